@@ -1,0 +1,21 @@
+# GoogleTest from Debian's sources, built with our toolchain, and one helper that
+# makes one test executable per area, run by CTest under Wine.
+enable_testing()
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL)
+
+# tes_add_test(<area> SOURCES ... LIBS ... [TIMEOUT s])
+function(tes_add_test area)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  set(target test_${area})
+  add_executable(${target} ${T_SOURCES})
+  target_link_libraries(${target} PRIVATE tes_test_support ${T_LIBS} gmock gtest)
+  add_dependencies(${target} tes_runtime)
+  add_test(NAME ${area} COMMAND ${target} --gtest_color=no WORKING_DIRECTORY ${TES_BIN_DIR})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${area} PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()

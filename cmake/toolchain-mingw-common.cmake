@@ -1,0 +1,18 @@
+# Shared part of the mingw-w64 toolchain files; TES_TRIPLE picks the target.
+set(CMAKE_SYSTEM_NAME Windows)
+if(TES_TRIPLE MATCHES "^x86_64")
+  set(CMAKE_SYSTEM_PROCESSOR AMD64)
+else()
+  set(CMAKE_SYSTEM_PROCESSOR i686)
+endif()
+set(CMAKE_C_COMPILER   ${TES_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TES_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER  ${TES_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${TES_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Tests run under Wine; the tess script names the loader that works on this machine.
+if(TES_WINE_LOADER)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TES_WINE_LOADER})
+endif()

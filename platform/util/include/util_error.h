@@ -1,0 +1,80 @@
+// Errors: the exception object thrown by pointer, the raiser, scoped traps,
+// the per-thread current error and its report, and the library's life cycle.
+#pragma once
+
+#include "util_base.h"
+
+#ifdef __cplusplus
+
+// Thrown by pointer. The raised object becomes the thread's current error:
+// catch sites borrow it and never delete it; UtilClearError or the next raise frees it.
+class TESUTIL_API CTesException {
+public:
+    CTesException();
+    virtual ~CTesException();
+    virtual void Throw();                                  // throws this, by pointer
+    virtual BOOL HasText() const;                          // the text is not empty
+    virtual int GetErrorMessage(char* buf, int size) const; // context text + error text
+    virtual void SetErrorInfo(int code, ...);
+    virtual int Reserved() const;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+
+    int m_code;              // error code
+    UINT m_style;            // message-box icon flags for the report, 0 = exclamation
+    HMODULE m_module;        // module holding the message string
+    WORD m_contextId;        // context string id, 0xffff = none
+    WORD m_pad;
+    UINT m_stringId;         // message string id, 0 = none
+    HMODULE m_contextModule; // module of the context string, 0 = resource library
+    char m_text[1024];       // zero-terminated
+};
+
+// A trap lives on the caller's stack; while it is alive, raising its code only records the error.
+struct UtilErrorTrap {
+    UtilErrorTrap* prev;
+    int code;
+    int mode;
+    int hits;
+};
+
+extern "C" {
+#endif
+
+TESUTIL_API int UtilRaiseError(int code, ...);
+TESUTIL_API int UtilRaiseErrorV(int code, va_list args);
+TESUTIL_API void UtilErrorTrapBegin(struct UtilErrorTrap* trap, int code, int mode);
+TESUTIL_API void UtilErrorTrapEnd(struct UtilErrorTrap* trap);
+TESUTIL_API int UtilGetErrorCode(void);
+#ifdef __cplusplus
+TESUTIL_API CTesException* UtilGetError(void);
+TESUTIL_API int UtilRaiseErrorObject(CTesException* obj, va_list args, int errorMode);
+TESUTIL_API int UtilReportError(HWND owner, CTesException* err, int contextId);
+#endif
+TESUTIL_API void UtilClearError(void);
+TESUTIL_API BOOL UtilIsErrorPending(void);
+TESUTIL_API void UtilSetErrorContext(HMODULE module, UINT stringId);
+TESUTIL_API int UtilGetErrorMode(void);
+TESUTIL_API LONG WINAPI UtilUnhandledExceptionFilter(EXCEPTION_POINTERS* info);
+
+TESUTIL_API BOOL UtilErrorInit(void);
+TESUTIL_API void UtilErrorTerm(void);
+TESUTIL_API void* UtilAllocObject(size_t size);
+TESUTIL_API void UtilFreeObject(void* p);
+
+#ifdef __cplusplus
+}
+
+// Scope guard over UtilErrorTrapBegin/End for C++ callers.
+class UtilTrap {
+public:
+    explicit UtilTrap(int code, int mode = 3) { UtilErrorTrapBegin(&m_trap, code, mode); }
+    ~UtilTrap() { UtilErrorTrapEnd(&m_trap); }
+    UtilTrap(const UtilTrap&) = delete;
+    UtilTrap& operator=(const UtilTrap&) = delete;
+    int Hits() const { return m_trap.hits; }
+private:
+    UtilErrorTrap m_trap;
+};
+#endif
