@@ -88,6 +88,16 @@ void CellPicture(std::string& out) {
     if (!s.is24Hour) out += "t";
 }
 
+void CellText(const TesDateTime* d, const DateTexts& t, std::string& out) {
+    std::string picture;
+    CellPicture(picture);
+    if (picture.back() == 't') picture.pop_back();
+    FormatPicture(d, picture.c_str(), t, out);
+    char designator[16];
+    DateDesignator(d->hour, false, designator, sizeof(designator));
+    if (designator[0]) out += (char)(UINT_PTR)CharLowerA((LPSTR)(UINT_PTR)(BYTE)designator[0]);
+}
+
 // The picture a style stands for: date part, a blank, time part. False when
 // the style names neither.
 bool StylePicture(int style, const DateTexts& t, std::string& out) {
@@ -129,7 +139,14 @@ const char* UtilFormatDate(const TesDateTime* date, const char* picture, char* b
     } else {
         std::string stylePicture;
         if (!StylePicture(style, t, stylePicture)) return nullptr;
-        if (style == UTIL_TIME_AMPM) {
+        if ((style & UTIL_TIME_CELL) && !(style & (UTIL_TIME_SECONDS | UTIL_TIME_SHORT))) {
+            // A picture has no lower-case designator, so the cell time is put together here.
+            std::string cell;
+            CellPicture(cell);
+            stylePicture.resize(stylePicture.size() - cell.size());
+            FormatPicture(date, stylePicture.c_str(), t, text);
+            CellText(date, t, text);
+        } else if (style == UTIL_TIME_AMPM) {
             // Alone, the designator follows the clock: nothing on a 24-hour clock.
             char designator[16];
             DateDesignator(date->hour, false, designator, sizeof(designator));

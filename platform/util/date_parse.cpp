@@ -160,13 +160,13 @@ bool ParseText(const char* text, TesDateTime* out) {
         day = (int)numbers[d].value;
     }
 
-    // Then the time, if any: hours and minutes, seconds, hundredths, a designator.
-    long parts[4] = {0, 0, 0, 0};
+    // Then the time, if any: hours and minutes, seconds, a designator.
+    long parts[3] = {0, 0, 0};
     int count = 0, designator = 0;
     for (; i < tokens.size(); i++) {
         const Token& tok = tokens[i];
         if (tok.number) {
-            if (count == 4 || designator) return false;
+            if (count == 3 || designator) return false;
             parts[count++] = tok.value;
         } else if (!designator && count && (designator = DesignatorOf(tok.text, s)) != 0) {
         } else {
@@ -179,7 +179,7 @@ bool ParseText(const char* text, TesDateTime* out) {
         if (hour < 1 || hour > 12) return false;
         hour = hour % 12 + (designator == 2 ? 12 : 0);
     }
-    return UtilSetDateTime(out, year, month, day, (int)hour, (int)parts[1], (int)parts[2], (int)parts[3]) != 0;
+    return UtilSetDateTime(out, year, month, day, (int)hour, (int)parts[1], (int)parts[2], 0) != 0;
 }
 
 // Digits of a fixed-form field; false when there are none or too many.
