@@ -30,5 +30,13 @@ ResTable ResReadTable(const char* name, std::initializer_list<const char*> colum
 // Each item of a comma-separated list as a number ("16,32").
 std::vector<long> ResSplitNumbers(const std::string& text);
 
+// Placeholders of a string in order: "%1" for an insert, "%s" / "%ld" for a printf
+// conversion, "?" for a percent sign a formatter would misread.
+std::vector<std::string> ResFormatSignature(const std::string& text);
+
+// Empty when the text takes what a strings.tsv fmt cell says: "-" = not checked, "none" = no
+// placeholder at all, else a comma list ("%1,%2" in any order, "%s,%d" in this order).
+std::string ResCheckFormat(const std::string& text, const std::string& fmt);
+
 // The resource library as the program loads it.
 HMODULE ResModule();

@@ -7,7 +7,7 @@
 #include "res_tables.h"
 
 TEST(ResourceStrings, EveryListedStringExistsIsNotEmptyAndFitsItsLimit) {
-    ResTable table = ResReadTable("strings.tsv", {"id", "max"});
+    ResTable table = ResReadTable("strings.tsv", {"id", "max", "fmt"});
     ASSERT_TRUE(table.error.empty()) << table.error;
     HMODULE res = ResModule();
     ASSERT_NE(res, nullptr);
@@ -22,7 +22,31 @@ TEST(ResourceStrings, EveryListedStringExistsIsNotEmptyAndFitsItsLimit) {
         // The program loads the ANSI form; it must come through whole.
         char buffer[512];
         EXPECT_EQ(LoadStringA(res, (UINT)id, buffer, sizeof buffer), length) << row.where;
+        std::string error = ResCheckFormat(buffer, row.Get("fmt"));
+        EXPECT_TRUE(error.empty()) << row.where << ": string " << id << " " << error;
     }
+}
+
+TEST(ResourceStrings, FormatCheckTellsWhatATextTakes) {
+    static const struct { const char* text; const char* fmt; bool holds; } kCases[] = {
+        {"Tessarine", "none", true},
+        {"100%% done", "none", true},
+        {"Line one%nline two", "none", true},
+        {"50% done", "none", false},            // a lone percent sign
+        {"Summary for %s", "none", false},
+        {"%s - %s", "%s,%s", true},
+        {"%d of %d", "%d,%d", true},
+        {"%d of %s", "%s,%d", false},           // printf arguments keep their order
+        {"%-10.3ld items", "%ld", true},
+        {"%2, %1 (%1)", "%1,%2", true},         // inserts in any order, and again
+        {"%1!s! and %2", "%1,%2", true},
+        {"%1 only", "%1,%2", false},
+        {"%1 and %3", "%1,%2", false},
+        {"%1 and %s", "%1,%2", false},
+        {"anything %", "-", true},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(ResCheckFormat(c.text, c.fmt).empty(), c.holds) << '"' << c.text << "\" against " << c.fmt;
 }
 
 TEST(ResourceStrings, AStringOutsideTheTableIsReportedMissing) {
