@@ -13,7 +13,7 @@ TEST(ResourceStrings, EveryListedStringExistsIsNotEmptyAndFitsItsLimit) {
     ASSERT_NE(res, nullptr);
     for (const ResRow& row : table.rows) {
         long id = row.Int("id"), max = row.Int("max");
-        ASSERT_GT(id, 0) << row.where;
+        ASSERT_TRUE(id > 0 && id < 65536) << row.where << ": string ids are 16-bit";
         ASSERT_TRUE(max > 0 && max <= 511) << row.where << ": the loader copies at most 511 characters";
         const wchar_t* text = nullptr;
         int length = LoadStringW(res, (UINT)id, (LPWSTR)&text, 0);
