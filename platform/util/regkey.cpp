@@ -52,10 +52,12 @@ LONG CUtilRegKey::SetStringValue(const char* value, const char* name) {
 LONG CUtilRegKey::QueryDWORDValue(DWORD* out, const char* name) {
     if (!m_key) return ERROR_INVALID_HANDLE;
     if (!out) return ERROR_INVALID_PARAMETER;
-    DWORD type = 0, value = 0, bytes = sizeof value;
-    LONG r = RegQueryValueExA(m_key, name, nullptr, &type, (BYTE*)&value, &bytes);
+    DWORD type = 0, value = 0, bytes = 0;
+    LONG r = RegQueryValueExA(m_key, name, nullptr, &type, nullptr, &bytes);
     if (r != ERROR_SUCCESS) return r;
     if (type != REG_DWORD || bytes != sizeof value) return ERROR_INVALID_DATA;
+    r = RegQueryValueExA(m_key, name, nullptr, &type, (BYTE*)&value, &bytes);
+    if (r != ERROR_SUCCESS) return r;
     *out = value;
     return ERROR_SUCCESS;
 }
