@@ -241,6 +241,12 @@ bool TrapCatches(int code) {
     return false;
 }
 
+// Reports are captioned with the product name, string 1 of the resource library.
+void ReportCaption(char* caption, int size) {
+    HMODULE res = UtilGetResourceModule();
+    if (!res || LoadStringA(res, 1, caption, size) <= 0) lstrcpynA(caption, "Tessarine", size);
+}
+
 void SetCurrent(CTesException* ex) {
     if (t_error.current && t_error.current != ex) delete t_error.current;
     t_error.current = ex;
@@ -338,9 +344,8 @@ int UtilReportError(HWND owner, CTesException* err, int contextId) {
     }
     char text[1600];
     err->GetErrorMessage(text, sizeof text);
-    char caption[128] = "Tessarine";
-    HMODULE res = UtilGetResourceModule();
-    if (res) LoadStringA(res, 1, caption, sizeof caption);
+    char caption[128];
+    ReportCaption(caption, sizeof caption);
     UINT icon = err->m_style ? err->m_style : MB_ICONEXCLAMATION;
     if (!owner) owner = UtilGetAppWindowInternal();
     return UtilShowMessage(owner, text, caption, MB_OK | icon);
@@ -352,7 +357,9 @@ LONG WINAPI UtilUnhandledExceptionFilter(EXCEPTION_POINTERS* info) {
     if (err) err->GetErrorMessage(text, sizeof text);
     else snprintf(text, sizeof text, "The program stopped unexpectedly (exception %08lx).",
                   info && info->ExceptionRecord ? info->ExceptionRecord->ExceptionCode : 0UL);
-    UtilShowMessage(nullptr, text, "Tessarine", MB_OK | MB_ICONSTOP);
+    char caption[128];
+    ReportCaption(caption, sizeof caption);
+    UtilShowMessage(UtilGetAppWindowInternal(), text, caption, MB_OK | MB_ICONSTOP);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 

@@ -310,3 +310,21 @@ TEST(Life, ResourceLibraryAndLanguageWorkBeforeAndAfterInit) {
     // Still there for the last report after the library stopped.
     EXPECT_EQ(UtilGetResourceModule(), res);
 }
+
+TEST(Errors, UnhandledFilterReportsThePendingErrorOrTheCrash) {
+    BoxRecorder recorder;
+    EXCEPTION_RECORD record{};
+    record.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+    EXCEPTION_POINTERS info{&record, nullptr};
+    EXPECT_EQ(UtilUnhandledExceptionFilter(&info), EXCEPTION_EXECUTE_HANDLER);
+    EXPECT_NE(g_shown.text.find("c0000005"), std::string::npos) << g_shown.text;
+    EXPECT_EQ(g_shown.caption, ResourceString(UtilGetResourceModule(), 1));
+    {
+        UtilTrap trap(78);
+        UtilRaiseError(78);
+    }
+    UtilUnhandledExceptionFilter(&info);
+    EXPECT_EQ(g_shown.text, "No printer is available, or printing could not start.");
+    EXPECT_EQ(g_shown.count, 2);
+    UtilClearError();
+}
