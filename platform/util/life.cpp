@@ -8,7 +8,6 @@ namespace {
 
 HMODULE g_resources = nullptr;
 UtilMessageBoxHook g_messageHook = nullptr;
-HINSTANCE g_program = nullptr;
 HWND g_appWindow = nullptr;
 char g_languageCode[3] = "";
 
@@ -59,8 +58,7 @@ int UtilShowMessage(HWND owner, const char* text, const char* caption, UINT flag
 
 extern "C" {
 
-BOOL UtilInit(HINSTANCE, HINSTANCE program) {
-    g_program = program;
+BOOL UtilInit(HINSTANCE, HINSTANCE) {
     if (!UtilGetResourceModule()) return FALSE;
     UtilReloadLocale();
     UtilRandomize();
@@ -69,10 +67,7 @@ BOOL UtilInit(HINSTANCE, HINSTANCE program) {
 
 // The resource library stays loaded: the last error report after UtilTerm still
 // needs its caption and context strings.
-void UtilTerm(HINSTANCE) {
-    g_program = nullptr;
-    g_appWindow = nullptr;
-}
+void UtilTerm(HINSTANCE) { g_appWindow = nullptr; }
 
 void UtilRegisterAppWindow(HWND window) { g_appWindow = window; }
 
