@@ -9,21 +9,21 @@
 namespace {
 
 // One printf conversion as written in a format, without the leading '%'.
-struct ConvSpec {
+struct Conversion {
     char flags[6];
     int width;       // -1 none
     int precision;   // -1 none
     bool wide;       // ll or I64
     char conv;       // d i u x X o c s p e E f F g G; 0 when not a conversion
-    const char* end; // first character after the spec
+    const char* end; // first character after the pattern
 };
 
 bool IsFloatConv(char c) { return strchr("eEfFgG", c) != nullptr; }
 
-// Reads a printf spec starting after '%'. Widths and precisions are kept to three
+// Reads a printf conversion starting after '%'. Widths and precisions are kept to three
 // digits so a hostile format cannot ask for huge padding.
-ConvSpec ParseSpec(const char* p) {
-    ConvSpec s{};
+Conversion ParseConversion(const char* p) {
+    Conversion s{};
     s.width = -1;
     s.precision = -1;
     int nf = 0;
@@ -49,7 +49,7 @@ ConvSpec ParseSpec(const char* p) {
     return s;
 }
 
-char ArgKindOf(const ConvSpec& s) {
+char ArgKindOf(const Conversion& s) {
     if (IsFloatConv(s.conv)) return 'f';
     if (s.wide && s.conv != 's' && s.conv != 'c' && s.conv != 'p') return 'q';
     return 'w';
@@ -69,14 +69,14 @@ struct Out {
         }
     }
     void PutChar(char c) { Put(&c, 1); }
-    void PutConv(const ConvSpec& s, const UtilFormatArg* arg) {
-        char spec[32];
-        int n = snprintf(spec, sizeof spec, "%%%s", s.flags);
-        if (s.width >= 0) n += snprintf(spec + n, sizeof spec - n, "%d", s.width);
-        if (s.precision >= 0) n += snprintf(spec + n, sizeof spec - n, ".%d", s.precision);
+    void PutConv(const Conversion& s, const UtilFormatArg* arg) {
+        char pattern[32];
+        int n = snprintf(pattern, sizeof pattern, "%%%s", s.flags);
+        if (s.width >= 0) n += snprintf(pattern + n, sizeof pattern - n, "%d", s.width);
+        if (s.precision >= 0) n += snprintf(pattern + n, sizeof pattern - n, ".%d", s.precision);
         char kind = ArgKindOf(s);
-        if (kind == 'q' && strchr("diuxXo", s.conv)) n += snprintf(spec + n, sizeof spec - n, "ll");
-        snprintf(spec + n, sizeof spec - n, "%c", s.conv);
+        if (kind == 'q' && strchr("diuxXo", s.conv)) n += snprintf(pattern + n, sizeof pattern - n, "ll");
+        snprintf(pattern + n, sizeof pattern - n, "%c", s.conv);
         int room = size - pos;
         if (room <= 1) return;
         int w = 0;
@@ -84,19 +84,19 @@ struct Out {
         switch (s.conv) {
         case 's': {
             const char* text = arg ? (const char*)word : nullptr;
-            w = snprintf(buf + pos, room, spec, text ? text : "");
+            w = snprintf(buf + pos, room, pattern, text ? text : "");
             break;
         }
-        case 'p': w = snprintf(buf + pos, room, spec, (void*)word); break;
+        case 'p': w = snprintf(buf + pos, room, pattern, (void*)word); break;
         case 'd': case 'i':
-            w = kind == 'q' ? snprintf(buf + pos, room, spec, arg ? arg->wide : 0LL)
-                            : snprintf(buf + pos, room, spec, (int)word);
+            w = kind == 'q' ? snprintf(buf + pos, room, pattern, arg ? arg->wide : 0LL)
+                            : snprintf(buf + pos, room, pattern, (int)word);
             break;
-        case 'c': w = snprintf(buf + pos, room, spec, (int)(unsigned char)word); break;
+        case 'c': w = snprintf(buf + pos, room, pattern, (int)(unsigned char)word); break;
         default:
-            if (IsFloatConv(s.conv)) w = snprintf(buf + pos, room, spec, arg ? arg->real : 0.0);
-            else if (kind == 'q') w = snprintf(buf + pos, room, spec, arg ? (unsigned long long)arg->wide : 0ULL);
-            else w = snprintf(buf + pos, room, spec, (unsigned)word);
+            if (IsFloatConv(s.conv)) w = snprintf(buf + pos, room, pattern, arg ? arg->real : 0.0);
+            else if (kind == 'q') w = snprintf(buf + pos, room, pattern, arg ? (unsigned long long)arg->wide : 0ULL);
+            else w = snprintf(buf + pos, room, pattern, (unsigned)word);
             break;
         }
         if (w < 0) w = 0;
@@ -109,12 +109,12 @@ enum StepKind { STEP_TEXT, STEP_PERCENT, STEP_ARG };
 struct Step {
     StepKind kind;
     int arg;        // 1-based argument, STEP_ARG only
-    ConvSpec spec;  // how to format it
+    Conversion how;   // how to format it
     const char* end;
 };
 
-ConvSpec TextSpec(const char* end) {
-    ConvSpec s{};
+Conversion TextConversion(const char* end) {
+    Conversion s{};
     s.width = s.precision = -1;
     s.conv = 's';
     s.end = end;
@@ -146,22 +146,22 @@ Step NextStep(const char* p, int* next) {
             st.arg = n;
             if (*q == '!') {
                 const char* close = strchr(q + 1, '!');
-                ConvSpec s = ParseSpec(q + 1);
+                Conversion s = ParseConversion(q + 1);
                 if (close && s.conv && s.end == close) {
-                    st.spec = s;
+                    st.how = s;
                     st.end = close + 1;
                     return st;
                 }
             }
-            st.spec = TextSpec(q);
+            st.how = TextConversion(q);
             st.end = q;
             return st;
         }
-        ConvSpec s = ParseSpec(q);
+        Conversion s = ParseConversion(q);
         if (s.conv) {
             st.kind = STEP_ARG;
             st.arg = (*next)++;
-            st.spec = s;
+            st.how = s;
             st.end = s.end;
         }
         return st;
@@ -172,14 +172,14 @@ Step NextStep(const char* p, int* next) {
             st.kind = STEP_ARG;
             st.arg = n;
             if (*q == '%' && q[1] != '%' && !(q[1] >= '1' && q[1] <= '9')) {
-                ConvSpec s = ParseSpec(q + 1);
+                Conversion s = ParseConversion(q + 1);
                 if (s.conv) {
-                    st.spec = s;
+                    st.how = s;
                     st.end = s.end;
                     return st;
                 }
             }
-            st.spec = TextSpec(q);
+            st.how = TextConversion(q);
             st.end = q;
         }
     }
@@ -197,7 +197,7 @@ int UtilFormatArgs(char* buf, int size, const char* fmt, const UtilFormatArg* ar
         Step st = NextStep(p, &next);
         if (st.kind == STEP_TEXT) out.Put(p, (int)(st.end - p));
         else if (st.kind == STEP_PERCENT) out.PutChar('%');
-        else out.PutConv(st.spec, st.arg >= 1 && st.arg <= count ? &args[st.arg - 1] : nullptr);
+        else out.PutConv(st.how, st.arg >= 1 && st.arg <= count ? &args[st.arg - 1] : nullptr);
         p = st.end;
     }
     buf[out.pos] = 0;
@@ -211,7 +211,7 @@ int UtilCollectFormatArgs(const char* fmt, va_list args, UtilFormatArg* out) {
     for (const char* p = fmt ? fmt : ""; *p;) {
         Step st = NextStep(p, &next);
         if (st.kind == STEP_ARG && st.arg >= 1 && st.arg <= UTIL_FORMAT_MAX_ARGS) {
-            char k = ArgKindOf(st.spec);
+            char k = ArgKindOf(st.how);
             if (!kinds[st.arg - 1] || kinds[st.arg - 1] == 'w') kinds[st.arg - 1] = k;
             if (st.arg > count) count = st.arg;
         }

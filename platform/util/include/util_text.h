@@ -15,13 +15,13 @@ TESUTIL_API int UtilFormat(char* buf, int size, const char* fmt, ...);
 TESUTIL_API int UtilFormatV(char* buf, int size, const char* fmt, va_list args);
 
 // Bounded formatting of resource strings. Understands, in one format:
-//   %1 … %99        argument n as text; %n!spec! formats it with the printf spec ("%1!d!")
-//   @n, @n%spec     argument n (one or two digits) in place of the code, with the spec
-//                   after it when there is one ("@3%s" puts argument 3)
-//   %spec           printf conversions taking the next argument in order ("%s - %s", "%u:%.02d")
+//   %1 … %32        argument n as text; %n!conv! formats it with a printf conversion ("%1!d!")
+//   @n, @n%conv     argument n (one or two digits) in place of the code, with the
+//                   conversion after it when there is one ("@3%s" puts argument 3)
+//   %conv           printf conversions taking the next argument in order ("%s - %s", "%u:%.02d")
 //   %%              a percent sign
 // A digit straight after "%" always starts an argument number, so printf widths need a
-// flag first ("%05d"). Arguments are machine words (ints, pointers) unless the spec says
+// flag first ("%05d"). Arguments are machine words (ints, pointers) unless the conversion says
 // double (e, f, g) or 64-bit (ll, I64). A NULL text prints as nothing. Same result as UtilFormat.
 TESUTIL_API int UtilFormatText(char* buf, int size, const char* fmt, ...);
 TESUTIL_API int UtilFormatTextV(char* buf, int size, const char* fmt, va_list args);
