@@ -8,6 +8,31 @@ namespace {
 
 HMODULE g_resources = nullptr;
 UtilMessageBoxHook g_messageHook = nullptr;
+HWND g_appWindow = nullptr;
+char g_languageCode[3] = "";
+
+BOOL CALLBACK TakeFirstLanguage(HMODULE, LPCSTR, LPCSTR, WORD lang, LONG_PTR param) {
+    *(WORD*)param = lang;
+    return FALSE;
+}
+
+// The two-letter code of the language the resource library's strings are written in;
+// a library whose texts carry no language counts as English, the language it ships in.
+bool ReadLanguageCode(HMODULE module, char* out) {
+    WORD lang = 0xffff;
+    // Strings 0-15 form block 1 of the string table; string 1 names the product.
+    EnumResourceLanguagesA(module, (LPCSTR)RT_STRING, MAKEINTRESOURCEA(1), TakeFirstLanguage, (LONG_PTR)&lang);
+    if (lang == 0xffff) return false;
+    char name[9] = "";
+    if (PRIMARYLANGID(lang) == LANG_NEUTRAL ||
+        GetLocaleInfoA(MAKELCID(lang, SORT_DEFAULT), LOCALE_SISO639LANGNAME, name, sizeof name) < 3) {
+        strcpy(name, "en");
+    }
+    out[0] = (char)(name[0] & ~0x20);
+    out[1] = (char)(name[1] & ~0x20);
+    out[2] = 0;
+    return true;
+}
 
 // The folder of the running program, with a trailing backslash.
 void ProgramFolder(char* out, int size) {
@@ -24,6 +49,8 @@ void ProgramFolder(char* out, int size) {
 
 HMODULE UtilGetResourceModuleIfLoaded() { return g_resources; }
 
+HWND UtilGetAppWindowInternal() { return g_appWindow && IsWindow(g_appWindow) ? g_appWindow : nullptr; }
+
 int UtilShowMessage(HWND owner, const char* text, const char* caption, UINT flags) {
     if (g_messageHook) return g_messageHook(owner, text, caption, flags);
     return MessageBoxA(owner, text, caption, flags);
@@ -31,9 +58,39 @@ int UtilShowMessage(HWND owner, const char* text, const char* caption, UINT flag
 
 extern "C" {
 
-BOOL UtilInit(HINSTANCE, HINSTANCE) { return UtilGetResourceModule() != nullptr; }
+BOOL UtilInit(HINSTANCE, HINSTANCE) {
+    if (!UtilGetResourceModule()) return FALSE;
+    UtilReloadLocale();
+    UtilRandomize();
+    return TRUE;
+}
 
-void UtilTerm(HINSTANCE) {}
+// The resource library stays loaded: the last error report after UtilTerm still
+// needs its caption and context strings.
+void UtilTerm(HINSTANCE) { g_appWindow = nullptr; }
+
+void UtilRegisterAppWindow(HWND window) { g_appWindow = window; }
+
+void UtilUnregisterAppWindow(HWND window) {
+    if (g_appWindow == window) g_appWindow = nullptr;
+}
+
+void UtilDetachMainWindow(HWND window) { UtilUnregisterAppWindow(window); }
+
+// After a failed start nothing may keep pointing at the half-made main window.
+void UtilAbortStartup(int, int) { g_appWindow = nullptr; }
+
+const char* UtilGetLanguageCode(char* out) {
+    if (!g_languageCode[0]) {
+        HMODULE res = UtilGetResourceModule();
+        char code[3];
+        if (!res || !ReadLanguageCode(res, code)) return nullptr;
+        memcpy(g_languageCode, code, sizeof code);
+    }
+    if (!out) return g_languageCode;
+    memcpy(out, g_languageCode, sizeof g_languageCode);
+    return out;
+}
 
 HMODULE UtilGetResourceModule(void) {
     if (g_resources) return g_resources;

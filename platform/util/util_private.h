@@ -4,6 +4,25 @@
 #include <stdarg.h>
 #include "tsutil.h"
 
-void UtilBuildErrorText(int code, va_list args, char* out, int size);
+void UtilFillError(CTesException* ex, int code, va_list args);
 HMODULE UtilGetResourceModuleIfLoaded();
 int UtilShowMessage(HWND owner, const char* text, const char* caption, UINT flags);
+
+// The window registered as the program's main window, or 0; default owner of the
+// library's message boxes.
+HWND UtilGetAppWindowInternal();
+
+// The formatter's arguments once taken from a va_list: kind 'w' machine word,
+// 'f' double, 'q' 64-bit integer.
+#define UTIL_FORMAT_MAX_ARGS 32
+struct UtilFormatArg {
+    char kind;
+    uintptr_t word;
+    double real;
+    long long wide;
+};
+int UtilFormatArgs(char* buf, int size, const char* fmt, const UtilFormatArg* args, int count);
+int UtilCollectFormatArgs(const char* fmt, va_list args, UtilFormatArg* out);
+
+// The locale's thousands separator (one character), read with the other locale settings.
+char UtilGetThousandSeparatorInternal();

@@ -6,4 +6,8 @@
 #include "util_base.h"
 #include "util_error.h"
 #include "util_life.h"
+#include "util_text.h"
+#include "util_sort.h"
+#include "util_locale.h"
+#include "util_profile.h"
 #include "util_date.h"

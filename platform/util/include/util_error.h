@@ -2,7 +2,18 @@
 // the per-thread current error and its report, and the library's life cycle.
 #pragma once
 
+#include <stdarg.h>
 #include "util_base.h"
+
+// UtilRaiseError's arguments by code, in order (every code takes its whole list; an
+// argument the raiser does not have is passed as 0 or NULL):
+//   1 text · 3, 4, 66 size · 5, 6 failing function name · 18, 19, 21, 24, 68, 104 file,
+//   book, key or folder name · 22 system error, file name · 37 function name · 38 library
+//   or file name, shell result · 41 string id · 44 access level, level needed (3) ·
+//   45 0, 0, 0 · 53 function name, CommDlgExtendedError() · 71, 105–116 OLE result ·
+//   77 registry result · 80 size needed · 86 text · 87 name · 135 system error ·
+//   129 module (0 = resource library), -1, string id, 0, texts for %1 … ended by NULL.
+// Every other code takes none.
 
 #ifdef __cplusplus
 
@@ -15,8 +26,11 @@ public:
     virtual void Throw();                                  // throws this, by pointer
     virtual BOOL HasText() const;                          // the text is not empty
     virtual int GetErrorMessage(char* buf, int size) const; // context text + error text
-    virtual void SetErrorInfo(int code, ...);
+    virtual void SetErrorInfo(int code, ...);              // sets the code, then SetErrorInfoV
     virtual int Reserved() const;
+    // Fills the text from the raiser's argument list for m_code; a derived class reads
+    // its own list. FALSE when the object cannot be filled.
+    virtual BOOL SetErrorInfoV(va_list args);
 
     static void* operator new(size_t size);
     static void operator delete(void* p);

@@ -7,8 +7,21 @@
 extern "C" {
 #endif
 
+// Start and stop of the library proper. The error state, the resource library, the
+// language code and the profile readers work before UtilInit too.
 TESUTIL_API BOOL UtilInit(HINSTANCE prev, HINSTANCE program);
 TESUTIL_API void UtilTerm(HINSTANCE program);
+
+// The program's main window joins or leaves the library; while registered it owns the
+// library's message boxes and error reports that name no owner.
+TESUTIL_API void UtilRegisterAppWindow(HWND window);
+TESUTIL_API void UtilUnregisterAppWindow(HWND window);
+TESUTIL_API void UtilDetachMainWindow(HWND window);
+TESUTIL_API void UtilAbortStartup(int reserved1, int reserved2);
+
+// Two upper-case letters naming the language of the resource library ("EN"), copied to
+// out (3 bytes) when given; NULL when the resource library cannot be read.
+TESUTIL_API const char* UtilGetLanguageCode(char* out);
 
 // The resource library (menus, dialog templates, strings, bitmaps), loaded once
 // on first use from "tesres.dll" beside the program; 0 when it cannot be loaded.

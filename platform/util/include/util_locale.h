@@ -1,0 +1,19 @@
+// The user's locale as the program uses it: separators, code page, country, clock.
+// Read once and kept; UtilReloadLocale reads again after the user changed the settings.
+#pragma once
+
+#include "util_base.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+TESUTIL_API char UtilGetListSeparator(void);   // joins list values, ',' when the locale gives none
+TESUTIL_API UINT UtilGetCodePage(void);        // the ANSI code page
+TESUTIL_API int UtilGetCountryCode(void);      // the locale's country code; 1 means Letter paper
+TESUTIL_API BOOL UtilGetIntlSettings(BOOL* is24Hour, char* timeSeparator /* 4 bytes */);
+TESUTIL_API void UtilReloadLocale(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,209 @@
+// Settings look-up: the registry first, then the INI file named by the caller, then the
+// caller's default. Writing goes to the registry.
+#include "tsutil.h"
+#include "util_private.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <string>
+
+namespace {
+
+// Closes a registry key on every exit.
+struct KeyGuard {
+    HKEY key = nullptr;
+    ~KeyGuard() {
+        if (key) RegCloseKey(key);
+    }
+};
+
+// The roots a read tries, in order; 0-terminated.
+void ReadRoots(int flag, HKEY roots[3]) {
+    roots[1] = roots[2] = nullptr;
+    if (flag == UTIL_PROFILE_MACHINE) roots[0] = HKEY_LOCAL_MACHINE;
+    else if (flag == UTIL_PROFILE_ANY) {
+        roots[0] = HKEY_CURRENT_USER;
+        roots[1] = HKEY_LOCAL_MACHINE;
+    } else roots[0] = HKEY_CURRENT_USER;
+}
+
+HKEY WriteRoot(int flag) { return flag == UTIL_PROFILE_MACHINE ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+
+// Copies text into out, cut to size - 1; returns the length stored.
+int CopyCut(char* out, int size, const char* text, size_t len) {
+    if (!out || size <= 0) return 0;
+    if (len > (size_t)size - 1) len = (size_t)size - 1;
+    memcpy(out, text, len);
+    out[len] = 0;
+    return (int)len;
+}
+
+// Reads a value as text: strings as they are, numbers in decimal. false when missing
+// or of another kind.
+bool RegistryText(HKEY root, const char* key, const char* name, std::string* text) {
+    KeyGuard k;
+    if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE, &k.key) != ERROR_SUCCESS) return false;
+    DWORD type = 0, bytes = 0;
+    if (RegQueryValueExA(k.key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return false;
+    if (type == REG_DWORD) {
+        DWORD v = 0, n = sizeof v;
+        if (RegQueryValueExA(k.key, name, nullptr, &type, (BYTE*)&v, &n) != ERROR_SUCCESS) return false;
+        char buf[16];
+        snprintf(buf, sizeof buf, "%ld", (long)(int32_t)v);
+        *text = buf;
+        return true;
+    }
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+    // The value may change between the two queries; read until the buffer holds it.
+    for (int tries = 0; tries < 4; ++tries) {
+        std::string buf(bytes + 1, '\0');
+        DWORD n = bytes;
+        LONG r = RegQueryValueExA(k.key, name, nullptr, &type, (BYTE*)buf.data(), &n);
+        if (r == ERROR_MORE_DATA) {
+            bytes = n;
+            continue;
+        }
+        if (r != ERROR_SUCCESS) return false;
+        buf.resize(n);
+        // Stored texts need not end with a zero; cut at the first one if they do.
+        *text = buf.c_str();
+        return true;
+    }
+    return false;
+}
+
+// The value names of a key as a list of zero-terminated names; false when the key is
+// missing or has no values.
+bool RegistryNames(HKEY root, const char* key, std::string* list) {
+    KeyGuard k;
+    if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE, &k.key) != ERROR_SUCCESS) return false;
+    list->clear();
+    int count = 0;
+    for (DWORD i = 0;; ++i) {
+        char name[16384];
+        DWORD n = sizeof name;
+        LONG r = RegEnumValueA(k.key, i, name, &n, nullptr, nullptr, nullptr, nullptr);
+        if (r == ERROR_NO_MORE_ITEMS) break;
+        if (r != ERROR_SUCCESS) return false;
+        if (!name[0]) continue;  // the key's unnamed value has no name to list
+        list->append(name, n);
+        list->push_back('\0');
+        ++count;
+    }
+    return count > 0;
+}
+
+// The INI file's section: the key's last component.
+std::string IniSection(const char* key) {
+    std::string k = key ? key : "";
+    while (!k.empty() && k.back() == '\\') k.pop_back();
+    size_t slash = k.rfind('\\');
+    return slash == std::string::npos ? k : k.substr(slash + 1);
+}
+
+bool IniText(const char* iniFile, const char* key, const char* name, std::string* text) {
+    if (!iniFile || !*iniFile) return false;
+    std::string section = IniSection(key);
+    // A default no INI file holds tells "missing" from "empty".
+    const char* missing = "\x01\x02missing";
+    for (DWORD size = 512;; size *= 2) {
+        std::string buf(size, '\0');
+        DWORD n = GetPrivateProfileStringA(section.c_str(), name, name ? missing : "", buf.data(), size, iniFile);
+        bool full = name ? n >= size - 1 : n >= size - 2;
+        if (full && size < (1u << 20)) continue;
+        if (name) {
+            buf.resize(n);
+            if (buf == missing) return false;
+            *text = buf;
+            return true;
+        }
+        if (n == 0) return false;
+        buf.resize(n);  // names, each followed by its zero, without the final one
+        *text = buf;
+        return true;
+    }
+}
+
+// Copies a list of zero-terminated names into out, whole names only, and ends it with
+// an empty name. Returns the characters stored before the final zero.
+int CopyList(char* out, int size, const std::string& list) {
+    if (!out || size <= 0) return 0;
+    if (size < 2) {
+        out[0] = 0;
+        return 0;
+    }
+    size_t used = 0;
+    for (size_t p = 0; p < list.size();) {
+        size_t len = strlen(list.c_str() + p);
+        if (used + len + 2 > (size_t)size) break;
+        memcpy(out + used, list.c_str() + p, len + 1);
+        used += len + 1;
+        p += len + 1;
+    }
+    out[used] = 0;
+    if (used == 0) out[1] = 0;
+    return (int)used;
+}
+
+}  // namespace
+
+extern "C" {
+
+int UtilGetProfileString(const char* key, const char* name, const char* def, char* out, int size,
+                         const char* iniFile, int flag) {
+    HKEY roots[3];
+    ReadRoots(flag, roots);
+    std::string text;
+    bool found = false;
+    for (int i = 0; roots[i] && !found; ++i)
+        found = name ? RegistryText(roots[i], key, name, &text) : RegistryNames(roots[i], key, &text);
+    if (!found) found = IniText(iniFile, key, name, &text);
+    if (!found) {
+        const char* d = def ? def : "";
+        if (name) CopyCut(out, size, d, strlen(d));
+        else CopyList(out, size, *d ? std::string(d, strlen(d) + 1) : std::string());
+        return 0;
+    }
+    return name ? CopyCut(out, size, text.data(), text.size()) : CopyList(out, size, text);
+}
+
+int UtilGetProfileInt(const char* key, const char* name, int def, const char* iniFile, int flag) {
+    if (!name) return def;
+    char text[32];
+    if (UtilGetProfileString(key, name, "", text, sizeof text, iniFile, flag) == 0) {
+        // An empty stored value reads as the default, like a missing one.
+        return def;
+    }
+    const char* p = text;
+    while (UtilIsBlank((unsigned char)*p)) ++p;
+    if (!((*p >= '0' && *p <= '9') || ((*p == '-' || *p == '+') && p[1] >= '0' && p[1] <= '9'))) return def;
+    return UtilParseInt(text);
+}
+
+BOOL UtilWriteProfileString(const char* key, const char* name, const char* value, const char* iniFile, int flag) {
+    (void)iniFile;
+    if (!key) return FALSE;
+    KeyGuard k;
+    if (!value) {
+        LONG r = RegOpenKeyExA(WriteRoot(flag), key, 0, KEY_SET_VALUE, &k.key);
+        if (r == ERROR_FILE_NOT_FOUND) return TRUE;
+        if (r != ERROR_SUCCESS) return FALSE;
+        r = RegDeleteValueA(k.key, name);
+        return r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND;
+    }
+    if (RegCreateKeyExA(WriteRoot(flag), key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k.key, nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    return RegSetValueExA(k.key, name, 0, REG_SZ, (const BYTE*)value, (DWORD)strlen(value) + 1) == ERROR_SUCCESS;
+}
+
+BOOL UtilWriteProfileInt(const char* key, const char* name, int value, const char* iniFile, int flag) {
+    (void)iniFile;
+    if (!key) return FALSE;
+    KeyGuard k;
+    if (RegCreateKeyExA(WriteRoot(flag), key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k.key, nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    DWORD v = (DWORD)value;
+    return RegSetValueExA(k.key, name, 0, REG_DWORD, (const BYTE*)&v, sizeof v) == ERROR_SUCCESS;
+}
+
+}  // extern "C"
