@@ -6,4 +6,6 @@
 #include "util_base.h"
 #include "util_error.h"
 #include "util_life.h"
+#include "util_dialog.h"
+#include "util_busy.h"
 #include "util_draw.h"
