@@ -425,6 +425,52 @@ TEST(Picture, StoredMetafileRoundTripsAndDrawsIntoTheRectangle) {
     EXPECT_EQ(UtilCopyStoredMetafile(wrongMode.data(), (DWORD)wrongMode.size()), nullptr);
 }
 
+TEST(Picture, PlaceableMetafileFileKeepsItsSizeInHundredthsOfAMillimetre) {
+    HDC rec = CreateMetaFileA(nullptr);
+    Rectangle(rec, 0, 0, 10, 10);
+    HMETAFILE mf = CloseMetaFile(rec);
+    UINT bits = GetMetaFileBitsEx(mf, 0, nullptr);
+    std::vector<BYTE> file(22 + bits);
+    // The placeable header: key, handle, box 0,0 – 1440,720 at 1440 units per inch, reserved, checksum.
+    const WORD head[11] = {0xCDD7, 0x9AC6, 0, 0, 0, 1440, 720, 1440, 0, 0, 0};
+    memcpy(file.data(), head, 22);
+    GetMetaFileBitsEx(mf, bits, file.data() + 22);
+    DeleteMetaFile(mf);
+    TesTempDir dir;
+    WriteFile(dir.File("pic.wmf"), file.data(), file.size());
+    HGLOBAL pic = UtilLoadMetafileFile(dir.File("pic.wmf").c_str());
+    ASSERT_NE(pic, nullptr);
+    int w = 0, h = 0;
+    EXPECT_TRUE(UtilGetPictureInfo(pic, &w, &h));
+    EXPECT_EQ(w, 2540);
+    EXPECT_EQ(h, 1270);
+    UtilFreeMetafile(pic);
+    // Without the placeable header the same metafile loads with no size of its own.
+    WriteFile(dir.File("plain.wmf"), file.data() + 22, file.size() - 22);
+    pic = UtilLoadMetafileFile(dir.File("plain.wmf").c_str());
+    ASSERT_NE(pic, nullptr);
+    UtilFreeMetafile(pic);
+    WriteFile(dir.File("cut.wmf"), file.data(), file.size() - 4);
+    EXPECT_EQ(UtilLoadMetafileFile(dir.File("cut.wmf").c_str()), nullptr) << "a cut file is refused";
+    EXPECT_EQ(UtilLoadDibFile(dir.File("plain.wmf").c_str()), nullptr) << "a metafile is no bitmap";
+}
+
+TEST(Dib, ResourceDibIsCopiedByItsOwnHeader) {
+    HBITMAP bmp = MakeBitmap(6, 4, Varied);
+    HGLOBAL dib = UtilBitmapToDib(bmp);
+    const void* locked = GlobalLock(dib);
+    HGLOBAL copy = UtilCopyResourceDib(locked);
+    GlobalUnlock(dib);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(UtilStoredPictureSize(copy), UtilStoredPictureSize(dib));
+    HBITMAP back = UtilDibToBitmap(copy);
+    EXPECT_EQ(PixelsOf(back, 6, 4), PixelsOf(bmp, 6, 4));
+    DeleteObject(back);
+    UtilFreeDib(copy);
+    UtilFreeDib(dib);
+    DeleteObject(bmp);
+}
+
 TEST(Draw, MemoryDcIsCompatibleAndFrameDrawsThePatternRing) {
     HDC dc = UtilCreateMemoryDC(nullptr);
     ASSERT_NE(dc, nullptr);

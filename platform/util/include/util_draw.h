@@ -12,6 +12,11 @@ extern "C" {
 // A key colour of 0xFFFFFFFF (-1) means "the bitmap's top-left pixel".
 #define UTIL_KEY_TOPLEFT 0xFFFFFFFFu
 
+// Sets up a paint DC: on palette devices selects and realises the book's palette
+// (in the background when notFocused); *paletteState > 0 when colours changed.
+TESUTIL_API BOOL UtilPrepareDC(HDC dc, BOOL notFocused, int* paletteState);
+TESUTIL_API void UtilFinishPaint(HWND window, HWND focusWindow, BOOL focused, int reserved);
+
 // A memory DC compatible with ref (0 = the screen); raises 6 on failure.
 TESUTIL_API HDC UtilCreateMemoryDC(HDC ref);
 // The library keeps no font selected anywhere, so releasing one has nothing to undo.
@@ -47,6 +52,13 @@ TESUTIL_API BOOL UtilDraw3DBox(HDC dc, const RECT* rect, HBRUSH face, HBRUSH lig
 #define UTIL_EDGE_BOTTOM 8
 // One-pixel edges on the chosen sides, inside the rectangle.
 TESUTIL_API BOOL UtilDraw3DEdges(HDC dc, const RECT* rect, COLORREF topLeft, COLORREF bottomRight, UINT sides);
+
+// A label turned on its side in the DC's font (TrueType): side 0 reads upwards, 1
+// downwards; DT_CENTER and DT_VCENTER centre it. Answers the label's length in pixels.
+TESUTIL_API int UtilDrawTextEx(HDC dc, const char* text, RECT* rect, UINT dtFlags, int side);
+// Text from the rectangle's corner plus offset, shortened with an ellipsis to fit;
+// with DT_CALCRECT the rectangle is measured instead. The last argument is reserved.
+TESUTIL_API int UtilDrawTextAt(HDC dc, const char* text, int len, RECT* rect, UINT dtFlags, POINT offset, UINT reserved);
 
 // The region of the bitmap's pixels that are not the key colour (origin at the bitmap's corner).
 TESUTIL_API HRGN UtilCreateBitmapRegion(HBITMAP bitmap, COLORREF key);
