@@ -26,15 +26,44 @@ CTesDialog::~CTesDialog() {
     }
 }
 
+namespace {
+
+// While a modal dialog runs its owner is disabled; whatever way the run ends, the
+// owner comes back before the dialog goes, so activation returns to it.
+class ModalRun {
+public:
+    ModalRun(CTesDialog* dlg, HWND owner) : m_dlg(dlg), m_owner(owner) {
+        m_reenable = owner && IsWindowEnabled(owner);
+        if (m_reenable) ::EnableWindow(owner, FALSE);
+    }
+    ~ModalRun() {
+        if (m_reenable) ::EnableWindow(m_owner, TRUE);
+        if (m_dialog && IsWindow(m_dialog)) {
+            if (m_owner && GetActiveWindow() == m_dialog) SetActiveWindow(m_owner);
+            m_dlg->Detach();
+            ::DestroyWindow(m_dialog);
+        }
+    }
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
+    HWND m_dialog = nullptr;
+private:
+    CTesDialog* m_dlg;
+    HWND m_owner;
+    bool m_reenable;
+};
+
+}  // namespace
+
 INT_PTR CTesDialog::DoModal() {
     HWND owner = m_parent;
     if (!owner && TesGetApp() && TesGetApp()->m_pMainWnd) owner = TesGetApp()->m_pMainWnd->m_hWnd;
-    bool reenable = owner && IsWindowEnabled(owner);
-    if (reenable) ::EnableWindow(owner, FALSE);
+    ModalRun run(this, owner);
     m_modal = TRUE;
     m_ended = FALSE;
     m_result = -1;
     HWND dialog = CreateDialogParamA(TesGetResourceHandle(), m_template, owner, OuterProc, (LPARAM)this);
+    run.m_dialog = dialog;
     if (dialog) {
         if (!m_ended) ::ShowWindow(dialog, SW_SHOW);
         bool idle = true;
@@ -64,13 +93,6 @@ INT_PTR CTesDialog::DoModal() {
             // the caret blink cannot.
             if (msg.message != WM_PAINT && msg.message != 0x0118 /* caret blink */) idle = true;
         }
-    }
-    // The owner comes back before the dialog goes, so activation returns to it.
-    if (reenable) ::EnableWindow(owner, TRUE);
-    if (dialog && IsWindow(dialog)) {
-        if (owner && GetActiveWindow() == dialog) SetActiveWindow(owner);
-        Detach();
-        ::DestroyWindow(dialog);
     }
     m_modal = FALSE;
     return dialog ? m_result : -1;
@@ -132,7 +154,16 @@ INT_PTR CALLBACK CTesDialog::InnerProc(HWND dialog, UINT msg, WPARAM wParam, LPA
         self = (CTesDialog*)GetWindowLongPtrA(dialog, DWLP_USER);
     }
     if (!self || self->m_hWnd != dialog) return UtilDefDialogProc(dialog, msg, wParam, lParam);
-    return self->Handle(msg, wParam, lParam);
+    try {
+        return self->Handle(msg, wParam, lParam);
+    } catch (CTesClassException* e) {
+        // Reported by the outer procedure like any error of a handler; the object is ours to delete.
+        char text[512];
+        e->GetErrorMessage(text, sizeof text);
+        e->Delete();
+        UtilRaiseError(86, text);
+        return 0;
+    }
 }
 
 INT_PTR CTesDialog::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -38,7 +38,8 @@ void ReportEscapedError(HWND dialog, HWND owner, CTesException* err) {
         UtilReportError(against, err, -1);
     } catch (...) {
     }
-    UtilClearError();
+    // Only the thread's current error is ours to forget; a stale object is its owner's.
+    if (UtilGetError() == err) UtilClearError();
 }
 
 void ReportForeignError(HWND dialog, HWND owner, const char* what) {

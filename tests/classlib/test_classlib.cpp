@@ -121,6 +121,7 @@ public:
     size_t step = 0;
 
     DataDialog() : CTesDialog("TESTDATA") {}
+    using CTesDialog::m_parent;
 
     BOOL OnInitDialog() override {
         const char* units[] = {"minutes", "hours", "days"};
@@ -265,6 +266,52 @@ TEST_F(ClassLibTest, DialogAnswersHelpRequestWithItsTopic) {
     EXPECT_EQ(seen.module, (uintptr_t)TestTemplates());
     EXPECT_EQ(seen.helpFile, 21u);
     EXPECT_EQ(g_helpTopics, std::vector<ULONG_PTR>{1210});
+}
+
+// A handler that fails with the class library's exception.
+class FailingDialog : public DataDialog {
+public:
+    int failures = 0;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        if (LOWORD(wParam) != IDC_DATA_ACT) return FALSE;
+        ++failures;
+        CTesClassException::Throw("the action failed");
+    }
+};
+
+std::vector<std::string> g_reports;
+int RecordReport(HWND, const char* text, const char*, UINT) {
+    g_reports.push_back(text);
+    return IDOK;
+}
+
+TEST_F(ClassLibTest, HandlerExceptionIsReportedOnceWhileTheDialogStaysAndTheOwnerWaits) {
+    g_reports.clear();
+    UtilMessageBoxHook old = UtilSetMessageBoxHook(RecordReport);
+    HWND owner = MakeHiddenWindow();
+    FailingDialog dlg;
+    dlg.m_parent = owner;
+    bool ownerDisabled = false, stillOpen = false;
+    dlg.script = {
+        [&](DataDialog* d) {
+            ownerDisabled = !IsWindowEnabled(owner);
+            Click(d->m_hWnd, IDC_DATA_ACT);
+        },
+        [&](DataDialog* d) {
+            stillOpen = IsWindow(d->m_hWnd) && IsWindowVisible(d->m_hWnd);
+            Click(d->m_hWnd, IDCANCEL);
+        },
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    UtilSetMessageBoxHook(old);
+    EXPECT_EQ(dlg.failures, 1);
+    EXPECT_TRUE(ownerDisabled) << "a modal dialog disables its owner";
+    EXPECT_TRUE(IsWindowEnabled(owner)) << "and gives it back afterwards";
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(g_reports[0].find("the action failed"), std::string::npos) << g_reports[0];
+    EXPECT_FALSE(UtilIsErrorPending());
+    DestroyWindow(owner);
 }
 
 TEST_F(ClassLibTest, MissingTemplateAnswersMinusOne) {
