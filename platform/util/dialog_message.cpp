@@ -13,10 +13,13 @@ int UtilMessageBox(HWND owner, HMODULE module, const char* caption, UINT textId,
     char text[2048];
     va_list args;
     va_start(args, flags);
-    // %1…%n inserts as the system formats them; the output is bounded by the buffer.
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_STRING, pattern, 0, 0, text, sizeof text, &args);
+    // %1…%n inserts as the system formats them; long inserts are cut to the box's text size.
+    char* formatted = nullptr;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, pattern, 0, 0,
+                             (LPSTR)&formatted, 0, &args);
     va_end(args);
-    if (n == 0) lstrcpynA(text, pattern, sizeof text);
+    lstrcpynA(text, n && formatted ? formatted : pattern, sizeof text);
+    if (formatted) LocalFree(formatted);
     char product[128] = "Tessarine";
     if (!caption) {
         HMODULE res = UtilGetResourceModule();

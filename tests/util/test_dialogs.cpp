@@ -221,6 +221,23 @@ TEST_F(DialogTest, ModelessDialogAndItsRadioGroup) {
     DestroyWindow(d);
 }
 
+TEST_F(DialogTest, OwnedDialogRunsOverAnotherDialog) {
+    HWND host = UtilCreateDialog(TestTemplates(), "TESTDLG", nullptr, TestOuter, 0);
+    ASSERT_NE(host, nullptr);
+    KillTimer(host, 1);
+    bool hostDisabled = false;
+    m_script = DialogScript();
+    m_script.steps = {[&](HWND d) {
+        hostDisabled = !IsWindowEnabled(host);
+        EXPECT_EQ(GetWindow(d, GW_OWNER), host);
+        Click(d, IDOK);
+    }};
+    EXPECT_EQ(UtilDialogBoxOwned(host, TestTemplates(), "TESTDLG", TestOuter), 1);
+    EXPECT_TRUE(hostDisabled);
+    EXPECT_TRUE(IsWindowEnabled(host));
+    DestroyWindow(host);
+}
+
 TEST_F(DialogTest, MessageBoxFormatsTheResourceStringWithItsInserts) {
     g_messageAnswer = IDYES;
     EXPECT_EQ(UtilMessageBox(nullptr, TestTemplates(), "Caption", IDS_TEST_HELLO, MB_YESNO | MB_ICONQUESTION, "World", 42),
@@ -229,6 +246,12 @@ TEST_F(DialogTest, MessageBoxFormatsTheResourceStringWithItsInserts) {
     EXPECT_EQ(g_messages[0].text, "Hello World, number 42.");
     EXPECT_EQ(g_messages[0].caption, "Caption");
     EXPECT_EQ(g_messages[0].flags, (UINT)(MB_YESNO | MB_ICONQUESTION));
+    std::string longName(5000, 'x');
+    UtilMessageBox(nullptr, TestTemplates(), "Caption", IDS_TEST_HELLO, MB_OK, longName.c_str(), 1);
+    ASSERT_EQ(g_messages.size(), 2u);
+    EXPECT_EQ(g_messages[1].text.compare(0, 8, "Hello xx"), 0);
+    EXPECT_LT(g_messages[1].text.size(), 2048u) << "a long insert is cut, not overrun";
+    g_messages.pop_back();
     EXPECT_EQ(UtilMessageBox(nullptr, TestTemplates(), "Caption", 31999, MB_OK), -1);
     EXPECT_EQ(g_messages.size(), 1u) << "a missing text shows no box";
 }
