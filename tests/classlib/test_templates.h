@@ -20,6 +20,7 @@
 
 #define IDS_TEST_PRODUCT 1
 #define IDS_TEST_HELLO 500
+#define IDS_TEST_PROMPT 501
 
 // The test resource library, built beside the tests.
 #define TES_TEST_TEMPLATES_DLL "tes_test_templates.dll"

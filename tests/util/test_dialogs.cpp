@@ -256,6 +256,97 @@ TEST_F(DialogTest, MessageBoxFormatsTheResourceStringWithItsInserts) {
     EXPECT_EQ(g_messages.size(), 1u) << "a missing text shows no box";
 }
 
+// ---- edit prompts and colour swatches on real controls ----
+
+// A shown top-level window with an edit, a check box and a button to take the focus.
+class ControlHost {
+public:
+    ControlHost() {
+        HINSTANCE inst = GetModuleHandleA(nullptr);
+        m_top = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 10, 10, 300, 120, nullptr, nullptr, inst,
+                                nullptr);
+        HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+        m_edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 5, 5, 200, 22, m_top, nullptr,
+                                 inst, nullptr);
+        m_check = CreateWindowExA(0, "BUTTON", "Red", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 5, 40, 160, 20, m_top,
+                                  nullptr, inst, nullptr);
+        m_button = CreateWindowExA(0, "BUTTON", "Other", WS_CHILD | WS_VISIBLE, 5, 70, 80, 24, m_top, nullptr, inst,
+                                   nullptr);
+        SendMessageA(m_edit, WM_SETFONT, (WPARAM)font, 0);
+        SetFocus(m_button);
+        Pump();
+    }
+    ~ControlHost() { DestroyWindow(m_top); }
+    void Pump() {
+        MSG msg;
+        for (int i = 0; i < 5; ++i) {
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            UpdateWindow(m_top);
+            Sleep(10);
+        }
+    }
+    // How wide the non-background marks inside the control's client area spread.
+    int InkWidth(HWND w) {
+        RECT c;
+        GetClientRect(w, &c);
+        HDC dc = GetDC(w);
+        COLORREF back = GetPixel(dc, c.right - 3, c.bottom - 3);
+        int left = c.right, right = -1;
+        for (int y = 2; y < c.bottom - 2; ++y)
+            for (int x = 2; x < c.right - 2; ++x)
+                if (GetPixel(dc, x, y) != back) {
+                    if (x < left) left = x;
+                    if (x > right) right = x;
+                }
+        ReleaseDC(w, dc);
+        return right < left ? 0 : right - left + 1;
+    }
+    HWND m_top, m_edit, m_check, m_button;
+};
+
+TEST_F(DialogTest, EditPromptShowsOnlyWhileTheEditIsEmptyAndUnfocused) {
+    ControlHost host;
+    EXPECT_EQ(host.InkWidth(host.m_edit), 0) << "an empty edit shows nothing";
+    ASSERT_TRUE(UtilSetEditPrompt(host.m_edit, TestTemplates(), IDS_TEST_PROMPT));
+    host.Pump();
+    EXPECT_GT(host.InkWidth(host.m_edit), 30) << "the prompt shows";
+    SetFocus(host.m_edit);
+    host.Pump();
+    EXPECT_LE(host.InkWidth(host.m_edit), 3) << "hidden while typing (only the caret)";
+    SetFocus(host.m_button);
+    SetWindowTextA(host.m_edit, "");
+    host.Pump();
+    EXPECT_GT(host.InkWidth(host.m_edit), 30);
+    UtilClearEditPrompt(host.m_edit);
+    host.Pump();
+    EXPECT_EQ(host.InkWidth(host.m_edit), 0) << "cleared";
+    EXPECT_FALSE(UtilSetEditPrompt(host.m_edit, TestTemplates(), 31999)) << "a missing text sets no prompt";
+}
+
+TEST_F(DialogTest, ColourControlShowsTheBrushBesideTheCheckBox) {
+    ControlHost host;
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    ASSERT_TRUE(UtilSetColorControl(host.m_check, red));
+    host.Pump();
+    RECT c;
+    GetClientRect(host.m_check, &c);
+    HDC dc = GetDC(host.m_check);
+    COLORREF swatch = GetPixel(dc, c.right - 9, c.bottom / 2);
+    ReleaseDC(host.m_check, dc);
+    EXPECT_EQ(swatch, RGB(255, 0, 0));
+    SendMessageA(host.m_check, BM_SETCHECK, BST_CHECKED, 0);
+    host.Pump();
+    dc = GetDC(host.m_check);
+    EXPECT_EQ(GetPixel(dc, c.right - 9, c.bottom / 2), RGB(255, 0, 0)) << "kept when the check changes";
+    ReleaseDC(host.m_check, dc);
+    EXPECT_TRUE(UtilSetColorControl(host.m_check, nullptr));
+    host.Pump();
+    dc = GetDC(host.m_check);
+    EXPECT_NE(GetPixel(dc, c.right - 9, c.bottom / 2), RGB(255, 0, 0)) << "removed";
+    ReleaseDC(host.m_check, dc);
+    DeleteObject(red);
+}
+
 // ---- busy state ----
 
 HCURSOR WaitCursor() { return LoadCursorA(nullptr, (LPCSTR)IDC_WAIT); }

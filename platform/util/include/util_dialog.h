@@ -56,6 +56,14 @@ TESUTIL_API int UtilMessageBox(HWND owner, HMODULE module, const char* caption, 
 // The id of the checked radio button among first…last, 0 when none is checked.
 TESUTIL_API int UtilGetCheckedRadio(HWND dialog, int first, int last);
 
+// A grey prompt (string `stringId` of `module`, 0 = the resource library) shown while
+// the edit is empty and has no focus; clearing removes it.
+TESUTIL_API BOOL UtilSetEditPrompt(HWND edit, HMODULE module, UINT stringId);
+TESUTIL_API void UtilClearEditPrompt(HWND edit);
+// Shows the brush as a colour swatch at the right end of a check box; 0 removes it.
+// The brush stays the caller's.
+TESUTIL_API BOOL UtilSetColorControl(HWND control, HBRUSH brush);
+
 // Starts a program. With args the program is a file name (quoted when it holds blanks)
 // followed by the arguments; without, `program` is a whole command line.
 TESUTIL_API BOOL UtilRunProgram(HWND owner, const char* program, int show, const char* args);
