@@ -129,10 +129,7 @@ HANDLE UtilProgressCreate(HWND owner, const char* title, int min, int max, UINT 
     SendMessageA(bar, PBM_SETRANGE32, min, max);
     SendMessageA(bar, PBM_SETPOS, min, 0);
     if (cancel) {
-        char text[64] = "Cancel";
-        HMODULE res = UtilGetResourceModule();
-        if (!res || LoadStringA(res, 2, text, sizeof text) <= 0) lstrcpyA(text, "Cancel");
-        HWND button = CreateWindowExA(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+        HWND button = CreateWindowExA(0, "BUTTON", "Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                       (kClientWidth - 88) / 2, 70, 88, 26, wnd, (HMENU)(INT_PTR)IDCANCEL, inst, nullptr);
         SendMessageA(button, WM_SETFONT, (WPARAM)font, 0);
     }

@@ -3,6 +3,7 @@
 #include "tsutil.h"
 #include "util_private.h"
 
+#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
