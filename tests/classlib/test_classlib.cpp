@@ -106,6 +106,25 @@ TEST(ClassLibWindows, MainFrameWrapsTheWindowWithoutOwningIt) {
     DestroyWindow(w);
 }
 
+TEST(ClassLibGdi, AttachedObjectsAreOwnedAndLookedUpOnesAreNot) {
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    {
+        CTesGdiObject owner;
+        ASSERT_TRUE(owner.Attach(brush));
+        EXPECT_EQ(CTesGdiObject::FromHandle(brush), &owner) << "the lookup finds the owner";
+    }
+    EXPECT_EQ(GetObjectType(brush), 0u) << "the owner deleted its brush";
+
+    HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+    CTesGdiObject* found = CTesGdiObject::FromHandle(font);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetSafeHandle(), font);
+    EXPECT_EQ(CTesGdiObject::FromHandle(font), found) << "one lasting wrapper per handle";
+    EXPECT_FALSE(found->DeleteObject()) << "a looked-up object is not the wrapper's to delete";
+    EXPECT_EQ(GetObjectType(font), (DWORD)OBJ_FONT);
+    EXPECT_EQ(CTesGdiObject::FromHandle(nullptr), nullptr);
+}
+
 // ---- class dialogs ----
 
 // A dialog on "TESTDATA" whose test script runs one step per timer tick while it is up.

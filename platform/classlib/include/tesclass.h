@@ -1,5 +1,5 @@
 // The program's class library: the application object and its WinMain driver,
-// window wrappers with a handle map, the main frame, modal dialogs with data
+// window and GDI wrappers with handle lookups, the main frame, modal dialogs with data
 // exchange and idle command update, the class-library exception and a small string.
 #pragma once
 
@@ -106,6 +106,29 @@ class CMainFrame : public CTesWnd {
 public:
     explicit CMainFrame(HWND window);
     ~CMainFrame() override;
+};
+
+// ---- GDI objects ----
+
+// Wraps a GDI object. An attached object is owned and deleted with the wrapper;
+// FromHandle finds a wrapper for any handle without taking it over.
+class CTesGdiObject {
+public:
+    CTesGdiObject();
+    virtual ~CTesGdiObject();
+    CTesGdiObject(const CTesGdiObject&) = delete;
+    CTesGdiObject& operator=(const CTesGdiObject&) = delete;
+
+    BOOL Attach(HGDIOBJ object);
+    HGDIOBJ Detach();
+    BOOL DeleteObject();
+    HGDIOBJ GetSafeHandle() const { return m_hObject; }
+    // The attached wrapper of the handle, else a lasting wrapper that does not own it.
+    static CTesGdiObject* FromHandle(HGDIOBJ object);
+
+    HGDIOBJ m_hObject;
+private:
+    BOOL m_owned;
 };
 
 // ---- the application object ----
