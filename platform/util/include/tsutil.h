@@ -11,3 +11,6 @@
 #include "util_locale.h"
 #include "util_profile.h"
 #include "util_date.h"
+#include "util_dialog.h"
+#include "util_busy.h"
+#include "util_draw.h"

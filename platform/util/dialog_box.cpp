@@ -1,0 +1,136 @@
+// Dialogs by template name and the outer half of the dialog procedure pair: the
+// part every dialog shares, so that no error escapes a dialog procedure.
+#include "tsutil.h"
+#include "util_private.h"
+
+// The progress window class, registered with the dialog support (busy_progress.cpp).
+bool UtilProgressRegisterClass();
+void UtilProgressUnregisterClass();
+
+namespace {
+
+// Set while an inner procedure hands a message to DefDlgProc, which calls the
+// dialog procedure again at once; that nested call must fall through to the default.
+thread_local bool t_inDefault = false;
+
+HMODULE TemplateModule(HMODULE module) { return module ? module : UtilGetResourceModule(); }
+
+// Messages whose answer is the dialog procedure's return value itself rather than
+// the stored message result.
+bool AnswersDirectly(UINT msg) {
+    switch (msg) {
+    case WM_INITDIALOG:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_QUERYDRAGICON:
+    case WM_COMPAREITEM:
+        return true;
+    default:
+        return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC;
+    }
+}
+
+// Reports the error that left an inner procedure against the dialog, or its owner
+// when the dialog is gone, and forgets it so the dialog can go on.
+void ReportEscapedError(HWND dialog, HWND owner, CTesException* err) {
+    HWND against = IsWindow(dialog) ? dialog : (IsWindow(owner) ? owner : nullptr);
+    try {
+        UtilReportError(against, err, -1);
+    } catch (...) {
+    }
+    // Only the thread's current error is ours to forget; a stale object is its owner's.
+    if (UtilGetError() == err) UtilClearError();
+}
+
+void ReportForeignError(HWND dialog, HWND owner, const char* what) {
+    CTesException* err = nullptr;
+    {
+        UtilTrap trap(1);
+        UtilRaiseError(1, what);
+        err = UtilGetError();
+    }
+    ReportEscapedError(dialog, owner, err);
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL UtilDialogInit(HINSTANCE) {
+    UtilGetHelpMessage();
+    return UtilProgressRegisterClass();
+}
+
+void UtilDialogTerm(void) { UtilProgressUnregisterClass(); }
+
+INT_PTR UtilDialogBox(HMODULE module, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
+    HMODULE from = TemplateModule(module);
+    if (!from || !templateName) return -1;
+    return DialogBoxParamA(from, templateName, owner, proc, param);
+}
+
+HWND UtilCreateDialog(HMODULE module, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
+    HMODULE from = TemplateModule(module);
+    if (!from || !templateName) return nullptr;
+    return CreateDialogParamA(from, templateName, owner, proc, param);
+}
+
+INT_PTR UtilDialogBoxOwned(HWND owner, HMODULE module, const char* templateName, DLGPROC proc) {
+    return UtilDialogBox(module, templateName, owner, proc, 0);
+}
+
+INT_PTR UtilOuterDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam, DLGPROC inner) {
+    if (t_inDefault) {
+        t_inDefault = false;
+        return 0;
+    }
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (msg == WM_COMMAND && HIWORD(wParam) == 0 && lParam) {
+        SetFocus((HWND)lParam);
+        if (LOWORD(wParam) == 99) {
+            try {
+                UtilDialogHelp(dialog);
+            } catch (CTesException* err) {
+                ReportEscapedError(dialog, owner, err);
+            } catch (...) {
+                ReportForeignError(dialog, owner, "Help could not be shown.");
+            }
+            return 0;
+        }
+    }
+    INT_PTR result = 0;
+    try {
+        result = inner ? inner(dialog, msg, wParam, lParam) : 0;
+    } catch (CTesException* err) {
+        t_inDefault = false;
+        ReportEscapedError(dialog, owner, err);
+        result = 0;
+    } catch (...) {
+        t_inDefault = false;
+        ReportForeignError(dialog, owner, "A dialog stopped on an unknown error.");
+        result = 0;
+    }
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) && IsWindow(owner))
+        UpdateWindow(owner);
+    if (!IsWindow(dialog)) return 0;
+    if (AnswersDirectly(msg)) return result;
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, (LONG_PTR)result);
+    return TRUE;
+}
+
+LRESULT UtilDefDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return 0;
+    }
+    if (msg == WM_ENTERIDLE) {
+        HWND owner = GetWindow(dialog, GW_OWNER);
+        return owner ? SendMessageA(owner, msg, wParam, lParam) : 0;
+    }
+    t_inDefault = true;
+    LRESULT r = DefDlgProcA(dialog, msg, wParam, lParam);
+    t_inDefault = false;
+    return r;
+}
+
+}  // extern "C"

@@ -1,0 +1,240 @@
+// Bitmap helpers: recoloured copies, monochrome masks, blits through a mask or a key
+// colour, and regions cut from a bitmap's pixels.
+#include "tsutil.h"
+
+#include <vector>
+
+namespace {
+
+// Colours may come palette-relative (high byte 2); pixels compare by RGB only.
+COLORREF Rgb(COLORREF c) { return c & 0x00FFFFFF; }
+
+// Guards for GDI objects and DCs, so every exit releases them.
+struct ScreenDC {
+    HDC dc = GetDC(nullptr);
+    ~ScreenDC() { if (dc) ReleaseDC(nullptr, dc); }
+};
+struct MemDC {
+    HDC dc;
+    HGDIOBJ old = nullptr;
+    explicit MemDC(HDC ref) : dc(CreateCompatibleDC(ref)) {}
+    void Select(HGDIOBJ obj) { HGDIOBJ prev = SelectObject(dc, obj); if (!old) old = prev; }
+    ~MemDC() { if (dc) { if (old) SelectObject(dc, old); DeleteDC(dc); } }
+};
+struct GdiObject {
+    HGDIOBJ obj;
+    explicit GdiObject(HGDIOBJ o) : obj(o) {}
+    ~GdiObject() { if (obj) DeleteObject(obj); }
+};
+
+// The bitmap's pixels as COLORREFs, top row first.
+bool ReadPixels(HBITMAP bitmap, std::vector<COLORREF>& px, int& w, int& h) {
+    BITMAP bm;
+    if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
+    w = bm.bmWidth;
+    h = bm.bmHeight;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> raw((size_t)w * h);
+    ScreenDC screen;
+    if (GetDIBits(screen.dc, bitmap, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) return false;
+    px.resize(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        DWORD v = raw[i];
+        px[i] = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+    return true;
+}
+
+// A screen-compatible bitmap holding the pixels.
+HBITMAP WritePixels(const std::vector<COLORREF>& px, int w, int h) {
+    std::vector<DWORD> raw(px.size());
+    for (size_t i = 0; i < px.size(); ++i)
+        raw[i] = (GetRValue(px[i]) << 16) | (GetGValue(px[i]) << 8) | GetBValue(px[i]);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    ScreenDC screen;
+    HBITMAP out = CreateCompatibleBitmap(screen.dc, w, h);
+    if (!out) return nullptr;
+    if (SetDIBits(screen.dc, out, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) {
+        DeleteObject(out);
+        return nullptr;
+    }
+    return out;
+}
+
+struct ColourSwap {
+    COLORREF from, to;
+};
+
+HBITMAP Recolour(HBITMAP bitmap, const ColourSwap* swaps, int count) {
+    std::vector<COLORREF> px;
+    int w, h;
+    if (!ReadPixels(bitmap, px, w, h)) return nullptr;
+    for (COLORREF& c : px)
+        for (int i = 0; i < count; ++i)
+            if (c == Rgb(swaps[i].from)) {
+                c = Rgb(swaps[i].to);
+                break;
+            }
+    return WritePixels(px, w, h);
+}
+
+COLORREF TopLeftPixel(HBITMAP bitmap) {
+    ScreenDC screen;
+    MemDC mem(screen.dc);
+    mem.Select(bitmap);
+    return GetPixel(mem.dc, 0, 0);
+}
+
+COLORREF ResolveKey(HBITMAP bitmap, COLORREF key) { return key == UTIL_KEY_TOPLEFT ? TopLeftPixel(bitmap) : Rgb(key); }
+
+// Monochrome mask: bit 1 (white) where the pixel is the key colour.
+HBITMAP MaskOf(HBITMAP bitmap, COLORREF key) {
+    std::vector<COLORREF> px;
+    int w, h;
+    if (!ReadPixels(bitmap, px, w, h)) return nullptr;
+    key = ResolveKey(bitmap, key);
+    int stride = ((w + 15) / 16) * 2;
+    std::vector<BYTE> bits((size_t)stride * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[(size_t)y * w + x] == key) bits[(size_t)y * stride + x / 8] |= (BYTE)(0x80 >> (x % 8));
+    return CreateBitmap(w, h, 1, 1, bits.data());
+}
+
+// Draws src (w×h at sx, sy) onto dc where the monochrome mask is black; the mask is
+// read at (mx, my). The destination keeps its pixels exactly where the mask is white.
+BOOL BlitThroughMask(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, HDC mask, int mx, int my) {
+    MemDC tmp(dc);
+    GdiObject tmpBmp(CreateCompatibleBitmap(dc, w, h));
+    if (!tmp.dc || !tmpBmp.obj) return FALSE;
+    tmp.Select(tmpBmp.obj);
+    // The source with its masked pixels turned black...
+    BOOL ok = BitBlt(tmp.dc, 0, 0, w, h, src, sx, sy, SRCCOPY);
+    SetTextColor(tmp.dc, RGB(0, 0, 0));
+    SetBkColor(tmp.dc, RGB(255, 255, 255));
+    ok = ok && BitBlt(tmp.dc, 0, 0, w, h, mask, mx, my, 0x00220326 /* DSna */);
+    // ...the destination cleared where the source will go, then the two combined.
+    COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
+    ok = ok && BitBlt(dc, x, y, w, h, mask, mx, my, SRCAND);
+    ok = ok && BitBlt(dc, x, y, w, h, tmp.dc, 0, 0, SRCPAINT);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBk);
+    return ok;
+}
+
+}  // namespace
+
+extern "C" {
+
+HBITMAP UtilRecolorBitmap(HBITMAP bitmap, COLORREF from, COLORREF to) {
+    ColourSwap swap = {from, to};
+    return Recolour(bitmap, &swap, 1);
+}
+
+HBITMAP UtilCreateShadeBitmap(HBITMAP bitmap, COLORREF white, COLORREF light, COLORREF dark) {
+    const ColourSwap swaps[] = {
+        {RGB(255, 255, 255), white},
+        {RGB(192, 192, 192), light},
+        {RGB(128, 128, 128), dark},
+    };
+    return Recolour(bitmap, swaps, 3);
+}
+
+HBITMAP UtilCreateColoredBitmap(HBITMAP bitmap, COLORREF key) { return MaskOf(bitmap, key); }
+
+HBITMAP UtilCreateGlyph(HBITMAP bitmap, COLORREF key) { return MaskOf(bitmap, key); }
+
+BOOL UtilBltBitmap(HDC dc, int x, int y, int w, int h, HBITMAP bitmap, HBITMAP mask, int sx, int sy) {
+    if (!dc || !bitmap) return FALSE;
+    MemDC src(dc);
+    if (!src.dc) return FALSE;
+    src.Select(bitmap);
+    if (!mask) return BitBlt(dc, x, y, w, h, src.dc, sx, sy, SRCCOPY);
+    MemDC m(dc);
+    if (!m.dc) return FALSE;
+    m.Select(mask);
+    return BlitThroughMask(dc, x, y, w, h, src.dc, sx, sy, m.dc, sx, sy);
+}
+
+BOOL UtilTransparentBlt(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, COLORREF key) {
+    if (!dc || !src || w <= 0 || h <= 0) return FALSE;
+    // Colour to monochrome: pixels of the source's background colour become white.
+    MemDC mask(dc);
+    GdiObject maskBmp(CreateBitmap(w, h, 1, 1, nullptr));
+    if (!mask.dc || !maskBmp.obj) return FALSE;
+    mask.Select(maskBmp.obj);
+    COLORREF oldBk = SetBkColor(src, Rgb(key));
+    BOOL ok = BitBlt(mask.dc, 0, 0, w, h, src, sx, sy, SRCCOPY);
+    SetBkColor(src, oldBk);
+    return ok && BlitThroughMask(dc, x, y, w, h, src, sx, sy, mask.dc, 0, 0);
+}
+
+BOOL UtilDrawBitmapMasked(HDC dc, const RECT* rect, HBITMAP bitmap, HBITMAP mask, COLORREF key) {
+    BITMAP bm;
+    if (!dc || !rect || !bitmap || !GetObjectA(bitmap, sizeof bm, &bm)) return FALSE;
+    int w = bm.bmWidth < rect->right - rect->left ? bm.bmWidth : rect->right - rect->left;
+    int h = bm.bmHeight < rect->bottom - rect->top ? bm.bmHeight : rect->bottom - rect->top;
+    if (w <= 0 || h <= 0) return TRUE;
+    if (mask) return UtilBltBitmap(dc, rect->left, rect->top, w, h, bitmap, mask, 0, 0);
+    return UtilDrawTransparentBitmap(dc, rect, bitmap, 0, key);
+}
+
+BOOL UtilDrawTransparentBitmap(HDC dc, const RECT* rect, HBITMAP bitmap, int, COLORREF key) {
+    BITMAP bm;
+    if (!dc || !rect || !bitmap || !GetObjectA(bitmap, sizeof bm, &bm)) return FALSE;
+    int w = bm.bmWidth < rect->right - rect->left ? bm.bmWidth : rect->right - rect->left;
+    int h = bm.bmHeight < rect->bottom - rect->top ? bm.bmHeight : rect->bottom - rect->top;
+    if (w <= 0 || h <= 0) return TRUE;
+    COLORREF k = ResolveKey(bitmap, key);
+    MemDC src(dc);
+    if (!src.dc) return FALSE;
+    src.Select(bitmap);
+    return UtilTransparentBlt(dc, rect->left, rect->top, w, h, src.dc, 0, 0, k);
+}
+
+HRGN UtilCreateBitmapRegion(HBITMAP bitmap, COLORREF key) {
+    std::vector<COLORREF> px;
+    int w, h;
+    if (!ReadPixels(bitmap, px, w, h)) return nullptr;
+    key = ResolveKey(bitmap, key);
+    // One rectangle per run of non-key pixels in a row.
+    std::vector<RECT> runs;
+    for (int y = 0; y < h; ++y) {
+        int x = 0;
+        while (x < w) {
+            while (x < w && px[(size_t)y * w + x] == key) ++x;
+            int start = x;
+            while (x < w && px[(size_t)y * w + x] != key) ++x;
+            if (x > start) runs.push_back(RECT{start, y, x, y + 1});
+        }
+    }
+    std::vector<BYTE> data(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
+    RGNDATA* rd = (RGNDATA*)data.data();
+    rd->rdh.dwSize = sizeof(RGNDATAHEADER);
+    rd->rdh.iType = RDH_RECTANGLES;
+    rd->rdh.nCount = (DWORD)runs.size();
+    rd->rdh.nRgnSize = (DWORD)(runs.size() * sizeof(RECT));
+    rd->rdh.rcBound = RECT{0, 0, w, h};
+    if (!runs.empty()) memcpy(rd->Buffer, runs.data(), runs.size() * sizeof(RECT));
+    return ExtCreateRegion(nullptr, (DWORD)data.size(), rd);
+}
+
+HRGN UtilCreateRoundRegion(const RECT* rect, int ellipseW, int ellipseH) {
+    if (!rect) return nullptr;
+    return CreateRoundRectRgn(rect->left, rect->top, rect->right, rect->bottom, ellipseW, ellipseH);
+}
+
+}  // extern "C"

@@ -1,0 +1,118 @@
+// Device contexts and plain painting helpers: memory DCs, aligned pattern fills,
+// pattern frames and 3-D boxes and edges.
+#include "tsutil.h"
+
+namespace {
+
+// The rectangle's corner in device units, where a brush pattern must start.
+POINT DeviceCorner(HDC dc, const RECT* rect) {
+    POINT p = {rect->left, rect->top};
+    LPtoDP(dc, &p, 1);
+    return p;
+}
+
+BOOL FillAligned(HDC dc, const RECT* rect, HBRUSH brush) {
+    POINT corner = DeviceCorner(dc, rect);
+    POINT old;
+    SetBrushOrgEx(dc, corner.x, corner.y, &old);
+    BOOL ok = FillRect(dc, rect, brush) != 0;
+    SetBrushOrgEx(dc, old.x, old.y, nullptr);
+    return ok;
+}
+
+BOOL FillSolid(HDC dc, int l, int t, int r, int b, COLORREF colour) {
+    RECT rc = {l, t, r, b};
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return TRUE;
+    COLORREF old = SetBkColor(dc, colour);
+    BOOL ok = ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
+    SetBkColor(dc, old);
+    return ok;
+}
+
+}  // namespace
+
+extern "C" {
+
+HDC UtilCreateMemoryDC(HDC ref) {
+    HDC dc = CreateCompatibleDC(ref);
+    if (!dc) UtilRaiseError(6, "CreateCompatibleDC");
+    return dc;
+}
+
+void UtilReleaseFont(HFONT) {}
+
+BOOL UtilFillRectBrush(HDC dc, const RECT* rect, HBRUSH brush) {
+    if (!dc || !rect || !brush) return FALSE;
+    return FillAligned(dc, rect, brush);
+}
+
+BOOL UtilFillRectPattern(HDC dc, const RECT* rect, HBITMAP pattern) {
+    if (!dc || !rect || !pattern) return FALSE;
+    HBRUSH brush = CreatePatternBrush(pattern);
+    if (!brush) return FALSE;
+    BOOL ok = FillAligned(dc, rect, brush);
+    DeleteObject(brush);
+    return ok;
+}
+
+BOOL UtilFrameRect(HDC dc, const RECT* rect, HBITMAP pattern, COLORREF key) {
+    if (!dc || !rect || !pattern) return FALSE;
+    int w = rect->right - rect->left, h = rect->bottom - rect->top;
+    if (w <= 0 || h <= 0) return TRUE;
+    // Tile the pattern into a scratch bitmap of the rectangle's size, then copy its
+    // outer ring of pixels with the key colour left out.
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP scratch = CreateCompatibleBitmap(dc, w, h);
+    if (!mem || !scratch) {
+        if (mem) DeleteDC(mem);
+        if (scratch) DeleteObject(scratch);
+        return FALSE;
+    }
+    HGDIOBJ old = SelectObject(mem, scratch);
+    RECT all = {0, 0, w, h};
+    BOOL ok = UtilFillRectPattern(mem, &all, pattern);
+    const RECT sides[4] = {
+        {0, 0, w, 1}, {0, h - 1, w, h}, {0, 1, 1, h - 1}, {w - 1, 1, w, h - 1},
+    };
+    for (const RECT& s : sides)
+        if (ok && s.right > s.left && s.bottom > s.top)
+            ok = UtilTransparentBlt(dc, rect->left + s.left, rect->top + s.top, s.right - s.left, s.bottom - s.top, mem,
+                                    s.left, s.top, key);
+    SelectObject(mem, old);
+    DeleteObject(scratch);
+    DeleteDC(mem);
+    return ok;
+}
+
+BOOL UtilDraw3DBox(HDC dc, const RECT* rect, HBRUSH face, HBRUSH light, HBRUSH dark) {
+    if (!dc || !rect) return FALSE;
+    const RECT& r = *rect;
+    if (r.right <= r.left || r.bottom <= r.top) return TRUE;
+    if (face) FillRect(dc, &r, face);
+    RECT top = {r.left, r.top, r.right - 1, r.top + 1};
+    RECT left = {r.left, r.top, r.left + 1, r.bottom - 1};
+    RECT bottom = {r.left, r.bottom - 1, r.right, r.bottom};
+    RECT right = {r.right - 1, r.top, r.right, r.bottom};
+    if (light) {
+        FillRect(dc, &top, light);
+        FillRect(dc, &left, light);
+    }
+    if (dark) {
+        FillRect(dc, &bottom, dark);
+        FillRect(dc, &right, dark);
+    }
+    return TRUE;
+}
+
+BOOL UtilDraw3DEdges(HDC dc, const RECT* rect, COLORREF topLeft, COLORREF bottomRight, UINT sides) {
+    if (!dc || !rect) return FALSE;
+    const RECT& r = *rect;
+    BOOL ok = TRUE;
+    if (sides & UTIL_EDGE_LEFT) ok &= FillSolid(dc, r.left, r.top, r.left + 1, r.bottom, topLeft);
+    if (sides & UTIL_EDGE_TOP) ok &= FillSolid(dc, r.left, r.top, r.right, r.top + 1, topLeft);
+    if (sides & UTIL_EDGE_RIGHT) ok &= FillSolid(dc, r.right - 1, r.top, r.right, r.bottom, bottomRight);
+    if (sides & UTIL_EDGE_BOTTOM) ok &= FillSolid(dc, r.left, r.bottom - 1, r.right, r.bottom, bottomRight);
+    return ok;
+}
+
+}  // extern "C"
