@@ -3,7 +3,6 @@
 #include "tsutil.h"
 #include "util_private.h"
 
-#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -11,29 +10,14 @@ namespace {
 
 UtilHelpHook g_helpHook = nullptr;
 
-// The language of the help file: "/L" followed by two letters on the command line,
-// else English.
-void HelpLanguage(char out[3]) {
-    strcpy(out, "EN");
-    const char* line = GetCommandLineA();
-    for (const char* p = line; p && *p; ++p) {
-        if (p[0] == '/' && (p[1] == 'L' || p[1] == 'l') && isalpha((unsigned char)p[2]) &&
-            isalpha((unsigned char)p[3])) {
-            out[0] = (char)toupper((unsigned char)p[2]);
-            out[1] = (char)toupper((unsigned char)p[3]);
-            return;
-        }
-    }
-}
-
 void HelpFilePath(char* out, int size, const char* windowName) {
     char folder[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, folder, sizeof folder);
     if (n == 0 || n >= sizeof folder) folder[0] = 0;
     char* slash = strrchr(folder, '\\');
     if (slash) slash[1] = 0;
-    char lang[3];
-    HelpLanguage(lang);
+    char lang[3] = "EN";
+    UtilGetLanguageCode(lang);
     if (windowName && *windowName) snprintf(out, size, "%svt1c70%s.hlp>%s", folder, lang, windowName);
     else snprintf(out, size, "%svt1c70%s.hlp", folder, lang);
 }

@@ -13,20 +13,16 @@ int UtilMessageBox(HWND owner, HMODULE module, const char* caption, UINT textId,
     char text[2048];
     va_list args;
     va_start(args, flags);
-    // %1…%n inserts as the system formats them; long inserts are cut to the box's text size.
-    char* formatted = nullptr;
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, pattern, 0, 0,
-                             (LPSTR)&formatted, 0, &args);
+    // The same inserts as every formatted text of the library (%1…%n, @n), cut to the box's size.
+    UtilFormatTextV(text, sizeof text, pattern, args);
     va_end(args);
-    lstrcpynA(text, n && formatted ? formatted : pattern, sizeof text);
-    if (formatted) LocalFree(formatted);
     char product[128] = "Tessarine";
     if (!caption) {
         HMODULE res = UtilGetResourceModule();
         if (res && LoadStringA(res, 1, product, sizeof product) <= 0) lstrcpyA(product, "Tessarine");
         caption = product;
     }
-    return UtilShowMessage(owner, text, caption, flags);
+    return UtilShowMessage(owner ? owner : UtilGetAppWindowInternal(), text, caption, flags);
 }
 
 int UtilGetCheckedRadio(HWND dialog, int first, int last) {
