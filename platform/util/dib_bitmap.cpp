@@ -2,6 +2,7 @@
 // .bmp files, stored records and resources, converted to and from bitmaps, drawn.
 // Outside data is checked so a short or lying header cannot make us read past it.
 #include "tsutil.h"
+#include "util_private.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -116,13 +117,8 @@ HGLOBAL UtilCopyResourceDib(const void* lockedResource) { return UtilCopyStoredD
 
 HGLOBAL UtilLoadDibFile(const char* path) {
     if (!path) return nullptr;
-    FILE* f = fopen(path, "rb");
-    if (!f) return nullptr;
     std::vector<BYTE> data;
-    BYTE chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0 && data.size() <= kMaxDibBytes) data.insert(data.end(), chunk, chunk + n);
-    fclose(f);
+    if (!UtilReadWholeFile(path, kMaxDibBytes, data)) return nullptr;
     if (data.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) || data[0] != 'B' || data[1] != 'M')
         return nullptr;
     const BITMAPFILEHEADER* fh = (const BITMAPFILEHEADER*)data.data();

@@ -2,6 +2,7 @@
 // .wmf files and stored records, measured, drawn into a rectangle, and the stored
 // form of either kind of picture.
 #include "tsutil.h"
+#include "util_private.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -72,14 +73,8 @@ extern "C" {
 
 HGLOBAL UtilLoadMetafileFile(const char* path) {
     if (!path) return nullptr;
-    FILE* f = fopen(path, "rb");
-    if (!f) return nullptr;
     std::vector<BYTE> data;
-    BYTE chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0 && data.size() <= kMaxMetafileBytes)
-        data.insert(data.end(), chunk, chunk + n);
-    fclose(f);
+    if (!UtilReadWholeFile(path, kMaxMetafileBytes, data)) return nullptr;
     LONG xExt = 0, yExt = 0;
     size_t at = 0;
     if (data.size() >= sizeof(PlaceableHead) && ((const PlaceableHead*)data.data())->key == kPlaceableKey) {

@@ -27,12 +27,8 @@ struct GdiObject {
     ~GdiObject() { if (obj) DeleteObject(obj); }
 };
 
-// The bitmap's pixels as COLORREFs, top row first.
-bool ReadPixels(HBITMAP bitmap, std::vector<COLORREF>& px, int& w, int& h) {
-    BITMAP bm;
-    if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
-    w = bm.bmWidth;
-    h = bm.bmHeight;
+// The header of a 32-bit top-down DIB of w x h: rows in reading order, one word a pixel.
+BITMAPINFO TopDown32(int w, int h) {
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = w;
@@ -40,6 +36,16 @@ bool ReadPixels(HBITMAP bitmap, std::vector<COLORREF>& px, int& w, int& h) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
+// The bitmap's pixels as COLORREFs, top row first.
+bool ReadPixels(HBITMAP bitmap, std::vector<COLORREF>& px, int& w, int& h) {
+    BITMAP bm;
+    if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
+    w = bm.bmWidth;
+    h = bm.bmHeight;
+    BITMAPINFO bi = TopDown32(w, h);
     std::vector<DWORD> raw((size_t)w * h);
     ScreenDC screen;
     if (GetDIBits(screen.dc, bitmap, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) return false;
@@ -56,13 +62,7 @@ HBITMAP WritePixels(const std::vector<COLORREF>& px, int w, int h) {
     std::vector<DWORD> raw(px.size());
     for (size_t i = 0; i < px.size(); ++i)
         raw[i] = (GetRValue(px[i]) << 16) | (GetGValue(px[i]) << 8) | GetBValue(px[i]);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDown32(w, h);
     ScreenDC screen;
     HBITMAP out = CreateCompatibleBitmap(screen.dc, w, h);
     if (!out) return nullptr;

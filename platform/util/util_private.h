@@ -2,6 +2,8 @@
 #pragma once
 
 #include <stdarg.h>
+#include <stdint.h>
+#include <vector>
 #include "tsutil.h"
 
 void UtilFillError(CTesException* ex, int code, va_list args);
@@ -26,3 +28,6 @@ int UtilCollectFormatArgs(const char* fmt, va_list args, UtilFormatArg* out);
 
 // The locale's thousands separator (one character), read with the other locale settings.
 char UtilGetThousandSeparatorInternal();
+
+// Reads a whole file into data, refusing one larger than maxBytes; false when it cannot be read.
+bool UtilReadWholeFile(const char* path, uint64_t maxBytes, std::vector<BYTE>& data);
