@@ -387,3 +387,25 @@ PumpProperty* PumpAddProperty(HWND window, uintptr_t keyPointer, const char* nam
 int PumpReleaseProperty(HWND window, PumpProperty* entry);
 int PumpPropertyAddUse(HWND window, PumpProperty* entry);
 int PumpPropertyGet(HWND window, PumpProperty* entry, uintptr_t* keyPointer, const char** name);
+
+// ---- Answer handlers ----
+
+// The bubble query that travels with PUMP_MSG_BUBBLE_QUERY (lParam), zeroed by the raiser.
+struct BubbleQuery {
+    BOOL hasText;
+    HMODULE module;
+    UINT stringId;
+    UINT capacity; // bytes of text to be given on PUMP_MSG_BUBBLE_TEXT
+};
+
+// Object handler of PUMP_MSG_BUBBLE_QUERY: the bubble text of the framework's known object ids.
+int AppHelpIdQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Object handler that answers handled and nothing else (objects without a bubble).
+int AppObjectAnswerHandled(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// PUMP_MSG_COMMAND_BUBBLE: word 3 the command id, word 4 the answer.
+int AppToolbarQuery(PumpMsg* msg, uintptr_t* data);
+// "WM_TES_HELP": lParam points at two words that get the resource library and word 3; word 4 the answer.
+int AppResourceQuery(PumpMsg* msg, uintptr_t* data);
+
+// The book window's text of an object (kind 8: its command list); a heap text the caller frees.
+char* BookQueryObjectText(HWND window, PumpObject* object, int kind);
