@@ -409,3 +409,43 @@ int AppResourceQuery(PumpMsg* msg, uintptr_t* data);
 
 // The book window's text of an object (kind 8: its command list); a heap text the caller frees.
 char* BookQueryObjectText(HWND window, PumpObject* object, int kind);
+
+// ---- Selection set and focus ----
+// A part of none means the window's main part. Record handles are the store's.
+
+struct PumpFocusState {
+    PumpObject* focused;
+    uintptr_t focusEntry;
+    PumpProperty* focusKey;
+};
+
+int SelSuspendNotify(int on);
+int SelAddObject(HWND window, PumpObject* object, PumpSelectionPart* part);
+int SelRemoveObject(HWND window, PumpObject* object, PumpSelectionPart* part, int dropEmpty);
+int SelSelectEntry(HWND window, uintptr_t entry, uintptr_t selectionValue);
+int SelAddEntry(HWND window, uintptr_t entry, uintptr_t selectionValue);
+int SelDeselectEntry(HWND window, uintptr_t entry);
+int SelRemoveEntry(HWND window, PumpSelectionPart* part, uintptr_t entry);
+int SelClearKeepMarked(HWND window, PumpSelectionPart* part);
+int SelClear(HWND window, PumpSelectionPart* part);
+int SelMarkAllEntries(HWND window, PumpSelectionPart* part);
+int SelIsEntrySelected(HWND window, uintptr_t entry);
+int SelCountEntries(HWND window);
+// The walks answer the node (its first item, entry and selection value), or none.
+SelectionNode* SelGetFirstEntry(HWND window, PumpSelectionPart* part, SelectionNode** out);
+SelectionNode* SelGetNextEntry(HWND window, PumpSelectionPart* part, SelectionNode** node);
+SelectionNode* SelGetLastEntry(HWND window, PumpSelectionPart* part, SelectionNode** out);
+SelectionNode* SelGetPrevEntry(HWND window, PumpSelectionPart* part, SelectionNode** node);
+SelectionNode* SelBeginForward(HWND window, PumpSelectionPart* part);
+SelectionNode* SelNextForward(HWND window, PumpSelectionPart* part);
+SelectionNode* SelBeginBackward(HWND window, PumpSelectionPart* part);
+SelectionNode* SelNextBackward(HWND window, PumpSelectionPart* part);
+PumpSelectionPart* SelSwapSelection(HWND window, PumpSelectionPart* part);
+int SelShowSelection(HWND window, PumpSelectionPart* part, int on);
+int SelSameFileEntry(HWND window, PumpObject* object);
+// The first selected object whose visible rectangle holds the point; -1 when a rectangle cannot be had.
+PumpObject* SelObjectAtPoint(HWND window, int x, int y);
+// A static record that the next call overwrites.
+PumpFocusState* PumpGetFocusState(HWND window);
+int PumpSetFocusObject(HWND window, PumpObject* object);
+int PumpSetFocusObjectEx(HWND window, uintptr_t record);

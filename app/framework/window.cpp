@@ -371,17 +371,3 @@ PumpSelectionPart* PumpAddSelectionPart(HWND window) {
     }
     return part;
 }
-
-int PumpRemoveSelectionGroup(HWND window, PumpSelectionPart* part) {
-    PumpWindow* rec = PumpGetRecord(window);
-    if (!rec || !part) return 0;
-    if (part->firstNode) {
-        // Selected entries hold store references, released with the store.
-        TES_NOT_YET_BUILT("PumpRemoveSelectionGroup");
-        UtilRaiseError(1, "PumpRemoveSelectionGroup is not available: the selection set is not built yet.");
-        return 0;
-    }
-    PumpListUnlink(&rec->selectionParts, part);
-    if (rec->mainSelection == part) rec->mainSelection = nullptr;
-    return PumpFreeNode(part);
-}
