@@ -53,7 +53,9 @@ int AddTransient(HWND window, int mainKind, UINT number, int where, const uintpt
     PumpHandler* main = nullptr;
     PumpHandler* end = nullptr;
     CTesException* caught = nullptr;
-    bool sameChain = mainKind == endKind && number == endNumber && where == 0;
+    // Command ids compare by their low 16 bits, as the table does.
+    UINT mask = mainKind == PUMP_LOG_MESSAGE ? 0xFFFFFFFF : 0xFFFF;
+    bool sameChain = mainKind == endKind && (number & mask) == (endNumber & mask) && where == 0;
     try {
         if (!sameChain) {
             main = AddByKind(window, mainKind, number, where, data, handler, cleanup);

@@ -410,6 +410,16 @@ int AppResourceQuery(PumpMsg* msg, uintptr_t* data);
 // The book window's text of an object (kind 8: its command list); a heap text the caller frees.
 char* BookQueryObjectText(HWND window, PumpObject* object, int kind);
 
+// ---- Rich-text editor look-ups ----
+// The rich-text code's editor list node: previous, next, editor, owner object, record.
+struct RtfEditorNode;
+
+RtfEditorNode* PumpFindChildWindow(RtfEditorNode* list, HWND window);
+RtfEditorNode* PumpFindChildWindowGlobal(HWND window);
+RtfEditorNode* PumpFindChildWindowByObject(RtfEditorNode* list, PumpObject* object);
+// Whether the editor whose window this is can undo; 0 when there is none.
+int PumpChildWindowCommand(HWND window);
+
 // ---- Selection set and focus ----
 // A part of none means the window's main part. Record handles are the store's.
 

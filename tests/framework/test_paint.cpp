@@ -126,7 +126,9 @@ TEST_F(PaintTest, FailingPaintCallbackLeavesTheRestPaintedAndFailsThePass) {
         TesCanvas c(60, 30);
         EXPECT_EQ(PaintInMode(h, mode, c), 0) << mode;
         EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 2 })) << mode;
-        if (mode != 3) EXPECT_EQ(c.Pixel(40, 10), kBlue) << mode; // buffering copies back only on success
+        if (mode != 3) {
+            EXPECT_EQ(c.Pixel(40, 10), kBlue) << mode; // buffering copies back only on success
+        }
     }
 }
 

@@ -172,3 +172,16 @@ TEST_F(FrameworkTest, AnswerHandledStubStopsTheQuery) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameworkTest, EditorLookUpsSayTheyAreNotAvailableYet) {
+    EXPECT_EQ(PumpFindChildWindow(nullptr, nullptr), nullptr); // no list, no editor
+    UtilTrap trap(1);
+    EXPECT_EQ(PumpFindChildWindowGlobal(nullptr), nullptr);
+    EXPECT_EQ(UtilGetErrorCode(), 1);
+    EXPECT_EQ(PumpChildWindowCommand(nullptr), 0);
+    EXPECT_EQ(trap.Hits(), 2);
+}
+
+}  // namespace
