@@ -82,8 +82,6 @@ void LeaveSelection(PumpWindow* rec, PumpObject* obj) {
 // Destroys one object and its subtree, parent before children.
 void DestroyOne(PumpWindow* rec, PumpObject* obj, PumpMsg* msg) {
     HWND window = rec->window;
-    // Held for good: a handler that removes this object only marks it.
-    ++obj->inCall;
     msg->pt.x = obj->block.rect.left;
     msg->pt.y = obj->block.rect.top;
     msg->result = 0;
@@ -317,7 +315,15 @@ int PumpRemoveObject(HWND window, PumpObject* object) {
     return 1;
 }
 
+// Holds every object of a subtree for good: a destruction handler that removes
+// any of them only marks it, and the destruction frees it in its turn.
+static void HoldSubtree(PumpObject* obj) {
+    ++obj->inCall;
+    for (PumpObject* c = obj->firstChild; c; c = c->next) HoldSubtree(c);
+}
+
 void PumpDestroyTree(PumpWindow* rec, PumpObject* root) {
+    HoldSubtree(root);
     PumpMsg msg;
     InitObjectMsg(&msg, rec, PUMP_MSG_OBJECT_DESTROYED, root);
     DestroyOne(rec, root, &msg);

@@ -40,17 +40,28 @@ void DropNode(PumpSelectionPart* part, SelectionNode* node) {
 }
 
 // Selects or deselects every selectable object that shows entry, depth first;
-// an object that matches is not searched further. 0 at the first failure.
+// an object that matches is not searched further. 0 at the first failure. Each
+// object is held while its events run, so a handler may remove it.
 template <class Act>
-int MatchObjects(PumpObject* first, uintptr_t entry, bool& matched, Act act) {
-    for (PumpObject* o = first; o; o = o->next) {
-        if (o->state & PUMP_OBJ_REMOVED) continue;
+int MatchObjects(HWND window, PumpObject* first, uintptr_t entry, bool& matched, Act act) {
+    for (PumpObject* o = first; o;) {
+        if (o->state & PUMP_OBJ_REMOVED) {
+            o = o->next;
+            continue;
+        }
+        ++o->inCall;
+        int ok;
         if (o->block.entry == entry && (o->block.flags & PUMP_ATTR_SELECTABLE)) {
             matched = true;
-            if (!act(o)) return 0;
-        } else if (!MatchObjects(o->firstChild, entry, matched, act)) {
-            return 0;
+            ok = act(o);
+        } else {
+            ok = MatchObjects(window, o->firstChild, entry, matched, act);
         }
+        PumpObject* next = o->next;
+        --o->inCall;
+        PumpLeaveObject(window, o);
+        if (!ok) return 0;
+        o = next;
     }
     return 1;
 }
@@ -159,7 +170,7 @@ int SelSelectEntry(HWND window, uintptr_t entry, uintptr_t selectionValue) {
     if (!rec) return 0;
     if (!BackRecIsStored(entry)) return 1;
     bool matched = false;
-    int r = MatchObjects(rec->root, entry, matched,
+    int r = MatchObjects(window, rec->root, entry, matched,
                          [&](PumpObject* o) { return SelAddObject(window, o, nullptr); });
     if (r && !matched) r = SelAddEntry(window, entry, selectionValue);
     rec->selectedEntry = entry;
@@ -170,7 +181,7 @@ int SelDeselectEntry(HWND window, uintptr_t entry) {
     PumpWindow* rec = RecordOrRaise(window);
     if (!rec) return 0;
     bool matched = false;
-    int r = MatchObjects(rec->root, entry, matched,
+    int r = MatchObjects(window, rec->root, entry, matched,
                          [&](PumpObject* o) { return SelRemoveObject(window, o, nullptr, 1); });
     if (r && !matched) r = SelRemoveEntry(window, nullptr, entry);
     return r;
@@ -321,7 +332,7 @@ int SelShowSelection(HWND window, PumpSelectionPart* partIn, int on) {
     if (!part) return 0;
     for (SelectionNode* n = part->firstNode; n; n = n->next) {
         bool matched = false;
-        MatchObjects(rec->root, n->entry, matched, [&](PumpObject* o) {
+        MatchObjects(window, rec->root, n->entry, matched, [&](PumpObject* o) {
             return on ? SelAddObject(window, o, part) : SelRemoveObject(window, o, part, 0);
         });
     }

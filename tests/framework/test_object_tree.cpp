@@ -380,3 +380,32 @@ TEST_F(FrameworkTest, VisibilityAndRemovalFollowAncestors) {
 }
 
 }  // namespace
+
+namespace {
+
+static PumpObject* g_sibling;
+
+int RemoveSibling(PumpMsg* m, PumpObject* o, struct PumpObjectAttributes*) {
+    Calls().push_back(o->block.id);
+    if (g_sibling && g_sibling != o) PumpRemoveObject(m->window, g_sibling);
+    return 1;
+}
+
+TEST_F(FrameworkTest, DestructionHandlerRemovingAnotherObjectOfTheSubtreeIsSafe) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    struct PumpObjectAttributes a = {};
+    a.type = 70;
+    PumpObject* p = PumpAppendChildObject(h, w.Root(), &a, nullptr, nullptr);
+    a.id = 1;
+    PumpAppendChildObject(h, p, &a, nullptr, nullptr);
+    a.id = 2;
+    g_sibling = PumpAppendChildObject(h, p, &a, nullptr, nullptr);
+    PumpAddObjectTypeEvent(h, 70, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RemoveSibling);
+    PumpRemoveObject(h, p);
+    g_sibling = nullptr;
+    EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 0, 1, 2 })); // each destroyed once
+    EXPECT_EQ(w.Root()->firstChild, nullptr);
+}
+
+}  // namespace
