@@ -305,13 +305,24 @@ LRESULT CALLBACK PumpSubclassWndProc(HWND window, UINT message, WPARAM wParam, L
         UtilReportError(window, e, -1);
         UtilClearError();
     }
+    LRESULT result = 0;
     try {
-        return st.Finish();
+        result = st.Finish();
     } catch (CTesException* e) {
         UtilReportError(window, e, -1);
         UtilClearError();
-        return 0;
     }
+    // A handler destroyed its own window: detaching was deferred while the
+    // handler was in call. Finish it now, or the dead handle would keep a
+    // record that a new window with the same handle would find.
+    if (!IsWindow(window) && PumpFindWindow(window)) {
+        try {
+            PumpDestroyWindow(window);
+        } catch (CTesException*) {
+            UtilClearError();
+        }
+    }
+    return result;
 }
 
 int PumpRaiseEventEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const POINT* pt, PumpMsg* in) {

@@ -261,3 +261,29 @@ TEST_F(FrameworkTest, DetachingRunsEveryCleanupAndFreesTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+int DestroyOwnWindow(PumpMsg* m, uintptr_t* data) {
+    Calls().push_back(data[0]);
+    DestroyWindow(m->window);
+    return 1;
+}
+
+TEST_F(FrameworkTest, HandlerDestroyingItsWindowStillDetachesIt) {
+    TesFrameworkWindow w;
+    HWND hwnd = w.Hwnd();
+    auto d = Words(1), other = Words(2);
+    PumpAddEventEvent(hwnd, WM_USER + 9, PUMP_APPEND, d.data(), DestroyOwnWindow, LogCleanup);
+    PumpAddEventEvent(hwnd, WM_USER + 9, PUMP_APPEND, other.data(), Scripted, LogCleanup);
+    SendMessageA(hwnd, WM_USER + 9, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(PumpFindWindow(hwnd), nullptr);
+    // Detaching stopped at the handler in call, so the walk went on to the other one.
+    EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 2 }));
+    std::vector<uintptr_t> cleaned = Cleanups();
+    std::sort(cleaned.begin(), cleaned.end());
+    EXPECT_EQ(cleaned, std::vector<uintptr_t>({ 1, 2 }));
+}
+
+}  // namespace
