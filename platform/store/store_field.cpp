@@ -72,14 +72,17 @@ std::vector<Bytes> ListItems(DWORD type, const Bytes& value) {
         for (size_t i = 0; i + w <= value.size(); i += w) items.emplace_back(value.begin() + i, value.begin() + i + w);
         return items;
     }
+    // Items set by number may leave empty items inside the list: split the whole value and
+    // drop only the empty texts at its end.
     size_t i = 0;
-    while (i < value.size() && value[i]) {
+    while (i < value.size()) {
         size_t e = i;
         while (e < value.size() && value[e]) ++e;
         items.emplace_back(value.begin() + i, value.begin() + e);
         items.back().push_back(0);
         i = e + 1;
     }
+    while (!items.empty() && items.back().size() == 1) items.pop_back();
     return items;
 }
 
