@@ -25,7 +25,11 @@ const char kCreateSchema[] =
     "CREATE TABLE s_key (tid INTEGER NOT NULL, kf INTEGER NOT NULL, k BLOB NOT NULL, rid INTEGER NOT NULL,"
     " item INTEGER NOT NULL, PRIMARY KEY (tid, kf, k, rid, item)) WITHOUT ROWID;"
     "CREATE INDEX s_key_rid ON s_key (rid);"
-    "CREATE TABLE s_obj (rid INTEGER PRIMARY KEY, storage BLOB NOT NULL);";
+    "CREATE TABLE s_obj (rid INTEGER PRIMARY KEY, storage BLOB NOT NULL);"
+    "CREATE TABLE s_link (lid INTEGER PRIMARY KEY AUTOINCREMENT, pair INTEGER NOT NULL, owner INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL, far_rid INTEGER NOT NULL, ord INTEGER NOT NULL);"
+    "CREATE INDEX s_link_owner ON s_link (owner, ord);"
+    "CREATE INDEX s_link_far ON s_link (far_rid);";
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -146,6 +150,8 @@ void CloseBook(FileObj* f) {
         r->locked = false;
     }
     f->records.clear();
+    for (LinkObj* l : f->links) l->file = nullptr;
+    f->links.clear();
     sqlite3_close_v2(f->db);
     if (f->vf.block) GlobalFree(f->vf.block);
     HandleFree(f->handle);
