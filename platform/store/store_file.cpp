@@ -29,7 +29,9 @@ const char kCreateSchema[] =
     "CREATE TABLE s_link (lid INTEGER PRIMARY KEY AUTOINCREMENT, pair INTEGER NOT NULL, owner INTEGER NOT NULL,"
     " kind INTEGER NOT NULL, far_rid INTEGER NOT NULL, ord INTEGER NOT NULL);"
     "CREATE INDEX s_link_owner ON s_link (owner, ord);"
-    "CREATE INDEX s_link_far ON s_link (far_rid);";
+    "CREATE INDEX s_link_far ON s_link (far_rid);"
+    "CREATE TABLE s_log (seq INTEGER PRIMARY KEY AUTOINCREMENT, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
+    " rid INTEGER NOT NULL, idword INTEGER NOT NULL, op INTEGER NOT NULL);";
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -67,7 +69,7 @@ bool FileExists(const std::string& path) {
 
 // Deletes a book and its side files; a missing book counts as deleted.
 bool DeleteBookFiles(const std::string& path) {
-    for (const char* side : {"-wal", "-shm"}) {
+    for (const char* side : {"-wal", "-shm", ".lck"}) {
         std::string p = path + side;
         if (FileExists(p) && !DeleteFileA(p.c_str())) return false;
     }
@@ -131,6 +133,7 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
     }
     VfFromPath(&f->vf, path);
     if (!secondary) g_textLcid = f->lcid;
+    AttachSession(f);
     f->handle = HandleNew(HK_FILE, f);
     return f->handle;
 }
@@ -140,6 +143,7 @@ void CloseBook(FileObj* f) {
     if (!sqlite3_get_autocommit(f->db)) sqlite3_exec(f->db, "ROLLBACK", nullptr, nullptr, nullptr);
     f->frames.clear();
     ReleaseLocksOf(f);
+    DetachSession(f);
     for (TableObj* t : f->tables) {
         HandleFree(t->handle);
         delete t;

@@ -115,6 +115,12 @@ struct TableObj {
     std::map<int, IndexDef> indexes;  // key field -> definition; 0 is the natural order
     std::map<std::pair<int, DWORD>, Cursor> cursors;  // (index, thread) -> last entry
     bool dead = false;
+    struct Notify {
+        BackNotifyProc proc;
+        HWND window;
+        void* user;
+    };
+    std::vector<Notify> notifies;
 };
 
 // One open bracket: what to undo in handles when it ends with commit 0.
@@ -144,6 +150,10 @@ struct FileObj {
     std::map<int64_t, Bytes> previous;  // rid -> data before this handle's last write of it
     std::set<RecObj*> records;          // live record objects on this file
     std::set<LinkObj*> links;           // live link objects on this file
+    int64_t session = 0;                // this handle's id in the book's change log
+    HANDLE lockFile = nullptr;          // the book's lock file, shared by the process's handles
+    int64_t dataVersion = -1;           // last seen PRAGMA data_version
+    int64_t lastSeq = 0;                // last change-log row seen
 };
 
 struct RecObj {
@@ -224,6 +234,14 @@ BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry);
 void ReleaseLocksOf(FileObj* f);
 void ReleaseTableRef(TableObj* t);
 long PositionOf(TableObj* t, int kf, RecObj* r);
+
+// ---- sessions, locks between processes, change notification (store_session.cpp)
+enum ChangeOp { CHANGE_WRITE = 1, CHANGE_DELETE = 2, CHANGE_TABLE = 3 };
+void AttachSession(FileObj* f);
+void DetachSession(FileObj* f);
+void LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op);
+bool LockRecordRange(FileObj* f, int64_t rid);  // false: another process holds it
+void UnlockRecordRange(FileObj* f, int64_t rid);
 
 // ---- links (store_link.cpp)
 void DeleteLinksOf(FileObj* f, int64_t rid);

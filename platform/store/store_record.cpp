@@ -29,7 +29,10 @@ void Unlock(RecObj* r) {
     r->locked = false;
     if (!r->file || !r->rid) return;
     auto it = g_locks.find(LockKey(r));
-    if (it != g_locks.end() && it->second.rec == r) g_locks.erase(it);
+    if (it != g_locks.end() && it->second.rec == r) {
+        g_locks.erase(it);
+        UnlockRecordRange(r->file, r->rid);
+    }
 }
 
 void DropStorage(RecObj* r) {
@@ -145,6 +148,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     }
     DeleteKeys(t, rid);
     WriteKeys(t, rid, values);
+    LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
     op.Done();
     r->values = std::move(values);
     r->rid = rid;
@@ -206,8 +210,14 @@ BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry) 
 }
 
 void ReleaseLocksOf(FileObj* f) {
-    for (auto it = g_locks.begin(); it != g_locks.end();)
-        it = it->second.file == f ? g_locks.erase(it) : std::next(it);
+    for (auto it = g_locks.begin(); it != g_locks.end();) {
+        if (it->second.file == f) {
+            UnlockRecordRange(f, it->first.second);
+            it = g_locks.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 }  // namespace store
@@ -327,12 +337,9 @@ int BackRecLock(BackRecord record) {
         auto key = LockKey(r);
         auto it = g_locks.find(key);
         if (it != g_locks.end()) return it->second.file == r->file ? 3 : 2;
-        if (ver != r->ver) {
-            if (r->modified) return 3;  // changed meanwhile, and this handle holds edits
-            LoadRecord(r, r->rid);
-        } else if (!r->modified) {
-            LoadRecord(r, r->rid);
-        }
+        if (ver != r->ver && r->modified) return 3;  // changed meanwhile, and this handle holds edits
+        if (!LockRecordRange(r->file, r->rid)) return 2;  // another process edits it
+        if (!r->modified) LoadRecord(r, r->rid);
         g_locks[key] = LockHolder{r->file, r};
         r->locked = true;
         return 1;
@@ -355,6 +362,16 @@ BOOL BackRecDelete(BackRecord record) {
         FileObj* f = r->file;
         auto it = g_locks.find(LockKey(r));
         if (it != g_locks.end() && it->second.rec != r) Fail(85);
+        bool ownRange = it == g_locks.end();
+        if (ownRange && !LockRecordRange(f, r->rid)) Fail(85);
+        struct RangeGuard {
+            FileObj* f;
+            int64_t rid;
+            bool own;
+            ~RangeGuard() {
+                if (own) UnlockRecordRange(f, rid);
+            }
+        } range{f, r->rid, ownRange};
         WriteOp op(f);
         TouchRecord(f, r);
         Bytes old = StoredData(f, r->rid);
@@ -362,6 +379,7 @@ BOOL BackRecDelete(BackRecord record) {
         f->previous[r->rid] = old;
         DeleteKeys(r->table, r->rid);
         DeleteLinksOf(f, r->rid);
+        LogChange(f, r->table->tid, r->rid, &r->values[0], CHANGE_DELETE);
         Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, r->rid).Run();
         Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, r->rid).Run();
         op.Done();
@@ -410,6 +428,7 @@ BOOL BackRecRestorePrevious(BackRecord record) {
             Stmt(f->db, "UPDATE s_rec SET ident=?, ver=ver+1, data=? WHERE rid=?").Bind(1, ident).Bind(2, data).Bind(3, r->rid).Run();
         DeleteKeys(r->table, r->rid);
         WriteKeys(r->table, r->rid, values);
+        LogChange(f, r->table->tid, r->rid, &ident, CHANGE_WRITE);
         op.Done();
         if (now.empty())
             f->previous.erase(r->rid);

@@ -223,6 +223,7 @@ BOOL BackTableCreate(BackFile file, const char* name, DWORD type) {
         if (!name) Fail(90);
         WriteOp op(f);
         CreateTableRow(f, name, type);
+        LogChange(f, FindTid(f, name), 0, nullptr, CHANGE_TABLE);
         op.Done();
         return TRUE;
     });
@@ -256,6 +257,7 @@ BOOL BackTableDelete(BackTable table) {
                                 "DELETE FROM s_index WHERE tid=?", "DELETE FROM s_field WHERE tid=?",
                                 "DELETE FROM s_table WHERE tid=?"})
             Stmt(f->db, sql).Bind(1, t->tid).Run();
+        LogChange(f, t->tid, 0, nullptr, CHANGE_TABLE);
         op.Done();
         t->dead = true;
         for (RecObj* r : f->records)
@@ -272,6 +274,7 @@ BOOL BackTableRename(BackTable table, const char* name) {
         WriteOp op(t->file);
         if (FindTid(t->file, name)) Fail(87, name);
         Stmt(t->file->db, "UPDATE s_table SET name=? WHERE tid=?").Bind(1, std::string(name)).Bind(2, t->tid).Run();
+        LogChange(t->file, t->tid, 0, nullptr, CHANGE_TABLE);
         op.Done();
         t->name = name;
         return TRUE;
@@ -345,6 +348,7 @@ int BackDefineFields(BackTable table, const BackFieldRow* rows, int count) {
             LoadDefs(t);
             throw;
         }
+        LogChange(t->file, t->tid, 0, nullptr, CHANGE_TABLE);
         op.Done();
         return n;
     });

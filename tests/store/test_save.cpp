@@ -1,6 +1,7 @@
 // The save model: autocommit, unsaved changes kept until Save and given up at close, Save As
 // and copies, the modified mark; and books that survive a writer killed mid-write.
 #include "store_fixture.h"
+#include "writer_process.h"
 
 #include <stdlib.h>
 
@@ -111,45 +112,6 @@ TEST_F(SaveTest, SaveAsWritesUnsavedChangesAndCopiesHoldOnlySavedOnes) {
 
 // ---- a writer killed in the middle of its work
 
-std::string OwnPath() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    return path;
-}
-
-// A writer process, killed when the test is done with it whatever happens.
-class Writer {
-public:
-    explicit Writer(HANDLE p) : m_p(p) {}
-    ~Writer() {
-        if (!m_p) return;
-        TerminateProcess(m_p, 9);
-        WaitForSingleObject(m_p, 30000);
-        CloseHandle(m_p);
-    }
-    HANDLE get() const { return m_p; }
-private:
-    HANDLE m_p;
-};
-
-// Starts this test program as a writer on a book; answers its process handle.
-HANDLE StartWriter(const std::string& book, const char* mode) {
-    SetEnvironmentVariableA("TES_STORE_WRITER_BOOK", book.c_str());
-    SetEnvironmentVariableA("TES_STORE_WRITER_MODE", mode);
-    SetEnvironmentVariableA("TES_STORE_WRITER_PARENT", std::to_string(GetCurrentProcessId()).c_str());
-    std::string cmd = "\"" + OwnPath() + "\" --gtest_filter=StoreWriterChild.Run";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    BOOL ok = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    SetEnvironmentVariableA("TES_STORE_WRITER_BOOK", nullptr);
-    SetEnvironmentVariableA("TES_STORE_WRITER_MODE", nullptr);
-    SetEnvironmentVariableA("TES_STORE_WRITER_PARENT", nullptr);
-    if (!ok) return nullptr;
-    CloseHandle(pi.hThread);
-    return pi.hProcess;
-}
-
 TEST_F(SaveTest, BookOpensAfterAWriterDiesInsideABracket) {
     BackFileClose(m_file);
     m_file = 0;
@@ -193,48 +155,6 @@ TEST_F(SaveTest, BookStaysWholeWhenAWriterIsKilledAtRandomPoints) {
         last = n;
     }
     EXPECT_GT(last, 0) << "the writer never committed: the check proved nothing";
-}
-
-// The writer: runs only when started by the tests above.
-TEST(StoreWriterChild, Run) {
-    const char* book = getenv("TES_STORE_WRITER_BOOK");
-    const char* mode = getenv("TES_STORE_WRITER_MODE");
-    if (!book || !mode) GTEST_SKIP() << "started only as a writer process";
-    ASSERT_TRUE(BackInit());
-    TestVf vf(book);
-    const DWORD tags[] = {BACK_FORMAT_CURRENT, 0};
-    BackFile f = BackFileOpenConvert(nullptr, 0, vf.get(), tags, 0, nullptr, 5, 66, nullptr);
-    ASSERT_GT(f, 0);
-    BackTable t = BackTableOpen(f, "Work");
-    ASSERT_GT(t, 0);
-    auto write = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            BackRecord r = BackRecCreate(t);
-            BackFieldSet(r, 3, "row", -1);
-            BackRecWrite(r, 1);
-            BackRecClose(r, 0);
-        }
-    };
-    std::string m = mode;
-    if (m == "loop") {
-        // Writes until killed; gives up on its own when the test that started it is gone.
-        const char* parentId = getenv("TES_STORE_WRITER_PARENT");
-        HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, parentId ? (DWORD)atol(parentId) : 0);
-        DWORD start = GetTickCount();
-        while (GetTickCount() - start < 60000 && (!parent || WaitForSingleObject(parent, 0) == WAIT_TIMEOUT)) {
-            BackTableBeginWrite(t);
-            write(10);
-            BackTableEndWrite(t, 1);
-            Sleep(1);
-        }
-        TerminateProcess(GetCurrentProcess(), 4);
-    }
-    if (m == "unsaved") BackFileSetAutoCommit(f, 0);
-    write(5);
-    if (m == "unsaved") BackFileFlush(f);
-    BackTableBeginWrite(t);
-    write(5);
-    TerminateProcess(GetCurrentProcess(), 3);
 }
 
 }  // namespace

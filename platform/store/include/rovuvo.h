@@ -29,6 +29,11 @@ typedef struct _tagDIRCACHE* BackDirCache;
 
 #define BACK_FORMAT_CURRENT 0x66099660u
 
+// Change callback of BackTableSetNotify, called on the thread of BackWindowInit for changes
+// committed by another session: event 1 a record written, 2 a record deleted, 3 the table's
+// structure; rid is the first word of the record's identity (0 for structure changes).
+typedef int (*BackNotifyProc)(HWND window, INT_PTR table, int event, long rid, void* user, int reserved);
+
 // Type word of a field: the low byte is the kind, the high bits are flags.
 #define BACK_KIND_U8        0x01
 #define BACK_KIND_I16       0x02
@@ -251,3 +256,9 @@ ROVUVO_C BOOL BackLinkDelete(BackLink link);
 ROVUVO_C DWORD BackLinkGetKind(BackLink link);
 ROVUVO_C const void* BackLinkGetId(BackLink link);
 ROVUVO_C BOOL BackLinkSwap(BackLink first, BackLink second);
+
+// ---- sessions across processes and change notification
+ROVUVO_C int BackWindowInit(HWND window, int reserved);
+ROVUVO_C int BackTableSetNotify(BackTable table, BackNotifyProc proc, HWND window, void* user);
+ROVUVO_C BOOL BackTableRefresh(BackTable table);
+ROVUVO_C void BackFileRefresh(BackFile file);
