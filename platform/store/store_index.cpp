@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 namespace store {
 
 namespace {
@@ -132,10 +134,34 @@ bool NextEntry(TableObj* t, int kf, const Cursor& from, bool backwards, Cursor& 
     return ReadEntry(q, c);
 }
 
+bool EntryLess(const Cursor& a, const Cursor& b) {
+    if (a.key != b.key) return a.key < b.key;
+    if (a.rid != b.rid) return a.rid < b.rid;
+    return a.item < b.item;
+}
+
+const std::vector<Cursor>& PositionArray(TableObj* t, int kf) {
+    Stmt v(t->file->db, "PRAGMA data_version");
+    v.Step();
+    int64_t version = v.Int(0);
+    TableObj::Positions& p = t->positions[kf];
+    if (p.rowGen != t->rowGen || p.dataVersion != version) {
+        p.entries.clear();
+        Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item");
+        q.Bind(1, t->tid).Bind(2, kf);
+        Cursor c;
+        while (ReadEntry(q, c)) p.entries.push_back(c);
+        p.rowGen = t->rowGen;
+        p.dataVersion = version;
+    }
+    return p.entries;
+}
+
 bool EntryAt(TableObj* t, int kf, long pos, Cursor& c) {
-    Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item LIMIT 1 OFFSET ?");
-    q.Bind(1, t->tid).Bind(2, kf).Bind(3, (int64_t)pos - 1);
-    return ReadEntry(q, c);
+    const std::vector<Cursor>& a = PositionArray(t, kf);
+    if (pos < 1 || (size_t)pos > a.size()) return false;
+    c = a[pos - 1];
+    return true;
 }
 
 // First entry with a key at or above low, and below high when high is given.
@@ -151,10 +177,8 @@ bool EntryFrom(TableObj* t, int kf, const Bytes& low, const Bytes* high, Cursor&
 }
 
 long PositionOfEntry(TableObj* t, int kf, const Cursor& c) {
-    Stmt q(t->file->db, "SELECT count(*) FROM s_key WHERE tid=? AND kf=? AND (k, rid, item) < (?, ?, ?)");
-    q.Bind(1, t->tid).Bind(2, kf).Bind(3, c.key).Bind(4, c.rid).Bind(5, c.item);
-    q.Step();
-    return (long)q.Int(0) + 1;
+    const std::vector<Cursor>& a = PositionArray(t, kf);
+    return (long)(std::lower_bound(a.begin(), a.end(), c, EntryLess) - a.begin()) + 1;
 }
 
 bool EntryExists(TableObj* t, int kf, const Cursor& c) {
@@ -295,6 +319,7 @@ Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n) {
 }
 
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
+    ++t->rowGen;
     Stmt ins(t->file->db, "INSERT OR IGNORE INTO s_key (tid, kf, k, rid, item) VALUES (?, ?, ?, ?, ?)");
     for (const auto& [kf, def] : t->indexes) {
         for (const auto& [k, item] : EntriesOf(t, kf, values)) {
@@ -305,9 +330,13 @@ void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
     }
 }
 
-void DeleteKeys(TableObj* t, int64_t rid) { Stmt(t->file->db, "DELETE FROM s_key WHERE rid=?").Bind(1, rid).Run(); }
+void DeleteKeys(TableObj* t, int64_t rid) {
+    ++t->rowGen;
+    Stmt(t->file->db, "DELETE FROM s_key WHERE rid=?").Bind(1, rid).Run();
+}
 
 void RebuildIndex(TableObj* t, int kf) {
+    ++t->rowGen;
     sqlite3* db = t->file->db;
     Stmt(db, "DELETE FROM s_key WHERE tid=? AND kf=?").Bind(1, t->tid).Bind(2, kf).Run();
     Stmt q(db, "SELECT rid, data FROM s_rec WHERE tid=?");

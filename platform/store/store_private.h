@@ -121,6 +121,15 @@ struct TableObj {
         void* user;
     };
     std::vector<Notify> notifies;
+    // Entries of an index in order, for absolute positions; rebuilt after this table's keys
+    // change (rowGen) or another connection committed (data version).
+    struct Positions {
+        std::vector<Cursor> entries;
+        int64_t rowGen = -1;
+        int64_t dataVersion = -1;
+    };
+    std::map<int, Positions> positions;
+    int64_t rowGen = 0;
 };
 
 // One open bracket: what to undo in handles when it ends with commit 0.

@@ -200,6 +200,38 @@ TEST_F(IndexTest, WalksAndAbsolutePositions) {
     EXPECT_EQ(ExpectStoreError(1, [&] { BackIndexGetCount(m_table, 5); }), 1) << "field 5 has no index";
 }
 
+TEST_F(IndexTest, PositionsFollowWritesOfThisAndOtherHandles) {
+    for (const char* n : {"b", "d"}) Add(n);
+    auto at = [&](long pos) {
+        BackRecord r = BackRecOpenAt(m_table, 3, pos);
+        std::string n = r > 0 ? Name(r) : std::string();
+        if (r > 0) BackRecClose(r, 0);
+        return n;
+    };
+    EXPECT_EQ(at(2), "d");
+    Add("a");
+    EXPECT_EQ(at(2), "b") << "a write of this handle moves the positions";
+    BackFile other = Open(m_path);
+    BackTable t2 = BackTableOpen(other, "__SECTIONS");
+    BackRecord c = BackRecCreate(t2);
+    BackFieldSet(c, 3, "c", -1);
+    ASSERT_TRUE(BackRecWrite(c, 1));
+    EXPECT_EQ(at(3), "c") << "so does a commit through another handle";
+    EXPECT_EQ(at(4), "d");
+    ASSERT_EQ(BackRecLock(c), 1);
+    ASSERT_TRUE(BackRecDelete(c));
+    EXPECT_EQ(at(3), "d");
+    BackRecClose(c, 0);
+    BackTableClose(t2, 0);
+    BackFileClose(other);
+    ASSERT_TRUE(BackTableBeginWrite(m_table));
+    Add("0");
+    EXPECT_EQ(at(1), "0");
+    ASSERT_TRUE(BackTableEndWrite(m_table, 0));
+    EXPECT_EQ(at(1), "a") << "a rolled-back bracket takes its positions back";
+    EXPECT_EQ(BackIndexGetCount(m_table, 3), 3);
+}
+
 TEST_F(IndexTest, ListValuedKeysFileARecordOncePerItem) {
     Add("two", 7, "Work\0Home\0", -1);
     Add("none");
