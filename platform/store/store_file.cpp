@@ -42,11 +42,25 @@ void SetPragmas(sqlite3* db, bool readOnly) {
              " PRAGMA wal_autocheckpoint=1000");
 }
 
+}  // namespace
+
 std::string MetaText(sqlite3* db, const char* key) {
     Stmt q(db, "SELECT value FROM s_meta WHERE key=?");
     q.Bind(1, std::string(key));
     return q.Step() ? q.Text(0) : std::string();
 }
+
+void SetMetaBlob(sqlite3* db, const std::string& key, const void* p, int n) {
+    Stmt(db, "INSERT OR REPLACE INTO s_meta (key, value) VALUES (?, ?)").Bind(1, key).BindBlob(2, p, n).Run();
+}
+
+Bytes MetaBlob(sqlite3* db, const std::string& key) {
+    Stmt q(db, "SELECT value FROM s_meta WHERE key=?");
+    q.Bind(1, key);
+    return q.Step() ? q.Blob(0) : Bytes();
+}
+
+namespace {
 
 int64_t MetaInt(sqlite3* db, const char* key) {
     Stmt q(db, "SELECT value FROM s_meta WHERE key=?");
@@ -254,6 +268,11 @@ BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession, 
             SetMeta(db, "format", (int64_t)BACK_FORMAT_CURRENT);
             SetMeta(db, "lcid", (int64_t)lcid);
             SetMeta(db, "language", std::string(lang));
+            SYSTEMTIME st;
+            GetLocalTime(&st);
+            TesDateTime created{st.wYear, (uint8_t)st.wMonth, (uint8_t)st.wDay, (uint8_t)st.wHour,
+                                (uint8_t)st.wMinute, (uint8_t)st.wSecond, (uint8_t)(st.wMilliseconds / 10)};
+            SetMetaBlob(db, "time1", &created, 8);
             Exec(db, "COMMIT");
         } catch (Failure&) {
             sqlite3_close(db);

@@ -130,6 +130,8 @@ struct TableObj {
     };
     std::map<int, Positions> positions;
     int64_t rowGen = 0;
+    HMODULE strings = nullptr;  // string block bound by BackTableBindStrings
+    int firstString = 0;
 };
 
 // One open bracket: what to undo in handles when it ends with commit 0.
@@ -261,6 +263,11 @@ void DeleteKeys(TableObj* t, int64_t rid);
 void RebuildIndex(TableObj* t, int kf);
 Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n);
 int CompareText(LCID lcid, const char* a, const char* b);
+
+// ---- book properties kept in s_meta (store_file.cpp)
+std::string MetaText(sqlite3* db, const char* key);
+void SetMetaBlob(sqlite3* db, const std::string& key, const void* p, int n);
+Bytes MetaBlob(sqlite3* db, const std::string& key);
 
 // ---- names (store_vf.cpp)
 std::string VfPath(const VIRTUALFILE* vf);  // fails with 68 when the name is not valid

@@ -134,6 +134,14 @@ ROVUVO_C BOOL BackFileEndWrite(BackFile file, int commit);
 ROVUVO_C BOOL BackFileBeginRead(BackFile file);
 ROVUVO_C void BackFileEndRead(BackFile file);
 
+// ---- book facts: item 0 the summary heading (format with %s for the title), 1 creation,
+// 2 backup, 3 compaction, 4 archive, 5 upgrade time, 6 the full path
+ROVUVO_C BOOL BackFileGetInfoText(BackFile file, int item, char* buffer, int size, const char* format);
+ROVUVO_C void BackFileSetTime(BackFile file, int kind, const TesDateTime* when);
+ROVUVO_C BOOL BackFileGetSummaryInfo(BackFile file, char* text1, char* text2, char* text3, DWORD* word);
+ROVUVO_C BOOL BackFileSetSummaryInfo(BackFile file, const char* text1, const char* text2, const char* text3, DWORD word);
+ROVUVO_C BOOL BackFileSetTexts(BackFile file, const char* text1, const char* text2, const char* text3);
+
 // ---- the save model
 ROVUVO_C BOOL BackFileSetAutoCommit(BackFile file, int on);
 ROVUVO_C BOOL BackFileFlush(BackFile file);
@@ -160,6 +168,7 @@ ROVUVO_C BOOL BackTableBeginWrite(BackTable table);
 ROVUVO_C BOOL BackTableEndWrite(BackTable table, int commit);
 ROVUVO_C BOOL BackTableBeginRead(BackTable table);
 ROVUVO_C void BackTableEndRead(BackTable table);
+ROVUVO_C BOOL BackTableBindStrings(BackTable table, HMODULE module, int firstId);
 ROVUVO_C int BackDefineFields(BackTable table, const BackFieldRow* rows, int count);
 ROVUVO_C int BackAddField(BackTable table, const char* name, DWORD type, int maxLength);
 ROVUVO_C BOOL BackFieldGetName(BackTable table, int id, char* buffer, int size);
