@@ -39,7 +39,7 @@ void SetPragmas(sqlite3* db, bool readOnly) {
     sqlite3_busy_timeout(db, 5000);
     if (!readOnly) Exec(db, "PRAGMA journal_mode=WAL");
     Exec(db, "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; PRAGMA temp_store=MEMORY;"
-             " PRAGMA wal_autocheckpoint=1000");
+             " PRAGMA wal_autocheckpoint=1000; PRAGMA cache_size=-32768");
 }
 
 }  // namespace
@@ -121,6 +121,7 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
     }
     auto* f = new FileObj();
     f->db = db;
+    StmtCacheEnable(db);
     f->path = path;
     f->readOnly = readOnly;
     f->secondary = secondary;
@@ -130,6 +131,7 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
         f->lcid = (LCID)MetaInt(db, "lcid");
         f->language = MetaText(db, "language");
     } catch (Failure&) {
+        StmtCacheDrop(db);
         sqlite3_close(db);
         delete f;
         throw;
@@ -140,6 +142,7 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
             if (*t == f->format) accepted = true;
         if (!accepted) {
             DWORD tag = f->format;
+            StmtCacheDrop(db);
             sqlite3_close(db);
             delete f;
             FailNum(45, tag);
@@ -171,6 +174,7 @@ void CloseBook(FileObj* f) {
     f->records.clear();
     for (LinkObj* l : f->links) l->file = nullptr;
     f->links.clear();
+    StmtCacheDrop(f->db);
     sqlite3_close_v2(f->db);
     if (f->vf.block) GlobalFree(f->vf.block);
     HandleFree(f->handle);

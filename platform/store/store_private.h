@@ -79,8 +79,12 @@ public:
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_cached = false;
 };
 void Exec(sqlite3* db, const char* sql);
+// Book connections keep their prepared statements between calls.
+void StmtCacheEnable(sqlite3* db);
+void StmtCacheDrop(sqlite3* db);
 [[noreturn]] void FailDb(sqlite3* db, int rc);
 
 // ---- schema
