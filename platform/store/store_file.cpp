@@ -149,8 +149,16 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
         }
     }
     VfFromPath(&f->vf, path);
+    try {
+        AttachSession(f);
+    } catch (Failure&) {
+        StmtCacheDrop(db);
+        sqlite3_close(db);
+        GlobalFree(f->vf.block);
+        delete f;
+        throw;
+    }
     if (!secondary) g_textLcid = f->lcid;
-    AttachSession(f);
     f->handle = HandleNew(HK_FILE, f);
     return f->handle;
 }

@@ -148,6 +148,8 @@ ROVUVO_C BOOL BackFileFlush(BackFile file);
 ROVUVO_C BOOL BackFileIsModified(BackFile file);
 ROVUVO_C void BackFileSetModified(BackFile file, int modified);
 ROVUVO_C void BackFileMarkSaved(BackFile file);
+ROVUVO_C int BackFileLockExclusive(BackFile file);
+ROVUVO_C void BackFileUnlockExclusive(BackFile file);
 ROVUVO_C BOOL BackFileSaveAs(HWND window, BackFile file, const VIRTUALFILE* target);
 ROVUVO_C BOOL BackFileWriteCopy(HWND window, BackFile file, const VIRTUALFILE* target);
 
