@@ -195,6 +195,11 @@ struct RecObj {
     void* lockBytes = nullptr;    // ILockBytes of a writable storage handed out
     int64_t linkMask = 0;         // link walk: the mask and the last link handed out
     int64_t linkOrd = 0;
+    struct PendingLink {
+        int64_t farRid;
+        DWORD kindHere, kindThere;
+    };
+    std::vector<PendingLink> pendingLinks;  // links a copy gets when it is first stored
 };
 
 struct LinkObj {
@@ -260,6 +265,7 @@ void UnlockRecordRange(FileObj* f, int64_t rid);
 
 // ---- links (store_link.cpp)
 void DeleteLinksOf(FileObj* f, int64_t rid);
+void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kindFromB);
 
 // ---- indexes (store_index.cpp)
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);

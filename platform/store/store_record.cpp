@@ -148,8 +148,11 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     }
     DeleteKeys(t, rid);
     WriteKeys(t, rid, values);
+    for (const RecObj::PendingLink& l : r->pendingLinks)
+        if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
     LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
     op.Done();
+    r->pendingLinks.clear();
     r->values = std::move(values);
     r->rid = rid;
     r->ver = ver;
@@ -248,6 +251,13 @@ BackRecord BackRecCopy(BackTable table, BackRecord source, int flags) {
         for (const auto& [id, v] : s->values) {
             if (id == 0 || id == 2) continue;
             if (RecFieldType(r, id)) r->values[id] = v;
+        }
+        // A moved or copied group member keeps its memberships; only within one book.
+        if ((flags & 0x40000) && s->rid && !s->deleted && lstrcmpiA(s->file->path.c_str(), r->file->path.c_str()) == 0) {
+            Stmt q(s->file->db, "SELECT a.far_rid, a.kind, b.kind FROM s_link a JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
+                                " WHERE a.owner=? AND (a.kind & 0x40000)<>0 ORDER BY a.ord");
+            q.Bind(1, s->rid);
+            while (q.Step()) r->pendingLinks.push_back(RecObj::PendingLink{q.Int(0), (DWORD)q.Int(1), (DWORD)q.Int(2)});
         }
         if (flags & 1) {
             CaptureStorage(s);
