@@ -153,7 +153,10 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
     op.Done();
     r->pendingLinks.clear();
-    r->values = std::move(values);
+    // Only the identity and the write time changed: other fields keep their buffers, so
+    // pointers handed out by BackFieldGet stay valid across the write.
+    r->values[0] = values[0];
+    r->values[2] = values[2];
     r->rid = rid;
     r->ver = ver;
     r->modified = false;
@@ -189,7 +192,14 @@ void LoadRecord(RecObj* r, int64_t rid) {
     if (!q.Step()) Fail(85);
     r->rid = rid;
     r->ver = q.Int(0);
-    r->values = DecodeRecord(q.Blob(1));
+    // Fields whose stored value equals the handle's keep their buffers (and the pointers
+    // handed out for them); a lock refreshing an unchanged record moves nothing.
+    std::map<int, Bytes> stored = DecodeRecord(q.Blob(1));
+    for (auto& [id, v] : stored) {
+        auto it = r->values.find(id);
+        if (it != r->values.end() && it->second == v) v.swap(it->second);
+    }
+    r->values.swap(stored);
     r->modified = false;
     r->objLoaded = false;
     r->objDirty = false;
