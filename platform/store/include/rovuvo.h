@@ -102,7 +102,6 @@ ROVUVO_C BOOL ChangeVFComponent(VIRTUALFILE* vf, int component, const char* valu
 ROVUVO_C BOOL GetVFTitle(const VIRTUALFILE* vf, char* buffer, int size, int* length);
 ROVUVO_C BOOL IsNamedFile(const VIRTUALFILE* vf, BOOL* named);
 ROVUVO_C int VFCompare(const VIRTUALFILE* a, const VIRTUALFILE* b, BackDirCache cache);
-ROVUVO_C void VFFree(VIRTUALFILE* vf);
 
 // ---- files
 ROVUVO_C BOOL BackFileCreate(HWND window, const VIRTUALFILE* name, DWORD tag, int lookFor,
