@@ -255,6 +255,8 @@ void ReleaseLocksOf(FileObj* f);
 void ReleaseTableRef(TableObj* t);
 long PositionOf(TableObj* t, int kf, RecObj* r);
 
+bool StoreQuitting();  // the program is quitting: no more polling (store_env.cpp)
+
 // ---- sessions, locks between processes, change notification (store_session.cpp)
 enum ChangeOp { CHANGE_WRITE = 1, CHANGE_DELETE = 2, CHANGE_TABLE = 3 };
 void AttachSession(FileObj* f);

@@ -115,6 +115,7 @@ void PollAll() {
 }
 
 void CALLBACK PollTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (StoreQuitting()) return;
     try {
         PollAll();
     } catch (...) {

@@ -98,3 +98,30 @@ TEST_F(StoreTest, ExclusiveLockKeepsOtherSessionsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoreEnvironment, AStandaloneStoreAnswersForItself) {
+    EXPECT_EQ(BackGetStoreMode(), 2);
+    struct Case {
+        BOOL (*ask)(int);
+        int n;
+        BOOL expected;
+    } cases[] = {
+        {BackServiceAvailable, 2, TRUE},  {BackServiceAvailable, 3, TRUE},  {BackServiceAvailable, 4, TRUE},
+        {BackServiceAvailable, 6, FALSE}, {BackServiceAvailable, 7, FALSE}, {BackFeatureAvailable, 1, FALSE},
+        {BackFeatureAvailable, 3, FALSE}, {BackFeatureAvailable, 5, FALSE}, {BackFeatureAvailable, 6, FALSE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.ask(c.n), c.expected) << c.n;
+    EXPECT_TRUE(BackHasAddressSection());
+    EXPECT_FALSE(BackRestrictSections());
+    EXPECT_FALSE(BackAddressBookIsExternal());
+    char dir[MAX_PATH];
+    EXPECT_TRUE(BackDataDirGet(nullptr, dir, sizeof dir));
+    EXPECT_NE(GetFileAttributesA(dir), INVALID_FILE_ATTRIBUTES) << dir;
+    char user[256];
+    ASSERT_NE(BackGetUserName(user), nullptr);
+    EXPECT_NE(user[0], 0);
+}
+
+}  // namespace

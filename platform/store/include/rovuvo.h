@@ -91,6 +91,18 @@ ROVUVO_C int BackSessionOpen(HWND window, BackSession* session);
 ROVUVO_C void BackSessionClose(BackSession session);
 ROVUVO_C BackDirCache BackDirCacheOpen(BackSession session);
 ROVUVO_C void BackDirCacheClose(BackDirCache cache);
+ROVUVO_C BOOL BackServiceAvailable(int n);
+ROVUVO_C BOOL BackFeatureAvailable(int n);
+ROVUVO_C BOOL BackHasAddressSection(void);
+ROVUVO_C BOOL BackRestrictSections(void);
+ROVUVO_C BOOL BackAddressBookIsExternal(void);
+ROVUVO_C BOOL BackSchedAvailable(BackFile file);
+ROVUVO_C BOOL BackSessionTest(BackSession session);
+ROVUVO_C BOOL BackSessionCheck(BackSession session);
+ROVUVO_C void BackSetMessageDispatcher(void (*dispatch)(void));
+ROVUVO_C void BackSetQuitting(int quitting);
+ROVUVO_C BOOL BackDataDirGet(BackDirCache cache, char* buffer, int size);
+ROVUVO_C const char* BackGetUserName(char* buffer);  // buffer of 256 bytes
 ROVUVO_C BOOL BackThreadAttach(void);
 ROVUVO_C void BackThreadDetach(void);
 
