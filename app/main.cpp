@@ -4,6 +4,7 @@
 
 #include "tsutil.h"
 #include "app_res.h"
+#include "res_pictures.h"
 
 static LRESULT CALLBACK AppMainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -36,6 +37,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         wc.style = CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = AppMainWndProc;
         wc.hInstance = instance;
+        wc.hIcon = LoadIconA(res, MAKEINTRESOURCEA(IDI_BOOK));
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
         wc.lpszClassName = "PkBook";

@@ -6,3 +6,4 @@
 #include "util_base.h"
 #include "util_error.h"
 #include "util_life.h"
+#include "util_date.h"

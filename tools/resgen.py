@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Writes the resource library's placeholder pictures and their resource statements.
+
+Reads the bitmap and icon tables of platform/res and writes, into one output folder:
+  res_pictures.rc   BITMAP and ICON statements, #included by tesres.rc
+  res_pictures.h    IDB_* / IDI_* constants for the code
+  pictures/         b<id>.bmp (24-bit) and i<id>.ico (4-bit, one image per listed size)
+Every bitmap is cut into cols x rows cells of cell_w x cell_h; each cell gets its own hue,
+a 1-pixel dark border (or the key colour) and its index as a small digit, so a screenshot
+shows which cell the program painted. Output depends on the tables only (no dates, no
+paths of this machine), so the library built from it is reproducible.
+"""
+import argparse
+import colorsys
+import os
+import struct
+import sys
+
+BORDER = (48, 48, 48)
+INK = (0, 0, 0)
+
+# 3x5 digits, one string of three pixels per row.
+DIGITS = {
+    "0": ("###", "#.#", "#.#", "#.#", "###"),
+    "1": (".#.", "##.", ".#.", ".#.", "###"),
+    "2": ("###", "..#", "###", "#..", "###"),
+    "3": ("###", "..#", ".##", "..#", "###"),
+    "4": ("#.#", "#.#", "###", "..#", "..#"),
+    "5": ("###", "#..", "###", "..#", "###"),
+    "6": ("###", "#..", "###", "#.#", "###"),
+    "7": ("###", "..#", ".#.", ".#.", ".#."),
+    "8": ("###", "#.#", "###", "#.#", "###"),
+    "9": ("###", "#.#", "###", "..#", "###"),
+}
+
+# The 16 colours of a 4-bit icon; icons are drawn with indexes into it.
+ICON_PALETTE = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
+    (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
+    (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+ICON_FILLS = [11, 14, 10, 13, 9, 12, 3, 6]
+
+
+class TableError(Exception):
+    pass
+
+
+def read_table(path, required):
+    """Rows of a tab-separated table as dicts; '#' lines are comments, the first other line names the columns."""
+    rows, header = [], None
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\r\n")
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            cells = [c.strip() for c in line.split("\t")]
+            if header is None:
+                header = cells
+                missing = [c for c in required if c not in header]
+                if missing:
+                    raise TableError(f"{path}:{number}: missing columns {', '.join(missing)}")
+                continue
+            if len(cells) != len(header):
+                raise TableError(f"{path}:{number}: {len(cells)} cells, the header names {len(header)}")
+            row = dict(zip(header, cells))
+            row["_where"] = f"{path}:{number}"
+            rows.append(row)
+    return rows
+
+
+def to_int(row, column, low=1, high=65535):
+    try:
+        value = int(row[column], 0)
+    except ValueError:
+        raise TableError(f"{row['_where']}: {column} '{row[column]}' is not a number")
+    if not low <= value <= high:
+        raise TableError(f"{row['_where']}: {column} {value} is outside {low}..{high}")
+    return value
+
+
+def check_unique(rows, what):
+    seen = {}
+    for row in rows:
+        for key, column in ((row["id"], "id"), (row["symbol"], "symbol")):
+            if (column, key) in seen:
+                raise TableError(f"{row['_where']}: {what} {column} {key} already listed at {seen[(column, key)]}")
+            seen[(column, key)] = row["_where"]
+        if not row["symbol"].isidentifier():
+            raise TableError(f"{row['_where']}: symbol '{row['symbol']}' is not an identifier")
+
+
+def cell_hue(picture_id, index):
+    # Golden-ratio steps keep neighbouring cells far apart on the colour wheel.
+    h = (picture_id * 0.137 + index * 0.618034) % 1.0
+    r, g, b = colorsys.hsv_to_rgb(h, 0.55, 0.95)
+    return (int(r * 255 + 0.5), int(g * 255 + 0.5), int(b * 255 + 0.5))
+
+
+def draw_number(pixels, x, y, w, h, number, ink):
+    """Draws the number's digits from (x+2, y+2) where they fit inside the cell's border."""
+    text = str(number)
+    while text and 2 + 4 * len(text) - 1 > w - 2:
+        text = text[1:]  # keep the low digits when the cell is narrow
+    if not text or h < 8:
+        return
+    for n, ch in enumerate(text):
+        for dy, line in enumerate(DIGITS[ch]):
+            for dx, bit in enumerate(line):
+                if bit == "#":
+                    pixels[y + 2 + dy][x + 2 + 4 * n + dx] = ink
+
+
+def draw_cells(width, height, cols, rows, fill_of, border, ink, label_of=lambda index: index):
+    cw, ch = width // cols, height // rows
+    pixels = [[None] * width for _ in range(height)]
+    for r in range(rows):
+        for c in range(cols):
+            index = r * cols + c
+            x0, y0 = c * cw, r * ch
+            for y in range(y0, y0 + ch):
+                for x in range(x0, x0 + cw):
+                    edge = y in (y0, y0 + ch - 1) or x in (x0, x0 + cw - 1)
+                    pixels[y][x] = border if edge else fill_of(index)
+            draw_number(pixels, x0, y0, cw, ch, label_of(index), ink)
+    return pixels
+
+
+def bmp_bytes(pixels):
+    height, width = len(pixels), len(pixels[0])
+    stride = (width * 3 + 3) & ~3
+    body = bytearray()
+    for row in reversed(pixels):  # bottom-up
+        line = bytearray()
+        for r, g, b in row:
+            line += bytes((b, g, r))
+        body += line + bytes(stride - len(line))
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(body), 2835, 2835, 0, 0)
+    head = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(body), 0, 0, 14 + len(info))
+    return head + info + bytes(body)
+
+
+def ico_bytes(picture_id, sizes):
+    fill = ICON_FILLS[picture_id % len(ICON_FILLS)]
+    images = []
+    for size in sizes:
+        # Palette indexes: dark grey border, black digits; the icon shows its own id.
+        pixels = draw_cells(size, size, 1, 1, lambda i: fill, 8, 0, lambda i: picture_id)
+        xor = bytearray()
+        for row in reversed(pixels):
+            line = bytearray()
+            for x in range(0, size, 2):
+                line.append((row[x] << 4) | row[x + 1])
+            xor += line + bytes((-len(line)) % 4)
+        mask_stride = ((size + 31) // 32) * 4
+        mask = bytes(mask_stride * size)  # opaque everywhere
+        palette = b"".join(bytes((b, g, r, 0)) for r, g, b in ICON_PALETTE)
+        info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, len(xor) + len(mask), 0, 0, 16, 0)
+        images.append((size, info + palette + bytes(xor) + mask))
+    out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
+    offset = 6 + 16 * len(images)
+    for size, data in images:
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 16, 0, 1, 4, len(data), offset)
+        offset += len(data)
+    for _, data in images:
+        out += data
+    return bytes(out)
+
+
+def write(path, data):
+    if isinstance(data, str):
+        data = data.encode("ascii")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def bitmap_plan(rows):
+    plans = []
+    for row in rows:
+        pid = to_int(row, "id")
+        cols, nrows = to_int(row, "cols", 1, 64), to_int(row, "rows", 1, 64)
+        cw, ch = to_int(row, "cell_w", 1, 1024), to_int(row, "cell_h", 1, 1024)
+        key = None
+        if row["key"] != "-":
+            try:
+                value = int(row["key"], 16)
+            except ValueError:
+                raise TableError(f"{row['_where']}: key '{row['key']}' is not RRGGBB")
+            key = ((value >> 16) & 255, (value >> 8) & 255, value & 255)
+        plans.append((pid, row["symbol"], cols, nrows, cw, ch, key))
+    return plans
+
+
+def icon_plan(rows):
+    plans = []
+    for row in rows:
+        pid = to_int(row, "id")
+        try:
+            sizes = sorted({int(s) for s in row["sizes"].split(",")})
+        except ValueError:
+            raise TableError(f"{row['_where']}: sizes '{row['sizes']}' is not a list like 16,32")
+        if not sizes or any(s not in (16, 24, 32, 48) for s in sizes):
+            raise TableError(f"{row['_where']}: icon sizes must be among 16, 24, 32, 48")
+        plans.append((pid, row["symbol"], sizes))
+    return plans
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bitmaps", required=True)
+    parser.add_argument("--icons", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    try:
+        brows = read_table(args.bitmaps, ("id", "symbol", "cols", "rows", "cell_w", "cell_h", "key"))
+        irows = read_table(args.icons, ("id", "symbol", "sizes"))
+        check_unique(brows, "bitmap")
+        check_unique(irows, "icon")
+        bitmaps, icons = bitmap_plan(brows), icon_plan(irows)
+    except (TableError, OSError) as e:
+        print(f"resgen: {e}", file=sys.stderr)
+        return 1
+
+    rc = ["// Generated by tools/resgen.py from bitmaps.tsv and icons.tsv; edit the tables, not this file.", ""]
+    h = ["// Generated by tools/resgen.py from bitmaps.tsv and icons.tsv; edit the tables, not this file.",
+         "#pragma once", ""]
+    for pid, symbol, cols, nrows, cw, ch, key in sorted(bitmaps):
+        border = key if key else BORDER
+        pixels = draw_cells(cols * cw, nrows * ch, cols, nrows, lambda i, p=pid: cell_hue(p, i), border, INK)
+        write(os.path.join(args.out, "pictures", f"b{pid}.bmp"), bmp_bytes(pixels))
+        rc.append(f'{pid} BITMAP "pictures/b{pid}.bmp"')
+        h.append(f"#define {symbol} {pid}")
+    for pid, symbol, sizes in sorted(icons):
+        write(os.path.join(args.out, "pictures", f"i{pid}.ico"), ico_bytes(pid, sizes))
+        rc.append(f'{pid} ICON "pictures/i{pid}.ico"')
+        h.append(f"#define {symbol} {pid}")
+    # The pictures folder holds exactly the current rows' pictures.
+    written = {f"b{p[0]}.bmp" for p in bitmaps} | {f"i{p[0]}.ico" for p in icons}
+    for name in sorted(os.listdir(os.path.join(args.out, "pictures"))):
+        if name not in written:
+            os.remove(os.path.join(args.out, "pictures", name))
+    write(os.path.join(args.out, "res_pictures.rc"), "\n".join(rc) + "\n")
+    write(os.path.join(args.out, "res_pictures.h"), "\n".join(h) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
