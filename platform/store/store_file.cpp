@@ -25,7 +25,11 @@ const char kCreateSchema[] =
     "CREATE TABLE s_key (tid INTEGER NOT NULL, kf INTEGER NOT NULL, k BLOB NOT NULL, rid INTEGER NOT NULL,"
     " item INTEGER NOT NULL, PRIMARY KEY (tid, kf, k, rid, item)) WITHOUT ROWID;"
     "CREATE INDEX s_key_rid ON s_key (rid);"
-    "CREATE TABLE s_obj (rid INTEGER PRIMARY KEY, storage BLOB NOT NULL);";
+    "CREATE TABLE s_obj (rid INTEGER PRIMARY KEY, storage BLOB NOT NULL);"
+    "CREATE TABLE s_link (lid INTEGER PRIMARY KEY AUTOINCREMENT, pair INTEGER NOT NULL, owner INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL, far_rid INTEGER NOT NULL, ord INTEGER NOT NULL);"
+    "CREATE INDEX s_link_owner ON s_link (owner, ord);"
+    "CREATE INDEX s_link_far ON s_link (far_rid);";
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -146,6 +150,8 @@ void CloseBook(FileObj* f) {
         r->locked = false;
     }
     f->records.clear();
+    for (LinkObj* l : f->links) l->file = nullptr;
+    f->links.clear();
     sqlite3_close_v2(f->db);
     if (f->vf.block) GlobalFree(f->vf.block);
     HandleFree(f->handle);
@@ -169,6 +175,37 @@ void BackupTo(sqlite3* source, const std::string& target) {
         FailDb(nullptr, rc);
     }
     sqlite3_close(dst);
+}
+
+// A copy of what is saved in a book: its own connection sees only committed changes.
+void CopyCommitted(const std::string& book, const std::string& target) {
+    sqlite3* src = nullptr;
+    if (sqlite3_open_v2(book.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(src);
+        Fail(21, book);
+    }
+    sqlite3_busy_timeout(src, 5000);
+    try {
+        BackupTo(src, target);
+    } catch (Failure&) {
+        sqlite3_close(src);
+        throw;
+    }
+    sqlite3_close(src);
+}
+
+// Puts a book back to the content of a copy made by CopyCommitted, and deletes the copy.
+void RestoreFrom(sqlite3* db, const std::string& copy) {
+    sqlite3* src = nullptr;
+    int rc = sqlite3_open_v2(copy.c_str(), &src, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_backup* b = rc == SQLITE_OK ? sqlite3_backup_init(db, "main", src, "main") : nullptr;
+    if (b) {
+        rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+    }
+    sqlite3_close(src);
+    DeleteBookFiles(copy);
+    if (rc != SQLITE_DONE) FailDb(db, rc);
 }
 
 }  // namespace
@@ -309,7 +346,26 @@ BOOL BackFileSaveAs(HWND, BackFile file, const VIRTUALFILE* target) {
         if (!f->frames.empty()) Fail(1, "the book cannot be saved inside a write bracket");
         std::string path = VfPath(target);
         if (lstrcmpiA(path.c_str(), f->path.c_str()) == 0) Fail(89);
-        BackupTo(f->db, path);
+        if (sqlite3_get_autocommit(f->db) || !f->dirtyTx) {
+            BackupTo(f->db, path);
+            return TRUE;
+        }
+        // A connection cannot copy its own open transaction: the saved state is set aside,
+        // the changes committed and copied, and the source put back as it was saved.
+        if (f->readDepth) Fail(1, "the book cannot be saved inside a read bracket");
+        std::string keep = f->path + "~saved";
+        CopyCommitted(f->path, keep);
+        Exec(f->db, "COMMIT");
+        f->dirtyTx = false;
+        f->modifiedMark = false;
+        try {
+            BackupTo(f->db, path);
+        } catch (Failure&) {
+            RestoreFrom(f->db, keep);
+            throw;
+        }
+        RestoreFrom(f->db, keep);
+        ReloadSchema(f);
         return TRUE;
     });
 }
@@ -319,20 +375,7 @@ BOOL BackFileWriteCopy(HWND, BackFile file, const VIRTUALFILE* target) {
         FileObj* f = GetFile(file);
         std::string path = VfPath(target);
         if (lstrcmpiA(path.c_str(), f->path.c_str()) == 0) Fail(89);
-        // A copy of what is saved: its own connection sees only committed changes.
-        sqlite3* src = nullptr;
-        if (sqlite3_open_v2(f->path.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            sqlite3_close(src);
-            Fail(21, f->path);
-        }
-        sqlite3_busy_timeout(src, 5000);
-        try {
-            BackupTo(src, path);
-        } catch (Failure&) {
-            sqlite3_close(src);
-            throw;
-        }
-        sqlite3_close(src);
+        CopyCommitted(f->path, path);
         return TRUE;
     });
 }

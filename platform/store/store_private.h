@@ -101,6 +101,7 @@ struct Cursor {
 
 struct FileObj;
 struct RecObj;
+struct LinkObj;
 
 struct TableObj {
     FileObj* file = nullptr;
@@ -142,6 +143,7 @@ struct FileObj {
     bool modifiedMark = false;
     std::map<int64_t, Bytes> previous;  // rid -> data before this handle's last write of it
     std::set<RecObj*> records;          // live record objects on this file
+    std::set<LinkObj*> links;           // live link objects on this file
 };
 
 struct RecObj {
@@ -166,6 +168,17 @@ struct RecObj {
     bool objLoaded = false;
     bool objDirty = false;
     void* lockBytes = nullptr;    // ILockBytes of a writable storage handed out
+    int64_t linkMask = 0;         // link walk: the mask and the last link handed out
+    int64_t linkOrd = 0;
+};
+
+struct LinkObj {
+    INT_PTR handle = 0;
+    int refs = 1;
+    FileObj* file = nullptr;
+    int64_t lid = 0, pair = 0, owner = 0, farRid = 0;
+    DWORD kind = 0;
+    uint8_t farIdent[8] = {};
 };
 
 FileObj* GetFile(BackFile h);
@@ -211,6 +224,9 @@ BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry);
 void ReleaseLocksOf(FileObj* f);
 void ReleaseTableRef(TableObj* t);
 long PositionOf(TableObj* t, int kf, RecObj* r);
+
+// ---- links (store_link.cpp)
+void DeleteLinksOf(FileObj* f, int64_t rid);
 
 // ---- indexes (store_index.cpp)
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);

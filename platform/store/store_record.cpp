@@ -361,6 +361,7 @@ BOOL BackRecDelete(BackRecord record) {
         if (old.empty()) Fail(85);
         f->previous[r->rid] = old;
         DeleteKeys(r->table, r->rid);
+        DeleteLinksOf(f, r->rid);
         Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, r->rid).Run();
         Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, r->rid).Run();
         op.Done();

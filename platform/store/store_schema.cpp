@@ -250,6 +250,8 @@ BOOL BackTableDelete(BackTable table) {
         FileObj* f = t->file;
         WriteOp op(f);
         Stmt(f->db, "DELETE FROM s_obj WHERE rid IN (SELECT rid FROM s_rec WHERE tid=?)").Bind(1, t->tid).Run();
+        Stmt(f->db, "DELETE FROM s_link WHERE pair IN (SELECT pair FROM s_link WHERE owner IN (SELECT rid FROM s_rec WHERE tid=?))")
+            .Bind(1, t->tid).Run();
         for (const char* sql : {"DELETE FROM s_key WHERE tid=?", "DELETE FROM s_rec WHERE tid=?",
                                 "DELETE FROM s_index WHERE tid=?", "DELETE FROM s_field WHERE tid=?",
                                 "DELETE FROM s_table WHERE tid=?"})

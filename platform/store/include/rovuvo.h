@@ -234,3 +234,20 @@ ROVUVO_C const WORD* BackIndexGetTieFields(BackTable table, int index);
 ROVUVO_C void BackIndexSetDeferred(BackTable table, int field, int deferred);
 ROVUVO_C void BackIndexEnsure(BackTable table, int field);
 ROVUVO_C long BackIndexGetCount(BackTable table, int index);
+
+// ---- links between records; a link matches a mask when (kind & mask) != 0, mask -1 = all
+ROVUVO_C BOOL BackLinkCreate(BackRecord a, BackRecord b, DWORD kindFromA, DWORD kindFromB);
+ROVUVO_C BOOL BackLinkRemove(BackRecord a, BackRecord b, DWORD kind);
+ROVUVO_C BOOL BackLinkExists(BackRecord a, BackRecord b, DWORD kind);
+ROVUVO_C BOOL BackRecHasLinks(BackRecord record, DWORD mask);
+ROVUVO_C int BackLinkCount(BackRecord record, BackRecord* root);
+ROVUVO_C BackLink BackLinkOpenFirst(BackRecord record, DWORD mask);
+ROVUVO_C BackLink BackLinkOpenNext(BackRecord record);
+ROVUVO_C BackRecord BackLinkOpenDestRecEx(BackLink link, int open);
+ROVUVO_C BackRecord BackLinkOpenDestRec(BackLink link);
+ROVUVO_C void BackLinkClose(BackLink link);
+ROVUVO_C void BackLinkAddRef(BackLink link);
+ROVUVO_C BOOL BackLinkDelete(BackLink link);
+ROVUVO_C DWORD BackLinkGetKind(BackLink link);
+ROVUVO_C const void* BackLinkGetId(BackLink link);
+ROVUVO_C BOOL BackLinkSwap(BackLink first, BackLink second);
