@@ -20,16 +20,6 @@ std::string LoadText(UINT id) {
     return n > 0 ? std::string(buffer, n) : std::string();
 }
 
-// The letter-tab rows are chained in tab order. The store's link calls come with its link
-// package; until it exports them the rows are written without the chain.
-typedef BOOL (*LinkCreateProc)(BackRecord from, BackRecord to, int kindFrom, int kindTo);
-
-LinkCreateProc StoreLinkCreate() {
-    TES_NOT_YET_BUILT("BackLinkCreate");
-    HMODULE store = GetModuleHandleA("ROVUVO.dll");
-    return store ? (LinkCreateProc)(void*)GetProcAddress(store, "BackLinkCreate") : nullptr;
-}
-
 const int kAddressIndexFields[] = {67, 68, 69, 70, 71, 72};
 const int kUrlIndexFields[] = {42, 43, 44};
 
@@ -76,7 +66,6 @@ BOOL WriteTabRows(const char* alphabet, BackTable table, const int* fields, int 
     if (!Check(SetRowIdentity(previous.get(), sequence) && SetIndexFields(previous.get(), fields, count, " ") &&
                BackRecWrite(previous.get(), 1)))
         return FALSE;
-    LinkCreateProc link = StoreLinkCreate();
     for (const char* p = alphabet; *p; ++p) {
         RecordGuard row(BackRecNew(table));
         if (!Check(row.get() > 0)) return FALSE;
@@ -84,9 +73,9 @@ BOOL WriteTabRows(const char* alphabet, BackTable table, const int* fields, int 
         if (!Check(SetIndexFields(row.get(), fields, count, letter) && ClearTieFields(table, row.get(), fields, count) &&
                    SetRowIdentity(row.get(), ++sequence) && BackRecWrite(row.get(), 1)))
             return FALSE;
-        if (link && !Check(link(previous.get(), row.get(), 2, 1))) return FALSE;
-        previous.Reset(row.get());
-        row.Reset(0);
+        // The rows form a chain in tab order: kind 2 seen from the earlier row, 1 from the later.
+        if (!Check(BackLinkCreate(previous.get(), row.get(), 2, 1))) return FALSE;
+        previous.Reset(row.Release());
     }
     return TRUE;
 }

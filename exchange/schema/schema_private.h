@@ -94,6 +94,11 @@ public:
     explicit RecordGuard(BackRecord record = 0) : m_record(record) {}
     ~RecordGuard() { Reset(0); }
     BackRecord get() const { return m_record; }
+    BackRecord Release() {
+        BackRecord r = m_record;
+        m_record = 0;
+        return r;
+    }
     void Reset(BackRecord record) {
         if (m_record > 0) {
             try {

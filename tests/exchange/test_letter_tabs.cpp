@@ -57,6 +57,49 @@ void ExpectTabRows(const std::vector<TabRow>& rows, const std::string& alphabet,
     }
 }
 
+DWORD Sequence(BackRecord r) {
+    Identity id{};
+    memcpy(&id, BackFieldGet(r, 0, nullptr), sizeof id);
+    return id.sequence;
+}
+
+// The sequence numbers met following the rows' links of one kind from a row.
+std::vector<DWORD> FollowLinks(BackRecord start, DWORD kind) {
+    std::vector<DWORD> seen = {Sequence(start)};
+    BackRecAddRef(start);
+    BackRecord r = start;
+    for (int guard = 0; guard < 100; ++guard) {
+        BackLink link = BackLinkOpenFirst(r, kind);
+        if (link <= 0) break;
+        BackRecord next = BackLinkOpenDestRecEx(link, 1);
+        BackLink more = BackLinkOpenNext(r);
+        EXPECT_LE(more, 0) << "a row has two links of kind " << kind;
+        if (more > 0) BackLinkClose(more);
+        BackLinkClose(link);
+        BackRecClose(r, 0);
+        r = next;
+        if (r <= 0) break;
+        seen.push_back(Sequence(r));
+    }
+    if (r > 0) BackRecClose(r, 0);
+    return seen;
+}
+
+// The rows are chained in tab order: kind 2 leads from each row to the next, kind 1 back.
+void ExpectChain(BackTable t, size_t rowCount) {
+    std::vector<DWORD> forward, backward;
+    for (DWORD k = 1; k <= rowCount; ++k) forward.push_back(k);
+    backward.assign(forward.rbegin(), forward.rend());
+    BackRecord first = BackRecOpenAt(t, 0, BACK_POS_FIRST);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(FollowLinks(first, 2), forward);
+    BackRecClose(first, 0);
+    BackRecord last = BackRecOpenAt(t, 0, BACK_POS_LAST);
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(FollowLinks(last, 1), backward);
+    BackRecClose(last, 0);
+}
+
 const std::vector<int> kAddressIndexFields = {67, 68, 69, 70, 71, 72};
 const std::vector<int> kAddressTies = {17, 19, 73, 74};
 const std::vector<int> kUrlIndexFields = {42, 43, 44};
@@ -86,6 +129,7 @@ TEST_F(SchemaTest, AddressTableWritesLetterTabRowsForTheBookLanguage) {
         EXPECT_STREQ(alphabet, c.alphabet);
         BackTable t = NewSection("Contacts", CONV_TYPE_ADDRESS, ConvCreateAddressTable);
         ExpectTabRows(ReadRows(t, kAddressIndexFields, kAddressTies), c.alphabet, kAddressIndexFields.size(), kAddressTies);
+        ExpectChain(t, strlen(c.alphabet) + 1);
         BackTableClose(t, 0);
     }
 }
@@ -94,6 +138,7 @@ TEST_F(SchemaTest, UrlTableWritesLetterTabRowsOnItsOwnIndexFields) {
     NewBook(0x0409);
     BackTable t = NewSection("Links", CONV_TYPE_URL, ConvCreateUrlTable);
     ExpectTabRows(ReadRows(t, kUrlIndexFields, kUrlTies), kLatin, kUrlIndexFields.size(), kUrlTies);
+    ExpectChain(t, strlen(kLatin) + 1);
     BackTableClose(t, 0);
 }
 
