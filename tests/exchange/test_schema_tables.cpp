@@ -828,6 +828,21 @@ TEST_F(SchemaTest, FailedCreationKeepsNoPartialDefinition) {
     BackTableClose(t, 0);
 }
 
+// Every subsystem reads the standard fields by id: a store that numbers them otherwise
+// is refused.
+TEST_F(SchemaTest, StandardFieldsMustGetTheIdsThreeToSix) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "Shifted", CONV_TYPE_NOTEPAD));
+    BackTable t = BackTableOpen(m_file, "Shifted");
+    const BackFieldRow early = {3, "Early", BACK_KIND_I32, 1};
+    ASSERT_EQ(BackDefineFields(t, &early, 1), 1);
+    UtilTrap trap(1);
+    EXPECT_FALSE(ConvAddStandardSectionFields(t));
+    EXPECT_EQ(trap.Hits(), 1);
+    UtilClearError();
+    BackTableClose(t, 0);
+}
+
 TEST_F(SchemaTest, SectionTableNameInUseGivesNoTable) {
     NewBook();
     BackTableClose(ConvCreateSectionTable(m_file, "Notes", CONV_TYPE_NOTEPAD, "", "N", 0, 0), 0);
