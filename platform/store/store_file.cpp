@@ -87,6 +87,7 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
         sqlite3_close(db);
         Fail(21, path);
     }
+    sqlite3_busy_timeout(db, 5000);
     // Nothing is written before the file proved to be one of our books.
     auto fail = [&](int code, unsigned a) {
         sqlite3_close(db);

@@ -40,7 +40,14 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(BackInit());
-        m_path = m_dir.File("Book.TS6");
+        m_path = Fresh("Book.TS6");
+    }
+    // A path in the temp folder with no file at it: process ids are reused under Wine, so a
+    // folder may hold what a killed run left behind.
+    std::string Fresh(const char* name) {
+        std::string path = m_dir.File(name);
+        for (const char* side : {"", "-wal", "-shm"}) DeleteFileA((path + side).c_str());
+        return path;
     }
     void TearDown() override {
         if (m_file) BackFileClose(m_file);

@@ -139,7 +139,7 @@ TEST_F(StoreTest, ForeignFilesFailWithFormatErrorAndStayUntouched) {
 }
 
 TEST_F(StoreTest, OpenErrorsForMissingFilesAndUnacceptedFormats) {
-    EXPECT_EQ(ExpectStoreError(18, [&] { Open(m_dir.File("missing.TS6")); }), 18);
+    EXPECT_EQ(ExpectStoreError(18, [&] { Open(Fresh("missing.TS6")); }), 18);
     NewBook();
     BackFileClose(m_file);
     m_file = 0;
@@ -155,7 +155,7 @@ TEST_F(StoreTest, OpenErrorsForMissingFilesAndUnacceptedFormats) {
 }
 
 TEST_F(StoreTest, DeletingABook) {
-    TestVf missing(m_dir.File("never.TS6"));
+    TestVf missing(Fresh("never.TS6"));
     EXPECT_TRUE(BackFileDelete(nullptr, nullptr, missing.get()));
     NewBook();
     BackFileClose(m_file);

@@ -135,7 +135,7 @@ TEST_F(IndexTest, TextOrderIsTheBookLanguagesIgnoringCase) {
     LCID old = GetThreadLocale();
     LCID czech = MAKELCID(MAKELANGID(LANG_CZECH, SUBLANG_DEFAULT), SORT_DEFAULT);
     SetThreadLocale(czech);
-    std::string path = m_dir.File("Czech.TS6");
+    std::string path = Fresh("Czech.TS6");
     m_file = CreateAndOpen(path);
     SetThreadLocale(old);
     ASSERT_GT(m_file, 0);

@@ -96,7 +96,7 @@ TEST_F(SaveTest, SaveAsWritesUnsavedChangesAndCopiesHoldOnlySavedOnes) {
     Write(m_file, "saved");
     ASSERT_TRUE(BackFileFlush(m_file));
     Write(m_file, "unsaved");
-    std::string copy = m_dir.File("Backup.TS6"), target = m_dir.File("Renamed.TS6");
+    std::string copy = Fresh("Backup.TS6"), target = Fresh("Renamed.TS6");
     TestVf copyVf(copy), targetVf(target), selfVf(m_path);
     ASSERT_TRUE(BackFileWriteCopy(nullptr, m_file, copyVf.get()));
     ASSERT_TRUE(BackFileSaveAs(nullptr, m_file, targetVf.get()));
@@ -117,10 +117,26 @@ std::string OwnPath() {
     return path;
 }
 
+// A writer process, killed when the test is done with it whatever happens.
+class Writer {
+public:
+    explicit Writer(HANDLE p) : m_p(p) {}
+    ~Writer() {
+        if (!m_p) return;
+        TerminateProcess(m_p, 9);
+        WaitForSingleObject(m_p, 30000);
+        CloseHandle(m_p);
+    }
+    HANDLE get() const { return m_p; }
+private:
+    HANDLE m_p;
+};
+
 // Starts this test program as a writer on a book; answers its process handle.
 HANDLE StartWriter(const std::string& book, const char* mode) {
     SetEnvironmentVariableA("TES_STORE_WRITER_BOOK", book.c_str());
     SetEnvironmentVariableA("TES_STORE_WRITER_MODE", mode);
+    SetEnvironmentVariableA("TES_STORE_WRITER_PARENT", std::to_string(GetCurrentProcessId()).c_str());
     std::string cmd = "\"" + OwnPath() + "\" --gtest_filter=StoreWriterChild.Run";
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -128,6 +144,7 @@ HANDLE StartWriter(const std::string& book, const char* mode) {
     BOOL ok = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
     SetEnvironmentVariableA("TES_STORE_WRITER_BOOK", nullptr);
     SetEnvironmentVariableA("TES_STORE_WRITER_MODE", nullptr);
+    SetEnvironmentVariableA("TES_STORE_WRITER_PARENT", nullptr);
     if (!ok) return nullptr;
     CloseHandle(pi.hThread);
     return pi.hProcess;
@@ -141,12 +158,11 @@ TEST_F(SaveTest, BookOpensAfterAWriterDiesInsideABracket) {
         long expected;
     } cases[] = {{"bracket", 5}, {"unsaved", 5}};
     for (const Case& c : cases) {
-        HANDLE p = StartWriter(m_path, c.mode);
-        ASSERT_NE(p, nullptr);
-        ASSERT_EQ(WaitForSingleObject(p, 60000), WAIT_OBJECT_0);
+        Writer w(StartWriter(m_path, c.mode));
+        ASSERT_NE(w.get(), nullptr);
+        ASSERT_EQ(WaitForSingleObject(w.get(), 60000), WAIT_OBJECT_0);
         DWORD code = 0;
-        GetExitCodeProcess(p, &code);
-        CloseHandle(p);
+        GetExitCodeProcess(w.get(), &code);
         EXPECT_EQ(code, 3u) << c.mode << ": the writer ended itself mid-write";
         EXPECT_EQ(CountIn(m_path), c.expected) << c.mode;
         TestVf vf(m_path);
@@ -163,15 +179,15 @@ TEST_F(SaveTest, BookStaysWholeWhenAWriterIsKilledAtRandomPoints) {
     srand(GetTickCount());
     long last = 0;
     for (int kill = 0; kill < 6; ++kill) {
-        HANDLE p = StartWriter(m_path, "loop");
-        ASSERT_NE(p, nullptr);
-        // Kill it at a random moment once it is writing.
-        for (int wait = 0; wait < 600 && CountIn(m_path) <= last; ++wait) Sleep(50);
-        Sleep(rand() % 200);
-        TerminateProcess(p, 9);
-        WaitForSingleObject(p, 30000);
-        CloseHandle(p);
-        long n = CountIn(m_path);
+        long n;
+        {
+            Writer w(StartWriter(m_path, "loop"));
+            ASSERT_NE(w.get(), nullptr);
+            // Kill it at a random moment once it is writing.
+            for (int wait = 0; wait < 600 && CountIn(m_path) <= last; ++wait) Sleep(50);
+            Sleep(rand() % 200);
+        }
+        n = CountIn(m_path);
         ASSERT_GE(n, last) << "committed brackets survive";
         EXPECT_EQ(n % 10, 0) << "a bracket is all or nothing";
         last = n;
@@ -201,11 +217,17 @@ TEST(StoreWriterChild, Run) {
     };
     std::string m = mode;
     if (m == "loop") {
-        for (;;) {
+        // Writes until killed; gives up on its own when the test that started it is gone.
+        const char* parentId = getenv("TES_STORE_WRITER_PARENT");
+        HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, parentId ? (DWORD)atol(parentId) : 0);
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < 60000 && (!parent || WaitForSingleObject(parent, 0) == WAIT_TIMEOUT)) {
             BackTableBeginWrite(t);
             write(10);
             BackTableEndWrite(t, 1);
+            Sleep(1);
         }
+        TerminateProcess(GetCurrentProcess(), 4);
     }
     if (m == "unsaved") BackFileSetAutoCommit(f, 0);
     write(5);
