@@ -16,7 +16,9 @@
 class SchemaVf {
 public:
     explicit SchemaVf(const std::string& path) { EXPECT_TRUE(PlatformFileToVF(&m_vf, nullptr, path.c_str())); }
-    ~SchemaVf() { VFFree(&m_vf); }
+    ~SchemaVf() {
+        if (m_vf.block) GlobalFree(m_vf.block);
+    }
     const VIRTUALFILE* get() const { return &m_vf; }
 private:
     VIRTUALFILE m_vf{};
