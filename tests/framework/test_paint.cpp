@@ -1,0 +1,306 @@
+// Painting and invalidation: the walks in every paint mode compared pixel by
+// pixel, shapes, failures, invalidation marks, the shared DC and state paints.
+#include "framework_test.h"
+#include "pixels.h"
+
+namespace {
+
+using Attr = struct PumpObjectAttributes;
+
+const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kYellow = RGB(255, 255, 0),
+               kWhite = RGB(255, 255, 255);
+
+BOOL Fill(HWND, HDC dc, PumpObject* o, Attr* a) {
+    HBRUSH b = CreateSolidBrush((COLORREF)a->kindWords[0]);
+    FillRect(dc, &a->rect, b);
+    DeleteObject(b);
+    Calls().push_back(o->block.id);
+    return TRUE;
+}
+
+BOOL FillThenFail(HWND w, HDC dc, PumpObject* o, Attr* a) {
+    Fill(w, dc, o, a);
+    return FALSE;
+}
+
+INT_PTR Ellipse(HWND, HDC, PumpObject*, Attr* a, DWORD) {
+    return (INT_PTR)CreateEllipticRgn(0, 0, a->rect.right - a->rect.left, a->rect.bottom - a->rect.top);
+}
+
+PumpObject* Solid(HWND w, PumpObject* parent, UINT id, RECT r, COLORREF colour, DWORD flags = 0,
+                  PumpPaintProc paint = Fill, PumpPaint2Proc paint2 = nullptr) {
+    Attr a = {};
+    a.id = id;
+    a.rect = r;
+    a.flags = flags;
+    a.kindWords[0] = colour;
+    return PumpAppendChildObject(w, parent, &a, paint, paint2);
+}
+
+// Paints the window's tree into a canvas in one paint mode.
+int PaintInMode(HWND w, int mode, TesCanvas& canvas) {
+    int old = PumpGetCurrentPaintMode();
+    PumpSetCurrentPaintMode(mode);
+    HRGN covered = CreateRectRgn(0, 0, 0, 0);
+    HRGN update = CreateRectRgn(0, 0, canvas.Width(), canvas.Height());
+    int r = PumpPaintWindow(w, canvas.Dc(), covered, update);
+    DeleteObject(covered);
+    DeleteObject(update);
+    PumpSetCurrentPaintMode(old);
+    return r;
+}
+
+class PaintTest : public FrameworkTest {
+protected:
+    void TearDown() override {
+        PumpSetCurrentPaintMode(2);
+        FrameworkTest::TearDown();
+    }
+};
+
+TEST_F(PaintTest, OverlappingObjectsGiveTheSamePixelsInEveryMode) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    Solid(h, w.Root(), 1, { 10, 10, 110, 90 }, kRed, PUMP_ATTR_PAINTED_OVER);
+    PumpObject* green = Solid(h, w.Root(), 2, { 50, 40, 150, 120 }, kGreen);
+    Solid(h, green, 4, { 60, 50, 80, 70 }, kYellow);
+    Solid(h, w.Root(), 3, { 90, 20, 180, 60 }, kBlue, PUMP_ATTR_TRANSPARENT);
+    TesCanvas plain(200, 150), region(200, 150), buffered(200, 150);
+    EXPECT_EQ(PaintInMode(h, 0, plain), 1);
+    EXPECT_EQ(PaintInMode(h, 2, region), 1);
+    EXPECT_EQ(PaintInMode(h, 4, buffered), 1);
+    EXPECT_EQ(plain.Pixel(20, 20), kRed);
+    EXPECT_EQ(plain.Pixel(60, 80), kGreen);
+    EXPECT_EQ(plain.Pixel(70, 60), kYellow);
+    EXPECT_EQ(plain.Pixel(100, 50), kBlue);
+    EXPECT_EQ(plain.Pixel(190, 140), kWhite);
+    EXPECT_EQ(plain.CountDifferences(region), 0);
+    EXPECT_EQ(plain.CountDifferences(buffered), 0);
+}
+
+TEST_F(PaintTest, RegionWalkSkipsAreasLaterSiblingsCover) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    // The red object is painted over by blue; in the region walk its hidden part is clipped away,
+    // which shows in a canvas where blue's own paint is left out.
+    Solid(h, w.Root(), 1, { 0, 0, 100, 100 }, kRed, PUMP_ATTR_PAINTED_OVER);
+    PumpObject* blue = Solid(h, w.Root(), 2, { 50, 0, 100, 100 }, kBlue, 0, [](HWND, HDC, PumpObject*, Attr*) {
+        return TRUE; // paints nothing
+    });
+    TesCanvas region(120, 120);
+    EXPECT_EQ(PaintInMode(h, 2, region), 1);
+    EXPECT_EQ(region.Pixel(20, 20), kRed);
+    EXPECT_EQ(region.Pixel(70, 20), kWhite);
+    TesCanvas plain(120, 120);
+    EXPECT_EQ(PaintInMode(h, 0, plain), 1);
+    EXPECT_EQ(plain.Pixel(70, 20), kRed);
+    (void)blue;
+}
+
+TEST_F(PaintTest, ShapedObjectIsClippedToItsShapeOnlyInModeTwo) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    RECT r = { 20, 20, 120, 100 };
+    Solid(h, w.Root(), 1, r, kRed, PUMP_ATTR_SHAPED, Fill, Ellipse);
+    TesCanvas shaped(150, 150), boxed(150, 150);
+    EXPECT_EQ(PaintInMode(h, 2, shaped), 1);
+    EXPECT_EQ(PaintInMode(h, 1, boxed), 1);
+    EXPECT_EQ(shaped.Pixel(70, 60), kRed);
+    EXPECT_EQ(shaped.Pixel(21, 21), kWhite); // a corner of the rectangle, outside the ellipse
+    EXPECT_EQ(boxed.Pixel(21, 21), kRed);
+    // Red only inside the ellipse: nothing outside the rectangle, less than the rectangle inside.
+    RECT all = { 0, 0, 150, 150 };
+    int inside = shaped.CountColour(kRed, r);
+    EXPECT_EQ(shaped.CountColour(kRed, all), inside);
+    EXPECT_LT(inside, 100 * 80 * 85 / 100);
+    EXPECT_GT(inside, 100 * 80 * 70 / 100);
+}
+
+TEST_F(PaintTest, FailingPaintCallbackLeavesTheRestPaintedAndFailsThePass) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    Solid(h, w.Root(), 1, { 0, 0, 20, 20 }, kRed, 0, FillThenFail);
+    Solid(h, w.Root(), 2, { 30, 0, 50, 20 }, kBlue);
+    for (int mode : { 0, 2, 3 }) {
+        Calls().clear();
+        TesCanvas c(60, 30);
+        EXPECT_EQ(PaintInMode(h, mode, c), 0) << mode;
+        EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 2 })) << mode;
+        if (mode != 3) {
+            EXPECT_EQ(c.Pixel(40, 10), kBlue) << mode; // buffering copies back only on success
+        }
+    }
+}
+
+TEST_F(PaintTest, HiddenObjectsAndTheirChildrenAreNotPainted) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    PumpObject* p = Solid(h, w.Root(), 1, { 0, 0, 20, 20 }, kRed, PUMP_ATTR_HIDDEN);
+    Solid(h, p, 2, { 0, 0, 10, 10 }, kBlue);
+    Solid(h, w.Root(), 3, { 30, 0, 50, 20 }, kGreen);
+    for (int mode : { 0, 2 }) {
+        Calls().clear();
+        TesCanvas c(60, 30);
+        PaintInMode(h, mode, c);
+        EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 3 })) << mode;
+    }
+    // Painting into any DC ignores hiding.
+    Calls().clear();
+    TesCanvas c(60, 30);
+    EXPECT_EQ(PumpPaintObjectDC(h, c.Dc(), p), 1);
+    EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 2 }));
+    EXPECT_EQ(c.Pixel(5, 5), kBlue);
+}
+
+TEST_F(PaintTest, NewMarkIsClearedOnlyDuringAPaintPass) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    PumpObject* o = Solid(h, w.Root(), 1, { 0, 0, 20, 20 }, kRed);
+    TesCanvas c(30, 30);
+    PaintInMode(h, 0, c);
+    EXPECT_TRUE(o->state & PUMP_OBJ_NEW);
+    PumpSetPaintMode(h, 1);
+    PaintInMode(h, 2, c);
+    PumpSetPaintMode(h, 0);
+    EXPECT_FALSE(o->state & PUMP_OBJ_NEW);
+}
+
+static int g_beforeCopies, g_afterCopies;
+
+TEST_F(PaintTest, DoubleBufferHooksRunAroundTheCopy) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    Solid(h, w.Root(), 1, { 0, 0, 20, 20 }, kRed);
+    g_beforeCopies = g_afterCopies = 0;
+    PumpSetDoubleBufferHooks([](HWND) { ++g_beforeCopies; }, [](HWND) { ++g_afterCopies; });
+    TesCanvas c(30, 30);
+    EXPECT_EQ(PaintInMode(h, 3, c), 1);
+    EXPECT_EQ(PaintInMode(h, 2, c), 1);
+    PumpSetDoubleBufferHooks(nullptr, nullptr);
+    EXPECT_EQ(g_beforeCopies, 1);
+    EXPECT_EQ(g_afterCopies, 1);
+    EXPECT_EQ(c.Pixel(10, 10), kRed);
+}
+
+class InvalidateTest : public PaintTest {
+protected:
+    void SetUp() override {
+        PaintTest::SetUp();
+        ShowWindow(w.Hwnd(), SW_SHOWNOACTIVATE);
+        UpdateWindow(w.Hwnd());
+        ValidateRect(w.Hwnd(), nullptr);
+        parent = Solid(w.Hwnd(), w.Root(), 1, { 10, 10, 50, 50 }, kRed);
+        child = Solid(w.Hwnd(), parent, 2, { 40, 40, 80, 80 }, kBlue); // sticks out; visible part 40..50
+        ValidateRect(w.Hwnd(), nullptr);
+        PumpClearDirtyMarks(w.Hwnd(), nullptr);
+    }
+    RECT Update() {
+        RECT r;
+        GetUpdateRect(w.Hwnd(), &r, FALSE);
+        return r;
+    }
+    TesFrameworkWindow w;
+    PumpObject* parent = nullptr;
+    PumpObject* child = nullptr;
+};
+
+TEST_F(InvalidateTest, ChildThenParentInvalidatesBoth) {
+    PumpInvalidateObject(w.Hwnd(), child);
+    RECT r = Update();
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.right, 50); // clipped by its parent
+    PumpInvalidateObject(w.Hwnd(), parent);
+    EXPECT_TRUE(child->state & PUMP_OBJ_INVALIDATED);
+    EXPECT_TRUE(parent->state & PUMP_OBJ_INVALIDATED);
+    r = Update();
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.bottom, 50);
+}
+
+TEST_F(InvalidateTest, ParentThenChildMarksOnlyTheParent) {
+    PumpInvalidateObject(w.Hwnd(), parent);
+    PumpInvalidateObject(w.Hwnd(), child);
+    EXPECT_TRUE(parent->state & PUMP_OBJ_INVALIDATED);
+    EXPECT_FALSE(child->state & PUMP_OBJ_INVALIDATED);
+    PumpClearDirtyMarks(w.Hwnd(), nullptr);
+    EXPECT_FALSE(parent->state & PUMP_OBJ_INVALIDATED);
+}
+
+TEST_F(InvalidateTest, HiddenObjectsAreNeverInvalidated) {
+    PumpMarkObjectClean(w.Hwnd(), parent); // invalidates, then hides
+    EXPECT_TRUE(parent->block.flags & PUMP_ATTR_HIDDEN);
+    PumpClearDirtyMarks(w.Hwnd(), nullptr);
+    ValidateRect(w.Hwnd(), nullptr);
+    PumpInvalidateObject(w.Hwnd(), child);
+    EXPECT_FALSE(child->state & PUMP_OBJ_INVALIDATED);
+    RECT r = Update();
+    EXPECT_TRUE(IsRectEmpty(&r));
+    PumpMarkObjectDirty(w.Hwnd(), parent); // shows again, and schedules its area
+    EXPECT_FALSE(parent->block.flags & PUMP_ATTR_HIDDEN);
+    r = Update();
+    EXPECT_FALSE(IsRectEmpty(&r));
+}
+
+TEST_F(InvalidateTest, UpdateRectIsTheForcedOneWhenSet) {
+    PumpInvalidateObject(w.Hwnd(), parent);
+    RECT r;
+    PumpGetUpdateRect(w.Hwnd(), &r);
+    EXPECT_EQ(r.left, 10);
+    w.Record()->forcedUpdate = { 1, 2, 3, 4 };
+    PumpGetUpdateRect(w.Hwnd(), &r);
+    EXPECT_EQ(r.left, 1);
+    EXPECT_EQ(r.bottom, 4);
+    SetRectEmpty(&w.Record()->forcedUpdate);
+}
+
+TEST_F(InvalidateTest, MovingWithInvalidateSchedulesOldAndNewPlaces) {
+    PumpMoveObject(w.Hwnd(), parent, 100, 0, 1);
+    RECT r = Update();
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.right, 150);
+}
+
+TEST_F(PaintTest, NestedSharedDCIsGivenBackAfterLastRelease) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    HDC a = PumpGetSharedDC(h);
+    HDC b = PumpGetSharedDC(h);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(w.Record()->sharedDCCount, 2u);
+    PumpReleaseSharedDC(h);
+    EXPECT_EQ(w.Record()->sharedDC, a);
+    PumpReleaseSharedDC(h);
+    EXPECT_EQ(w.Record()->sharedDC, nullptr);
+}
+
+static std::vector<DWORD> g_changed;
+
+INT_PTR RecordChanged(HWND, HDC, PumpObject*, Attr*, DWORD changed) {
+    g_changed.push_back(changed);
+    return 1;
+}
+
+TEST_F(PaintTest, StatePaintRedrawsOnlyPaintedObjectsWithTheChangedFlag) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    g_changed.clear();
+    PumpObject* o = Solid(h, w.Root(), 1, { 0, 0, 20, 20 }, kRed, 0, Fill, RecordChanged);
+    EXPECT_EQ(PumpInvalidateObjectFlag(h, o, PUMP_ATTR_SELECTED), 1);
+    EXPECT_TRUE(g_changed.empty()); // never painted yet
+    o->state &= ~PUMP_OBJ_NEW;
+    EXPECT_EQ(PumpInvalidateObjectFlag(h, o, PUMP_ATTR_SELECTED), 1);
+    EXPECT_EQ(g_changed, std::vector<DWORD>({ PUMP_ATTR_SELECTED }));
+}
+
+TEST_F(PaintTest, PaintingOneObjectUsesItsOwnCallbackOnly) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    PumpObject* p = Solid(h, w.Root(), 1, { 0, 0, 20, 20 }, kRed);
+    Solid(h, p, 2, { 0, 0, 10, 10 }, kBlue);
+    EXPECT_EQ(PumpPaintObjectTree(h, p), 1);
+    EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1 }));
+    EXPECT_EQ(w.Record()->sharedDC, nullptr);
+}
+
+}  // namespace
