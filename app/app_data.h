@@ -1,0 +1,163 @@
+// The book window's data block: one zero-filled movable global block, locked for
+// the window's life, behind the window's second extra word. Every part of the
+// program that keeps per-window state keeps it here.
+#pragma once
+
+#include <windows.h>
+
+#include "pump.h"
+#include "rovuvo.h"
+
+struct SectionClass;     // a kind of section the window can show (section classes)
+struct SectionInstance;  // one row of the open book's "__SECTIONS" table (book file)
+struct TurnHistoryNode;  // the turn-back history (page turning)
+
+// Index of the window extra word that holds the block: the second word.
+#define APP_DATA_WORD ((int)sizeof(LONG_PTR))
+#define APP_STOCK_OBJECTS 245
+#define APP_STOCK_FONT_FIRST 48
+#define APP_FONT_METRICS 30
+#define APP_BOOK_COLOURS 32
+
+// The user preferences kept in the block; the book file subsystem reads them from
+// the registry and writes them back, and adds its fields here as it is built.
+struct AppPreferences {
+    int AnimatedPageTurn;   // copied into the process-wide TurnAnimation when applied
+    char IconFolder[260];   // the icon bar's folder
+};
+
+struct AppData {
+    HGDIOBJ StockObjects[APP_STOCK_OBJECTS];  // stock index 0..244; 0 = not made yet
+    TEXTMETRICA FontMetrics[APP_FONT_METRICS]; // stock fonts 48..77; tmHeight 0 = not filled
+    HDC MemoryDC;                             // compatible with the window, made on first use
+    HWND NextClipboardViewer;
+    BOOL AppWindowRegistered;                 // registered with UtilRegisterAppWindow
+
+    BackFile BookFile;                        // 0 = no book
+    BackTable SectionsTable;                  // "__SECTIONS"
+    VIRTUALFILE BookFileName;
+    VIRTUALFILE BookFileNameCopy;             // caller data of the open handler of command 1002
+    BOOL UntitledFile;
+    BOOL NewFile;
+    BackSession StoreSession;
+    SectionClass* SectionClasses;             // list head
+    SectionInstance* SectionInstances;        // book order; empty = no book open
+
+    SectionInstance* LeftSection;
+    int LeftPage;
+    SectionInstance* RightSection;
+    int RightPage;
+    SectionInstance* FrontCover;
+    SectionInstance* BackCover;
+    PumpObject* LeftPageObject;
+    PumpObject* LeftPageBody;
+    PumpObject* RightPageObject;
+    PumpObject* RightPageBody;
+    HBITMAP EdgeBitmap;
+    HBITMAP EdgeBitmapMask;
+    int EdgePatternHeight;
+    int EdgeBitmapHeight;
+
+    HMODULE IconBarLibrary;
+    HWND IconBarWindow;
+    DWORD IconBarCallerId;
+    BYTE IconSize;
+    BYTE IconBarPlace;
+    BOOL IconBarShown;
+    BOOL IconBarReady;
+    BOOL IconBarLayoutBusy;
+
+    COLORREF BookColours[APP_BOOK_COLOURS];
+    PumpObject* LeftHeaderStrip;
+    PumpObject* RightHeaderStrip;
+    PumpObject* LeftFooterStrip;
+    PumpObject* RightFooterStrip;
+    BackTable CategoriesTable;                // "__CATEGORIES"
+    BackTable BookSettingsTable;              // "__BOOK"
+    PumpObject* BookFrame;                    // object 0x800002c0
+    BackRecord BookSettingsRow;               // the "__BOOK" row
+    BackTable CostCodeTable;                  // "__COSTCODE"
+    BackTable CostCostTable;                  // "__COSTCOST"
+    INT_PTR RepeatContext;
+    BackTable FilterTable;                    // "__FILTER"
+    BackTable UserSetupTable;                 // "__USERSETUP"
+    BackTable ListViewTable;                  // "__LISTVIEW"
+    BOOL MinuteTimerRunning;                  // timer 25739 runs (else the aligning timer 25740)
+
+    AppPreferences Preferences;
+    BYTE OpenToMode;                          // "__USERSETUP" field 3
+    DWORD UserSetupField4[2];
+    DWORD UserSetupField7[2];
+    int TextSize;                             // 0 small, 1 medium, 2 large
+    int ScaleTextWithWindow;                  // nonzero: fonts follow the window height
+    DWORD UserSetupField8;
+
+    PumpObject* LeftTabSet;                   // 0x80000224
+    PumpObject* RightTabSet;                  // 0x80000225
+    char FindText[128];
+    BOOL SectionMenuShown;
+    HMENU SectionMenu;
+    BOOL SectionOptionsMenuShown;
+    HMENU SectionOptionsMenu;
+    PumpObject* EditedObject;
+    uintptr_t EditedObjectWatch;              // the registration watching its destruction
+    BackTable ShowThroughTable;               // "__SHOWTHRU"
+    PumpObject* PageCornerObject;             // never set; stays 0
+    char* TypeAheadText;                      // local block or none
+    DWORD PreferencesLast;
+    BOOL TypeAheadTimerRunning;               // timer 88
+    BOOL DateTrackerAllowed;
+    BOOL MinimizeToolBar;
+    int SectionItemCount;
+    BYTE IconBarSide;
+    int PageMode;
+    int RequestedPageMode;
+    BOOL LeftCanFold;
+    BOOL RightCanFold;
+    BOOL KeepPageMode;
+    int TurnSide;                             // 1 right, 0 left
+    BOOL AddInMode;
+    BackDirCache DirectoryCache;
+    BOOL StoreSessionOpen;
+    TurnHistoryNode* TurnHistory;
+    int TurnHistoryCount;
+    int FindDirection;                        // 2000 or 2001
+    BOOL RelayoutRunning;
+    BOOL UndoGroupEmpty;
+    BOOL RedoGroupEmpty;
+    BOOL UndoRunning;
+    HWND FocusWindow;
+    BOOL MailToolActive;
+    BOOL NoticesToolActive;
+    int LeftFooterState;
+    int RightFooterState;
+    RECT SavedWindowRect;
+    BOOL FullScreen;
+    BOOL SavedIconBarShown;
+    DWORD FileRefreshTicks;                   // seconds counted by timer 25741
+    DWORD FileRefreshDue;
+    BOOL ServicesAttached;
+    BOOL LayoutEnabled;                       // start-up layout done (5393)
+    DWORD PendingRebuild;                     // pending mark of the deferred rebuild (5398)
+    BOOL EditorCreated;
+    HWND EditorWindow;
+    BOOL Closing;
+    HACCEL WindowAccelerators;                // 0 = the global table 2
+    BOOL OleMenuItemAdded;
+    BOOL KeepTempFile;
+    BOOL MinimizedByKey;                      // minimised by F5
+    HWND DateTrackerWindow;
+    BOOL MailTimerRunning;                    // timer 25743
+    BOOL RichEditPreloadRunning;              // timer 107
+    int StartSectionType;                     // 256, 1024 or 0
+    struct {
+        HMODULE library;
+        FARPROC play;
+        uintptr_t state;
+    } PlaySoundLibrary;
+    BOOL CreatingNewFile;
+    BOOL LayoutSuspended;
+};
+
+// The block of a book window, or 0 for a window without one.
+AppData* AppGetData(HWND bookWindow);
