@@ -1,0 +1,264 @@
+// The store library: books, tables, records, fields, indexes and links, kept in one
+// SQLite database per book file. Handles are opaque and pointer-sized: 0 = none, -1 = error;
+// failures are raised through the utility library and also answered as 0 / -1 / false.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "util_base.h"
+
+#ifdef ROVUVO_BUILD
+#define ROVUVO_API __declspec(dllexport)
+#else
+#define ROVUVO_API __declspec(dllimport)
+#endif
+
+#ifdef __cplusplus
+#define ROVUVO_C extern "C" ROVUVO_API
+#else
+#define ROVUVO_C ROVUVO_API
+#endif
+
+typedef INT_PTR BackFile;
+typedef INT_PTR BackTable;
+typedef INT_PTR BackRecord;
+typedef INT_PTR BackLink;
+typedef INT_PTR BackSession;
+typedef struct _tagDIRCACHE* BackDirCache;
+
+#define BACK_FORMAT_CURRENT 0x66099660u
+
+// Change callback of BackTableSetNotify, called on the thread of BackWindowInit for changes
+// committed by another session: event 1 a record written, 2 a record deleted, 3 the table's
+// structure; rid is the first word of the record's identity (0 for structure changes).
+typedef int (*BackNotifyProc)(HWND window, INT_PTR table, int event, long rid, void* user, int reserved);
+
+// Type word of a field: the low byte is the kind, the high bits are flags.
+#define BACK_KIND_U8        0x01
+#define BACK_KIND_I16       0x02
+#define BACK_KIND_I32       0x03
+#define BACK_KIND_BOOL      0x05
+#define BACK_KIND_TEXT      0x06
+#define BACK_KIND_DATE      0x08
+#define BACK_KIND_BITMAP    0x09
+#define BACK_KIND_METAFILE  0x0a
+#define BACK_KIND_RICHTEXT  0x0c
+#define BACK_KIND_COLOUR    0x0d
+#define BACK_KIND_ID        0x0e
+#define BACK_TYPE_UNSIGNED  0x0200
+#define BACK_TYPE_LIST      0x0400
+#define BACK_TYPE_INTERNAL  0x2000
+#define BACK_TYPE_INDEXED   0x4000
+
+// Special positions of BackRecOpenAt.
+#define BACK_POS_FIRST    (-1)
+#define BACK_POS_NEXT     (-2)
+#define BACK_POS_PREVIOUS (-4)
+#define BACK_POS_LAST     (-5)
+
+// One field definition handed to BackDefineFields.
+typedef struct BackFieldRow {
+    int id;
+    const char* name;
+    DWORD type;
+    int maxLength;  // characters for text, 1 otherwise; advisory only
+} BackFieldRow;
+
+// A file name object: a validity byte (0xFF valid) and a movable global block holding
+// the name's components. Copying and freeing it are the program's affair.
+typedef struct VIRTUALFILE {
+    BYTE valid;
+    HGLOBAL block;
+    DWORD length;
+} VIRTUALFILE;
+
+// Components of a VIRTUALFILE.
+#define VF_SERVER    3
+#define VF_DRIVE     7
+#define VF_DIRECTORY 8
+#define VF_BASENAME  9
+#define VF_EXTENSION 10
+#define VF_ARGUMENTS 13
+#define VF_RECENT    15
+#define VF_STORENAME 16
+
+// ---- life cycle, sessions, environment
+ROVUVO_C BOOL BackInit(void);
+ROVUVO_C void BackTerm(void);
+ROVUVO_C int BackGetStoreMode(void);
+ROVUVO_C int BackSessionOpen(HWND window, BackSession* session);
+ROVUVO_C void BackSessionClose(BackSession session);
+ROVUVO_C BackDirCache BackDirCacheOpen(BackSession session);
+ROVUVO_C void BackDirCacheClose(BackDirCache cache);
+ROVUVO_C BOOL BackThreadAttach(void);
+ROVUVO_C void BackThreadDetach(void);
+
+// ---- file name objects
+ROVUVO_C BOOL PlatformFileToVF(VIRTUALFILE* vf, BackDirCache cache, const char* path);
+ROVUVO_C char* VFToPlatformFile(const VIRTUALFILE* vf, BackDirCache cache, char* buffer);
+ROVUVO_C BOOL GetVFComponent(const VIRTUALFILE* vf, int component, char* buffer, int size);
+ROVUVO_C BOOL ChangeVFComponent(VIRTUALFILE* vf, int component, const char* value);
+ROVUVO_C BOOL GetVFTitle(const VIRTUALFILE* vf, char* buffer, int size, int* length);
+ROVUVO_C BOOL IsNamedFile(const VIRTUALFILE* vf, BOOL* named);
+ROVUVO_C int VFCompare(const VIRTUALFILE* a, const VIRTUALFILE* b, BackDirCache cache);
+ROVUVO_C void VFFree(VIRTUALFILE* vf);
+
+// ---- files
+ROVUVO_C BOOL BackFileCreate(HWND window, const VIRTUALFILE* name, DWORD tag, int lookFor,
+                             BackSession session, BackDirCache cache, int flags);
+ROVUVO_C BackFile BackFileOpenConvert(HWND window, int reserved, const VIRTUALFILE* name,
+                                      const DWORD* tags, BackSession session, BackDirCache cache,
+                                      int mode, int access, const char* text);
+ROVUVO_C BackFile BackFileOpenTagged(HWND window, int reserved, const VIRTUALFILE* name,
+                                     const DWORD* tags, BackSession session, BackDirCache cache,
+                                     int mode, int access);
+ROVUVO_C BackFile BackFileOpen(HWND window, const VIRTUALFILE* name, const DWORD* tags,
+                               BackSession session, BackDirCache cache, int mode, int access);
+ROVUVO_C BackFile BackFileOpenEx(HWND window, const VIRTUALFILE* name, const DWORD* tags,
+                                 BackSession session, BackDirCache cache, int mode);
+ROVUVO_C void BackFileClose(BackFile file);
+ROVUVO_C void BackFileRelease(BackFile file);
+ROVUVO_C BOOL BackFileDelete(HWND window, BackDirCache cache, const VIRTUALFILE* name);
+ROVUVO_C DWORD BackFileGetFormat(BackFile file);
+ROVUVO_C int BackFileGetAccess(BackFile file);
+ROVUVO_C int BackFileGetOptions(BackFile file);
+ROVUVO_C int BackFileGetMode(BackFile file);
+ROVUVO_C BOOL BackFileGetLanguage(BackFile file, char* buffer, int size);
+ROVUVO_C int BackFileCompareText(const char* a, const char* b);
+ROVUVO_C const VIRTUALFILE* BackFileGetVF(BackFile file);
+ROVUVO_C BOOL BackFileCheck(BackFile file);
+ROVUVO_C BOOL BackFileUpdate(BackFile file);
+ROVUVO_C BOOL BackFileBeginWrite(BackFile file);
+ROVUVO_C BOOL BackFileEndWrite(BackFile file, int commit);
+ROVUVO_C BOOL BackFileBeginRead(BackFile file);
+ROVUVO_C void BackFileEndRead(BackFile file);
+
+// ---- the save model
+ROVUVO_C BOOL BackFileSetAutoCommit(BackFile file, int on);
+ROVUVO_C BOOL BackFileFlush(BackFile file);
+ROVUVO_C BOOL BackFileIsModified(BackFile file);
+ROVUVO_C void BackFileSetModified(BackFile file, int modified);
+ROVUVO_C void BackFileMarkSaved(BackFile file);
+ROVUVO_C BOOL BackFileSaveAs(HWND window, BackFile file, const VIRTUALFILE* target);
+ROVUVO_C BOOL BackFileWriteCopy(HWND window, BackFile file, const VIRTUALFILE* target);
+
+// ---- tables and schema
+ROVUVO_C BOOL BackTableCreate(BackFile file, const char* name, DWORD type);
+ROVUVO_C BackTable BackTableOpen(BackFile file, const char* name);
+ROVUVO_C void BackTableClose(BackTable table, int reserved);
+ROVUVO_C BOOL BackTableDelete(BackTable table);
+ROVUVO_C BOOL BackTableRename(BackTable table, const char* name);
+ROVUVO_C BOOL BackTableEnum(BackFile file, int n, char* name, int size, DWORD* type, int* leaveOut);
+ROVUVO_C DWORD BackTableGetType(BackTable table);
+ROVUVO_C BackFile BackTableGetFile(BackTable table);
+ROVUVO_C BOOL BackTableGetName(BackTable table, char* buffer, int size);
+ROVUVO_C BOOL BackTableGetId(BackTable table, BYTE* id8);
+ROVUVO_C int BackTableGetRights(BackTable table);
+ROVUVO_C int BackTableGetAccess(BackTable table);
+ROVUVO_C BOOL BackTableBeginWrite(BackTable table);
+ROVUVO_C BOOL BackTableEndWrite(BackTable table, int commit);
+ROVUVO_C BOOL BackTableBeginRead(BackTable table);
+ROVUVO_C void BackTableEndRead(BackTable table);
+ROVUVO_C int BackDefineFields(BackTable table, const BackFieldRow* rows, int count);
+ROVUVO_C int BackAddField(BackTable table, const char* name, DWORD type, int maxLength);
+ROVUVO_C BOOL BackFieldGetName(BackTable table, int id, char* buffer, int size);
+ROVUVO_C DWORD BackFieldGetType(BackTable table, int id);
+ROVUVO_C int BackFieldGetMaxLength(BackTable table, int id);
+ROVUVO_C BOOL BackFieldIsList(BackTable table, int id);
+ROVUVO_C BOOL BackFieldIsHidden(BackTable table, int id);
+ROVUVO_C BOOL BackFieldExists(INT_PTR tableOrRecord, int id);
+ROVUVO_C int BackFieldFind(BackTable table, const char* name);
+
+// ---- store-defined tables
+ROVUVO_C BOOL BackAlarmTableCreate(BackFile file, const char* name, DWORD type);
+ROVUVO_C BOOL BackRepeatInitStore(BackFile file);
+ROVUVO_C BOOL BackRepeatStoreInit(BackFile file);
+ROVUVO_C BOOL BackInTrayCreate(BackFile file, const char* userName, DWORD type);
+ROVUVO_C BOOL BackSpecialTableDefine(BackFile file, const char* name);
+
+// ---- records
+ROVUVO_C BackRecord BackRecCreate(BackTable table);
+ROVUVO_C BackRecord BackRecNew(BackTable table);
+ROVUVO_C BackRecord BackRecCreateEntry(BackTable table);
+ROVUVO_C BackRecord BackRecCopy(BackTable table, BackRecord source, int flags);
+ROVUVO_C BOOL BackRecWrite(BackRecord record, int flags);
+ROVUVO_C BOOL BackRecWriteQuiet(BackRecord record);
+ROVUVO_C BOOL BackRecBeforeWrite(BackRecord record);
+ROVUVO_C void BackRecAddRef(BackRecord record);
+ROVUVO_C void BackRecClose(BackRecord record, int reserved);
+ROVUVO_C void BackRecRevert(BackRecord record);
+ROVUVO_C BOOL BackRecIsStored(BackRecord record);
+ROVUVO_C BOOL BackRecIsModified(BackRecord record);
+ROVUVO_C int BackRecLock(BackRecord record);
+ROVUVO_C void BackRecUnlock(BackRecord record);
+ROVUVO_C BOOL BackRecIsLocked(BackRecord record);
+ROVUVO_C BOOL BackRecDelete(BackRecord record);
+ROVUVO_C BOOL BackRecTestFlag(BackRecord record, int flag);
+ROVUVO_C BackRecord BackRecOpenAttached(BackRecord record);
+ROVUVO_C BOOL BackRecRestorePrevious(BackRecord record);
+ROVUVO_C void BackRecNotifyRestored(BackRecord record);
+ROVUVO_C BackTable BackRecGetTable(BackRecord record);
+ROVUVO_C DWORD BackRecGetType(BackRecord record);
+ROVUVO_C DWORD BackRecGetTableType(BackRecord record);
+ROVUVO_C int BackRecGetAccess(BackRecord record);
+ROVUVO_C int BackRecGetAccessEx(BackRecord record);
+ROVUVO_C long BackRecGetId(BackRecord record);
+ROVUVO_C int BackRecGetKind(BackRecord record);
+ROVUVO_C int BackIdCompare(const void* a, const void* b);
+#ifdef __cplusplus
+struct IStorage;
+#else
+typedef struct IStorage IStorage;
+#endif
+ROVUVO_C IStorage* BackRecGetObjectStorage(BackRecord record, int writable);
+ROVUVO_C void BackRecReleaseObjectStorage(BackRecord record);
+
+// ---- fields
+ROVUVO_C const void* BackFieldGet(BackRecord record, int id, int* isDefault);
+ROVUVO_C const void* BackFieldGetFast(BackRecord record, int id);
+ROVUVO_C int BackFieldGetSize(BackRecord record, int id);
+ROVUVO_C BOOL BackFieldSet(BackRecord record, int id, const void* value, int count);
+ROVUVO_C const char* BackFieldGetText(BackRecord record, int id, int item);
+ROVUVO_C BOOL BackFieldSetText(BackRecord record, int id, int item, const char* text, int length);
+ROVUVO_C const char* BackFieldGetDisplay(BackRecord record, int id);
+ROVUVO_C const char* BackFieldGetItem(BackRecord record, int field, long position);
+ROVUVO_C int BackFieldDiffers(BackRecord a, BackRecord b, int field);
+
+// ---- indexes, positions, finders and record lists
+ROVUVO_C BackRecord BackRecOpenAt(BackTable table, int index, long position);
+ROVUVO_C long BackRecGetPos(BackRecord record, int index);
+ROVUVO_C BackRecord* BackRecFindRange(BackTable table, int index, const void* low, const void* high, int* count);
+ROVUVO_C void BackRecListFree(BackRecord* list);
+ROVUVO_C void BackRecListRemove(BackRecord* list, BackRecord record);
+ROVUVO_C BOOL BackRecListAdd(BackRecord* list, BackRecord record);
+ROVUVO_C BackRecord BackRecFind(BackTable table, int field, const void* key, int mode);
+ROVUVO_C BackRecord BackRecSeek(BackTable table, int index, const void* key, int mode, long* position);
+ROVUVO_C BOOL BackIndexDefine(BackTable table, int keyField, const WORD* ties);
+ROVUVO_C const WORD* BackIndexGetTieFields(BackTable table, int index);
+ROVUVO_C void BackIndexSetDeferred(BackTable table, int field, int deferred);
+ROVUVO_C void BackIndexEnsure(BackTable table, int field);
+ROVUVO_C long BackIndexGetCount(BackTable table, int index);
+
+// ---- links between records; a link matches a mask when (kind & mask) != 0, mask -1 = all
+ROVUVO_C BOOL BackLinkCreate(BackRecord a, BackRecord b, DWORD kindFromA, DWORD kindFromB);
+ROVUVO_C BOOL BackLinkRemove(BackRecord a, BackRecord b, DWORD kind);
+ROVUVO_C BOOL BackLinkExists(BackRecord a, BackRecord b, DWORD kind);
+ROVUVO_C BOOL BackRecHasLinks(BackRecord record, DWORD mask);
+ROVUVO_C int BackLinkCount(BackRecord record, BackRecord* root);
+ROVUVO_C BackLink BackLinkOpenFirst(BackRecord record, DWORD mask);
+ROVUVO_C BackLink BackLinkOpenNext(BackRecord record);
+ROVUVO_C BackRecord BackLinkOpenDestRecEx(BackLink link, int open);
+ROVUVO_C BackRecord BackLinkOpenDestRec(BackLink link);
+ROVUVO_C void BackLinkClose(BackLink link);
+ROVUVO_C void BackLinkAddRef(BackLink link);
+ROVUVO_C BOOL BackLinkDelete(BackLink link);
+ROVUVO_C DWORD BackLinkGetKind(BackLink link);
+ROVUVO_C const void* BackLinkGetId(BackLink link);
+ROVUVO_C BOOL BackLinkSwap(BackLink first, BackLink second);
+
+// ---- sessions across processes and change notification
+ROVUVO_C int BackWindowInit(HWND window, int reserved);
+ROVUVO_C int BackTableSetNotify(BackTable table, BackNotifyProc proc, HWND window, void* user);
+ROVUVO_C BOOL BackTableRefresh(BackTable table);
+ROVUVO_C void BackFileRefresh(BackFile file);

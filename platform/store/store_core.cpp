@@ -1,0 +1,243 @@
+// The library's frame: the store lock, failures turned into raised errors, the handle
+// tables that make stale handles an error instead of a crash, SQLite statements, life cycle.
+#include "store_private.h"
+
+#include "tsutil.h"
+
+namespace store {
+
+std::recursive_mutex& StoreLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+void Fail(int code, const std::string& text) { throw Failure{code, text, 0, 0}; }
+void FailNum(int code, unsigned a, unsigned b) { throw Failure{code, std::string(), a, b}; }
+
+// Codes whose message takes a text argument; the others take numbers.
+static bool CodeTakesText(int code) {
+    static const int kTextCodes[] = {1, 5, 18, 21, 24, 38, 68, 86, 87, 104};
+    for (int c : kTextCodes)
+        if (c == code) return true;
+    return false;
+}
+
+void RaiseFailure(const Failure& f) {
+    if (CodeTakesText(f.code))
+        UtilRaiseError(f.code, f.text.c_str());
+    else
+        UtilRaiseError(f.code, f.a, f.b);
+}
+
+// ---- handles
+namespace {
+struct Slot {
+    void* object = nullptr;
+    uint8_t gen = 1;
+    uint8_t kind = 0;
+};
+std::vector<Slot> g_slots;
+std::vector<uint32_t> g_freeSlots;
+const uint32_t kSlotBits = 20;
+}  // namespace
+
+INT_PTR HandleNew(HandleKind kind, void* object) {
+    uint32_t slot;
+    if (!g_freeSlots.empty()) {
+        slot = g_freeSlots.back();
+        g_freeSlots.pop_back();
+    } else {
+        if (g_slots.size() >= (1u << kSlotBits) - 1) Fail(1, "too many open store handles");
+        slot = (uint32_t)g_slots.size();
+        g_slots.push_back(Slot());
+    }
+    Slot& s = g_slots[slot];
+    s.object = object;
+    s.kind = (uint8_t)kind;
+    return (INT_PTR)((slot + 1) | ((uint32_t)s.gen << kSlotBits) | ((uint32_t)kind << 28));
+}
+
+void* HandleGet(INT_PTR handle, HandleKind kind) {
+    if (handle == 0 || handle == -1) return nullptr;
+    uint32_t v = (uint32_t)handle;
+    if ((INT_PTR)v != handle) return nullptr;
+    uint32_t slot = (v & ((1u << kSlotBits) - 1)) - 1;
+    uint8_t gen = (uint8_t)(v >> kSlotBits);
+    if ((v >> 28) != (uint32_t)kind || slot >= g_slots.size()) return nullptr;
+    const Slot& s = g_slots[slot];
+    if (s.gen != gen || s.kind != kind || !s.object) return nullptr;
+    return s.object;
+}
+
+void HandleFree(INT_PTR handle) {
+    uint32_t v = (uint32_t)handle;
+    uint32_t slot = (v & ((1u << kSlotBits) - 1)) - 1;
+    if (slot >= g_slots.size()) return;
+    Slot& s = g_slots[slot];
+    s.object = nullptr;
+    s.gen = s.gen == 255 ? 1 : (uint8_t)(s.gen + 1);
+    g_freeSlots.push_back(slot);
+}
+
+FileObj* GetFile(BackFile h) {
+    auto* f = static_cast<FileObj*>(HandleGet(h, HK_FILE));
+    if (!f) Fail(1, "not a book handle");
+    return f;
+}
+
+TableObj* GetTable(BackTable h) {
+    auto* t = static_cast<TableObj*>(HandleGet(h, HK_TABLE));
+    if (!t) Fail(1, "not a table handle");
+    if (t->dead) Fail(99);
+    return t;
+}
+
+RecObj* GetRec(BackRecord h) {
+    auto* r = static_cast<RecObj*>(HandleGet(h, HK_RECORD));
+    if (!r) Fail(1, "not a record handle");
+    if (!r->file) Fail(1, "the record's book is closed");
+    return r;
+}
+
+// ---- SQLite statements
+void FailDb(sqlite3* db, int rc) {
+    int code = rc & 0xff;
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) Fail(89);
+    if (code == SQLITE_NOTADB) Fail(45);
+    if (code == SQLITE_READONLY) FailNum(44, 2, 3);
+    if (code == SQLITE_NOMEM) FailNum(4, 0);
+    Fail(1, "store: " + msg);
+}
+
+Stmt::Stmt(sqlite3* db, const char* sql) : m_db(db) {
+    int rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
+    if (rc != SQLITE_OK) FailDb(db, rc);
+}
+Stmt::~Stmt() { sqlite3_finalize(m_stmt); }
+
+Stmt& Stmt::Bind(int i, int64_t v) {
+    sqlite3_bind_int64(m_stmt, i, v);
+    return *this;
+}
+Stmt& Stmt::Bind(int i, const std::string& text) {
+    sqlite3_bind_text(m_stmt, i, text.data(), (int)text.size(), SQLITE_TRANSIENT);
+    return *this;
+}
+Stmt& Stmt::Bind(int i, const Bytes& blob) { return BindBlob(i, blob.data(), (int)blob.size()); }
+Stmt& Stmt::BindBlob(int i, const void* p, int n) {
+    static const uint8_t empty = 0;
+    sqlite3_bind_blob(m_stmt, i, n ? p : &empty, n, SQLITE_TRANSIENT);
+    return *this;
+}
+Stmt& Stmt::BindNull(int i) {
+    sqlite3_bind_null(m_stmt, i);
+    return *this;
+}
+bool Stmt::Step() {
+    int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    FailDb(m_db, rc);
+}
+void Stmt::Run() {
+    while (Step()) {
+    }
+}
+int64_t Stmt::Int(int col) { return sqlite3_column_int64(m_stmt, col); }
+std::string Stmt::Text(int col) {
+    const char* p = (const char*)sqlite3_column_text(m_stmt, col);
+    return p ? std::string(p, sqlite3_column_bytes(m_stmt, col)) : std::string();
+}
+Bytes Stmt::Blob(int col) {
+    const uint8_t* p = (const uint8_t*)sqlite3_column_blob(m_stmt, col);
+    int n = sqlite3_column_bytes(m_stmt, col);
+    return p ? Bytes(p, p + n) : Bytes();
+}
+bool Stmt::IsNull(int col) { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+void Stmt::Reset() {
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) FailDb(db, rc);
+}
+
+}  // namespace store
+
+using namespace store;
+
+// ---- life cycle, sessions, environment
+
+namespace {
+int g_initCount = 0;
+struct SessionObj {
+    HWND window;
+};
+std::map<HWND, BackSession> g_sessions;
+}  // namespace
+
+BOOL BackInit(void) {
+    return Guarded(FALSE, [] {
+        if (g_initCount++ == 0) {
+            if (sqlite3_initialize() != SQLITE_OK) Fail(1, "the database engine cannot start");
+        }
+        return TRUE;
+    });
+}
+
+void BackTerm(void) {
+    GuardedVoid([] {
+        if (g_initCount > 0 && --g_initCount == 0) sqlite3_shutdown();
+    });
+}
+
+// This store keeps books as plain files: the standalone mode.
+int BackGetStoreMode(void) { return 2; }
+
+int BackSessionOpen(HWND window, BackSession* session) {
+    return Guarded(0, [&] {
+        auto it = g_sessions.find(window);
+        BackSession s;
+        if (it != g_sessions.end()) {
+            s = it->second;
+        } else {
+            s = HandleNew(HK_SESSION, new SessionObj{window});
+            g_sessions[window] = s;
+        }
+        if (session) *session = s;
+        return 1;
+    });
+}
+
+void BackSessionClose(BackSession session) {
+    GuardedVoid([&] {
+        for (auto it = g_sessions.begin(); it != g_sessions.end(); ++it) {
+            if (it->second == session || (BackSession)(INT_PTR)it->first == session) {
+                auto* s = static_cast<SessionObj*>(HandleGet(it->second, HK_SESSION));
+                HandleFree(it->second);
+                delete s;
+                g_sessions.erase(it);
+                return;
+            }
+        }
+    });
+}
+
+struct _tagDIRCACHE {
+    BackSession session;
+};
+
+BackDirCache BackDirCacheOpen(BackSession session) {
+    return Guarded((BackDirCache) nullptr, [&] { return new _tagDIRCACHE{session}; });
+}
+
+void BackDirCacheClose(BackDirCache cache) {
+    GuardedVoid([&] { delete cache; });
+}
+
+// Cursors are kept per thread already; attaching has nothing more to set up.
+BOOL BackThreadAttach(void) { return TRUE; }
+void BackThreadDetach(void) {}

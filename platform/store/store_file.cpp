@@ -1,0 +1,386 @@
+// Book files: one SQLite database per book, created with the store's own tables, opened only
+// when it carries our application id, closed discarding unsaved changes; copies and deletion.
+#include "store_private.h"
+
+#include <string.h>
+
+namespace store {
+
+namespace {
+
+const int kApplicationId = 0x54455336;  // "TES6"
+const int kSchemaVersion = 1;
+
+const char kCreateSchema[] =
+    "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+    "CREATE TABLE s_table (tid INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, type INTEGER NOT NULL,"
+    " ident BLOB NOT NULL, next_seq INTEGER NOT NULL DEFAULT 1);"
+    "CREATE TABLE s_field (tid INTEGER NOT NULL, fid INTEGER NOT NULL, name TEXT NOT NULL,"
+    " typeword INTEGER NOT NULL, maxlen INTEGER NOT NULL, PRIMARY KEY (tid, fid)) WITHOUT ROWID;"
+    "CREATE TABLE s_index (tid INTEGER NOT NULL, kf INTEGER NOT NULL, ties BLOB NOT NULL,"
+    " deferred INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tid, kf)) WITHOUT ROWID;"
+    "CREATE TABLE s_rec (rid INTEGER PRIMARY KEY AUTOINCREMENT, tid INTEGER NOT NULL,"
+    " ident BLOB NOT NULL, ver INTEGER NOT NULL, data BLOB NOT NULL);"
+    "CREATE INDEX s_rec_ident ON s_rec (tid, ident);"
+    "CREATE TABLE s_key (tid INTEGER NOT NULL, kf INTEGER NOT NULL, k BLOB NOT NULL, rid INTEGER NOT NULL,"
+    " item INTEGER NOT NULL, PRIMARY KEY (tid, kf, k, rid, item)) WITHOUT ROWID;"
+    "CREATE INDEX s_key_rid ON s_key (rid);"
+    "CREATE TABLE s_obj (rid INTEGER PRIMARY KEY, storage BLOB NOT NULL);"
+    "CREATE TABLE s_link (lid INTEGER PRIMARY KEY AUTOINCREMENT, pair INTEGER NOT NULL, owner INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL, far_rid INTEGER NOT NULL, ord INTEGER NOT NULL);"
+    "CREATE INDEX s_link_owner ON s_link (owner, ord);"
+    "CREATE INDEX s_link_far ON s_link (far_rid);"
+    "CREATE TABLE s_log (seq INTEGER PRIMARY KEY AUTOINCREMENT, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
+    " rid INTEGER NOT NULL, idword INTEGER NOT NULL, op INTEGER NOT NULL);";
+
+LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
+
+void SetPragmas(sqlite3* db, bool readOnly) {
+    sqlite3_busy_timeout(db, 5000);
+    if (!readOnly) Exec(db, "PRAGMA journal_mode=WAL");
+    Exec(db, "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; PRAGMA temp_store=MEMORY;"
+             " PRAGMA wal_autocheckpoint=1000");
+}
+
+std::string MetaText(sqlite3* db, const char* key) {
+    Stmt q(db, "SELECT value FROM s_meta WHERE key=?");
+    q.Bind(1, std::string(key));
+    return q.Step() ? q.Text(0) : std::string();
+}
+
+int64_t MetaInt(sqlite3* db, const char* key) {
+    Stmt q(db, "SELECT value FROM s_meta WHERE key=?");
+    q.Bind(1, std::string(key));
+    return q.Step() ? q.Int(0) : 0;
+}
+
+void SetMeta(sqlite3* db, const char* key, int64_t v) {
+    Stmt(db, "INSERT OR REPLACE INTO s_meta (key, value) VALUES (?, ?)").Bind(1, std::string(key)).Bind(2, v).Run();
+}
+
+void SetMeta(sqlite3* db, const char* key, const std::string& v) {
+    Stmt(db, "INSERT OR REPLACE INTO s_meta (key, value) VALUES (?, ?)").Bind(1, std::string(key)).Bind(2, v).Run();
+}
+
+bool FileExists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Deletes a book and its side files; a missing book counts as deleted.
+bool DeleteBookFiles(const std::string& path) {
+    for (const char* side : {"-wal", "-shm", ".lck"}) {
+        std::string p = path + side;
+        if (FileExists(p) && !DeleteFileA(p.c_str())) return false;
+    }
+    if (FileExists(path) && !DeleteFileA(path.c_str())) return false;
+    return true;
+}
+
+BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool secondary) {
+    std::string path = VfPath(name);
+    DWORD attr = GetFileAttributesA(path.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) Fail(18, path);
+    bool readOnly = (attr & FILE_ATTRIBUTE_READONLY) || !(access & 2);
+
+    sqlite3* db = nullptr;
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        Fail(21, path);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    // Nothing is written before the file proved to be one of our books.
+    auto fail = [&](int code, unsigned a) {
+        sqlite3_close(db);
+        FailNum(code, a);
+    };
+    int appId = 0;
+    {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) appId = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (rc == SQLITE_BUSY) fail(89, 0);
+        if (rc != SQLITE_ROW || appId != kApplicationId) fail(45, 0);
+    }
+    auto* f = new FileObj();
+    f->db = db;
+    f->path = path;
+    f->readOnly = readOnly;
+    f->secondary = secondary;
+    try {
+        SetPragmas(db, readOnly);
+        f->format = (DWORD)MetaInt(db, "format");
+        f->lcid = (LCID)MetaInt(db, "lcid");
+        f->language = MetaText(db, "language");
+    } catch (Failure&) {
+        sqlite3_close(db);
+        delete f;
+        throw;
+    }
+    if (tags) {
+        bool accepted = false;
+        for (const DWORD* t = tags; *t; ++t)
+            if (*t == f->format) accepted = true;
+        if (!accepted) {
+            DWORD tag = f->format;
+            sqlite3_close(db);
+            delete f;
+            FailNum(45, tag);
+        }
+    }
+    VfFromPath(&f->vf, path);
+    if (!secondary) g_textLcid = f->lcid;
+    AttachSession(f);
+    f->handle = HandleNew(HK_FILE, f);
+    return f->handle;
+}
+
+void CloseBook(FileObj* f) {
+    // Unsaved changes and open brackets are given up.
+    if (!sqlite3_get_autocommit(f->db)) sqlite3_exec(f->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    f->frames.clear();
+    ReleaseLocksOf(f);
+    DetachSession(f);
+    for (TableObj* t : f->tables) {
+        HandleFree(t->handle);
+        delete t;
+    }
+    f->tables.clear();
+    for (RecObj* r : f->records) {
+        r->file = nullptr;
+        r->table = nullptr;
+        r->locked = false;
+    }
+    f->records.clear();
+    for (LinkObj* l : f->links) l->file = nullptr;
+    f->links.clear();
+    sqlite3_close_v2(f->db);
+    if (f->vf.block) GlobalFree(f->vf.block);
+    HandleFree(f->handle);
+    delete f;
+}
+
+// Copies the book as this connection sees it into a new file at target.
+void BackupTo(sqlite3* source, const std::string& target) {
+    if (!DeleteBookFiles(target)) Fail(89);
+    sqlite3* dst = nullptr;
+    if (sqlite3_open_v2(target.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(dst);
+        Fail(118);
+    }
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", source, "main");
+    int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(dst);
+    if (b) sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+        sqlite3_close(dst);
+        DeleteBookFiles(target);
+        FailDb(nullptr, rc);
+    }
+    sqlite3_close(dst);
+}
+
+// A copy of what is saved in a book: its own connection sees only committed changes.
+void CopyCommitted(const std::string& book, const std::string& target) {
+    sqlite3* src = nullptr;
+    if (sqlite3_open_v2(book.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(src);
+        Fail(21, book);
+    }
+    sqlite3_busy_timeout(src, 5000);
+    try {
+        BackupTo(src, target);
+    } catch (Failure&) {
+        sqlite3_close(src);
+        throw;
+    }
+    sqlite3_close(src);
+}
+
+// Puts a book back to the content of a copy made by CopyCommitted, and deletes the copy.
+void RestoreFrom(sqlite3* db, const std::string& copy) {
+    sqlite3* src = nullptr;
+    int rc = sqlite3_open_v2(copy.c_str(), &src, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_backup* b = rc == SQLITE_OK ? sqlite3_backup_init(db, "main", src, "main") : nullptr;
+    if (b) {
+        rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+    }
+    sqlite3_close(src);
+    DeleteBookFiles(copy);
+    if (rc != SQLITE_DONE) FailDb(db, rc);
+}
+
+}  // namespace
+
+int CompareText(LCID lcid, const char* a, const char* b) {
+    std::wstring wa, wb;
+    for (auto [src, dst] : {std::pair{a, &wa}, std::pair{b, &wb}}) {
+        int n = MultiByteToWideChar(CP_ACP, 0, src, -1, nullptr, 0);
+        dst->resize(n > 0 ? n : 1);
+        MultiByteToWideChar(CP_ACP, 0, src, -1, dst->data(), n);
+    }
+    int r = CompareStringW(lcid ? lcid : GetThreadLocale(), NORM_IGNORECASE, wa.c_str(), -1, wb.c_str(), -1);
+    if (r == 0) return -2;
+    return r - 2;
+}
+
+}  // namespace store
+
+using namespace store;
+
+BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession, BackDirCache, int) {
+    return Guarded(FALSE, [&] {
+        std::string path = VfPath(name);
+        if (tag != BACK_FORMAT_CURRENT) FailNum(45, tag);
+        if (FileExists(path)) Fail(87, path);
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            Fail(118);
+        }
+        LCID lcid = GetThreadLocale();
+        char lang[16] = "";
+        GetLocaleInfoA(lcid, LOCALE_SABBREVLANGNAME, lang, sizeof lang);
+        CharLowerA(lang);
+        try {
+            SetPragmas(db, false);
+            Exec(db, "BEGIN IMMEDIATE");
+            Exec(db, ("PRAGMA application_id=" + std::to_string(kApplicationId) +
+                      "; PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+            Exec(db, kCreateSchema);
+            SetMeta(db, "format", (int64_t)BACK_FORMAT_CURRENT);
+            SetMeta(db, "lcid", (int64_t)lcid);
+            SetMeta(db, "language", std::string(lang));
+            Exec(db, "COMMIT");
+        } catch (Failure&) {
+            sqlite3_close(db);
+            DeleteBookFiles(path);
+            throw;
+        }
+        sqlite3_close(db);
+        return TRUE;
+    });
+}
+
+BackFile BackFileOpenConvert(HWND, int, const VIRTUALFILE* name, const DWORD* tags, BackSession, BackDirCache,
+                             int, int access, const char*) {
+    return Guarded((BackFile)0, [&] { return OpenBook(name, tags, access, false); });
+}
+
+BackFile BackFileOpenTagged(HWND, int, const VIRTUALFILE* name, const DWORD* tags, BackSession, BackDirCache,
+                            int, int access) {
+    return Guarded((BackFile)0, [&] { return OpenBook(name, tags, access, false); });
+}
+
+BackFile BackFileOpen(HWND, const VIRTUALFILE* name, const DWORD* tags, BackSession, BackDirCache, int,
+                      int access) {
+    return Guarded((BackFile)0, [&] { return OpenBook(name, tags, access, true); });
+}
+
+BackFile BackFileOpenEx(HWND, const VIRTUALFILE* name, const DWORD* tags, BackSession, BackDirCache, int) {
+    return Guarded((BackFile)0, [&] { return OpenBook(name, tags, 66, true); });
+}
+
+void BackFileClose(BackFile file) {
+    GuardedVoid([&] { CloseBook(GetFile(file)); });
+}
+
+void BackFileRelease(BackFile file) { BackFileClose(file); }
+
+BOOL BackFileDelete(HWND, BackDirCache, const VIRTUALFILE* name) {
+    return Guarded(FALSE, [&] {
+        std::string path = VfPath(name);
+        if (!DeleteBookFiles(path)) Fail(89);
+        return TRUE;
+    });
+}
+
+DWORD BackFileGetFormat(BackFile file) {
+    return Guarded((DWORD)0, [&] { return GetFile(file)->format; });
+}
+
+int BackFileGetAccess(BackFile file) {
+    return Guarded(0, [&] { return GetFile(file)->readOnly ? 2 : 5; });
+}
+
+int BackFileGetOptions(BackFile file) { return BackFileGetAccess(file); }
+
+int BackFileGetMode(BackFile file) {
+    return Guarded(0, [&] { return GetFile(file)->secondary ? 1 : 0; });
+}
+
+BOOL BackFileGetLanguage(BackFile file, char* buffer, int size) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        if (size < (int)f->language.size() + 1) FailNum(80, (unsigned)f->language.size() + 1);
+        memset(buffer, 0, size);
+        memcpy(buffer, f->language.c_str(), f->language.size());
+        return TRUE;
+    });
+}
+
+int BackFileCompareText(const char* a, const char* b) {
+    return Guarded(-2, [&] { return CompareText(g_textLcid, a ? a : "", b ? b : ""); });
+}
+
+const VIRTUALFILE* BackFileGetVF(BackFile file) {
+    return Guarded((const VIRTUALFILE*)nullptr, [&] { return (const VIRTUALFILE*)&GetFile(file)->vf; });
+}
+
+BOOL BackFileCheck(BackFile file) {
+    return Guarded(FALSE, [&] {
+        Stmt q(GetFile(file)->db, "PRAGMA quick_check");
+        return (BOOL)(q.Step() && q.Text(0) == "ok");
+    });
+}
+
+BOOL BackFileUpdate(BackFile file) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        if (!f->readOnly) Exec(f->db, "PRAGMA optimize");
+        return TRUE;
+    });
+}
+
+BOOL BackFileSaveAs(HWND, BackFile file, const VIRTUALFILE* target) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        if (!f->frames.empty()) Fail(1, "the book cannot be saved inside a write bracket");
+        std::string path = VfPath(target);
+        if (lstrcmpiA(path.c_str(), f->path.c_str()) == 0) Fail(89);
+        if (sqlite3_get_autocommit(f->db) || !f->dirtyTx) {
+            BackupTo(f->db, path);
+            return TRUE;
+        }
+        // A connection cannot copy its own open transaction: the saved state is set aside,
+        // the changes committed and copied, and the source put back as it was saved.
+        if (f->readDepth) Fail(1, "the book cannot be saved inside a read bracket");
+        std::string keep = f->path + "~saved";
+        CopyCommitted(f->path, keep);
+        Exec(f->db, "COMMIT");
+        f->dirtyTx = false;
+        f->modifiedMark = false;
+        try {
+            BackupTo(f->db, path);
+        } catch (Failure&) {
+            RestoreFrom(f->db, keep);
+            throw;
+        }
+        RestoreFrom(f->db, keep);
+        ReloadSchema(f);
+        return TRUE;
+    });
+}
+
+BOOL BackFileWriteCopy(HWND, BackFile file, const VIRTUALFILE* target) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        std::string path = VfPath(target);
+        if (lstrcmpiA(path.c_str(), f->path.c_str()) == 0) Fail(89);
+        CopyCommitted(f->path, path);
+        return TRUE;
+    });
+}

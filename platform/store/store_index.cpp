@@ -1,0 +1,597 @@
+// Indexes: one row in s_key per index entry, its key bytes ordered by memcmp (text by the
+// book language's sort keys ignoring case, "no date" before every date, "today" after);
+// walks, absolute positions, seeks, finds and ranges over those rows, and record lists.
+#include "store_private.h"
+
+#include <string.h>
+
+#include <algorithm>
+
+namespace store {
+
+namespace {
+
+enum : uint8_t { TAG_TEXT = 0x10, TAG_INT = 0x20, TAG_DATE = 0x30, TAG_ID = 0x40, TAG_RAW = 0x50 };
+
+// Escapes 0x00 and 0x01 so that a component ends with the only bare 0x00: order is kept and
+// no component is a prefix of another.
+void AppendEscaped(Bytes& out, const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] <= 1) {
+            out.push_back(1);
+            out.push_back((uint8_t)(p[i] + 1));
+        } else {
+            out.push_back(p[i]);
+        }
+    }
+    out.push_back(0);
+}
+
+void AppendBigEndian(Bytes& out, uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.push_back((uint8_t)(v >> (8 * i)));
+}
+
+std::wstring Wide(const char* s, size_t n) {
+    int len = MultiByteToWideChar(CP_ACP, 0, s, (int)n, nullptr, 0);
+    std::wstring w(len, L'\0');
+    if (len) MultiByteToWideChar(CP_ACP, 0, s, (int)n, w.data(), len);
+    return w;
+}
+
+Bytes SortKey(LCID lcid, const char* s) {
+    std::wstring w = Wide(s, strlen(s));
+    if (w.empty()) return Bytes();
+    int n = LCMapStringW(lcid, LCMAP_SORTKEY | NORM_IGNORECASE, w.c_str(), (int)w.size(), nullptr, 0);
+    Bytes key(n > 0 ? n : 0);
+    if (n > 0) LCMapStringW(lcid, LCMAP_SORTKEY | NORM_IGNORECASE, w.c_str(), (int)w.size(), (LPWSTR)key.data(), n);
+    while (!key.empty() && key.back() == 0) key.pop_back();
+    return key;
+}
+
+DWORD KeyType(TableObj* t, int kf) { return kf == 0 ? (DWORD)BACK_KIND_ID : FieldType(t, kf); }
+
+// The entries (key bytes, item) under which a record is filed in one index.
+std::vector<std::pair<Bytes, int>> EntriesOf(TableObj* t, int kf, const std::map<int, Bytes>& values) {
+    std::vector<std::pair<Bytes, int>> out;
+    FileObj* f = t->file;
+    DWORD type = KeyType(t, kf);
+    auto valueOf = [&](int id, DWORD ty) {
+        auto it = values.find(id);
+        return it == values.end() || it->second.empty() ? ZeroValue(ty & ~BACK_TYPE_LIST) : it->second;
+    };
+    Bytes ties;
+    auto idx = t->indexes.find(kf);
+    if (idx != t->indexes.end()) {
+        for (WORD tie : idx->second.ties) {
+            if (!tie) break;
+            DWORD tt = FieldType(t, tie);
+            if (!tt) continue;
+            std::vector<Bytes> items = ListItems(tt, valueOf(tie, tt));
+            Bytes first = items.empty() ? ZeroValue(tt & ~BACK_TYPE_LIST) : items[0];
+            Bytes c = KeyComponent(f, tt & ~BACK_TYPE_LIST, first.data(), first.size());
+            ties.insert(ties.end(), c.begin(), c.end());
+        }
+    }
+    if (!(type & BACK_TYPE_LIST)) {
+        Bytes v = valueOf(kf, type);
+        Bytes k = KeyComponent(f, type, v.data(), v.size());
+        k.insert(k.end(), ties.begin(), ties.end());
+        out.emplace_back(k, 0);
+        return out;
+    }
+    auto it = values.find(kf);
+    std::vector<Bytes> items = ListItems(type, it == values.end() ? Bytes() : it->second);
+    if (items.empty()) {
+        // An empty list is filed once, under the empty key.
+        Bytes k{(uint8_t)(KindWidth(type) ? TAG_INT : TAG_TEXT)};
+        if (!KindWidth(type)) k.push_back(0);
+        k.insert(k.end(), ties.begin(), ties.end());
+        out.emplace_back(k, 0);
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        Bytes k = KeyComponent(f, type & ~BACK_TYPE_LIST, items[i].data(), items[i].size());
+        k.insert(k.end(), ties.begin(), ties.end());
+        out.emplace_back(k, (int)i);
+    }
+    return out;
+}
+
+// The smallest byte string above every string that begins with k; empty when there is none.
+Bytes Successor(Bytes k) {
+    while (!k.empty() && k.back() == 0xff) k.pop_back();
+    if (!k.empty()) ++k.back();
+    return k;
+}
+
+IndexDef& IndexOf(TableObj* t, int kf) {
+    auto it = t->indexes.find(kf);
+    if (it == t->indexes.end()) Fail(1, "the table has no index on field " + std::to_string(kf));
+    return it->second;
+}
+
+bool ReadEntry(Stmt& q, Cursor& c) {
+    if (!q.Step()) return false;
+    c.key = q.Blob(0);
+    c.rid = q.Int(1);
+    c.item = q.Int(2);
+    return true;
+}
+
+bool FirstEntry(TableObj* t, int kf, bool last, Cursor& c) {
+    Stmt q(t->file->db, last ? "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k DESC, rid DESC, item DESC LIMIT 1"
+                             : "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item LIMIT 1");
+    q.Bind(1, t->tid).Bind(2, kf);
+    return ReadEntry(q, c);
+}
+
+bool NextEntry(TableObj* t, int kf, const Cursor& from, bool backwards, Cursor& c) {
+    Stmt q(t->file->db,
+           backwards ? "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND (k, rid, item) < (?, ?, ?)"
+                       " ORDER BY k DESC, rid DESC, item DESC LIMIT 1"
+                     : "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND (k, rid, item) > (?, ?, ?)"
+                       " ORDER BY k, rid, item LIMIT 1");
+    q.Bind(1, t->tid).Bind(2, kf).Bind(3, from.key).Bind(4, from.rid).Bind(5, from.item);
+    return ReadEntry(q, c);
+}
+
+bool EntryLess(const Cursor& a, const Cursor& b) {
+    if (a.key != b.key) return a.key < b.key;
+    if (a.rid != b.rid) return a.rid < b.rid;
+    return a.item < b.item;
+}
+
+const std::vector<Cursor>& PositionArray(TableObj* t, int kf) {
+    Stmt v(t->file->db, "PRAGMA data_version");
+    v.Step();
+    int64_t version = v.Int(0);
+    TableObj::Positions& p = t->positions[kf];
+    if (p.rowGen != t->rowGen || p.dataVersion != version) {
+        p.entries.clear();
+        Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item");
+        q.Bind(1, t->tid).Bind(2, kf);
+        Cursor c;
+        while (ReadEntry(q, c)) p.entries.push_back(c);
+        p.rowGen = t->rowGen;
+        p.dataVersion = version;
+    }
+    return p.entries;
+}
+
+bool EntryAt(TableObj* t, int kf, long pos, Cursor& c) {
+    const std::vector<Cursor>& a = PositionArray(t, kf);
+    if (pos < 1 || (size_t)pos > a.size()) return false;
+    c = a[pos - 1];
+    return true;
+}
+
+// First entry with a key at or above low, and below high when high is given.
+bool EntryFrom(TableObj* t, int kf, const Bytes& low, const Bytes* high, Cursor& c) {
+    if (high && !high->empty()) {
+        Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND k>=? AND k<? ORDER BY k, rid, item LIMIT 1");
+        q.Bind(1, t->tid).Bind(2, kf).Bind(3, low).Bind(4, *high);
+        return ReadEntry(q, c);
+    }
+    Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND k>=? ORDER BY k, rid, item LIMIT 1");
+    q.Bind(1, t->tid).Bind(2, kf).Bind(3, low);
+    return ReadEntry(q, c);
+}
+
+long PositionOfEntry(TableObj* t, int kf, const Cursor& c) {
+    const std::vector<Cursor>& a = PositionArray(t, kf);
+    return (long)(std::lower_bound(a.begin(), a.end(), c, EntryLess) - a.begin()) + 1;
+}
+
+bool EntryExists(TableObj* t, int kf, const Cursor& c) {
+    Stmt q(t->file->db, "SELECT 1 FROM s_key WHERE tid=? AND kf=? AND k=? AND rid=? AND item=?");
+    q.Bind(1, t->tid).Bind(2, kf).Bind(3, c.key).Bind(4, c.rid).Bind(5, c.item);
+    return q.Step();
+}
+
+bool FirstEntryOfRecord(TableObj* t, int kf, int64_t rid, Cursor& c) {
+    Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND rid=? ORDER BY k, item LIMIT 1");
+    q.Bind(1, t->tid).Bind(2, kf).Bind(3, rid);
+    return ReadEntry(q, c);
+}
+
+Cursor* CursorOf(TableObj* t, int kf) {
+    auto it = t->cursors.find({kf, GetCurrentThreadId()});
+    return it == t->cursors.end() ? nullptr : &it->second;
+}
+
+void SetCursor(TableObj* t, int kf, const Cursor& c) { t->cursors[{kf, GetCurrentThreadId()}] = c; }
+
+BackRecord OpenEntry(TableObj* t, int kf, const Cursor& c) {
+    SetCursor(t, kf, c);
+    return OpenStored(t, c.rid, kf, &c);
+}
+
+// A search key of the index's key kind; a marker date or no key means no bound.
+bool BoundKey(TableObj* t, int kf, const void* key, Bytes& out) {
+    if (!key) return false;
+    DWORD type = KeyType(t, kf) & ~BACK_TYPE_LIST;
+    const uint8_t* p = static_cast<const uint8_t*>(key);
+    if ((type & 0xff) == BACK_KIND_DATE && (IsMarkerDate(p, 1) || IsMarkerDate(p, 2))) return false;
+    int w = KindWidth(type);
+    size_t n = w ? (size_t)w : (type & 0xff) == BACK_KIND_TEXT ? strlen((const char*)p) + 1 : 1;
+    out = KeyComponent(t->file, type, p, n);
+    return true;
+}
+
+std::string ItemTextOf(RecObj* r, int field, int item) {
+    DWORD type = FieldType(r->table, field);
+    auto it = r->values.find(field);
+    std::vector<Bytes> items = ListItems(type, it == r->values.end() ? Bytes() : it->second);
+    if (item < 0 || item >= (int)items.size()) return std::string();
+    return std::string((const char*)items[item].data(), strnlen((const char*)items[item].data(), items[item].size()));
+}
+
+// Begins with prefix, ignoring case; *past is set once the text sorts after every such text.
+bool TextBegins(LCID lcid, const std::string& text, const std::string& prefix, bool* past) {
+    std::wstring wt = Wide(text.c_str(), text.size()), wp = Wide(prefix.c_str(), prefix.size());
+    std::wstring head = wt.substr(0, wp.size());
+    int eq = CompareStringW(lcid, NORM_IGNORECASE, head.c_str(), (int)head.size(), wp.c_str(), (int)wp.size());
+    if (past)
+        *past = CompareStringW(lcid, NORM_IGNORECASE | NORM_IGNORENONSPACE, head.c_str(), (int)head.size(), wp.c_str(),
+                               (int)wp.size()) == CSTR_GREATER_THAN;
+    return eq == CSTR_EQUAL;
+}
+
+BackRecord FindByScan(TableObj* t, int field, const void* key, int mode) {
+    DWORD type = FieldType(t, field);
+    if (!type) Fail(1, "the field " + std::to_string(field) + " is not defined in the table");
+    FileObj* f = t->file;
+    Stmt q(f->db, "SELECT rid, data FROM s_rec WHERE tid=? ORDER BY ident, rid");
+    q.Bind(1, t->tid);
+    bool text = (type & 0xff) == BACK_KIND_TEXT;
+    int w = KindWidth(type);
+    while (q.Step()) {
+        std::map<int, Bytes> values = DecodeRecord(q.Blob(1));
+        auto it = values.find(field);
+        Bytes v = it == values.end() ? ZeroValue(type) : it->second;
+        for (const Bytes& item : ListItems(type, v)) {
+            bool hit;
+            if (text) {
+                std::string s((const char*)item.data(), strnlen((const char*)item.data(), item.size()));
+                const char* k = static_cast<const char*>(key);
+                hit = mode == 2 ? TextBegins(f->lcid, s, k, nullptr) : CompareText(f->lcid, s.c_str(), k) == 0;
+            } else {
+                size_t n = w ? (size_t)w : item.size();
+                hit = item.size() >= n && memcmp(item.data(), key, n) == 0;
+            }
+            if (hit) return OpenStored(t, q.Int(0), 0, nullptr);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n) {
+    Bytes out;
+    int kind = type & 0xff;
+    int w = KindWidth(type);
+    uint8_t buf[8] = {};
+    if (w) {
+        memcpy(buf, p, n < (size_t)w ? n : (size_t)w);
+        p = buf;
+    }
+    switch (kind) {
+        case BACK_KIND_TEXT: {
+            out.push_back(TAG_TEXT);
+            std::string s((const char*)p, strnlen((const char*)p, n));
+            Bytes sk = SortKey(f->lcid, s.c_str());
+            AppendEscaped(out, sk.data(), sk.size());
+            break;
+        }
+        case BACK_KIND_U8: case BACK_KIND_I16: case BACK_KIND_I32: case BACK_KIND_BOOL: case BACK_KIND_COLOUR: {
+            out.push_back(TAG_INT);
+            int64_t v;
+            bool isSigned = (kind == BACK_KIND_I16 || kind == BACK_KIND_I32) && !(type & BACK_TYPE_UNSIGNED);
+            if (kind == BACK_KIND_U8) v = p[0];
+            else if (kind == BACK_KIND_I16) v = isSigned ? (int64_t)*(const int16_t*)p : (int64_t)*(const uint16_t*)p;
+            else v = isSigned ? (int64_t)*(const int32_t*)p : (int64_t)*(const uint32_t*)p;
+            AppendBigEndian(out, (uint64_t)v ^ 0x8000000000000000ull, 8);
+            break;
+        }
+        case BACK_KIND_DATE:
+            out.push_back(TAG_DATE);
+            if (IsMarkerDate(p, 1)) {
+                out.push_back(0);
+            } else if (IsMarkerDate(p, 2)) {
+                out.push_back(2);
+            } else {
+                out.push_back(1);
+                AppendBigEndian(out, (uint64_t)(p[0] | (p[1] << 8)), 2);
+                out.insert(out.end(), p + 2, p + 8);
+            }
+            break;
+        case BACK_KIND_ID:
+            out.push_back(TAG_ID);
+            AppendBigEndian(out, *(const uint32_t*)p, 4);
+            AppendBigEndian(out, *(const uint32_t*)(p + 4), 4);
+            break;
+        default:
+            out.push_back(TAG_RAW);
+            AppendEscaped(out, p, n);
+            break;
+    }
+    return out;
+}
+
+void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
+    ++t->rowGen;
+    Stmt ins(t->file->db, "INSERT OR IGNORE INTO s_key (tid, kf, k, rid, item) VALUES (?, ?, ?, ?, ?)");
+    for (const auto& [kf, def] : t->indexes) {
+        for (const auto& [k, item] : EntriesOf(t, kf, values)) {
+            ins.Bind(1, t->tid).Bind(2, kf).Bind(3, k).Bind(4, rid).Bind(5, item);
+            ins.Run();
+            ins.Reset();
+        }
+    }
+}
+
+void DeleteKeys(TableObj* t, int64_t rid) {
+    ++t->rowGen;
+    Stmt(t->file->db, "DELETE FROM s_key WHERE rid=?").Bind(1, rid).Run();
+}
+
+void RebuildIndex(TableObj* t, int kf) {
+    ++t->rowGen;
+    sqlite3* db = t->file->db;
+    Stmt(db, "DELETE FROM s_key WHERE tid=? AND kf=?").Bind(1, t->tid).Bind(2, kf).Run();
+    Stmt q(db, "SELECT rid, data FROM s_rec WHERE tid=?");
+    q.Bind(1, t->tid);
+    Stmt ins(db, "INSERT OR IGNORE INTO s_key (tid, kf, k, rid, item) VALUES (?, ?, ?, ?, ?)");
+    while (q.Step()) {
+        int64_t rid = q.Int(0);
+        for (const auto& [k, item] : EntriesOf(t, kf, DecodeRecord(q.Blob(1)))) {
+            ins.Bind(1, t->tid).Bind(2, kf).Bind(3, k).Bind(4, rid).Bind(5, item);
+            ins.Run();
+            ins.Reset();
+        }
+    }
+}
+
+long PositionOf(TableObj* t, int kf, RecObj* r) {
+    Cursor c;
+    if (r->hasEntry && r->viaIndex == kf && EntryExists(t, kf, r->viaEntry)) return PositionOfEntry(t, kf, r->viaEntry);
+    if (!FirstEntryOfRecord(t, kf, r->rid, c)) FailNum(127, 0);
+    return PositionOfEntry(t, kf, c);
+}
+
+}  // namespace store
+
+using namespace store;
+
+BackRecord BackRecOpenAt(BackTable table, int index, long position) {
+    return Guarded((BackRecord)-1, [&]() -> BackRecord {
+        TableObj* t = GetTable(table);
+        IndexOf(t, index);
+        Cursor c;
+        bool found;
+        Cursor* cur = CursorOf(t, index);
+        switch (position) {
+            case 0: return 0;
+            case BACK_POS_FIRST: found = FirstEntry(t, index, false, c); break;
+            case BACK_POS_LAST: found = FirstEntry(t, index, true, c); break;
+            case BACK_POS_NEXT: found = cur ? NextEntry(t, index, *cur, false, c) : FirstEntry(t, index, false, c); break;
+            case BACK_POS_PREVIOUS: found = cur ? NextEntry(t, index, *cur, true, c) : FirstEntry(t, index, true, c); break;
+            default:
+                if (position < 0) Fail(1, "no such position");
+                found = EntryAt(t, index, position, c);
+        }
+        return found ? OpenEntry(t, index, c) : 0;
+    });
+}
+
+long BackRecGetPos(BackRecord record, int index) {
+    return Guarded(-1L, [&]() -> long {
+        RecObj* r = GetRec(record);
+        if (!r->table || !r->rid) FailNum(127, 0);
+        if (r->deleted || !RowExists(r->file, r->rid)) Fail(85);
+        IndexOf(r->table, index);
+        return PositionOf(r->table, index, r);
+    });
+}
+
+BackRecord* BackRecFindRange(BackTable table, int index, const void* low, const void* high, int* count) {
+    if (count) *count = 0;
+    return Guarded((BackRecord*)-1, [&]() -> BackRecord* {
+        TableObj* t = GetTable(table);
+        IndexOf(t, index);
+        Bytes lo, hi;
+        bool hasLo = BoundKey(t, index, low, lo);
+        bool hasHi = BoundKey(t, index, high, hi);
+        if (hasHi) hi = Successor(hi);
+        hasHi = hasHi && !hi.empty();
+        std::string sql = "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=?";
+        if (hasLo) sql += " AND k>=?3";
+        if (hasHi) sql += " AND k<?4";
+        sql += " ORDER BY k, rid, item";
+        Stmt q(t->file->db, sql.c_str());
+        q.Bind(1, t->tid).Bind(2, index);
+        if (hasLo) q.Bind(3, lo);
+        if (hasHi) q.Bind(4, hi);
+        std::vector<Cursor> entries;
+        Cursor c;
+        while (ReadEntry(q, c)) entries.push_back(c);
+        if (entries.empty()) return nullptr;
+        auto* list = static_cast<BackRecord*>(GlobalAlloc(GMEM_FIXED, (entries.size() + 1) * sizeof(BackRecord)));
+        if (!list) FailNum(4, (unsigned)((entries.size() + 1) * sizeof(BackRecord)));
+        size_t n = 0;
+        try {
+            for (const Cursor& e : entries) list[n++] = OpenStored(t, e.rid, index, &e);
+        } catch (...) {
+            list[n] = 0;
+            for (size_t i = 0; i < n; ++i) BackRecClose(list[i], 0);
+            GlobalFree(list);
+            throw;
+        }
+        list[n] = 0;
+        if (count) *count = (int)n;
+        return list;
+    });
+}
+
+void BackRecListFree(BackRecord* list) {
+    if (!list || list == (BackRecord*)-1) return;
+    for (BackRecord* p = list; *p; ++p)
+        if (*p != -1) BackRecClose(*p, 0);
+    GlobalFree(list);
+}
+
+void BackRecListRemove(BackRecord* list, BackRecord record) {
+    if (!list || list == (BackRecord*)-1) return;
+    for (BackRecord* p = list; *p; ++p)
+        if (*p == record) {
+            *p = -1;
+            return;
+        }
+}
+
+BOOL BackRecListAdd(BackRecord* list, BackRecord record) {
+    return Guarded(FALSE, [&] {
+        if (!list || list == (BackRecord*)-1) Fail(1, "no record list");
+        for (BackRecord* p = list; *p; ++p)
+            if (*p == record) return TRUE;
+        for (BackRecord* p = list; *p; ++p)
+            if (*p == -1) {
+                *p = record;
+                return TRUE;
+            }
+        Fail(1, "the record list has no free place");
+    });
+}
+
+BackRecord BackRecFind(BackTable table, int field, const void* key, int mode) {
+    return Guarded((BackRecord)-1, [&]() -> BackRecord {
+        TableObj* t = GetTable(table);
+        if (!key) Fail(1, "no key to find");
+        if (field == 0) {
+            Stmt q(t->file->db, "SELECT rid FROM s_rec WHERE tid=? AND ident=? ORDER BY rid LIMIT 1");
+            q.Bind(1, t->tid).BindBlob(2, key, 8);
+            return q.Step() ? OpenStored(t, q.Int(0), 0, nullptr) : 0;
+        }
+        if (!t->indexes.count(field)) return FindByScan(t, field, key, mode == 0 ? 1 : mode);
+        Bytes k;
+        BoundKey(t, field, key, k);
+        Cursor c;
+        if (mode == 0) return EntryFrom(t, field, k, nullptr, c) ? OpenEntry(t, field, c) : 0;
+        if (mode == 2 && (FieldType(t, field) & 0xff) == BACK_KIND_TEXT) {
+            // Texts that begin with the key follow the key itself in the index.
+            const char* prefix = static_cast<const char*>(key);
+            Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND k>=? ORDER BY k, rid, item");
+            q.Bind(1, t->tid).Bind(2, field).Bind(3, k);
+            while (ReadEntry(q, c)) {
+                BackRecord h = OpenStored(t, c.rid, field, &c);
+                RecObj* r = static_cast<RecObj*>(HandleGet(h, HK_RECORD));
+                bool past = false;
+                if (TextBegins(t->file->lcid, ItemTextOf(r, field, (int)c.item), prefix, &past)) {
+                    SetCursor(t, field, c);
+                    return h;
+                }
+                BackRecClose(h, 0);
+                if (past) break;
+            }
+            return 0;
+        }
+        Bytes hi = Successor(k);
+        return EntryFrom(t, field, k, &hi, c) ? OpenEntry(t, field, c) : 0;
+    });
+}
+
+BackRecord BackRecSeek(BackTable table, int index, const void* key, int mode, long* position) {
+    return Guarded((BackRecord)-1, [&]() -> BackRecord {
+        TableObj* t = GetTable(table);
+        IndexOf(t, index);
+        Bytes k;
+        Cursor c;
+        bool found;
+        if (!BoundKey(t, index, key, k)) {
+            found = FirstEntry(t, index, false, c);
+        } else if (mode == 1) {
+            Bytes hi = Successor(k);
+            found = EntryFrom(t, index, k, &hi, c);
+        } else {
+            found = EntryFrom(t, index, k, nullptr, c);
+        }
+        if (!found) return 0;
+        if (position) *position = PositionOfEntry(t, index, c);
+        return OpenEntry(t, index, c);
+    });
+}
+
+const char* BackFieldGetItem(BackRecord record, int field, long position) {
+    return Guarded((const char*)nullptr, [&]() -> const char* {
+        RecObj* r = GetRec(record);
+        if (!r->table || !r->rid) return nullptr;
+        IndexOf(r->table, field);
+        Cursor c;
+        if (position < 1 || !EntryAt(r->table, field, position, c) || c.rid != r->rid) return nullptr;
+        r->textOut = ItemTextOf(r, field, (int)c.item);
+        return r->textOut.c_str();
+    });
+}
+
+BOOL BackIndexDefine(BackTable table, int keyField, const WORD* ties) {
+    return Guarded(FALSE, [&] {
+        TableObj* t = GetTable(table);
+        if (keyField != 0 && !FieldType(t, keyField)) Fail(1, "the key field is not defined in the table");
+        Bytes blob;
+        for (const WORD* p = ties; p && *p; ++p) {
+            blob.push_back((uint8_t)*p);
+            blob.push_back((uint8_t)(*p >> 8));
+        }
+        bool deferred = t->indexes.count(keyField) && t->indexes[keyField].deferred;
+        WriteOp op(t->file);
+        Stmt(t->file->db, "INSERT OR REPLACE INTO s_index (tid, kf, ties, deferred) VALUES (?, ?, ?, ?)")
+            .Bind(1, t->tid).Bind(2, keyField).Bind(3, blob).Bind(4, deferred ? 1 : 0).Run();
+        IndexDef old;
+        bool had = t->indexes.count(keyField) != 0;
+        if (had) old = t->indexes[keyField];
+        IndexDef d;
+        for (const WORD* p = ties; p && *p; ++p) d.ties.push_back(*p);
+        d.ties.push_back(0);
+        d.deferred = deferred;
+        t->indexes[keyField] = d;
+        try {
+            RebuildIndex(t, keyField);
+        } catch (...) {
+            if (had) t->indexes[keyField] = old;
+            else t->indexes.erase(keyField);
+            throw;
+        }
+        op.Done();
+        t->cursors.clear();
+        return TRUE;
+    });
+}
+
+const WORD* BackIndexGetTieFields(BackTable table, int index) {
+    return Guarded((const WORD*)nullptr, [&] { return (const WORD*)IndexOf(GetTable(table), index).ties.data(); });
+}
+
+// Entries are written with every change, so a deferred index is always current; the mark is
+// kept for callers that read it back.
+void BackIndexSetDeferred(BackTable table, int field, int deferred) {
+    GuardedVoid([&] {
+        TableObj* t = GetTable(table);
+        auto it = t->indexes.find(field);
+        if (it != t->indexes.end()) it->second.deferred = deferred != 0;
+    });
+}
+
+void BackIndexEnsure(BackTable table, int field) {
+    GuardedVoid([&] { IndexOf(GetTable(table), field); });
+}
+
+long BackIndexGetCount(BackTable table, int index) {
+    return Guarded(-1L, [&] {
+        TableObj* t = GetTable(table);
+        IndexOf(t, index);
+        Stmt q(t->file->db, "SELECT count(*) FROM s_key WHERE tid=? AND kf=?");
+        q.Bind(1, t->tid).Bind(2, index);
+        q.Step();
+        return (long)q.Int(0);
+    });
+}

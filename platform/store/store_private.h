@@ -1,0 +1,269 @@
+// Shared inside the store library: the objects behind handles, the store lock, failures
+// and the SQLite helpers. Nothing here is seen by callers.
+#pragma once
+
+#include "rovuvo.h"
+#include "sqlite3.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace store {
+
+using Bytes = std::vector<uint8_t>;
+
+// A failure inside the library; the outer call turns it into UtilRaiseError and a failure answer.
+struct Failure {
+    int code;
+    std::string text;
+    unsigned a = 0, b = 0;
+};
+[[noreturn]] void Fail(int code, const std::string& text = std::string());
+[[noreturn]] void FailNum(int code, unsigned a, unsigned b = 0);
+void RaiseFailure(const Failure& f);
+
+std::recursive_mutex& StoreLock();
+
+// Runs body under the store lock; a Failure becomes a raised error and the answer failValue.
+template <class R, class F>
+R Guarded(R failValue, F&& body) {
+    Failure failure{};
+    bool failed = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(StoreLock());
+        try {
+            return body();
+        } catch (Failure& f) {
+            failure = f;
+            failed = true;
+        } catch (std::bad_alloc&) {
+            failure = Failure{4, std::string(), 0, 0};
+            failed = true;
+        }
+    }
+    if (failed) RaiseFailure(failure);
+    return failValue;
+}
+
+template <class F>
+void GuardedVoid(F&& body) {
+    Guarded(0, [&] { body(); return 0; });
+}
+
+// ---- handles: slot + generation + kind, never 0 or -1
+enum HandleKind { HK_FILE = 1, HK_TABLE = 2, HK_RECORD = 3, HK_LINK = 4, HK_SESSION = 5 };
+INT_PTR HandleNew(HandleKind kind, void* object);
+void* HandleGet(INT_PTR handle, HandleKind kind);  // 0 when stale or of another kind
+void HandleFree(INT_PTR handle);
+
+// ---- SQLite statements
+class Stmt {
+public:
+    Stmt(sqlite3* db, const char* sql);
+    ~Stmt();
+    Stmt& Bind(int i, int64_t v);
+    Stmt& Bind(int i, const std::string& text);
+    Stmt& Bind(int i, const Bytes& blob);
+    Stmt& BindBlob(int i, const void* p, int n);
+    Stmt& BindNull(int i);
+    bool Step();  // true while a row is available
+    void Run();
+    int64_t Int(int col);
+    std::string Text(int col);
+    Bytes Blob(int col);
+    bool IsNull(int col);
+    void Reset();
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+void Exec(sqlite3* db, const char* sql);
+[[noreturn]] void FailDb(sqlite3* db, int rc);
+
+// ---- schema
+struct FieldDef {
+    std::string name;
+    DWORD type = 0;
+    int maxLength = 1;
+};
+struct IndexDef {
+    std::vector<WORD> ties;  // zero-ended copy kept for BackIndexGetTieFields
+    bool deferred = false;
+};
+struct Cursor {
+    Bytes key;
+    int64_t rid = 0;
+    int64_t item = 0;
+};
+
+struct FileObj;
+struct RecObj;
+struct LinkObj;
+
+struct TableObj {
+    FileObj* file = nullptr;
+    INT_PTR handle = 0;
+    int refs = 0;
+    int64_t tid = 0;
+    std::string name;
+    DWORD type = 0;
+    Bytes ident;
+    std::map<int, FieldDef> fields;
+    std::map<int, IndexDef> indexes;  // key field -> definition; 0 is the natural order
+    std::map<std::pair<int, DWORD>, Cursor> cursors;  // (index, thread) -> last entry
+    bool dead = false;
+    struct Notify {
+        BackNotifyProc proc;
+        HWND window;
+        void* user;
+    };
+    std::vector<Notify> notifies;
+    // Entries of an index in order, for absolute positions; rebuilt after this table's keys
+    // change (rowGen) or another connection committed (data version).
+    struct Positions {
+        std::vector<Cursor> entries;
+        int64_t rowGen = -1;
+        int64_t dataVersion = -1;
+    };
+    std::map<int, Positions> positions;
+    int64_t rowGen = 0;
+};
+
+// One open bracket: what to undo in handles when it ends with commit 0.
+struct Frame {
+    bool isFile = false;
+    TableObj* table = nullptr;
+    bool dirtyBefore = false;
+    std::map<INT_PTR, int64_t> touched;  // record handle -> its rid when first touched here
+};
+
+struct FileObj {
+    INT_PTR handle = 0;
+    sqlite3* db = nullptr;
+    std::string path;
+    VIRTUALFILE vf{};
+    bool secondary = false;
+    bool readOnly = false;
+    DWORD format = BACK_FORMAT_CURRENT;
+    LCID lcid = 0;
+    std::string language;
+    std::vector<TableObj*> tables;  // canonical table objects of this handle
+    std::vector<Frame> frames;
+    int readDepth = 0;
+    bool autoCommit = true;
+    bool dirtyTx = false;   // the open transaction holds changes
+    bool modifiedMark = false;
+    std::map<int64_t, Bytes> previous;  // rid -> data before this handle's last write of it
+    std::set<RecObj*> records;          // live record objects on this file
+    std::set<LinkObj*> links;           // live link objects on this file
+    int64_t session = 0;                // this handle's id in the book's change log
+    HANDLE lockFile = nullptr;          // the book's lock file, shared by the process's handles
+    int64_t dataVersion = -1;           // last seen PRAGMA data_version
+    int64_t lastSeq = 0;                // last change-log row seen
+};
+
+struct RecObj {
+    INT_PTR handle = 0;
+    int refs = 1;
+    FileObj* file = nullptr;
+    TableObj* table = nullptr;  // null for a scratch copy
+    std::map<int, DWORD> scratchTypes;
+    int64_t rid = 0;
+    int64_t ver = 0;
+    bool deleted = false;
+    bool readOnly = false;
+    bool modified = false;
+    bool locked = false;
+    bool identGiven = false;  // the program wrote field 0 itself
+    std::map<int, Bytes> values;  // current values, stored + edits
+    int viaIndex = 0;             // index through which the handle was reached
+    Cursor viaEntry;
+    bool hasEntry = false;
+    std::string textOut;          // last display text handed out
+    Bytes objStore;               // embedded-object storage bytes
+    bool objLoaded = false;
+    bool objDirty = false;
+    void* lockBytes = nullptr;    // ILockBytes of a writable storage handed out
+    int64_t linkMask = 0;         // link walk: the mask and the last link handed out
+    int64_t linkOrd = 0;
+};
+
+struct LinkObj {
+    INT_PTR handle = 0;
+    int refs = 1;
+    FileObj* file = nullptr;
+    int64_t lid = 0, pair = 0, owner = 0, farRid = 0;
+    DWORD kind = 0;
+    uint8_t farIdent[8] = {};
+};
+
+FileObj* GetFile(BackFile h);
+TableObj* GetTable(BackTable h);
+RecObj* GetRec(BackRecord h);
+
+// ---- transactions (store_txn.cpp)
+// A write operation: atomic on its own, part of an open bracket, or committed singly.
+class WriteOp {
+public:
+    explicit WriteOp(FileObj* f);
+    ~WriteOp();
+    void Done();
+private:
+    FileObj* m_file;
+    bool m_done = false;
+};
+void CheckWritable(FileObj* f);
+void TouchRecord(FileObj* f, RecObj* r);
+void FinishTx(FileObj* f);
+void ReloadSchema(FileObj* f);
+
+// ---- schema helpers (store_schema.cpp)
+DWORD FieldType(const TableObj* t, int id);  // 0 when undefined
+DWORD RecFieldType(const RecObj* r, int id);
+TableObj* LoadTable(FileObj* f, int64_t tid);
+void CreateTableRow(FileObj* f, const std::string& name, DWORD type);
+int DefineFieldsIn(TableObj* t, const BackFieldRow* rows, int count);
+
+// ---- values (store_field.cpp)
+int KindWidth(DWORD type);  // fixed width, 0 for variable kinds
+Bytes ZeroValue(DWORD type);
+Bytes EncodeRecord(const std::map<int, Bytes>& values);
+std::map<int, Bytes> DecodeRecord(const Bytes& data);
+std::vector<Bytes> ListItems(DWORD type, const Bytes& value);
+bool IsMarkerDate(const uint8_t* d, int v);
+
+// ---- records (store_record.cpp)
+RecObj* NewRecObj(FileObj* f, TableObj* t);
+void LoadRecord(RecObj* r, int64_t rid);
+bool RowExists(FileObj* f, int64_t rid, int64_t* ver = nullptr);
+BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry);
+void ReleaseLocksOf(FileObj* f);
+void ReleaseTableRef(TableObj* t);
+long PositionOf(TableObj* t, int kf, RecObj* r);
+
+// ---- sessions, locks between processes, change notification (store_session.cpp)
+enum ChangeOp { CHANGE_WRITE = 1, CHANGE_DELETE = 2, CHANGE_TABLE = 3 };
+void AttachSession(FileObj* f);
+void DetachSession(FileObj* f);
+void LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op);
+bool LockRecordRange(FileObj* f, int64_t rid);  // false: another process holds it
+void UnlockRecordRange(FileObj* f, int64_t rid);
+
+// ---- links (store_link.cpp)
+void DeleteLinksOf(FileObj* f, int64_t rid);
+
+// ---- indexes (store_index.cpp)
+void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);
+void DeleteKeys(TableObj* t, int64_t rid);
+void RebuildIndex(TableObj* t, int kf);
+Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n);
+int CompareText(LCID lcid, const char* a, const char* b);
+
+// ---- names (store_vf.cpp)
+std::string VfPath(const VIRTUALFILE* vf);  // fails with 68 when the name is not valid
+void VfFromPath(VIRTUALFILE* vf, const std::string& path);
+
+}  // namespace store

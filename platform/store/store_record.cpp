@@ -1,0 +1,533 @@
+// Records: counted handles holding a record's fields and unsaved changes; writing (identity,
+// time of the last write, index entries), deleting, locks between handles, previous versions,
+// and the embedded-object storage of a record.
+#include "store_private.h"
+
+#include <objbase.h>
+#include <ole2.h>
+#include <string.h>
+
+namespace store {
+
+namespace {
+
+// Record locks of this process: (book path, row) -> the handle that holds it.
+struct LockHolder {
+    FileObj* file;
+    RecObj* rec;
+};
+std::map<std::pair<std::string, int64_t>, LockHolder> g_locks;
+
+std::pair<std::string, int64_t> LockKey(RecObj* r) {
+    std::string p = r->file->path;
+    CharLowerBuffA(p.data(), (DWORD)p.size());
+    return {p, r->rid};
+}
+
+void Unlock(RecObj* r) {
+    if (!r->locked) return;
+    r->locked = false;
+    if (!r->file || !r->rid) return;
+    auto it = g_locks.find(LockKey(r));
+    if (it != g_locks.end() && it->second.rec == r) {
+        g_locks.erase(it);
+        UnlockRecordRange(r->file, r->rid);
+    }
+}
+
+void DropStorage(RecObj* r) {
+    if (r->lockBytes) static_cast<ILockBytes*>(r->lockBytes)->Release();
+    r->lockBytes = nullptr;
+}
+
+// Takes the bytes of a writable storage handed out into the record's unsaved changes.
+void CaptureStorage(RecObj* r) {
+    auto* lb = static_cast<ILockBytes*>(r->lockBytes);
+    if (!lb) return;
+    HGLOBAL hg = nullptr;
+    STATSTG st{};
+    if (FAILED(GetHGlobalFromILockBytes(lb, &hg)) || FAILED(lb->Stat(&st, STATFLAG_NONAME))) return;
+    const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(hg));
+    Bytes now(p, p + (size_t)st.cbSize.QuadPart);
+    GlobalUnlock(hg);
+    if (now != r->objStore) {
+        r->objStore = now;
+        r->objDirty = true;
+        r->modified = true;
+    }
+}
+
+void LoadStorage(RecObj* r) {
+    if (r->objLoaded) return;
+    r->objStore.clear();
+    if (r->rid) {
+        Stmt q(r->file->db, "SELECT storage FROM s_obj WHERE rid=?");
+        q.Bind(1, r->rid);
+        if (q.Step()) r->objStore = q.Blob(0);
+    }
+    r->objLoaded = true;
+}
+
+void FreeRec(RecObj* r) {
+    Unlock(r);
+    DropStorage(r);
+    if (r->file) r->file->records.erase(r);
+    if (r->table) ReleaseTableRef(r->table);
+    HandleFree(r->handle);
+    delete r;
+}
+
+TesDateTime Now() {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    return TesDateTime{st.wYear, (uint8_t)st.wMonth, (uint8_t)st.wDay, (uint8_t)st.wHour, (uint8_t)st.wMinute,
+                       (uint8_t)st.wSecond, (uint8_t)(st.wMilliseconds / 10)};
+}
+
+Bytes StoredData(FileObj* f, int64_t rid) {
+    Stmt q(f->db, "SELECT data FROM s_rec WHERE rid=?");
+    q.Bind(1, rid);
+    return q.Step() ? q.Blob(0) : Bytes();
+}
+
+BOOL WriteRecord(RecObj* r, bool quiet) {
+    if (r->readOnly) FailNum(44, 2, 3);
+    if (!r->table) Fail(1, "a scratch record cannot be stored");
+    if (r->table->dead) Fail(99);
+    if (r->deleted) Fail(85);
+    FileObj* f = r->file;
+    if (f->readOnly) {
+        if (quiet) return TRUE;
+        FailNum(44, 2, 3);
+    }
+    TableObj* t = r->table;
+    CaptureStorage(r);
+    WriteOp op(f);
+    TouchRecord(f, r);
+    std::map<int, Bytes> values = r->values;
+    if (!r->rid) {
+        Stmt q(f->db, "SELECT next_seq FROM s_table WHERE tid=?");
+        q.Bind(1, t->tid);
+        int64_t next = q.Step() ? q.Int(0) : 1;
+        auto it = values.find(0);
+        if (r->identGiven && it != values.end() && it->second.size() == 8) {
+            uint32_t seq;
+            memcpy(&seq, it->second.data(), 4);
+            if ((int64_t)seq >= next) next = (int64_t)seq + 1;
+        } else {
+            uint32_t seq = (uint32_t)next++, tick = GetTickCount();
+            Bytes id(8);
+            memcpy(id.data(), &seq, 4);
+            memcpy(id.data() + 4, &tick, 4);
+            values[0] = id;
+        }
+        Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, next).Bind(2, t->tid).Run();
+    }
+    TesDateTime now = Now();
+    values[2] = Bytes((const uint8_t*)&now, (const uint8_t*)&now + 8);
+    Bytes ident = values[0];
+    ident.resize(8, 0);
+    Bytes data = EncodeRecord(values);
+    int64_t rid = r->rid, ver = 1;
+    if (!rid) {
+        Stmt(f->db, "INSERT INTO s_rec (tid, ident, ver, data) VALUES (?, ?, 1, ?)").Bind(1, t->tid).Bind(2, ident).Bind(3, data).Run();
+        rid = sqlite3_last_insert_rowid(f->db);
+    } else {
+        Stmt q(f->db, "SELECT ver, data FROM s_rec WHERE rid=?");
+        q.Bind(1, rid);
+        if (!q.Step()) Fail(85);
+        ver = q.Int(0) + 1;
+        f->previous[rid] = q.Blob(1);
+        Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?").Bind(1, ident).Bind(2, ver).Bind(3, data).Bind(4, rid).Run();
+    }
+    if (r->objDirty) {
+        if (r->objStore.empty())
+            Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, rid).Run();
+        else
+            Stmt(f->db, "INSERT OR REPLACE INTO s_obj (rid, storage) VALUES (?, ?)").Bind(1, rid).Bind(2, r->objStore).Run();
+    }
+    DeleteKeys(t, rid);
+    WriteKeys(t, rid, values);
+    LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
+    op.Done();
+    r->values = std::move(values);
+    r->rid = rid;
+    r->ver = ver;
+    r->modified = false;
+    r->objDirty = false;
+    r->hasEntry = false;
+    Unlock(r);
+    return TRUE;
+}
+
+}  // namespace
+
+RecObj* NewRecObj(FileObj* f, TableObj* t) {
+    auto* r = new RecObj();
+    r->file = f;
+    r->table = t;
+    if (t) ++t->refs;
+    r->handle = HandleNew(HK_RECORD, r);
+    f->records.insert(r);
+    return r;
+}
+
+bool RowExists(FileObj* f, int64_t rid, int64_t* ver) {
+    Stmt q(f->db, "SELECT ver FROM s_rec WHERE rid=?");
+    q.Bind(1, rid);
+    if (!q.Step()) return false;
+    if (ver) *ver = q.Int(0);
+    return true;
+}
+
+void LoadRecord(RecObj* r, int64_t rid) {
+    Stmt q(r->file->db, "SELECT ver, data FROM s_rec WHERE rid=?");
+    q.Bind(1, rid);
+    if (!q.Step()) Fail(85);
+    r->rid = rid;
+    r->ver = q.Int(0);
+    r->values = DecodeRecord(q.Blob(1));
+    r->modified = false;
+    r->objLoaded = false;
+    r->objDirty = false;
+    DropStorage(r);
+}
+
+BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry) {
+    RecObj* r = NewRecObj(t->file, t);
+    try {
+        LoadRecord(r, rid);
+    } catch (...) {
+        FreeRec(r);
+        throw;
+    }
+    r->viaIndex = index;
+    if (entry) {
+        r->viaEntry = *entry;
+        r->hasEntry = true;
+    }
+    return r->handle;
+}
+
+void ReleaseLocksOf(FileObj* f) {
+    for (auto it = g_locks.begin(); it != g_locks.end();) {
+        if (it->second.file == f) {
+            UnlockRecordRange(f, it->first.second);
+            it = g_locks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace store
+
+using namespace store;
+
+BackRecord BackRecCreate(BackTable table) {
+    return Guarded((BackRecord)-1, [&] {
+        TableObj* t = GetTable(table);
+        return NewRecObj(t->file, t)->handle;
+    });
+}
+
+BackRecord BackRecNew(BackTable table) { return BackRecCreate(table); }
+BackRecord BackRecCreateEntry(BackTable table) { return BackRecCreate(table); }
+
+BackRecord BackRecCopy(BackTable table, BackRecord source, int flags) {
+    return Guarded((BackRecord)-1, [&] {
+        RecObj* s = GetRec(source);
+        TableObj* t = table ? GetTable(table) : nullptr;
+        RecObj* r = NewRecObj(t ? t->file : s->file, t);
+        if (!t) {
+            if (s->table)
+                for (const auto& [id, d] : s->table->fields) r->scratchTypes[id] = d.type;
+            else
+                r->scratchTypes = s->scratchTypes;
+        }
+        for (const auto& [id, v] : s->values) {
+            if (id == 0 || id == 2) continue;
+            if (RecFieldType(r, id)) r->values[id] = v;
+        }
+        if (flags & 1) {
+            CaptureStorage(s);
+            LoadStorage(s);
+            r->objStore = s->objStore;
+            r->objLoaded = true;
+            r->objDirty = !r->objStore.empty();
+        }
+        r->modified = true;
+        return r->handle;
+    });
+}
+
+BOOL BackRecWrite(BackRecord record, int) {
+    return Guarded(FALSE, [&] { return WriteRecord(GetRec(record), false); });
+}
+
+BOOL BackRecWriteQuiet(BackRecord record) {
+    return Guarded(FALSE, [&] { return WriteRecord(GetRec(record), true); });
+}
+
+// A hook right before a write; this store needs none.
+BOOL BackRecBeforeWrite(BackRecord record) {
+    return Guarded(FALSE, [&] {
+        GetRec(record);
+        return TRUE;
+    });
+}
+
+void BackRecAddRef(BackRecord record) {
+    GuardedVoid([&] {
+        auto* r = static_cast<RecObj*>(HandleGet(record, HK_RECORD));
+        if (!r) Fail(1, "not a record handle");
+        ++r->refs;
+    });
+}
+
+void BackRecClose(BackRecord record, int) {
+    GuardedVoid([&] {
+        auto* r = static_cast<RecObj*>(HandleGet(record, HK_RECORD));
+        if (!r) Fail(1, "not a record handle");
+        if (--r->refs <= 0) FreeRec(r);
+    });
+}
+
+void BackRecRevert(BackRecord record) {
+    GuardedVoid([&] {
+        RecObj* r = GetRec(record);
+        DropStorage(r);
+        if (r->rid && !r->deleted && RowExists(r->file, r->rid)) {
+            LoadRecord(r, r->rid);
+        } else if (!r->rid) {
+            r->values.clear();
+            r->identGiven = false;
+            r->modified = false;
+            r->objStore.clear();
+            r->objDirty = false;
+        }
+    });
+}
+
+BOOL BackRecIsStored(BackRecord record) {
+    return Guarded(FALSE, [&] {
+        RecObj* r = GetRec(record);
+        return (BOOL)(r->rid && !r->deleted && r->table);
+    });
+}
+
+BOOL BackRecIsModified(BackRecord record) {
+    return Guarded(FALSE, [&] {
+        RecObj* r = GetRec(record);
+        CaptureStorage(r);
+        return (BOOL)r->modified;
+    });
+}
+
+int BackRecLock(BackRecord record) {
+    return Guarded(0, [&] {
+        RecObj* r = GetRec(record);
+        if (!r->rid) {
+            r->locked = true;
+            return 1;
+        }
+        int64_t ver = 0;
+        if (r->deleted || !RowExists(r->file, r->rid, &ver)) Fail(85);
+        if (r->locked) return 1;
+        auto key = LockKey(r);
+        auto it = g_locks.find(key);
+        if (it != g_locks.end()) return it->second.file == r->file ? 3 : 2;
+        if (ver != r->ver && r->modified) return 3;  // changed meanwhile, and this handle holds edits
+        if (!LockRecordRange(r->file, r->rid)) return 2;  // another process edits it
+        if (!r->modified) LoadRecord(r, r->rid);
+        g_locks[key] = LockHolder{r->file, r};
+        r->locked = true;
+        return 1;
+    });
+}
+
+void BackRecUnlock(BackRecord record) {
+    GuardedVoid([&] { Unlock(GetRec(record)); });
+}
+
+BOOL BackRecIsLocked(BackRecord record) {
+    return Guarded(FALSE, [&] { return (BOOL)GetRec(record)->locked; });
+}
+
+BOOL BackRecDelete(BackRecord record) {
+    return Guarded(FALSE, [&] {
+        RecObj* r = GetRec(record);
+        if (r->readOnly) FailNum(44, 2, 3);
+        if (!r->rid || r->deleted || !r->table) Fail(85);
+        FileObj* f = r->file;
+        auto it = g_locks.find(LockKey(r));
+        if (it != g_locks.end() && it->second.rec != r) Fail(85);
+        bool ownRange = it == g_locks.end();
+        if (ownRange && !LockRecordRange(f, r->rid)) Fail(85);
+        struct RangeGuard {
+            FileObj* f;
+            int64_t rid;
+            bool own;
+            ~RangeGuard() {
+                if (own) UnlockRecordRange(f, rid);
+            }
+        } range{f, r->rid, ownRange};
+        WriteOp op(f);
+        TouchRecord(f, r);
+        Bytes old = StoredData(f, r->rid);
+        if (old.empty()) Fail(85);
+        f->previous[r->rid] = old;
+        DeleteKeys(r->table, r->rid);
+        DeleteLinksOf(f, r->rid);
+        LogChange(f, r->table->tid, r->rid, &r->values[0], CHANGE_DELETE);
+        Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, r->rid).Run();
+        Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, r->rid).Run();
+        op.Done();
+        Unlock(r);
+        r->deleted = true;
+        return TRUE;
+    });
+}
+
+BOOL BackRecTestFlag(BackRecord record, int) {
+    return Guarded(FALSE, [&] {
+        RecObj* r = GetRec(record);
+        return (BOOL)(r->rid && (r->deleted || !RowExists(r->file, r->rid)));
+    });
+}
+
+BackRecord BackRecOpenAttached(BackRecord record) {
+    return Guarded((BackRecord)-1, [&]() -> BackRecord {
+        RecObj* r = GetRec(record);
+        if (!r->rid || !r->table || !RowExists(r->file, r->rid)) return 0;
+        BackRecord h = OpenStored(r->table, r->rid, 0, nullptr);
+        static_cast<RecObj*>(HandleGet(h, HK_RECORD))->readOnly = true;
+        return h;
+    });
+}
+
+BOOL BackRecRestorePrevious(BackRecord record) {
+    return Guarded(FALSE, [&] {
+        RecObj* r = GetRec(record);
+        FileObj* f = r->file;
+        if (!r->rid || !r->table) return FALSE;
+        auto prev = f->previous.find(r->rid);
+        if (prev == f->previous.end()) return FALSE;
+        CheckWritable(f);
+        Bytes data = prev->second;
+        std::map<int, Bytes> values = DecodeRecord(data);
+        Bytes ident = values[0];
+        ident.resize(8, 0);
+        WriteOp op(f);
+        TouchRecord(f, r);
+        Bytes now = StoredData(f, r->rid);
+        if (now.empty())
+            Stmt(f->db, "INSERT INTO s_rec (rid, tid, ident, ver, data) VALUES (?, ?, ?, 1, ?)")
+                .Bind(1, r->rid).Bind(2, r->table->tid).Bind(3, ident).Bind(4, data).Run();
+        else
+            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=ver+1, data=? WHERE rid=?").Bind(1, ident).Bind(2, data).Bind(3, r->rid).Run();
+        DeleteKeys(r->table, r->rid);
+        WriteKeys(r->table, r->rid, values);
+        LogChange(f, r->table->tid, r->rid, &ident, CHANGE_WRITE);
+        op.Done();
+        if (now.empty())
+            f->previous.erase(r->rid);
+        else
+            f->previous[r->rid] = now;
+        LoadRecord(r, r->rid);
+        r->deleted = false;
+        return TRUE;
+    });
+}
+
+// Restored entries are announced to a hosting groupware store; a standalone book has none.
+void BackRecNotifyRestored(BackRecord) {}
+
+BackTable BackRecGetTable(BackRecord record) {
+    return Guarded((BackTable)-1, [&]() -> BackTable {
+        RecObj* r = GetRec(record);
+        return r->table ? r->table->handle : 0;
+    });
+}
+
+DWORD BackRecGetType(BackRecord record) {
+    return Guarded((DWORD)0, [&] {
+        RecObj* r = GetRec(record);
+        return r->table ? r->table->type : (DWORD)0;
+    });
+}
+
+DWORD BackRecGetTableType(BackRecord record) { return BackRecGetType(record); }
+
+int BackRecGetAccess(BackRecord record) {
+    return Guarded(0, [&] {
+        RecObj* r = GetRec(record);
+        return r->readOnly || r->file->readOnly ? 2 : 5;
+    });
+}
+
+int BackRecGetAccessEx(BackRecord record) { return BackRecGetAccess(record); }
+
+long BackRecGetId(BackRecord record) {
+    return Guarded(0L, [&]() -> long {
+        RecObj* r = GetRec(record);
+        if (!r->rid || r->deleted || !r->table) return 0;
+        return PositionOf(r->table, r->viaIndex, r);
+    });
+}
+
+int BackRecGetKind(BackRecord record) {
+    return Guarded(0, [&] { return GetRec(record)->viaIndex; });
+}
+
+int BackIdCompare(const void* a, const void* b) {
+    if (!a || !b) return a == b ? 0 : 1;
+    int c = memcmp(a, b, 8);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+IStorage* BackRecGetObjectStorage(BackRecord record, int writable) {
+    return Guarded((IStorage*)nullptr, [&]() -> IStorage* {
+        RecObj* r = GetRec(record);
+        if (writable && r->readOnly) FailNum(44, 2, 3);
+        CaptureStorage(r);
+        DropStorage(r);
+        LoadStorage(r);
+        HGLOBAL hg = GlobalAlloc(GMEM_MOVEABLE, r->objStore.size() ? r->objStore.size() : 1);
+        if (!hg) FailNum(4, (unsigned)r->objStore.size());
+        if (!r->objStore.empty()) {
+            memcpy(GlobalLock(hg), r->objStore.data(), r->objStore.size());
+            GlobalUnlock(hg);
+        }
+        ILockBytes* lb = nullptr;
+        if (FAILED(CreateILockBytesOnHGlobal(hg, TRUE, &lb))) {
+            GlobalFree(hg);
+            Fail(5, "CreateILockBytesOnHGlobal");
+        }
+        if (r->objStore.empty()) {
+            ULARGE_INTEGER zero{};
+            lb->SetSize(zero);
+        }
+        IStorage* stg = nullptr;
+        HRESULT hr = r->objStore.empty()
+                         ? StgCreateDocfileOnILockBytes(lb, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &stg)
+                         : StgOpenStorageOnILockBytes(lb, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &stg);
+        if (FAILED(hr)) {
+            lb->Release();
+            Fail(5, "StgOpenStorageOnILockBytes");
+        }
+        if (writable)
+            r->lockBytes = lb;  // read back into the record at release or write
+        else
+            lb->Release();
+        return stg;
+    });
+}
+
+void BackRecReleaseObjectStorage(BackRecord record) {
+    GuardedVoid([&] {
+        RecObj* r = GetRec(record);
+        CaptureStorage(r);
+        DropStorage(r);
+    });
+}

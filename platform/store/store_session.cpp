@@ -1,0 +1,210 @@
+// Sessions across processes: record locks as Windows byte-range locks on a lock file beside
+// the book (the system frees them when a process dies), and change notification from the
+// book's change log, polled once a second by a hidden window of the thread that asked for it.
+#include "store_private.h"
+
+#include "tsutil.h"
+
+#include <string.h>
+
+namespace store {
+
+namespace {
+
+// Record locks lie above the first 4 GB of the lock file, one byte per record row.
+const DWORD kRecordRangeHigh = 1;
+
+struct LockFileEntry {
+    HANDLE handle;
+    int refs;
+};
+std::map<std::string, LockFileEntry> g_lockFiles;  // lower-case book path -> lock file
+std::set<FileObj*> g_openFiles;
+int64_t g_sessionCounter = 0;
+
+std::string Lower(std::string s) {
+    CharLowerBuffA(s.data(), (DWORD)s.size());
+    return s;
+}
+
+int64_t DataVersion(FileObj* f) {
+    Stmt q(f->db, "PRAGMA data_version");
+    return q.Step() ? q.Int(0) : 0;
+}
+
+int64_t LastSeq(FileObj* f) {
+    Stmt q(f->db, "SELECT coalesce(max(seq), 0) FROM s_log");
+    q.Step();
+    return q.Int(0);
+}
+
+struct Change {
+    BackNotifyProc proc;
+    HWND window;
+    INT_PTR table;
+    int event;
+    long rid;
+    void* user;
+};
+
+// Reads what other sessions committed since the last poll; answers the callbacks to make.
+// Tables with changes are added to changedTables.
+std::vector<Change> CollectChanges(FileObj* f, std::set<int64_t>* changedTables) {
+    std::vector<Change> out;
+    if (!sqlite3_get_autocommit(f->db) || f->readDepth > 0) return out;  // a stable view is held
+    int64_t v = DataVersion(f);
+    if (v == f->dataVersion) return out;
+    f->dataVersion = v;
+    Stmt q(f->db, "SELECT seq, tid, idword, op FROM s_log WHERE seq>? AND session<>? ORDER BY seq");
+    q.Bind(1, f->lastSeq).Bind(2, f->session);
+    while (q.Step()) {
+        int64_t tid = q.Int(1);
+        if (changedTables) changedTables->insert(tid);
+        for (TableObj* t : f->tables) {
+            if (t->tid != tid || t->dead) continue;
+            if (q.Int(3) == CHANGE_TABLE) ReloadSchema(f);
+            t->cursors.clear();
+            for (const auto& n : t->notifies)
+                out.push_back(Change{n.proc, n.window, t->handle, (int)q.Int(3), (long)q.Int(2), n.user});
+        }
+    }
+    f->lastSeq = LastSeq(f);
+    return out;
+}
+
+// Callbacks run outside the store lock; what they raise stays on this side of the timer.
+void Deliver(const std::vector<Change>& changes) {
+    for (const Change& c : changes) {
+        try {
+            c.proc(c.window, c.table, c.event, c.rid, c.user, 0);
+        } catch (...) {
+            UtilClearError();
+        }
+    }
+}
+
+void PollAll() {
+    std::vector<Change> changes;
+    {
+        std::lock_guard<std::recursive_mutex> lock(StoreLock());
+        for (FileObj* f : g_openFiles) {
+            try {
+                std::vector<Change> c = CollectChanges(f, nullptr);
+                changes.insert(changes.end(), c.begin(), c.end());
+            } catch (Failure&) {
+                // A busy book is polled again at the next tick.
+            }
+        }
+    }
+    Deliver(changes);
+}
+
+void CALLBACK PollTimer(HWND, UINT, UINT_PTR, DWORD) {
+    try {
+        PollAll();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void AttachSession(FileObj* f) {
+    f->session = ((int64_t)GetCurrentProcessId() << 32) ^ ((int64_t)GetTickCount() << 8) ^ ++g_sessionCounter;
+    f->dataVersion = DataVersion(f);
+    f->lastSeq = LastSeq(f);
+    g_openFiles.insert(f);
+    std::string key = Lower(f->path);
+    auto it = g_lockFiles.find(key);
+    if (it != g_lockFiles.end()) {
+        ++it->second.refs;
+        f->lockFile = it->second.handle;
+        return;
+    }
+    // Without a lock file (a read-only folder) locks stay within this process.
+    HANDLE h = CreateFileA((f->path + ".lck").c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    g_lockFiles[key] = LockFileEntry{h, 1};
+    f->lockFile = h;
+}
+
+void DetachSession(FileObj* f) {
+    g_openFiles.erase(f);
+    if (!f->lockFile) return;
+    auto it = g_lockFiles.find(Lower(f->path));
+    if (it != g_lockFiles.end() && --it->second.refs == 0) {
+        CloseHandle(it->second.handle);
+        g_lockFiles.erase(it);
+    }
+    f->lockFile = nullptr;
+}
+
+void LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op) {
+    uint32_t word = 0;
+    if (ident && ident->size() >= 4) memcpy(&word, ident->data(), 4);
+    Stmt(f->db, "INSERT INTO s_log (session, tid, rid, idword, op) VALUES (?, ?, ?, ?, ?)")
+        .Bind(1, f->session).Bind(2, tid).Bind(3, rid).Bind(4, (int64_t)word).Bind(5, op).Run();
+    int64_t seq = sqlite3_last_insert_rowid(f->db);
+    if (seq % 1000 == 0) Stmt(f->db, "DELETE FROM s_log WHERE seq<?").Bind(1, seq - 10000).Run();
+}
+
+bool LockRecordRange(FileObj* f, int64_t rid) {
+    if (!f->lockFile) return true;
+    OVERLAPPED ov{};
+    ov.Offset = (DWORD)rid;
+    ov.OffsetHigh = kRecordRangeHigh;
+    return LockFileEx(f->lockFile, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov) != 0;
+}
+
+void UnlockRecordRange(FileObj* f, int64_t rid) {
+    if (!f->lockFile) return;
+    OVERLAPPED ov{};
+    ov.Offset = (DWORD)rid;
+    ov.OffsetHigh = kRecordRangeHigh;
+    UnlockFileEx(f->lockFile, 0, 1, 0, &ov);
+}
+
+}  // namespace store
+
+using namespace store;
+
+// The store's hidden window of this thread: its timer polls the open books for other
+// sessions' changes.
+int BackWindowInit(HWND, int) {
+    return Guarded(0, [] {
+        static thread_local HWND s_window = nullptr;
+        if (s_window) return 1;
+        s_window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
+        if (!s_window) Fail(5, "CreateWindowEx");
+        SetTimer(s_window, 1, 1000, PollTimer);
+        return 1;
+    });
+}
+
+int BackTableSetNotify(BackTable table, BackNotifyProc proc, HWND window, void* user) {
+    return Guarded(-1, [&] {
+        TableObj* t = GetTable(table);
+        if (!proc) Fail(1, "no change callback");
+        t->notifies.push_back(TableObj::Notify{proc, window, user});
+        return 1;
+    });
+}
+
+BOOL BackTableRefresh(BackTable table) {
+    std::vector<Change> changes;
+    BOOL changed = Guarded(FALSE, [&] {
+        TableObj* t = GetTable(table);
+        std::set<int64_t> tables;
+        changes = CollectChanges(t->file, &tables);
+        return (BOOL)(tables.count(t->tid) != 0);
+    });
+    Deliver(changes);
+    return changed;
+}
+
+void BackFileRefresh(BackFile file) {
+    std::vector<Change> changes;
+    GuardedVoid([&] { changes = CollectChanges(GetFile(file), nullptr); });
+    Deliver(changes);
+}

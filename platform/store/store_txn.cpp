@@ -1,0 +1,212 @@
+// Transactions: write brackets that nest (SQLite savepoints), read brackets, single writes
+// outside any bracket, and the save model that keeps unsaved changes in the open transaction.
+#include "store_private.h"
+
+namespace store {
+
+static bool TxOpen(FileObj* f) { return !sqlite3_get_autocommit(f->db); }
+
+void CheckWritable(FileObj* f) {
+    if (f->readOnly) FailNum(44, 2, 3);
+}
+
+// Ends the open transaction when nothing holds it: no bracket, no read view, and no unsaved
+// changes waiting for Save while autocommit is off.
+void FinishTx(FileObj* f) {
+    if (!TxOpen(f) || !f->frames.empty() || f->readDepth > 0) return;
+    if (!f->autoCommit && f->dirtyTx) return;
+    Exec(f->db, "COMMIT");
+    f->dirtyTx = false;
+}
+
+WriteOp::WriteOp(FileObj* f) : m_file(f) {
+    CheckWritable(f);
+    if (!TxOpen(f)) Exec(f->db, "BEGIN IMMEDIATE");
+    Exec(f->db, "SAVEPOINT op");
+}
+
+void WriteOp::Done() {
+    Exec(m_file->db, "RELEASE op");
+    m_done = true;
+    m_file->dirtyTx = true;
+    if (!m_file->autoCommit) m_file->modifiedMark = true;
+    FinishTx(m_file);
+}
+
+WriteOp::~WriteOp() {
+    if (m_done) return;
+    sqlite3_exec(m_file->db, "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
+    try {
+        FinishTx(m_file);
+    } catch (Failure&) {
+    }
+}
+
+// Remembers the record in the innermost bracket so that a rollback can put its handle right.
+void TouchRecord(FileObj* f, RecObj* r) {
+    if (f->frames.empty()) return;
+    f->frames.back().touched.emplace(r->handle, r->rid);
+}
+
+static BOOL BeginBracket(FileObj* f, TableObj* t) {
+    if (f->readOnly) return FALSE;
+    Frame fr;
+    fr.isFile = t == nullptr;
+    fr.table = t;
+    fr.dirtyBefore = f->dirtyTx;
+    bool began = false;
+    if (!TxOpen(f)) {
+        if (sqlite3_exec(f->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return FALSE;
+        began = true;
+    }
+    std::string sp = "SAVEPOINT b" + std::to_string(f->frames.size() + 1);
+    if (sqlite3_exec(f->db, sp.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (began) sqlite3_exec(f->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return FALSE;
+    }
+    f->frames.push_back(std::move(fr));
+    return TRUE;
+}
+
+// Puts the handles touched inside a rolled-back bracket back to what the book now holds.
+static void RestoreHandles(FileObj* f, const Frame& fr) {
+    for (const auto& [h, ridBefore] : fr.touched) {
+        auto* r = static_cast<RecObj*>(HandleGet(h, HK_RECORD));
+        if (!r || r->file != f) continue;
+        if (r->rid && RowExists(f, r->rid)) {
+            LoadRecord(r, r->rid);
+            r->deleted = false;
+        } else if (r->rid && ridBefore == 0) {
+            // First stored inside the bracket: unstored again, its fields kept.
+            r->rid = 0;
+            r->ver = 0;
+            r->deleted = false;
+            r->locked = false;
+            if (!r->identGiven) r->values.erase(0);
+            r->values.erase(2);
+            r->modified = true;
+            r->hasEntry = false;
+        }
+    }
+}
+
+static BOOL EndBracket(FileObj* f, TableObj* t, int commit) {
+    if (f->frames.empty()) Fail(1, "a write bracket was ended that was not begun");
+    Frame& top = f->frames.back();
+    if (top.isFile != (t == nullptr) || (t && top.table != t))
+        Fail(1, "a write bracket was ended out of order");
+    std::string n = std::to_string(f->frames.size());
+    Frame fr = std::move(top);
+    f->frames.pop_back();
+    if (commit) {
+        Exec(f->db, ("RELEASE b" + n).c_str());
+        if (!f->frames.empty())
+            for (const auto& e : fr.touched) f->frames.back().touched.insert(e);
+    } else {
+        Exec(f->db, ("ROLLBACK TO b" + n + "; RELEASE b" + n).c_str());
+        f->dirtyTx = fr.dirtyBefore;
+        ReloadSchema(f);
+        RestoreHandles(f, fr);
+    }
+    FinishTx(f);
+    return TRUE;
+}
+
+}  // namespace store
+
+using namespace store;
+
+BOOL BackFileBeginWrite(BackFile file) {
+    return Guarded(FALSE, [&] { return BeginBracket(GetFile(file), nullptr); });
+}
+
+BOOL BackFileEndWrite(BackFile file, int commit) {
+    return Guarded(FALSE, [&] { return EndBracket(GetFile(file), nullptr, commit); });
+}
+
+BOOL BackTableBeginWrite(BackTable table) {
+    return Guarded(FALSE, [&] {
+        TableObj* t = GetTable(table);
+        return BeginBracket(t->file, t);
+    });
+}
+
+BOOL BackTableEndWrite(BackTable table, int commit) {
+    return Guarded(FALSE, [&] {
+        TableObj* t = static_cast<TableObj*>(HandleGet(table, HK_TABLE));
+        if (!t) Fail(1, "not a table handle");
+        return EndBracket(t->file, t, commit);
+    });
+}
+
+// A read bracket holds one snapshot of the book until the outermost one ends.
+static BOOL BeginRead(FileObj* f) {
+    if (f->readDepth++ == 0 && sqlite3_get_autocommit(f->db)) {
+        Exec(f->db, "BEGIN");
+        Stmt(f->db, "SELECT count(*) FROM s_meta").Step();
+    }
+    return TRUE;
+}
+
+static void EndRead(FileObj* f) {
+    if (f->readDepth > 0 && --f->readDepth == 0) FinishTx(f);
+}
+
+BOOL BackFileBeginRead(BackFile file) {
+    return Guarded(FALSE, [&] { return BeginRead(GetFile(file)); });
+}
+
+void BackFileEndRead(BackFile file) {
+    GuardedVoid([&] { EndRead(GetFile(file)); });
+}
+
+BOOL BackTableBeginRead(BackTable table) {
+    return Guarded(FALSE, [&] { return BeginRead(GetTable(table)->file); });
+}
+
+void BackTableEndRead(BackTable table) {
+    GuardedVoid([&] {
+        auto* t = static_cast<TableObj*>(HandleGet(table, HK_TABLE));
+        if (!t) Fail(1, "not a table handle");
+        EndRead(t->file);
+    });
+}
+
+// ---- the save model
+
+BOOL BackFileSetAutoCommit(BackFile file, int on) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        f->autoCommit = on != 0;
+        if (f->autoCommit) {
+            FinishTx(f);
+            f->modifiedMark = false;
+        }
+        return TRUE;
+    });
+}
+
+BOOL BackFileFlush(BackFile file) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        if (!f->frames.empty()) Fail(1, "the book cannot be saved inside a write bracket");
+        if (!sqlite3_get_autocommit(f->db) && f->readDepth == 0) Exec(f->db, "COMMIT");
+        else if (!sqlite3_get_autocommit(f->db) && f->dirtyTx) Fail(1, "the book cannot be saved inside a read bracket");
+        f->dirtyTx = false;
+        f->modifiedMark = false;
+        sqlite3_wal_checkpoint_v2(f->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return TRUE;
+    });
+}
+
+BOOL BackFileIsModified(BackFile file) {
+    return Guarded(FALSE, [&] { return (BOOL)GetFile(file)->modifiedMark; });
+}
+
+void BackFileSetModified(BackFile file, int modified) {
+    GuardedVoid([&] { GetFile(file)->modifiedMark = modified != 0; });
+}
+
+void BackFileMarkSaved(BackFile file) {
+    GuardedVoid([&] { GetFile(file)->modifiedMark = false; });
+}

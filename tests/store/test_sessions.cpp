@@ -1,0 +1,73 @@
+// Two processes on one book: an entry locked by one is "in use by another user" for the
+// other, committed changes reach the other's change callback, and a killed process leaves
+// no lock behind.
+#include "store_fixture.h"
+#include "writer_process.h"
+
+namespace {
+
+const BackFieldRow kRows[] = {{3, "Title", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 60}};
+
+struct Seen {
+    int calls = 0;
+    int lastEvent = 0;
+    BackTable table = 0;
+};
+
+int OnChange(HWND, INT_PTR table, int event, long, void* user, int) {
+    Seen* seen = static_cast<Seen*>(user);
+    ++seen->calls;
+    seen->lastEvent = event;
+    seen->table = table;
+    return 1;
+}
+
+// Runs this thread's messages until done() or the time is up; answers the time taken.
+template <class F>
+DWORD PumpUntil(DWORD limit, F&& done) {
+    DWORD start = GetTickCount();
+    while (!done() && GetTickCount() - start < limit) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(20);
+    }
+    return GetTickCount() - start;
+}
+
+TEST_F(StoreTest, SecondProcessSeesLocksAndChangesAndNoLockOutlivesIt) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
+    BackTable t = BackTableOpen(m_file, "Work");
+    ASSERT_EQ(BackDefineFields(t, kRows, 1), 1);
+    BackRecord first = BackRecCreate(t);
+    BackFieldSet(first, 3, "first", -1);
+    ASSERT_TRUE(BackRecWrite(first, 1));
+    ASSERT_TRUE(BackWindowInit(nullptr, 0));
+    Seen seen;
+    ASSERT_EQ(BackTableSetNotify(t, OnChange, nullptr, &seen), 1);
+    EXPECT_FALSE(BackTableRefresh(t)) << "own changes are not reported";
+    EXPECT_EQ(seen.calls, 0);
+
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, WriterReadyEventName(GetCurrentProcessId()).c_str());
+    {
+        Writer w(StartWriter(m_path, "hold"));
+        ASSERT_NE(w.get(), nullptr);
+        ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0);
+        DWORD took = PumpUntil(5000, [&] { return seen.calls > 0; });
+        EXPECT_GT(seen.calls, 0) << "the other process's commit reached the callback";
+        EXPECT_LE(took, 2500u);
+        EXPECT_EQ(seen.lastEvent, 1);
+        EXPECT_EQ(seen.table, t);
+        EXPECT_EQ(BackIndexGetCount(t, 3), 2);
+        EXPECT_EQ(BackRecLock(first), 2) << "in use by another user";
+        EXPECT_FALSE(BackRecIsLocked(first));
+        EXPECT_EQ(ExpectStoreError(85, [&] { BackRecDelete(first); }), 85);
+    }
+    EXPECT_EQ(BackRecLock(first), 1) << "the killed process left no lock";
+    BackRecUnlock(first);
+    CloseHandle(ready);
+    BackRecClose(first, 0);
+    BackTableClose(t, 0);
+}
+
+}  // namespace

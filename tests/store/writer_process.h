@@ -1,0 +1,50 @@
+// A second process on a book: this test program started again as a writer, whose modes
+// live in writer_child.cpp. The guard kills it when the test is done with it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+inline std::string OwnPath() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    return path;
+}
+
+// A writer process, killed when the test is done with it whatever happens.
+class Writer {
+public:
+    explicit Writer(HANDLE p) : m_p(p) {}
+    ~Writer() {
+        if (!m_p) return;
+        TerminateProcess(m_p, 9);
+        WaitForSingleObject(m_p, 30000);
+        CloseHandle(m_p);
+    }
+    HANDLE get() const { return m_p; }
+private:
+    HANDLE m_p;
+};
+
+// Starts this test program as a writer on a book; answers its process handle.
+inline HANDLE StartWriter(const std::string& book, const char* mode) {
+    SetEnvironmentVariableA("TES_STORE_WRITER_BOOK", book.c_str());
+    SetEnvironmentVariableA("TES_STORE_WRITER_MODE", mode);
+    SetEnvironmentVariableA("TES_STORE_WRITER_PARENT", std::to_string(GetCurrentProcessId()).c_str());
+    std::string cmd = "\"" + OwnPath() + "\" --gtest_filter=StoreWriterChild.Run";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    BOOL ok = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableA("TES_STORE_WRITER_BOOK", nullptr);
+    SetEnvironmentVariableA("TES_STORE_WRITER_MODE", nullptr);
+    SetEnvironmentVariableA("TES_STORE_WRITER_PARENT", nullptr);
+    if (!ok) return nullptr;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+
+// The event a writer sets once it holds its lock and committed its change.
+inline std::string WriterReadyEventName(DWORD parentId) { return "TesStoreWriterReady-" + std::to_string(parentId); }
