@@ -110,11 +110,59 @@ void FailDb(sqlite3* db, int rc) {
     Fail(1, "store: " + msg);
 }
 
+namespace {
+struct CachedStmt {
+    sqlite3_stmt* stmt;
+    bool inUse;
+};
+// Per book connection: SQL text -> prepared statements, reused when not in use.
+std::map<sqlite3*, std::multimap<std::string, CachedStmt>> g_stmtCache;
+}  // namespace
+
+void StmtCacheEnable(sqlite3* db) { g_stmtCache[db]; }
+
+void StmtCacheDrop(sqlite3* db) {
+    auto it = g_stmtCache.find(db);
+    if (it == g_stmtCache.end()) return;
+    for (auto& [sql, c] : it->second) sqlite3_finalize(c.stmt);
+    g_stmtCache.erase(it);
+}
+
 Stmt::Stmt(sqlite3* db, const char* sql) : m_db(db) {
+    auto cache = g_stmtCache.find(db);
+    if (cache != g_stmtCache.end()) {
+        auto range = cache->second.equal_range(sql);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.inUse) continue;
+            it->second.inUse = true;
+            m_stmt = it->second.stmt;
+            m_cached = true;
+            return;
+        }
+    }
     int rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
     if (rc != SQLITE_OK) FailDb(db, rc);
+    if (cache != g_stmtCache.end()) {
+        cache->second.emplace(sql, CachedStmt{m_stmt, true});
+        m_cached = true;
+    }
 }
-Stmt::~Stmt() { sqlite3_finalize(m_stmt); }
+
+Stmt::~Stmt() {
+    if (!m_cached) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    auto cache = g_stmtCache.find(m_db);
+    if (cache == g_stmtCache.end()) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    for (auto& [sql, c] : cache->second)
+        if (c.stmt == m_stmt) c.inUse = false;
+}
 
 Stmt& Stmt::Bind(int i, int64_t v) {
     sqlite3_bind_int64(m_stmt, i, v);

@@ -132,7 +132,7 @@ static std::string ItemText(DWORD type, const Bytes& item, const RecObj* r) {
             st.wYear = (WORD)(p[0] | (p[1] << 8));
             st.wMonth = p[2];
             st.wDay = p[3];
-            if (!GetDateFormatA(r->file ? r->file->lcid : LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf, sizeof buf))
+            if (!GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf, sizeof buf))
                 return std::string();
             return buf;
         }

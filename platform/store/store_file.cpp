@@ -39,14 +39,28 @@ void SetPragmas(sqlite3* db, bool readOnly) {
     sqlite3_busy_timeout(db, 5000);
     if (!readOnly) Exec(db, "PRAGMA journal_mode=WAL");
     Exec(db, "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; PRAGMA temp_store=MEMORY;"
-             " PRAGMA wal_autocheckpoint=1000");
+             " PRAGMA wal_autocheckpoint=1000; PRAGMA cache_size=-32768");
 }
+
+}  // namespace
 
 std::string MetaText(sqlite3* db, const char* key) {
     Stmt q(db, "SELECT value FROM s_meta WHERE key=?");
     q.Bind(1, std::string(key));
     return q.Step() ? q.Text(0) : std::string();
 }
+
+void SetMetaBlob(sqlite3* db, const std::string& key, const void* p, int n) {
+    Stmt(db, "INSERT OR REPLACE INTO s_meta (key, value) VALUES (?, ?)").Bind(1, key).BindBlob(2, p, n).Run();
+}
+
+Bytes MetaBlob(sqlite3* db, const std::string& key) {
+    Stmt q(db, "SELECT value FROM s_meta WHERE key=?");
+    q.Bind(1, key);
+    return q.Step() ? q.Blob(0) : Bytes();
+}
+
+namespace {
 
 int64_t MetaInt(sqlite3* db, const char* key) {
     Stmt q(db, "SELECT value FROM s_meta WHERE key=?");
@@ -107,6 +121,7 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
     }
     auto* f = new FileObj();
     f->db = db;
+    StmtCacheEnable(db);
     f->path = path;
     f->readOnly = readOnly;
     f->secondary = secondary;
@@ -116,6 +131,7 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
         f->lcid = (LCID)MetaInt(db, "lcid");
         f->language = MetaText(db, "language");
     } catch (Failure&) {
+        StmtCacheDrop(db);
         sqlite3_close(db);
         delete f;
         throw;
@@ -126,14 +142,23 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
             if (*t == f->format) accepted = true;
         if (!accepted) {
             DWORD tag = f->format;
+            StmtCacheDrop(db);
             sqlite3_close(db);
             delete f;
             FailNum(45, tag);
         }
     }
     VfFromPath(&f->vf, path);
+    try {
+        AttachSession(f);
+    } catch (Failure&) {
+        StmtCacheDrop(db);
+        sqlite3_close(db);
+        GlobalFree(f->vf.block);
+        delete f;
+        throw;
+    }
     if (!secondary) g_textLcid = f->lcid;
-    AttachSession(f);
     f->handle = HandleNew(HK_FILE, f);
     return f->handle;
 }
@@ -157,6 +182,7 @@ void CloseBook(FileObj* f) {
     f->records.clear();
     for (LinkObj* l : f->links) l->file = nullptr;
     f->links.clear();
+    StmtCacheDrop(f->db);
     sqlite3_close_v2(f->db);
     if (f->vf.block) GlobalFree(f->vf.block);
     HandleFree(f->handle);
@@ -254,6 +280,11 @@ BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession, 
             SetMeta(db, "format", (int64_t)BACK_FORMAT_CURRENT);
             SetMeta(db, "lcid", (int64_t)lcid);
             SetMeta(db, "language", std::string(lang));
+            SYSTEMTIME st;
+            GetLocalTime(&st);
+            TesDateTime created{st.wYear, (uint8_t)st.wMonth, (uint8_t)st.wDay, (uint8_t)st.wHour,
+                                (uint8_t)st.wMinute, (uint8_t)st.wSecond, (uint8_t)(st.wMilliseconds / 10)};
+            SetMetaBlob(db, "time1", &created, 8);
             Exec(db, "COMMIT");
         } catch (Failure&) {
             sqlite3_close(db);

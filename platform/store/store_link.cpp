@@ -58,6 +58,16 @@ void FreeLink(LinkObj* l) {
 
 }  // namespace
 
+void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kindFromB) {
+    Stmt ins(f->db, "INSERT INTO s_link (pair, owner, kind, far_rid, ord) VALUES (0, ?, ?, ?, 0)");
+    ins.Bind(1, a).Bind(2, (int64_t)kindFromA).Bind(3, b).Run();
+    int64_t pair = sqlite3_last_insert_rowid(f->db);
+    ins.Reset();
+    ins.Bind(1, b).Bind(2, (int64_t)kindFromB).Bind(3, a).Run();
+    int64_t other = sqlite3_last_insert_rowid(f->db);
+    Stmt(f->db, "UPDATE s_link SET pair=?1, ord=lid WHERE lid IN (?1, ?2)").Bind(1, pair).Bind(2, other).Run();
+}
+
 void DeleteLinksOf(FileObj* f, int64_t rid) {
     Stmt(f->db, "DELETE FROM s_link WHERE pair IN (SELECT pair FROM s_link WHERE owner=?1 OR far_rid=?1)").Bind(1, rid).Run();
 }
@@ -80,13 +90,7 @@ BOOL BackLinkCreate(BackRecord a, BackRecord b, DWORD kindFromA, DWORD kindFromB
         q.Bind(1, ra->rid).Bind(2, rb->rid).Bind(3, (int64_t)kindFromA);
         if (q.Step()) Fail(84);
         WriteOp op(f);
-        Stmt ins(f->db, "INSERT INTO s_link (pair, owner, kind, far_rid, ord) VALUES (0, ?, ?, ?, 0)");
-        ins.Bind(1, ra->rid).Bind(2, (int64_t)kindFromA).Bind(3, rb->rid).Run();
-        int64_t pair = sqlite3_last_insert_rowid(f->db);
-        ins.Reset();
-        ins.Bind(1, rb->rid).Bind(2, (int64_t)kindFromB).Bind(3, ra->rid).Run();
-        int64_t other = sqlite3_last_insert_rowid(f->db);
-        Stmt(f->db, "UPDATE s_link SET pair=?1, ord=lid WHERE lid IN (?1, ?2)").Bind(1, pair).Bind(2, other).Run();
+        InsertLinkPair(f, ra->rid, rb->rid, kindFromA, kindFromB);
         op.Done();
         return TRUE;
     });

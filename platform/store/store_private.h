@@ -79,8 +79,12 @@ public:
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_cached = false;
 };
 void Exec(sqlite3* db, const char* sql);
+// Book connections keep their prepared statements between calls.
+void StmtCacheEnable(sqlite3* db);
+void StmtCacheDrop(sqlite3* db);
 [[noreturn]] void FailDb(sqlite3* db, int rc);
 
 // ---- schema
@@ -130,6 +134,8 @@ struct TableObj {
     };
     std::map<int, Positions> positions;
     int64_t rowGen = 0;
+    HMODULE strings = nullptr;  // string block bound by BackTableBindStrings
+    int firstString = 0;
 };
 
 // One open bracket: what to undo in handles when it ends with commit 0.
@@ -189,6 +195,11 @@ struct RecObj {
     void* lockBytes = nullptr;    // ILockBytes of a writable storage handed out
     int64_t linkMask = 0;         // link walk: the mask and the last link handed out
     int64_t linkOrd = 0;
+    struct PendingLink {
+        int64_t farRid;
+        DWORD kindHere, kindThere;
+    };
+    std::vector<PendingLink> pendingLinks;  // links a copy gets when it is first stored
 };
 
 struct LinkObj {
@@ -244,6 +255,8 @@ void ReleaseLocksOf(FileObj* f);
 void ReleaseTableRef(TableObj* t);
 long PositionOf(TableObj* t, int kf, RecObj* r);
 
+bool StoreQuitting();  // the program is quitting: no more polling (store_env.cpp)
+
 // ---- sessions, locks between processes, change notification (store_session.cpp)
 enum ChangeOp { CHANGE_WRITE = 1, CHANGE_DELETE = 2, CHANGE_TABLE = 3 };
 void AttachSession(FileObj* f);
@@ -254,6 +267,7 @@ void UnlockRecordRange(FileObj* f, int64_t rid);
 
 // ---- links (store_link.cpp)
 void DeleteLinksOf(FileObj* f, int64_t rid);
+void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kindFromB);
 
 // ---- indexes (store_index.cpp)
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);
@@ -261,6 +275,11 @@ void DeleteKeys(TableObj* t, int64_t rid);
 void RebuildIndex(TableObj* t, int kf);
 Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n);
 int CompareText(LCID lcid, const char* a, const char* b);
+
+// ---- book properties kept in s_meta (store_file.cpp)
+std::string MetaText(sqlite3* db, const char* key);
+void SetMetaBlob(sqlite3* db, const std::string& key, const void* p, int n);
+Bytes MetaBlob(sqlite3* db, const std::string& key);
 
 // ---- names (store_vf.cpp)
 std::string VfPath(const VIRTUALFILE* vf);  // fails with 68 when the name is not valid

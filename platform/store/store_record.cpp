@@ -148,9 +148,15 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     }
     DeleteKeys(t, rid);
     WriteKeys(t, rid, values);
+    for (const RecObj::PendingLink& l : r->pendingLinks)
+        if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
     LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
     op.Done();
-    r->values = std::move(values);
+    r->pendingLinks.clear();
+    // Only the identity and the write time changed: other fields keep their buffers, so
+    // pointers handed out by BackFieldGet stay valid across the write.
+    r->values[0] = values[0];
+    r->values[2] = values[2];
     r->rid = rid;
     r->ver = ver;
     r->modified = false;
@@ -186,7 +192,14 @@ void LoadRecord(RecObj* r, int64_t rid) {
     if (!q.Step()) Fail(85);
     r->rid = rid;
     r->ver = q.Int(0);
-    r->values = DecodeRecord(q.Blob(1));
+    // Fields whose stored value equals the handle's keep their buffers (and the pointers
+    // handed out for them); a lock refreshing an unchanged record moves nothing.
+    std::map<int, Bytes> stored = DecodeRecord(q.Blob(1));
+    for (auto& [id, v] : stored) {
+        auto it = r->values.find(id);
+        if (it != r->values.end() && it->second == v) v.swap(it->second);
+    }
+    r->values.swap(stored);
     r->modified = false;
     r->objLoaded = false;
     r->objDirty = false;
@@ -248,6 +261,13 @@ BackRecord BackRecCopy(BackTable table, BackRecord source, int flags) {
         for (const auto& [id, v] : s->values) {
             if (id == 0 || id == 2) continue;
             if (RecFieldType(r, id)) r->values[id] = v;
+        }
+        // A moved or copied group member keeps its memberships; only within one book.
+        if ((flags & 0x40000) && s->rid && !s->deleted && lstrcmpiA(s->file->path.c_str(), r->file->path.c_str()) == 0) {
+            Stmt q(s->file->db, "SELECT a.far_rid, a.kind, b.kind FROM s_link a JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
+                                " WHERE a.owner=? AND (a.kind & 0x40000)<>0 ORDER BY a.ord");
+            q.Bind(1, s->rid);
+            while (q.Step()) r->pendingLinks.push_back(RecObj::PendingLink{q.Int(0), (DWORD)q.Int(1), (DWORD)q.Int(2)});
         }
         if (flags & 1) {
             CaptureStorage(s);

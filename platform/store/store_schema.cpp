@@ -453,3 +453,26 @@ BOOL BackInTrayCreate(BackFile file, const char*, DWORD) {
 BOOL BackSpecialTableDefine(BackFile file, const char* name) {
     return Guarded(FALSE, [&] { return CreateInTray(GetFile(file), name ? name : "InBox"); });
 }
+
+// Each section kind has a block of display strings; a table accepts only its own kind's block.
+static const struct {
+    int firstId;
+    DWORD types[2];
+} kStringBlocks[] = {
+    {40000, {256, 256}},   {40100, {768, 768}},   {40200, {1792, 1792}}, {40300, {512, 512}},
+    {40400, {1024, 1024}}, {40500, {1296, 1280}}, {40600, {1536, 1536}}, {40700, {2304, 2304}},
+};
+
+BOOL BackTableBindStrings(BackTable table, HMODULE module, int firstId) {
+    return Guarded(FALSE, [&] {
+        TableObj* t = GetTable(table);
+        for (const auto& b : kStringBlocks) {
+            if (b.firstId != firstId) continue;
+            if (t->type != b.types[0] && t->type != b.types[1]) return FALSE;
+            t->strings = module;
+            t->firstString = firstId;
+            return TRUE;
+        }
+        return FALSE;
+    });
+}

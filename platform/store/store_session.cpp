@@ -11,13 +11,28 @@ namespace store {
 
 namespace {
 
-// Record locks lie above the first 4 GB of the lock file, one byte per record row.
+// Record locks lie above the first 4 GB of the lock file, one byte per record row; every
+// open handle holds a shared lock on the book byte, which an exclusive lock keeps others from.
 const DWORD kRecordRangeHigh = 1;
+const DWORD kBookByte = 0x10;
 
 struct LockFileEntry {
     HANDLE handle;
     int refs;
+    FileObj* exclusive;
 };
+
+bool LockBookByte(HANDLE h, bool exclusive) {
+    OVERLAPPED ov{};
+    ov.Offset = kBookByte;
+    return LockFileEx(h, (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov) != 0;
+}
+
+void UnlockBookByte(HANDLE h) {
+    OVERLAPPED ov{};
+    ov.Offset = kBookByte;
+    UnlockFileEx(h, 0, 1, 0, &ov);
+}
 std::map<std::string, LockFileEntry> g_lockFiles;  // lower-case book path -> lock file
 std::set<FileObj*> g_openFiles;
 int64_t g_sessionCounter = 0;
@@ -100,6 +115,7 @@ void PollAll() {
 }
 
 void CALLBACK PollTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (StoreQuitting()) return;
     try {
         PollAll();
     } catch (...) {
@@ -112,30 +128,41 @@ void AttachSession(FileObj* f) {
     f->session = ((int64_t)GetCurrentProcessId() << 32) ^ ((int64_t)GetTickCount() << 8) ^ ++g_sessionCounter;
     f->dataVersion = DataVersion(f);
     f->lastSeq = LastSeq(f);
-    g_openFiles.insert(f);
     std::string key = Lower(f->path);
     auto it = g_lockFiles.find(key);
     if (it != g_lockFiles.end()) {
+        if (it->second.exclusive) Fail(89);
+        if (!LockBookByte(it->second.handle, false)) Fail(89);
         ++it->second.refs;
         f->lockFile = it->second.handle;
-        return;
+    } else {
+        // Without a lock file (a read-only folder) locks stay within this process.
+        HANDLE h = CreateFileA((f->path + ".lck").c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            if (!LockBookByte(h, false)) {
+                CloseHandle(h);
+                Fail(89);  // another program holds the book exclusively
+            }
+            g_lockFiles[key] = LockFileEntry{h, 1, nullptr};
+            f->lockFile = h;
+        }
     }
-    // Without a lock file (a read-only folder) locks stay within this process.
-    HANDLE h = CreateFileA((f->path + ".lck").c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    g_lockFiles[key] = LockFileEntry{h, 1};
-    f->lockFile = h;
+    g_openFiles.insert(f);
 }
 
 void DetachSession(FileObj* f) {
     g_openFiles.erase(f);
     if (!f->lockFile) return;
     auto it = g_lockFiles.find(Lower(f->path));
-    if (it != g_lockFiles.end() && --it->second.refs == 0) {
-        CloseHandle(it->second.handle);
-        g_lockFiles.erase(it);
+    if (it != g_lockFiles.end()) {
+        UnlockBookByte(it->second.handle);
+        if (it->second.exclusive == f) it->second.exclusive = nullptr;
+        if (--it->second.refs == 0) {
+            CloseHandle(it->second.handle);
+            g_lockFiles.erase(it);
+        }
     }
     f->lockFile = nullptr;
 }
@@ -207,4 +234,38 @@ void BackFileRefresh(BackFile file) {
     std::vector<Change> changes;
     GuardedVoid([&] { changes = CollectChanges(GetFile(file), nullptr); });
     Deliver(changes);
+}
+
+int BackFileLockExclusive(BackFile file) {
+    return Guarded(-1, [&] {
+        FileObj* f = GetFile(file);
+        auto it = g_lockFiles.find(Lower(f->path));
+        if (it == g_lockFiles.end()) return 1;  // no lock file: nobody else can see the book
+        LockFileEntry& e = it->second;
+        if (e.exclusive == f) return 1;
+        bool refused = e.exclusive || e.refs > 1;
+        if (!refused) {
+            // Our own shared lock would overlap: trade it for the exclusive one.
+            UnlockBookByte(e.handle);
+            refused = !LockBookByte(e.handle, true);
+            if (refused) LockBookByte(e.handle, false);
+        }
+        if (refused) {
+            UtilRaiseError(89);
+            return 0;
+        }
+        e.exclusive = f;
+        return 1;
+    });
+}
+
+void BackFileUnlockExclusive(BackFile file) {
+    GuardedVoid([&] {
+        FileObj* f = GetFile(file);
+        auto it = g_lockFiles.find(Lower(f->path));
+        if (it == g_lockFiles.end() || it->second.exclusive != f) return;
+        UnlockBookByte(it->second.handle);
+        LockBookByte(it->second.handle, false);
+        it->second.exclusive = nullptr;
+    });
 }

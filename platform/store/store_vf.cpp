@@ -165,8 +165,3 @@ BOOL IsNamedFile(const VIRTUALFILE* vf, BOOL* named) {
 int VFCompare(const VIRTUALFILE* a, const VIRTUALFILE* b, BackDirCache) {
     return Guarded(-1, [&] { return lstrcmpiA(VfPath(a).c_str(), VfPath(b).c_str()) == 0 ? 0 : 1; });
 }
-
-void VFFree(VIRTUALFILE* vf) {
-    if (vf && vf->valid == 0xFF && vf->block) GlobalFree(vf->block);
-    if (vf) *vf = VIRTUALFILE{};
-}

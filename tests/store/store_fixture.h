@@ -10,11 +10,13 @@
 #include "temp_dir.h"
 #include "tsutil.h"
 
-// A name object that frees itself.
+// A name object that frees its block, as the program's own free does.
 class TestVf {
 public:
     explicit TestVf(const std::string& path) { EXPECT_TRUE(PlatformFileToVF(&m_vf, nullptr, path.c_str())); }
-    ~TestVf() { VFFree(&m_vf); }
+    ~TestVf() {
+        if (m_vf.block) GlobalFree(m_vf.block);
+    }
     const VIRTUALFILE* get() const { return &m_vf; }
 private:
     VIRTUALFILE m_vf{};

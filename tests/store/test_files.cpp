@@ -219,4 +219,56 @@ TEST_F(StoreTest, StoreDefinedTablesCarryTheirSchemas) {
     BackTableClose(inbox, 0);
 }
 
+TEST_F(StoreTest, BookFactsAndSummaryTravelWithSaveAs) {
+    NewBook();
+    ASSERT_TRUE(BackFileSetSummaryInfo(m_file, "Family book", "Jana", "home, school", 7));
+    TesDateTime backup = {2024, 3, 9, 14, 30, 0, 0};
+    BackFileSetTime(m_file, 2, &backup);
+    char text[300];
+    ASSERT_TRUE(BackFileGetInfoText(m_file, 0, text, sizeof text, nullptr));
+    EXPECT_STREQ(text, "Summary information for Book");
+    ASSERT_TRUE(BackFileGetInfoText(m_file, 0, text, sizeof text, "About %s"));
+    EXPECT_STREQ(text, "About Book");
+    EXPECT_TRUE(BackFileGetInfoText(m_file, 1, text, sizeof text, nullptr)) << "creation time is set at creation";
+    EXPECT_NE(text[0], 0);
+    ASSERT_TRUE(BackFileGetInfoText(m_file, 2, text, sizeof text, nullptr));
+    EXPECT_NE(std::string(text).find("2024"), std::string::npos) << text;
+    EXPECT_FALSE(BackFileGetInfoText(m_file, 3, text, sizeof text, nullptr)) << "never compacted";
+    ASSERT_TRUE(BackFileGetInfoText(m_file, 6, text, sizeof text, nullptr));
+    EXPECT_EQ(lstrcmpiA(text, m_path.c_str()), 0);
+    EXPECT_EQ(ExpectStoreError(80, [&] { BackFileGetInfoText(m_file, 6, text, 4, nullptr); }), 80);
+
+    std::string copy = Fresh("Copy.TS6");
+    TestVf vf(copy);
+    ASSERT_TRUE(BackFileSaveAs(nullptr, m_file, vf.get()));
+    BackFile f = Open(copy);
+    ASSERT_GT(f, 0);
+    char t1[32], t2[33], t3[35];
+    DWORD word = 0;
+    ASSERT_TRUE(BackFileGetSummaryInfo(f, t1, t2, t3, &word));
+    EXPECT_STREQ(t1, "Family book");
+    EXPECT_STREQ(t2, "Jana");
+    EXPECT_STREQ(t3, "home, school");
+    EXPECT_EQ(word, 7u);
+    BackFileClose(f);
+}
+
+TEST_F(StoreTest, TablesAcceptOnlyTheirSectionKindsStrings) {
+    NewBook();
+    struct Case {
+        DWORD type;
+        int block;
+        BOOL accepted;
+    } cases[] = {{256, 40000, TRUE}, {256, 40100, FALSE}, {768, 40100, TRUE}, {1280, 40500, TRUE},
+                 {1296, 40500, TRUE}, {2304, 40700, TRUE}, {1024, 40400, TRUE}, {1024, 12345, FALSE}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string name = "T" + std::to_string(n++);
+        ASSERT_TRUE(BackTableCreate(m_file, name.c_str(), c.type));
+        BackTable t = BackTableOpen(m_file, name.c_str());
+        EXPECT_EQ(BackTableBindStrings(t, GetModuleHandleA(nullptr), c.block), c.accepted) << c.type << " " << c.block;
+        BackTableClose(t, 0);
+    }
+}
+
 }  // namespace

@@ -123,6 +123,24 @@ TEST_F(LinkTest, WalkOrderIsCreationOrderUntilSwapped) {
     BackLinkClose(third);
 }
 
+TEST_F(LinkTest, CopiesWithTheGroupFlagKeepTheirGroupMemberships) {
+    BackRecord member = Rec("member"), group = Rec("group"), friendOf = Rec("friend");
+    ASSERT_TRUE(BackLinkCreate(group, member, 0x40000, 0x40000));
+    ASSERT_TRUE(BackLinkCreate(member, friendOf, 1, 1));
+    struct Case {
+        int flags;
+        Titles groups;
+    } cases[] = {{0x40000, {"group"}}, {0x40001, {"group"}}, {0, {}}, {1, {}}};
+    for (const Case& c : cases) {
+        BackRecord copy = BackRecCopy(m_tables[0], member, c.flags);
+        ASSERT_TRUE(BackRecWrite(copy, 1));
+        EXPECT_EQ(Scan(copy, 0x40000), c.groups) << c.flags;
+        EXPECT_EQ(Scan(copy, 1), Titles()) << "other links stay with the original";
+        BackRecClose(copy, 0);
+    }
+    EXPECT_EQ(Scan(group, 0x40000), Titles({"member", "member", "member"}));
+}
+
 TEST_F(LinkTest, LinksMadeInsideARolledBackBracketDisappear) {
     BackRecord a = Rec("a"), b = Rec("b");
     ASSERT_TRUE(BackTableBeginWrite(m_tables[0]));

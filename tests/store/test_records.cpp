@@ -159,6 +159,19 @@ TEST_F(RecordTest, ListItemsAsDisplayText) {
     BackRecClose(r, 0);
 }
 
+TEST_F(RecordTest, FieldPointersStayValidAcrossWriteAndLock) {
+    BackRecord r = BackRecCreate(m_table);
+    ASSERT_TRUE(BackFieldSet(r, 7, "kept in place", -1));
+    const char* title = static_cast<const char*>(BackFieldGet(r, 7, nullptr));
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    EXPECT_EQ(BackFieldGet(r, 7, nullptr), title);
+    ASSERT_EQ(BackRecLock(r), 1);
+    EXPECT_EQ(BackFieldGet(r, 7, nullptr), title) << "a lock refreshing an unchanged record";
+    EXPECT_STREQ(title, "kept in place");
+    BackRecUnlock(r);
+    BackRecClose(r, 0);
+}
+
 TEST_F(RecordTest, IdentitiesAreAssignedOnFirstWriteAndAGivenOneIsKept) {
     BackRecord a = Store("a");
     BackRecord b = Store("b");

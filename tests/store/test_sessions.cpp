@@ -70,4 +70,58 @@ TEST_F(StoreTest, SecondProcessSeesLocksAndChangesAndNoLockOutlivesIt) {
     BackTableClose(t, 0);
 }
 
+// Exit code of a writer that tried to open the book: 6 opened, 5 refused as in use.
+DWORD TryOpenInOtherProcess(const std::string& path) {
+    Writer w(StartWriter(path, "open"));
+    if (!w.get() || WaitForSingleObject(w.get(), 30000) != WAIT_OBJECT_0) return 0;
+    DWORD code = 0;
+    GetExitCodeProcess(w.get(), &code);
+    return code;
+}
+
+TEST_F(StoreTest, ExclusiveLockKeepsOtherSessionsOut) {
+    NewBook();
+    BackFile second = Open(m_path);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(ExpectStoreError(89, [&] { EXPECT_EQ(BackFileLockExclusive(m_file), 0); }), 89)
+        << "refused while another handle has the book open";
+    BackFileClose(second);
+    EXPECT_EQ(TryOpenInOtherProcess(m_path), 6u);
+    ASSERT_EQ(BackFileLockExclusive(m_file), 1);
+    EXPECT_EQ(ExpectStoreError(89, [&] { EXPECT_EQ(Open(m_path), 0); }), 89);
+    EXPECT_EQ(TryOpenInOtherProcess(m_path), 5u);
+    BackFileUnlockExclusive(m_file);
+    EXPECT_EQ(TryOpenInOtherProcess(m_path), 6u);
+    second = Open(m_path);
+    EXPECT_GT(second, 0);
+    BackFileClose(second);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoreEnvironment, AStandaloneStoreAnswersForItself) {
+    EXPECT_EQ(BackGetStoreMode(), 2);
+    struct Case {
+        BOOL (*ask)(int);
+        int n;
+        BOOL expected;
+    } cases[] = {
+        {BackServiceAvailable, 2, TRUE},  {BackServiceAvailable, 3, TRUE},  {BackServiceAvailable, 4, TRUE},
+        {BackServiceAvailable, 6, FALSE}, {BackServiceAvailable, 7, FALSE}, {BackFeatureAvailable, 1, FALSE},
+        {BackFeatureAvailable, 3, FALSE}, {BackFeatureAvailable, 5, FALSE}, {BackFeatureAvailable, 6, FALSE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.ask(c.n), c.expected) << c.n;
+    EXPECT_TRUE(BackHasAddressSection());
+    EXPECT_FALSE(BackRestrictSections());
+    EXPECT_FALSE(BackAddressBookIsExternal());
+    char dir[MAX_PATH];
+    EXPECT_TRUE(BackDataDirGet(nullptr, dir, sizeof dir));
+    EXPECT_NE(GetFileAttributesA(dir), INVALID_FILE_ATTRIBUTES) << dir;
+    char user[256];
+    ASSERT_NE(BackGetUserName(user), nullptr);
+    EXPECT_NE(user[0], 0);
+}
+
 }  // namespace

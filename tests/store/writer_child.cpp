@@ -21,6 +21,13 @@ TEST(StoreWriterChild, Run) {
     ASSERT_TRUE(BackInit());
     TestVf vf(book);
     const DWORD tags[] = {BACK_FORMAT_CURRENT, 0};
+    std::string m = mode;
+    if (m == "open") {
+        // Answers through its exit code whether the book opened: 6 opened, 5 refused as in use.
+        UtilTrap trap(89);
+        BackFile f = BackFileOpenConvert(nullptr, 0, vf.get(), tags, 0, nullptr, 5, 66, nullptr);
+        TerminateProcess(GetCurrentProcess(), f > 0 ? 6 : trap.Hits() ? 5 : 7);
+    }
     BackFile f = BackFileOpenConvert(nullptr, 0, vf.get(), tags, 0, nullptr, 5, 66, nullptr);
     ASSERT_GT(f, 0);
     BackTable t = BackTableOpen(f, "Work");
@@ -33,7 +40,6 @@ TEST(StoreWriterChild, Run) {
             BackRecClose(r, 0);
         }
     };
-    std::string m = mode;
     if (m == "loop") {
         // Writes until killed; gives up on its own when the test that started it is gone.
         HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, GetParentId());

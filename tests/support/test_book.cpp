@@ -30,7 +30,7 @@ TesTestBook::TesTestBook() {
     if (!PlatformFileToVF(&vf, nullptr, path.c_str())) return;
     if (BackFileCreate(nullptr, &vf, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1))
         m_file = BackFileOpenConvert(nullptr, 0, &vf, kTags, 0, nullptr, 5, 66, nullptr);
-    VFFree(&vf);
+    if (vf.block) GlobalFree(vf.block); // the name object is ours to free
     if (m_file <= 0) {
         m_file = 0;
         return;

@@ -91,6 +91,18 @@ ROVUVO_C int BackSessionOpen(HWND window, BackSession* session);
 ROVUVO_C void BackSessionClose(BackSession session);
 ROVUVO_C BackDirCache BackDirCacheOpen(BackSession session);
 ROVUVO_C void BackDirCacheClose(BackDirCache cache);
+ROVUVO_C BOOL BackServiceAvailable(int n);
+ROVUVO_C BOOL BackFeatureAvailable(int n);
+ROVUVO_C BOOL BackHasAddressSection(void);
+ROVUVO_C BOOL BackRestrictSections(void);
+ROVUVO_C BOOL BackAddressBookIsExternal(void);
+ROVUVO_C BOOL BackSchedAvailable(BackFile file);
+ROVUVO_C BOOL BackSessionTest(BackSession session);
+ROVUVO_C BOOL BackSessionCheck(BackSession session);
+ROVUVO_C void BackSetMessageDispatcher(void (*dispatch)(void));
+ROVUVO_C void BackSetQuitting(int quitting);
+ROVUVO_C BOOL BackDataDirGet(BackDirCache cache, char* buffer, int size);
+ROVUVO_C const char* BackGetUserName(char* buffer);  // buffer of 256 bytes
 ROVUVO_C BOOL BackThreadAttach(void);
 ROVUVO_C void BackThreadDetach(void);
 
@@ -102,7 +114,6 @@ ROVUVO_C BOOL ChangeVFComponent(VIRTUALFILE* vf, int component, const char* valu
 ROVUVO_C BOOL GetVFTitle(const VIRTUALFILE* vf, char* buffer, int size, int* length);
 ROVUVO_C BOOL IsNamedFile(const VIRTUALFILE* vf, BOOL* named);
 ROVUVO_C int VFCompare(const VIRTUALFILE* a, const VIRTUALFILE* b, BackDirCache cache);
-ROVUVO_C void VFFree(VIRTUALFILE* vf);
 
 // ---- files
 ROVUVO_C BOOL BackFileCreate(HWND window, const VIRTUALFILE* name, DWORD tag, int lookFor,
@@ -134,12 +145,22 @@ ROVUVO_C BOOL BackFileEndWrite(BackFile file, int commit);
 ROVUVO_C BOOL BackFileBeginRead(BackFile file);
 ROVUVO_C void BackFileEndRead(BackFile file);
 
+// ---- book facts: item 0 the summary heading (format with %s for the title), 1 creation,
+// 2 backup, 3 compaction, 4 archive, 5 upgrade time, 6 the full path
+ROVUVO_C BOOL BackFileGetInfoText(BackFile file, int item, char* buffer, int size, const char* format);
+ROVUVO_C void BackFileSetTime(BackFile file, int kind, const TesDateTime* when);
+ROVUVO_C BOOL BackFileGetSummaryInfo(BackFile file, char* text1, char* text2, char* text3, DWORD* word);
+ROVUVO_C BOOL BackFileSetSummaryInfo(BackFile file, const char* text1, const char* text2, const char* text3, DWORD word);
+ROVUVO_C BOOL BackFileSetTexts(BackFile file, const char* text1, const char* text2, const char* text3);
+
 // ---- the save model
 ROVUVO_C BOOL BackFileSetAutoCommit(BackFile file, int on);
 ROVUVO_C BOOL BackFileFlush(BackFile file);
 ROVUVO_C BOOL BackFileIsModified(BackFile file);
 ROVUVO_C void BackFileSetModified(BackFile file, int modified);
 ROVUVO_C void BackFileMarkSaved(BackFile file);
+ROVUVO_C int BackFileLockExclusive(BackFile file);
+ROVUVO_C void BackFileUnlockExclusive(BackFile file);
 ROVUVO_C BOOL BackFileSaveAs(HWND window, BackFile file, const VIRTUALFILE* target);
 ROVUVO_C BOOL BackFileWriteCopy(HWND window, BackFile file, const VIRTUALFILE* target);
 
@@ -160,6 +181,7 @@ ROVUVO_C BOOL BackTableBeginWrite(BackTable table);
 ROVUVO_C BOOL BackTableEndWrite(BackTable table, int commit);
 ROVUVO_C BOOL BackTableBeginRead(BackTable table);
 ROVUVO_C void BackTableEndRead(BackTable table);
+ROVUVO_C BOOL BackTableBindStrings(BackTable table, HMODULE module, int firstId);
 ROVUVO_C int BackDefineFields(BackTable table, const BackFieldRow* rows, int count);
 ROVUVO_C int BackAddField(BackTable table, const char* name, DWORD type, int maxLength);
 ROVUVO_C BOOL BackFieldGetName(BackTable table, int id, char* buffer, int size);
