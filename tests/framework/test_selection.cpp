@@ -345,6 +345,23 @@ TEST_F(SelectionTest, FocusingARecordWithoutObjectHoldsOneReference) {
     EXPECT_FALSE(Live((BackRecord)e));
 }
 
+TEST_F(SelectionTest, ObjectShowingTheFocusRecordThroughANewHandleTakesTheFocus) {
+    uintptr_t e = Row("a");
+    Row("b");
+    ASSERT_EQ(PumpSetFocusObjectEx(w.Hwnd(), e), 1);
+    Attr a = {};
+    a.flags = PUMP_ATTR_FOCUSABLE | PUMP_ATTR_SELECTABLE;
+    a.rect = { 0, 0, 10, 10 };
+    a.entry = At(0, 2);
+    PumpObject* other = PumpAppendChildObject(w.Hwnd(), w.Root(), &a, nullptr, Marks);
+    EXPECT_EQ(w.Record()->focused, nullptr);
+    a.entry = At(0, 1); // the page was rebuilt: a new handle of the focused record
+    PumpObject* rebuilt = PumpAppendChildObject(w.Hwnd(), w.Root(), &a, nullptr, Marks);
+    EXPECT_EQ(w.Record()->focused, rebuilt);
+    EXPECT_TRUE(rebuilt->block.flags & PUMP_ATTR_FOCUSED);
+    EXPECT_FALSE(other->block.flags & PUMP_ATTR_FOCUSED);
+}
+
 TEST_F(SelectionTest, FocusingObjectThatCannotTakeItRaises86) {
     Attr a = {};
     a.rect = { 0, 0, 10, 10 };
