@@ -77,3 +77,19 @@ int AppResourceQuery(PumpMsg* msg, uintptr_t* data) {
     }
     return PUMP_CONTINUE;
 }
+
+int AppCommonDialogHelp(PumpMsg* msg, uintptr_t* data) {
+    char name[256];
+    const char* windowName = nullptr;
+    if (data[3] && LoadStringA(UtilGetResourceModule(), (UINT)data[3], name, sizeof name) > 0) windowName = name;
+    if (!UtilShowHelp(msg->window, HELP_CONTEXT, (ULONG_PTR)data[4], windowName)) {
+        UtilRaiseError(5, "UtilShowHelp");
+        return 0;
+    }
+    return PUMP_CONTINUE;
+}
+
+int AppPageBubbleText(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("AppPageBubbleText");
+    return PUMP_CONTINUE;
+}

@@ -42,7 +42,8 @@ void RestoreFocus(PumpWindow* rec, PumpObject* obj) {
     if (!(a.flags & PUMP_ATTR_FOCUSABLE)) return;
     uintptr_t mine = (a.flags & PUMP_ATTR_KEY_FOCUS) ? (uintptr_t)a.key : a.entry;
     uintptr_t remembered = (a.flags & PUMP_ATTR_KEY_FOCUS) ? (uintptr_t)rec->focusKey : rec->focusEntry;
-    if (!mine || mine != remembered) return;
+    if (!mine) return;
+    if ((a.flags & PUMP_ATTR_KEY_FOCUS) ? mine != remembered : !PumpSameEntry(mine, remembered)) return;
     a.flags |= PUMP_ATTR_FOCUSED;
     rec->focused = obj;
     try {
@@ -56,7 +57,7 @@ void JoinSelection(PumpWindow* rec, PumpObject* obj) {
     struct PumpObjectAttributes& a = obj->block;
     if (!rec->mainSelection || !(a.flags & PUMP_ATTR_SELECTABLE) || !a.entry) return;
     for (SelectionNode* node = rec->mainSelection->firstNode; node; node = node->next) {
-        if (node->entry != a.entry) continue;
+        if (!PumpSameEntry(node->entry, a.entry)) continue;
         SelectionItem* item = (SelectionItem*)PumpAllocNode(sizeof(SelectionItem));
         if (!item) return;
         item->object = obj;
@@ -147,8 +148,8 @@ PumpObject* SearchByEntry(PumpObject* o, uintptr_t entry, DWORD required, DWORD 
     for (; o; o = o->next) {
         if (!PumpObjectLive(o)) continue;
         DWORD f = o->block.flags;
-        if (o->block.entry == entry && (!required || (f & required) == required) &&
-            (!excluded || (f & excluded) != excluded))
+        if ((!required || (f & required) == required) && (!excluded || (f & excluded) != excluded) &&
+            PumpSameEntry(o->block.entry, entry))
             return o;
         if (PumpObject* hit = SearchByEntry(o->firstChild, entry, required, excluded)) return hit;
     }

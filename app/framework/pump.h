@@ -406,6 +406,13 @@ int AppObjectAnswerHandled(PumpMsg* msg, PumpObject* object, struct PumpObjectAt
 int AppToolbarQuery(PumpMsg* msg, uintptr_t* data);
 // "WM_TES_HELP": lParam points at two words that get the resource library and word 3; word 4 the answer.
 int AppResourceQuery(PumpMsg* msg, uintptr_t* data);
+// "commdlg_help": help for a common dialog; word 3 the string id of the help window's name
+// (0 = none), word 4 the help context. 0 (error 5 raised) when help cannot be shown, else 1.
+int AppCommonDialogHelp(PumpMsg* msg, uintptr_t* data);
+// Object handler of PUMP_MSG_BUBBLE_TEXT on the book window's two page objects: the name
+// of the section shown on that page. Needs the book spread; until it is built the handler
+// leaves the query unanswered.
+int AppPageBubbleText(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
 // The book window's text of an object (kind 8: its command list); a heap text the caller frees.
 char* BookQueryObjectText(HWND window, PumpObject* object, int kind);

@@ -2,7 +2,7 @@
 // more page objects, with marking for safe deletion, shift-click extension,
 // held-back notices, and the window's keyboard focus.
 #include "pump_private.h"
-#include "store_calls.h"
+#include "rovuvo.h"
 
 namespace {
 
@@ -24,8 +24,24 @@ int Notice(HWND window) {
 
 SelectionNode* FindNode(PumpSelectionPart* part, uintptr_t entry) {
     for (SelectionNode* n = part->firstNode; n; n = n->next)
-        if (n->entry == entry) return n;
+        if (PumpSameEntry(n->entry, entry)) return n;
     return nullptr;
+}
+
+BackRecord Rec(uintptr_t entry) { return (BackRecord)entry; }
+
+// The entry's position in one index of its table, 0 when it has none: the position the
+// handle was opened at when it came through that index, else where the store files it.
+// A handle already released, a record deleted meanwhile or one never written has none.
+long PositionIn(uintptr_t entry, int index) {
+    if (!entry) return 0;
+    UtilTrap stale(1), gone(85), unstored(127);
+    long pos = BackRecGetKind(Rec(entry)) == index ? BackRecGetId(Rec(entry)) : BackRecGetPos(Rec(entry), index);
+    if (stale.Hits() || gone.Hits() || unstored.Hits()) {
+        UtilClearError();
+        return 0;
+    }
+    return pos > 0 ? pos : 0;
 }
 
 bool Quiet(PumpObject* o) { return (o->block.flags & (PUMP_ATTR_HIDDEN | PUMP_ATTR_IGNORES_POINTER)) != 0; }
@@ -35,7 +51,7 @@ void DropNode(PumpSelectionPart* part, SelectionNode* node) {
     if (part->markNode == node) part->markNode = node->next;
     if (part->walkPosition == node) part->walkPosition = nullptr;
     PumpListUnlink(&part->firstNode, node);
-    BackRecClose(node->entry, 0);
+    BackRecClose(Rec(node->entry), 0);
     PumpFreeNode(node);
 }
 
@@ -51,7 +67,7 @@ int MatchObjects(HWND window, PumpObject* first, uintptr_t entry, bool& matched,
         }
         ++o->inCall;
         int ok;
-        if (o->block.entry == entry && (o->block.flags & PUMP_ATTR_SELECTABLE)) {
+        if ((o->block.flags & PUMP_ATTR_SELECTABLE) && PumpSameEntry(o->block.entry, entry)) {
             matched = true;
             ok = act(o);
         } else {
@@ -67,6 +83,24 @@ int MatchObjects(HWND window, PumpObject* first, uintptr_t entry, bool& matched,
 }
 
 }  // namespace
+
+// The store opens a new handle each time a record is opened, so two handles are one entry
+// when they open the same stored record: same table, same identity (field 0).
+int PumpSameEntry(uintptr_t a, uintptr_t b) {
+    if (a == b) return 1;
+    if (!a || !b || a == (uintptr_t)-1 || b == (uintptr_t)-1) return 0;
+    UtilTrap notARecord(1); // a word that is no record handle is only ever equal to itself
+    int same = 0;
+    BackTable table = BackRecGetTable(Rec(a));
+    if (table > 0 && table == BackRecGetTable(Rec(b)) && BackFieldGetSize(Rec(a), 0) == 8 &&
+        BackFieldGetSize(Rec(b), 0) == 8) {
+        const void* ia = BackFieldGet(Rec(a), 0, nullptr);
+        const void* ib = BackFieldGet(Rec(b), 0, nullptr);
+        same = ia && ib && BackIdCompare(ia, ib) == 0;
+    }
+    if (notARecord.Hits()) UtilClearError();
+    return same;
+}
 
 int SelSuspendNotify(int on) {
     g_suspend += on ? 1 : -1;
@@ -111,7 +145,7 @@ int SelAddObject(HWND window, PumpObject* object, PumpSelectionPart* partIn) {
     if (fresh) {
         node->entry = entry;
         node->selectionValue = object->block.selectionValue;
-        BackRecAddRef(entry);
+        BackRecAddRef(Rec(entry));
         PumpListInsertBefore(&part->firstNode, node, nullptr);
     }
     int r = Notice(window);
@@ -160,7 +194,7 @@ int SelAddEntry(HWND window, uintptr_t entry, uintptr_t selectionValue) {
     if (!node) return 0;
     node->entry = entry;
     node->selectionValue = selectionValue;
-    BackRecAddRef(entry);
+    BackRecAddRef(Rec(entry));
     PumpListInsertBefore(&part->firstNode, node, nullptr);
     return Notice(window) ? 1 : 0;
 }
@@ -168,7 +202,7 @@ int SelAddEntry(HWND window, uintptr_t entry, uintptr_t selectionValue) {
 int SelSelectEntry(HWND window, uintptr_t entry, uintptr_t selectionValue) {
     PumpWindow* rec = RecordOrRaise(window);
     if (!rec) return 0;
-    if (!BackRecIsStored(entry)) return 1;
+    if (!BackRecIsStored(Rec(entry))) return 1;
     bool matched = false;
     int r = MatchObjects(window, rec->root, entry, matched,
                          [&](PumpObject* o) { return SelAddObject(window, o, nullptr); });
@@ -372,35 +406,39 @@ int SelSameFileEntry(HWND window, PumpObject* object) {
     uintptr_t anchor = rec->selectedEntry;
     int r = 1;
     try {
-        uintptr_t table = BackRecGetTable(first->entry);
-        if (table != BackRecGetTable(clicked)) {
+        BackTable table = BackRecGetTable(Rec(first->entry));
+        if (table != BackRecGetTable(Rec(clicked))) {
             r = SelSelectEntry(window, clicked, value);
         } else {
-            int kind = BackRecGetKind(first->entry);
-            long from = BackRecGetId(first->entry), to = BackRecGetId(clicked);
-            long anchorId = anchor ? BackRecGetId(anchor) : 0;
+            // Positions in the index the first entry was reached through; the other two
+            // are looked up there too, whatever index their own handles came from.
+            int kind = BackRecGetKind(Rec(first->entry));
+            long from = BackRecGetId(Rec(first->entry)), to = PositionIn(clicked, kind);
+            long anchorPos = PositionIn(anchor, kind);
             uintptr_t firstValue = first->selectionValue;
             if (from != to && from != 0 && to != 0) {
                 if (object->block.flags & PUMP_ATTR_SELECTED) {
-                    while (r && rec->mainSelection->firstNode && rec->mainSelection->firstNode->entry != clicked)
+                    while (r && rec->mainSelection->firstNode &&
+                           !PumpSameEntry(rec->mainSelection->firstNode->entry, clicked))
                         r = SelDeselectEntry(window, rec->mainSelection->firstNode->entry);
                 } else {
                     bool up = from < to;
                     long start = from;
-                    if (anchorId && (up ? anchorId > from : anchorId < from)) {
+                    if (anchorPos && (up ? anchorPos > from : anchorPos < from)) {
                         SelClearKeepMarked(window, rec->mainSelection);
-                        start = anchorId;
+                        start = anchorPos;
                     }
                     // Toward the clicked entry, even when the anchor lies beyond it.
                     long step = start <= to ? 1 : -1;
                     for (long n = start; r; n += step) {
-                        uintptr_t record = BackRecOpenAt(table, kind, n);
-                        if (record == (uintptr_t)-1) {
+                        BackRecord record = BackRecOpenAt(table, kind, n);
+                        if (record == -1) {
                             r = 0;
                             break;
                         }
                         if (!record) break;
-                        if (!BackRecIsExcluded(record)) r = SelSelectEntry(window, record, firstValue);
+                        // A record another session deleted is not selected.
+                        if (!BackRecTestFlag(record, 0)) r = SelSelectEntry(window, (uintptr_t)record, firstValue);
                         BackRecClose(record, 0);
                         if (n == to) break;
                     }
@@ -465,7 +503,7 @@ int PumpSetFocusObject(HWND window, PumpObject* object) {
     PumpWindow* rec = RecordOrRaise(window);
     if (!rec) return 0;
     if (!LoseFocus(rec)) return 0;
-    if (rec->focusEntry) BackRecClose(rec->focusEntry, 0);
+    if (rec->focusEntry) BackRecClose(Rec(rec->focusEntry), 0);
     if (rec->focusKey) PumpReleaseProperty(window, rec->focusKey);
     rec->focusEntry = 0;
     rec->focusKey = nullptr;
@@ -477,7 +515,7 @@ int PumpSetFocusObject(HWND window, PumpObject* object) {
         }
         rec->focused = object;
         rec->focusEntry = object->block.entry;
-        if (rec->focusEntry) BackRecAddRef(rec->focusEntry);
+        if (rec->focusEntry) BackRecAddRef(Rec(rec->focusEntry));
         rec->focusKey = object->block.key;
         if (rec->focusKey && !PumpPropertyAddUse(window, rec->focusKey)) return 0;
         if (!Quiet(object)) PumpInvalidateObjectFlag(window, object, PUMP_ATTR_FOCUSED);
@@ -493,11 +531,11 @@ int PumpSetFocusObjectEx(HWND window, uintptr_t record) {
     if (!rec) return 0;
     if (!LoseFocus(rec)) return 0;
     bool same = rec->focusEntry == record;
-    if (rec->focusEntry && !same) BackRecClose(rec->focusEntry, 0);
+    if (rec->focusEntry && !same) BackRecClose(Rec(rec->focusEntry), 0);
     if (rec->focusKey) PumpReleaseProperty(window, rec->focusKey);
     rec->focusKey = nullptr;
     rec->focused = nullptr;
     rec->focusEntry = record;
-    if (record && !same) BackRecAddRef(record);
+    if (record && !same) BackRecAddRef(Rec(record));
     return PumpRaiseEventEvent(window, PUMP_MSG_FOCUS_CHANGED, 0, 0, nullptr, nullptr);
 }

@@ -1,6 +1,8 @@
 // Named properties and the ready-made answer handlers.
 #include "framework_test.h"
 
+#include <string>
+
 namespace {
 
 using Attr = struct PumpObjectAttributes;
@@ -153,6 +155,68 @@ TEST_F(FrameworkTest, ResourceQueryFillsOnlyAnUnansweredQuery) {
     msg.result = 1;
     AppResourceQuery(&msg, data);
     EXPECT_EQ(out[1], 0u);
+}
+
+struct HelpCall {
+    HWND window;
+    std::string file;
+    UINT command;
+    ULONG_PTR context;
+};
+std::vector<HelpCall> g_helpCalls;
+BOOL g_helpAnswer = TRUE;
+
+BOOL RecordHelp(HWND window, const char* file, UINT command, ULONG_PTR context) {
+    g_helpCalls.push_back({ window, file ? file : "", command, context });
+    return g_helpAnswer;
+}
+
+TEST_F(FrameworkTest, CommonDialogHelpOpensTheContextInTheNamedHelpWindow) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    char product[256] = "";
+    ASSERT_GT(LoadStringA(UtilGetResourceModule(), 1, product, sizeof product), 0);
+    UtilHelpHook old = UtilSetHelpHook(RecordHelp);
+    const struct {
+        uintptr_t stringId;
+        uintptr_t context;
+        BOOL shown;
+        int answer;
+        std::string windowSuffix; // what the help file's name ends with
+    } cases[] = {
+        { 1, 321, TRUE, PUMP_CONTINUE, std::string(">") + product },
+        { 0, 5, TRUE, PUMP_CONTINUE, ".hlp" }, // no window name
+        { 1, 7, FALSE, 0, std::string(">") + product },
+    };
+    for (const auto& c : cases) {
+        g_helpCalls.clear();
+        g_helpAnswer = c.shown;
+        uintptr_t data[5] = { 0, 0, 0, c.stringId, c.context };
+        PumpMsg msg = {};
+        msg.window = h;
+        UtilClearError();
+        UtilTrap trap(5);
+        EXPECT_EQ(AppCommonDialogHelp(&msg, data), c.answer) << c.context;
+        EXPECT_EQ(trap.Hits(), c.shown ? 0 : 1) << "a refused help raises error 5";
+        ASSERT_EQ(g_helpCalls.size(), 1u);
+        EXPECT_EQ(g_helpCalls[0].window, h);
+        EXPECT_EQ(g_helpCalls[0].command, (UINT)HELP_CONTEXT);
+        EXPECT_EQ(g_helpCalls[0].context, c.context);
+        const std::string& file = g_helpCalls[0].file;
+        ASSERT_GE(file.size(), c.windowSuffix.size());
+        EXPECT_EQ(file.substr(file.size() - c.windowSuffix.size()), c.windowSuffix) << file;
+    }
+    // Registered on the common dialogs' help message, it answers through the window.
+    g_helpCalls.clear();
+    g_helpAnswer = TRUE;
+    UtilClearError();
+    uintptr_t data[5] = { 0, 0, 0, 0, 99 };
+    UINT commdlgHelp = RegisterWindowMessageA("commdlg_help");
+    PumpAddEventEvent(h, commdlgHelp, PUMP_APPEND, data, AppCommonDialogHelp, nullptr);
+    SendMessageA(h, commdlgHelp, 0, 0);
+    ASSERT_EQ(g_helpCalls.size(), 1u);
+    EXPECT_EQ(g_helpCalls[0].context, 99u);
+    UtilSetHelpHook(old);
 }
 
 TEST_F(FrameworkTest, AnswerHandledStubStopsTheQuery) {

@@ -1,0 +1,70 @@
+// Scripted dialog answers: a CBT hook sees each dialog being created and posts it to a
+// message-only window, which answers once the dialog's own loop runs (after its set-up).
+#include "dialogs.h"
+
+#include <stdio.h>
+
+namespace {
+
+TesScriptedDialogs* g_current = nullptr;
+const char kClickerClass[] = "TesDialogClicker";
+const UINT kAnswer = WM_APP + 1;
+
+}  // namespace
+
+TesScriptedDialogs::TesScriptedDialogs() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ClickerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kClickerClass;
+    RegisterClassA(&wc); // a second registration fails harmlessly
+    m_clicker = CreateWindowA(kClickerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    m_hook = SetWindowsHookExA(WH_CBT, Cbt, nullptr, GetCurrentThreadId());
+    g_current = this;
+}
+
+TesScriptedDialogs::~TesScriptedDialogs() {
+    if (m_hook) UnhookWindowsHookEx(m_hook);
+    if (m_clicker) DestroyWindow(m_clicker);
+    g_current = nullptr;
+}
+
+void TesScriptedDialogs::Answer(int button, Step fill) { m_script.push_back({ button, std::move(fill) }); }
+
+LRESULT CALLBACK TesScriptedDialogs::Cbt(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && g_current) {
+        char cls[16] = "";
+        GetClassNameA((HWND)wParam, cls, sizeof cls);
+        if (strcmp(cls, "#32770") == 0) PostMessageA(g_current->m_clicker, kAnswer, wParam, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK TesScriptedDialogs::ClickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kAnswer && g_current) {
+        g_current->Respond((HWND)wParam);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void TesScriptedDialogs::Respond(HWND dialog) {
+    if (!IsWindow(dialog)) return;
+    char caption[256] = "";
+    GetWindowTextA(dialog, caption, sizeof caption);
+    m_shown.push_back(caption);
+    Answer_ a = { IDCANCEL, nullptr };
+    if (!m_script.empty()) {
+        a = std::move(m_script.front());
+        m_script.pop_front();
+    }
+    if (a.fill) {
+        try {
+            a.fill(dialog);
+        } catch (...) {
+            fprintf(stderr, "a scripted dialog step failed\n");
+        }
+    }
+    if (IsWindow(dialog))
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(a.button, BN_CLICKED), (LPARAM)GetDlgItem(dialog, a.button));
+}

@@ -1,0 +1,41 @@
+// Scripted answers for dialog boxes: while alive, each dialog the thread creates is
+// answered from the script once it has initialised: an optional step fills its controls,
+// then its button is clicked. With the script used up, a dialog is cancelled, so a test
+// never waits on a box nobody answers.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TesScriptedDialogs {
+public:
+    using Step = std::function<void(HWND dialog)>;
+
+    TesScriptedDialogs();
+    ~TesScriptedDialogs();
+    TesScriptedDialogs(const TesScriptedDialogs&) = delete;
+    TesScriptedDialogs& operator=(const TesScriptedDialogs&) = delete;
+
+    // The next dialog runs `fill` (when given) and then gets a click of `button`.
+    void Answer(int button, Step fill = nullptr);
+    // Captions of the dialogs answered, oldest first.
+    const std::vector<std::string>& Shown() const { return m_shown; }
+    size_t Count() const { return m_shown.size(); }
+
+private:
+    struct Answer_ {
+        int button;
+        Step fill;
+    };
+    static LRESULT CALLBACK Cbt(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ClickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Respond(HWND dialog);
+    HHOOK m_hook = nullptr;
+    HWND m_clicker = nullptr;
+    std::deque<Answer_> m_script;
+    std::vector<std::string> m_shown;
+};
