@@ -80,12 +80,7 @@ int FixRecord(BackRecord record, const ConvCopyDesc* copy) {
 // Keeps the program answering while the copy runs; a flush asked for by the system while
 // memory is short goes to the book being written.
 int Progress(HANDLE progress, int percent, BackFile file) {
-    // The progress window's position and its cancel button come with the utility library's
-    // progress windows; until then the copy can only be stopped by failing.
-    TES_NOT_YET_BUILT("UtilProgressSetPos");
-    TES_NOT_YET_BUILT("UtilProgressCancelled");
-    (void)progress;
-    (void)percent;
+    if (progress) UtilProgressSetPos(progress, percent);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -97,6 +92,7 @@ int Progress(HANDLE progress, int percent, BackFile file) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    if (progress && UtilProgressCancelled(progress)) UtilRaiseError(13);
     return 1;
 }
 

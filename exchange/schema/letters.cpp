@@ -111,7 +111,7 @@ BOOL LoadAlphabet(BackFile file, char* out, bool checkCodePage) {
     char language[20] = "";
     if (!BackFileGetLanguage(file, language, sizeof language)) return FALSE;
     // The Czech letters exist only in the Central European code page.
-    if (checkCodePage && strcmp(language, "csy") == 0 && GetACP() != 1250) {
+    if (checkCodePage && strcmp(language, "csy") == 0 && UtilGetCodePage() != 1250) {
         UtilRaiseError(128, language);
         return FALSE;
     }

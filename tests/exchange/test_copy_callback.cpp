@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <commctrl.h>
+
 namespace {
 
 class CopyCallbackTest : public SchemaTest {
@@ -180,6 +182,30 @@ TEST_F(CopyCallbackTest, ProgressPumpsMessagesAndKeepsAQuitRequest) {
     }
     EXPECT_EQ(left, std::vector<UINT>{WM_QUIT}) << "only the quit request is left";
     EXPECT_EQ(code, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// The progress step moves the copy's progress window and stops the copy with error 13
+// once the user has pressed Cancel.
+TEST_F(CopyCallbackTest, ProgressFollowsThePercentAndStopsOnCancel) {
+    HANDLE progress = UtilProgressCreate(nullptr, "Copying", 0, 100, UTIL_PROGRESS_CANCEL);
+    ASSERT_NE(progress, nullptr);
+    HWND window = (HWND)progress;
+    HWND bar = FindWindowExA(window, nullptr, "msctls_progress32", nullptr);
+    ASSERT_NE(bar, nullptr);
+
+    EXPECT_EQ(ConvCopyCallback(progress, CONV_COPY_PROGRESS, &m_copy, 40, (INT_PTR)m_file), 1);
+    EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 40);
+    EXPECT_FALSE(UtilIsErrorPending());
+
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(window, IDCANCEL));
+    EXPECT_EQ(ConvCopyCallback(progress, CONV_COPY_PROGRESS, &m_copy, 60, (INT_PTR)m_file), 0);
+    EXPECT_EQ(UtilGetErrorCode(), 13);
+    UtilClearError();
+    UtilProgressDestroy(progress);
 }
 
 }  // namespace
