@@ -1,44 +1,27 @@
-// Look-ups of rich-text editor records by window or by owner object. The
-// records and their editors belong to the rich-text code; until it is built,
-// an editor list cannot be read and the look-ups say so.
+// Look-ups of rich-text editor records by window or by owner object, over a list the
+// caller names or the rich-text code's process-wide list. The Edit menu asks through
+// PumpChildWindowCommand whether the editor with the focus can undo.
 #include "pump_private.h"
 
-namespace {
+#include "mrv_richedit.h"
 
-void NotAvailable(const char* name) {
-    char text[128];
-    wsprintfA(text, "%s is not available: the rich-text editors are not built yet.", name);
-    UtilRaiseError(1, text);
-}
-
-}  // namespace
+RtfEditorNode* RtfEditorList = nullptr;
 
 RtfEditorNode* PumpFindChildWindow(RtfEditorNode* list, HWND window) {
-    (void)window;
-    if (!list) return nullptr;
-    TES_NOT_YET_BUILT("PumpFindChildWindow");
-    NotAvailable("PumpFindChildWindow");
+    for (RtfEditorNode* node = list; node; node = node->next)
+        if (node->editor && node->editor->GetSafeHwnd() == window) return node;
     return nullptr;
 }
 
-RtfEditorNode* PumpFindChildWindowGlobal(HWND window) {
-    (void)window;
-    TES_NOT_YET_BUILT("PumpFindChildWindowGlobal");
-    NotAvailable("PumpFindChildWindowGlobal");
-    return nullptr;
-}
+RtfEditorNode* PumpFindChildWindowGlobal(HWND window) { return PumpFindChildWindow(RtfEditorList, window); }
 
 RtfEditorNode* PumpFindChildWindowByObject(RtfEditorNode* list, PumpObject* object) {
-    (void)object;
-    if (!list) return nullptr;
-    TES_NOT_YET_BUILT("PumpFindChildWindowByObject");
-    NotAvailable("PumpFindChildWindowByObject");
+    for (RtfEditorNode* node = list; node; node = node->next)
+        if (node->owner == object) return node;
     return nullptr;
 }
 
 int PumpChildWindowCommand(HWND window) {
-    (void)window;
-    TES_NOT_YET_BUILT("PumpChildWindowCommand");
-    NotAvailable("PumpChildWindowCommand");
-    return 0;
+    RtfEditorNode* node = PumpFindChildWindowGlobal(window);
+    return node && node->editor ? node->editor->CanUndo() : 0;
 }

@@ -418,8 +418,19 @@ int AppPageBubbleText(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
 char* BookQueryObjectText(HWND window, PumpObject* object, int kind);
 
 // ---- Rich-text editor look-ups ----
-// The rich-text code's editor list node: previous, next, editor, owner object, record.
-struct RtfEditorNode;
+// A node of the rich-text code's editor lists (one process-wide list and one per owner):
+// the look-ups read next, the editor's window and the owner object only.
+class CMrvRichEdit;
+struct RtfEditorNode {
+    RtfEditorNode* prev;
+    RtfEditorNode* next;
+    CMrvRichEdit* editor;
+    PumpObject* owner;
+    uintptr_t record;
+};
+// The process-wide editor list. The rich-text code owns its nodes; it lives here so the
+// framework's look-ups can walk it.
+extern RtfEditorNode* RtfEditorList;
 
 RtfEditorNode* PumpFindChildWindow(RtfEditorNode* list, HWND window);
 RtfEditorNode* PumpFindChildWindowGlobal(HWND window);

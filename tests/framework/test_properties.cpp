@@ -1,5 +1,6 @@
 // Named properties and the ready-made answer handlers.
 #include "framework_test.h"
+#include "mrv_richedit.h"
 
 #include <string>
 
@@ -239,13 +240,37 @@ TEST_F(FrameworkTest, AnswerHandledStubStopsTheQuery) {
 
 namespace {
 
-TEST_F(FrameworkTest, EditorLookUpsSayTheyAreNotAvailableYet) {
-    EXPECT_EQ(PumpFindChildWindow(nullptr, nullptr), nullptr); // no list, no editor
-    UtilTrap trap(1);
-    EXPECT_EQ(PumpFindChildWindowGlobal(nullptr), nullptr);
-    EXPECT_EQ(UtilGetErrorCode(), 1);
-    EXPECT_EQ(PumpChildWindowCommand(nullptr), 0);
-    EXPECT_EQ(trap.Hits(), 2);
+// Editors over real edit controls, listed the way the rich-text code lists them.
+TEST_F(FrameworkTest, EditorLookUpsFindByWindowAndOwnerAndAskForUndo) {
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    CMrvRichEdit first, second;
+    first.m_hWnd = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_MULTILINE, 0, 0, 100, 50, parent, nullptr, nullptr, nullptr);
+    second.m_hWnd = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_MULTILINE, 0, 50, 100, 50, parent, nullptr, nullptr, nullptr);
+    PumpObject* ownerA = (PumpObject*)(uintptr_t)0x1000;  // owners are only compared
+    PumpObject* ownerB = (PumpObject*)(uintptr_t)0x2000;
+    RtfEditorNode nodes[2] = {};
+    nodes[0] = { nullptr, &nodes[1], &first, ownerA, 1 };
+    nodes[1] = { &nodes[0], nullptr, &second, ownerB, 2 };
+
+    EXPECT_EQ(PumpFindChildWindow(nullptr, first.m_hWnd), nullptr) << "no list, no editor";
+    EXPECT_EQ(PumpFindChildWindow(nodes, second.m_hWnd), &nodes[1]);
+    EXPECT_EQ(PumpFindChildWindow(nodes, parent), nullptr);
+    EXPECT_EQ(PumpFindChildWindowByObject(nodes, ownerA), &nodes[0]);
+    EXPECT_EQ(PumpFindChildWindowByObject(nodes, (PumpObject*)(uintptr_t)0x3000), nullptr);
+
+    EXPECT_EQ(PumpFindChildWindowGlobal(first.m_hWnd), nullptr) << "not on the process-wide list yet";
+    RtfEditorNode* saved = RtfEditorList;
+    RtfEditorList = nodes;
+    EXPECT_EQ(PumpFindChildWindowGlobal(first.m_hWnd), &nodes[0]);
+    EXPECT_EQ(PumpChildWindowCommand(first.m_hWnd), 0) << "nothing typed, nothing to undo";
+    SendMessageA(first.m_hWnd, EM_REPLACESEL, TRUE, (LPARAM)"typed");
+    EXPECT_NE(PumpChildWindowCommand(first.m_hWnd), 0);
+    first.m_objectActive = TRUE;
+    EXPECT_EQ(PumpChildWindowCommand(first.m_hWnd), 0) << "an object active in place owns the undo";
+    EXPECT_EQ(PumpChildWindowCommand(parent), 0) << "a window that is no editor";
+    RtfEditorList = saved;
+    DestroyWindow(parent);
 }
 
 }  // namespace
