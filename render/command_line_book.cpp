@@ -108,11 +108,12 @@ int AppOpenBookByName(PumpMsg* msg, uintptr_t*, const char* bookName, BOOL noFol
     }
     int mode = BackGetStoreMode();
     if (!app->StoreSession) BackSessionOpen(window, &app->StoreSession);
-    DirCache cache{BackDirCacheOpen(app->StoreSession)};
+    // Released in the reverse order: the directory cache, the trap, the file name.
+    FileName file;
     UtilTrap trap(kNoBookError);
+    DirCache cache{BackDirCacheOpen(app->StoreSession)};
 
     std::string name = WithoutQuotes(bookName ? bookName : "");
-    FileName file;
     BOOL named = FALSE;
     if (!Resolve(msg, noFolder ? nullptr : cache.cache, name, &file, &named)) return 0;
     if (!named && name.find_first_of("\\/") == std::string::npos) {

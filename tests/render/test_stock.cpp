@@ -296,6 +296,26 @@ TEST(StockRegions, FrameRegionsFollowTheirObjectAndAreAbsentWithoutIt) {
     EXPECT_TRUE(PtInRegion(region, 50, 100));
 }
 
+TEST(StockRegions, SecondFrameRegionHasCornersThreeTimesAsLarge) {
+    TesBookWindow book;
+    for (UINT id : {0x800002C0u, 0x800002C1u}) {
+        struct PumpObjectAttributes frame = {};
+        frame.id = id;
+        frame.rect = {200, 100, 300, 200};
+        ASSERT_NE(PumpAppendChildObject(book.Hwnd(), nullptr, &frame, nullptr, nullptr), nullptr);
+    }
+    HRGN plain = (HRGN)BookGetStockObject(book.Hwnd(), 235, 0);
+    HRGN wide = (HRGN)BookGetStockObject(book.Hwnd(), 238, 0);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(wide, nullptr);
+    // Near the corner: inside the small rounding, outside the large one.
+    int v = GetSystemMetrics(SM_CXVSCROLL), h = GetSystemMetrics(SM_CYHSCROLL);
+    int x = v / 4 + 1, y = h / 4 + 1;
+    EXPECT_TRUE(PtInRegion(plain, x + 1, y + 1));
+    EXPECT_FALSE(PtInRegion(wide, x + 1, y + 1));
+    EXPECT_TRUE(PtInRegion(wide, 50, 50));
+}
+
 TEST(StockRegions, HoleAndRingRegionsComeFromTheirBitmaps) {
     TesBookWindow book;
     const struct {
