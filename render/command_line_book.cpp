@@ -28,15 +28,6 @@ const char* SkipOptionWords(const char* at) {
     return at;
 }
 
-// One leading and the last double quote go.
-std::string WithoutQuotes(const char* name) {
-    std::string text = name;
-    if (!text.empty() && text[0] == '"') text.erase(0, 1);
-    size_t last = text.rfind('"');
-    if (last != std::string::npos) text.erase(last, 1);
-    return text;
-}
-
 struct DirCache {
     BackDirCache cache;
     ~DirCache() {
@@ -59,6 +50,14 @@ BOOL Resolve(PumpMsg* msg, BackDirCache cache, const std::string& name, FileName
 }
 
 }  // namespace
+
+std::string AppStripBookNameQuotes(const char* name) {
+    std::string text = name ? name : "";
+    if (!text.empty() && text[0] == '"') text.erase(0, 1);
+    size_t last = text.rfind('"');
+    if (last != std::string::npos) text.erase(last, 1);
+    return text;
+}
 
 void AppFindCommandLineBook(const char* line, char* name, BOOL* startWithNew) {
     std::string text = line ? line : "";
@@ -113,7 +112,7 @@ int AppOpenBookByName(PumpMsg* msg, uintptr_t*, const char* bookName, BOOL noFol
     UtilTrap trap(kNoBookError);
     DirCache cache{BackDirCacheOpen(app->StoreSession)};
 
-    std::string name = WithoutQuotes(bookName ? bookName : "");
+    std::string name = AppStripBookNameQuotes(bookName);
     BOOL named = FALSE;
     if (!Resolve(msg, noFolder ? nullptr : cache.cache, name, &file, &named)) return 0;
     if (!named && name.find_first_of("\\/") == std::string::npos) {

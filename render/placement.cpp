@@ -15,7 +15,7 @@ bool CtrlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
 }  // namespace
 
-int AppGetWindowPlacement(int, BOOL* maximized, int* x, int* y, int* width, int* height) {
+int AppGetWindowPlacement(DWORD*, BOOL* maximized, int* x, int* y, int* width, int* height) {
     int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     int defaultWidth = kDefaultWidth < screenWidth ? kDefaultWidth : screenWidth;

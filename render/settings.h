@@ -34,8 +34,9 @@ BOOL CALLBACK BookFindWindowProc(HWND window, LPARAM found);
 // WM_MEASUREITEM of an owner-drawn list with bitmap 118 beside each line. Raises 5 or 6.
 void BookGetDialogFontMetrics(HWND window, MEASUREITEMSTRUCT* item);
 
-// Saved placement of the main window; the first argument is not used. Answers 1.
-int AppGetWindowPlacement(int unused, BOOL* maximized, int* x, int* y, int* width, int* height);
+// Saved placement of the main window; the caller's window style is passed along and
+// left as it is. maximized is left as preset while Ctrl is held. Answers 1.
+int AppGetWindowPlacement(DWORD* style, BOOL* maximized, int* x, int* y, int* width, int* height);
 int AppSaveWindowPlacement(HWND window);
 
 // Handler of PUMP_MSG_OPEN_COMMAND_LINE: lParam is the command line.

@@ -149,7 +149,9 @@ TEST_F(PlacementTest, RestoreTable) {
         HoldCtrl(c.ctrl);
         BOOL maximized = 7;
         int x = CW_USEDEFAULT, y = CW_USEDEFAULT, w = CW_USEDEFAULT, h = CW_USEDEFAULT;
-        EXPECT_EQ(AppGetWindowPlacement(0, &maximized, &x, &y, &w, &h), 1);
+        DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+        EXPECT_EQ(AppGetWindowPlacement(&style, &maximized, &x, &y, &w, &h), 1);
+        EXPECT_EQ(style, (DWORD)(WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN));
         HoldCtrl(false);
         EXPECT_EQ(maximized, c.ctrl ? 7 : c.maxOut);
         EXPECT_EQ(x, c.x);
@@ -370,6 +372,21 @@ TEST_F(CommandLineTest, EmptyLineAsksToStartWithANewBookByDefault) {
     EXPECT_FALSE(startNew);
     AppFindCommandLineBook("/Lde", name, &startNew);
     EXPECT_TRUE(startNew);
+}
+
+TEST(BookNameQuotes, OneLeadingAndTheLastQuoteGo) {
+    const struct {
+        const char* given;
+        const char* name;
+    } cases[] = {
+        {"\"C:\\My Books\\a b.ts6\"", "C:\\My Books\\a b.ts6"},
+        {"plain.ts6", "plain.ts6"},
+        {"\"\"twice\"\"", "\"twice\""},
+        {"half.ts6\"", "half.ts6"},
+        {"\"", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AppStripBookNameQuotes(c.given), c.name) << c.given;
 }
 
 int CountCommand(PumpMsg*, uintptr_t* data) {
