@@ -1,0 +1,47 @@
+// Settings wrappers that announce every write, layout measures taken from the
+// system and the resource library's bitmaps, the program folder, finding the book
+// window, measuring owner-drawn list items, the main window's placement, opening
+// the book named on the command line, and copies of the store's file name objects.
+#pragma once
+
+#include <windows.h>
+
+#include "pump.h"
+#include "rovuvo.h"
+
+#define APP_KEY_SETTINGS "Software\\Kelva\\Tessarine\\99.1\\Settings"
+#define APP_KEY_USER_SETUP "Software\\Kelva\\Tessarine\\99.1\\UserSetup"
+#define APP_BOOK_WINDOW_CLASS "PkBook"
+
+// The flag goes to the utility library unchanged (it says where the setting lives).
+int AppReadSettingInt(const char* key, const char* name, int def, int flag);
+int AppReadSettingString(const char* key, const char* name, const char* def, char* buffer, int size, int flag);
+// Writes, then raises PUMP_MSG_SETTING_CHANGED on window with lParam = key (also
+// when the write failed, so that readers look again). Answers the write's result.
+BOOL AppWriteSettingInt(HWND window, const char* key, const char* name, int value, int flag);
+BOOL AppWriteSettingString(HWND window, const char* key, const char* name, const char* text, int flag);
+
+#define APP_SYSTEM_VALUES 30
+// Layout measure 0..28, computed on first request and kept for the process.
+int AppGetSystemValue(int index);
+
+// The program file's folder, at most size characters; buffer holds size + 1 bytes.
+int AppGetProgramFolder(char* buffer, int size);
+
+// The book window of window's top-level ancestor, else the thread's first; raises 1 when none.
+HWND BookGetWindow(HWND window);
+BOOL CALLBACK BookFindWindowProc(HWND window, LPARAM found);
+// WM_MEASUREITEM of an owner-drawn list with bitmap 118 beside each line. Raises 5 or 6.
+void BookGetDialogFontMetrics(HWND window, MEASUREITEMSTRUCT* item);
+
+// Saved placement of the main window; the caller's window style is passed along and
+// left as it is. maximized is left as preset while Ctrl is held. Answers 1.
+int AppGetWindowPlacement(DWORD* style, BOOL* maximized, int* x, int* y, int* width, int* height);
+int AppSaveWindowPlacement(HWND window);
+
+// Handler of PUMP_MSG_OPEN_COMMAND_LINE: lParam is the command line.
+int AppOpenCommandLineFile(PumpMsg* msg, uintptr_t* data);
+int AppOpenBookByName(PumpMsg* msg, uintptr_t* data, const char* name, BOOL noFolder);
+
+void AppCopyVirtualFile(VIRTUALFILE* destination, const VIRTUALFILE* source);
+void AppFreeVirtualFile(VIRTUALFILE* file);
