@@ -79,6 +79,50 @@ TEST_F(BookHandlerTest, EnterWithoutAFocusedObjectChangesNothing) {
     EXPECT_EQ(recorder.Count(WM_COMMAND), 0u);
 }
 
+int g_commands = 0;
+int CountCommand(PumpMsg*, uintptr_t*) {
+    ++g_commands;
+    return PUMP_HANDLED;
+}
+
+int g_doubleClicks = 0;
+int CountDoubleClick(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
+    g_doubleClicks += msg->message == WM_LBUTTONDBLCLK;
+    return PUMP_HANDLED;
+}
+
+TEST_F(BookHandlerTest, EnterOpensAFocusedEntryAndDoubleClicksAnyOtherFocusedObject) {
+    HWND w = window.Hwnd();
+    TesBook book;
+    BackRecord entry = book.Add(TesDate(2026, 3, 1), TesDate(2026, 3, 1));
+    ASSERT_TRUE(PumpAddCommandEvent(w, 2013, PUMP_APPEND, nullptr, CountCommand, nullptr));
+    struct PumpObjectAttributes a = {};
+    a.type = 13;
+    a.flags = PUMP_ATTR_FOCUSABLE;
+    a.rect = { 0, 0, 20, 20 };
+    PumpObject* plain = PumpAppendChildObject(w, window.Record()->root, &a, nullptr, nullptr);
+    a.entry = (uintptr_t)entry;
+    a.rect = { 30, 0, 50, 20 };
+    PumpObject* shown = PumpAppendChildObject(w, window.Record()->root, &a, nullptr, nullptr);
+    ASSERT_TRUE(plain && shown);
+    ASSERT_TRUE(PumpAddObjectEvent(w, plain, PUMP_CHAIN_BEFORE, PUMP_APPEND, WM_LBUTTONDBLCLK, CountDoubleClick));
+    Modifiers none(false, false);
+    g_commands = g_doubleClicks = 0;
+
+    ASSERT_TRUE(PumpSetFocusObject(w, shown));
+    EXPECT_EQ(Key(VK_RETURN), 1);
+    EXPECT_EQ(g_commands, 1) << "the entry's open command 2013";
+    EXPECT_EQ(g_doubleClicks, 0);
+
+    ASSERT_TRUE(PumpSetFocusObject(w, plain));
+    EXPECT_EQ(Key(VK_RETURN), 1);
+    EXPECT_EQ(g_commands, 1);
+    EXPECT_EQ(g_doubleClicks, 1) << "a double click on the focused object";
+    PumpSetFocusObject(w, nullptr);
+    PumpRemoveObject(w, plain);
+    PumpRemoveObject(w, shown);
+}
+
 TEST_F(BookHandlerTest, ShiftEnterOnAnEntryOfAReadOnlyPartRaisesError44) {
     TesBook book;
     BackRecord stored = book.Add(TesDate(2026, 3, 1), TesDate(2026, 3, 1));
