@@ -1,0 +1,26 @@
+// The main window's command handlers: help, web pages, updates, the window title, the
+// book refresh command and the OLE dialogs' registered messages.
+#pragma once
+
+#include "pump.h"
+
+int AppOleDialogEntry(PumpMsg* msg, uintptr_t* data);
+int AppOleDialogExit(PumpMsg* msg, uintptr_t* data);
+int AppOleDialogHelp(PumpMsg* msg, uintptr_t* data);
+int AppUpdateWindowTitle(PumpMsg* msg, uintptr_t* data);
+int AppHelpContextForSection(PumpMsg* msg, uintptr_t* data);
+int AppRefreshFileCommand(PumpMsg* msg, uintptr_t* data);
+int AppHelpContentsCommand(PumpMsg* msg, uintptr_t* data);
+int AppTourCommand(PumpMsg* msg, uintptr_t* data);
+int AppHelpTopicCommand(PumpMsg* msg, uintptr_t* data);
+int AppProductUpdateCommand(PumpMsg* msg, uintptr_t* data);
+int AppUpdateSettingsCommand(PumpMsg* msg, uintptr_t* data);
+int AppWebLinkCommand(PumpMsg* msg, uintptr_t* data);
+int AppSupportPageCommand(PumpMsg* msg, uintptr_t* data);
+int AppFtpSiteCommand(PumpMsg* msg, uintptr_t* data);
+
+// ---- The message loop's services (modeless windows) ----
+// The handler of message 5437: closes the modeless windows when asked.
+int AppCloseModelessQuery(PumpMsg* msg, uintptr_t* data);
+// One loop step for a message taken by GetMessage or PeekMessage.
+LRESULT AppDispatchMessage(HWND window, MSG* message);

@@ -1,0 +1,102 @@
+// The deferred refresh queue: one process-wide list of sections whose pages must be shown
+// again, merged per section and page, drained by the book window on message 5360.
+#include "refresh.h"
+
+#include "app_data.h"
+#include "app_handlers.h"
+#include "book/book_handlers.h"
+#include "tsutil.h"
+
+namespace {
+
+DeferredRefresh* g_queue = nullptr;
+
+DeferredRefresh* FindMergeNode(SectionInstance* section, int key) {
+    for (DeferredRefresh* n = g_queue; n; n = n->next)
+        if (n->section == section && (n->key == key || n->key == -1)) return n;
+    return nullptr;
+}
+
+void FreeNode(DeferredRefresh* node) { LocalFree((HLOCAL)node); }
+
+// Pumps the window's messages below WM_USER while a mouse button is held in it, so a
+// drag ends before pages are rebuilt; internal messages stay queued.
+void WaitForMouseButtons(HWND window) {
+    for (;;) {
+        bool held = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
+        if (!held || GetActiveWindow() != window) return;
+        MSG m;
+        if (PeekMessageA(&m, window, 0, WM_USER - 1, PM_REMOVE)) AppDispatchMessage(window, &m);
+        else WaitMessage();
+    }
+}
+
+}  // namespace
+
+int AppQueueRefresh(HWND window, SectionInstance* section, int key) {
+    return AppQueueRefreshFlags(window, section, key, 0);
+}
+
+int AppQueueRefreshFlags(HWND window, SectionInstance* section, int key, DWORD flags) {
+    // Posted before the node is added: exactly one 5360 is outstanding per non-empty queue.
+    if (!g_queue) PostMessageA(window, PUMP_MSG_REFRESH_QUEUE, 0, 0);
+    if (DeferredRefresh* n = FindMergeNode(section, key)) {
+        n->flags |= flags;
+        return 1;
+    }
+    auto* node = (DeferredRefresh*)LocalAlloc(LPTR, sizeof(DeferredRefresh));
+    if (!node) return UtilRaiseError(3, (int)sizeof(DeferredRefresh)), 0;
+    node->section = section;
+    node->key = key;
+    node->flags = flags;
+    DeferredRefresh* tail = g_queue;
+    while (tail && tail->next) tail = tail->next;
+    if (!PumpListInsertAfter(&g_queue, node, tail)) {
+        FreeNode(node);
+        return 0;
+    }
+    return 1;
+}
+
+int AppQueueEntryRefresh(HWND window, SectionInstance* section) {
+    return AppQueueEntryRefreshFlags(window, section, 0);
+}
+
+int AppQueueEntryRefreshFlags(HWND window, SectionInstance* section, DWORD flags) {
+    WaitForMouseButtons(window);
+    return AppQueueRefreshFlags(window, section, -1, flags);
+}
+
+int AppCancelEntryRefresh(HWND, SectionInstance* section) {
+    for (DeferredRefresh* n = g_queue; n;) {
+        DeferredRefresh* next = n->next;
+        if (!section || n->section == section) {
+            PumpListUnlink(&g_queue, n);
+            FreeNode(n);
+        }
+        n = next;
+    }
+    return 1;
+}
+
+DeferredRefresh* AppGetRefreshQueue(void) { return g_queue; }
+
+int AppDrainRefreshQueue(PumpMsg* msg, uintptr_t*) {
+    UtilWaitScope wait;
+    AppData* app = AppGetData(msg->window);
+    bool bookOpen = app && app->SectionInstances;
+    for (DeferredRefresh* n = g_queue; n;) {
+        DeferredRefresh* next = n->next;
+        if (bookOpen) {
+            int ok = n->key == -1 ? PumpRaiseEventEvent(msg->window, PUMP_MSG_REFRESH_SECTION, n->flags,
+                                                        (LPARAM)n->section, nullptr, nullptr)
+                                  : BookRefreshSectionPage(msg->window, n->section, n->key);
+            // The failed node and the rest wait for the next 5360.
+            if (!ok) return PUMP_FAIL;
+        }
+        PumpListUnlink(&g_queue, n);
+        FreeNode(n);
+        n = next;
+    }
+    return PUMP_CONTINUE;
+}

@@ -1,0 +1,76 @@
+// The book window's handlers that its tables register: page layout, input, type-ahead,
+// edge tabs, page corners, the icon bar, bubble help, the About box and the credits.
+#pragma once
+
+#include "pump.h"
+#include "rovuvo.h"
+
+int BookOnRelayout(PumpMsg* msg, uintptr_t* data);
+int BookResetObjectTree(PumpMsg* msg, uintptr_t* data);
+int BookForwardMouseMessage(PumpMsg* msg, uintptr_t* data);
+int BookTypeAheadTimer(PumpMsg* msg, uintptr_t* data);
+int BookTypeAheadChar(PumpMsg* msg, uintptr_t* data);
+int BookTypeAheadCancel(PumpMsg* msg, uintptr_t* data);
+int BookIconBarSelectContext(PumpMsg* msg, uintptr_t* data);
+int BookShowCredits(PumpMsg* msg, uintptr_t* data);
+int BookToggleFullScreen(PumpMsg* msg, uintptr_t* data);
+int BookToggleMenuOption(PumpMsg* msg, uintptr_t* data);
+int BookIconBarResetButtons(PumpMsg* msg, uintptr_t* data);
+int BookIconBarUpdateButtons(PumpMsg* msg, uintptr_t* data);
+int BookIconBarConfigure(PumpMsg* msg, uintptr_t* data);
+int BookLaunchCommand(PumpMsg* msg, uintptr_t* data);
+int BookShowAbout(PumpMsg* msg, uintptr_t* data);
+int BookBubbleHelpCommand(PumpMsg* msg, uintptr_t* data);
+int BookAnswerObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookSectionTabClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookObjectSetDefaultCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookSectionListPopup(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookObjectSetFlagsIfEditable(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookBubbleSuppress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookBubbleTextForEntry(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookCreateMoreAboveButton(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookCreateMoreBelowButton(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookCreateObjectButtons(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookFreeObjectData(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookScrollPageObjects(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookInitTabSetObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookDestroyTabSetObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookTabSetCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookTabHitTest(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookTabClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookPageCornerSetBitmap(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookPageCornerUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookPageCornerFreeBitmap(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookPageCornerClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+
+// ---- Services of the book window that the shell's handlers call ----
+struct SectionInstance;
+
+// Posts the deferred rebuild 5398 once; 1 when nothing was posted, 0 when it was.
+int BookPostDeferredRefresh(HWND window);
+// Shows the section's pages again: key -1 for whatever page of it is on show. 0 on failure.
+int BookRefreshSectionPage(HWND window, SectionInstance* section, int key);
+// Turns the book; mode as the page-turning code defines it. 0 on failure.
+int BookTurnTo(HWND window, int mode, SectionInstance* target, int page, int side);
+// Selects the entry's object on the page. 0 on failure.
+int BookSelectEntry(HWND window, BackRecord entry);
+// Gives the object the focus. 0 on failure.
+int BookFocusObject(HWND window, PumpObject* object);
+
+// The record passed to the sections with the page-building events (5432 and 5434 among
+// them), in its order.
+struct PageBuildRequest {
+    SectionInstance* section; // the instance on that side
+    int page;                 // its page number
+    BOOL canFold;             // set by the section: this page may be folded out
+    BOOL singlePage;          // this side is folded out
+    BOOL relayoutRunning;     // copy of RelayoutRunning
+    BOOL keepPageMode;        // set by the section: copied into KeepPageMode
+    BOOL noFoldCommands;      // set by the section: no fold commands
+    PumpObject* body;         // the side's page body
+    PumpObject* headerStrip;
+    PumpObject* footerStrip;
+};
+
+// The section instance on show that has the user's attention, or none.
+SectionInstance* BookGetCurrentSection(HWND window);

@@ -1,0 +1,228 @@
+// Handlers that the book window's tables register and that are not built yet: each
+// answers "not handled", so the rest of its chain still runs.
+#include "book_handlers.h"
+
+#include "util_base.h"
+
+int BookOnRelayout(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookOnRelayout");
+    return PUMP_CONTINUE;
+}
+
+int BookResetObjectTree(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookResetObjectTree");
+    return PUMP_CONTINUE;
+}
+
+int BookForwardMouseMessage(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookForwardMouseMessage");
+    return PUMP_CONTINUE;
+}
+
+int BookTypeAheadTimer(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookTypeAheadTimer");
+    return PUMP_CONTINUE;
+}
+
+int BookTypeAheadChar(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookTypeAheadChar");
+    return PUMP_CONTINUE;
+}
+
+int BookTypeAheadCancel(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookTypeAheadCancel");
+    return PUMP_CONTINUE;
+}
+
+int BookIconBarSelectContext(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookIconBarSelectContext");
+    return PUMP_CONTINUE;
+}
+
+int BookShowCredits(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookShowCredits");
+    return PUMP_CONTINUE;
+}
+
+int BookToggleFullScreen(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookToggleFullScreen");
+    return PUMP_CONTINUE;
+}
+
+int BookToggleMenuOption(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookToggleMenuOption");
+    return PUMP_CONTINUE;
+}
+
+int BookIconBarResetButtons(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookIconBarResetButtons");
+    return PUMP_CONTINUE;
+}
+
+int BookIconBarUpdateButtons(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookIconBarUpdateButtons");
+    return PUMP_CONTINUE;
+}
+
+int BookIconBarConfigure(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookIconBarConfigure");
+    return PUMP_CONTINUE;
+}
+
+int BookLaunchCommand(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookLaunchCommand");
+    return PUMP_CONTINUE;
+}
+
+int BookShowAbout(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookShowAbout");
+    return PUMP_CONTINUE;
+}
+
+int BookBubbleHelpCommand(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("BookBubbleHelpCommand");
+    return PUMP_CONTINUE;
+}
+
+int BookAnswerObject(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookAnswerObject");
+    return PUMP_CONTINUE;
+}
+
+int BookSectionTabClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookSectionTabClick");
+    return PUMP_CONTINUE;
+}
+
+int BookObjectSetDefaultCursor(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookObjectSetDefaultCursor");
+    return PUMP_CONTINUE;
+}
+
+int BookSectionListPopup(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookSectionListPopup");
+    return PUMP_CONTINUE;
+}
+
+int BookObjectSetFlagsIfEditable(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookObjectSetFlagsIfEditable");
+    return PUMP_CONTINUE;
+}
+
+int BookBubbleSuppress(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookBubbleSuppress");
+    return PUMP_CONTINUE;
+}
+
+int BookBubbleTextForEntry(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookBubbleTextForEntry");
+    return PUMP_CONTINUE;
+}
+
+int BookCreateMoreAboveButton(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookCreateMoreAboveButton");
+    return PUMP_CONTINUE;
+}
+
+int BookCreateMoreBelowButton(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookCreateMoreBelowButton");
+    return PUMP_CONTINUE;
+}
+
+int BookCreateObjectButtons(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookCreateObjectButtons");
+    return PUMP_CONTINUE;
+}
+
+int BookFreeObjectData(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookFreeObjectData");
+    return PUMP_CONTINUE;
+}
+
+int BookScrollPageObjects(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookScrollPageObjects");
+    return PUMP_CONTINUE;
+}
+
+int BookInitTabSetObject(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookInitTabSetObject");
+    return PUMP_CONTINUE;
+}
+
+int BookDestroyTabSetObject(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookDestroyTabSetObject");
+    return PUMP_CONTINUE;
+}
+
+int BookTabSetCursor(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookTabSetCursor");
+    return PUMP_CONTINUE;
+}
+
+int BookTabHitTest(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookTabHitTest");
+    return PUMP_CONTINUE;
+}
+
+int BookTabClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookTabClick");
+    return PUMP_CONTINUE;
+}
+
+int BookPageCornerSetBitmap(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookPageCornerSetBitmap");
+    return PUMP_CONTINUE;
+}
+
+int BookPageCornerUpdate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookPageCornerUpdate");
+    return PUMP_CONTINUE;
+}
+
+int BookPageCornerFreeBitmap(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookPageCornerFreeBitmap");
+    return PUMP_CONTINUE;
+}
+
+int BookPageCornerClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookPageCornerClick");
+    return PUMP_CONTINUE;
+}
+
+#include "util_error.h"
+
+int BookPostDeferredRefresh(HWND) {
+    TES_NOT_YET_BUILT("BookPostDeferredRefresh");
+    UtilRaiseError(1, "BookPostDeferredRefresh is not available yet.");
+    return 0;
+}
+
+int BookRefreshSectionPage(HWND, SectionInstance*, int) {
+    TES_NOT_YET_BUILT("BookRefreshSectionPage");
+    UtilRaiseError(1, "BookRefreshSectionPage is not available yet.");
+    return 0;
+}
+
+int BookTurnTo(HWND, int, SectionInstance*, int, int) {
+    TES_NOT_YET_BUILT("BookTurnTo");
+    UtilRaiseError(1, "BookTurnTo is not available yet.");
+    return 0;
+}
+
+int BookSelectEntry(HWND, BackRecord) {
+    TES_NOT_YET_BUILT("BookSelectEntry");
+    UtilRaiseError(1, "BookSelectEntry is not available yet.");
+    return 0;
+}
+
+int BookFocusObject(HWND, PumpObject*) {
+    TES_NOT_YET_BUILT("BookFocusObject");
+    UtilRaiseError(1, "BookFocusObject is not available yet.");
+    return 0;
+}
+
+SectionInstance* BookGetCurrentSection(HWND) {
+    TES_NOT_YET_BUILT("BookGetCurrentSection");
+    UtilRaiseError(1, "BookGetCurrentSection is not available yet.");
+    return nullptr;
+}

@@ -1,0 +1,43 @@
+// The entry services' handlers on the book window: clipboard, context menus, deletion,
+// links, conflicts and reminders.
+#pragma once
+
+#include "pump.h"
+#include "rovuvo.h"
+
+int ClipboardCopyCommand(PumpMsg* msg, uintptr_t* data);
+int ClipboardUpdateEditMenu(PumpMsg* msg, uintptr_t* data);
+int ClipboardRestoreFocus(PumpMsg* msg, uintptr_t* data);
+int ConflictRegisterHandler(PumpMsg* msg, uintptr_t* data);
+int AlarmTimerHandler(PumpMsg* msg, uintptr_t* data);
+int AlarmCreateReminderOnNewFile(PumpMsg* msg, uintptr_t* data);
+int EntryShowContextMenu(PumpMsg* msg, uintptr_t* data);
+int EntryOpenRecordCommand(PumpMsg* msg, uintptr_t* data);
+int ClipboardCheckOwnFormats(PumpMsg* msg, uintptr_t* data);
+// The paste-format check registers these until the next check (5364).
+int ClipboardPasteCommand(PumpMsg* msg, uintptr_t* data);
+int ClipboardPasteOwnFormat(PumpMsg* msg, uintptr_t* data);
+int ClipboardCanPaste(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int ClipboardObjectCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntryDeleteUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntryDeleteCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntryCommandUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntryObjectCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntrySectionMenuCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntryMenuCopyCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntryBuildContextMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int LinkShowLinksCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int LinkMenuUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int ConflictShowCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+
+// ---- Services the book window's deletion calls ----
+struct EntrySectionView; // the section view an entry is shown in
+
+// The section view that shows the entry; none raises an error.
+EntrySectionView* EntryFindSectionView(HWND window, BackRecord entry);
+
+// What message 5442 carries: the section deletes the entry of this view.
+struct EntryDeleteRequest {
+    EntrySectionView* view;
+    BackRecord entry;
+};

@@ -1,0 +1,120 @@
+// Handlers that the book window's tables register and that are not built yet: each
+// answers "not handled", so the rest of its chain still runs.
+#include "entry_handlers.h"
+
+#include "util_base.h"
+
+int ClipboardCopyCommand(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("ClipboardCopyCommand");
+    return PUMP_CONTINUE;
+}
+
+int ClipboardUpdateEditMenu(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("ClipboardUpdateEditMenu");
+    return PUMP_CONTINUE;
+}
+
+int ClipboardRestoreFocus(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("ClipboardRestoreFocus");
+    return PUMP_CONTINUE;
+}
+
+int ConflictRegisterHandler(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("ConflictRegisterHandler");
+    return PUMP_CONTINUE;
+}
+
+int AlarmTimerHandler(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("AlarmTimerHandler");
+    return PUMP_CONTINUE;
+}
+
+int AlarmCreateReminderOnNewFile(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("AlarmCreateReminderOnNewFile");
+    return PUMP_CONTINUE;
+}
+
+int EntryShowContextMenu(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("EntryShowContextMenu");
+    return PUMP_CONTINUE;
+}
+
+int EntryOpenRecordCommand(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("EntryOpenRecordCommand");
+    return PUMP_CONTINUE;
+}
+
+int ClipboardCheckOwnFormats(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("ClipboardCheckOwnFormats");
+    return PUMP_CONTINUE;
+}
+
+int ClipboardPasteCommand(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("ClipboardPasteCommand");
+    return PUMP_CONTINUE;
+}
+
+int ClipboardPasteOwnFormat(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("ClipboardPasteOwnFormat");
+    return PUMP_CONTINUE;
+}
+
+int ClipboardCanPaste(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("ClipboardCanPaste");
+    return PUMP_CONTINUE;
+}
+
+int ClipboardObjectCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("ClipboardObjectCommand");
+    return PUMP_CONTINUE;
+}
+
+int EntryDeleteUpdate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("EntryDeleteUpdate");
+    return PUMP_CONTINUE;
+}
+
+int EntryDeleteCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("EntryDeleteCommand");
+    return PUMP_CONTINUE;
+}
+
+int EntryCommandUpdate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("EntryCommandUpdate");
+    return PUMP_CONTINUE;
+}
+
+int EntryObjectCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("EntryObjectCommand");
+    return PUMP_CONTINUE;
+}
+
+int EntrySectionMenuCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("EntrySectionMenuCommand");
+    return PUMP_CONTINUE;
+}
+
+int EntryMenuCopyCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("EntryMenuCopyCommand");
+    return PUMP_CONTINUE;
+}
+
+int EntryBuildContextMenu(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("EntryBuildContextMenu");
+    return PUMP_CONTINUE;
+}
+
+int LinkShowLinksCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("LinkShowLinksCommand");
+    return PUMP_CONTINUE;
+}
+
+int LinkMenuUpdate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("LinkMenuUpdate");
+    return PUMP_CONTINUE;
+}
+
+int ConflictShowCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("ConflictShowCommand");
+    return PUMP_CONTINUE;
+}

@@ -1,0 +1,10 @@
+// Handlers that the book window's tables register and that are not built yet: each
+// answers "not handled", so the rest of its chain still runs.
+#include "exchange_handlers.h"
+
+#include "util_base.h"
+
+int ImpDropUrlText(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("ImpDropUrlText");
+    return PUMP_CONTINUE;
+}

@@ -1,0 +1,53 @@
+// Handlers that the book window's tables register and that are not built yet: each
+// answers "not handled", so the rest of its chain still runs.
+#include "render_handlers.h"
+
+#include "util_base.h"
+
+int RenderFreePageBitmaps(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("RenderFreePageBitmaps");
+    return PUMP_CONTINUE;
+}
+
+int RenderBuildChildrenOnCreate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("RenderBuildChildrenOnCreate");
+    return PUMP_CONTINUE;
+}
+
+int RenderRelayoutChildren(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("RenderRelayoutChildren");
+    return PUMP_CONTINUE;
+}
+
+int RenderReleaseRow(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("RenderReleaseRow");
+    return PUMP_CONTINUE;
+}
+
+int RenderObjectSetup(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("RenderObjectSetup");
+    return PUMP_CONTINUE;
+}
+
+int RenderTextElementPaint(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("RenderTextElementPaint");
+    return PUMP_CONTINUE;
+}
+
+int RenderFieldBlockPaint(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("RenderFieldBlockPaint");
+    return PUMP_CONTINUE;
+}
+
+int RenderNoOp(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("RenderNoOp");
+    return PUMP_CONTINUE;
+}
+
+#include "util_error.h"
+
+int RenderFieldEdit(HWND, PumpObject*, int) {
+    TES_NOT_YET_BUILT("RenderFieldEdit");
+    UtilRaiseError(1, "RenderFieldEdit is not available yet.");
+    return 0;
+}

@@ -1,0 +1,7 @@
+// Telephony commands of the book window: dialling and the dialling settings.
+#pragma once
+
+#include "pump.h"
+
+int PhoneDialCommand(PumpMsg* msg, uintptr_t* data);
+int PhoneDialingSettings(PumpMsg* msg, uintptr_t* data);

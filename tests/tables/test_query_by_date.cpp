@@ -1,0 +1,66 @@
+// The query by date on a real book: the day before the date is asked for, entries that
+// ended before the date are dropped and their places gather at the end.
+#include "tables_fixture.h"
+
+#include "query_by_date.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names NamesOf(const BackRecord* rows, int count) {
+    Names names;
+    for (int i = 0; i < count; ++i) names.push_back(TesBook::Name(rows[i]));
+    return names;
+}
+
+class QueryByDateTest : public testing::Test {
+protected:
+    const TesDateTime date = TesDate(2026, 3, 2);
+    const TesDateTime upper = TesDate(2026, 3, 3); // the Calendar passes the day after
+    TesBook book;
+};
+
+TEST_F(QueryByDateTest, AnEntryEndedTheDayBeforeIsDroppedAndOneRunningIntoTheDayIsKept) {
+    book.Add(TesDate(2026, 3, 1, 9), TesDate(2026, 3, 1, 10), "ended");
+    book.Add(TesDate(2026, 3, 1, 22), TesDate(2026, 3, 2, 2), "running");
+    book.Add(TesDate(2026, 3, 2, 9), TesDate(2026, 3, 2, 10), "today");
+    book.Add(TesDate(2026, 3, 1, 11), TesDate(2026, 3, 1, 12), "ended too");
+    book.Add(TesDate(2026, 3, 5), TesDate(2026, 3, 5), "later");
+    book.Add(TesDate(2026, 2, 28), TesDate(2026, 3, 4), "before the range");
+    int count = -1;
+    BackRecord* rows = AppQueryRowsByDate(book.Table(), 7, &date, &upper, &count);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(rows, (BackRecord*)-1);
+    EXPECT_EQ(count, 4) << "the length the store returned, holes included";
+    EXPECT_EQ(rows[count], 0) << "still zero-terminated";
+    EXPECT_EQ(NamesOf(rows, count), (Names{ "running", "today", "-1", "-1" }));
+    BackRecListFree(rows);
+}
+
+TEST_F(QueryByDateTest, NothingLeftAnswersNone) {
+    book.Add(TesDate(2026, 3, 1, 9), TesDate(2026, 3, 1, 10));
+    int count = -1;
+    EXPECT_EQ(AppQueryRowsByDate(book.Table(), 7, &date, &upper, &count), nullptr);
+    EXPECT_EQ(AppQueryRowsByDate(book.Table(), 7, &date, &upper, nullptr), nullptr);
+}
+
+TEST_F(QueryByDateTest, WithNothingRemovedTheStoresOrderAndLengthStay) {
+    book.Add(TesDate(2026, 3, 1, 9), TesDate(2026, 3, 2, 0), "ends on the date");
+    book.Add(TesDate(2026, 3, 2, 9), TesDate(2026, 3, 2, 10), "on the date");
+    book.Add(TesDate(2026, 3, 3), TesDate(2026, 3, 3, 10), "on the upper key");
+    int count = -1;
+    BackRecord* rows = AppQueryRowsByDate(book.Table(), 7, &date, &upper, &count);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(rows, (BackRecord*)-1);
+    EXPECT_EQ(NamesOf(rows, count), (Names{ "ends on the date", "on the date", "on the upper key" }));
+    BackRecListFree(rows);
+}
+
+TEST_F(QueryByDateTest, AFailedStoreQueryIsHandedBack) {
+    UtilTrap trap(1);
+    EXPECT_EQ(AppQueryRowsByDate((BackTable)0x7777, 7, &date, &upper, nullptr), (BackRecord*)-1);
+    UtilClearError();
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The deferred refresh queue: merging requests per section and page, one 5360 per non-empty
+// queue, draining in order, and dropping nodes without a book or with a cancelled section.
+#include "tables_fixture.h"
+
+#include "framework_window.h"
+#include "book_tables.h"
+#include "refresh.h"
+
+namespace {
+
+struct QueuedNode {
+    SectionInstance* section;
+    int key;
+    DWORD flags;
+    bool operator==(const QueuedNode&) const = default;
+};
+
+std::vector<QueuedNode> Queue() {
+    std::vector<QueuedNode> nodes;
+    for (DeferredRefresh* n = AppGetRefreshQueue(); n; n = n->next) nodes.push_back({ n->section, n->key, n->flags });
+    return nodes;
+}
+
+SectionInstance* const S = (SectionInstance*)0x1000;
+SectionInstance* const T = (SectionInstance*)0x2000;
+
+class RefreshQueueTest : public testing::Test {
+protected:
+    void SetUp() override {
+        AppCancelEntryRefresh(nullptr, nullptr);
+        window.TakePosted(PUMP_MSG_REFRESH_QUEUE);
+    }
+    void TearDown() override { AppCancelEntryRefresh(nullptr, nullptr); }
+    TesBookWindow window;
+};
+
+TEST_F(RefreshQueueTest, RequestsMergeIntoTheSamePageOrTheWholeSectionAndPostOnce) {
+    HWND w = window.Hwnd();
+    ASSERT_TRUE(AppQueueRefreshFlags(w, S, 3, 0x1));
+    ASSERT_TRUE(AppQueueRefreshFlags(w, S, 5, 0x2));
+    ASSERT_TRUE(AppQueueRefreshFlags(w, S, -1, 0x4));
+    ASSERT_TRUE(AppQueueRefreshFlags(w, S, 3, 0x8));
+    // The last request merges into the first node (same key) - the first match wins.
+    EXPECT_EQ(Queue(), (std::vector<QueuedNode>{ { S, 3, 0x9 }, { S, 5, 0x2 }, { S, -1, 0x4 } }));
+    EXPECT_EQ(window.TakePosted(PUMP_MSG_REFRESH_QUEUE), 1) << "one 5360 per non-empty queue";
+}
+
+TEST_F(RefreshQueueTest, ARequestAfterAWholeSectionNodeMergesIntoIt) {
+    HWND w = window.Hwnd();
+    ASSERT_TRUE(AppQueueRefreshFlags(w, S, -1, 0x1));
+    ASSERT_TRUE(AppQueueRefreshFlags(w, S, 7, 0x2));
+    ASSERT_TRUE(AppQueueRefreshFlags(w, T, 7, 0x4));
+    EXPECT_EQ(Queue(), (std::vector<QueuedNode>{ { S, -1, 0x3 }, { T, 7, 0x4 } }));
+    EXPECT_EQ(window.TakePosted(PUMP_MSG_REFRESH_QUEUE), 1);
+}
+
+TEST_F(RefreshQueueTest, DrainingWithoutABookDropsEveryNodeAndTheNextRequestPostsAgain) {
+    HWND w = window.Hwnd();
+    ASSERT_TRUE(AppQueueRefresh(w, S, 3));
+    ASSERT_TRUE(AppQueueRefresh(w, T, -1));
+    TesEventRecorder recorder(w);
+    recorder.Listen(PUMP_MSG_REFRESH_SECTION);
+    ASSERT_TRUE(PumpAddEventEvent(w, PUMP_MSG_REFRESH_QUEUE, PUMP_APPEND, nullptr, AppDrainRefreshQueue, nullptr));
+    EXPECT_EQ(PumpRaiseEventEvent(w, PUMP_MSG_REFRESH_QUEUE, 0, 0, nullptr, nullptr), 1);
+    EXPECT_TRUE(Queue().empty());
+    EXPECT_EQ(recorder.Count(PUMP_MSG_REFRESH_SECTION), 0u) << "no book: nothing is refreshed";
+    window.TakePosted(PUMP_MSG_REFRESH_QUEUE);
+    ASSERT_TRUE(AppQueueRefresh(w, S, 3));
+    EXPECT_EQ(window.TakePosted(PUMP_MSG_REFRESH_QUEUE), 1) << "an emptied queue posts again";
+}
+
+TEST_F(RefreshQueueTest, DrainingRefreshesWholeSectionsInOrderAndKeepsWhatFailed) {
+    HWND w = window.Hwnd();
+    window.Data()->SectionInstances = S; // a book is open
+    ASSERT_TRUE(AppQueueRefreshFlags(w, S, -1, 0x10));
+    ASSERT_TRUE(AppQueueRefreshFlags(w, T, -1, 0x20));
+    TesEventRecorder recorder(w);
+    recorder.Listen(PUMP_MSG_REFRESH_SECTION);
+    ASSERT_TRUE(PumpAddEventEvent(w, PUMP_MSG_REFRESH_QUEUE, PUMP_APPEND, nullptr, AppDrainRefreshQueue, nullptr));
+    EXPECT_EQ(PumpRaiseEventEvent(w, PUMP_MSG_REFRESH_QUEUE, 0, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(recorder.Events(), (std::vector<TesRecordedEvent>{ { PUMP_MSG_REFRESH_SECTION, 0x10, (LPARAM)S, 0 },
+                                                                  { PUMP_MSG_REFRESH_SECTION, 0x20, (LPARAM)T, 0 } }));
+    EXPECT_TRUE(Queue().empty());
+
+    // A section that fails its refresh keeps its node and every node after it.
+    ASSERT_TRUE(AppQueueRefreshFlags(w, S, -1, 0x1));
+    ASSERT_TRUE(AppQueueRefreshFlags(w, T, -1, 0x2));
+    TesEventRecorder failing(w);
+    failing.Listen(PUMP_MSG_REFRESH_SECTION, PUMP_FAIL);
+    recorder.Clear();
+    EXPECT_EQ(PumpRaiseEventEvent(w, PUMP_MSG_REFRESH_QUEUE, 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(Queue(), (std::vector<QueuedNode>{ { S, -1, 0x1 }, { T, -1, 0x2 } }));
+    UtilClearError();
+    window.Data()->SectionInstances = nullptr;
+}
+
+TEST_F(RefreshQueueTest, CancellingASectionDropsOnlyItsNodes) {
+    HWND w = window.Hwnd();
+    ASSERT_TRUE(AppQueueRefresh(w, S, 1));
+    ASSERT_TRUE(AppQueueRefresh(w, T, 2));
+    ASSERT_TRUE(AppQueueRefresh(w, S, 3));
+    EXPECT_EQ(AppCancelEntryRefresh(w, S), 1);
+    EXPECT_EQ(Queue(), (std::vector<QueuedNode>{ { T, 2, 0 } }));
+    EXPECT_EQ(AppCancelEntryRefresh(w, nullptr), 1);
+    EXPECT_TRUE(Queue().empty());
+}
+
+TEST_F(RefreshQueueTest, AnEntryRefreshWithNoButtonHeldQueuesTheWholeSection) {
+    ASSERT_TRUE(AppQueueEntryRefreshFlags(window.Hwnd(), S, 0x40));
+    EXPECT_EQ(Queue(), (std::vector<QueuedNode>{ { S, -1, 0x40 } }));
+}
+
+TEST_F(RefreshQueueTest, AStoreNoticePostsADrain) {
+    PumpMsg m = PumpMsg();
+    m.window = window.Hwnd();
+    m.message = PUMP_MSG_STORE_NOTICE;
+    EXPECT_EQ(AppOnStoreChange(&m, nullptr), 1);
+    EXPECT_EQ(window.TakePosted(PUMP_MSG_REFRESH_QUEUE), 1);
+}
+
+}  // namespace
