@@ -33,8 +33,8 @@ BOOL AppStoreRestrictSections(void) {
     return proc();
 }
 
-BOOL AppStoreSetMessageDispatcher(int (*dispatch)(HWND, MSG*)) {
-    auto proc = (BOOL(*)(int (*)(HWND, MSG*)))(void*)StoreProc("BackSetMessageDispatcher");
+BOOL AppStoreSetMessageDispatcher(LRESULT (*dispatch)(HWND, MSG*)) {
+    auto proc = (BOOL(*)(LRESULT (*)(HWND, MSG*)))(void*)StoreProc("BackSetMessageDispatcher");
     if (!proc) {
         TES_NOT_YET_BUILT("BackSetMessageDispatcher");
         return TRUE; // the store runs no message loop of its own to hand it to

@@ -71,23 +71,32 @@ int AppRegisterBookHandlers(HWND window) {
 int AppOnSettingChange(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
 int AppRichEditPreload(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
 
-int DdeServerStart(HWND) {
+BOOL DdeServerStart(HWND) {
     g_doubles.log.push_back("dde start");
     return !g_doubles.Fails("dde start");
 }
-void DdeServerStop(HWND) { g_doubles.log.push_back("dde stop"); }
-void BookDestroySplash(void) { g_doubles.log.push_back("splash gone"); }
-int AppDispatchMessage(HWND, MSG* message) { return (int)DispatchMessageA(message); }
+int DdeServerStop(HWND) {
+    g_doubles.log.push_back("dde stop");
+    return 1;
+}
+BOOL BookDestroySplash(void) {
+    g_doubles.log.push_back("splash gone");
+    return TRUE;
+}
+LRESULT AppDispatchMessage(HWND, MSG* message) { return DispatchMessageA(message); }
 
 int AppInitWindowColours(HWND window) {
     AppData* d = AppGetData(window);
     g_doubles.log.push_back("colours" + Flag("session", d->StoreSessionOpen) + Flag("cache", d->DirectoryCache != nullptr));
     return !g_doubles.Fails("colours");
 }
-void BookDeleteStockObjects(HWND window, int all) {
+void BookDeleteStockObjects(HWND window, BOOL all) {
     g_doubles.log.push_back("stock objects" + Flag("all", all) + Flag("framework", PumpFindWindow(window) != nullptr));
 }
-void AppSaveWindowPlacement(HWND) { g_doubles.log.push_back("placement"); }
+int AppSaveWindowPlacement(HWND) {
+    g_doubles.log.push_back("placement");
+    return 1;
+}
 BOOL AppWriteSettingInt(HWND, const char*, const char* name, int value, int) {
     g_doubles.log.push_back(std::string("write ") + name);
     g_doubles.settingsWritten.emplace_back(name, value);
@@ -102,7 +111,7 @@ int ExtLoadAll(HWND window) {
 
 BOOL AppStoreHasAddressSection(void) { return g_doubles.hasAddressSection; }
 BOOL AppStoreRestrictSections(void) { return g_doubles.restrictSections; }
-BOOL AppStoreSetMessageDispatcher(int (*)(HWND, MSG*)) { return TRUE; }
+BOOL AppStoreSetMessageDispatcher(LRESULT (*)(HWND, MSG*)) { return TRUE; }
 BOOL AppStoreWindowInit(HWND, int) { return TRUE; }
 
 // The rendering helpers: the page-object walk is small enough to stand in for real.
