@@ -74,23 +74,31 @@ TEST_F(BookWindowTest, CreationGivesTheWindowItsPresetDataBlockAndFrameworkRecor
     EXPECT_EQ(link->record->creationFlags, (DWORD)APP_BOOK_PUMP_FLAGS);
     EXPECT_EQ((WNDPROC)GetWindowLongPtrA(w, GWLP_WNDPROC), PumpSubclassWndProc);
     EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_POST_CREATE).size(), 1u);
-    // The data exchange server starts after every kind is registered.
-    Log log = g_doubles.log;
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "dde start");
-    EXPECT_EQ(log.front(), "start mail ''");
+    // Page kinds, the divider leaf kind and every section kind, then the data exchange server.
+    EXPECT_EQ(g_doubles.log, (Log{"divider pages", "front cover", "entry state", "start mail ''",
+                                  "start calendar 'Calendar'", "start todo 'To Do'", "start address 'Address'",
+                                  "start calls 'Calls'", "start web 'Web Addresses'", "start planner 'Planner'",
+                                  "start notepad 'Notepad'", "start anniversary 'Anniversary'", "back cover",
+                                  "dde start"}));
     DestroyWindow(w);
 }
 
 TEST_F(BookWindowTest, CreationFailingAfterTheFrameworkRecordRaisesClosingAndFails) {
-    SetSectionValue("Extra", "test_window_section.dll");
-    g_doubles.failing.insert("dde start");
-    HWND w = Create();
-    EXPECT_EQ(w, nullptr);
-    // The extension kind was registered, then let go of on the closing message.
-    EXPECT_NE(std::find(g_doubles.log.begin(), g_doubles.log.end(), "dde start"), g_doubles.log.end());
-    EXPECT_EQ(GetModuleHandleA("test_window_section.dll"), nullptr);
-    EXPECT_FALSE(TakeQuit());
+    for (const char* failing : {"divider pages", "front cover", "entry state", "back cover", "dde start"}) {
+        SCOPED_TRACE(failing);
+        g_doubles.Reset();
+        SetSectionValue("Extra", "test_window_section.dll");
+        g_doubles.failing.insert(failing);
+        HWND w = Create();
+        EXPECT_EQ(w, nullptr);
+        // Every handler registered so far hears the closing message on the framework's procedure.
+        ASSERT_GE(g_doubles.log.size(), 2u);
+        EXPECT_EQ(g_doubles.log[g_doubles.log.size() - 2], failing);
+        EXPECT_EQ(g_doubles.log.back(), "closing subclassed=1");
+        // An extension kind registered before the failure was let go of.
+        EXPECT_EQ(GetModuleHandleA("test_window_section.dll"), nullptr);
+        EXPECT_FALSE(TakeQuit());
+    }
 }
 
 TEST_F(BookWindowTest, StartupMessageRunsItsStepsInOrder) {
@@ -102,8 +110,9 @@ TEST_F(BookWindowTest, StartupMessageRunsItsStepsInOrder) {
     const char* commandLine = "Diary.tes";
     RunStartup(w, SW_SHOWMAXIMIZED, (LPARAM)commandLine);
 
-    EXPECT_EQ(g_doubles.log, (Log{"tables tracker=1 registered=0", "rtf data object", "colours session=1 cache=1",
-                                  "mail init session=1 clipboard=0", "extensions attached=0"}));
+    EXPECT_EQ(g_doubles.log, (Log{"tables tracker=1 registered=0", "widget handlers", "rtf data object",
+                                  "colours session=1 cache=1", "print handlers", "mail init session=1 clipboard=0",
+                                  "icon bar", "bubble help", "extensions attached=0", "deferred refresh"}));
     AppData* d = AppGetData(w);
     EXPECT_TRUE(d->DateTrackerAllowed);
     EXPECT_TRUE(d->AppWindowRegistered);
@@ -133,7 +142,7 @@ TEST_F(BookWindowTest, StartupMessageRunsItsStepsInOrder) {
     g_doubles.log.clear();
     DispatchMessageA(&posted[1]);
     EXPECT_TRUE(d->LayoutEnabled);
-    EXPECT_EQ(g_doubles.log, Log{"splash gone"});
+    EXPECT_EQ(g_doubles.log, (Log{"start section", "splash gone"}));
     EXPECT_TRUE(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_STARTUP_DONE).empty());
     g_doubles.log.clear();
     SendMessageA(w, PUMP_MSG_STARTUP_DONE, 0, 0);
@@ -151,9 +160,13 @@ TEST_F(BookWindowTest, AFailingStartupStepIsReportedAndEndsTheMessageLoop) {
         const char* lastLogged;
     } cases[] = {
         {"tables", "tables tracker=1 registered=0"},
+        {"widget handlers", "widget handlers"},
         {"rtf data object", "rtf data object"},
         {"colours", "colours session=1 cache=1"},
+        {"print handlers", "print handlers"},
         {"mail init", "mail init session=1 clipboard=0"},
+        {"icon bar", "icon bar"},
+        {"bubble help", "bubble help"},
         {"extensions", "extensions attached=0"},
     };
     for (const Case& c : cases) {
@@ -167,7 +180,11 @@ TEST_F(BookWindowTest, AFailingStartupStepIsReportedAndEndsTheMessageLoop) {
         RunStartup(w);
         ASSERT_FALSE(g_doubles.log.empty());
         EXPECT_EQ(g_doubles.log.back(), c.lastLogged);
-        EXPECT_EQ(boxes.Count(), 1u);
+        ASSERT_EQ(boxes.Count(), 1u);
+        char context[256] = {};
+        LoadStringA(UtilGetResourceModule(), 13997, context, sizeof context);
+        EXPECT_STRNE(context, "");
+        EXPECT_NE(boxes.Shown()[0].find(context), std::string::npos) << boxes.Shown()[0];
         EXPECT_TRUE(TakeQuit());
         EXPECT_FALSE(AppGetData(w)->ServicesAttached);
         EXPECT_TRUE(TakePosted(w, PUMP_MSG_OPEN_COMMAND_LINE, PUMP_MSG_STARTUP_DONE).empty());
@@ -202,8 +219,10 @@ TEST_F(BookWindowTest, DestructionReleasesInOrderAndLeavesTheClipboardChain) {
     g_doubles.log.clear();
     DestroyWindow(w);
     // The framework lets go before the stock objects are deleted.
-    EXPECT_EQ(g_doubles.log, (Log{"close modeless", "mail shutdown", "rtf unload", "write MinimizeToolBar", "placement", "ldap unload",
-                                  "dde stop", "stock objects all=1 framework=0"}));
+    EXPECT_EQ(g_doubles.log,
+              (Log{"close modeless", "mail shutdown", "icon bar off", "rtf unload", "widget handlers off",
+                   "write MinimizeToolBar", "placement", "bubble help off", "sounds off", "ldap unload", "dde stop",
+                   "stock objects all=1 framework=0"}));
     EXPECT_EQ(PumpFindWindow(w), nullptr);
     EXPECT_EQ(GetClipboardViewer(), viewer);
     EXPECT_TRUE(TakeQuit());

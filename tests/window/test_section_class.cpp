@@ -65,7 +65,9 @@ TEST_F(BookWindowTest, BuiltInKindsRegisterInTheirFixedOrderUnderTheStoreConditi
         EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_SECTIONS_START), words);
         EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_LIST_CLASSES), words);
         EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_LIST_CLASSES_COMBO), words);
+        // The closing chain: the kinds newest first, ahead of the page kinds' own handler (no words).
         std::reverse(words.begin(), words.end());
+        words.push_back(0);
         EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_CLOSING), words);
         DestroyWindow(w);
         TakeQuit();

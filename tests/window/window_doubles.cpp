@@ -7,6 +7,9 @@
 #include "book_tables.h"
 #include "book_window_links.h"
 #include "section_class.h"
+#include "book/book.h"
+#include "bookfile/bookfile.h"
+#include "entry/entry.h"
 #include "bookfile/section_instance.h"
 #include "net/net.h"
 #include "render/render.h"
@@ -127,3 +130,44 @@ int AppCloseModelessDialogs(HWND) {
     g_doubles.log.push_back("close modeless");
     return 1;
 }
+
+// The book window's own services, the entry services and the book file services.
+namespace {
+BOOL Logged(const char* name) {
+    g_doubles.log.push_back(name);
+    return !g_doubles.Fails(name);
+}
+} // namespace
+
+// The first page kind also watches the closing message, so that tests see it raised.
+int LogClosing(PumpMsg* msg, uintptr_t*) {
+    bool subclassed = (WNDPROC)GetWindowLongPtrA(msg->window, GWLP_WNDPROC) == PumpSubclassWndProc;
+    g_doubles.log.push_back(std::string("closing subclassed=") + (subclassed ? "1" : "0"));
+    return PUMP_CONTINUE;
+}
+BOOL BookRegisterDividerPages(HWND window) {
+    if (!PumpAddEventEvent(window, PUMP_MSG_CLOSING, PUMP_APPEND, nullptr, LogClosing, nullptr)) return FALSE;
+    return Logged("divider pages");
+}
+BOOL BookRegisterFrontCover(HWND) { return Logged("front cover"); }
+BOOL BookRegisterBackCover(HWND) { return Logged("back cover"); }
+BOOL BookInstallWidgetHandlers(HWND) { return Logged("widget handlers"); }
+void BookUninstallWidgetHandlers(HWND) { Logged("widget handlers off"); }
+BOOL BookIconBarAttach(HWND) { return Logged("icon bar"); }
+void BookIconBarDestroy(HWND) { Logged("icon bar off"); }
+BOOL BookBubbleHelpLoad(HWND) { return Logged("bubble help"); }
+void BookBubbleHelpUnload(HWND) { Logged("bubble help off"); }
+BOOL BookPostDeferredRefresh(HWND) {
+    Logged("deferred refresh");
+    return FALSE; // not looked at
+}
+BOOL PrintAttachBookHandlers(HWND) { return Logged("print handlers"); }
+
+BOOL EntryInitWindowState(HWND) { return Logged("entry state"); }
+int EntryInvalidatePageObjects(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
+
+BOOL FileShowStartSection(HWND) {
+    Logged("start section");
+    return FALSE; // not looked at
+}
+void PrefsUnloadPlaySound(HWND) { Logged("sounds off"); }
