@@ -132,7 +132,12 @@ void AppStartupSteps(HWND window, AppData* data, WPARAM wParam, LPARAM lParam) {
     AppRequire(BookBubbleHelpLoad(window), "BookBubbleHelpLoad");
     AppRequire(ExtLoadAll(window), "ExtLoadAll");
     data->ServicesAttached = TRUE;
-    BookPostDeferredRefresh(window);
+    // The rebuild's outcome does not decide the start-up.
+    try {
+        BookPostDeferredRefresh(window);
+    } catch (CTesException*) {
+    }
+    UtilClearError();
     // 10
     PostMessageA(window, PUMP_MSG_OPEN_COMMAND_LINE, wParam, lParam);
     // 11

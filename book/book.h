@@ -20,8 +20,8 @@ void BookIconBarDestroy(HWND window);
 BOOL BookBubbleHelpLoad(HWND window);
 void BookBubbleHelpUnload(HWND window);
 
-// Posts the deferred rebuild of the object tree.
-BOOL BookPostDeferredRefresh(HWND window);
+// Posts the deferred rebuild of the object tree (built with the handler tables' neighbours).
+int BookPostDeferredRefresh(HWND window);
 
 // The print commands of the section menus.
 BOOL PrintAttachBookHandlers(HWND window);

@@ -47,11 +47,6 @@ void BookBubbleHelpUnload(HWND) {
     TES_NOT_YET_BUILT("BookBubbleHelpUnload");
 }
 
-BOOL BookPostDeferredRefresh(HWND) {
-    TES_NOT_YET_BUILT("BookPostDeferredRefresh");
-    return FALSE; // nothing posted; the caller does not look at the result
-}
-
 BOOL PrintAttachBookHandlers(HWND) {
     TES_NOT_YET_BUILT("PrintAttachBookHandlers");
     return TRUE;

@@ -193,6 +193,19 @@ TEST_F(BookWindowTest, AFailingStartupStepIsReportedAndEndsTheMessageLoop) {
     }
 }
 
+TEST_F(BookWindowTest, AFailingDeferredRebuildDoesNotStopTheStartup) {
+    g_doubles.failing.insert("deferred refresh");
+    HWND w = Create();
+    ASSERT_NE(w, nullptr);
+    TesScriptedMessageBoxes boxes;
+    RunStartup(w);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_FALSE(TakeQuit());
+    EXPECT_FALSE(UtilIsErrorPending());
+    EXPECT_EQ(TakePosted(w, PUMP_MSG_OPEN_COMMAND_LINE, PUMP_MSG_STARTUP_DONE).size(), 2u);
+    DestroyWindow(w);
+}
+
 TEST_F(BookWindowTest, MinimisedToolBarRenamesItsMenuItemAndIsWrittenBackOnDestruction) {
     ASSERT_TRUE(UtilWriteProfileInt("Software\\Kelva\\Tessarine\\99.1\\Settings", "MinimizeToolBar", 1, nullptr, 0));
     HWND w = Create(true);

@@ -157,9 +157,10 @@ BOOL BookIconBarAttach(HWND) { return Logged("icon bar"); }
 void BookIconBarDestroy(HWND) { Logged("icon bar off"); }
 BOOL BookBubbleHelpLoad(HWND) { return Logged("bubble help"); }
 void BookBubbleHelpUnload(HWND) { Logged("bubble help off"); }
-BOOL BookPostDeferredRefresh(HWND) {
+int BookPostDeferredRefresh(HWND) {
     Logged("deferred refresh");
-    return FALSE; // not looked at
+    if (g_doubles.Fails("deferred refresh")) UtilRaiseError(1, "deferred refresh refused");
+    return 0; // not looked at
 }
 BOOL PrintAttachBookHandlers(HWND) { return Logged("print handlers"); }
 
