@@ -1,0 +1,38 @@
+// The main book window ("PkBook"): its class procedure, its creation with the
+// data block and the section kinds, the deferred start-up, the end of start-up
+// and the destruction in order.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "pump.h"
+
+// Framework flags of the book window's record.
+#define APP_BOOK_PUMP_FLAGS 0x3171
+
+// Timers the book window starts and stops itself.
+enum : UINT {
+    APP_TIMER_TYPEAHEAD = 88,
+    APP_TIMER_RICHEDIT_PRELOAD = 107,
+    APP_TIMER_MINUTE = 25739,
+    APP_TIMER_MINUTE_ALIGN = 25740,
+    APP_TIMER_FILE_REFRESH = 25741,
+    APP_TIMER_MAIL = 25743
+};
+
+#define APP_BOOK_MIN_TRACK_WIDTH 542
+#define APP_BOOK_MIN_TRACK_HEIGHT 440
+
+LRESULT CALLBACK AppMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL AppCreateBookWindow(HWND window);
+// Handler of PUMP_MSG_POST_CREATE (wParam the show state, lParam the command line after the switch).
+int AppOnStartupMessage(PumpMsg* msg, uintptr_t* data);
+// Handler of PUMP_MSG_STARTUP_DONE, once.
+int AppStartupFinish(PumpMsg* msg, uintptr_t* data);
+void AppDestroyBookWindow(HWND window);
+void AppSetTrackSize(HWND window, MINMAXINFO* info);
+void AppChangeClipboardChain(HWND window, HWND leaving, HWND successor);
+
+// The due count of the file-refresh timer from the tick count and the "FileRefresh" setting.
+DWORD AppFileRefreshDue(DWORD ticks, int fileRefresh);

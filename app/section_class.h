@@ -1,0 +1,79 @@
+// Section kinds of a book window: one SectionClass per built-in kind, page kind
+// and extension library, the handlers each kind and each started section
+// instance register, and the request with which dialogs have them fill lists.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "pump.h"
+
+struct SectionInstance;
+
+#define SECTION_CLASS_TAG 0x12345678u
+
+// Section type codes of the built-in kinds.
+enum : DWORD {
+    SECTION_TYPE_CALENDAR = 256,
+    SECTION_TYPE_PLANNER = 512,
+    SECTION_TYPE_TODO = 768,
+    SECTION_TYPE_ADDRESS = 1024,
+    SECTION_TYPE_NOTEPAD = 1296,
+    SECTION_TYPE_ANNIVERSARY = 1536,
+    SECTION_TYPE_CALLS = 1792,
+    SECTION_TYPE_INTRAY = 2048,
+    SECTION_TYPE_WEB = 2304
+};
+
+struct SectionClass {
+    SectionClass* prev;         // the window's SectionClasses
+    SectionClass* next;
+    DWORD tag;                  // SECTION_CLASS_TAG
+    // Filled by the kind's start function from here on.
+    DWORD type;
+    char* name;                 // a copy of the registration name
+    HMODULE library;            // an extension's library; 0 for built-in kinds
+    HMODULE resourceModule;     // holds the section's strings and bitmaps
+    UINT nameStringId;
+    const char* kindText;       // the kind's cached text
+    BOOL unlisted;              // never offered in section-class lists
+    UINT moveCursorId;          // dragging one entry; nonzero also offers the page corner
+    UINT resourceIds[9];        // several / copy one / copy several cursors ... clipboard tool cursors
+    UINT secondStringId;        // the icon bitmap shown by the clipboard tool
+    UINT resourceId;
+};
+
+// The lparam of PUMP_MSG_LIST_SECTIONS(_COMBO) and PUMP_MSG_LIST_CLASSES(_COMBO).
+struct SectionListRequest {
+    HWND control;               // the list box or combo box to fill
+    DWORD type;                 // 0 = any
+    BOOL selectCurrent;         // select the left page's section, or the nearest listed one before it
+    BOOL includeCovers;
+    DWORD requiredFlags;        // bits the section record's flags must all have
+    BOOL includeDividers;
+    BOOL skipFlag8;             // leave out sections whose flags have bit 8
+    BOOL hiddenOnly;            // list only hidden sections
+    DWORD excludedType;         // with type 0: a kind left out of class lists
+};
+
+// The start function every section kind supplies; extension libraries export it
+// as "SectionStart".
+typedef BOOL (*SectionStartProc)(HWND window, SectionClass* record);
+
+// Registers every kind of the window in the fixed order; false fails the window's creation.
+BOOL AppRegisterSections(HWND window);
+BOOL AppRegisterSection(HWND window, SectionStartProc start, const char* name, HMODULE library);
+
+// Per class (caller word 0: the SectionClass).
+int AppStartSectionInstance(PumpMsg* msg, uintptr_t* data);
+int AppUnloadAddins(PumpMsg* msg, uintptr_t* data);
+int SectClassFillListBox(PumpMsg* msg, uintptr_t* data);
+int SectClassFillComboBox(PumpMsg* msg, uintptr_t* data);
+
+// Per section instance (caller word 0: the SectionInstance).
+int SectFindInstanceByType(PumpMsg* msg, uintptr_t* data);
+int SectFillListBox(PumpMsg* msg, uintptr_t* data);
+int SectFillComboBox(PumpMsg* msg, uintptr_t* data);
+
+// The registry key that lists extension section libraries by value name.
+#define SECTION_EXTENSIONS_KEY "Software\\Kelva\\Tessarine\\99.1\\Sections"

@@ -1,0 +1,53 @@
+// Book window services that the main window's start-up and destruction call,
+// until the book window subsystem is built. Each registers or attaches nothing,
+// since the kinds, bars and handlers it would install do not exist yet.
+#include "book.h"
+
+#include "tsutil.h"
+
+BOOL BookRegisterDividerPages(HWND) {
+    TES_NOT_YET_BUILT("BookRegisterDividerPages");
+    return TRUE;
+}
+
+BOOL BookRegisterFrontCover(HWND) {
+    TES_NOT_YET_BUILT("BookRegisterFrontCover");
+    return TRUE;
+}
+
+BOOL BookRegisterBackCover(HWND) {
+    TES_NOT_YET_BUILT("BookRegisterBackCover");
+    return TRUE;
+}
+
+BOOL BookInstallWidgetHandlers(HWND) {
+    TES_NOT_YET_BUILT("BookInstallWidgetHandlers");
+    return TRUE;
+}
+
+void BookUninstallWidgetHandlers(HWND) {
+    TES_NOT_YET_BUILT("BookUninstallWidgetHandlers");
+}
+
+BOOL BookIconBarAttach(HWND) {
+    TES_NOT_YET_BUILT("BookIconBarAttach");
+    return TRUE;
+}
+
+void BookIconBarDestroy(HWND) {
+    TES_NOT_YET_BUILT("BookIconBarDestroy");
+}
+
+BOOL BookBubbleHelpLoad(HWND) {
+    TES_NOT_YET_BUILT("BookBubbleHelpLoad");
+    return TRUE;
+}
+
+void BookBubbleHelpUnload(HWND) {
+    TES_NOT_YET_BUILT("BookBubbleHelpUnload");
+}
+
+BOOL PrintAttachBookHandlers(HWND) {
+    TES_NOT_YET_BUILT("PrintAttachBookHandlers");
+    return TRUE;
+}

@@ -1,0 +1,9 @@
+// Services of the Calendar section that the main book window's creation calls.
+#pragma once
+
+#include <windows.h>
+
+struct SectionClass;
+
+// Start function of the Calendar section kind.
+BOOL CalSectionStart(HWND window, SectionClass* record);

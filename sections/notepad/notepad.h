@@ -1,0 +1,14 @@
+// Services of the Notepad section that the main book window's creation calls.
+#pragma once
+
+#include <windows.h>
+
+struct SectionClass;
+
+// Start function of the Notepad section kind.
+BOOL NotepadClassInit(HWND window, SectionClass* record);
+
+// The rich-text data object of the book window; 0 fails the start-up.
+BOOL RtfDataObject(HWND window);
+// Frees the rich-edit library at window destruction.
+void RtfUnloadRichEdit(void);
