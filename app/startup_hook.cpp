@@ -29,7 +29,10 @@ BOOL HelpOnRelease() {
 
 AppHookRecord* AppHookRecordAdd(void) {
     AppHookRecord* record = (AppHookRecord*)LocalAlloc(LPTR, sizeof(AppHookRecord));
-    if (!record) UtilRaiseError(3, (unsigned)sizeof(AppHookRecord));
+    if (!record) {
+        UtilRaiseError(3, (unsigned)sizeof(AppHookRecord));
+        return nullptr;
+    }
     record->next = g_App.HookList;
     if (g_App.HookList) g_App.HookList->prev = record;
     g_App.HookList = record;

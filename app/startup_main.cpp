@@ -248,10 +248,14 @@ int AppInitMain(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show
 
         AppStartupFaultPoint(2, 11);
         AppHookRecord* record = AppHookRecordAdd();
+        if (!record) throw UtilGetError();  // a caller's trap kept the raise from throwing
         state = 11;
         AppStartupFaultPoint(2, 12);
         record->hook = SetWindowsHookExA(WH_KEYBOARD, AppKeyboardHook, program, GetCurrentThreadId());
-        if (!record->hook) UtilRaiseError(5, "SetWindowsHookExA");
+        if (!record->hook) {
+            UtilRaiseError(5, "SetWindowsHookExA");
+            throw UtilGetError();
+        }
         record->process = GetCurrentProcess();
         state = 12;
 
