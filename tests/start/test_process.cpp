@@ -14,6 +14,8 @@ struct Program {
         std::string line = std::string("tessarine.exe ") + args;
         STARTUPINFOA si = {};
         si.cb = sizeof si;
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = SW_SHOWNOACTIVATE;  // leave the focus where it is
         return CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != FALSE;
     }
     // The first top-level window of the class owned by the process, waited for.

@@ -194,6 +194,11 @@ TEST_F(SplashTest, FocusToTheBookKeepsTheSplashAndToAnyOtherWindowRemovesIt) {
                                  GetModuleHandleA(nullptr), nullptr);
     HWND w = BookShowSplash(GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(w, nullptr);
+    ShowWindow(book, SW_SHOW);
+    SetForegroundWindow(book);
+    SetFocus(book);
+    Pump();
+    ASSERT_TRUE(IsWindow(w)) << "the focus moving to the book keeps the splash";
     SendMessageA(w, WM_KILLFOCUS, (WPARAM)book, 0);
     Pump();
     EXPECT_TRUE(IsWindow(w));

@@ -109,7 +109,7 @@ TEST_F(StartupTest, AFaultAtEachStepUndoesExactlyTheCompletedStepsAndReportsOnce
         StartTrace trace;
         trace.FailAt(row.sequence, row.step);
         HWND window = (HWND)1;
-        int ok = AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &window);
+        int ok = AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window);
         EXPECT_EQ(ok, 0);
         EXPECT_EQ(StartTrace::s_actions, row.expected);
         EXPECT_EQ(boxes.Count(), 1u) << "the failure is reported exactly once";
@@ -124,7 +124,7 @@ TEST_F(StartupTest, StartsWithTheMenuAndShutsDownInOrderLeavingNothingBehind) {
     TesScriptedMessageBoxes boxes;
     StartTrace trace;
     HWND window = nullptr;
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &window), 1);
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
     ASSERT_TRUE(IsWindow(window));
     EXPECT_TRUE(StartTrace::s_actions.empty());
     EXPECT_EQ(boxes.Count(), 0u);
@@ -162,7 +162,7 @@ TEST_F(StartupTest, TheFileMenuDropsTheCommandsItsStoreModeDoesNotOffer) {
         TesScriptedMessageBoxes boxes;
         StoreModeScope mode(row.mode);
         HWND window = nullptr;
-        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &window), 1);
+        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
         HMENU file = GetSubMenu(GetMenu(window), 0);
         ASSERT_NE(file, nullptr);
         for (UINT id : hostedOnly) EXPECT_EQ(MenuHasCommand(file, id), row.mode == 2) << id;
@@ -192,7 +192,7 @@ TEST_F(StartupTest, TheMessageQueueIsAskedFrom120DownTo50) {
         g_sizesTried.clear();
         g_sizeGranted = 0;
         HWND window = nullptr;
-        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &window), 0);
+        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 0);
         ASSERT_EQ(g_sizesTried.size(), 71u);
         EXPECT_EQ(g_sizesTried.front(), 120);
         EXPECT_EQ(g_sizesTried.back(), 50);
@@ -205,7 +205,7 @@ TEST_F(StartupTest, TheMessageQueueIsAskedFrom120DownTo50) {
         g_sizesTried.clear();
         g_sizeGranted = 97;
         HWND window = nullptr;
-        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &window), 1);
+        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
         EXPECT_EQ(g_sizesTried.size(), 24u);
         AppShutdown(GetModuleHandleA(nullptr), window);
     }
@@ -224,7 +224,7 @@ TEST_F(StartupTest, TheCurrentVCardFormatFollowsTheUserSetting) {
         else UtilWriteProfileString(key, "vCardVersion", nullptr, nullptr, UTIL_PROFILE_USER);
         TesScriptedMessageBoxes boxes;
         HWND window = nullptr;
-        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &window), 1);
+        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
         EXPECT_EQ(g_App.CurrentVCardFormat, g_App.ClipboardFormats[row.expected]);
         EXPECT_EQ(g_App.CurrentCalendarFormat, g_App.ClipboardFormats[APP_CF_VCALENDAR]);
         EXPECT_EQ(g_App.ClipboardFormats[APP_CF_ENTRIES], RegisterClipboardFormatA("Kelva Tessarine 6.0"));
