@@ -270,3 +270,74 @@ TEST(StartupStrings, LoadStringGivesAnExactBlockAndRaises41WhenMissing) {
     EXPECT_EQ(UtilGetErrorCode(), 41);
     UtilClearError();
 }
+
+namespace {
+struct Closer {
+    DWORD pid;
+};
+DWORD WINAPI CloseLater(void* param) {
+    DWORD pid = ((Closer*)param)->pid;
+    Sleep(1500);
+    for (HWND w = FindWindowExA(nullptr, nullptr, "PkBook", nullptr); w; w = FindWindowExA(nullptr, w, "PkBook", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner == pid) PostMessageA(w, WM_CLOSE, 0, 0);
+    }
+    return 0;
+}
+}  // namespace
+
+TEST_F(StartupTest, HostedRestartWaitsForTheNamedProcessToEnd) {
+    char line[] = "tessarine.exe -nosplash";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOWNOACTIVATE;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    WaitForInputIdle(pi.hProcess, 30000);
+    Closer closer = {pi.dwProcessId};
+    HANDLE thread = CreateThread(nullptr, 0, CloseLater, &closer, 0, nullptr);
+
+    TesScriptedMessageBoxes boxes;
+    StoreModeScope mode(1);
+    std::string cmd = "-restart:" + std::to_string(pi.dwProcessId);
+    HWND window = nullptr;
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, cmd.c_str(), SW_SHOWNOACTIVATE, &window), 1);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), (DWORD)WAIT_OBJECT_0) << "the start waited for the old process";
+    EXPECT_EQ(g_App.SplashWindow, nullptr) << "a restart shows no splash";
+    EXPECT_NE(g_App.SingleInstanceMutex, nullptr);
+    AppShutdown(GetModuleHandleA(nullptr), window);
+
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
+TEST_F(StartupTest, HostedSecondStartEndsQuietlyWhileTheFirstHoldsTheMutex) {
+    HANDLE first = CreateMutexA(nullptr, FALSE, "Tessarine QSFQSF TEST Semaphore");
+    ASSERT_NE(first, nullptr);
+    {
+        TesScriptedMessageBoxes boxes;
+        StoreModeScope mode(1);
+        HWND window = nullptr;
+        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 0);
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(boxes.Count(), 0u) << "turning a second instance away is no error";
+        EXPECT_EQ(FindOwnBookWindow(), nullptr);
+        EXPECT_EQ(g_App.SingleInstanceMutex, nullptr);
+    }
+    CloseHandle(first);
+    StartCleanUp();
+    {
+        TesScriptedMessageBoxes boxes;
+        StoreModeScope mode(2);
+        HWND window = nullptr;
+        HANDLE other = CreateMutexA(nullptr, FALSE, "Tessarine QSFQSF TEST Semaphore");
+        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1)
+            << "the standalone store allows any number of instances";
+        AppShutdown(GetModuleHandleA(nullptr), window);
+        CloseHandle(other);
+    }
+}
