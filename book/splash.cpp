@@ -276,9 +276,9 @@ BOOL BookPaintSplash(HDC dc) {
         char text[1024];
         strcpy(text, full);
 
-        const char* spec = rectText[0] == '#' ? rectText + 1 : rectText;
+        const char* numbers = rectText[0] == '#' ? rectText + 1 : rectText;
         int l = 0, t = 0, r = 0, b = 0;
-        UtilScanText(spec, nullptr, " %fd , %fd , %fd , %fd ", &l, &t, &r, &b);
+        UtilScanText(numbers, nullptr, " %fd , %fd , %fd , %fd ", &l, &t, &r, &b);
         RECT rect = {l, t, r, b};
         if (rectText[0] == '#') FrameRect(dc, &rect, (HBRUSH)GetStockObject(GRAY_BRUSH));
 
