@@ -16,7 +16,15 @@ struct Program {
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESHOWWINDOW;
         si.wShowWindow = SW_SHOWNOACTIVATE;  // leave the focus where it is
-        return CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != FALSE;
+        // Process creation can fail for a moment while Wine is busy ending other processes.
+        DWORD error = 0;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return true;
+            error = GetLastError();
+            Sleep(500);
+        }
+        ADD_FAILURE() << "CreateProcess: error " << error;
+        return false;
     }
     // The first top-level window of the class owned by the process, waited for.
     HWND WaitForWindow(const char* cls, DWORD ms = 30000) {
