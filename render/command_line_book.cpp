@@ -37,12 +37,12 @@ struct DirCache {
 
 struct FileName {
     VIRTUALFILE vf = {};
-    ~FileName() { VFFree(&vf); }
+    ~FileName() { AppFreeVirtualFile(&vf); }
 };
 
 // Resolves the name and asks whether it names a file as it stands; FALSE when either fails.
 BOOL Resolve(PumpMsg* msg, BackDirCache cache, const std::string& name, FileName* out, BOOL* named) {
-    VFFree(&out->vf);
+    AppFreeVirtualFile(&out->vf);
     int second = 0;
     if (!FileResolveRecentEntry(msg->window, cache, name.c_str(), &out->vf, &second)) return FALSE;
     msg->wParam = second == 0 ? kNewBookCommand + 1 : 0;

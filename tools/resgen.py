@@ -5,6 +5,8 @@ Reads the bitmap and icon tables of platform/res and writes, into one output fol
   res_pictures.rc   BITMAP and ICON statements, #included by tesres.rc
   res_pictures.h    IDB_* / IDI_* constants for the code
   pictures/         b<id>.bmp (24-bit) and i<id>.ico (4-bit, one image per listed size)
+A bitmap whose symbol starts with IDDIB_ is also stored as a packed DIB (d<id>.dib, no
+file header) of the custom resource type "DIB", for code that copies the bits itself.
 Every bitmap is cut into cols x rows cells of cell_w x cell_h; each cell gets its own hue,
 a 1-pixel dark border (or the key colour) and its index as a small digit, so a screenshot
 shows which cell the program painted. Output depends on the tables only (no dates, no
@@ -17,6 +19,7 @@ import struct
 import sys
 
 BORDER = (48, 48, 48)
+DIB_PREFIX = "IDDIB_"
 INK = (0, 0, 0)
 
 # 3x5 digits, one string of three pixels per row.
@@ -230,6 +233,9 @@ def main():
         pixels = draw_cells(cols * cw, nrows * ch, cols, nrows, lambda i, p=pid: cell_hue(p, i), border, INK)
         write(os.path.join(args.out, "pictures", f"b{pid}.bmp"), bmp_bytes(pixels))
         rc.append(f'{pid} BITMAP "pictures/b{pid}.bmp"')
+        if symbol.startswith(DIB_PREFIX):
+            write(os.path.join(args.out, "pictures", f"d{pid}.dib"), bmp_bytes(pixels)[14:])
+            rc.append(f'{pid} DIB "pictures/d{pid}.dib"')
         h.append(f"#define {symbol} {pid}")
     for pid, symbol, sizes in sorted(icons):
         write(os.path.join(args.out, "pictures", f"i{pid}.ico"), ico_bytes(pid, sizes))
@@ -237,6 +243,7 @@ def main():
         h.append(f"#define {symbol} {pid}")
     # The pictures folder holds exactly the current rows' pictures.
     written = {f"b{p[0]}.bmp" for p in bitmaps} | {f"i{p[0]}.ico" for p in icons}
+    written |= {f"d{p[0]}.dib" for p in bitmaps if p[1].startswith(DIB_PREFIX)}
     for name in sorted(os.listdir(os.path.join(args.out, "pictures"))):
         if name not in written:
             os.remove(os.path.join(args.out, "pictures", name))

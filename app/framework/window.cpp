@@ -40,9 +40,13 @@ void FillMsg(PumpMsg* msg, PumpWindow* rec, UINT message, WPARAM wParam, LPARAM 
     msg->errorContext = rec->errorContext;
 }
 
-// Reports the pending error once; the next failure must not show it again.
-void ReportPending(HWND window) {
-    if (CTesException* e = UtilGetError()) UtilReportError(window, e, -1);
+// Reports once the error raised while this message was handled; the next failure must
+// not show it again. An error that was already pending when the message came in (a
+// caller is unwinding from it) is the caller's to report, not this window's.
+void ReportPending(HWND window, CTesException* before) {
+    CTesException* e = UtilGetError();
+    if (!e || e == before) return;
+    UtilReportError(window, e, -1);
     UtilClearError();
 }
 
@@ -292,15 +296,17 @@ LRESULT CALLBACK PumpSubclassWndProc(HWND window, UINT message, WPARAM wParam, L
     PumpWindow* rec = PumpGetRecord(window);
     if (message == WM_DESTROY) {
         if (!rec || !PumpRestoreWindowProc(window)) return DefWindowProcA(window, message, wParam, lParam);
+        CTesException* before = UtilGetError();
         LRESULT r = SendMessageA(window, WM_DESTROY, wParam, lParam);
-        UtilClearError();
+        if (UtilGetError() != before) UtilClearError();
         return r;
     }
     if (!rec) return DefWindowProcA(window, message, wParam, lParam);
     WndProcState st{ window, rec->previousProc, message, wParam, lParam };
     PumpMsg msg, cmd;
+    CTesException* before = UtilGetError();
     try {
-        if (!RouteMessage(rec, st, msg, cmd)) ReportPending(window);
+        if (!RouteMessage(rec, st, msg, cmd)) ReportPending(window, before);
     } catch (CTesException* e) {
         UtilReportError(window, e, -1);
         UtilClearError();

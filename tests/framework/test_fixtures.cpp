@@ -3,7 +3,7 @@
 #include "clock.h"
 #include "dialogs.h"
 #include "framework_test.h"
-#include "timers.h"
+#include "timer_fixture.h"
 
 #include <string>
 

@@ -19,7 +19,7 @@ TEST(BookColoursFromABook, FieldsTheRowHoldsReplaceTheColoursOthersStay) {
     static const DWORD tags[] = {BACK_FORMAT_CURRENT, 0};
     ASSERT_TRUE(BackFileCreate(nullptr, &vf, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1));
     BackFile file = BackFileOpenConvert(nullptr, 0, &vf, tags, 0, nullptr, 5, 66, nullptr);
-    VFFree(&vf);
+    if (vf.block) GlobalFree(vf.block);
     ASSERT_GT(file, 0);
     ASSERT_TRUE(BackTableCreate(file, "__BOOK", 0xfefffffe));
     BackTable table = BackTableOpen(file, "__BOOK");

@@ -76,7 +76,7 @@ TesBook::TesBook() {
     EXPECT_TRUE(PlatformFileToVF(&vf, nullptr, path.c_str()));
     EXPECT_TRUE(BackFileCreate(nullptr, &vf, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1));
     m_file = BackFileOpenConvert(nullptr, 0, &vf, kTags, 0, nullptr, 5, 66, nullptr);
-    VFFree(&vf);
+    if (vf.block) GlobalFree(vf.block);
     EXPECT_GT(m_file, 0);
     EXPECT_TRUE(BackTableCreate(m_file, "Calendar", 0x100));
     m_table = BackTableOpen(m_file, "Calendar");

@@ -66,7 +66,7 @@ protected:
         // The rows go with the book (the test program answers BackRecClose with the framework's fake).
         if (m_table > 0) BackTableClose(m_table, 0);
         if (m_file > 0) BackFileClose(m_file);
-        VFFree(&m_vf);
+        if (m_vf.block) GlobalFree(m_vf.block);
         BookWindowTest::TearDown();
     }
 

@@ -1,5 +1,5 @@
 // Timers fired on demand.
-#include "timers.h"
+#include "timer_fixture.h"
 
 LRESULT TesFireTimer(HWND window, UINT_PTR id) { return SendMessageA(window, WM_TIMER, id, 0); }
 

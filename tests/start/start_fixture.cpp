@@ -1,0 +1,67 @@
+// Shared helpers of the start-up tests.
+#include "start_fixture.h"
+
+#include "tsutil.h"
+
+std::vector<std::string> StartTrace::s_actions;
+int StartTrace::s_failSequence = 0;
+int StartTrace::s_failStep = 0;
+int StoreModeScope::s_mode = 2;
+
+namespace {
+BOOL FailHook(int sequence, int step) {
+    return sequence == StartTrace::s_failSequence && step == StartTrace::s_failStep;
+}
+void TraceHook(const char* action) { StartTrace::s_actions.push_back(action); }
+int ModeSource() { return StoreModeScope::s_mode; }
+}  // namespace
+
+StartTrace::StartTrace() {
+    s_actions.clear();
+    s_failSequence = s_failStep = 0;
+    m_oldFault = AppSetStartupFaultHook(FailHook);
+    m_oldTrace = AppSetStartupTraceHook(TraceHook);
+}
+
+StartTrace::~StartTrace() {
+    AppSetStartupFaultHook(m_oldFault);
+    AppSetStartupTraceHook(m_oldTrace);
+}
+
+StoreModeScope::StoreModeScope(int mode) {
+    s_mode = mode;
+    m_old = AppSetStoreModeSource(ModeSource);
+}
+
+StoreModeScope::~StoreModeScope() { AppSetStoreModeSource(m_old); }
+
+void StartCleanUp() {
+    // A destroyed main window ends the message loop: take its quit message away.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message != WM_QUIT) DispatchMessageA(&msg);
+    UtilErrorInit();
+    UnregisterClassA("PkBook", GetModuleHandleA(nullptr));
+    UnregisterClassA("__PKSplash", GetModuleHandleA(nullptr));
+}
+
+HWND FindOwnBookWindow() {
+    for (HWND w = FindWindowA("PkBook", nullptr); w; w = FindWindowExA(nullptr, w, "PkBook", nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId()) return w;
+    }
+    return nullptr;
+}
+
+void DeleteKeyTree(HKEY root, const char* path) {
+    HKEY key;
+    if (RegOpenKeyA(root, path, &key) != ERROR_SUCCESS) return;
+    char sub[256];
+    while (RegEnumKeyA(key, 0, sub, sizeof sub) == ERROR_SUCCESS) {
+        std::string child = std::string(path) + "\\" + sub;
+        DeleteKeyTree(root, child.c_str());
+    }
+    RegCloseKey(key);
+    RegDeleteKeyA(root, path);
+}

@@ -1,0 +1,37 @@
+// Shared helpers of the start-up tests: a start-up run with its undo trace, and the
+// clean-up that lets the next run register the main window class again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "startup.h"
+
+// Records the start-up's undo trace and its fault requests while alive.
+class StartTrace {
+public:
+    StartTrace();
+    ~StartTrace();
+    void FailAt(int sequence, int step) { s_failSequence = sequence; s_failStep = step; }
+    static std::vector<std::string> s_actions;
+    static int s_failSequence, s_failStep;
+private:
+    AppStartupFaultHook m_oldFault;
+    AppStartupTraceHook m_oldTrace;
+};
+
+// After a start or a shut-down: fresh error state, class "PkBook" unregistered.
+void StartCleanUp();
+// Store mode the start-up reads while alive.
+class StoreModeScope {
+public:
+    explicit StoreModeScope(int mode);
+    ~StoreModeScope();
+    static int s_mode;
+private:
+    AppStoreModeSource m_old;
+};
+// A PkBook window of this process, or none.
+HWND FindOwnBookWindow();
+// Removes a registry key with everything under it.
+void DeleteKeyTree(HKEY root, const char* path);
