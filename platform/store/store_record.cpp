@@ -435,6 +435,15 @@ BOOL BackRecTestFlag(BackRecord record, int) {
     });
 }
 
+// Entries that a walk by positions must pass over: those no longer in the book. Books have
+// no filters yet, so nothing else is left out.
+BOOL BackRecIsExcluded(BackRecord record) {
+    return Guarded(FALSE, [&] {
+        RecObj* r = GetRec(record);
+        return (BOOL)(r->rid && (r->deleted || !RowExists(r->file, r->rid)));
+    });
+}
+
 BackRecord BackRecOpenAttached(BackRecord record) {
     return Guarded((BackRecord)-1, [&]() -> BackRecord {
         RecObj* r = GetRec(record);
