@@ -136,32 +136,27 @@ Stmt::Stmt(sqlite3* db, const char* sql) : m_db(db) {
             if (it->second.inUse) continue;
             it->second.inUse = true;
             m_stmt = it->second.stmt;
-            m_cached = true;
+            m_inUse = &it->second.inUse;
             return;
         }
     }
     int rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
     if (rc != SQLITE_OK) FailDb(db, rc);
     if (cache != g_stmtCache.end()) {
-        cache->second.emplace(sql, CachedStmt{m_stmt, true});
-        m_cached = true;
+        // Map nodes stay where they are, so the mark can be given back through its address.
+        auto it = cache->second.emplace(sql, CachedStmt{m_stmt, true});
+        m_inUse = &it->second.inUse;
     }
 }
 
 Stmt::~Stmt() {
-    if (!m_cached) {
+    if (!m_inUse) {
         sqlite3_finalize(m_stmt);
         return;
     }
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
-    auto cache = g_stmtCache.find(m_db);
-    if (cache == g_stmtCache.end()) {
-        sqlite3_finalize(m_stmt);
-        return;
-    }
-    for (auto& [sql, c] : cache->second)
-        if (c.stmt == m_stmt) c.inUse = false;
+    *m_inUse = false;
 }
 
 Stmt& Stmt::Bind(int i, int64_t v) {

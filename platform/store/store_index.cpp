@@ -124,14 +124,39 @@ bool FirstEntry(TableObj* t, int kf, bool last, Cursor& c) {
     return ReadEntry(q, c);
 }
 
-bool NextEntry(TableObj* t, int kf, const Cursor& from, bool backwards, Cursor& c) {
-    Stmt q(t->file->db,
-           backwards ? "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND (k, rid, item) < (?, ?, ?)"
-                       " ORDER BY k DESC, rid DESC, item DESC LIMIT 1"
-                     : "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND (k, rid, item) > (?, ?, ?)"
-                       " ORDER BY k, rid, item LIMIT 1");
-    q.Bind(1, t->tid).Bind(2, kf).Bind(3, from.key).Bind(4, from.rid).Bind(5, from.item);
-    return ReadEntry(q, c);
+void SetCursor(TableObj* t, int kf, const Cursor& c);
+
+bool SameEntry(const Cursor& a, const Cursor& b) { return a.rid == b.rid && a.item == b.item && a.key == b.key; }
+
+// The entry after (or before) a cursor, opened. Walks read ahead 32 entries with their record
+// rows in one statement: one read of the book per 32 steps instead of two per step.
+BackRecord StepEntry(TableObj* t, int kf, const Cursor& from, bool backwards) {
+    FileObj* f = t->file;
+    WalkBatch& b = t->batches[{kf, GetCurrentThreadId()}];
+    bool usable = b.next < b.rows.size() && b.backwards == backwards && b.writeGen == WriteGeneration() &&
+                  b.dataVersion == f->dataVersion && SameEntry(b.anchor, from);
+    if (!usable) {
+        Stmt q(f->db,
+               backwards ? "SELECT s.k, s.rid, s.item, r.ver, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid"
+                           " WHERE s.tid=? AND s.kf=? AND (s.k, s.rid, s.item) < (?, ?, ?)"
+                           " ORDER BY s.k DESC, s.rid DESC, s.item DESC LIMIT 32"
+                         : "SELECT s.k, s.rid, s.item, r.ver, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid"
+                           " WHERE s.tid=? AND s.kf=? AND (s.k, s.rid, s.item) > (?, ?, ?)"
+                           " ORDER BY s.k, s.rid, s.item LIMIT 32");
+        q.Bind(1, t->tid).Bind(2, kf).Bind(3, from.key).Bind(4, from.rid).Bind(5, from.item);
+        b.rows.clear();
+        b.next = 0;
+        b.backwards = backwards;
+        b.writeGen = WriteGeneration();
+        b.dataVersion = f->dataVersion;
+        Cursor c;
+        while (ReadEntry(q, c)) b.rows.push_back(EntryRow{c, q.Int(3), q.Blob(4)});
+        if (b.rows.empty()) return 0;
+    }
+    const EntryRow& row = b.rows[b.next++];
+    b.anchor = row.entry;
+    SetCursor(t, kf, row.entry);
+    return OpenStoredFrom(t, row.entry.rid, row.ver, row.data, kf, &row.entry);
 }
 
 bool EntryLess(const Cursor& a, const Cursor& b) {
@@ -366,6 +391,7 @@ using namespace store;
 BackRecord BackRecOpenAt(BackTable table, int index, long position) {
     return Guarded((BackRecord)-1, [&]() -> BackRecord {
         TableObj* t = GetTable(table);
+        ReadView view(t->file);
         IndexOf(t, index);
         Cursor c;
         bool found;
@@ -374,8 +400,14 @@ BackRecord BackRecOpenAt(BackTable table, int index, long position) {
             case 0: return 0;
             case BACK_POS_FIRST: found = FirstEntry(t, index, false, c); break;
             case BACK_POS_LAST: found = FirstEntry(t, index, true, c); break;
-            case BACK_POS_NEXT: found = cur ? NextEntry(t, index, *cur, false, c) : FirstEntry(t, index, false, c); break;
-            case BACK_POS_PREVIOUS: found = cur ? NextEntry(t, index, *cur, true, c) : FirstEntry(t, index, true, c); break;
+            case BACK_POS_NEXT:
+                if (cur) return StepEntry(t, index, Cursor(*cur), false);
+                found = FirstEntry(t, index, false, c);
+                break;
+            case BACK_POS_PREVIOUS:
+                if (cur) return StepEntry(t, index, Cursor(*cur), true);
+                found = FirstEntry(t, index, true, c);
+                break;
             default:
                 if (position < 0) Fail(1, "no such position");
                 found = EntryAt(t, index, position, c);
@@ -387,6 +419,7 @@ BackRecord BackRecOpenAt(BackTable table, int index, long position) {
 long BackRecGetPos(BackRecord record, int index) {
     return Guarded(-1L, [&]() -> long {
         RecObj* r = GetRec(record);
+        ReadView view(r->file);
         if (!r->table || !r->rid) FailNum(127, 0);
         if (r->deleted || !RowExists(r->file, r->rid)) Fail(85);
         IndexOf(r->table, index);
@@ -398,29 +431,37 @@ BackRecord* BackRecFindRange(BackTable table, int index, const void* low, const 
     if (count) *count = 0;
     return Guarded((BackRecord*)-1, [&]() -> BackRecord* {
         TableObj* t = GetTable(table);
+        ReadView view(t->file);
         IndexOf(t, index);
         Bytes lo, hi;
         bool hasLo = BoundKey(t, index, low, lo);
         bool hasHi = BoundKey(t, index, high, hi);
         if (hasHi) hi = Successor(hi);
         hasHi = hasHi && !hi.empty();
-        std::string sql = "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=?";
-        if (hasLo) sql += " AND k>=?3";
-        if (hasHi) sql += " AND k<?4";
-        sql += " ORDER BY k, rid, item";
+        // Keys and record rows come in one statement.
+        std::string sql = "SELECT s.k, s.rid, s.item, r.ver, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid"
+                          " WHERE s.tid=?1 AND s.kf=?2";
+        if (hasLo) sql += " AND s.k>=?3";
+        if (hasHi) sql += " AND s.k<?4";
+        sql += " ORDER BY s.k, s.rid, s.item";
         Stmt q(t->file->db, sql.c_str());
         q.Bind(1, t->tid).Bind(2, index);
         if (hasLo) q.Bind(3, lo);
         if (hasHi) q.Bind(4, hi);
-        std::vector<Cursor> entries;
+        struct Row {
+            Cursor entry;
+            int64_t ver;
+            Bytes data;
+        };
+        std::vector<Row> entries;
         Cursor c;
-        while (ReadEntry(q, c)) entries.push_back(c);
+        while (ReadEntry(q, c)) entries.push_back(Row{c, q.Int(3), q.Blob(4)});
         if (entries.empty()) return nullptr;
         auto* list = static_cast<BackRecord*>(GlobalAlloc(GMEM_FIXED, (entries.size() + 1) * sizeof(BackRecord)));
         if (!list) FailNum(4, (unsigned)((entries.size() + 1) * sizeof(BackRecord)));
         size_t n = 0;
         try {
-            for (const Cursor& e : entries) list[n++] = OpenStored(t, e.rid, index, &e);
+            for (const Row& e : entries) list[n++] = OpenStoredFrom(t, e.entry.rid, e.ver, e.data, index, &e.entry);
         } catch (...) {
             list[n] = 0;
             for (size_t i = 0; i < n; ++i) BackRecClose(list[i], 0);
@@ -466,6 +507,7 @@ BOOL BackRecListAdd(BackRecord* list, BackRecord record) {
 BackRecord BackRecFind(BackTable table, int field, const void* key, int mode) {
     return Guarded((BackRecord)-1, [&]() -> BackRecord {
         TableObj* t = GetTable(table);
+        ReadView view(t->file);
         if (!key) Fail(1, "no key to find");
         if (field == 0) {
             Stmt q(t->file->db, "SELECT rid FROM s_rec WHERE tid=? AND ident=? ORDER BY rid LIMIT 1");
@@ -503,6 +545,7 @@ BackRecord BackRecFind(BackTable table, int field, const void* key, int mode) {
 BackRecord BackRecSeek(BackTable table, int index, const void* key, int mode, long* position) {
     return Guarded((BackRecord)-1, [&]() -> BackRecord {
         TableObj* t = GetTable(table);
+        ReadView view(t->file);
         IndexOf(t, index);
         Bytes k;
         Cursor c;
@@ -563,6 +606,7 @@ BOOL BackIndexDefine(BackTable table, int keyField, const WORD* ties) {
         }
         op.Done();
         t->cursors.clear();
+        t->batches.clear();
         return TRUE;
     });
 }

@@ -79,7 +79,7 @@ public:
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
-    bool m_cached = false;
+    bool* m_inUse = nullptr;  // the cache's mark while this statement is borrowed from it
 };
 void Exec(sqlite3* db, const char* sql);
 // Book connections keep their prepared statements between calls.
@@ -103,6 +103,23 @@ struct Cursor {
     int64_t item = 0;
 };
 
+// An index entry read with its record row.
+struct EntryRow {
+    Cursor entry;
+    int64_t ver = 0;
+    Bytes data;
+};
+// The entries a -2/-4 walk will reach next, read ahead in one statement. Used only while the
+// walk goes on from where the batch left it and nothing was written since.
+struct WalkBatch {
+    Cursor anchor;
+    bool backwards = false;
+    int64_t writeGen = -1;
+    int64_t dataVersion = -1;
+    size_t next = 0;
+    std::vector<EntryRow> rows;
+};
+
 struct FileObj;
 struct RecObj;
 struct LinkObj;
@@ -118,6 +135,7 @@ struct TableObj {
     std::map<int, FieldDef> fields;
     std::map<int, IndexDef> indexes;  // key field -> definition; 0 is the natural order
     std::map<std::pair<int, DWORD>, Cursor> cursors;  // (index, thread) -> last entry
+    std::map<std::pair<int, DWORD>, WalkBatch> batches;  // (index, thread) -> entries read ahead
     bool dead = false;
     struct Notify {
         BackNotifyProc proc;
@@ -143,6 +161,7 @@ struct Frame {
     bool isFile = false;
     TableObj* table = nullptr;
     bool dirtyBefore = false;
+    bool began = false;  // the bracket began the transaction: no savepoint of its own
     std::map<INT_PTR, int64_t> touched;  // record handle -> its rid when first touched here
 };
 
@@ -226,6 +245,19 @@ private:
     FileObj* m_file;
     bool m_done = false;
 };
+// The statements of one call read one snapshot: a single read transaction instead of one
+// per statement, which each take and give back the book's shared-memory locks.
+class ReadView {
+public:
+    explicit ReadView(FileObj* f);
+    ~ReadView();
+    ReadView(const ReadView&) = delete;
+    ReadView& operator=(const ReadView&) = delete;
+private:
+    FileObj* m_file;
+};
+// Moves on with every write and rollback in this process, whichever book handle made it.
+int64_t WriteGeneration();
 void CheckWritable(FileObj* f);
 void TouchRecord(FileObj* f, RecObj* r);
 void FinishTx(FileObj* f);
@@ -249,8 +281,11 @@ bool IsMarkerDate(const uint8_t* d, int v);
 // ---- records (store_record.cpp)
 RecObj* NewRecObj(FileObj* f, TableObj* t);
 void LoadRecord(RecObj* r, int64_t rid);
+void LoadRecordFrom(RecObj* r, int64_t rid, int64_t ver, const Bytes& data);
 bool RowExists(FileObj* f, int64_t rid, int64_t* ver = nullptr);
 BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry);
+// The same from a row already read (ver, data), as walks and ranges read them with their keys.
+BackRecord OpenStoredFrom(TableObj* t, int64_t rid, int64_t ver, const Bytes& data, int index, const Cursor* entry);
 void ReleaseLocksOf(FileObj* f);
 void ReleaseTableRef(TableObj* t);
 long PositionOf(TableObj* t, int kf, RecObj* r);

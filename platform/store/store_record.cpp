@@ -106,22 +106,22 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     TouchRecord(f, r);
     std::map<int, Bytes> values = r->values;
     if (!r->rid) {
-        Stmt q(f->db, "SELECT next_seq FROM s_table WHERE tid=?");
-        q.Bind(1, t->tid);
-        int64_t next = q.Step() ? q.Int(0) : 1;
         auto it = values.find(0);
         if (r->identGiven && it != values.end() && it->second.size() == 8) {
             uint32_t seq;
             memcpy(&seq, it->second.data(), 4);
-            if ((int64_t)seq >= next) next = (int64_t)seq + 1;
+            Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, (int64_t)seq + 1).Bind(2, t->tid).Run();
         } else {
-            uint32_t seq = (uint32_t)next++, tick = GetTickCount();
+            // One statement takes the number and moves the counter on.
+            Stmt q(f->db, "UPDATE s_table SET next_seq=next_seq+1 WHERE tid=? RETURNING next_seq-1");
+            q.Bind(1, t->tid);
+            uint32_t seq = q.Step() ? (uint32_t)q.Int(0) : 1, tick = GetTickCount();
+            q.Run();
             Bytes id(8);
             memcpy(id.data(), &seq, 4);
             memcpy(id.data() + 4, &tick, 4);
             values[0] = id;
         }
-        Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, next).Bind(2, t->tid).Run();
     }
     TesDateTime now = Now();
     values[2] = Bytes((const uint8_t*)&now, (const uint8_t*)&now + 8);
@@ -146,7 +146,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         else
             Stmt(f->db, "INSERT OR REPLACE INTO s_obj (rid, storage) VALUES (?, ?)").Bind(1, rid).Bind(2, r->objStore).Run();
     }
-    DeleteKeys(t, rid);
+    if (r->rid) DeleteKeys(t, rid);
     WriteKeys(t, rid, values);
     for (const RecObj::PendingLink& l : r->pendingLinks)
         if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
@@ -186,15 +186,12 @@ bool RowExists(FileObj* f, int64_t rid, int64_t* ver) {
     return true;
 }
 
-void LoadRecord(RecObj* r, int64_t rid) {
-    Stmt q(r->file->db, "SELECT ver, data FROM s_rec WHERE rid=?");
-    q.Bind(1, rid);
-    if (!q.Step()) Fail(85);
+void LoadRecordFrom(RecObj* r, int64_t rid, int64_t ver, const Bytes& data) {
     r->rid = rid;
-    r->ver = q.Int(0);
+    r->ver = ver;
     // Fields whose stored value equals the handle's keep their buffers (and the pointers
     // handed out for them); a lock refreshing an unchanged record moves nothing.
-    std::map<int, Bytes> stored = DecodeRecord(q.Blob(1));
+    std::map<int, Bytes> stored = DecodeRecord(data);
     for (auto& [id, v] : stored) {
         auto it = r->values.find(id);
         if (it != r->values.end() && it->second == v) v.swap(it->second);
@@ -206,6 +203,22 @@ void LoadRecord(RecObj* r, int64_t rid) {
     DropStorage(r);
 }
 
+void LoadRecord(RecObj* r, int64_t rid) {
+    Stmt q(r->file->db, "SELECT ver, data FROM s_rec WHERE rid=?");
+    q.Bind(1, rid);
+    if (!q.Step()) Fail(85);
+    LoadRecordFrom(r, rid, q.Int(0), q.Blob(1));
+}
+
+static BackRecord Opened(RecObj* r, int index, const Cursor* entry) {
+    r->viaIndex = index;
+    if (entry) {
+        r->viaEntry = *entry;
+        r->hasEntry = true;
+    }
+    return r->handle;
+}
+
 BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry) {
     RecObj* r = NewRecObj(t->file, t);
     try {
@@ -214,12 +227,18 @@ BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry) 
         FreeRec(r);
         throw;
     }
-    r->viaIndex = index;
-    if (entry) {
-        r->viaEntry = *entry;
-        r->hasEntry = true;
+    return Opened(r, index, entry);
+}
+
+BackRecord OpenStoredFrom(TableObj* t, int64_t rid, int64_t ver, const Bytes& data, int index, const Cursor* entry) {
+    RecObj* r = NewRecObj(t->file, t);
+    try {
+        LoadRecordFrom(r, rid, ver, data);
+    } catch (...) {
+        FreeRec(r);
+        throw;
     }
-    return r->handle;
+    return Opened(r, index, entry);
 }
 
 void ReleaseLocksOf(FileObj* f) {
@@ -410,6 +429,15 @@ BOOL BackRecDelete(BackRecord record) {
 }
 
 BOOL BackRecTestFlag(BackRecord record, int) {
+    return Guarded(FALSE, [&] {
+        RecObj* r = GetRec(record);
+        return (BOOL)(r->rid && (r->deleted || !RowExists(r->file, r->rid)));
+    });
+}
+
+// Entries that a walk by positions must pass over: those no longer in the book. Books have
+// no filters yet, so nothing else is left out.
+BOOL BackRecIsExcluded(BackRecord record) {
     return Guarded(FALSE, [&] {
         RecObj* r = GetRec(record);
         return (BOOL)(r->rid && (r->deleted || !RowExists(r->file, r->rid)));

@@ -147,6 +147,7 @@ void ReloadSchema(FileObj* f) {
         }
         LoadDefs(t);
         t->cursors.clear();
+        t->batches.clear();
         ++t->rowGen;
     }
 }

@@ -79,6 +79,7 @@ std::vector<Change> CollectChanges(FileObj* f, std::set<int64_t>* changedTables)
             if (t->tid != tid || t->dead) continue;
             if (q.Int(3) == CHANGE_TABLE) ReloadSchema(f);
             t->cursors.clear();
+            t->batches.clear();
             for (const auto& n : t->notifies)
                 out.push_back(Change{n.proc, n.window, t->handle, (int)q.Int(3), (long)q.Int(2), n.user});
         }

@@ -4,6 +4,10 @@
 
 namespace store {
 
+static int64_t g_writeGeneration = 0;
+
+int64_t WriteGeneration() { return g_writeGeneration; }
+
 static bool TxOpen(FileObj* f) { return !sqlite3_get_autocommit(f->db); }
 
 void CheckWritable(FileObj* f) {
@@ -21,12 +25,13 @@ void FinishTx(FileObj* f) {
 
 WriteOp::WriteOp(FileObj* f) : m_file(f) {
     CheckWritable(f);
-    if (!TxOpen(f)) Exec(f->db, "BEGIN IMMEDIATE");
-    Exec(f->db, "SAVEPOINT op");
+    if (!TxOpen(f)) Stmt(f->db, "BEGIN IMMEDIATE").Run();
+    Stmt(f->db, "SAVEPOINT op").Run();
 }
 
 void WriteOp::Done() {
-    Exec(m_file->db, "RELEASE op");
+    ++g_writeGeneration;
+    Stmt(m_file->db, "RELEASE op").Run();
     m_done = true;
     m_file->dirtyTx = true;
     if (!m_file->autoCommit) m_file->modifiedMark = true;
@@ -35,6 +40,7 @@ void WriteOp::Done() {
 
 WriteOp::~WriteOp() {
     if (m_done) return;
+    ++g_writeGeneration;
     sqlite3_exec(m_file->db, "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
     try {
         FinishTx(m_file);
@@ -54,15 +60,15 @@ static BOOL BeginBracket(FileObj* f, TableObj* t) {
     fr.isFile = t == nullptr;
     fr.table = t;
     fr.dirtyBefore = f->dirtyTx;
-    bool began = false;
     if (!TxOpen(f)) {
+        // A bracket that begins the transaction needs no savepoint of its own: ending it with
+        // commit 0 rolls the whole transaction back. Without an outer savepoint every write's
+        // own savepoint releases in constant time, so long brackets do not slow down as they grow.
         if (sqlite3_exec(f->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return FALSE;
-        began = true;
-    }
-    std::string sp = "SAVEPOINT b" + std::to_string(f->frames.size() + 1);
-    if (sqlite3_exec(f->db, sp.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        if (began) sqlite3_exec(f->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return FALSE;
+        fr.began = true;
+    } else {
+        std::string sp = "SAVEPOINT b" + std::to_string(f->frames.size() + 1);
+        if (sqlite3_exec(f->db, sp.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return FALSE;
     }
     f->frames.push_back(std::move(fr));
     return TRUE;
@@ -98,13 +104,19 @@ static BOOL EndBracket(FileObj* f, TableObj* t, int commit) {
     std::string n = std::to_string(f->frames.size());
     Frame fr = std::move(top);
     f->frames.pop_back();
+    ++g_writeGeneration;
     if (commit) {
-        Exec(f->db, ("RELEASE b" + n).c_str());
+        if (!fr.began) Exec(f->db, ("RELEASE b" + n).c_str());
         if (!f->frames.empty())
             for (const auto& e : fr.touched) f->frames.back().touched.insert(e);
     } else {
-        Exec(f->db, ("ROLLBACK TO b" + n + "; RELEASE b" + n).c_str());
-        f->dirtyTx = fr.dirtyBefore;
+        if (fr.began) {
+            Exec(f->db, "ROLLBACK");
+            f->dirtyTx = false;
+        } else {
+            Exec(f->db, ("ROLLBACK TO b" + n + "; RELEASE b" + n).c_str());
+            f->dirtyTx = fr.dirtyBefore;
+        }
         ReloadSchema(f);
         RestoreHandles(f, fr);
     }
@@ -137,6 +149,19 @@ BOOL BackTableEndWrite(BackTable table, int commit) {
         if (!t) Fail(1, "not a table handle");
         return EndBracket(t->file, t, commit);
     });
+}
+
+ReadView::ReadView(FileObj* f) : m_file(f) {
+    if (f->readDepth++ == 0 && !TxOpen(f)) sqlite3_exec(f->db, "BEGIN", nullptr, nullptr, nullptr);
+}
+
+ReadView::~ReadView() {
+    if (m_file->readDepth > 0 && --m_file->readDepth == 0) {
+        try {
+            FinishTx(m_file);
+        } catch (Failure&) {
+        }
+    }
 }
 
 // A read bracket holds one snapshot of the book until the outermost one ends.

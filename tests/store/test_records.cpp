@@ -276,8 +276,10 @@ TEST_F(RecordTest, LocksBetweenHandlesAndBooks) {
     BackRecRevert(other);
     EXPECT_EQ(BackRecLock(other), 1);
     EXPECT_EQ(Title(other), "edited") << "a lock refreshes an unedited handle";
+    EXPECT_FALSE(BackRecIsExcluded(again)) << "a stored entry is not left out";
     ASSERT_TRUE(BackRecDelete(other));
     EXPECT_TRUE(BackRecTestFlag(again, 0)) << "deleted by another session: gone";
+    EXPECT_TRUE(BackRecIsExcluded(again)) << "a gone entry is left out of ranges";
     EXPECT_EQ(ExpectStoreError(85, [&] { EXPECT_EQ(BackRecLock(again), 0); }), 85);
     BackRecClose(other, 0);
     BackTableClose(t2, 0);

@@ -5,7 +5,11 @@
 
 #include <stdlib.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "sqlite3.h"
 
 namespace {
 
@@ -135,26 +139,125 @@ TEST_F(SaveTest, BookOpensAfterAWriterDiesInsideABracket) {
     }
 }
 
+// What PRAGMA integrity_check says of a book, read with SQLite directly.
+std::string IntegrityOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "cannot open";
+    }
+    sqlite3_busy_timeout(db, 5000);
+    std::string out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) out += (const char*)sqlite3_column_text(st, 0);
+        if (rc != SQLITE_DONE) out += sqlite3_errmsg(db);
+    } else {
+        out = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// The last number a writer reported committed; 0 before its first commit.
+long ReportedIn(const std::string& log) {
+    char text[16] = "";
+    HANDLE h = CreateFileA(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    DWORD got = 0;
+    ReadFile(h, text, 8, &got, nullptr);
+    CloseHandle(h);
+    return got == 8 ? atol(text) : 0;
+}
+
+// Writers on four books at once, each killed at a random moment after it began committing,
+// 25 rounds: after every kill the book passes integrity_check and holds, in order and without
+// gaps, every entry its writer reported committed, in whole brackets of ten.
 TEST_F(SaveTest, BookStaysWholeWhenAWriterIsKilledAtRandomPoints) {
     BackFileClose(m_file);
     m_file = 0;
-    srand(GetTickCount());
-    long last = 0;
-    for (int kill = 0; kill < 6; ++kill) {
-        long n;
-        {
-            Writer w(StartWriter(m_path, "loop"));
-            ASSERT_NE(w.get(), nullptr);
-            // Kill it at a random moment once it is writing.
-            for (int wait = 0; wait < 600 && CountIn(m_path) <= last; ++wait) Sleep(50);
-            Sleep(rand() % 200);
-        }
-        n = CountIn(m_path);
-        ASSERT_GE(n, last) << "committed brackets survive";
-        EXPECT_EQ(n % 10, 0) << "a bracket is all or nothing";
-        last = n;
+    const int kLanes = 4, kRounds = 25;
+    struct Lane {
+        std::string book, log;
+        long held = 0;
+    };
+    std::vector<Lane> lanes(kLanes);
+    for (int i = 0; i < kLanes; ++i) {
+        std::string name = "Kill" + std::to_string(i);
+        lanes[i].book = Fresh((name + ".TS6").c_str());
+        lanes[i].log = m_dir.File((name + ".log").c_str());
+        ASSERT_TRUE(CopyFileA(m_path.c_str(), lanes[i].book.c_str(), FALSE)) << "the book with its table";
     }
-    EXPECT_GT(last, 0) << "the writer never committed: the check proved nothing";
+    srand(GetTickCount());
+    int kills = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::unique_ptr<Writer>> writers;
+        std::vector<long> before;
+        for (Lane& lane : lanes) {
+            before.push_back(ReportedIn(lane.log));
+            SetEnvironmentVariableA("TES_STORE_WRITER_LOG", lane.log.c_str());
+            writers.push_back(std::make_unique<Writer>(StartWriter(lane.book, "count")));
+            SetEnvironmentVariableA("TES_STORE_WRITER_LOG", nullptr);
+            ASSERT_NE(writers.back()->get(), nullptr);
+        }
+        // Each is killed a random 0-150 ms after its first commit of this round.
+        std::vector<DWORD> killAt(kLanes, 0);
+        DWORD waitStart = GetTickCount();
+        for (int left = kLanes; left > 0 && GetTickCount() - waitStart < 20000;) {
+            for (int i = 0; i < kLanes; ++i) {
+                if (!writers[i]) continue;
+                HANDLE p = writers[i]->get();
+                if (WaitForSingleObject(p, 0) == WAIT_OBJECT_0) {
+                    DWORD code = 0;
+                    GetExitCodeProcess(p, &code);
+                    ADD_FAILURE() << "writer " << i << " ended by itself with code " << code << " in round " << round;
+                    writers[i].reset();
+                    --left;
+                    continue;
+                }
+                if (!killAt[i] && ReportedIn(lanes[i].log) > before[i]) killAt[i] = GetTickCount() + rand() % 150 + 1;
+                if (killAt[i] && (int)(GetTickCount() - killAt[i]) >= 0) {
+                    writers[i].reset();  // killed, and waited for
+                    ++kills;
+                    --left;
+                }
+            }
+            Sleep(1);
+        }
+        for (int i = 0; i < kLanes; ++i)
+            if (writers[i]) ADD_FAILURE() << "writer " << i << " committed nothing within 20 s in round " << round;
+        writers.clear();
+        for (int i = 0; i < kLanes; ++i) {
+            Lane& lane = lanes[i];
+            long reported = ReportedIn(lane.log);
+            BackFile f = Open(lane.book);
+            ASSERT_GT(f, 0) << "book " << i << " opens after round " << round;
+            BackTable t = BackTableOpen(f, "Work");
+            ASSERT_GT(t, 0);
+            long n = 0;
+            bool inOrder = true;
+            for (BackRecord r = BackRecOpenAt(t, 3, BACK_POS_FIRST); r > 0; r = BackRecOpenAt(t, 3, BACK_POS_NEXT)) {
+                const char* title = static_cast<const char*>(BackFieldGet(r, 3, nullptr));
+                if (!title || atol(title) != n + 1) inOrder = false;
+                ++n;
+                BackRecClose(r, 0);
+            }
+            BackTableClose(t, 0);
+            BackFileClose(f);
+            EXPECT_TRUE(inOrder) << "book " << i << ": entries missing or doubled after round " << round;
+            EXPECT_GE(n, reported) << "book " << i << ": a committed entry is lost after round " << round;
+            EXPECT_GE(n, lane.held) << "book " << i;
+            EXPECT_EQ(n % 10, 0) << "book " << i << ": a bracket is all or nothing";
+            EXPECT_EQ(IntegrityOf(lane.book), "ok") << "book " << i << " after round " << round;
+            lane.held = n;
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(kills, kLanes * kRounds);
+    for (const Lane& lane : lanes) EXPECT_GT(lane.held, 0) << "a writer never committed: the check proved nothing";
 }
 
 }  // namespace

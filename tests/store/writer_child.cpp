@@ -3,6 +3,7 @@
 #include "store_fixture.h"
 #include "writer_process.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
@@ -28,7 +29,16 @@ TEST(StoreWriterChild, Run) {
         BackFile f = BackFileOpenConvert(nullptr, 0, vf.get(), tags, 0, nullptr, 5, 66, nullptr);
         TerminateProcess(GetCurrentProcess(), f > 0 ? 6 : trap.Hits() ? 5 : 7);
     }
-    BackFile f = BackFileOpenConvert(nullptr, 0, vf.get(), tags, 0, nullptr, 5, 66, nullptr);
+    BackFile f = 0;
+    for (int attempt = 0; attempt < 50 && f <= 0; ++attempt) {
+        // A book a killed writer left is recovered by whoever opens it first; meanwhile it is busy.
+        UtilTrap busy(89);
+        f = BackFileOpenConvert(nullptr, 0, vf.get(), tags, 0, nullptr, 5, 66, nullptr);
+        if (f <= 0) {
+            UtilClearError();
+            Sleep(100);
+        }
+    }
     ASSERT_GT(f, 0);
     BackTable t = BackTableOpen(f, "Work");
     ASSERT_GT(t, 0);
@@ -49,6 +59,35 @@ TEST(StoreWriterChild, Run) {
             write(10);
             BackTableEndWrite(t, 1);
             Sleep(1);
+        }
+        TerminateProcess(GetCurrentProcess(), 4);
+    }
+    if (m == "count") {
+        // Numbers its entries on from what the book holds, ten to a bracket, and after each
+        // commit writes the last committed number to the progress file; runs until killed.
+        HANDLE log = CreateFileA(getenv("TES_STORE_WRITER_LOG"), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(log, INVALID_HANDLE_VALUE);
+        long n = BackIndexGetCount(t, 3);
+        HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, GetParentId());
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < 60000 && (!parent || WaitForSingleObject(parent, 0) == WAIT_TIMEOUT)) {
+            BackTableBeginWrite(t);
+            for (int i = 1; i <= 10; ++i) {
+                char title[16];
+                snprintf(title, sizeof title, "%08ld", n + i);
+                BackRecord r = BackRecCreate(t);
+                BackFieldSet(r, 3, title, -1);
+                BackRecWrite(r, 1);
+                BackRecClose(r, 0);
+            }
+            if (!BackTableEndWrite(t, 1)) TerminateProcess(GetCurrentProcess(), 8);
+            n += 10;
+            char line[16];
+            int len = snprintf(line, sizeof line, "%08ld", n);
+            DWORD written = 0;
+            SetFilePointer(log, 0, nullptr, FILE_BEGIN);
+            WriteFile(log, line, (DWORD)len, &written, nullptr);
         }
         TerminateProcess(GetCurrentProcess(), 4);
     }

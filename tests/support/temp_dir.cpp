@@ -1,4 +1,4 @@
-// Temp folders for tests: made unique per process and call, removed with their files.
+// Temp folders for tests: made unique per run, process and call, removed with their files.
 #include "temp_dir.h"
 
 #include <windows.h>
@@ -28,7 +28,12 @@ TesTempDir::TesTempDir() {
     char base[MAX_PATH];
     GetTempPathA(sizeof base, base);
     char name[MAX_PATH];
-    snprintf(name, sizeof name, "%stes-%lu-%ld", base, GetCurrentProcessId(), InterlockedIncrement(&counter));
+    // Wine reuses process ids, and a killed run leaves its folder behind: the time and a
+    // performance-counter reading keep names apart across runs.
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    snprintf(name, sizeof name, "%stes-%lu-%lu-%lx-%ld", base, GetCurrentProcessId(), GetTickCount(),
+             (unsigned long)(now.QuadPart & 0xffffff), InterlockedIncrement(&counter));
     m_path = name;
     if (!m_path.empty() && m_path.back() == '\\') m_path.pop_back();
     CreateDirectoryA(m_path.c_str(), nullptr);

@@ -217,6 +217,7 @@ ROVUVO_C void BackRecUnlock(BackRecord record);
 ROVUVO_C BOOL BackRecIsLocked(BackRecord record);
 ROVUVO_C BOOL BackRecDelete(BackRecord record);
 ROVUVO_C BOOL BackRecTestFlag(BackRecord record, int flag);
+ROVUVO_C BOOL BackRecIsExcluded(BackRecord record);
 ROVUVO_C BackRecord BackRecOpenAttached(BackRecord record);
 ROVUVO_C BOOL BackRecRestorePrevious(BackRecord record);
 ROVUVO_C void BackRecNotifyRestored(BackRecord record);
