@@ -437,8 +437,8 @@ int SelSameFileEntry(HWND window, PumpObject* object) {
                             break;
                         }
                         if (!record) break;
-                        // A record another session deleted is not selected.
-                        if (!BackRecTestFlag(record, 0)) r = SelSelectEntry(window, (uintptr_t)record, firstValue);
+                        // A record the store leaves out (gone from the book) is not selected.
+                        if (!BackRecIsExcluded(record)) r = SelSelectEntry(window, (uintptr_t)record, firstValue);
                         BackRecClose(record, 0);
                         if (n == to) break;
                     }

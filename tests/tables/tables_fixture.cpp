@@ -109,6 +109,3 @@ std::string TesBook::Name(BackRecord record) {
 
 long TesBook::Count() const { return BackIndexGetCount(m_table, 7); }
 
-// The framework's selection asks the store whether a record is excluded; the store library
-// does not answer that yet, and nothing in these tests excludes a record.
-extern "C" int BackRecIsExcluded(uintptr_t) { return 0; }
