@@ -65,6 +65,30 @@ void FreeCmdEntryIfEmpty(PumpWindow* rec, int kind, PumpCmdEntry* entry) {
     if (kind == PUMP_LOG_COMMAND) PumpRaiseEventEvent(rec->window, PUMP_MSG_COMMAND_REMOVED, id, 0, nullptr, nullptr);
 }
 
+// Makes a handler node, links it into chain and logs it in an open group. Nothing stays
+// linked when a step fails: a refused log entry answers 0, a raised error is rethrown.
+PumpHandler* LinkLoggedNode(PumpWindow* rec, PumpHandler** chain, int kind, UINT number, int where,
+                            const uintptr_t* data, PumpHandlerProc handler, PumpCleanupProc cleanup) {
+    PumpHandler* node = nullptr;
+    try {
+        node = NewNode(data, handler, cleanup);
+        if (!node) return nullptr;
+        LinkNode(chain, node, where);
+        if (rec->groupDepth > 0 && !LogRegistration(rec, kind, node, number)) {
+            PumpListUnlink(chain, node);
+            PumpFreeNode(node);
+            return nullptr;
+        }
+        return node;
+    } catch (CTesException*) {
+        if (node) {
+            if (node->prev || node->next || *chain == node) PumpListUnlink(chain, node);
+            PumpFreeNode(node);
+        }
+        throw;
+    }
+}
+
 PumpHandler* AddCmd(HWND window, int kind, UINT number, int where, const uintptr_t* data, PumpHandlerProc handler,
                     PumpCleanupProc cleanup) {
     PumpWindow* rec = RecordOrRaise(window);
@@ -84,20 +108,8 @@ PumpHandler* AddCmd(HWND window, int kind, UINT number, int where, const uintptr
             if (kind == PUMP_LOG_COMMAND)
                 PumpRaiseEventEvent(window, PUMP_MSG_COMMAND_ADDED, id, 0, nullptr, nullptr);
         }
-        node = NewNode(data, handler, cleanup);
-        if (node) {
-            LinkNode(&entry->chain, node, where);
-            if (rec->groupDepth > 0 && !LogRegistration(rec, kind, node, number)) {
-                PumpListUnlink(&entry->chain, node);
-                PumpFreeNode(node);
-                node = nullptr;
-            }
-        }
+        node = LinkLoggedNode(rec, &entry->chain, kind, number, where, data, handler, cleanup);
     } catch (CTesException* e) {
-        if (node) {
-            if (node->prev || node->next || entry->chain == node) PumpListUnlink(&entry->chain, node);
-            PumpFreeNode(node);
-        }
         if (created || (entry && !entry->chain)) FreeCmdEntryIfEmpty(rec, kind, entry);
         if (UtilIsErrorPending()) throw e;
         return nullptr;
@@ -202,20 +214,8 @@ PumpHandler* PumpAddEventEvent(HWND window, UINT message, int where, const uintp
     try {
         entry = PumpGetMsgEntry(rec, message);
         if (!entry) return nullptr;
-        node = NewNode(data, handler, cleanup);
-        if (node) {
-            LinkNode(&entry->chain, node, where);
-            if (rec->groupDepth > 0 && !LogRegistration(rec, PUMP_LOG_MESSAGE, node, message)) {
-                PumpListUnlink(&entry->chain, node);
-                PumpFreeNode(node);
-                node = nullptr;
-            }
-        }
+        node = LinkLoggedNode(rec, &entry->chain, PUMP_LOG_MESSAGE, message, where, data, handler, cleanup);
     } catch (CTesException* e) {
-        if (node) {
-            if (node->prev || node->next || entry->chain == node) PumpListUnlink(&entry->chain, node);
-            PumpFreeNode(node);
-        }
         if (entry) PumpFreeMsgEntryIfEmpty(rec, entry);
         if (UtilIsErrorPending()) throw e;
         return nullptr;
