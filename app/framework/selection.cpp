@@ -332,33 +332,20 @@ SelectionNode* SelGetPrevEntry(HWND window, PumpSelectionPart* partIn, Selection
     return Set(node, (*node)->prev);
 }
 
-SelectionNode* SelBeginForward(HWND window, PumpSelectionPart* partIn) {
+// The four walks keep their place in the part's own walk position.
+typedef SelectionNode* (*SelWalkStep)(HWND, PumpSelectionPart*, SelectionNode**);
+
+static SelectionNode* SelWalk(HWND window, PumpSelectionPart* partIn, SelWalkStep step) {
     PumpWindow* rec = PumpGetRecord(window);
     PumpSelectionPart* part = rec ? PartOf(rec, partIn) : nullptr;
     if (!part) return nullptr;
-    return SelGetFirstEntry(window, part, &part->walkPosition);
+    return step(window, part, &part->walkPosition);
 }
 
-SelectionNode* SelNextForward(HWND window, PumpSelectionPart* partIn) {
-    PumpWindow* rec = PumpGetRecord(window);
-    PumpSelectionPart* part = rec ? PartOf(rec, partIn) : nullptr;
-    if (!part) return nullptr;
-    return SelGetNextEntry(window, part, &part->walkPosition);
-}
-
-SelectionNode* SelBeginBackward(HWND window, PumpSelectionPart* partIn) {
-    PumpWindow* rec = PumpGetRecord(window);
-    PumpSelectionPart* part = rec ? PartOf(rec, partIn) : nullptr;
-    if (!part) return nullptr;
-    return SelGetLastEntry(window, part, &part->walkPosition);
-}
-
-SelectionNode* SelNextBackward(HWND window, PumpSelectionPart* partIn) {
-    PumpWindow* rec = PumpGetRecord(window);
-    PumpSelectionPart* part = rec ? PartOf(rec, partIn) : nullptr;
-    if (!part) return nullptr;
-    return SelGetPrevEntry(window, part, &part->walkPosition);
-}
+SelectionNode* SelBeginForward(HWND window, PumpSelectionPart* part) { return SelWalk(window, part, SelGetFirstEntry); }
+SelectionNode* SelNextForward(HWND window, PumpSelectionPart* part) { return SelWalk(window, part, SelGetNextEntry); }
+SelectionNode* SelBeginBackward(HWND window, PumpSelectionPart* part) { return SelWalk(window, part, SelGetLastEntry); }
+SelectionNode* SelNextBackward(HWND window, PumpSelectionPart* part) { return SelWalk(window, part, SelGetPrevEntry); }
 
 int SelShowSelection(HWND window, PumpSelectionPart* partIn, int on) {
     PumpWindow* rec = RecordOrRaise(window);
