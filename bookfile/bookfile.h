@@ -1,10 +1,48 @@
-// Services of the book file and settings subsystem that the book window's
-// creation, start-up and destruction call.
+// Services of the book file and settings subsystem: opening, attaching, closing and
+// making books, and what the book window's start-up and destruction call.
 #pragma once
 
 #include <windows.h>
+#include <stdint.h>
 
+#include "pump.h"
+#include "rovuvo.h"
 #include "section_instance.h"
+
+// Caller data of the open handler, five words.
+struct FileOpenRequest {
+    uintptr_t reserved0;
+    uintptr_t reserved1;
+    VIRTUALFILE* name;          // the book to open
+    uintptr_t untitled;         // nonzero: a new untitled book living in a temporary file
+    const char* text;           // up to 31 characters for the store's open, or null
+};
+
+// What PUMP_MSG_NEW_FILE carries: the new book being filled with its default records.
+struct FileNewFileRecord {
+    BackFile file;
+    BackTable sectionsTable;
+    int sequence;               // the next section's position: 1 for a new book
+    uintptr_t reserved3;
+    uintptr_t reserved4;
+    const char* dataFolder;     // up to 80 characters
+    const VIRTUALFILE* name;
+    const char* path;           // the temporary file's path, or the given file's title
+    BackDirCache cache;
+    uintptr_t reserved9;
+    uintptr_t reserved10;
+};
+
+// The formats the program opens, newest last, ending with 0.
+extern const DWORD kFileAcceptedFormats[7];
+
+int FileOpenIntoBook(PumpMsg* msg, uintptr_t* data);
+int FileNewBook(PumpMsg* msg, uintptr_t* data);
+int FileCloseQuery(PumpMsg* msg, uintptr_t* data);
+int FileDetachFromBook(PumpMsg* msg, uintptr_t* data);
+int FileAttachToBook(PumpMsg* msg, uintptr_t* data);
+int FileIconicHandler(PumpMsg* msg, uintptr_t* data);
+int FileCopyNewBookTemplate(HWND window, const VIRTUALFILE* name);
 
 // Turns to the start section after start-up; the caller does not look at the result.
 BOOL FileShowStartSection(HWND window);

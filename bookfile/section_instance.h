@@ -25,9 +25,19 @@ struct PumpObject;
 #define SECTION_FLAG_OPTIONS_MENU 0x100u
 #define SECTION_FLAG_SUB_VIEW     0x200u
 
-// Fields of the "__SECTIONS" table that the shell reads.
-#define SECTIONS_FIELD_TABLE_NAME 3
-#define SECTIONS_FIELD_FLAGS      12
+// Fields of the "__SECTIONS" table.
+#define SECTIONS_FIELD_ID              0
+#define SECTIONS_FIELD_TABLE_NAME      3
+#define SECTIONS_FIELD_PAGE_COLOUR     4
+#define SECTIONS_FIELD_TYPE            5
+#define SECTIONS_FIELD_SEQUENCE        6
+#define SECTIONS_FIELD_SECONDARY_TABLE 10
+#define SECTIONS_FIELD_ASSOCIATED_TYPE 11
+#define SECTIONS_FIELD_FLAGS           12
+#define SECTIONS_FIELD_TEXT_COLOUR     22
+
+// The back cover's position; the front cover's is 0.
+#define SECTIONS_LAST_SEQUENCE 2147483647
 
 struct SectionInstance {
     SectionInstance* prev;          // book order; null at the ends
@@ -49,6 +59,7 @@ struct SectionInstance {
     BOOL refreshPending;            // set by the refresh command
     SectionInstance* parent;        // the instance a sub-view belongs to
     int unavailable;                // 1 removed by another user, 2 after the user was told
+    BackRecord showThruRow;         // the cached "__SHOWTHRU" row: -1 not looked up, 0 none
 };
 
 // What a divider leaf's owner data points to.

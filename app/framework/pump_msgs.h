@@ -14,6 +14,8 @@
 #define PUMP_MSG_FILE_OPENED             5339  // a book was opened; wParam untitled flag, lParam the file name
 #define PUMP_MSG_LEFT_BINDER_BUILT       5340  // the left binder edge was built
 #define PUMP_MSG_RIGHT_BINDER_BUILT      5341  // the right binder edge was built
+#define PUMP_MSG_ADD_SECTION             5343  // add a section; lParam the SectCreateRequest; the kind asked answers 2
+#define PUMP_MSG_CREATE_INTRAY           5349  // make a calendar's in-tray row; wParam the table name, lParam the SectCreateRequest
 #define PUMP_MSG_LIST_SECTIONS           5344  // fill a list box with the sections; lParam the list request
 #define PUMP_MSG_LIST_SECTIONS_COMBO     5345  // fill a combo box with the sections; lParam the list request
 #define PUMP_MSG_LIST_CLASSES            5346  // fill a list box with the section kinds; lParam the list request
@@ -26,6 +28,7 @@
 #define PUMP_MSG_PAGES_END               5354  // ending: the pages were rebuilt
 #define PUMP_MSG_SECTIONS_END            5355  // ending: the sections on show changed
 #define PUMP_MSG_FILE_END                5356  // ending: the book is gone
+#define PUMP_MSG_LINK_TOOLS_END          5358  // ending: the link-tool handlers go
 #define PUMP_MSG_UNDO_BARRIER            5359  // a change starts outside the recorded undo group
 #define PUMP_MSG_REFRESH_QUEUE           5360  // posted: drain the deferred refresh queue
 #define PUMP_MSG_LINK_MODE               5361  // entering (0) or leaving (nonzero) a link mode
@@ -41,6 +44,7 @@
 #define PUMP_MSG_MENU_ITEM_CHANGED       5382  // ending: the previous menu item's help answer
 #define PUMP_MSG_FILE_CLOSE_QUERY        5383  // may the open book close; 0 fails, 2 keeps the book
 #define PUMP_MSG_INSERT_DATE             5384  // insert the current date; wParam the date style
+#define PUMP_MSG_SECTIONS_LOADED         5385  // the section list is complete
 #define PUMP_MSG_OPEN_RECORD             5387  // open a record from the entry services
 #define PUMP_MSG_FULL_SCREEN_END         5388  // ending: full screen is over
 #define PUMP_MSG_SHOW_CREDITS            5391  // posted: show the credits
@@ -74,17 +78,22 @@
 #define PUMP_MSG_BUILD_LEFT_FOOTER       5450  // build the left footer label
 #define PUMP_MSG_BUILD_RIGHT_FOOTER      5451  // build the right footer label
 #define PUMP_MSG_SHOW_ENTRY              5452  // show an entry in its section
+#define PUMP_MSG_ENTRY_TEXT              5453  // write an entry's text; lParam the text request
+#define PUMP_MSG_INSTANCE_START          5454  // a section instance starts; lParam the instance
+#define PUMP_MSG_SECTION_GONE            5455  // a section instance goes; lParam the instance
 #define PUMP_MSG_TURN_TARGET             5456  // where to turn; lParam {instance, page}, answered in place
 #define PUMP_MSG_SECTION_IDLE            5457  // a section is idle after a new entry
 #define PUMP_MSG_TOOL_AREA_END           5460  // ending: the section tool area goes
 #define PUMP_MSG_EDGE_TABS               5461  // ask a section for its edge tabs
 #define PUMP_MSG_TAB_CLICKED             5462  // an edge tab was clicked; lParam the tab node
+#define PUMP_MSG_INCLUDE_DONE            5463  // a section was copied in; lParam {first copied row, source row}
 #define PUMP_MSG_COPY                    5465  // copy to the clipboard
 #define PUMP_MSG_EDIT_BEGIN              5467  // in-place editing begins; lParam the entry record
 #define PUMP_MSG_EDIT_END                5468  // in-place editing ends; wParam 1 store, 0 drop
 #define PUMP_MSG_STORE_ENTRY             5474  // store an entry; lParam the commit request
 #define PUMP_MSG_LEFT_PAGE_COLOUR        5479  // the left page's colour; lParam the colour word
 #define PUMP_MSG_RIGHT_PAGE_COLOUR       5480  // the right page's colour; lParam the colour word
+#define PUMP_MSG_FIND_OPENED             5483  // ending: the Find dialog opens
 #define PUMP_MSG_JUMP_KIND               5485  // ask a section for its jump kind
 #define PUMP_MSG_JUMP_SETUP              5486  // a section fills the Go To controls
 #define PUMP_MSG_JUMP                    5487  // a section turns to the place of a jump
@@ -95,6 +104,7 @@
 #define PUMP_MSG_BUBBLE_QUERY            5495  // object event: an object's bubble text query
 #define PUMP_MSG_BUBBLE_TEXT             5496  // object event: fill the bubble text; wParam capacity - 1, lParam buffer
 #define PUMP_MSG_ANIMATE                 5497  // before the turn animation; 0 fails the turn
+#define PUMP_MSG_ICONIC                  5517  // the book window was minimised: drop what can be made again
 #define PUMP_MSG_COMMAND_BUBBLE          5518  // a command's bubble text; wParam the command id
 #define PUMP_MSG_DAY_CHANGED             5521  // midnight passed
 #define PUMP_MSG_EDITOR_RECT             5522  // object event: the rectangle for the editor

@@ -280,6 +280,31 @@ ROVUVO_C DWORD BackLinkGetKind(BackLink link);
 ROVUVO_C const void* BackLinkGetId(BackLink link);
 ROVUVO_C BOOL BackLinkSwap(BackLink first, BackLink second);
 
+// ---- book windows and sessions holding files, progress of index rebuilds
+// Progress callback of BackFileSetProgressHook: percent 0 starts, 100 ends a rebuild.
+typedef int (*BackProgressProc)(HWND window, INT_PTR reserved1, INT_PTR reserved2, int percent);
+ROVUVO_C BOOL BackFileAttachWindow(HWND window, BackFile file);
+ROVUVO_C BOOL BackSessionAttachFile(BackSession session, BackFile file);
+ROVUVO_C BOOL BackSessionDetachFile(BackSession session, BackFile file);
+ROVUVO_C INT_PTR BackFileSetProgressHook(BackFile file, BackProgressProc proc, HWND window, int* word);
+ROVUVO_C BOOL BackFilePrepareNew(HWND window, const VIRTUALFILE* name, BackSession session, BackDirCache cache);
+ROVUVO_C BOOL BackFileSetFlag(BackFile file, int flag);
+ROVUVO_C BOOL BackFileCanConvert(DWORD tag);
+
+// ---- operating-system files named by file name objects (templates, leftovers)
+ROVUVO_C HANDLE BackOsFileOpen(const VIRTUALFILE* name, BackDirCache cache, int mode);
+ROVUVO_C BOOL BackOsFileCreate(const VIRTUALFILE* name, BackDirCache cache);
+ROVUVO_C void BackOsFileClose(HANDLE file);
+ROVUVO_C BOOL BackOsFileDelete(const VIRTUALFILE* name, BackDirCache cache);
+
+// ---- tables of other books, section tables, the calendar profile, mail-in tables
+ROVUVO_C BOOL BackTableAttach(BackFile file, const VIRTUALFILE* otherBook, const char* tableName);
+ROVUVO_C BOOL BackSectionTableCreate(BackFile file, const char* name, DWORD type, const char* noun,
+                                     const char* letter, int flag, INT_PTR reserved);
+ROVUVO_C BOOL BackTableReadDefaults(BackFile file, void* block);
+ROVUVO_C BOOL BackTableWriteDefaults(BackFile file, const void* block);
+ROVUVO_C BackTable BackOpenMailInTable(BackFile file, int flag, const char* name);
+
 // ---- sessions across processes and change notification
 ROVUVO_C int BackWindowInit(HWND window, int reserved);
 ROVUVO_C int BackTableSetNotify(BackTable table, BackNotifyProc proc, HWND window, void* user);
