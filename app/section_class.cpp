@@ -62,10 +62,10 @@ std::string SectProgramFolder() {
     return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
-// The section record's flag word (store field 12); false when it is missing.
+// The section record's flag word (store field 12); a row written without it reads 0.
+// False only when the table does not have the field.
 bool SectReadFlags(const SectionInstance* instance, DWORD* flags) {
     if (!instance || !instance->sectionRecord) return false;
-    if (BackFieldGetSize(instance->sectionRecord, SECTIONS_FIELD_FLAGS) < (int)sizeof(DWORD)) return false;
     const void* value = BackFieldGet(instance->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
     if (!value) return false;
     *flags = *(const DWORD*)value;
