@@ -155,8 +155,16 @@ struct AppData {
         FARPROC play;
         uintptr_t state;
     } PlaySoundLibrary;
-    BOOL CreatingNewFile;
+    BOOL CreatingNewFile;                     // a new book is being made (no second one on a failed open)
     BOOL LayoutSuspended;
+
+    // The open book's index-rebuild progress (the store's hook) and the made-from-template mark.
+    INT_PTR ProgressToken;
+    int ProgressWord;
+    DWORD ProgressStart;                      // tick count at 0 per cent
+    HANDLE ProgressWindow;
+    BOOL MadeFromTemplate;                    // the new book is a copy of a template book
+    PumpSelectionPart* SelectionGroup;        // a selection group of the open book, removed at close
 };
 
 // The block of a book window, or 0 for a window without one.
