@@ -165,6 +165,7 @@ struct AppData {
     HANDLE ProgressWindow;
     BOOL MadeFromTemplate;                    // the new book is a copy of a template book
     PumpSelectionPart* SelectionGroup;        // a selection group of the open book, removed at close
+    BackTable ReminderTable;                  // "__REMINDER"
 };
 
 // The block of a book window, or 0 for a window without one.
