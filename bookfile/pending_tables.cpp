@@ -4,11 +4,6 @@
 
 #include "util_base.h"
 
-int SectOnSectionsChanged(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("SectOnSectionsChanged");
-    return PUMP_CONTINUE;
-}
-
 int SectDisableSectionMenu(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("SectDisableSectionMenu");
     return PUMP_CONTINUE;
