@@ -71,13 +71,7 @@ bool ChooseLocaleTemplate(HWND window, const LocaleFacts& facts) {
 
 // The new file's bytes from the template, by handles the store opened.
 BOOL CopyTemplate(HANDLE target, const char* targetName, HANDLE source, const char* sourceName) {
-    char buffer[65536];
-    for (;;) {
-        DWORD got = 0, put = 0;
-        if (!ReadFile(source, buffer, sizeof buffer, &got, nullptr)) return UtilRaiseError(90, sourceName), FALSE;
-        if (!got) return TRUE;
-        if (!WriteFile(target, buffer, got, &put, nullptr) || put != got) return UtilRaiseError(90, targetName), FALSE;
-    }
+    return UtilCopyFileData(target, targetName, source, sourceName, -1);
 }
 
 // Creates the book from scratch and fills it through the new-file message.

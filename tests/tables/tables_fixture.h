@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "book_window.h"
+#include "test_book_window.h"
 #include "rovuvo.h"
 #include "temp_dir.h"
 #include "tsutil.h"

@@ -1,11 +1,12 @@
 // The test book window: a framework window that owns a zero-filled book data block.
-#include "book_window.h"
+#include "test_book_window.h"
 
 #include <stdlib.h>
 
 namespace {
 
-const char kClassName[] = "TesBookWindow";
+// The book window class name, which the program looks windows up by.
+const char kClassName[] = "PkBook";
 
 void RegisterOnce(WNDPROC proc) {
     static bool done = false;
