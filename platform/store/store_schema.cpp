@@ -159,6 +159,7 @@ void ReloadSchema(FileObj* f) {
         LoadDefs(t);
         t->cursors.clear();
         t->batches.clear();
+        t->seqGen = -1;
         ++t->rowGen;
     }
 }

@@ -428,7 +428,8 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     RawExec(m_path,
             "ALTER TABLE s_table DROP COLUMN section_noun; ALTER TABLE s_table DROP COLUMN section_letter;"
             "ALTER TABLE s_table DROP COLUMN section_flag; ALTER TABLE s_table DROP COLUMN attach_book;"
-            "ALTER TABLE s_table DROP COLUMN attach_table; PRAGMA user_version=1;");
+            "ALTER TABLE s_table DROP COLUMN attach_table; DROP INDEX s_rec_table;"
+            "CREATE INDEX s_rec_ident ON s_rec (tid, ident); PRAGMA user_version=1;");
     // Read only, it opens as it is.
     SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_READONLY);
     m_file = Open(m_path);
@@ -442,7 +443,9 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
     m_file = Open(m_path);
     ASSERT_GT(m_file, 0);
-    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "2");
+    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "3");
+    EXPECT_EQ(RawQuery(m_path, "SELECT group_concat(name) FROM sqlite_master WHERE tbl_name='s_rec' AND type='index'"),
+              "s_rec_table");
     EXPECT_TRUE(BackSectionTableCreate(m_file, "New", 512, "Appointment", "P", 0, 0));
     t = BackTableOpen(m_file, "Old");
     EXPECT_GT(t, 0);
