@@ -183,6 +183,13 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
         f->format = (DWORD)MetaInt(db, "format");
         f->lcid = (LCID)MetaInt(db, "lcid");
         f->language = MetaText(db, "language");
+        if (!readOnly) {
+            std::string made = MetaText(db, "collation"), now = CollationId(f->lcid);
+            if (made.empty())
+                SetMeta(db, "collation", now);  // books made before the mark: taken as they are
+            else
+                f->collationStale = made != now;
+        }
     } catch (Failure&) {
         StmtCacheDrop(db);
         sqlite3_close(db);
@@ -341,6 +348,7 @@ BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession, 
             SetMeta(db, "format", (int64_t)BACK_FORMAT_CURRENT);
             SetMeta(db, "lcid", (int64_t)lcid);
             SetMeta(db, "language", std::string(lang));
+            SetMeta(db, "collation", CollationId(lcid));
             SYSTEMTIME st;
             GetLocalTime(&st);
             TesDateTime created{st.wYear, (uint8_t)st.wMonth, (uint8_t)st.wDay, (uint8_t)st.wHour,

@@ -286,6 +286,14 @@ BackTable BackTableOpen(BackFile file, const char* name) {
     return Guarded((BackTable)-1, [&] {
         FileObj* f = GetFile(file);
         if (!name) Fail(90);
+        // Outside any bracket, so that the keys are made again in a write of their own; a
+        // book busy elsewhere keeps its keys until a later open.
+        if (f->collationStale && f->frames.empty() && f->readDepth == 0) {
+            try {
+                RebuildTextKeys(f);
+            } catch (Failure&) {
+            }
+        }
         return OpenTableByName(f, name);
     });
 }
