@@ -10,7 +10,9 @@ namespace {
 
 const int kApplicationId = 0x54455336;  // "TES6"
 // 2: the catalog keeps section-table properties and tables attached from other books.
-const int kSchemaVersion = 2;
+// 3: records are indexed by table in the order they were made, so that adding one appends;
+//    the change log numbers its rows without a separate counter (only its oldest rows go).
+const int kSchemaVersion = 3;
 
 const char kCreateSchema[] =
     "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
@@ -23,7 +25,7 @@ const char kCreateSchema[] =
     " deferred INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tid, kf)) WITHOUT ROWID;"
     "CREATE TABLE s_rec (rid INTEGER PRIMARY KEY AUTOINCREMENT, tid INTEGER NOT NULL,"
     " ident BLOB NOT NULL, ver INTEGER NOT NULL, data BLOB NOT NULL);"
-    "CREATE INDEX s_rec_ident ON s_rec (tid, ident);"
+    "CREATE INDEX s_rec_table ON s_rec (tid, rid);"
     "CREATE TABLE s_key (tid INTEGER NOT NULL, kf INTEGER NOT NULL, k BLOB NOT NULL, rid INTEGER NOT NULL,"
     " item INTEGER NOT NULL, PRIMARY KEY (tid, kf, k, rid, item)) WITHOUT ROWID;"
     "CREATE INDEX s_key_rid ON s_key (rid);"
@@ -32,7 +34,7 @@ const char kCreateSchema[] =
     " kind INTEGER NOT NULL, far_rid INTEGER NOT NULL, ord INTEGER NOT NULL);"
     "CREATE INDEX s_link_owner ON s_link (owner, ord);"
     "CREATE INDEX s_link_far ON s_link (far_rid);"
-    "CREATE TABLE s_log (seq INTEGER PRIMARY KEY AUTOINCREMENT, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
+    "CREATE TABLE s_log (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
     " rid INTEGER NOT NULL, idword INTEGER NOT NULL, op INTEGER NOT NULL);";
 
 // What a book of an earlier schema version lacks, added when it is opened for writing.
@@ -42,6 +44,15 @@ const char kUpgradeToVersion2[] =
     "ALTER TABLE s_table ADD COLUMN section_flag INTEGER;"
     "ALTER TABLE s_table ADD COLUMN attach_book TEXT;"
     "ALTER TABLE s_table ADD COLUMN attach_table TEXT;";
+
+const char kUpgradeToVersion3[] =
+    "DROP INDEX IF EXISTS s_rec_ident;"
+    "CREATE INDEX IF NOT EXISTS s_rec_table ON s_rec (tid, rid);"
+    "CREATE TABLE s_log_3 (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
+    " rid INTEGER NOT NULL, idword INTEGER NOT NULL, op INTEGER NOT NULL);"
+    "INSERT INTO s_log_3 SELECT seq, session, tid, rid, idword, op FROM s_log;"
+    "DROP TABLE s_log;"
+    "ALTER TABLE s_log_3 RENAME TO s_log;";
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -118,6 +129,7 @@ void UpgradeSchema(sqlite3* db, int from) {
     Exec(db, "BEGIN IMMEDIATE");
     try {
         if (from < 2) Exec(db, kUpgradeToVersion2);
+        if (from < 3) Exec(db, kUpgradeToVersion3);
         Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         Exec(db, "COMMIT");
     } catch (Failure&) {
@@ -177,6 +189,13 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
         f->format = (DWORD)MetaInt(db, "format");
         f->lcid = (LCID)MetaInt(db, "lcid");
         f->language = MetaText(db, "language");
+        if (!readOnly) {
+            std::string made = MetaText(db, "collation"), now = CollationId(f->lcid);
+            if (made.empty())
+                SetMeta(db, "collation", now);  // books made before the mark: taken as they are
+            else
+                f->collationStale = made != now;
+        }
     } catch (Failure&) {
         StmtCacheDrop(db);
         sqlite3_close(db);
@@ -336,6 +355,7 @@ BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession, 
             SetMeta(db, "format", (int64_t)BACK_FORMAT_CURRENT);
             SetMeta(db, "lcid", (int64_t)lcid);
             SetMeta(db, "language", std::string(lang));
+            SetMeta(db, "collation", CollationId(lcid));
             SYSTEMTIME st;
             GetLocalTime(&st);
             TesDateTime created{st.wYear, (uint8_t)st.wMonth, (uint8_t)st.wDay, (uint8_t)st.wHour,

@@ -3,6 +3,7 @@
 // walks, absolute positions, seeks, finds and ranges over those rows, and record lists.
 #include "store_private.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -154,10 +155,10 @@ BackRecord StepEntry(TableObj* t, int kf, const Cursor& from, bool backwards) {
         while (ReadEntry(q, c)) b.rows.push_back(EntryRow{c, q.Int(3), q.Blob(4)});
         if (b.rows.empty()) return 0;
     }
-    const EntryRow& row = b.rows[b.next++];
+    EntryRow& row = b.rows[b.next++];  // handed out once: its row moves into the handle
     b.anchor = row.entry;
     SetCursor(t, kf, row.entry);
-    return OpenStoredFrom(t, row.entry.rid, row.ver, row.data, kf, &row.entry);
+    return OpenStoredFrom(t, row.entry.rid, row.ver, std::move(row.data), kf, &row.entry);
 }
 
 bool EntryLess(const Cursor& a, const Cursor& b) {
@@ -259,8 +260,8 @@ bool BoundKey(TableObj* t, int kf, const void* key, Bytes& out) {
 
 std::string ItemTextOf(RecObj* r, int field, int item) {
     DWORD type = FieldType(r->table, field);
-    auto it = r->values.find(field);
-    std::vector<Bytes> items = ListItems(type, it == r->values.end() ? Bytes() : it->second);
+    auto it = Values(r).find(field);
+    std::vector<Bytes> items = ListItems(type, it == Values(r).end() ? Bytes() : it->second);
     if (item < 0 || item >= (int)items.size()) return std::string();
     return std::string((const char*)items[item].data(), strnlen((const char*)items[item].data(), items[item].size()));
 }
@@ -280,7 +281,8 @@ BackRecord FindByScan(TableObj* t, int field, const void* key, int mode) {
     DWORD type = FieldType(t, field);
     if (!type) Fail(1, "the field " + std::to_string(field) + " is not defined in the table");
     FileObj* f = t->file;
-    Stmt q(f->db, "SELECT rid, data FROM s_rec WHERE tid=? ORDER BY ident, rid");
+    Stmt q(f->db, "SELECT r.rid, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid WHERE s.tid=? AND s.kf=0"
+                  " ORDER BY s.k, s.rid, s.item");
     q.Bind(1, t->tid);
     bool text = (type & 0xff) == BACK_KIND_TEXT;
     int w = KindWidth(type);
@@ -402,6 +404,57 @@ void RebuildIndex(TableObj* t, int kf) {
     }
 }
 
+std::string CollationId(LCID lcid) {
+    // Texts whose order differs between languages and systems: case, accents, digraphs,
+    // punctuation, digits.
+    static const wchar_t* const kProbes[] = {
+        L"a", L"A", L"b", L"ch", L"h", L"i", L"z", L"\u00e4", L"\u00e9", L"\u00f1", L"\u00df", L"\u0161",
+        L"\u010d", L"o'neil", L"co-op", L"coop", L"10", L"9", L" x", L"x ",
+    };
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over every probe's sort key
+    for (const wchar_t* p : kProbes) {
+        BYTE key[256];
+        int n = LCMapStringW(lcid, LCMAP_SORTKEY | NORM_IGNORECASE, p, -1, (LPWSTR)key, sizeof key);
+        for (int i = 0; i < n; ++i) hash = (hash ^ key[i]) * 1099511628211ull;
+        hash = (hash ^ 0xff) * 1099511628211ull;
+    }
+    char text[48];
+    snprintf(text, sizeof text, "%lx:%016llx", (unsigned long)lcid, (unsigned long long)hash);
+    return text;
+}
+
+// Makes every index whose key or tie fields hold text again, in one write; the book is then
+// marked as sorted the way this system sorts.
+void RebuildTextKeys(FileObj* f) {
+    WriteOp op(f);
+    std::vector<int64_t> tids;
+    {
+        Stmt q(f->db, "SELECT tid FROM s_table WHERE attach_book IS NULL ORDER BY tid");
+        while (q.Step()) tids.push_back(q.Int(0));
+    }
+    for (int64_t tid : tids) {
+        TableObj* t = nullptr;
+        for (TableObj* open : f->tables)
+            if (open->tid == tid && !open->dead && !open->owner) t = open;
+        if (!t) t = LoadTable(f, tid);
+        ++t->refs;
+        struct Release {
+            TableObj* t;
+            ~Release() { ReleaseTableRef(t); }
+        } release{t};
+        for (const auto& [kf, def] : t->indexes) {
+            bool text = kf != 0 && (FieldType(t, kf) & 0xff) == BACK_KIND_TEXT;
+            for (WORD tie : def.ties)
+                if (tie && (FieldType(t, tie) & 0xff) == BACK_KIND_TEXT) text = true;
+            if (text) RebuildIndex(t, kf);
+        }
+    }
+    std::string id = CollationId(f->lcid);
+    SetMetaBlob(f->db, "collation", id.data(), (int)id.size());
+    op.Done();
+    f->collationStale = false;
+}
+
 long PositionOf(TableObj* t, int kf, RecObj* r) {
     Cursor c;
     if (r->hasEntry && r->viaIndex == kf && EntryExists(t, kf, r->viaEntry)) return PositionOfEntry(t, kf, r->viaEntry);
@@ -486,7 +539,7 @@ BackRecord* BackRecFindRange(BackTable table, int index, const void* low, const 
         if (!list) FailNum(4, (unsigned)((entries.size() + 1) * sizeof(BackRecord)));
         size_t n = 0;
         try {
-            for (const Row& e : entries) list[n++] = OpenStoredFrom(t, e.entry.rid, e.ver, e.data, index, &e.entry);
+            for (Row& e : entries) list[n++] = OpenStoredFrom(t, e.entry.rid, e.ver, std::move(e.data), index, &e.entry);
         } catch (...) {
             list[n] = 0;
             for (size_t i = 0; i < n; ++i) BackRecClose(list[i], 0);
@@ -535,9 +588,12 @@ BackRecord BackRecFind(BackTable table, int field, const void* key, int mode) {
         ReadView view(t->file);
         if (!key) Fail(1, "no key to find");
         if (field == 0) {
-            Stmt q(t->file->db, "SELECT rid FROM s_rec WHERE tid=? AND ident=? ORDER BY rid LIMIT 1");
-            q.Bind(1, t->tid).BindBlob(2, key, 8);
-            return q.Step() ? OpenStored(t, q.Int(0), 0, nullptr) : 0;
+            // Identities are the keys of the natural order; its tie fields follow them.
+            Bytes k, hi;
+            BoundKey(t, 0, key, k);
+            hi = Successor(k);
+            Cursor c;
+            return EntryFrom(t, 0, k, &hi, c) ? OpenStored(t, c.rid, 0, nullptr) : 0;
         }
         if (!t->indexes.count(field)) return FindByScan(t, field, key, mode == 0 ? 1 : mode);
         Bytes k;

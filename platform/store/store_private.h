@@ -158,6 +158,9 @@ struct TableObj {
     // and its row there. The table itself lives in `file`, a handle of the other book.
     FileObj* owner = nullptr;
     int64_t catalogTid = 0;
+    // The table's next sequence number as this handle last wrote it, while no other write,
+    // rollback or transaction came between (the stored counter is then the same).
+    int64_t seqNext = 0, seqGen = -1, seqTx = -1;
 };
 
 // One open bracket: what to undo in handles when it ends with commit 0.
@@ -193,6 +196,10 @@ struct FileObj {
     int64_t dataVersion = -1;           // last seen PRAGMA data_version
     int64_t lastSeq = 0;                // last change-log row seen
     int schemaVersion = 0;              // the store's own tables as this book has them
+    int64_t txSerial = 0;               // counts the transactions this handle began
+    // The system sorts texts otherwise than when the book's text keys were made: they are
+    // made again before the first table is opened.
+    bool collationStale = false;
     // Progress of index rebuilds, reported to the program's callback.
     BackProgressProc progressProc = nullptr;
     HWND progressWindow = nullptr;
@@ -214,7 +221,9 @@ struct RecObj {
     bool modified = false;
     bool locked = false;
     bool identGiven = false;  // the program wrote field 0 itself
-    std::map<int, Bytes> values;  // current values, stored + edits
+    std::map<int, Bytes> values;  // current values, stored + edits; read through Values()
+    Bytes pending;                // the stored row, not decoded yet
+    bool decoded = true;
     int viaIndex = 0;             // index through which the handle was reached
     Cursor viaEntry;
     bool hasEntry = false;
@@ -292,11 +301,13 @@ bool IsMarkerDate(const uint8_t* d, int v);
 // ---- records (store_record.cpp)
 RecObj* NewRecObj(FileObj* f, TableObj* t);
 void LoadRecord(RecObj* r, int64_t rid);
-void LoadRecordFrom(RecObj* r, int64_t rid, int64_t ver, const Bytes& data);
+void LoadRecordFrom(RecObj* r, int64_t rid, int64_t ver, Bytes data);
+// A record's values, decoded from its stored row when first asked for.
+std::map<int, Bytes>& Values(RecObj* r);
 bool RowExists(FileObj* f, int64_t rid, int64_t* ver = nullptr);
 BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry);
 // The same from a row already read (ver, data), as walks and ranges read them with their keys.
-BackRecord OpenStoredFrom(TableObj* t, int64_t rid, int64_t ver, const Bytes& data, int index, const Cursor* entry);
+BackRecord OpenStoredFrom(TableObj* t, int64_t rid, int64_t ver, Bytes data, int index, const Cursor* entry);
 void ReleaseLocksOf(FileObj* f);
 void ReleaseTableRef(TableObj* t);
 long PositionOf(TableObj* t, int kf, RecObj* r);
@@ -319,6 +330,10 @@ void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kin
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);
 void DeleteKeys(TableObj* t, int64_t rid);
 void RebuildIndex(TableObj* t, int kf);
+// What the book language's sort keys look like on this system: a changed answer means the
+// text keys of the book's indexes no longer sort as this system sorts.
+std::string CollationId(LCID lcid);
+void RebuildTextKeys(FileObj* f);
 Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n);
 int CompareText(LCID lcid, const char* a, const char* b);
 
