@@ -154,6 +154,20 @@ BOOL SectLoadOnce(HWND book, AppData* data, BackTable sectionsTable, BOOL check)
 const char kImportIdName[] = "Import Record ID";
 const char kExportIdName[] = "Export Record ID";
 
+BackTable SectMakeSectionsTable(BackFile file) {
+    const char kName[] = "__SECTIONS";
+    if (!BackTableCreate(file, kName, 0xfeffffffu)) return 0;
+    BackTable table = BackTableOpen(file, kName);
+    if (table == 0) SectFail(86);
+    if (table == -1) return 0;
+    BOOL defined = ConvDefineSectionsFields(table);
+    BackTableClose(table, 0);
+    if (!defined) SectFail(86);
+    table = BackTableOpen(file, kName);
+    if (table == 0) SectFail(86);
+    return table == -1 ? 0 : table;
+}
+
 } // namespace
 
 BOOL SectLoadSections(HWND window, BackTable sectionsTable, BOOL check) {
@@ -208,17 +222,11 @@ BOOL FileUpgradeSectionsTable(HWND, BackTable sectionsTable) {
 }
 
 BackTable SectCreateSectionsRecord(BackFile file) {
-    const char kName[] = "__SECTIONS";
-    if (!BackTableCreate(file, kName, 0xfeffffffu)) return 0;
-    BackTable table = BackTableOpen(file, kName);
-    if (table == 0) UtilRaiseError(86);
-    if (table == -1) return 0;
-    BOOL defined = ConvDefineSectionsFields(table);
-    BackTableClose(table, 0);
-    if (!defined) UtilRaiseError(86);
-    table = BackTableOpen(file, kName);
-    if (table == 0) UtilRaiseError(86);
-    return table == -1 ? 0 : table;
+    try {
+        return SectMakeSectionsTable(file);
+    } catch (CTesException*) {
+        return 0;
+    }
 }
 
 int FileRebuildProgress(HWND window, INT_PTR, INT_PTR, int percent) {

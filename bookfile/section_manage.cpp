@@ -180,7 +180,7 @@ BOOL SectAddSection(HWND window, const char* name, DWORD type, int position) {
     try {
         HWND book = SectBookWindow(window);
         AppData* data = SectData(book);
-        if (!name) UtilRaiseError(1, "SectAddSection: no name.");
+        if (!name) SectFail(1, "SectAddSection: no name.");
         std::string displayName(name);
         char tableName[kTableNameMax + 1] = {};
 
@@ -199,7 +199,7 @@ BOOL SectAddSection(HWND window, const char* name, DWORD type, int position) {
 
         int free = SectIsNameFree(book, displayName.c_str());
         if (free < 0) return FALSE;
-        if (free == 0) UtilRaiseError(87, displayName.c_str());
+        if (free == 0) SectFail(87, displayName.c_str());
         if (!SectFreeTableName(data->BookFile, displayName.c_str(), tableName)) return FALSE;
 
         SectBracket write(SectBracket::FILE_WRITE, data->BookFile);
@@ -218,7 +218,7 @@ BOOL SectAddSection(HWND window, const char* name, DWORD type, int position) {
         int answer = SectRaise(book, PUMP_MSG_ADD_SECTION, (LPARAM)&request);
         if (answer == PUMP_FAIL) return FALSE;
         // No kind made the rows: nothing was added.
-        if (answer != PUMP_HANDLED) UtilRaiseError(1, "No section kind made the new section.");
+        if (answer != PUMP_HANDLED) SectFail(1, "No section kind made the new section.");
         if (!SectLoadSections(book, data->SectionsTable, FALSE) || !SectRenumberPositions(book)) return FALSE;
         return write.End(true) ? TRUE : FALSE;
     } catch (CTesException*) {
@@ -226,7 +226,7 @@ BOOL SectAddSection(HWND window, const char* name, DWORD type, int position) {
     }
 }
 
-int SectNewSectionPosition(HWND window, SectionInstance* chosen) {
+int SectNewSectionPosition(HWND window, SectionInstance* chosen) try {
     AppData* data = SectData(SectBookWindow(window));
     if (chosen && chosen->type == SECTION_TYPE_BACK_COVER && chosen->prev) chosen = chosen->prev;
     int position = kFirstSectionPosition;
@@ -245,6 +245,8 @@ int SectNewSectionPosition(HWND window, SectionInstance* chosen) {
         ++position;
     }
     return position;
+} catch (CTesException*) {
+    return -1;
 }
 
 SectionInstance* SectReloadAfterChange(HWND window, int position, SectionInstance*) {
@@ -266,7 +268,7 @@ BOOL SectRemoveSection(HWND window, SectionInstance* head, BOOL ask) {
     try {
         HWND book = SectBookWindow(window);
         AppData* data = SectData(book);
-        if (!head || !SectIsListed(data, head)) UtilRaiseError(1, "SectRemoveSection: not a section of the book.");
+        if (!head || !SectIsListed(data, head)) SectFail(1, "SectRemoveSection: not a section of the book.");
         if (SectIsCoverType(head->type)) return FALSE;
         const char* name = SectRowText(head->sectionRecord, SECTIONS_FIELD_TABLE_NAME);
         std::string shownName = name ? name : "";
