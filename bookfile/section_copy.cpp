@@ -82,7 +82,8 @@ BOOL SectCopySection(HWND window, BackTable sectionsTable, BackRecord sourceTabR
         char lastAttached[kTableNameBuffer] = {};
         char secondName[kTableNameBuffer] = {};
         long count = BackIndexGetCount(sourceTable, SECTIONS_FIELD_SEQUENCE);
-        for (long at = place + 1; at < count; ++at) {
+        // Positions count from 1.
+        for (long at = place + 1; at <= count; ++at) {
             BackRecord row = BackRecOpenAt(sourceTable, SECTIONS_FIELD_SEQUENCE, at);
             if (row == 0 || row == -1) break;
             struct RowGuard {

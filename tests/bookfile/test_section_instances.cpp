@@ -325,6 +325,58 @@ TEST(SectionChanges, ChangedSectionsTablePostsAndOtherTablesQueueRefreshes) {
     book.Data()->Closing = FALSE;
 }
 
+TEST(SectionChanges, TheShownSectionShowingTheChangedOneThroughIsRefreshedToo) {
+    TesSectBook book;
+    TesFakeSectionKind kind(book.Hwnd(), kKind);
+    book.AddCovers();
+    for (const char* name : {"Cal", "Plan", "Todo"}) {
+        book.AddTable(name);
+        book.AddRow(kLeaf, name, 3);
+        book.AddRow(kKind, name, 3);
+    }
+    ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), FALSE));
+    std::vector<SectionInstance*> list = book.Instances();
+    ASSERT_EQ(list.size(), 8u);
+    SectionInstance* cal = list[2];
+    SectionInstance* plan = list[4];
+    SectionInstance* todo = list[6];
+
+    // "Cal" shows "Plan" through its pages; the book shows "Cal".
+    ASSERT_TRUE(BackTableCreate(book.File(), "__SHOWTHRU", 0xfefffff7u));
+    BackTable showThru = BackTableOpen(book.File(), "__SHOWTHRU");
+    static const BackFieldRow kFields[] = {{3, "Show into", BACK_KIND_ID | BACK_TYPE_INDEXED, 1},
+                                           {4, "From", BACK_KIND_ID | BACK_TYPE_LIST, 1}};
+    ASSERT_EQ(BackDefineFields(showThru, kFields, 2), 2);
+    BackRecord row = BackRecCreate(showThru);
+    BYTE from[16] = {};
+    memcpy(from + 8, list[3]->storedId, 8); // an empty id first, then Plan's head
+    ASSERT_TRUE(BackFieldSet(row, 3, list[1]->storedId, 1));
+    ASSERT_TRUE(BackFieldSet(row, 4, from, 16));
+    ASSERT_TRUE(BackRecWrite(row, 1));
+    BackRecClose(row, 0);
+    book.Data()->ShowThroughTable = showThru;
+    book.Data()->LeftSection = cal;
+    AppCancelEntryRefresh(book.Hwnd(), nullptr);
+
+    SectOnTableChanged(book.Hwnd(), plan->sectionTable, 0, 0, nullptr, 0);
+    std::vector<SectionInstance*> queued;
+    for (DeferredRefresh* n = AppGetRefreshQueue(); n; n = n->next) queued.push_back(n->section);
+    EXPECT_EQ(queued, (std::vector<SectionInstance*>{plan, cal}));
+    // The row was found once and is kept in Cal's head.
+    EXPECT_GT(list[1]->showThruRow, 0);
+
+    AppCancelEntryRefresh(book.Hwnd(), nullptr);
+    SectOnTableChanged(book.Hwnd(), todo->sectionTable, 0, 0, nullptr, 0);
+    queued.clear();
+    for (DeferredRefresh* n = AppGetRefreshQueue(); n; n = n->next) queued.push_back(n->section);
+    EXPECT_EQ(queued, (std::vector<SectionInstance*>{todo}));
+    AppCancelEntryRefresh(book.Hwnd(), nullptr);
+    book.Data()->LeftSection = nullptr;
+    book.FreeInstances();
+    book.Data()->ShowThroughTable = 0;
+    BackTableClose(showThru, 0);
+}
+
 TEST(SectionsTable, CreatedTableHasItsFieldsAndUpgradeAddsTheRecordIds) {
     TesSectBook book;
     BackTable sections = book.Sections();
