@@ -65,6 +65,37 @@ TEST(SectionInstances, LoadFollowsSequenceAndKeepsWriteOrderForEqualPositions) {
     EXPECT_EQ(kind.Count(PUMP_MSG_SECTIONS_LOADED), 0u); // the fake does not listen to it
 }
 
+TEST(SectionInstances, FreeingAnnouncesEachInstanceAndUnlinksIt) {
+    TesSectBook book;
+    TesFakeSectionKind kind(book.Hwnd(), kKind);
+    book.AddCovers();
+    book.AddTable("Main");
+    book.AddRow(kLeaf, "A", 3);
+    book.AddRow(kKind, "Main", 3);
+    ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), FALSE));
+    std::vector<SectionInstance*> list = book.Instances();
+    ASSERT_EQ(list.size(), 4u);
+    book.Data()->LeftSection = list[2];
+    kind.ClearCalls();
+
+    // The middle one first: its neighbours are joined and the page no longer shows it.
+    ASSERT_TRUE(SectFreeInstance(book.Hwnd(), list[2]));
+    EXPECT_EQ(book.Instances(), (std::vector<SectionInstance*>{list[0], list[1], list[3]}));
+    EXPECT_EQ(list[1]->next, list[3]);
+    EXPECT_EQ(list[3]->prev, list[1]);
+    EXPECT_EQ(book.Data()->LeftSection, nullptr);
+    book.FreeInstances();
+    EXPECT_EQ(book.Data()->SectionInstances, nullptr);
+    EXPECT_EQ(book.Data()->FrontCover, nullptr);
+    EXPECT_EQ(book.Data()->BackCover, nullptr);
+    std::vector<LPARAM> gone;
+    for (const TesFakeCall& c : kind.Calls())
+        if (c.message == PUMP_MSG_SECTION_GONE) gone.push_back(c.lParam);
+    EXPECT_EQ(gone, (std::vector<LPARAM>{(LPARAM)list[2], (LPARAM)list[0], (LPARAM)list[1], (LPARAM)list[3]}));
+    // The rows stay in the book.
+    EXPECT_EQ(book.StoredRows().size(), 4u);
+}
+
 TEST(SectionInstances, EachRowOpensItsTablesOrBecomesADividerPage) {
     TesSectBook book;
     TesFakeSectionKind kind(book.Hwnd(), kKind);

@@ -102,16 +102,18 @@ TEST_F(SectionAddTest, ANameTakenExactlyRaises87AndOneDifferingInCaseIsAdded) {
     EXPECT_EQ(book.Sequences(), (std::vector<int>{0, 3, 3, 5, 5, SECTIONS_LAST_SEQUENCE}));
 }
 
-TEST_F(SectionAddTest, TheTableNameCountsPastTablesThatExist) {
-    book.AddTable("Plan");
-    book.AddTable("Plan0");
-    ASSERT_TRUE(SectAddSection(book.Hwnd(), "Plan", kKind, 4)) << UtilGetErrorCode();
+TEST(SectionAdd, TheTableNameCountsPastTablesThatExist) {
+    TesSectBook book;
+    TesFakeSectionKind kind(book.Hwnd(), kKind);
+    book.AddCovers();
+    book.AddTable("Work");
+    book.AddTable("Work0");
+    book.AddTable("work1"); // another name: case counts
+    ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), FALSE));
+    ASSERT_TRUE(SectAddSection(book.Hwnd(), "Work", kKind, 2)) << UtilGetErrorCode();
     ASSERT_EQ(kind.Count(PUMP_MSG_ADD_SECTION), 1u);
-    EXPECT_TRUE(book.HasTable("Plan1"));
-    std::vector<std::string> names = book.Names();
-    ASSERT_EQ(names.size(), 6u);
-    EXPECT_EQ(names[3], "Plan");
-    EXPECT_EQ(names[4], "Plan1");
+    EXPECT_TRUE(book.HasTable("Work1"));
+    EXPECT_EQ(book.Names(), (std::vector<std::string>{"__FRONTCOVER__", "Work", "Work1", "__BACKCOVER__"}));
 }
 
 TEST_F(SectionAddTest, TheRequestCarriesTheBookAndTheKindAsked) {
