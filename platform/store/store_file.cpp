@@ -9,12 +9,14 @@ namespace store {
 namespace {
 
 const int kApplicationId = 0x54455336;  // "TES6"
-const int kSchemaVersion = 1;
+// 2: the catalog keeps section-table properties and tables attached from other books.
+const int kSchemaVersion = 2;
 
 const char kCreateSchema[] =
     "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
     "CREATE TABLE s_table (tid INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, type INTEGER NOT NULL,"
-    " ident BLOB NOT NULL, next_seq INTEGER NOT NULL DEFAULT 1);"
+    " ident BLOB NOT NULL, next_seq INTEGER NOT NULL DEFAULT 1, section_noun TEXT, section_letter TEXT,"
+    " section_flag INTEGER, attach_book TEXT, attach_table TEXT);"
     "CREATE TABLE s_field (tid INTEGER NOT NULL, fid INTEGER NOT NULL, name TEXT NOT NULL,"
     " typeword INTEGER NOT NULL, maxlen INTEGER NOT NULL, PRIMARY KEY (tid, fid)) WITHOUT ROWID;"
     "CREATE TABLE s_index (tid INTEGER NOT NULL, kf INTEGER NOT NULL, ties BLOB NOT NULL,"
@@ -32,6 +34,14 @@ const char kCreateSchema[] =
     "CREATE INDEX s_link_far ON s_link (far_rid);"
     "CREATE TABLE s_log (seq INTEGER PRIMARY KEY AUTOINCREMENT, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
     " rid INTEGER NOT NULL, idword INTEGER NOT NULL, op INTEGER NOT NULL);";
+
+// What a book of an earlier schema version lacks, added when it is opened for writing.
+const char kUpgradeToVersion2[] =
+    "ALTER TABLE s_table ADD COLUMN section_noun TEXT;"
+    "ALTER TABLE s_table ADD COLUMN section_letter TEXT;"
+    "ALTER TABLE s_table ADD COLUMN section_flag INTEGER;"
+    "ALTER TABLE s_table ADD COLUMN attach_book TEXT;"
+    "ALTER TABLE s_table ADD COLUMN attach_table TEXT;";
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -91,6 +101,32 @@ bool DeleteBookFiles(const std::string& path) {
     return true;
 }
 
+int64_t UserVersion(sqlite3* db) {
+    Stmt q(db, "PRAGMA user_version");
+    return q.Step() ? q.Int(0) : 0;
+}
+
+// Brings the store's own tables of an earlier version up to this one, in one transaction.
+void UpgradeSchema(sqlite3* db, int from) {
+    if (from >= kSchemaVersion) return;
+    Exec(db, "BEGIN IMMEDIATE");
+    try {
+        if (from < 2) Exec(db, kUpgradeToVersion2);
+        Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+        Exec(db, "COMMIT");
+    } catch (Failure&) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+}  // namespace
+
+std::string LowerPath(std::string path) {
+    CharLowerBuffA(path.data(), (DWORD)path.size());
+    return path;
+}
+
 BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool secondary) {
     std::string path = VfPath(name);
     DWORD attr = GetFileAttributesA(path.c_str());
@@ -127,6 +163,11 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
     f->secondary = secondary;
     try {
         SetPragmas(db, readOnly);
+        f->schemaVersion = (int)UserVersion(db);
+        if (!readOnly && f->schemaVersion < kSchemaVersion) {
+            UpgradeSchema(db, f->schemaVersion);
+            f->schemaVersion = kSchemaVersion;
+        }
         f->format = (DWORD)MetaInt(db, "format");
         f->lcid = (LCID)MetaInt(db, "lcid");
         f->language = MetaText(db, "language");
@@ -164,6 +205,12 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
 }
 
 void CloseBook(FileObj* f) {
+    // Books opened for attached tables go with the book that attached them.
+    std::map<std::string, FileObj*> attached;
+    attached.swap(f->attachedBooks);
+    for (auto& [path, other] : attached) CloseBook(other);
+    if (f->owner) f->owner->attachedBooks.erase(LowerPath(f->path));
+    DropFromSessions(f);
     // Unsaved changes and open brackets are given up.
     if (!sqlite3_get_autocommit(f->db)) sqlite3_exec(f->db, "ROLLBACK", nullptr, nullptr, nullptr);
     f->frames.clear();
@@ -188,6 +235,8 @@ void CloseBook(FileObj* f) {
     HandleFree(f->handle);
     delete f;
 }
+
+namespace {
 
 // Copies the book as this connection sees it into a new file at target.
 void BackupTo(sqlite3* source, const std::string& target) {
@@ -415,3 +464,14 @@ BOOL BackFileWriteCopy(HWND, BackFile file, const VIRTUALFILE* target) {
         return TRUE;
     });
 }
+
+// A new book's name is checked before anything is made under it.
+BOOL BackFilePrepareNew(HWND, const VIRTUALFILE* name, BackSession, BackDirCache) {
+    return Guarded(FALSE, [&] {
+        VfPath(name);
+        return TRUE;
+    });
+}
+
+// This store reads its own format only: no earlier or foreign format can be converted.
+BOOL BackFileCanConvert(DWORD) { return FALSE; }

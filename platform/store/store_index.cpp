@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace store {
 
@@ -165,17 +166,31 @@ bool EntryLess(const Cursor& a, const Cursor& b) {
     return a.item < b.item;
 }
 
-const std::vector<Cursor>& PositionArray(TableObj* t, int kf) {
+// The entries of an index in order. Rebuilt when stale; a rebuild asked for by the program
+// (reportProgress) tells its progress.
+const std::vector<Cursor>& PositionArray(TableObj* t, int kf, bool reportProgress = false) {
     Stmt v(t->file->db, "PRAGMA data_version");
     v.Step();
     int64_t version = v.Int(0);
     TableObj::Positions& p = t->positions[kf];
     if (p.rowGen != t->rowGen || p.dataVersion != version) {
         p.entries.clear();
+        p.rowGen = -1;
+        int64_t total = 0;
+        if (reportProgress) {
+            Stmt c(t->file->db, "SELECT count(*) FROM s_key WHERE tid=? AND kf=?");
+            c.Bind(1, t->tid).Bind(2, kf);
+            if (c.Step()) total = c.Int(0);
+        }
+        std::unique_ptr<RebuildProgress> progress;
+        if (total > 0) progress = std::make_unique<RebuildProgress>(t->file, total);
         Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item");
         q.Bind(1, t->tid).Bind(2, kf);
         Cursor c;
-        while (ReadEntry(q, c)) p.entries.push_back(c);
+        while (ReadEntry(q, c)) {
+            p.entries.push_back(c);
+            if (progress) progress->Step((int64_t)p.entries.size());
+        }
         p.rowGen = t->rowGen;
         p.dataVersion = version;
     }
@@ -364,10 +379,20 @@ void RebuildIndex(TableObj* t, int kf) {
     ++t->rowGen;
     sqlite3* db = t->file->db;
     Stmt(db, "DELETE FROM s_key WHERE tid=? AND kf=?").Bind(1, t->tid).Bind(2, kf).Run();
+    int64_t total = 0;
+    {
+        Stmt c(db, "SELECT count(*) FROM s_rec WHERE tid=?");
+        c.Bind(1, t->tid);
+        if (c.Step()) total = c.Int(0);
+    }
+    if (total == 0) return;  // nothing to file: no rebuild to report
+    RebuildProgress progress(t->file, total);
+    int64_t done = 0;
     Stmt q(db, "SELECT rid, data FROM s_rec WHERE tid=?");
     q.Bind(1, t->tid);
     Stmt ins(db, "INSERT OR IGNORE INTO s_key (tid, kf, k, rid, item) VALUES (?, ?, ?, ?, ?)");
     while (q.Step()) {
+        progress.Step(done++);
         int64_t rid = q.Int(0);
         for (const auto& [k, item] : EntriesOf(t, kf, DecodeRecord(q.Blob(1)))) {
             ins.Bind(1, t->tid).Bind(2, kf).Bind(3, k).Bind(4, rid).Bind(5, item);
@@ -625,8 +650,15 @@ void BackIndexSetDeferred(BackTable table, int field, int deferred) {
     });
 }
 
+// Brings the index's entry order up to date now, so that later position queries need no
+// rebuild; on a field without index it does nothing.
 void BackIndexEnsure(BackTable table, int field) {
-    GuardedVoid([&] { IndexOf(GetTable(table), field); });
+    GuardedVoid([&] {
+        TableObj* t = GetTable(table);
+        if (!t->indexes.count(field)) return;
+        ReadView view(t->file);
+        PositionArray(t, field, true);
+    });
 }
 
 long BackIndexGetCount(BackTable table, int index) {

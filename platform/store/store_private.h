@@ -154,6 +154,10 @@ struct TableObj {
     int64_t rowGen = 0;
     HMODULE strings = nullptr;  // string block bound by BackTableBindStrings
     int firstString = 0;
+    // A table of another book seen through this book's catalog: the book that attached it
+    // and its row there. The table itself lives in `file`, a handle of the other book.
+    FileObj* owner = nullptr;
+    int64_t catalogTid = 0;
 };
 
 // One open bracket: what to undo in handles when it ends with commit 0.
@@ -188,6 +192,13 @@ struct FileObj {
     HANDLE lockFile = nullptr;          // the book's lock file, shared by the process's handles
     int64_t dataVersion = -1;           // last seen PRAGMA data_version
     int64_t lastSeq = 0;                // last change-log row seen
+    int schemaVersion = 0;              // the store's own tables as this book has them
+    // Progress of index rebuilds, reported to the program's callback.
+    BackProgressProc progressProc = nullptr;
+    HWND progressWindow = nullptr;
+    // Other books whose tables this book has attached, opened when first used.
+    FileObj* owner = nullptr;
+    std::map<std::string, FileObj*> attachedBooks;  // lower-case path -> handle
 };
 
 struct RecObj {
@@ -315,6 +326,35 @@ int CompareText(LCID lcid, const char* a, const char* b);
 std::string MetaText(sqlite3* db, const char* key);
 void SetMetaBlob(sqlite3* db, const std::string& key, const void* p, int n);
 Bytes MetaBlob(sqlite3* db, const std::string& key);
+
+// ---- books (store_file.cpp)
+BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool secondary);
+void CloseBook(FileObj* f);
+std::string LowerPath(std::string path);
+void DropFromSessions(FileObj* f);  // store_core.cpp
+
+// ---- tables of other books (store_attach.cpp)
+BackTable OpenAttachedTable(FileObj* owner, int64_t catalogTid, const std::string& book, const std::string& table);
+// Closes the other book behind attached tables once nothing of it is in use.
+void CloseAttachedIfUnused(FileObj* other);
+void CheckAttachedRows(FileObj* owner);  // tables whose catalog rows went become dead
+
+// ---- progress of index rebuilds (store_progress.cpp)
+// Reports 0 at its start, rising values as steps are done, and 100 at its end, to the
+// callback of the book that owns the table (the attaching book for an attached table).
+class RebuildProgress {
+public:
+    RebuildProgress(FileObj* f, int64_t total);
+    ~RebuildProgress();
+    RebuildProgress(const RebuildProgress&) = delete;
+    RebuildProgress& operator=(const RebuildProgress&) = delete;
+    void Step(int64_t done);
+private:
+    void Report(int percent);
+    FileObj* m_file;
+    int64_t m_total;
+    int m_last = -1;
+};
 
 // ---- names (store_vf.cpp)
 std::string VfPath(const VIRTUALFILE* vf);  // fails with 68 when the name is not valid
