@@ -70,23 +70,23 @@ bool SectDeleteRow(HWND book, BackRecord row) {
     }
 }
 
-// The tables of a removed instance: its own are deleted with it; those of a section
-// included from another book belong to that book and are only let go of.
-void SectDropTables(SectionInstance* instance, bool deleteThem) {
+// The tables of a removed instance go with it, unless its row had gone already. An included
+// section's tables are attached from another book: deleting one only detaches it from this
+// book, and the other book keeps it.
+void SectDropTables(SectionInstance* instance, bool rowGone) {
     for (BackTable* table : {&instance->sectionTable, &instance->secondaryTable}) {
         if (!*table || *table == -1) continue;
-        if (deleteThem) BackTableDelete(*table);
+        if (!rowGone) BackTableDelete(*table);
         BackTableClose(*table, 0);
         *table = 0;
     }
 }
 
-bool SectRemoveOne(HWND book, AppData* data, SectionInstance* instance, bool headIncluded) {
+bool SectRemoveOne(HWND book, AppData* data, SectionInstance* instance) {
     SectRaise(book, PUMP_MSG_SECTION_GONE, (LPARAM)instance);
     bool rowGone = BackRecTestFlag(instance->sectionRecord, 0) != 0;
-    bool included = headIncluded || (SectRowFlags(instance->sectionRecord) & SECTION_FLAG_SKIP_8);
     if (!rowGone && !SectDeleteRow(book, instance->sectionRecord)) return false;
-    SectDropTables(instance, !rowGone && !included);
+    SectDropTables(instance, rowGone);
     SectDiscardInstance(book, data, instance, false);
     return true;
 }
@@ -292,7 +292,7 @@ BOOL SectRemoveSection(HWND window, SectionInstance* head, BOOL ask) {
         SectionInstance* current = head;
         while (current) {
             SectionInstance* next = current->next;
-            if (!SectRemoveOne(book, data, current, included)) return FALSE;
+            if (!SectRemoveOne(book, data, current)) return FALSE;
             bool goesToo = next && next->type != SECTION_TYPE_BACK_COVER &&
                            (!next->leafWord ||
                             (takesFollowers && (SectRowFlags(next->sectionRecord) & SECTION_FLAG_SUB_VIEW)));

@@ -46,6 +46,33 @@ public:
         if (file > 0) BackFileClose(file);
         if (name.block) GlobalFree(name.block);
     }
+    // A table of the other book holding one entry.
+    void AddTable(const char* tableName) {
+        ASSERT_TRUE(BackTableCreate(file, tableName, SECTION_TYPE_CALENDAR));
+        BackTable table = BackTableOpen(file, tableName);
+        ASSERT_GT(table, 0);
+        static const BackFieldRow kFields[] = {{3, "Categories", BACK_KIND_TEXT, 60}};
+        ASSERT_EQ(BackDefineFields(table, kFields, 1), 1);
+        BackRecord entry = BackRecCreate(table);
+        EXPECT_TRUE(BackFieldSet(entry, 3, tableName, -1));
+        EXPECT_TRUE(BackRecWrite(entry, 1));
+        BackRecClose(entry, 0);
+        BackTableClose(table, 0);
+    }
+    // The text of the first entry of a table of a book, or "" when it has none.
+    static std::string FirstEntry(BackFile in, const char* tableName) {
+        BackTable table = BackTableOpen(in, tableName);
+        if (table == 0 || table == -1) return "no table";
+        BackRecord entry = BackRecOpenAt(table, 0, BACK_POS_FIRST);
+        std::string text;
+        if (entry > 0) {
+            const char* p = (const char*)BackFieldGet(entry, 3, nullptr);
+            text = p ? p : "";
+            BackRecClose(entry, 0);
+        }
+        BackTableClose(table, 0);
+        return text;
+    }
     // The tab row at a position, which the caller releases.
     BackRecord TabRow(int sequence) {
         BackRecord* rows = BackRecFindRange(sections, SECTIONS_FIELD_SEQUENCE, &sequence, &sequence, nullptr);
@@ -154,6 +181,45 @@ TEST_F(SectionCopyTest, ATableThatCannotBeAttachedFailsTheCopyAndDropsTheCopiedR
     EXPECT_EQ(book.StoredRows().size(), 4u);
     EXPECT_FALSE(book.HasTable("NoSuchTable"));
     BackRecClose(source, 0);
+}
+
+TEST_F(SectionCopyTest, TheOtherBooksTablesAreAttachedByWholeNamesAndOnlyDetachedWhenRemoved) {
+    other.AddTable("Work2");
+    other.AddTable("Work");
+    WriteRow(other.sections, kLeaf, "Shared", 3, 130);
+    WriteRow(other.sections, kKind, "Work2", 3, 0);
+    // Its name is the start of the one before: it must be attached as well.
+    WriteRow(other.sections, kKind, "Work", 3, 0);
+    WriteRow(other.sections, kLeaf, "Next", 5, 130);
+    BackRecord source = other.TabRow(3);
+    ASSERT_GT(source, 0);
+    int position = 4;
+    SectionInstance* made = nullptr;
+    ASSERT_TRUE(SectCopySection(book.Hwnd(), book.Sections(), source, &other.name, position, nullptr, &position,
+                                "Theirs", &made, TRUE))
+        << UtilGetErrorCode();
+    BackRecClose(source, 0);
+    EXPECT_EQ(book.Names(), (std::vector<std::string>{"__FRONTCOVER__", "Mine", "MineTable", "Theirs", "Work2", "Work",
+                                                      "__BACKCOVER__"}));
+    std::vector<SectionInstance*> list = book.Instances();
+    ASSERT_EQ(list.size(), 7u);
+    EXPECT_EQ(made, list[3]);
+    EXPECT_EQ(list[4]->type, kKind);
+    EXPECT_EQ(list[5]->type, kKind);
+    EXPECT_GT(list[4]->sectionTable, 0);
+    EXPECT_GT(list[5]->sectionTable, 0);
+    // This book reads the other book's entries.
+    EXPECT_EQ(OtherBook::FirstEntry(book.File(), "Work"), "Work");
+    EXPECT_EQ(OtherBook::FirstEntry(book.File(), "Work2"), "Work2");
+
+    // Removing the included section detaches both tables; the other book keeps them.
+    ASSERT_TRUE(SectRemoveSection(book.Hwnd(), made, FALSE)) << UtilGetErrorCode();
+    EXPECT_EQ(book.Names(), (std::vector<std::string>{"__FRONTCOVER__", "Mine", "MineTable", "__BACKCOVER__"}));
+    EXPECT_FALSE(book.HasTable("Work"));
+    EXPECT_FALSE(book.HasTable("Work2"));
+    EXPECT_EQ(OtherBook::FirstEntry(other.file, "Work"), "Work");
+    EXPECT_EQ(OtherBook::FirstEntry(other.file, "Work2"), "Work2");
+    EXPECT_TRUE(book.HasTable("MineTable"));
 }
 
 } // namespace

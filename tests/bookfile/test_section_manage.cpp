@@ -240,19 +240,6 @@ TEST_F(SectionRemoveTest, AnsweringNoKeepsTheSection) {
     EXPECT_EQ(book.StoredRows().size(), 2u);
 }
 
-TEST_F(SectionRemoveTest, RemovingAnIncludedSectionLeavesItsTables) {
-    book.AddCovers();
-    // An included section's rows carry bit 8; its tables belong to the book it came from.
-    AddSection(book, "Theirs", 3, 130 | SECTION_FLAG_SKIP_8, SECTION_FLAG_SKIP_8);
-    AddSection(book, "Mine", 5);
-    ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), FALSE));
-    ASSERT_TRUE(SectRemoveSection(book.Hwnd(), book.Instances()[1], FALSE)) << UtilGetErrorCode();
-    EXPECT_EQ(book.Names(), (std::vector<std::string>{"__FRONTCOVER__", "Mine", "MineTable", "__BACKCOVER__"}));
-    EXPECT_TRUE(book.HasTable("TheirsTable"));
-    ASSERT_TRUE(SectRemoveSection(book.Hwnd(), book.Instances()[1], FALSE));
-    EXPECT_FALSE(book.HasTable("MineTable"));
-}
-
 TEST_F(SectionRemoveTest, AChangeStartingRefusalStopsTheRemoval) {
     book.AddCovers();
     AddSection(book, "A", 3);
