@@ -4,6 +4,7 @@
 
 #include "fake_section_kind.h"
 #include "framework_window.h"
+#include "message_boxes.h"
 #include "sectlist_fixture.h"
 
 namespace {
@@ -42,9 +43,14 @@ public:
         EXPECT_GT(sections, 0);
     }
     ~OtherBook() {
+        Close();
+        if (name.block) GlobalFree(name.block);
+    }
+    void Close() {
         if (sections > 0) BackTableClose(sections, 0);
         if (file > 0) BackFileClose(file);
-        if (name.block) GlobalFree(name.block);
+        sections = 0;
+        file = 0;
     }
     // A table of the other book holding one entry.
     void AddTable(const char* tableName) {
@@ -220,6 +226,35 @@ TEST_F(SectionCopyTest, TheOtherBooksTablesAreAttachedByWholeNamesAndOnlyDetache
     EXPECT_EQ(OtherBook::FirstEntry(other.file, "Work"), "Work");
     EXPECT_EQ(OtherBook::FirstEntry(other.file, "Work2"), "Work2");
     EXPECT_TRUE(book.HasTable("MineTable"));
+}
+
+TEST_F(SectionCopyTest, AnIncludedSectionWhoseBookIsGoneLoadsAsADividerPageAfterTellingTheUser) {
+    other.AddTable("Work");
+    WriteRow(other.sections, kLeaf, "Shared", 3, 130);
+    WriteRow(other.sections, kKind, "Work", 3, 0);
+    BackRecord source = other.TabRow(3);
+    int position = 4;
+    ASSERT_TRUE(SectCopySection(book.Hwnd(), book.Sections(), source, &other.name, position, nullptr, &position,
+                                "Theirs", nullptr, TRUE))
+        << UtilGetErrorCode();
+    BackRecClose(source, 0);
+
+    // The book is opened again after the other book was deleted.
+    book.FreeInstances();
+    other.Close();
+    ASSERT_TRUE(DeleteFileA(book.Dir().File("Other.TS6").c_str()));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), FALSE)) << UtilGetErrorCode();
+    EXPECT_FALSE(UtilIsErrorPending());
+    EXPECT_EQ(boxes.Count(), 1u);
+    std::vector<SectionInstance*> list = book.Instances();
+    ASSERT_EQ(list.size(), 6u);
+    EXPECT_EQ(list[4]->type, SECTION_TYPE_DIVIDER_PAGE);
+    EXPECT_EQ(list[4]->sectionTable, 0);
+    EXPECT_EQ(list[4]->bookFile, 0);
+    // The book's own section is untouched.
+    EXPECT_EQ(list[2]->type, kKind);
+    EXPECT_EQ(list[2]->bookFile, book.File());
 }
 
 } // namespace
