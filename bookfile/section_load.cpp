@@ -124,7 +124,9 @@ BOOL SectLoadOnce(HWND book, AppData* data, BackTable sectionsTable, BOOL check)
         list.rows = nullptr;
         return FALSE;
     }
-    bool mayCreate = check && SectCountInTrays(data->BookFile, list.rows) < kInTrayRowsEnough;
+    // A book the user may only read gets no in-tray: nothing can be written to it.
+    bool mayCreate = check && BackFileGetAccess(data->BookFile) >= 3 &&
+                     SectCountInTrays(data->BookFile, list.rows) < kInTrayRowsEnough;
     SectBracket bracket(mayCreate ? SectBracket::FILE_WRITE : SectBracket::FILE_READ, data->BookFile);
     if (!bracket.Open()) return FALSE;
 
