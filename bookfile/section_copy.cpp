@@ -23,7 +23,7 @@ bool SectNeedsAttach(const char* lastAttached, const char* name) {
 BackRecord SectCopySectionRowImpl(BackTable sections, const int* positionHolder, BackRecord source,
                                   const char* name, const char* secondName) {
     BackRecord row = BackRecCopy(sections, source, 0);
-    if (row == 0 || row == -1) UtilRaiseError(86);
+    if (row == 0 || row == -1) SectFail(86);
     try {
         int position = *positionHolder;
         int flags = (int)(SectRowFlags(source) | SECTION_FLAG_SKIP_8);
@@ -32,7 +32,7 @@ BackRecord SectCopySectionRowImpl(BackTable sections, const int* positionHolder,
             (name && !BackFieldSet(row, SECTIONS_FIELD_TABLE_NAME, name, -1)) ||
             (secondName && !BackFieldSet(row, SECTIONS_FIELD_SECONDARY_TABLE, secondName, -1)) ||
             !BackRecWrite(row, 1))
-            UtilRaiseError(86);
+            SectFail(86);
     } catch (CTesException*) {
         BackRecClose(row, 0);
         throw;
@@ -57,7 +57,7 @@ struct SectCopiedRows {
 };
 
 void SectCopyText(char* buffer, const char* text) {
-    if (strlen(text) >= kTableNameBuffer) UtilRaiseError(86);
+    if (strlen(text) >= kTableNameBuffer) SectFail(86);
     strcpy(buffer, text);
 }
 
@@ -78,11 +78,12 @@ BOOL SectCopySection(HWND window, BackTable sectionsTable, BackRecord sourceTabR
 
         BackTable sourceTable = BackRecGetTable(sourceTabRow);
         long place = BackRecGetPos(sourceTabRow, SECTIONS_FIELD_SEQUENCE);
-        if (place < 0) UtilRaiseError(86);
+        if (place < 0) SectFail(86);
         char lastAttached[kTableNameBuffer] = {};
         char secondName[kTableNameBuffer] = {};
         long count = BackIndexGetCount(sourceTable, SECTIONS_FIELD_SEQUENCE);
-        for (long at = place + 1; at < count; ++at) {
+        // Positions count from 1.
+        for (long at = place + 1; at <= count; ++at) {
             BackRecord row = BackRecOpenAt(sourceTable, SECTIONS_FIELD_SEQUENCE, at);
             if (row == 0 || row == -1) break;
             struct RowGuard {
@@ -96,13 +97,13 @@ BOOL SectCopySection(HWND window, BackTable sectionsTable, BackRecord sourceTabR
             const char* tableName = SectRowText(row, SECTIONS_FIELD_TABLE_NAME);
             if (SectNeedsAttach(lastAttached, tableName)) {
                 SectCopyText(lastAttached, tableName);
-                if (!BackTableAttach(data->BookFile, otherBook, lastAttached)) UtilRaiseError(86);
+                if (!BackTableAttach(data->BookFile, otherBook, lastAttached)) SectFail(86);
             }
             const char* second = SectRowText(row, SECTIONS_FIELD_SECONDARY_TABLE);
             bool hasSecond = second && *second;
             if (hasSecond) {
                 SectCopyText(secondName, second);
-                if (!BackTableAttach(data->BookFile, otherBook, secondName)) UtilRaiseError(86);
+                if (!BackTableAttach(data->BookFile, otherBook, secondName)) SectFail(86);
             }
             copied.rows.push_back(
                 SectCopySectionRowImpl(sectionsTable, &heldPosition, row, nullptr, hasSecond ? secondName : nullptr));

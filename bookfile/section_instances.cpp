@@ -2,6 +2,7 @@
 // tables, starting it with the section kinds, and letting go of it at close.
 #include "section_list_internal.h"
 
+#include <stdarg.h>
 #include <string.h>
 
 #include "refresh.h"
@@ -73,13 +74,21 @@ bool SectOpenInstanceTables(HWND bookWindow, SectionInstance* instance) {
 
 } // namespace
 
+void SectFail(int code, ...) {
+    va_list args;
+    va_start(args, code);
+    UtilRaiseErrorV(code, args);
+    va_end(args);
+    throw UtilGetError();
+}
+
 HWND SectBookWindow(HWND window) {
     return BookGetWindow(window);
 }
 
 AppData* SectData(HWND bookWindow) {
     AppData* data = AppGetData(bookWindow);
-    if (!data) UtilRaiseError(1, "The book window has no data.");
+    if (!data) SectFail(1, "The book window has no data.");
     return data;
 }
 
@@ -162,7 +171,9 @@ void SectDiscardInstance(HWND bookWindow, AppData* data, SectionInstance* instan
     if (LocalFree(instance)) UtilRaiseError(37);
 }
 
-SectionInstance* SectGetOrCreateInstance(HWND window, BackRecord row, SectionInstance* before) {
+namespace {
+
+SectionInstance* SectMakeInstance(HWND window, BackRecord row, SectionInstance* before) {
     HWND book = SectBookWindow(window);
     AppData* data = SectData(book);
     if (!row || row == -1) return nullptr;
@@ -172,7 +183,7 @@ SectionInstance* SectGetOrCreateInstance(HWND window, BackRecord row, SectionIns
         if (SectSameRow(walk, row, id)) return walk;
 
     auto* instance = (SectionInstance*)LocalAlloc(LPTR, sizeof(SectionInstance));
-    if (!instance) UtilRaiseError(3, (unsigned)sizeof(SectionInstance));
+    if (!instance) SectFail(3, (unsigned)sizeof(SectionInstance));
     int type = 0;
     if (!id || !SectRowInt(row, SECTIONS_FIELD_TYPE, &type)) {
         LocalFree(instance);
@@ -217,11 +228,25 @@ SectionInstance* SectGetOrCreateInstance(HWND window, BackRecord row, SectionIns
     return instance;
 }
 
+} // namespace
+
+SectionInstance* SectGetOrCreateInstance(HWND window, BackRecord row, SectionInstance* before) {
+    try {
+        return SectMakeInstance(window, row, before);
+    } catch (CTesException*) {
+        return nullptr;
+    }
+}
+
 BOOL SectFreeInstance(HWND window, SectionInstance* instance) {
     if (!instance) return FALSE;
-    HWND book = SectBookWindow(window);
-    AppData* data = SectData(book);
-    PumpRaiseEventEvent(book, PUMP_MSG_SECTION_GONE, 0, (LPARAM)instance, nullptr, nullptr);
-    SectDiscardInstance(book, data, instance, !instance->leafWord);
-    return TRUE;
+    try {
+        HWND book = SectBookWindow(window);
+        AppData* data = SectData(book);
+        PumpRaiseEventEvent(book, PUMP_MSG_SECTION_GONE, 0, (LPARAM)instance, nullptr, nullptr);
+        SectDiscardInstance(book, data, instance, !instance->leafWord);
+        return TRUE;
+    } catch (CTesException*) {
+        return FALSE;
+    }
 }

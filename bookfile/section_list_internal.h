@@ -7,6 +7,9 @@
 #include "app_data.h"
 #include "section_list.h"
 
+// Raises an error and leaves the operation, also while a trap keeps the raise from throwing.
+[[noreturn]] void SectFail(int code, ...);
+
 // The book window of any of its windows, and its data; no data raises error 1.
 HWND SectBookWindow(HWND window);
 AppData* SectData(HWND bookWindow);

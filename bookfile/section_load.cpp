@@ -152,9 +152,66 @@ BOOL SectLoadOnce(HWND book, AppData* data, BackTable sectionsTable, BOOL check)
     return bracket.End(true) ? TRUE : FALSE;
 }
 
+// The section the book shows: the left page's, or the right page's beside the front cover.
+SectionInstance* SectCurrentSection(const AppData* data) {
+    SectionInstance* current = data->LeftSection;
+    if (!current || current->type == SECTION_TYPE_FRONT_COVER) current = data->RightSection;
+    return current;
+}
+
+SectionInstance* SectHeadOf(SectionInstance* instance) {
+    for (SectionInstance* walk = instance; walk; walk = walk->prev)
+        if (walk->leafWord) return walk;
+    return nullptr;
+}
+
+// Whether a section's show-through row lists the given head; the row found is cached in
+// its head (0 when it has none).
+bool SectShowsThrough(const AppData* data, SectionInstance* showing, const SectionInstance* shown) {
+    SectionInstance* head = SectHeadOf(showing);
+    if (!head) return false;
+    if (head->showThruRow == -1) {
+        if (!data->ShowThroughTable) return false;
+        BackRecord row = BackRecFind(data->ShowThroughTable, 3, head->storedId, 1);
+        if (row == -1) return false;
+        head->showThruRow = row;
+    }
+    BackRecord row = head->showThruRow;
+    if (!row) return false;
+    const BYTE* ids = (const BYTE*)BackFieldGet(row, 4, nullptr);
+    int size = ids ? BackFieldGetSize(row, 4) : 0;
+    static const BYTE kNoId[8] = {};
+    for (int at = 0; at + 8 <= size; at += 8) {
+        if (memcmp(ids + at, kNoId, 8) == 0) continue;
+        if (BackIdCompare(ids + at, shown->storedId) == 0) return true;
+    }
+    return false;
+}
+
+// Queues a refresh of a section's pages; a failure is raised.
+void SectQueueRefresh(HWND window, SectionInstance* instance) {
+    if (AppQueueRefresh(window, instance, 1)) return;
+    if (!UtilIsErrorPending()) UtilRaiseError(1, "The section could not be refreshed.");
+    throw UtilGetError();
+}
+
 // The fields that older lists lack.
 const char kImportIdName[] = "Import Record ID";
 const char kExportIdName[] = "Export Record ID";
+
+BackTable SectMakeSectionsTable(BackFile file) {
+    const char kName[] = "__SECTIONS";
+    if (!BackTableCreate(file, kName, 0xfeffffffu)) return 0;
+    BackTable table = BackTableOpen(file, kName);
+    if (table == 0) SectFail(86);
+    if (table == -1) return 0;
+    BOOL defined = ConvDefineSectionsFields(table);
+    BackTableClose(table, 0);
+    if (!defined) SectFail(86);
+    table = BackTableOpen(file, kName);
+    if (table == 0) SectFail(86);
+    return table == -1 ? 0 : table;
+}
 
 } // namespace
 
@@ -177,12 +234,15 @@ int SectOnTableChanged(HWND window, INT_PTR table, int, long, void*, int) {
             PostMessageA(window, PUMP_MSG_SECTIONS_CHANGED, 0, 0);
             return 0;
         }
+        SectionInstance* lastHead = nullptr;
         for (SectionInstance* walk = data->SectionInstances; walk; walk = walk->next) {
+            if (walk->leafWord) lastHead = walk;
             if (walk->sectionTable != table && walk->secondaryTable != table) continue;
-            if (!AppQueueRefresh(window, walk, 1)) {
-                if (!UtilIsErrorPending()) UtilRaiseError(1, "The section could not be refreshed.");
-                throw UtilGetError();
-            }
+            SectQueueRefresh(window, walk);
+            // A section showing this one through its pages shows the change too.
+            SectionInstance* current = SectCurrentSection(data);
+            if (lastHead && current && current != walk && SectShowsThrough(data, current, lastHead))
+                SectQueueRefresh(window, current);
         }
     } catch (CTesException*) {
         UtilReportError(window, UtilGetError(), -1);
@@ -210,17 +270,11 @@ BOOL FileUpgradeSectionsTable(HWND, BackTable sectionsTable) {
 }
 
 BackTable SectCreateSectionsRecord(BackFile file) {
-    const char kName[] = "__SECTIONS";
-    if (!BackTableCreate(file, kName, 0xfeffffffu)) return 0;
-    BackTable table = BackTableOpen(file, kName);
-    if (table == 0) UtilRaiseError(86);
-    if (table == -1) return 0;
-    BOOL defined = ConvDefineSectionsFields(table);
-    BackTableClose(table, 0);
-    if (!defined) UtilRaiseError(86);
-    table = BackTableOpen(file, kName);
-    if (table == 0) UtilRaiseError(86);
-    return table == -1 ? 0 : table;
+    try {
+        return SectMakeSectionsTable(file);
+    } catch (CTesException*) {
+        return 0;
+    }
 }
 
 int FileRebuildProgress(HWND window, INT_PTR, INT_PTR, int percent) {

@@ -70,23 +70,23 @@ bool SectDeleteRow(HWND book, BackRecord row) {
     }
 }
 
-// The tables of a removed instance: its own are deleted with it; those of a section
-// included from another book belong to that book and are only let go of.
-void SectDropTables(SectionInstance* instance, bool deleteThem) {
+// The tables of a removed instance go with it, unless its row had gone already. An included
+// section's tables are attached from another book: deleting one only detaches it from this
+// book, and the other book keeps it.
+void SectDropTables(SectionInstance* instance, bool rowGone) {
     for (BackTable* table : {&instance->sectionTable, &instance->secondaryTable}) {
         if (!*table || *table == -1) continue;
-        if (deleteThem) BackTableDelete(*table);
+        if (!rowGone) BackTableDelete(*table);
         BackTableClose(*table, 0);
         *table = 0;
     }
 }
 
-bool SectRemoveOne(HWND book, AppData* data, SectionInstance* instance, bool headIncluded) {
+bool SectRemoveOne(HWND book, AppData* data, SectionInstance* instance) {
     SectRaise(book, PUMP_MSG_SECTION_GONE, (LPARAM)instance);
     bool rowGone = BackRecTestFlag(instance->sectionRecord, 0) != 0;
-    bool included = headIncluded || (SectRowFlags(instance->sectionRecord) & SECTION_FLAG_SKIP_8);
     if (!rowGone && !SectDeleteRow(book, instance->sectionRecord)) return false;
-    SectDropTables(instance, !rowGone && !included);
+    SectDropTables(instance, rowGone);
     SectDiscardInstance(book, data, instance, false);
     return true;
 }
@@ -180,7 +180,7 @@ BOOL SectAddSection(HWND window, const char* name, DWORD type, int position) {
     try {
         HWND book = SectBookWindow(window);
         AppData* data = SectData(book);
-        if (!name) UtilRaiseError(1, "SectAddSection: no name.");
+        if (!name) SectFail(1, "SectAddSection: no name.");
         std::string displayName(name);
         char tableName[kTableNameMax + 1] = {};
 
@@ -199,7 +199,7 @@ BOOL SectAddSection(HWND window, const char* name, DWORD type, int position) {
 
         int free = SectIsNameFree(book, displayName.c_str());
         if (free < 0) return FALSE;
-        if (free == 0) UtilRaiseError(87, displayName.c_str());
+        if (free == 0) SectFail(87, displayName.c_str());
         if (!SectFreeTableName(data->BookFile, displayName.c_str(), tableName)) return FALSE;
 
         SectBracket write(SectBracket::FILE_WRITE, data->BookFile);
@@ -218,7 +218,7 @@ BOOL SectAddSection(HWND window, const char* name, DWORD type, int position) {
         int answer = SectRaise(book, PUMP_MSG_ADD_SECTION, (LPARAM)&request);
         if (answer == PUMP_FAIL) return FALSE;
         // No kind made the rows: nothing was added.
-        if (answer != PUMP_HANDLED) UtilRaiseError(1, "No section kind made the new section.");
+        if (answer != PUMP_HANDLED) SectFail(1, "No section kind made the new section.");
         if (!SectLoadSections(book, data->SectionsTable, FALSE) || !SectRenumberPositions(book)) return FALSE;
         return write.End(true) ? TRUE : FALSE;
     } catch (CTesException*) {
@@ -226,7 +226,7 @@ BOOL SectAddSection(HWND window, const char* name, DWORD type, int position) {
     }
 }
 
-int SectNewSectionPosition(HWND window, SectionInstance* chosen) {
+int SectNewSectionPosition(HWND window, SectionInstance* chosen) try {
     AppData* data = SectData(SectBookWindow(window));
     if (chosen && chosen->type == SECTION_TYPE_BACK_COVER && chosen->prev) chosen = chosen->prev;
     int position = kFirstSectionPosition;
@@ -245,6 +245,8 @@ int SectNewSectionPosition(HWND window, SectionInstance* chosen) {
         ++position;
     }
     return position;
+} catch (CTesException*) {
+    return -1;
 }
 
 SectionInstance* SectReloadAfterChange(HWND window, int position, SectionInstance*) {
@@ -266,7 +268,7 @@ BOOL SectRemoveSection(HWND window, SectionInstance* head, BOOL ask) {
     try {
         HWND book = SectBookWindow(window);
         AppData* data = SectData(book);
-        if (!head || !SectIsListed(data, head)) UtilRaiseError(1, "SectRemoveSection: not a section of the book.");
+        if (!head || !SectIsListed(data, head)) SectFail(1, "SectRemoveSection: not a section of the book.");
         if (SectIsCoverType(head->type)) return FALSE;
         const char* name = SectRowText(head->sectionRecord, SECTIONS_FIELD_TABLE_NAME);
         std::string shownName = name ? name : "";
@@ -290,7 +292,7 @@ BOOL SectRemoveSection(HWND window, SectionInstance* head, BOOL ask) {
         SectionInstance* current = head;
         while (current) {
             SectionInstance* next = current->next;
-            if (!SectRemoveOne(book, data, current, included)) return FALSE;
+            if (!SectRemoveOne(book, data, current)) return FALSE;
             bool goesToo = next && next->type != SECTION_TYPE_BACK_COVER &&
                            (!next->leafWord ||
                             (takesFollowers && (SectRowFlags(next->sectionRecord) & SECTION_FLAG_SUB_VIEW)));

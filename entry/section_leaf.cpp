@@ -19,8 +19,9 @@ SectionInstance* LeafOf(PumpMsg* msg) {
 bool LeafEnsureState(SectionInstance* leaf) {
     if (leaf->ownerData) return true;
     leaf->ownerData = LocalAlloc(LPTR, sizeof(SectionLeafData));
-    if (!leaf->ownerData) UtilRaiseError(3, (unsigned)sizeof(SectionLeafData));
-    return true;
+    if (leaf->ownerData) return true;
+    UtilRaiseError(3, (unsigned)sizeof(SectionLeafData));
+    return false;
 }
 
 // Ends a registration group unsuccessfully unless it was kept.
@@ -62,7 +63,7 @@ int SectTabOnSectionsStart(PumpMsg* msg, uintptr_t*) {
     try {
         leaf->pageCount = 2;
         leaf->leafWord = TRUE;
-        LeafEnsureState(leaf);
+        if (!LeafEnsureState(leaf)) return PUMP_FAIL;
         const void* flags = BackFieldGet(leaf->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
         if (flags && (*(const DWORD*)flags & 0x4u)) return PUMP_CONTINUE;
         return SectTabRegisterPageScope(msg->window, leaf) ? PUMP_CONTINUE : PUMP_FAIL;
@@ -75,8 +76,7 @@ int SectTabAllocState(PumpMsg* msg, uintptr_t*) {
     SectionInstance* leaf = LeafOf(msg);
     if (!leaf) return PUMP_CONTINUE;
     try {
-        LeafEnsureState(leaf);
-        return PUMP_CONTINUE;
+        return LeafEnsureState(leaf) ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
@@ -103,20 +103,33 @@ BOOL EntryInitWindowState(HWND window) {
     AppData* data = AppGetData(window);
     SectionClass* record = nullptr;
     try {
-        if (!data) UtilRaiseError(1, "EntryInitWindowState: the book window has no data.");
+        if (!data) {
+            UtilRaiseError(1, "EntryInitWindowState: the book window has no data.");
+            return FALSE;
+        }
         LeafGroup group(window);
-        if (!group.open) UtilRaiseError(1, "Pump failure in PumpBeginEventGroup");
+        if (!group.open) {
+            UtilRaiseError(1, "Pump failure in PumpBeginEventGroup");
+            return FALSE;
+        }
         record = (SectionClass*)LocalAlloc(LPTR, sizeof(SectionClass));
-        if (!record) UtilRaiseError(3, (unsigned)sizeof(SectionClass));
+        if (!record) {
+            UtilRaiseError(3, (unsigned)sizeof(SectionClass));
+            return FALSE;
+        }
         record->tag = SECTION_CLASS_TAG;
         record->type = SECTION_TYPE_DIVIDER_LEAF;
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)record};
         for (const LeafHandlerRow& row : kLeafHandlers)
             if (!PumpAddEventEvent(window, row.message, row.where, words, row.handler, nullptr)) {
                 if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddEventEvent");
-                throw UtilGetError();
+                LocalFree(record);
+                return FALSE;
             }
-        if (!PumpListInsertAfter(&data->SectionClasses, record, nullptr)) throw UtilGetError();
+        if (!PumpListInsertAfter(&data->SectionClasses, record, nullptr)) {
+            LocalFree(record);
+            return FALSE;
+        }
         group.Keep();
         return TRUE;
     } catch (CTesException*) {

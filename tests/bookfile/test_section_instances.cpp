@@ -65,6 +65,37 @@ TEST(SectionInstances, LoadFollowsSequenceAndKeepsWriteOrderForEqualPositions) {
     EXPECT_EQ(kind.Count(PUMP_MSG_SECTIONS_LOADED), 0u); // the fake does not listen to it
 }
 
+TEST(SectionInstances, FreeingAnnouncesEachInstanceAndUnlinksIt) {
+    TesSectBook book;
+    TesFakeSectionKind kind(book.Hwnd(), kKind);
+    book.AddCovers();
+    book.AddTable("Main");
+    book.AddRow(kLeaf, "A", 3);
+    book.AddRow(kKind, "Main", 3);
+    ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), FALSE));
+    std::vector<SectionInstance*> list = book.Instances();
+    ASSERT_EQ(list.size(), 4u);
+    book.Data()->LeftSection = list[2];
+    kind.ClearCalls();
+
+    // The middle one first: its neighbours are joined and the page no longer shows it.
+    ASSERT_TRUE(SectFreeInstance(book.Hwnd(), list[2]));
+    EXPECT_EQ(book.Instances(), (std::vector<SectionInstance*>{list[0], list[1], list[3]}));
+    EXPECT_EQ(list[1]->next, list[3]);
+    EXPECT_EQ(list[3]->prev, list[1]);
+    EXPECT_EQ(book.Data()->LeftSection, nullptr);
+    book.FreeInstances();
+    EXPECT_EQ(book.Data()->SectionInstances, nullptr);
+    EXPECT_EQ(book.Data()->FrontCover, nullptr);
+    EXPECT_EQ(book.Data()->BackCover, nullptr);
+    std::vector<LPARAM> gone;
+    for (const TesFakeCall& c : kind.Calls())
+        if (c.message == PUMP_MSG_SECTION_GONE) gone.push_back(c.lParam);
+    EXPECT_EQ(gone, (std::vector<LPARAM>{(LPARAM)list[2], (LPARAM)list[0], (LPARAM)list[1], (LPARAM)list[3]}));
+    // The rows stay in the book.
+    EXPECT_EQ(book.StoredRows().size(), 4u);
+}
+
 TEST(SectionInstances, EachRowOpensItsTablesOrBecomesADividerPage) {
     TesSectBook book;
     TesFakeSectionKind kind(book.Hwnd(), kKind);
@@ -323,6 +354,58 @@ TEST(SectionChanges, ChangedSectionsTablePostsAndOtherTablesQueueRefreshes) {
     EXPECT_EQ(AppGetRefreshQueue(), nullptr);
     EXPECT_EQ(recorder.Count(PUMP_MSG_UNDO_BARRIER), 2u);
     book.Data()->Closing = FALSE;
+}
+
+TEST(SectionChanges, TheShownSectionShowingTheChangedOneThroughIsRefreshedToo) {
+    TesSectBook book;
+    TesFakeSectionKind kind(book.Hwnd(), kKind);
+    book.AddCovers();
+    for (const char* name : {"Cal", "Plan", "Todo"}) {
+        book.AddTable(name);
+        book.AddRow(kLeaf, name, 3);
+        book.AddRow(kKind, name, 3);
+    }
+    ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), FALSE));
+    std::vector<SectionInstance*> list = book.Instances();
+    ASSERT_EQ(list.size(), 8u);
+    SectionInstance* cal = list[2];
+    SectionInstance* plan = list[4];
+    SectionInstance* todo = list[6];
+
+    // "Cal" shows "Plan" through its pages; the book shows "Cal".
+    ASSERT_TRUE(BackTableCreate(book.File(), "__SHOWTHRU", 0xfefffff7u));
+    BackTable showThru = BackTableOpen(book.File(), "__SHOWTHRU");
+    static const BackFieldRow kFields[] = {{3, "Show into", BACK_KIND_ID | BACK_TYPE_INDEXED, 1},
+                                           {4, "From", BACK_KIND_ID | BACK_TYPE_LIST, 1}};
+    ASSERT_EQ(BackDefineFields(showThru, kFields, 2), 2);
+    BackRecord row = BackRecCreate(showThru);
+    BYTE from[16] = {};
+    memcpy(from + 8, list[3]->storedId, 8); // an empty id first, then Plan's head
+    ASSERT_TRUE(BackFieldSet(row, 3, list[1]->storedId, 1));
+    ASSERT_TRUE(BackFieldSet(row, 4, from, 16));
+    ASSERT_TRUE(BackRecWrite(row, 1));
+    BackRecClose(row, 0);
+    book.Data()->ShowThroughTable = showThru;
+    book.Data()->LeftSection = cal;
+    AppCancelEntryRefresh(book.Hwnd(), nullptr);
+
+    SectOnTableChanged(book.Hwnd(), plan->sectionTable, 0, 0, nullptr, 0);
+    std::vector<SectionInstance*> queued;
+    for (DeferredRefresh* n = AppGetRefreshQueue(); n; n = n->next) queued.push_back(n->section);
+    EXPECT_EQ(queued, (std::vector<SectionInstance*>{plan, cal}));
+    // The row was found once and is kept in Cal's head.
+    EXPECT_GT(list[1]->showThruRow, 0);
+
+    AppCancelEntryRefresh(book.Hwnd(), nullptr);
+    SectOnTableChanged(book.Hwnd(), todo->sectionTable, 0, 0, nullptr, 0);
+    queued.clear();
+    for (DeferredRefresh* n = AppGetRefreshQueue(); n; n = n->next) queued.push_back(n->section);
+    EXPECT_EQ(queued, (std::vector<SectionInstance*>{todo}));
+    AppCancelEntryRefresh(book.Hwnd(), nullptr);
+    book.Data()->LeftSection = nullptr;
+    book.FreeInstances();
+    book.Data()->ShowThroughTable = 0;
+    BackTableClose(showThru, 0);
 }
 
 TEST(SectionsTable, CreatedTableHasItsFieldsAndUpgradeAddsTheRecordIds) {
