@@ -40,16 +40,10 @@ BOOL ConvAddStandardSectionFields(BackTable table) {
 
 BackTable ConvCreateSectionTable(BackFile file, const char* name, DWORD type, const char* kindName,
                                  const char* letterCode, int flag, INT_PTR reserved) {
-    // The store keeps a section table's kind name, letter code and flag for its own use;
-    // until it takes them the table is created plainly.
-    TES_NOT_YET_BUILT("BackSectionTableCreate");
-    (void)kindName;
-    (void)letterCode;
-    (void)flag;
-    (void)reserved;
+    // The store keeps a section table's kind name, letter code and flag for its own use.
     FileWriteBracket bracket(file);
     if (!bracket.IsOpen()) return 0;
-    if (!BackTableCreate(file, name, type)) return 0;
+    if (!BackSectionTableCreate(file, name, type, kindName, letterCode, flag, reserved)) return 0;
     BackTable table = BackTableOpen(file, name);
     if (table == 0) {
         UtilRaiseError(1, name);

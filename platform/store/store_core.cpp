@@ -22,7 +22,40 @@ static bool CodeTakesText(int code) {
     return false;
 }
 
+namespace {
+
+// The "not in the expected format" error carries the file's 32-bit format tag right behind
+// the common exception part, where the open code reads it (0 when the tag is unknown).
+class FormatError : public CTesException {
+public:
+    DWORD m_tag = 0;
+    BOOL SetErrorInfoV(va_list args) override {
+        va_list copy;
+        va_copy(copy, args);
+        m_tag = va_arg(copy, unsigned);
+        va_end(copy);
+        return CTesException::SetErrorInfoV(args);
+    }
+};
+static_assert(sizeof(FormatError) >= sizeof(CTesException) + sizeof(DWORD), "the tag follows the exception part");
+
+void RaiseObject(CTesException* error, ...) {
+    va_list args;
+    va_start(args, error);
+    // Thrown past va_end when no trap catches the code; va_end is a no-op on this target.
+    UtilRaiseErrorObject(error, args, UtilGetErrorMode());
+    va_end(args);
+}
+
+}  // namespace
+
 void RaiseFailure(const Failure& f) {
+    if (f.code == 45) {
+        auto* error = new FormatError();
+        error->m_code = 45;
+        RaiseObject(error, f.a, 0u, 0u);
+        return;
+    }
     if (CodeTakesText(f.code))
         UtilRaiseError(f.code, f.text.c_str());
     else
@@ -218,9 +251,25 @@ namespace {
 int g_initCount = 0;
 struct SessionObj {
     HWND window;
+    std::set<FileObj*> files;  // books the session holds
 };
 std::map<HWND, BackSession> g_sessions;
+
+SessionObj* GetSession(BackSession h) {
+    auto* s = static_cast<SessionObj*>(HandleGet(h, HK_SESSION));
+    if (!s) Fail(1, "not a session handle");
+    return s;
+}
 }  // namespace
+
+namespace store {
+
+void DropFromSessions(FileObj* f) {
+    for (auto& [window, h] : g_sessions)
+        if (auto* s = static_cast<SessionObj*>(HandleGet(h, HK_SESSION))) s->files.erase(f);
+}
+
+}  // namespace store
 
 BOOL BackInit(void) {
     return Guarded(FALSE, [] {
@@ -284,3 +333,21 @@ void BackDirCacheClose(BackDirCache cache) {
 // Cursors are kept per thread already; attaching has nothing more to set up.
 BOOL BackThreadAttach(void) { return TRUE; }
 void BackThreadDetach(void) {}
+
+BOOL BackSessionAttachFile(BackSession session, BackFile file) {
+    return Guarded(FALSE, [&] {
+        SessionObj* s = GetSession(session);
+        s->files.insert(GetFile(file));
+        return TRUE;
+    });
+}
+
+// Letting go of a book the session does not hold is no failure: a close after an attach
+// that failed half-way lets go of everything it may have taken.
+BOOL BackSessionDetachFile(BackSession session, BackFile file) {
+    return Guarded(FALSE, [&] {
+        SessionObj* s = GetSession(session);
+        s->files.erase(GetFile(file));
+        return TRUE;
+    });
+}

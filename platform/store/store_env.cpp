@@ -84,3 +84,11 @@ const char* BackGetUserName(char* buffer) {
         return (const char*)buffer;
     });
 }
+
+// Mail-in tables belong to a hosting groupware store; a standalone book has none.
+BackTable BackOpenMailInTable(BackFile file, int, const char*) {
+    return Guarded((BackTable)-1, [&] {
+        GetFile(file);
+        return (BackTable)0;
+    });
+}

@@ -154,8 +154,8 @@ const void* BackFieldGet(BackRecord record, int id, int* isDefault) {
         RecObj* r = GetRec(record);
         if (isDefault) *isDefault = 0;
         if (!RecFieldType(r, id)) return nullptr;
-        auto it = r->values.find(id);
-        if (it == r->values.end() || it->second.empty()) {
+        auto it = Values(r).find(id);
+        if (it == Values(r).end() || it->second.empty()) {
             if (isDefault) *isDefault = 1;
             return kDefault;
         }
@@ -168,8 +168,8 @@ const void* BackFieldGetFast(BackRecord record, int id) { return BackFieldGet(re
 int BackFieldGetSize(BackRecord record, int id) {
     return Guarded(0, [&] {
         RecObj* r = GetRec(record);
-        auto it = r->values.find(id);
-        return it == r->values.end() ? 0 : (int)it->second.size();
+        auto it = Values(r).find(id);
+        return it == Values(r).end() ? 0 : (int)it->second.size();
     });
 }
 
@@ -180,9 +180,9 @@ BOOL BackFieldSet(BackRecord record, int id, const void* value, int count) {
         DWORD type = RecFieldType(r, id);
         if (!type && r->table) Fail(1, "the field " + std::to_string(id) + " is not defined in the table");
         if (count == 0) {
-            r->values.erase(id);
+            Values(r).erase(id);
         } else {
-            r->values[id] = ValueFromCall(type, value, count);
+            Values(r)[id] = ValueFromCall(type, value, count);
             if (id == 0) r->identGiven = true;
         }
         r->modified = true;
@@ -195,8 +195,8 @@ const char* BackFieldGetText(BackRecord record, int id, int item) {
         RecObj* r = GetRec(record);
         DWORD type = RecFieldType(r, id);
         if (!type) return nullptr;
-        auto it = r->values.find(id);
-        Bytes v = it == r->values.end() ? Bytes() : it->second;
+        auto it = Values(r).find(id);
+        Bytes v = it == Values(r).end() ? Bytes() : it->second;
         std::vector<Bytes> items = ListItems(type, v);
         r->textOut = item >= 0 && item < (int)items.size() ? ItemText(type, items[item], r) : std::string();
         return r->textOut.c_str();
@@ -225,18 +225,18 @@ BOOL BackFieldSetText(BackRecord record, int id, int item, const char* text, int
         }
         if (!(type & BACK_TYPE_LIST)) {
             if (item != 0) Fail(1, "a single value has only item 0");
-            r->values[id] = one;
+            Values(r)[id] = one;
         } else {
             if (item < 0) Fail(1, "negative list item");
-            auto it = r->values.find(id);
-            std::vector<Bytes> items = ListItems(type, it == r->values.end() ? Bytes() : it->second);
+            auto it = Values(r).find(id);
+            std::vector<Bytes> items = ListItems(type, it == Values(r).end() ? Bytes() : it->second);
             Bytes empty = KindWidth(type) ? Bytes(KindWidth(type), 0) : Bytes(1, 0);
             while ((int)items.size() <= item) items.push_back(empty);
             items[item] = one;
             Bytes v;
             for (const Bytes& b : items) v.insert(v.end(), b.begin(), b.end());
             if (!KindWidth(type)) v.push_back(0);
-            r->values[id] = v;
+            Values(r)[id] = v;
         }
         r->modified = true;
         return TRUE;
@@ -248,10 +248,10 @@ int BackFieldDiffers(BackRecord a, BackRecord b, int field) {
         RecObj* ra = GetRec(a);
         RecObj* rb = GetRec(b);
         DWORD type = RecFieldType(ra, field);
-        auto va = ra->values.find(field);
-        auto vb = rb->values.find(field);
-        Bytes x = va == ra->values.end() ? ZeroValue(type) : va->second;
-        Bytes y = vb == rb->values.end() ? ZeroValue(type) : vb->second;
+        auto va = Values(ra).find(field);
+        auto vb = Values(rb).find(field);
+        Bytes x = va == Values(ra).end() ? ZeroValue(type) : va->second;
+        Bytes y = vb == Values(rb).end() ? ZeroValue(type) : vb->second;
         if ((type & 0xff) == BACK_KIND_TEXT && !(type & BACK_TYPE_LIST)) {
             int c = CompareText(ra->file->lcid, (const char*)x.data(), (const char*)y.data());
             return c == -2 ? 1 : c;

@@ -9,19 +9,23 @@ namespace store {
 namespace {
 
 const int kApplicationId = 0x54455336;  // "TES6"
-const int kSchemaVersion = 1;
+// 2: the catalog keeps section-table properties and tables attached from other books.
+// 3: records are indexed by table in the order they were made, so that adding one appends;
+//    the change log numbers its rows without a separate counter (only its oldest rows go).
+const int kSchemaVersion = 3;
 
 const char kCreateSchema[] =
     "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
     "CREATE TABLE s_table (tid INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, type INTEGER NOT NULL,"
-    " ident BLOB NOT NULL, next_seq INTEGER NOT NULL DEFAULT 1);"
+    " ident BLOB NOT NULL, next_seq INTEGER NOT NULL DEFAULT 1, section_noun TEXT, section_letter TEXT,"
+    " section_flag INTEGER, attach_book TEXT, attach_table TEXT);"
     "CREATE TABLE s_field (tid INTEGER NOT NULL, fid INTEGER NOT NULL, name TEXT NOT NULL,"
     " typeword INTEGER NOT NULL, maxlen INTEGER NOT NULL, PRIMARY KEY (tid, fid)) WITHOUT ROWID;"
     "CREATE TABLE s_index (tid INTEGER NOT NULL, kf INTEGER NOT NULL, ties BLOB NOT NULL,"
     " deferred INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tid, kf)) WITHOUT ROWID;"
     "CREATE TABLE s_rec (rid INTEGER PRIMARY KEY AUTOINCREMENT, tid INTEGER NOT NULL,"
     " ident BLOB NOT NULL, ver INTEGER NOT NULL, data BLOB NOT NULL);"
-    "CREATE INDEX s_rec_ident ON s_rec (tid, ident);"
+    "CREATE INDEX s_rec_table ON s_rec (tid, rid);"
     "CREATE TABLE s_key (tid INTEGER NOT NULL, kf INTEGER NOT NULL, k BLOB NOT NULL, rid INTEGER NOT NULL,"
     " item INTEGER NOT NULL, PRIMARY KEY (tid, kf, k, rid, item)) WITHOUT ROWID;"
     "CREATE INDEX s_key_rid ON s_key (rid);"
@@ -30,8 +34,25 @@ const char kCreateSchema[] =
     " kind INTEGER NOT NULL, far_rid INTEGER NOT NULL, ord INTEGER NOT NULL);"
     "CREATE INDEX s_link_owner ON s_link (owner, ord);"
     "CREATE INDEX s_link_far ON s_link (far_rid);"
-    "CREATE TABLE s_log (seq INTEGER PRIMARY KEY AUTOINCREMENT, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
+    "CREATE TABLE s_log (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
     " rid INTEGER NOT NULL, idword INTEGER NOT NULL, op INTEGER NOT NULL);";
+
+// What a book of an earlier schema version lacks, added when it is opened for writing.
+const char kUpgradeToVersion2[] =
+    "ALTER TABLE s_table ADD COLUMN section_noun TEXT;"
+    "ALTER TABLE s_table ADD COLUMN section_letter TEXT;"
+    "ALTER TABLE s_table ADD COLUMN section_flag INTEGER;"
+    "ALTER TABLE s_table ADD COLUMN attach_book TEXT;"
+    "ALTER TABLE s_table ADD COLUMN attach_table TEXT;";
+
+const char kUpgradeToVersion3[] =
+    "DROP INDEX IF EXISTS s_rec_ident;"
+    "CREATE INDEX IF NOT EXISTS s_rec_table ON s_rec (tid, rid);"
+    "CREATE TABLE s_log_3 (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
+    " rid INTEGER NOT NULL, idword INTEGER NOT NULL, op INTEGER NOT NULL);"
+    "INSERT INTO s_log_3 SELECT seq, session, tid, rid, idword, op FROM s_log;"
+    "DROP TABLE s_log;"
+    "ALTER TABLE s_log_3 RENAME TO s_log;";
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -91,6 +112,33 @@ bool DeleteBookFiles(const std::string& path) {
     return true;
 }
 
+int64_t UserVersion(sqlite3* db) {
+    Stmt q(db, "PRAGMA user_version");
+    return q.Step() ? q.Int(0) : 0;
+}
+
+// Brings the store's own tables of an earlier version up to this one, in one transaction.
+void UpgradeSchema(sqlite3* db, int from) {
+    if (from >= kSchemaVersion) return;
+    Exec(db, "BEGIN IMMEDIATE");
+    try {
+        if (from < 2) Exec(db, kUpgradeToVersion2);
+        if (from < 3) Exec(db, kUpgradeToVersion3);
+        Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+        Exec(db, "COMMIT");
+    } catch (Failure&) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+}  // namespace
+
+std::string LowerPath(std::string path) {
+    CharLowerBuffA(path.data(), (DWORD)path.size());
+    return path;
+}
+
 BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool secondary) {
     std::string path = VfPath(name);
     DWORD attr = GetFileAttributesA(path.c_str());
@@ -127,6 +175,11 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
     f->secondary = secondary;
     try {
         SetPragmas(db, readOnly);
+        f->schemaVersion = (int)UserVersion(db);
+        if (!readOnly && f->schemaVersion < kSchemaVersion) {
+            UpgradeSchema(db, f->schemaVersion);
+            f->schemaVersion = kSchemaVersion;
+        }
         f->format = (DWORD)MetaInt(db, "format");
         f->lcid = (LCID)MetaInt(db, "lcid");
         f->language = MetaText(db, "language");
@@ -164,6 +217,12 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
 }
 
 void CloseBook(FileObj* f) {
+    // Books opened for attached tables go with the book that attached them.
+    std::map<std::string, FileObj*> attached;
+    attached.swap(f->attachedBooks);
+    for (auto& [path, other] : attached) CloseBook(other);
+    if (f->owner) f->owner->attachedBooks.erase(LowerPath(f->path));
+    DropFromSessions(f);
     // Unsaved changes and open brackets are given up.
     if (!sqlite3_get_autocommit(f->db)) sqlite3_exec(f->db, "ROLLBACK", nullptr, nullptr, nullptr);
     f->frames.clear();
@@ -188,6 +247,8 @@ void CloseBook(FileObj* f) {
     HandleFree(f->handle);
     delete f;
 }
+
+namespace {
 
 // Copies the book as this connection sees it into a new file at target.
 void BackupTo(sqlite3* source, const std::string& target) {
@@ -415,3 +476,14 @@ BOOL BackFileWriteCopy(HWND, BackFile file, const VIRTUALFILE* target) {
         return TRUE;
     });
 }
+
+// A new book's name is checked before anything is made under it.
+BOOL BackFilePrepareNew(HWND, const VIRTUALFILE* name, BackSession, BackDirCache) {
+    return Guarded(FALSE, [&] {
+        VfPath(name);
+        return TRUE;
+    });
+}
+
+// This store reads its own format only: no earlier or foreign format can be converted.
+BOOL BackFileCanConvert(DWORD) { return FALSE; }

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace store {
 
@@ -153,10 +154,10 @@ BackRecord StepEntry(TableObj* t, int kf, const Cursor& from, bool backwards) {
         while (ReadEntry(q, c)) b.rows.push_back(EntryRow{c, q.Int(3), q.Blob(4)});
         if (b.rows.empty()) return 0;
     }
-    const EntryRow& row = b.rows[b.next++];
+    EntryRow& row = b.rows[b.next++];  // handed out once: its row moves into the handle
     b.anchor = row.entry;
     SetCursor(t, kf, row.entry);
-    return OpenStoredFrom(t, row.entry.rid, row.ver, row.data, kf, &row.entry);
+    return OpenStoredFrom(t, row.entry.rid, row.ver, std::move(row.data), kf, &row.entry);
 }
 
 bool EntryLess(const Cursor& a, const Cursor& b) {
@@ -165,17 +166,31 @@ bool EntryLess(const Cursor& a, const Cursor& b) {
     return a.item < b.item;
 }
 
-const std::vector<Cursor>& PositionArray(TableObj* t, int kf) {
+// The entries of an index in order. Rebuilt when stale; a rebuild asked for by the program
+// (reportProgress) tells its progress.
+const std::vector<Cursor>& PositionArray(TableObj* t, int kf, bool reportProgress = false) {
     Stmt v(t->file->db, "PRAGMA data_version");
     v.Step();
     int64_t version = v.Int(0);
     TableObj::Positions& p = t->positions[kf];
     if (p.rowGen != t->rowGen || p.dataVersion != version) {
         p.entries.clear();
+        p.rowGen = -1;
+        int64_t total = 0;
+        if (reportProgress) {
+            Stmt c(t->file->db, "SELECT count(*) FROM s_key WHERE tid=? AND kf=?");
+            c.Bind(1, t->tid).Bind(2, kf);
+            if (c.Step()) total = c.Int(0);
+        }
+        std::unique_ptr<RebuildProgress> progress;
+        if (total > 0) progress = std::make_unique<RebuildProgress>(t->file, total);
         Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item");
         q.Bind(1, t->tid).Bind(2, kf);
         Cursor c;
-        while (ReadEntry(q, c)) p.entries.push_back(c);
+        while (ReadEntry(q, c)) {
+            p.entries.push_back(c);
+            if (progress) progress->Step((int64_t)p.entries.size());
+        }
         p.rowGen = t->rowGen;
         p.dataVersion = version;
     }
@@ -244,8 +259,8 @@ bool BoundKey(TableObj* t, int kf, const void* key, Bytes& out) {
 
 std::string ItemTextOf(RecObj* r, int field, int item) {
     DWORD type = FieldType(r->table, field);
-    auto it = r->values.find(field);
-    std::vector<Bytes> items = ListItems(type, it == r->values.end() ? Bytes() : it->second);
+    auto it = Values(r).find(field);
+    std::vector<Bytes> items = ListItems(type, it == Values(r).end() ? Bytes() : it->second);
     if (item < 0 || item >= (int)items.size()) return std::string();
     return std::string((const char*)items[item].data(), strnlen((const char*)items[item].data(), items[item].size()));
 }
@@ -265,7 +280,8 @@ BackRecord FindByScan(TableObj* t, int field, const void* key, int mode) {
     DWORD type = FieldType(t, field);
     if (!type) Fail(1, "the field " + std::to_string(field) + " is not defined in the table");
     FileObj* f = t->file;
-    Stmt q(f->db, "SELECT rid, data FROM s_rec WHERE tid=? ORDER BY ident, rid");
+    Stmt q(f->db, "SELECT r.rid, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid WHERE s.tid=? AND s.kf=0"
+                  " ORDER BY s.k, s.rid, s.item");
     q.Bind(1, t->tid);
     bool text = (type & 0xff) == BACK_KIND_TEXT;
     int w = KindWidth(type);
@@ -364,10 +380,20 @@ void RebuildIndex(TableObj* t, int kf) {
     ++t->rowGen;
     sqlite3* db = t->file->db;
     Stmt(db, "DELETE FROM s_key WHERE tid=? AND kf=?").Bind(1, t->tid).Bind(2, kf).Run();
+    int64_t total = 0;
+    {
+        Stmt c(db, "SELECT count(*) FROM s_rec WHERE tid=?");
+        c.Bind(1, t->tid);
+        if (c.Step()) total = c.Int(0);
+    }
+    if (total == 0) return;  // nothing to file: no rebuild to report
+    RebuildProgress progress(t->file, total);
+    int64_t done = 0;
     Stmt q(db, "SELECT rid, data FROM s_rec WHERE tid=?");
     q.Bind(1, t->tid);
     Stmt ins(db, "INSERT OR IGNORE INTO s_key (tid, kf, k, rid, item) VALUES (?, ?, ?, ?, ?)");
     while (q.Step()) {
+        progress.Step(done++);
         int64_t rid = q.Int(0);
         for (const auto& [k, item] : EntriesOf(t, kf, DecodeRecord(q.Blob(1)))) {
             ins.Bind(1, t->tid).Bind(2, kf).Bind(3, k).Bind(4, rid).Bind(5, item);
@@ -461,7 +487,7 @@ BackRecord* BackRecFindRange(BackTable table, int index, const void* low, const 
         if (!list) FailNum(4, (unsigned)((entries.size() + 1) * sizeof(BackRecord)));
         size_t n = 0;
         try {
-            for (const Row& e : entries) list[n++] = OpenStoredFrom(t, e.entry.rid, e.ver, e.data, index, &e.entry);
+            for (Row& e : entries) list[n++] = OpenStoredFrom(t, e.entry.rid, e.ver, std::move(e.data), index, &e.entry);
         } catch (...) {
             list[n] = 0;
             for (size_t i = 0; i < n; ++i) BackRecClose(list[i], 0);
@@ -510,9 +536,12 @@ BackRecord BackRecFind(BackTable table, int field, const void* key, int mode) {
         ReadView view(t->file);
         if (!key) Fail(1, "no key to find");
         if (field == 0) {
-            Stmt q(t->file->db, "SELECT rid FROM s_rec WHERE tid=? AND ident=? ORDER BY rid LIMIT 1");
-            q.Bind(1, t->tid).BindBlob(2, key, 8);
-            return q.Step() ? OpenStored(t, q.Int(0), 0, nullptr) : 0;
+            // Identities are the keys of the natural order; its tie fields follow them.
+            Bytes k, hi;
+            BoundKey(t, 0, key, k);
+            hi = Successor(k);
+            Cursor c;
+            return EntryFrom(t, 0, k, &hi, c) ? OpenStored(t, c.rid, 0, nullptr) : 0;
         }
         if (!t->indexes.count(field)) return FindByScan(t, field, key, mode == 0 ? 1 : mode);
         Bytes k;
@@ -625,8 +654,15 @@ void BackIndexSetDeferred(BackTable table, int field, int deferred) {
     });
 }
 
+// Brings the index's entry order up to date now, so that later position queries need no
+// rebuild; on a field without index it does nothing.
 void BackIndexEnsure(BackTable table, int field) {
-    GuardedVoid([&] { IndexOf(GetTable(table), field); });
+    GuardedVoid([&] {
+        TableObj* t = GetTable(table);
+        if (!t->indexes.count(field)) return;
+        ReadView view(t->file);
+        PositionArray(t, field, true);
+    });
 }
 
 long BackIndexGetCount(BackTable table, int index) {

@@ -120,3 +120,43 @@ BOOL BackFileSetSummaryInfo(BackFile file, const char* text1, const char* text2,
 BOOL BackFileSetTexts(BackFile file, const char* text1, const char* text2, const char* text3) {
     return BackFileSetSummaryInfo(file, text1, text2, text3, 0);
 }
+
+// Flag 0 marks a new book that has no name of its own yet; the mark travels with the file.
+BOOL BackFileSetFlag(BackFile file, int flag) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        if (flag != 0) Fail(1, "no such book flag");
+        WriteOp op(f);
+        DWORD on = 1;
+        SetMetaBlob(f->db, "fresh", &on, 4);
+        op.Done();
+        return TRUE;
+    });
+}
+
+// The calendar profile block: its fixed size, kept whole in the book.
+namespace {
+const int kProfileSize = 962;
+}
+
+BOOL BackTableReadDefaults(BackFile file, void* block) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        if (!block) Fail(1, "no profile block");
+        Bytes v = MetaBlob(f->db, "calprofile");
+        memset(block, 0, kProfileSize);
+        if (v.size() == (size_t)kProfileSize) memcpy(block, v.data(), kProfileSize);
+        return TRUE;
+    });
+}
+
+BOOL BackTableWriteDefaults(BackFile file, const void* block) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        if (!block) Fail(1, "no profile block");
+        WriteOp op(f);
+        SetMetaBlob(f->db, "calprofile", block, kProfileSize);
+        op.Done();
+        return TRUE;
+    });
+}

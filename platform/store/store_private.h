@@ -154,6 +154,13 @@ struct TableObj {
     int64_t rowGen = 0;
     HMODULE strings = nullptr;  // string block bound by BackTableBindStrings
     int firstString = 0;
+    // A table of another book seen through this book's catalog: the book that attached it
+    // and its row there. The table itself lives in `file`, a handle of the other book.
+    FileObj* owner = nullptr;
+    int64_t catalogTid = 0;
+    // The table's next sequence number as this handle last wrote it, while no other write,
+    // rollback or transaction came between (the stored counter is then the same).
+    int64_t seqNext = 0, seqGen = -1, seqTx = -1;
 };
 
 // One open bracket: what to undo in handles when it ends with commit 0.
@@ -188,6 +195,14 @@ struct FileObj {
     HANDLE lockFile = nullptr;          // the book's lock file, shared by the process's handles
     int64_t dataVersion = -1;           // last seen PRAGMA data_version
     int64_t lastSeq = 0;                // last change-log row seen
+    int schemaVersion = 0;              // the store's own tables as this book has them
+    int64_t txSerial = 0;               // counts the transactions this handle began
+    // Progress of index rebuilds, reported to the program's callback.
+    BackProgressProc progressProc = nullptr;
+    HWND progressWindow = nullptr;
+    // Other books whose tables this book has attached, opened when first used.
+    FileObj* owner = nullptr;
+    std::map<std::string, FileObj*> attachedBooks;  // lower-case path -> handle
 };
 
 struct RecObj {
@@ -203,7 +218,9 @@ struct RecObj {
     bool modified = false;
     bool locked = false;
     bool identGiven = false;  // the program wrote field 0 itself
-    std::map<int, Bytes> values;  // current values, stored + edits
+    std::map<int, Bytes> values;  // current values, stored + edits; read through Values()
+    Bytes pending;                // the stored row, not decoded yet
+    bool decoded = true;
     int viaIndex = 0;             // index through which the handle was reached
     Cursor viaEntry;
     bool hasEntry = false;
@@ -281,11 +298,13 @@ bool IsMarkerDate(const uint8_t* d, int v);
 // ---- records (store_record.cpp)
 RecObj* NewRecObj(FileObj* f, TableObj* t);
 void LoadRecord(RecObj* r, int64_t rid);
-void LoadRecordFrom(RecObj* r, int64_t rid, int64_t ver, const Bytes& data);
+void LoadRecordFrom(RecObj* r, int64_t rid, int64_t ver, Bytes data);
+// A record's values, decoded from its stored row when first asked for.
+std::map<int, Bytes>& Values(RecObj* r);
 bool RowExists(FileObj* f, int64_t rid, int64_t* ver = nullptr);
 BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry);
 // The same from a row already read (ver, data), as walks and ranges read them with their keys.
-BackRecord OpenStoredFrom(TableObj* t, int64_t rid, int64_t ver, const Bytes& data, int index, const Cursor* entry);
+BackRecord OpenStoredFrom(TableObj* t, int64_t rid, int64_t ver, Bytes data, int index, const Cursor* entry);
 void ReleaseLocksOf(FileObj* f);
 void ReleaseTableRef(TableObj* t);
 long PositionOf(TableObj* t, int kf, RecObj* r);
@@ -315,6 +334,35 @@ int CompareText(LCID lcid, const char* a, const char* b);
 std::string MetaText(sqlite3* db, const char* key);
 void SetMetaBlob(sqlite3* db, const std::string& key, const void* p, int n);
 Bytes MetaBlob(sqlite3* db, const std::string& key);
+
+// ---- books (store_file.cpp)
+BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool secondary);
+void CloseBook(FileObj* f);
+std::string LowerPath(std::string path);
+void DropFromSessions(FileObj* f);  // store_core.cpp
+
+// ---- tables of other books (store_attach.cpp)
+BackTable OpenAttachedTable(FileObj* owner, int64_t catalogTid, const std::string& book, const std::string& table);
+// Closes the other book behind attached tables once nothing of it is in use.
+void CloseAttachedIfUnused(FileObj* other);
+void CheckAttachedRows(FileObj* owner);  // tables whose catalog rows went become dead
+
+// ---- progress of index rebuilds (store_progress.cpp)
+// Reports 0 at its start, rising values as steps are done, and 100 at its end, to the
+// callback of the book that owns the table (the attaching book for an attached table).
+class RebuildProgress {
+public:
+    RebuildProgress(FileObj* f, int64_t total);
+    ~RebuildProgress();
+    RebuildProgress(const RebuildProgress&) = delete;
+    RebuildProgress& operator=(const RebuildProgress&) = delete;
+    void Step(int64_t done);
+private:
+    void Report(int percent);
+    FileObj* m_file;
+    int64_t m_total;
+    int m_last = -1;
+};
 
 // ---- names (store_vf.cpp)
 std::string VfPath(const VIRTUALFILE* vf);  // fails with 68 when the name is not valid

@@ -104,7 +104,8 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     CaptureStorage(r);
     WriteOp op(f);
     TouchRecord(f, r);
-    std::map<int, Bytes> values = r->values;
+    std::map<int, Bytes> values = Values(r);
+    int64_t newSeq = 0;  // the counter after a number was taken
     if (!r->rid) {
         auto it = values.find(0);
         if (r->identGiven && it != values.end() && it->second.size() == 8) {
@@ -112,11 +113,17 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
             memcpy(&seq, it->second.data(), 4);
             Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, (int64_t)seq + 1).Bind(2, t->tid).Run();
         } else {
-            // One statement takes the number and moves the counter on.
-            Stmt q(f->db, "UPDATE s_table SET next_seq=next_seq+1 WHERE tid=? RETURNING next_seq-1");
-            q.Bind(1, t->tid);
-            uint32_t seq = q.Step() ? (uint32_t)q.Int(0) : 1, tick = GetTickCount();
-            q.Run();
+            int64_t next = 1;
+            if (t->seqTx == f->txSerial && t->seqGen == WriteGeneration()) {
+                next = t->seqNext;  // this handle wrote the counter last, in this transaction
+            } else {
+                Stmt q(f->db, "SELECT next_seq FROM s_table WHERE tid=?");
+                q.Bind(1, t->tid);
+                if (q.Step()) next = q.Int(0);
+            }
+            Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, next + 1).Bind(2, t->tid).Run();
+            newSeq = next + 1;
+            uint32_t seq = (uint32_t)next, tick = GetTickCount();
             Bytes id(8);
             memcpy(id.data(), &seq, 4);
             memcpy(id.data() + 4, &tick, 4);
@@ -152,11 +159,16 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
     LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
     op.Done();
+    if (newSeq) {
+        t->seqNext = newSeq;
+        t->seqGen = WriteGeneration();
+        t->seqTx = f->txSerial;
+    }
     r->pendingLinks.clear();
     // Only the identity and the write time changed: other fields keep their buffers, so
     // pointers handed out by BackFieldGet stay valid across the write.
-    r->values[0] = values[0];
-    r->values[2] = values[2];
+    Values(r)[0] = values[0];
+    Values(r)[2] = values[2];
     r->rid = rid;
     r->ver = ver;
     r->modified = false;
@@ -186,17 +198,34 @@ bool RowExists(FileObj* f, int64_t rid, int64_t* ver) {
     return true;
 }
 
-void LoadRecordFrom(RecObj* r, int64_t rid, int64_t ver, const Bytes& data) {
+std::map<int, Bytes>& Values(RecObj* r) {
+    if (!r->decoded) {
+        r->values = DecodeRecord(r->pending);
+        r->pending = Bytes();
+        r->decoded = true;
+    }
+    return r->values;
+}
+
+void LoadRecordFrom(RecObj* r, int64_t rid, int64_t ver, Bytes data) {
     r->rid = rid;
     r->ver = ver;
-    // Fields whose stored value equals the handle's keep their buffers (and the pointers
-    // handed out for them); a lock refreshing an unchanged record moves nothing.
-    std::map<int, Bytes> stored = DecodeRecord(data);
-    for (auto& [id, v] : stored) {
-        auto it = r->values.find(id);
-        if (it != r->values.end() && it->second == v) v.swap(it->second);
+    if (!r->decoded || r->values.empty()) {
+        // Nothing was handed out of this handle's values: decode only when asked, as many
+        // handles (ranges, walks) are opened and closed without a field being read.
+        r->values.clear();
+        r->pending = std::move(data);
+        r->decoded = false;
+    } else {
+        // Fields whose stored value equals the handle's keep their buffers (and the pointers
+        // handed out for them); a lock refreshing an unchanged record moves nothing.
+        std::map<int, Bytes> stored = DecodeRecord(data);
+        for (auto& [id, v] : stored) {
+            auto it = r->values.find(id);
+            if (it != r->values.end() && it->second == v) v.swap(it->second);
+        }
+        r->values.swap(stored);
     }
-    r->values.swap(stored);
     r->modified = false;
     r->objLoaded = false;
     r->objDirty = false;
@@ -230,10 +259,10 @@ BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry) 
     return Opened(r, index, entry);
 }
 
-BackRecord OpenStoredFrom(TableObj* t, int64_t rid, int64_t ver, const Bytes& data, int index, const Cursor* entry) {
+BackRecord OpenStoredFrom(TableObj* t, int64_t rid, int64_t ver, Bytes data, int index, const Cursor* entry) {
     RecObj* r = NewRecObj(t->file, t);
     try {
-        LoadRecordFrom(r, rid, ver, data);
+        LoadRecordFrom(r, rid, ver, std::move(data));
     } catch (...) {
         FreeRec(r);
         throw;
@@ -277,9 +306,9 @@ BackRecord BackRecCopy(BackTable table, BackRecord source, int flags) {
             else
                 r->scratchTypes = s->scratchTypes;
         }
-        for (const auto& [id, v] : s->values) {
+        for (const auto& [id, v] : Values(s)) {
             if (id == 0 || id == 2) continue;
-            if (RecFieldType(r, id)) r->values[id] = v;
+            if (RecFieldType(r, id)) Values(r)[id] = v;
         }
         // A moved or copied group member keeps its memberships; only within one book.
         if ((flags & 0x40000) && s->rid && !s->deleted && lstrcmpiA(s->file->path.c_str(), r->file->path.c_str()) == 0) {
@@ -339,7 +368,7 @@ void BackRecRevert(BackRecord record) {
         if (r->rid && !r->deleted && RowExists(r->file, r->rid)) {
             LoadRecord(r, r->rid);
         } else if (!r->rid) {
-            r->values.clear();
+            Values(r).clear();
             r->identGiven = false;
             r->modified = false;
             r->objStore.clear();
@@ -418,7 +447,7 @@ BOOL BackRecDelete(BackRecord record) {
         f->previous[r->rid] = old;
         DeleteKeys(r->table, r->rid);
         DeleteLinksOf(f, r->rid);
-        LogChange(f, r->table->tid, r->rid, &r->values[0], CHANGE_DELETE);
+        LogChange(f, r->table->tid, r->rid, &Values(r)[0], CHANGE_DELETE);
         Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, r->rid).Run();
         Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, r->rid).Run();
         op.Done();

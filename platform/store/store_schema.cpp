@@ -82,7 +82,16 @@ int64_t FindTid(FileObj* f, const std::string& name) {
 }
 
 BackTable OpenTableByName(FileObj* f, const std::string& name) {
-    int64_t tid = FindTid(f, name);
+    int64_t tid = 0;
+    if (f->schemaVersion >= 2) {
+        Stmt q(f->db, "SELECT tid, attach_book, attach_table FROM s_table WHERE name=?");
+        q.Bind(1, name);
+        if (!q.Step()) return 0;
+        tid = q.Int(0);
+        if (!q.IsNull(1)) return OpenAttachedTable(f, tid, q.Text(1), q.Text(2));
+    } else {
+        tid = FindTid(f, name);
+    }
     if (!tid) return 0;
     for (TableObj* t : f->tables)
         if (t->tid == tid && !t->dead) {
@@ -103,6 +112,7 @@ void ReleaseTable(TableObj* t) {
     }
     HandleFree(t->handle);
     delete t;
+    if (f && f->owner) CloseAttachedIfUnused(f);
 }
 
 // Creates a table with the store's own schema inside one write.
@@ -139,6 +149,7 @@ TableObj* LoadTable(FileObj* f, int64_t tid) {
 }
 
 void ReloadSchema(FileObj* f) {
+    CheckAttachedRows(f);
     for (TableObj* t : f->tables) {
         if (t->dead) continue;
         if (!LoadRow(t)) {
@@ -148,6 +159,7 @@ void ReloadSchema(FileObj* f) {
         LoadDefs(t);
         t->cursors.clear();
         t->batches.clear();
+        t->seqGen = -1;
         ++t->rowGen;
     }
 }
@@ -219,6 +231,25 @@ void ReleaseTableRef(TableObj* t) { ReleaseTable(t); }
 
 using namespace store;
 
+// A section's entry table: created as any table, with the section's form noun, tab letter
+// and flag kept in its catalog row.
+BOOL BackSectionTableCreate(BackFile file, const char* name, DWORD type, const char* noun, const char* letter,
+                            int flag, INT_PTR) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        if (!name) Fail(90);
+        WriteOp op(f);
+        CreateTableRow(f, name, type);
+        int64_t tid = FindTid(f, name);
+        Stmt(f->db, "UPDATE s_table SET section_noun=?, section_letter=?, section_flag=? WHERE tid=?")
+            .Bind(1, std::string(noun ? noun : "")).Bind(2, std::string(letter ? letter : "")).Bind(3, flag)
+            .Bind(4, tid).Run();
+        LogChange(f, tid, 0, nullptr, CHANGE_TABLE);
+        op.Done();
+        return TRUE;
+    });
+}
+
 BOOL BackTableCreate(BackFile file, const char* name, DWORD type) {
     return Guarded(FALSE, [&] {
         FileObj* f = GetFile(file);
@@ -250,6 +281,16 @@ void BackTableClose(BackTable table, int) {
 BOOL BackTableDelete(BackTable table) {
     return Guarded(FALSE, [&] {
         TableObj* t = GetTable(table);
+        if (t->owner) {
+            // Only this book's row goes: the table and its entries stay in the other book.
+            FileObj* owner = t->owner;
+            WriteOp op(owner);
+            Stmt(owner->db, "DELETE FROM s_table WHERE tid=? AND attach_book IS NOT NULL").Bind(1, t->catalogTid).Run();
+            LogChange(owner, t->catalogTid, 0, nullptr, CHANGE_TABLE);
+            op.Done();
+            t->dead = true;
+            return TRUE;
+        }
         FileObj* f = t->file;
         WriteOp op(f);
         Stmt(f->db, "DELETE FROM s_obj WHERE rid IN (SELECT rid FROM s_rec WHERE tid=?)").Bind(1, t->tid).Run();
@@ -273,10 +314,13 @@ BOOL BackTableRename(BackTable table, const char* name) {
         TableObj* t = GetTable(table);
         if (!name) Fail(90);
         if (t->name == name) return TRUE;
-        WriteOp op(t->file);
-        if (FindTid(t->file, name)) Fail(87, name);
-        Stmt(t->file->db, "UPDATE s_table SET name=? WHERE tid=?").Bind(1, std::string(name)).Bind(2, t->tid).Run();
-        LogChange(t->file, t->tid, 0, nullptr, CHANGE_TABLE);
+        // An attached table is renamed in this book's catalog only.
+        FileObj* f = t->owner ? t->owner : t->file;
+        int64_t tid = t->owner ? t->catalogTid : t->tid;
+        WriteOp op(f);
+        if (FindTid(f, name)) Fail(87, name);
+        Stmt(f->db, "UPDATE s_table SET name=? WHERE tid=?").Bind(1, std::string(name)).Bind(2, tid).Run();
+        LogChange(f, tid, 0, nullptr, CHANGE_TABLE);
         op.Done();
         t->name = name;
         return TRUE;
@@ -311,7 +355,10 @@ DWORD BackTableGetType(BackTable table) {
 }
 
 BackFile BackTableGetFile(BackTable table) {
-    return Guarded((BackFile)-1, [&] { return GetTable(table)->file->handle; });
+    return Guarded((BackFile)-1, [&] {
+        TableObj* t = GetTable(table);
+        return t->owner ? t->owner->handle : t->file->handle;
+    });
 }
 
 BOOL BackTableGetName(BackTable table, char* buffer, int size) {

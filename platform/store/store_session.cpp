@@ -197,16 +197,35 @@ void UnlockRecordRange(FileObj* f, int64_t rid) {
 
 using namespace store;
 
+namespace {
+
 // The store's hidden window of this thread: its timer polls the open books for other
-// sessions' changes.
+// sessions' changes, and the callbacks run on this thread.
+void EnsurePollWindow() {
+    static thread_local HWND s_window = nullptr;
+    if (s_window) return;
+    s_window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!s_window) Fail(5, "CreateWindowEx");
+    SetTimer(s_window, 1, 1000, PollTimer);
+}
+
+}  // namespace
+
 int BackWindowInit(HWND, int) {
     return Guarded(0, [] {
-        static thread_local HWND s_window = nullptr;
-        if (s_window) return 1;
-        s_window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
-        if (!s_window) Fail(5, "CreateWindowEx");
-        SetTimer(s_window, 1, 1000, PollTimer);
+        EnsurePollWindow();
         return 1;
+    });
+}
+
+// Ties a book to its window: the changes other sessions make to it are told on the thread
+// of the call, which is the window's.
+BOOL BackFileAttachWindow(HWND window, BackFile file) {
+    return Guarded(FALSE, [&] {
+        GetFile(file);
+        if (!window || !IsWindow(window)) Fail(1, "no book window to attach the book to");
+        EnsurePollWindow();
+        return TRUE;
     });
 }
 

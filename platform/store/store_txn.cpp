@@ -25,7 +25,10 @@ void FinishTx(FileObj* f) {
 
 WriteOp::WriteOp(FileObj* f) : m_file(f) {
     CheckWritable(f);
-    if (!TxOpen(f)) Stmt(f->db, "BEGIN IMMEDIATE").Run();
+    if (!TxOpen(f)) {
+        Stmt(f->db, "BEGIN IMMEDIATE").Run();
+        ++f->txSerial;
+    }
     Stmt(f->db, "SAVEPOINT op").Run();
 }
 
@@ -65,6 +68,7 @@ static BOOL BeginBracket(FileObj* f, TableObj* t) {
         // commit 0 rolls the whole transaction back. Without an outer savepoint every write's
         // own savepoint releases in constant time, so long brackets do not slow down as they grow.
         if (sqlite3_exec(f->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return FALSE;
+        ++f->txSerial;
         fr.began = true;
     } else {
         std::string sp = "SAVEPOINT b" + std::to_string(f->frames.size() + 1);
@@ -88,8 +92,8 @@ static void RestoreHandles(FileObj* f, const Frame& fr) {
             r->ver = 0;
             r->deleted = false;
             r->locked = false;
-            if (!r->identGiven) r->values.erase(0);
-            r->values.erase(2);
+            if (!r->identGiven) Values(r).erase(0);
+            Values(r).erase(2);
             r->modified = true;
             r->hasEntry = false;
         }
@@ -152,7 +156,10 @@ BOOL BackTableEndWrite(BackTable table, int commit) {
 }
 
 ReadView::ReadView(FileObj* f) : m_file(f) {
-    if (f->readDepth++ == 0 && !TxOpen(f)) sqlite3_exec(f->db, "BEGIN", nullptr, nullptr, nullptr);
+    if (f->readDepth++ == 0 && !TxOpen(f)) {
+        sqlite3_exec(f->db, "BEGIN", nullptr, nullptr, nullptr);
+        ++f->txSerial;
+    }
 }
 
 ReadView::~ReadView() {
@@ -168,6 +175,7 @@ ReadView::~ReadView() {
 static BOOL BeginRead(FileObj* f) {
     if (f->readDepth++ == 0 && sqlite3_get_autocommit(f->db)) {
         Exec(f->db, "BEGIN");
+        ++f->txSerial;
         Stmt(f->db, "SELECT count(*) FROM s_meta").Step();
     }
     return TRUE;

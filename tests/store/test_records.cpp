@@ -159,6 +159,59 @@ TEST_F(RecordTest, ListItemsAsDisplayText) {
     BackRecClose(r, 0);
 }
 
+uint32_t SeqOf(BackRecord r) {
+    uint32_t id[2] = {};
+    memcpy(id, BackFieldGet(r, 0, nullptr), 8);
+    return id[0];
+}
+
+TEST_F(RecordTest, SequenceNumbersFollowBracketsRollbacksAndOtherHandles) {
+    ASSERT_TRUE(BackTableCreate(m_file, "Other", 256));
+    BackTable other = BackTableOpen(m_file, "Other");
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(BackFileBeginWrite(m_file));
+    BackRecord a = Store("a");
+    ASSERT_TRUE(BackTableBeginWrite(m_table));
+    BackRecord b = Store("b");
+    ASSERT_TRUE(BackTableEndWrite(m_table, 0));
+    EXPECT_FALSE(BackRecIsStored(b));
+    BackRecord c = Store("c");
+    BackRecord x = BackRecCreate(other);  // another table's counter is its own
+    ASSERT_TRUE(BackRecWrite(x, 1));
+    BackRecord d = Store("d");
+    ASSERT_TRUE(BackFileEndWrite(m_file, 1));
+    EXPECT_EQ(SeqOf(a), 1u);
+    EXPECT_EQ(SeqOf(c), 2u) << "the number of the entry rolled back is free again";
+    EXPECT_EQ(SeqOf(x), 1u);
+    EXPECT_EQ(SeqOf(d), 3u);
+
+    // A second handle of the book takes the next number; this one then follows it.
+    TestVf vf(m_path);
+    BackFile second = BackFileOpen(nullptr, vf.get(), Tags(), 0, nullptr, 5, 66);
+    ASSERT_GT(second, 0);
+    BackTable t2 = BackTableOpen(second, "Work");
+    BackRecord e = BackRecCreate(t2);
+    ASSERT_TRUE(BackRecWrite(e, 1));
+    BackRecord f = Store("f");
+    EXPECT_EQ(SeqOf(e), 4u);
+    EXPECT_EQ(SeqOf(f), 5u);
+    ASSERT_TRUE(BackTableBeginWrite(m_table));
+    BackRecord g = Store("g");
+    ASSERT_TRUE(BackRecWrite(f, 1));  // rewriting takes no number
+    BackRecord h = Store("h");
+    ASSERT_TRUE(BackTableEndWrite(m_table, 1));
+    EXPECT_EQ(SeqOf(g), 6u);
+    EXPECT_EQ(SeqOf(h), 7u);
+    for (BackRecord r : {a, b, c, x, d, e, f, g, h}) BackRecClose(r, 0);
+    BackTableClose(t2, 0);
+    BackFileClose(second);
+    BackTableClose(other, 0);
+    ReopenBook();
+    BackRecord i = Store("i");
+    EXPECT_EQ(SeqOf(i), 8u);
+    BackRecClose(i, 0);
+}
+
 TEST_F(RecordTest, FieldPointersStayValidAcrossWriteAndLock) {
     BackRecord r = BackRecCreate(m_table);
     ASSERT_TRUE(BackFieldSet(r, 7, "kept in place", -1));

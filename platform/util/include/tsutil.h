@@ -14,3 +14,4 @@
 #include "util_dialog.h"
 #include "util_busy.h"
 #include "util_draw.h"
+#include "util_file.h"

@@ -1,0 +1,455 @@
+// The calls the book file code makes around opening, attaching and making books: the window
+// and session a book is tied to, index-rebuild progress, new-book names and marks, the error
+// of a file of another format, plain OS files, section tables, the calendar profile block.
+#include "store_fixture.h"
+
+#include "sqlite3.h"
+
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const BackFieldRow kRows[] = {
+    {3, "Title", BACK_KIND_TEXT, 60},
+    {4, "Rank", BACK_KIND_I32, 1},
+};
+
+// Reads one value of the book's own tables with plain SQLite, the way a second program would.
+std::string RawQuery(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string out = "(none)";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            if (sqlite3_column_type(st, 0) == SQLITE_NULL) {
+                out = "NULL";
+            } else {
+                const void* p = sqlite3_column_blob(st, 0);
+                out.assign(static_cast<const char*>(p), sqlite3_column_bytes(st, 0));
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+void RawExec(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// ---- the format tag carried by error 45
+
+DWORD TagOf(CTesException* e) {
+    return e ? *reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(e) + sizeof(CTesException)) : 0xdeadbeef;
+}
+
+TEST_F(StoreTest, FormatErrorCarriesTheFilesFormatTag) {
+    std::string text = m_dir.File("notes.TS6");
+    {
+        std::ofstream out(text, std::ios::binary);
+        out << "plain text, no book";
+    }
+    std::string foreign = Fresh("foreign.db");  // an SQLite file of some other program
+    RawExec(foreign, "CREATE TABLE t (x); INSERT INTO t VALUES (1);");
+    NewBook();
+    BackFileClose(m_file);
+    m_file = 0;
+    const DWORD older[] = {0x66099650, 0x66099640, 0};
+    struct Case {
+        std::string path;
+        const DWORD* tags;
+        DWORD tag;
+    } cases[] = {
+        {text, Tags(), 0},
+        {foreign, Tags(), 0},
+        {m_path, older, BACK_FORMAT_CURRENT},  // one of ours, but not of an accepted format
+    };
+    for (const Case& c : cases) {
+        UtilClearError();
+        TestVf vf(c.path);
+        {
+            UtilTrap trap(45);
+            EXPECT_EQ(BackFileOpenConvert(nullptr, 0, vf.get(), c.tags, 0, nullptr, 5, 66, nullptr), 0) << c.path;
+            EXPECT_EQ(trap.Hits(), 1) << c.path;
+        }
+        EXPECT_EQ(UtilGetErrorCode(), 45) << c.path;
+        EXPECT_EQ(TagOf(UtilGetError()), c.tag) << c.path;
+        EXPECT_TRUE(UtilGetError()->HasText());
+        UtilClearError();
+    }
+    // Untrapped, the same object is what the caller catches.
+    CTesException* caught = nullptr;
+    try {
+        TestVf vf(m_path);
+        BackFileOpen(nullptr, vf.get(), older, 0, nullptr, 5, 66);
+    } catch (CTesException* e) {
+        caught = e;
+    }
+    ASSERT_NE(caught, nullptr);
+    EXPECT_EQ(caught->m_code, 45);
+    EXPECT_EQ(TagOf(caught), BACK_FORMAT_CURRENT);
+    UtilClearError();
+    // Nothing was written into the foreign file.
+    EXPECT_EQ(RawQuery(foreign, "SELECT count(*) || '' FROM sqlite_master"), "1");
+}
+
+TEST(StoreConversion, NoFormatCanBeConverted) {
+    UtilClearError();
+    for (DWORD tag : {0x66099620u, 0x66099640u, 0x66099650u, BACK_FORMAT_CURRENT, 0u}) {
+        EXPECT_FALSE(BackFileCanConvert(tag)) << std::hex << tag;
+    }
+    EXPECT_FALSE(UtilIsErrorPending()) << "an answer, not a failure";
+}
+
+// ---- window, sessions
+
+int g_changes = 0;
+int CountChange(HWND, INT_PTR, int, long, void*, int) {
+    ++g_changes;
+    return 1;
+}
+
+// Runs on a thread of its own, so that no poll timer of another test is there: with attach
+// the other handle's write reaches the callback, without it nothing polls.
+int ChangesSeenOnFreshThread(const std::string& path, bool attachWindow) {
+    int seen = -1;
+    std::thread([&] {
+        HWND window = CreateWindowExA(0, "STATIC", "book", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        TestVf vf(path);
+        static const DWORD tags[] = {BACK_FORMAT_CURRENT, 0};
+        BackFile mine = BackFileOpenConvert(window, 0, vf.get(), tags, 0, nullptr, 5, 66, nullptr);
+        BackFile other = BackFileOpen(nullptr, vf.get(), tags, 0, nullptr, 5, 66);
+        if (mine <= 0 || other <= 0) return;
+        if (attachWindow && !BackFileAttachWindow(window, mine)) return;
+        BackTable t = BackTableOpen(mine, "Work");
+        g_changes = 0;
+        BackTableSetNotify(t, CountChange, window, nullptr);
+        BackTable ot = BackTableOpen(other, "Work");
+        BackRecord r = BackRecCreate(ot);
+        BackFieldSet(r, 3, "from the other handle", -1);
+        BackRecWrite(r, 1);
+        BackRecClose(r, 0);
+        DWORD start = GetTickCount();
+        while (g_changes == 0 && GetTickCount() - start < 3000) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            Sleep(20);
+        }
+        seen = g_changes;
+        BackTableClose(ot, 0);
+        BackTableClose(t, 0);
+        BackFileClose(other);
+        BackFileClose(mine);
+        DestroyWindow(window);
+    }).join();
+    return seen;
+}
+
+TEST_F(StoreTest, AttachedWindowReceivesOtherSessionsChanges) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
+    BackTable t = BackTableOpen(m_file, "Work");
+    ASSERT_EQ(BackDefineFields(t, kRows, 2), 2);
+    BackTableClose(t, 0);
+    BackFileClose(m_file);
+    m_file = 0;
+    EXPECT_EQ(ChangesSeenOnFreshThread(m_path, false), 0);
+    EXPECT_GT(ChangesSeenOnFreshThread(m_path, true), 0);
+}
+
+TEST_F(StoreTest, AttachingAWindowNeedsAWindowAndABook) {
+    NewBook();
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(BackFileAttachWindow(window, m_file));
+    EXPECT_EQ(ExpectStoreError(1, [&] { EXPECT_FALSE(BackFileAttachWindow(nullptr, m_file)); }), 1);
+    EXPECT_EQ(ExpectStoreError(1, [&] { EXPECT_FALSE(BackFileAttachWindow(window, 12345)); }), 1);
+    DestroyWindow(window);
+    EXPECT_EQ(ExpectStoreError(1, [&] { EXPECT_FALSE(BackFileAttachWindow(window, m_file)); }), 1);
+}
+
+TEST_F(StoreTest, SessionsHoldAndLetGoOfBooks) {
+    NewBook();
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    BackSession session = 0;
+    ASSERT_EQ(BackSessionOpen(window, &session), 1);
+    EXPECT_TRUE(BackSessionAttachFile(session, m_file));
+    EXPECT_TRUE(BackSessionAttachFile(session, m_file)) << "holding twice is holding";
+    EXPECT_TRUE(BackSessionDetachFile(session, m_file));
+    EXPECT_TRUE(BackSessionDetachFile(session, m_file)) << "letting go of what is not held is no failure";
+    EXPECT_EQ(ExpectStoreError(1, [&] { EXPECT_FALSE(BackSessionAttachFile(session, 0)); }), 1);
+    EXPECT_EQ(ExpectStoreError(1, [&] { EXPECT_FALSE(BackSessionAttachFile(-1, m_file)); }), 1);
+    // A closed book's handle is no book any more, held or not.
+    ASSERT_TRUE(BackSessionAttachFile(session, m_file));
+    BackFileClose(m_file);
+    BackFile closed = m_file;
+    m_file = 0;
+    EXPECT_EQ(ExpectStoreError(1, [&] { BackSessionDetachFile(session, closed); }), 1);
+    BackSessionClose(session);
+    m_file = CreateAndOpen(Fresh("Second.TS6"));
+    ASSERT_GT(m_file, 0);
+    EXPECT_EQ(ExpectStoreError(1, [&] { BackSessionAttachFile(session, m_file); }), 1) << "a closed session";
+    DestroyWindow(window);
+}
+
+// ---- progress of index rebuilds
+
+struct ProgressLog {
+    std::vector<int> percents;
+    HWND window = nullptr;
+};
+ProgressLog g_progress;
+
+int RecordProgress(HWND window, INT_PTR, INT_PTR, int percent) {
+    g_progress.window = window;
+    g_progress.percents.push_back(percent);
+    return 0;
+}
+
+// 0 first, never falling, 100 last and only there.
+void ExpectOneWholeRebuild(const std::vector<int>& p) {
+    ASSERT_GE(p.size(), 2u);
+    EXPECT_EQ(p.front(), 0);
+    EXPECT_EQ(p.back(), 100);
+    for (size_t i = 1; i < p.size(); ++i) EXPECT_LE(p[i - 1], p[i]) << "at " << i;
+    for (size_t i = 0; i + 1 < p.size(); ++i) EXPECT_LT(p[i], 100) << "at " << i;
+}
+
+TEST_F(StoreTest, IndexRebuildsReportTheirProgress) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
+    BackTable t = BackTableOpen(m_file, "Work");
+    ASSERT_EQ(BackDefineFields(t, kRows, 2), 2);
+    HWND window = (HWND)(INT_PTR)0x1234;  // passed through, never used as a window by the store
+    INT_PTR token = BackFileSetProgressHook(m_file, RecordProgress, window, nullptr);
+    EXPECT_NE(token, 0);
+    g_progress = ProgressLog();
+    const WORD noTies[] = {0};
+    ASSERT_TRUE(BackIndexDefine(t, 4, noTies));
+    EXPECT_TRUE(g_progress.percents.empty()) << "an empty table has nothing to rebuild";
+
+    ASSERT_TRUE(BackTableBeginWrite(t));
+    for (int i = 0; i < 400; ++i) {
+        BackRecord r = BackRecCreate(t);
+        int rank = (i * 37) % 400;
+        BackFieldSet(r, 4, &rank, 1);
+        BackFieldSet(r, 3, "x", -1);
+        ASSERT_TRUE(BackRecWrite(r, 1));
+        BackRecClose(r, 0);
+    }
+    ASSERT_TRUE(BackTableEndWrite(t, 1));
+    EXPECT_TRUE(g_progress.percents.empty()) << "writes keep indexes current without a rebuild";
+
+    const WORD ties[] = {3, 0};
+    ASSERT_TRUE(BackIndexDefine(t, 4, ties));
+    ExpectOneWholeRebuild(g_progress.percents);
+    EXPECT_GT(g_progress.percents.size(), 10u) << "a rebuild of 400 entries reports steps between";
+    EXPECT_EQ(g_progress.window, window);
+
+    // Making a deferred index current after changes is a rebuild too; a current one is not.
+    BackIndexSetDeferred(t, 4, 1);
+    BackRecord r = BackRecOpenAt(t, 4, 1);
+    ASSERT_GT(r, 0);
+    int top = 1000;
+    ASSERT_EQ(BackRecLock(r), 1);
+    BackFieldSet(r, 4, &top, 1);
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    BackRecClose(r, 0);
+    g_progress = ProgressLog();
+    BackIndexEnsure(t, 4);
+    ExpectOneWholeRebuild(g_progress.percents);
+    g_progress = ProgressLog();
+    BackIndexEnsure(t, 4);
+    EXPECT_TRUE(g_progress.percents.empty());
+    BackRecord last = BackRecOpenAt(t, 4, 400);
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(*(const int*)BackFieldGet(last, 4, nullptr), 1000);
+    BackRecClose(last, 0);
+
+    // Without a hook nothing is called.
+    EXPECT_NE(BackFileSetProgressHook(m_file, nullptr, nullptr, nullptr), 0);
+    g_progress = ProgressLog();
+    ASSERT_TRUE(BackIndexDefine(t, 4, noTies));
+    EXPECT_TRUE(g_progress.percents.empty());
+    BackTableClose(t, 0);
+    EXPECT_EQ(ExpectStoreError(1, [&] { EXPECT_EQ(BackFileSetProgressHook(0, RecordProgress, nullptr, nullptr), 0); }), 1);
+}
+
+// ---- new books
+
+TEST_F(StoreTest, NewBookNamesAreChecked) {
+    TestVf good(m_path);
+    HWND window = nullptr;
+    EXPECT_TRUE(BackFilePrepareNew(window, good.get(), 0, nullptr));
+    VIRTUALFILE invalid{};
+    EXPECT_EQ(ExpectStoreError(68, [&] { EXPECT_FALSE(BackFilePrepareNew(window, &invalid, 0, nullptr)); }), 68);
+    EXPECT_EQ(ExpectStoreError(68, [&] { EXPECT_FALSE(BackFilePrepareNew(window, nullptr, 0, nullptr)); }), 68);
+    EXPECT_EQ(GetFileAttributesA(m_path.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing is made yet";
+}
+
+TEST_F(StoreTest, UntitledMarkIsKeptInTheBook) {
+    NewBook();
+    EXPECT_EQ(RawQuery(m_path, "SELECT hex(value) FROM s_meta WHERE key='fresh'"), "(none)");
+    EXPECT_TRUE(BackFileSetFlag(m_file, 0));
+    Reopen();
+    EXPECT_EQ(RawQuery(m_path, "SELECT hex(value) FROM s_meta WHERE key='fresh'"), "01000000");
+    EXPECT_EQ(ExpectStoreError(1, [&] { EXPECT_FALSE(BackFileSetFlag(m_file, 5)); }), 1);
+    BackFileClose(m_file);
+    m_file = 0;
+    SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_READONLY);
+    m_file = Open(m_path);
+    ASSERT_GT(m_file, 0);
+    EXPECT_EQ(ExpectStoreError(44, [&] { EXPECT_FALSE(BackFileSetFlag(m_file, 0)); }), 44);
+    BackFileClose(m_file);
+    m_file = 0;
+    SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// ---- plain OS files
+
+TEST_F(StoreTest, OsFilesAreCreatedOpenedAndDeleted) {
+    std::string path = Fresh("template.TS6");
+    TestVf vf(path);
+    ASSERT_TRUE(BackOsFileCreate(vf.get(), nullptr));
+    HANDLE w = BackOsFileOpen(vf.get(), nullptr, 66);
+    ASSERT_NE(w, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(w, "content", 7, &n, nullptr));
+    BackOsFileClose(w);
+
+    for (int mode : {64, 0}) {
+        HANDLE r = BackOsFileOpen(vf.get(), nullptr, mode);
+        ASSERT_NE(r, INVALID_HANDLE_VALUE) << mode;
+        char buf[16] = "";
+        EXPECT_TRUE(ReadFile(r, buf, sizeof buf, &n, nullptr));
+        EXPECT_EQ(std::string(buf, n), "content");
+        EXPECT_FALSE(WriteFile(r, "x", 1, &n, nullptr)) << "a handle opened for reading does not write";
+        BackOsFileClose(r);
+    }
+    ASSERT_TRUE(BackOsFileCreate(vf.get(), nullptr));
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 0u) << "creating an existing file empties it";
+
+    EXPECT_TRUE(BackOsFileDelete(vf.get(), nullptr));
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ExpectStoreError(18, [&] { EXPECT_FALSE(BackOsFileDelete(vf.get(), nullptr)); }), 18);
+    HANDLE h = nullptr;
+    EXPECT_EQ(ExpectStoreError(18, [&] { h = BackOsFileOpen(vf.get(), nullptr, 64); }), 18);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    TestVf nowhere(m_dir.File("no such folder\\x.TS6"));
+    EXPECT_EQ(ExpectStoreError(118, [&] { EXPECT_FALSE(BackOsFileCreate(nowhere.get(), nullptr)); }), 118);
+    BackOsFileClose(INVALID_HANDLE_VALUE);  // closing nothing is harmless
+}
+
+TEST_F(StoreTest, TemplateCopiesIntoANewBookThatOpens) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
+    BackFileClose(m_file);
+    m_file = 0;
+    std::string copy = Fresh("New.TS6");
+    TestVf from(m_path), to(copy);
+    HANDLE src = BackOsFileOpen(from.get(), nullptr, 64);
+    ASSERT_NE(src, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(BackOsFileCreate(to.get(), nullptr));
+    HANDLE dst = BackOsFileOpen(to.get(), nullptr, 66);
+    ASSERT_NE(dst, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(UtilCopyFileData(dst, copy.c_str(), src, m_path.c_str(), -1));
+    BackOsFileClose(dst);
+    BackOsFileClose(src);
+    BackFile f = Open(copy);
+    ASSERT_GT(f, 0);
+    BackTable t = BackTableOpen(f, "Work");
+    EXPECT_GT(t, 0);
+    BackTableClose(t, 0);
+    BackFileClose(f);
+}
+
+// ---- section tables, the calendar profile, mail-in tables
+
+TEST_F(StoreTest, SectionTablesKeepTheirNounLetterAndFlag) {
+    NewBook();
+    ASSERT_TRUE(BackSectionTableCreate(m_file, "Work", 256, "Appointment", "C", 0, 0));
+    ASSERT_TRUE(BackSectionTableCreate(m_file, "Web", 2304, "URL", "U", 1, 0));
+    EXPECT_EQ(ExpectStoreError(87, [&] { EXPECT_FALSE(BackSectionTableCreate(m_file, "Work", 512, "", "P", 0, 0)); }), 87);
+    EXPECT_TRUE(BackSectionTableCreate(m_file, "work", 512, "Appointment", "P", 0, 0)) << "names compare exactly";
+    BackTable t = BackTableOpen(m_file, "Web");
+    ASSERT_GT(t, 0);
+    EXPECT_EQ(BackTableGetType(t), 2304u);
+    EXPECT_EQ(BackAddField(t, "Categories", 0x4606, 20), 3) << "a section table starts with fields 0-2 only";
+    BackTableClose(t, 0);
+    BackFileClose(m_file);
+    m_file = 0;
+    EXPECT_EQ(RawQuery(m_path, "SELECT section_noun || '/' || section_letter || '/' || section_flag FROM s_table"
+                               " WHERE name='Web'"), "URL/U/1");
+    EXPECT_EQ(RawQuery(m_path, "SELECT section_noun || '/' || section_letter || '/' || section_flag FROM s_table"
+                               " WHERE name='Work'"), "Appointment/C/0");
+    EXPECT_EQ(RawQuery(m_path, "SELECT section_letter FROM s_table WHERE name='work'"), "P");
+}
+
+TEST_F(StoreTest, CalendarProfileBlockIsKeptWhole) {
+    NewBook();
+    std::vector<BYTE> block(962, 0xcc);
+    ASSERT_TRUE(BackTableReadDefaults(m_file, block.data()));
+    EXPECT_EQ(block, std::vector<BYTE>(962, 0)) << "never written reads as zeros";
+    for (size_t i = 0; i < block.size(); ++i) block[i] = (BYTE)(i * 7 + 1);
+    ASSERT_TRUE(BackTableWriteDefaults(m_file, block.data()));
+    Reopen();
+    std::vector<BYTE> back(962, 0);
+    ASSERT_TRUE(BackTableReadDefaults(m_file, back.data()));
+    EXPECT_EQ(back, block);
+    EXPECT_EQ(ExpectStoreError(1, [&] { EXPECT_FALSE(BackTableReadDefaults(0, back.data())); }), 1);
+}
+
+TEST_F(StoreTest, StandaloneBooksHaveNoMailInTables) {
+    NewBook();
+    UtilClearError();
+    EXPECT_EQ(BackOpenMailInTable(m_file, 1, "Inbox"), 0);
+    EXPECT_FALSE(UtilIsErrorPending());
+    EXPECT_EQ(ExpectStoreError(1, [&] { EXPECT_EQ(BackOpenMailInTable(777, 1, "Inbox"), -1); }), 1);
+}
+
+// ---- books of the earlier store version
+
+TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "Old", 256));
+    BackFileClose(m_file);
+    m_file = 0;
+    // Takes the book back to the first version of the store's tables.
+    RawExec(m_path,
+            "ALTER TABLE s_table DROP COLUMN section_noun; ALTER TABLE s_table DROP COLUMN section_letter;"
+            "ALTER TABLE s_table DROP COLUMN section_flag; ALTER TABLE s_table DROP COLUMN attach_book;"
+            "ALTER TABLE s_table DROP COLUMN attach_table; DROP INDEX s_rec_table;"
+            "CREATE INDEX s_rec_ident ON s_rec (tid, ident); PRAGMA user_version=1;");
+    // Read only, it opens as it is.
+    SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_READONLY);
+    m_file = Open(m_path);
+    ASSERT_GT(m_file, 0);
+    BackTable t = BackTableOpen(m_file, "Old");
+    EXPECT_GT(t, 0);
+    BackTableClose(t, 0);
+    BackFileClose(m_file);
+    m_file = 0;
+    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "1");
+    SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    m_file = Open(m_path);
+    ASSERT_GT(m_file, 0);
+    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "3");
+    EXPECT_EQ(RawQuery(m_path, "SELECT group_concat(name) FROM sqlite_master WHERE tbl_name='s_rec' AND type='index'"),
+              "s_rec_table");
+    EXPECT_TRUE(BackSectionTableCreate(m_file, "New", 512, "Appointment", "P", 0, 0));
+    t = BackTableOpen(m_file, "Old");
+    EXPECT_GT(t, 0);
+    BackTableClose(t, 0);
+}
+
+}  // namespace
