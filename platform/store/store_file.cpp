@@ -97,6 +97,12 @@ void SetMeta(sqlite3* db, const char* key, const std::string& v) {
     Stmt(db, "INSERT OR REPLACE INTO s_meta (key, value) VALUES (?, ?)").Bind(1, std::string(key)).Bind(2, v).Run();
 }
 
+bool IsEmptyFile(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) return false;
+    return !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && info.nFileSizeLow == 0 && info.nFileSizeHigh == 0;
+}
+
 bool FileExists(const std::string& path) {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
@@ -322,7 +328,8 @@ BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession, 
     return Guarded(FALSE, [&] {
         std::string path = VfPath(name);
         if (tag != BACK_FORMAT_CURRENT) FailNum(45, tag);
-        if (FileExists(path)) Fail(87, path);
+        // An empty file holds nothing to lose: a reserved temporary name is taken over.
+        if (FileExists(path) && !IsEmptyFile(path)) Fail(87, path);
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             sqlite3_close(db);
