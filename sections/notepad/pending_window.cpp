@@ -1,13 +1,7 @@
-// The Notepad section's start function, until the section is built: the kind is
-// left out of the book window.
+// The rich-text services of the book window, until the rich-text editor is built.
 #include "notepad.h"
 
 #include "tsutil.h"
-
-BOOL NotepadClassInit(HWND, SectionClass*) {
-    TES_NOT_YET_BUILT("NotepadClassInit");
-    return FALSE;
-}
 
 BOOL RtfDataObject(HWND) {
     TES_NOT_YET_BUILT("RtfDataObject");
