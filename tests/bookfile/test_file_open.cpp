@@ -200,3 +200,22 @@ TEST(OpenBook, AFailedAttachUndoesTheStepsMadeAndClosesTheBook) {
         if (failing > 0) EXPECT_GE(g_log.opened[order[failing - 1]], 2) << "the failed book and the new one";
     }
 }
+
+TEST(OpenBook, ABookHeldExclusivelyElsewhereIsInUseAndLeavesANewBook) {
+    static const DWORD kTags[] = { BACK_FORMAT_CURRENT, 0 };
+    TesTempDir dir;
+    std::string path = TesMakeNamedBook(dir.File("Held.TS6"));
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+    TesFileWindow window;
+    BackFile other = BackFileOpenTagged(nullptr, 0, &name, kTags, 0, nullptr, 5, 66);
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(BackFileLockExclusive(other), 1);
+    TesScriptedMessageBoxes boxes;
+    EXPECT_EQ(window.Open(path), PUMP_HANDLED);
+    EXPECT_TRUE(ShownOnce(boxes, IDS_FILE_IN_USE));
+    EXPECT_TRUE(window.Data()->UntitledFile) << "the fallback new book";
+    BackFileUnlockExclusive(other);
+    BackFileClose(other);
+    GlobalFree(name.block);
+}
