@@ -24,28 +24,8 @@ bool LeafEnsureState(SectionInstance* leaf) {
     return false;
 }
 
-// Ends a registration group unsuccessfully unless it was kept.
-struct LeafGroup {
-    HWND window;
-    bool open;
-    explicit LeafGroup(HWND w) : window(w), open(PumpBeginEventGroup(w) != 0) {}
-    ~LeafGroup() {
-        if (open) PumpEndEventGroup(window, 0);
-    }
-    void Keep() {
-        if (open) PumpEndEventGroup(window, 1);
-        open = false;
-    }
-};
-
-struct LeafHandlerRow {
-    UINT message;
-    int where;
-    PumpHandlerProc handler;
-};
-
 // In chain order: the leaf's start runs before the common start of its class.
-const LeafHandlerRow kLeafHandlers[] = {
+const SectionKindHandler kLeafHandlers[] = {
     {PUMP_MSG_SECTIONS_START, PUMP_APPEND, SectTabOnSectionsStart},
     {PUMP_MSG_SECTIONS_START, PUMP_APPEND, AppStartSectionInstance},
     {PUMP_MSG_INSTANCE_START, PUMP_APPEND, SectTabAllocState},
@@ -100,41 +80,6 @@ BOOL SectTabRegisterPageScope(HWND, SectionInstance*) {
 }
 
 BOOL EntryInitWindowState(HWND window) {
-    AppData* data = AppGetData(window);
-    SectionClass* record = nullptr;
-    try {
-        if (!data) {
-            UtilRaiseError(1, "EntryInitWindowState: the book window has no data.");
-            return FALSE;
-        }
-        LeafGroup group(window);
-        if (!group.open) {
-            UtilRaiseError(1, "Pump failure in PumpBeginEventGroup");
-            return FALSE;
-        }
-        record = (SectionClass*)LocalAlloc(LPTR, sizeof(SectionClass));
-        if (!record) {
-            UtilRaiseError(3, (unsigned)sizeof(SectionClass));
-            return FALSE;
-        }
-        record->tag = SECTION_CLASS_TAG;
-        record->type = SECTION_TYPE_DIVIDER_LEAF;
-        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)record};
-        for (const LeafHandlerRow& row : kLeafHandlers)
-            if (!PumpAddEventEvent(window, row.message, row.where, words, row.handler, nullptr)) {
-                if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddEventEvent");
-                LocalFree(record);
-                return FALSE;
-            }
-        if (!PumpListInsertAfter(&data->SectionClasses, record, nullptr)) {
-            LocalFree(record);
-            return FALSE;
-        }
-        group.Keep();
-        return TRUE;
-    } catch (CTesException*) {
-        // The group took the registrations away; the record is listed last, so never here.
-        if (record) LocalFree(record);
-        return FALSE;
-    }
+    return AppRegisterPageKind(window, SECTION_TYPE_DIVIDER_LEAF, 0, kLeafHandlers,
+                               sizeof kLeafHandlers / sizeof kLeafHandlers[0]) != nullptr;
 }

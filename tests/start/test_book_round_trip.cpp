@@ -2,6 +2,7 @@
 // program itself (real main window, real section kinds, real book file) keeps its sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,10 @@ TEST_F(BookRoundTrip, ANamedBookKeepsItsSectionsThroughCloseAndOpen) {
     ASSERT_TRUE(SectRebuildBookView(window));
     std::vector<SectionRow> before = Sections(app);
     EXPECT_EQ(before.size(), defaults + 2) << "a tab row and the To Do row";
+    ASSERT_GE(before.size(), 2u);
+    EXPECT_EQ(before.front().type, SECTION_TYPE_FRONT_COVER);
+    EXPECT_EQ(before.back().type, SECTION_TYPE_BACK_COVER);
+    EXPECT_NE(std::find(before.begin(), before.end(), SectionRow{ "Errands", SECTION_TYPE_DIVIDER_LEAF }), before.end());
 
     ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     EXPECT_EQ(app->BookFile, 0);
