@@ -16,3 +16,15 @@ inline void BenchRun(const char* name, long rounds, Body body) {
     printf("%s: %.1f ns per call\n", name, ns);
     fflush(stdout);
 }
+
+// Seconds from the performance counter, for timing single steps.
+inline double BenchSeconds() {
+    static LARGE_INTEGER freq = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return (double)c.QuadPart / (double)freq.QuadPart;
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_data.h"
+#include "bench.h"
 #include "bookfile/bookfile.h"
 #include "render/settings.h"
 #include "startup.h"
@@ -18,16 +19,7 @@ namespace {
 const int kEntries = 20000;
 const int kRounds = 5;
 
-double Now() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return (double)c.QuadPart * 1000.0 / (double)freq.QuadPart;
-}
+double Now() { return BenchSeconds() * 1000.0; }
 
 void PumpFor(DWORD ms) {
     DWORD end = GetTickCount() + ms;

@@ -17,16 +17,7 @@ namespace {
 const int kInserts = 10000;
 const int kBook = 100000;
 
-double Now() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return (double)c.QuadPart / (double)freq.QuadPart;
-}
+double Now() { return BenchSeconds(); }
 
 void Figure(const char* name, double seconds) {
     printf("%s: %.3f ms\n", name, seconds * 1000.0);

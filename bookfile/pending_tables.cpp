@@ -21,12 +21,15 @@ int AppOnQueryNewPalette(PumpMsg*, uintptr_t*) {
 
 int FileDropFiles(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("FileDropFiles");
-    return PUMP_CONTINUE;
+    // Stops the chain: the open handler behind it would open whatever name was pending.
+    return PUMP_HANDLED;
 }
 
 int FileOpenCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("FileOpenCommand");
-    return PUMP_CONTINUE;
+    // Stops the chain: without the dialog no book was chosen, and the open handler behind
+    // it would close the open book for the name that happens to be pending.
+    return PUMP_HANDLED;
 }
 
 int FileExitCommand(PumpMsg*, uintptr_t*) {

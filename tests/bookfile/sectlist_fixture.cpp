@@ -7,30 +7,11 @@ namespace {
 
 const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
 
-void RegisterOnce(WNDPROC proc) {
-    static bool done = false;
-    if (done) return;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = proc;
-    wc.cbWndExtra = 2 * sizeof(LONG_PTR);
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = APP_BOOK_WINDOW_CLASS;
-    RegisterClassA(&wc);
-    done = true;
-}
-
 } // namespace
 
-TesSectBook::TesSectBook() {
-    RegisterOnce(OwnProc);
-    m_hwnd = CreateWindowExA(0, APP_BOOK_WINDOW_CLASS, "section list test", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
-                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+TesSectBook::TesSectBook() : m_hwnd(m_window.Hwnd()), m_data(m_window.Data()) {
     EXPECT_TRUE(m_hwnd);
     if (!m_hwnd) return;
-    m_data = (AppData*)calloc(1, sizeof(AppData));
-    SetWindowLongPtrA(m_hwnd, 0, (LONG_PTR)this);
-    SetWindowLongPtrA(m_hwnd, APP_DATA_WORD, (LONG_PTR)m_data);
-    if (PumpCreateWindow(m_hwnd, PUMP_CREATE_SELECTION)) PumpSubclassWindow(m_hwnd);
 
     EXPECT_TRUE(BackInit());
     std::string path = m_dir.File("Book.TS6");
@@ -49,8 +30,7 @@ TesSectBook::~TesSectBook() {
     if (m_sections > 0) BackTableClose(m_sections, 0);
     if (m_file > 0) BackFileClose(m_file);
     if (m_data && m_data->BookFileName.block) GlobalFree(m_data->BookFileName.block);
-    if (m_hwnd) DestroyWindow(m_hwnd);
-    free(m_data);
+    if (m_data) m_data->BookFileName.block = nullptr;
     BackTerm();
 }
 
@@ -139,20 +119,4 @@ std::vector<std::pair<DWORD, std::string>> TesSectBook::StoredRows() const {
     return out;
 }
 
-int TesSectBook::TakePosted(UINT message) {
-    int n = 0;
-    MSG m;
-    while (PeekMessageA(&m, m_hwnd, message, message, PM_REMOVE)) ++n;
-    return n;
-}
-
-LRESULT CALLBACK TesSectBook::OwnProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = (TesSectBook*)GetWindowLongPtrA(hwnd, 0);
-    if (self && message == WM_DESTROY) {
-        PumpDestroyWindow(hwnd);
-        SetWindowLongPtrA(hwnd, 0, 0);
-        self->m_hwnd = nullptr;
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
+int TesSectBook::TakePosted(UINT message) { return m_window.TakePosted(message); }

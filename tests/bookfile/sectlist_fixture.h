@@ -1,5 +1,5 @@
-// A book window for the section list tests: a real framework window of the book window's
-// class with a zero-filled AppData, and a fresh book in a temp folder whose "__SECTIONS"
+// A book window for the section list tests: the test book window with its zero-filled
+// AppData, and a fresh book in a temp folder whose "__SECTIONS"
 // table the window's data holds.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "rovuvo.h"
 #include "section_list.h"
 #include "temp_dir.h"
+#include "test_book_window.h"
 #include "tsutil.h"
 
 class TesSectBook {
@@ -50,8 +51,8 @@ public:
     int TakePosted(UINT message);
 
 private:
-    static LRESULT CALLBACK OwnProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     TesTempDir m_dir;
+    TesBookWindow m_window;
     HWND m_hwnd = nullptr;
     AppData* m_data = nullptr;
     BackFile m_file = 0;
