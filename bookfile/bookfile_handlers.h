@@ -44,3 +44,5 @@ int FileSaveQuestion(PumpMsg* msg, uintptr_t* data);
 int FileMakeBackupCopies(HWND window, int closing);
 // Moves the entry to the top of the recent-files list (null: only rebuilds the menu); 1.
 int FileAddRecentFile(HWND window, const char* entry);
+// Asks which language's template a new book copies: 2 the user's locale, else the program's own.
+INT_PTR PrefsAskTemplateLanguage(HWND owner);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bookfile.h"
+#include "bookfile_handlers.h"
 #include "bookfile_res.h"
 #include "file_private.h"
 #include "render/settings.h"
@@ -66,7 +67,7 @@ bool ChooseLocaleTemplate(HWND window, const LocaleFacts& facts) {
         std::string here = std::string(facts.abbreviation) + "|" + facts.country;
         if (here == region) return lstrcmpiA(language, OwnLanguage().c_str()) != 0;
     }
-    return UtilDialogBox(UtilGetResourceModule(), "PROMPTLANGUAGE", window, nullptr, 0) == 2;
+    return PrefsAskTemplateLanguage(window) == 2;
 }
 
 // The new file's bytes from the template, by handles the store opened.

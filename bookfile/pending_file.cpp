@@ -54,3 +54,8 @@ int FileAddRecentFile(HWND, const char*) {
     TES_NOT_YET_BUILT("FileAddRecentFile");
     return 1; // the recent-files list is not kept yet
 }
+
+INT_PTR PrefsAskTemplateLanguage(HWND) {
+    TES_NOT_YET_BUILT("PrefsAskTemplateLanguage");
+    return 0; // the language dialog is not built: the program's own template is kept
+}
