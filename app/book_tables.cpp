@@ -265,8 +265,9 @@ void FillCallerData(HWND window, BYTE kind, uintptr_t word, uintptr_t data[PUMP_
         data[0] = word;
         break;
     case DATA_FILE_NAME: {
+        // An open request whose name is the window's pending name.
         AppData* app = AppGetData(window);
-        data[0] = app ? (uintptr_t)&app->BookFileNameCopy : 0;
+        data[2] = app ? (uintptr_t)&app->BookFileNameCopy : 0;
         break;
     }
     default:

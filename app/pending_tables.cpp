@@ -19,11 +19,6 @@ int AppOleDialogHelp(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int AppUpdateWindowTitle(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("AppUpdateWindowTitle");
-    return PUMP_CONTINUE;
-}
-
 int AppHelpContextForSection(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("AppHelpContextForSection");
     return PUMP_CONTINUE;

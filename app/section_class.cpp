@@ -270,6 +270,39 @@ BOOL AppRegisterSection(HWND window, SectionStartProc start, const char* name, H
     }
 }
 
+SectionClass* AppRegisterPageKind(HWND window, DWORD type, UINT nameStringId, const SectionKindHandler* handlers,
+                                  size_t count) {
+    AppData* app = AppGetData(window);
+    SectionClass* record = nullptr;
+    try {
+        if (!app) UtilRaiseError(1, "AppRegisterPageKind: the book window has no data.");
+        SectGroup group(window);
+        if (!group.Open()) UtilRaiseError(1, "Pump failure in PumpBeginEventGroup");
+        record = (SectionClass*)LocalAlloc(LPTR, sizeof(SectionClass));
+        if (!record) UtilRaiseError(3, (unsigned)sizeof(SectionClass));
+        record->tag = SECTION_CLASS_TAG;
+        record->type = type;
+        record->resourceModule = UtilGetResourceModule();
+        record->nameStringId = nameStringId;
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)record};
+        for (size_t i = 0; i < count; ++i)
+            if (!PumpAddEventEvent(window, handlers[i].message, handlers[i].where, words, handlers[i].handler, nullptr)) {
+                if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddEventEvent");
+                throw UtilGetError();
+            }
+        if (!PumpListInsertAfter(&app->SectionClasses, record, nullptr)) {
+            if (!UtilIsErrorPending()) UtilRaiseError(1, "AppRegisterPageKind");
+            throw UtilGetError();
+        }
+        group.End(TRUE);
+        return record;
+    } catch (CTesException*) {
+        // The group took the registrations away; the record was listed last, so it is not listed.
+        if (record) LocalFree(record);
+        return nullptr;
+    }
+}
+
 BOOL AppRegisterSections(HWND window) {
     try {
         bool withAddress = AppStoreHasAddressSection() != FALSE;

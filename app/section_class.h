@@ -60,6 +60,18 @@ struct SectionListRequest {
 // as "SectionStart".
 typedef BOOL (*SectionStartProc)(HWND window, SectionClass* record);
 
+// One handler a page kind of the book window registers with its class record as caller data.
+struct SectionKindHandler {
+    UINT message;
+    int where;
+    PumpHandlerProc handler;
+};
+// Registers a page kind of the program's own (covers, divider leaves): a zeroed class record
+// of that type and name string, its handlers in order, and the record appended to the
+// window's list, all in one registration group. Null when any step failed (error pending).
+SectionClass* AppRegisterPageKind(HWND window, DWORD type, UINT nameStringId, const SectionKindHandler* handlers,
+                                  size_t count);
+
 // Registers every kind of the window in the fixed order; false fails the window's creation.
 BOOL AppRegisterSections(HWND window);
 BOOL AppRegisterSection(HWND window, SectionStartProc start, const char* name, HMODULE library);

@@ -5,10 +5,15 @@
 
 #include <windows.h>
 
+#include "rovuvo.h"
+
 // Page kinds registered at creation; 0 fails the window's creation.
 BOOL BookRegisterDividerPages(HWND window);
 BOOL BookRegisterFrontCover(HWND window);
 BOOL BookRegisterBackCover(HWND window);
+// The cover rows of a new book (and the front cover's own table); each adds 2 to the counter.
+BOOL BookCreateFrontCover(BackFile file, BackTable sections, int* sequence, BackRecord* out);
+BOOL BookCreateBackCover(BackFile file, BackTable sections, int* sequence);
 
 // Widget-library hosting of the book window.
 BOOL BookInstallWidgetHandlers(HWND window);

@@ -74,3 +74,16 @@ struct PageBuildRequest {
 
 // The section instance on show that has the user's attention, or none.
 SectionInstance* BookGetCurrentSection(HWND window);
+
+// ---- Services of the book window that attaching and closing a book use ----
+int BookTurnBackCommand(PumpMsg* msg, uintptr_t* data);
+int BookClearTurnHistory(HWND window, uintptr_t* data);
+int BookShowEntryInSection(PumpMsg* msg, uintptr_t* data);
+int BookShowGoTo(PumpMsg* msg, uintptr_t* data);
+// The view commands 11000 to 11075; caller word 3 holds the command id.
+int BookViewCommand(PumpMsg* msg, uintptr_t* data);
+// Lays the page corner out again; nonzero on success.
+int BookUpdatePageCornerObject(HWND window, int reserved);
+// Builds a side's page again from the window's current sections; nonzero on success.
+int BookBuildLeftPage(HWND window, int reserved);
+int BookBuildRightPage(HWND window, int reserved);

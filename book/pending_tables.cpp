@@ -189,6 +189,7 @@ int BookPageCornerClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     return PUMP_CONTINUE;
 }
 
+#include "app_data.h"
 #include "util_error.h"
 
 int BookPostDeferredRefresh(HWND) {
@@ -203,7 +204,16 @@ int BookRefreshSectionPage(HWND, SectionInstance*, int) {
     return 0;
 }
 
-int BookTurnTo(HWND, int, SectionInstance*, int, int) {
+int BookTurnTo(HWND window, int mode, SectionInstance* target, int, int) {
+    // An empty book: no section on either side. Turning to sections is not built yet.
+    if (mode == 0x4008 && !target) {
+        AppData* app = AppGetData(window);
+        if (!app) return 0;
+        app->LeftSection = app->RightSection = nullptr;
+        app->LeftPage = app->RightPage = 0;
+        InvalidateRect(window, nullptr, FALSE);
+        return 1;
+    }
     TES_NOT_YET_BUILT("BookTurnTo");
     UtilRaiseError(1, "BookTurnTo is not available yet.");
     return 0;

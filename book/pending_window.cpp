@@ -10,16 +10,6 @@ BOOL BookRegisterDividerPages(HWND) {
     return TRUE;
 }
 
-BOOL BookRegisterFrontCover(HWND) {
-    TES_NOT_YET_BUILT("BookRegisterFrontCover");
-    return TRUE;
-}
-
-BOOL BookRegisterBackCover(HWND) {
-    TES_NOT_YET_BUILT("BookRegisterBackCover");
-    return TRUE;
-}
-
 BOOL BookInstallWidgetHandlers(HWND) {
     TES_NOT_YET_BUILT("BookInstallWidgetHandlers");
     return TRUE;

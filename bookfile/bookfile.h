@@ -33,8 +33,17 @@ struct FileNewFileRecord {
     uintptr_t reserved10;
 };
 
+// The save commands' caller data (word 2): where Save As writes, the window's pending name.
+struct FileSaveRecord {
+    VIRTUALFILE* target;
+};
+extern FileSaveRecord g_fileSaveRecord;
+
 // The formats the program opens, newest last, ending with 0.
 extern const DWORD kFileAcceptedFormats[7];
+// Set by the answer to the conversion's colour question: converted sections take their
+// kind's standard colours.
+extern BOOL g_fileConvertColours;
 
 int FileOpenIntoBook(PumpMsg* msg, uintptr_t* data);
 int FileNewBook(PumpMsg* msg, uintptr_t* data);

@@ -4,6 +4,7 @@
 
 #include "pump.h"
 #include "rovuvo.h"
+#include "bookfile.h"
 
 int SectOnSectionsChanged(PumpMsg* msg, uintptr_t* data);
 int CatOnFileOpened(PumpMsg* msg, uintptr_t* data);
@@ -19,8 +20,6 @@ int SectDisableSectionMenu(PumpMsg* msg, uintptr_t* data);
 int SectEnableSectionMenu(PumpMsg* msg, uintptr_t* data);
 int AppOnQueryNewPalette(PumpMsg* msg, uintptr_t* data);
 int FileDropFiles(PumpMsg* msg, uintptr_t* data);
-int FileOpenIntoBook(PumpMsg* msg, uintptr_t* data);
-int FileNewBook(PumpMsg* msg, uintptr_t* data);
 int FileOpenCommand(PumpMsg* msg, uintptr_t* data);
 int FileExitCommand(PumpMsg* msg, uintptr_t* data);
 int FileUpgradeCommand(PumpMsg* msg, uintptr_t* data);
@@ -29,3 +28,19 @@ int FilterRunFiltersDialog(PumpMsg* msg, uintptr_t* data);
 
 // Tells the show-through views that show the entry that it changes; 0 on failure.
 int ShowThruRefreshShowingViews(HWND window, BackRecord entry);
+
+// ---- Handlers an open book registers (save, owner, customize, include, categories, cost
+// codes, preferences, the save question) and what closing and attaching call
+int FileSaveAsDialog(PumpMsg* msg, uintptr_t* data);
+int FileSaveCommand(PumpMsg* msg, uintptr_t* data);
+int FileOwnerCommand(PumpMsg* msg, uintptr_t* data);
+int CustRunDialog(PumpMsg* msg, uintptr_t* data);
+int SectIncludeCommand(PumpMsg* msg, uintptr_t* data);
+int CatRunCategoryListDialog(PumpMsg* msg, uintptr_t* data);
+int CostRunCostListsDialog(PumpMsg* msg, uintptr_t* data);
+int PrefsRunSetupDialog(PumpMsg* msg, uintptr_t* data);
+int FileSaveQuestion(PumpMsg* msg, uintptr_t* data);
+// Keeps the numbered backup copies of the open book; 1 done or nothing to do.
+int FileMakeBackupCopies(HWND window, int closing);
+// Moves the entry to the top of the recent-files list (null: only rebuilds the menu); 1.
+int FileAddRecentFile(HWND window, const char* entry);

@@ -4,56 +4,6 @@
 
 #include "util_base.h"
 
-int SectOnSectionsChanged(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("SectOnSectionsChanged");
-    return PUMP_CONTINUE;
-}
-
-int CatOnFileOpened(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CatOnFileOpened");
-    return PUMP_CONTINUE;
-}
-
-int CostOnFileOpened(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CostOnFileOpened");
-    return PUMP_CONTINUE;
-}
-
-int FilterOnFileOpened(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("FilterOnFileOpened");
-    return PUMP_CONTINUE;
-}
-
-int ListViewOnFileOpened(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("ListViewOnFileOpened");
-    return PUMP_CONTINUE;
-}
-
-int CatOnNewFile(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CatOnNewFile");
-    return PUMP_CONTINUE;
-}
-
-int CostOnNewFile(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CostOnNewFile");
-    return PUMP_CONTINUE;
-}
-
-int FilterOnNewFile(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("FilterOnNewFile");
-    return PUMP_CONTINUE;
-}
-
-int UserSetupOnNewFile(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("UserSetupOnNewFile");
-    return PUMP_CONTINUE;
-}
-
-int ListViewOnNewFile(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("ListViewOnNewFile");
-    return PUMP_CONTINUE;
-}
-
 int SectDisableSectionMenu(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("SectDisableSectionMenu");
     return PUMP_CONTINUE;
@@ -71,16 +21,6 @@ int AppOnQueryNewPalette(PumpMsg*, uintptr_t*) {
 
 int FileDropFiles(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("FileDropFiles");
-    return PUMP_CONTINUE;
-}
-
-int FileOpenIntoBook(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("FileOpenIntoBook");
-    return PUMP_CONTINUE;
-}
-
-int FileNewBook(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("FileNewBook");
     return PUMP_CONTINUE;
 }
 

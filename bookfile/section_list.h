@@ -23,6 +23,8 @@ struct SectCreateRequest {
     const char* tableName;      // unique among the file's tables
 };
 
+// Operations answer failure (0, null or -1) with the error left pending; the caller reports it.
+
 // ---- instances
 SectionInstance* SectGetOrCreateInstance(HWND window, BackRecord row, SectionInstance* before);
 BOOL SectLoadSections(HWND window, BackTable sectionsTable, BOOL check);
@@ -40,6 +42,7 @@ BOOL SectRenumberPositions(HWND window);
 BOOL SectRebuildBookView(HWND window);
 BOOL SectSaveAllSections(HWND window);
 BOOL SectAddSection(HWND window, const char* name, DWORD type, int position);
+// The position for a new section after the chosen one; -1 when the list cannot be read.
 int SectNewSectionPosition(HWND window, SectionInstance* chosen);
 SectionInstance* SectReloadAfterChange(HWND window, int position, SectionInstance* chosen);
 BOOL SectRemoveSection(HWND window, SectionInstance* head, BOOL ask);

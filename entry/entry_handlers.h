@@ -41,3 +41,13 @@ struct EntryDeleteRequest {
     EntrySectionView* view;
     BackRecord entry;
 };
+
+// ---- Entry services that a book registers while it is open ----
+int LinkToolCommand(PumpMsg* msg, uintptr_t* data);
+int LinkToolNotifyIconBar(PumpMsg* msg, uintptr_t* data);
+int FindOpenDialog(PumpMsg* msg, uintptr_t* data);
+int EntryEditMenuHandler(PumpMsg* msg, uintptr_t* data);
+int LinkEditMenuHandler(PumpMsg* msg, uintptr_t* data);
+// Handlers of the entry-text request 5453 for link targets and linked records.
+int LinkDescribeAlternate(PumpMsg* msg, uintptr_t* data);
+int LinkDescribeRecord(PumpMsg* msg, uintptr_t* data);

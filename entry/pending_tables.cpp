@@ -29,11 +29,6 @@ int AlarmTimerHandler(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int AlarmCreateReminderOnNewFile(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("AlarmCreateReminderOnNewFile");
-    return PUMP_CONTINUE;
-}
-
 int EntryShowContextMenu(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("EntryShowContextMenu");
     return PUMP_CONTINUE;

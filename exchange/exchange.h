@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include "rovuvo.h"
+
+struct PumpMsg;
+
 // Once per thread (reference count): starts the conversation library, registers the
 // service "TESSARIN200" and the "System" topic. 0 on failure (error 1 raised).
 BOOL DdeServerStart(HWND window);
@@ -12,3 +16,16 @@ int DdeServerStop(HWND window);
 // Frees the database driver manager and set-up libraries if the import or export
 // loaded them, clearing their handles.
 void AppFreeOdbcLibraries(void);
+
+// ---- What opening, attaching and closing a book need of data exchange ----
+// Converts a book of another format: 0 failed, 1 converted (open the name again), 3 finished
+// (a book is open), 4 cancelled.
+int ConvOpenFile(HWND window, BackSession session, BackDirCache cache, PumpMsg* msg, VIRTUALFILE* name, DWORD tag,
+                 const char* storeName, int flagA, int flagB);
+// Converts an earlier version's book; nonzero when *name now names the converted book.
+BOOL ConvUpgradeFile(HWND window, BackSession session, BackDirCache cache, VIRTUALFILE** name, char* text);
+BOOL DdeAddFileTopic(HWND window, const VIRTUALFILE* name);
+BOOL DdeRemoveFileTopic(HWND window, const VIRTUALFILE* name);
+// The open book's import and export commands.
+BOOL ImpAttachToBookWindow(HWND window);
+BOOL ImpDetachFromBookWindow(HWND window);

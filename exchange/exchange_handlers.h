@@ -4,3 +4,6 @@
 #include "pump.h"
 
 int ImpDropUrlText(PumpMsg* msg, uintptr_t* data);
+
+int MergeRunDialog(PumpMsg* msg, uintptr_t* data);
+int ArchRunDialog(PumpMsg* msg, uintptr_t* data);

@@ -130,6 +130,7 @@ int AppOpenBookByName(PumpMsg* msg, uintptr_t*, const char* bookName, BOOL noFol
         if (!extension[0]) ChangeVFComponent(&file.vf, VF_EXTENSION, "TS6");
     }
     msg->wParam = (mode == 1 && noFolder) ? 1 : 0;
-    FileOpenRequest request = {&file.vf, 0};
-    return FileOpenIntoBook(msg, &request) ? 1 : 0;
+    FileOpenRequest request = {};
+    request.name = &file.vf;
+    return FileOpenIntoBook(msg, (uintptr_t*)&request) ? 1 : 0;
 }

@@ -9,12 +9,6 @@ BOOL RenderFillBackground(HWND, HDC, PumpObject*, struct PumpObjectAttributes*) 
     return TRUE; // draws nothing: the desk brush comes with the painters
 }
 
-SectionInstance* PageGetEntryObject(HWND, SectionInstance*) {
-    TES_NOT_YET_BUILT("PageGetEntryObject");
-    UtilRaiseError(1, "PageGetEntryObject is not available yet.");
-    return nullptr;
-}
-
 int AppCloseModelessDialogs(HWND) {
     TES_NOT_YET_BUILT("AppCloseModelessDialogs");
     return 1; // no shared editor control exists yet

@@ -97,6 +97,12 @@ void SetMeta(sqlite3* db, const char* key, const std::string& v) {
     Stmt(db, "INSERT OR REPLACE INTO s_meta (key, value) VALUES (?, ?)").Bind(1, std::string(key)).Bind(2, v).Run();
 }
 
+bool IsEmptyFile(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) return false;
+    return !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && info.nFileSizeLow == 0 && info.nFileSizeHigh == 0;
+}
+
 bool FileExists(const std::string& path) {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
@@ -183,6 +189,13 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
         f->format = (DWORD)MetaInt(db, "format");
         f->lcid = (LCID)MetaInt(db, "lcid");
         f->language = MetaText(db, "language");
+        if (!readOnly) {
+            std::string made = MetaText(db, "collation"), now = CollationId(f->lcid);
+            if (made.empty())
+                SetMeta(db, "collation", now);  // books made before the mark: taken as they are
+            else
+                f->collationStale = made != now;
+        }
     } catch (Failure&) {
         StmtCacheDrop(db);
         sqlite3_close(db);
@@ -322,7 +335,8 @@ BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession, 
     return Guarded(FALSE, [&] {
         std::string path = VfPath(name);
         if (tag != BACK_FORMAT_CURRENT) FailNum(45, tag);
-        if (FileExists(path)) Fail(87, path);
+        // An empty file holds nothing to lose: a reserved temporary name is taken over.
+        if (FileExists(path) && !IsEmptyFile(path)) Fail(87, path);
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             sqlite3_close(db);
@@ -341,6 +355,7 @@ BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession, 
             SetMeta(db, "format", (int64_t)BACK_FORMAT_CURRENT);
             SetMeta(db, "lcid", (int64_t)lcid);
             SetMeta(db, "language", std::string(lang));
+            SetMeta(db, "collation", CollationId(lcid));
             SYSTEMTIME st;
             GetLocalTime(&st);
             TesDateTime created{st.wYear, (uint8_t)st.wMonth, (uint8_t)st.wDay, (uint8_t)st.wHour,

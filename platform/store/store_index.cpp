@@ -3,6 +3,7 @@
 // walks, absolute positions, seeks, finds and ranges over those rows, and record lists.
 #include "store_private.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -401,6 +402,57 @@ void RebuildIndex(TableObj* t, int kf) {
             ins.Reset();
         }
     }
+}
+
+std::string CollationId(LCID lcid) {
+    // Texts whose order differs between languages and systems: case, accents, digraphs,
+    // punctuation, digits.
+    static const wchar_t* const kProbes[] = {
+        L"a", L"A", L"b", L"ch", L"h", L"i", L"z", L"\u00e4", L"\u00e9", L"\u00f1", L"\u00df", L"\u0161",
+        L"\u010d", L"o'neil", L"co-op", L"coop", L"10", L"9", L" x", L"x ",
+    };
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over every probe's sort key
+    for (const wchar_t* p : kProbes) {
+        BYTE key[256];
+        int n = LCMapStringW(lcid, LCMAP_SORTKEY | NORM_IGNORECASE, p, -1, (LPWSTR)key, sizeof key);
+        for (int i = 0; i < n; ++i) hash = (hash ^ key[i]) * 1099511628211ull;
+        hash = (hash ^ 0xff) * 1099511628211ull;
+    }
+    char text[48];
+    snprintf(text, sizeof text, "%lx:%016llx", (unsigned long)lcid, (unsigned long long)hash);
+    return text;
+}
+
+// Makes every index whose key or tie fields hold text again, in one write; the book is then
+// marked as sorted the way this system sorts.
+void RebuildTextKeys(FileObj* f) {
+    WriteOp op(f);
+    std::vector<int64_t> tids;
+    {
+        Stmt q(f->db, "SELECT tid FROM s_table WHERE attach_book IS NULL ORDER BY tid");
+        while (q.Step()) tids.push_back(q.Int(0));
+    }
+    for (int64_t tid : tids) {
+        TableObj* t = nullptr;
+        for (TableObj* open : f->tables)
+            if (open->tid == tid && !open->dead && !open->owner) t = open;
+        if (!t) t = LoadTable(f, tid);
+        ++t->refs;
+        struct Release {
+            TableObj* t;
+            ~Release() { ReleaseTableRef(t); }
+        } release{t};
+        for (const auto& [kf, def] : t->indexes) {
+            bool text = kf != 0 && (FieldType(t, kf) & 0xff) == BACK_KIND_TEXT;
+            for (WORD tie : def.ties)
+                if (tie && (FieldType(t, tie) & 0xff) == BACK_KIND_TEXT) text = true;
+            if (text) RebuildIndex(t, kf);
+        }
+    }
+    std::string id = CollationId(f->lcid);
+    SetMetaBlob(f->db, "collation", id.data(), (int)id.size());
+    op.Done();
+    f->collationStale = false;
 }
 
 long PositionOf(TableObj* t, int kf, RecObj* r) {

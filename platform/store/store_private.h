@@ -197,6 +197,9 @@ struct FileObj {
     int64_t lastSeq = 0;                // last change-log row seen
     int schemaVersion = 0;              // the store's own tables as this book has them
     int64_t txSerial = 0;               // counts the transactions this handle began
+    // The system sorts texts otherwise than when the book's text keys were made: they are
+    // made again before the first table is opened.
+    bool collationStale = false;
     // Progress of index rebuilds, reported to the program's callback.
     BackProgressProc progressProc = nullptr;
     HWND progressWindow = nullptr;
@@ -327,6 +330,10 @@ void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kin
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);
 void DeleteKeys(TableObj* t, int64_t rid);
 void RebuildIndex(TableObj* t, int kf);
+// What the book language's sort keys look like on this system: a changed answer means the
+// text keys of the book's indexes no longer sort as this system sorts.
+std::string CollationId(LCID lcid);
+void RebuildTextKeys(FileObj* f);
 Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n);
 int CompareText(LCID lcid, const char* a, const char* b);
 

@@ -115,19 +115,39 @@ void ReleaseTable(TableObj* t) {
     if (f && f->owner) CloseAttachedIfUnused(f);
 }
 
-// Creates a table with the store's own schema inside one write.
-BOOL CreateStoreTable(FileObj* f, const std::string& name, DWORD type, const BackFieldRow* rows, int n) {
+// A table of the store's own schema: created, or, when the program made a table of that
+// name and type first (conversions name the table and let the store declare it), declared
+// on that table. Notices are kept in the order of their arrival: timeIndexed indexes the
+// time of the last write, field 2.
+BOOL DefineStoreTable(FileObj* f, const std::string& name, DWORD type, const BackFieldRow* rows, int n,
+                      bool timeIndexed) {
     WriteOp op(f);
-    CreateTableRow(f, name, type);
-    TableObj* t = LoadTable(f, FindTid(f, name));
-    ++t->refs;
-    try {
-        if (DefineFieldsIn(t, rows, n) != n) Fail(1, "the store's table schema was refused");
-    } catch (...) {
-        ReleaseTable(t);
-        throw;
+    int64_t tid = FindTid(f, name);
+    if (!tid) {
+        CreateTableRow(f, name, type);
+        tid = FindTid(f, name);
+    } else {
+        Stmt q(f->db, "SELECT type, attach_book IS NULL FROM s_table WHERE tid=?");
+        q.Bind(1, tid);
+        if (!q.Step() || (DWORD)q.Int(0) != type || !q.Int(1)) Fail(87, name);
     }
-    ReleaseTable(t);
+    TableObj* t = GetTable(OpenTableByName(f, name));
+    struct Release {
+        TableObj* t;
+        ~Release() { ReleaseTable(t); }
+    } release{t};
+    if (DefineFieldsIn(t, rows, n) != n) Fail(1, "the store's table schema was refused");
+    if (timeIndexed && !t->indexes.count(2)) {
+        DWORD timeType = BACK_KIND_DATE | BACK_TYPE_INDEXED;
+        Stmt(f->db, "UPDATE s_field SET typeword=? WHERE tid=? AND fid=2").Bind(1, (int64_t)timeType).Bind(2, tid).Run();
+        Stmt(f->db, "INSERT OR IGNORE INTO s_index (tid, kf, ties) VALUES (?, 2, x'')").Bind(1, tid).Run();
+        t->fields[2].type = timeType;
+        IndexDef d;
+        d.ties.push_back(0);
+        t->indexes[2] = d;
+        RebuildIndex(t, 2);
+    }
+    LogChange(f, tid, 0, nullptr, CHANGE_TABLE);
     op.Done();
     return TRUE;
 }
@@ -266,6 +286,14 @@ BackTable BackTableOpen(BackFile file, const char* name) {
     return Guarded((BackTable)-1, [&] {
         FileObj* f = GetFile(file);
         if (!name) Fail(90);
+        // Outside any bracket, so that the keys are made again in a write of their own; a
+        // book busy elsewhere keeps its keys until a later open.
+        if (f->collationStale && f->frames.empty() && f->readDepth == 0) {
+            try {
+                RebuildTextKeys(f);
+            } catch (Failure&) {
+            }
+        }
         return OpenTableByName(f, name);
     });
 }
@@ -469,15 +497,15 @@ int BackFieldFind(BackTable table, const char* name) {
 
 BOOL BackAlarmTableCreate(BackFile file, const char* name, DWORD type) {
     return Guarded(FALSE, [&] {
-        return CreateStoreTable(GetFile(file), name ? name : "__REMINDER", type ? type : 0xfefffff5, kReminderFields,
-                                (int)(sizeof kReminderFields / sizeof kReminderFields[0]));
+        return DefineStoreTable(GetFile(file), name ? name : "__REMINDER", type ? type : 0xfefffff5, kReminderFields,
+                                (int)(sizeof kReminderFields / sizeof kReminderFields[0]), false);
     });
 }
 
 BOOL BackRepeatInitStore(BackFile file) {
     return Guarded(FALSE, [&] {
-        return CreateStoreTable(GetFile(file), "__REPEAT", 0xfefffff2, kRepeatFields,
-                                (int)(sizeof kRepeatFields / sizeof kRepeatFields[0]));
+        return DefineStoreTable(GetFile(file), "__REPEAT", 0xfefffff2, kRepeatFields,
+                                (int)(sizeof kRepeatFields / sizeof kRepeatFields[0]), false);
     });
 }
 
@@ -485,13 +513,8 @@ BOOL BackRepeatStoreInit(BackFile file) { return BackRepeatInitStore(file); }
 
 // The in-tray's notices are ordered by their arrival: the time field 2 of each record.
 static BOOL CreateInTray(FileObj* f, const std::string& name) {
-    WriteOp op(f);
-    BOOL ok = CreateStoreTable(f, name, 0xfefffffb, kInTrayFields, (int)(sizeof kInTrayFields / sizeof kInTrayFields[0]));
-    int64_t tid = FindTid(f, name);
-    Stmt(f->db, "UPDATE s_field SET typeword=? WHERE tid=? AND fid=2").Bind(1, (int64_t)(BACK_KIND_DATE | BACK_TYPE_INDEXED)).Bind(2, tid).Run();
-    Stmt(f->db, "INSERT OR IGNORE INTO s_index (tid, kf, ties) VALUES (?, 2, x'')").Bind(1, tid).Run();
-    op.Done();
-    return ok;
+    return DefineStoreTable(f, name, 0xfefffffb, kInTrayFields, (int)(sizeof kInTrayFields / sizeof kInTrayFields[0]),
+                            true);
 }
 
 BOOL BackInTrayCreate(BackFile file, const char*, DWORD) {

@@ -19,7 +19,7 @@ void CheckWritable(FileObj* f) {
 void FinishTx(FileObj* f) {
     if (!TxOpen(f) || !f->frames.empty() || f->readDepth > 0) return;
     if (!f->autoCommit && f->dirtyTx) return;
-    Exec(f->db, "COMMIT");
+    Stmt(f->db, "COMMIT").Run();  // prepared once per book: every call outside a bracket ends here
     f->dirtyTx = false;
 }
 
@@ -157,7 +157,11 @@ BOOL BackTableEndWrite(BackTable table, int commit) {
 
 ReadView::ReadView(FileObj* f) : m_file(f) {
     if (f->readDepth++ == 0 && !TxOpen(f)) {
-        sqlite3_exec(f->db, "BEGIN", nullptr, nullptr, nullptr);
+        try {
+            Stmt(f->db, "BEGIN").Run();
+        } catch (Failure&) {
+            // Without a snapshot of its own each statement reads the book as it is.
+        }
         ++f->txSerial;
     }
 }

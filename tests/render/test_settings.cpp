@@ -5,6 +5,7 @@
 #include <string>
 
 #include "book_window.h"
+#include "message_boxes.h"
 #include "render/command_line_book.h"
 #include "render/settings.h"
 #include "tsutil.h"
@@ -417,21 +418,24 @@ TEST_F(CommandLineTest, NothingToOpenSendsTheNewBookCommand) {
     }
 }
 
-TEST_F(CommandLineTest, ANamedBookIsNotReportedOpenWhileTheBookFileCodeIsMissing) {
+TEST_F(CommandLineTest, ANamedBookIsLookedForUnderItsUnquotedPath) {
     TesBookWindow book;
     PumpMsg msg = {};
     msg.window = book.Hwnd();
     msg.message = PUMP_MSG_OPEN_COMMAND_LINE;
-    msg.lParam = (LPARAM) "\"C:\\books\\mine.ts6\"";
-    int result = 1;
-    bool raised = false;
+    msg.lParam = (LPARAM) "\"C:\\no such folder\\mine.ts6\"";
+    TesScriptedMessageBoxes boxes;
     try {
-        result = AppOpenCommandLineFile(&msg, nullptr);
-    } catch (CTesException* e) {
-        raised = e->m_code == 1;
-        UtilClearError();
+        AppOpenCommandLineFile(&msg, nullptr);
+    } catch (CTesException*) {
     }
-    EXPECT_TRUE(raised || result == 0);
+    UtilClearError();
+    // The book cannot be found; the message names it by its path without the quotes.
+    ASSERT_GE(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Shown()[0].find("C:\\no such folder\\mine.ts6"), std::string::npos) << boxes.Shown()[0];
+    EXPECT_EQ(boxes.Shown()[0].find('"'), std::string::npos) << boxes.Shown()[0];
+    PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr);
+    UtilClearError();
     if (book.Data()->StoreSession) BackSessionClose(book.Data()->StoreSession);
     book.Data()->StoreSession = 0;
 }

@@ -163,6 +163,29 @@ TEST_F(AttachTest, NamesCompareExactly) {
     BackTableClose(mine, 0);
 }
 
+std::vector<int> g_percents;
+int RecordPercent(HWND, INT_PTR, INT_PTR, int percent) {
+    g_percents.push_back(percent);
+    return 0;
+}
+
+TEST_F(AttachTest, RebuildsOfAnAttachedTableReportToTheAttachingBook) {
+    MakeOtherBook({"c", "a", "b"});
+    NewBook();
+    ASSERT_TRUE(Attach("Work"));
+    ASSERT_NE(BackFileSetProgressHook(m_file, RecordPercent, nullptr, nullptr), 0);
+    BackTable t = BackTableOpen(m_file, "Work");
+    ASSERT_GT(t, 0);
+    g_percents.clear();
+    const WORD ties[] = {0};
+    ASSERT_TRUE(BackIndexDefine(t, 3, ties));
+    ASSERT_GE(g_percents.size(), 2u);
+    EXPECT_EQ(g_percents.front(), 0);
+    EXPECT_EQ(g_percents.back(), 100);
+    EXPECT_EQ(Titles(t), (std::vector<std::string>{"a", "b", "c"}));
+    BackTableClose(t, 0);
+}
+
 TEST_F(AttachTest, ReadOnlyOtherBookOpensReadOnly) {
     MakeOtherBook({"fixed"});
     NewBook();

@@ -453,3 +453,70 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- text keys made again when the system sorts otherwise than when they were made
+
+std::vector<std::string> TitlesByIndex(BackTable t, int field) {
+    std::vector<std::string> out;
+    int count = 0;
+    BackRecord* list = BackRecFindRange(t, field, nullptr, nullptr, &count);
+    if (list == (BackRecord*)-1) return out;
+    for (int i = 0; i < count; ++i) out.push_back((const char*)BackFieldGet(list[i], 3, nullptr));
+    BackRecListFree(list);
+    return out;
+}
+
+TEST_F(StoreTest, TextKeysAreMadeAgainWhenTheSystemSortsOtherwise) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "Names", 1024));
+    BackTable t = BackTableOpen(m_file, "Names");
+    const BackFieldRow rows[] = {{3, "Name", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 40}};
+    ASSERT_EQ(BackDefineFields(t, rows, 1), 1);
+    for (const char* name : {"beta", "Alpha", "gamma"}) {
+        BackRecord r = BackRecCreate(t);
+        BackFieldSet(r, 3, name, -1);
+        ASSERT_TRUE(BackRecWrite(r, 1));
+        BackRecClose(r, 0);
+    }
+    BackTableClose(t, 0);
+    BackFileClose(m_file);
+    m_file = 0;
+    // Keys as another system might have made them: here, in the reverse order of writing.
+    RawExec(m_path,
+            "UPDATE s_key SET k = CAST(printf('%c%08d', 16, 1000000 - rid) AS BLOB) WHERE kf=3;"
+            "UPDATE s_meta SET value='0:0' WHERE key='collation';");
+    const std::vector<std::string> sorted = {"Alpha", "beta", "gamma"};
+    {
+        // A book that cannot be written keeps its keys.
+        SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_READONLY);
+        BackFile f = Open(m_path);
+        ASSERT_GT(f, 0);
+        BackTable rt = BackTableOpen(f, "Names");
+        EXPECT_EQ(TitlesByIndex(rt, 3), (std::vector<std::string>{"gamma", "Alpha", "beta"}));
+        BackTableClose(rt, 0);
+        BackFileClose(f);
+        SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    m_file = Open(m_path);
+    ASSERT_GT(m_file, 0);
+    ASSERT_NE(BackFileSetProgressHook(m_file, RecordProgress, nullptr, nullptr), 0);
+    g_progress = ProgressLog();
+    t = BackTableOpen(m_file, "Names");
+    ASSERT_GT(t, 0);
+    ExpectOneWholeRebuild(g_progress.percents);
+    EXPECT_EQ(TitlesByIndex(t, 3), sorted);
+    BackTableClose(t, 0);
+    EXPECT_NE(RawQuery(m_path, "SELECT value FROM s_meta WHERE key='collation'"), "0:0");
+
+    Reopen();
+    ASSERT_NE(BackFileSetProgressHook(m_file, RecordProgress, nullptr, nullptr), 0);
+    g_progress = ProgressLog();
+    t = BackTableOpen(m_file, "Names");
+    EXPECT_TRUE(g_progress.percents.empty()) << "keys made on this system are kept";
+    EXPECT_EQ(TitlesByIndex(t, 3), sorted);
+    BackTableClose(t, 0);
+}
+
+}  // namespace

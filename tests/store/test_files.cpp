@@ -219,6 +219,38 @@ TEST_F(StoreTest, StoreDefinedTablesCarryTheirSchemas) {
     BackTableClose(inbox, 0);
 }
 
+TEST_F(StoreTest, StoreDefinedSchemasAreDeclaredOnTablesTheProgramMade) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "__REPEAT", 0xfefffff2));
+    ASSERT_TRUE(BackTableCreate(m_file, "Notices", 0xfefffffb));
+    ASSERT_TRUE(BackTableCreate(m_file, "__REMINDER", 256));
+    BackTable notices = BackTableOpen(m_file, "Notices");
+    ASSERT_GT(notices, 0);
+    BackRecord early = BackRecCreate(notices);  // written before the schema is declared
+    ASSERT_TRUE(BackRecWrite(early, 1));
+    BackRecClose(early, 0);
+
+    EXPECT_TRUE(BackRepeatStoreInit(m_file));
+    EXPECT_TRUE(BackRepeatStoreInit(m_file)) << "declaring it again changes nothing";
+    EXPECT_TRUE(BackSpecialTableDefine(m_file, "Notices"));
+    EXPECT_EQ(ExpectStoreError(87, [&] { EXPECT_FALSE(BackAlarmTableCreate(m_file, "__REMINDER", 0xfefffff5)); }), 87)
+        << "a table of that name and another type keeps the name";
+
+    EXPECT_EQ(BackFieldFind(notices, "NoticeOrder"), 4) << "the open handle sees the declared fields";
+    EXPECT_EQ(BackIndexGetCount(notices, 2), 1) << "the notice written before is filed by its time";
+    BackTableClose(notices, 0);
+    Reopen();
+    BackTable repeat = BackTableOpen(m_file, "__REPEAT");
+    ASSERT_GT(repeat, 0);
+    EXPECT_EQ(BackFieldFind(repeat, "ICal Info"), 14);
+    BackTableClose(repeat, 0);
+    BackTable reminder = BackTableOpen(m_file, "__REMINDER");
+    ASSERT_GT(reminder, 0);
+    EXPECT_EQ(BackTableGetType(reminder), 256u);
+    EXPECT_EQ(BackFieldFind(reminder, "RemAlarmTime"), -1);
+    BackTableClose(reminder, 0);
+}
+
 TEST_F(StoreTest, BookFactsAndSummaryTravelWithSaveAs) {
     NewBook();
     ASSERT_TRUE(BackFileSetSummaryInfo(m_file, "Family book", "Jana", "home, school", 7));

@@ -3,20 +3,6 @@
 
 namespace {
 
-const char kClassName[] = "TesTablesBookWindow";
-
-void RegisterOnce(WNDPROC proc) {
-    static bool done = false;
-    if (done) return;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = proc;
-    wc.cbWndExtra = 2 * sizeof(LONG_PTR);
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kClassName;
-    RegisterClassA(&wc);
-    done = true;
-}
-
 const DWORD kTags[] = { BACK_FORMAT_CURRENT, 0 };
 
 const BackFieldRow kFields[] = {
@@ -26,48 +12,6 @@ const BackFieldRow kFields[] = {
 };
 
 }  // namespace
-
-TesBookWindow::TesBookWindow() {
-    RegisterOnce(OwnProc);
-    m_hwnd = CreateWindowExA(0, kClassName, "tables test", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
-    if (!m_hwnd) return;
-    m_data = (AppData*)calloc(1, sizeof(AppData));
-    SetWindowLongPtrA(m_hwnd, 0, (LONG_PTR)this);
-    SetWindowLongPtrA(m_hwnd, APP_DATA_WORD, (LONG_PTR)m_data);
-    if (PumpCreateWindow(m_hwnd, PUMP_CREATE_SELECTION)) PumpSubclassWindow(m_hwnd);
-}
-
-TesBookWindow::~TesBookWindow() {
-    if (m_hwnd) DestroyWindow(m_hwnd);
-    free(m_data);
-}
-
-PumpWindow* TesBookWindow::Record() const {
-    PumpWindowLink* link = PumpFindWindow(m_hwnd);
-    return link ? link->record : nullptr;
-}
-
-int TesBookWindow::TakePosted(UINT message) {
-    int n = 0;
-    MSG m;
-    while (PeekMessageA(&m, m_hwnd, message, message, PM_REMOVE)) ++n;
-    return n;
-}
-
-LRESULT CALLBACK TesBookWindow::OwnProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = (TesBookWindow*)GetWindowLongPtrA(hwnd, 0);
-    if (self) {
-        self->m_log.push_back(message);
-        if (message == WM_DESTROY) {
-            PumpDestroyWindow(hwnd);
-            SetWindowLongPtrA(hwnd, 0, 0);
-            self->m_hwnd = nullptr;
-            return 0;
-        }
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
 
 TesBook::TesBook() {
     EXPECT_TRUE(BackInit());

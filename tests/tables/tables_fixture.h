@@ -8,31 +8,10 @@
 #include <vector>
 
 #include "app_data.h"
+#include "test_book_window.h"
 #include "rovuvo.h"
 #include "temp_dir.h"
 #include "tsutil.h"
-
-class TesBookWindow {
-public:
-    TesBookWindow();
-    ~TesBookWindow();
-    TesBookWindow(const TesBookWindow&) = delete;
-    TesBookWindow& operator=(const TesBookWindow&) = delete;
-
-    HWND Hwnd() const { return m_hwnd; }
-    AppData* Data() const { return m_data; }
-    PumpWindow* Record() const;
-    // Removes and counts the posted messages of one number waiting for the window.
-    int TakePosted(UINT message);
-    // Messages that reached the window's own procedure.
-    const std::vector<UINT>& OwnProcLog() const { return m_log; }
-
-private:
-    static LRESULT CALLBACK OwnProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND m_hwnd = nullptr;
-    AppData* m_data = nullptr;
-    std::vector<UINT> m_log;
-};
 
 // A book with one table whose fields 7 and 8 are dates (7 indexed), opened for writing.
 class TesBook {

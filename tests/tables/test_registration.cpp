@@ -23,6 +23,7 @@ namespace {
 struct ChainNode {
     PumpHandlerProc handler;
     uintptr_t word0;
+    uintptr_t word2 = 0; // an open request's name
     bool operator==(const ChainNode&) const = default;
 };
 
@@ -112,7 +113,7 @@ std::vector<ExpectedCommand> Commands(uintptr_t fileNameCopy) {
         { 3007, { { BookIconBarUpdateButtons, 0 } }, false, nullptr },
         { 21000, { { BookIconBarConfigure, 0 } }, false, nullptr },
         { 13043, { { AppRefreshFileCommand, 0 } }, false, nullptr },
-        { 1002, { { FileOpenCommand, 0 }, { FileOpenIntoBook, fileNameCopy } }, false, nullptr },
+        { 1002, { { FileOpenCommand, 0 }, { FileOpenIntoBook, 0, fileNameCopy } }, false, nullptr },
         { 2023, { { LdapRunSearchDialog, 0 } }, false, nullptr },
         { 11082, { { MapShowAddressMap, 0 } }, false, nullptr },
         { 11083, { { MapRunDirectionsDialog, 0 } }, false, nullptr },
@@ -188,7 +189,7 @@ Chain MessageChain(PumpWindow* rec, UINT message) {
     Chain chain;
     for (PumpMsgEntry* e = rec->messages[message & 0xFF]; e; e = e->next)
         if (e->message == message)
-            for (PumpHandler* h = e->chain; h; h = h->next) chain.push_back({ h->handler, h->data[0] });
+            for (PumpHandler* h = e->chain; h; h = h->next) chain.push_back({ h->handler, h->data[0], h->data[2] });
     return chain;
 }
 
@@ -251,7 +252,7 @@ TEST_P(RegistrationTest, EveryTableRowIsRegisteredInOrderUnderItsStoreMode) {
         ASSERT_NE(entry, nullptr) << "command " << row.id;
         Chain got;
         for (PumpHandler* h = entry->chain; h; h = h->next) {
-            got.push_back({ h->handler, h->data[0] });
+            got.push_back({ h->handler, h->data[0], h->data[2] });
             EXPECT_EQ(h->cleanup, row.cleanup) << "command " << row.id;
         }
         EXPECT_EQ(got, row.chain) << "command " << row.id;

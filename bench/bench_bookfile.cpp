@@ -1,0 +1,133 @@
+// Opening and closing a book of 20,000 entries spread over its sections, in the program's
+// own main window: each figure is the median of a few rounds.
+#include <windows.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "bookfile/bookfile.h"
+#include "render/settings.h"
+#include "startup.h"
+#include "tsutil.h"
+
+namespace {
+
+const int kEntries = 20000;
+const int kRounds = 5;
+
+double Now() {
+    static LARGE_INTEGER freq = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return (double)c.QuadPart * 1000.0 / (double)freq.QuadPart;
+}
+
+void PumpFor(DWORD ms) {
+    DWORD end = GetTickCount() + ms;
+    while (GetTickCount() < end) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    }
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int Open(HWND window, VIRTUALFILE* name) {
+    FileOpenRequest request = {};
+    request.name = name;
+    PumpMsg msg = {};
+    msg.window = window;
+    return FileOpenIntoBook(&msg, (uintptr_t*)&request);
+}
+
+int Close(HWND window) { return PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr); }
+
+// Fills the sections' tables with entries, round robin, in one write.
+int FillBook(AppData* app) {
+    std::vector<BackTable> tables;
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->sectionTable > 0) tables.push_back(s->sectionTable);
+    if (tables.empty()) return 0;
+    if (!BackFileBeginWrite(app->BookFile)) return 0;
+    for (int i = 0; i < kEntries; ++i) {
+        BackRecord r = BackRecCreate(tables[i % tables.size()]);
+        if (r <= 0) return 0;
+        BackRecWrite(r, 1);
+        BackRecClose(r, 0);
+    }
+    BackFileEndWrite(app->BookFile, 1);
+    BackFileFlush(app->BookFile);
+    return (int)tables.size();
+}
+
+} // namespace
+
+int main() {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string path = std::string(temp) + "tes_bench_book_" + std::to_string(GetCurrentProcessId()) + ".TS6";
+    HWND window = nullptr;
+    if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) {
+        printf("bookfile: the program did not start\n");
+        return 1;
+    }
+    AppData* app = AppGetData(window);
+    PumpFor(500);
+
+    VIRTUALFILE name{};
+    PlatformFileToVF(&name, nullptr, path.c_str());
+    PumpMsg msg = {};
+    msg.window = window;
+    msg.lParam = (LPARAM)&name;
+    FileOpenRequest request = {};
+    int tables = 0;
+    try {
+        if (FileNewBook(&msg, (uintptr_t*)&request) != PUMP_FAIL && app->BookFile) tables = FillBook(app);
+    } catch (CTesException*) {
+        tables = 0;
+    }
+    if (!tables || Close(window) == PUMP_FAIL) {
+        printf("bookfile: the book of %d entries could not be made\n", kEntries);
+        AppShutdown(GetModuleHandleA(nullptr), window);
+        return 1;
+    }
+
+    std::vector<double> opens, closes;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = Now();
+        int opened = Open(window, &name);
+        double mid = Now();
+        int closed = Close(window);
+        double end = Now();
+        if (opened == PUMP_FAIL || closed == PUMP_FAIL) {
+            printf("bookfile: round %d failed\n", round);
+            break;
+        }
+        opens.push_back(mid - start);
+        closes.push_back(end - mid);
+    }
+    if (!opens.empty()) {
+        printf("open a book of %d entries in %d section tables: %.1f ms (median of %zu)\n", kEntries, tables,
+               Median(opens), opens.size());
+        printf("close that book: %.1f ms\n", Median(closes));
+    }
+    AppFreeVirtualFile(&name);
+    AppShutdown(GetModuleHandleA(nullptr), window);
+    DeleteFileA(path.c_str());
+    fflush(stdout);
+    return opens.empty() ? 1 : 0;
+}

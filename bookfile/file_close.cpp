@@ -1,0 +1,181 @@
+// Closing the open book: the save question, the detach in its fixed order, closing the
+// store file, deleting an untitled book's temporary file, blanking the pages and the
+// closed message that takes every per-book handler away. Also the save question itself.
+#include "bookfile.h"
+#include "bookfile_handlers.h"
+#include "bookfile_res.h"
+#include "book/book_handlers.h"
+#include "exchange/exchange.h"
+#include "file_private.h"
+#include "refresh.h"
+#include "section_list.h"
+#include "settings_hooks.h"
+
+namespace {
+
+// The settings records in the order the detach closes them.
+const FileSettingsRecord kCloseOrder[] = {
+    FILE_SETTINGS_REPEAT,   FILE_SETTINGS_USERSETUP, FILE_SETTINGS_ALARMS,   FILE_SETTINGS_CATEGORIES,
+    FILE_SETTINGS_COSTCODES, FILE_SETTINGS_FILTERS,  FILE_SETTINGS_BOOK,     FILE_SETTINGS_SHOWTHRU,
+    FILE_SETTINGS_LISTVIEW,
+};
+
+// The four page objects whose paint the detach takes away.
+PumpObject* AppData::*const kPageObjects[] = {
+    &AppData::LeftPageObject, &AppData::RightPageObject, &AppData::LeftTabSet, &AppData::RightTabSet,
+};
+
+const UINT kBookFrameId = 0x80000160u;
+
+// Raised for what they end; the answers do not matter to the close.
+void RaiseQuietly(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    try {
+        PumpRaiseEventEvent(window, message, wParam, lParam, nullptr, nullptr);
+    } catch (CTesException*) {
+        UtilClearError();
+    }
+}
+
+int CloseBook(PumpMsg* msg, AppData* app) {
+    HWND window = msg->window;
+    if (msg->wParam == 0) {
+        int answer = PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSING, 0, 0, nullptr, nullptr);
+        if (answer == PUMP_FAIL) return PUMP_FAIL;
+        if (answer == PUMP_HANDLED) return PUMP_HANDLED;
+    }
+    if (!FileDetachFromBook(msg, nullptr)) return PUMP_FAIL;
+
+    if (app->BookFile) BackFileClose(app->BookFile);
+    app->BookFile = 0;
+    if (app->UntitledFile) {
+        BackFileDelete(window, nullptr, &app->BookFileName);
+        app->UntitledFile = FALSE;
+    }
+
+    // Blank the book: no section on either side.
+    try {
+        BookTurnTo(window, 0x4008, nullptr, 0, 0);
+        BookBuildLeftPage(window, 0);
+        BookBuildRightPage(window, 0);
+    } catch (CTesException*) {
+        UtilClearError();
+    }
+    RaiseQuietly(window, PUMP_MSG_FILE_DETACHED, 0, (LPARAM)&app->BookFileName);
+    RaiseQuietly(window, PUMP_MSG_FIND_OPENED);
+    RaiseQuietly(window, PUMP_MSG_GOTO_OPEN);
+    RaiseQuietly(window, PUMP_MSG_LINK_TOOLS_END);
+    RaiseQuietly(window, PUMP_MSG_UPDATE_TITLE);
+    AppCancelEntryRefresh(window, nullptr);
+    return PUMP_CONTINUE;
+}
+
+} // namespace
+
+int FileCloseQuery(PumpMsg* msg, uintptr_t*) {
+    AppData* app = AppGetData(msg->window);
+    if (!app) return PUMP_FAIL;
+    FileBusy busy;
+    app->Closing = TRUE;
+    int result;
+    try {
+        result = CloseBook(msg, app);
+    } catch (CTesException*) {
+        result = PUMP_FAIL;
+    }
+    app->Closing = FALSE;
+    if (result == PUMP_FAIL) UtilSetErrorContext(nullptr, IDS_CONTEXT_CLOSE);
+    return result;
+}
+
+int FileDetachFromBook(PumpMsg* msg, uintptr_t*) {
+    HWND window = msg->window;
+    AppData* app = AppGetData(window);
+    if (!app) return 0;
+
+    try {
+        FileMakeBackupCopies(window, 1);
+    } catch (CTesException* error) {
+        UtilReportError(window, error, -1);
+        UtilClearError();
+    }
+    if (app->StoreSession && app->BookFile) {
+        try {
+            BackSessionDetachFile(app->StoreSession, app->BookFile);
+        } catch (CTesException*) {
+            UtilClearError();
+        }
+    }
+    RaiseQuietly(window, PUMP_MSG_UNDO_BARRIER);
+    RaiseQuietly(window, WM_RENDERALLFORMATS);
+
+    SelClearKeepMarked(window, nullptr);
+    PumpSetFocusObject(window, nullptr);
+    if (app->SelectionGroup) {
+        SelClear(window, app->SelectionGroup);
+        PumpRemoveSelectionGroup(window, app->SelectionGroup);
+        app->SelectionGroup = nullptr;
+    }
+    RaiseQuietly(window, PUMP_MSG_LEFT_PAGE_END);
+    RaiseQuietly(window, PUMP_MSG_RIGHT_PAGE_END);
+    for (PumpObject* AppData::*page : kPageObjects)
+        if (app->*page) PumpSetObjectPaint(window, app->*page, nullptr);
+    RaiseQuietly(window, PUMP_MSG_SECTIONS_LEAVING);
+    RaiseQuietly(window, PUMP_MSG_SECTION_REMOVED);
+    if (!BookUpdatePageCornerObject(window, 1)) return 0;
+    if (PumpObject* frame = PumpGetObjectFromID(window, kBookFrameId)) PumpRemoveObjectChildren(window, frame);
+
+    while (SectionInstance* instance = app->SectionInstances)
+        if (!SectFreeInstance(window, instance)) return 0;
+    app->SectionInstances = nullptr;
+    app->LeftSection = app->RightSection = nullptr;
+    if (app->SectionsTable) BackTableClose(app->SectionsTable, 0);
+    app->SectionsTable = 0;
+
+    for (FileSettingsRecord record : kCloseOrder) {
+        try {
+            FileCloseSettingsRecord(window, record);
+        } catch (CTesException* error) {
+            UtilReportError(window, error, -1);
+            UtilClearError();
+        }
+    }
+    ImpDetachFromBookWindow(window);
+    if (!app->UntitledFile) DdeRemoveFileTopic(window, &app->BookFileName);
+    return 1;
+}
+
+int FileSaveQuestion(PumpMsg* msg, uintptr_t*) {
+    HWND window = msg->window;
+    AppData* app = AppGetData(window);
+    if (!app) return PUMP_FAIL;
+    int leave = PumpRaiseEventEvent(window, PUMP_MSG_PREPARE_CHANGE, 0xffff, 0, nullptr, nullptr);
+    if (leave == PUMP_FAIL) return PUMP_FAIL;
+    if (leave == PUMP_HANDLED) return PUMP_HANDLED;
+    if (!app->BookFile) return PUMP_CONTINUE;
+    if (!FileSaveLastSection(window, app->BookFile)) return PUMP_FAIL;
+    if (!BackFileIsModified(app->BookFile)) return PUMP_CONTINUE;
+
+    char title[261] = "";
+    char untitled[64] = "";
+    int answer;
+    if (app->UntitledFile) {
+        LoadStringA(UtilGetResourceModule(), IDS_FILE_UNTITLED, untitled, sizeof untitled);
+        answer = FileMessage(window, IDS_FILE_SAVE_UNTITLED, MB_YESNOCANCEL | MB_ICONQUESTION, untitled);
+    } else {
+        GetVFTitle(&app->BookFileName, title, sizeof title, nullptr);
+        answer = FileMessage(window, IDS_FILE_SAVE_NAMED, MB_YESNOCANCEL | MB_ICONQUESTION, title);
+    }
+    if (answer == IDCANCEL) return PUMP_HANDLED;
+    if (answer == IDYES) {
+        // Without a save handler the changes would be lost by the close: keep the book open.
+        if (!PumpIsCommandRegistered(window, 1004))
+            return UtilRaiseError(1, "The book cannot be saved yet."), PUMP_FAIL;
+        int saved = PumpRaiseEventEvent(window, WM_COMMAND, 1004, 0, nullptr, nullptr);
+        if (saved == PUMP_FAIL) return PUMP_FAIL;
+        if (BackFileIsModified(app->BookFile)) return PUMP_HANDLED; // the save did not happen
+        return PUMP_CONTINUE;
+    }
+    // No: the changes go with the close; the views drop what they show of them.
+    PumpRaiseEventEvent(window, WM_COMMAND, 3004, 0, nullptr, nullptr);
+    return PUMP_CONTINUE;
+}

@@ -1,0 +1,56 @@
+// Book file handlers that an open book registers and that are not built yet: each answers
+// "not handled", so the rest of its chain still runs and a command with no other handler
+// does nothing.
+#include "bookfile_handlers.h"
+
+#include "util_base.h"
+
+int FileSaveAsDialog(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("FileSaveAsDialog");
+    return PUMP_CONTINUE;
+}
+
+int FileSaveCommand(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("FileSaveCommand");
+    return PUMP_CONTINUE;
+}
+
+int FileOwnerCommand(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("FileOwnerCommand");
+    return PUMP_CONTINUE;
+}
+
+int CustRunDialog(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CustRunDialog");
+    return PUMP_CONTINUE;
+}
+
+int SectIncludeCommand(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("SectIncludeCommand");
+    return PUMP_CONTINUE;
+}
+
+int CatRunCategoryListDialog(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CatRunCategoryListDialog");
+    return PUMP_CONTINUE;
+}
+
+int CostRunCostListsDialog(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CostRunCostListsDialog");
+    return PUMP_CONTINUE;
+}
+
+int PrefsRunSetupDialog(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("PrefsRunSetupDialog");
+    return PUMP_CONTINUE;
+}
+
+int FileMakeBackupCopies(HWND, int) {
+    TES_NOT_YET_BUILT("FileMakeBackupCopies");
+    return 1; // no backup copies are asked for until the backup settings exist
+}
+
+int FileAddRecentFile(HWND, const char*) {
+    TES_NOT_YET_BUILT("FileAddRecentFile");
+    return 1; // the recent-files list is not kept yet
+}

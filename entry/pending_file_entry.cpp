@@ -1,0 +1,40 @@
+// Entry services that an open book registers and that are not built yet: each answers
+// "not handled", so the rest of its chain still runs.
+#include "entry_handlers.h"
+
+#include "util_base.h"
+
+int LinkToolCommand(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("LinkToolCommand");
+    return PUMP_CONTINUE;
+}
+
+int LinkToolNotifyIconBar(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("LinkToolNotifyIconBar");
+    return PUMP_CONTINUE;
+}
+
+int FindOpenDialog(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("FindOpenDialog");
+    return PUMP_CONTINUE;
+}
+
+int EntryEditMenuHandler(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("EntryEditMenuHandler");
+    return PUMP_CONTINUE;
+}
+
+int LinkEditMenuHandler(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("LinkEditMenuHandler");
+    return PUMP_CONTINUE;
+}
+
+int LinkDescribeAlternate(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("LinkDescribeAlternate");
+    return PUMP_CONTINUE;
+}
+
+int LinkDescribeRecord(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("LinkDescribeRecord");
+    return PUMP_CONTINUE;
+}

@@ -1,0 +1,85 @@
+// The divider leaf kind: its class record on the book window, its start handler, which
+// makes a tab row the head of its section, and the leaf data each head keeps.
+#include "section_leaf.h"
+
+#include "app_data.h"
+#include "book_handlers.h"
+#include "entry.h"
+#include "section_class.h"
+#include "section_instance.h"
+#include "tsutil.h"
+
+namespace {
+
+SectionInstance* LeafOf(PumpMsg* msg) {
+    auto* instance = (SectionInstance*)msg->lParam;
+    return instance && instance->type == SECTION_TYPE_DIVIDER_LEAF ? instance : nullptr;
+}
+
+bool LeafEnsureState(SectionInstance* leaf) {
+    if (leaf->ownerData) return true;
+    leaf->ownerData = LocalAlloc(LPTR, sizeof(SectionLeafData));
+    if (leaf->ownerData) return true;
+    UtilRaiseError(3, (unsigned)sizeof(SectionLeafData));
+    return false;
+}
+
+// In chain order: the leaf's start runs before the common start of its class.
+const SectionKindHandler kLeafHandlers[] = {
+    {PUMP_MSG_SECTIONS_START, PUMP_APPEND, SectTabOnSectionsStart},
+    {PUMP_MSG_SECTIONS_START, PUMP_APPEND, AppStartSectionInstance},
+    {PUMP_MSG_INSTANCE_START, PUMP_APPEND, SectTabAllocState},
+    {PUMP_MSG_SECTION_GONE, PUMP_APPEND, SectTabFreeState},
+    {PUMP_MSG_CLOSING, PUMP_FRONT, AppUnloadAddins},
+    {PUMP_MSG_SECTION_REMOVED, PUMP_FRONT, BookForwardMouseMessage},
+    {PUMP_MSG_SECTIONS_LOADED, PUMP_FRONT, BookForwardMouseMessage},
+};
+
+} // namespace
+
+int SectTabOnSectionsStart(PumpMsg* msg, uintptr_t*) {
+    SectionInstance* leaf = LeafOf(msg);
+    if (!leaf) return PUMP_CONTINUE;
+    try {
+        leaf->pageCount = 2;
+        leaf->leafWord = TRUE;
+        if (!LeafEnsureState(leaf)) return PUMP_FAIL;
+        const void* flags = BackFieldGet(leaf->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
+        if (flags && (*(const DWORD*)flags & 0x4u)) return PUMP_CONTINUE;
+        return SectTabRegisterPageScope(msg->window, leaf) ? PUMP_CONTINUE : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int SectTabAllocState(PumpMsg* msg, uintptr_t*) {
+    SectionInstance* leaf = LeafOf(msg);
+    if (!leaf) return PUMP_CONTINUE;
+    try {
+        return LeafEnsureState(leaf) ? PUMP_CONTINUE : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int SectTabFreeState(PumpMsg* msg, uintptr_t*) {
+    SectionInstance* leaf = LeafOf(msg);
+    if (!leaf || !leaf->ownerData) return PUMP_CONTINUE;
+    try {
+        if (LocalFree(leaf->ownerData)) UtilRaiseError(37);
+        leaf->ownerData = nullptr;
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+BOOL SectTabRegisterPageScope(HWND, SectionInstance*) {
+    TES_NOT_YET_BUILT("SectTabRegisterPageScope");
+    return TRUE; // the divider page builders do not exist yet: nothing to register
+}
+
+BOOL EntryInitWindowState(HWND window) {
+    return AppRegisterPageKind(window, SECTION_TYPE_DIVIDER_LEAF, 0, kLeafHandlers,
+                               sizeof kLeafHandlers / sizeof kLeafHandlers[0]) != nullptr;
+}

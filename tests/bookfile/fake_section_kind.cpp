@@ -1,0 +1,174 @@
+// The scriptable section kind of the book file tests.
+#include "fake_section_kind.h"
+
+#include <string.h>
+
+#include "bookfile.h"
+#include "section_list.h"
+#include "tsutil.h"
+
+namespace {
+
+const UINT kAnswered[] = {
+    PUMP_MSG_SECTIONS_START, PUMP_MSG_INSTANCE_START, PUMP_MSG_SECTION_GONE, PUMP_MSG_ENTRY_TEXT,
+    PUMP_MSG_STORE_ENTRY,    PUMP_MSG_OPEN_ENTRY,     PUMP_MSG_DELETE_ENTRY, PUMP_MSG_SHOW_ENTRY,
+    PUMP_MSG_TURN_TARGET,    5466,                    5491,                  5493,
+    PUMP_MSG_NEW_FILE,       PUMP_MSG_ADD_SECTION,
+};
+
+// The instance a message names: lparam itself, or the first word of its request.
+SectionInstance* InstanceOf(UINT message, LPARAM lParam) {
+    if (!lParam) return nullptr;
+    switch (message) {
+    case PUMP_MSG_SECTIONS_START:
+    case PUMP_MSG_INSTANCE_START:
+    case PUMP_MSG_SECTION_GONE: return (SectionInstance*)lParam;
+    case PUMP_MSG_OPEN_ENTRY:
+    case PUMP_MSG_DELETE_ENTRY:
+    case PUMP_MSG_SHOW_ENTRY:
+    case PUMP_MSG_TURN_TARGET: return *(SectionInstance**)lParam;
+    default: return nullptr;
+    }
+}
+
+bool WriteRow(BackTable sections, DWORD type, const char* name, int sequence, DWORD flags, DWORD associated) {
+    BackRecord row = BackRecCreate(sections);
+    if (row == 0 || row == -1) return false;
+    int typeValue = (int)type, flagValue = (int)flags, associatedValue = (int)associated;
+    bool ok = BackFieldSet(row, SECTIONS_FIELD_TABLE_NAME, name, -1) &&
+              BackFieldSet(row, SECTIONS_FIELD_TYPE, &typeValue, 1) &&
+              BackFieldSet(row, SECTIONS_FIELD_SEQUENCE, &sequence, 1) &&
+              BackFieldSet(row, SECTIONS_FIELD_FLAGS, &flagValue, 1) &&
+              (!associated || BackFieldSet(row, SECTIONS_FIELD_ASSOCIATED_TYPE, &associatedValue, 1)) &&
+              BackRecWrite(row, 1);
+    BackRecClose(row, 0);
+    return ok;
+}
+
+} // namespace
+
+TesFakeSectionKind::TesFakeSectionKind(HWND window, DWORD type, const char* name, bool startsLeaves)
+    : m_window(window), m_type(type), m_name(name), m_startsLeaves(startsLeaves) {
+    m_class.tag = SECTION_CLASS_TAG;
+    m_class.type = type;
+    m_class.name = (char*)name;
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)this};
+    for (UINT message : kAnswered)
+        m_nodes.push_back({message, PumpAddEventEvent(window, message, PUMP_APPEND, words, OnMessage, nullptr)});
+}
+
+TesFakeSectionKind::~TesFakeSectionKind() {
+    if (!IsWindow(m_window)) return;
+    for (auto& [message, node] : m_nodes)
+        if (node) PumpRemoveEventEvent(m_window, message, node);
+}
+
+size_t TesFakeSectionKind::Count(UINT message) const {
+    size_t n = 0;
+    for (const TesFakeCall& c : m_calls) n += c.message == message;
+    return n;
+}
+
+size_t TesFakeSectionKind::CountFor(UINT message, DWORD instanceType) const {
+    size_t n = 0;
+    for (const TesFakeCall& c : m_calls) n += c.message == message && c.instanceType == instanceType;
+    return n;
+}
+
+int TesFakeSectionKind::AnswerFor(UINT message, DWORD instanceType, int fallback) const {
+    auto k = m_kindAnswers.find({message, instanceType});
+    if (k != m_kindAnswers.end()) return k->second;
+    auto a = m_answers.find(message);
+    return a != m_answers.end() ? a->second : fallback;
+}
+
+int TesFakeSectionKind::OnMessage(PumpMsg* msg, uintptr_t* data) {
+    auto* self = (TesFakeSectionKind*)data[0];
+    try {
+        return self->Handle(msg);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+void TesFakeSectionKind::StartInstance(HWND, SectionInstance* instance) {
+    if (m_startsLeaves && instance->type == SECTION_TYPE_DIVIDER_LEAF) {
+        instance->pageCount = 2;
+        instance->leafWord = TRUE;
+        if (!instance->ownerData) instance->ownerData = calloc(1, sizeof(SectionLeafData));
+        return;
+    }
+    instance->sectionClass = &m_class;
+    for (SectionInstance* walk = instance->prev; walk; walk = walk->prev) {
+        if (!walk->leafWord) continue;
+        auto* leaf = (SectionLeafData*)walk->ownerData;
+        if (leaf && !leaf->section) {
+            leaf->section = instance;
+            leaf->sectionClass = &m_class;
+        }
+        break;
+    }
+}
+
+int TesFakeSectionKind::Handle(PumpMsg* msg) {
+    UINT message = msg->message;
+    SectionInstance* instance = InstanceOf(message, msg->lParam);
+    DWORD kind = instance ? instance->type : 0;
+    m_calls.push_back({message, msg->wParam, msg->lParam, kind});
+    bool mine = instance && (kind == m_type || (m_startsLeaves && (kind == SECTION_TYPE_DIVIDER_LEAF ||
+                                                                   kind == SECTION_TYPE_DIVIDER_PAGE)));
+
+    switch (message) {
+    case PUMP_MSG_SECTIONS_START: {
+        int answer = AnswerFor(message, kind, mine ? PUMP_HANDLED : PUMP_CONTINUE);
+        if (mine && answer == PUMP_HANDLED) StartInstance(msg->window, instance);
+        return answer;
+    }
+    case PUMP_MSG_SECTION_GONE: {
+        int answer = AnswerFor(message, kind, PUMP_CONTINUE);
+        if (mine && m_startsLeaves && instance->leafWord && instance->ownerData) {
+            free(instance->ownerData);
+            instance->ownerData = nullptr;
+        }
+        return answer;
+    }
+    case PUMP_MSG_NEW_FILE: {
+        auto* record = (FileNewFileRecord*)msg->lParam;
+        int answer = AnswerFor(message, 0, PUMP_CONTINUE);
+        if (answer == PUMP_FAIL || !m_writesRows || !record) return answer;
+        if (!WriteSection(record->file, record->sectionsTable, m_type, m_name, m_name, record->sequence))
+            return PUMP_FAIL;
+        record->sequence += 2;
+        return answer;
+    }
+    case PUMP_MSG_ADD_SECTION: {
+        auto* request = (SectCreateRequest*)msg->lParam;
+        if (!request || request->type != m_type) return AnswerFor(message, 0, PUMP_CONTINUE);
+        int answer = AnswerFor(message, m_type, PUMP_HANDLED);
+        if (answer == PUMP_FAIL || !m_writesRows) return answer;
+        if (!WriteSection(request->file, request->sectionsTable, m_type, request->name, request->tableName,
+                          request->sequence))
+            return PUMP_FAIL;
+        request->sequence += 2;
+        return answer;
+    }
+    default: return AnswerFor(message, kind, PUMP_CONTINUE);
+    }
+}
+
+bool TesFakeSectionKind::WriteSection(BackFile file, BackTable sections, DWORD type, const char* name,
+                                      const char* tableName, int sequence, DWORD sectionFlags) {
+    BackTable existing = BackTableOpen(file, tableName);
+    if (existing != 0) {
+        if (existing != -1) BackTableClose(existing, 0);
+        return false;
+    }
+    if (!BackTableCreate(file, tableName, type)) return false;
+    BackTable table = BackTableOpen(file, tableName);
+    if (table == 0 || table == -1) return false;
+    static const BackFieldRow kFields[] = {{3, "Categories", BACK_KIND_TEXT, 60}};
+    bool defined = BackDefineFields(table, kFields, 1) == 1;
+    BackTableClose(table, 0);
+    return defined && WriteRow(sections, SECTION_TYPE_DIVIDER_LEAF, name, sequence, 130, type) &&
+           WriteRow(sections, type, tableName, sequence, sectionFlags, 0);
+}

@@ -1,0 +1,71 @@
+// A section kind for tests: registered on a real framework window, it answers the
+// messages section kinds answer from a table the test sets, logs every call, and can
+// write its default rows for a new book and for an added section.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "section_class.h"
+#include "section_instance.h"
+#include "pump.h"
+
+struct TesFakeCall {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD instanceType;         // the instance's kind when the message names one, else 0
+};
+
+class TesFakeSectionKind {
+public:
+    // Registers as the kind `type`. With startsLeaves the kind also starts tab rows as
+    // heads (page count 2, head mark, a SectionLeafData freed on 5455) and divider pages.
+    // Starting an instance of its own kind or a divider page names it in the leaf data of
+    // the head before it, unless one is named already. An instance is started only while
+    // 5333 answers PUMP_HANDLED for it (the default for its own instances).
+    TesFakeSectionKind(HWND window, DWORD type, const char* name = "Fake", bool startsLeaves = true);
+    ~TesFakeSectionKind();
+    TesFakeSectionKind(const TesFakeSectionKind&) = delete;
+    TesFakeSectionKind& operator=(const TesFakeSectionKind&) = delete;
+
+    // What a message answers (PUMP_FAIL / PUMP_CONTINUE / PUMP_HANDLED), for every
+    // instance or only for instances of one kind.
+    void SetAnswer(UINT message, int answer) { m_answers[message] = answer; }
+    void SetAnswerFor(UINT message, DWORD instanceType, int answer) { m_kindAnswers[{message, instanceType}] = answer; }
+    // 5331 and 5343 write rows only while this is on (default on).
+    void SetWritesRows(bool on) { m_writesRows = on; }
+
+    const std::vector<TesFakeCall>& Calls() const { return m_calls; }
+    size_t Count(UINT message) const;
+    size_t CountFor(UINT message, DWORD instanceType) const;
+    void ClearCalls() { m_calls.clear(); }
+    SectionClass* Class() { return &m_class; }
+    DWORD Type() const { return m_type; }
+
+    // Writes one section as a kind does: a tab row (0xfefffffc, display name, associated
+    // kind, Heuristics 130) and a section row of `type` naming `tableName`, which it
+    // creates; both at `sequence`. False when the table exists or a store call failed.
+    static bool WriteSection(BackFile file, BackTable sections, DWORD type, const char* name, const char* tableName,
+                             int sequence, DWORD sectionFlags = 0);
+
+private:
+    static int OnMessage(PumpMsg* msg, uintptr_t* data);
+    int Handle(PumpMsg* msg);
+    int AnswerFor(UINT message, DWORD instanceType, int fallback) const;
+    void StartInstance(HWND window, SectionInstance* instance);
+
+    HWND m_window;
+    DWORD m_type;
+    const char* m_name;
+    bool m_startsLeaves;
+    bool m_writesRows = true;
+    SectionClass m_class{};
+    std::map<UINT, int> m_answers;
+    std::map<std::pair<UINT, DWORD>, int> m_kindAnswers;
+    std::vector<TesFakeCall> m_calls;
+    std::vector<std::pair<UINT, PumpHandler*>> m_nodes;
+};

@@ -1,0 +1,143 @@
+// The file window of the book file tests and the books they open.
+#include "file_fixture.h"
+
+#include "app/app_handlers.h"
+#include "bookfile/bookfile_handlers.h"
+#include "bookfile/section_list.h"
+#include "entry/entry_handlers.h"
+#include "exchange/schema/include/schema.h"
+#include "render/settings.h"
+
+namespace {
+
+struct Registration {
+    UINT number;
+    bool command;
+    PumpHandlerProc handler;
+};
+
+// What the program registers on the book window for books, in the program's order.
+const Registration kRegistrations[] = {
+    { 1001, true, FileNewBook },
+    { 1003, true, FileNewBook },
+    { PUMP_MSG_FILE_OPENED, false, CatOnFileOpened },
+    { PUMP_MSG_FILE_OPENED, false, CostOnFileOpened },
+    { PUMP_MSG_FILE_OPENED, false, FilterOnFileOpened },
+    { PUMP_MSG_FILE_OPENED, false, ListViewOnFileOpened },
+    { PUMP_MSG_UPDATE_TITLE, false, AppUpdateWindowTitle },
+    { PUMP_MSG_NEW_FILE, false, CatOnNewFile },
+    { PUMP_MSG_NEW_FILE, false, CostOnNewFile },
+    { PUMP_MSG_NEW_FILE, false, AlarmCreateReminderOnNewFile },
+    { PUMP_MSG_NEW_FILE, false, FilterOnNewFile },
+    { PUMP_MSG_NEW_FILE, false, UserSetupOnNewFile },
+    { PUMP_MSG_NEW_FILE, false, ListViewOnNewFile },
+};
+
+VIRTUALFILE MakeName(const std::string& path) {
+    VIRTUALFILE vf{};
+    EXPECT_TRUE(PlatformFileToVF(&vf, nullptr, path.c_str()));
+    return vf;
+}
+
+} // namespace
+
+TesFileWindow::TesFileWindow() {
+    EXPECT_TRUE(BackInit());
+    for (const Registration& r : kRegistrations) {
+        uintptr_t data[PUMP_CALLER_WORDS] = {};
+        if (r.command)
+            EXPECT_TRUE(PumpAddCommandEvent(Hwnd(), r.number, PUMP_APPEND, data, r.handler, nullptr));
+        else
+            EXPECT_TRUE(PumpAddEventEvent(Hwnd(), r.number, PUMP_APPEND, data, r.handler, nullptr));
+    }
+}
+
+TesFileWindow::~TesFileWindow() {
+    if (Data() && Data()->BookFile) Close(1);
+    UtilClearError();
+    AppFreeVirtualFile(&Data()->BookFileName);
+    AppFreeVirtualFile(&Data()->BookFileNameCopy);
+    BackTerm();
+}
+
+int TesFileWindow::NewBook() { return PumpRaiseEventEvent(Hwnd(), WM_COMMAND, 1001, 0, nullptr, nullptr); }
+
+int TesFileWindow::Open(const std::string& path, UINT wParam) {
+    VIRTUALFILE name = MakeName(path);
+    FileOpenRequest request = {};
+    request.name = &name;
+    PumpMsg msg = {};
+    msg.window = Hwnd();
+    msg.wParam = wParam;
+    int result = FileOpenIntoBook(&msg, (uintptr_t*)&request);
+    AppFreeVirtualFile(&name);
+    return result;
+}
+
+int TesFileWindow::OpenPending(const std::string& path) {
+    VIRTUALFILE name = MakeName(path);
+    AppCopyVirtualFile(&Data()->BookFileNameCopy, &name);
+    AppFreeVirtualFile(&name);
+    FileOpenRequest request = {};
+    request.name = &Data()->BookFileNameCopy;
+    PumpMsg msg = {};
+    msg.window = Hwnd();
+    msg.wParam = 1002;
+    return FileOpenIntoBook(&msg, (uintptr_t*)&request);
+}
+
+int TesFileWindow::Close(WPARAM wParam) {
+    return PumpRaiseEventEvent(Hwnd(), PUMP_MSG_FILE_CLOSE_QUERY, wParam, 0, nullptr, nullptr);
+}
+
+std::string TesFileWindow::BookPath() const {
+    return Data()->BookFile ? TesPathOf(Data()->BookFileName) : std::string();
+}
+
+std::string TesFileWindow::PendingPath() const { return TesPathOf(Data()->BookFileNameCopy); }
+
+std::string TesPathOf(const VIRTUALFILE& name) {
+    if (!name.block) return std::string();
+    char path[MAX_PATH + 1] = "";
+    if (!VFToPlatformFile(&name, nullptr, path)) {
+        UtilClearError();
+        return std::string();
+    }
+    return path;
+}
+
+std::string TesMakeNamedBook(const std::string& path) {
+    static const DWORD kTags[] = { BACK_FORMAT_CURRENT, 0 };
+    VIRTUALFILE name = MakeName(path);
+    try {
+        EXPECT_TRUE(BackFileCreate(nullptr, &name, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1));
+        BackFile file = BackFileOpenTagged(nullptr, 0, &name, kTags, 0, nullptr, 5, 66);
+        EXPECT_GT(file, 0);
+        BackTable sections = SectCreateSectionsRecord(file);
+        EXPECT_GT(sections, 0);
+        if (sections > 0) BackTableClose(sections, 0);
+        BackFileFlush(file);
+        BackFileClose(file);
+    } catch (CTesException* error) {
+        ADD_FAILURE() << "making " << path << ": " << error->m_text;
+        UtilClearError();
+    }
+    AppFreeVirtualFile(&name);
+    return path;
+}
+
+std::string TesString(UINT id) {
+    char text[512] = "";
+    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
+    return text;
+}
+
+bool TesTableExists(BackFile file, const char* name) {
+    BackTable table = BackTableOpen(file, name);
+    if (table <= 0) {
+        UtilClearError();
+        return false;
+    }
+    BackTableClose(table, 0);
+    return true;
+}

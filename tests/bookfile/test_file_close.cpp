@@ -1,0 +1,84 @@
+// Closing a book: the untitled book's file goes, every per-book handler goes with the
+// closed message, queued refreshes are dropped and the save question is asked only when
+// the close may ask it.
+#include "app/refresh.h"
+#include "bookfile/bookfile_res.h"
+#include "file_fixture.h"
+
+namespace {
+
+// Commands an untitled book registers whatever its access.
+const UINT kPerBookCommands[] = { 1004, 1011, 2014, 2015, 11049, 11071, 15500 };
+
+std::string Caption(HWND window) {
+    char caption[300] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    return caption;
+}
+
+// Leaves the open book with a change the store has not saved.
+void MakeUnsavedChange(BackFile file) {
+    ASSERT_TRUE(BackFileSetAutoCommit(file, 0));
+    BackTable table = BackTableOpen(file, "__SECTIONS");
+    ASSERT_GT(table, 0);
+    BackRecord row = BackRecCreate(table);
+    ASSERT_TRUE(BackFieldSet(row, 3, "Unsaved", -1));
+    ASSERT_TRUE(BackRecWrite(row, 1));
+    BackRecClose(row, 0);
+    BackTableClose(table, 0);
+    ASSERT_TRUE(BackFileIsModified(file));
+}
+
+} // namespace
+
+TEST(CloseBook, UntitledBookLeavesNoFileNoHandlerAndNoQueuedRefresh) {
+    TesFileWindow window;
+    ASSERT_NE(window.NewBook(), PUMP_FAIL);
+    std::string path = window.BookPath();
+    ASSERT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    for (UINT id : kPerBookCommands) EXPECT_TRUE(PumpIsCommandRegistered(window.Hwnd(), id)) << id;
+    SectionInstance queued = {};
+    ASSERT_TRUE(AppQueueRefresh(window.Hwnd(), &queued, -1));
+    TesEventRecorder recorder(window.Hwnd());
+    recorder.Listen(PUMP_MSG_FILE_DETACHED);
+
+    EXPECT_EQ(window.Close(0), PUMP_CONTINUE);
+    EXPECT_EQ(window.Data()->BookFile, 0);
+    EXPECT_EQ(window.Data()->SectionsTable, 0);
+    EXPECT_EQ(window.Data()->CategoriesTable, 0);
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    for (UINT id : kPerBookCommands) EXPECT_FALSE(PumpIsCommandRegistered(window.Hwnd(), id)) << id;
+    EXPECT_EQ(AppGetRefreshQueue(), nullptr);
+    EXPECT_EQ(recorder.Count(PUMP_MSG_FILE_DETACHED), 1u);
+    EXPECT_EQ(Caption(window.Hwnd()), TesString(6));
+    // With no book the close message has no handler and succeeds.
+    EXPECT_EQ(window.Close(0), PUMP_CONTINUE);
+}
+
+TEST(CloseBook, TheSaveQuestionIsAskedOnlyWithoutWparamOne) {
+    TesTempDir dir;
+    TesFileWindow window;
+    std::string path = TesMakeNamedBook(dir.File("Named.TS6"));
+    ASSERT_EQ(window.Open(path), PUMP_CONTINUE);
+    MakeUnsavedChange(window.Data()->BookFile);
+    {
+        TesScriptedMessageBoxes boxes;
+        EXPECT_EQ(window.Close(1), PUMP_CONTINUE);
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_EQ(window.Data()->BookFile, 0);
+    }
+    // The book stays where it was: only the untitled book's file is deleted.
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    ASSERT_EQ(window.Open(path), PUMP_CONTINUE);
+    MakeUnsavedChange(window.Data()->BookFile);
+    TesScriptedMessageBoxes boxes;
+    boxes.Answer(IDCANCEL);
+    EXPECT_EQ(window.Close(0), PUMP_HANDLED);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Shown()[0].find("Named"), std::string::npos) << boxes.Shown()[0];
+    EXPECT_TRUE(window.Data()->BookFile) << "Cancel keeps the book open";
+    boxes.Answer(IDNO);
+    EXPECT_EQ(window.Close(0), PUMP_CONTINUE);
+    EXPECT_EQ(window.Data()->BookFile, 0);
+}

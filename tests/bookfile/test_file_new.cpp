@@ -1,0 +1,115 @@
+// New books: an untitled book in a temporary file filled by the new-file handlers, or a
+// byte copy of the template book beside the program.
+#include <fstream>
+#include <iterator>
+
+#include "bookfile/bookfile_res.h"
+#include "file_fixture.h"
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ProgramFolder() {
+    char path[MAX_PATH + 1] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of('\\'));
+}
+
+// A template book beside the program for the life of a test.
+struct TemplateBeside {
+    std::string path = ProgramFolder() + "\\DEFLTEN.TS6";
+    TemplateBeside() {
+        Remove();
+        TesMakeNamedBook(path);
+    }
+    ~TemplateBeside() { Remove(); }
+    void Remove() {
+        for (const char* side : { "", "-wal", "-shm", ".lck" }) DeleteFileA((path + side).c_str());
+    }
+};
+
+const char* const kNewBookTables[] = {
+    "__BOOK", "__REPEAT", "__SHOWTHRU", "__SECTIONS", "__CATEGORIES", "__COSTCODE", "__COSTCOST",
+    "__REMINDER", "__FILTER", "__USERSETUP", "__LISTVIEW",
+};
+
+} // namespace
+
+TEST(NewBook, UntitledBookLivesInTheTempFolderWithEverySettingsTable) {
+    TesFileWindow window;
+    TesEventRecorder recorder(window.Hwnd());
+    recorder.Listen(PUMP_MSG_NEW_FILE);
+    ASSERT_NE(window.NewBook(), PUMP_FAIL);
+    AppData* app = window.Data();
+    ASSERT_TRUE(app->BookFile);
+    EXPECT_TRUE(app->UntitledFile);
+    EXPECT_FALSE(app->MadeFromTemplate);
+    EXPECT_EQ(recorder.Count(PUMP_MSG_NEW_FILE), 1u);
+
+    char temp[MAX_PATH + 1] = "";
+    GetTempPathA(MAX_PATH, temp);
+    char longTemp[MAX_PATH + 1] = "";
+    GetLongPathNameA(temp, longTemp, MAX_PATH);
+    std::string path = window.BookPath();
+    std::string folder = path.substr(0, path.find_last_of('\\') + 1);
+    std::string base = path.substr(folder.size());
+    EXPECT_TRUE(lstrcmpiA(folder.c_str(), temp) == 0 || lstrcmpiA(folder.c_str(), longTemp) == 0) << path;
+    EXPECT_EQ(base.substr(0, 2), "TS") << path;
+
+    for (const char* table : kNewBookTables) EXPECT_TRUE(TesTableExists(app->BookFile, table)) << table;
+    // The opened book's settings tables are in the window's hands.
+    EXPECT_GT(app->CategoriesTable, 0);
+    EXPECT_GT(app->CostCodeTable, 0);
+    EXPECT_GT(app->FilterTable, 0);
+    EXPECT_GT(app->ListViewTable, 0);
+    EXPECT_GT(app->BookSettingsTable, 0);
+    EXPECT_GT(app->SectionsTable, 0);
+    EXPECT_FALSE(BackFileIsModified(app->BookFile));
+
+    char caption[300] = "";
+    GetWindowTextA(window.Hwnd(), caption, sizeof caption);
+    EXPECT_EQ(std::string(caption), TesString(6) + " - [" + TesString(IDS_FILE_UNTITLED) + "]");
+}
+
+TEST(NewBook, TemplateBesideTheProgramIsCopiedWithoutTheNewFileMessage) {
+    TemplateBeside beside;
+    TesTempDir dir;
+    // The copy itself: byte for byte.
+    {
+        TesFileWindow window;
+        std::string target = dir.File("Copy.TS6");
+        VIRTUALFILE name{};
+        ASSERT_TRUE(PlatformFileToVF(&name, nullptr, target.c_str()));
+        EXPECT_EQ(FileCopyNewBookTemplate(window.Hwnd(), &name), 1);
+        GlobalFree(name.block);
+        EXPECT_EQ(Bytes(target), Bytes(beside.path));
+        EXPECT_FALSE(Bytes(target).empty());
+    }
+    TesFileWindow window;
+    TesEventRecorder recorder(window.Hwnd());
+    recorder.Listen(PUMP_MSG_NEW_FILE);
+    ASSERT_NE(window.NewBook(), PUMP_FAIL);
+    EXPECT_EQ(recorder.Count(PUMP_MSG_NEW_FILE), 0u);
+    EXPECT_TRUE(window.Data()->MadeFromTemplate);
+    EXPECT_TRUE(window.Data()->UntitledFile);
+    EXPECT_NE(window.BookPath(), beside.path);
+    // The template's tables, not the ones the new-file handlers would have made.
+    EXPECT_TRUE(TesTableExists(window.Data()->BookFile, "__SECTIONS"));
+    EXPECT_FALSE(TesTableExists(window.Data()->BookFile, "__CATEGORIES"));
+}
+
+TEST(NewBook, WithoutATemplateTheCopyAnswersThatThereIsNone) {
+    TesTempDir dir;
+    TesFileWindow window;
+    std::string target = dir.File("None.TS6");
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, target.c_str()));
+    EXPECT_EQ(FileCopyNewBookTemplate(window.Hwnd(), &name), 2);
+    GlobalFree(name.block);
+    EXPECT_EQ(GetFileAttributesA(target.c_str()), INVALID_FILE_ATTRIBUTES);
+}

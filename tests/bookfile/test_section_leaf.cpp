@@ -1,0 +1,78 @@
+// The divider leaf kind on a real framework window: its class record, heads started from
+// a real book's tab rows, their leaf data and the class going with the window.
+#include <gtest/gtest.h>
+
+#include "entry.h"
+#include "fake_section_kind.h"
+#include "sectlist_fixture.h"
+
+namespace {
+
+const DWORD kKind = SECTION_TYPE_CALENDAR;
+const DWORD kLeaf = SECTION_TYPE_DIVIDER_LEAF;
+
+TEST(SectionLeafKind, TabRowsStartAsHeadsWithLeafDataAndTheirSectionNamed) {
+    TesSectBook book;
+    ASSERT_TRUE(EntryInitWindowState(book.Hwnd()));
+    SectionClass* leafClass = book.Data()->SectionClasses;
+    ASSERT_NE(leafClass, nullptr);
+    EXPECT_EQ(leafClass->tag, SECTION_CLASS_TAG);
+    EXPECT_EQ(leafClass->type, kLeaf);
+    EXPECT_EQ(leafClass->next, nullptr);
+
+    // The section rows' kind is the fake; the tab rows are the leaf kind's own.
+    TesFakeSectionKind kind(book.Hwnd(), kKind, "Fake", false);
+    book.AddCovers();
+    book.AddRow(kLeaf, "A", 3, 130);
+    book.AddTable("ATable");
+    book.AddRow(kKind, "ATable", 3);
+    book.AddRow(kLeaf, "Attached", 5, 130 | 0x4);
+    book.AddTable("BTable");
+    book.AddRow(kKind, "BTable", 5);
+    ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), FALSE)) << UtilGetErrorCode();
+
+    std::vector<SectionInstance*> list = book.Instances();
+    ASSERT_EQ(list.size(), 6u);
+    for (int i : {1, 3}) {
+        SectionInstance* head = list[i];
+        EXPECT_TRUE(head->leafWord) << i;
+        EXPECT_EQ(head->pageCount, 2) << i;
+        EXPECT_EQ(head->sectionClass, leafClass) << i;
+        auto* leaf = (SectionLeafData*)head->ownerData;
+        ASSERT_NE(leaf, nullptr) << i;
+        EXPECT_EQ(leaf->section, list[i + 1]) << i;
+        EXPECT_EQ(leaf->sectionClass, kind.Class()) << i;
+    }
+    // Covers and section rows are not heads.
+    for (int i : {0, 2, 4, 5}) EXPECT_FALSE(list[i]->leafWord) << i;
+    EXPECT_EQ(list[2]->ownerData, nullptr);
+
+    // A rebuild starts the heads again and keeps their data.
+    void* kept = list[1]->ownerData;
+    SectRebuildBookView(book.Hwnd());
+    EXPECT_EQ(list[1]->ownerData, kept);
+    EXPECT_TRUE(list[1]->leafWord);
+
+    // 5455 lets go of the leaf data; a second one does nothing.
+    PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_SECTION_GONE, 0, (LPARAM)list[1], nullptr, nullptr);
+    EXPECT_EQ(list[1]->ownerData, nullptr);
+    EXPECT_NE(PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_SECTION_GONE, 0, (LPARAM)list[1], nullptr, nullptr), 0);
+}
+
+TEST(SectionLeafKind, TheClassGoesWhenTheWindowCloses) {
+    TesSectBook book;
+    ASSERT_TRUE(EntryInitWindowState(book.Hwnd()));
+    ASSERT_NE(book.Data()->SectionClasses, nullptr);
+    PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_CLOSING, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(book.Data()->SectionClasses, nullptr);
+}
+
+TEST(SectionLeafKind, AWindowWithoutDataFailsAndRegistersNothing) {
+    HWND plain = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(EntryInitWindowState(plain));
+    UtilClearError();
+    DestroyWindow(plain);
+}
+
+} // namespace
