@@ -68,8 +68,6 @@ int32_t Get(const CalOptionSet* set, const OptionField& f) {
     return v;
 }
 
-bool Hosted() { return BackGetStoreMode() == 1; }
-
 // Opens "CalendarOptions", making it first when the book has none.
 BackTable OpenOrMakeOptions(BackFile file) {
     BackTable table = BackTableOpen(file, SECT_CALENDAR_OPTIONS);
@@ -169,7 +167,7 @@ BOOL SectLoadCalendarOptions(SectionInstance* calendar, CalOptionSet* set) {
         sect::RecordHandle row(BackRecFind(table.get(), kKeyField, calendar->storedId, 1));
         if (row.get() == -1) return FALSE;
         const bool found = row.get() != 0;
-        const bool hosted = Hosted();
+        const bool hosted = sect::Hosted();
         SectSetCalendarDefaults(set, found);
         if (found) {
             for (const OptionField& f : kFields) {
@@ -227,7 +225,7 @@ BOOL SectSaveCalendarOptions(SectionInstance* calendar, const CalOptionSet* set)
     } else if (BackRecLock(row.get()) != 1) {
         return FALSE;
     }
-    const bool hosted = Hosted();
+    const bool hosted = sect::Hosted();
     for (const OptionField& f : kFields) {
         if (hosted && f.field == kDurationField) continue;
         SetField(row.get(), f, Get(set, f));

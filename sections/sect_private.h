@@ -5,9 +5,13 @@
 #include <windows.h>
 
 #include "rovuvo.h"
+#include "startup.h"
 #include "tsutil.h"
 
 namespace sect {
+
+// Groupware-hosted mode, as the program read it at start-up.
+inline bool Hosted() { return g_App.StoreMode == 1; }
 
 // A file write bracket; unless End() is called it ends without commit, so a failure
 // leaves the file as it was.

@@ -150,6 +150,6 @@ int SectOnNewFileCalendar(PumpMsg* msg, uintptr_t* data) {
 int SectOnAddSectionCalendar(PumpMsg* msg, uintptr_t* data) {
     int made = SectAddSectionForKind(msg, data, SECTION_TYPE_CALENDAR);
     if (made != PUMP_HANDLED) return made;
-    if (BackGetStoreMode() != 1) return PUMP_HANDLED;
+    if (!sect::Hosted()) return PUMP_HANDLED;
     return JoinHostedCalendar(msg->window, msg->wParam, (SectCreateRequest*)msg->lParam);
 }
