@@ -78,6 +78,8 @@ SectionInstance* BookGetCurrentSection(HWND window);
 // ---- Services of the book window that attaching and closing a book use ----
 int BookTurnBackCommand(PumpMsg* msg, uintptr_t* data);
 int BookClearTurnHistory(HWND window, uintptr_t* data);
+// Lays out and redraws the left and right edge tab strips; nonzero on success.
+BOOL BookRedrawEdgeTabs(HWND window, int redraw);
 int BookShowEntryInSection(PumpMsg* msg, uintptr_t* data);
 int BookShowGoTo(PumpMsg* msg, uintptr_t* data);
 // The view commands 11000 to 11075; caller word 3 holds the command id.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app_data.h"
+#include "book/book_handlers.h"
 #include "section_list.h"
 
 // Raises an error and leaves the operation, also while a trap keeps the raise from throwing.
@@ -50,6 +51,3 @@ bool SectIsListed(const AppData* data, const SectionInstance* instance);
 // on the left or right page.
 bool SectSectionIsShown(const AppData* data, const SectionInstance* head);
 
-// Book window services the section list calls; not built by the book yet.
-BOOL BookRedrawEdgeTabs(HWND window, int redraw);
-BOOL BookClearTurnHistory(HWND window, int reserved);

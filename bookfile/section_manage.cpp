@@ -299,7 +299,7 @@ BOOL SectRemoveSection(HWND window, SectionInstance* head, BOOL ask) {
             current = goesToo ? next : nullptr;
         }
 
-        BookClearTurnHistory(book, 0);
+        BookClearTurnHistory(book, nullptr);
         bool ok = SectLoadSections(book, data->SectionsTable, TRUE) && SectRenumberPositions(book);
         ok = SectRebuildBookView(book) && ok;
         return ok ? TRUE : FALSE;
