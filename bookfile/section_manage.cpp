@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "book_handlers.h"
 #include "refresh.h"
@@ -82,10 +83,39 @@ void SectDropTables(SectionInstance* instance, bool rowGone) {
     }
 }
 
+// The names of an included row's tables that could not be opened (their book is gone):
+// they are still attached in this book's catalog and would keep the names taken.
+std::vector<std::string> SectUnopenedAttachments(const SectionInstance* instance) {
+    std::vector<std::string> names;
+    const void* flags = BackFieldGet(instance->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
+    if (!flags || !(*(const DWORD*)flags & SECTION_FLAG_SKIP_8)) return names;
+    const struct {
+        BackTable table;
+        int field;
+    } tables[] = {{instance->sectionTable, SECTIONS_FIELD_TABLE_NAME},
+                  {instance->secondaryTable, SECTIONS_FIELD_SECONDARY_TABLE}};
+    for (const auto& t : tables) {
+        if (t.table > 0) continue;
+        auto* name = (const char*)BackFieldGet(instance->sectionRecord, t.field, nullptr);
+        if (name && *name) names.push_back(name);
+    }
+    return names;
+}
+
 bool SectRemoveOne(HWND book, AppData* data, SectionInstance* instance) {
     SectRaise(book, PUMP_MSG_SECTION_GONE, (LPARAM)instance);
     bool rowGone = BackRecTestFlag(instance->sectionRecord, 0) != 0;
+    std::vector<std::string> unopened = rowGone ? std::vector<std::string>() : SectUnopenedAttachments(instance);
     if (!rowGone && !SectDeleteRow(book, instance->sectionRecord)) return false;
+    for (const std::string& name : unopened) {
+        // Best effort: the row is gone already, and a name left attached only blocks reuse.
+        try {
+            UtilTrap notAttached(99);
+            BackTableDetach(data->BookFile, name.c_str());
+        } catch (CTesException*) {
+        }
+        UtilClearError();
+    }
     SectDropTables(instance, rowGone);
     SectDiscardInstance(book, data, instance, false);
     return true;

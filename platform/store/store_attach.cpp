@@ -115,3 +115,28 @@ BOOL BackTableAttach(BackFile file, const VIRTUALFILE* otherBook, const char* ta
         return TRUE;
     });
 }
+
+// An attached table whose book is gone cannot be opened, so it is detached by name; the
+// catalog row goes and nothing is touched in any other book.
+BOOL BackTableDetach(BackFile file, const char* tableName) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        if (!tableName) Fail(90);
+        CheckWritable(f);
+        int64_t tid = 0;
+        {
+            Stmt q(f->db, "SELECT tid FROM s_table WHERE name=? AND attach_book IS NOT NULL");
+            q.Bind(1, std::string(tableName));
+            if (!q.Step()) Fail(99);
+            tid = q.Int(0);
+        }
+        WriteOp op(f);
+        Stmt(f->db, "DELETE FROM s_table WHERE tid=? AND attach_book IS NOT NULL").Bind(1, tid).Run();
+        LogChange(f, tid, 0, nullptr, CHANGE_TABLE);
+        op.Done();
+        for (auto& [path, other] : f->attachedBooks)
+            for (TableObj* t : other->tables)
+                if (t->catalogTid == tid) t->dead = true;
+        return TRUE;
+    });
+}

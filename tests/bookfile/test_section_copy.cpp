@@ -255,6 +255,11 @@ TEST_F(SectionCopyTest, AnIncludedSectionWhoseBookIsGoneLoadsAsADividerPageAfter
     // The book's own section is untouched.
     EXPECT_EQ(list[2]->type, kKind);
     EXPECT_EQ(list[2]->bookFile, book.File());
+
+    // Removing the section lets go of the attachment too, so its name is free again.
+    ASSERT_TRUE(SectRemoveSection(book.Hwnd(), list[3], FALSE)) << UtilGetErrorCode();
+    EXPECT_EQ(book.Names(), (std::vector<std::string>{"__FRONTCOVER__", "Mine", "MineTable", "__BACKCOVER__"}));
+    EXPECT_TRUE(BackTableCreate(book.File(), "Work", SECTION_TYPE_CALENDAR)) << "the name Work is free";
 }
 
 } // namespace

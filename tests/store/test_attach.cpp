@@ -144,6 +144,14 @@ TEST_F(AttachTest, MissingBookOrTableIsError99) {
     EXPECT_EQ(ExpectStoreError(99, [&] { BackTableOpen(m_file, "Work2"); }), 99);
     EXPECT_TRUE(BackTableCreate(m_file, "Mine", 256));
     EXPECT_GT(BackTableOpen(m_file, "Mine"), 0);
+    // Detached by name, the vanished book's table leaves its name free; this book's own
+    // tables are never detached.
+    EXPECT_TRUE(BackTableDetach(m_file, "Work"));
+    EXPECT_EQ(BackTableOpen(m_file, "Work"), 0);
+    EXPECT_TRUE(BackTableCreate(m_file, "Work", 512));
+    EXPECT_EQ(ExpectStoreError(99, [&] { EXPECT_FALSE(BackTableDetach(m_file, "Mine")); }), 99);
+    EXPECT_EQ(ExpectStoreError(99, [&] { EXPECT_FALSE(BackTableDetach(m_file, "Nothing")); }), 99);
+    EXPECT_GT(BackTableOpen(m_file, "Mine"), 0);
 }
 
 TEST_F(AttachTest, NamesCompareExactly) {

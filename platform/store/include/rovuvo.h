@@ -299,6 +299,8 @@ ROVUVO_C BOOL BackOsFileDelete(const VIRTUALFILE* name, BackDirCache cache);
 
 // ---- tables of other books, section tables, the calendar profile, mail-in tables
 ROVUVO_C BOOL BackTableAttach(BackFile file, const VIRTUALFILE* otherBook, const char* tableName);
+// Removes the attachment of that name (error 99 when there is none); the other book keeps its table.
+ROVUVO_C BOOL BackTableDetach(BackFile file, const char* tableName);
 ROVUVO_C BOOL BackSectionTableCreate(BackFile file, const char* name, DWORD type, const char* noun,
                                      const char* letter, int flag, INT_PTR reserved);
 ROVUVO_C BOOL BackTableReadDefaults(BackFile file, void* block);
