@@ -82,3 +82,19 @@ TEST(CloseBook, TheSaveQuestionIsAskedOnlyWithoutWparamOne) {
     EXPECT_EQ(window.Close(0), PUMP_CONTINUE);
     EXPECT_EQ(window.Data()->BookFile, 0);
 }
+
+TEST(CloseBook, AnsweringYesKeepsTheBookOpenWhileTheChangesAreNotSaved) {
+    TesTempDir dir;
+    TesFileWindow window;
+    std::string path = TesMakeNamedBook(dir.File("Keep.TS6"));
+    ASSERT_EQ(window.Open(path), PUMP_CONTINUE);
+    MakeUnsavedChange(window.Data()->BookFile);
+    TesScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    // Nothing saved the book, so closing it now would lose the change: the close stops.
+    EXPECT_NE(window.Close(0), PUMP_CONTINUE);
+    EXPECT_EQ(boxes.Count(), 1u);
+    ASSERT_TRUE(window.Data()->BookFile);
+    EXPECT_TRUE(BackFileIsModified(window.Data()->BookFile));
+    UtilClearError();
+}
