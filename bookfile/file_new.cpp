@@ -9,6 +9,7 @@
 #include "bookfile_handlers.h"
 #include "bookfile_res.h"
 #include "file_private.h"
+#include "section_list_internal.h"
 #include "render/settings.h"
 #include "section_list.h"
 #include "settings_hooks.h"
@@ -91,7 +92,7 @@ void CreateFromScratch(PumpMsg* msg, AppData* app, const VIRTUALFILE* name, Back
         ~Closer() { BackFileClose(file); }
     } closer{file};
 
-    FileWrite write(file);
+    SectBracket write(SectBracket::FILE_WRITE, file);
     if (!write.Open()) throw UtilGetError();
     if (!FileCreateSettingsRecord(window, file, FILE_SETTINGS_BOOK) ||
         !FileCreateSettingsRecord(window, file, FILE_SETTINGS_REPEAT) ||

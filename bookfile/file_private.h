@@ -25,29 +25,6 @@ struct FileDirCache {
     }
 };
 
-// A file write bracket: ended without commit unless Commit ran.
-struct FileWrite {
-    explicit FileWrite(BackFile file) : m_file(file), m_open(BackFileBeginWrite(file) != 0) {}
-    ~FileWrite() {
-        try {
-            End(FALSE);
-        } catch (CTesException*) {
-        }
-    }
-    FileWrite(const FileWrite&) = delete;
-    FileWrite& operator=(const FileWrite&) = delete;
-    bool Open() const { return m_open; }
-    BOOL End(BOOL commit) {
-        if (!m_open) return FALSE;
-        m_open = false;
-        return BackFileEndWrite(m_file, commit);
-    }
-
-private:
-    BackFile m_file;
-    bool m_open;
-};
-
 // A file name object owned by the scope.
 struct FileName {
     VIRTUALFILE vf = {};

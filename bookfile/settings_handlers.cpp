@@ -3,6 +3,7 @@
 #include "bookfile.h"
 #include "bookfile_handlers.h"
 #include "file_private.h"
+#include "section_list_internal.h"
 #include "entry/entry_handlers.h"
 #include "settings_hooks.h"
 
@@ -12,7 +13,7 @@ int OnNewFile(PumpMsg* msg, FileSettingsRecord record) {
     auto* newFile = (const FileNewFileRecord*)msg->lParam;
     if (!newFile || !newFile->file) return PUMP_FAIL;
     try {
-        FileWrite write(newFile->file);
+        SectBracket write(SectBracket::FILE_WRITE, newFile->file);
         if (!write.Open()) return PUMP_FAIL;
         BOOL made = FileCreateSettingsRecord(msg->window, newFile->file, record);
         if (!write.End(made)) return PUMP_FAIL;
