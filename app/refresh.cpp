@@ -5,6 +5,9 @@
 #include "app_data.h"
 #include "app_handlers.h"
 #include "book/book_handlers.h"
+#include "bookfile/section_instance.h"
+#include "section_class.h"
+#include "sections/calendar/calendar.h"
 #include "tsutil.h"
 
 namespace {
@@ -38,6 +41,13 @@ int AppQueueRefresh(HWND window, SectionInstance* section, int key) {
 }
 
 int AppQueueRefreshFlags(HWND window, SectionInstance* section, int key, DWORD flags) {
+    DWORD sectionFlags = 0;
+    if (!SectReadFlags(section, &sectionFlags)) return 0;
+    // A calendar sub-view is shown by the Calendar section it is included into.
+    if (sectionFlags & SECTION_FLAG_SUB_VIEW) {
+        section = CalFindOwningSection(section);
+        if (!section) return 0;
+    }
     // Posted before the node is added: exactly one 5360 is outstanding per non-empty queue.
     if (!g_queue) PostMessageA(window, PUMP_MSG_REFRESH_QUEUE, 0, 0);
     if (DeferredRefresh* n = FindMergeNode(section, key)) {

@@ -38,6 +38,23 @@ int AppPasteFormatsCheck(HWND window, BOOL update);
 int AppOnDrawClipboard(PumpMsg* msg, uintptr_t* data);
 // WM_KEYDOWN while a book is open.
 int AppBookKeyDown(PumpMsg* msg, uintptr_t* data);
+
+// The pair a section is asked with (message 5456) and answers in place: where to open it.
+struct AppTurnTarget {
+    SectionInstance* section;
+    int page;
+};
+// A turn of the book (the arguments of BookTurnTo after the window).
+struct AppSectionTurn {
+    int mode;
+    SectionInstance* target;
+    int page;
+    int side;
+};
+// Where turning to the previous or next section goes: the neighbouring section's chosen
+// page, or a cover when none lies that way. False when there is no current section or the
+// section refused.
+BOOL AppFindSectionTurn(HWND window, BOOL forward, AppSectionTurn* turn);
 // Message 5930: deletes the selected entries, several in one write transaction.
 int AppDeleteSelectedEntries(PumpMsg* msg, uintptr_t* data);
 // Object event 5931 of the clipboard tool dropped on the trash.

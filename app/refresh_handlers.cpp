@@ -122,10 +122,9 @@ int AppBookKeyDown(PumpMsg* msg, uintptr_t*) {
     case VK_PRIOR:
     case VK_NEXT:
         if (ctrl) {
-            // Turning by section walks the book order's divider leaves.
-            TES_NOT_YET_BUILT("AppBookKeyDown section turns");
-            UtilRaiseError(1, "Turning to the next or previous section is not available yet.");
-            return PUMP_FAIL;
+            AppSectionTurn turn;
+            if (!AppFindSectionTurn(window, msg->wParam == VK_NEXT, &turn)) return PUMP_FAIL;
+            return BookTurnTo(window, turn.mode, turn.target, turn.page, turn.side) ? PUMP_CONTINUE : PUMP_FAIL;
         }
         return BookTurnTo(window, msg->wParam == VK_PRIOR ? 4097 : 4096, nullptr, 0, 1) ? PUMP_CONTINUE
                                                                                         : PUMP_FAIL;

@@ -62,15 +62,6 @@ std::string SectProgramFolder() {
     return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
-// The section record's flag word (store field 12); a row written without it reads 0.
-// False only when the table does not have the field.
-bool SectReadFlags(const SectionInstance* instance, DWORD* flags) {
-    if (!instance || !instance->sectionRecord) return false;
-    const void* value = BackFieldGet(instance->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
-    if (!value) return false;
-    *flags = *(const DWORD*)value;
-    return true;
-}
 
 bool SectIsCover(DWORD type) {
     return type == SECTION_TYPE_FRONT_COVER || type == SECTION_TYPE_BACK_COVER;
@@ -211,6 +202,14 @@ private:
 };
 
 } // namespace
+
+bool SectReadFlags(const SectionInstance* instance, DWORD* flags) {
+    if (!instance || !instance->sectionRecord) return false;
+    const void* value = BackFieldGet(instance->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
+    if (!value) return false;
+    *flags = *(const DWORD*)value;
+    return true;
+}
 
 BOOL AppRegisterSection(HWND window, SectionStartProc start, const char* name, HMODULE library) {
     AppData* app = AppGetData(window);

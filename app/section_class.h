@@ -72,6 +72,10 @@ struct SectionKindHandler {
 SectionClass* AppRegisterPageKind(HWND window, DWORD type, UINT nameStringId, const SectionKindHandler* handlers,
                                   size_t count);
 
+// The section record's flag word (store field 12); a row written without it reads 0.
+// False when the instance has no record or its table does not have the field.
+bool SectReadFlags(const SectionInstance* instance, DWORD* flags);
+
 // Registers every kind of the window in the fixed order; false fails the window's creation.
 BOOL AppRegisterSections(HWND window);
 BOOL AppRegisterSection(HWND window, SectionStartProc start, const char* name, HMODULE library);

@@ -110,6 +110,9 @@ int AppRegisterFileAssociation(const char* programPath);
 int AppSetClassesRootValue(const char* subkey, const char* text);
 int AppWaitAndPrint(HWND mainWindow);
 LRESULT CALLBACK AppKeyboardHook(int code, WPARAM key, LPARAM flags);
+// F5 in hosted mode: turns the active window's book to its front cover and minimises it,
+// unless the session is gone, an editor or a modal dialog is open, or it already was.
+BOOL AppMinimizeBookByKey(HWND active);
 void AppShutdown(HINSTANCE program, HWND mainWindow);
 void AppReleaseMainResources(HINSTANCE program);
 // A resource string in a fresh local block of its exact length + 1 (LocalFree it), or

@@ -1,7 +1,12 @@
 // The keyboard hook of the main thread: F1 asks for help on the active window of the
-// book. The hook list holds one record per hooked thread.
+// book; F5 in hosted mode closes the book to its cover and minimises it. The hook list
+// holds one record per hooked thread.
 #include "startup_internal.h"
 
+#include "app_data.h"
+#include "book/book_handlers.h"
+#include "render/settings.h"
+#include "startup_res.h"
 #include "tsutil.h"
 
 namespace {
@@ -25,7 +30,31 @@ BOOL HelpOnRelease() {
     return TRUE;
 }
 
+bool ModifierDown() {
+    return (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_SHIFT) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000);
+}
+
 }  // namespace
+
+BOOL AppMinimizeBookByKey(HWND active) {
+    HWND book = active ? BookGetWindow(active) : nullptr;
+    AppData* app = book ? AppGetData(book) : nullptr;
+    if (!app) return FALSE;
+    if (!BackSessionTest(app->StoreSession)) {
+        UtilMessageBox(book, nullptr, nullptr, IDS_STORE_SESSION_LOST, MB_ICONINFORMATION);
+        return FALSE;
+    }
+    if (BackSessionOpen(book, &app->StoreSession) != 1 || app->MinimizedByKey) return FALSE;
+    // An editor or a modal dialog still holds work of the open book.
+    if (AppHasModeless() || (GetWindowLongA(active, GWL_STYLE) & DS_MODALFRAME)) {
+        UtilMessageBox(book, nullptr, nullptr, IDS_NO_MINIMIZE_WITH_EDITORS, MB_ICONINFORMATION);
+        return FALSE;
+    }
+    if (!BookTurnTo(book, 6, nullptr, 0, 1)) return FALSE;
+    ShowWindow(book, SW_MINIMIZE);
+    app->MinimizedByKey = TRUE;
+    return TRUE;
+}
 
 AppHookRecord* AppHookRecordAdd(void) {
     AppHookRecord* record = (AppHookRecord*)LocalAlloc(LPTR, sizeof(AppHookRecord));
@@ -55,6 +84,8 @@ LRESULT CALLBACK AppKeyboardHook(int code, WPARAM key, LPARAM flags) {
         if (key == VK_F1 && released && !CtrlOrShiftDown()) {
             if (!HelpOnRelease()) return 0;
         }
+        if (key == VK_F5 && !released && g_App.StoreMode == 1 && !ModifierDown())
+            AppMinimizeBookByKey(GetActiveWindow());
     } catch (CTesException*) {
         UtilReportError(nullptr, UtilGetError(), -1);
         UtilClearError();

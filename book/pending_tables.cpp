@@ -231,8 +231,3 @@ int BookFocusObject(HWND, PumpObject*) {
     return 0;
 }
 
-SectionInstance* BookGetCurrentSection(HWND) {
-    TES_NOT_YET_BUILT("BookGetCurrentSection");
-    UtilRaiseError(1, "BookGetCurrentSection is not available yet.");
-    return nullptr;
-}

@@ -108,9 +108,8 @@ HGDIOBJ MakeObject(AppData* data, HWND window, HDC dc, int index, int extra, con
         return LoadImageA(UtilGetResourceModule(), MAKEINTRESOURCEA(row.arg), IMAGE_BITMAP, 0, 0,
                           LR_LOADMAP3DCOLORS);
     case STOCK_STRIP_BITMAP:
-        // The utility library's maker of a bitmap strip for a DC does not exist yet.
-        TES_NOT_YET_BUILT("UtilCreateResourceBitmap");
-        return nullptr;
+        // The whole twelve-frame strip, made for the window's display.
+        return UtilCreateResourceBitmap(dc, UtilGetResourceModule(), row.arg, 12, 1, 0, 11, 0);
     case STOCK_RECOLOURED: {
         HBITMAP loaded = LoadResourceBitmap(row.arg);
         if (!loaded) return nullptr;

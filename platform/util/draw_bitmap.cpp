@@ -139,6 +139,40 @@ BOOL BlitThroughMask(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy
 
 extern "C" {
 
+HBITMAP UtilCreateResourceBitmap(HDC dc, HMODULE module, UINT id, int columns, int rows, int first, int last,
+                                 UINT) {
+    if (columns <= 0 || rows <= 0 || first < 0 || last < first || last >= columns * rows) return nullptr;
+    GdiObject strip(UtilLoadBitmap(module, id, 0));
+    BITMAP info = {};
+    if (!strip.obj || !GetObjectA(strip.obj, sizeof info, &info)) return nullptr;
+    int cellW = info.bmWidth / columns, cellH = info.bmHeight / rows;
+    if (cellW <= 0 || cellH <= 0) return nullptr;
+    ScreenDC screen;
+    HDC ref = dc ? dc : screen.dc;
+    int count = last - first + 1;
+    HBITMAP made = CreateCompatibleBitmap(ref, cellW * count, cellH);
+    if (!made) return nullptr;
+    BOOL ok;
+    {
+        MemDC src(ref), dst(ref);
+        ok = src.dc && dst.dc;
+        if (ok) {
+            src.Select(strip.obj);
+            dst.Select(made);
+        }
+        for (int i = 0; ok && i < count; ++i) {
+            int cell = first + i;
+            ok = BitBlt(dst.dc, i * cellW, 0, cellW, cellH, src.dc, cell % columns * cellW, cell / columns * cellH,
+                        SRCCOPY);
+        }
+    }
+    if (!ok) {
+        DeleteObject(made);
+        return nullptr;
+    }
+    return made;
+}
+
 HBITMAP UtilRecolorBitmap(HBITMAP bitmap, COLORREF from, COLORREF to) {
     ColourSwap swap = {from, to};
     return Recolour(bitmap, &swap, 1);

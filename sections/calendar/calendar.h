@@ -7,3 +7,7 @@ struct SectionClass;
 
 // Start function of the Calendar section kind.
 BOOL CalSectionStart(HWND window, SectionClass* record);
+
+struct SectionInstance;
+// The Calendar section that owns a sub-view included into it; none when there is none.
+SectionInstance* CalFindOwningSection(SectionInstance* instance);

@@ -38,7 +38,10 @@ TEST(CloseBook, UntitledBookLeavesNoFileNoHandlerAndNoQueuedRefresh) {
     ASSERT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
     for (UINT id : kPerBookCommands) EXPECT_TRUE(PumpIsCommandRegistered(window.Hwnd(), id)) << id;
     SectionInstance queued = {};
+    queued.sectionRecord = BackRecCreate(window.Data()->SectionsTable);  // a row of "__SECTIONS", never stored
+    ASSERT_GT(queued.sectionRecord, 0);
     ASSERT_TRUE(AppQueueRefresh(window.Hwnd(), &queued, -1));
+    BackRecClose(queued.sectionRecord, 0);
     TesEventRecorder recorder(window.Hwnd());
     recorder.Listen(PUMP_MSG_FILE_DETACHED);
 

@@ -229,7 +229,8 @@ TEST(StockCache, BitmapsComeFromTheResourceLibrary) {
         int index;
         int width, height;
     } cases[] = {{81, 32, 32}, {173, 24, 12}, {174, 12, 12}, {165, 32, 32}, {172, 32, 32}, {202, 48, 32},
-                 {79, 32, 32}, {87, 16, 16},  {88, 32, 32},  {193, 32, 32}, {228, 8, 8},   {120, 96, 132}};
+                 {79, 32, 32}, {87, 16, 16},  {88, 32, 32},  {193, 32, 32}, {228, 8, 8},   {120, 96, 132},
+                 {82, 384, 32}};
     for (const auto& c : cases) {
         HGDIOBJ bitmap = BookGetStockObject(book.Hwnd(), c.index, 0);
         ASSERT_NE(bitmap, nullptr) << c.index;
@@ -238,6 +239,37 @@ TEST(StockCache, BitmapsComeFromTheResourceLibrary) {
         EXPECT_EQ(info.bmWidth, c.width) << c.index;
         EXPECT_EQ(info.bmHeight, c.height) << c.index;
     }
+}
+
+// Cells of a strip copied side by side: each copied pixel is the strip's pixel of its cell.
+TEST(StockCache, AStripBitmapCopiesTheChosenCellsInOrder) {
+    HMODULE module = UtilGetResourceModule();
+    HBITMAP strip = UtilLoadBitmap(module, 53, 0);
+    ASSERT_NE(strip, nullptr);
+    HBITMAP part = UtilCreateResourceBitmap(nullptr, module, 53, 12, 1, 2, 4, 0);
+    ASSERT_NE(part, nullptr);
+    BITMAP info = {};
+    ASSERT_TRUE(GetObjectA(part, sizeof info, &info));
+    EXPECT_EQ(info.bmWidth, 96);
+    EXPECT_EQ(info.bmHeight, 32);
+    HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldA = SelectObject(a, strip), oldB = SelectObject(b, part);
+    int differing = 0;
+    for (int x = 0; x < 96; x += 3)
+        for (int y = 0; y < 32; y += 3) differing += GetPixel(b, x, y) != GetPixel(a, 64 + x, y);
+    EXPECT_EQ(differing, 0);
+    SelectObject(a, oldA);
+    SelectObject(b, oldB);
+    DeleteDC(a);
+    DeleteDC(b);
+    DeleteObject(part);
+    DeleteObject(strip);
+    const struct {
+        int first, last;
+    } outside[] = {{5, 4}, {0, 12}, {-1, 3}};
+    for (const auto& r : outside)
+        EXPECT_EQ(UtilCreateResourceBitmap(nullptr, module, 53, 12, 1, r.first, r.last, 0), nullptr) << r.first;
+    EXPECT_EQ(UtilCreateResourceBitmap(nullptr, module, 9999, 12, 1, 0, 11, 0), nullptr) << "no such bitmap";
 }
 
 TEST(StockCache, CheckerboardAlternatesPixels) {

@@ -4,6 +4,7 @@
 
 #include "framework_window.h"
 #include "book_tables.h"
+#include "bookfile/section_instance.h"
 #include "refresh.h"
 
 namespace {
@@ -21,17 +22,41 @@ std::vector<QueuedNode> Queue() {
     return nodes;
 }
 
-SectionInstance* const S = (SectionInstance*)0x1000;
-SectionInstance* const T = (SectionInstance*)0x2000;
-
+// Sections whose records carry the flag word of "__SECTIONS" (field 12).
 class RefreshQueueTest : public testing::Test {
 protected:
     void SetUp() override {
         AppCancelEntryRefresh(nullptr, nullptr);
         window.TakePosted(PUMP_MSG_REFRESH_QUEUE);
+        ASSERT_TRUE(BackTableCreate(book.File(), "Rows", 0x7000));
+        rows = BackTableOpen(book.File(), "Rows");
+        ASSERT_GT(rows, 0);
+        static const BackFieldRow kFlags[] = { { 12, "Flags", BACK_KIND_I32, 1 } };
+        ASSERT_EQ(BackDefineFields(rows, kFlags, 1), 1);
+        Row(&s, 0);
+        Row(&t, 0);
+        Row(&subView, 0x200);
+        noFlags.sectionRecord = book.Add(TesDate(2026, 3, 1), TesDate(2026, 3, 1)); // a table without field 12
     }
-    void TearDown() override { AppCancelEntryRefresh(nullptr, nullptr); }
+    void TearDown() override {
+        AppCancelEntryRefresh(nullptr, nullptr);
+        for (SectionInstance* i : { &s, &t, &subView })
+            if (i->sectionRecord) BackRecClose(i->sectionRecord, 0);
+        if (rows > 0) BackTableClose(rows, 0);
+    }
+    void Row(SectionInstance* instance, DWORD flags) {
+        BackRecord r = BackRecCreate(rows);
+        ASSERT_TRUE(BackFieldSet(r, 12, &flags, 1));
+        ASSERT_TRUE(BackRecWrite(r, 1));
+        instance->tag = SECTION_INSTANCE_TAG;
+        instance->sectionRecord = r;
+    }
     TesBookWindow window;
+    TesBook book;
+    BackTable rows = 0;
+    SectionInstance s{}, t{}, subView{}, noFlags{};
+    SectionInstance* const S = &s;
+    SectionInstance* const T = &t;
 };
 
 TEST_F(RefreshQueueTest, RequestsMergeIntoTheSamePageOrTheWholeSectionAndPostOnce) {
@@ -108,6 +133,20 @@ TEST_F(RefreshQueueTest, CancellingASectionDropsOnlyItsNodes) {
 TEST_F(RefreshQueueTest, AnEntryRefreshWithNoButtonHeldQueuesTheWholeSection) {
     ASSERT_TRUE(AppQueueEntryRefreshFlags(window.Hwnd(), S, 0x40));
     EXPECT_EQ(Queue(), (std::vector<QueuedNode>{ { S, -1, 0x40 } }));
+}
+
+TEST_F(RefreshQueueTest, ARequestForASectionWithoutFlagsOrForAnUnownedSubViewQueuesNothing) {
+    HWND w = window.Hwnd();
+    EXPECT_EQ(AppQueueRefresh(w, &noFlags, 1), 0) << "the section's record has no flag word";
+    {
+        // A calendar sub-view's refresh belongs to the section that owns it; none found, none queued.
+        UtilTrap trap(1);
+        EXPECT_EQ(AppQueueRefreshFlags(w, &subView, -1, 0x1), 0);
+        UtilClearError();
+    }
+    EXPECT_TRUE(Queue().empty());
+    ASSERT_TRUE(AppQueueRefresh(w, S, 1));
+    EXPECT_EQ(Queue(), (std::vector<QueuedNode>{ { S, 1, 0 } }));
 }
 
 TEST_F(RefreshQueueTest, AStoreNoticePostsADrain) {

@@ -22,6 +22,11 @@ TESUTIL_API HDC UtilCreateMemoryDC(HDC ref);
 // The library keeps no font selected anywhere, so releasing one has nothing to undo.
 TESUTIL_API void UtilReleaseFont(HFONT font);
 
+// A bitmap for dc made from resource bitmap id of module, read as a strip of columns x rows
+// equal cells: cells first to last (in reading order) side by side in one row. flags is
+// reserved (0). Null when the resource is missing or the range lies outside the strip.
+TESUTIL_API HBITMAP UtilCreateResourceBitmap(HDC dc, HMODULE module, UINT id, int columns, int rows, int first,
+                                             int last, UINT flags);
 // Copies of a bitmap: one colour replaced; white, light grey and dark grey replaced.
 TESUTIL_API HBITMAP UtilRecolorBitmap(HBITMAP bitmap, COLORREF from, COLORREF to);
 TESUTIL_API HBITMAP UtilCreateShadeBitmap(HBITMAP bitmap, COLORREF white, COLORREF light, COLORREF dark);
