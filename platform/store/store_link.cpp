@@ -243,3 +243,27 @@ BOOL BackLinkSwap(BackLink first, BackLink second) {
         return TRUE;
     });
 }
+
+int BackRecGetLinks(BackRecord record, BackLinkItem* items, int max) {
+    return Guarded(-1, [&] {
+        RecObj* r = GetRec(record);
+        if (max < 0 || (max > 0 && !items)) Fail(1, "no room for the links");
+        if (!r->rid || max == 0) return 0;
+        Stmt q(r->file->db,
+               "SELECT a.kind, b.kind, f.ident FROM s_link a JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
+               " LEFT JOIN s_rec f ON f.rid=a.far_rid WHERE a.owner=? ORDER BY a.ord");
+        q.Bind(1, r->rid);
+        int n = 0;
+        while (n < max && q.Step()) {
+            BackLinkItem& item = items[n++];
+            memset(&item, 0, sizeof item);
+            item.kind = (DWORD)q.Int(0);
+            item.reverseKind = (DWORD)q.Int(1);
+            if (!q.IsNull(2)) {
+                Bytes id = q.Blob(2);
+                memcpy(item.farId, id.data(), id.size() < 8 ? id.size() : 8);
+            }
+        }
+        return n;
+    });
+}

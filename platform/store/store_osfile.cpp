@@ -1,5 +1,5 @@
 // Plain operating-system files named by file name objects: templates copied into new books,
-// leftovers of conversions. Modes: 64 (or 0) read, 66 read and write.
+// leftovers of conversions, files written by exports. Modes: 64 (or 0) read, 66 read and write.
 #include "store_private.h"
 
 using namespace store;
@@ -43,5 +43,32 @@ BOOL BackOsFileDelete(const VIRTUALFILE* name, BackDirCache) {
         std::string path = VfPath(name);
         if (!DeleteFileA(path.c_str())) Fail(18, path);
         return TRUE;
+    });
+}
+
+BOOL BackOsFileExists(const VIRTUALFILE* name, BackDirCache) {
+    return Guarded(FALSE, [&] {
+        std::string path = VfPath(name);
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? TRUE : FALSE;
+    });
+}
+
+BOOL BackOsFileRename(const VIRTUALFILE* from, const VIRTUALFILE* to) {
+    return Guarded(FALSE, [&] {
+        std::string source = VfPath(from), target = VfPath(to);
+        if (MoveFileA(source.c_str(), target.c_str())) return TRUE;
+        switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) Fail(18, source);
+            Fail(118);
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_ACCESS_DENIED:
+            Fail(89, source);
+        default:
+            Fail(118);
+        }
     });
 }

@@ -350,6 +350,32 @@ TEST_F(StoreTest, OsFilesAreCreatedOpenedAndDeleted) {
     BackOsFileClose(INVALID_HANDLE_VALUE);  // closing nothing is harmless
 }
 
+TEST_F(StoreTest, OsFilesAreFoundAndMovedButNeverOverAnother) {
+    std::string a = Fresh("export.tmp"), b = Fresh("export.txt");
+    TestVf va(a), vb(b), folder(m_dir.File("sub"));
+    ASSERT_TRUE(CreateDirectoryA(m_dir.File("sub").c_str(), nullptr));
+    EXPECT_FALSE(BackOsFileExists(va.get(), nullptr));
+    EXPECT_FALSE(BackOsFileExists(folder.get(), nullptr)) << "a folder is not a file";
+    ASSERT_TRUE(BackOsFileCreate(va.get(), nullptr));
+    EXPECT_TRUE(BackOsFileExists(va.get(), nullptr));
+
+    EXPECT_TRUE(BackOsFileRename(va.get(), vb.get()));
+    EXPECT_FALSE(BackOsFileExists(va.get(), nullptr));
+    EXPECT_TRUE(BackOsFileExists(vb.get(), nullptr));
+    EXPECT_EQ(ExpectStoreError(18, [&] { EXPECT_FALSE(BackOsFileRename(va.get(), vb.get())); }), 18);
+    ASSERT_TRUE(BackOsFileCreate(va.get(), nullptr));
+    EXPECT_EQ(ExpectStoreError(118, [&] { EXPECT_FALSE(BackOsFileRename(va.get(), vb.get())); }), 118)
+        << "the existing target is kept";
+    EXPECT_TRUE(BackOsFileExists(va.get(), nullptr));
+    HANDLE held = CreateFileA(a.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    TestVf vc(Fresh("export.dat"));
+    EXPECT_EQ(ExpectStoreError(89, [&] { EXPECT_FALSE(BackOsFileRename(va.get(), vc.get())); }), 89);
+    CloseHandle(held);
+    VIRTUALFILE empty{};
+    EXPECT_EQ(ExpectStoreError(68, [&] { EXPECT_FALSE(BackOsFileExists(&empty, nullptr)); }), 68);
+}
+
 TEST_F(StoreTest, TemplateCopiesIntoANewBookThatOpens) {
     NewBook();
     ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));

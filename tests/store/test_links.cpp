@@ -2,6 +2,8 @@
 // either side and with a deleted record, walk order and swaps.
 #include "store_fixture.h"
 
+#include <string.h>
+
 #include <vector>
 
 namespace {
@@ -148,6 +150,34 @@ TEST_F(LinkTest, LinksMadeInsideARolledBackBracketDisappear) {
     ASSERT_TRUE(BackTableEndWrite(m_tables[0], 0));
     EXPECT_FALSE(BackRecHasLinks(a, (DWORD)-1));
     EXPECT_FALSE(BackRecHasLinks(b, (DWORD)-1));
+}
+
+TEST_F(LinkTest, ARecordsLinksAreListedWithBothKindsAndTheFarIdentityUpToTheRoomGiven) {
+    BackRecord entry = Rec("entry"), alarm = Rec("alarm", 1), next = Rec("next"), rule = Rec("rule");
+    ASSERT_TRUE(BackLinkCreate(alarm, entry, 32, 32));
+    ASSERT_TRUE(BackLinkCreate(entry, next, 128, 256));
+    ASSERT_TRUE(BackLinkCreate(entry, rule, 512, 0));
+    BackLinkItem items[4];
+    memset(items, 0xAB, sizeof items);
+    ASSERT_EQ(BackRecGetLinks(entry, items, 4), 3);
+    const struct {
+        DWORD kind, reverse;
+        BackRecord other;
+    } expected[] = {{32, 32, alarm}, {128, 256, next}, {512, 0, rule}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(items[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(items[i].reverseKind, expected[i].reverse) << i;
+        EXPECT_EQ(items[i].item, 0u) << i;
+        EXPECT_EQ(BackIdCompare(items[i].farId, BackFieldGet(expected[i].other, 0, nullptr)), 0) << i;
+    }
+    EXPECT_EQ(items[3].kind, 0xABABABABu) << "nothing written past the links";
+    EXPECT_EQ(BackRecGetLinks(entry, items, 2), 2) << "only as many as there is room for";
+    EXPECT_EQ(BackRecGetLinks(next, items, 4), 1);
+    EXPECT_EQ(items[0].kind, 256u);
+    EXPECT_EQ(items[0].reverseKind, 128u);
+    BackRecord loose = BackRecCreate(m_tables[0]);
+    EXPECT_EQ(BackRecGetLinks(loose, items, 4), 0) << "an unstored record has no links";
+    BackRecClose(loose, 0);
 }
 
 }  // namespace

@@ -279,6 +279,17 @@ ROVUVO_C BOOL BackLinkDelete(BackLink link);
 ROVUVO_C DWORD BackLinkGetKind(BackLink link);
 ROVUVO_C const void* BackLinkGetId(BackLink link);
 ROVUVO_C BOOL BackLinkSwap(BackLink first, BackLink second);
+// One link of a record as BackRecGetLinks lists it: the kind seen from the record, the kind
+// seen from the other end, a word left 0 for the caller, and the other record's identity.
+typedef struct BackLinkItem {
+    DWORD kind;
+    DWORD reverseKind;
+    DWORD item;
+    BYTE farId[8];
+} BackLinkItem;
+// Fills up to max items with the record's links in their order; the number filled, 0 for an
+// unstored record, -1 on error.
+ROVUVO_C int BackRecGetLinks(BackRecord record, BackLinkItem* items, int max);
 
 // ---- book windows and sessions holding files, progress of index rebuilds
 // Progress callback of BackFileSetProgressHook: percent 0 starts, 100 ends a rebuild.
@@ -296,6 +307,11 @@ ROVUVO_C HANDLE BackOsFileOpen(const VIRTUALFILE* name, BackDirCache cache, int 
 ROVUVO_C BOOL BackOsFileCreate(const VIRTUALFILE* name, BackDirCache cache);
 ROVUVO_C void BackOsFileClose(HANDLE file);
 ROVUVO_C BOOL BackOsFileDelete(const VIRTUALFILE* name, BackDirCache cache);
+// Whether a plain file (not a folder) of that name exists; a name that is not a path raises 68.
+ROVUVO_C BOOL BackOsFileExists(const VIRTUALFILE* name, BackDirCache cache);
+// Moves a file to a new name, never over an existing file: 18 when the source is missing,
+// 118 when the target exists or cannot be made, 89 when the file is in use.
+ROVUVO_C BOOL BackOsFileRename(const VIRTUALFILE* from, const VIRTUALFILE* to);
 
 // ---- tables of other books, section tables, the calendar profile, mail-in tables
 ROVUVO_C BOOL BackTableAttach(BackFile file, const VIRTUALFILE* otherBook, const char* tableName);
