@@ -1,7 +1,9 @@
 // Table schemas: the rows every table type is defined with read back exactly from a real
 // book file, before and after reopening; the dispatcher's choices and failures.
 #include "schema_fixture.h"
+#include "sqlite3.h"
 
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -688,6 +690,24 @@ TEST_F(SchemaTest, NewBookKeepsSectionsAndAddressSchemaAfterReopen) {
     ExpectBookHolds(m_file, Find(CONV_TYPE_ADDRESS));
 }
 
+// The type words as the book file keeps them, read with plain SQLite: the bits the store's
+// calls do not report (0x1000, 0x200) must survive too.
+std::map<int, DWORD> StoredTypeWords(const std::string& path, const char* table) {
+    std::map<int, DWORD> words;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT f.fid, f.typeword FROM s_field f JOIN s_table t ON t.tid=f.tid WHERE t.name=?",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, table, -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) words[sqlite3_column_int(st, 0)] = (DWORD)sqlite3_column_int64(st, 1);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return words;
+}
+
 TEST_F(SchemaTest, EveryTableTypeReadsBackItsRowsAfterReopen) {
     NewBook();
     ConvCopyDesc copy = CopyFrom(BACK_FORMAT_CURRENT, 1);
@@ -696,7 +716,14 @@ TEST_F(SchemaTest, EveryTableTypeReadsBackItsRowsAfterReopen) {
         ExpectBookHolds(m_file, t);
     }
     Reopen();
-    for (const ExpectedTable& t : AllTables()) ExpectBookHolds(m_file, t);
+    for (const ExpectedTable& t : AllTables()) {
+        ExpectBookHolds(m_file, t);
+        std::map<int, DWORD> stored = StoredTypeWords(m_path, t.name);
+        for (const Field& f : t.fields) {
+            ASSERT_TRUE(stored.count(f.id)) << t.name << " field " << f.id;
+            EXPECT_EQ(stored[f.id], f.type) << t.name << " " << f.name;
+        }
+    }
 }
 
 TEST_F(SchemaTest, SectionTablesMadeForANewBookMatchTheCopiedOnes) {
