@@ -270,17 +270,18 @@ private:
             WriteOp op(m_g);
             Stmt ins(m_g->db, "INSERT INTO s_table (tid, name, type, ident, next_seq, section_noun, section_letter,"
                               " section_flag, attach_book, attach_table) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            enum Kind { NUMBER, TEXT, BLOB };
+            static const Kind kColumns[] = {NUMBER, TEXT, NUMBER, BLOB, NUMBER, TEXT, TEXT, NUMBER, TEXT, TEXT};
             while (q.Step()) {
                 for (int i = 0; i < 10; ++i) {
-                    if (q.IsNull(i)) {
+                    if (q.IsNull(i))
                         ins.BindNull(i + 1);
-                    } else if (i == 1 || i == 5 || i == 6 || i == 8 || i == 9) {
+                    else if (kColumns[i] == TEXT)
                         ins.Bind(i + 1, q.Text(i));
-                    } else if (i == 3) {
+                    else if (kColumns[i] == BLOB)
                         ins.Bind(i + 1, q.Blob(i));
-                    } else {
+                    else
                         ins.Bind(i + 1, q.Int(i));
-                    }
                 }
                 ins.Run();
                 ins.Reset();

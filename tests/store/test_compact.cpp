@@ -7,6 +7,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <objbase.h>
 #include <string.h>
 
 #include <string>
@@ -39,6 +40,37 @@ int64_t FileSize(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A record's embedded objects: one stream of the record's storage.
+bool PutObjects(BackRecord r, const char* payload) {
+    IStorage* stg = BackRecGetObjectStorage(r, 1);
+    if (!stg) return false;
+    IStream* s = nullptr;
+    bool ok = stg->CreateStream(L"OBJECT_LIST_300", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s) == S_OK;
+    if (ok) {
+        ULONG written = 0;
+        s->Write(payload, (ULONG)strlen(payload) + 1, &written);
+        s->Release();
+        stg->Commit(STGC_DEFAULT);
+    }
+    stg->Release();
+    BackRecReleaseObjectStorage(r);
+    return ok && BackRecWrite(r, 1);
+}
+
+std::string GetObjects(BackRecord r) {
+    IStorage* stg = BackRecGetObjectStorage(r, 0);
+    if (!stg) return "";
+    IStream* s = nullptr;
+    char back[64] = "";
+    if (stg->OpenStream(L"OBJECT_LIST_300", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s) == S_OK) {
+        ULONG got = 0;
+        s->Read(back, sizeof back - 1, &got);
+        s->Release();
+    }
+    stg->Release();
+    return back;
+}
 
 // What the copy callback was asked, and how it answers.
 struct Script {
@@ -168,6 +200,7 @@ TEST_F(CompactTest, EveryRecordLinkAndOpenHandleSurvivesAndTheFileShrinks) {
         m_records.push_back(ref);
     }
     ASSERT_TRUE(BackLinkCreate(ref, a, 1, 1));
+    ASSERT_TRUE(PutObjects(b, "embedded objects"));
     ASSERT_TRUE(BackFileFlush(m_file));
     std::vector<std::string> before = ByCount(m_table);
     BYTE idBefore[8];
@@ -206,6 +239,10 @@ TEST_F(CompactTest, EveryRecordLinkAndOpenHandleSurvivesAndTheFileShrinks) {
         if (t == "entry 020") t = "changed after";
     expected.insert(expected.begin(), "added after");
     EXPECT_EQ(ByCount(m_table), expected);
+    BackRecord withObjects = BackRecFind(m_table, 3, "entry 010", 1);
+    ASSERT_GT(withObjects, 0);
+    EXPECT_EQ(GetObjects(withObjects), "embedded objects");
+    BackRecClose(withObjects, 0);
     TestVf vf("C:\\Docs\\Kept.doc");
     BackRecord again = BackFileRefOpen(m_file, vf.get(), 0);
     ASSERT_GT(again, 0);
