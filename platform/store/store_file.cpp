@@ -240,6 +240,7 @@ void CloseBook(FileObj* f) {
     if (!sqlite3_get_autocommit(f->db)) sqlite3_exec(f->db, "ROLLBACK", nullptr, nullptr, nullptr);
     f->frames.clear();
     ReleaseLocksOf(f);
+    TableLocksRelease(f);
     DetachSession(f);
     for (TableObj* t : f->tables) {
         HandleFree(t->handle);

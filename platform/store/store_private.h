@@ -300,6 +300,8 @@ bool IsMarkerDate(const uint8_t* d, int v);
 
 // ---- records (store_record.cpp)
 RecObj* NewRecObj(FileObj* f, TableObj* t);
+// Stores a record as BackRecWrite does, inside the caller's store call.
+BOOL StoreRecordWrite(RecObj* r);
 void LoadRecord(RecObj* r, int64_t rid);
 void LoadRecordFrom(RecObj* r, int64_t rid, int64_t ver, Bytes data);
 // A record's values, decoded from its stored row when first asked for.
@@ -320,6 +322,7 @@ void AttachSession(FileObj* f);
 void DetachSession(FileObj* f);
 void LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op);
 bool LockRecordRange(FileObj* f, int64_t rid);  // false: another process holds it
+bool BookHeldExclusive(FileObj* f);  // this handle holds the book against every other session
 void UnlockRecordRange(FileObj* f, int64_t rid);
 
 // ---- links (store_link.cpp)
@@ -370,6 +373,14 @@ private:
     int64_t m_total;
     int m_last = -1;
 };
+
+// ---- table reservations (store_compact.cpp): every table object keeps its table open
+// against other sessions' reservations, and fails with 89 while another session holds one.
+void TableLockOpen(TableObj* t);
+void TableLockForget(TableObj* t);      // the table object goes
+void TableLocksRelease(FileObj* f);     // the book handle closes
+void TableHandleOpened(TableObj* t);    // a BackTableOpen reference
+void TableHandleClosing(TableObj* t);   // a BackTableClose
 
 // ---- names (store_vf.cpp)
 std::string VfPath(const VIRTUALFILE* vf);  // fails with 68 when the name is not valid

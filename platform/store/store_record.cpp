@@ -180,6 +180,8 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
 
 }  // namespace
 
+BOOL StoreRecordWrite(RecObj* r) { return WriteRecord(r, false); }
+
 RecObj* NewRecObj(FileObj* f, TableObj* t) {
     auto* r = new RecObj();
     r->file = f;

@@ -105,6 +105,7 @@ BackTable OpenTableByName(FileObj* f, const std::string& name) {
 
 void ReleaseTable(TableObj* t) {
     if (--t->refs > 0) return;
+    TableLockForget(t);
     FileObj* f = t->file;
     if (f) {
         for (size_t i = 0; i < f->tables.size(); ++i)
@@ -163,6 +164,12 @@ TableObj* LoadTable(FileObj* f, int64_t tid) {
         Fail(99);
     }
     LoadDefs(t);
+    try {
+        TableLockOpen(t);
+    } catch (...) {
+        delete t;
+        throw;
+    }
     t->handle = HandleNew(HK_TABLE, t);
     f->tables.push_back(t);
     return t;
@@ -294,7 +301,9 @@ BackTable BackTableOpen(BackFile file, const char* name) {
             } catch (Failure&) {
             }
         }
-        return OpenTableByName(f, name);
+        BackTable h = OpenTableByName(f, name);
+        if (h) TableHandleOpened(GetTable(h));
+        return h;
     });
 }
 
@@ -302,6 +311,7 @@ void BackTableClose(BackTable table, int) {
     GuardedVoid([&] {
         auto* t = static_cast<TableObj*>(HandleGet(table, HK_TABLE));
         if (!t) Fail(1, "not a table handle");
+        TableHandleClosing(t);
         ReleaseTable(t);
     });
 }

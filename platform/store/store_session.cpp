@@ -185,6 +185,11 @@ bool LockRecordRange(FileObj* f, int64_t rid) {
     return LockFileEx(f->lockFile, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov) != 0;
 }
 
+bool BookHeldExclusive(FileObj* f) {
+    auto it = g_lockFiles.find(Lower(f->path));
+    return it != g_lockFiles.end() && it->second.exclusive == f;
+}
+
 void UnlockRecordRange(FileObj* f, int64_t rid) {
     if (!f->lockFile) return;
     OVERLAPPED ov{};

@@ -328,3 +328,57 @@ ROVUVO_C int BackWindowInit(HWND window, int reserved);
 ROVUVO_C int BackTableSetNotify(BackTable table, BackNotifyProc proc, HWND window, void* user);
 ROVUVO_C BOOL BackTableRefresh(BackTable table);
 ROVUVO_C void BackFileRefresh(BackFile file);
+
+// ---- link-target records: file links (one per file name in a book) and web links
+// A file-link record's field 3 holds the name object's components exactly as its block holds
+// them (rebuild a VIRTUALFILE by copying them into a movable block); field 1 the annotated
+// link's check box; the named fields "Alternate Link Description" (text) and "Alternate Type"
+// (4 bytes). A web-link record holds the description in field 3 and the URL in field 4.
+// BackFileRefOpen finds the record for a file name, or makes and stores it when make is 1;
+// 0 when missing and not made. BackFileRefDelete drops the record once no link leads to it.
+ROVUVO_C BackRecord BackFileRefOpen(BackFile file, const VIRTUALFILE* name, int make);
+ROVUVO_C BOOL BackFileRefDelete(BackFile file, BackRecord record);
+ROVUVO_C BOOL BackFileRefIsOther(BackRecord record);
+ROVUVO_C BOOL BackRecIsFileLink(BackRecord record);
+ROVUVO_C BOOL BackRecIsWebLink(BackRecord record);
+ROVUVO_C BackRecord BackWebLinkCreate(BackFile file, const char* description, const char* url);
+ROVUVO_C BOOL BackWebLinkDelete(BackFile file, BackRecord record);
+
+// ---- reserving a table, rewriting a book compactly
+// BackTableLockExclusive: true when no other session (another process, or another book
+// handle of this process) has the table open; while reserved no other session can open it.
+// The reservation ends when the handle it was taken through is closed (BackTableClose of the
+// reference it was taken with) or the table object goes; a refusal raises nothing.
+ROVUVO_C BOOL BackTableLockExclusive(BackTable table);
+
+// The store's descriptor of a file copy: the source book's format tag in the first word, a
+// flag in the seventh, and from byte 32 a buffer the callback fills (the letter-tab alphabet).
+typedef struct BackCopyDesc {
+    DWORD sourceTag;
+    DWORD reserved1[5];
+    DWORD flag;
+    DWORD reserved2;
+    char text[256];
+} BackCopyDesc;
+// The store's descriptor of a table the copy made: its book, the open table, a word that is
+// only passed on, and the table's name.
+typedef struct BackCopyTable {
+    BackFile file;
+    BackTable table;
+    INT_PTR extra;
+    const char* name;
+} BackCopyTable;
+// Codes of the copy callback: progress (item: the book being written), a record copied
+// (item: the record, not stored yet; the callback may change its fields; 0 leaves it out of
+// the copy, or stops the copy when the callback raised an error), a table made (item: its
+// BackCopyTable; the callback defines its fields, 0 stops the copy).
+#define BACK_COPY_PROGRESS 0
+#define BACK_COPY_RECORD   12
+#define BACK_COPY_TABLE    42
+typedef int (*BackCopyProc)(HANDLE progress, int code, void* copy, int percent, INT_PTR item);
+// Rewrites the book compactly through the callback and swaps the copy in place of the book
+// file; the book's handles (tables, records, links) stay valid. Refused inside a bracket,
+// with unsaved changes, or while another session has the book open. A failure or a cancel
+// leaves the book as it was.
+ROVUVO_C BOOL BackFileCompact(HANDLE progress, BackFile book, BackSession session, BackDirCache cache,
+                              BackCopyProc callback);
