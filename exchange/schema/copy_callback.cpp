@@ -12,6 +12,7 @@ namespace {
 
 enum { TODO_PRIORITY = 18 };
 enum { ADDRESS_CURRENT = 7, ADDRESS_VISIBLE_TABS = 9, ADDRESS_VISIBLE_CUSTOM = 11 };
+enum { URL_LETTER_MARK = 7 };
 enum { ANNIV_START = 7, ANNIV_PACKED = 18, ANNIV_YEARLY = 19, ANNIV_ZODIAC = 20 };
 
 // Address tabs shown by default: home, work and the last one; custom fields 0 to 5.
@@ -68,10 +69,19 @@ int FixAnniversary(BackRecord record) {
     return BackFieldSet(record, ANNIV_ZODIAC, &sign, 1) ? 1 : 0;
 }
 
+// Defining the new table wrote its own letter-tab rows; copying the old ones would double them.
+int FixUrl(BackRecord record) {
+    if (!BackFieldExists(record, URL_LETTER_MARK)) return 1;
+    short mark;
+    memcpy(&mark, BackFieldGet(record, URL_LETTER_MARK, nullptr), sizeof mark);
+    return mark == CONV_LETTER_TAB_MARK ? 0 : 1;
+}
+
 int FixRecord(BackRecord record, const ConvCopyDesc* copy) {
     switch (BackRecGetTableType(record)) {
         case CONV_TYPE_TODO: return FixTodo(record);
         case CONV_TYPE_ADDRESS: return FixAddress(record, copy);
+        case CONV_TYPE_URL: return FixUrl(record);
         case CONV_TYPE_ANNIVERSARY: return FixAnniversary(record);
         default: return 1;
     }

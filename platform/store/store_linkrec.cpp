@@ -16,7 +16,7 @@ const char kWebLinkTable[] = "__WEBLINK";
 // A file link that names no file carries this name; such records are never shared.
 const char kNullLinkFile[] = "__TES_NULL_LINK_FILE__";
 
-enum { FL_NAME = 3, FL_DESCRIPTION = 6, FL_PATH = 11 };
+enum { FL_NAME = 3, FL_ALTERNATE_TYPE = 5, FL_DESCRIPTION = 6, FL_PATH = 11 };
 enum { WL_DESCRIPTION = 3, WL_URL = 4 };
 
 // Field 3 holds the name object's components exactly as its block holds them; field 1 (of
@@ -24,7 +24,7 @@ enum { WL_DESCRIPTION = 3, WL_URL = 4 };
 const BackFieldRow kFileLinkFields[] = {
     {FL_NAME, "File Name", BACK_KIND_RICHTEXT, 1},
     {4, "Alternate Link Description", BACK_KIND_TEXT, 4095},
-    {5, "Alternate Type", BACK_KIND_I32, 1},
+    {FL_ALTERNATE_TYPE, "Alternate Type", BACK_KIND_I32, 1},
     {FL_DESCRIPTION, "Description", BACK_KIND_TEXT, 255},
     {FL_PATH, "Path", BACK_KIND_TEXT, 260},
 };
@@ -233,4 +233,20 @@ BOOL BackWebLinkDelete(BackFile file, BackRecord record) {
         return true;
     });
     return ok ? BackRecDelete(record) : FALSE;
+}
+
+DWORD BackLinkGetTargetType(BackLink link) {
+    return Guarded((DWORD)0, [&]() -> DWORD {
+        auto* l = static_cast<LinkObj*>(HandleGet(link, HK_LINK));
+        if (!l || !l->file) Fail(1, "not a link handle");
+        Stmt q(l->file->db, "SELECT t.type, r.data FROM s_rec r JOIN s_table t ON t.tid=r.tid WHERE r.rid=?");
+        q.Bind(1, l->farRid);
+        if (!q.Step()) Fail(99);
+        if ((DWORD)q.Int(0) != kFileLinkType) return 0;
+        std::map<int, Bytes> values = DecodeRecord(q.Blob(1));
+        auto it = values.find(FL_ALTERNATE_TYPE);
+        DWORD type = 0;
+        if (it != values.end()) memcpy(&type, it->second.data(), it->second.size() < 4 ? it->second.size() : 4);
+        return type;
+    });
 }

@@ -135,6 +135,22 @@ TEST_F(CopyCallbackTest, AddressEntriesGetDefaultTabsAndTheirIndexFields) {
     BackTableClose(t, 0);
 }
 
+TEST_F(CopyCallbackTest, WebAddressLetterTabRowsAreLeftToTheNewTable) {
+    BackTable t = DefineThroughCallback("Sites", CONV_TYPE_URL);
+    long rows = BackIndexGetCount(t, 0);
+    ASSERT_GT(rows, 1) << "defining the table wrote its letter-tab rows";
+    BackRecord tab = BackRecOpenAt(t, 0, BACK_POS_FIRST);
+    ASSERT_GT(tab, 0);
+    EXPECT_EQ(FixUp(tab), 0) << "the old tab row is not copied";
+    BackRecClose(tab, 0);
+    BackRecord site = BackRecNew(t);
+    const short entry = 0;
+    ASSERT_TRUE(BackFieldSet(site, 7, &entry, 1));
+    EXPECT_EQ(FixUp(site), 1) << "an ordinary web address is copied";
+    BackRecClose(site, 0);
+    BackTableClose(t, 0);
+}
+
 TEST_F(CopyCallbackTest, RecordsLackingTheFieldsAFixUpReadsAreAnswered0) {
     const BackFieldRow onlySubject[] = {{9, "Subject", 0x0006, 1}};
     const struct {

@@ -183,6 +183,27 @@ TEST_F(LinkRecordTest, AFileLinkRecordGoesWithTheLastLinkToIt) {
     EXPECT_TRUE(BackRecIsStored(entry));
 }
 
+TEST_F(LinkRecordTest, ALinksTargetTypeIsItsFileLinksAlternateType) {
+    BackRecord entry = Entry("entry"), other = Entry("other");
+    BackRecord plain = FileRef("C:\\Docs\\Plain.txt", 1), annotated = FileRef("C:\\Docs\\Notes.doc", 1);
+    BackRecord site = Keep(BackWebLinkCreate(m_file, "Home", "http://example.com/"));
+    ASSERT_GT(plain, 0);
+    ASSERT_GT(annotated, 0);
+    ASSERT_GT(site, 0);
+    int type = BackFieldFind(BackRecGetTable(annotated), "Alternate Type");
+    ASSERT_EQ(BackRecLock(annotated), 1);
+    DWORD kind = 4144;
+    ASSERT_TRUE(BackFieldSet(annotated, type, &kind, 1));
+    ASSERT_TRUE(BackRecWrite(annotated, 1));
+    for (BackRecord to : {plain, annotated, site, other}) ASSERT_TRUE(BackLinkCreate(entry, to, 1, 1));
+    std::vector<DWORD> types;
+    for (BackLink l = BackLinkOpenFirst(entry, 1); l > 0; l = BackLinkOpenNext(entry)) {
+        types.push_back(BackLinkGetTargetType(l));
+        BackLinkClose(l);
+    }
+    EXPECT_EQ(types, (std::vector<DWORD>{0, 4144, 0, 0})) << "never set, annotated, a web link, an entry";
+}
+
 TEST_F(LinkRecordTest, WebLinkRecordsHoldDescriptionAndUrl) {
     const char* url = "http://example.com/find?q=it's&x=1;--";
     BackRecord web = Keep(BackWebLinkCreate(m_file, "Search 'page'", url));

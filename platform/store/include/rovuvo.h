@@ -343,6 +343,9 @@ ROVUVO_C BOOL BackRecIsFileLink(BackRecord record);
 ROVUVO_C BOOL BackRecIsWebLink(BackRecord record);
 ROVUVO_C BackRecord BackWebLinkCreate(BackFile file, const char* description, const char* url);
 ROVUVO_C BOOL BackWebLinkDelete(BackFile file, BackRecord record);
+// The "Alternate Type" of the file-link record a link leads to (4096 a plain file link, 4112
+// to 4160 the annotated kinds, 0 never set); 0 for a link to any other record.
+ROVUVO_C DWORD BackLinkGetTargetType(BackLink link);
 
 // ---- reserving a table, rewriting a book compactly
 // BackTableLockExclusive: true when no other session (another process, or another book
