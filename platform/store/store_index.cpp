@@ -526,28 +526,37 @@ BackRecord* BackRecFindRange(BackTable table, int index, const void* low, const 
         q.Bind(1, t->tid).Bind(2, index);
         if (hasLo) q.Bind(3, lo);
         if (hasHi) q.Bind(4, hi);
-        struct Row {
-            Cursor entry;
-            int64_t ver;
-            Bytes data;
-        };
-        std::vector<Row> entries;
-        Cursor c;
-        while (ReadEntry(q, c)) entries.push_back(Row{c, q.Int(3), q.Blob(4)});
-        if (entries.empty()) return nullptr;
-        auto* list = static_cast<BackRecord*>(GlobalAlloc(GMEM_FIXED, (entries.size() + 1) * sizeof(BackRecord)));
-        if (!list) FailNum(4, (unsigned)((entries.size() + 1) * sizeof(BackRecord)));
-        size_t n = 0;
-        try {
-            for (Row& e : entries) list[n++] = OpenStoredFrom(t, e.entry.rid, e.ver, std::move(e.data), index, &e.entry);
-        } catch (...) {
-            list[n] = 0;
-            for (size_t i = 0; i < n; ++i) BackRecClose(list[i], 0);
-            GlobalFree(list);
-            throw;
+        // Handles are made as the rows come: each takes its key and row without a copy
+        // between, and is decoded only when a field is read.
+        std::vector<BackRecord> opened;
+        struct CloseOnFailure {
+            std::vector<BackRecord>& opened;
+            bool armed = true;
+            ~CloseOnFailure() {
+                if (armed)
+                    for (BackRecord h : opened) BackRecClose(h, 0);
+            }
+        } guard{opened};
+        while (q.Step()) {
+            RecObj* r = NewRecObj(t->file, t);
+            opened.push_back(r->handle);
+            q.BlobInto(0, r->viaEntry.key);
+            r->viaEntry.rid = q.Int(1);
+            r->viaEntry.item = q.Int(2);
+            r->hasEntry = true;
+            r->viaIndex = index;
+            r->rid = r->viaEntry.rid;
+            r->ver = q.Int(3);
+            q.BlobInto(4, r->pending);
+            r->decoded = false;
         }
-        list[n] = 0;
-        if (count) *count = (int)n;
+        if (opened.empty()) return nullptr;
+        auto* list = static_cast<BackRecord*>(GlobalAlloc(GMEM_FIXED, (opened.size() + 1) * sizeof(BackRecord)));
+        if (!list) FailNum(4, (unsigned)((opened.size() + 1) * sizeof(BackRecord)));
+        memcpy(list, opened.data(), opened.size() * sizeof(BackRecord));
+        list[opened.size()] = 0;
+        guard.armed = false;
+        if (count) *count = (int)opened.size();
         return list;
     });
 }

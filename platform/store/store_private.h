@@ -74,6 +74,7 @@ public:
     int64_t Int(int col);
     std::string Text(int col);
     Bytes Blob(int col);
+    void BlobInto(int col, Bytes& out);  // reuses out's buffer
     bool IsNull(int col);
     void Reset();
 private:
@@ -123,6 +124,36 @@ struct WalkBatch {
 struct FileObj;
 struct RecObj;
 struct LinkObj;
+
+// The live record objects of a book, linked through the objects themselves: opening and
+// closing a handle (thousands for one range) costs no allocation and no search.
+class RecordList {
+public:
+    class iterator {
+    public:
+        explicit iterator(RecObj* p) : m_p(p) {}
+        RecObj* operator*() const { return m_p; }
+        iterator& operator++();
+        bool operator!=(const iterator& o) const { return m_p != o.m_p; }
+        bool operator==(const iterator& o) const { return m_p == o.m_p; }
+    private:
+        RecObj* m_p;
+    };
+    RecordList() = default;
+    RecordList(const RecordList&) = delete;
+    RecordList& operator=(const RecordList&) = delete;
+    void insert(RecObj* r);
+    void erase(RecObj* r);  // nothing when r is not in this list
+    void clear();
+    bool empty() const { return m_count == 0; }
+    size_t size() const { return m_count; }
+    size_t count(RecObj* r) const;
+    iterator begin() const { return iterator(m_head); }
+    iterator end() const { return iterator(nullptr); }
+private:
+    RecObj* m_head = nullptr;
+    size_t m_count = 0;
+};
 
 struct TableObj {
     FileObj* file = nullptr;
@@ -189,7 +220,7 @@ struct FileObj {
     bool dirtyTx = false;   // the open transaction holds changes
     bool modifiedMark = false;
     std::map<int64_t, Bytes> previous;  // rid -> data before this handle's last write of it
-    std::set<RecObj*> records;          // live record objects on this file
+    RecordList records;                 // live record objects on this file
     std::set<LinkObj*> links;           // live link objects on this file
     int64_t session = 0;                // this handle's id in the book's change log
     HANDLE lockFile = nullptr;          // the book's lock file, shared by the process's handles
@@ -239,7 +270,42 @@ struct RecObj {
         DWORD kindHere, kindThere;
     };
     std::vector<PendingLink> pendingLinks;  // links a copy gets when it is first stored
+    RecordList* list = nullptr;  // the book's list of live records this object is on
+    RecObj* listPrev = nullptr;
+    RecObj* listNext = nullptr;
 };
+
+inline RecordList::iterator& RecordList::iterator::operator++() {
+    m_p = m_p->listNext;
+    return *this;
+}
+
+inline void RecordList::insert(RecObj* r) {
+    if (r->list == this) return;
+    if (r->list) r->list->erase(r);
+    r->list = this;
+    r->listPrev = nullptr;
+    r->listNext = m_head;
+    if (m_head) m_head->listPrev = r;
+    m_head = r;
+    ++m_count;
+}
+
+inline void RecordList::erase(RecObj* r) {
+    if (r->list != this) return;
+    if (r->listPrev) r->listPrev->listNext = r->listNext;
+    else m_head = r->listNext;
+    if (r->listNext) r->listNext->listPrev = r->listPrev;
+    r->list = nullptr;
+    r->listPrev = r->listNext = nullptr;
+    --m_count;
+}
+
+inline void RecordList::clear() {
+    while (m_head) erase(m_head);
+}
+
+inline size_t RecordList::count(RecObj* r) const { return r->list == this ? 1 : 0; }
 
 struct LinkObj {
     INT_PTR handle = 0;

@@ -68,13 +68,38 @@ void LoadStorage(RecObj* r) {
     r->objLoaded = true;
 }
 
+// Record objects let go of are kept for the next ones, with the buffers of their stored row
+// and entry key: a range opens and closes thousands at a time. They are made in blocks, so
+// that thousands of them are a few allocations of the program's heap, not thousands.
+std::vector<RecObj*> g_spareRecs;
+const size_t kRecBlock = 256;
+
+RecObj* TakeRecObj() {
+    if (g_spareRecs.empty()) {
+        auto* block = static_cast<RecObj*>(::operator new(sizeof(RecObj) * kRecBlock));
+        g_spareRecs.reserve(g_spareRecs.size() + kRecBlock);
+        for (size_t i = kRecBlock; i-- > 0;) g_spareRecs.push_back(new (block + i) RecObj());
+    }
+    RecObj* r = g_spareRecs.back();
+    g_spareRecs.pop_back();
+    return r;
+}
+
 void FreeRec(RecObj* r) {
     Unlock(r);
     DropStorage(r);
     if (r->file) r->file->records.erase(r);
     if (r->table) ReleaseTableRef(r->table);
     HandleFree(r->handle);
-    delete r;
+    Bytes pending = std::move(r->pending), key = std::move(r->viaEntry.key);
+    *r = RecObj();
+    pending.clear();
+    key.clear();
+    if (pending.capacity() > 4096) Bytes().swap(pending);  // a big row is not kept for the next
+    if (key.capacity() > 4096) Bytes().swap(key);
+    r->pending = std::move(pending);
+    r->viaEntry.key = std::move(key);
+    g_spareRecs.push_back(r);
 }
 
 TesDateTime Now() {
@@ -181,7 +206,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
 }  // namespace
 
 RecObj* NewRecObj(FileObj* f, TableObj* t) {
-    auto* r = new RecObj();
+    RecObj* r = TakeRecObj();
     r->file = f;
     r->table = t;
     if (t) ++t->refs;
