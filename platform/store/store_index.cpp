@@ -372,9 +372,22 @@ void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
     }
 }
 
-void DeleteKeys(TableObj* t, int64_t rid) {
+void DeleteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& stored) {
     ++t->rowGen;
-    Stmt(t->file->db, "DELETE FROM s_key WHERE rid=?").Bind(1, rid).Run();
+    sqlite3* db = t->file->db;
+    Stmt del(db, "DELETE FROM s_key WHERE tid=? AND kf=? AND k=? AND rid=? AND item=?");
+    for (const auto& [kf, def] : t->indexes) {
+        bool missed = false;
+        for (const auto& [k, item] : EntriesOf(t, kf, stored)) {
+            del.Bind(1, t->tid).Bind(2, kf).Bind(3, k).Bind(4, rid).Bind(5, item);
+            del.Run();
+            del.Reset();
+            if (sqlite3_changes(db) == 0) missed = true;
+        }
+        // Keys made otherwise than they are made now (an index or the book's sorting changed
+        // without a rebuild): the record's entries are found by walking the index.
+        if (missed) Stmt(db, "DELETE FROM s_key WHERE tid=? AND kf=? AND rid=?").Bind(1, t->tid).Bind(2, kf).Bind(3, rid).Run();
+    }
 }
 
 void RebuildIndex(TableObj* t, int kf) {

@@ -394,7 +394,8 @@ void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kin
 
 // ---- indexes (store_index.cpp)
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);
-void DeleteKeys(TableObj* t, int64_t rid);
+// Deletes the entries a record's stored values (as they were before this change) filed.
+void DeleteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& stored);
 void RebuildIndex(TableObj* t, int kf);
 // What the book language's sort keys look like on this system: a changed answer means the
 // text keys of the book's indexes no longer sort as this system sorts.

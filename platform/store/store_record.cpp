@@ -161,6 +161,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     ident.resize(8, 0);
     Bytes data = EncodeRecord(values);
     int64_t rid = r->rid, ver = 1;
+    std::map<int, Bytes> stored;  // the values before this write, whose entries go
     if (!rid) {
         Stmt(f->db, "INSERT INTO s_rec (tid, ident, ver, data) VALUES (?, ?, 1, ?)").Bind(1, t->tid).Bind(2, ident).Bind(3, data).Run();
         rid = sqlite3_last_insert_rowid(f->db);
@@ -169,7 +170,9 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         q.Bind(1, rid);
         if (!q.Step()) Fail(85);
         ver = q.Int(0) + 1;
-        f->previous[rid] = q.Blob(1);
+        Bytes& before = f->previous[rid];
+        q.BlobInto(1, before);
+        stored = DecodeRecord(before);
         Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?").Bind(1, ident).Bind(2, ver).Bind(3, data).Bind(4, rid).Run();
     }
     if (r->objDirty) {
@@ -178,7 +181,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         else
             Stmt(f->db, "INSERT OR REPLACE INTO s_obj (rid, storage) VALUES (?, ?)").Bind(1, rid).Bind(2, r->objStore).Run();
     }
-    if (r->rid) DeleteKeys(t, rid);
+    if (r->rid) DeleteKeys(t, rid, stored);
     WriteKeys(t, rid, values);
     for (const RecObj::PendingLink& l : r->pendingLinks)
         if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
@@ -470,7 +473,7 @@ BOOL BackRecDelete(BackRecord record) {
         Bytes old = StoredData(f, r->rid);
         if (old.empty()) Fail(85);
         f->previous[r->rid] = old;
-        DeleteKeys(r->table, r->rid);
+        DeleteKeys(r->table, r->rid, DecodeRecord(old));
         DeleteLinksOf(f, r->rid);
         LogChange(f, r->table->tid, r->rid, &Values(r)[0], CHANGE_DELETE);
         Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, r->rid).Run();
@@ -528,7 +531,7 @@ BOOL BackRecRestorePrevious(BackRecord record) {
                 .Bind(1, r->rid).Bind(2, r->table->tid).Bind(3, ident).Bind(4, data).Run();
         else
             Stmt(f->db, "UPDATE s_rec SET ident=?, ver=ver+1, data=? WHERE rid=?").Bind(1, ident).Bind(2, data).Bind(3, r->rid).Run();
-        DeleteKeys(r->table, r->rid);
+        if (!now.empty()) DeleteKeys(r->table, r->rid, DecodeRecord(now));
         WriteKeys(r->table, r->rid, values);
         LogChange(f, r->table->tid, r->rid, &ident, CHANGE_WRITE);
         op.Done();
