@@ -322,14 +322,23 @@ RecObj* GetRec(BackRecord h);
 
 // ---- transactions (store_txn.cpp)
 // A write operation: atomic on its own, part of an open bracket, or committed singly.
+// A savepoint makes it atomic, unless the caller takes back its own changes when it fails
+// (callerUndoes): a savepoint copies every page the operation touches first, which doubles
+// the cost of a small write inside a long bracket.
 class WriteOp {
 public:
-    explicit WriteOp(FileObj* f);
+    explicit WriteOp(FileObj* f, bool callerUndoes = false);
     ~WriteOp();
     void Done();
+    // The caller must take back its changes if it fails: the operation shares a transaction
+    // with earlier work and has no savepoint.
+    bool CallerUndoes() const { return m_callerUndoes; }
 private:
     FileObj* m_file;
     bool m_done = false;
+    bool m_savepoint = false;
+    bool m_began = false;  // the operation began the transaction: a failure rolls it back
+    bool m_callerUndoes = false;
 };
 // The statements of one call read one snapshot: a single read transaction instead of one
 // per statement, which each take and give back the book's shared-memory locks.
@@ -384,7 +393,7 @@ bool StoreQuitting();  // the program is quitting: no more polling (store_env.cp
 enum ChangeOp { CHANGE_WRITE = 1, CHANGE_DELETE = 2, CHANGE_TABLE = 3 };
 void AttachSession(FileObj* f);
 void DetachSession(FileObj* f);
-void LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op);
+int64_t LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op);  // answers its row
 bool LockRecordRange(FileObj* f, int64_t rid);  // false: another process holds it
 void UnlockRecordRange(FileObj* f, int64_t rid);
 

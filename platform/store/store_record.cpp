@@ -7,6 +7,8 @@
 #include <ole2.h>
 #include <string.h>
 
+#include <functional>
+
 namespace store {
 
 namespace {
@@ -127,65 +129,101 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     }
     TableObj* t = r->table;
     CaptureStorage(r);
-    WriteOp op(f);
+    // Plain writes take back their own changes if a step fails; a write that also stores
+    // object storage or links keeps the savepoint.
+    WriteOp op(f, r->pendingLinks.empty() && !r->objDirty);
+    std::vector<std::function<void()>> undo;  // run last to first when a step fails
+    auto undoable = [&](std::function<void()> step) {
+        if (op.CallerUndoes()) undo.push_back(std::move(step));
+    };
     TouchRecord(f, r);
     std::map<int, Bytes> values = Values(r);
     int64_t newSeq = 0;  // the counter after a number was taken
-    if (!r->rid) {
-        auto it = values.find(0);
-        if (r->identGiven && it != values.end() && it->second.size() == 8) {
-            uint32_t seq;
-            memcpy(&seq, it->second.data(), 4);
-            Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, (int64_t)seq + 1).Bind(2, t->tid).Run();
-        } else {
+    int64_t rid = r->rid, ver = 1;
+    std::map<int, Bytes> stored;  // the values before this write, whose entries go
+    try {
+        if (!r->rid) {
+            auto it = values.find(0);
+            bool given = r->identGiven && it != values.end() && it->second.size() == 8;
             int64_t next = 1;
-            if (t->seqTx == f->txSerial && t->seqGen == WriteGeneration()) {
+            if (!given && t->seqTx == f->txSerial && t->seqGen == WriteGeneration()) {
                 next = t->seqNext;  // this handle wrote the counter last, in this transaction
             } else {
                 Stmt q(f->db, "SELECT next_seq FROM s_table WHERE tid=?");
                 q.Bind(1, t->tid);
                 if (q.Step()) next = q.Int(0);
             }
-            Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, next + 1).Bind(2, t->tid).Run();
-            newSeq = next + 1;
-            uint32_t seq = (uint32_t)next, tick = GetTickCount();
-            Bytes id(8);
-            memcpy(id.data(), &seq, 4);
-            memcpy(id.data() + 4, &tick, 4);
-            values[0] = id;
+            undoable([f, t, next] { Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, next).Bind(2, t->tid).Run(); });
+            if (given) {
+                uint32_t seq;
+                memcpy(&seq, it->second.data(), 4);
+                Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, (int64_t)seq + 1).Bind(2, t->tid).Run();
+            } else {
+                Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, next + 1).Bind(2, t->tid).Run();
+                newSeq = next + 1;
+                uint32_t seq = (uint32_t)next, tick = GetTickCount();
+                Bytes id(8);
+                memcpy(id.data(), &seq, 4);
+                memcpy(id.data() + 4, &tick, 4);
+                values[0] = id;
+            }
         }
+        TesDateTime now = Now();
+        values[2] = Bytes((const uint8_t*)&now, (const uint8_t*)&now + 8);
+        Bytes ident = values[0];
+        ident.resize(8, 0);
+        Bytes data = EncodeRecord(values);
+        if (!rid) {
+            Stmt(f->db, "INSERT INTO s_rec (tid, ident, ver, data) VALUES (?, ?, 1, ?)").Bind(1, t->tid).Bind(2, ident).Bind(3, data).Run();
+            rid = sqlite3_last_insert_rowid(f->db);
+            undoable([f, rid] { Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, rid).Run(); });
+        } else {
+            Stmt q(f->db, "SELECT ver, ident, data FROM s_rec WHERE rid=?");
+            q.Bind(1, rid);
+            if (!q.Step()) Fail(85);
+            int64_t oldVer = q.Int(0);
+            ver = oldVer + 1;
+            Bytes& before = f->previous[rid];
+            q.BlobInto(2, before);
+            stored = DecodeRecord(before);
+            if (op.CallerUndoes()) {
+                Bytes oldIdent = q.Blob(1), oldData = before;
+                undo.push_back([f, rid, oldVer, oldIdent, oldData] {
+                    Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?")
+                        .Bind(1, oldIdent).Bind(2, oldVer).Bind(3, oldData).Bind(4, rid).Run();
+                });
+            }
+            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?").Bind(1, ident).Bind(2, ver).Bind(3, data).Bind(4, rid).Run();
+        }
+        if (r->objDirty) {
+            if (r->objStore.empty())
+                Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, rid).Run();
+            else
+                Stmt(f->db, "INSERT OR REPLACE INTO s_obj (rid, storage) VALUES (?, ?)").Bind(1, rid).Bind(2, r->objStore).Run();
+        }
+        undoable([t, rid, &values, &stored, hadRow = r->rid != 0] {
+            DeleteKeys(t, rid, values);
+            if (hadRow) WriteKeys(t, rid, stored);
+        });
+        if (r->rid) DeleteKeys(t, rid, stored);
+        WriteKeys(t, rid, values);
+        for (const RecObj::PendingLink& l : r->pendingLinks)
+            if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
+        int64_t logged = LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
+        undoable([f, logged] { Stmt(f->db, "DELETE FROM s_log WHERE seq=?").Bind(1, logged).Run(); });
+    } catch (...) {
+        // Without a savepoint the changes made so far are taken back here, unless the engine
+        // already gave up the whole transaction.
+        if (op.CallerUndoes() && !sqlite3_get_autocommit(f->db)) {
+            for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+                try {
+                    (*it)();
+                } catch (...) {
+                }
+            }
+        }
+        throw;
     }
-    TesDateTime now = Now();
-    values[2] = Bytes((const uint8_t*)&now, (const uint8_t*)&now + 8);
-    Bytes ident = values[0];
-    ident.resize(8, 0);
-    Bytes data = EncodeRecord(values);
-    int64_t rid = r->rid, ver = 1;
-    std::map<int, Bytes> stored;  // the values before this write, whose entries go
-    if (!rid) {
-        Stmt(f->db, "INSERT INTO s_rec (tid, ident, ver, data) VALUES (?, ?, 1, ?)").Bind(1, t->tid).Bind(2, ident).Bind(3, data).Run();
-        rid = sqlite3_last_insert_rowid(f->db);
-    } else {
-        Stmt q(f->db, "SELECT ver, data FROM s_rec WHERE rid=?");
-        q.Bind(1, rid);
-        if (!q.Step()) Fail(85);
-        ver = q.Int(0) + 1;
-        Bytes& before = f->previous[rid];
-        q.BlobInto(1, before);
-        stored = DecodeRecord(before);
-        Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?").Bind(1, ident).Bind(2, ver).Bind(3, data).Bind(4, rid).Run();
-    }
-    if (r->objDirty) {
-        if (r->objStore.empty())
-            Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, rid).Run();
-        else
-            Stmt(f->db, "INSERT OR REPLACE INTO s_obj (rid, storage) VALUES (?, ?)").Bind(1, rid).Bind(2, r->objStore).Run();
-    }
-    if (r->rid) DeleteKeys(t, rid, stored);
-    WriteKeys(t, rid, values);
-    for (const RecObj::PendingLink& l : r->pendingLinks)
-        if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
-    LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
     op.Done();
     if (newSeq) {
         t->seqNext = newSeq;

@@ -23,18 +23,23 @@ void FinishTx(FileObj* f) {
     f->dirtyTx = false;
 }
 
-WriteOp::WriteOp(FileObj* f) : m_file(f) {
+WriteOp::WriteOp(FileObj* f, bool callerUndoes) : m_file(f) {
     CheckWritable(f);
     if (!TxOpen(f)) {
         Stmt(f->db, "BEGIN IMMEDIATE").Run();
         ++f->txSerial;
+        m_began = true;
     }
-    Stmt(f->db, "SAVEPOINT op").Run();
+    if (!callerUndoes) {
+        Stmt(f->db, "SAVEPOINT op").Run();
+        m_savepoint = true;
+    }
+    m_callerUndoes = callerUndoes && !m_began;
 }
 
 void WriteOp::Done() {
     ++g_writeGeneration;
-    Stmt(m_file->db, "RELEASE op").Run();
+    if (m_savepoint) Stmt(m_file->db, "RELEASE op").Run();
     m_done = true;
     m_file->dirtyTx = true;
     if (!m_file->autoCommit) m_file->modifiedMark = true;
@@ -44,7 +49,13 @@ void WriteOp::Done() {
 WriteOp::~WriteOp() {
     if (m_done) return;
     ++g_writeGeneration;
-    sqlite3_exec(m_file->db, "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
+    if (m_savepoint) {
+        sqlite3_exec(m_file->db, "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
+    } else if (m_began && TxOpen(m_file)) {
+        // The transaction held nothing but this operation.
+        sqlite3_exec(m_file->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_file->dirtyTx = false;
+    }
     try {
         FinishTx(m_file);
     } catch (Failure&) {

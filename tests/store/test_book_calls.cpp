@@ -513,6 +513,79 @@ TEST_F(StoreTest, RewritingOrDeletingARecordTakesAllItsEntriesAway) {
     BackTableClose(t, 0);
 }
 
+// A write that fails inside a bracket takes back only its own changes (its record row or
+// the row's earlier contents, its index entries, its sequence number); the bracket's other
+// writes stay. The change log refuses the rows of records holding "Refused": that row is the
+// last step of a write, after the record and its entries.
+TEST_F(StoreTest, AFailedWriteInsideABracketUndoesOnlyItself) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "Cards", 256));
+    BackTable t = BackTableOpen(m_file, "Cards");
+    ASSERT_GT(t, 0);
+    const BackFieldRow rows[] = {{3, "Name", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 40}};
+    ASSERT_EQ(BackDefineFields(t, rows, 1), 1);
+    auto card = [&](const char* name) {
+        BackRecord r = BackRecCreate(t);
+        EXPECT_TRUE(BackFieldSet(r, 3, name, -1));
+        return r;
+    };
+    auto write = [&](BackRecord r) {
+        UtilClearError();
+        UtilTrap trap(1);
+        BOOL ok = BackRecWrite(r, 1);
+        EXPECT_EQ(trap.Hits(), ok ? 0 : 1) << "a failed write raises its error";
+        UtilClearError();
+        return ok;
+    };
+    auto names = [&] {
+        std::vector<std::string> out;
+        int count = 0;
+        BackRecord* list = BackRecFindRange(t, 3, nullptr, nullptr, &count);
+        for (int i = 0; list && list != (BackRecord*)-1 && i < count; ++i)
+            out.push_back((const char*)BackFieldGet(list[i], 3, nullptr));
+        BackRecListFree(list);
+        return out;
+    };
+    auto seqOf = [](BackRecord r) { return *static_cast<const uint32_t*>(BackFieldGet(r, 0, nullptr)); };
+    BackRecord first = card("First"), second = card("Second");
+    ASSERT_TRUE(write(first));
+    ASSERT_TRUE(write(second));
+    RawExec(m_path,
+            "CREATE TRIGGER refuse BEFORE INSERT ON s_log"
+            " WHEN (SELECT instr(data, CAST('Refused' AS BLOB)) FROM s_rec WHERE rid=NEW.rid) > 0"
+            " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+
+    ASSERT_TRUE(BackTableBeginWrite(t));
+    BackRecord keptA = card("Kept A"), refused = card("Refused"), keptB = card("Kept B");
+    EXPECT_TRUE(write(keptA));
+    EXPECT_FALSE(write(refused));
+    ASSERT_TRUE(BackFieldSet(second, 3, "Refused too", -1));
+    EXPECT_FALSE(write(second));
+    EXPECT_TRUE(write(keptB));
+    ASSERT_TRUE(BackTableEndWrite(t, 1));
+
+    EXPECT_FALSE(BackRecIsStored(refused));
+    EXPECT_TRUE(BackRecIsModified(second)) << "the handle keeps its unsaved change";
+    EXPECT_EQ(names(), (std::vector<std::string>{"First", "Kept A", "Kept B", "Second"}));
+    EXPECT_EQ(seqOf(keptB), 4u) << "the number the failed write took is free again";
+    EXPECT_EQ(RawQuery(m_path, "SELECT next_seq || '' FROM s_table WHERE name='Cards'"), "5");
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_rec"), "4");
+    for (int kf : {0, 3})
+        EXPECT_EQ(RawQuery(m_path, ("SELECT count(*) || '' FROM s_key WHERE kf=" + std::to_string(kf)).c_str()), "4");
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_key WHERE rid NOT IN (SELECT rid FROM s_rec)"), "0");
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_rec WHERE instr(data, CAST('Refused' AS BLOB)) > 0"), "0");
+    BackRecRevert(second);
+    EXPECT_STREQ((const char*)BackFieldGet(second, 3, nullptr), "Second");
+
+    // Outside a bracket the failed write is its own transaction.
+    EXPECT_FALSE(write(refused));
+    EXPECT_FALSE(BackRecIsStored(refused));
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_rec"), "4");
+    EXPECT_EQ(RawQuery(m_path, "SELECT next_seq || '' FROM s_table WHERE name='Cards'"), "5");
+    for (BackRecord r : {first, second, keptA, refused, keptB}) BackRecClose(r, 0);
+    BackTableClose(t, 0);
+}
+
 }  // namespace
 
 namespace {
