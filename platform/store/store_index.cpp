@@ -75,10 +75,16 @@ std::vector<std::pair<Bytes, int>> EntriesOf(TableObj* t, int kf, const std::map
         }
     }
     if (!(type & BACK_TYPE_LIST)) {
-        Bytes v = valueOf(kf, type);
-        Bytes k = KeyComponent(f, type, v.data(), v.size());
+        auto it = values.find(kf);
+        Bytes k;
+        if (it == values.end() || it->second.empty()) {
+            Bytes zero = ZeroValue(type);
+            k = KeyComponent(f, type, zero.data(), zero.size());
+        } else {
+            k = KeyComponent(f, type, it->second.data(), it->second.size());
+        }
         k.insert(k.end(), ties.begin(), ties.end());
-        out.emplace_back(k, 0);
+        out.emplace_back(std::move(k), 0);
         return out;
     }
     auto it = values.find(kf);
@@ -310,6 +316,7 @@ BackRecord FindByScan(TableObj* t, int field, const void* key, int mode) {
 
 Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n) {
     Bytes out;
+    out.reserve(16);  // a tag and a number or date, without growing
     int kind = type & 0xff;
     int w = KindWidth(type);
     uint8_t buf[8] = {};

@@ -7,8 +7,6 @@
 #include <ole2.h>
 #include <string.h>
 
-#include <functional>
-
 namespace store {
 
 namespace {
@@ -117,6 +115,42 @@ Bytes StoredData(FileObj* f, int64_t rid) {
     return q.Step() ? q.Blob(0) : Bytes();
 }
 
+// What a record write without a savepoint changed so far, to take it back if a later step fails.
+struct WriteUndo {
+    bool counter = false;  // the table's counter, and its value before
+    int64_t counterWas = 0;
+    int64_t insertedRid = 0;  // the new record row
+    bool rowUpdated = false;  // the stored row's contents before
+    int64_t oldVer = 0;
+    Bytes oldIdent, oldData;
+    bool keys = false;  // the index entries were being changed
+    int64_t logged = 0;  // the change-log row
+};
+
+// Runs last step first; a step that fails does not keep the others from running.
+void TakeBack(FileObj* f, TableObj* t, int64_t rid, const WriteUndo& u, const std::map<int, Bytes>& written,
+              const std::map<int, Bytes>& stored) {
+    auto attempt = [](auto&& step) {
+        try {
+            step();
+        } catch (...) {
+        }
+    };
+    if (u.logged) attempt([&] { Stmt(f->db, "DELETE FROM s_log WHERE seq=?").Bind(1, u.logged).Run(); });
+    if (u.keys) {
+        attempt([&] { DeleteKeys(t, rid, written); });
+        if (u.rowUpdated) attempt([&] { WriteKeys(t, rid, stored); });
+    }
+    if (u.rowUpdated)
+        attempt([&] {
+            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?")
+                .Bind(1, u.oldIdent).Bind(2, u.oldVer).Bind(3, u.oldData).Bind(4, rid).Run();
+        });
+    if (u.insertedRid) attempt([&] { Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, u.insertedRid).Run(); });
+    if (u.counter)
+        attempt([&] { Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, u.counterWas).Bind(2, t->tid).Run(); });
+}
+
 BOOL WriteRecord(RecObj* r, bool quiet) {
     if (r->readOnly) FailNum(44, 2, 3);
     if (!r->table) Fail(1, "a scratch record cannot be stored");
@@ -132,12 +166,15 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     // Plain writes take back their own changes if a step fails; a write that also stores
     // object storage or links keeps the savepoint.
     WriteOp op(f, r->pendingLinks.empty() && !r->objDirty);
-    std::vector<std::function<void()>> undo;  // run last to first when a step fails
-    auto undoable = [&](std::function<void()> step) {
-        if (op.CallerUndoes()) undo.push_back(std::move(step));
-    };
+    WriteUndo undo;
     TouchRecord(f, r);
-    std::map<int, Bytes> values = Values(r);
+    // The identity and the write time are set in the handle's values in place (other fields
+    // keep their buffers, so pointers handed out by BackFieldGet stay valid); a failed write
+    // puts them back.
+    std::map<int, Bytes>& values = Values(r);
+    auto oldId = values.find(0), oldTime = values.find(2);
+    bool hadId = oldId != values.end(), hadTime = oldTime != values.end();
+    Bytes idBefore = hadId ? oldId->second : Bytes(), timeBefore = hadTime ? oldTime->second : Bytes();
     int64_t newSeq = 0;  // the counter after a number was taken
     int64_t rid = r->rid, ver = 1;
     std::map<int, Bytes> stored;  // the values before this write, whose entries go
@@ -153,7 +190,6 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
                 q.Bind(1, t->tid);
                 if (q.Step()) next = q.Int(0);
             }
-            undoable([f, t, next] { Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, next).Bind(2, t->tid).Run(); });
             if (given) {
                 uint32_t seq;
                 memcpy(&seq, it->second.data(), 4);
@@ -162,38 +198,38 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
                 Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, next + 1).Bind(2, t->tid).Run();
                 newSeq = next + 1;
                 uint32_t seq = (uint32_t)next, tick = GetTickCount();
-                Bytes id(8);
+                Bytes& id = values[0];
+                id.resize(8);
                 memcpy(id.data(), &seq, 4);
                 memcpy(id.data() + 4, &tick, 4);
-                values[0] = id;
             }
+            undo.counter = true;
+            undo.counterWas = next;
         }
         TesDateTime now = Now();
-        values[2] = Bytes((const uint8_t*)&now, (const uint8_t*)&now + 8);
+        values[2].assign((const uint8_t*)&now, (const uint8_t*)&now + 8);
         Bytes ident = values[0];
         ident.resize(8, 0);
         Bytes data = EncodeRecord(values);
         if (!rid) {
             Stmt(f->db, "INSERT INTO s_rec (tid, ident, ver, data) VALUES (?, ?, 1, ?)").Bind(1, t->tid).Bind(2, ident).Bind(3, data).Run();
             rid = sqlite3_last_insert_rowid(f->db);
-            undoable([f, rid] { Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, rid).Run(); });
+            undo.insertedRid = rid;
         } else {
             Stmt q(f->db, "SELECT ver, ident, data FROM s_rec WHERE rid=?");
             q.Bind(1, rid);
             if (!q.Step()) Fail(85);
-            int64_t oldVer = q.Int(0);
-            ver = oldVer + 1;
+            undo.oldVer = q.Int(0);
+            ver = undo.oldVer + 1;
             Bytes& before = f->previous[rid];
             q.BlobInto(2, before);
             stored = DecodeRecord(before);
             if (op.CallerUndoes()) {
-                Bytes oldIdent = q.Blob(1), oldData = before;
-                undo.push_back([f, rid, oldVer, oldIdent, oldData] {
-                    Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?")
-                        .Bind(1, oldIdent).Bind(2, oldVer).Bind(3, oldData).Bind(4, rid).Run();
-                });
+                q.BlobInto(1, undo.oldIdent);
+                undo.oldData = before;
             }
             Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?").Bind(1, ident).Bind(2, ver).Bind(3, data).Bind(4, rid).Run();
+            undo.rowUpdated = true;
         }
         if (r->objDirty) {
             if (r->objStore.empty())
@@ -201,40 +237,29 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
             else
                 Stmt(f->db, "INSERT OR REPLACE INTO s_obj (rid, storage) VALUES (?, ?)").Bind(1, rid).Bind(2, r->objStore).Run();
         }
-        undoable([t, rid, &values, &stored, hadRow = r->rid != 0] {
-            DeleteKeys(t, rid, values);
-            if (hadRow) WriteKeys(t, rid, stored);
-        });
+        undo.keys = true;
         if (r->rid) DeleteKeys(t, rid, stored);
         WriteKeys(t, rid, values);
         for (const RecObj::PendingLink& l : r->pendingLinks)
             if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
-        int64_t logged = LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
-        undoable([f, logged] { Stmt(f->db, "DELETE FROM s_log WHERE seq=?").Bind(1, logged).Run(); });
+        undo.logged = LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
+        op.Done();
     } catch (...) {
         // Without a savepoint the changes made so far are taken back here, unless the engine
         // already gave up the whole transaction.
-        if (op.CallerUndoes() && !sqlite3_get_autocommit(f->db)) {
-            for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-                try {
-                    (*it)();
-                } catch (...) {
-                }
-            }
-        }
+        if (op.CallerUndoes() && !sqlite3_get_autocommit(f->db)) TakeBack(f, t, rid, undo, values, stored);
+        if (hadId) values[0] = idBefore;
+        else values.erase(0);
+        if (hadTime) values[2] = timeBefore;
+        else values.erase(2);
         throw;
     }
-    op.Done();
     if (newSeq) {
         t->seqNext = newSeq;
         t->seqGen = WriteGeneration();
         t->seqTx = f->txSerial;
     }
     r->pendingLinks.clear();
-    // Only the identity and the write time changed: other fields keep their buffers, so
-    // pointers handed out by BackFieldGet stay valid across the write.
-    Values(r)[0] = values[0];
-    Values(r)[2] = values[2];
     r->rid = rid;
     r->ver = ver;
     r->modified = false;
