@@ -189,9 +189,6 @@ struct TableObj {
     // and its row there. The table itself lives in `file`, a handle of the other book.
     FileObj* owner = nullptr;
     int64_t catalogTid = 0;
-    // The table's next sequence number as this handle last wrote it, while no other write,
-    // rollback or transaction came between (the stored counter is then the same).
-    int64_t seqNext = 0, seqGen = -1, seqTx = -1;
 };
 
 // One open bracket: what to undo in handles when it ends with commit 0.
@@ -228,6 +225,15 @@ struct FileObj {
     int64_t lastSeq = 0;                // last change-log row seen
     int schemaVersion = 0;              // the store's own tables as this book has them
     int64_t txSerial = 0;               // counts the transactions this handle began
+    // Tables' next sequence numbers as this transaction took them (tid -> next): written to
+    // the catalog once, when no bracket is left or before a nested bracket's savepoint, not
+    // with every record. Valid only in the transaction countersTx.
+    struct Counter {
+        int64_t next;
+        bool dirty;
+    };
+    std::map<int64_t, Counter> counters;
+    int64_t countersTx = -1;
     // The system sorts texts otherwise than when the book's text keys were made: they are
     // made again before the first table is opened.
     bool collationStale = false;
@@ -356,6 +362,10 @@ int64_t WriteGeneration();
 void CheckWritable(FileObj* f);
 void TouchRecord(FileObj* f, RecObj* r);
 void FinishTx(FileObj* f);
+// A table's counter as this transaction took it; null when it must be read from the catalog.
+FileObj::Counter* CounterOf(FileObj* f, int64_t tid);
+void SetCounter(FileObj* f, int64_t tid, int64_t next);
+void FlushCounters(FileObj* f);  // writes the counters taken since the last write of them
 void ReloadSchema(FileObj* f);
 
 // ---- schema helpers (store_schema.cpp)

@@ -7,6 +7,8 @@
 #include <ole2.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace store {
 
 namespace {
@@ -117,8 +119,6 @@ Bytes StoredData(FileObj* f, int64_t rid) {
 
 // What a record write without a savepoint changed so far, to take it back if a later step fails.
 struct WriteUndo {
-    bool counter = false;  // the table's counter, and its value before
-    int64_t counterWas = 0;
     int64_t insertedRid = 0;  // the new record row
     bool rowUpdated = false;  // the stored row's contents before
     int64_t oldVer = 0;
@@ -147,8 +147,6 @@ void TakeBack(FileObj* f, TableObj* t, int64_t rid, const WriteUndo& u, const st
                 .Bind(1, u.oldIdent).Bind(2, u.oldVer).Bind(3, u.oldData).Bind(4, rid).Run();
         });
     if (u.insertedRid) attempt([&] { Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, u.insertedRid).Run(); });
-    if (u.counter)
-        attempt([&] { Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, u.counterWas).Bind(2, t->tid).Run(); });
 }
 
 BOOL WriteRecord(RecObj* r, bool quiet) {
@@ -175,7 +173,9 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     auto oldId = values.find(0), oldTime = values.find(2);
     bool hadId = oldId != values.end(), hadTime = oldTime != values.end();
     Bytes idBefore = hadId ? oldId->second : Bytes(), timeBefore = hadTime ? oldTime->second : Bytes();
-    int64_t newSeq = 0;  // the counter after a number was taken
+    int64_t newSeq = 0;  // the table's counter after this write took its number, if it did
+    bool counterSet = false, hadCounter = false;
+    FileObj::Counter counterBefore{0, false};
     int64_t rid = r->rid, ver = 1;
     std::map<int, Bytes> stored;  // the values before this write, whose entries go
     try {
@@ -183,8 +183,8 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
             auto it = values.find(0);
             bool given = r->identGiven && it != values.end() && it->second.size() == 8;
             int64_t next = 1;
-            if (!given && t->seqTx == f->txSerial && t->seqGen == WriteGeneration()) {
-                next = t->seqNext;  // this handle wrote the counter last, in this transaction
+            if (FileObj::Counter* c = CounterOf(f, t->tid)) {
+                next = c->next;  // taken earlier in this transaction
             } else {
                 Stmt q(f->db, "SELECT next_seq FROM s_table WHERE tid=?");
                 q.Bind(1, t->tid);
@@ -193,9 +193,8 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
             if (given) {
                 uint32_t seq;
                 memcpy(&seq, it->second.data(), 4);
-                Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, (int64_t)seq + 1).Bind(2, t->tid).Run();
+                newSeq = std::max(next, (int64_t)seq + 1);
             } else {
-                Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, next + 1).Bind(2, t->tid).Run();
                 newSeq = next + 1;
                 uint32_t seq = (uint32_t)next, tick = GetTickCount();
                 Bytes& id = values[0];
@@ -203,8 +202,6 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
                 memcpy(id.data(), &seq, 4);
                 memcpy(id.data() + 4, &tick, 4);
             }
-            undo.counter = true;
-            undo.counterWas = next;
         }
         TesDateTime now = Now();
         values[2].assign((const uint8_t*)&now, (const uint8_t*)&now + 8);
@@ -243,8 +240,21 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         for (const RecObj::PendingLink& l : r->pendingLinks)
             if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
         undo.logged = LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
+        if (newSeq) {
+            // Before the operation ends: ending the last bracket writes the counters.
+            if (FileObj::Counter* c = CounterOf(f, t->tid)) {
+                hadCounter = true;
+                counterBefore = *c;
+            }
+            SetCounter(f, t->tid, newSeq);
+            counterSet = true;
+        }
         op.Done();
     } catch (...) {
+        if (counterSet) {
+            if (hadCounter) f->counters[t->tid] = counterBefore;
+            else f->counters.erase(t->tid);
+        }
         // Without a savepoint the changes made so far are taken back here, unless the engine
         // already gave up the whole transaction.
         if (op.CallerUndoes() && !sqlite3_get_autocommit(f->db)) TakeBack(f, t, rid, undo, values, stored);
@@ -253,11 +263,6 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         if (hadTime) values[2] = timeBefore;
         else values.erase(2);
         throw;
-    }
-    if (newSeq) {
-        t->seqNext = newSeq;
-        t->seqGen = WriteGeneration();
-        t->seqTx = f->txSerial;
     }
     r->pendingLinks.clear();
     r->rid = rid;

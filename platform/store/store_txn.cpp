@@ -14,10 +14,42 @@ void CheckWritable(FileObj* f) {
     if (f->readOnly) FailNum(44, 2, 3);
 }
 
+FileObj::Counter* CounterOf(FileObj* f, int64_t tid) {
+    if (f->countersTx != f->txSerial || !TxOpen(f)) return nullptr;
+    auto it = f->counters.find(tid);
+    return it == f->counters.end() ? nullptr : &it->second;
+}
+
+void SetCounter(FileObj* f, int64_t tid, int64_t next) {
+    if (f->countersTx != f->txSerial) {
+        f->counters.clear();
+        f->countersTx = f->txSerial;
+    }
+    f->counters[tid] = FileObj::Counter{next, true};
+}
+
+void FlushCounters(FileObj* f) {
+    if (f->countersTx != f->txSerial || !TxOpen(f)) return;
+    for (auto& [tid, c] : f->counters) {
+        if (!c.dirty) continue;
+        Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, c.next).Bind(2, tid).Run();
+        c.dirty = false;
+    }
+}
+
+// Counters taken inside a rolled-back bracket go with it: the catalog holds them as they
+// were at the bracket's beginning.
+static void DropCounters(FileObj* f) {
+    f->counters.clear();
+    f->countersTx = -1;
+}
+
 // Ends the open transaction when nothing holds it: no bracket, no read view, and no unsaved
 // changes waiting for Save while autocommit is off.
 void FinishTx(FileObj* f) {
-    if (!TxOpen(f) || !f->frames.empty() || f->readDepth > 0) return;
+    if (!TxOpen(f) || !f->frames.empty()) return;
+    FlushCounters(f);
+    if (f->readDepth > 0) return;
     if (!f->autoCommit && f->dirtyTx) return;
     Stmt(f->db, "COMMIT").Run();  // prepared once per book: every call outside a bracket ends here
     f->dirtyTx = false;
@@ -82,6 +114,7 @@ static BOOL BeginBracket(FileObj* f, TableObj* t) {
         ++f->txSerial;
         fr.began = true;
     } else {
+        FlushCounters(f);
         std::string sp = "SAVEPOINT b" + std::to_string(f->frames.size() + 1);
         if (sqlite3_exec(f->db, sp.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return FALSE;
     }
@@ -125,6 +158,7 @@ static BOOL EndBracket(FileObj* f, TableObj* t, int commit) {
         if (!f->frames.empty())
             for (const auto& e : fr.touched) f->frames.back().touched.insert(e);
     } else {
+        DropCounters(f);
         if (fr.began) {
             Exec(f->db, "ROLLBACK");
             f->dirtyTx = false;
