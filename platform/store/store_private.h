@@ -227,12 +227,10 @@ struct FileObj {
     int64_t txSerial = 0;               // counts the transactions this handle began
     // Tables' next sequence numbers as this transaction took them (tid -> next): written to
     // the catalog once, when no bracket is left or before a nested bracket's savepoint, not
-    // with every record. Valid only in the transaction countersTx.
-    struct Counter {
-        int64_t next;
-        bool dirty;
-    };
-    std::map<int64_t, Counter> counters;
+    // with every record; once written they are read from the catalog again. Valid only in
+    // the transaction countersTx. Code that sets a counter in the catalog inside a bracket
+    // sets it here too (SetCounter).
+    std::map<int64_t, int64_t> counters;
     int64_t countersTx = -1;
     // The system sorts texts otherwise than when the book's text keys were made: they are
     // made again before the first table is opened.
@@ -363,7 +361,7 @@ void CheckWritable(FileObj* f);
 void TouchRecord(FileObj* f, RecObj* r);
 void FinishTx(FileObj* f);
 // A table's counter as this transaction took it; null when it must be read from the catalog.
-FileObj::Counter* CounterOf(FileObj* f, int64_t tid);
+int64_t* CounterOf(FileObj* f, int64_t tid);
 void SetCounter(FileObj* f, int64_t tid, int64_t next);
 void FlushCounters(FileObj* f);  // writes the counters taken since the last write of them
 void ReloadSchema(FileObj* f);

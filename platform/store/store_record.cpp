@@ -175,7 +175,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     Bytes idBefore = hadId ? oldId->second : Bytes(), timeBefore = hadTime ? oldTime->second : Bytes();
     int64_t newSeq = 0;  // the table's counter after this write took its number, if it did
     bool counterSet = false, hadCounter = false;
-    FileObj::Counter counterBefore{0, false};
+    int64_t counterBefore = 0;
     int64_t rid = r->rid, ver = 1;
     std::map<int, Bytes> stored;  // the values before this write, whose entries go
     try {
@@ -183,8 +183,8 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
             auto it = values.find(0);
             bool given = r->identGiven && it != values.end() && it->second.size() == 8;
             int64_t next = 1;
-            if (FileObj::Counter* c = CounterOf(f, t->tid)) {
-                next = c->next;  // taken earlier in this transaction
+            if (int64_t* c = CounterOf(f, t->tid)) {
+                next = *c;  // taken earlier in this transaction
             } else {
                 Stmt q(f->db, "SELECT next_seq FROM s_table WHERE tid=?");
                 q.Bind(1, t->tid);
@@ -242,7 +242,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         undo.logged = LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
         if (newSeq) {
             // Before the operation ends: ending the last bracket writes the counters.
-            if (FileObj::Counter* c = CounterOf(f, t->tid)) {
+            if (int64_t* c = CounterOf(f, t->tid)) {
                 hadCounter = true;
                 counterBefore = *c;
             }
@@ -251,8 +251,10 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         }
         op.Done();
     } catch (...) {
-        if (counterSet) {
-            if (hadCounter) f->counters[t->tid] = counterBefore;
+        // The number goes back unless ending the operation already wrote it to the catalog
+        // (then it is only skipped).
+        if (int64_t* c = counterSet ? CounterOf(f, t->tid) : nullptr) {
+            if (hadCounter) *c = counterBefore;
             else f->counters.erase(t->tid);
         }
         // Without a savepoint the changes made so far are taken back here, unless the engine

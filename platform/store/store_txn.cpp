@@ -14,7 +14,7 @@ void CheckWritable(FileObj* f) {
     if (f->readOnly) FailNum(44, 2, 3);
 }
 
-FileObj::Counter* CounterOf(FileObj* f, int64_t tid) {
+int64_t* CounterOf(FileObj* f, int64_t tid) {
     if (f->countersTx != f->txSerial || !TxOpen(f)) return nullptr;
     auto it = f->counters.find(tid);
     return it == f->counters.end() ? nullptr : &it->second;
@@ -25,15 +25,14 @@ void SetCounter(FileObj* f, int64_t tid, int64_t next) {
         f->counters.clear();
         f->countersTx = f->txSerial;
     }
-    f->counters[tid] = FileObj::Counter{next, true};
+    f->counters[tid] = next;
 }
 
 void FlushCounters(FileObj* f) {
     if (f->countersTx != f->txSerial || !TxOpen(f)) return;
-    for (auto& [tid, c] : f->counters) {
-        if (!c.dirty) continue;
-        Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, c.next).Bind(2, tid).Run();
-        c.dirty = false;
+    for (auto it = f->counters.begin(); it != f->counters.end();) {
+        Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, it->second).Bind(2, it->first).Run();
+        it = f->counters.erase(it);  // the catalog holds it now, with whatever else set it
     }
 }
 
