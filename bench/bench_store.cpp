@@ -141,7 +141,11 @@ int RawRange(sqlite3* db, const uint8_t low[8], const uint8_t high[8]) {
     sqlite3_bind_blob(st, 1, low, 8, SQLITE_STATIC);
     sqlite3_bind_blob(st, 2, high, 8, SQLITE_STATIC);
     int count = 0;
+    // Room for a month of rows at once: growing the vector block by block costs more under
+    // Wine than the query itself, and how much more depends on what the process allocated
+    // before, which would make the figure depend on the store's side of the run.
     std::vector<std::string> keep;
+    keep.reserve(4096);
     while (sqlite3_step(st) == SQLITE_ROW) {
         keep.emplace_back((const char*)sqlite3_column_text(st, 2));
         ++count;

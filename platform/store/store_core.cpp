@@ -4,6 +4,9 @@
 
 #include "tsutil.h"
 
+#include <memory>
+#include <unordered_map>
+
 namespace store {
 
 std::recursive_mutex& StoreLock() {
@@ -145,40 +148,79 @@ void FailDb(sqlite3* db, int rc) {
 
 namespace {
 struct CachedStmt {
+    std::string sql;
     sqlite3_stmt* stmt;
     bool inUse;
 };
-// Per book connection: SQL text -> prepared statements, reused when not in use.
-std::map<sqlite3*, std::multimap<std::string, CachedStmt>> g_stmtCache;
+// Per book connection: prepared statements by SQL text, reused when not in use. Most calls
+// pass the same literal each time, so the text's address finds its statement without
+// hashing the text; the address is only a hint, checked against the text.
+struct StmtCache {
+    std::unordered_multimap<std::string, std::unique_ptr<CachedStmt>> bySql;
+    std::unordered_map<const char*, CachedStmt*> byAddress;
+};
+std::unordered_map<sqlite3*, StmtCache> g_stmtCache;
+sqlite3* g_lastDb = nullptr;  // the connection g_lastCache belongs to
+StmtCache* g_lastCache = nullptr;
+
+StmtCache* CacheOf(sqlite3* db) {
+    if (db == g_lastDb && g_lastCache) return g_lastCache;
+    auto it = g_stmtCache.find(db);
+    if (it == g_stmtCache.end()) return nullptr;
+    g_lastDb = db;
+    g_lastCache = &it->second;
+    return g_lastCache;
+}
+// Texts built at run time come at ever new addresses: the hints are dropped now and then.
+void Remember(StmtCache* cache, const char* sql, CachedStmt* c) {
+    if (cache->byAddress.size() >= 512) cache->byAddress.clear();
+    cache->byAddress[sql] = c;
+}
 }  // namespace
 
-void StmtCacheEnable(sqlite3* db) { g_stmtCache[db]; }
+void StmtCacheEnable(sqlite3* db) {
+    g_stmtCache[db];
+    g_lastDb = nullptr;  // the map may have moved its values
+    g_lastCache = nullptr;
+}
 
 void StmtCacheDrop(sqlite3* db) {
     auto it = g_stmtCache.find(db);
     if (it == g_stmtCache.end()) return;
-    for (auto& [sql, c] : it->second) sqlite3_finalize(c.stmt);
+    for (auto& [sql, c] : it->second.bySql) sqlite3_finalize(c->stmt);
     g_stmtCache.erase(it);
+    g_lastDb = nullptr;
+    g_lastCache = nullptr;
 }
 
 Stmt::Stmt(sqlite3* db, const char* sql) : m_db(db) {
-    auto cache = g_stmtCache.find(db);
-    if (cache != g_stmtCache.end()) {
-        auto range = cache->second.equal_range(sql);
+    StmtCache* cache = CacheOf(db);
+    if (cache) {
+        auto hint = cache->byAddress.find(sql);
+        if (hint != cache->byAddress.end() && !hint->second->inUse && hint->second->sql == sql) {
+            hint->second->inUse = true;
+            m_stmt = hint->second->stmt;
+            m_inUse = &hint->second->inUse;
+            return;
+        }
+        auto range = cache->bySql.equal_range(sql);
         for (auto it = range.first; it != range.second; ++it) {
-            if (it->second.inUse) continue;
-            it->second.inUse = true;
-            m_stmt = it->second.stmt;
-            m_inUse = &it->second.inUse;
+            if (it->second->inUse) continue;
+            it->second->inUse = true;
+            m_stmt = it->second->stmt;
+            m_inUse = &it->second->inUse;
+            Remember(cache, sql, it->second.get());
             return;
         }
     }
     int rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
     if (rc != SQLITE_OK) FailDb(db, rc);
-    if (cache != g_stmtCache.end()) {
-        // Map nodes stay where they are, so the mark can be given back through its address.
-        auto it = cache->second.emplace(sql, CachedStmt{m_stmt, true});
-        m_inUse = &it->second.inUse;
+    if (cache) {
+        // Entries are held by pointer, so the mark can be given back through its address.
+        auto c = std::make_unique<CachedStmt>(CachedStmt{sql, m_stmt, true});
+        m_inUse = &c->inUse;
+        Remember(cache, sql, c.get());
+        cache->bySql.emplace(c->sql, std::move(c));
     }
 }
 
@@ -229,6 +271,12 @@ Bytes Stmt::Blob(int col) {
     const uint8_t* p = (const uint8_t*)sqlite3_column_blob(m_stmt, col);
     int n = sqlite3_column_bytes(m_stmt, col);
     return p ? Bytes(p, p + n) : Bytes();
+}
+void Stmt::BlobInto(int col, Bytes& out) {
+    const uint8_t* p = (const uint8_t*)sqlite3_column_blob(m_stmt, col);
+    int n = sqlite3_column_bytes(m_stmt, col);
+    if (p) out.assign(p, p + n);
+    else out.clear();
 }
 bool Stmt::IsNull(int col) { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
 void Stmt::Reset() {

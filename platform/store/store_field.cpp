@@ -38,6 +38,9 @@ bool IsMarkerDate(const uint8_t* d, int v) {
 
 Bytes EncodeRecord(const std::map<int, Bytes>& values) {
     Bytes out;
+    size_t size = 0;
+    for (const auto& [id, v] : values) size += 6 + v.size();
+    out.reserve(size);
     for (const auto& [id, v] : values) {
         uint32_t n = (uint32_t)v.size();
         uint8_t head[6] = {(uint8_t)id, (uint8_t)(id >> 8), (uint8_t)n, (uint8_t)(n >> 8), (uint8_t)(n >> 16), (uint8_t)(n >> 24)};

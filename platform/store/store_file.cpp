@@ -12,7 +12,9 @@ const int kApplicationId = 0x54455336;  // "TES6"
 // 2: the catalog keeps section-table properties and tables attached from other books.
 // 3: records are indexed by table in the order they were made, so that adding one appends;
 //    the change log numbers its rows without a separate counter (only its oldest rows go).
-const int kSchemaVersion = 3;
+// 4: index entries are no longer indexed by record: a record's entries are made again from
+//    its stored values to delete them, which spares every write an index to keep.
+const int kSchemaVersion = 4;
 
 const char kCreateSchema[] =
     "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
@@ -28,7 +30,6 @@ const char kCreateSchema[] =
     "CREATE INDEX s_rec_table ON s_rec (tid, rid);"
     "CREATE TABLE s_key (tid INTEGER NOT NULL, kf INTEGER NOT NULL, k BLOB NOT NULL, rid INTEGER NOT NULL,"
     " item INTEGER NOT NULL, PRIMARY KEY (tid, kf, k, rid, item)) WITHOUT ROWID;"
-    "CREATE INDEX s_key_rid ON s_key (rid);"
     "CREATE TABLE s_obj (rid INTEGER PRIMARY KEY, storage BLOB NOT NULL);"
     "CREATE TABLE s_link (lid INTEGER PRIMARY KEY AUTOINCREMENT, pair INTEGER NOT NULL, owner INTEGER NOT NULL,"
     " kind INTEGER NOT NULL, far_rid INTEGER NOT NULL, ord INTEGER NOT NULL);"
@@ -53,6 +54,8 @@ const char kUpgradeToVersion3[] =
     "INSERT INTO s_log_3 SELECT seq, session, tid, rid, idword, op FROM s_log;"
     "DROP TABLE s_log;"
     "ALTER TABLE s_log_3 RENAME TO s_log;";
+
+const char kUpgradeToVersion4[] = "DROP INDEX IF EXISTS s_key_rid;";
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -130,6 +133,7 @@ void UpgradeSchema(sqlite3* db, int from) {
     try {
         if (from < 2) Exec(db, kUpgradeToVersion2);
         if (from < 3) Exec(db, kUpgradeToVersion3);
+        if (from < 4) Exec(db, kUpgradeToVersion4);
         Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         Exec(db, "COMMIT");
     } catch (Failure&) {

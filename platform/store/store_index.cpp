@@ -75,10 +75,16 @@ std::vector<std::pair<Bytes, int>> EntriesOf(TableObj* t, int kf, const std::map
         }
     }
     if (!(type & BACK_TYPE_LIST)) {
-        Bytes v = valueOf(kf, type);
-        Bytes k = KeyComponent(f, type, v.data(), v.size());
+        auto it = values.find(kf);
+        Bytes k;
+        if (it == values.end() || it->second.empty()) {
+            Bytes zero = ZeroValue(type);
+            k = KeyComponent(f, type, zero.data(), zero.size());
+        } else {
+            k = KeyComponent(f, type, it->second.data(), it->second.size());
+        }
         k.insert(k.end(), ties.begin(), ties.end());
-        out.emplace_back(k, 0);
+        out.emplace_back(std::move(k), 0);
         return out;
     }
     auto it = values.find(kf);
@@ -310,6 +316,7 @@ BackRecord FindByScan(TableObj* t, int field, const void* key, int mode) {
 
 Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n) {
     Bytes out;
+    out.reserve(16);  // a tag and a number or date, without growing
     int kind = type & 0xff;
     int w = KindWidth(type);
     uint8_t buf[8] = {};
@@ -372,9 +379,22 @@ void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
     }
 }
 
-void DeleteKeys(TableObj* t, int64_t rid) {
+void DeleteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& stored) {
     ++t->rowGen;
-    Stmt(t->file->db, "DELETE FROM s_key WHERE rid=?").Bind(1, rid).Run();
+    sqlite3* db = t->file->db;
+    Stmt del(db, "DELETE FROM s_key WHERE tid=? AND kf=? AND k=? AND rid=? AND item=?");
+    for (const auto& [kf, def] : t->indexes) {
+        bool missed = false;
+        for (const auto& [k, item] : EntriesOf(t, kf, stored)) {
+            del.Bind(1, t->tid).Bind(2, kf).Bind(3, k).Bind(4, rid).Bind(5, item);
+            del.Run();
+            del.Reset();
+            if (sqlite3_changes(db) == 0) missed = true;
+        }
+        // Keys made otherwise than they are made now (an index or the book's sorting changed
+        // without a rebuild): the record's entries are found by walking the index.
+        if (missed) Stmt(db, "DELETE FROM s_key WHERE tid=? AND kf=? AND rid=?").Bind(1, t->tid).Bind(2, kf).Bind(3, rid).Run();
+    }
 }
 
 void RebuildIndex(TableObj* t, int kf) {
@@ -526,28 +546,37 @@ BackRecord* BackRecFindRange(BackTable table, int index, const void* low, const 
         q.Bind(1, t->tid).Bind(2, index);
         if (hasLo) q.Bind(3, lo);
         if (hasHi) q.Bind(4, hi);
-        struct Row {
-            Cursor entry;
-            int64_t ver;
-            Bytes data;
-        };
-        std::vector<Row> entries;
-        Cursor c;
-        while (ReadEntry(q, c)) entries.push_back(Row{c, q.Int(3), q.Blob(4)});
-        if (entries.empty()) return nullptr;
-        auto* list = static_cast<BackRecord*>(GlobalAlloc(GMEM_FIXED, (entries.size() + 1) * sizeof(BackRecord)));
-        if (!list) FailNum(4, (unsigned)((entries.size() + 1) * sizeof(BackRecord)));
-        size_t n = 0;
-        try {
-            for (Row& e : entries) list[n++] = OpenStoredFrom(t, e.entry.rid, e.ver, std::move(e.data), index, &e.entry);
-        } catch (...) {
-            list[n] = 0;
-            for (size_t i = 0; i < n; ++i) BackRecClose(list[i], 0);
-            GlobalFree(list);
-            throw;
+        // Handles are made as the rows come: each takes its key and row without a copy
+        // between, and is decoded only when a field is read.
+        std::vector<BackRecord> opened;
+        struct CloseOnFailure {
+            std::vector<BackRecord>& opened;
+            bool armed = true;
+            ~CloseOnFailure() {
+                if (armed)
+                    for (BackRecord h : opened) BackRecClose(h, 0);
+            }
+        } guard{opened};
+        while (q.Step()) {
+            RecObj* r = NewRecObj(t->file, t);
+            opened.push_back(r->handle);
+            q.BlobInto(0, r->viaEntry.key);
+            r->viaEntry.rid = q.Int(1);
+            r->viaEntry.item = q.Int(2);
+            r->hasEntry = true;
+            r->viaIndex = index;
+            r->rid = r->viaEntry.rid;
+            r->ver = q.Int(3);
+            q.BlobInto(4, r->pending);
+            r->decoded = false;
         }
-        list[n] = 0;
-        if (count) *count = (int)n;
+        if (opened.empty()) return nullptr;
+        auto* list = static_cast<BackRecord*>(GlobalAlloc(GMEM_FIXED, (opened.size() + 1) * sizeof(BackRecord)));
+        if (!list) FailNum(4, (unsigned)((opened.size() + 1) * sizeof(BackRecord)));
+        memcpy(list, opened.data(), opened.size() * sizeof(BackRecord));
+        list[opened.size()] = 0;
+        guard.armed = false;
+        if (count) *count = (int)opened.size();
         return list;
     });
 }

@@ -74,6 +74,7 @@ public:
     int64_t Int(int col);
     std::string Text(int col);
     Bytes Blob(int col);
+    void BlobInto(int col, Bytes& out);  // reuses out's buffer
     bool IsNull(int col);
     void Reset();
 private:
@@ -124,6 +125,36 @@ struct FileObj;
 struct RecObj;
 struct LinkObj;
 
+// The live record objects of a book, linked through the objects themselves: opening and
+// closing a handle (thousands for one range) costs no allocation and no search.
+class RecordList {
+public:
+    class iterator {
+    public:
+        explicit iterator(RecObj* p) : m_p(p) {}
+        RecObj* operator*() const { return m_p; }
+        iterator& operator++();
+        bool operator!=(const iterator& o) const { return m_p != o.m_p; }
+        bool operator==(const iterator& o) const { return m_p == o.m_p; }
+    private:
+        RecObj* m_p;
+    };
+    RecordList() = default;
+    RecordList(const RecordList&) = delete;
+    RecordList& operator=(const RecordList&) = delete;
+    void insert(RecObj* r);
+    void erase(RecObj* r);  // nothing when r is not in this list
+    void clear();
+    bool empty() const { return m_count == 0; }
+    size_t size() const { return m_count; }
+    size_t count(RecObj* r) const;
+    iterator begin() const { return iterator(m_head); }
+    iterator end() const { return iterator(nullptr); }
+private:
+    RecObj* m_head = nullptr;
+    size_t m_count = 0;
+};
+
 struct TableObj {
     FileObj* file = nullptr;
     INT_PTR handle = 0;
@@ -158,9 +189,6 @@ struct TableObj {
     // and its row there. The table itself lives in `file`, a handle of the other book.
     FileObj* owner = nullptr;
     int64_t catalogTid = 0;
-    // The table's next sequence number as this handle last wrote it, while no other write,
-    // rollback or transaction came between (the stored counter is then the same).
-    int64_t seqNext = 0, seqGen = -1, seqTx = -1;
 };
 
 // One open bracket: what to undo in handles when it ends with commit 0.
@@ -189,7 +217,7 @@ struct FileObj {
     bool dirtyTx = false;   // the open transaction holds changes
     bool modifiedMark = false;
     std::map<int64_t, Bytes> previous;  // rid -> data before this handle's last write of it
-    std::set<RecObj*> records;          // live record objects on this file
+    RecordList records;                 // live record objects on this file
     std::set<LinkObj*> links;           // live link objects on this file
     int64_t session = 0;                // this handle's id in the book's change log
     HANDLE lockFile = nullptr;          // the book's lock file, shared by the process's handles
@@ -197,6 +225,13 @@ struct FileObj {
     int64_t lastSeq = 0;                // last change-log row seen
     int schemaVersion = 0;              // the store's own tables as this book has them
     int64_t txSerial = 0;               // counts the transactions this handle began
+    // Tables' next sequence numbers as this transaction took them (tid -> next): written to
+    // the catalog once, when no bracket is left or before a nested bracket's savepoint, not
+    // with every record; once written they are read from the catalog again. Valid only in
+    // the transaction countersTx. Code that sets a counter in the catalog inside a bracket
+    // sets it here too (SetCounter).
+    std::map<int64_t, int64_t> counters;
+    int64_t countersTx = -1;
     // The system sorts texts otherwise than when the book's text keys were made: they are
     // made again before the first table is opened.
     bool collationStale = false;
@@ -239,7 +274,42 @@ struct RecObj {
         DWORD kindHere, kindThere;
     };
     std::vector<PendingLink> pendingLinks;  // links a copy gets when it is first stored
+    RecordList* list = nullptr;  // the book's list of live records this object is on
+    RecObj* listPrev = nullptr;
+    RecObj* listNext = nullptr;
 };
+
+inline RecordList::iterator& RecordList::iterator::operator++() {
+    m_p = m_p->listNext;
+    return *this;
+}
+
+inline void RecordList::insert(RecObj* r) {
+    if (r->list == this) return;
+    if (r->list) r->list->erase(r);
+    r->list = this;
+    r->listPrev = nullptr;
+    r->listNext = m_head;
+    if (m_head) m_head->listPrev = r;
+    m_head = r;
+    ++m_count;
+}
+
+inline void RecordList::erase(RecObj* r) {
+    if (r->list != this) return;
+    if (r->listPrev) r->listPrev->listNext = r->listNext;
+    else m_head = r->listNext;
+    if (r->listNext) r->listNext->listPrev = r->listPrev;
+    r->list = nullptr;
+    r->listPrev = r->listNext = nullptr;
+    --m_count;
+}
+
+inline void RecordList::clear() {
+    while (m_head) erase(m_head);
+}
+
+inline size_t RecordList::count(RecObj* r) const { return r->list == this ? 1 : 0; }
 
 struct LinkObj {
     INT_PTR handle = 0;
@@ -256,14 +326,23 @@ RecObj* GetRec(BackRecord h);
 
 // ---- transactions (store_txn.cpp)
 // A write operation: atomic on its own, part of an open bracket, or committed singly.
+// A savepoint makes it atomic, unless the caller takes back its own changes when it fails
+// (callerUndoes): a savepoint copies every page the operation touches first, which doubles
+// the cost of a small write inside a long bracket.
 class WriteOp {
 public:
-    explicit WriteOp(FileObj* f);
+    explicit WriteOp(FileObj* f, bool callerUndoes = false);
     ~WriteOp();
     void Done();
+    // The caller must take back its changes if it fails: the operation shares a transaction
+    // with earlier work and has no savepoint.
+    bool CallerUndoes() const { return m_callerUndoes; }
 private:
     FileObj* m_file;
     bool m_done = false;
+    bool m_savepoint = false;
+    bool m_began = false;  // the operation began the transaction: a failure rolls it back
+    bool m_callerUndoes = false;
 };
 // The statements of one call read one snapshot: a single read transaction instead of one
 // per statement, which each take and give back the book's shared-memory locks.
@@ -281,6 +360,10 @@ int64_t WriteGeneration();
 void CheckWritable(FileObj* f);
 void TouchRecord(FileObj* f, RecObj* r);
 void FinishTx(FileObj* f);
+// A table's counter as this transaction took it; null when it must be read from the catalog.
+int64_t* CounterOf(FileObj* f, int64_t tid);
+void SetCounter(FileObj* f, int64_t tid, int64_t next);
+void FlushCounters(FileObj* f);  // writes the counters taken since the last write of them
 void ReloadSchema(FileObj* f);
 
 // ---- schema helpers (store_schema.cpp)
@@ -320,7 +403,7 @@ bool StoreQuitting();  // the program is quitting: no more polling (store_env.cp
 enum ChangeOp { CHANGE_WRITE = 1, CHANGE_DELETE = 2, CHANGE_TABLE = 3 };
 void AttachSession(FileObj* f);
 void DetachSession(FileObj* f);
-void LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op);
+int64_t LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op);  // answers its row
 bool LockRecordRange(FileObj* f, int64_t rid);  // false: another process holds it
 bool BookHeldExclusive(FileObj* f);  // this handle holds the book against every other session
 void UnlockRecordRange(FileObj* f, int64_t rid);
@@ -331,7 +414,8 @@ void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kin
 
 // ---- indexes (store_index.cpp)
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);
-void DeleteKeys(TableObj* t, int64_t rid);
+// Deletes the entries a record's stored values (as they were before this change) filed.
+void DeleteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& stored);
 void RebuildIndex(TableObj* t, int kf);
 // What the book language's sort keys look like on this system: a changed answer means the
 // text keys of the book's indexes no longer sort as this system sorts.

@@ -7,6 +7,8 @@
 #include <ole2.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace store {
 
 namespace {
@@ -68,13 +70,38 @@ void LoadStorage(RecObj* r) {
     r->objLoaded = true;
 }
 
+// Record objects let go of are kept for the next ones, with the buffers of their stored row
+// and entry key: a range opens and closes thousands at a time. They are made in blocks, so
+// that thousands of them are a few allocations of the program's heap, not thousands.
+std::vector<RecObj*> g_spareRecs;
+const size_t kRecBlock = 256;
+
+RecObj* TakeRecObj() {
+    if (g_spareRecs.empty()) {
+        auto* block = static_cast<RecObj*>(::operator new(sizeof(RecObj) * kRecBlock));
+        g_spareRecs.reserve(g_spareRecs.size() + kRecBlock);
+        for (size_t i = kRecBlock; i-- > 0;) g_spareRecs.push_back(new (block + i) RecObj());
+    }
+    RecObj* r = g_spareRecs.back();
+    g_spareRecs.pop_back();
+    return r;
+}
+
 void FreeRec(RecObj* r) {
     Unlock(r);
     DropStorage(r);
     if (r->file) r->file->records.erase(r);
     if (r->table) ReleaseTableRef(r->table);
     HandleFree(r->handle);
-    delete r;
+    Bytes pending = std::move(r->pending), key = std::move(r->viaEntry.key);
+    *r = RecObj();
+    pending.clear();
+    key.clear();
+    if (pending.capacity() > 4096) Bytes().swap(pending);  // a big row is not kept for the next
+    if (key.capacity() > 4096) Bytes().swap(key);
+    r->pending = std::move(pending);
+    r->viaEntry.key = std::move(key);
+    g_spareRecs.push_back(r);
 }
 
 TesDateTime Now() {
@@ -90,6 +117,38 @@ Bytes StoredData(FileObj* f, int64_t rid) {
     return q.Step() ? q.Blob(0) : Bytes();
 }
 
+// What a record write without a savepoint changed so far, to take it back if a later step fails.
+struct WriteUndo {
+    int64_t insertedRid = 0;  // the new record row
+    bool rowUpdated = false;  // the stored row's contents before
+    int64_t oldVer = 0;
+    Bytes oldIdent, oldData;
+    bool keys = false;  // the index entries were being changed
+    int64_t logged = 0;  // the change-log row
+};
+
+// Runs last step first; a step that fails does not keep the others from running.
+void TakeBack(FileObj* f, TableObj* t, int64_t rid, const WriteUndo& u, const std::map<int, Bytes>& written,
+              const std::map<int, Bytes>& stored) {
+    auto attempt = [](auto&& step) {
+        try {
+            step();
+        } catch (...) {
+        }
+    };
+    if (u.logged) attempt([&] { Stmt(f->db, "DELETE FROM s_log WHERE seq=?").Bind(1, u.logged).Run(); });
+    if (u.keys) {
+        attempt([&] { DeleteKeys(t, rid, written); });
+        if (u.rowUpdated) attempt([&] { WriteKeys(t, rid, stored); });
+    }
+    if (u.rowUpdated)
+        attempt([&] {
+            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?")
+                .Bind(1, u.oldIdent).Bind(2, u.oldVer).Bind(3, u.oldData).Bind(4, rid).Run();
+        });
+    if (u.insertedRid) attempt([&] { Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, u.insertedRid).Run(); });
+}
+
 BOOL WriteRecord(RecObj* r, bool quiet) {
     if (r->readOnly) FailNum(44, 2, 3);
     if (!r->table) Fail(1, "a scratch record cannot be stored");
@@ -102,73 +161,112 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     }
     TableObj* t = r->table;
     CaptureStorage(r);
-    WriteOp op(f);
+    // Plain writes take back their own changes if a step fails; a write that also stores
+    // object storage or links keeps the savepoint.
+    WriteOp op(f, r->pendingLinks.empty() && !r->objDirty);
+    WriteUndo undo;
     TouchRecord(f, r);
-    std::map<int, Bytes> values = Values(r);
-    int64_t newSeq = 0;  // the counter after a number was taken
-    if (!r->rid) {
-        auto it = values.find(0);
-        if (r->identGiven && it != values.end() && it->second.size() == 8) {
-            uint32_t seq;
-            memcpy(&seq, it->second.data(), 4);
-            Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, (int64_t)seq + 1).Bind(2, t->tid).Run();
-        } else {
+    // The identity and the write time are set in the handle's values in place (other fields
+    // keep their buffers, so pointers handed out by BackFieldGet stay valid); a failed write
+    // puts them back.
+    std::map<int, Bytes>& values = Values(r);
+    auto oldId = values.find(0), oldTime = values.find(2);
+    bool hadId = oldId != values.end(), hadTime = oldTime != values.end();
+    Bytes idBefore = hadId ? oldId->second : Bytes(), timeBefore = hadTime ? oldTime->second : Bytes();
+    int64_t newSeq = 0;  // the table's counter after this write took its number, if it did
+    bool counterSet = false, hadCounter = false;
+    int64_t counterBefore = 0;
+    int64_t rid = r->rid, ver = 1;
+    std::map<int, Bytes> stored;  // the values before this write, whose entries go
+    try {
+        if (!r->rid) {
+            auto it = values.find(0);
+            bool given = r->identGiven && it != values.end() && it->second.size() == 8;
             int64_t next = 1;
-            if (t->seqTx == f->txSerial && t->seqGen == WriteGeneration()) {
-                next = t->seqNext;  // this handle wrote the counter last, in this transaction
+            if (int64_t* c = CounterOf(f, t->tid)) {
+                next = *c;  // taken earlier in this transaction
             } else {
                 Stmt q(f->db, "SELECT next_seq FROM s_table WHERE tid=?");
                 q.Bind(1, t->tid);
                 if (q.Step()) next = q.Int(0);
             }
-            Stmt(f->db, "UPDATE s_table SET next_seq=? WHERE tid=?").Bind(1, next + 1).Bind(2, t->tid).Run();
-            newSeq = next + 1;
-            uint32_t seq = (uint32_t)next, tick = GetTickCount();
-            Bytes id(8);
-            memcpy(id.data(), &seq, 4);
-            memcpy(id.data() + 4, &tick, 4);
-            values[0] = id;
+            if (given) {
+                uint32_t seq;
+                memcpy(&seq, it->second.data(), 4);
+                newSeq = std::max(next, (int64_t)seq + 1);
+            } else {
+                newSeq = next + 1;
+                uint32_t seq = (uint32_t)next, tick = GetTickCount();
+                Bytes& id = values[0];
+                id.resize(8);
+                memcpy(id.data(), &seq, 4);
+                memcpy(id.data() + 4, &tick, 4);
+            }
         }
-    }
-    TesDateTime now = Now();
-    values[2] = Bytes((const uint8_t*)&now, (const uint8_t*)&now + 8);
-    Bytes ident = values[0];
-    ident.resize(8, 0);
-    Bytes data = EncodeRecord(values);
-    int64_t rid = r->rid, ver = 1;
-    if (!rid) {
-        Stmt(f->db, "INSERT INTO s_rec (tid, ident, ver, data) VALUES (?, ?, 1, ?)").Bind(1, t->tid).Bind(2, ident).Bind(3, data).Run();
-        rid = sqlite3_last_insert_rowid(f->db);
-    } else {
-        Stmt q(f->db, "SELECT ver, data FROM s_rec WHERE rid=?");
-        q.Bind(1, rid);
-        if (!q.Step()) Fail(85);
-        ver = q.Int(0) + 1;
-        f->previous[rid] = q.Blob(1);
-        Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?").Bind(1, ident).Bind(2, ver).Bind(3, data).Bind(4, rid).Run();
-    }
-    if (r->objDirty) {
-        if (r->objStore.empty())
-            Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, rid).Run();
-        else
-            Stmt(f->db, "INSERT OR REPLACE INTO s_obj (rid, storage) VALUES (?, ?)").Bind(1, rid).Bind(2, r->objStore).Run();
-    }
-    if (r->rid) DeleteKeys(t, rid);
-    WriteKeys(t, rid, values);
-    for (const RecObj::PendingLink& l : r->pendingLinks)
-        if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
-    LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
-    op.Done();
-    if (newSeq) {
-        t->seqNext = newSeq;
-        t->seqGen = WriteGeneration();
-        t->seqTx = f->txSerial;
+        TesDateTime now = Now();
+        values[2].assign((const uint8_t*)&now, (const uint8_t*)&now + 8);
+        Bytes ident = values[0];
+        ident.resize(8, 0);
+        Bytes data = EncodeRecord(values);
+        if (!rid) {
+            Stmt(f->db, "INSERT INTO s_rec (tid, ident, ver, data) VALUES (?, ?, 1, ?)").Bind(1, t->tid).Bind(2, ident).Bind(3, data).Run();
+            rid = sqlite3_last_insert_rowid(f->db);
+            undo.insertedRid = rid;
+        } else {
+            Stmt q(f->db, "SELECT ver, ident, data FROM s_rec WHERE rid=?");
+            q.Bind(1, rid);
+            if (!q.Step()) Fail(85);
+            undo.oldVer = q.Int(0);
+            ver = undo.oldVer + 1;
+            Bytes& before = f->previous[rid];
+            q.BlobInto(2, before);
+            stored = DecodeRecord(before);
+            if (op.CallerUndoes()) {
+                q.BlobInto(1, undo.oldIdent);
+                undo.oldData = before;
+            }
+            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?").Bind(1, ident).Bind(2, ver).Bind(3, data).Bind(4, rid).Run();
+            undo.rowUpdated = true;
+        }
+        if (r->objDirty) {
+            if (r->objStore.empty())
+                Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, rid).Run();
+            else
+                Stmt(f->db, "INSERT OR REPLACE INTO s_obj (rid, storage) VALUES (?, ?)").Bind(1, rid).Bind(2, r->objStore).Run();
+        }
+        undo.keys = true;
+        if (r->rid) DeleteKeys(t, rid, stored);
+        WriteKeys(t, rid, values);
+        for (const RecObj::PendingLink& l : r->pendingLinks)
+            if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
+        undo.logged = LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
+        if (newSeq) {
+            // Before the operation ends: ending the last bracket writes the counters.
+            if (int64_t* c = CounterOf(f, t->tid)) {
+                hadCounter = true;
+                counterBefore = *c;
+            }
+            SetCounter(f, t->tid, newSeq);
+            counterSet = true;
+        }
+        op.Done();
+    } catch (...) {
+        // The number goes back unless ending the operation already wrote it to the catalog
+        // (then it is only skipped).
+        if (int64_t* c = counterSet ? CounterOf(f, t->tid) : nullptr) {
+            if (hadCounter) *c = counterBefore;
+            else f->counters.erase(t->tid);
+        }
+        // Without a savepoint the changes made so far are taken back here, unless the engine
+        // already gave up the whole transaction.
+        if (op.CallerUndoes() && !sqlite3_get_autocommit(f->db)) TakeBack(f, t, rid, undo, values, stored);
+        if (hadId) values[0] = idBefore;
+        else values.erase(0);
+        if (hadTime) values[2] = timeBefore;
+        else values.erase(2);
+        throw;
     }
     r->pendingLinks.clear();
-    // Only the identity and the write time changed: other fields keep their buffers, so
-    // pointers handed out by BackFieldGet stay valid across the write.
-    Values(r)[0] = values[0];
-    Values(r)[2] = values[2];
     r->rid = rid;
     r->ver = ver;
     r->modified = false;
@@ -183,7 +281,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
 BOOL StoreRecordWrite(RecObj* r) { return WriteRecord(r, false); }
 
 RecObj* NewRecObj(FileObj* f, TableObj* t) {
-    auto* r = new RecObj();
+    RecObj* r = TakeRecObj();
     r->file = f;
     r->table = t;
     if (t) ++t->refs;
@@ -447,7 +545,7 @@ BOOL BackRecDelete(BackRecord record) {
         Bytes old = StoredData(f, r->rid);
         if (old.empty()) Fail(85);
         f->previous[r->rid] = old;
-        DeleteKeys(r->table, r->rid);
+        DeleteKeys(r->table, r->rid, DecodeRecord(old));
         DeleteLinksOf(f, r->rid);
         LogChange(f, r->table->tid, r->rid, &Values(r)[0], CHANGE_DELETE);
         Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, r->rid).Run();
@@ -505,7 +603,7 @@ BOOL BackRecRestorePrevious(BackRecord record) {
                 .Bind(1, r->rid).Bind(2, r->table->tid).Bind(3, ident).Bind(4, data).Run();
         else
             Stmt(f->db, "UPDATE s_rec SET ident=?, ver=ver+1, data=? WHERE rid=?").Bind(1, ident).Bind(2, data).Bind(3, r->rid).Run();
-        DeleteKeys(r->table, r->rid);
+        if (!now.empty()) DeleteKeys(r->table, r->rid, DecodeRecord(now));
         WriteKeys(r->table, r->rid, values);
         LogChange(f, r->table->tid, r->rid, &ident, CHANGE_WRITE);
         op.Done();

@@ -186,7 +186,6 @@ void ReloadSchema(FileObj* f) {
         LoadDefs(t);
         t->cursors.clear();
         t->batches.clear();
-        t->seqGen = -1;
         ++t->rowGen;
     }
 }

@@ -168,13 +168,22 @@ void DetachSession(FileObj* f) {
     f->lockFile = nullptr;
 }
 
-void LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op) {
+int64_t LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op) {
     uint32_t word = 0;
     if (ident && ident->size() >= 4) memcpy(&word, ident->data(), 4);
     Stmt(f->db, "INSERT INTO s_log (session, tid, rid, idword, op) VALUES (?, ?, ?, ?, ?)")
         .Bind(1, f->session).Bind(2, tid).Bind(3, rid).Bind(4, (int64_t)word).Bind(5, op).Run();
     int64_t seq = sqlite3_last_insert_rowid(f->db);
-    if (seq % 1000 == 0) Stmt(f->db, "DELETE FROM s_log WHERE seq<?").Bind(1, seq - 10000).Run();
+    if (seq % 1000 == 0) {
+        try {
+            Stmt(f->db, "DELETE FROM s_log WHERE seq<?").Bind(1, seq - 10000).Run();
+        } catch (Failure&) {
+            // The oldest rows wait for the next thousandth; only a transaction the engine
+            // gave up makes the change itself fail.
+            if (sqlite3_get_autocommit(f->db)) throw;
+        }
+    }
+    return seq;
 }
 
 bool LockRecordRange(FileObj* f, int64_t rid) {

@@ -14,27 +14,63 @@ void CheckWritable(FileObj* f) {
     if (f->readOnly) FailNum(44, 2, 3);
 }
 
+int64_t* CounterOf(FileObj* f, int64_t tid) {
+    if (f->countersTx != f->txSerial || !TxOpen(f)) return nullptr;
+    auto it = f->counters.find(tid);
+    return it == f->counters.end() ? nullptr : &it->second;
+}
+
+void SetCounter(FileObj* f, int64_t tid, int64_t next) {
+    if (f->countersTx != f->txSerial) {
+        f->counters.clear();
+        f->countersTx = f->txSerial;
+    }
+    f->counters[tid] = next;
+}
+
+void FlushCounters(FileObj* f) {
+    if (f->countersTx != f->txSerial || !TxOpen(f)) return;
+    for (auto it = f->counters.begin(); it != f->counters.end();) {
+        Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, it->second).Bind(2, it->first).Run();
+        it = f->counters.erase(it);  // the catalog holds it now, with whatever else set it
+    }
+}
+
+// Counters taken inside a rolled-back bracket go with it: the catalog holds them as they
+// were at the bracket's beginning.
+static void DropCounters(FileObj* f) {
+    f->counters.clear();
+    f->countersTx = -1;
+}
+
 // Ends the open transaction when nothing holds it: no bracket, no read view, and no unsaved
 // changes waiting for Save while autocommit is off.
 void FinishTx(FileObj* f) {
-    if (!TxOpen(f) || !f->frames.empty() || f->readDepth > 0) return;
+    if (!TxOpen(f) || !f->frames.empty()) return;
+    FlushCounters(f);
+    if (f->readDepth > 0) return;
     if (!f->autoCommit && f->dirtyTx) return;
     Stmt(f->db, "COMMIT").Run();  // prepared once per book: every call outside a bracket ends here
     f->dirtyTx = false;
 }
 
-WriteOp::WriteOp(FileObj* f) : m_file(f) {
+WriteOp::WriteOp(FileObj* f, bool callerUndoes) : m_file(f) {
     CheckWritable(f);
     if (!TxOpen(f)) {
         Stmt(f->db, "BEGIN IMMEDIATE").Run();
         ++f->txSerial;
+        m_began = true;
     }
-    Stmt(f->db, "SAVEPOINT op").Run();
+    if (!callerUndoes) {
+        Stmt(f->db, "SAVEPOINT op").Run();
+        m_savepoint = true;
+    }
+    m_callerUndoes = callerUndoes && !m_began;
 }
 
 void WriteOp::Done() {
     ++g_writeGeneration;
-    Stmt(m_file->db, "RELEASE op").Run();
+    if (m_savepoint) Stmt(m_file->db, "RELEASE op").Run();
     m_done = true;
     m_file->dirtyTx = true;
     if (!m_file->autoCommit) m_file->modifiedMark = true;
@@ -44,7 +80,13 @@ void WriteOp::Done() {
 WriteOp::~WriteOp() {
     if (m_done) return;
     ++g_writeGeneration;
-    sqlite3_exec(m_file->db, "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
+    if (m_savepoint) {
+        sqlite3_exec(m_file->db, "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
+    } else if (m_began && TxOpen(m_file)) {
+        // The transaction held nothing but this operation.
+        sqlite3_exec(m_file->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_file->dirtyTx = false;
+    }
     try {
         FinishTx(m_file);
     } catch (Failure&) {
@@ -71,6 +113,7 @@ static BOOL BeginBracket(FileObj* f, TableObj* t) {
         ++f->txSerial;
         fr.began = true;
     } else {
+        FlushCounters(f);
         std::string sp = "SAVEPOINT b" + std::to_string(f->frames.size() + 1);
         if (sqlite3_exec(f->db, sp.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return FALSE;
     }
@@ -114,6 +157,7 @@ static BOOL EndBracket(FileObj* f, TableObj* t, int commit) {
         if (!f->frames.empty())
             for (const auto& e : fr.touched) f->frames.back().touched.insert(e);
     } else {
+        DropCounters(f);
         if (fr.began) {
             Exec(f->db, "ROLLBACK");
             f->dirtyTx = false;

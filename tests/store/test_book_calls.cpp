@@ -455,7 +455,8 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
             "ALTER TABLE s_table DROP COLUMN section_noun; ALTER TABLE s_table DROP COLUMN section_letter;"
             "ALTER TABLE s_table DROP COLUMN section_flag; ALTER TABLE s_table DROP COLUMN attach_book;"
             "ALTER TABLE s_table DROP COLUMN attach_table; DROP INDEX s_rec_table;"
-            "CREATE INDEX s_rec_ident ON s_rec (tid, ident); PRAGMA user_version=1;");
+            "CREATE INDEX s_rec_ident ON s_rec (tid, ident); CREATE INDEX s_key_rid ON s_key (rid);"
+            "PRAGMA user_version=1;");
     // Read only, it opens as it is.
     SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_READONLY);
     m_file = Open(m_path);
@@ -469,12 +470,145 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
     m_file = Open(m_path);
     ASSERT_GT(m_file, 0);
-    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "3");
+    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "4");
     EXPECT_EQ(RawQuery(m_path, "SELECT group_concat(name) FROM sqlite_master WHERE tbl_name='s_rec' AND type='index'"),
               "s_rec_table");
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM sqlite_master WHERE tbl_name='s_key' AND sql IS NOT NULL"
+                               " AND type='index'"),
+              "0");
     EXPECT_TRUE(BackSectionTableCreate(m_file, "New", 512, "Appointment", "P", 0, 0));
     t = BackTableOpen(m_file, "Old");
     EXPECT_GT(t, 0);
+    BackTableClose(t, 0);
+}
+
+// A record's index entries are found again from its stored values when it is rewritten or
+// deleted; entries made otherwise than they are made now must go all the same.
+TEST_F(StoreTest, RewritingOrDeletingARecordTakesAllItsEntriesAway) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "Cards", 256));
+    BackTable t = BackTableOpen(m_file, "Cards");
+    ASSERT_GT(t, 0);
+    const BackFieldRow rows[] = {
+        {3, "Name", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 40},
+        {7, "Tags", BACK_KIND_TEXT | BACK_TYPE_LIST | BACK_TYPE_INDEXED, 40},
+    };
+    ASSERT_EQ(BackDefineFields(t, rows, 2), 2);
+    auto add = [&](const char* name, const char* tags) {
+        BackRecord r = BackRecCreate(t);
+        EXPECT_TRUE(BackFieldSet(r, 3, name, -1));
+        EXPECT_TRUE(BackFieldSet(r, 7, tags, -1));
+        EXPECT_TRUE(BackRecWrite(r, 1));
+        return r;
+    };
+    auto entries = [&](int kf) {
+        return RawQuery(m_path, ("SELECT count(*) || '' FROM s_key WHERE kf=" + std::to_string(kf)).c_str());
+    };
+    auto names = [&] {
+        std::vector<std::string> out;
+        int count = 0;
+        BackRecord* list = BackRecFindRange(t, 3, nullptr, nullptr, &count);
+        for (int i = 0; list && list != (BackRecord*)-1 && i < count; ++i)
+            out.push_back((const char*)BackFieldGet(list[i], 3, nullptr));
+        BackRecListFree(list);
+        return out;
+    };
+    BackRecord a = add("Alpha", "Red\0Blue\0"), b = add("Beta", "Green\0"), c = add("Gamma", "");
+    EXPECT_EQ(entries(7), "4") << "two items, one item, and the empty list once";
+
+    ASSERT_TRUE(BackFieldSet(a, 3, "Zulu", -1));
+    ASSERT_TRUE(BackFieldSet(a, 7, "Blue\0", -1));
+    ASSERT_TRUE(BackRecWrite(a, 1));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Beta", "Gamma", "Zulu"}));
+    EXPECT_EQ(entries(3), "3");
+    EXPECT_EQ(entries(7), "3");
+
+    ASSERT_EQ(BackRecLock(b), 1);
+    ASSERT_TRUE(BackRecDelete(b));
+    for (int kf : {0, 3, 7}) EXPECT_EQ(entries(kf), "2") << "index " << kf;
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_key WHERE rid NOT IN (SELECT rid FROM s_rec)"), "0");
+
+    // Zulu's name entry as an earlier sorting would have made it.
+    RawExec(m_path, "UPDATE s_key SET k = k || x'02' WHERE kf=3 AND k=(SELECT max(k) FROM s_key WHERE kf=3)");
+    ASSERT_TRUE(BackFieldSet(a, 3, "Alpha", -1));
+    ASSERT_TRUE(BackRecWrite(a, 1));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", "Gamma"}));
+    EXPECT_EQ(entries(3), "2");
+
+    for (BackRecord r : {a, b, c}) BackRecClose(r, 0);
+    BackTableClose(t, 0);
+}
+
+// A write that fails inside a bracket takes back only its own changes (its record row or
+// the row's earlier contents, its index entries, its sequence number); the bracket's other
+// writes stay. The change log refuses the rows of records holding "Refused": that row is the
+// last step of a write, after the record and its entries.
+TEST_F(StoreTest, AFailedWriteInsideABracketUndoesOnlyItself) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "Cards", 256));
+    BackTable t = BackTableOpen(m_file, "Cards");
+    ASSERT_GT(t, 0);
+    const BackFieldRow rows[] = {{3, "Name", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 40}};
+    ASSERT_EQ(BackDefineFields(t, rows, 1), 1);
+    auto card = [&](const char* name) {
+        BackRecord r = BackRecCreate(t);
+        EXPECT_TRUE(BackFieldSet(r, 3, name, -1));
+        return r;
+    };
+    auto write = [&](BackRecord r) {
+        UtilClearError();
+        UtilTrap trap(1);
+        BOOL ok = BackRecWrite(r, 1);
+        EXPECT_EQ(trap.Hits(), ok ? 0 : 1) << "a failed write raises its error";
+        UtilClearError();
+        return ok;
+    };
+    auto names = [&] {
+        std::vector<std::string> out;
+        int count = 0;
+        BackRecord* list = BackRecFindRange(t, 3, nullptr, nullptr, &count);
+        for (int i = 0; list && list != (BackRecord*)-1 && i < count; ++i)
+            out.push_back((const char*)BackFieldGet(list[i], 3, nullptr));
+        BackRecListFree(list);
+        return out;
+    };
+    auto seqOf = [](BackRecord r) { return *static_cast<const uint32_t*>(BackFieldGet(r, 0, nullptr)); };
+    BackRecord first = card("First"), second = card("Second");
+    ASSERT_TRUE(write(first));
+    ASSERT_TRUE(write(second));
+    RawExec(m_path,
+            "CREATE TRIGGER refuse BEFORE INSERT ON s_log"
+            " WHEN (SELECT instr(data, CAST('Refused' AS BLOB)) FROM s_rec WHERE rid=NEW.rid) > 0"
+            " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+
+    ASSERT_TRUE(BackTableBeginWrite(t));
+    BackRecord keptA = card("Kept A"), refused = card("Refused"), keptB = card("Kept B");
+    EXPECT_TRUE(write(keptA));
+    EXPECT_FALSE(write(refused));
+    ASSERT_TRUE(BackFieldSet(second, 3, "Refused too", -1));
+    EXPECT_FALSE(write(second));
+    EXPECT_TRUE(write(keptB));
+    ASSERT_TRUE(BackTableEndWrite(t, 1));
+
+    EXPECT_FALSE(BackRecIsStored(refused));
+    EXPECT_TRUE(BackRecIsModified(second)) << "the handle keeps its unsaved change";
+    EXPECT_EQ(names(), (std::vector<std::string>{"First", "Kept A", "Kept B", "Second"}));
+    EXPECT_EQ(seqOf(keptB), 4u) << "the number the failed write took is free again";
+    EXPECT_EQ(RawQuery(m_path, "SELECT next_seq || '' FROM s_table WHERE name='Cards'"), "5");
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_rec"), "4");
+    for (int kf : {0, 3})
+        EXPECT_EQ(RawQuery(m_path, ("SELECT count(*) || '' FROM s_key WHERE kf=" + std::to_string(kf)).c_str()), "4");
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_key WHERE rid NOT IN (SELECT rid FROM s_rec)"), "0");
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_rec WHERE instr(data, CAST('Refused' AS BLOB)) > 0"), "0");
+    BackRecRevert(second);
+    EXPECT_STREQ((const char*)BackFieldGet(second, 3, nullptr), "Second");
+
+    // Outside a bracket the failed write is its own transaction.
+    EXPECT_FALSE(write(refused));
+    EXPECT_FALSE(BackRecIsStored(refused));
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_rec"), "4");
+    EXPECT_EQ(RawQuery(m_path, "SELECT next_seq || '' FROM s_table WHERE name='Cards'"), "5");
+    for (BackRecord r : {first, second, keptA, refused, keptB}) BackRecClose(r, 0);
     BackTableClose(t, 0);
 }
 

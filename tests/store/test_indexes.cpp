@@ -352,4 +352,42 @@ TEST_F(IndexTest, RecordListsHandReferencesBackAndForth) {
     BackRecListFree(list);
 }
 
+// Record objects are reused once their handles are closed: what a closed handle held (edits,
+// a lock, its row) must not reach the handles made after it, and the old handles stay stale.
+TEST_F(IndexTest, HandlesOfAFreedListAreStaleAndLaterHandlesStartClean) {
+    for (const char* n : {"a", "b", "c"}) Add(n);
+    int count = 0;
+    BackRecord* list = BackRecFindRange(m_table, 3, nullptr, nullptr, &count);
+    ASSERT_EQ(count, 3);
+    std::vector<BackRecord> old(list, list + 3);
+    ASSERT_EQ(BackRecLock(list[0]), 1);
+    ASSERT_TRUE(BackFieldSet(list[1], 3, "edited", -1));
+    int32_t kind = 7;
+    ASSERT_TRUE(BackFieldSet(list[2], 5, &kind, 1));
+    BackRecListFree(list);
+    for (BackRecord h : old) EXPECT_EQ(ExpectStoreError(1, [&] { BackRecIsModified(h); }), 1);
+
+    BackRecord fresh = BackRecCreate(m_table);
+    ASSERT_GT(fresh, 0);
+    EXPECT_FALSE(BackRecIsStored(fresh));
+    EXPECT_FALSE(BackRecIsModified(fresh));
+    EXPECT_FALSE(BackRecIsLocked(fresh));
+    EXPECT_EQ(Name(fresh), "");
+    EXPECT_EQ(*static_cast<const int32_t*>(BackFieldGet(fresh, 5, nullptr)), 0);
+    BackRecClose(fresh, 0);
+
+    list = BackRecFindRange(m_table, 3, nullptr, nullptr, &count);
+    ASSERT_EQ(count, 3);
+    Names names;
+    for (BackRecord* p = list; *p; ++p) {
+        names.push_back(Name(*p));
+        EXPECT_FALSE(BackRecIsModified(*p));
+        EXPECT_FALSE(BackRecIsLocked(*p));
+        EXPECT_EQ(*static_cast<const int32_t*>(BackFieldGet(*p, 5, nullptr)), 0);
+        EXPECT_EQ(BackRecLock(*p), 1) << "the lock of a closed handle was let go";
+    }
+    EXPECT_EQ(names, (Names{"a", "b", "c"}));
+    BackRecListFree(list);
+}
+
 }  // namespace
