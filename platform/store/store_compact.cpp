@@ -502,9 +502,10 @@ private:
             t->positions.clear();
             t->cursors.clear();
             t->batches.clear();
-            t->seqGen = -1;
             ++t->rowGen;
         }
+        f->counters.clear();  // the new file's catalog holds the counters
+        f->countersTx = -1;
         // Open records show what the book now holds, fixed up as the program fixed them.
         for (RecObj* r : f->records) {
             if (!r->rid || r->deleted || r->modified || !r->table) continue;
