@@ -398,19 +398,12 @@ TEST_F(CompactTest, AProcessKilledWhileItCompactsLeavesAWholeBook) {
     m_file = 0;
     int compacted = 0;
     for (int round = 0; round < 12; ++round) {
-        SetEnvironmentVariableA("TES_STORE_COMPACT_BOOK", m_path.c_str());
-        SetEnvironmentVariableA("TES_STORE_COMPACT_PARENT", std::to_string(GetCurrentProcessId()).c_str());
-        std::string cmd = "\"" + OwnPath() + "\" --gtest_filter=StoreCompactChild.Run";
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        BOOL started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-        SetEnvironmentVariableA("TES_STORE_COMPACT_BOOK", nullptr);
-        SetEnvironmentVariableA("TES_STORE_COMPACT_PARENT", nullptr);
-        ASSERT_TRUE(started);
-        CloseHandle(pi.hThread);
+        HANDLE child = StartChildTest("StoreCompactChild.Run",
+                                      {{"TES_STORE_COMPACT_BOOK", m_path},
+                                       {"TES_STORE_COMPACT_PARENT", std::to_string(GetCurrentProcessId())}});
+        ASSERT_NE(child, nullptr);
         {
-            Writer w(pi.hProcess);
+            Writer w(child);
             Sleep(300 + (round * 173) % 900);
         }
         BackFile f = 0;

@@ -19,18 +19,9 @@ std::string ReadyEventName(DWORD parent) { return "TesStoreTableReady-" + std::t
 // Starts this test program as a second session on the book: "hold" keeps table "Work" open
 // until the test is done, "open" tries to open it and answers by exit code.
 HANDLE StartChild(const std::string& book, const char* mode) {
-    SetEnvironmentVariableA(kChildBook, book.c_str());
-    SetEnvironmentVariableA(kChildMode, mode);
-    SetEnvironmentVariableA(kChildParent, std::to_string(GetCurrentProcessId()).c_str());
-    std::string cmd = "\"" + OwnPath() + "\" --gtest_filter=StoreTableChild.Run";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    BOOL ok = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    for (const char* v : {kChildBook, kChildMode, kChildParent}) SetEnvironmentVariableA(v, nullptr);
-    if (!ok) return nullptr;
-    CloseHandle(pi.hThread);
-    return pi.hProcess;
+    return StartChildTest("StoreTableChild.Run", {{kChildBook, book},
+                                                  {kChildMode, mode},
+                                                  {kChildParent, std::to_string(GetCurrentProcessId())}});
 }
 
 TEST(StoreTableChild, Run) {

@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 inline std::string OwnPath() {
     char path[MAX_PATH];
@@ -27,22 +29,26 @@ private:
     HANDLE m_p;
 };
 
-// Starts this test program as a writer on a book; answers its process handle.
-inline HANDLE StartWriter(const std::string& book, const char* mode) {
-    SetEnvironmentVariableA("TES_STORE_WRITER_BOOK", book.c_str());
-    SetEnvironmentVariableA("TES_STORE_WRITER_MODE", mode);
-    SetEnvironmentVariableA("TES_STORE_WRITER_PARENT", std::to_string(GetCurrentProcessId()).c_str());
-    std::string cmd = "\"" + OwnPath() + "\" --gtest_filter=StoreWriterChild.Run";
+// Starts this test program again to run one child test, with environment variables set for
+// it alone; answers its process handle (null when it did not start).
+inline HANDLE StartChildTest(const char* filter, std::initializer_list<std::pair<const char*, std::string>> env) {
+    for (const auto& [name, value] : env) SetEnvironmentVariableA(name, value.c_str());
+    std::string cmd = "\"" + OwnPath() + "\" --gtest_filter=" + filter;
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     BOOL ok = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    SetEnvironmentVariableA("TES_STORE_WRITER_BOOK", nullptr);
-    SetEnvironmentVariableA("TES_STORE_WRITER_MODE", nullptr);
-    SetEnvironmentVariableA("TES_STORE_WRITER_PARENT", nullptr);
+    for (const auto& [name, value] : env) SetEnvironmentVariableA(name, nullptr);
     if (!ok) return nullptr;
     CloseHandle(pi.hThread);
     return pi.hProcess;
+}
+
+// Starts this test program as a writer on a book; answers its process handle.
+inline HANDLE StartWriter(const std::string& book, const char* mode) {
+    return StartChildTest("StoreWriterChild.Run", {{"TES_STORE_WRITER_BOOK", book},
+                                                   {"TES_STORE_WRITER_MODE", mode},
+                                                   {"TES_STORE_WRITER_PARENT", std::to_string(GetCurrentProcessId())}});
 }
 
 
