@@ -74,6 +74,15 @@ protected:
         m_file = Open(m_path);
         ASSERT_NE(m_file, 0);
     }
+    // A new table of the open book with its fields defined, opened; 0 (a test failure) otherwise.
+    BackTable NewTable(const char* name, DWORD type, const BackFieldRow* rows, int count) {
+        EXPECT_TRUE(BackTableCreate(m_file, name, type)) << name;
+        BackTable t = BackTableOpen(m_file, name);
+        EXPECT_GT(t, 0) << name;
+        if (t <= 0) return 0;
+        EXPECT_EQ(BackDefineFields(t, rows, count), count) << name;
+        return t;
+    }
     TesTempDir m_dir;
     std::string m_path;
     BackFile m_file = 0;

@@ -486,14 +486,12 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
 // deleted; entries made otherwise than they are made now must go all the same.
 TEST_F(StoreTest, RewritingOrDeletingARecordTakesAllItsEntriesAway) {
     NewBook();
-    ASSERT_TRUE(BackTableCreate(m_file, "Cards", 256));
-    BackTable t = BackTableOpen(m_file, "Cards");
-    ASSERT_GT(t, 0);
     const BackFieldRow rows[] = {
         {3, "Name", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 40},
         {7, "Tags", BACK_KIND_TEXT | BACK_TYPE_LIST | BACK_TYPE_INDEXED, 40},
     };
-    ASSERT_EQ(BackDefineFields(t, rows, 2), 2);
+    BackTable t = NewTable("Cards", 256, rows, 2);
+    ASSERT_GT(t, 0);
     auto add = [&](const char* name, const char* tags) {
         BackRecord r = BackRecCreate(t);
         EXPECT_TRUE(BackFieldSet(r, 3, name, -1));
@@ -545,11 +543,9 @@ TEST_F(StoreTest, RewritingOrDeletingARecordTakesAllItsEntriesAway) {
 // last step of a write, after the record and its entries.
 TEST_F(StoreTest, AFailedWriteInsideABracketUndoesOnlyItself) {
     NewBook();
-    ASSERT_TRUE(BackTableCreate(m_file, "Cards", 256));
-    BackTable t = BackTableOpen(m_file, "Cards");
-    ASSERT_GT(t, 0);
     const BackFieldRow rows[] = {{3, "Name", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 40}};
-    ASSERT_EQ(BackDefineFields(t, rows, 1), 1);
+    BackTable t = NewTable("Cards", 256, rows, 1);
+    ASSERT_GT(t, 0);
     auto card = [&](const char* name) {
         BackRecord r = BackRecCreate(t);
         EXPECT_TRUE(BackFieldSet(r, 3, name, -1));

@@ -131,13 +131,20 @@ int Callback(HANDLE, int code, void* copy, int percent, INT_PTR item) {
 
 class CompactTest : public StoreTest {
 protected:
+    // Lets go of every handle, reopens the book and opens "Work" again.
+    void ReopenWork() {
+        for (BackRecord r : m_records) BackRecClose(r, 0);
+        m_records.clear();
+        BackTableClose(m_table, 0);
+        m_table = 0;
+        Reopen();
+        m_table = BackTableOpen(m_file, "Work");
+    }
     void SetUp() override {
         StoreTest::SetUp();
         NewBook();
-        ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
-        m_table = BackTableOpen(m_file, "Work");
+        m_table = NewTable("Work", 256, kRows, 3);
         ASSERT_GT(m_table, 0);
-        ASSERT_EQ(BackDefineFields(m_table, kRows, 3), 3);
         ASSERT_TRUE(BackIndexDefine(m_table, 5, kCountTies));
         m_script.book = m_file;
         g_script = &m_script;
@@ -228,12 +235,7 @@ TEST_F(CompactTest, EveryRecordLinkAndOpenHandleSurvivesAndTheFileShrinks) {
         << "record numbers go on from the book's";
     EXPECT_TRUE(BackFileCheck(m_file));
 
-    for (BackRecord r : m_records) BackRecClose(r, 0);
-    m_records.clear();
-    BackTableClose(m_table, 0);
-    m_table = 0;
-    Reopen();
-    m_table = BackTableOpen(m_file, "Work");
+    ReopenWork();
     std::vector<std::string> expected = before;
     for (std::string& t : expected)
         if (t == "entry 020") t = "changed after";
@@ -323,12 +325,7 @@ TEST_F(CompactTest, AFailureOrCancelLeavesTheBookAsItWas) {
         EXPECT_EQ(ByCount(m_table), before) << c.what;
         EXPECT_EQ(Text(m_records[12], 3), "row 12") << c.what;
     }
-    for (BackRecord r : m_records) BackRecClose(r, 0);
-    m_records.clear();
-    BackTableClose(m_table, 0);
-    m_table = 0;
-    Reopen();
-    m_table = BackTableOpen(m_file, "Work");
+    ReopenWork();
     EXPECT_EQ(ByCount(m_table), before);
     EXPECT_TRUE(BackFileCheck(m_file));
 }

@@ -17,9 +17,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         NewBook();
-        ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
-        m_table = BackTableOpen(m_file, "Work");
-        ASSERT_EQ(BackDefineFields(m_table, kRows, 1), 1);
+        m_table = NewTable("Work", 256, kRows, 1);
     }
     void TearDown() override {
         for (BackRecord r : m_records) BackRecClose(r, 0);
