@@ -482,6 +482,17 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     BackTableClose(t, 0);
 }
 
+// The names (field 3) of a table's records in the order of its name index.
+static std::vector<std::string> NamesInOrder(BackTable t) {
+    std::vector<std::string> out;
+    int count = 0;
+    BackRecord* list = BackRecFindRange(t, 3, nullptr, nullptr, &count);
+    for (int i = 0; list && list != (BackRecord*)-1 && i < count; ++i)
+        out.push_back((const char*)BackFieldGet(list[i], 3, nullptr));
+    BackRecListFree(list);
+    return out;
+}
+
 // A record's index entries are found again from its stored values when it is rewritten or
 // deleted; entries made otherwise than they are made now must go all the same.
 TEST_F(StoreTest, RewritingOrDeletingARecordTakesAllItsEntriesAway) {
@@ -502,15 +513,7 @@ TEST_F(StoreTest, RewritingOrDeletingARecordTakesAllItsEntriesAway) {
     auto entries = [&](int kf) {
         return RawQuery(m_path, ("SELECT count(*) || '' FROM s_key WHERE kf=" + std::to_string(kf)).c_str());
     };
-    auto names = [&] {
-        std::vector<std::string> out;
-        int count = 0;
-        BackRecord* list = BackRecFindRange(t, 3, nullptr, nullptr, &count);
-        for (int i = 0; list && list != (BackRecord*)-1 && i < count; ++i)
-            out.push_back((const char*)BackFieldGet(list[i], 3, nullptr));
-        BackRecListFree(list);
-        return out;
-    };
+    auto names = [&] { return NamesInOrder(t); };
     BackRecord a = add("Alpha", "Red\0Blue\0"), b = add("Beta", "Green\0"), c = add("Gamma", "");
     EXPECT_EQ(entries(7), "4") << "two items, one item, and the empty list once";
 
@@ -559,15 +562,7 @@ TEST_F(StoreTest, AFailedWriteInsideABracketUndoesOnlyItself) {
         UtilClearError();
         return ok;
     };
-    auto names = [&] {
-        std::vector<std::string> out;
-        int count = 0;
-        BackRecord* list = BackRecFindRange(t, 3, nullptr, nullptr, &count);
-        for (int i = 0; list && list != (BackRecord*)-1 && i < count; ++i)
-            out.push_back((const char*)BackFieldGet(list[i], 3, nullptr));
-        BackRecListFree(list);
-        return out;
-    };
+    auto names = [&] { return NamesInOrder(t); };
     auto seqOf = [](BackRecord r) { return *static_cast<const uint32_t*>(BackFieldGet(r, 0, nullptr)); };
     BackRecord first = card("First"), second = card("Second");
     ASSERT_TRUE(write(first));
