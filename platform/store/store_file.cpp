@@ -14,7 +14,9 @@ const int kApplicationId = 0x54455336;  // "TES6"
 //    the change log numbers its rows without a separate counter (only its oldest rows go).
 // 4: index entries are no longer indexed by record: a record's entries are made again from
 //    its stored values to delete them, which spares every write an index to keep.
-const int kSchemaVersion = 4;
+// 5: the natural order is kept in the record rows (k0) and their index, instead of one
+//    s_key entry per record; the view s_key0 shows it as s_key rows of index 0.
+const int kSchemaVersion = 5;
 
 const char kCreateSchema[] =
     "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
@@ -26,8 +28,9 @@ const char kCreateSchema[] =
     "CREATE TABLE s_index (tid INTEGER NOT NULL, kf INTEGER NOT NULL, ties BLOB NOT NULL,"
     " deferred INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tid, kf)) WITHOUT ROWID;"
     "CREATE TABLE s_rec (rid INTEGER PRIMARY KEY AUTOINCREMENT, tid INTEGER NOT NULL,"
-    " ident BLOB NOT NULL, ver INTEGER NOT NULL, data BLOB NOT NULL);"
-    "CREATE INDEX s_rec_table ON s_rec (tid, rid);"
+    " ident BLOB NOT NULL, ver INTEGER NOT NULL, data BLOB NOT NULL, k0 BLOB NOT NULL);"
+    "CREATE INDEX s_rec_nat ON s_rec (tid, k0);"
+    "CREATE VIEW s_key0 AS SELECT tid, 0 AS kf, k0 AS k, rid, 0 AS item FROM s_rec;"
     "CREATE TABLE s_key (tid INTEGER NOT NULL, kf INTEGER NOT NULL, k BLOB NOT NULL, rid INTEGER NOT NULL,"
     " item INTEGER NOT NULL, PRIMARY KEY (tid, kf, k, rid, item)) WITHOUT ROWID;"
     "CREATE TABLE s_obj (rid INTEGER PRIMARY KEY, storage BLOB NOT NULL);"
@@ -56,6 +59,27 @@ const char kUpgradeToVersion3[] =
     "ALTER TABLE s_log_3 RENAME TO s_log;";
 
 const char kUpgradeToVersion4[] = "DROP INDEX IF EXISTS s_key_rid;";
+
+// Each record row gets its natural-order key; index 0's entries leave s_key except in tables
+// whose index 0 has tie-breaks.
+void UpgradeToVersion5(sqlite3* db) {
+    Exec(db, "ALTER TABLE s_rec ADD COLUMN k0 BLOB");
+    {
+        Stmt q(db, "SELECT rid, ident FROM s_rec");
+        Stmt set(db, "UPDATE s_rec SET k0=? WHERE rid=?");
+        while (q.Step()) {
+            Bytes ident = q.Blob(1);
+            ident.resize(8, 0);
+            set.Bind(1, NaturalKey(ident.data())).Bind(2, q.Int(0)).Run();
+            set.Reset();
+        }
+    }
+    Exec(db,
+         "CREATE INDEX s_rec_nat ON s_rec (tid, k0);"
+         "DROP INDEX IF EXISTS s_rec_table;"
+         "DELETE FROM s_key WHERE kf=0 AND tid NOT IN (SELECT tid FROM s_index WHERE kf=0 AND length(ties)>0);"
+         "CREATE VIEW s_key0 AS SELECT tid, 0 AS kf, k0 AS k, rid, 0 AS item FROM s_rec;");
+}
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -134,6 +158,7 @@ void UpgradeSchema(sqlite3* db, int from) {
         if (from < 2) Exec(db, kUpgradeToVersion2);
         if (from < 3) Exec(db, kUpgradeToVersion3);
         if (from < 4) Exec(db, kUpgradeToVersion4);
+        if (from < 5) UpgradeToVersion5(db);
         Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         Exec(db, "COMMIT");
     } catch (Failure&) {

@@ -52,6 +52,45 @@ Bytes SortKey(LCID lcid, const char* s) {
 
 DWORD KeyType(TableObj* t, int kf) { return kf == 0 ? (DWORD)BACK_KIND_ID : FieldType(t, kf); }
 
+void ReplaceAll(std::string& s, const char* from, const char* to) {
+    size_t n = strlen(from), m = strlen(to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + m)) s.replace(at, n, to);
+}
+
+}  // namespace
+
+Bytes NaturalKey(const uint8_t* ident) {
+    Bytes k;
+    k.reserve(9);
+    k.push_back(TAG_ID);
+    uint32_t seq, tick;
+    memcpy(&seq, ident, 4);
+    memcpy(&tick, ident + 4, 4);
+    AppendBigEndian(k, seq, 4);
+    AppendBigEndian(k, tick, 4);
+    return k;
+}
+
+bool NaturalInRow(const TableObj* t, int kf) {
+    if (kf != 0 || t->file->schemaVersion < 5) return false;
+    auto it = t->indexes.find(0);
+    return it == t->indexes.end() || it->second.ties.empty() || it->second.ties[0] == 0;
+}
+
+const char* KeySql(const TableObj* t, int kf, const char* sql) {
+    if (!NaturalInRow(t, kf)) return sql;
+    static std::map<const char*, std::string> texts;
+    auto it = texts.find(sql);
+    if (it == texts.end()) {
+        std::string s = sql;
+        ReplaceAll(s, "FROM s_key ", "FROM s_key0 ");
+        it = texts.emplace(sql, std::move(s)).first;
+    }
+    return it->second.c_str();
+}
+
+namespace {
+
 // The entries (key bytes, item) under which a record is filed in one index.
 std::vector<std::pair<Bytes, int>> EntriesOf(TableObj* t, int kf, const std::map<int, Bytes>& values) {
     std::vector<std::pair<Bytes, int>> out;
@@ -126,8 +165,9 @@ bool ReadEntry(Stmt& q, Cursor& c) {
 }
 
 bool FirstEntry(TableObj* t, int kf, bool last, Cursor& c) {
-    Stmt q(t->file->db, last ? "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k DESC, rid DESC, item DESC LIMIT 1"
-                             : "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item LIMIT 1");
+    Stmt q(t->file->db,
+           KeySql(t, kf, last ? "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k DESC, rid DESC, item DESC LIMIT 1"
+                              : "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item LIMIT 1"));
     q.Bind(1, t->tid).Bind(2, kf);
     return ReadEntry(q, c);
 }
@@ -145,12 +185,12 @@ BackRecord StepEntry(TableObj* t, int kf, const Cursor& from, bool backwards) {
                   b.dataVersion == f->dataVersion && SameEntry(b.anchor, from);
     if (!usable) {
         Stmt q(f->db,
-               backwards ? "SELECT s.k, s.rid, s.item, r.ver, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid"
+               KeySql(t, kf, backwards ? "SELECT s.k, s.rid, s.item, r.ver, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid"
                            " WHERE s.tid=? AND s.kf=? AND (s.k, s.rid, s.item) < (?, ?, ?)"
                            " ORDER BY s.k DESC, s.rid DESC, s.item DESC LIMIT 32"
                          : "SELECT s.k, s.rid, s.item, r.ver, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid"
                            " WHERE s.tid=? AND s.kf=? AND (s.k, s.rid, s.item) > (?, ?, ?)"
-                           " ORDER BY s.k, s.rid, s.item LIMIT 32");
+                           " ORDER BY s.k, s.rid, s.item LIMIT 32"));
         q.Bind(1, t->tid).Bind(2, kf).Bind(3, from.key).Bind(4, from.rid).Bind(5, from.item);
         b.rows.clear();
         b.next = 0;
@@ -185,13 +225,13 @@ const std::vector<Cursor>& PositionArray(TableObj* t, int kf, bool reportProgres
         p.rowGen = -1;
         int64_t total = 0;
         if (reportProgress) {
-            Stmt c(t->file->db, "SELECT count(*) FROM s_key WHERE tid=? AND kf=?");
+            Stmt c(t->file->db, KeySql(t, kf, "SELECT count(*) FROM s_key WHERE tid=? AND kf=?"));
             c.Bind(1, t->tid).Bind(2, kf);
             if (c.Step()) total = c.Int(0);
         }
         std::unique_ptr<RebuildProgress> progress;
         if (total > 0) progress = std::make_unique<RebuildProgress>(t->file, total);
-        Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item");
+        Stmt q(t->file->db, KeySql(t, kf, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item"));
         q.Bind(1, t->tid).Bind(2, kf);
         Cursor c;
         while (ReadEntry(q, c)) {
@@ -214,11 +254,11 @@ bool EntryAt(TableObj* t, int kf, long pos, Cursor& c) {
 // First entry with a key at or above low, and below high when high is given.
 bool EntryFrom(TableObj* t, int kf, const Bytes& low, const Bytes* high, Cursor& c) {
     if (high && !high->empty()) {
-        Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND k>=? AND k<? ORDER BY k, rid, item LIMIT 1");
+        Stmt q(t->file->db, KeySql(t, kf, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND k>=? AND k<? ORDER BY k, rid, item LIMIT 1"));
         q.Bind(1, t->tid).Bind(2, kf).Bind(3, low).Bind(4, *high);
         return ReadEntry(q, c);
     }
-    Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND k>=? ORDER BY k, rid, item LIMIT 1");
+    Stmt q(t->file->db, KeySql(t, kf, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND k>=? ORDER BY k, rid, item LIMIT 1"));
     q.Bind(1, t->tid).Bind(2, kf).Bind(3, low);
     return ReadEntry(q, c);
 }
@@ -229,13 +269,13 @@ long PositionOfEntry(TableObj* t, int kf, const Cursor& c) {
 }
 
 bool EntryExists(TableObj* t, int kf, const Cursor& c) {
-    Stmt q(t->file->db, "SELECT 1 FROM s_key WHERE tid=? AND kf=? AND k=? AND rid=? AND item=?");
+    Stmt q(t->file->db, KeySql(t, kf, "SELECT 1 FROM s_key WHERE tid=? AND kf=? AND k=? AND rid=? AND item=?"));
     q.Bind(1, t->tid).Bind(2, kf).Bind(3, c.key).Bind(4, c.rid).Bind(5, c.item);
     return q.Step();
 }
 
 bool FirstEntryOfRecord(TableObj* t, int kf, int64_t rid, Cursor& c) {
-    Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND rid=? ORDER BY k, item LIMIT 1");
+    Stmt q(t->file->db, KeySql(t, kf, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND rid=? ORDER BY k, item LIMIT 1"));
     q.Bind(1, t->tid).Bind(2, kf).Bind(3, rid);
     return ReadEntry(q, c);
 }
@@ -287,8 +327,8 @@ BackRecord FindByScan(TableObj* t, int field, const void* key, int mode) {
     DWORD type = FieldType(t, field);
     if (!type) Fail(1, "the field " + std::to_string(field) + " is not defined in the table");
     FileObj* f = t->file;
-    Stmt q(f->db, "SELECT r.rid, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid WHERE s.tid=? AND s.kf=0"
-                  " ORDER BY s.k, s.rid, s.item");
+    Stmt q(f->db, KeySql(t, 0, "SELECT r.rid, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid WHERE s.tid=? AND s.kf=0"
+                               " ORDER BY s.k, s.rid, s.item"));
     q.Bind(1, t->tid);
     bool text = (type & 0xff) == BACK_KIND_TEXT;
     int w = KindWidth(type);
@@ -371,6 +411,7 @@ void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
     ++t->rowGen;
     Stmt ins(t->file->db, "INSERT OR IGNORE INTO s_key (tid, kf, k, rid, item) VALUES (?, ?, ?, ?, ?)");
     for (const auto& [kf, def] : t->indexes) {
+        if (NaturalInRow(t, kf)) continue;  // the record's row holds it
         for (const auto& [k, item] : EntriesOf(t, kf, values)) {
             ins.Bind(1, t->tid).Bind(2, kf).Bind(3, k).Bind(4, rid).Bind(5, item);
             ins.Run();
@@ -384,6 +425,7 @@ void DeleteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& stored) {
     sqlite3* db = t->file->db;
     Stmt del(db, "DELETE FROM s_key WHERE tid=? AND kf=? AND k=? AND rid=? AND item=?");
     for (const auto& [kf, def] : t->indexes) {
+        if (NaturalInRow(t, kf)) continue;
         bool missed = false;
         for (const auto& [k, item] : EntriesOf(t, kf, stored)) {
             del.Bind(1, t->tid).Bind(2, kf).Bind(3, k).Bind(4, rid).Bind(5, item);
@@ -401,6 +443,7 @@ void RebuildIndex(TableObj* t, int kf) {
     ++t->rowGen;
     sqlite3* db = t->file->db;
     Stmt(db, "DELETE FROM s_key WHERE tid=? AND kf=?").Bind(1, t->tid).Bind(2, kf).Run();
+    if (NaturalInRow(t, kf)) return;  // served from the record rows' own index
     int64_t total = 0;
     {
         Stmt c(db, "SELECT count(*) FROM s_rec WHERE tid=?");
@@ -542,6 +585,7 @@ BackRecord* BackRecFindRange(BackTable table, int index, const void* low, const 
         if (hasLo) sql += " AND s.k>=?3";
         if (hasHi) sql += " AND s.k<?4";
         sql += " ORDER BY s.k, s.rid, s.item";
+        if (NaturalInRow(t, index)) ReplaceAll(sql, "FROM s_key ", "FROM s_key0 ");
         Stmt q(t->file->db, sql.c_str());
         q.Bind(1, t->tid).Bind(2, index);
         if (hasLo) q.Bind(3, lo);
@@ -632,7 +676,7 @@ BackRecord BackRecFind(BackTable table, int field, const void* key, int mode) {
         if (mode == 2 && (FieldType(t, field) & 0xff) == BACK_KIND_TEXT) {
             // Texts that begin with the key follow the key itself in the index.
             const char* prefix = static_cast<const char*>(key);
-            Stmt q(t->file->db, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND k>=? ORDER BY k, rid, item");
+            Stmt q(t->file->db, KeySql(t, field, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND k>=? ORDER BY k, rid, item"));
             q.Bind(1, t->tid).Bind(2, field).Bind(3, k);
             while (ReadEntry(q, c)) {
                 BackRecord h = OpenStored(t, c.rid, field, &c);
@@ -750,7 +794,7 @@ long BackIndexGetCount(BackTable table, int index) {
     return Guarded(-1L, [&] {
         TableObj* t = GetTable(table);
         IndexOf(t, index);
-        Stmt q(t->file->db, "SELECT count(*) FROM s_key WHERE tid=? AND kf=?");
+        Stmt q(t->file->db, KeySql(t, index, "SELECT count(*) FROM s_key WHERE tid=? AND kf=?"));
         q.Bind(1, t->tid).Bind(2, index);
         q.Step();
         return (long)q.Int(0);

@@ -417,6 +417,14 @@ void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);
 // Deletes the entries a record's stored values (as they were before this change) filed.
 void DeleteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& stored);
 void RebuildIndex(TableObj* t, int kf);
+// The natural-order key of an identity (8 bytes: sequence, then tick), kept in the record's
+// row: its index on s_rec is the table's index 0 unless that index has tie-breaks.
+Bytes NaturalKey(const uint8_t* ident);
+// Index 0 without tie-breaks, in a book that keeps it in s_rec's own index (version 5 on).
+bool NaturalInRow(const TableObj* t, int kf);
+// A statement over s_key made to read index 0 from s_rec (through the view s_key0) where
+// the book keeps it there; the text's address stays the same for the statement cache.
+const char* KeySql(const TableObj* t, int kf, const char* sql);
 // What the book language's sort keys look like on this system: a changed answer means the
 // text keys of the book's indexes no longer sort as this system sorts.
 std::string CollationId(LCID lcid);

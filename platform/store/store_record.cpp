@@ -143,8 +143,9 @@ void TakeBack(FileObj* f, TableObj* t, int64_t rid, const WriteUndo& u, const st
     }
     if (u.rowUpdated)
         attempt([&] {
-            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?")
-                .Bind(1, u.oldIdent).Bind(2, u.oldVer).Bind(3, u.oldData).Bind(4, rid).Run();
+            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=?, k0=? WHERE rid=?")
+                .Bind(1, u.oldIdent).Bind(2, u.oldVer).Bind(3, u.oldData).Bind(4, NaturalKey(u.oldIdent.data()))
+                .Bind(5, rid).Run();
         });
     if (u.insertedRid) attempt([&] { Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, u.insertedRid).Run(); });
 }
@@ -209,7 +210,8 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         ident.resize(8, 0);
         Bytes data = EncodeRecord(values);
         if (!rid) {
-            Stmt(f->db, "INSERT INTO s_rec (tid, ident, ver, data) VALUES (?, ?, 1, ?)").Bind(1, t->tid).Bind(2, ident).Bind(3, data).Run();
+            Stmt(f->db, "INSERT INTO s_rec (tid, ident, ver, data, k0) VALUES (?, ?, 1, ?, ?)")
+                .Bind(1, t->tid).Bind(2, ident).Bind(3, data).Bind(4, NaturalKey(ident.data())).Run();
             rid = sqlite3_last_insert_rowid(f->db);
             undo.insertedRid = rid;
         } else {
@@ -225,7 +227,8 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
                 q.BlobInto(1, undo.oldIdent);
                 undo.oldData = before;
             }
-            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=? WHERE rid=?").Bind(1, ident).Bind(2, ver).Bind(3, data).Bind(4, rid).Run();
+            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=?, k0=? WHERE rid=?")
+                .Bind(1, ident).Bind(2, ver).Bind(3, data).Bind(4, NaturalKey(ident.data())).Bind(5, rid).Run();
             undo.rowUpdated = true;
         }
         if (r->objDirty) {
@@ -599,10 +602,11 @@ BOOL BackRecRestorePrevious(BackRecord record) {
         TouchRecord(f, r);
         Bytes now = StoredData(f, r->rid);
         if (now.empty())
-            Stmt(f->db, "INSERT INTO s_rec (rid, tid, ident, ver, data) VALUES (?, ?, ?, 1, ?)")
-                .Bind(1, r->rid).Bind(2, r->table->tid).Bind(3, ident).Bind(4, data).Run();
+            Stmt(f->db, "INSERT INTO s_rec (rid, tid, ident, ver, data, k0) VALUES (?, ?, ?, 1, ?, ?)")
+                .Bind(1, r->rid).Bind(2, r->table->tid).Bind(3, ident).Bind(4, data).Bind(5, NaturalKey(ident.data())).Run();
         else
-            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=ver+1, data=? WHERE rid=?").Bind(1, ident).Bind(2, data).Bind(3, r->rid).Run();
+            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=ver+1, data=?, k0=? WHERE rid=?")
+                .Bind(1, ident).Bind(2, data).Bind(3, NaturalKey(ident.data())).Bind(4, r->rid).Run();
         if (!now.empty()) DeleteKeys(r->table, r->rid, DecodeRecord(now));
         WriteKeys(r->table, r->rid, values);
         LogChange(f, r->table->tid, r->rid, &ident, CHANGE_WRITE);

@@ -445,13 +445,40 @@ TEST_F(StoreTest, StandaloneBooksHaveNoMailInTables) {
 
 // ---- books of the earlier store version
 
+// The sequence numbers of a table's records in natural order (index 0), walked one by one.
+static std::vector<uint32_t> NaturalOrder(BackTable t) {
+    std::vector<uint32_t> out;
+    for (BackRecord r = BackRecOpenAt(t, 0, BACK_POS_FIRST); r && r != -1; r = BackRecOpenAt(t, 0, BACK_POS_NEXT)) {
+        out.push_back(*static_cast<const uint32_t*>(BackFieldGet(r, 0, nullptr)));
+        BackRecClose(r, 0);
+    }
+    return out;
+}
+
 TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     NewBook();
     ASSERT_TRUE(BackTableCreate(m_file, "Old", 256));
+    {
+        // Given identities out of writing order: the natural order is theirs, not the rows'.
+        BackTable t = BackTableOpen(m_file, "Old");
+        for (uint32_t seq : {30u, 10u, 20u}) {
+            uint32_t ident[2] = {seq, 7};
+            BackRecord r = BackRecCreate(t);
+            ASSERT_TRUE(BackFieldSet(r, 0, ident, 1));
+            ASSERT_TRUE(BackRecWrite(r, 1));
+            BackRecClose(r, 0);
+        }
+        BackTableClose(t, 0);
+    }
     BackFileClose(m_file);
     m_file = 0;
-    // Takes the book back to the first version of the store's tables.
+    const std::vector<uint32_t> natural = {10, 20, 30};
+    // Takes the book back to the first version of the store's tables, whose natural order
+    // was kept as index entries.
     RawExec(m_path,
+            "INSERT INTO s_key (tid, kf, k, rid, item) SELECT tid, 0, k0, rid, 0 FROM s_rec;"
+            "DROP VIEW s_key0; DROP INDEX s_rec_nat; ALTER TABLE s_rec DROP COLUMN k0;"
+            "CREATE INDEX s_rec_table ON s_rec (tid, rid);"
             "ALTER TABLE s_table DROP COLUMN section_noun; ALTER TABLE s_table DROP COLUMN section_letter;"
             "ALTER TABLE s_table DROP COLUMN section_flag; ALTER TABLE s_table DROP COLUMN attach_book;"
             "ALTER TABLE s_table DROP COLUMN attach_table; DROP INDEX s_rec_table;"
@@ -462,7 +489,8 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     m_file = Open(m_path);
     ASSERT_GT(m_file, 0);
     BackTable t = BackTableOpen(m_file, "Old");
-    EXPECT_GT(t, 0);
+    ASSERT_GT(t, 0);
+    EXPECT_EQ(NaturalOrder(t), natural);
     BackTableClose(t, 0);
     BackFileClose(m_file);
     m_file = 0;
@@ -470,15 +498,23 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
     m_file = Open(m_path);
     ASSERT_GT(m_file, 0);
-    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "4");
+    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "5");
     EXPECT_EQ(RawQuery(m_path, "SELECT group_concat(name) FROM sqlite_master WHERE tbl_name='s_rec' AND type='index'"),
-              "s_rec_table");
+              "s_rec_nat");
     EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM sqlite_master WHERE tbl_name='s_key' AND sql IS NOT NULL"
                                " AND type='index'"),
               "0");
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_key WHERE kf=0"), "0");
     EXPECT_TRUE(BackSectionTableCreate(m_file, "New", 512, "Appointment", "P", 0, 0));
     t = BackTableOpen(m_file, "Old");
-    EXPECT_GT(t, 0);
+    ASSERT_GT(t, 0);
+    EXPECT_EQ(NaturalOrder(t), natural);
+    EXPECT_EQ(BackIndexGetCount(t, 0), 3);
+    uint32_t second[2] = {20, 7};
+    BackRecord r = BackRecFind(t, 0, second, 0);
+    ASSERT_GT(r, 0);
+    EXPECT_EQ(BackRecGetPos(r, 0), 2);
+    BackRecClose(r, 0);
     BackTableClose(t, 0);
 }
 
@@ -511,7 +547,10 @@ TEST_F(StoreTest, RewritingOrDeletingARecordTakesAllItsEntriesAway) {
         return r;
     };
     auto entries = [&](int kf) {
-        return RawQuery(m_path, ("SELECT count(*) || '' FROM s_key WHERE kf=" + std::to_string(kf)).c_str());
+        // The natural order (index 0) is kept in the record rows; the view shows it as entries.
+        return RawQuery(m_path, (std::string("SELECT count(*) || '' FROM ") + (kf ? "s_key" : "s_key0") +
+                                 " WHERE tid=(SELECT tid FROM s_table WHERE name='Cards') AND kf=" + std::to_string(kf))
+                                    .c_str());
     };
     auto names = [&] { return NamesInOrder(t); };
     BackRecord a = add("Alpha", "Red\0Blue\0"), b = add("Beta", "Green\0"), c = add("Gamma", "");
@@ -587,8 +626,8 @@ TEST_F(StoreTest, AFailedWriteInsideABracketUndoesOnlyItself) {
     EXPECT_EQ(seqOf(keptB), 4u) << "the number the failed write took is free again";
     EXPECT_EQ(RawQuery(m_path, "SELECT next_seq || '' FROM s_table WHERE name='Cards'"), "5");
     EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_rec"), "4");
-    for (int kf : {0, 3})
-        EXPECT_EQ(RawQuery(m_path, ("SELECT count(*) || '' FROM s_key WHERE kf=" + std::to_string(kf)).c_str()), "4");
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_key0"), "4") << "natural order";
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_key WHERE kf=3"), "4");
     EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_key WHERE rid NOT IN (SELECT rid FROM s_rec)"), "0");
     EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_rec WHERE instr(data, CAST('Refused' AS BLOB)) > 0"), "0");
     BackRecRevert(second);
