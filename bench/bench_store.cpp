@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ double Now() { return BenchSeconds(); }
 void Figure(const char* name, double seconds) {
     printf("%s: %.3f ms\n", name, seconds * 1000.0);
     fflush(stdout);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void Ratio(const char* name, double store, double raw) {
@@ -183,32 +190,29 @@ int main() {
     }
     sqlite3* raw = OpenRawBook(rawPath);
 
-    double t0 = Now();
-    StoreInsert(b, 0, kInserts);
-    double storeInsert = Now() - t0;
-    t0 = Now();
-    RawInsert(raw, 0, kInserts);
-    double rawInsert = Now() - t0;
-    Figure("insert 10000 records in one bracket, store", storeInsert);
-    Figure("insert 10000 records in one transaction, raw SQLite", rawInsert);
-    Ratio("insert", storeInsert, rawInsert);
-
-    // Fill both to 100,000 in brackets of 10,000, timing the last one: growth must not slow writes.
-    double lastStore = 0, lastRaw = 0;
-    for (int from = kInserts; from < kBook; from += kInserts) {
-        t0 = Now();
+    // Both books grow to 100,000 records in brackets of 10,000, store and raw in turn. The
+    // machine's other work makes single timings vary by half; the median of the ten
+    // brackets is the figure, the first and the last are shown beside it.
+    std::vector<double> storeTimes, rawTimes;
+    for (int from = 0; from < kBook; from += kInserts) {
+        double t0 = Now();
         StoreInsert(b, from, kInserts);
-        lastStore = Now() - t0;
+        storeTimes.push_back(Now() - t0);
         t0 = Now();
         RawInsert(raw, from, kInserts);
-        lastRaw = Now() - t0;
+        rawTimes.push_back(Now() - t0);
     }
-    Figure("insert records 90001-100000 in one bracket, store", lastStore);
-    Figure("insert records 90001-100000 in one transaction, raw SQLite", lastRaw);
-    Ratio("insert at 100000", lastStore, lastRaw);
+    Figure("insert 10000 records in one bracket, store (median of 10 brackets)", Median(storeTimes));
+    Figure("insert 10000 records in one transaction, raw SQLite (median of 10)", Median(rawTimes));
+    Ratio("insert", Median(storeTimes), Median(rawTimes));
+    Figure("insert records 1-10000 in one bracket, store", storeTimes.front());
+    Figure("insert records 1-10000 in one transaction, raw SQLite", rawTimes.front());
+    Figure("insert records 90001-100000 in one bracket, store", storeTimes.back());
+    Figure("insert records 90001-100000 in one transaction, raw SQLite", rawTimes.back());
+    Ratio("insert at 100000", storeTimes.back(), rawTimes.back());
 
     // Absolute positions: the first call builds the position array, later ones read it.
-    t0 = Now();
+    double t0 = Now();
     BackRecord r = BackRecOpenAt(b.table, 3, kBook / 2);
     double firstAt = Now() - t0;
     BackRecClose(r, 0);
@@ -233,14 +237,19 @@ int main() {
 
     uint8_t low[8], high[8];
     MonthBounds(low, high);
+    // Twenty of each in turn; the medians are the figures.
     const int kRanges = 20;
     int storeCount = 0, rawCount = 0;
-    t0 = Now();
-    for (int i = 0; i < kRanges; ++i) storeCount = StoreRange(b, low, high);
-    double storeRange = (Now() - t0) / kRanges;
-    t0 = Now();
-    for (int i = 0; i < kRanges; ++i) rawCount = RawRange(raw, low, high);
-    double rawRange = (Now() - t0) / kRanges;
+    std::vector<double> storeRanges, rawRanges;
+    for (int i = 0; i < kRanges; ++i) {
+        t0 = Now();
+        storeCount = StoreRange(b, low, high);
+        storeRanges.push_back(Now() - t0);
+        t0 = Now();
+        rawCount = RawRange(raw, low, high);
+        rawRanges.push_back(Now() - t0);
+    }
+    double storeRange = Median(storeRanges), rawRange = Median(rawRanges);
     printf("month range: %d appointments (store), %d (raw)\n", storeCount, rawCount);
     Figure("month BackRecFindRange over 100000 appointments, store", storeRange);
     Figure("month range over 100000 appointments, raw SQLite", rawRange);

@@ -110,7 +110,7 @@ BOOL BackTableAttach(BackFile file, const VIRTUALFILE* otherBook, const char* ta
         WriteOp op(f);
         Stmt(f->db, "INSERT INTO s_table (name, type, ident, attach_book, attach_table) VALUES (?, ?, ?, ?, ?)")
             .Bind(1, name).Bind(2, (int64_t)type).Bind(3, ident).Bind(4, path).Bind(5, name).Run();
-        LogChange(f, sqlite3_last_insert_rowid(f->db), 0, nullptr, CHANGE_TABLE);
+        LogChange(f, sqlite3_last_insert_rowid(f->db), nullptr, CHANGE_TABLE);
         op.Done();
         return TRUE;
     });
@@ -132,7 +132,7 @@ BOOL BackTableDetach(BackFile file, const char* tableName) {
         }
         WriteOp op(f);
         Stmt(f->db, "DELETE FROM s_table WHERE tid=? AND attach_book IS NOT NULL").Bind(1, tid).Run();
-        LogChange(f, tid, 0, nullptr, CHANGE_TABLE);
+        LogChange(f, tid, nullptr, CHANGE_TABLE);
         op.Done();
         for (auto& [path, other] : f->attachedBooks)
             for (TableObj* t : other->tables)

@@ -488,7 +488,7 @@ private:
             m_swapped = true;
             DeleteFileA((f->path + "-shm").c_str());
         }
-        if (sqlite3_open_v2(f->path.c_str(), &f->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(f->path.c_str(), &f->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             Fail(21, f->path);
         StmtCacheEnable(f->db);
         ReopenPragmas(f);

@@ -248,6 +248,11 @@ Stmt& Stmt::BindBlob(int i, const void* p, int n) {
     sqlite3_bind_blob(m_stmt, i, n ? p : &empty, n, SQLITE_TRANSIENT);
     return *this;
 }
+Stmt& Stmt::BindInPlace(int i, const Bytes& blob) {
+    static const uint8_t empty = 0;
+    sqlite3_bind_blob(m_stmt, i, blob.empty() ? &empty : blob.data(), (int)blob.size(), SQLITE_STATIC);
+    return *this;
+}
 Stmt& Stmt::BindNull(int i) {
     sqlite3_bind_null(m_stmt, i);
     return *this;
@@ -322,6 +327,9 @@ void DropFromSessions(FileObj* f) {
 BOOL BackInit(void) {
     return Guarded(FALSE, [] {
         if (g_initCount++ == 0) {
+            // The store's engine keeps no count of its memory: nothing reads it, and counting
+            // takes a lock on every allocation.
+            sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
             if (sqlite3_initialize() != SQLITE_OK) Fail(1, "the database engine cannot start");
         }
         return TRUE;

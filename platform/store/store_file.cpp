@@ -16,7 +16,8 @@ const int kApplicationId = 0x54455336;  // "TES6"
 //    its stored values to delete them, which spares every write an index to keep.
 // 5: the natural order is kept in the record rows (k0) and their index, instead of one
 //    s_key entry per record; the view s_key0 shows it as s_key rows of index 0.
-const int kSchemaVersion = 5;
+// 6: the change log has a row per table and transaction, not one per change.
+const int kSchemaVersion = 6;
 
 const char kCreateSchema[] =
     "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
@@ -39,7 +40,7 @@ const char kCreateSchema[] =
     "CREATE INDEX s_link_owner ON s_link (owner, ord);"
     "CREATE INDEX s_link_far ON s_link (far_rid);"
     "CREATE TABLE s_log (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
-    " rid INTEGER NOT NULL, idword INTEGER NOT NULL, op INTEGER NOT NULL);";
+    " changes BLOB NOT NULL);";
 
 // What a book of an earlier schema version lacks, added when it is opened for writing.
 const char kUpgradeToVersion2[] =
@@ -81,9 +82,21 @@ void UpgradeToVersion5(sqlite3* db) {
          "CREATE VIEW s_key0 AS SELECT tid, 0 AS kf, k0 AS k, rid, 0 AS item FROM s_rec;");
 }
 
+// An empty row keeps the log's numbering going for sessions that remember the last number.
+const char kUpgradeToVersion6[] =
+    "CREATE TABLE s_log_6 (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
+    " changes BLOB NOT NULL);"
+    "INSERT INTO s_log_6 (seq, session, tid, changes) SELECT max(seq), 0, 0, x'' FROM s_log"
+    " HAVING max(seq) IS NOT NULL;"
+    "DROP TABLE s_log;"
+    "ALTER TABLE s_log_6 RENAME TO s_log;";
+
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
 void SetPragmas(sqlite3* db, bool readOnly) {
+    // Room for the engine's many small allocations per statement, so that they do not each
+    // go to the process heap.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 512, 512);
     sqlite3_busy_timeout(db, 5000);
     if (!readOnly) Exec(db, "PRAGMA journal_mode=WAL");
     Exec(db, "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; PRAGMA temp_store=MEMORY;"
@@ -159,6 +172,7 @@ void UpgradeSchema(sqlite3* db, int from) {
         if (from < 3) Exec(db, kUpgradeToVersion3);
         if (from < 4) Exec(db, kUpgradeToVersion4);
         if (from < 5) UpgradeToVersion5(db);
+        if (from < 6) Exec(db, kUpgradeToVersion6);
         Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         Exec(db, "COMMIT");
     } catch (Failure&) {
@@ -181,7 +195,9 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
     bool readOnly = (attr & FILE_ATTRIBUTE_READONLY) || !(access & 2);
 
     sqlite3* db = nullptr;
-    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    // Every call into the store holds the store's lock, so the connection needs no locking
+    // of its own on each of the engine's calls.
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         Fail(21, path);

@@ -413,7 +413,7 @@ void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
     for (const auto& [kf, def] : t->indexes) {
         if (NaturalInRow(t, kf)) continue;  // the record's row holds it
         for (const auto& [k, item] : EntriesOf(t, kf, values)) {
-            ins.Bind(1, t->tid).Bind(2, kf).Bind(3, k).Bind(4, rid).Bind(5, item);
+            ins.Bind(1, t->tid).Bind(2, kf).BindInPlace(3, k).Bind(4, rid).Bind(5, item);
             ins.Run();
             ins.Reset();
         }

@@ -76,7 +76,7 @@ TableObj* LinkTable(FileObj* f, DWORD type, bool make) {
     TableObj* t = OpenTid(f, FindStoreTable(f, type, name));
     TableRef ref{t};
     if (DefineFieldsIn(t, rows, n) != n) Fail(1, "the store's table schema was refused");
-    LogChange(f, t->tid, 0, nullptr, CHANGE_TABLE);
+    LogChange(f, t->tid, nullptr, CHANGE_TABLE);
     op.Done();
     ref.t = nullptr;
     return t;

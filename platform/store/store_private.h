@@ -68,6 +68,8 @@ public:
     Stmt& Bind(int i, const std::string& text);
     Stmt& Bind(int i, const Bytes& blob);
     Stmt& BindBlob(int i, const void* p, int n);
+    // Without a copy: the bytes must stay as they are until the statement has run.
+    Stmt& BindInPlace(int i, const Bytes& blob);
     Stmt& BindNull(int i);
     bool Step();  // true while a row is available
     void Run();
@@ -197,7 +199,9 @@ struct Frame {
     TableObj* table = nullptr;
     bool dirtyBefore = false;
     bool began = false;  // the bracket began the transaction: no savepoint of its own
-    std::map<INT_PTR, int64_t> touched;  // record handle -> its rid when first touched here
+    // Record handles with their rid when touched here, in order: a handle's first pair holds.
+    // A list, not a map: a long bracket of writes adds to it without a node each.
+    std::vector<std::pair<INT_PTR, int64_t>> touched;
 };
 
 struct FileObj {
@@ -232,6 +236,15 @@ struct FileObj {
     // sets it here too (SetCounter).
     std::map<int64_t, int64_t> counters;
     int64_t countersTx = -1;
+    // Changes for the change log, written with the counters as a few rows (one per run of one
+    // table) instead of one row a record. Valid only in the transaction changesTx.
+    struct Change {
+        int64_t tid;
+        uint32_t idword;
+        uint8_t op;
+    };
+    std::vector<Change> changes;
+    int64_t changesTx = -1;
     // The system sorts texts otherwise than when the book's text keys were made: they are
     // made again before the first table is opened.
     bool collationStale = false;
@@ -343,6 +356,7 @@ private:
     bool m_savepoint = false;
     bool m_began = false;  // the operation began the transaction: a failure rolls it back
     bool m_callerUndoes = false;
+    size_t m_changeMark = 0;  // the changes noted before the operation
 };
 // The statements of one call read one snapshot: a single read transaction instead of one
 // per statement, which each take and give back the book's shared-memory locks.
@@ -403,7 +417,12 @@ bool StoreQuitting();  // the program is quitting: no more polling (store_env.cp
 enum ChangeOp { CHANGE_WRITE = 1, CHANGE_DELETE = 2, CHANGE_TABLE = 3 };
 void AttachSession(FileObj* f);
 void DetachSession(FileObj* f);
-int64_t LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op);  // answers its row
+// Notes a change for other sessions; inside a transaction it waits for FlushChanges.
+void LogChange(FileObj* f, int64_t tid, const Bytes* ident, int op);
+void FlushChanges(FileObj* f);  // writes the changes noted in this transaction so far
+void DropChanges(FileObj* f);   // forgets them: the transaction or bracket rolled back
+size_t ChangeMark(FileObj* f);  // how many are noted now, for TakeBackChanges
+void TakeBackChanges(FileObj* f, size_t mark);  // forgets those noted after the mark
 bool LockRecordRange(FileObj* f, int64_t rid);  // false: another process holds it
 bool BookHeldExclusive(FileObj* f);  // this handle holds the book against every other session
 void UnlockRecordRange(FileObj* f, int64_t rid);

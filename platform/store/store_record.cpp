@@ -124,10 +124,10 @@ struct WriteUndo {
     int64_t oldVer = 0;
     Bytes oldIdent, oldData;
     bool keys = false;  // the index entries were being changed
-    int64_t logged = 0;  // the change-log row
 };
 
-// Runs last step first; a step that fails does not keep the others from running.
+// The row first, so that the entries made again see the row they belong to; a step that
+// fails does not keep the others from running.
 void TakeBack(FileObj* f, TableObj* t, int64_t rid, const WriteUndo& u, const std::map<int, Bytes>& written,
               const std::map<int, Bytes>& stored) {
     auto attempt = [](auto&& step) {
@@ -136,17 +136,16 @@ void TakeBack(FileObj* f, TableObj* t, int64_t rid, const WriteUndo& u, const st
         } catch (...) {
         }
     };
-    if (u.logged) attempt([&] { Stmt(f->db, "DELETE FROM s_log WHERE seq=?").Bind(1, u.logged).Run(); });
-    if (u.keys) {
-        attempt([&] { DeleteKeys(t, rid, written); });
-        if (u.rowUpdated) attempt([&] { WriteKeys(t, rid, stored); });
-    }
     if (u.rowUpdated)
         attempt([&] {
             Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=?, k0=? WHERE rid=?")
                 .Bind(1, u.oldIdent).Bind(2, u.oldVer).Bind(3, u.oldData).Bind(4, NaturalKey(u.oldIdent.data()))
                 .Bind(5, rid).Run();
         });
+    if (u.keys) {
+        attempt([&] { DeleteKeys(t, rid, written); });
+        if (u.rowUpdated) attempt([&] { WriteKeys(t, rid, stored); });
+    }
     if (u.insertedRid) attempt([&] { Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, u.insertedRid).Run(); });
 }
 
@@ -210,8 +209,9 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         ident.resize(8, 0);
         Bytes data = EncodeRecord(values);
         if (!rid) {
+            Bytes k0 = NaturalKey(ident.data());
             Stmt(f->db, "INSERT INTO s_rec (tid, ident, ver, data, k0) VALUES (?, ?, 1, ?, ?)")
-                .Bind(1, t->tid).Bind(2, ident).Bind(3, data).Bind(4, NaturalKey(ident.data())).Run();
+                .Bind(1, t->tid).BindInPlace(2, ident).BindInPlace(3, data).BindInPlace(4, k0).Run();
             rid = sqlite3_last_insert_rowid(f->db);
             undo.insertedRid = rid;
         } else {
@@ -227,8 +227,9 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
                 q.BlobInto(1, undo.oldIdent);
                 undo.oldData = before;
             }
+            Bytes k0 = NaturalKey(ident.data());
             Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=?, k0=? WHERE rid=?")
-                .Bind(1, ident).Bind(2, ver).Bind(3, data).Bind(4, NaturalKey(ident.data())).Bind(5, rid).Run();
+                .BindInPlace(1, ident).Bind(2, ver).BindInPlace(3, data).BindInPlace(4, k0).Bind(5, rid).Run();
             undo.rowUpdated = true;
         }
         if (r->objDirty) {
@@ -242,7 +243,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         WriteKeys(t, rid, values);
         for (const RecObj::PendingLink& l : r->pendingLinks)
             if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
-        undo.logged = LogChange(f, t->tid, rid, &ident, CHANGE_WRITE);
+        LogChange(f, t->tid, &ident, CHANGE_WRITE);
         if (newSeq) {
             // Before the operation ends: ending the last bracket writes the counters.
             if (int64_t* c = CounterOf(f, t->tid)) {
@@ -550,7 +551,7 @@ BOOL BackRecDelete(BackRecord record) {
         f->previous[r->rid] = old;
         DeleteKeys(r->table, r->rid, DecodeRecord(old));
         DeleteLinksOf(f, r->rid);
-        LogChange(f, r->table->tid, r->rid, &Values(r)[0], CHANGE_DELETE);
+        LogChange(f, r->table->tid, &Values(r)[0], CHANGE_DELETE);
         Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, r->rid).Run();
         Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, r->rid).Run();
         op.Done();
@@ -609,7 +610,7 @@ BOOL BackRecRestorePrevious(BackRecord record) {
                 .Bind(1, ident).Bind(2, data).Bind(3, NaturalKey(ident.data())).Bind(4, r->rid).Run();
         if (!now.empty()) DeleteKeys(r->table, r->rid, DecodeRecord(now));
         WriteKeys(r->table, r->rid, values);
-        LogChange(f, r->table->tid, r->rid, &ident, CHANGE_WRITE);
+        LogChange(f, r->table->tid, &ident, CHANGE_WRITE);
         op.Done();
         if (now.empty())
             f->previous.erase(r->rid);

@@ -148,7 +148,7 @@ BOOL DefineStoreTable(FileObj* f, const std::string& name, DWORD type, const Bac
         t->indexes[2] = d;
         RebuildIndex(t, 2);
     }
-    LogChange(f, tid, 0, nullptr, CHANGE_TABLE);
+    LogChange(f, tid, nullptr, CHANGE_TABLE);
     op.Done();
     return TRUE;
 }
@@ -270,7 +270,7 @@ BOOL BackSectionTableCreate(BackFile file, const char* name, DWORD type, const c
         Stmt(f->db, "UPDATE s_table SET section_noun=?, section_letter=?, section_flag=? WHERE tid=?")
             .Bind(1, std::string(noun ? noun : "")).Bind(2, std::string(letter ? letter : "")).Bind(3, flag)
             .Bind(4, tid).Run();
-        LogChange(f, tid, 0, nullptr, CHANGE_TABLE);
+        LogChange(f, tid, nullptr, CHANGE_TABLE);
         op.Done();
         return TRUE;
     });
@@ -282,7 +282,7 @@ BOOL BackTableCreate(BackFile file, const char* name, DWORD type) {
         if (!name) Fail(90);
         WriteOp op(f);
         CreateTableRow(f, name, type);
-        LogChange(f, FindTid(f, name), 0, nullptr, CHANGE_TABLE);
+        LogChange(f, FindTid(f, name), nullptr, CHANGE_TABLE);
         op.Done();
         return TRUE;
     });
@@ -323,7 +323,7 @@ BOOL BackTableDelete(BackTable table) {
             FileObj* owner = t->owner;
             WriteOp op(owner);
             Stmt(owner->db, "DELETE FROM s_table WHERE tid=? AND attach_book IS NOT NULL").Bind(1, t->catalogTid).Run();
-            LogChange(owner, t->catalogTid, 0, nullptr, CHANGE_TABLE);
+            LogChange(owner, t->catalogTid, nullptr, CHANGE_TABLE);
             op.Done();
             t->dead = true;
             return TRUE;
@@ -337,7 +337,7 @@ BOOL BackTableDelete(BackTable table) {
                                 "DELETE FROM s_index WHERE tid=?", "DELETE FROM s_field WHERE tid=?",
                                 "DELETE FROM s_table WHERE tid=?"})
             Stmt(f->db, sql).Bind(1, t->tid).Run();
-        LogChange(f, t->tid, 0, nullptr, CHANGE_TABLE);
+        LogChange(f, t->tid, nullptr, CHANGE_TABLE);
         op.Done();
         t->dead = true;
         for (RecObj* r : f->records)
@@ -357,7 +357,7 @@ BOOL BackTableRename(BackTable table, const char* name) {
         WriteOp op(f);
         if (FindTid(f, name)) Fail(87, name);
         Stmt(f->db, "UPDATE s_table SET name=? WHERE tid=?").Bind(1, std::string(name)).Bind(2, tid).Run();
-        LogChange(f, tid, 0, nullptr, CHANGE_TABLE);
+        LogChange(f, tid, nullptr, CHANGE_TABLE);
         op.Done();
         t->name = name;
         return TRUE;
@@ -434,7 +434,7 @@ int BackDefineFields(BackTable table, const BackFieldRow* rows, int count) {
             LoadDefs(t);
             throw;
         }
-        LogChange(t->file, t->tid, 0, nullptr, CHANGE_TABLE);
+        LogChange(t->file, t->tid, nullptr, CHANGE_TABLE);
         op.Done();
         return n;
     });

@@ -11,6 +11,17 @@ namespace store {
 
 namespace {
 
+// A log row holds one table's changes of one transaction: 5 bytes each, the operation and
+// the identity's sequence number.
+const size_t kChangeSize = 5;
+// Rows kept for sessions that poll late; older ones go now and then.
+const int64_t kLogRowsKept = 2000;
+
+void PackChange(Bytes& out, uint8_t op, uint32_t idword) {
+    out.push_back(op);
+    for (int i = 0; i < 4; ++i) out.push_back((uint8_t)(idword >> (8 * i)));
+}
+
 // Record locks lie above the first 4 GB of the lock file, one byte per record row; every
 // open handle holds a shared lock on the book byte, which an exclusive lock keeps others from.
 const DWORD kRecordRangeHigh = 1;
@@ -70,18 +81,28 @@ std::vector<Change> CollectChanges(FileObj* f, std::set<int64_t>* changedTables)
     int64_t v = DataVersion(f);
     if (v == f->dataVersion) return out;
     f->dataVersion = v;
-    Stmt q(f->db, "SELECT seq, tid, idword, op FROM s_log WHERE seq>? AND session<>? ORDER BY seq");
+    // A book of an earlier version, open read-only, keeps a row per change.
+    bool perChange = f->schemaVersion < 6;
+    Stmt q(f->db, perChange ? "SELECT seq, tid, op, idword FROM s_log WHERE seq>? AND session<>? ORDER BY seq"
+                            : "SELECT seq, tid, changes FROM s_log WHERE seq>? AND session<>? ORDER BY seq");
     q.Bind(1, f->lastSeq).Bind(2, f->session);
     while (q.Step()) {
         int64_t tid = q.Int(1);
+        Bytes packed;
+        if (perChange) PackChange(packed, (uint8_t)q.Int(2), (uint32_t)q.Int(3));
+        else packed = q.Blob(2);
         if (changedTables) changedTables->insert(tid);
         for (TableObj* t : f->tables) {
             if (t->tid != tid || t->dead) continue;
-            if (q.Int(3) == CHANGE_TABLE) ReloadSchema(f);
             t->cursors.clear();
             t->batches.clear();
-            for (const auto& n : t->notifies)
-                out.push_back(Change{n.proc, n.window, t->handle, (int)q.Int(3), (long)q.Int(2), n.user});
+            for (size_t i = 0; i + kChangeSize <= packed.size(); i += kChangeSize) {
+                int op = packed[i];
+                uint32_t idword;
+                memcpy(&idword, &packed[i + 1], 4);
+                if (op == CHANGE_TABLE) ReloadSchema(f);
+                for (const auto& n : t->notifies) out.push_back(Change{n.proc, n.window, t->handle, op, (long)idword, n.user});
+            }
         }
     }
     f->lastSeq = LastSeq(f);
@@ -168,22 +189,50 @@ void DetachSession(FileObj* f) {
     f->lockFile = nullptr;
 }
 
-int64_t LogChange(FileObj* f, int64_t tid, int64_t rid, const Bytes* ident, int op) {
+static void WriteChangeRow(FileObj* f, int64_t tid, const Bytes& packed) {
+    Stmt(f->db, "INSERT INTO s_log (session, tid, changes) VALUES (?, ?, ?)")
+        .Bind(1, f->session).Bind(2, tid).Bind(3, packed).Run();
+    int64_t seq = sqlite3_last_insert_rowid(f->db);
+    if (seq % 100 == 0) Stmt(f->db, "DELETE FROM s_log WHERE seq<?").Bind(1, seq - kLogRowsKept).Run();
+}
+
+void LogChange(FileObj* f, int64_t tid, const Bytes* ident, int op) {
     uint32_t word = 0;
     if (ident && ident->size() >= 4) memcpy(&word, ident->data(), 4);
-    Stmt(f->db, "INSERT INTO s_log (session, tid, rid, idword, op) VALUES (?, ?, ?, ?, ?)")
-        .Bind(1, f->session).Bind(2, tid).Bind(3, rid).Bind(4, (int64_t)word).Bind(5, op).Run();
-    int64_t seq = sqlite3_last_insert_rowid(f->db);
-    if (seq % 1000 == 0) {
-        try {
-            Stmt(f->db, "DELETE FROM s_log WHERE seq<?").Bind(1, seq - 10000).Run();
-        } catch (Failure&) {
-            // The oldest rows wait for the next thousandth; only a transaction the engine
-            // gave up makes the change itself fail.
-            if (sqlite3_get_autocommit(f->db)) throw;
-        }
+    if (sqlite3_get_autocommit(f->db)) {
+        Bytes packed;
+        PackChange(packed, (uint8_t)op, word);
+        WriteChangeRow(f, tid, packed);
+        return;
     }
-    return seq;
+    if (f->changesTx != f->txSerial) {
+        f->changes.clear();
+        f->changesTx = f->txSerial;
+    }
+    f->changes.push_back(FileObj::Change{tid, word, (uint8_t)op});
+}
+
+void FlushChanges(FileObj* f) {
+    if (f->changesTx != f->txSerial || f->changes.empty() || sqlite3_get_autocommit(f->db)) return;
+    Bytes packed;
+    for (size_t i = 0; i < f->changes.size();) {
+        int64_t tid = f->changes[i].tid;
+        packed.clear();
+        for (; i < f->changes.size() && f->changes[i].tid == tid; ++i) PackChange(packed, f->changes[i].op, f->changes[i].idword);
+        WriteChangeRow(f, tid, packed);
+    }
+    f->changes.clear();
+}
+
+void DropChanges(FileObj* f) {
+    f->changes.clear();
+    f->changesTx = -1;
+}
+
+size_t ChangeMark(FileObj* f) { return f->changesTx == f->txSerial ? f->changes.size() : 0; }
+
+void TakeBackChanges(FileObj* f, size_t mark) {
+    if (f->changesTx == f->txSerial && mark < f->changes.size()) f->changes.resize(mark);
 }
 
 bool LockRecordRange(FileObj* f, int64_t rid) {

@@ -2,6 +2,8 @@
 // outside any bracket, and the save model that keeps unsaved changes in the open transaction.
 #include "store_private.h"
 
+#include <set>
+
 namespace store {
 
 static int64_t g_writeGeneration = 0;
@@ -29,6 +31,7 @@ void SetCounter(FileObj* f, int64_t tid, int64_t next) {
 }
 
 void FlushCounters(FileObj* f) {
+    FlushChanges(f);
     if (f->countersTx != f->txSerial || !TxOpen(f)) return;
     for (auto it = f->counters.begin(); it != f->counters.end();) {
         Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, it->second).Bind(2, it->first).Run();
@@ -41,6 +44,7 @@ void FlushCounters(FileObj* f) {
 static void DropCounters(FileObj* f) {
     f->counters.clear();
     f->countersTx = -1;
+    DropChanges(f);
 }
 
 // Ends the open transaction when nothing holds it: no bracket, no read view, and no unsaved
@@ -66,6 +70,7 @@ WriteOp::WriteOp(FileObj* f, bool callerUndoes) : m_file(f) {
         m_savepoint = true;
     }
     m_callerUndoes = callerUndoes && !m_began;
+    m_changeMark = ChangeMark(f);
 }
 
 void WriteOp::Done() {
@@ -80,6 +85,7 @@ void WriteOp::Done() {
 WriteOp::~WriteOp() {
     if (m_done) return;
     ++g_writeGeneration;
+    TakeBackChanges(m_file, m_changeMark);  // whether the savepoint, the caller or the rollback undoes the rest
     if (m_savepoint) {
         sqlite3_exec(m_file->db, "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
     } else if (m_began && TxOpen(m_file)) {
@@ -96,7 +102,8 @@ WriteOp::~WriteOp() {
 // Remembers the record in the innermost bracket so that a rollback can put its handle right.
 void TouchRecord(FileObj* f, RecObj* r) {
     if (f->frames.empty()) return;
-    f->frames.back().touched.emplace(r->handle, r->rid);
+    auto& touched = f->frames.back().touched;
+    if (touched.empty() || touched.back().first != r->handle) touched.emplace_back(r->handle, r->rid);
 }
 
 static BOOL BeginBracket(FileObj* f, TableObj* t) {
@@ -123,7 +130,9 @@ static BOOL BeginBracket(FileObj* f, TableObj* t) {
 
 // Puts the handles touched inside a rolled-back bracket back to what the book now holds.
 static void RestoreHandles(FileObj* f, const Frame& fr) {
+    std::set<INT_PTR> done;
     for (const auto& [h, ridBefore] : fr.touched) {
+        if (!done.insert(h).second) continue;  // a later touch of a handle already put right
         auto* r = static_cast<RecObj*>(HandleGet(h, HK_RECORD));
         if (!r || r->file != f) continue;
         if (r->rid && RowExists(f, r->rid)) {
@@ -155,7 +164,7 @@ static BOOL EndBracket(FileObj* f, TableObj* t, int commit) {
     if (commit) {
         if (!fr.began) Exec(f->db, ("RELEASE b" + n).c_str());
         if (!f->frames.empty())
-            for (const auto& e : fr.touched) f->frames.back().touched.insert(e);
+            f->frames.back().touched.insert(f->frames.back().touched.end(), fr.touched.begin(), fr.touched.end());
     } else {
         DropCounters(f);
         if (fr.began) {

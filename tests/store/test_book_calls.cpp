@@ -479,6 +479,9 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
             "INSERT INTO s_key (tid, kf, k, rid, item) SELECT tid, 0, k0, rid, 0 FROM s_rec;"
             "DROP VIEW s_key0; DROP INDEX s_rec_nat; ALTER TABLE s_rec DROP COLUMN k0;"
             "CREATE INDEX s_rec_table ON s_rec (tid, rid);"
+            "DROP TABLE s_log; CREATE TABLE s_log (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL,"
+            " tid INTEGER NOT NULL, rid INTEGER NOT NULL, idword INTEGER NOT NULL, op INTEGER NOT NULL);"
+            "INSERT INTO s_log VALUES (41, 1, 1, 1, 1, 1);"
             "ALTER TABLE s_table DROP COLUMN section_noun; ALTER TABLE s_table DROP COLUMN section_letter;"
             "ALTER TABLE s_table DROP COLUMN section_flag; ALTER TABLE s_table DROP COLUMN attach_book;"
             "ALTER TABLE s_table DROP COLUMN attach_table; DROP INDEX s_rec_table;"
@@ -498,7 +501,7 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
     m_file = Open(m_path);
     ASSERT_GT(m_file, 0);
-    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "5");
+    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "6");
     EXPECT_EQ(RawQuery(m_path, "SELECT group_concat(name) FROM sqlite_master WHERE tbl_name='s_rec' AND type='index'"),
               "s_rec_nat");
     EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM sqlite_master WHERE tbl_name='s_key' AND sql IS NOT NULL"
@@ -506,6 +509,8 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
               "0");
     EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM s_key WHERE kf=0"), "0");
     EXPECT_TRUE(BackSectionTableCreate(m_file, "New", 512, "Appointment", "P", 0, 0));
+    EXPECT_EQ(RawQuery(m_path, "SELECT (min(seq) = 41 AND max(seq) > 41) || '' FROM s_log"), "1")
+        << "the change log's numbering goes on for sessions that remember the last number";
     t = BackTableOpen(m_file, "Old");
     ASSERT_GT(t, 0);
     EXPECT_EQ(NaturalOrder(t), natural);
@@ -580,9 +585,9 @@ TEST_F(StoreTest, RewritingOrDeletingARecordTakesAllItsEntriesAway) {
 }
 
 // A write that fails inside a bracket takes back only its own changes (its record row or
-// the row's earlier contents, its index entries, its sequence number); the bracket's other
-// writes stay. The change log refuses the rows of records holding "Refused": that row is the
-// last step of a write, after the record and its entries.
+// the row's earlier contents, its index entries, its sequence number, its change for other
+// sessions); the bracket's other writes stay. The name index refuses the entries of records
+// holding "Refused": they are written after the record's row and its old entries' removal.
 TEST_F(StoreTest, AFailedWriteInsideABracketUndoesOnlyItself) {
     NewBook();
     const BackFieldRow rows[] = {{3, "Name", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 40}};
@@ -607,8 +612,8 @@ TEST_F(StoreTest, AFailedWriteInsideABracketUndoesOnlyItself) {
     ASSERT_TRUE(write(first));
     ASSERT_TRUE(write(second));
     RawExec(m_path,
-            "CREATE TRIGGER refuse BEFORE INSERT ON s_log"
-            " WHEN (SELECT instr(data, CAST('Refused' AS BLOB)) FROM s_rec WHERE rid=NEW.rid) > 0"
+            "CREATE TRIGGER refuse BEFORE INSERT ON s_key"
+            " WHEN NEW.kf=3 AND (SELECT instr(data, CAST('Refused' AS BLOB)) FROM s_rec WHERE rid=NEW.rid) > 0"
             " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
 
     ASSERT_TRUE(BackTableBeginWrite(t));
@@ -619,6 +624,8 @@ TEST_F(StoreTest, AFailedWriteInsideABracketUndoesOnlyItself) {
     EXPECT_FALSE(write(second));
     EXPECT_TRUE(write(keptB));
     ASSERT_TRUE(BackTableEndWrite(t, 1));
+    EXPECT_EQ(RawQuery(m_path, "SELECT length(changes) || '' FROM s_log ORDER BY seq DESC LIMIT 1"), "10")
+        << "the two kept writes' changes, in one row for the bracket";
 
     EXPECT_FALSE(BackRecIsStored(refused));
     EXPECT_TRUE(BackRecIsModified(second)) << "the handle keeps its unsaved change";
