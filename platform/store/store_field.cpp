@@ -36,15 +36,39 @@ bool IsMarkerDate(const uint8_t* d, int v) {
     return true;
 }
 
+// A record row's fields: a mark byte, then each field's id and length as variable-length
+// numbers (one byte each for most) and its bytes. Rows written before the mark began hold a
+// fixed 6-byte head per field; such a row begins with field 0's id, so never with the mark.
+const uint8_t kCompactRow = 0xC5;
+
+static void AppendVarint(Bytes& out, uint32_t v) {
+    while (v >= 0x80) {
+        out.push_back((uint8_t)(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back((uint8_t)v);
+}
+
+static bool ReadVarint(const Bytes& in, size_t& i, uint32_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        if (i >= in.size()) return false;
+        uint8_t b = in[i++];
+        v |= (uint32_t)(b & 0x7f) << shift;
+        if (!(b & 0x80)) return true;
+    }
+    return false;
+}
+
 Bytes EncodeRecord(const std::map<int, Bytes>& values) {
     Bytes out;
-    size_t size = 0;
-    for (const auto& [id, v] : values) size += 6 + v.size();
+    size_t size = 1;
+    for (const auto& [id, v] : values) size += 4 + v.size();
     out.reserve(size);
+    out.push_back(kCompactRow);
     for (const auto& [id, v] : values) {
-        uint32_t n = (uint32_t)v.size();
-        uint8_t head[6] = {(uint8_t)id, (uint8_t)(id >> 8), (uint8_t)n, (uint8_t)(n >> 8), (uint8_t)(n >> 16), (uint8_t)(n >> 24)};
-        out.insert(out.end(), head, head + 6);
+        AppendVarint(out, (uint32_t)id);
+        AppendVarint(out, (uint32_t)v.size());
         out.insert(out.end(), v.begin(), v.end());
     }
     return out;
@@ -52,6 +76,15 @@ Bytes EncodeRecord(const std::map<int, Bytes>& values) {
 
 std::map<int, Bytes> DecodeRecord(const Bytes& data) {
     std::map<int, Bytes> values;
+    if (!data.empty() && data[0] == kCompactRow) {
+        size_t i = 1;
+        uint32_t id, n;
+        while (ReadVarint(data, i, id) && ReadVarint(data, i, n) && n <= data.size() - i) {
+            values[(int)id] = Bytes(data.begin() + i, data.begin() + i + n);
+            i += n;
+        }
+        return values;
+    }
     size_t i = 0;
     while (i + 6 <= data.size()) {
         int id = data[i] | (data[i + 1] << 8);

@@ -534,6 +534,64 @@ static std::vector<std::string> NamesInOrder(BackTable t) {
     return out;
 }
 
+// Rows written with the earlier layout (a 6-byte head per field) read as they were, and a
+// record rewritten takes the present layout.
+TEST_F(StoreTest, RowsOfTheEarlierLayoutStillRead) {
+    NewBook();
+    const BackFieldRow rows[] = {{3, "Name", BACK_KIND_TEXT, 40}, {300, "Note", BACK_KIND_TEXT, 200}};
+    BackTable t = NewTable("Cards", 256, rows, 2);
+    ASSERT_GT(t, 0);
+    BackRecord r = BackRecCreate(t);
+    ASSERT_TRUE(BackFieldSet(r, 3, "Alpha", -1));
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    uint8_t ident[8];
+    memcpy(ident, BackFieldGet(r, 0, nullptr), 8);
+    BackRecClose(r, 0);
+    BackTableClose(t, 0);
+    BackFileClose(m_file);
+    m_file = 0;
+    // Field 0 (the identity), field 3 "Beta" and field 300 (above one byte) "Old note".
+    auto head = [](int id, int n) {
+        char h[16];
+        snprintf(h, sizeof h, "%02x%02x%02x000000", id & 0xff, id >> 8, n);
+        return std::string(h);
+    };
+    std::string hex = head(0, 8);
+    for (uint8_t b : ident) {
+        char h[3];
+        snprintf(h, sizeof h, "%02x", b);
+        hex += h;
+    }
+    hex += head(3, 5) + "4265746100" + head(300, 9) + "4f6c64206e6f746500";
+    RawExec(m_path, ("UPDATE s_rec SET data=x'" + hex + "' WHERE tid=(SELECT tid FROM s_table WHERE name='Cards')").c_str());
+    m_file = Open(m_path);
+    ASSERT_GT(m_file, 0);
+    t = BackTableOpen(m_file, "Cards");
+    r = BackRecOpenAt(t, 0, BACK_POS_FIRST);
+    ASSERT_GT(r, 0);
+    EXPECT_EQ(memcmp(BackFieldGet(r, 0, nullptr), ident, 8), 0);
+    EXPECT_STREQ((const char*)BackFieldGet(r, 3, nullptr), "Beta");
+    EXPECT_STREQ((const char*)BackFieldGet(r, 300, nullptr), "Old note");
+    ASSERT_EQ(BackRecLock(r), 1);
+    ASSERT_TRUE(BackFieldSet(r, 3, "Gamma", -1));
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    BackRecClose(r, 0);
+    EXPECT_NE(RawQuery(m_path, "SELECT hex(substr(data, 1, 2)) FROM s_rec WHERE tid=(SELECT tid FROM s_table"
+                               " WHERE name='Cards')"),
+              "0000")
+        << "rewritten in the present layout";
+    BackTableClose(t, 0);
+    BackFileClose(m_file);
+    m_file = Open(m_path);
+    t = BackTableOpen(m_file, "Cards");
+    r = BackRecOpenAt(t, 0, BACK_POS_FIRST);
+    ASSERT_GT(r, 0);
+    EXPECT_STREQ((const char*)BackFieldGet(r, 3, nullptr), "Gamma");
+    EXPECT_STREQ((const char*)BackFieldGet(r, 300, nullptr), "Old note");
+    BackRecClose(r, 0);
+    BackTableClose(t, 0);
+}
+
 // A record's index entries are found again from its stored values when it is rewritten or
 // deleted; entries made otherwise than they are made now must go all the same.
 TEST_F(StoreTest, RewritingOrDeletingARecordTakesAllItsEntriesAway) {
