@@ -372,9 +372,9 @@ private:
             WriteOp op(m_g);
             Bytes ident = values[0];
             ident.resize(8, 0);
-            Stmt(m_g->db, "INSERT INTO s_rec (rid, tid, ident, ver, data, k0) VALUES (?, ?, ?, ?, ?, ?)")
-                .Bind(1, rid).Bind(2, t->tid).Bind(3, ident).Bind(4, ver).Bind(5, EncodeRecord(values))
-                .Bind(6, NaturalKey(ident.data())).Run();
+            Stmt(m_g->db, "INSERT INTO s_rec (rid, tid, ver, data, k0) VALUES (?, ?, ?, ?, ?)")
+                .Bind(1, rid).Bind(2, t->tid).Bind(3, ver).Bind(4, EncodeRecord(values))
+                .Bind(5, NaturalKey(ident.data())).Run();
             Stmt obj(m_src, "SELECT storage FROM s_obj WHERE rid=?");
             obj.Bind(1, rid);
             if (obj.Step())

@@ -17,7 +17,8 @@ const int kApplicationId = 0x54455336;  // "TES6"
 // 5: the natural order is kept in the record rows (k0) and their index, instead of one
 //    s_key entry per record; the view s_key0 shows it as s_key rows of index 0.
 // 6: the change log has a row per table and transaction, not one per change.
-const int kSchemaVersion = 6;
+// 7: the record rows no longer hold their identity twice: k0 alone keeps it.
+const int kSchemaVersion = 7;
 
 const char kCreateSchema[] =
     "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
@@ -29,7 +30,7 @@ const char kCreateSchema[] =
     "CREATE TABLE s_index (tid INTEGER NOT NULL, kf INTEGER NOT NULL, ties BLOB NOT NULL,"
     " deferred INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tid, kf)) WITHOUT ROWID;"
     "CREATE TABLE s_rec (rid INTEGER PRIMARY KEY AUTOINCREMENT, tid INTEGER NOT NULL,"
-    " ident BLOB NOT NULL, ver INTEGER NOT NULL, data BLOB NOT NULL, k0 BLOB NOT NULL);"
+    " ver INTEGER NOT NULL, data BLOB NOT NULL, k0 BLOB NOT NULL);"
     "CREATE INDEX s_rec_nat ON s_rec (tid, k0);"
     "CREATE VIEW s_key0 AS SELECT tid, 0 AS kf, k0 AS k, rid, 0 AS item FROM s_rec;"
     "CREATE TABLE s_key (tid INTEGER NOT NULL, kf INTEGER NOT NULL, k BLOB NOT NULL, rid INTEGER NOT NULL,"
@@ -90,6 +91,8 @@ const char kUpgradeToVersion6[] =
     " HAVING max(seq) IS NOT NULL;"
     "DROP TABLE s_log;"
     "ALTER TABLE s_log_6 RENAME TO s_log;";
+
+const char kUpgradeToVersion7[] = "ALTER TABLE s_rec DROP COLUMN ident;";
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -173,6 +176,7 @@ void UpgradeSchema(sqlite3* db, int from) {
         if (from < 4) Exec(db, kUpgradeToVersion4);
         if (from < 5) UpgradeToVersion5(db);
         if (from < 6) Exec(db, kUpgradeToVersion6);
+        if (from < 7) Exec(db, kUpgradeToVersion7);
         Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         Exec(db, "COMMIT");
     } catch (Failure&) {

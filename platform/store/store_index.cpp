@@ -71,6 +71,19 @@ Bytes NaturalKey(const uint8_t* ident) {
     return k;
 }
 
+void IdentFromRow(const FileObj* f, const Bytes& column, uint8_t ident[8]) {
+    memset(ident, 0, 8);
+    if (f->schemaVersion < 5) {
+        memcpy(ident, column.data(), column.size() < 8 ? column.size() : 8);
+        return;
+    }
+    if (column.size() < 9) return;
+    for (int i = 0; i < 4; ++i) {
+        ident[i] = column[4 - i];
+        ident[4 + i] = column[8 - i];
+    }
+}
+
 bool NaturalInRow(const TableObj* t, int kf) {
     if (kf != 0 || t->file->schemaVersion < 5) return false;
     auto it = t->indexes.find(0);

@@ -37,12 +37,9 @@ BackLink NextLink(RecObj* r) {
         l->owner = r->rid;
         l->kind = (DWORD)q.Int(2);
         l->farRid = q.Int(3);
-        Stmt id(r->file->db, "SELECT ident FROM s_rec WHERE rid=?");
+        Stmt id(r->file->db, r->file->schemaVersion >= 5 ? "SELECT k0 FROM s_rec WHERE rid=?" : "SELECT ident FROM s_rec WHERE rid=?");
         id.Bind(1, l->farRid);
-        if (id.Step()) {
-            Bytes b = id.Blob(0);
-            memcpy(l->farIdent, b.data(), b.size() < 8 ? b.size() : 8);
-        }
+        if (id.Step()) IdentFromRow(r->file, id.Blob(0), l->farIdent);
         l->handle = HandleNew(HK_LINK, l);
         r->file->links.insert(l);
         return l->handle;
@@ -250,8 +247,11 @@ int BackRecGetLinks(BackRecord record, BackLinkItem* items, int max) {
         if (max < 0 || (max > 0 && !items)) Fail(1, "no room for the links");
         if (!r->rid || max == 0) return 0;
         Stmt q(r->file->db,
-               "SELECT a.kind, b.kind, f.ident FROM s_link a JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
-               " LEFT JOIN s_rec f ON f.rid=a.far_rid WHERE a.owner=? ORDER BY a.ord");
+               r->file->schemaVersion >= 5
+                   ? "SELECT a.kind, b.kind, f.k0 FROM s_link a JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
+                     " LEFT JOIN s_rec f ON f.rid=a.far_rid WHERE a.owner=? ORDER BY a.ord"
+                   : "SELECT a.kind, b.kind, f.ident FROM s_link a JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
+                     " LEFT JOIN s_rec f ON f.rid=a.far_rid WHERE a.owner=? ORDER BY a.ord");
         q.Bind(1, r->rid);
         int n = 0;
         while (n < max && q.Step()) {
@@ -259,10 +259,7 @@ int BackRecGetLinks(BackRecord record, BackLinkItem* items, int max) {
             memset(&item, 0, sizeof item);
             item.kind = (DWORD)q.Int(0);
             item.reverseKind = (DWORD)q.Int(1);
-            if (!q.IsNull(2)) {
-                Bytes id = q.Blob(2);
-                memcpy(item.farId, id.data(), id.size() < 8 ? id.size() : 8);
-            }
+            if (!q.IsNull(2)) IdentFromRow(r->file, q.Blob(2), item.farId);
         }
         return n;
     });

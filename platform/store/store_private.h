@@ -439,6 +439,8 @@ void RebuildIndex(TableObj* t, int kf);
 // The natural-order key of an identity (8 bytes: sequence, then tick), kept in the record's
 // row: its index on s_rec is the table's index 0 unless that index has tie-breaks.
 Bytes NaturalKey(const uint8_t* ident);
+// The identity (8 bytes) a row's identity column holds: k0 from version 5 on, else ident.
+void IdentFromRow(const FileObj* f, const Bytes& column, uint8_t ident[8]);
 // Index 0 without tie-breaks, in a book that keeps it in s_rec's own index (version 5 on).
 bool NaturalInRow(const TableObj* t, int kf);
 // A statement over s_key made to read index 0 from s_rec (through the view s_key0) where

@@ -122,7 +122,7 @@ struct WriteUndo {
     int64_t insertedRid = 0;  // the new record row
     bool rowUpdated = false;  // the stored row's contents before
     int64_t oldVer = 0;
-    Bytes oldIdent, oldData;
+    Bytes oldKey, oldData;  // the row's natural-order key and fields before
     bool keys = false;  // the index entries were being changed
 };
 
@@ -138,9 +138,8 @@ void TakeBack(FileObj* f, TableObj* t, int64_t rid, const WriteUndo& u, const st
     };
     if (u.rowUpdated)
         attempt([&] {
-            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=?, k0=? WHERE rid=?")
-                .Bind(1, u.oldIdent).Bind(2, u.oldVer).Bind(3, u.oldData).Bind(4, NaturalKey(u.oldIdent.data()))
-                .Bind(5, rid).Run();
+            Stmt(f->db, "UPDATE s_rec SET ver=?, data=?, k0=? WHERE rid=?")
+                .Bind(1, u.oldVer).Bind(2, u.oldData).Bind(3, u.oldKey).Bind(4, rid).Run();
         });
     if (u.keys) {
         attempt([&] { DeleteKeys(t, rid, written); });
@@ -210,12 +209,12 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         Bytes data = EncodeRecord(values);
         if (!rid) {
             Bytes k0 = NaturalKey(ident.data());
-            Stmt(f->db, "INSERT INTO s_rec (tid, ident, ver, data, k0) VALUES (?, ?, 1, ?, ?)")
-                .Bind(1, t->tid).BindInPlace(2, ident).BindInPlace(3, data).BindInPlace(4, k0).Run();
+            Stmt(f->db, "INSERT INTO s_rec (tid, ver, data, k0) VALUES (?, 1, ?, ?)")
+                .Bind(1, t->tid).BindInPlace(2, data).BindInPlace(3, k0).Run();
             rid = sqlite3_last_insert_rowid(f->db);
             undo.insertedRid = rid;
         } else {
-            Stmt q(f->db, "SELECT ver, ident, data FROM s_rec WHERE rid=?");
+            Stmt q(f->db, "SELECT ver, k0, data FROM s_rec WHERE rid=?");
             q.Bind(1, rid);
             if (!q.Step()) Fail(85);
             undo.oldVer = q.Int(0);
@@ -224,12 +223,12 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
             q.BlobInto(2, before);
             stored = DecodeRecord(before);
             if (op.CallerUndoes()) {
-                q.BlobInto(1, undo.oldIdent);
+                q.BlobInto(1, undo.oldKey);
                 undo.oldData = before;
             }
             Bytes k0 = NaturalKey(ident.data());
-            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=?, data=?, k0=? WHERE rid=?")
-                .BindInPlace(1, ident).Bind(2, ver).BindInPlace(3, data).BindInPlace(4, k0).Bind(5, rid).Run();
+            Stmt(f->db, "UPDATE s_rec SET ver=?, data=?, k0=? WHERE rid=?")
+                .Bind(1, ver).BindInPlace(2, data).BindInPlace(3, k0).Bind(4, rid).Run();
             undo.rowUpdated = true;
         }
         if (r->objDirty) {
@@ -603,11 +602,11 @@ BOOL BackRecRestorePrevious(BackRecord record) {
         TouchRecord(f, r);
         Bytes now = StoredData(f, r->rid);
         if (now.empty())
-            Stmt(f->db, "INSERT INTO s_rec (rid, tid, ident, ver, data, k0) VALUES (?, ?, ?, 1, ?, ?)")
-                .Bind(1, r->rid).Bind(2, r->table->tid).Bind(3, ident).Bind(4, data).Bind(5, NaturalKey(ident.data())).Run();
+            Stmt(f->db, "INSERT INTO s_rec (rid, tid, ver, data, k0) VALUES (?, ?, 1, ?, ?)")
+                .Bind(1, r->rid).Bind(2, r->table->tid).Bind(3, data).Bind(4, NaturalKey(ident.data())).Run();
         else
-            Stmt(f->db, "UPDATE s_rec SET ident=?, ver=ver+1, data=?, k0=? WHERE rid=?")
-                .Bind(1, ident).Bind(2, data).Bind(3, NaturalKey(ident.data())).Bind(4, r->rid).Run();
+            Stmt(f->db, "UPDATE s_rec SET ver=ver+1, data=?, k0=? WHERE rid=?")
+                .Bind(1, data).Bind(2, NaturalKey(ident.data())).Bind(3, r->rid).Run();
         if (!now.empty()) DeleteKeys(r->table, r->rid, DecodeRecord(now));
         WriteKeys(r->table, r->rid, values);
         LogChange(f, r->table->tid, &ident, CHANGE_WRITE);

@@ -477,7 +477,12 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     // was kept as index entries.
     RawExec(m_path,
             "INSERT INTO s_key (tid, kf, k, rid, item) SELECT tid, 0, k0, rid, 0 FROM s_rec;"
-            "DROP VIEW s_key0; DROP INDEX s_rec_nat; ALTER TABLE s_rec DROP COLUMN k0;"
+            "DROP VIEW s_key0; DROP INDEX s_rec_nat; ALTER TABLE s_rec ADD COLUMN ident BLOB;"
+            // The identity in its stored byte order: sequence then tick, each low byte first.
+            "UPDATE s_rec SET ident=unhex(substr(hex(k0), 9, 2) || substr(hex(k0), 7, 2) || substr(hex(k0), 5, 2)"
+            " || substr(hex(k0), 3, 2) || substr(hex(k0), 17, 2) || substr(hex(k0), 15, 2) || substr(hex(k0), 13, 2)"
+            " || substr(hex(k0), 11, 2));"
+            "ALTER TABLE s_rec DROP COLUMN k0;"
             "CREATE INDEX s_rec_table ON s_rec (tid, rid);"
             "DROP TABLE s_log; CREATE TABLE s_log (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL,"
             " tid INTEGER NOT NULL, rid INTEGER NOT NULL, idword INTEGER NOT NULL, op INTEGER NOT NULL);"
@@ -501,7 +506,8 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
     m_file = Open(m_path);
     ASSERT_GT(m_file, 0);
-    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "6");
+    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "7");
+    EXPECT_EQ(RawQuery(m_path, "SELECT group_concat(name) FROM pragma_table_info('s_rec')"), "rid,tid,ver,data,k0");
     EXPECT_EQ(RawQuery(m_path, "SELECT group_concat(name) FROM sqlite_master WHERE tbl_name='s_rec' AND type='index'"),
               "s_rec_nat");
     EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM sqlite_master WHERE tbl_name='s_key' AND sql IS NOT NULL"
