@@ -62,6 +62,12 @@ static bool ReadVarint(const Bytes& in, size_t& i, uint32_t& v) {
 
 Bytes EncodeRecord(const std::map<int, Bytes>& values) {
     Bytes out;
+    EncodeRecordInto(values, out);
+    return out;
+}
+
+void EncodeRecordInto(const std::map<int, Bytes>& values, Bytes& out) {
+    out.clear();
     size_t size = 1;
     for (const auto& [id, v] : values) size += 4 + v.size();
     out.reserve(size);
@@ -71,7 +77,6 @@ Bytes EncodeRecord(const std::map<int, Bytes>& values) {
         AppendVarint(out, (uint32_t)v.size());
         out.insert(out.end(), v.begin(), v.end());
     }
-    return out;
 }
 
 std::map<int, Bytes> DecodeRecord(const Bytes& data) {

@@ -59,8 +59,8 @@ void ReplaceAll(std::string& s, const char* from, const char* to) {
 
 }  // namespace
 
-Bytes NaturalKey(const uint8_t* ident) {
-    Bytes k;
+void NaturalKeyInto(const uint8_t* ident, Bytes& k) {
+    k.clear();
     k.reserve(9);
     k.push_back(TAG_ID);
     uint32_t seq, tick;
@@ -68,6 +68,11 @@ Bytes NaturalKey(const uint8_t* ident) {
     memcpy(&tick, ident + 4, 4);
     AppendBigEndian(k, seq, 4);
     AppendBigEndian(k, tick, 4);
+}
+
+Bytes NaturalKey(const uint8_t* ident) {
+    Bytes k;
+    NaturalKeyInto(ident, k);
     return k;
 }
 

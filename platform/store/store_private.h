@@ -245,6 +245,7 @@ struct FileObj {
     };
     std::vector<Change> changes;
     int64_t changesTx = -1;
+    Bytes rowBuffer, keyBuffer;  // a record write's row and key, kept for the next write
     // The system sorts texts otherwise than when the book's text keys were made: they are
     // made again before the first table is opened.
     bool collationStale = false;
@@ -391,6 +392,7 @@ int DefineFieldsIn(TableObj* t, const BackFieldRow* rows, int count);
 int KindWidth(DWORD type);  // fixed width, 0 for variable kinds
 Bytes ZeroValue(DWORD type);
 Bytes EncodeRecord(const std::map<int, Bytes>& values);
+void EncodeRecordInto(const std::map<int, Bytes>& values, Bytes& out);
 std::map<int, Bytes> DecodeRecord(const Bytes& data);
 std::vector<Bytes> ListItems(DWORD type, const Bytes& value);
 bool IsMarkerDate(const uint8_t* d, int v);
@@ -418,7 +420,7 @@ enum ChangeOp { CHANGE_WRITE = 1, CHANGE_DELETE = 2, CHANGE_TABLE = 3 };
 void AttachSession(FileObj* f);
 void DetachSession(FileObj* f);
 // Notes a change for other sessions; inside a transaction it waits for FlushChanges.
-void LogChange(FileObj* f, int64_t tid, const Bytes* ident, int op);
+void LogChange(FileObj* f, int64_t tid, const uint8_t* ident, int op);  // ident: 8 bytes, or null
 void FlushChanges(FileObj* f);  // writes the changes noted in this transaction so far
 void DropChanges(FileObj* f);   // forgets them: the transaction or bracket rolled back
 size_t ChangeMark(FileObj* f);  // how many are noted now, for TakeBackChanges
@@ -439,6 +441,7 @@ void RebuildIndex(TableObj* t, int kf);
 // The natural-order key of an identity (8 bytes: sequence, then tick), kept in the record's
 // row: its index on s_rec is the table's index 0 unless that index has tie-breaks.
 Bytes NaturalKey(const uint8_t* ident);
+void NaturalKeyInto(const uint8_t* ident, Bytes& out);
 // The identity (8 bytes) a row's identity column holds: k0 from version 5 on, else ident.
 void IdentFromRow(const FileObj* f, const Bytes& column, uint8_t ident[8]);
 // Index 0 without tie-breaks, in a book that keeps it in s_rec's own index (version 5 on).

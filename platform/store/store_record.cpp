@@ -204,11 +204,13 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         }
         TesDateTime now = Now();
         values[2].assign((const uint8_t*)&now, (const uint8_t*)&now + 8);
-        Bytes ident = values[0];
-        ident.resize(8, 0);
-        Bytes data = EncodeRecord(values);
+        uint8_t ident[8] = {};
+        memcpy(ident, values[0].data(), std::min<size_t>(values[0].size(), 8));
+        Bytes& data = f->rowBuffer;
+        EncodeRecordInto(values, data);
+        Bytes& k0 = f->keyBuffer;
+        NaturalKeyInto(ident, k0);
         if (!rid) {
-            Bytes k0 = NaturalKey(ident.data());
             Stmt(f->db, "INSERT INTO s_rec (tid, ver, data, k0) VALUES (?, 1, ?, ?)")
                 .Bind(1, t->tid).BindInPlace(2, data).BindInPlace(3, k0).Run();
             rid = sqlite3_last_insert_rowid(f->db);
@@ -226,7 +228,6 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
                 q.BlobInto(1, undo.oldKey);
                 undo.oldData = before;
             }
-            Bytes k0 = NaturalKey(ident.data());
             Stmt(f->db, "UPDATE s_rec SET ver=?, data=?, k0=? WHERE rid=?")
                 .Bind(1, ver).BindInPlace(2, data).BindInPlace(3, k0).Bind(4, rid).Run();
             undo.rowUpdated = true;
@@ -242,7 +243,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         WriteKeys(t, rid, values);
         for (const RecObj::PendingLink& l : r->pendingLinks)
             if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
-        LogChange(f, t->tid, &ident, CHANGE_WRITE);
+        LogChange(f, t->tid, ident, CHANGE_WRITE);
         if (newSeq) {
             // Before the operation ends: ending the last bracket writes the counters.
             if (int64_t* c = CounterOf(f, t->tid)) {
@@ -550,7 +551,8 @@ BOOL BackRecDelete(BackRecord record) {
         f->previous[r->rid] = old;
         DeleteKeys(r->table, r->rid, DecodeRecord(old));
         DeleteLinksOf(f, r->rid);
-        LogChange(f, r->table->tid, &Values(r)[0], CHANGE_DELETE);
+        const Bytes& id = Values(r)[0];
+        LogChange(f, r->table->tid, id.size() >= 4 ? id.data() : nullptr, CHANGE_DELETE);
         Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, r->rid).Run();
         Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, r->rid).Run();
         op.Done();
@@ -609,7 +611,7 @@ BOOL BackRecRestorePrevious(BackRecord record) {
                 .Bind(1, data).Bind(2, NaturalKey(ident.data())).Bind(3, r->rid).Run();
         if (!now.empty()) DeleteKeys(r->table, r->rid, DecodeRecord(now));
         WriteKeys(r->table, r->rid, values);
-        LogChange(f, r->table->tid, &ident, CHANGE_WRITE);
+        LogChange(f, r->table->tid, ident.data(), CHANGE_WRITE);
         op.Done();
         if (now.empty())
             f->previous.erase(r->rid);

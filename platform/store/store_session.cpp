@@ -196,9 +196,9 @@ static void WriteChangeRow(FileObj* f, int64_t tid, const Bytes& packed) {
     if (seq % 100 == 0) Stmt(f->db, "DELETE FROM s_log WHERE seq<?").Bind(1, seq - kLogRowsKept).Run();
 }
 
-void LogChange(FileObj* f, int64_t tid, const Bytes* ident, int op) {
+void LogChange(FileObj* f, int64_t tid, const uint8_t* ident, int op) {
     uint32_t word = 0;
-    if (ident && ident->size() >= 4) memcpy(&word, ident->data(), 4);
+    if (ident) memcpy(&word, ident, 4);
     if (sqlite3_get_autocommit(f->db)) {
         Bytes packed;
         PackChange(packed, (uint8_t)op, word);
