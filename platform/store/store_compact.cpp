@@ -254,7 +254,7 @@ private:
         TesDateTime now{st.wYear, (uint8_t)st.wMonth, (uint8_t)st.wDay, (uint8_t)st.wHour,
                         (uint8_t)st.wMinute, (uint8_t)st.wSecond, (uint8_t)(st.wMilliseconds / 10)};
         SetMetaBlob(m_g->db, "time3", &now, 8);
-        ReserveIds(m_src, m_g->db, "s_rec", "SELECT coalesce(max(rid), 0) FROM s_rec");
+        SetMeta(m_g->db, "rid_top", std::max(OneInt(m_src, "SELECT coalesce(max(rid), 0) FROM s_rec"), MetaInt(m_src, "rid_top")));
         ReserveIds(m_src, m_g->db, "s_link", "SELECT coalesce(max(lid), 0) FROM s_link");
         op.Done();
     }

@@ -18,7 +18,9 @@ const int kApplicationId = 0x54455336;  // "TES6"
 //    s_key entry per record; the view s_key0 shows it as s_key rows of index 0.
 // 6: the change log has a row per table and transaction, not one per change.
 // 7: the record rows no longer hold their identity twice: k0 alone keeps it.
-const int kSchemaVersion = 7;
+// 8: record row ids are given by the store (s_meta "rid_top", the highest ever given, written
+//    once per bracket) instead of AUTOINCREMENT, which rewrote sqlite_sequence on every insert.
+const int kSchemaVersion = 8;
 
 const char kCreateSchema[] =
     "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
@@ -29,7 +31,7 @@ const char kCreateSchema[] =
     " typeword INTEGER NOT NULL, maxlen INTEGER NOT NULL, PRIMARY KEY (tid, fid)) WITHOUT ROWID;"
     "CREATE TABLE s_index (tid INTEGER NOT NULL, kf INTEGER NOT NULL, ties BLOB NOT NULL,"
     " deferred INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tid, kf)) WITHOUT ROWID;"
-    "CREATE TABLE s_rec (rid INTEGER PRIMARY KEY AUTOINCREMENT, tid INTEGER NOT NULL,"
+    "CREATE TABLE s_rec (rid INTEGER PRIMARY KEY, tid INTEGER NOT NULL,"
     " ver INTEGER NOT NULL, data BLOB NOT NULL, k0 BLOB NOT NULL);"
     "CREATE INDEX s_rec_nat ON s_rec (tid, k0);"
     "CREATE VIEW s_key0 AS SELECT tid, 0 AS kf, k0 AS k, rid, 0 AS item FROM s_rec;"
@@ -94,6 +96,22 @@ const char kUpgradeToVersion6[] =
 
 const char kUpgradeToVersion7[] = "ALTER TABLE s_rec DROP COLUMN ident;";
 
+// The record table is made again without AUTOINCREMENT; the highest row id it ever gave moves
+// to s_meta, so that a deleted record's id is never given again.
+const char kUpgradeToVersion8[] =
+    "DROP VIEW s_key0;"
+    "CREATE TABLE s_rec_8 (rid INTEGER PRIMARY KEY, tid INTEGER NOT NULL,"
+    " ver INTEGER NOT NULL, data BLOB NOT NULL, k0 BLOB NOT NULL);"
+    "INSERT INTO s_rec_8 (rid, tid, ver, data, k0) SELECT rid, tid, ver, data, k0 FROM s_rec;"
+    "INSERT OR REPLACE INTO s_meta (key, value)"
+    " SELECT 'rid_top', max(coalesce((SELECT seq FROM sqlite_sequence WHERE name='s_rec'), 0),"
+    " coalesce((SELECT max(rid) FROM s_rec), 0));"
+    "DELETE FROM sqlite_sequence WHERE name='s_rec';"
+    "DROP TABLE s_rec;"
+    "ALTER TABLE s_rec_8 RENAME TO s_rec;"
+    "CREATE INDEX s_rec_nat ON s_rec (tid, k0);"
+    "CREATE VIEW s_key0 AS SELECT tid, 0 AS kf, k0 AS k, rid, 0 AS item FROM s_rec;";
+
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
 void SetPragmas(sqlite3* db, bool readOnly) {
@@ -124,8 +142,6 @@ Bytes MetaBlob(sqlite3* db, const std::string& key) {
     return q.Step() ? q.Blob(0) : Bytes();
 }
 
-namespace {
-
 int64_t MetaInt(sqlite3* db, const char* key) {
     Stmt q(db, "SELECT value FROM s_meta WHERE key=?");
     q.Bind(1, std::string(key));
@@ -135,6 +151,8 @@ int64_t MetaInt(sqlite3* db, const char* key) {
 void SetMeta(sqlite3* db, const char* key, int64_t v) {
     Stmt(db, "INSERT OR REPLACE INTO s_meta (key, value) VALUES (?, ?)").Bind(1, std::string(key)).Bind(2, v).Run();
 }
+
+namespace {
 
 void SetMeta(sqlite3* db, const char* key, const std::string& v) {
     Stmt(db, "INSERT OR REPLACE INTO s_meta (key, value) VALUES (?, ?)").Bind(1, std::string(key)).Bind(2, v).Run();
@@ -177,6 +195,7 @@ void UpgradeSchema(sqlite3* db, int from) {
         if (from < 5) UpgradeToVersion5(db);
         if (from < 6) Exec(db, kUpgradeToVersion6);
         if (from < 7) Exec(db, kUpgradeToVersion7);
+        if (from < 8) Exec(db, kUpgradeToVersion8);
         Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         Exec(db, "COMMIT");
     } catch (Failure&) {

@@ -246,6 +246,10 @@ struct FileObj {
     std::vector<Change> changes;
     int64_t changesTx = -1;
     Bytes rowBuffer, keyBuffer;  // a record write's row and key, kept for the next write
+    // The next record row id to give, valid in the transaction ridTx; ridDirty: s_meta's
+    // "rid_top" is behind it, written with the counters.
+    int64_t ridNext = 0, ridTx = -1;
+    bool ridDirty = false;
     // The system sorts texts otherwise than when the book's text keys were made: they are
     // made again before the first table is opened.
     bool collationStale = false;
@@ -379,6 +383,7 @@ void FinishTx(FileObj* f);
 int64_t* CounterOf(FileObj* f, int64_t tid);
 void SetCounter(FileObj* f, int64_t tid, int64_t next);
 void FlushCounters(FileObj* f);  // writes the counters taken since the last write of them
+int64_t TakeRowId(FileObj* f);   // a new record row id, never given before in the book
 void ReloadSchema(FileObj* f);
 
 // ---- schema helpers (store_schema.cpp)
@@ -460,6 +465,8 @@ int CompareText(LCID lcid, const char* a, const char* b);
 std::string MetaText(sqlite3* db, const char* key);
 void SetMetaBlob(sqlite3* db, const std::string& key, const void* p, int n);
 Bytes MetaBlob(sqlite3* db, const std::string& key);
+int64_t MetaInt(sqlite3* db, const char* key);  // 0 when unset
+void SetMeta(sqlite3* db, const char* key, int64_t v);
 
 // ---- books (store_file.cpp)
 BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool secondary);

@@ -211,9 +211,9 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         Bytes& k0 = f->keyBuffer;
         NaturalKeyInto(ident, k0);
         if (!rid) {
-            Stmt(f->db, "INSERT INTO s_rec (tid, ver, data, k0) VALUES (?, 1, ?, ?)")
-                .Bind(1, t->tid).BindInPlace(2, data).BindInPlace(3, k0).Run();
-            rid = sqlite3_last_insert_rowid(f->db);
+            rid = TakeRowId(f);
+            Stmt(f->db, "INSERT INTO s_rec (rid, tid, ver, data, k0) VALUES (?, ?, 1, ?, ?)")
+                .Bind(1, rid).Bind(2, t->tid).BindInPlace(3, data).BindInPlace(4, k0).Run();
             undo.insertedRid = rid;
         } else {
             Stmt q(f->db, "SELECT ver, k0, data FROM s_rec WHERE rid=?");

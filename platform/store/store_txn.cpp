@@ -30,8 +30,24 @@ void SetCounter(FileObj* f, int64_t tid, int64_t next) {
     f->counters[tid] = next;
 }
 
+int64_t TakeRowId(FileObj* f) {
+    if (f->ridTx != f->txSerial || !TxOpen(f)) {
+        Stmt q(f->db, "SELECT coalesce(max(rid), 0) FROM s_rec");
+        q.Step();
+        f->ridNext = std::max(MetaInt(f->db, "rid_top"), q.Int(0)) + 1;
+        f->ridTx = f->txSerial;
+        f->ridDirty = false;
+    }
+    f->ridDirty = true;
+    return f->ridNext++;
+}
+
 void FlushCounters(FileObj* f) {
     FlushChanges(f);
+    if (f->ridDirty && f->ridTx == f->txSerial && TxOpen(f)) {
+        SetMeta(f->db, "rid_top", f->ridNext - 1);
+        f->ridDirty = false;
+    }
     if (f->countersTx != f->txSerial || !TxOpen(f)) return;
     for (auto it = f->counters.begin(); it != f->counters.end();) {
         Stmt(f->db, "UPDATE s_table SET next_seq=max(next_seq, ?) WHERE tid=?").Bind(1, it->second).Bind(2, it->first).Run();
@@ -44,6 +60,8 @@ void FlushCounters(FileObj* f) {
 static void DropCounters(FileObj* f) {
     f->counters.clear();
     f->countersTx = -1;
+    f->ridTx = -1;
+    f->ridDirty = false;
     DropChanges(f);
 }
 

@@ -487,6 +487,8 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
             "DROP TABLE s_log; CREATE TABLE s_log (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL,"
             " tid INTEGER NOT NULL, rid INTEGER NOT NULL, idword INTEGER NOT NULL, op INTEGER NOT NULL);"
             "INSERT INTO s_log VALUES (41, 1, 1, 1, 1, 1);"
+            // Record row ids came from AUTOINCREMENT, which had given up to 900.
+            "INSERT INTO sqlite_sequence (name, seq) VALUES ('s_rec', 900);"
             "ALTER TABLE s_table DROP COLUMN section_noun; ALTER TABLE s_table DROP COLUMN section_letter;"
             "ALTER TABLE s_table DROP COLUMN section_flag; ALTER TABLE s_table DROP COLUMN attach_book;"
             "ALTER TABLE s_table DROP COLUMN attach_table; DROP INDEX s_rec_table;"
@@ -506,7 +508,8 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
     m_file = Open(m_path);
     ASSERT_GT(m_file, 0);
-    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "7");
+    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "8");
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM sqlite_sequence WHERE name='s_rec'"), "0");
     EXPECT_EQ(RawQuery(m_path, "SELECT group_concat(name) FROM pragma_table_info('s_rec')"), "rid,tid,ver,data,k0");
     EXPECT_EQ(RawQuery(m_path, "SELECT group_concat(name) FROM sqlite_master WHERE tbl_name='s_rec' AND type='index'"),
               "s_rec_nat");
@@ -526,6 +529,10 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     ASSERT_GT(r, 0);
     EXPECT_EQ(BackRecGetPos(r, 0), 2);
     BackRecClose(r, 0);
+    r = BackRecCreate(t);
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    BackRecClose(r, 0);
+    EXPECT_EQ(RawQuery(m_path, "SELECT max(rid) || '' FROM s_rec"), "901") << "no id given before is given again";
     BackTableClose(t, 0);
 }
 
@@ -538,6 +545,50 @@ static std::vector<std::string> NamesInOrder(BackTable t) {
         out.push_back((const char*)BackFieldGet(list[i], 3, nullptr));
     BackRecListFree(list);
     return out;
+}
+
+// A deleted record's row id is never given again, in the same session or after reopening,
+// even when it was the highest.
+TEST_F(StoreTest, RowIdsOfDeletedRecordsAreNotGivenAgain) {
+    NewBook();
+    const BackFieldRow rows[] = {{3, "Name", BACK_KIND_TEXT, 40}};
+    BackTable t = NewTable("Cards", 256, rows, 1);
+    ASSERT_GT(t, 0);
+    auto add = [&] {
+        BackRecord r = BackRecCreate(t);
+        EXPECT_TRUE(BackFieldSet(r, 3, "Card", -1));
+        EXPECT_TRUE(BackRecWrite(r, 1));
+        return r;
+    };
+    auto rows_ = [&] {
+        return RawQuery(m_path, "SELECT group_concat(rid - (SELECT min(rid) FROM s_rec WHERE tid=c.tid), ',')"
+                                " FROM (SELECT rid FROM s_rec WHERE tid=(SELECT tid FROM s_table WHERE name='Cards')"
+                                " ORDER BY rid), (SELECT tid FROM s_table WHERE name='Cards') c");
+    };
+    BackRecord a = add(), b = add(), c = add();
+    EXPECT_EQ(rows_(), "0,1,2");
+    ASSERT_EQ(BackRecLock(c), 1);
+    ASSERT_TRUE(BackRecDelete(c));
+    BackRecClose(add(), 0);
+    EXPECT_EQ(rows_(), "0,1,3") << "the deleted highest id is skipped";
+    // Inside a bracket that is rolled back, the ids taken go back with it.
+    ASSERT_TRUE(BackFileBeginWrite(m_file));
+    BackRecClose(add(), 0);
+    ASSERT_TRUE(BackFileEndWrite(m_file, 0));
+    EXPECT_EQ(rows_(), "0,1,3");
+    BackRecord d = add();
+    EXPECT_EQ(rows_(), "0,1,3,4");
+    ASSERT_EQ(BackRecLock(d), 1);
+    ASSERT_TRUE(BackRecDelete(d));
+    for (BackRecord r : {a, b, c, d}) BackRecClose(r, 0);
+    BackTableClose(t, 0);
+    BackFileClose(m_file);
+    m_file = Open(m_path);
+    ASSERT_GT(m_file, 0);
+    t = BackTableOpen(m_file, "Cards");
+    BackRecClose(add(), 0);
+    EXPECT_EQ(rows_(), "0,1,3,5") << "the mark outlives the session";
+    BackTableClose(t, 0);
 }
 
 // Rows written with the earlier layout (a 6-byte head per field) read as they were, and a
