@@ -375,6 +375,11 @@ BackRecord FindByScan(TableObj* t, int field, const void* key, int mode) {
 Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n) {
     Bytes out;
     out.reserve(16);  // a tag and a number or date, without growing
+    AppendKeyComponent(f, type, p, n, out);
+    return out;
+}
+
+void AppendKeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n, Bytes& out) {
     int kind = type & 0xff;
     int w = KindWidth(type);
     uint8_t buf[8] = {};
@@ -422,7 +427,6 @@ Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n) {
             AppendEscaped(out, p, n);
             break;
     }
-    return out;
 }
 
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
@@ -430,6 +434,24 @@ void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
     Stmt ins(t->file->db, "INSERT OR IGNORE INTO s_key (tid, kf, k, rid, item) VALUES (?, ?, ?, ?, ?)");
     for (const auto& [kf, def] : t->indexes) {
         if (NaturalInRow(t, kf)) continue;  // the record's row holds it
+        DWORD type = KeyType(t, kf);
+        if (!(type & BACK_TYPE_LIST) && (def.ties.empty() || def.ties[0] == 0)) {
+            // One entry, item 0, made in a buffer kept for the next record: as EntriesOf makes
+            // it, without a list and a key of its own for every record written.
+            Bytes& k = t->file->entryBuffer;
+            k.clear();
+            auto it = values.find(kf);
+            if (it == values.end() || it->second.empty()) {
+                Bytes zero = ZeroValue(type);
+                AppendKeyComponent(t->file, type, zero.data(), zero.size(), k);
+            } else {
+                AppendKeyComponent(t->file, type, it->second.data(), it->second.size(), k);
+            }
+            ins.Bind(1, t->tid).Bind(2, kf).BindInPlace(3, k).Bind(4, rid).Bind(5, 0);
+            ins.Run();
+            ins.Reset();
+            continue;
+        }
         for (const auto& [k, item] : EntriesOf(t, kf, values)) {
             ins.Bind(1, t->tid).Bind(2, kf).BindInPlace(3, k).Bind(4, rid).Bind(5, item);
             ins.Run();

@@ -246,6 +246,7 @@ struct FileObj {
     std::vector<Change> changes;
     int64_t changesTx = -1;
     Bytes rowBuffer, keyBuffer;  // a record write's row and key, kept for the next write
+    Bytes entryBuffer;           // an index entry's key being written
     // The next record row id to give, valid in the transaction ridTx; ridDirty: s_meta's
     // "rid_top" is behind it, written with the counters.
     int64_t ridNext = 0, ridTx = -1;
@@ -459,6 +460,7 @@ const char* KeySql(const TableObj* t, int kf, const char* sql);
 std::string CollationId(LCID lcid);
 void RebuildTextKeys(FileObj* f);
 Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n);
+void AppendKeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n, Bytes& out);
 int CompareText(LCID lcid, const char* a, const char* b);
 
 // ---- book properties kept in s_meta (store_file.cpp)
