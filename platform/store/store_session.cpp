@@ -11,15 +11,17 @@ namespace store {
 
 namespace {
 
-// A log row holds one table's changes of one transaction: 5 bytes each, the operation and
-// the identity's sequence number.
-const size_t kChangeSize = 5;
+// A log row holds one table's changes of one transaction as runs of 9 bytes: the operation,
+// the first identity sequence number and how many follow it one by one (a bracket of new
+// records is then a single run).
+const size_t kRunSize = 9;
 // Rows kept for sessions that poll late; older ones go now and then.
 const int64_t kLogRowsKept = 2000;
 
-void PackChange(Bytes& out, uint8_t op, uint32_t idword) {
+void PackRun(Bytes& out, uint8_t op, uint32_t first, uint32_t count) {
     out.push_back(op);
-    for (int i = 0; i < 4; ++i) out.push_back((uint8_t)(idword >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out.push_back((uint8_t)(first >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out.push_back((uint8_t)(count >> (8 * i)));
 }
 
 // Record locks lie above the first 4 GB of the lock file, one byte per record row; every
@@ -89,19 +91,22 @@ std::vector<Change> CollectChanges(FileObj* f, std::set<int64_t>* changedTables)
     while (q.Step()) {
         int64_t tid = q.Int(1);
         Bytes packed;
-        if (perChange) PackChange(packed, (uint8_t)q.Int(2), (uint32_t)q.Int(3));
+        if (perChange) PackRun(packed, (uint8_t)q.Int(2), (uint32_t)q.Int(3), 1);
         else packed = q.Blob(2);
         if (changedTables) changedTables->insert(tid);
         for (TableObj* t : f->tables) {
             if (t->tid != tid || t->dead) continue;
             t->cursors.clear();
             t->batches.clear();
-            for (size_t i = 0; i + kChangeSize <= packed.size(); i += kChangeSize) {
+            for (size_t i = 0; i + kRunSize <= packed.size(); i += kRunSize) {
                 int op = packed[i];
-                uint32_t idword;
-                memcpy(&idword, &packed[i + 1], 4);
+                uint32_t first, count;
+                memcpy(&first, &packed[i + 1], 4);
+                memcpy(&count, &packed[i + 5], 4);
                 if (op == CHANGE_TABLE) ReloadSchema(f);
-                for (const auto& n : t->notifies) out.push_back(Change{n.proc, n.window, t->handle, op, (long)idword, n.user});
+                for (uint32_t k = 0; k < count; ++k)
+                    for (const auto& n : t->notifies)
+                        out.push_back(Change{n.proc, n.window, t->handle, op, (long)(first + k), n.user});
             }
         }
     }
@@ -201,7 +206,7 @@ void LogChange(FileObj* f, int64_t tid, const uint8_t* ident, int op) {
     if (ident) memcpy(&word, ident, 4);
     if (sqlite3_get_autocommit(f->db)) {
         Bytes packed;
-        PackChange(packed, (uint8_t)op, word);
+        PackRun(packed, (uint8_t)op, word, 1);
         WriteChangeRow(f, tid, packed);
         return;
     }
@@ -218,7 +223,15 @@ void FlushChanges(FileObj* f) {
     for (size_t i = 0; i < f->changes.size();) {
         int64_t tid = f->changes[i].tid;
         packed.clear();
-        for (; i < f->changes.size() && f->changes[i].tid == tid; ++i) PackChange(packed, f->changes[i].op, f->changes[i].idword);
+        while (i < f->changes.size() && f->changes[i].tid == tid) {
+            const FileObj::Change& c = f->changes[i];
+            uint32_t count = 1;
+            for (++i; i < f->changes.size(); ++i, ++count) {
+                const FileObj::Change& n = f->changes[i];
+                if (n.tid != tid || n.op != c.op || n.idword != c.idword + count) break;
+            }
+            PackRun(packed, c.op, c.idword, count);
+        }
         WriteChangeRow(f, tid, packed);
     }
     f->changes.clear();

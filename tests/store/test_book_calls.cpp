@@ -739,8 +739,8 @@ TEST_F(StoreTest, AFailedWriteInsideABracketUndoesOnlyItself) {
     EXPECT_FALSE(write(second));
     EXPECT_TRUE(write(keptB));
     ASSERT_TRUE(BackTableEndWrite(t, 1));
-    EXPECT_EQ(RawQuery(m_path, "SELECT length(changes) || '' FROM s_log ORDER BY seq DESC LIMIT 1"), "10")
-        << "the two kept writes' changes, in one row for the bracket";
+    EXPECT_EQ(RawQuery(m_path, "SELECT hex(changes) FROM s_log ORDER BY seq DESC LIMIT 1"), "010300000002000000")
+        << "the two kept writes (numbers 3 and 4), one run in one row for the bracket";
 
     EXPECT_FALSE(BackRecIsStored(refused));
     EXPECT_TRUE(BackRecIsModified(second)) << "the handle keeps its unsaved change";

@@ -70,6 +70,55 @@ TEST_F(StoreTest, SecondProcessSeesLocksAndChangesAndNoLockOutlivesIt) {
     BackTableClose(t, 0);
 }
 
+struct Event {
+    int event;
+    long id;
+    bool operator==(const Event& o) const { return event == o.event && id == o.id; }
+};
+
+int RecordEvent(HWND, INT_PTR, int event, long id, void* user, int) {
+    static_cast<std::vector<Event>*>(user)->push_back(Event{event, id});
+    return 1;
+}
+
+// Another session of the book hears of every change one by one, in order, however the
+// changes were gathered in the log.
+TEST_F(StoreTest, AnotherSessionHearsEachChangeOfABracket) {
+    NewBook();
+    ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
+    BackTable t = BackTableOpen(m_file, "Work");
+    ASSERT_EQ(BackDefineFields(t, kRows, 1), 1);
+    BackFile other = Open(m_path);
+    ASSERT_GT(other, 0);
+    BackTable ot = BackTableOpen(other, "Work");
+    std::vector<Event> heard;
+    ASSERT_EQ(BackTableSetNotify(ot, RecordEvent, nullptr, &heard), 1);
+
+    auto add = [&](uint32_t seq) {
+        BackRecord r = BackRecCreate(t);
+        uint32_t ident[2] = {seq, 9};
+        EXPECT_TRUE(BackFieldSet(r, 0, ident, 1));
+        EXPECT_TRUE(BackFieldSet(r, 3, "x", -1));
+        EXPECT_TRUE(BackRecWrite(r, 1));
+        return r;
+    };
+    ASSERT_TRUE(BackFileBeginWrite(m_file));
+    BackRecord a = add(10), b = add(11), c = add(12), d = add(40);
+    ASSERT_EQ(BackRecLock(b), 1);
+    ASSERT_TRUE(BackRecDelete(b));
+    ASSERT_TRUE(BackFileEndWrite(m_file, 1));
+    BackRecord e = add(13);  // a write of its own, outside the bracket
+
+    EXPECT_TRUE(BackTableRefresh(ot));
+    const std::vector<Event> expected = {{1, 10}, {1, 11}, {1, 12}, {1, 40}, {2, 11}, {1, 13}};
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(BackIndexGetCount(ot, 0), 4);
+    for (BackRecord r : {a, b, c, d, e}) BackRecClose(r, 0);
+    BackTableClose(ot, 0);
+    BackFileClose(other);
+    BackTableClose(t, 0);
+}
+
 // Exit code of a writer that tried to open the book: 6 opened, 5 refused as in use.
 DWORD TryOpenInOtherProcess(const std::string& path) {
     Writer w(StartWriter(path, "open"));
