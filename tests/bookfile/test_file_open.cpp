@@ -197,7 +197,9 @@ TEST(OpenBook, AFailedAttachUndoesTheStepsMadeAndClosesTheBook) {
             FileSettingsRecord r = order[i];
             EXPECT_GE(g_log.closed[r], g_log.opened[r]) << failing << " record " << r;
         }
-        if (failing > 0) EXPECT_GE(g_log.opened[order[failing - 1]], 2) << "the failed book and the new one";
+        if (failing > 0) {
+            EXPECT_GE(g_log.opened[order[failing - 1]], 2) << "the failed book and the new one";
+        }
     }
 }
 
