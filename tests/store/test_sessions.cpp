@@ -36,9 +36,8 @@ DWORD PumpUntil(DWORD limit, F&& done) {
 
 TEST_F(StoreTest, SecondProcessSeesLocksAndChangesAndNoLockOutlivesIt) {
     NewBook();
-    ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
-    BackTable t = BackTableOpen(m_file, "Work");
-    ASSERT_EQ(BackDefineFields(t, kRows, 1), 1);
+    BackTable t = NewTable("Work", 256, kRows, 1);
+    ASSERT_GT(t, 0);
     BackRecord first = BackRecCreate(t);
     BackFieldSet(first, 3, "first", -1);
     ASSERT_TRUE(BackRecWrite(first, 1));
@@ -85,9 +84,8 @@ int RecordEvent(HWND, INT_PTR, int event, long id, void* user, int) {
 // changes were gathered in the log.
 TEST_F(StoreTest, AnotherSessionHearsEachChangeOfABracket) {
     NewBook();
-    ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
-    BackTable t = BackTableOpen(m_file, "Work");
-    ASSERT_EQ(BackDefineFields(t, kRows, 1), 1);
+    BackTable t = NewTable("Work", 256, kRows, 1);
+    ASSERT_GT(t, 0);
     BackFile other = Open(m_path);
     ASSERT_GT(other, 0);
     BackTable ot = BackTableOpen(other, "Work");
