@@ -87,3 +87,31 @@ protected:
     std::string m_path;
     BackFile m_file = 0;
 };
+
+// A book whose table "Work" is open in m_table, with the record handles a test keeps: let go
+// of at the end, or when the book is reopened.
+class WorkTableTest : public StoreTest {
+protected:
+    void TearDown() override {
+        ReleaseWork();
+        StoreTest::TearDown();
+    }
+    BackRecord Keep(BackRecord r) {
+        if (r > 0) m_records.push_back(r);
+        return r;
+    }
+    void ReleaseWork() {
+        for (BackRecord r : m_records) BackRecClose(r, 0);
+        m_records.clear();
+        if (m_table) BackTableClose(m_table, 0);
+        m_table = 0;
+    }
+    // Lets go of every handle, reopens the book and opens "Work" again.
+    void ReopenWork() {
+        ReleaseWork();
+        Reopen();
+        m_table = BackTableOpen(m_file, "Work");
+    }
+    BackTable m_table = 0;
+    std::vector<BackRecord> m_records;
+};

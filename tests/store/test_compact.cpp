@@ -129,19 +129,10 @@ int Callback(HANDLE, int code, void* copy, int percent, INT_PTR item) {
     return 1;
 }
 
-class CompactTest : public StoreTest {
+class CompactTest : public WorkTableTest {
 protected:
-    // Lets go of every handle, reopens the book and opens "Work" again.
-    void ReopenWork() {
-        for (BackRecord r : m_records) BackRecClose(r, 0);
-        m_records.clear();
-        BackTableClose(m_table, 0);
-        m_table = 0;
-        Reopen();
-        m_table = BackTableOpen(m_file, "Work");
-    }
     void SetUp() override {
-        StoreTest::SetUp();
+        WorkTableTest::SetUp();
         NewBook();
         m_table = NewTable("Work", 256, kRows, 3);
         ASSERT_GT(m_table, 0);
@@ -151,9 +142,7 @@ protected:
     }
     void TearDown() override {
         g_script = nullptr;
-        for (BackRecord r : m_records) BackRecClose(r, 0);
-        if (m_table) BackTableClose(m_table, 0);
-        StoreTest::TearDown();
+        WorkTableTest::TearDown();
     }
     BackRecord Add(const char* title, int count, size_t bodySize = 10) {
         BackRecord r = BackRecCreate(m_table);
@@ -176,8 +165,6 @@ protected:
         return out;
     }
     BOOL Compact(BackCopyProc callback = Callback) { return BackFileCompact(nullptr, m_file, 0, nullptr, callback); }
-    BackTable m_table = 0;
-    std::vector<BackRecord> m_records;
     Script m_script;
 };
 

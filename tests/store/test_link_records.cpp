@@ -12,22 +12,12 @@ namespace {
 
 const BackFieldRow kRows[] = {{3, "Title", BACK_KIND_TEXT, 60}};
 
-class LinkRecordTest : public StoreTest {
+class LinkRecordTest : public WorkTableTest {
 protected:
     void SetUp() override {
-        StoreTest::SetUp();
+        WorkTableTest::SetUp();
         NewBook();
         m_table = NewTable("Work", 256, kRows, 1);
-    }
-    void TearDown() override {
-        for (BackRecord r : m_records) BackRecClose(r, 0);
-        m_records.clear();
-        if (m_table) BackTableClose(m_table, 0);
-        StoreTest::TearDown();
-    }
-    BackRecord Keep(BackRecord r) {
-        if (r > 0) m_records.push_back(r);
-        return r;
     }
     BackRecord Entry(const char* title) {
         BackRecord r = BackRecCreate(m_table);
@@ -60,8 +50,6 @@ protected:
         GlobalFree(vf.block);
         return std::string(path) + "|" + args;
     }
-    BackTable m_table = 0;
-    std::vector<BackRecord> m_records;
 };
 
 TEST_F(LinkRecordTest, OneFileLinkRecordPerFileNameFoundAgainByName) {
@@ -131,12 +119,7 @@ TEST_F(LinkRecordTest, FileLinkFieldsAreKeptWithTheBook) {
     ASSERT_TRUE(BackRecWrite(r, 1));
     BackRecord entry = Entry("budget meeting");
     ASSERT_TRUE(BackLinkCreate(r, entry, 1, 1));
-    for (BackRecord h : m_records) BackRecClose(h, 0);
-    m_records.clear();
-    BackTableClose(m_table, 0);
-    m_table = 0;
-    Reopen();
-    m_table = BackTableOpen(m_file, "Work");
+    ReopenWork();
 
     BackRecord again = FileRef("C:\\Docs\\Budget.xls", 0);
     ASSERT_GT(again, 0);
