@@ -198,7 +198,14 @@ static void WriteChangeRow(FileObj* f, int64_t tid, const Bytes& packed) {
     Stmt(f->db, "INSERT INTO s_log (session, tid, changes) VALUES (?, ?, ?)")
         .Bind(1, f->session).Bind(2, tid).Bind(3, packed).Run();
     int64_t seq = sqlite3_last_insert_rowid(f->db);
-    if (seq % 100 == 0) Stmt(f->db, "DELETE FROM s_log WHERE seq<?").Bind(1, seq - kLogRowsKept).Run();
+    if (seq % 100 != 0) return;
+    try {
+        Stmt(f->db, "DELETE FROM s_log WHERE seq<?").Bind(1, seq - kLogRowsKept).Run();
+    } catch (Failure&) {
+        // The oldest rows wait for the next hundredth; only a transaction the engine gave up
+        // makes the change itself fail.
+        if (sqlite3_get_autocommit(f->db)) throw;
+    }
 }
 
 void LogChange(FileObj* f, int64_t tid, const uint8_t* ident, int op) {
