@@ -94,10 +94,9 @@ const char kUpgradeToVersion6[] =
     "DROP TABLE s_log;"
     "ALTER TABLE s_log_6 RENAME TO s_log;";
 
-const char kUpgradeToVersion7[] = "ALTER TABLE s_rec DROP COLUMN ident;";
-
-// The record table is made again without AUTOINCREMENT; the highest row id it ever gave moves
-// to s_meta, so that a deleted record's id is never given again.
+// The record table is made again without AUTOINCREMENT (and, for books before version 7,
+// without the identity column); the highest row id it ever gave moves to s_meta, so that a
+// deleted record's id is never given again.
 const char kUpgradeToVersion8[] =
     "DROP VIEW s_key0;"
     "CREATE TABLE s_rec_8 (rid INTEGER PRIMARY KEY, tid INTEGER NOT NULL,"
@@ -194,7 +193,6 @@ void UpgradeSchema(sqlite3* db, int from) {
         if (from < 4) Exec(db, kUpgradeToVersion4);
         if (from < 5) UpgradeToVersion5(db);
         if (from < 6) Exec(db, kUpgradeToVersion6);
-        if (from < 7) Exec(db, kUpgradeToVersion7);
         if (from < 8) Exec(db, kUpgradeToVersion8);
         Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         Exec(db, "COMMIT");
