@@ -1,6 +1,7 @@
 // Indexes: one row in s_key per index entry, its key bytes ordered by memcmp (text by the
-// book language's sort keys ignoring case, "no date" before every date, "today" after);
-// walks, absolute positions, seeks, finds and ranges over those rows, and record lists.
+// book language's sort keys ignoring case, "no date" before every date, "today" after), the
+// natural order kept in the record rows' own key instead; walks, absolute positions, seeks,
+// finds and ranges over those entries, and record lists.
 #include "store_private.h"
 
 #include <stdio.h>
