@@ -75,7 +75,9 @@ TEST_F(NewSectionTest, EachKindWritesItsTabRowAndRowsAtOnePositionAndMakesItsTab
         EXPECT_EQ(tab.textColour, c.lightColour);
         EXPECT_EQ(tab.associated, c.type);
         EXPECT_EQ(tab.hasHeuristics, c.tabHasHeuristics);
-        if (c.tabHasHeuristics) EXPECT_EQ(tab.heuristics, c.tabHeuristics);
+        if (c.tabHasHeuristics) {
+            EXPECT_EQ(tab.heuristics, c.tabHeuristics);
+        }
         EXPECT_EQ(memcmp(tabId, tab.id, 8), 0) << "the tab row's id is handed out";
         for (size_t i = 0; i < c.rows.size(); ++i) {
             const SectRow& row = rows[before + 1 + i];
@@ -84,7 +86,9 @@ TEST_F(NewSectionTest, EachKindWritesItsTabRowAndRowsAtOnePositionAndMakesItsTab
             EXPECT_EQ(row.sequence, at) << i;
             EXPECT_EQ(row.pageColour, c.rows[i].pageColour) << i;
             EXPECT_EQ(row.hasHeuristics, c.rows[i].hasHeuristics) << i;
-            if (c.rows[i].hasHeuristics) EXPECT_EQ(row.heuristics, c.rows[i].heuristics) << i;
+            if (c.rows[i].hasHeuristics) {
+                EXPECT_EQ(row.heuristics, c.rows[i].heuristics) << i;
+            }
         }
         EXPECT_EQ(memcmp(rowId, rows[before + 1].id, 8), 0) << "the first row of the kind's is handed out";
 
@@ -94,7 +98,9 @@ TEST_F(NewSectionTest, EachKindWritesItsTabRowAndRowsAtOnePositionAndMakesItsTab
         EXPECT_TRUE(HasField(c.tableName, 6)) << "the standard section fields";
         EXPECT_EQ(FieldName(c.tableName, 7) == "StartDateTime" && FieldName(c.tableName, 17) == "Reserved",
                   c.commonFields);
-        if (c.kindField) EXPECT_TRUE(HasField(c.tableName, c.kindField));
+        if (c.kindField) {
+            EXPECT_TRUE(HasField(c.tableName, c.kindField));
+        }
     }
     Reopen();
     EXPECT_EQ(Rows().size(), 16u) << "seven tab rows and nine rows of the kinds, kept in the file";

@@ -20,7 +20,9 @@ void WriteWhole(const std::string& path, const std::vector<BYTE>& data) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD put = 0;
-    if (!data.empty()) ASSERT_TRUE(WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr));
+    if (!data.empty()) {
+        ASSERT_TRUE(WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr));
+    }
     CloseHandle(h);
 }
 
