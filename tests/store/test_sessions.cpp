@@ -118,13 +118,7 @@ TEST_F(StoreTest, AnotherSessionHearsEachChangeOfABracket) {
 }
 
 // Exit code of a writer that tried to open the book: 6 opened, 5 refused as in use.
-DWORD TryOpenInOtherProcess(const std::string& path) {
-    Writer w(StartWriter(path, "open"));
-    if (!w.get() || WaitForSingleObject(w.get(), 30000) != WAIT_OBJECT_0) return 0;
-    DWORD code = 0;
-    GetExitCodeProcess(w.get(), &code);
-    return code;
-}
+DWORD TryOpenInOtherProcess(const std::string& path) { return Writer(StartWriter(path, "open")).ExitCode(); }
 
 TEST_F(StoreTest, ExclusiveLockKeepsOtherSessionsOut) {
     NewBook();

@@ -50,13 +50,7 @@ TEST(StoreTableChild, Run) {
     TerminateProcess(GetCurrentProcess(), 4);
 }
 
-DWORD TryOpenTableElsewhere(const std::string& path) {
-    Writer w(StartChild(path, "open"));
-    if (!w.get() || WaitForSingleObject(w.get(), 30000) != WAIT_OBJECT_0) return 0;
-    DWORD code = 0;
-    GetExitCodeProcess(w.get(), &code);
-    return code;
-}
+DWORD TryOpenTableElsewhere(const std::string& path) { return Writer(StartChild(path, "open")).ExitCode(); }
 
 class TableLockTest : public StoreTest {
 protected:

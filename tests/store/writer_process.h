@@ -25,6 +25,12 @@ public:
         CloseHandle(m_p);
     }
     HANDLE get() const { return m_p; }
+    // Waits for the process to end by itself; its exit code, 0 when it never started or ended.
+    DWORD ExitCode() const {
+        DWORD code = 0;
+        if (m_p && WaitForSingleObject(m_p, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(m_p, &code);
+        return code;
+    }
 private:
     HANDLE m_p;
 };
