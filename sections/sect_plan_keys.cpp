@@ -101,8 +101,9 @@ BOOL PlanLoadKeyLabels(SectionInstance* planner, PlanKeyLabelSet* set) {
     if (key.get() == 0) return TRUE;
     int isDefault = 0;
     const char* list = (const char*)BackFieldGet(key.get(), kLabelsField, &isDefault);
-    if (!list) return FALSE;
-    if (isDefault || !PlanKeyLabelsValid(list)) return TRUE;  // the labels stay as they are
+    // A key record without its labels field is damaged: say so rather than load nothing.
+    if (!list || isDefault) return FALSE;
+    if (!PlanKeyLabelsValid(list)) return TRUE;  // the labels stay as they are
     std::vector<std::string> items = SplitList(list, PLAN_KEY_LABELS);
     PlanFreeKeyLabels(set);
     for (int i = 0; i < PLAN_KEY_LABELS; ++i) {

@@ -53,8 +53,8 @@ protected:
         ASSERT_TRUE(BackRecWrite(r, 1));
         BackRecClose(r, 0);
     }
-    // Writes a key record holding the given list as it is.
-    void StoreRawList(const std::vector<std::string>& items) {
+    // Writes a key record holding the given list as it is; with none, the record has no labels field.
+    void StoreRawList(const std::vector<std::string>& items, bool withList = true) {
         std::string list;
         for (const std::string& item : items) list += item + '\0';
         list += '\0';
@@ -63,7 +63,9 @@ protected:
         UtilClearDateTime(&empty);
         ASSERT_TRUE(BackFieldSet(r, 7, &empty, 1));
         ASSERT_TRUE(BackFieldSet(r, 8, &empty, 1));
-        ASSERT_TRUE(BackFieldSet(r, 3, list.data(), (int)list.size()));
+        if (withList) {
+            ASSERT_TRUE(BackFieldSet(r, 3, list.data(), (int)list.size()));
+        }
         ASSERT_TRUE(BackRecWrite(r, 1));
         BackRecClose(r, 0);
     }
@@ -147,6 +149,16 @@ TEST_F(PlannerKeyTest, WithoutAKeyRecordTheLabelsStayAsTheyAre) {
     EXPECT_EQ(PlanFindKeyRecord(&m_planner), 0);
     SetLabels({"Mine"});
     ASSERT_TRUE(PlanLoadKeyLabels(&m_planner, &m_set));
+    EXPECT_EQ(Labels(m_set)[0], "Mine");
+}
+
+TEST_F(PlannerKeyTest, AKeyRecordWithoutItsLabelsFailsToLoadAndKeepsTheLabels) {
+    SetLabels({"Mine"});
+    StoreRawList({}, false);
+    BackRecord key = PlanFindKeyRecord(&m_planner);
+    ASSERT_GT(key, 0) << "the record without labels is still the key record";
+    BackRecClose(key, 0);
+    EXPECT_FALSE(PlanLoadKeyLabels(&m_planner, &m_set));
     EXPECT_EQ(Labels(m_set)[0], "Mine");
 }
 
