@@ -41,13 +41,8 @@ BOOL AppAddModeless(HWND window, uintptr_t ownerData, uintptr_t cookie) {
         UtilRaiseError(3, (unsigned)sizeof(ModelessRecord));
         return FALSE;
     }
-    for (ModelessRecord* r = g_first; r; r = r->next) {
-        if (r->window == window) {
-            LocalFree(record);
-            UtilRaiseError(69);
-            return FALSE;
-        }
-    }
+    // A window may hold several records (one per thing it edits); each new record is
+    // its own allocation, so it can never be in the list already.
     record->window = window;
     record->ownerData = ownerData;
     record->cookie = cookie;

@@ -17,6 +17,7 @@ struct Recorded {
     WORD lastCommand = 0;
 };
 Recorded g_rec;
+const LRESULT kKeyAnswer = 7;
 
 LRESULT CALLBACK RecordingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_COMMAND) {
@@ -29,6 +30,9 @@ LRESULT CALLBACK RecordingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         }
         return 0;
     }
+    // A key that reaches the window is answered with a value of its own, so a dispatched
+    // message tells itself from one a modeless window or an accelerator consumed (0).
+    if (m == WM_KEYDOWN) return kKeyAnswer;
     return DefWindowProcA(w, m, wp, lp);
 }
 
@@ -81,18 +85,20 @@ int Query(WPARAM wp) {
 
 }  // namespace
 
-TEST_F(ModelessTest, AddingRefusesNonWindowsAndDoubleEntries) {
+TEST_F(ModelessTest, AddingRefusesNonWindowsAndAWindowMayHoldSeveralRecords) {
     {
         UtilTrap trap(86);
         EXPECT_FALSE(AppAddModeless((HWND)(uintptr_t)0x1234, 0, 0));
         EXPECT_EQ(UtilGetErrorCode(), 86);
     }
+    UtilClearError();
     HWND w = Add("one");
-    {
-        UtilTrap trap(69);
-        EXPECT_FALSE(AppAddModeless(w, 0, 9));
-        EXPECT_EQ(UtilGetErrorCode(), 69);
-    }
+    EXPECT_TRUE(AppAddModeless(w, 0, 9)) << "a second record of the same window";
+    EXPECT_FALSE(UtilIsErrorPending());
+    EXPECT_EQ(AppRemoveModeless(w), 1);
+    EXPECT_TRUE(AppHasModeless()) << "removing takes the first record only";
+    EXPECT_FALSE(AppActivateModeless(nullptr, 1)) << "the first record (cookie 1) went";
+    EXPECT_TRUE(AppActivateModeless(nullptr, 9)) << "the second record stays";
     EXPECT_EQ(AppRemoveModeless(w), 1);
     EXPECT_FALSE(AppHasModeless());
     EXPECT_EQ(AppRemoveModeless(w), 1) << "a window not in the list is no error";
@@ -143,7 +149,7 @@ TEST_F(ModelessTest, TheGlobalAcceleratorsServeOnlyTheBookWindowItself) {
         HWND target;
         LRESULT expected;
         int commands;
-    } rows[] = {{book, 0, 1}, {child, 1, 0}};
+    } rows[] = {{book, 0, 1}, {child, kKeyAnswer, 0}};
     for (const Row& row : rows) {
         g_rec = Recorded();
         MSG msg = {};
@@ -151,7 +157,7 @@ TEST_F(ModelessTest, TheGlobalAcceleratorsServeOnlyTheBookWindowItself) {
         msg.message = WM_KEYDOWN;
         msg.wParam = 'O';
         msg.lParam = 1;
-        AppDispatchMessage(book, &msg);
+        EXPECT_EQ(AppDispatchMessage(book, &msg), row.expected);
         EXPECT_EQ(g_rec.commands, row.commands);
         if (row.commands) {
             EXPECT_EQ(g_rec.lastCommand, 1002);
