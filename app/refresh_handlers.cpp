@@ -6,6 +6,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"
+#include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "render/render_handlers.h"
 #include "tsutil.h"
@@ -48,6 +49,15 @@ int RaiseObjectEvent(HWND window, PumpObject* object, UINT message, WPARAM wPara
     return r;
 }
 
+// Pasting goes into the current section's own table, whose file may not be the open book
+// (a cover, or a section included from another book): that file must allow writing.
+bool CurrentSectionWritable(HWND window) {
+    SectionInstance* section = BookGetCurrentSection(window);
+    if (!section || section->sectionTable <= 0) return false;
+    BackFile file = BackTableGetFile(section->sectionTable);
+    return file > 0 && BackFileGetAccess(file) > 2;
+}
+
 }  // namespace
 
 int AppPasteFormatsCheck(HWND window, BOOL update) {
@@ -62,9 +72,7 @@ int AppPasteFormatsCheck(HWND window, BOOL update) {
         paste->block.flags |= 0x400;
     } else {
         if (update) paste->block.flags &= ~(DWORD)0x400;
-        AppData* app = AppGetData(window);
-        // Pasting needs an open book that may be written and a section to paste into.
-        if (app && app->BookFile && BackFileGetAccess(app->BookFile) > 2 && BookGetCurrentSection(window)) {
+        if (CurrentSectionWritable(window)) {
             BOOL own = FALSE;
             UINT format = RegisterClipboardFormatA(APP_OWN_CLIPBOARD_FORMAT);
             if (format && IsClipboardFormatAvailable(format)) {
@@ -88,7 +96,8 @@ int AppOnDrawClipboard(PumpMsg* msg, uintptr_t*) {
     AppData* app = AppGetData(msg->window);
     if (app && app->NextClipboardViewer && IsWindow(app->NextClipboardViewer))
         SendMessageA(app->NextClipboardViewer, WM_DRAWCLIPBOARD, msg->wParam, msg->lParam);
-    if (!AppPasteFormatsCheck(msg->window, TRUE)) return PUMP_FAIL;
+    // A failed check only leaves the paste button as it was; the notice itself is answered.
+    if (!AppPasteFormatsCheck(msg->window, TRUE)) UtilClearError();
     msg->result = 0;
     return PUMP_CONTINUE;
 }

@@ -3,6 +3,7 @@
 #include "tables_fixture.h"
 
 #include "framework_window.h"
+#include "bookfile/section_instance.h"
 #include "refresh.h"
 
 namespace {
@@ -148,6 +149,57 @@ TEST_F(BookHandlerTest, ShiftEnterOnAnEntryOfAReadOnlyPartRaisesError44) {
     BackRecClose(readOnly, 0);
 }
 
+const DWORD kBookTags[] = { BACK_FORMAT_CURRENT, 0 };
+
+// A book file of its own with one table, opened for writing or, through the file's
+// read-only attribute, for reading only.
+class TableOfABook {
+public:
+    explicit TableOfABook(bool readOnly) {
+        BackInit();
+        m_path = m_dir.File("Paste.TS6");
+        VIRTUALFILE vf{};
+        if (!PlatformFileToVF(&vf, nullptr, m_path.c_str())) return;
+        if (BackFileCreate(nullptr, &vf, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1)) {
+            BackFile writer = BackFileOpenConvert(nullptr, 0, &vf, kBookTags, 0, nullptr, 5, 66, nullptr);
+            if (writer > 0) {
+                BackTableCreate(writer, "Notes", 0x100);
+                BackFileClose(writer);
+            }
+            if (readOnly) SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_READONLY);
+            m_file = BackFileOpenConvert(nullptr, 0, &vf, kBookTags, 0, nullptr, 5, 66, nullptr);
+            if (m_file > 0) m_table = BackTableOpen(m_file, "Notes");
+        }
+        GlobalFree(vf.block);
+    }
+    ~TableOfABook() {
+        if (m_table > 0) BackTableClose(m_table, 0);
+        if (m_file > 0) BackFileClose(m_file);
+        SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        BackTerm();
+    }
+    BackFile File() const { return m_file; }
+    BackTable Table() const { return m_table; }
+
+private:
+    TesTempDir m_dir;
+    std::string m_path;
+    BackFile m_file = 0;
+    BackTable m_table = 0;
+};
+
+bool PutOwnClipboardFormat(HWND owner) {
+    UINT format = RegisterClipboardFormatA(APP_OWN_CLIPBOARD_FORMAT);
+    if (!format || !OpenClipboard(owner)) return false;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+    memset(GlobalLock(block), 0, 16);
+    GlobalUnlock(block);
+    bool put = SetClipboardData(format, block) != nullptr;
+    CloseClipboard();
+    return put;
+}
+
 TEST_F(BookHandlerTest, ThePasteButtonIsDisabledExactlyWhileTheClipboardIsEmpty) {
     HWND w = window.Hwnd();
     EXPECT_EQ(AppPasteFormatsCheck(w, TRUE), 1) << "no paste button: nothing to check";
@@ -167,7 +219,70 @@ TEST_F(BookHandlerTest, ThePasteButtonIsDisabledExactlyWhileTheClipboardIsEmpty)
     EXPECT_EQ(AppPasteFormatsCheck(w, TRUE), 1);
     EXPECT_FALSE(paste->block.flags & 0x400);
     EXPECT_EQ(recorder.Count(PUMP_MSG_PASTE_CHECK_END), 2u) << "each check ends the previous one's handlers";
-    EXPECT_FALSE(PumpIsCommandRegistered(w, 2004)) << "no book open: nothing to paste into";
+    // Even the program's own format offers no Paste while no section is on show.
+    ASSERT_TRUE(PutOwnClipboardFormat(w));
+    EXPECT_EQ(AppPasteFormatsCheck(w, TRUE), 1);
+    EXPECT_FALSE(paste->block.flags & 0x400);
+    EXPECT_FALSE(PumpIsCommandRegistered(w, 2004)) << "no section on show: nothing to paste into";
+    PutClipboardText(w, nullptr);
+}
+
+TEST_F(BookHandlerTest, PastingFollowsTheAccessOfTheCurrentSectionsOwnFile) {
+    HWND w = window.Hwnd();
+    TableOfABook book(false), readOnlyBook(true);
+    ASSERT_GT(book.Table(), 0);
+    ASSERT_GT(readOnlyBook.Table(), 0);
+    ASSERT_EQ(BackFileGetAccess(readOnlyBook.File()), 2);
+    ASSERT_TRUE(PutOwnClipboardFormat(w));
+    AppData* app = window.Data();
+    app->BookFile = book.File(); // the open book may be written in every case
+    SectionInstance section = {};
+    section.type = 256;
+    app->RightSection = &section;
+    const struct {
+        const char* what;
+        BackTable table;
+        bool paste;
+    } cases[] = {
+        { "a section of the open book", book.Table(), true },
+        { "a section from a read-only book", readOnlyBook.Table(), false },
+        { "a page without a table of its own, as a cover", 0, false },
+    };
+    for (const auto& c : cases) {
+        section.sectionTable = c.table;
+        EXPECT_EQ(AppPasteFormatsCheck(w, FALSE), 1) << c.what;
+        EXPECT_EQ(PumpIsCommandRegistered(w, 2004) != 0, c.paste) << c.what;
+    }
+    PumpRaiseEventEvent(w, PUMP_MSG_PASTE_CHECK_END, 0, 0, nullptr, nullptr);
+    app->RightSection = nullptr;
+    app->BookFile = 0;
+    PutClipboardText(w, nullptr);
+}
+
+int FailCheckEnd(PumpMsg*, uintptr_t*) { return PUMP_FAIL; }
+
+TEST_F(BookHandlerTest, TheClipboardNoticeIsAnsweredEvenWhenTheCheckFails) {
+    HWND w = window.Hwnd();
+    struct PumpObjectAttributes a = {};
+    a.type = 4101;
+    a.id = APP_PASTE_BUTTON_ID;
+    a.rect = { 0, 0, 20, 20 };
+    ASSERT_NE(PumpAppendChildObject(w, window.Record()->root, &a, nullptr, nullptr), nullptr);
+    for (bool failing : { false, true }) {
+        PumpHandler* failer = nullptr;
+        if (failing) {
+            failer = PumpAddEventEvent(w, PUMP_MSG_PASTE_CHECK_END, PUMP_FRONT, nullptr, FailCheckEnd, nullptr);
+            ASSERT_NE(failer, nullptr);
+        }
+        PumpMsg m = PumpMsg();
+        m.window = w;
+        m.message = WM_DRAWCLIPBOARD;
+        m.result = 99;
+        EXPECT_EQ(AppOnDrawClipboard(&m, nullptr), PUMP_CONTINUE) << failing;
+        EXPECT_EQ(m.result, 0) << failing;
+        if (failer) PumpRemoveEventEvent(w, PUMP_MSG_PASTE_CHECK_END, failer);
+        UtilClearError();
+    }
 }
 
 TEST_F(BookHandlerTest, OnlyTheExactTriggerWordStartsTheCreditsAndTheClipboardIsEmptiedAnyway) {
