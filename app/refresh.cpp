@@ -22,15 +22,19 @@ DeferredRefresh* FindMergeNode(SectionInstance* section, int key) {
 
 void FreeNode(DeferredRefresh* node) { LocalFree((HLOCAL)node); }
 
+// How often the buttons are looked at while no message comes.
+const DWORD kButtonPollMs = 10;
+
 // Pumps the window's messages below WM_USER while a mouse button is held in it, so a
-// drag ends before pages are rebuilt; internal messages stay queued.
+// drag ends before pages are rebuilt; internal messages stay queued. A button released
+// outside the program sends us nothing, so the state is polled rather than waited for.
 void WaitForMouseButtons(HWND window) {
     for (;;) {
         bool held = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
         if (!held || GetActiveWindow() != window) return;
         MSG m;
         if (PeekMessageA(&m, window, 0, WM_USER - 1, PM_REMOVE)) AppDispatchMessage(window, &m);
-        else WaitMessage();
+        else MsgWaitForMultipleObjects(0, nullptr, FALSE, kButtonPollMs, QS_ALLINPUT);
     }
 }
 

@@ -135,6 +135,51 @@ TEST_F(RefreshQueueTest, AnEntryRefreshWithNoButtonHeldQueuesTheWholeSection) {
     EXPECT_EQ(Queue(), (std::vector<QueuedNode>{ { S, -1, 0x40 } }));
 }
 
+void SendButton(DWORD flags, int x, int y) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+}
+
+// Releases the left button away from every window of ours, then, much later, wakes a
+// thread that waits for messages; reports when it released.
+DWORD WINAPI ReleaseOutside(void* param) {
+    auto* target = (HWND)param;
+    Sleep(200);
+    SendButton(MOUSEEVENTF_LEFTUP, GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2);
+    Sleep(2500);
+    PostMessageA(target, WM_USER + 77, 0, 0);
+    return 0;
+}
+
+TEST_F(RefreshQueueTest, AnEntryRefreshWaitsForAButtonReleasedOutsideTheProgramWithoutStalling) {
+    HWND w = window.Hwnd();
+    SetWindowPos(w, HWND_TOP, 10, 10, 300, 200, SWP_SHOWWINDOW);
+    SetForegroundWindow(w);
+    SetActiveWindow(w);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    ASSERT_EQ(GetActiveWindow(), w) << "the wait serves the active window only";
+    SendButton(MOUSEEVENTF_LEFTDOWN, 100, 100);
+    for (int i = 0; i < 100 && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); ++i) Sleep(10);
+    ASSERT_TRUE(GetAsyncKeyState(VK_LBUTTON) & 0x8000) << "the button is down";
+    HANDLE releaser = CreateThread(nullptr, 0, ReleaseOutside, w, 0, nullptr);
+    DWORD start = GetTickCount();
+    ASSERT_TRUE(AppQueueEntryRefreshFlags(w, S, 0x40));
+    DWORD waited = GetTickCount() - start;
+    EXPECT_GE(waited, 150u) << "the refresh waited for the button";
+    EXPECT_LT(waited, 1500u) << "the release was noticed without another message to wake the wait";
+    EXPECT_EQ(Queue(), (std::vector<QueuedNode>{ { S, -1, 0x40 } }));
+    WaitForSingleObject(releaser, 10000);
+    CloseHandle(releaser);
+    while (PeekMessageA(&m, w, WM_USER + 77, WM_USER + 77, PM_REMOVE)) {
+    }
+    ShowWindow(w, SW_HIDE);
+}
+
 TEST_F(RefreshQueueTest, ARequestForASectionWithoutFlagsOrForAnUnownedSubViewQueuesNothing) {
     HWND w = window.Hwnd();
     EXPECT_EQ(AppQueueRefresh(w, &noFlags, 1), 0) << "the section's record has no flag word";
