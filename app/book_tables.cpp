@@ -121,7 +121,7 @@ const MessageRow kMessages[] = {
     ROW(PUMP_MSG_CHECK_OWN_FORMATS, ClipboardCheckOwnFormats),
     ROW(PUMP_MSG_DROP_URL, ImpDropUrlText),
     { WM_DROPFILES, nullptr, PUMP_APPEND, FileDropFiles, NOT_IN_MODE_1, DATA_NONE, 0 },
-    { WM_DROPFILES, nullptr, PUMP_APPEND, FileOpenIntoBook, NOT_IN_MODE_1, DATA_NONE, 0 },
+    { WM_DROPFILES, nullptr, PUMP_APPEND, FileOpenIntoBook, NOT_IN_MODE_1, DATA_FILE_NAME, 0 },
     ROW(PUMP_MSG_STORE_NOTICE, AppOnStoreChange),
     ROW(PUMP_MSG_CURRENT_PAGE, BookIconBarSelectContext),
     ROW(PUMP_MSG_SHOW_CREDITS, BookShowCredits),

@@ -46,6 +46,11 @@ extern const DWORD kFileAcceptedFormats[7];
 extern BOOL g_fileConvertColours;
 
 int FileOpenIntoBook(PumpMsg* msg, uintptr_t* data);
+// The step that converts a book of an earlier version once the user agreed: the data
+// exchange's conversion unless another is set (null sets it back).
+typedef BOOL (*FileUpgradeProc)(HWND window, BackSession session, BackDirCache cache, VIRTUALFILE** name,
+                                char* text);
+void FileSetUpgradeStep(FileUpgradeProc proc);
 int FileNewBook(PumpMsg* msg, uintptr_t* data);
 int FileCloseQuery(PumpMsg* msg, uintptr_t* data);
 int FileDetachFromBook(PumpMsg* msg, uintptr_t* data);

@@ -118,9 +118,12 @@ OpenNext ActOnOpenError(PumpMsg* msg, AppData* app, BackDirCache cache, VIRTUALF
     }
 }
 
-// One open attempt under the traps of the expected errors; the file or 0.
-BackFile TryOpen(HWND window, AppData* app, BackDirCache cache, VIRTUALFILE* name, const char* requestText) {
-    char text[32] = {};
+FileUpgradeProc g_upgradeStep = nullptr;
+
+// One open attempt under the traps of the expected errors; the file or 0. The request's text
+// goes into the open's buffer, which the conversion steps are handed too.
+BackFile TryOpen(HWND window, AppData* app, BackDirCache cache, VIRTUALFILE* name, const char* requestText,
+                 char (&text)[32]) {
     if (requestText) lstrcpynA(text, requestText, sizeof text);
     BackFile file = 0;
     try {
@@ -151,7 +154,8 @@ OpenNext OfferUpgrade(HWND window, AppData* app, BackDirCache cache, FileOpenReq
             FileMessage(window, IDS_FILE_UPGRADE_COLOURS, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
     BOOL upgraded = FALSE;
     try {
-        upgraded = ConvUpgradeFile(window, app->StoreSession, cache, &request->name, text);
+        FileUpgradeProc upgrade = g_upgradeStep ? g_upgradeStep : ConvUpgradeFile;
+        upgraded = upgrade(window, app->StoreSession, cache, &request->name, text);
     } catch (CTesException*) {
         upgraded = FALSE;
     }
@@ -174,10 +178,11 @@ int Fallback(PumpMsg* msg, AppData* app, FileOpenRequest* request) {
 
 int OpenIntoBook(PumpMsg* msg, AppData* app, FileOpenRequest* request) {
     HWND window = msg->window;
+    // Without a book to open, the one that is open must not be closed for nothing.
+    if (!request || !request->name) return UtilRaiseError(1, "FileOpenIntoBook: no book named"), PUMP_FAIL;
     int closed = PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr);
     if (closed == PUMP_FAIL) return PUMP_FAIL;
     if (closed == PUMP_HANDLED) return PUMP_HANDLED;
-    if (!request || !request->name) return UtilRaiseError(1, "FileOpenIntoBook: no book named"), PUMP_FAIL;
 
     if (!FileEnsureSession(window, app)) return PUMP_FAIL;
     FileDirCache cache;
@@ -188,7 +193,7 @@ int OpenIntoBook(PumpMsg* msg, AppData* app, FileOpenRequest* request) {
     for (int conversions = 0;; ++conversions) {
         if (conversions > kMaxConversions)
             return UtilRaiseError(1, "The book was converted again and again without opening."), PUMP_FAIL;
-        BackFile file = TryOpen(window, app, cache.cache, request->name, request->text);
+        BackFile file = TryOpen(window, app, cache.cache, request->name, request->text, text);
         app->BookFile = file;
         if (!file) {
             OpenNext next = ActOnOpenError(msg, app, cache.cache, request->name);
@@ -235,6 +240,8 @@ int OpenIntoBook(PumpMsg* msg, AppData* app, FileOpenRequest* request) {
 } // namespace
 
 BOOL g_fileConvertColours = FALSE;
+
+void FileSetUpgradeStep(FileUpgradeProc proc) { g_upgradeStep = proc; }
 
 int FileOpenIntoBook(PumpMsg* msg, uintptr_t* data) {
     if (!msg) return PUMP_FAIL;

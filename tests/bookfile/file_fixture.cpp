@@ -62,10 +62,11 @@ TesFileWindow::~TesFileWindow() {
 
 int TesFileWindow::NewBook() { return PumpRaiseEventEvent(Hwnd(), WM_COMMAND, 1001, 0, nullptr, nullptr); }
 
-int TesFileWindow::Open(const std::string& path, UINT wParam) {
+int TesFileWindow::Open(const std::string& path, UINT wParam, const char* text) {
     VIRTUALFILE name = MakeName(path);
     FileOpenRequest request = {};
     request.name = &name;
+    request.text = text;
     PumpMsg msg = {};
     msg.window = Hwnd();
     msg.wParam = wParam;

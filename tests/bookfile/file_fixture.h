@@ -28,7 +28,7 @@ public:
     // File New as the menu sends it; the handler's answer.
     int NewBook();
     // Opens a book by path as the open handler is called directly; the handler's answer.
-    int Open(const std::string& path, UINT wParam = 0);
+    int Open(const std::string& path, UINT wParam = 0, const char* text = nullptr);
     // Opens through the window's pending name, as the File Open dialog leaves it.
     int OpenPending(const std::string& path);
     // Raises the close message; the answer.

@@ -2,6 +2,8 @@
 // book, the pending name after an open that did not happen, and the undoing of a failed attach.
 #include <fstream>
 
+#include "sqlite3.h"
+
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/bookfile_res.h"
 #include "bookfile/settings_hooks.h"
@@ -187,7 +189,9 @@ TEST(OpenBook, AFailedAttachUndoesTheStepsMadeAndClosesTheBook) {
         TesScriptedMessageBoxes boxes;
         EXPECT_EQ(window.Open(path), PUMP_HANDLED) << failing;
         EXPECT_TRUE(ShownOnce(boxes, IDS_FILE_ATTACH_FAILED)) << failing;
-        EXPECT_GE(recorder.Count(PUMP_MSG_FILE_CLOSE_QUERY), 1u) << failing;
+        // The open asks the open book to close (1), the failed attach's undo closes what it
+        // registered (2), and the fallback new book asks again (3) and opens itself (4).
+        EXPECT_EQ(recorder.Count(PUMP_MSG_FILE_CLOSE_QUERY), 4u) << failing;
         // The window holds the fallback new book, not the one that failed.
         EXPECT_TRUE(window.Data()->UntitledFile) << failing;
         EXPECT_NE(window.BookPath(), path) << failing;
@@ -220,4 +224,69 @@ TEST(OpenBook, ABookHeldExclusivelyElsewhereIsInUseAndLeavesANewBook) {
     BackFileUnlockExclusive(other);
     BackFileClose(other);
     GlobalFree(name.block);
+}
+
+TEST(OpenBook, ARequestWithoutABookIsRefusedBeforeTheOpenBookIsAskedToClose) {
+    TesTempDir dir;
+    std::string path = TesMakeNamedBook(dir.File("Kept.TS6"));
+    TesFileWindow window;
+    ASSERT_EQ(window.Open(path), PUMP_CONTINUE);
+    BackFile open = window.Data()->BookFile;
+    TesEventRecorder recorder(window.Hwnd());
+    recorder.Listen(PUMP_MSG_FILE_CLOSE_QUERY);
+    FileOpenRequest nameless = {};
+    for (FileOpenRequest* request : { (FileOpenRequest*)nullptr, &nameless }) {
+        PumpMsg msg = {};
+        msg.window = window.Hwnd();
+        msg.message = WM_DROPFILES;
+        UtilTrap trap(1);
+        EXPECT_EQ(FileOpenIntoBook(&msg, (uintptr_t*)request), PUMP_FAIL);
+        EXPECT_EQ(trap.Hits(), 1);
+        UtilClearError();
+    }
+    EXPECT_EQ(recorder.Count(PUMP_MSG_FILE_CLOSE_QUERY), 0u) << "the open book was not asked to close";
+    EXPECT_EQ(window.Data()->BookFile, open);
+    EXPECT_EQ(window.BookPath(), path);
+}
+
+namespace {
+
+std::string g_upgradeText;
+BOOL RecordUpgradeText(HWND, BackSession, BackDirCache, VIRTUALFILE**, char* text) {
+    g_upgradeText = text ? text : "(none)";
+    return FALSE;
+}
+
+// Marks a book as one of the version before this one.
+bool MarkEarlierVersion(const std::string& path) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, "UPDATE s_meta SET value=1711904336 WHERE key='format'", nullptr, nullptr, nullptr) ==
+                  SQLITE_OK &&
+              sqlite3_changes(db) == 1;
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace
+
+TEST(OpenBook, TheUpgradeOfAnEarlierBookIsHandedTheRequestsText) {
+    static_assert(1711904336u == 0x66099650u, "the version before this one");
+    TesTempDir dir;
+    std::string path = TesMakeNamedBook(dir.File("Earlier.TS6"));
+    ASSERT_TRUE(MarkEarlierVersion(path));
+    FileSetUpgradeStep(RecordUpgradeText);
+    g_upgradeText = "(not called)";
+    {
+        TesFileWindow window;
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        EXPECT_EQ(window.Open(path, 0, "Owner's note"), PUMP_HANDLED);
+        ASSERT_EQ(boxes.Count(), 2u) << "the question, then the failed conversion";
+        EXPECT_NE(boxes.Shown()[0].find("Earlier"), std::string::npos) << "asked with the book's title";
+        EXPECT_TRUE(ShownOnce(boxes, IDS_FILE_UPGRADE_FAILED));
+        EXPECT_TRUE(window.Data()->UntitledFile) << "a failed upgrade leaves a new book";
+    }
+    FileSetUpgradeStep(nullptr);
+    EXPECT_EQ(g_upgradeText, "Owner's note");
 }

@@ -38,8 +38,9 @@ struct ExpectedMessage {
 
 UINT Number(const ExpectedMessage& e) { return e.name ? RegisterWindowMessageA(e.name) : e.message; }
 
-const std::vector<ExpectedMessage>& Messages() {
-    static const std::vector<ExpectedMessage> rows = {
+// pendingName: the window's pending name, which dropped files are opened through.
+std::vector<ExpectedMessage> Messages(uintptr_t pendingName) {
+    const std::vector<ExpectedMessage> rows = {
         { WM_CLOSE, nullptr, { { AppOnClose, 0 } }, false },
         { WM_QUERYENDSESSION, nullptr, { { AppOnQueryEndSession, 0 } }, false },
         { WM_ENDSESSION, nullptr, { { AppOnEndSession, 0 } }, false },
@@ -87,7 +88,7 @@ const std::vector<ExpectedMessage>& Messages() {
         { 5387, nullptr, { { EntryOpenRecordCommand, 0 } }, false },
         { 5529, nullptr, { { ClipboardCheckOwnFormats, 0 } }, false },
         { 5531, nullptr, { { ImpDropUrlText, 0 } }, false },
-        { WM_DROPFILES, nullptr, { { FileDropFiles, 0 }, { FileOpenIntoBook, 0 } }, true },
+        { WM_DROPFILES, nullptr, { { FileDropFiles, 0 }, { FileOpenIntoBook, 0, pendingName } }, true },
         { 13045, nullptr, { { AppOnStoreChange, 0 } }, false },
         { 5430, nullptr, { { BookIconBarSelectContext, 0 } }, false },
         { 5391, nullptr, { { BookShowCredits, 0 } }, false },
@@ -233,7 +234,7 @@ TEST_P(RegistrationTest, EveryTableRowIsRegisteredInOrderUnderItsStoreMode) {
     PumpWindow* rec = window.Record();
 
     size_t expectedMessages = 0;
-    for (const ExpectedMessage& row : Messages()) {
+    for (const ExpectedMessage& row : Messages((uintptr_t)&window.Data()->BookFileNameCopy)) {
         Chain want = row.notInMode1 && mode == 1 ? Chain() : row.chain;
         expectedMessages += want.size();
         EXPECT_EQ(MessageChain(rec, Number(row)), want)
