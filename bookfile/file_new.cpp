@@ -151,6 +151,14 @@ void WriteLocaleTemplate(const VIRTUALFILE* name, BackDirCache cache) {
     }
 }
 
+// Deletes a new book that failed on its way; one already gone is no error. A pending error
+// of the failure itself stays the one reported.
+void DropMadeFile(HWND window, const VIRTUALFILE* name) {
+    UtilTrap gone(18);
+    BackFileDelete(window, nullptr, name);
+    if (UtilGetErrorCode() == 18) UtilClearError();
+}
+
 int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* made) {
     HWND window = msg->window;
     int closed = PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr);
@@ -197,11 +205,7 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
         }
         if (copied == 2) WriteLocaleTemplate(&made->vf, cache.cache);
     } catch (CTesException*) {
-        if (fileExists && !keepOnFailure) {
-            UtilTrap gone(18);
-            BackFileDelete(window, nullptr, &made->vf);
-            if (UtilGetErrorCode() == 18) UtilClearError();
-        }
+        if (fileExists && !keepOnFailure) DropMadeFile(window, &made->vf);
         return PUMP_FAIL;
     }
     cache.Close();
@@ -215,8 +219,12 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
         request->untitled = opened.untitled;
     }
     int result = FileOpenIntoBook(msg, (uintptr_t*)&opened);
-    if (result == PUMP_FAIL) return PUMP_FAIL;
-    if (!app->BookFile) return result;
+    if (result == PUMP_FAIL || !app->BookFile) {
+        // Not opened (a failure, or a fallback the new book in progress forbids): nothing
+        // will ever name the new file again.
+        if (!keepOnFailure) DropMadeFile(window, &made->vf);
+        return result;
+    }
     TesDateTime now = {};
     UtilGetNow(&now);
     BackFileSetTime(app->BookFile, 1, &now);

@@ -1,9 +1,12 @@
 // New books: an untitled book in a temporary file filled by the new-file handlers, or a
 // byte copy of the template book beside the program.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "bookfile/bookfile_res.h"
+#include "bookfile/settings_hooks.h"
 #include "file_fixture.h"
 
 namespace {
@@ -112,4 +115,41 @@ TEST(NewBook, WithoutATemplateTheCopyAnswersThatThereIsNone) {
     EXPECT_EQ(FileCopyNewBookTemplate(window.Hwnd(), &name), 2);
     GlobalFree(name.block);
     EXPECT_EQ(GetFileAttributesA(target.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+namespace {
+
+// The "TS" files of the temporary folder, with the store's companions of each.
+std::vector<std::string> TempBooks() {
+    char temp[MAX_PATH + 1] = "";
+    GetTempPathA(MAX_PATH, temp);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((std::string(temp) + "TS*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(found.cFileName);
+    while (FindNextFileA(find, &found));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+BOOL RefuseToOpen(HWND, BackFile) { return UtilRaiseError(1, "injected"), FALSE; }
+
+} // namespace
+
+TEST(NewBook, ANewBookThatCannotBeOpenedLeavesNoFileInTheTempFolder) {
+    FileSettingsHook refuse = { nullptr, RefuseToOpen, nullptr };
+    std::vector<std::string> before = TempBooks();
+    {
+        TesFileWindow window;
+        TesScriptedMessageBoxes boxes;
+        FileSetSettingsHook(FILE_SETTINGS_BOOK, &refuse);
+        // The attach fails; while the new book is being made no second one is tried.
+        EXPECT_EQ(window.NewBook(), PUMP_HANDLED);
+        FileSetSettingsHook(FILE_SETTINGS_BOOK, nullptr);
+        EXPECT_EQ(window.Data()->BookFile, 0);
+        EXPECT_EQ(boxes.Count(), 1u) << "the attach's failure is told once";
+    }
+    EXPECT_EQ(TempBooks(), before);
 }
