@@ -69,8 +69,7 @@ OpenNext ActOnOpenError(PumpMsg* msg, AppData* app, BackDirCache cache, VIRTUALF
         return OPEN_FALLBACK;
     case 21: {
         CTesException* error = UtilGetError();
-        // The system error sits in the text the store raised: "...(32)" for a sharing violation.
-        bool sharing = error && strstr(error->m_text, "(32)") != nullptr;
+        bool sharing = error && error->GetSystemError() == ERROR_SHARING_VIOLATION;
         if (!sharing) return OPEN_FAIL;
         UtilClearError();
         FileMessage(window, IDS_FILE_IN_USE, MB_ICONSTOP);

@@ -17,6 +17,21 @@ std::recursive_mutex& StoreLock() {
 void Fail(int code, const std::string& text) { throw Failure{code, text, 0, 0}; }
 void FailNum(int code, unsigned a, unsigned b) { throw Failure{code, std::string(), a, b}; }
 
+void FailOpen(sqlite3* db, const std::string& path) {
+    DWORD system = db ? (DWORD)sqlite3_system_errno(db) : 0;
+    sqlite3_close(db);
+    if (!system) {
+        // The engine may not have kept the system's answer: ask the system itself.
+        HANDLE probe = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+        if (probe == INVALID_HANDLE_VALUE)
+            system = GetLastError();
+        else
+            CloseHandle(probe);
+    }
+    throw Failure{21, path, (unsigned)system, 0};
+}
+
 // Codes whose message takes a text argument; the others take numbers.
 static bool CodeTakesText(int code) {
     static const int kTextCodes[] = {1, 5, 18, 21, 24, 38, 68, 86, 87, 104};
@@ -42,6 +57,14 @@ public:
 };
 static_assert(sizeof(FormatError) >= sizeof(CTesException) + sizeof(DWORD), "the tag follows the exception part");
 
+// A file the system would not open carries the system's error as a value, so that callers
+// tell a sharing violation from other causes without reading the message text.
+class SystemFileError : public CTesException {
+public:
+    DWORD m_system = 0;
+    DWORD GetSystemError() const override { return m_system; }
+};
+
 void RaiseObject(CTesException* error, ...) {
     va_list args;
     va_start(args, error);
@@ -57,6 +80,13 @@ void RaiseFailure(const Failure& f) {
         auto* error = new FormatError();
         error->m_code = 45;
         RaiseObject(error, f.a, 0u, 0u);
+        return;
+    }
+    if (f.code == 21 && f.a) {
+        auto* error = new SystemFileError();
+        error->m_code = 21;
+        error->m_system = f.a;
+        RaiseObject(error, f.text.c_str());
         return;
     }
     if (CodeTakesText(f.code))

@@ -219,10 +219,7 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
     // Every call into the store holds the store's lock, so the connection needs no locking
     // of its own on each of the engine's calls.
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        Fail(21, path);
-    }
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) FailOpen(db, path);
     sqlite3_busy_timeout(db, 5000);
     // Nothing is written before the file proved to be one of our books.
     auto fail = [&](int code, unsigned a) {
@@ -352,10 +349,7 @@ void BackupTo(sqlite3* source, const std::string& target) {
 // A copy of what is saved in a book: its own connection sees only committed changes.
 void CopyCommitted(const std::string& book, const std::string& target) {
     sqlite3* src = nullptr;
-    if (sqlite3_open_v2(book.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(src);
-        Fail(21, book);
-    }
+    if (sqlite3_open_v2(book.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) FailOpen(src, book);
     sqlite3_busy_timeout(src, 5000);
     try {
         BackupTo(src, target);

@@ -23,6 +23,8 @@ struct Failure {
 };
 [[noreturn]] void Fail(int code, const std::string& text = std::string());
 [[noreturn]] void FailNum(int code, unsigned a, unsigned b = 0);
+// Error 21 for a book the engine could not open, carrying the system's error (closes db).
+[[noreturn]] void FailOpen(sqlite3* db, const std::string& path);
 void RaiseFailure(const Failure& f);
 
 std::recursive_mutex& StoreLock();

@@ -202,7 +202,7 @@ void CTesException::SetErrorInfo(int code, ...) {
     va_end(args);
 }
 
-int CTesException::Reserved() const { return 0; }
+DWORD CTesException::GetSystemError() const { return 0; }
 
 BOOL CTesException::SetErrorInfoV(va_list args) {
     UtilFillError(this, m_code, args);

@@ -290,3 +290,19 @@ TEST(OpenBook, TheUpgradeOfAnEarlierBookIsHandedTheRequestsText) {
     FileSetUpgradeStep(nullptr);
     EXPECT_EQ(g_upgradeText, "Owner's note");
 }
+
+TEST(OpenBook, ABookAnotherProgramHoldsWithoutSharingIsInUse) {
+    TesTempDir dir;
+    std::string path = TesMakeNamedBook(dir.File("Shared.TS6"));
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        TesFileWindow window;
+        TesScriptedMessageBoxes boxes;
+        EXPECT_EQ(window.Open(path), PUMP_HANDLED);
+        EXPECT_TRUE(ShownOnce(boxes, IDS_FILE_IN_USE));
+        EXPECT_EQ(boxes.Count(), 1u);
+        EXPECT_TRUE(window.Data()->UntitledFile) << "the fallback new book";
+    }
+    CloseHandle(held);
+}

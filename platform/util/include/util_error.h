@@ -27,7 +27,7 @@ public:
     virtual BOOL HasText() const;                          // the text is not empty
     virtual int GetErrorMessage(char* buf, int size) const; // context text + error text
     virtual void SetErrorInfo(int code, ...);              // sets the code, then SetErrorInfoV
-    virtual int Reserved() const;
+    virtual DWORD GetSystemError() const;                   // the system's error behind this one, 0 if none
     // Fills the text from the raiser's argument list for m_code; a derived class reads
     // its own list. FALSE when the object cannot be filled.
     virtual BOOL SetErrorInfoV(va_list args);
