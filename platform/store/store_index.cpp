@@ -820,6 +820,14 @@ void BackIndexSetDeferred(BackTable table, int field, int deferred) {
     });
 }
 
+int BackIndexIsDeferred(BackTable table, int field) {
+    return Guarded(-1, [&] {
+        TableObj* t = GetTable(table);
+        auto it = t->indexes.find(field);
+        return it == t->indexes.end() ? -1 : (it->second.deferred ? 1 : 0);
+    });
+}
+
 // Brings the index's entry order up to date now, so that later position queries need no
 // rebuild; on a field without index it does nothing.
 void BackIndexEnsure(BackTable table, int field) {

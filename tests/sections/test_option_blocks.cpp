@@ -215,8 +215,15 @@ TEST_F(CalendarOptionsTest, AReadOnlyBookIsNotWrittenButTheSaveSucceeds) {
 TEST_F(CalendarOptionsTest, LoadingSetsTheCalendarTablesIndexes) {
     SectRow work = AddCalendar("Work");
     SectionInstance instance = InstanceFor(work);
+    const struct {
+        int field;
+        int deferred;
+    } indexes[] = { { 7, 0 }, { 3, 1 }, { 8, 1 } };
+    for (const auto& index : indexes) BackIndexSetDeferred(instance.sectionTable, index.field, !index.deferred);
     CalOptionSet set{};
     EXPECT_TRUE(SectLoadCalendarOptions(&instance, &set));
+    for (const auto& index : indexes)
+        EXPECT_EQ(BackIndexIsDeferred(instance.sectionTable, index.field), index.deferred) << "field " << index.field;
     SectionInstance noTable = instance;
     noTable.sectionTable = 0;
     EXPECT_FALSE(SectSetCalendarIndexes(&noTable));

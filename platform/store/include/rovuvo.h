@@ -260,6 +260,8 @@ ROVUVO_C BackRecord BackRecSeek(BackTable table, int index, const void* key, int
 ROVUVO_C BOOL BackIndexDefine(BackTable table, int keyField, const WORD* ties);
 ROVUVO_C const WORD* BackIndexGetTieFields(BackTable table, int index);
 ROVUVO_C void BackIndexSetDeferred(BackTable table, int field, int deferred);
+// Whether the field's index is brought up to date only when read: 1 or 0, -1 without an index.
+ROVUVO_C int BackIndexIsDeferred(BackTable table, int field);
 ROVUVO_C void BackIndexEnsure(BackTable table, int field);
 ROVUVO_C long BackIndexGetCount(BackTable table, int index);
 
