@@ -199,7 +199,13 @@ int RenderTextElementPaint(PumpMsg* msg, PumpObject* object, struct PumpObjectAt
 }
 
 int RenderReleaseRow(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
-    if (attr->entry && !(attr->flags & ELEM_ATTR_BORROWED_ROW)) BackRecClose((BackRecord)attr->entry, 0);
+    BackRecord entry = (BackRecord)attr->entry;
     attr->entry = 0;
+    if (!entry || (attr->flags & ELEM_ATTR_BORROWED_ROW)) return PUMP_CONTINUE;
+    try {
+        BackRecClose(entry, 0);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
     return PUMP_CONTINUE;
 }

@@ -287,3 +287,63 @@ TEST(TemplateLayout, TheSpaceMeasuresAreThoseOfTheElementsFont) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TemplatedBlock, AContentSizedElementIsMeasuredAndSitsInsideItsMargins) {
+    ElementTemplate text = TextRow(1);
+    text.sizeFlags = ELEM_SIZE_HEIGHT_CONTENT;
+    text.lines = -2; // two lines, without reading the field
+    text.font = 48;
+    text.marginLeft = 5;
+    text.marginTop = 3;
+    text.marginBottom = 4;
+    ElementTemplate below = Row(2, 0, 10, 10, ELEM_PLACE_NEW_LINE);
+    const ElementTemplate tpl[] = { text, below, kEnd };
+    PumpObject* block = EmptyBlock({ 0, 0, 300, 200 }, 0);
+    ASSERT_NE(block, nullptr);
+    block->attributes->kindWord = (uintptr_t)tpl;
+    ASSERT_EQ(RenderBuildChildren(book.Hwnd(), block), 1);
+    const TEXTMETRICA* tm = BookGetFontMetrics(book.Hwnd(), 48);
+    int two = 2 * (tm->tmHeight + tm->tmExternalLeading);
+    PumpObject* first = block->firstChild;
+    ASSERT_NE(first, nullptr);
+    RECT content = { 5, 3, 100, 3 + two };
+    EXPECT_TRUE(EqualRect(&first->attributes->rect, &content)) << Describe(first->attributes->rect);
+    EXPECT_FALSE(first->attributes->flags & ELEM_ATTR_MEASURE_REQUEST);
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_EQ(first->next->attributes->rect.top, 3 + two + 4) << "the next line starts below the bottom margin";
+}
+
+TEST_F(TemplatedBlock, EntryElementsGetTheirStandardEventsByTheirFlags) {
+    const struct {
+        DWORD flags;
+        std::vector<UINT> before, after;
+    } cases[] = {
+        { 0, {}, {} },
+        { PUMP_ATTR_SELECTABLE,
+          { PUMP_MSG_PRESS_QUERY, PUMP_MSG_DRAG_BEGIN, WM_LBUTTONDBLCLK, PUMP_MSG_QUERY_CURSOR, PUMP_MSG_ENTRY_AT_POINT },
+          { PUMP_MSG_SELECT_QUERY } }, // selectable objects are focusable too
+        { PUMP_ATTR_FOCUSABLE, { PUMP_MSG_ENTRY_AT_POINT }, { PUMP_MSG_SELECT_QUERY } },
+        { PUMP_ATTR_FOCUSABLE | PUMP_ATTR_HIDDEN, {}, {} },
+    };
+    for (const auto& c : cases) {
+        ElementTemplate row = Row(1, 0, 10, 10);
+        row.attributes.flags = c.flags;
+        const ElementTemplate tpl[] = { row, kEnd };
+        PumpObject* block = EmptyBlock({ 0, 0, 300, 200 }, 0);
+        ASSERT_NE(block, nullptr);
+        block->attributes->kindWord = (uintptr_t)tpl;
+        ASSERT_EQ(RenderBuildChildren(book.Hwnd(), block), 1);
+        PumpObject* child = block->firstChild;
+        ASSERT_NE(child, nullptr);
+        std::vector<UINT> before, after;
+        for (PumpObjectEvent* e = child->before; e; e = e->next) before.push_back(e->message);
+        for (PumpObjectEvent* e = child->after; e; e = e->next) after.push_back(e->message);
+        EXPECT_EQ(before, c.before) << "flags " << std::hex << c.flags;
+        EXPECT_EQ(after, c.after) << "flags " << std::hex << c.flags;
+        PumpRemoveObject(book.Hwnd(), block);
+    }
+}
+
+}  // namespace

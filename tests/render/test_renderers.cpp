@@ -7,6 +7,7 @@
 #include "book_window.h"
 #include "pixels.h"
 #include "render/elements.h"
+#include "render/render_private.h"
 #include "render/stock.h"
 #include "test_book.h"
 #include "tsutil.h"
@@ -315,6 +316,60 @@ TEST_F(Renderers, CategoriesShowTheirCellsOfTheIconSheetWithAGapForNone) {
     EXPECT_EQ(canvas.CountColour(RGB(255, 255, 255), RECT{ 20 + cell.cx, 30, 20 + 2 * cell.cx, 30 + cell.cy }),
               cell.cx * cell.cy)
         << "the middle cell is a gap";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListJoin, ItemsAreJoinedBySeparatorWithoutATrailingOneAndTheCurrentItemLeftOut) {
+    const char list[] = "A\0B\0C\0";
+    const struct {
+        const char* leaveOut;
+        const char* after;
+        const char* joined;
+    } cases[] = {
+        { nullptr, "", "A;B;C" },
+        { "B", "", "A;C" },
+        { "C", "", "A;B" },
+        { "A", " ", "B; C" },
+        { "D", " ", "A; B; C" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RenderJoinList(list, c.leaveOut, ';', c.after), c.joined) << (c.leaveOut ? c.leaveOut : "-");
+    EXPECT_EQ(RenderJoinList("\0", nullptr, ';', ""), "");
+    EXPECT_EQ(RenderJoinList("A\0A\0", "A", ';', ""), "A") << "only the first equal item is left out";
+}
+
+TEST_F(Renderers, AnEmptyCategoryListMeasuresOneCell) {
+    ASSERT_TRUE(rows.Ok());
+    BackRecord entry = rows.Add("");
+    HBITMAP sheet = (HBITMAP)BookGetStockObject(book.Hwnd(), 120, 0);
+    BITMAP info{};
+    GetObjectA(sheet, sizeof info, &info);
+    Element e;
+    e.row.kind = 8;
+    e.object.block.entry = (uintptr_t)entry;
+    e.object.block.flags = ELEM_ATTR_MEASURE;
+    e.Rect() = { 10, 20, 10, 20 };
+    EXPECT_TRUE(RenderCategoryIcons(book.Hwnd(), canvas.Dc(), &e.object, e.Attr()));
+    RECT cell = { 10, 20, 10 + info.bmWidth / 8, 20 + info.bmHeight / 11 };
+    EXPECT_TRUE(EqualRect(&e.Rect(), &cell));
+    BackRecClose(entry, 0);
+}
+
+TEST_F(Renderers, BarsFillWithTheirBrushAndMeasureOnePixelHigh) {
+    Element e;
+    e.row.kind = 3;
+    e.object.block.flags = ELEM_ATTR_MEASURE;
+    e.Rect() = { 10, 10, 60, 40 };
+    EXPECT_TRUE(RenderBarElement(book.Hwnd(), canvas.Dc(), &e.object, e.Attr()));
+    EXPECT_EQ(e.Rect().bottom, 11);
+    e.object.block.flags = 0;
+    e.row.font = 17; // the red stock brush
+    e.Rect() = { 10, 10, 60, 12 };
+    EXPECT_TRUE(RenderBarElement(book.Hwnd(), canvas.Dc(), &e.object, e.Attr()));
+    EXPECT_EQ(canvas.CountColour(RGB(255, 0, 0), RECT{ 0, 0, 300, 200 }), 100);
 }
 
 }  // namespace
