@@ -193,7 +193,7 @@ BOOL PaintIconAndText(HWND window, HDC dc, struct PumpObjectAttributes* attr, co
         }
         return TRUE;
     }
-    RECT box = { r.left, r.top, r.left + iconSize.cx, r.top + iconSize.cy };
+    RECT box = { r.left, r.top, r.left + iconSize.cx, r.bottom };
     UtilFillRectPattern(dc, &box, icon.bitmap);
     RenderSavedColours saved{};
     RenderApplyObjectColoursOnly(dc, row, &saved);

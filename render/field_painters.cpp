@@ -19,9 +19,12 @@ const UINT kEmptyItemString = 1511;
 
 BackRecord Entry(const struct PumpObjectAttributes* attr) { return (BackRecord)attr->entry; }
 
-bool QuickMeasure(HWND window, HDC dc, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+// One line of the font, without reading the field, for a single-line row (or, for
+// list fields, one of one line) whose width is given.
+bool QuickMeasure(HWND window, HDC dc, const ElementTemplate* row, struct PumpObjectAttributes* attr,
+                  bool oneLineCounts = true) {
     if (!RenderIsMeasuring(attr) || (row->sizeFlags & ELEM_SIZE_WIDTH_CONTENT)) return false;
-    if (!(row->textFormat & DT_SINGLELINE) && row->lines != 1) return false;
+    if (!(row->textFormat & DT_SINGLELINE) && !(oneLineCounts && row->lines == 1)) return false;
     attr->rect.bottom = attr->rect.top + RenderLineHeight(window, dc, row);
     return true;
 }
@@ -203,7 +206,7 @@ BOOL RenderCategoryIcon(HWND window, HDC dc, PumpObject* object, struct PumpObje
 BOOL RenderFieldCustomText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
     const ElementTemplate* row = RenderGetObjectRow(attr);
     if (!row) return FALSE;
-    if (QuickMeasure(window, dc, row, attr)) return TRUE;
+    if (QuickMeasure(window, dc, row, attr, false)) return TRUE;
     const bool measuring = RenderIsMeasuring(attr);
     ColoursOnly colours(dc, row);
     RenderFontSelection font(window, dc, row);
