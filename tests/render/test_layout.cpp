@@ -347,3 +347,28 @@ TEST_F(TemplatedBlock, EntryElementsGetTheirStandardEventsByTheirFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TemplatedBlock, ARightAnchoredBlockSizedByItsContentTakesItsChildrenAlong) {
+    const ElementTemplate inner[] = { Row(11, 0, 20, 10), Row(12, 0, 15, 10), kEnd };
+    ElementTemplate nested = Row(2, 0, 0, 0, ELEM_PLACE_RIGHT, ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT);
+    nested.attributes.type = ELEM_TYPE_BLOCK;
+    nested.attributes.kindWord = (uintptr_t)inner;
+    const ElementTemplate outer[] = { Row(1, 0, 50, 20), nested, kEnd };
+    PumpObject* block = EmptyBlock({ 0, 0, 300, 200 }, 0);
+    ASSERT_NE(block, nullptr);
+    block->attributes->kindWord = (uintptr_t)outer;
+    ASSERT_EQ(RenderBuildChildren(book.Hwnd(), block), 1);
+    PumpObject* made = block->firstChild ? block->firstChild->next : nullptr;
+    ASSERT_NE(made, nullptr);
+    RECT box = { 265, 0, 300, 10 };
+    EXPECT_TRUE(EqualRect(&made->attributes->rect, &box)) << Describe(made->attributes->rect);
+    const RECT want[] = { { 265, 0, 285, 10 }, { 285, 0, 300, 10 } };
+    int i = 0;
+    for (PumpObject* child = made->firstChild; child; child = child->next, ++i)
+        EXPECT_TRUE(EqualRect(&child->attributes->rect, &want[i])) << Describe(child->attributes->rect);
+    EXPECT_EQ(i, 2);
+}
+
+}  // namespace
