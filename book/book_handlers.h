@@ -24,6 +24,11 @@ int BookBubbleHelpCommand(PumpMsg* msg, uintptr_t* data);
 int BookAnswerObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookSectionTabClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookObjectSetDefaultCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Entry elements' events: a drag's selection click, opening on double click, and the
+// cursor over a text field while something is dragged.
+int BookPaneClickSelect(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookOpenEntryOnDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookDragOverWindow(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookSectionListPopup(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookObjectSetFlagsIfEditable(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookBubbleSuppress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

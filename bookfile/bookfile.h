@@ -62,3 +62,7 @@ int FileCopyNewBookTemplate(HWND window, const VIRTUALFILE* name);
 BOOL FileShowStartSection(HWND window);
 // Frees the sound library at window destruction.
 void PrefsUnloadPlaySound(HWND window);
+
+// The icon number (1..88) of the first category of that name that has one, by the
+// categories' name index; 0xFFFF when none has.
+WORD CatFindByName(HWND window, const char* name);

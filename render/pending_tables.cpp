@@ -9,31 +9,6 @@ int RenderFreePageBitmaps(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     return PUMP_CONTINUE;
 }
 
-int RenderBuildChildrenOnCreate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("RenderBuildChildrenOnCreate");
-    return PUMP_CONTINUE;
-}
-
-int RenderRelayoutChildren(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("RenderRelayoutChildren");
-    return PUMP_CONTINUE;
-}
-
-int RenderReleaseRow(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("RenderReleaseRow");
-    return PUMP_CONTINUE;
-}
-
-int RenderObjectSetup(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("RenderObjectSetup");
-    return PUMP_CONTINUE;
-}
-
-int RenderTextElementPaint(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("RenderTextElementPaint");
-    return PUMP_CONTINUE;
-}
-
 int RenderFieldBlockPaint(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("RenderFieldBlockPaint");
     return PUMP_CONTINUE;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "pump.h"
+
 struct SectionClass;
 
 // Start function of the Notepad section kind.
@@ -12,3 +14,6 @@ BOOL NotepadClassInit(HWND window, SectionClass* record);
 BOOL RtfDataObject(HWND window);
 // Frees the rich-edit library at window destruction.
 void RtfUnloadRichEdit(void);
+
+// Screen renderer of rich-text field elements.
+BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
