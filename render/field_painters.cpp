@@ -8,6 +8,7 @@
 
 #include "bookfile/bookfile.h"
 #include "render_private.h"
+#include "render_res.h"
 #include "rovuvo.h"
 #include "startup.h"
 #include "stock.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const UINT kEmptyItemString = 1511;
+const UINT kEmptyItemString = IDS_RENDER_EMPTY_ITEM;
 
 BackRecord Entry(const struct PumpObjectAttributes* attr) { return (BackRecord)attr->entry; }
 
