@@ -57,3 +57,6 @@ int FileCopyNewBookTemplate(HWND window, const VIRTUALFILE* name);
 BOOL FileShowStartSection(HWND window);
 // Frees the sound library at window destruction.
 void PrefsUnloadPlaySound(HWND window);
+// A cursor of the resource module by kind (10 no drop, 21/22 default pointer, 23/24 tab
+// cursors, 31 left-right sizing), or 0.
+HCURSOR PrefsLoadCursor(HMODULE module, int kind);
