@@ -12,6 +12,10 @@ void TesPumpMessages(HWND window) {
 void TesPostMouse(HWND window, UINT message, int x, int y) {
     WPARAM keys = (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE) ? MK_LBUTTON : 0;
     if (message == WM_RBUTTONDOWN) keys = MK_RBUTTON;
+    // The framework hit-tests some messages at the message position: put the pointer there.
+    POINT screen = { x, y };
+    ClientToScreen(window, &screen);
+    SetCursorPos(screen.x, screen.y);
     PostMessageA(window, message, keys, MAKELPARAM(x, y));
     TesPumpMessages(window);
 }
