@@ -3,6 +3,8 @@
 // installed in one registration group so a failure leaves nothing behind.
 #include "book_input.h"
 
+#include <vector>
+
 #include "bookfile.h"
 #include "sections/notepad/notepad_handlers.h"
 #include "tsutil.h"
@@ -16,6 +18,7 @@ enum RowKind {
     ROW_TRANSIENT, // a handler at the head of a chain until the end number arrives
     ROW_TYPE,      // an object type handler, appended
     ROW_BASE,      // a type based on another
+    ROW_ROOT,      // the root object's cursor answer, when the class has no cursor
     ROW_CALL       // a step of its own
 };
 
@@ -40,18 +43,6 @@ int LoadDragCursorsStep(HWND window) {
     BookLoadDragCursors(window);
     g_input.iBeam = LoadCursor(nullptr, IDC_IBEAM);
     return 1;
-}
-
-int RootCursorStep(HWND window) {
-    if (GetClassLongPtrA(window, GCLP_HCURSOR)) return 1;
-    PumpWindowLink* link = PumpFindWindow(window);
-    PumpObject* root = link ? link->record->root : nullptr;
-    if (!root) {
-        UtilRaiseError(1, "The window has no root object.");
-        return 0;
-    }
-    return PumpAddObjectEvent(window, root, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_QUERY_CURSOR,
-                              BookAnswerObjectCursor) != nullptr;
 }
 
 int StartTickStep(HWND window) {
@@ -93,7 +84,7 @@ const SetupRow kSetup[] = {
     FORWARD(WM_RBUTTONUP, PUMP_MSG_RBUTTON_UP),
     UNTIL(0, PUMP_MSG_MOUSE_MOVE, BookMouseHover, PUMP_MSG_LBUTTON_DOWN),
     ONE_SHOT(0, PUMP_MSG_LBUTTON_DOWN, BookPressCapture),
-    CALL(0, RootCursorStep),
+    { 0, ROW_ROOT, PUMP_MSG_QUERY_CURSOR, 0, nullptr, nullptr, 0, 0, BookAnswerObjectCursor, nullptr },
 
     ONE_SHOT(OBJ, PUMP_MSG_LBUTTON_DOWN, BookButtonPressRecogniser),
     TYPE(OBJ, BOOK_CLASS_BUTTON, PUMP_MSG_BUTTON_QUERY, BookButtonAnswerHit),
@@ -134,7 +125,20 @@ const SetupRow kSetup[] = {
     CALL(BOOK_INPUT_RICH_TEXT, RichTextStep),
 };
 
-int InstallRow(HWND window, const SetupRow& row) {
+// What the registration group does not take back: type handlers, type bases and
+// the root's answer, undone in reverse when a later row fails.
+struct Undo {
+    RowKind kind;
+    UINT type;
+    PumpObjectEvent* node;
+};
+
+PumpObject* RootOf(HWND window) {
+    PumpWindowLink* link = PumpFindWindow(window);
+    return link ? link->record->root : nullptr;
+}
+
+int InstallRow(HWND window, const SetupRow& row, std::vector<Undo>& undo) {
     switch (row.kind) {
     case ROW_MESSAGE: {
         uintptr_t data[PUMP_CALLER_WORDS] = { row.word, 0, 0, 0, 0 };
@@ -143,12 +147,44 @@ int InstallRow(HWND window, const SetupRow& row) {
     case ROW_TRANSIENT:
         return PumpAddTransientEventEvent(window, row.number, row.where, nullptr, row.handler, row.cleanup,
                                           (UINT)row.word);
-    case ROW_TYPE:
-        return PumpAddObjectTypeEvent(window, row.number, row.where, row.eventNumber, row.objectHandler) != nullptr;
-    case ROW_BASE: return PumpSetObjectTypeBase(window, (UINT)row.word, row.number);
+    case ROW_TYPE: {
+        PumpObjectEvent* node = PumpAddObjectTypeEvent(window, row.number, row.where, row.eventNumber, row.objectHandler);
+        if (node) undo.push_back({ ROW_TYPE, row.number, node });
+        return node != nullptr;
+    }
+    case ROW_BASE:
+        if (!PumpSetObjectTypeBase(window, (UINT)row.word, row.number)) return 0;
+        undo.push_back({ ROW_BASE, row.number, nullptr });
+        return 1;
+    case ROW_ROOT: {
+        if (GetClassLongPtrA(window, GCLP_HCURSOR)) return 1;
+        PumpObject* root = RootOf(window);
+        if (!root) {
+            UtilRaiseError(1, "The window has no root object.");
+            return 0;
+        }
+        PumpObjectEvent* node =
+            PumpAddObjectEvent(window, root, PUMP_CHAIN_BEFORE, PUMP_APPEND, row.number, row.objectHandler);
+        if (node) undo.push_back({ ROW_ROOT, 0, node });
+        return node != nullptr;
+    }
     case ROW_CALL: return row.call(window);
     }
     return 0;
+}
+
+void UndoRows(HWND window, const std::vector<Undo>& undo) {
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+        try {
+            switch (it->kind) {
+            case ROW_TYPE: PumpRemoveObjectTypeEvent(window, it->type, it->node); break;
+            case ROW_BASE: PumpSetObjectTypeBase(window, 0, it->type); break;
+            case ROW_ROOT: PumpRemoveObjectEvent(window, RootOf(window), PUMP_CHAIN_BEFORE, it->node); break;
+            default: break;
+            }
+        } catch (CTesException*) {
+        }
+    }
 }
 
 HCURSOR LoadResourceCursor(int kind) {
@@ -179,10 +215,11 @@ int BookInstallInputHandlers(HWND window, DWORD flags) {
     if (!PumpBeginEventGroup(window)) return 0;
     int ok = 1;
     CTesException* caught = nullptr;
+    std::vector<Undo> undo;
     try {
         for (const SetupRow& row : kSetup) {
             if ((row.flags & flags) != row.flags) continue;
-            if (!InstallRow(window, row)) {
+            if (!InstallRow(window, row, undo)) {
                 ok = 0;
                 break;
             }
@@ -192,6 +229,7 @@ int BookInstallInputHandlers(HWND window, DWORD flags) {
         ok = 0;
     }
     // A failed set-up's error must outlive the roll-back.
+    if (!ok) UndoRows(window, undo);
     try {
         PumpEndEventGroup(window, ok);
     } catch (CTesException*) {

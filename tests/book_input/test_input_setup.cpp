@@ -308,3 +308,67 @@ TEST_F(InputTest, AMenuItemIsEnabledExactlyWhileItsCommandHasAHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+// The handlers of one message chain, in chain order.
+std::vector<PumpHandlerProc> ChainProcs(HWND w, UINT number) {
+    std::vector<PumpHandlerProc> procs;
+    PumpWindowLink* link = PumpFindWindow(w);
+    if (!link) return procs;
+    for (PumpMsgEntry* e = link->record->messages[number & 0xFF]; e; e = e->next)
+        if (e->message == number)
+            for (PumpHandler* h = e->chain; h; h = h->next)
+                if (!(h->flags & PUMP_HANDLER_REMOVED)) procs.push_back(h->handler);
+    return procs;
+}
+
+// Where the button and capture recognisers stand on the press chain.
+std::vector<PumpHandlerProc> Recognisers(HWND w) {
+    std::vector<PumpHandlerProc> out;
+    for (PumpHandlerProc p : ChainProcs(w, PUMP_MSG_LBUTTON_DOWN))
+        if (p == BookButtonPressRecogniser || p == BookPressCapture) out.push_back(p);
+    return out;
+}
+
+TEST_F(InputTest, AfterAReleaseTheNextPressReachesTheRecognisersInTheSameOrder) {
+    const std::vector<PumpHandlerProc> order = { BookButtonPressRecogniser, BookPressCapture };
+    EXPECT_EQ(Recognisers(Hwnd()), order);
+    AddObject(BOOK_CLASS_BUTTON, 7, { 10, 10, 60, 40 });
+    for (int round = 0; round < 2; ++round) {
+        TesPostMouse(Hwnd(), WM_LBUTTONDOWN, 20, 20);
+        EXPECT_TRUE(Recognisers(Hwnd()).empty()) << "both wait for the release";
+        TesPostMouse(Hwnd(), WM_LBUTTONUP, 20, 20);
+        EXPECT_EQ(Recognisers(Hwnd()), order) << round;
+    }
+}
+
+TEST_F(InputTest, AFailedSetUpLeavesNothingOfItRegistered) {
+    // A record whose window is gone: no timer can be set for it.
+    HWND w = CreateWindowA("STATIC", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, GetModuleHandleA(nullptr),
+                           nullptr);
+    PumpSetInstallHandlersHook(nullptr);
+    ASSERT_TRUE(PumpCreateWindow(w, 0));
+    DestroyWindow(w);
+    {
+        UtilTrap trap(5);
+        EXPECT_EQ(BookInstallInputHandlers(w, BOOK_INPUT_OBJECTS), 0);
+        EXPECT_EQ(UtilGetErrorCode(), 5);
+    }
+    for (UINT m : { (UINT)WM_SIZE, (UINT)WM_PAINT, (UINT)WM_LBUTTONDOWN, (UINT)WM_TIMER, (UINT)PUMP_MSG_LBUTTON_DOWN,
+                    (UINT)PUMP_MSG_MOUSE_MOVE, (UINT)PUMP_MSG_LBUTTON_UP })
+        EXPECT_TRUE(ChainProcs(w, m).empty()) << m;
+    EXPECT_EQ(PumpGetTypeRoot(w, BOOK_CLASS_RADIO), (UINT)BOOK_CLASS_RADIO);
+    // No type handler and no handler of the root object is left.
+    PumpWindow* rec = PumpFindWindow(w)->record;
+    int typeHandlers = 0;
+    for (PumpTypeEntry* bucket : rec->types)
+        for (PumpTypeEntry* t = bucket; t; t = t->next)
+            for (PumpObjectEvent* e = t->chain; e; e = e->next) ++typeHandlers;
+    EXPECT_EQ(typeHandlers, 0);
+    EXPECT_EQ(rec->root->before, nullptr);
+    UtilClearError();
+    PumpDestroyWindow(w);
+}
+
+}  // namespace
