@@ -260,4 +260,56 @@ TEST_F(InputTest, TheClassesAnswerTheirQueries) {
     }
 }
 
+TEST_F(InputTest, AnyTypeCanRegisterTheSmallAnswers) {
+    BookInputState* in = BookGetInputState();
+    const struct {
+        PumpObjectHandlerProc handler;
+        DWORD flags;
+        bool answersObject;
+        LRESULT answer; // when it does not answer the object
+        int raised;
+    } rows[] = {
+        { BookAnswerObject, 0, true, 0, 1 },
+        { BookButtonAnswerHit, 0, true, 0, PUMP_HANDLED },
+        { BookAnswerNoObject, 0, false, 0, 1 },
+        { BookAnswerNoObjectHandled, 0, false, 0, PUMP_HANDLED },
+        { BookAnswerEnabledObject, 0, true, 0, 1 },
+        { BookAnswerEnabledObject, BOOK_OBJ_DISABLED, false, 0, 1 },
+        { BookObjectSetDefaultCursor, 0, false, (LRESULT)in->pointer, 1 },
+        { BookObjectSetDefaultCursor, PUMP_ATTR_IGNORES_POINTER, false, 0, 1 },
+        { BookAnswerIBeamCursor, 0, false, (LRESULT)in->iBeam, 1 },
+        { BookAnswerIBeamCursor, PUMP_ATTR_IGNORES_POINTER, false, 0, 1 },
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(n++);
+        Open();
+        PumpObject* o = AddObject(30, 1, kButtonRect, r.flags);
+        PumpAddObjectEvent(Hwnd(), o, PUMP_CHAIN_BEFORE, PUMP_APPEND, 13999, r.handler);
+        PumpMsg q = PumpMsg();
+        q.result = 12345;
+        POINT pt = { 20, 20 };
+        // The raise clears the result first; the handler writes it or leaves it 0.
+        EXPECT_EQ(PumpRaiseEventEvent(Hwnd(), 13999, 0, 0, &pt, &q), r.raised);
+        EXPECT_EQ(q.result, r.answersObject ? (LRESULT)o : r.answer);
+    }
+}
+
+TEST_F(InputTest, ADestroyedButtonDeletesItsBitmapUnlessItIsShared) {
+    for (bool shared : { false, true }) {
+        SCOPED_TRACE(shared);
+        HBITMAP bitmap = CreateBitmap(30, 10, 1, 32, nullptr);
+        struct PumpObjectAttributes a = {};
+        a.type = BOOK_CLASS_BUTTON;
+        a.rect = kButtonRect;
+        a.flags = shared ? BOOK_OBJ_SHARED : 0;
+        a.cursor = (uintptr_t)bitmap;
+        PumpObject* o = PumpAppendChildObject(Hwnd(), Root(), &a, BookPaintBitmapElement, nullptr);
+        ASSERT_TRUE(o);
+        PumpRemoveObject(Hwnd(), o);
+        EXPECT_EQ(GetObjectType(bitmap) == OBJ_BITMAP, shared);
+        if (shared) DeleteObject(bitmap);
+    }
+}
+
 }  // namespace
