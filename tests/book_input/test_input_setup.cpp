@@ -123,6 +123,29 @@ TEST_F(InputTest, HoverIsAskedBetweenGesturesOnlyAndShowsTheAnsweredCursor) {
     EXPECT_EQ(rec.Count(PUMP_MSG_MOUSE_HOVER), 2u);
 }
 
+int RaiseOnQuery(PumpMsg*, PumpObject*, Attr*) {
+    UtilRaiseError(1, "cursor query failed");
+    return PUMP_FAIL;
+}
+
+TEST_F(InputTest, AFailedHoverQueryIsReportedAndTheGesturesGoOn) {
+    TesScriptedMessageBoxes boxes;
+    PumpObject* spot = AddObject(1, 1, { 100, 100, 150, 150 });
+    PumpAddObjectEvent(Hwnd(), spot, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_QUERY_CURSOR, RaiseOnQuery);
+    PumpAddObjectEvent(Hwnd(), spot, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BUTTON_QUERY, RaiseOnQuery);
+    TesPostMouse(Hwnd(), WM_MOUSEMOVE, 120, 120);
+    EXPECT_EQ(boxes.Count(), 1u);
+    // The press over it: the failed button query is reported, the capture still happens.
+    TesPostMouse(Hwnd(), WM_LBUTTONDOWN, 120, 120);
+    EXPECT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(GetCapture(), Hwnd());
+    TesPostMouse(Hwnd(), WM_LBUTTONUP, 120, 120);
+    EXPECT_EQ(GetCapture(), nullptr);
+    TesPostMouse(Hwnd(), WM_MOUSEMOVE, 121, 121);
+    EXPECT_EQ(boxes.Count(), 3u) << "hover is armed again after the release";
+    EXPECT_FALSE(UtilIsErrorPending());
+}
+
 TEST_F(InputTest, TheRootAnswersItsArrowOnlyWhenTheClassHasNoCursor) {
     PumpMsg q = PumpMsg();
     POINT pt = { 5, 5 };
