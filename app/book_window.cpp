@@ -10,6 +10,7 @@
 #include "book_window_res.h"
 #include "section_class.h"
 #include "book/book.h"
+#include "book/book_input.h"
 #include "bookfile/bookfile.h"
 #include "entry/entry.h"
 #include "net/net.h"
@@ -175,6 +176,7 @@ BOOL AppCreateBookWindow(HWND window) {
     data->UndoGroupEmpty = TRUE;
     data->RedoGroupEmpty = TRUE;
 
+    PumpSetInstallHandlersHook(BookInstallInputHandlers);
     if (!PumpCreateWindow(window, APP_BOOK_PUMP_FLAGS)) {
         UtilClearError();
         AppFreeData(window, data);

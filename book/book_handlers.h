@@ -47,6 +47,14 @@ int BookPageCornerSetBitmap(PumpMsg* msg, PumpObject* object, struct PumpObjectA
 int BookPageCornerUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookPageCornerFreeBitmap(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookPageCornerClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Press recognisers of the mouse gestures and the selection click (one-shot on
+// PUMP_MSG_LBUTTON_DOWN), keyboard navigation and the multiple-entry drag cursor.
+int BookEntryPressRecogniser(PumpMsg* msg, uintptr_t* data);
+int BookMovablePressRecogniser(PumpMsg* msg, uintptr_t* data);
+int BookDragObjectRecogniser(PumpMsg* msg, uintptr_t* data);
+int BookSelectClickPress(PumpMsg* msg, uintptr_t* data);
+int BookKeyNavigate(PumpMsg* msg, uintptr_t* data);
+int BookMultiDragCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
 // ---- Services of the book window that the shell's handlers call ----
 struct SectionInstance;

@@ -14,11 +14,6 @@ int BookResetObjectTree(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int BookForwardMouseMessage(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookForwardMouseMessage");
-    return PUMP_CONTINUE;
-}
-
 int BookTypeAheadTimer(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookTypeAheadTimer");
     return PUMP_CONTINUE;
@@ -84,18 +79,8 @@ int BookBubbleHelpCommand(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int BookAnswerObject(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookAnswerObject");
-    return PUMP_CONTINUE;
-}
-
 int BookSectionTabClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("BookSectionTabClick");
-    return PUMP_CONTINUE;
-}
-
-int BookObjectSetDefaultCursor(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookObjectSetDefaultCursor");
     return PUMP_CONTINUE;
 }
 

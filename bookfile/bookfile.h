@@ -66,3 +66,7 @@ void PrefsUnloadPlaySound(HWND window);
 // The icon number (1..88) of the first category of that name that has one, by the
 // categories' name index; 0xFFFF when none has.
 WORD CatFindByName(HWND window, const char* name);
+
+// A cursor of the resource module by kind (10 no drop, 21/22 default pointer, 23/24 tab
+// cursors, 31 left-right sizing), or 0.
+HCURSOR PrefsLoadCursor(HMODULE module, int kind);

@@ -10,6 +10,8 @@ struct SectionInstance;
 
 // Paint callback of the window's root object: the desk behind everything.
 BOOL RenderFillBackground(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The palette changed: the desk builds the faces of its tool objects again at the next paint.
+void RenderMarkDeskChanged(HWND window);
 // From the given instance towards the front, the first divider leaf; none for a cover.
 SectionInstance* PageGetEntryObject(HWND window, SectionInstance* instance);
 // Destroys the in-place editor's shared control; 1.

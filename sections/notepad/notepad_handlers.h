@@ -5,3 +5,5 @@
 
 // Loads the rich-edit library ahead of its first use; FALSE on failure.
 BOOL RtfLoadRichEditLibrary(void);
+// The rich text's share of a framework window's input set-up: it installs nothing; 1.
+int NotepadStubTrue(HWND window);

@@ -1,4 +1,4 @@
-// Bitmaps and icons of the resource library: present, with the geometry their table
+// Bitmaps, icons and cursors of the resource library: present, with the geometry their table
 // states, and drawn so that each cell of a strip can be told apart on screen.
 #include <gtest/gtest.h>
 
@@ -120,5 +120,23 @@ TEST(ResourceIcons, EveryListedIconHoldsOneImageForEachStatedSize) {
             DeleteObject(info.hbmColor);
             DeleteObject(info.hbmMask);
         }
+    }
+}
+
+TEST(ResourceCursors, EveryListedCursorLoadsWithItsHotSpot) {
+    ResTable table = ResReadTable("cursors.tsv", {"id", "hot_x", "hot_y"});
+    ASSERT_TRUE(table.error.empty()) << table.error;
+    ASSERT_FALSE(table.rows.empty());
+    for (const ResRow& row : table.rows) {
+        long id = row.Int("id");
+        HCURSOR cursor = LoadCursorA(ResModule(), MAKEINTRESOURCEA(id));
+        ASSERT_NE(cursor, nullptr) << row.where << ": cursor " << id << " is missing";
+        ICONINFO info = {};
+        ASSERT_TRUE(GetIconInfo(cursor, &info)) << row.where;
+        EXPECT_FALSE(info.fIcon) << row.where;
+        EXPECT_EQ((long)info.xHotspot, row.Int("hot_x")) << row.where;
+        EXPECT_EQ((long)info.yHotspot, row.Int("hot_y")) << row.where;
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        if (info.hbmMask) DeleteObject(info.hbmMask);
     }
 }

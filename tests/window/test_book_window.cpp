@@ -127,7 +127,8 @@ TEST_F(BookWindowTest, StartupMessageRunsItsStepsInOrder) {
     EXPECT_EQ(GetClipboardViewer(), w);
     EXPECT_EQ(d->NextClipboardViewer, viewer);
     EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, WM_SETTINGCHANGE).size(), 1u);
-    EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, WM_TIMER).size(), 1u);
+    // The start-up's timer handler beside the input set-up's tick.
+    EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, WM_TIMER).size(), 2u);
     EXPECT_FALSE(TakeQuit());
 
     // The book named on the command line is opened first, then start-up ends.

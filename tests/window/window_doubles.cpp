@@ -100,6 +100,8 @@ int AppSaveWindowPlacement(HWND) {
     g_doubles.log.push_back("placement");
     return 1;
 }
+// The window's paint reads the palette setting; these tests keep every default.
+int AppReadSettingInt(const char*, const char*, int def, int) { return def; }
 BOOL AppWriteSettingInt(HWND, const char*, const char* name, int value, int) {
     g_doubles.log.push_back(std::string("write ") + name);
     g_doubles.settingsWritten.emplace_back(name, value);
