@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,54 +72,168 @@ bool SectDeleteRow(HWND book, BackRecord row) {
     }
 }
 
-// The tables of a removed instance go with it, unless its row had gone already. An included
-// section's tables are attached from another book: deleting one only detaches it from this
-// book, and the other book keeps it.
-void SectDropTables(SectionInstance* instance, bool rowGone) {
-    for (BackTable* table : {&instance->sectionTable, &instance->secondaryTable}) {
-        if (!*table || *table == -1) continue;
-        if (!rowGone) BackTableDelete(*table);
-        BackTableClose(*table, 0);
-        *table = 0;
-    }
+// Section rows name tables; tab rows and covers name records.
+bool SectRowOwnsTables(BackRecord row) {
+    int type = 0;
+    if (!SectRowInt(row, SECTIONS_FIELD_TYPE, &type)) return false;
+    return (DWORD)type != SECTION_TYPE_DIVIDER_LEAF && !SectIsCoverType((DWORD)type);
 }
 
-// The names of an included row's tables that could not be opened (their book is gone):
-// they are still attached in this book's catalog and would keep the names taken.
-std::vector<std::string> SectUnopenedAttachments(const SectionInstance* instance) {
-    std::vector<std::string> names;
-    const void* flags = BackFieldGet(instance->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
-    if (!flags || !(*(const DWORD*)flags & SECTION_FLAG_SKIP_8)) return names;
-    const struct {
-        BackTable table;
-        int field;
-    } tables[] = {{instance->sectionTable, SECTIONS_FIELD_TABLE_NAME},
-                  {instance->secondaryTable, SECTIONS_FIELD_SECONDARY_TABLE}};
-    for (const auto& t : tables) {
-        if (t.table > 0) continue;
-        auto* name = (const char*)BackFieldGet(instance->sectionRecord, t.field, nullptr);
-        if (name && *name) names.push_back(name);
-    }
-    return names;
-}
+// A table that rows of the removed section name. Several rows may name one table (a
+// calendar's two rows share its table and hold one handle of it), so it goes once, after
+// the last of them.
+struct SectGoingTable {
+    std::string name;
+    BackTable handle = 0;     // an open handle; 0 when no row could open it
+    bool included = false;    // attached from another book by an included row
+    bool rowDeleted = false;  // a row naming it was deleted by this removal
+    bool rowStays = false;    // a row naming it could not be deleted
+};
 
-bool SectRemoveOne(HWND book, AppData* data, SectionInstance* instance) {
-    SectRaise(book, PUMP_MSG_SECTION_GONE, (LPARAM)instance);
-    bool rowGone = BackRecTestFlag(instance->sectionRecord, 0) != 0;
-    std::vector<std::string> unopened = rowGone ? std::vector<std::string>() : SectUnopenedAttachments(instance);
-    if (!rowGone && !SectDeleteRow(book, instance->sectionRecord)) return false;
-    for (const std::string& name : unopened) {
-        // Best effort: the row is gone already, and a name left attached only blocks reuse.
-        try {
-            UtilTrap notAttached(99);
-            BackTableDetach(data->BookFile, name.c_str());
-        } catch (CTesException*) {
+// One removal: the instances that go, in book order, and the tables their rows name.
+class SectRemoval {
+public:
+    SectRemoval(HWND book, AppData* data, std::vector<SectionInstance*> going)
+        : m_book(book), m_data(data), m_going(std::move(going)) {}
+
+    // Announces each instance and deletes its row. False when the store refused a row.
+    bool DeleteRows() {
+        for (SectionInstance* instance : m_going) {
+            SectRaise(m_book, PUMP_MSG_SECTION_GONE, (LPARAM)instance);
+            ++m_announced;
+            BackRecord row = instance->sectionRecord;
+            bool goneBefore = BackRecTestFlag(row, 0) != 0;
+            std::vector<size_t> named = NoteTables(instance);
+            if (!goneBefore && !SectDeleteRow(m_book, row)) return false;
+            bool goneAfter = BackRecTestFlag(row, 0) != 0;
+            for (size_t index : named) {
+                m_tables[index].rowDeleted |= !goneBefore && goneAfter;
+                m_tables[index].rowStays |= !goneAfter;
+            }
         }
-        UtilClearError();
+        return true;
     }
-    SectDropTables(instance, rowGone);
-    SectDiscardInstance(book, data, instance, false);
-    return true;
+
+    // Deletes the tables whose rows this removal deleted and that no row left names; an
+    // included row's table only leaves this book's catalog. A failure is raised.
+    bool DropTables() {
+        for (const SectGoingTable& table : m_tables) {
+            if (!table.rowDeleted || table.rowStays || NamedByRowLeft(table.name)) continue;
+            if (table.handle) {
+                if (!BackTableDelete(table.handle)) return false;
+            } else if (table.included) {
+                // Its book is gone, so it never opened: it is detached by name. Best effort:
+                // a name left attached only blocks reuse.
+                try {
+                    UtilTrap notAttached(99);
+                    BackTableDetach(m_data->BookFile, table.name.c_str());
+                } catch (CTesException*) {
+                }
+                UtilClearError();
+            }
+        }
+        return true;
+    }
+
+    // Lets go of every instance that goes, announcing those not announced yet.
+    void LetGo() {
+        for (size_t i = 0; i < m_going.size(); ++i) {
+            if (!m_going[i]) continue;
+            if (i >= m_announced) SectRaise(m_book, PUMP_MSG_SECTION_GONE, (LPARAM)m_going[i]);
+            SectionInstance* instance = m_going[i];
+            m_going[i] = nullptr;
+            SectDiscardInstance(m_book, m_data, instance, true);
+        }
+        m_announced = m_going.size();
+    }
+
+private:
+    // Notes the tables the instance's row names; their places in m_tables.
+    std::vector<size_t> NoteTables(const SectionInstance* instance) {
+        std::vector<size_t> named;
+        BackRecord row = instance->sectionRecord;
+        if (!SectRowOwnsTables(row)) return named;
+        bool included = (SectRowFlags(row) & SECTION_FLAG_SKIP_8) != 0;
+        const struct {
+            BackTable handle;
+            int field;
+        } tables[] = {{instance->sectionTable, SECTIONS_FIELD_TABLE_NAME},
+                      {instance->secondaryTable, SECTIONS_FIELD_SECONDARY_TABLE}};
+        for (const auto& t : tables) {
+            const char* name = SectRowText(row, t.field);
+            if (!name || !*name) continue;
+            size_t index = 0;
+            while (index < m_tables.size() && m_tables[index].name != name) ++index;
+            if (index == m_tables.size()) m_tables.push_back({name});
+            SectGoingTable& table = m_tables[index];
+            if (t.handle && t.handle != -1) table.handle = t.handle;
+            table.included |= included;
+            named.push_back(index);
+        }
+        return named;
+    }
+
+    // Whether a row that stays in the book names the table (two inclusions of one section
+    // of another book share its attachment).
+    bool NamedByRowLeft(const std::string& name) const {
+        for (SectionInstance* walk = m_data->SectionInstances; walk; walk = walk->next) {
+            if (walk->unavailable || std::find(m_going.begin(), m_going.end(), walk) != m_going.end() ||
+                !SectRowOwnsTables(walk->sectionRecord))
+                continue;
+            for (int field : {SECTIONS_FIELD_TABLE_NAME, SECTIONS_FIELD_SECONDARY_TABLE}) {
+                const char* other = SectRowText(walk->sectionRecord, field);
+                if (other && name == other) return true;
+            }
+        }
+        return false;
+    }
+
+    HWND m_book;
+    AppData* m_data;
+    std::vector<SectionInstance*> m_going;  // null once let go of
+    size_t m_announced = 0;                 // how many of m_going were told they go
+    std::vector<SectGoingTable> m_tables;
+};
+
+// The head and the instances that go with it: its followers up to the next head, and
+// following heads that go along with a section that takes them.
+std::vector<SectionInstance*> SectGoingInstances(SectionInstance* head, bool takesFollowers) {
+    std::vector<SectionInstance*> going{head};
+    for (SectionInstance* next = head->next; next && next->type != SECTION_TYPE_BACK_COVER; next = next->next) {
+        bool goesToo = !next->leafWord ||
+                       (takesFollowers && (SectRowFlags(next->sectionRecord) & SECTION_FLAG_SUB_VIEW));
+        if (!goesToo) break;
+        going.push_back(next);
+    }
+    return going;
+}
+
+// Removes the instances' rows and tables, reloads and renumbers, all in one write on the
+// book file that commits only when every step succeeded. On failure the file keeps the
+// section and the book lists again what the file holds.
+bool SectRemoveInOneWrite(HWND book, AppData* data, std::vector<SectionInstance*> going) {
+    SectBracket write(SectBracket::FILE_WRITE, data->BookFile);
+    if (!write.Open()) return false;
+    SectRemoval removal(book, data, std::move(going));
+    bool removed = false;
+    try {
+        removed = removal.DeleteRows() && removal.DropTables();
+        removal.LetGo();
+        if (removed) {
+            BookClearTurnHistory(book, nullptr);
+            removed = SectLoadSections(book, data->SectionsTable, TRUE) && SectRenumberPositions(book);
+        }
+    } catch (CTesException*) {
+        removed = false;
+    }
+    if (removed && write.End(true)) return true;
+    try {
+        removal.LetGo();
+    } catch (CTesException*) {
+    }
+    write.End(false);
+    SectLoadSections(book, data->SectionsTable, FALSE);
+    return false;
 }
 
 } // namespace
@@ -315,24 +430,12 @@ BOOL SectRemoveSection(HWND window, SectionInstance* head, BOOL ask) {
         if (SectSectionIsShown(data, head) && !BookTurnTo(book, 6, nullptr, 0, 0)) return FALSE;
 
         SectWait wait;
-        if (!SectRaise(book, PUMP_MSG_SECTION_REMOVED) || !SectClearFocusAndSelection(book) ||
-            !SectRaise(book, PUMP_MSG_UNDO_BARRIER))
-            return FALSE;
-
-        SectionInstance* current = head;
-        while (current) {
-            SectionInstance* next = current->next;
-            if (!SectRemoveOne(book, data, current)) return FALSE;
-            bool goesToo = next && next->type != SECTION_TYPE_BACK_COVER &&
-                           (!next->leafWord ||
-                            (takesFollowers && (SectRowFlags(next->sectionRecord) & SECTION_FLAG_SUB_VIEW)));
-            current = goesToo ? next : nullptr;
-        }
-
-        BookClearTurnHistory(book, nullptr);
-        bool ok = SectLoadSections(book, data->SectionsTable, TRUE) && SectRenumberPositions(book);
-        ok = SectRebuildBookView(book) && ok;
-        return ok ? TRUE : FALSE;
+        bool removed = SectRaise(book, PUMP_MSG_SECTION_REMOVED) && SectClearFocusAndSelection(book) &&
+                       SectRaise(book, PUMP_MSG_UNDO_BARRIER) &&
+                       SectRemoveInOneWrite(book, data, SectGoingInstances(head, takesFollowers));
+        // The sections were stopped: they start again whether or not the section went.
+        SectRebuildBookView(book);
+        return removed ? TRUE : FALSE;
     } catch (CTesException*) {
         return FALSE;
     }

@@ -246,10 +246,13 @@ TEST_F(SectionRemoveTest, AChangeStartingRefusalStopsTheRemoval) {
     ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), FALSE));
     TesEventRecorder refusing(book.Hwnd());
     refusing.Listen(PUMP_MSG_UNDO_BARRIER, PUMP_FAIL);
+    kind.ClearCalls();
     EXPECT_FALSE(SectRemoveSection(book.Hwnd(), book.Instances()[1], FALSE));
     UtilClearError();
     EXPECT_EQ(book.StoredRows().size(), 4u);
     EXPECT_EQ(book.Instances().size(), 4u);
+    // The sections stopped for the removal are started again.
+    EXPECT_EQ(kind.Count(PUMP_MSG_SECTIONS_START), 4u);
 }
 
 TEST(SectionSave, ChangedRowsAreWrittenAndTheViewRebuilt) {
