@@ -89,11 +89,6 @@ int BookAnswerObject(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     return PUMP_CONTINUE;
 }
 
-int BookSectionTabClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookSectionTabClick");
-    return PUMP_CONTINUE;
-}
-
 int BookObjectSetDefaultCursor(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("BookObjectSetDefaultCursor");
     return PUMP_CONTINUE;
@@ -141,31 +136,6 @@ int BookFreeObjectData(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
 
 int BookScrollPageObjects(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("BookScrollPageObjects");
-    return PUMP_CONTINUE;
-}
-
-int BookInitTabSetObject(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookInitTabSetObject");
-    return PUMP_CONTINUE;
-}
-
-int BookDestroyTabSetObject(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookDestroyTabSetObject");
-    return PUMP_CONTINUE;
-}
-
-int BookTabSetCursor(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookTabSetCursor");
-    return PUMP_CONTINUE;
-}
-
-int BookTabHitTest(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookTabHitTest");
-    return PUMP_CONTINUE;
-}
-
-int BookTabClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookTabClick");
     return PUMP_CONTINUE;
 }
 

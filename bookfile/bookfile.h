@@ -57,3 +57,6 @@ int FileCopyNewBookTemplate(HWND window, const VIRTUALFILE* name);
 BOOL FileShowStartSection(HWND window);
 // Frees the sound library at window destruction.
 void PrefsUnloadPlaySound(HWND window);
+// A cursor by kind from the resource module (10 no drop, 21/22 pointer, 23/24 edge tab
+// strips, 31 left-right sizing); 0 when it cannot be loaded.
+HCURSOR PrefsLoadCursor(HMODULE module, int kind);
