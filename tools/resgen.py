@@ -5,6 +5,7 @@ Reads the bitmap and icon tables of platform/res and writes, into one output fol
   res_pictures.rc   BITMAP and ICON statements, #included by tesres.rc
   res_pictures.h    IDB_* / IDI_* constants for the code
   pictures/         b<id>.bmp (24-bit) and i<id>.ico (4-bit, one image per listed size)
+                    and c<id>.cur (32 x 32, 4-bit) for the rows of the cursor table
 A bitmap whose symbol starts with IDDIB_ is also stored as a packed DIB (d<id>.dib, no
 file header) of the custom resource type "DIB", for code that copies the bits itself.
 Every bitmap is cut into cols x rows cells of cell_w x cell_h; each cell gets its own hue,
@@ -170,6 +171,43 @@ def ico_bytes(picture_id, sizes):
     return bytes(out)
 
 
+def cur_bytes(picture_id, hot_x, hot_y):
+    """A 32 x 32 cursor: an arrow-like triangle from its top-left corner in the icon colours."""
+    size = 32
+    fill = ICON_FILLS[picture_id % len(ICON_FILLS)]
+    pixels = draw_cells(size, size, 1, 1, lambda i: fill, 8, 0, lambda i: picture_id)
+    xor = bytearray()
+    mask = bytearray()
+    for y in reversed(range(size)):
+        line = bytearray()
+        for x in range(0, size, 2):
+            # Outside the triangle the colour is 0, so the screen shows through unchanged.
+            hi = pixels[y][x] if x <= y else 0
+            lo = pixels[y][x + 1] if x + 1 <= y else 0
+            line.append((hi << 4) | lo)
+        xor += line
+        bits = 0
+        for x in range(size):
+            # Transparent (mask 1) outside the triangle below the diagonal.
+            if x > y:
+                bits |= 1 << (size - 1 - x)
+        mask += struct.pack(">I", bits)
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in ICON_PALETTE)
+    info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, len(xor) + len(mask), 0, 0, 16, 0)
+    data = info + palette + bytes(xor) + bytes(mask)
+    head = struct.pack("<HHH", 0, 2, 1)
+    entry = struct.pack("<BBBBHHII", size, size, 16, 0, hot_x, hot_y, len(data), 6 + 16)
+    return head + entry + data
+
+
+def cursor_plan(rows):
+    plans = []
+    for row in rows:
+        pid = to_int(row, "id")
+        plans.append((pid, row["symbol"], to_int(row, "hot_x", 0, 31), to_int(row, "hot_y", 0, 31)))
+    return plans
+
+
 def write(path, data):
     if isinstance(data, str):
         data = data.encode("ascii")
@@ -213,6 +251,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bitmaps", required=True)
     parser.add_argument("--icons", required=True)
+    parser.add_argument("--cursors")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     try:
@@ -221,6 +260,9 @@ def main():
         check_unique(brows, "bitmap")
         check_unique(irows, "icon")
         bitmaps, icons = bitmap_plan(brows), icon_plan(irows)
+        crows = read_table(args.cursors, ("id", "symbol", "hot_x", "hot_y")) if args.cursors else []
+        check_unique(crows, "cursor")
+        cursors = cursor_plan(crows)
     except (TableError, OSError) as e:
         print(f"resgen: {e}", file=sys.stderr)
         return 1
@@ -241,8 +283,13 @@ def main():
         write(os.path.join(args.out, "pictures", f"i{pid}.ico"), ico_bytes(pid, sizes))
         rc.append(f'{pid} ICON "pictures/i{pid}.ico"')
         h.append(f"#define {symbol} {pid}")
+    for pid, symbol, hot_x, hot_y in sorted(cursors):
+        write(os.path.join(args.out, "pictures", f"c{pid}.cur"), cur_bytes(pid, hot_x, hot_y))
+        rc.append(f'{pid} CURSOR "pictures/c{pid}.cur"')
+        h.append(f"#define {symbol} {pid}")
     # The pictures folder holds exactly the current rows' pictures.
     written = {f"b{p[0]}.bmp" for p in bitmaps} | {f"i{p[0]}.ico" for p in icons}
+    written |= {f"c{p[0]}.cur" for p in cursors}
     written |= {f"d{p[0]}.dib" for p in bitmaps if p[1].startswith(DIB_PREFIX)}
     for name in sorted(os.listdir(os.path.join(args.out, "pictures"))):
         if name not in written:

@@ -122,3 +122,29 @@ TEST(ResourceIcons, EveryListedIconHoldsOneImageForEachStatedSize) {
         }
     }
 }
+
+TEST(ResourceCursors, EveryListedCursorLoadsWithItsHotSpotAndSeeThroughCorner) {
+    ResTable table = ResReadTable("cursors.tsv", {"id", "hot_x", "hot_y"});
+    ASSERT_TRUE(table.error.empty()) << table.error;
+    ASSERT_FALSE(table.rows.empty());
+    HMODULE res = ResModule();
+    for (const ResRow& row : table.rows) {
+        long id = row.Int("id");
+        HCURSOR cursor = (HCURSOR)LoadImageA(res, MAKEINTRESOURCEA(id), IMAGE_CURSOR, 32, 32, LR_SHARED);
+        ASSERT_NE(cursor, nullptr) << row.where << ": cursor " << id << " is missing";
+        ICONINFO info = {};
+        ASSERT_TRUE(GetIconInfo(cursor, &info)) << row.where;
+        EXPECT_FALSE(info.fIcon) << row.where;
+        EXPECT_EQ((long)info.xHotspot, row.Int("hot_x")) << row.where;
+        EXPECT_EQ((long)info.yHotspot, row.Int("hot_y")) << row.where;
+        // The top-right corner lets the screen through; the top-left one is drawn.
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, info.hbmMask);
+        EXPECT_EQ(GetPixel(dc, 31, 0), RGB(255, 255, 255)) << row.where;
+        EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0)) << row.where;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+}
