@@ -30,19 +30,21 @@ SectionInstance* LeafOfData(uintptr_t* data) { return data ? (SectionInstance*)d
 
 SectionLeafData* StateOf(SectionInstance* leaf) { return leaf ? (SectionLeafData*)leaf->ownerData : nullptr; }
 
-WORD BookWord(AppData* app, int field) {
+// The book's tab settings: 5 and 6 are 32-bit flags, 7 and 8 16-bit numbers; 0 without a row.
+DWORD BookValue(AppData* app, int field) {
     const void* value = app->BookSettingsRow ? BackFieldGetFast(app->BookSettingsRow, field) : nullptr;
-    return value ? *(const WORD*)value : 0;
+    if (!value) return 0;
+    return field == 5 || field == 6 ? *(const DWORD*)value : *(const WORD*)value;
 }
 
 // A tab's length along the edge: the fixed length of the edge bitmap, or the name's width
 // in the tab font plus the margin of the edge pattern.
 int TabLength(HWND window, AppData* app, SectionInstance* leaf) {
     if (!app->EdgeBitmap && !BookBuildEdgeBitmap(window)) return -1;
-    if (!BookWord(app, 5)) return app->EdgeBitmapHeight;
+    if (!BookValue(app, 5)) return app->EdgeBitmapHeight;
     const char* name = (const char*)BackFieldGet(leaf->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
     if (!name) UtilRaiseError(1, "The section's name cannot be read.");
-    const WORD width = BookWord(app, 8);
+    const DWORD width = BookValue(app, 8);
     HGDIOBJ font = BookGetStockObject(window, width == 1 || width == 2 ? 58 : 54, 0);
     HDC dc = GetDC(window);
     if (!dc) UtilRaiseError(6, "GetDC");
@@ -249,7 +251,7 @@ int SectTabCreateLeftTab(PumpMsg* msg, uintptr_t* data) {
                                   SectTabLeftTabDestroyed);
         // The next tab starts where this one ends, or overlaps it by the book's share.
         DWORD next = (DWORD)rect.bottom;
-        if (BookWord(app, 6)) next = (DWORD)rect.bottom - (DWORD)BookWord(app, 7) * (DWORD)(rect.bottom - rect.top) / 100u;
+        if (BookValue(app, 6)) next = (DWORD)rect.bottom - BookValue(app, 7) * (DWORD)(rect.bottom - rect.top) / 100u;
         msg->wParam = next;
         msg->lParam = (LPARAM)(position + 1);
         return PUMP_CONTINUE;

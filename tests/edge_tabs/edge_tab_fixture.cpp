@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bookfile/section_list.h"
+#include "schema.h"
 #include "entry/section_leaf.h"
 #include "settings.h"
 
@@ -106,6 +107,9 @@ TesEdgeTabBook::~TesEdgeTabBook() {
     if (PumpObject* root = PumpGetObjectFromID(Hwnd(), 0)) PumpRemoveObjectChildren(Hwnd(), root);
     Data()->SectionInstances = nullptr;
     for (BackRecord row : m_rows) BackRecClose(row, 0);
+    if (Data()->BookSettingsRow) BackRecClose(Data()->BookSettingsRow, 0);
+    Data()->BookSettingsRow = 0;
+    if (m_book > 0) BackTableClose(m_book, 0);
     if (m_sections > 0) BackTableClose(m_sections, 0);
     if (m_file > 0) BackFileClose(m_file);
     BackTerm();
@@ -173,6 +177,23 @@ SectionInstance* TesEdgeTabBook::AddSection(COLORREF colour, SectionInstance** s
     ((SectionLeafData*)leaf->ownerData)->section = content;
     if (section) *section = content;
     return leaf;
+}
+
+void TesEdgeTabBook::SetTabSettings(BOOL sizeToName, BOOL overlap, WORD overlapPercent, WORD tabWidth) {
+    if (!m_book) {
+        ASSERT_TRUE(BackTableCreate(m_file, "__BOOK", CONV_TYPE_BOOK));
+        m_book = BackTableOpen(m_file, "__BOOK");
+        ASSERT_GT(m_book, 0);
+        ASSERT_TRUE(ConvDefineBookFields(m_book));
+        Data()->BookSettingsRow = BackRecCreate(m_book);
+        ASSERT_GT(Data()->BookSettingsRow, 0);
+    }
+    BackRecord row = Data()->BookSettingsRow;
+    EXPECT_TRUE(BackFieldSet(row, 5, &sizeToName, 1));
+    EXPECT_TRUE(BackFieldSet(row, 6, &overlap, 1));
+    EXPECT_TRUE(BackFieldSet(row, 7, &overlapPercent, 1));
+    EXPECT_TRUE(BackFieldSet(row, 8, &tabWidth, 1));
+    EXPECT_TRUE(BackRecWrite(row, 1));
 }
 
 void TesEdgeTabBook::Show(SectionInstance* left, int leftPage, SectionInstance* right, int rightPage, int mode) {

@@ -55,6 +55,8 @@ public:
     SectionInstance* Add(DWORD type, COLORREF colour, DWORD flags = 0, const char* name = "Section");
     // A divider leaf and the section it stands before.
     SectionInstance* AddSection(COLORREF colour, SectionInstance** section, DWORD flags = 0);
+    // The book's "__BOOK" row with its tab settings (fields 5 to 8).
+    void SetTabSettings(BOOL sizeToName, BOOL overlap, WORD overlapPercent, WORD tabWidth);
     void Show(SectionInstance* left, int leftPage, SectionInstance* right, int rightPage, int mode = 0);
 
     // The section's answer to 5461; requests seen.
@@ -83,6 +85,7 @@ private:
     TesBookWindow m_window;
     BackFile m_file = 0;
     BackTable m_sections = 0;
+    BackTable m_book = 0;
     std::vector<BackRecord> m_rows;
     std::vector<std::unique_ptr<SectionInstance>> m_instances;
     std::vector<std::unique_ptr<SectionLeafData>> m_leaves;
