@@ -23,8 +23,9 @@ const UINT kLeftPageArea = 0x80000222u, kRightPageArea = 0x80000223u;
 const UINT kLeftPage = 0x80000210u, kRightPage = 0x80000220u;
 const UINT kDividerFace = 0x80000500u;
 
-// Messages that end the registrations a leaf makes per section list.
-const UINT kSectionsForwarded = 5386;
+// The tab makers a leaf registers per section list end when the section list goes (5334),
+// so that none outlives its leaf when the book closes.
+const UINT kSectionListEnds = PUMP_MSG_SECTION_REMOVED;
 
 SectionInstance* LeafOfData(uintptr_t* data) { return data ? (SectionInstance*)data[0] : nullptr; }
 
@@ -220,9 +221,9 @@ int SectTabBuildMenus(PumpMsg* msg, uintptr_t* data) {
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)leaf};
     if (!PumpBeginEventGroup(msg->window)) return PUMP_FAIL;
     const bool ok = PumpAddTransientEventEvent(msg->window, PUMP_MSG_LEFT_BINDER_BUILT, PUMP_APPEND, words,
-                                               SectTabCreateLeftTab, nullptr, kSectionsForwarded) &&
+                                               SectTabCreateLeftTab, nullptr, kSectionListEnds) &&
                     PumpAddTransientEventEvent(msg->window, PUMP_MSG_RIGHT_BINDER_BUILT, PUMP_APPEND, words,
-                                               SectTabCreateRightTab, nullptr, kSectionsForwarded);
+                                               SectTabCreateRightTab, nullptr, kSectionListEnds);
     PumpEndEventGroup(msg->window, ok);
     return ok ? PUMP_CONTINUE : PUMP_FAIL;
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-const UINT kSectionsForwarded = 5386;
 
 struct EdgeBook {
     TesEdgeTabBook book;
@@ -35,6 +34,11 @@ struct EdgeBook {
         DeleteObject(edge);
     }
     void Raise(UINT message) { PumpRaiseEventEvent(book.Hwnd(), message, 0, 0, nullptr, nullptr); }
+    // The section list goes and its leaves start again, as a rebuild does.
+    void Restart() {
+        Raise(PUMP_MSG_SECTION_REMOVED);
+        for (SectionInstance* leaf : leaves) EXPECT_TRUE(SectTabRegisterPageScope(book.Hwnd(), leaf));
+    }
     void Layout() {
         Raise(PUMP_MSG_SECTIONS_LOADED);
         Raise(PUMP_MSG_LEFT_BINDER_BUILT);
@@ -76,15 +80,15 @@ TEST(SectionTabs, FixedLengthTabsFollowEachOtherAndStartAgainAtTheTop) {
     // The next layout moves the same objects.
     PumpObject* kept = e.State(1)->leftTab;
     PumpObjectAttributes(e.book.LeftEdge())->rect.bottom = 200;
-    e.Raise(kSectionsForwarded);
+    e.Restart();
     e.Layout();
     EXPECT_EQ(e.State(1)->leftTab, kept);
     EXPECT_EQ(e.Tab(2, false).top, 120);
     int children = 0;
     for (PumpObject* c = e.book.LeftEdge()->firstChild; c; c = c->next) ++children;
     EXPECT_EQ(children, 3);
-    // Without the next section list's registrations, a layout lays out nothing.
-    e.Raise(kSectionsForwarded);
+    // Once the section list goes, a layout lays out nothing.
+    e.Raise(PUMP_MSG_SECTION_REMOVED);
     PumpObjectAttributes(e.book.LeftEdge())->rect.top = 5;
     e.Raise(PUMP_MSG_LEFT_BINDER_BUILT);
     EXPECT_EQ(e.Tab(0, false).top, 0);
@@ -106,7 +110,7 @@ TEST(SectionTabs, NamedTabsTakeTheirNamesLengthAndOverlapByTheBooksShare) {
     EXPECT_EQ(second.top, first.bottom - 25 * length / 100);
     // Without overlap the tabs touch.
     e.book.SetTabSettings(TRUE, FALSE, 25, 0);
-    e.Raise(kSectionsForwarded);
+    e.Restart();
     e.Layout();
     EXPECT_EQ(e.Tab(1, false).top, e.Tab(0, false).bottom);
 }
