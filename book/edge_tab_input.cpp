@@ -42,6 +42,16 @@ const TurnHistoryNode* HistoryFor(AppData* app, SectionInstance* section) {
 
 int EvenSide(int page) { return page % 2 == 0 ? 1 : 0; }
 
+// Handlers answer failure rather than let a raised error leave the framework's callback.
+template <class Body>
+int Guarded(Body body) {
+    try {
+        return body();
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
 bool InActiveRect(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     struct PumpObjectAttributes* strip = PumpObjectAttributes(PumpGetObjectParent(msg->window, object));
     const RECT r = EdgeTabActiveRect(attr->rect, EdgeTabSideOf(strip), attr->flags & 1);
@@ -58,13 +68,13 @@ BookTurnProc BookSetEdgeTabTurnHook(BookTurnProc hook) {
 
 int BookInitTabSetObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     auto* data = (EdgeTabSetData*)LocalAlloc(LPTR, sizeof(EdgeTabSetData));
-    if (!data) {
-        UtilRaiseError(3, (unsigned)sizeof(EdgeTabSetData));
-        return PUMP_FAIL;
-    }
-    if (!PumpAddObjectEvent(msg->window, object, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BUTTON_CLICK,
-                            BookTabSetClick)) {
-        LocalFree(data);
+    try {
+        if (!data) UtilRaiseError(3, (unsigned)sizeof(EdgeTabSetData));
+        if (!PumpAddObjectEvent(msg->window, object, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BUTTON_CLICK,
+                                BookTabSetClick))
+            UtilRaiseError(5, "PumpAddObjectEvent");
+    } catch (CTesException*) {
+        if (data) LocalFree(data);
         return PUMP_FAIL;
     }
     attr->kindWord = (uintptr_t)data;
@@ -89,7 +99,10 @@ int BookTabSetCursor(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* att
     if (!EdgeTabInBinder(attr->rect, side, msg->pt.x, AppGetSystemValue(27))) return PUMP_CONTINUE;
     HCURSOR cursor = PrefsLoadCursor(UtilGetResourceModule(), side ? 24 : 23);
     if (!cursor) {
-        UtilRaiseError(5, "PrefsLoadCursor");
+        try {
+            UtilRaiseError(5, "PrefsLoadCursor");
+        } catch (CTesException*) {
+        }
         return PUMP_FAIL;
     }
     SetCursor(cursor);
@@ -98,45 +111,51 @@ int BookTabSetCursor(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* att
 }
 
 int BookTabHitTest(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
-    if (!InActiveRect(msg, object, attr)) return PUMP_CONTINUE;
-    BookObjectSetDefaultCursor(msg, object, attr);
-    return PUMP_HANDLED;
+    return Guarded([&]() -> int {
+        if (!InActiveRect(msg, object, attr)) return PUMP_CONTINUE;
+        BookObjectSetDefaultCursor(msg, object, attr);
+        return PUMP_HANDLED;
+    });
 }
 
 int BookTabClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
-    if (!InActiveRect(msg, object, attr)) return PUMP_CONTINUE;
-    auto* node = (EdgeTabNode*)attr->kindWord;
-    struct PumpObjectAttributes* strip = PumpObjectAttributes(PumpGetObjectParent(msg->window, object));
-    const int kind = strip ? (int)strip->kindData[2] : -1;
-    switch (kind) {
-    case EDGE_TABS_YEARS:
-    case EDGE_TABS_MONTHS:
-    case EDGE_TABS_QUARTERS:
-    case EDGE_TABS_MONTHS_VERTICAL: {
-        if (!node || !node->date) return PUMP_FAIL;
-        EdgeTabGoToDate request{(SectionInstance*)strip->keyData, *(const TesDateTime*)node->date, 1};
-        return PumpRaiseEventEvent(msg->window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&request, nullptr, nullptr)
-                   ? PUMP_HANDLED
-                   : PUMP_FAIL;
-    }
-    case EDGE_TABS_LETTERS:
-    case EDGE_TABS_OWN:
-    case EDGE_TABS_LETTERS_2:
-        return PumpRaiseEventEvent(msg->window, PUMP_MSG_TAB_CLICKED, 0, (LPARAM)node, nullptr, nullptr)
-                   ? PUMP_HANDLED
-                   : PUMP_FAIL;
-    }
-    UtilRaiseError(1, "An edge tab of an unknown kind was clicked.");
-    return PUMP_FAIL;
+    return Guarded([&]() -> int {
+        if (!InActiveRect(msg, object, attr)) return PUMP_CONTINUE;
+        auto* node = (EdgeTabNode*)attr->kindWord;
+        struct PumpObjectAttributes* strip = PumpObjectAttributes(PumpGetObjectParent(msg->window, object));
+        const int kind = strip ? (int)strip->kindData[2] : -1;
+        switch (kind) {
+        case EDGE_TABS_YEARS:
+        case EDGE_TABS_MONTHS:
+        case EDGE_TABS_QUARTERS:
+        case EDGE_TABS_MONTHS_VERTICAL: {
+            if (!node || !node->date) return PUMP_FAIL;
+            EdgeTabGoToDate request{(SectionInstance*)strip->keyData, *(const TesDateTime*)node->date, 1};
+            return PumpRaiseEventEvent(msg->window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&request, nullptr, nullptr)
+                       ? PUMP_HANDLED
+                       : PUMP_FAIL;
+        }
+        case EDGE_TABS_LETTERS:
+        case EDGE_TABS_OWN:
+        case EDGE_TABS_LETTERS_2:
+            return PumpRaiseEventEvent(msg->window, PUMP_MSG_TAB_CLICKED, 0, (LPARAM)node, nullptr, nullptr)
+                       ? PUMP_HANDLED
+                       : PUMP_FAIL;
+        }
+        UtilRaiseError(1, "An edge tab of an unknown kind was clicked.");
+        return PUMP_FAIL;
+    });
 }
 
 int BookTabSetClick(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
-    const int side = EdgeTabSideOf(attr);
-    if (EdgeTabInBinder(attr->rect, side, msg->pt.x, AppGetSystemValue(27)))
-        return Turn(msg->window, side ? 0x1000 : 0x1001, nullptr, 0, 0);
-    auto* data = (EdgeTabSetData*)attr->kindWord;
-    if (!data || !data->valid || !data->shownSection) return PUMP_HANDLED;
-    return side ? Turn(msg->window, 8, data->shownSection, 0, 1) : Turn(msg->window, 8, data->shownSection, 1, 0);
+    return Guarded([&]() -> int {
+        const int side = EdgeTabSideOf(attr);
+        if (EdgeTabInBinder(attr->rect, side, msg->pt.x, AppGetSystemValue(27)))
+            return Turn(msg->window, side ? 0x1000 : 0x1001, nullptr, 0, 0);
+        auto* data = (EdgeTabSetData*)attr->kindWord;
+        if (!data || !data->valid || !data->shownSection) return PUMP_HANDLED;
+        return side ? Turn(msg->window, 8, data->shownSection, 0, 1) : Turn(msg->window, 8, data->shownSection, 1, 0);
+    });
 }
 
 int BookSectionTabClick(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
