@@ -81,6 +81,24 @@ TEST(EdgeTabInput, LetterAndOwnTabsAreHandedToTheSection) {
     }
 }
 
+TEST(EdgeTabInput, ATabOfAStripWithAnUnknownKindFailsItsClick) {
+    TesEdgeTabBook book;
+    SectionInstance* section = nullptr;
+    book.AddSection(RGB(200, 100, 50), &section);
+    book.Show(section, 0, section, 1);
+    book.answer.kind = EDGE_TABS_OWN;
+    book.answer.own = {"one"};
+    const TesDateTime date = TesDate(2001);
+    ASSERT_TRUE(BookBuildDateTabs(book.Hwnd(), 1, &date));
+    PumpObjectAttributes(book.Strip(1))->kindData[2] = 9;
+    PumpObject* tab = book.Tabs(1)[0];
+    const RECT r = PumpObjectAttributes(tab)->rect;
+    EXPECT_EQ(Raise(book.Hwnd(), tab, PUMP_MSG_BUTTON_CLICK, r.right - 2, (r.top + r.bottom) / 2), PUMP_FAIL);
+    EXPECT_EQ(UtilGetErrorCode(), 1);
+    EXPECT_TRUE(book.clicked.empty());
+    UtilClearError();
+}
+
 TEST(EdgeTabInput, TheBareStripTurnsAPageNearTheBinderAndToItsSectionFurtherOut) {
     TesEdgeTabBook book;
     SectionInstance* a = nullptr;

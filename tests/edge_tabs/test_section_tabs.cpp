@@ -115,6 +115,32 @@ TEST(SectionTabs, NamedTabsTakeTheirNamesLengthAndOverlapByTheBooksShare) {
     EXPECT_EQ(e.Tab(1, false).top, e.Tab(0, false).bottom);
 }
 
+TEST(SectionTabs, AnAttachedRowGetsNoTabOfItsOwn) {
+    TesEdgeTabBook book;
+    SectionInstance* shown = book.AddSection(RGB(200, 100, 50), nullptr);
+    SectionInstance* attached = book.AddSection(RGB(50, 100, 200), nullptr, SECTION_FLAG_HIDDEN);
+    HBITMAP edge = CreateBitmap(8, 60, 1, 1, nullptr);
+    book.Data()->EdgeBitmap = edge;
+    book.Data()->EdgeBitmapHeight = 60;
+    for (SectionInstance* leaf : {shown, attached}) {
+        PumpMsg msg{};
+        msg.window = book.Hwnd();
+        msg.message = PUMP_MSG_SECTIONS_START;
+        msg.lParam = (LPARAM)leaf;
+        EXPECT_EQ(SectTabOnSectionsStart(&msg, nullptr), PUMP_CONTINUE);
+        EXPECT_EQ(leaf->pageCount, 2);
+    }
+    for (UINT message : {PUMP_MSG_SECTIONS_LOADED, PUMP_MSG_LEFT_BINDER_BUILT, PUMP_MSG_RIGHT_BINDER_BUILT})
+        PumpRaiseEventEvent(book.Hwnd(), message, 0, 0, nullptr, nullptr);
+    EXPECT_NE(((SectionLeafData*)shown->ownerData)->leftTab, nullptr);
+    EXPECT_NE(((SectionLeafData*)shown->ownerData)->rightTab, nullptr);
+    EXPECT_EQ(((SectionLeafData*)attached->ownerData)->leftTab, nullptr);
+    EXPECT_EQ(((SectionLeafData*)attached->ownerData)->rightTab, nullptr);
+    PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_SECTION_REMOVED, 0, 0, nullptr, nullptr);
+    book.Data()->EdgeBitmap = nullptr;
+    DeleteObject(edge);
+}
+
 TEST(SectionTabs, TabsOfSectionsTurnedPastMoveToTheLeftEdge) {
     EdgeBook e(3);
     e.Layout();
