@@ -266,9 +266,10 @@ EdgeTabRequest RequestFor(HWND window, int side, const TesDateTime& date) {
     return request;
 }
 
-struct NodeList {
-    EdgeTabNode* head = nullptr;
-    ~NodeList() { EdgeTabFreeNodes(&head); }
+// Frees the nodes still in a request's list (those no tab object took) on every way out.
+struct NodeListGuard {
+    EdgeTabNode** list;
+    ~NodeListGuard() { EdgeTabFreeNodes(list); }
 };
 
 // ---- Marking ----
@@ -498,30 +499,20 @@ BOOL BookBuildDateTabs(HWND window, int side, const TesDateTime* date) {
     if (!app) return FALSE;
     StripParts parts = PartsOf(window, side);
     if (!parts.t) return TRUE;
-    NodeList nodes;
     try {
         EdgeTabRequest request = RequestFor(window, side, *date);
+        NodeListGuard guard{&request.tabs};
         if (!PumpRemoveObjectChildren(window, parts.strip)) return FALSE;
         FitStrip(window, app, parts, side, Gap() + Binder(), false);
 
         PumpMsg msg{};
-        if (!PumpRaiseEventEvent(window, PUMP_MSG_EDGE_TABS, 0, (LPARAM)&request, nullptr, &msg)) {
-            nodes.head = request.tabs;
-            return FALSE;
-        }
-        nodes.head = request.tabs;
-        request.tabs = nullptr;
+        if (!PumpRaiseEventEvent(window, PUMP_MSG_EDGE_TABS, 0, (LPARAM)&request, nullptr, &msg)) return FALSE;
         parts.t->kindData[2] = (uintptr_t)request.kind;
         parts.t->keyData = parts.t->selectionValue = (uintptr_t)request.section;
         if (request.kind == EDGE_TABS_NONE) return TRUE;
+        if (!EdgeTabBuildNodes(&request)) return FALSE;
 
-        request.tabs = nodes.head;
-        nodes.head = nullptr;
-        BOOL built = EdgeTabBuildNodes(&request);
-        nodes.head = request.tabs;
-        if (!built) return FALSE;
-
-        Measures m = MeasureNodes(window, nodes.head);
+        Measures m = MeasureNodes(window, request.tabs);
         const int count = (int)m.heights.size();
         if (count == 0) return TRUE;
         if (app->PageMode > 2) UtilRaiseError(1, "The book shows its pages in an unknown mode.");
@@ -536,8 +527,8 @@ BOOL BookBuildDateTabs(HWND window, int side, const TesDateTime* date) {
         const bool hideLeft = side == 0 && app->PageMode == 0 && app->LeftSection == app->RightSection;
         const int g = Gap();
         LONG top = (parts.header ? parts.header->rect.bottom : parts.t->rect.top);
-        for (int i = 0; nodes.head; ++i) {
-            EdgeTabNode* node = nodes.head;
+        for (int i = 0; request.tabs; ++i) {
+            EdgeTabNode* node = request.tabs;
             struct PumpObjectAttributes tpl = *parts.t;
             tpl.key = nullptr;
             tpl.type = EDGE_DATE_TAB_CLASS;
@@ -560,7 +551,7 @@ BOOL BookBuildDateTabs(HWND window, int side, const TesDateTime* date) {
                 PumpRemoveObject(window, tab);
                 UtilRaiseError(5, "PumpAddObjectEvent");
             }
-            PumpListUnlink(&nodes.head, node);
+            PumpListUnlink(&request.tabs, node);
         }
         return TRUE;
     } catch (CTesException*) {
@@ -584,18 +575,11 @@ int BookMeasureEdgeTabs(HWND window, SectionInstance* section) {
         request.section = section;
         request.side = 1;
         request.firstDate = request.lastDate = request.baseDate = now;
-        NodeList nodes;
+        NodeListGuard guard{&request.tabs};
         PumpMsg msg{};
-        BOOL raised = PumpRaiseEventEvent(window, PUMP_MSG_EDGE_TABS, 0, (LPARAM)&request, nullptr, &msg);
-        nodes.head = request.tabs;
-        if (!raised) return 0;
-        if (request.kind == EDGE_TABS_NONE) return 0;
-        request.tabs = nodes.head;
-        nodes.head = nullptr;
-        BOOL built = EdgeTabBuildNodes(&request);
-        nodes.head = request.tabs;
-        if (!built) return 0;
-        return MeasureNodes(window, nodes.head).width;
+        if (!PumpRaiseEventEvent(window, PUMP_MSG_EDGE_TABS, 0, (LPARAM)&request, nullptr, &msg)) return 0;
+        if (request.kind == EDGE_TABS_NONE || !EdgeTabBuildNodes(&request)) return 0;
+        return MeasureNodes(window, request.tabs).width;
     } catch (CTesException*) {
         return 0;
     }
