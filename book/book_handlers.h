@@ -4,6 +4,7 @@
 
 #include "pump.h"
 #include "rovuvo.h"
+#include "tsutil.h"
 
 int BookOnRelayout(PumpMsg* msg, uintptr_t* data);
 int BookResetObjectTree(PumpMsg* msg, uintptr_t* data);
@@ -93,6 +94,31 @@ int BookTurnBackCommand(PumpMsg* msg, uintptr_t* data);
 int BookClearTurnHistory(HWND window, uintptr_t* data);
 // Lays out and redraws the left and right edge tab strips; nonzero on success.
 BOOL BookRedrawEdgeTabs(HWND window, int redraw);
+// The edge tab strips: rebuilding a side's tabs for a date (today's), marking the tab on
+// show (mode 0: value names it; 1024: value is its index), and the width a section's strip
+// would take. Nonzero on success; the measure answers pixels.
+BOOL BookBuildDateTabs(HWND window, int side, const TesDateTime* date);
+BOOL BookShowTodayTabs(HWND window, int side);
+int BookRefreshEdgeTabs(HWND window, SectionInstance* section, int mode, const void* value, int length);
+int BookMeasureEdgeTabs(HWND window, SectionInstance* section);
+BOOL BookPaintTabSet(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL BookPaintDateTab(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookTabSetClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The page count of an instance, asking the section (5436) while unknown; -1 on failure.
+int BookGetPageCount(HWND window, SectionInstance* section, int hint);
+// The binder-edge bitmap that sets the section tabs' length and margin; nonzero on success.
+BOOL BookBuildEdgeBitmap(HWND window);
+// A cover's or divider's face on one side; nonzero on success.
+BOOL BookBuildDividerPage(HWND window, SectionInstance* instance, int side, int facePage,
+                          const struct ElementTemplate* faceTemplate);
+// One position of the turn-back history, newest first.
+struct TurnHistoryNode {
+    TurnHistoryNode* prev;
+    TurnHistoryNode* next;
+    SectionInstance* section;
+    int page;
+    int side;
+};
 int BookShowEntryInSection(PumpMsg* msg, uintptr_t* data);
 int BookShowGoTo(PumpMsg* msg, uintptr_t* data);
 // The view commands 11000 to 11075; caller word 3 holds the command id.

@@ -18,11 +18,6 @@ int BookClearTurnHistory(HWND, uintptr_t*) {
     return 1;
 }
 
-BOOL BookRedrawEdgeTabs(HWND, int) {
-    TES_NOT_YET_BUILT("BookRedrawEdgeTabs");
-    return FALSE;
-}
-
 int BookShowEntryInSection(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookShowEntryInSection");
     return PUMP_CONTINUE;

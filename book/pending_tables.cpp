@@ -79,11 +79,6 @@ int BookBubbleHelpCommand(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int BookSectionTabClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookSectionTabClick");
-    return PUMP_CONTINUE;
-}
-
 int BookSectionListPopup(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("BookSectionListPopup");
     return PUMP_CONTINUE;
@@ -126,31 +121,6 @@ int BookFreeObjectData(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
 
 int BookScrollPageObjects(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("BookScrollPageObjects");
-    return PUMP_CONTINUE;
-}
-
-int BookInitTabSetObject(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookInitTabSetObject");
-    return PUMP_CONTINUE;
-}
-
-int BookDestroyTabSetObject(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookDestroyTabSetObject");
-    return PUMP_CONTINUE;
-}
-
-int BookTabSetCursor(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookTabSetCursor");
-    return PUMP_CONTINUE;
-}
-
-int BookTabHitTest(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookTabHitTest");
-    return PUMP_CONTINUE;
-}
-
-int BookTabClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookTabClick");
     return PUMP_CONTINUE;
 }
 

@@ -67,6 +67,6 @@ void PrefsUnloadPlaySound(HWND window);
 // categories' name index; 0xFFFF when none has.
 WORD CatFindByName(HWND window, const char* name);
 
-// A cursor of the resource module by kind (10 no drop, 21/22 default pointer, 23/24 tab
-// cursors, 31 left-right sizing), or 0.
+// A cursor by kind from the resource module (10 no drop, 21/22 pointer, 23/24 edge tab
+// strips, 31 left-right sizing); 0 when it cannot be loaded.
 HCURSOR PrefsLoadCursor(HMODULE module, int kind);

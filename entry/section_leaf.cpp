@@ -74,11 +74,6 @@ int SectTabFreeState(PumpMsg* msg, uintptr_t*) {
     }
 }
 
-BOOL SectTabRegisterPageScope(HWND, SectionInstance*) {
-    TES_NOT_YET_BUILT("SectTabRegisterPageScope");
-    return TRUE; // the divider page builders do not exist yet: nothing to register
-}
-
 BOOL EntryInitWindowState(HWND window) {
     return AppRegisterPageKind(window, SECTION_TYPE_DIVIDER_LEAF, 0, kLeafHandlers,
                                sizeof kLeafHandlers / sizeof kLeafHandlers[0]) != nullptr;

@@ -16,3 +16,17 @@ int SectTabAllocState(PumpMsg* msg, uintptr_t* data);
 int SectTabFreeState(PumpMsg* msg, uintptr_t* data);
 // Registers the divider page builders for the head while it is the current page.
 BOOL SectTabRegisterPageScope(HWND window, SectionInstance* head);
+// 5385: the leaf takes its position (wParam, passed on plus one) and registers its tab makers.
+int SectTabBuildMenus(PumpMsg* msg, uintptr_t* data);
+// 5430 naming the leaf: the divider page's builders until the sections on show change.
+int SectTabOnCurrentPage(PumpMsg* msg, uintptr_t* data);
+int SectTabBuildLeftPage(PumpMsg* msg, uintptr_t* data);
+int SectTabBuildRightPage(PumpMsg* msg, uintptr_t* data);
+int SectTabEndLeftPage(PumpMsg* msg, uintptr_t* data);
+int SectTabEndRightPage(PumpMsg* msg, uintptr_t* data);
+// 5340 / 5341: the leaf's tab on the left edge (wParam the next top, lParam the position,
+// both passed on) and its twin on the right edge.
+int SectTabCreateLeftTab(PumpMsg* msg, uintptr_t* data);
+int SectTabCreateRightTab(PumpMsg* msg, uintptr_t* data);
+int SectTabLeftTabDestroyed(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int SectTabRightTabDestroyed(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

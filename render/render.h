@@ -14,5 +14,8 @@ BOOL RenderFillBackground(HWND window, HDC dc, PumpObject* object, struct PumpOb
 void RenderMarkDeskChanged(HWND window);
 // From the given instance towards the front, the first divider leaf; none for a cover.
 SectionInstance* PageGetEntryObject(HWND window, SectionInstance* instance);
+// Paint callbacks of the section tabs on the left and right binder edges.
+BOOL RenderPaintSectionTabLeft(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintSectionTabRight(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 // Destroys the in-place editor's shared control; 1.
 int AppCloseModelessDialogs(HWND window);

@@ -289,8 +289,8 @@ def main():
         h.append(f"#define {symbol} {pid}")
     # The pictures folder holds exactly the current rows' pictures.
     written = {f"b{p[0]}.bmp" for p in bitmaps} | {f"i{p[0]}.ico" for p in icons}
-    written |= {f"d{p[0]}.dib" for p in bitmaps if p[1].startswith(DIB_PREFIX)}
     written |= {f"c{p[0]}.cur" for p in cursors}
+    written |= {f"d{p[0]}.dib" for p in bitmaps if p[1].startswith(DIB_PREFIX)}
     for name in sorted(os.listdir(os.path.join(args.out, "pictures"))):
         if name not in written:
             os.remove(os.path.join(args.out, "pictures", name))

@@ -60,6 +60,7 @@ TEST(ResourceTables, NoResourceIsListedTwice) {
     static const struct { const char* table; const char* key; } kKeys[] = {
         {"strings.tsv", "id"}, {"bitmaps.tsv", "id"}, {"bitmaps.tsv", "symbol"}, {"icons.tsv", "id"},
         {"icons.tsv", "symbol"}, {"accels.tsv", "table"},
+        {"cursors.tsv", "id"}, {"cursors.tsv", "symbol"},
     };
     for (const auto& k : kKeys) {
         ResTable table = ResReadTable(k.table, {k.key});
