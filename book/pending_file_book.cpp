@@ -8,19 +8,10 @@
 #include "bookfile/section_instance.h"
 #include "tsutil.h"
 
-int BookTurnBackCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookTurnBackCommand");
-    return PUMP_CONTINUE;
-}
-
-int BookClearTurnHistory(HWND, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookClearTurnHistory");
-    return 1;
-}
-
 BOOL BookRedrawEdgeTabs(HWND, int) {
     TES_NOT_YET_BUILT("BookRedrawEdgeTabs");
-    return FALSE;
+    // No tab set holds brushes yet: nothing to redraw.
+    return TRUE;
 }
 
 int BookShowEntryInSection(PumpMsg*, uintptr_t*) {
@@ -46,29 +37,4 @@ int BookUpdatePageCornerObject(HWND window, int) {
     TES_NOT_YET_BUILT("BookUpdatePageCornerObject");
     UtilRaiseError(1, "BookUpdatePageCornerObject is not available yet.");
     return 0;
-}
-
-namespace {
-// A side without a section shows an empty page: its body loses its children.
-int BuildEmptySide(HWND window, SectionInstance* section, PumpObject* body, const char* name) {
-    if (section) {
-        UtilRaiseError(1, (std::string(name) + " is not available yet.").c_str());
-        return 0;
-    }
-    if (body && !PumpRemoveObjectChildren(window, body)) return 0;
-    InvalidateRect(window, nullptr, FALSE);
-    return 1;
-}
-} // namespace
-
-int BookBuildLeftPage(HWND window, int) {
-    TES_NOT_YET_BUILT("BookBuildLeftPage");
-    AppData* app = AppGetData(window);
-    return app ? BuildEmptySide(window, app->LeftSection, app->LeftPageBody, "BookBuildLeftPage") : 0;
-}
-
-int BookBuildRightPage(HWND window, int) {
-    TES_NOT_YET_BUILT("BookBuildRightPage");
-    AppData* app = AppGetData(window);
-    return app ? BuildEmptySide(window, app->RightSection, app->RightPageBody, "BookBuildRightPage") : 0;
 }

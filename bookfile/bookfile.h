@@ -57,3 +57,7 @@ int FileCopyNewBookTemplate(HWND window, const VIRTUALFILE* name);
 BOOL FileShowStartSection(HWND window);
 // Frees the sound library at window destruction.
 void PrefsUnloadPlaySound(HWND window);
+// Plays entry index of the sound-event table (forced: even while muted); 1.
+int PrefsPlaySoundEvent(HWND window, int index, BOOL forced);
+// Nonzero: turns animate the page outline. One value for the whole process, 0 at start.
+extern int TurnAnimation;
