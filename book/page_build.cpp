@@ -286,6 +286,8 @@ BOOL BuildSide(HWND window, const SideEvents& e, int rebuild) {
         if (msg.result) return TRUE;
         if (!Raise(window, e.end)) return FALSE;
     }
+    // The section builds into an empty body; what the last build left goes.
+    if (request.body && !PumpRemoveObjectChildren(window, request.body)) return FALSE;
     if (!Raise(window, e.build, 0, (LPARAM)&request)) return FALSE;
 
     data->KeepPageMode = request.keepPageMode;
