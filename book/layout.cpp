@@ -386,7 +386,7 @@ int BookLayoutPaneColumns(HWND window, void* data, const RECT* rect, uintptr_t a
     int reserved = 0;
     for (int i = 0; i < count; ++i)
         if (panes[i].create && (panes[i].flags & 1) && panes[i].size.width != -1) reserved += panes[i].size.width;
-    // What fractions share: the width less the fixed panes, each counted once.
+    // What the fractions share as weights: the width less the fixed panes, each counted once.
     int remaining = total - reserved;
     int x = rect->left;
     for (int i = 0; i < count; ++i) {
@@ -413,7 +413,8 @@ int BookLayoutPaneColumns(HWND window, void* data, const RECT* rect, uintptr_t a
             }
         }
         x += width;
-        if (!fixed || pane.size.width == -1) remaining -= width;
+        // A pane as wide as its object was not reserved: it comes out of the shared rest.
+        if (fixed && pane.size.width == -1) remaining -= width;
     }
     return 1;
 }
