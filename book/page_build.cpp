@@ -11,6 +11,7 @@
 #include "entry.h"
 #include "layout_private.h"
 #include "render.h"
+#include "section_class.h"
 #include "settings.h"
 #include "stock.h"
 #include "util_error.h"
@@ -369,5 +370,37 @@ int BookFillFooterStrips(HWND window) {
         RECT inner = InnerRect(data->RightFooterStrip);
         if (!Raise(window, PUMP_MSG_RIGHT_FOOTER_RECT, (WPARAM)&inner, (LPARAM)data->RightFooterStrip)) return 0;
     }
+    return 1;
+}
+
+namespace {
+
+const DWORD kCornerHidden = 0x10000400;
+
+bool OffersCorner(const SectionInstance* section) {
+    return section && section->sectionClass && section->sectionClass->moveCursorId;
+}
+
+} // namespace
+
+int BookUpdatePageCornerObject(HWND window, int hide) {
+    AppData* data = AppGetData(window);
+    if (!data) return 0;
+    PumpObject* corner = data->PageCornerObject;
+    if (!corner) return 1;
+    struct PumpObjectAttributes* attr = PumpObjectAttributes(corner);
+    attr->flags |= kCornerHidden;
+    attr->keyData = 0;
+    if (!hide) {
+        // The corner drags an entry of a section that can move one: the right one first.
+        SectionInstance* section = OffersCorner(data->RightSection) ? data->RightSection
+                                   : OffersCorner(data->LeftSection) ? data->LeftSection
+                                                                     : nullptr;
+        if (section) {
+            attr->keyData = (uintptr_t)section;
+            attr->flags &= ~kCornerHidden;
+        }
+    }
+    PumpInvalidateObject(window, corner);
     return 1;
 }

@@ -28,13 +28,3 @@ int BookViewCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookViewCommand");
     return PUMP_CONTINUE;
 }
-
-int BookUpdatePageCornerObject(HWND window, int) {
-    AppData* app = AppGetData(window);
-    if (!app) return 0;
-    // No page corner object is made yet, so there is nothing to lay out.
-    if (!app->PageCornerObject) return 1;
-    TES_NOT_YET_BUILT("BookUpdatePageCornerObject");
-    UtilRaiseError(1, "BookUpdatePageCornerObject is not available yet.");
-    return 0;
-}

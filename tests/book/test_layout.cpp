@@ -7,6 +7,7 @@
 
 #include "book_handlers.h"
 #include "entry.h"
+#include "section_class.h"
 #include "settings.h"
 #include "spread_fixture.h"
 #include "stock.h"
@@ -328,6 +329,47 @@ TEST(BookLayout, TheDeferredRebuildIsPostedOnceAndOnlyWhileLayoutRuns) {
     d->LayoutSuspended = TRUE;
     EXPECT_EQ(BookPostDeferredRefresh(window), 1);
     EXPECT_EQ(book.Book().TakePosted(PUMP_MSG_REBUILD), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BookPageCorner, TheCornerCarriesTheSectionThatCanMoveAnEntryRightFirst) {
+    TesSpreadBook book({{"A", 3}, {"C", 2}});
+    HWND window = book.Hwnd();
+    AppData* d = book.Data();
+    struct PumpObjectAttributes tpl = {};
+    tpl.type = 23;
+    tpl.flags = 0x10000400;
+    d->PageCornerObject = PumpAppendChildObject(window, nullptr, &tpl, nullptr, nullptr);
+    ASSERT_NE(d->PageCornerObject, nullptr);
+    struct PumpObjectAttributes* attr = PumpObjectAttributes(d->PageCornerObject);
+    SectionClass leafClass = {};
+    book.Leaf(1)->sectionClass = &leafClass;
+    struct Row {
+        UINT moveCursor;
+        SectionInstance* left;
+        SectionInstance* right;
+        int hide;
+        SectionInstance* expected;
+    } rows[] = {
+        {5, book.Pages(0), book.Leaf(1), 0, book.Pages(0)}, // the left one when the right cannot
+        {5, book.Pages(0), book.Pages(1), 0, book.Pages(1)}, // the right one first
+        {5, book.Pages(0), book.Pages(1), 1, nullptr},       // hidden on request
+        {0, book.Pages(0), book.Pages(1), 0, nullptr},       // no section moves entries
+    };
+    for (const Row& row : rows) {
+        book.Kind().Class()->moveCursorId = row.moveCursor;
+        d->LeftSection = row.left;
+        d->RightSection = row.right;
+        EXPECT_EQ(BookUpdatePageCornerObject(window, row.hide), 1);
+        EXPECT_EQ(attr->keyData, (uintptr_t)row.expected) << book.Spread() << " hide " << row.hide;
+        EXPECT_EQ((attr->flags & 0x10000400) == 0x10000400, row.expected == nullptr) << book.Spread();
+    }
+    book.Leaf(1)->sectionClass = nullptr;
+    PumpRemoveObject(window, d->PageCornerObject);
+    d->PageCornerObject = nullptr;
 }
 
 } // namespace
