@@ -11,6 +11,7 @@
 #include "bookfile/section_instance.h"
 #include "entry.h"
 #include "refresh.h"
+#include "turn_res.h"
 #include "util_busy.h"
 #include "util_error.h"
 
@@ -25,7 +26,7 @@ enum : int {
 };
 enum { SIDE_LEFT = 0, SIDE_RIGHT = 1 };
 const UINT kSectionToolArea = 0x80000160;
-const UINT kStringHistoryFailed = 13996;
+const UINT kStringHistoryFailed = IDS_TURN_HISTORY_FAILED;
 
 struct Target {
     SectionInstance* instance = nullptr;

@@ -13,8 +13,3 @@ BOOL LinkFillLinkMenu(HWND) {
     TES_NOT_YET_BUILT("LinkFillLinkMenu");
     return TRUE;
 }
-
-int LinkSetModeMenuText(HWND, AppData*) {
-    TES_NOT_YET_BUILT("LinkSetModeMenuText");
-    return 1;
-}
