@@ -237,6 +237,7 @@ struct TurnRun {
 
 int RunTurn(HWND window, AppData* data, TurnRun& run, SectionInstance* oldInstance, int oldPage, int oldSide) {
     int& modeWord = run.modeWord;
+    const int callerFlags = modeWord & ~0xff;
     if (modeWord & TURN_SHOW_WINDOW) {
         if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
         else if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
@@ -248,7 +249,7 @@ int RunTurn(HWND window, AppData* data, TurnRun& run, SectionInstance* oldInstan
     case RESOLVE_FAIL: return 0;
     case RESOLVE_NEXT_SECTION:
         run.stop = true;
-        return BookTurnTo(window, 4 | (modeWord & ~0xff & ~TURN_FORCED), nullptr, 0, run.side);
+        return BookTurnTo(window, 4 | callerFlags, nullptr, 0, run.side);
     case RESOLVE_TARGET: break;
     }
     run.focus = t.focus;
@@ -333,11 +334,13 @@ int BookTurnTo(HWND window, int modeWord, SectionInstance* instance, int page, i
         oldPage = data->LeftPage;
         oldSide = SIDE_LEFT;
     }
-    TurnRun run{modeWord, instance, page, side, 0x4008, false, false, 0, false};
+    // The way back is a given position without animation, and not a place to remember.
+    TurnRun run{modeWord, instance, page, side, 0x4008 | TURN_NO_HISTORY, false, false, 0, false};
     bool raised = false;
     int result = GuardedRun(window, data, run, oldInstance, oldPage, oldSide, &raised);
     if (!result) {
-        // Back where the book was; the call still failed.
+        // Back where the book was, without the fold the failed turn asked for; the call still failed.
+        data->RequestedPageMode = data->PageMode;
         TurnRun back{run.retryMode, oldInstance, oldPage, oldSide, run.retryMode, true, run.waitEntered, 0, false};
         GuardedRun(window, data, back, oldInstance, oldPage, oldSide, &raised);
         run.waitEntered = back.waitEntered;

@@ -121,6 +121,7 @@ TEST(BookTurn, AFailureBeforeOrAfterTheChangeEndsOnTheOldSpreadWithFailure) {
     EXPECT_EQ(book.Spread(), "front 1 | leaf:A 0");
     book.Kind().SetAnswer(PUMP_MSG_PREPARE_CHANGE, PUMP_CONTINUE);
 
+    int remembered = book.Data()->TurnHistoryCount;
     // Late: A's page cannot be built on the right, after the spread was already changed.
     book.Kind().SetAnswerFor(PUMP_MSG_BUILD_RIGHT_PAGE, TesSpreadBook::kKind, PUMP_FAIL);
     EventLog shown(window, PUMP_MSG_CURRENT_PAGE);
@@ -129,6 +130,7 @@ TEST(BookTurn, AFailureBeforeOrAfterTheChangeEndsOnTheOldSpreadWithFailure) {
     // A came on show with its leaf, then the old sections again.
     EXPECT_EQ(shown.seen, std::vector<LPARAM>({(LPARAM)book.Pages(0), (LPARAM)book.Leaf(0), (LPARAM)book.Leaf(0),
                                                (LPARAM)book.Front()}));
+    EXPECT_EQ(book.Data()->TurnHistoryCount, remembered + 1) << "the way back is not remembered again";
 }
 
 TEST(BookTurn, TheHistoryKeepsTheNewest500Places) {
