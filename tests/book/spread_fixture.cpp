@@ -56,8 +56,9 @@ std::string TesSpreadBook::Spread() const {
 int TesSpreadBook::OnSize(PumpMsg* msg, uintptr_t*) {
     // What the window's size handling does: the root follows the client area, then 13725.
     PumpWindowLink* link = PumpFindWindow(msg->window);
-    if (link && link->record && link->record->root)
-        link->record->root->block.rect = {0, 0, (LONG)(short)LOWORD(msg->lParam), (LONG)(short)HIWORD(msg->lParam)};
+    RECT client = {0, 0, (LONG)(short)LOWORD(msg->lParam), (LONG)(short)HIWORD(msg->lParam)};
+    if (!msg->lParam) GetClientRect(msg->window, &client);
+    if (link && link->record && link->record->root) link->record->root->block.rect = client;
     PumpRaiseEventEvent(msg->window, PUMP_MSG_LAYOUT, msg->wParam, msg->lParam, nullptr, nullptr);
     return PUMP_CONTINUE;
 }

@@ -177,6 +177,30 @@ TEST(BookLayout, AResizeMovesTheObjectsItMadeBefore) {
     EXPECT_EQ(PumpObjectAttributes(frame)->rect.bottom, 601);
 }
 
+TEST(BookLayout, AResetRemovesEveryObjectAndBuildsTheTreeAgain) {
+    TesSpreadBook book({{"A", 3}});
+    HWND window = book.Hwnd();
+    AppData* d = book.Data();
+    book.LayOut();
+    ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 0, 1), 1);
+    PumpObject* oldFrame = d->BookFrame;
+    size_t builds = book.Kind().Builds().size();
+    PumpMsg msg = PumpMsg();
+    msg.window = window;
+    msg.message = PUMP_MSG_REBUILD;
+    EXPECT_EQ(BookResetObjectTree(&msg, nullptr), PUMP_CONTINUE);
+    ASSERT_NE(d->BookFrame, nullptr);
+    EXPECT_EQ(PumpGetObjectFromID(window, 0x800002c0), d->BookFrame);
+    EXPECT_NE(d->BookFrame, oldFrame) << "made again, not kept";
+    PumpObject* fields[] = {d->LeftPageObject, d->RightPageObject, d->LeftPageBody, d->RightPageBody,
+                            d->LeftHeaderStrip, d->RightFooterStrip, d->LeftTabSet, d->RightTabSet};
+    for (PumpObject* field : fields) {
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(PumpIsObjectRemoved(field));
+    }
+    EXPECT_GT(book.Kind().Builds().size(), builds) << "the sections built their pages again";
+}
+
 TEST(BookLayout, ASectionWithoutHeaderHasItsBodyStartBelowTheStripTop) {
     TesSpreadBook book({{"A", 3}});
     HWND window = book.Hwnd();
