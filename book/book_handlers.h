@@ -115,6 +115,8 @@ void BookAnimateTurn(HWND window, BOOL backward);
 // The outline's start, upright and end shapes (five points each) for the page and book rectangles.
 void BookTurnOutlines(const RECT& left, const RECT& right, const RECT& book, bool backward, POINT* start,
                       POINT* middle, POINT* end);
+// Draws the outline morphing start to middle to end with an inverting pen; leaves nothing behind.
+void BookDrawTurnOutline(HDC dc, const POINT* start, const POINT* middle, const POINT* end);
 // The turn-back history: remember a place (at most 500 kept), turn back to the newest one.
 BOOL BookRememberPosition(AppData* data, SectionInstance* section, int page, int side);
 int BookTurnBack(HWND window);

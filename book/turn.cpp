@@ -547,6 +547,11 @@ void BookTurnOutlines(const RECT& left, const RECT& right, const RECT& book, boo
     middle[4] = {x, book.top};
 }
 
+void BookDrawTurnOutline(HDC dc, const POINT* start, const POINT* middle, const POINT* end) {
+    Morph(dc, start, middle);
+    Morph(dc, middle, end);
+}
+
 void BookAnimateTurn(HWND window, BOOL backward) {
     AppData* data = AppGetData(window);
     if (!data || !data->LeftPageObject || !data->RightPageObject) return;
@@ -557,7 +562,6 @@ void BookAnimateTurn(HWND window, BOOL backward) {
                      book, backward != 0, start, middle, end);
     HDC dc = GetDC(window);
     if (!dc) return;
-    Morph(dc, start, middle);
-    Morph(dc, middle, end);
+    BookDrawTurnOutline(dc, start, middle, end);
     ReleaseDC(window, dc);
 }

@@ -7,6 +7,7 @@
 
 #include "book_handlers.h"
 #include "bookfile.h"
+#include "pixels.h"
 #include "spread_fixture.h"
 
 extern std::vector<int> PrefsPlayedSoundEvents;
@@ -216,6 +217,24 @@ TEST(BookTurn, AGivenPositionOfNoSectionEmptiesBothSides) {
     ASSERT_FALSE(builds.seen.empty());
     for (LPARAM section : builds.seen) EXPECT_EQ(section, 0) << "the page builds carry no section";
     EXPECT_EQ(animated.seen.size(), 1u) << "5497 still comes; the outline does not";
+}
+
+TEST(BookTurn, TheOutlineLeavesThePagesAsTheyWere) {
+    TesCanvas canvas(240, 260, RGB(0, 0, 128)), before(240, 260, RGB(0, 0, 128));
+    RECT left = {10, 30, 110, 230}, right = {120, 30, 220, 230}, book = {0, 20, 231, 240};
+    HBRUSH page = CreateSolidBrush(RGB(255, 255, 208));
+    for (TesCanvas* c : {&canvas, &before}) {
+        FillRect(c->Dc(), &left, page);
+        FillRect(c->Dc(), &right, page);
+    }
+    DeleteObject(page);
+    for (bool backward : {true, false}) {
+        POINT start[5], middle[5], end[5];
+        BookTurnOutlines(left, right, book, backward, start, middle, end);
+        BookDrawTurnOutline(canvas.Dc(), start, middle, end);
+        EXPECT_EQ(canvas.CountDifferences(before), 0) << "backward " << backward;
+        EXPECT_EQ(GetROP2(canvas.Dc()), R2_COPYPEN);
+    }
 }
 
 TEST(BookTurn, TheOutlineSwingsFromOnePageOverTheSpineToTheOther) {
