@@ -177,6 +177,37 @@ TEST(BookLayout, AResizeMovesTheObjectsItMadeBefore) {
     EXPECT_EQ(PumpObjectAttributes(frame)->rect.bottom, 601);
 }
 
+TEST(BookLayout, TheBookStartsBesideTheToolsTheButtonOrTheWindowEdge) {
+    TesSpreadBook book({{"A", 3}});
+    HWND window = book.Hwnd();
+    AppData* d = book.Data();
+    book.LayOut();
+    RECT button, tools;
+    ASSERT_TRUE(PumpGetObjectRectByID(window, 3008, &button));
+    ASSERT_TRUE(PumpGetObjectRectByID(window, 0x80000100, &tools));
+    struct Row {
+        BOOL trackerAllowed, minimised;
+        LONG frameLeft;
+        DWORD toolsFlags;
+        bool buttonHidden, buttonDown;
+    } rows[] = {
+        {TRUE, FALSE, tools.right, 0x3000000, false, false},
+        {TRUE, TRUE, button.right, 0x13010000, false, true},
+        {FALSE, FALSE, 0, 0x13010000, true, false},
+    };
+    for (const Row& row : rows) {
+        d->DateTrackerAllowed = row.trackerAllowed;
+        d->MinimizeToolBar = row.minimised;
+        PumpRaiseEventEvent(window, PUMP_MSG_LAYOUT, SIZE_RESTORED, MAKELPARAM(800, 600), nullptr, nullptr);
+        std::string at = std::to_string(row.trackerAllowed) + "/" + std::to_string(row.minimised);
+        EXPECT_EQ(PumpObjectAttributes(d->BookFrame)->rect.left, row.frameLeft) << at;
+        EXPECT_EQ(PumpObjectAttributes(PumpGetObjectFromID(window, 0x80000100))->flags, row.toolsFlags) << at;
+        DWORD buttonFlags = PumpObjectAttributes(PumpGetObjectFromID(window, 3008))->flags;
+        EXPECT_EQ((buttonFlags & 0x10010000) == 0x10010000, row.buttonHidden) << at;
+        EXPECT_EQ((buttonFlags & 0x200) != 0, row.buttonDown) << at;
+    }
+}
+
 TEST(BookLayout, AResetRemovesEveryObjectAndBuildsTheTreeAgain) {
     TesSpreadBook book({{"A", 3}});
     HWND window = book.Hwnd();
