@@ -214,7 +214,10 @@ TEST(BookLayout, AResetRemovesEveryObjectAndBuildsTheTreeAgain) {
     AppData* d = book.Data();
     book.LayOut();
     ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 0, 1), 1);
-    PumpObject* oldFrame = d->BookFrame;
+    // A stray object under the frame: a reset takes everything, not only what layout makes.
+    struct PumpObjectAttributes stray = {};
+    stray.id = 0x7e57;
+    ASSERT_NE(PumpAppendChildObject(window, d->BookFrame, &stray, nullptr, nullptr), nullptr);
     size_t builds = book.Kind().Builds().size();
     PumpMsg msg = PumpMsg();
     msg.window = window;
@@ -222,7 +225,7 @@ TEST(BookLayout, AResetRemovesEveryObjectAndBuildsTheTreeAgain) {
     EXPECT_EQ(BookResetObjectTree(&msg, nullptr), PUMP_CONTINUE);
     ASSERT_NE(d->BookFrame, nullptr);
     EXPECT_EQ(PumpGetObjectFromID(window, 0x800002c0), d->BookFrame);
-    EXPECT_NE(d->BookFrame, oldFrame) << "made again, not kept";
+    EXPECT_EQ(PumpGetObjectFromID(window, 0x7e57), nullptr) << "made again, not kept";
     PumpObject* fields[] = {d->LeftPageObject, d->RightPageObject, d->LeftPageBody, d->RightPageBody,
                             d->LeftHeaderStrip, d->RightFooterStrip, d->LeftTabSet, d->RightTabSet};
     for (PumpObject* field : fields) {

@@ -2,7 +2,7 @@
 // messages section kinds answer from a table the test sets, logs every call, and can
 // write its default rows for a new book and for an added section. For the book window
 // it counts pages (5436) from a table, builds a marked object into the page body it is
-// given (5432, 5434), and answers the header, footer, turn and edge tab questions.
+// given (5432, 5434), and answers the header, footer, keep-page, turn and edge tab questions.
 #pragma once
 
 #include <windows.h>
@@ -38,7 +38,8 @@ public:
     // instance or only for instances of one kind.
     void SetAnswer(UINT message, int answer) { m_answers[message] = answer; }
     void SetAnswerFor(UINT message, DWORD instanceType, int answer) { m_kindAnswers[{message, instanceType}] = answer; }
-    // The result a message leaves in the event (5448-5451: -1 for no header or footer).
+    // The result a message leaves in the event (5448-5451: -1 for no header or footer;
+    // 5523, 5524: nonzero keeps the page on a rebuild).
     void SetResult(UINT message, LRESULT result) { m_results[message] = result; }
     // The page count 5436 answers: for one instance, or for every instance of one kind.
     // Instances with neither keep the hint, the event unanswered.
