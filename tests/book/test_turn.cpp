@@ -219,6 +219,14 @@ TEST(BookTurn, AGivenPositionOfNoSectionEmptiesBothSides) {
     EXPECT_EQ(animated.seen.size(), 1u) << "5497 still comes; the outline does not";
 }
 
+TEST(BookTurn, WithoutAStartSectionTheBookOpensOnItsFrontCover) {
+    TesSpreadBook book(kBook);
+    book.LayOut();
+    EXPECT_FALSE(FileShowStartSection(book.Hwnd())) << "no start section was found";
+    EXPECT_EQ(book.Spread(), "none -1 | front 0");
+    EXPECT_EQ(book.Data()->TurnHistoryCount, 0) << "opening is no place to turn back to";
+}
+
 TEST(BookTurn, TheOutlineLeavesThePagesAsTheyWere) {
     TesCanvas canvas(240, 260, RGB(0, 0, 128)), before(240, 260, RGB(0, 0, 128));
     RECT left = {10, 30, 110, 230}, right = {120, 30, 220, 230}, book = {0, 20, 231, 240};
