@@ -128,3 +128,86 @@ int BookUpdatePageCornerObject(HWND window, int reserved);
 // Builds a side's page again from the window's current sections; nonzero on success.
 int BookBuildLeftPage(HWND window, int reserved);
 int BookBuildRightPage(HWND window, int reserved);
+
+// ---- The spread ----
+struct AppData;
+// The instance's page count, asking its section (5436) with the hint while unknown; -1 on failure.
+int BookGetPageCount(HWND window, SectionInstance* instance, int hint);
+// Whether a side shows nothing of a section: a folded-over page, a divider leaf or a cover.
+BOOL BookRightPageIsEmpty(const AppData* data);
+BOOL BookLeftPageIsEmpty(const AppData* data);
+// Whether that side shows a divider leaf.
+BOOL BookLeftPageFlag(HWND window);
+BOOL BookRightPageFlag(HWND window);
+// Whether the side (1 right, 0 left) already shows the instance at that page, no fold pending.
+BOOL BookIsPositionShown(const AppData* data, const SectionInstance* instance, int page, int side);
+// The page facing (instance, page) on the given side; FALSE when a count or a flag cannot be read.
+BOOL BookFindTurnTarget(HWND window, AppData* data, SectionInstance* instance, int page,
+                        SectionInstance** otherInstance, int* otherPage, int side);
+
+// ---- Page turning ----
+// Tells the sections of a new spread and refreshes what depends on it; 0 on failure.
+int BookApplyTurn(HWND window, AppData* data, SectionInstance* instance, SectionInstance* otherInstance, int page,
+                  int otherPage, int side);
+// Draws the page outline swinging over the spine, with an inverting pen.
+void BookAnimateTurn(HWND window, BOOL backward);
+// The outline's start, upright and end shapes (five points each) for the page and book rectangles.
+void BookTurnOutlines(const RECT& left, const RECT& right, const RECT& book, bool backward, POINT* start,
+                      POINT* middle, POINT* end);
+// Draws the outline morphing start to middle to end with an inverting pen; leaves nothing behind.
+void BookDrawTurnOutline(HDC dc, const POINT* start, const POINT* middle, const POINT* end);
+// The turn-back history: remember a place (at most 500 kept), turn back to the newest one.
+BOOL BookRememberPosition(AppData* data, SectionInstance* section, int page, int side);
+int BookTurnBack(HWND window);
+
+// ---- Page building and window layout ----
+int BookFillFooterStrips(HWND window);
+BOOL BookFoldPage(HWND window, int mode);
+int BookOnFoldRequest(PumpMsg* msg, uintptr_t* data);
+BOOL BookLayoutWindow(HWND window, int sizeKind);
+// The content rectangle of one side for a section's view (flags 1 right side, 4 header, 8 footer, 16 tabs).
+BOOL BookLayoutDateTabs(HWND window, SectionInstance* section, RECT* out, int flags);
+// A pane of BookLayoutPaneColumns: fixed (width, -1 = as its object) or fractional.
+typedef int (*BookPaneCreateProc)(HWND window, void* data, const RECT* rect, uintptr_t argument1,
+                                  uintptr_t argument2, PumpObject** object, uintptr_t callbackData);
+struct BookPane {
+    DWORD flags;                 // 1 fixed width, 2 item flag 8, 4 item flag 4
+    BookPaneCreateProc create;   // none: skipped, takes no width
+    uintptr_t callbackData;
+    union {
+        int width;               // fixed pane
+        double fraction;         // fractional pane
+    } size;
+    PumpObject** object;
+    int result;
+};
+int BookLayoutPaneColumns(HWND window, void* data, const RECT* rect, uintptr_t argument1, uintptr_t argument2,
+                          BookPane* panes, int count, BOOL recreate);
+BOOL BookBuildEdgeBitmap(HWND window);
+BOOL BookPaintFooterFrame(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The binder width of the open book's settings, from the stock fonts' line heights.
+int BookGetBinderWidth(HWND window);
+
+// ---- Services of neighbouring parts of the book window ----
+// Edge tabs: the date tabs of a side for today; the width a section's strip would take; the strip's painter.
+BOOL BookShowTodayTabs(HWND window, int side);
+int BookMeasureEdgeTabs(HWND window, SectionInstance* section);
+BOOL BookPaintTabSet(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// Section menus: each 1, or 0 after raising; changed is set when the menu bar changed.
+int BookRebuildSectionItems(HWND window);
+int BookUpdateNewEntryItem(HWND window);
+int BookUpdateSectionMenuItems(HWND window);
+int BookMergeSectionMenu(HWND window, AppData* data, SectionInstance* section, BOOL* changed);
+int BookUpdateSectionOptionsMenu(HWND window, AppData* data, SectionInstance* section, BOOL* changed);
+int BookNavigatePages(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookBackgroundMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Tools column: lays the column out in rect and widens rect's right edge to fit it.
+BOOL BookLayoutToolsColumn(HWND window, PumpObject* column, RECT* rect);
+// Page corners and focus.
+int BookSetFocusObject(HWND window, PumpObject* object, int withKeys);
+int BookCoverClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Generic objects: the object answers a hit as its result, handled; a bitmap button's painter.
+int BookButtonAnswerHit(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL BookPaintBitmapElement(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// Makes or moves the binder edges, pages, tab sets, strips and bodies, then builds the pages.
+BOOL BookBuildPageParts(HWND window, PumpObject* area, PumpObject* frame, const RECT* rings, int pageMode);

@@ -4,16 +4,6 @@
 
 #include "util_base.h"
 
-int BookOnRelayout(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookOnRelayout");
-    return PUMP_CONTINUE;
-}
-
-int BookResetObjectTree(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookResetObjectTree");
-    return PUMP_CONTINUE;
-}
-
 int BookTypeAheadTimer(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookTypeAheadTimer");
     return PUMP_CONTINUE;
@@ -146,33 +136,6 @@ int BookPageCornerClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
 
 #include "app_data.h"
 #include "util_error.h"
-
-int BookPostDeferredRefresh(HWND) {
-    TES_NOT_YET_BUILT("BookPostDeferredRefresh");
-    UtilRaiseError(1, "BookPostDeferredRefresh is not available yet.");
-    return 0;
-}
-
-int BookRefreshSectionPage(HWND, SectionInstance*, int) {
-    TES_NOT_YET_BUILT("BookRefreshSectionPage");
-    UtilRaiseError(1, "BookRefreshSectionPage is not available yet.");
-    return 0;
-}
-
-int BookTurnTo(HWND window, int mode, SectionInstance* target, int, int) {
-    // An empty book: no section on either side. Turning to sections is not built yet.
-    if (mode == 0x4008 && !target) {
-        AppData* app = AppGetData(window);
-        if (!app) return 0;
-        app->LeftSection = app->RightSection = nullptr;
-        app->LeftPage = app->RightPage = 0;
-        InvalidateRect(window, nullptr, FALSE);
-        return 1;
-    }
-    TES_NOT_YET_BUILT("BookTurnTo");
-    UtilRaiseError(1, "BookTurnTo is not available yet.");
-    return 0;
-}
 
 int BookSelectEntry(HWND, BackRecord) {
     TES_NOT_YET_BUILT("BookSelectEntry");

@@ -70,3 +70,8 @@ WORD CatFindByName(HWND window, const char* name);
 // A cursor by kind from the resource module (10 no drop, 21/22 pointer, 23/24 edge tab
 // strips, 31 left-right sizing); 0 when it cannot be loaded.
 HCURSOR PrefsLoadCursor(HMODULE module, int kind);
+
+// Plays entry index of the sound-event table (forced: even while muted); 1.
+int PrefsPlaySoundEvent(HWND window, int index, BOOL forced);
+// Nonzero: turns animate the page outline. One value for the whole process, 0 at start.
+extern int TurnAnimation;

@@ -11,3 +11,15 @@
 BOOL EntryInitWindowState(HWND window);
 // Handler of PUMP_MSG_PAGES_CHANGED registered per section instance.
 int EntryInvalidatePageObjects(PumpMsg* msg, uintptr_t* data);
+
+struct AppData;
+// The object's attribute flags gain set and lose clear.
+void EntrySetItemFlags(HWND window, PumpObject* object, DWORD set, DWORD clear);
+// The whole part of value, plus 1 when its fraction is one half or more.
+int EntryRoundHalfUp(double value);
+// Handler of 5490 on the page objects: the page's context menu.
+int EntryPageMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Rebuilds the link menu of the current entry; nonzero on success.
+BOOL LinkFillLinkMenu(HWND window);
+// Updates the fold menu item (command 3002) for the page mode; 1 on success.
+int LinkSetModeMenuText(HWND window, AppData* data);

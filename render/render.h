@@ -19,3 +19,19 @@ BOOL RenderPaintSectionTabLeft(HWND window, HDC dc, PumpObject* object, struct P
 BOOL RenderPaintSectionTabRight(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 // Destroys the in-place editor's shared control; 1.
 int AppCloseModelessDialogs(HWND window);
+
+// Painters of the book window's objects: the book area, the frame and spine, rings and
+// ring holes with their shapes, the page sides, the section tab strip, and nothing.
+BOOL RenderPaintBookArea(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintBookFrame(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintSpineTop(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintSpineMiddle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintSpineBottom(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintRing(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+INT_PTR RenderRingRegion(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, DWORD changed);
+BOOL RenderPaintHole(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+INT_PTR RenderHoleRegion(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, DWORD changed);
+BOOL RenderPaintPageSideLeft(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintPageSideRight(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintSectionTab(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintNothing(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -57,6 +57,7 @@
 #define PUMP_MSG_REDO_UNLINKS            5403  // redo recorded unlinks
 #define PUMP_MSG_UNDO_LINKS_END          5404  // ending: the undo link actions
 #define PUMP_MSG_REDO_LINKS_END          5405  // ending: the redo link actions
+#define PUMP_MSG_FOLD_MENU_END           5406  // ending: the fold menu item is made again
 #define PUMP_MSG_CURRENT_PAGE            5430  // a section comes on show; lParam the instance or none
 #define PUMP_MSG_SECTIONS_LEAVING        5431  // the sections on show are about to change; ends page-scope registrations
 #define PUMP_MSG_BUILD_LEFT_PAGE         5432  // build the left page; lParam the page build request

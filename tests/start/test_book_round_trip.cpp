@@ -106,6 +106,7 @@ TEST_F(BookRoundTrip, ANamedBookKeepsItsSectionsThroughCloseAndOpen) {
     ASSERT_NE(AppOpenCommandLineFile(&open, nullptr), 0);
     EXPECT_EQ(Sections(app), before);
     EXPECT_EQ(boxes.Count(), 0u);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
 
     AppShutdown(GetModuleHandleA(nullptr), window);
 }

@@ -1,6 +1,8 @@
 // A section kind for tests: registered on a real framework window, it answers the
 // messages section kinds answer from a table the test sets, logs every call, and can
-// write its default rows for a new book and for an added section.
+// write its default rows for a new book and for an added section. For the book window
+// it counts pages (5436) from a table, builds a marked object into the page body it is
+// given (5432, 5434), and answers the header, footer, keep-page, turn and edge tab questions.
 #pragma once
 
 #include <windows.h>
@@ -36,6 +38,32 @@ public:
     // instance or only for instances of one kind.
     void SetAnswer(UINT message, int answer) { m_answers[message] = answer; }
     void SetAnswerFor(UINT message, DWORD instanceType, int answer) { m_kindAnswers[{message, instanceType}] = answer; }
+    // The result a message leaves in the event (5448-5451: -1 for no header or footer;
+    // 5523, 5524: nonzero keeps the page on a rebuild).
+    void SetResult(UINT message, LRESULT result) { m_results[message] = result; }
+    // The page count 5436 answers: for one instance, or for every instance of one kind.
+    // Instances with neither keep the hint, the event unanswered.
+    void SetPageCount(SectionInstance* instance, int count) { m_instanceCounts[instance] = count; }
+    void SetPageCountFor(DWORD instanceType, int count) { m_typeCounts[instanceType] = count; }
+    void ForgetPageCount(SectionInstance* instance) { m_instanceCounts.erase(instance); }
+    // Build requests (5432/5434) seen: the section, its page, single page, the body.
+    struct BuildSeen {
+        UINT message;
+        SectionInstance* section;
+        int page;
+        BOOL singlePage;
+        PumpObject* body;
+    };
+    const std::vector<BuildSeen>& Builds() const { return m_builds; }
+    // The request words the kind sets on 5432/5434: can fold, keep page mode, no fold commands.
+    void SetBuildWords(BOOL canFold, BOOL keepPageMode, BOOL noFoldCommands) {
+        m_canFold = canFold;
+        m_keepPageMode = keepPageMode;
+        m_noFoldCommands = noFoldCommands;
+    }
+    // The id of the object the kind builds into a page body; its entry word is the section.
+    static const UINT kBodyObjectId = 0x7e570001;
+
     // 5331 and 5343 write rows only while this is on (default on).
     void SetWritesRows(bool on) { m_writesRows = on; }
 
@@ -55,6 +83,7 @@ public:
 private:
     static int OnMessage(PumpMsg* msg, uintptr_t* data);
     int Handle(PumpMsg* msg);
+    int BuildPage(PumpMsg* msg, SectionInstance* instance);
     int AnswerFor(UINT message, DWORD instanceType, int fallback) const;
     void StartInstance(HWND window, SectionInstance* instance);
 
@@ -66,6 +95,13 @@ private:
     SectionClass m_class{};
     std::map<UINT, int> m_answers;
     std::map<std::pair<UINT, DWORD>, int> m_kindAnswers;
+    std::map<UINT, LRESULT> m_results;
+    std::map<SectionInstance*, int> m_instanceCounts;
+    std::map<DWORD, int> m_typeCounts;
+    std::vector<BuildSeen> m_builds;
+    BOOL m_canFold = FALSE;
+    BOOL m_keepPageMode = FALSE;
+    BOOL m_noFoldCommands = FALSE;
     std::vector<TesFakeCall> m_calls;
     std::vector<std::pair<UINT, PumpHandler*>> m_nodes;
 };

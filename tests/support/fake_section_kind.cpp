@@ -1,8 +1,9 @@
-// The scriptable section kind of the book file tests.
+// The scriptable section kind of the book file and book window tests.
 #include "fake_section_kind.h"
 
 #include <string.h>
 
+#include "book_handlers.h"
 #include "bookfile.h"
 #include "section_list.h"
 #include "tsutil.h"
@@ -13,7 +14,10 @@ const UINT kAnswered[] = {
     PUMP_MSG_SECTIONS_START, PUMP_MSG_INSTANCE_START, PUMP_MSG_SECTION_GONE, PUMP_MSG_ENTRY_TEXT,
     PUMP_MSG_STORE_ENTRY,    PUMP_MSG_OPEN_ENTRY,     PUMP_MSG_DELETE_ENTRY, PUMP_MSG_SHOW_ENTRY,
     PUMP_MSG_TURN_TARGET,    5466,                    5491,                  5493,
-    PUMP_MSG_NEW_FILE,       PUMP_MSG_ADD_SECTION,
+    PUMP_MSG_NEW_FILE,       PUMP_MSG_ADD_SECTION,    PUMP_MSG_PAGE_COUNT,   PUMP_MSG_PREPARE_CHANGE,
+    PUMP_MSG_BUILD_LEFT_PAGE, PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_MSG_BUILD_LEFT_HEADER, PUMP_MSG_BUILD_RIGHT_HEADER,
+    PUMP_MSG_BUILD_LEFT_FOOTER, PUMP_MSG_BUILD_RIGHT_FOOTER, PUMP_MSG_EDGE_TABS, PUMP_MSG_KEEP_LEFT_PAGE,
+    PUMP_MSG_KEEP_RIGHT_PAGE,
 };
 
 // The instance a message names: lparam itself, or the first word of its request.
@@ -22,7 +26,17 @@ SectionInstance* InstanceOf(UINT message, LPARAM lParam) {
     switch (message) {
     case PUMP_MSG_SECTIONS_START:
     case PUMP_MSG_INSTANCE_START:
-    case PUMP_MSG_SECTION_GONE: return (SectionInstance*)lParam;
+    case PUMP_MSG_SECTION_GONE:
+    case PUMP_MSG_PAGE_COUNT:
+    case PUMP_MSG_PREPARE_CHANGE: return (SectionInstance*)lParam;
+    case PUMP_MSG_BUILD_LEFT_PAGE:
+    case PUMP_MSG_BUILD_RIGHT_PAGE:
+    case PUMP_MSG_BUILD_LEFT_HEADER:
+    case PUMP_MSG_BUILD_RIGHT_HEADER:
+    case PUMP_MSG_BUILD_LEFT_FOOTER:
+    case PUMP_MSG_BUILD_RIGHT_FOOTER:
+    case PUMP_MSG_KEEP_LEFT_PAGE:
+    case PUMP_MSG_KEEP_RIGHT_PAGE:
     case PUMP_MSG_OPEN_ENTRY:
     case PUMP_MSG_DELETE_ENTRY:
     case PUMP_MSG_SHOW_ENTRY:
@@ -118,7 +132,19 @@ int TesFakeSectionKind::Handle(PumpMsg* msg) {
     bool mine = instance && (kind == m_type || (m_startsLeaves && (kind == SECTION_TYPE_DIVIDER_LEAF ||
                                                                    kind == SECTION_TYPE_DIVIDER_PAGE)));
 
+    auto result = m_results.find(message);
+    if (result != m_results.end()) msg->result = result->second;
+
     switch (message) {
+    case PUMP_MSG_PAGE_COUNT: {
+        auto byInstance = instance ? m_instanceCounts.find(instance) : m_instanceCounts.end();
+        auto byType = m_typeCounts.find(kind);
+        if (byInstance != m_instanceCounts.end()) instance->pageCount = byInstance->second;
+        else if (instance && byType != m_typeCounts.end()) instance->pageCount = byType->second;
+        return AnswerFor(message, kind, PUMP_CONTINUE);
+    }
+    case PUMP_MSG_BUILD_LEFT_PAGE:
+    case PUMP_MSG_BUILD_RIGHT_PAGE: return BuildPage(msg, instance);
     case PUMP_MSG_SECTIONS_START: {
         int answer = AnswerFor(message, kind, mine ? PUMP_HANDLED : PUMP_CONTINUE);
         if (mine && answer == PUMP_HANDLED) StartInstance(msg->window, instance);
@@ -154,6 +180,27 @@ int TesFakeSectionKind::Handle(PumpMsg* msg) {
     }
     default: return AnswerFor(message, kind, PUMP_CONTINUE);
     }
+}
+
+int TesFakeSectionKind::BuildPage(PumpMsg* msg, SectionInstance* instance) {
+    auto* request = (PageBuildRequest*)msg->lParam;
+    DWORD kind = instance ? instance->type : 0;
+    int answer = AnswerFor(msg->message, kind, PUMP_CONTINUE);
+    bool mine = instance && (kind == m_type || m_instanceCounts.count(instance) ||
+                             (m_startsLeaves && (instance->leafWord || kind == SECTION_TYPE_DIVIDER_PAGE)));
+    if (!request || !mine || answer == PUMP_FAIL) return answer;
+    m_builds.push_back({msg->message, request->section, request->page, request->singlePage, request->body});
+    request->canFold = m_canFold;
+    request->keepPageMode = m_keepPageMode;
+    request->noFoldCommands = m_noFoldCommands;
+    if (request->body && request->section) {
+        struct PumpObjectAttributes tpl = {};
+        tpl.id = kBodyObjectId;
+        tpl.entry = (uintptr_t)request->section;
+        tpl.rect = PumpObjectAttributes(request->body)->rect;
+        if (!PumpAppendChildObject(msg->window, request->body, &tpl, nullptr, nullptr)) return PUMP_FAIL;
+    }
+    return answer;
 }
 
 bool TesFakeSectionKind::WriteSection(BackFile file, BackTable sections, DWORD type, const char* name,

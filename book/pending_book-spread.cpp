@@ -1,0 +1,56 @@
+// Services of neighbouring parts of the book window that turning and layout call, until
+// those parts are built: each does nothing and answers "done, no change", or "not handled".
+#include "book_handlers.h"
+
+#include "tsutil.h"
+
+int BookRebuildSectionItems(HWND) {
+    TES_NOT_YET_BUILT("BookRebuildSectionItems");
+    return 1;
+}
+
+int BookUpdateNewEntryItem(HWND) {
+    TES_NOT_YET_BUILT("BookUpdateNewEntryItem");
+    return 1;
+}
+
+int BookUpdateSectionMenuItems(HWND) {
+    TES_NOT_YET_BUILT("BookUpdateSectionMenuItems");
+    return 1;
+}
+
+int BookMergeSectionMenu(HWND, AppData*, SectionInstance*, BOOL*) {
+    TES_NOT_YET_BUILT("BookMergeSectionMenu");
+    return 1;
+}
+
+int BookUpdateSectionOptionsMenu(HWND, AppData*, SectionInstance*, BOOL*) {
+    TES_NOT_YET_BUILT("BookUpdateSectionOptionsMenu");
+    return 1;
+}
+
+int BookNavigatePages(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookNavigatePages");
+    return PUMP_CONTINUE;
+}
+
+int BookBackgroundMenu(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookBackgroundMenu");
+    return PUMP_CONTINUE;
+}
+
+BOOL BookLayoutToolsColumn(HWND, PumpObject*, RECT*) {
+    TES_NOT_YET_BUILT("BookLayoutToolsColumn");
+    return TRUE;
+}
+
+int BookSetFocusObject(HWND, PumpObject*, int) {
+    TES_NOT_YET_BUILT("BookSetFocusObject");
+    return 1;
+}
+
+int BookCoverClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    TES_NOT_YET_BUILT("BookCoverClick");
+    return PUMP_CONTINUE;
+}
+

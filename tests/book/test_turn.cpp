@@ -1,0 +1,267 @@
+// Page turning on a real window: paging through a book both ways, the fold that replaces
+// a turn, turns that do nothing, failures that go back, the turn-back history and the
+// page refresh of a section whose pages changed.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "book_handlers.h"
+#include "bookfile.h"
+#include "pixels.h"
+#include "spread_fixture.h"
+
+extern std::vector<int> PrefsPlayedSoundEvents;
+
+namespace {
+
+// front, leaf:A, A (3 pages), leaf:B, B (no pages), leaf:C, C (2 pages), back
+const std::vector<TesSpreadSection> kBook = {{"A", 3}, {"B", 0}, {"C", 2}};
+const int kNextPage = 0x1000, kPreviousPage = 0x1001;
+
+// Records what an event carried, in order.
+// For the page build events, the section the request names.
+struct EventLog {
+    static int Record(PumpMsg* msg, uintptr_t* data) {
+        LPARAM value = msg->lParam;
+        if (data[1] && value) value = (LPARAM)((PageBuildRequest*)value)->section;
+        ((std::vector<LPARAM>*)data[0])->push_back(value);
+        return PUMP_CONTINUE;
+    }
+    EventLog(HWND window, UINT message, bool request = false) {
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&seen, request};
+        PumpAddEventEvent(window, message, PUMP_APPEND, words, Record, nullptr);
+    }
+    std::vector<LPARAM> seen;
+};
+
+TEST(BookTurn, PagingForwardAndBackShowsEverySpreadInBookOrder) {
+    TesSpreadBook book(kBook);
+    book.LayOut();
+    book.Close();
+    HWND window = book.Hwnd();
+    PrefsPlayedSoundEvents.clear();
+    const char* forward[] = {
+        "front 1 | leaf:A 0", "leaf:A 1 | A 0", "A 1 | A 2",      "A 2 | leaf:B 0",
+        "leaf:B 1 | leaf:C 0", "leaf:C 1 | C 0", "C 1 | back 0",  "back 1 | none 0",
+    };
+    for (const char* expected : forward) {
+        ASSERT_EQ(BookTurnTo(window, kNextPage, nullptr, 0, 1), 1) << expected;
+        EXPECT_EQ(book.Spread(), expected);
+    }
+    EXPECT_EQ(BookTurnTo(window, kNextPage, nullptr, 0, 1), 1) << "past the back cover nothing turns";
+    EXPECT_EQ(book.Spread(), "back 1 | none 0");
+    EXPECT_EQ(PrefsPlayedSoundEvents, std::vector<int>(8, 5));
+
+    const char* backward[] = {
+        "C 1 | back 0",   "leaf:C 1 | C 0",     "leaf:B 1 | leaf:C 0", "A 2 | leaf:B 0",
+        "A 0 | A 1",      "leaf:A 1 | A 0",     "front 1 | leaf:A 0",  "none -1 | front 0",
+    };
+    for (const char* expected : backward) {
+        ASSERT_EQ(BookTurnTo(window, kPreviousPage, nullptr, 0, 1), 1) << expected;
+        EXPECT_EQ(book.Spread(), expected);
+    }
+    EXPECT_EQ(book.Data()->TurnHistoryCount, 16) << "every turn remembered where it came from";
+    // The built pages carry the sections' objects: the closed book's right body is the front cover's.
+    PumpObject* marked = PumpGetChildObjectFromID(window, book.Data()->RightPageBody, TesFakeSectionKind::kBodyObjectId);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(PumpObjectAttributes(marked)->entry, (uintptr_t)book.Front());
+}
+
+TEST(BookTurn, NextPageOnAFoldedLastPairUnfoldsTheRightPageInstead) {
+    TesSpreadBook book(kBook);
+    book.Kind().SetBuildWords(TRUE, FALSE, FALSE);
+    book.LayOut();
+    HWND window = book.Hwnd();
+    AppData* d = book.Data();
+    ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 2, 1), 1);
+    ASSERT_EQ(book.Spread(), "A 1 | A 2");
+    ASSERT_TRUE(BookFoldPage(window, 1));
+    ASSERT_EQ(d->PageMode, 1);
+    PrefsPlayedSoundEvents.clear();
+    EXPECT_EQ(BookTurnTo(window, kNextPage, nullptr, 0, 1), 1);
+    EXPECT_EQ(book.Spread(), "A 1 | A 2");
+    EXPECT_EQ(d->PageMode, 2);
+    EXPECT_EQ(d->RequestedPageMode, 0);
+    EXPECT_EQ(PrefsPlayedSoundEvents, std::vector<int>({5, 14})) << "the page sound, then the fold out to the right";
+}
+
+TEST(BookTurn, APositionOnShowTurnsOnlyWhenForced) {
+    TesSpreadBook book(kBook);
+    book.LayOut();
+    book.Close();
+    HWND window = book.Hwnd();
+    book.Kind().ClearCalls();
+    EXPECT_EQ(BookTurnTo(window, 6, nullptr, 0, 1), 1) << "the front cover of a closed book";
+    EXPECT_EQ(BookTurnTo(window, 0x0008, book.Front(), 0, 1), 1);
+    EXPECT_EQ(book.Kind().Count(PUMP_MSG_PREPARE_CHANGE), 0u);
+    EXPECT_EQ(book.Data()->TurnHistoryCount, 0);
+    EXPECT_EQ(BookTurnTo(window, 0x2008, book.Front(), 0, 1), 1);
+    EXPECT_GE(book.Kind().Count(PUMP_MSG_PREPARE_CHANGE), 1u);
+    EXPECT_EQ(book.Spread(), "none -1 | front 0");
+}
+
+TEST(BookTurn, ASectionRefusingToLetGoLeavesTheBookAsItWasAndSucceeds) {
+    TesSpreadBook book(kBook);
+    book.LayOut();
+    book.Close();
+    book.Kind().SetAnswer(PUMP_MSG_PREPARE_CHANGE, PUMP_HANDLED);
+    EXPECT_EQ(BookTurnTo(book.Hwnd(), kNextPage, nullptr, 0, 1), 1);
+    EXPECT_EQ(book.Spread(), "none 0 | front 0");
+}
+
+TEST(BookTurn, AFailureBeforeOrAfterTheChangeEndsOnTheOldSpreadWithFailure) {
+    TesSpreadBook book(kBook);
+    book.LayOut();
+    HWND window = book.Hwnd();
+    ASSERT_EQ(BookTurnTo(window, 0x2008, book.Leaf(0), 0, 1), 1);
+    ASSERT_EQ(book.Spread(), "front 1 | leaf:A 0");
+
+    // Early: the sections are asked before anything changes.
+    book.Kind().SetAnswer(PUMP_MSG_PREPARE_CHANGE, PUMP_FAIL);
+    EXPECT_EQ(BookTurnTo(window, kNextPage, nullptr, 0, 1), 0);
+    EXPECT_EQ(book.Spread(), "front 1 | leaf:A 0");
+    book.Kind().SetAnswer(PUMP_MSG_PREPARE_CHANGE, PUMP_CONTINUE);
+
+    int remembered = book.Data()->TurnHistoryCount;
+    // Late: A's page cannot be built on the right, after the spread was already changed.
+    book.Kind().SetAnswerFor(PUMP_MSG_BUILD_RIGHT_PAGE, TesSpreadBook::kKind, PUMP_FAIL);
+    EventLog shown(window, PUMP_MSG_CURRENT_PAGE);
+    EXPECT_EQ(BookTurnTo(window, kNextPage, nullptr, 0, 1), 0);
+    EXPECT_EQ(book.Spread(), "front 1 | leaf:A 0");
+    // A came on show with its leaf, then the old sections again.
+    EXPECT_EQ(shown.seen, std::vector<LPARAM>({(LPARAM)book.Pages(0), (LPARAM)book.Leaf(0), (LPARAM)book.Leaf(0),
+                                               (LPARAM)book.Front()}));
+    EXPECT_EQ(book.Data()->TurnHistoryCount, remembered + 1) << "the way back is not remembered again";
+}
+
+TEST(BookTurn, TheHistoryKeepsTheNewest500Places) {
+    TesSpreadBook book(kBook);
+    AppData* d = book.Data();
+    for (int i = 0; i <= 500; ++i) ASSERT_TRUE(BookRememberPosition(d, book.Pages(0), i, 1));
+    EXPECT_EQ(d->TurnHistoryCount, 500);
+    struct Node {
+        Node* prev;
+        Node* next;
+        SectionInstance* section;
+        int page;
+        int side;
+    };
+    auto* newest = (Node*)d->TurnHistory;
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(newest->page, 500);
+    int n = 1;
+    Node* oldest = newest;
+    while (oldest->next) {
+        oldest = oldest->next;
+        ++n;
+    }
+    EXPECT_EQ(n, 500);
+    EXPECT_EQ(oldest->page, 1) << "the first place was dropped";
+    EXPECT_EQ(BookClearTurnHistory(book.Hwnd(), nullptr), 1);
+    EXPECT_EQ(d->TurnHistoryCount, 0);
+    EXPECT_EQ(d->TurnHistory, nullptr);
+}
+
+TEST(BookTurn, TurningBackKeepsAnEntryWhoseTurnFailed) {
+    TesSpreadBook book(kBook);
+    book.LayOut();
+    book.Close();
+    HWND window = book.Hwnd();
+    AppData* d = book.Data();
+    ASSERT_EQ(BookTurnTo(window, 0x0008, book.Pages(0), 1, 1), 1);
+    ASSERT_EQ(BookTurnTo(window, 0x0008, book.Pages(2), 0, 1), 1);
+    ASSERT_EQ(book.Spread(), "leaf:C 1 | C 0");
+    ASSERT_EQ(d->TurnHistoryCount, 2);
+
+    book.Kind().SetAnswer(PUMP_MSG_PREPARE_CHANGE, PUMP_FAIL);
+    EXPECT_EQ(BookTurnBack(window), 0);
+    EXPECT_EQ(d->TurnHistoryCount, 2);
+    book.Kind().SetAnswer(PUMP_MSG_PREPARE_CHANGE, PUMP_CONTINUE);
+
+    EXPECT_EQ(BookTurnBack(window), 1);
+    EXPECT_EQ(book.Spread(), "A 0 | A 1");
+    EXPECT_EQ(d->TurnHistoryCount, 1) << "turning back is not remembered";
+    EXPECT_EQ(BookTurnBack(window), 1);
+    EXPECT_EQ(book.Spread(), "none -1 | front 0");
+    EXPECT_EQ(BookTurnBack(window), 1) << "an empty history has nothing to do";
+}
+
+TEST(BookTurn, ALeftSectionThatLostItsPagesTurnsToThePreviousSectionUnremembered) {
+    TesSpreadBook book(kBook);
+    book.LayOut();
+    HWND window = book.Hwnd();
+    AppData* d = book.Data();
+    ASSERT_EQ(BookTurnTo(window, 0x2208, book.Leaf(1), 0, 1), 1);
+    ASSERT_EQ(book.Spread(), "A 2 | leaf:B 0");
+    int remembered = d->TurnHistoryCount;
+    book.Kind().SetPageCount(book.Pages(0), 0);
+    book.Pages(0)->pageCount = -1;
+    EXPECT_EQ(BookRefreshSectionPage(window, book.Pages(0), -1), 1);
+    EXPECT_EQ(book.Spread(), "front 1 | leaf:A 0");
+    EXPECT_EQ(d->TurnHistoryCount, remembered);
+}
+
+TEST(BookTurn, AGivenPositionOfNoSectionEmptiesBothSides) {
+    TesSpreadBook book(kBook);
+    book.LayOut();
+    HWND window = book.Hwnd();
+    ASSERT_EQ(BookTurnTo(window, 0x2008, book.Leaf(0), 0, 1), 1);
+    EventLog shown(window, PUMP_MSG_CURRENT_PAGE);
+    EventLog builds(window, PUMP_MSG_BUILD_RIGHT_PAGE, true);
+    TurnAnimation = 1;
+    EventLog animated(window, PUMP_MSG_ANIMATE);
+    EXPECT_EQ(BookTurnTo(window, 0x0008, nullptr, 0, 1), 1);
+    TurnAnimation = 0;
+    EXPECT_EQ(book.Spread(), "none 0 | none 0");
+    EXPECT_EQ(shown.seen, std::vector<LPARAM>({0}));
+    ASSERT_FALSE(builds.seen.empty());
+    for (LPARAM section : builds.seen) EXPECT_EQ(section, 0) << "the page builds carry no section";
+    EXPECT_EQ(animated.seen.size(), 1u) << "5497 still comes; the outline does not";
+}
+
+TEST(BookTurn, WithoutAStartSectionTheBookOpensOnItsFrontCover) {
+    TesSpreadBook book(kBook);
+    book.LayOut();
+    EXPECT_FALSE(FileShowStartSection(book.Hwnd())) << "no start section was found";
+    EXPECT_EQ(book.Spread(), "none -1 | front 0");
+    EXPECT_EQ(book.Data()->TurnHistoryCount, 0) << "opening is no place to turn back to";
+}
+
+TEST(BookTurn, TheOutlineLeavesThePagesAsTheyWere) {
+    TesCanvas canvas(240, 260, RGB(0, 0, 128)), before(240, 260, RGB(0, 0, 128));
+    RECT left = {10, 30, 110, 230}, right = {120, 30, 220, 230}, book = {0, 20, 231, 240};
+    HBRUSH page = CreateSolidBrush(RGB(255, 255, 208));
+    for (TesCanvas* c : {&canvas, &before}) {
+        FillRect(c->Dc(), &left, page);
+        FillRect(c->Dc(), &right, page);
+    }
+    DeleteObject(page);
+    for (bool backward : {true, false}) {
+        POINT start[5], middle[5], end[5];
+        BookTurnOutlines(left, right, book, backward, start, middle, end);
+        BookDrawTurnOutline(canvas.Dc(), start, middle, end);
+        EXPECT_EQ(canvas.CountDifferences(before), 0) << "backward " << backward;
+        EXPECT_EQ(GetROP2(canvas.Dc()), R2_COPYPEN);
+    }
+}
+
+TEST(BookTurn, TheOutlineSwingsFromOnePageOverTheSpineToTheOther) {
+    RECT left = {10, 20, 110, 220}, right = {120, 20, 220, 220}, book = {0, 10, 231, 230};
+    POINT start[5], middle[5], end[5];
+    BookTurnOutlines(left, right, book, true, start, middle, end);
+    // Backward: from the left page (spine at its right edge) to the right page.
+    EXPECT_EQ(start[0].x, 110);
+    EXPECT_EQ(start[1].x, 10);
+    EXPECT_EQ(end[0].x, 120);
+    EXPECT_EQ(end[1].x, 220);
+    const POINT upright[5] = {{115, 10}, {115, -10}, {115, 250}, {115, 230}, {115, 10}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(middle[i].x, upright[i].x) << i;
+        EXPECT_EQ(middle[i].y, upright[i].y) << i;
+    }
+    BookTurnOutlines(left, right, book, false, start, middle, end);
+    EXPECT_EQ(start[0].x, 120);
+    EXPECT_EQ(end[0].x, 110);
+}
+
+} // namespace
