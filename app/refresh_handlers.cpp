@@ -7,6 +7,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"
 #include "entry/entry_handlers.h"
+#include "render/render.h"
 #include "render/render_handlers.h"
 #include "tsutil.h"
 
@@ -89,6 +90,7 @@ int AppOnDrawClipboard(PumpMsg* msg, uintptr_t*) {
     if (app && app->NextClipboardViewer && IsWindow(app->NextClipboardViewer))
         SendMessageA(app->NextClipboardViewer, WM_DRAWCLIPBOARD, msg->wParam, msg->lParam);
     if (!AppPasteFormatsCheck(msg->window, TRUE)) return PUMP_FAIL;
+    if (!RenderUpdateClipboardTool(msg->window)) return PUMP_FAIL;
     msg->result = 0;
     return PUMP_CONTINUE;
 }
