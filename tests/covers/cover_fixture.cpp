@@ -85,7 +85,7 @@ bool CoverBook::ReopenReadOnly() {
     return m_table > 0;
 }
 
-BackRecord CoverBook::FirstRow() { return BackRecOpenAt(m_table, 0, 0); }
+BackRecord CoverBook::FirstRow() { return BackRecOpenAt(m_table, 0, BACK_POS_FIRST); }
 
 CoverWindow::CoverWindow() {
     HWND window = m_book.Hwnd();
