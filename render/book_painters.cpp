@@ -140,7 +140,8 @@ BOOL PaintSpineCap(HWND window, HDC dc, struct PumpObjectAttributes* attr, BOOL 
 BOOL PaintSectionTabFace(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, BOOL left) {
     AppData* app = AppGetData(window);
     if (!app) return FALSE;
-    auto* leaf = (SectionInstance*)attr->kindData[0];
+    // A section tab keeps its divider leaf in its kind word (and key data).
+    auto* leaf = (SectionInstance*)(attr->kindWord ? attr->kindWord : attr->keyData);
     if (!app->EdgeBitmap && !BookBuildEdgeBitmap(window)) return FALSE;
     if (!app->EdgeBitmap) return TRUE; // no names to show: no tabs
     SIZE size = BitmapSize(app->EdgeBitmap);

@@ -9,6 +9,7 @@
 #include "bookfile/section_instance.h"
 #include "pixels.h"
 #include "render/render.h"
+#include "render/render_handlers.h"
 #include "render/settings.h"
 #include "render/stock.h"
 #include "rovuvo.h"
@@ -135,7 +136,7 @@ TEST(DeskBackground, TheRootIsFilledWithStockBrush21) {
 // A book file whose "__BOOK" table defines the fields a test names.
 class DeskBook {
 public:
-    explicit DeskBook(const std::vector<BackFieldRow>& fields) {
+    explicit DeskBook(const std::vector<BackFieldRow>& fields, const char* table = "__BOOK") {
         BackInit();
         std::string path = m_dir.File("Desk.TS6");
         VIRTUALFILE vf = {};
@@ -145,8 +146,8 @@ public:
         m_file = BackFileOpenConvert(nullptr, 0, &vf, tags, 0, nullptr, 5, 66, nullptr);
         if (vf.block) GlobalFree(vf.block);
         if (m_file <= 0) return;
-        BackTableCreate(m_file, "__BOOK", 0xfefffffe);
-        m_table = BackTableOpen(m_file, "__BOOK");
+        BackTableCreate(m_file, table, 0xfefffffe);
+        m_table = BackTableOpen(m_file, table);
         if (m_table <= 0) return;
         if (!fields.empty()) BackDefineFields(m_table, fields.data(), (int)fields.size());
         m_row = BackRecCreate(m_table);
@@ -291,6 +292,89 @@ TEST(SpineMiddle, BlackRimsWhiteBandsAndALightGreyPatternBetween) {
     for (const auto& c : columns)
         for (int y = 0; y < 30; y += 7) EXPECT_EQ(canvas.Pixel(c.x, y), c.colour) << c.x << "," << y;
     EXPECT_EQ(canvas.CountColour(RGB(9, 9, 9), {3, 0, 17, 30}), 0) << "the middle is painted";
+}
+
+// An edge pattern of white over light grey over grey, 2 x 10 wide and 40 high, with its mask.
+struct EdgePattern {
+    EdgePattern() {
+        HDC screen = GetDC(nullptr);
+        bitmap = CreateCompatibleBitmap(screen, 20, 40);
+        HDC dc = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        const struct {
+            RECT r;
+            COLORREF c;
+        } bands[] = {{{0, 0, 20, 20}, RGB(255, 255, 255)}, {{0, 20, 20, 30}, RGB(192, 192, 192)},
+                     {{0, 30, 20, 40}, RGB(128, 128, 128)}};
+        for (const auto& b : bands) {
+            HBRUSH brush = CreateSolidBrush(b.c);
+            FillRect(dc, &b.r, brush);
+            DeleteObject(brush);
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        mask = UtilCreateColoredBitmap(bitmap, RGB(0, 128, 128));
+    }
+    HBITMAP bitmap, mask;
+};
+
+TEST(SectionTabs, TheTabWearsItsSectionsColourAndShadesAndAnUnshownTabLosesItsInnerPixel) {
+    DeskBook file({{3, "Table Name", BACK_KIND_TEXT, 64}, {4, "Page Color", BACK_KIND_COLOUR, 1},
+                   {22, "Text Color", BACK_KIND_COLOUR, 1}},
+                  "__SECTIONS");
+    ASSERT_GT(file.Row(), 0);
+    COLORREF colour = PALETTERGB(200, 100, 50);
+    ASSERT_TRUE(BackFieldSet(file.Row(), 4, &colour, 1));
+    ASSERT_TRUE(BackFieldSet(file.Row(), 3, "", -1));
+    SectionInstance leaf = {};
+    leaf.type = SECTION_TYPE_DIVIDER_LEAF;
+    leaf.leafWord = TRUE;
+    leaf.sectionRecord = file.Row();
+    SectionInstance other = {};
+    TesBookWindow book;
+    HWND window = book.Hwnd();
+    EdgePattern edge;
+    book.Data()->EdgeBitmap = edge.bitmap;
+    book.Data()->EdgeBitmapMask = edge.mask;
+    book.Data()->EdgePatternHeight = 8;
+    book.Data()->LeftSection = &leaf;
+    book.Data()->RightSection = &other;
+    const COLORREF base = RGB(200, 100, 50), light = RGB(255, 196, 146), dark = RGB(104, 4, 0), back = RGB(1, 2, 3);
+    const struct {
+        const char* what;
+        BOOL left;
+        RECT tab;
+        POINT at;
+        COLORREF expected;
+    } cases[] = {
+        {"white becomes the section colour", TRUE, {0, 0, 10, 40}, {5, 5}, base},
+        {"light grey becomes the light shade", TRUE, {0, 0, 10, 40}, {5, 25}, light},
+        {"grey becomes the dark shade", TRUE, {0, 0, 10, 40}, {5, 35}, dark},
+        {"a shown left tab keeps its right column", TRUE, {0, 0, 10, 40}, {9, 5}, base},
+        {"a shorter tab ends with the pattern's last rows", TRUE, {0, 0, 10, 30}, {5, 28}, dark},
+        {"a shorter tab shows its top rows above", TRUE, {0, 0, 10, 30}, {5, 22}, light},
+        {"an unshown right tab loses its left column", FALSE, {20, 0, 30, 40}, {20, 5}, back},
+        {"an unshown right tab still shows the rest", FALSE, {20, 0, 30, 40}, {21, 5}, base},
+    };
+    for (const auto& c : cases) {
+        struct PumpObjectAttributes attr = {};
+        attr.type = 11;
+        attr.rect = c.tab;
+        attr.kindWord = (uintptr_t)&leaf;
+        TesCanvas canvas(40, 50, back);
+        BOOL painted = c.left ? RenderPaintSectionTabLeft(window, canvas.Dc(), nullptr, &attr)
+                              : RenderPaintSectionTabRight(window, canvas.Dc(), nullptr, &attr);
+        ASSERT_TRUE(painted) << c.what;
+        EXPECT_EQ(canvas.Pixel(c.at.x, c.at.y), c.expected) << c.what;
+    }
+    // Destroying a tab lets the edge pattern go, to be made again for the next tabs.
+    PumpMsg msg = {};
+    msg.window = window;
+    RenderFreePageBitmaps(&msg, nullptr, nullptr);
+    EXPECT_EQ(book.Data()->EdgeBitmap, nullptr);
+    EXPECT_EQ(book.Data()->EdgeBitmapMask, nullptr);
+    book.Data()->LeftSection = book.Data()->RightSection = nullptr;
 }
 
 // Puts data of a registered format on the clipboard, owned by the window.
