@@ -203,6 +203,18 @@ BOOL PaintSectionTabFace(HWND window, HDC dc, PumpObject* object, struct PumpObj
     return TRUE;
 }
 
+// The page a ring lies on: a page among its ancestors, else (rings stand in their own
+// column over the binder) the right page, else the left.
+PumpObject* RingPage(HWND window, PumpObject* ring) {
+    for (PumpObject* walk = ring ? ring->parent : nullptr; walk; walk = walk->parent) {
+        UINT id = PumpObjectAttributes(walk)->id;
+        if (id == 0x80000210u || id == 0x80000220u) return walk;
+    }
+    AppData* app = AppGetData(window);
+    if (!app) return nullptr;
+    return app->RightPageObject ? app->RightPageObject : app->LeftPageObject;
+}
+
 } // namespace
 
 COLORREF RenderShadeColour(COLORREF colour, BOOL light) {
@@ -396,7 +408,7 @@ BOOL RenderPaintRing(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
     HBITMAP ring = (HBITMAP)Stock(window, 173);
     if (!ring) return FALSE;
     GdiOwned recoloured;
-    PumpObject* page = object ? object->parent : nullptr;
+    PumpObject* page = RingPage(window, object);
     if (page) {
         COLORREF colour = (COLORREF)PumpObjectAttributes(page)->kindWords[0];
         if (RenderIsDarkColour(colour)) {

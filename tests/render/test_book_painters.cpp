@@ -83,7 +83,10 @@ TEST(RingPainter, TakesADarkPageColourWhereItsBitmapIsLightGreyAndStaysGreyOnALi
         PumpObject* page = AddObject(window, nullptr, 0x80000220u, {0, 0, 100, 100});
         ASSERT_NE(page, nullptr);
         PumpObjectAttributes(page)->kindWords[0] = p.page;
-        PumpObject* object = AddObject(window, page, 0x80000301u, {10, 10, 10 + w, 10 + h});
+        // Rings stand in their own column; the page they lie on gives the colour.
+        PumpObject* column = AddObject(window, nullptr, 0x80000300u, {0, 0, 100, 100});
+        book.Data()->RightPageObject = page;
+        PumpObject* object = AddObject(window, column, 0x80000301u, {10, 10, 10 + w, 10 + h});
         TesCanvas canvas(60, 40, kWhite);
         ASSERT_TRUE(RenderPaintRing(window, canvas.Dc(), object, PumpObjectAttributes(object)));
         int greyPixels = 0;
@@ -95,6 +98,8 @@ TEST(RingPainter, TakesADarkPageColourWhereItsBitmapIsLightGreyAndStaysGreyOnALi
                 ASSERT_EQ(canvas.Pixel(10 + x, 10 + y), want) << "page " << std::hex << p.page << " at " << x << "," << y;
             }
         EXPECT_GT(greyPixels, 0) << "the ring picture must have a light grey band";
+        book.Data()->RightPageObject = nullptr;
+        PumpRemoveObject(window, column);
         PumpRemoveObject(window, page);
     }
 }
