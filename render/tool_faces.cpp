@@ -62,23 +62,26 @@ SIZE BitmapSize(HBITMAP bitmap) {
 // The piece of the desk under the tool, made once and kept in the tool's cursor word.
 bool ToolBackground(HWND window, HDC dc, struct PumpObjectAttributes* attr, int width, int height) {
     if (attr->cursor) return true;
-    HBITMAP background = CreateCompatibleBitmap(dc, width, height);
-    if (!background) {
+    GdiOwned background(CreateCompatibleBitmap(dc, width, height));
+    if (!background.Get()) {
         UtilRaiseError(6, "CreateBitmap");
         return false;
     }
-    attr->cursor = (uintptr_t)background;
     PumpObject* area = PumpGetObjectFromID(window, kBookArea);
-    if (!area) return true;
-    MemoryDC memory(dc);
-    if (!memory.Get()) return false;
-    DcSelect select(memory.Get(), background);
-    struct PumpObjectAttributes* areaAttr = PumpObjectAttributes(area);
-    struct PumpObjectAttributes moved = *areaAttr;
-    OffsetRect(&moved.rect, -attr->rect.left, -attr->rect.top);
-    BOOL painted = RenderPaintBookArea(window, memory.Get(), area, &moved);
-    areaAttr->cursor = moved.cursor; // a desk picture loaded on the way stays with the book area
-    return painted != FALSE;
+    if (area) {
+        MemoryDC memory(dc);
+        if (!memory.Get()) return false;
+        DcSelect select(memory.Get(), background.Get());
+        struct PumpObjectAttributes* areaAttr = PumpObjectAttributes(area);
+        struct PumpObjectAttributes moved = *areaAttr;
+        OffsetRect(&moved.rect, -attr->rect.left, -attr->rect.top);
+        BOOL painted = RenderPaintBookArea(window, memory.Get(), area, &moved);
+        areaAttr->cursor = moved.cursor; // a desk picture loaded on the way stays with the book area
+        if (!painted) return false;
+    }
+    // Kept only once painted: painting the desk may have dropped the tools' old faces.
+    attr->cursor = (uintptr_t)background.Release();
+    return true;
 }
 
 struct ToolLook {

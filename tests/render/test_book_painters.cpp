@@ -426,6 +426,43 @@ TEST(ClipboardTool, WhatTheClipboardHoldsChoosesTheDragCursorWhenItChanges) {
     }
 }
 
+TEST(ClipboardTool, TheToolShowsTheOverlayOverItsPieceOfDeskAndDropsItWhenTheDeskChanges) {
+    TesBookWindow book;
+    HWND window = book.Hwnd();
+    ASSERT_NE(AddObject(window, nullptr, 0x80000200u, {0, 0, 200, 150}), nullptr);
+    PumpObject* tool = AddObject(window, nullptr, 0x80000121u, {20, 20, 80, 60});
+    ASSERT_NE(tool, nullptr);
+    const char text[] = "text";
+    ASSERT_TRUE(PutOnClipboard(window, CF_TEXT, text, sizeof text));
+    ASSERT_EQ(RenderUpdateClipboardTool(window), 1);
+    struct PumpObjectAttributes* attr = PumpObjectAttributes(tool);
+    TesCanvas canvas(100, 80, RGB(1, 2, 3));
+    ASSERT_TRUE(RenderPaintClipboardTool(window, canvas.Dc(), tool, attr));
+    ASSERT_NE(attr->cursor, 0u) << "the piece of desk under the tool is kept";
+    // The text overlay sits 6, 4 from the frame's left edge; its own mark is inside its frame.
+    int w = 0, h = 0;
+    std::vector<COLORREF> strip = BitmapPixels((HBITMAP)BookGetStockObject(window, 89, 0), &w, &h);
+    HBITMAP overlay = UtilLoadBitmap(UtilGetResourceModule(), 517, 0);
+    ASSERT_NE(overlay, nullptr);
+    int ow = 0, oh = 0;
+    std::vector<COLORREF> icon = BitmapPixels(overlay, &ow, &oh);
+    DeleteObject(overlay);
+    int frameLeft = 20 + (60 - w / 3) / 2;
+    EXPECT_EQ(canvas.Pixel(frameLeft + 6 + ow - 2, 20 + 4 + oh - 2), icon[(size_t)((oh - 2) * ow + ow - 2)]);
+    EXPECT_EQ(canvas.CountColour(RGB(1, 2, 3), {20, 20, 80, 60}), 0) << "the whole tool is painted";
+
+    RenderNoteDeskChanged();
+    struct PumpObjectAttributes area = {};
+    area.rect = {0, 0, 200, 150};
+    TesCanvas desk(200, 150);
+    ASSERT_TRUE(RenderPaintBookArea(window, desk.Dc(), nullptr, &area));
+    EXPECT_EQ(attr->cursor, 0u) << "the tool builds its face again over the new desk";
+    if (OpenClipboard(window)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
 TEST(ClipboardTool, OwnEntriesOfKindZeroRaise86AndKindMinusOneDrawNothing) {
     TesBookWindow book;
     RenderClipboardHolds holds = {};
