@@ -502,10 +502,12 @@ int RenderPageNumberText(HWND window, PumpObject* object, char* buffer, int size
     char* pattern = AppLoadString(UtilGetResourceModule(), instance->pageCount == -1 ? 1705u : 1703u);
     if (!pattern) return 0;
     DWORD_PTR args[2] = {(DWORD_PTR)(page + 1), (DWORD_PTR)instance->pageCount};
-    DWORD written = FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, pattern, 0, 0, buffer,
-                                   (DWORD)size, (va_list*)args);
+    char* text = nullptr;
+    DWORD written = FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY |
+                                       FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                                   pattern, 0, 0, (LPSTR)&text, 0, (va_list*)args);
     LocalFree(pattern);
-    if (!written) buffer[0] = 0;
-    buffer[size - 1] = 0;
+    if (written && text) lstrcpynA(buffer, text, size); // cut to the caller's buffer
+    if (text) LocalFree(text);
     return 1;
 }

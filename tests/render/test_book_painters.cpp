@@ -3,6 +3,7 @@
 // a usable book, page boxes and the clipboard tool's choice of overlay and cursor.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "book_window.h"
@@ -379,6 +380,42 @@ TEST(SectionTabs, TheTabWearsItsSectionsColourAndShadesAndAnUnshownTabLosesItsIn
     RenderFreePageBitmaps(&msg, nullptr, nullptr);
     EXPECT_EQ(book.Data()->EdgeBitmap, nullptr);
     EXPECT_EQ(book.Data()->EdgeBitmapMask, nullptr);
+    book.Data()->LeftSection = book.Data()->RightSection = nullptr;
+}
+
+TEST(PageNumberButton, ShowsThePageOfItsSideAndTheCountWhenKnown) {
+    TesBookWindow book;
+    HWND window = book.Hwnd();
+    PumpObject* leftFooter = AddObject(window, nullptr, 0x80000229u, {0, 0, 10, 10});
+    PumpObject* rightFooter = AddObject(window, nullptr, 0x8000022au, {0, 0, 10, 10});
+    PumpObject* leftButton = AddObject(window, leftFooter, 1, {0, 0, 5, 5});
+    PumpObject* rightButton = AddObject(window, rightFooter, 2, {0, 0, 5, 5});
+    SectionInstance known = {}, unknown = {};
+    known.pageCount = 5;
+    unknown.pageCount = -1;
+    const struct {
+        PumpObject* button;
+        SectionInstance* left;
+        SectionInstance* right;
+        const char* text;
+    } cases[] = {
+        {leftButton, &known, &unknown, "Page 2 of 5"},
+        {rightButton, &known, &unknown, "Page 7"},
+        {rightButton, &known, nullptr, ""},
+    };
+    book.Data()->LeftPage = 1;
+    book.Data()->RightPage = 6;
+    for (const auto& c : cases) {
+        book.Data()->LeftSection = c.left;
+        book.Data()->RightSection = c.right;
+        char buffer[255] = "stale";
+        EXPECT_EQ(RenderPageNumberText(window, c.button, buffer, sizeof buffer), 1) << c.text;
+        EXPECT_STREQ(buffer, c.text);
+    }
+    char tiny[5] = "";
+    book.Data()->RightSection = &known;
+    EXPECT_EQ(RenderPageNumberText(window, rightButton, tiny, sizeof tiny), 1);
+    EXPECT_EQ(strlen(tiny), 4u) << "the text is cut to the buffer";
     book.Data()->LeftSection = book.Data()->RightSection = nullptr;
 }
 
