@@ -215,6 +215,18 @@ PumpObject* RingPage(HWND window, PumpObject* ring) {
     return app->RightPageObject ? app->RightPageObject : app->LeftPageObject;
 }
 
+// A shaped object's region; without one the object is simply not shaped, which is no error.
+INT_PTR ShapeRegion(HWND window, int index) {
+    HGDIOBJ region = nullptr;
+    try {
+        region = BookGetStockObject(window, index, 0);
+    } catch (CTesException*) {
+        region = nullptr;
+    }
+    if (!region) UtilClearError();
+    return (INT_PTR)region;
+}
+
 } // namespace
 
 COLORREF RenderShadeColour(COLORREF colour, BOOL light) {
@@ -429,15 +441,11 @@ BOOL RenderPaintHole(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribut
 }
 
 INT_PTR RenderRingRegion(HWND window, HDC, PumpObject*, struct PumpObjectAttributes*, DWORD) {
-    HGDIOBJ region = BookGetStockObject(window, 237, 0);
-    if (!region) UtilClearError();
-    return (INT_PTR)region;
+    return ShapeRegion(window, 237);
 }
 
 INT_PTR RenderHoleRegion(HWND window, HDC, PumpObject*, struct PumpObjectAttributes*, DWORD) {
-    HGDIOBJ region = BookGetStockObject(window, 236, 0);
-    if (!region) UtilClearError();
-    return (INT_PTR)region;
+    return ShapeRegion(window, 236);
 }
 
 BOOL RenderPaintSectionTabLeft(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
