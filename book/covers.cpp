@@ -5,9 +5,9 @@
 #include "book.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
+#include "cover_pages.h"
 #include "covers_res.h"
 #include "section_class.h"
-#include "cover_pages.h"
 #include "tsutil.h"
 
 namespace {
