@@ -3,6 +3,7 @@
 // a usable book, page boxes and the clipboard tool's choice of overlay and cursor.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -298,6 +299,74 @@ TEST(SpineMiddle, BlackRimsWhiteBandsAndALightGreyPatternBetween) {
     for (const auto& c : columns)
         for (int y = 0; y < 30; y += 7) EXPECT_EQ(canvas.Pixel(c.x, y), c.colour) << c.x << "," << y;
     EXPECT_EQ(canvas.CountColour(RGB(9, 9, 9), {3, 0, 17, 30}), 0) << "the middle is painted";
+}
+
+TEST(BookFrame, TwoColumnsAroundTheSpineFramedOnlyWhereNoPageStandsAgainstThem) {
+    TesBookWindow book;
+    HWND window = book.Hwnd();
+    int w = 0, h = 0;
+    std::vector<COLORREF> top = BitmapPixels((HBITMAP)BookGetStockObject(window, 169, 0), &w, &h);
+    ASSERT_GT(w, 0);
+    const COLORREF back = RGB(1, 2, 3);
+    PumpObject* leftPage = AddObject(window, nullptr, 0x80000210u, {0, 60, 40, 140});
+    book.Data()->LeftPageObject = leftPage;
+    struct PumpObjectAttributes attr = {};
+    attr.rect = {0, 0, 120, 200};
+    TesCanvas canvas(120, 200, back);
+    ASSERT_TRUE(RenderPaintBookFrame(window, canvas.Dc(), nullptr, &attr));
+    // Row 0 holds the two columns' tops: runs of the top bitmap's width, even-aligned, around the middle.
+    std::vector<int> starts;
+    for (int x = 0; x < 120; ++x)
+        if (canvas.Pixel(x, 0) == top[0] && (x == 0 || canvas.Pixel(x - 1, 0) == back)) starts.push_back(x);
+    ASSERT_EQ(starts.size(), 2u);
+    int left = starts[0], right = starts[1] + w;
+    EXPECT_EQ(left % 2, 0);
+    EXPECT_EQ(right % 2, 0);
+    EXPECT_LE(left, 60);
+    EXPECT_GE(right, 60);
+    EXPECT_LE(std::abs((left + right) / 2 - 60), 1) << "centred on the object";
+    for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(canvas.Pixel(left + x, 0), top[(size_t)x]) << x;
+        EXPECT_EQ(canvas.Pixel(starts[1] + x, 0), top[(size_t)x]) << x;
+    }
+    // Beside the left page the left column stays open; the right column is framed all along.
+    EXPECT_EQ(canvas.Pixel(left, 100), back);
+    EXPECT_NE(canvas.Pixel(starts[1], 100), back);
+    EXPECT_NE(canvas.Pixel(left, 55), back) << "framed above the page";
+    EXPECT_NE(canvas.Pixel(left, 150), back) << "framed below the page";
+    book.Data()->LeftPageObject = nullptr;
+}
+
+TEST(PageHeading, TheSectionNameCentredOverABlackRule) {
+    DeskBook file({{3, "Table Name", BACK_KIND_TEXT, 64}}, "__SECTIONS");
+    ASSERT_GT(file.Row(), 0);
+    ASSERT_TRUE(BackFieldSet(file.Row(), 3, "Diary", -1));
+    SectionInstance leaf = {};
+    leaf.type = SECTION_TYPE_DIVIDER_LEAF;
+    leaf.leafWord = TRUE;
+    leaf.sectionRecord = file.Row();
+    SectionInstance section = {};
+    section.type = 256;
+    section.prev = &leaf;
+    TesBookWindow book;
+    book.Data()->LeftSection = &section;
+    struct PumpObjectAttributes attr = {};
+    attr.id = 0x80000226u;
+    attr.rect = {0, 0, 200, 24};
+    TesCanvas shown(200, 24);
+    ASSERT_TRUE(RenderPaintSectionTab(book.Hwnd(), shown.Dc(), nullptr, &attr));
+    EXPECT_EQ(shown.CountColour(RGB(0, 0, 0), {0, 23, 200, 24}), 200) << "the rule along the bottom";
+    TesCanvas expected(200, 24);
+    HGDIOBJ old = SelectObject(expected.Dc(), BookGetStockObject(book.Hwnd(), 56, 0));
+    SetBkMode(expected.Dc(), TRANSPARENT);
+    RECT r = attr.rect;
+    DrawTextA(expected.Dc(), "Diary", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    SelectObject(expected.Dc(), old);
+    RECT line = {0, 23, 200, 24};
+    FillRect(expected.Dc(), &line, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(shown.CountDifferences(expected), 0);
+    EXPECT_GT(shown.CountColour(RGB(0, 0, 0), {0, 0, 200, 23}), 0) << "the name is drawn";
+    book.Data()->LeftSection = nullptr;
 }
 
 // An edge pattern of white over light grey over grey, 2 x 10 wide and 40 high, with its mask.
