@@ -8,6 +8,7 @@
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
+#include "render/render.h"
 #include "render/render_handlers.h"
 #include "tsutil.h"
 
@@ -96,8 +97,10 @@ int AppOnDrawClipboard(PumpMsg* msg, uintptr_t*) {
     AppData* app = AppGetData(msg->window);
     if (app && app->NextClipboardViewer && IsWindow(app->NextClipboardViewer))
         SendMessageA(app->NextClipboardViewer, WM_DRAWCLIPBOARD, msg->wParam, msg->lParam);
-    // A failed check only leaves the paste button as it was; the notice itself is answered.
+    // A failed check only leaves the paste button and the clipboard tool as they were; the
+    // notice itself is answered.
     if (!AppPasteFormatsCheck(msg->window, TRUE)) UtilClearError();
+    if (!RenderUpdateClipboardTool(msg->window)) UtilClearError();
     msg->result = 0;
     return PUMP_CONTINUE;
 }

@@ -1,10 +1,11 @@
-// The book's covers: every new book gets a front cover row (with its own empty table) before
-// its sections and a back cover row after them, and the window keeps each cover's instance
-// while the sections run. What the covers' pages show is built with the page builders.
+// The book's covers and divider pages: every new book gets a front cover row (with its own
+// empty table) before its sections and a back cover row after them; the window keeps each
+// cover's instance while the sections run, and each kind builds its pages while on show.
 #include "app_data.h"
 #include "book.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
+#include "cover_pages.h"
 #include "covers_res.h"
 #include "section_class.h"
 #include "tsutil.h"
@@ -70,21 +71,59 @@ int StartCover(PumpMsg* msg, uintptr_t* data, SectionInstance* AppData::*slot) {
     if (!record || !instance || !app || instance->type != record->type) return PUMP_CONTINUE;
     app->*slot = instance;
     instance->pageCount = 2;
-    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance};
-    if (!PumpAddTransientEventEvent(msg->window, PUMP_MSG_SECTION_REMOVED, PUMP_APPEND, words, ForgetCover, nullptr,
-                                    PUMP_MSG_SECTION_REMOVED))
-        return PUMP_FAIL;
-    TES_NOT_YET_BUILT("cover page scope");
-    return PUMP_CONTINUE;
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance,
+                                          (uintptr_t)(slot == &AppData::FrontCover ? PAGE_FRONT_COVER : PAGE_BACK_COVER)};
+    CoverGroup group(msg->window);
+    bool ok = PumpAddTransientEventEvent(msg->window, PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, words, PageScope, nullptr,
+                                         PUMP_MSG_SECTION_REMOVED) &&
+              PumpAddTransientEventEvent(msg->window, PUMP_MSG_SECTION_REMOVED, PUMP_APPEND, words, ForgetCover,
+                                         nullptr, PUMP_MSG_SECTION_REMOVED);
+    return group.End(ok) ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
-int FrontCoverOnSectionsStart(PumpMsg* msg, uintptr_t* data) { return StartCover(msg, data, &AppData::FrontCover); }
-int BackCoverOnSectionsStart(PumpMsg* msg, uintptr_t* data) { return StartCover(msg, data, &AppData::BackCover); }
+int FrontCoverOnSectionsStart(PumpMsg* msg, uintptr_t* data) {
+    try {
+        return StartCover(msg, data, &AppData::FrontCover);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int BackCoverOnSectionsStart(PumpMsg* msg, uintptr_t* data) {
+    try {
+        return StartCover(msg, data, &AppData::BackCover);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+// A divider page stands where a section's data cannot be shown.
+int DividerOnSectionsStart(PumpMsg* msg, uintptr_t* data) {
+    auto* instance = (SectionInstance*)msg->lParam;
+    if (!instance || instance->leafWord || (!instance->unavailable && instance->type != SECTION_TYPE_DIVIDER_PAGE))
+        return PUMP_CONTINUE;
+    try {
+        CoverGroup group(msg->window);
+        instance->pageCount = 2;
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance, (uintptr_t)PAGE_DIVIDER};
+        bool ok = PumpAddTransientEventEvent(msg->window, PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, words, PageScope,
+                                             nullptr, PUMP_MSG_SECTION_REMOVED) &&
+                  AppStartSectionInstance(msg, data) != PUMP_FAIL;
+        return group.End(ok) ? PUMP_HANDLED : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
 
 const SectionKindHandler kFrontCoverHandlers[] = {
     {PUMP_MSG_NEW_FILE, PUMP_APPEND, FrontCoverOnNewFile},
     {PUMP_MSG_SECTIONS_START, PUMP_APPEND, FrontCoverOnSectionsStart},
     {PUMP_MSG_SECTIONS_START, PUMP_APPEND, AppStartSectionInstance},
+    {PUMP_MSG_CLOSING, PUMP_FRONT, AppUnloadAddins},
+};
+
+const SectionKindHandler kDividerHandlers[] = {
+    {PUMP_MSG_SECTIONS_START, PUMP_APPEND, DividerOnSectionsStart},
     {PUMP_MSG_CLOSING, PUMP_FRONT, AppUnloadAddins},
 };
 
@@ -111,8 +150,27 @@ BOOL BookCreateBackCover(BackFile, BackTable sections, int* sequence) {
 }
 
 BOOL BookRegisterFrontCover(HWND window) {
-    return AppRegisterPageKind(window, SECTION_TYPE_FRONT_COVER, IDS_FRONT_COVER_KIND, kFrontCoverHandlers,
-                               sizeof kFrontCoverHandlers / sizeof kFrontCoverHandlers[0]) != nullptr;
+    try {
+        CoverGroup group(window);
+        bool ok = AppRegisterPageKind(window, SECTION_TYPE_FRONT_COVER, IDS_FRONT_COVER_KIND, kFrontCoverHandlers,
+                                      sizeof kFrontCoverHandlers / sizeof kFrontCoverHandlers[0]) != nullptr &&
+                  PumpAddObjectTypeEvent(window, COVER_NOTE_TYPE, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED,
+                                         BookCoverNoteCreated) &&
+                  PumpAddObjectTypeEvent(window, COVER_NOTE_TYPE, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED,
+                                         BookCoverNoteDestroyed);
+        return group.End(ok);
+    } catch (CTesException*) {
+        return FALSE;
+    }
+}
+
+BOOL BookRegisterDividerPages(HWND window) {
+    SectionClass* record = AppRegisterPageKind(window, SECTION_TYPE_DIVIDER_PAGE, IDS_DIVIDER_KIND, kDividerHandlers,
+                                               sizeof kDividerHandlers / sizeof kDividerHandlers[0]);
+    if (!record) return FALSE;
+    // Like the in-tray, the kind is never offered in lists of section kinds.
+    record->unlisted = TRUE;
+    return TRUE;
 }
 
 BOOL BookRegisterBackCover(HWND window) {

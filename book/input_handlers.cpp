@@ -161,7 +161,7 @@ int BookOnPaint(PumpMsg* msg, uintptr_t*) {
             GetClientRect(window, &client);
             if (!EqualRect(&updateRect, &client)) InvalidateRect(window, nullptr, FALSE);
             if (AppReadSettingInt(APP_KEY_SETTINGS, "ColorPalette", 1, 0)) PumpSetCurrentPaintMode(3);
-            RenderMarkDeskChanged(window);
+            RenderNoteDeskChanged();
         }
         ok = PumpRaiseEventEvent(window, PUMP_MSG_PAINT_BEGIN, (WPARAM)dc, (LPARAM)&ps, nullptr, nullptr) != 0;
         if (ok) {

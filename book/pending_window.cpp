@@ -5,11 +5,6 @@
 
 #include "tsutil.h"
 
-BOOL BookRegisterDividerPages(HWND) {
-    TES_NOT_YET_BUILT("BookRegisterDividerPages");
-    return TRUE;
-}
-
 BOOL BookInstallWidgetHandlers(HWND) {
     TES_NOT_YET_BUILT("BookInstallWidgetHandlers");
     return TRUE;

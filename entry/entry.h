@@ -23,3 +23,6 @@ int EntryPageMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
 BOOL LinkFillLinkMenu(HWND window);
 // Updates the fold menu item (command 3002) for the page mode; 1 on success.
 int LinkSetModeMenuText(HWND window, AppData* data);
+// The section type and kind of the program's own entry format on the clipboard. Opens the
+// clipboard: error 17 when another program holds it, 1 when the format is missing or short.
+BOOL ClipboardReadPrivateRef(HWND window, DWORD* sectionType, int* kind);

@@ -4,11 +4,6 @@
 
 #include "util_base.h"
 
-int RenderFreePageBitmaps(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("RenderFreePageBitmaps");
-    return PUMP_CONTINUE;
-}
-
 int RenderFieldBlockPaint(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("RenderFieldBlockPaint");
     return PUMP_CONTINUE;

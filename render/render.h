@@ -5,13 +5,72 @@
 #include <windows.h>
 
 #include "pump.h"
+#include "rovuvo.h"
 
 struct SectionInstance;
 
 // Paint callback of the window's root object: the desk behind everything.
 BOOL RenderFillBackground(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
-// The palette changed: the desk builds the faces of its tool objects again at the next paint.
-void RenderMarkDeskChanged(HWND window);
+// Painters of the book's furniture (paint signature; 1 done, also when not visible; 0 failed).
+BOOL RenderPaintNothing(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintBookArea(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintPageSideLeft(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintPageSideRight(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintBookFrame(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintSpineTop(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintSpineBottom(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintSpineMiddle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintRing(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintHole(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// Second callbacks of rings and holes: their shape regions (stock 237 and 236).
+INT_PTR RenderRingRegion(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, DWORD changed);
+INT_PTR RenderHoleRegion(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, DWORD changed);
+BOOL RenderPaintSectionTabLeft(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintSectionTabRight(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintSectionTab(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintNoticesTool(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintMailTool(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintClipboardTool(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL RenderPaintTrash(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// Text provider of a page-number menu button: "page n of m" of the side's section; 0 on failure.
+int RenderPageNumberText(HWND window, PumpObject* object, char* buffer, int size);
+
+// The light (+96) or dark (-96) shade of a colour, each channel held within 0..255.
+COLORREF RenderShadeColour(COLORREF colour, BOOL light);
+// A page too dark for the ring's grey: no channel above 128.
+BOOL RenderIsDarkColour(COLORREF colour);
+// A number field of up to 32 bits (0 when empty); false when the record does not define it.
+BOOL RenderReadRecordNumber(BackRecord record, int field, DWORD* out);
+// The desk the open book asks for; false when no book is open or its "__BOOK" row lacks the desk.
+struct RenderDesk {
+    COLORREF colour; // face colour when there is no picture
+    UINT picture;    // desk picture number (bitmap 900 + n), 0 none
+};
+BOOL RenderReadDesk(HWND window, RenderDesk* desk);
+// The desk changed: the tools build their faces again over it at their next paint.
+void RenderNoteDeskChanged(void);
+void RenderDropToolFacesIfDeskChanged(HWND window);
+
+// What the clipboard holds decides the clipboard tool's overlay icon and drag cursor.
+struct RenderClipboardChoice {
+    BOOL draw;        // false: the tool shows no overlay
+    UINT icon;        // resource bitmap of the overlay (0: the section class's icon)
+    HMODULE module;   // where the icon lives
+    UINT cursor;      // the tool's drag cursor id
+    int toolStock;    // stock bitmap of the tool (89, or 211 for a move)
+};
+// What the clipboard offers, in the order the tool looks at it.
+struct RenderClipboardHolds {
+    BOOL own;          // the program's own entry format, with its section type and kind
+    DWORD type;
+    int kind;
+    BOOL bitmap, metafile, vcard, vcalendar, text;
+};
+// The overlay and cursor for what the clipboard holds; 0 after error 86 (own format of kind 0).
+int RenderChooseClipboardOverlay(HWND window, const RenderClipboardHolds* holds, RenderClipboardChoice* out);
+// Reads the clipboard once (on a clipboard change, never while painting) and keeps the
+// choice on the clipboard tool; 1 on success, also when there is no tool.
+int RenderUpdateClipboardTool(HWND window);
 // From the given instance towards the front, the first divider leaf; none for a cover.
 SectionInstance* PageGetEntryObject(HWND window, SectionInstance* instance);
 // Paint callbacks of the section tabs on the left and right binder edges.

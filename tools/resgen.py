@@ -130,6 +130,47 @@ def draw_cells(width, height, cols, rows, fill_of, border, ink, label_of=lambda 
     return pixels
 
 
+# Pictures the program cuts out by their key colour get a shape a screenshot recognises: a
+# symbol naming a ring, a punched hole or a corner piece draws that shape on the key colour.
+RING_GREY = (192, 192, 192)
+RING_DARK = (64, 64, 64)
+HOLE_DARK = (40, 40, 40)
+
+
+def shape_of(symbol):
+    for word in ("RING", "HOLE", "CORNER"):
+        if f"_{word}_" in f"_{symbol}_" or f"_{word}S_" in f"_{symbol}_":
+            return word
+    return None
+
+
+def draw_shape(width, height, shape, key, corner_index=0):
+    """A ring (light grey band with dark rims), a filled hole or an L-shaped corner on the key colour."""
+    pixels = [[key] * width for _ in range(height)]
+    cx, cy = (width - 1) / 2, (height - 1) / 2
+    rx, ry = max(width / 2 - 0.5, 0.5), max(height / 2 - 0.5, 0.5)
+    for y in range(height):
+        for x in range(width):
+            d = ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2
+            if shape == "RING":
+                if 0.36 <= d <= 1.0:
+                    pixels[y][x] = RING_DARK if d > 0.8 or d < 0.46 else RING_GREY
+            elif shape == "HOLE":
+                if d <= 1.0:
+                    pixels[y][x] = HOLE_DARK
+    if shape == "CORNER":
+        # The corner piece of picture n sits in corner n: top left, top right, bottom left, bottom right.
+        thick = max(1, min(width, height) // 4)
+        right, bottom = corner_index % 2 == 1, corner_index // 2 == 1
+        for y in range(1, height - 1):  # the key colour frames the piece, as it frames every cell
+            for x in range(1, width - 1):
+                near_x = x >= width - 1 - thick if right else x <= thick
+                near_y = y >= height - 1 - thick if bottom else y <= thick
+                if near_x or near_y:
+                    pixels[y][x] = RING_DARK
+    return pixels
+
+
 def bmp_bytes(pixels):
     height, width = len(pixels), len(pixels[0])
     stride = (width * 3 + 3) & ~3
@@ -272,7 +313,13 @@ def main():
          "#pragma once", ""]
     for pid, symbol, cols, nrows, cw, ch, key in sorted(bitmaps):
         border = key if key else BORDER
-        pixels = draw_cells(cols * cw, nrows * ch, cols, nrows, lambda i, p=pid: cell_hue(p, i), border, INK)
+        shape = shape_of(symbol) if key else None
+        if shape and cols == 1 and nrows == 1:
+            pixels = draw_shape(cw, ch, shape, key, pid % 4)
+            if cw >= 3 and ch >= 3:
+                pixels[ch - 2][cw - 2] = cell_hue(pid, 0)  # the picture's own mark inside its frame
+        else:
+            pixels = draw_cells(cols * cw, nrows * ch, cols, nrows, lambda i, p=pid: cell_hue(p, i), border, INK)
         write(os.path.join(args.out, "pictures", f"b{pid}.bmp"), bmp_bytes(pixels))
         rc.append(f'{pid} BITMAP "pictures/b{pid}.bmp"')
         if symbol.startswith(DIB_PREFIX):
