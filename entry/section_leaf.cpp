@@ -31,11 +31,18 @@ const SectionKindHandler kLeafHandlers[] = {
     {PUMP_MSG_INSTANCE_START, PUMP_APPEND, SectTabAllocState},
     {PUMP_MSG_SECTION_GONE, PUMP_APPEND, SectTabFreeState},
     {PUMP_MSG_CLOSING, PUMP_FRONT, AppUnloadAddins},
-    {PUMP_MSG_SECTION_REMOVED, PUMP_FRONT, BookForwardMouseMessage},
-    {PUMP_MSG_SECTIONS_LOADED, PUMP_FRONT, BookForwardMouseMessage},
+    {PUMP_MSG_SECTION_REMOVED, PUMP_FRONT, SectTabEndSectionMenus},
+    {PUMP_MSG_SECTIONS_LOADED, PUMP_FRONT, SectTabEndSectionMenus},
 };
 
 } // namespace
+
+// The section list goes or comes anew: what each divider registered for the old one ends.
+// The kind's handlers carry its class record, so the event to raise is given here.
+int SectTabEndSectionMenus(PumpMsg* msg, uintptr_t*) {
+    uintptr_t words[PUMP_CALLER_WORDS] = {PUMP_MSG_SECTION_MENUS_END};
+    return BookForwardMouseMessage(msg, words);
+}
 
 int SectTabOnSectionsStart(PumpMsg* msg, uintptr_t*) {
     SectionInstance* leaf = LeafOf(msg);

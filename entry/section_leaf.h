@@ -11,6 +11,7 @@ struct SectionInstance;
 
 // 5333 for a tab row: page count 2 and the head mark; the page scope unless attached.
 int SectTabOnSectionsStart(PumpMsg* msg, uintptr_t* data);
+int SectTabEndSectionMenus(PumpMsg* msg, uintptr_t* data);
 // 5454 / 5455: a tab row's zeroed SectionLeafData, and letting go of it.
 int SectTabAllocState(PumpMsg* msg, uintptr_t* data);
 int SectTabFreeState(PumpMsg* msg, uintptr_t* data);

@@ -23,9 +23,9 @@ const UINT kLeftPageArea = 0x80000222u, kRightPageArea = 0x80000223u;
 const UINT kLeftPage = 0x80000210u, kRightPage = 0x80000220u;
 const UINT kDividerFace = 0x80000500u;
 
-// The tab makers a leaf registers per section list end when the section list goes (5334),
-// so that none outlives its leaf when the book closes.
-const UINT kSectionListEnds = PUMP_MSG_SECTION_REMOVED;
+// What a leaf registers per section list ends with that list, so that none outlives its
+// leaf when the book closes.
+const UINT kSectionListEnds = PUMP_MSG_SECTION_MENUS_END;
 
 SectionInstance* LeafOfData(uintptr_t* data) { return data ? (SectionInstance*)data[0] : nullptr; }
 

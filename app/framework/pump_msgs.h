@@ -45,6 +45,7 @@
 #define PUMP_MSG_FILE_CLOSE_QUERY        5383  // may the open book close; 0 fails, 2 keeps the book
 #define PUMP_MSG_INSERT_DATE             5384  // insert the current date; wParam the date style
 #define PUMP_MSG_SECTIONS_LOADED         5385  // the section list is complete
+#define PUMP_MSG_SECTION_MENUS_END       5386  // ends what the dividers registered per section list
 #define PUMP_MSG_OPEN_RECORD             5387  // open a record from the entry services
 #define PUMP_MSG_FULL_SCREEN_END         5388  // ending: full screen is over
 #define PUMP_MSG_SHOW_CREDITS            5391  // posted: show the credits

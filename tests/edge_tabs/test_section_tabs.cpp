@@ -17,6 +17,10 @@ struct EdgeBook {
     std::vector<SectionInstance*> sections;
     HBITMAP edge = CreateBitmap(8, 60, 1, 1, nullptr);
     explicit EdgeBook(int count) {
+        // As the divider kind does on the book window: a section list that goes or comes
+        // anew ends what the dividers registered for the old one.
+        for (UINT message : {PUMP_MSG_SECTION_REMOVED, PUMP_MSG_SECTIONS_LOADED})
+            EXPECT_TRUE(PumpAddEventEvent(book.Hwnd(), message, PUMP_FRONT, nullptr, SectTabEndSectionMenus, nullptr));
         book.Add(SECTION_TYPE_FRONT_COVER, RGB(0, 0, 128));
         for (int i = 0; i < count; ++i) {
             SectionInstance* section = nullptr;
