@@ -21,21 +21,13 @@
 
 using namespace booklayout;
 
-namespace {
+namespace booklayout {
 
-const DWORD kHiddenFlags = 0x10010000;
-const char kLastClearPos[] = "LastClearPos";
-
-int V(int index) { return AppGetSystemValue(index); }
-
-PumpObject* Root(HWND window) {
-    PumpWindowLink* link = PumpFindWindow(window);
-    return link && link->record ? link->record->root : nullptr;
-}
-
-// The object of that id under parent, moved to rect; made when missing. made tells which.
-PumpObject* Place(HWND window, PumpObject* parent, UINT id, UINT type, DWORD flags, const RECT& rect,
-                  PumpPaintProc paint, PumpPaint2Proc paint2, bool* made) {
+PumpObject* PlaceObject(HWND window, PumpObject* parent, UINT id, UINT type, DWORD flags, RECT rect,
+                        PumpPaintProc paint, PumpPaint2Proc paint2, bool* made) {
+    // A window too small for a part gives it no room rather than a turned-over rectangle.
+    rect.right = std::max(rect.right, rect.left);
+    rect.bottom = std::max(rect.bottom, rect.top);
     PumpObject* object = PumpGetChildObjectFromID(window, parent, id);
     if (object && !PumpIsObjectRemoved(object)) {
         PumpObjectAttributes(object)->rect = rect;
@@ -54,11 +46,27 @@ PumpObject* Place(HWND window, PumpObject* parent, UINT id, UINT type, DWORD fla
     return object;
 }
 
-void On(HWND window, PumpObject* object, UINT message, PumpObjectHandlerProc handler) {
+void OnObjectEvent(HWND window, PumpObject* object, UINT message, PumpObjectHandlerProc handler) {
     if (!PumpAddObjectEvent(window, object, PUMP_CHAIN_AFTER, PUMP_APPEND, message, handler))
         UtilRaiseError(1, "PumpAddObjectEvent");
 }
 
+} // namespace booklayout
+
+
+namespace {
+
+const DWORD kHiddenFlags = 0x10010000;
+const char kLastClearPos[] = "LastClearPos";
+
+int V(int index) { return AppGetSystemValue(index); }
+
+PumpObject* Root(HWND window) {
+    PumpWindowLink* link = PumpFindWindow(window);
+    return link && link->record ? link->record->root : nullptr;
+}
+
+// The object of that id under parent, moved to rect; made when missing. made tells which.
 void SetHidden(PumpObject* object, DWORD flags, bool hidden) {
     struct PumpObjectAttributes* attr = PumpObjectAttributes(object);
     attr->flags = hidden ? attr->flags | flags : attr->flags & ~flags;
@@ -155,16 +163,16 @@ void LayoutRings(HWND window, AppData* data, const RECT& R) {
         int ringLeft = R.left + (R.right - R.left - ring.cx) / 2;
         RECT ringRect = {ringLeft, y - ring.cy / 2, ringLeft + ring.cx, y - ring.cy / 2 + ring.cy};
         PumpObject* objects[3] = {
-            Place(window, column, ID_RING_FIRST + i, 10, 0x44000000, ringRect, RenderPaintRing, RenderRingRegion,
+            PlaceObject(window, column, ID_RING_FIRST + i, 10, 0x44000000, ringRect, RenderPaintRing, RenderRingRegion,
                   nullptr),
             nullptr, nullptr};
         RECT leftHole = {R.left, y - hole.cy / 2, R.left + hole.cx, y - hole.cy / 2 + hole.cy};
         RECT rightHole = {R.right - hole.cx, leftHole.top, R.right, leftHole.bottom};
         if (data->LeftPageObject)
-            objects[1] = Place(window, data->LeftPageObject, ID_HOLE_FIRST + i, 10, 0x44000000, leftHole,
+            objects[1] = PlaceObject(window, data->LeftPageObject, ID_HOLE_FIRST + i, 10, 0x44000000, leftHole,
                                RenderPaintHole, RenderHoleRegion, nullptr);
         if (data->RightPageObject)
-            objects[2] = Place(window, data->RightPageObject, ID_HOLE_FIRST + i, 10, 0x44000000, rightHole,
+            objects[2] = PlaceObject(window, data->RightPageObject, ID_HOLE_FIRST + i, 10, 0x44000000, rightHole,
                                RenderPaintHole, RenderHoleRegion, nullptr);
         for (PumpObject* object : objects) {
             if (!object) continue;
@@ -213,11 +221,11 @@ void LayoutFullScreenButton(HWND window, AppData* data, PumpObject* area, const 
         DeleteObject(bitmap);
         UtilRaiseError(1, "PumpAppendChildObject");
     }
-    On(window, object, PUMP_MSG_OBJECT_DESTROYED, OnFullScreenButtonGone);
+    OnObjectEvent(window, object, PUMP_MSG_OBJECT_DESTROYED, OnFullScreenButtonGone);
     if (!PumpAddObjectEvent(window, object, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BUTTON_CLICK,
                             OnFullScreenButtonGone))
         UtilRaiseError(1, "PumpAddObjectEvent");
-    On(window, object, PUMP_MSG_BUTTON_CLICK, BookButtonAnswerHit);
+    OnObjectEvent(window, object, PUMP_MSG_BUTTON_CLICK, BookButtonAnswerHit);
 }
 
 void LayoutSteps(HWND window, AppData* data) {
@@ -234,21 +242,21 @@ void LayoutSteps(HWND window, AppData* data) {
     if (!root) UtilRaiseError(1, "BookLayoutWindow");
     RECT C = PumpObjectAttributes(root)->rect;
     bool made = false;
-    PumpObject* area = Place(window, root, ID_BOOK_AREA, 10, 0x1000000, C, RenderPaintBookArea, nullptr, &made);
+    PumpObject* area = PlaceObject(window, root, ID_BOOK_AREA, 10, 0x1000000, C, RenderPaintBookArea, nullptr, &made);
     if (made) {
-        On(window, area, PUMP_MSG_MENU_TARGET, BookAnswerObject);
-        On(window, area, PUMP_MSG_CONTEXT_MENU, BookBackgroundMenu);
+        OnObjectEvent(window, area, PUMP_MSG_MENU_TARGET, BookAnswerObject);
+        OnObjectEvent(window, area, PUMP_MSG_CONTEXT_MENU, BookBackgroundMenu);
     }
 
     int x0 = C.left + V(20) + 3, y0 = C.top + V(21) + 3;
     SIZE minimise = BitmapSize(kMinimiseBitmap);
     RECT buttonRect = {x0, y0, x0 + minimise.cx / 3, y0 + minimise.cy / 2};
-    PumpObject* button = Place(window, area, ID_MINIMISE, 4098, 0x2003000, buttonRect, BookPaintBitmapElement,
+    PumpObject* button = PlaceObject(window, area, ID_MINIMISE, 4098, 0x2003000, buttonRect, BookPaintBitmapElement,
                                nullptr, &made);
     if (made) {
         // The stock copy of the button's image strip: shared, so the button never frees it.
         PumpObjectAttributes(button)->cursor = (uintptr_t)BookGetStockObject(window, kMinimiseStock, 0);
-        On(window, button, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery);
+        OnObjectEvent(window, button, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery);
     }
     SetHidden(button, 0x200, data->MinimizeToolBar != 0);
     SetHidden(button, kHiddenFlags, !data->DateTrackerAllowed);
@@ -270,7 +278,7 @@ void LayoutSteps(HWND window, AppData* data) {
             PumpInvalidateObject(window, tools);
         }
     } else {
-        tools = Place(window, area, ID_TOOLS, 1, 0x3000000, toolsRect, RenderPaintNothing, nullptr, nullptr);
+        tools = PlaceObject(window, area, ID_TOOLS, 1, 0x3000000, toolsRect, RenderPaintNothing, nullptr, nullptr);
         if (!BookLayoutToolsColumn(window, tools, &toolsRect)) UtilRaiseError(1, "BookLayoutToolsColumn");
         PumpObjectAttributes(tools)->rect = toolsRect;
     }
@@ -282,29 +290,29 @@ void LayoutSteps(HWND window, AppData* data) {
     RECT F = {x, C.top, C.right, C.bottom};
     if ((F.right - F.left) % 2 == 0) F.right++;
     if ((F.bottom - F.top) % 2 == 0) F.bottom++;
-    PumpObject* frame = Place(window, area, ID_FRAME, 10, 0xb000000, F, RenderPaintBookFrame, nullptr, &made);
+    PumpObject* frame = PlaceObject(window, area, ID_FRAME, 10, 0xb000000, F, RenderPaintBookFrame, nullptr, &made);
     if (made) {
-        On(window, frame, PUMP_MSG_OBJECT_DESTROYED, OnFrameDestroyed);
-        On(window, frame, PUMP_MSG_BUTTON_QUERY, BookAnswerObject);
-        On(window, frame, PUMP_MSG_BUTTON_CLICK, BookCoverClick);
+        OnObjectEvent(window, frame, PUMP_MSG_OBJECT_DESTROYED, OnFrameDestroyed);
+        OnObjectEvent(window, frame, PUMP_MSG_BUTTON_QUERY, BookAnswerObject);
+        OnObjectEvent(window, frame, PUMP_MSG_BUTTON_CLICK, BookCoverClick);
     }
     data->BookFrame = frame;
 
     int spineLeft = F.left + (F.right - F.left) / 2 - V(5) / 2;
     RECT S = {spineLeft, F.top + V(6), spineLeft + V(5), F.bottom - V(6)};
-    PumpObject* spine = Place(window, frame, ID_SPINE, 10, 0x2000000, S, nullptr, nullptr, nullptr);
+    PumpObject* spine = PlaceObject(window, frame, ID_SPINE, 10, 0x2000000, S, nullptr, nullptr, nullptr);
     int cap = BitmapSize(kSpineCapBitmap).cy / 2;
-    Place(window, spine, ID_SPINE_TOP, 10, 0x2000000, {S.left, S.top, S.right, S.top + cap}, RenderPaintSpineTop,
+    PlaceObject(window, spine, ID_SPINE_TOP, 10, 0x2000000, {S.left, S.top, S.right, S.top + cap}, RenderPaintSpineTop,
           nullptr, nullptr);
-    Place(window, spine, ID_SPINE_MIDDLE, 10, 0, {S.left, S.top + cap, S.right, S.bottom - cap},
+    PlaceObject(window, spine, ID_SPINE_MIDDLE, 10, 0, {S.left, S.top + cap, S.right, S.bottom - cap},
           RenderPaintSpineMiddle, nullptr, nullptr);
-    Place(window, spine, ID_SPINE_BOTTOM, 10, 0x2000000, {S.left, S.bottom - cap, S.right, S.bottom},
+    PlaceObject(window, spine, ID_SPINE_BOTTOM, 10, 0x2000000, {S.left, S.bottom - cap, S.right, S.bottom},
           RenderPaintSpineBottom, nullptr, nullptr);
 
     int ringWidth = BitmapSize(kRingBitmap).cx;
     int ringsLeft = S.left + (S.right - S.left) / 2 - ringWidth / 2 - 2;
     RECT R = {ringsLeft, S.top, ringsLeft + ringWidth + 4, S.bottom};
-    Place(window, area, ID_RINGS, 10, 0x2000000, R, nullptr, nullptr, nullptr);
+    PlaceObject(window, area, ID_RINGS, 10, 0x2000000, R, nullptr, nullptr, nullptr);
 
     if (!BookBuildPageParts(window, area, frame, &R, data->PageMode)) UtilRaiseError(1, "BookBuildPageParts");
     LayoutRings(window, data, R);

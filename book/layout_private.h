@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "pump.h"
+
 struct AppData;
 
 namespace booklayout {
@@ -33,6 +35,12 @@ enum : UINT {
     ID_RIGHT_BODY = 0x80000223,
     ID_FULL_SCREEN = 3005,
 };
+// The child of that id under the parent, placed at rect (clamped to no room at the least),
+// made with the paint callbacks when missing; made tells which.
+PumpObject* PlaceObject(HWND window, PumpObject* parent, UINT id, UINT type, DWORD flags, RECT rect,
+                        PumpPaintProc paint, PumpPaint2Proc paint2, bool* made);
+// Adds an after-event handler to the object; raises error 1 when refused.
+void OnObjectEvent(HWND window, PumpObject* object, UINT message, PumpObjectHandlerProc handler);
 // A stock font's line height: character height plus external leading; raises when unmeasured.
 int LineHeight(HWND window, int font);
 // Width and height of a resource bitmap (0 when it does not load), kept for the process.

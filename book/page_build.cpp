@@ -26,33 +26,6 @@ int Raise(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0, PumpM
     return PumpRaiseEventEvent(window, message, wParam, lParam, nullptr, msg);
 }
 
-PumpObject* PlacePart(HWND window, PumpObject* parent, UINT id, UINT type, DWORD flags, RECT rect,
-                      PumpPaintProc paint, bool* made) {
-    rect.right = std::max(rect.right, rect.left);
-    rect.bottom = std::max(rect.bottom, rect.top);
-    PumpObject* object = PumpGetChildObjectFromID(window, parent, id);
-    if (object && !PumpIsObjectRemoved(object)) {
-        PumpObjectAttributes(object)->rect = rect;
-        PumpInvalidateObject(window, object);
-        *made = false;
-        return object;
-    }
-    struct PumpObjectAttributes tpl = {};
-    tpl.type = type;
-    tpl.id = id;
-    tpl.flags = flags;
-    tpl.rect = rect;
-    object = PumpAppendChildObject(window, parent, &tpl, paint, nullptr);
-    if (!object) UtilRaiseError(1, "PumpAppendChildObject");
-    *made = true;
-    return object;
-}
-
-void On(HWND window, PumpObject* object, UINT message, PumpObjectHandlerProc handler) {
-    if (!PumpAddObjectEvent(window, object, PUMP_CHAIN_AFTER, PUMP_APPEND, message, handler))
-        UtilRaiseError(1, "PumpAddObjectEvent");
-}
-
 int OnLeftPageGone(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
     AppData* data = AppGetData(msg->window);
     if (data) data->LeftPageObject = nullptr;
@@ -89,19 +62,19 @@ int OnPartGone(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
 }
 
 void PageHandlers(HWND window, PumpObject* page, PumpObjectHandlerProc gone) {
-    On(window, page, PUMP_MSG_OBJECT_DESTROYED, gone);
-    On(window, page, PUMP_MSG_BUTTON_CLICK, BookButtonAnswerHit);
-    On(window, page, PUMP_MSG_MENU_TARGET, BookAnswerObject);
-    On(window, page, PUMP_MSG_CONTEXT_MENU, EntryPageMenuHandler);
-    On(window, page, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery);
-    On(window, page, PUMP_MSG_BUBBLE_TEXT, AppPageBubbleText);
-    On(window, page, PUMP_MSG_NAVIGATE, BookNavigatePages);
+    OnObjectEvent(window, page, PUMP_MSG_OBJECT_DESTROYED, gone);
+    OnObjectEvent(window, page, PUMP_MSG_BUTTON_CLICK, BookButtonAnswerHit);
+    OnObjectEvent(window, page, PUMP_MSG_MENU_TARGET, BookAnswerObject);
+    OnObjectEvent(window, page, PUMP_MSG_CONTEXT_MENU, EntryPageMenuHandler);
+    OnObjectEvent(window, page, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery);
+    OnObjectEvent(window, page, PUMP_MSG_BUBBLE_TEXT, AppPageBubbleText);
+    OnObjectEvent(window, page, PUMP_MSG_NAVIGATE, BookNavigatePages);
 }
 
 void StripHandlers(HWND window, PumpObject* strip) {
-    On(window, strip, PUMP_MSG_OBJECT_DESTROYED, OnPartGone);
-    On(window, strip, PUMP_MSG_BUTTON_QUERY, BookAnswerObject);
-    On(window, strip, PUMP_MSG_BUTTON_CLICK, AppObjectAnswerHandled);
+    OnObjectEvent(window, strip, PUMP_MSG_OBJECT_DESTROYED, OnPartGone);
+    OnObjectEvent(window, strip, PUMP_MSG_BUTTON_QUERY, BookAnswerObject);
+    OnObjectEvent(window, strip, PUMP_MSG_BUTTON_CLICK, AppObjectAnswerHandled);
 }
 
 // The strip's rectangle less 1 pixel left, 4 at the top, 1 right and 1 at the bottom.
@@ -120,7 +93,7 @@ PumpObject* MakeTabSet(HWND window, PumpObject* page, UINT id, int stock) {
     tpl.cursor = (uintptr_t)BookGetStockObject(window, stock, 0);
     PumpObject* set = PumpAppendChildObject(window, page, &tpl, BookPaintTabSet, nullptr);
     if (!set) UtilRaiseError(1, "PumpAppendChildObject");
-    On(window, set, PUMP_MSG_OBJECT_DESTROYED, OnPartGone);
+    OnObjectEvent(window, set, PUMP_MSG_OBJECT_DESTROYED, OnPartGone);
     return set;
 }
 
@@ -143,17 +116,17 @@ SideParts PlaceSide(HWND window, PumpObject* page, bool left, int footerLeft, in
         RECT o = PumpObjectAttributes(oldHeader)->rect;
         header.bottom = header.top + (o.bottom - o.top);
     }
-    parts.header = PlacePart(window, page, left ? ID_LEFT_HEADER : ID_RIGHT_HEADER, 10, 0x22000000, header,
-                             nullptr, &made);
+    parts.header = PlaceObject(window, page, left ? ID_LEFT_HEADER : ID_RIGHT_HEADER, 10, 0x22000000, header,
+                             nullptr, nullptr, &made);
     if (made) StripHandlers(window, parts.header);
     int bottom = p.bottom - V(28);
     RECT footer = {footerLeft, bottom - LineHeight(window, 49) - V(13) - 5, footerRight, bottom};
-    parts.footer = PlacePart(window, page, left ? ID_LEFT_FOOTER : ID_RIGHT_FOOTER, 10, 0x22000000, footer,
-                             nullptr, &made);
+    parts.footer = PlaceObject(window, page, left ? ID_LEFT_FOOTER : ID_RIGHT_FOOTER, 10, 0x22000000, footer,
+                             nullptr, nullptr, &made);
     if (made) StripHandlers(window, parts.footer);
     RECT body = {bodyLeft, PumpObjectAttributes(parts.header)->rect.bottom, bodyRight, footer.top};
-    parts.body = PlacePart(window, page, left ? ID_LEFT_BODY : ID_RIGHT_BODY, 10, 0x22001000, body, nullptr, &made);
-    if (made) On(window, parts.body, PUMP_MSG_OBJECT_DESTROYED, OnPartGone);
+    parts.body = PlaceObject(window, page, left ? ID_LEFT_BODY : ID_RIGHT_BODY, 10, 0x22001000, body, nullptr, nullptr, &made);
+    if (made) OnObjectEvent(window, parts.body, PUMP_MSG_OBJECT_DESTROYED, OnPartGone);
     return parts;
 }
 
@@ -168,23 +141,23 @@ BOOL BookBuildPageParts(HWND window, PumpObject* area, PumpObject* frame, const 
     bool made = false;
     RECT lb = {F.left + V(9), F.top + V(7), F.left + V(9) + W, F.bottom - V(7)};
     RECT rb = {F.right - V(9) - W, F.top + V(7), F.right - V(9), F.bottom - V(7)};
-    PlacePart(window, area, ID_LEFT_BINDER, 10, 0x2000000, lb, nullptr, &made);
-    PlacePart(window, area, ID_RIGHT_BINDER, 10, 0x2000000, rb, nullptr, &made);
+    PlaceObject(window, area, ID_LEFT_BINDER, 10, 0x2000000, lb, nullptr, nullptr, &made);
+    PlaceObject(window, area, ID_RIGHT_BINDER, 10, 0x2000000, rb, nullptr, nullptr, &made);
 
     int middle = F.left + (F.right - F.left) / 2;
     RECT lp = {lb.right - 1, lb.top, middle - V(8), lb.bottom};
     if (mode == 1) lp.right = rb.left + 1;
     if (mode == 2) lp.right = lp.left;
     bool rebuild = data->LeftPageObject != nullptr && data->RightPageObject != nullptr;
-    data->LeftPageObject = PlacePart(window, area, ID_LEFT_PAGE, 10, 0x9000000, lp, RenderPaintPageSideLeft, &made);
+    data->LeftPageObject = PlaceObject(window, area, ID_LEFT_PAGE, 10, 0x9000000, lp, RenderPaintPageSideLeft, nullptr, &made);
     if (made) PageHandlers(window, data->LeftPageObject, OnLeftPageGone);
     if (!Raise(window, PUMP_MSG_LEFT_BINDER_BUILT)) return FALSE;
 
     RECT rp = {middle + V(8), lb.top, rb.left + 1, lb.bottom};
     if (mode == 2) rp.left = lb.right - 1;
     if (mode == 1) rp.left = rp.right;
-    data->RightPageObject = PlacePart(window, area, ID_RIGHT_PAGE, 10, 0x9000000, rp, RenderPaintPageSideRight,
-                                      &made);
+    data->RightPageObject = PlaceObject(window, area, ID_RIGHT_PAGE, 10, 0x9000000, rp, RenderPaintPageSideRight,
+                                        nullptr, &made);
     if (made) PageHandlers(window, data->RightPageObject, OnRightPageGone);
     if (!Raise(window, PUMP_MSG_RIGHT_BINDER_BUILT)) return FALSE;
     lp = PumpObjectAttributes(data->LeftPageObject)->rect;

@@ -4,13 +4,46 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
+// The classes of the top-level windows a process creates, in order, as the system reports
+// them: a window that lives only for a moment is seen too.
+std::vector<std::string> g_created;
+void CALLBACK RecordCreation(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (object != OBJID_WINDOW || child != CHILDID_SELF || !window) return;
+    char name[64] = "";
+    if (GetClassNameA(window, name, sizeof name)) g_created.push_back(name);
+}
+
 struct Program {
     PROCESS_INFORMATION pi = {};
-    bool Start(const char* args) {
+    HWINEVENTHOOK hook = nullptr;
+    // Starts the program with its window creations recorded from the first one.
+    bool StartRecorded(const char* args) {
+        g_created.clear();
+        if (!Start(args, CREATE_SUSPENDED)) return false;
+        hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, RecordCreation, pi.dwProcessId, 0,
+                               WINEVENT_OUTOFCONTEXT);
+        ResumeThread(pi.hThread);
+        return hook != nullptr;
+    }
+    // Pumps this thread's messages (the recorder's notices come as messages) until the class
+    // was seen created, or the time is up.
+    bool WaitForCreation(const char* cls, DWORD ms = 30000) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+            for (const std::string& name : g_created)
+                if (name == cls) return true;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        return false;
+    }
+    bool Start(const char* args, DWORD flags = 0) {
         std::string line = std::string("tessarine.exe ") + args;
         STARTUPINFOA si = {};
         si.cb = sizeof si;
@@ -19,7 +52,7 @@ struct Program {
         // Process creation can fail for a moment while Wine is busy ending other processes.
         DWORD error = 0;
         for (int attempt = 0; attempt < 5; ++attempt) {
-            if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return true;
+            if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi)) return true;
             error = GetLastError();
             Sleep(500);
         }
@@ -45,6 +78,7 @@ struct Program {
         return code;
     }
     ~Program() {
+        if (hook) UnhookWinEvent(hook);
         if (!pi.hProcess) return;
         if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
         CloseHandle(pi.hProcess);
@@ -64,9 +98,10 @@ bool WaitUntil(bool (*test)(HWND), HWND w, DWORD ms = 10000) {
 
 TEST(ProgramProcess, ShowsTheSplashThenTheBookWindowWithItsMenuAndEndsWithZeroWhenClosed) {
     Program first;
-    ASSERT_TRUE(first.Start("Default.ts6"));
-    HWND splash = first.WaitForWindow("__PKSplash");
-    ASSERT_NE(splash, nullptr) << "the splash shows before the book window";
+    ASSERT_TRUE(first.StartRecorded("Default.ts6"));
+    ASSERT_TRUE(first.WaitForCreation("PkBook"));
+    auto at = [](const char* cls) { return std::find(g_created.begin(), g_created.end(), cls) - g_created.begin(); };
+    EXPECT_LT(at("__PKSplash"), at("PkBook")) << "the splash shows before the book window";
     HWND book = first.WaitForWindow("PkBook");
     ASSERT_NE(book, nullptr);
     EXPECT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, book));
