@@ -119,7 +119,25 @@ struct TurnHistoryNode {
     int page;
     int side;
 };
+// Event 13681: shows the remembered focus entry or focus key in its section again.
 int BookShowEntryInSection(PumpMsg* msg, uintptr_t* data);
+// What 5452 carries: the section view (or a section's key) and the entry (or a number).
+struct BookShowEntryRecord {
+    uintptr_t viewOrKey;
+    uintptr_t entryOrNumber;
+    int flag;
+};
+// What 5487 carries: where a section turns to for a typed or chosen key (nine words).
+struct TypeAheadJump {
+    SectionInstance* section; // for a focus key (kind 5): the key itself
+    int kind;
+    TesDateTime date;         // kinds 3, and 2 as a year
+    const char* text;         // kinds 1 and 6
+    int number;               // kind 2
+    uintptr_t listData;       // the Go To list item's data (kinds 1 and 4); 0 for type-ahead
+    PumpProperty* focusKey;   // kind 5
+    int row;                  // the Go To name list's row for kind 6; -1 for type-ahead
+};
 int BookShowGoTo(PumpMsg* msg, uintptr_t* data);
 // The view commands 11000 to 11075; caller word 3 holds the command id.
 int BookViewCommand(PumpMsg* msg, uintptr_t* data);

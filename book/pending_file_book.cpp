@@ -8,11 +8,6 @@
 #include "bookfile/section_instance.h"
 #include "tsutil.h"
 
-int BookShowEntryInSection(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookShowEntryInSection");
-    return PUMP_CONTINUE;
-}
-
 int BookShowGoTo(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookShowGoTo");
     return PUMP_CONTINUE;
