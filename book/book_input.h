@@ -40,6 +40,16 @@ struct BookInputState {
 };
 BookInputState* BookGetInputState();
 
+// Edge zones of a resizable object, as the attribute flags name the edges that may be dragged.
+enum : DWORD { BOOK_ZONE_TOP = 0x100, BOOK_ZONE_BOTTOM = 0x200, BOOK_ZONE_RIGHT = 0x400, BOOK_ZONE_LEFT = 0x800 };
+// The zones of the rectangle the point lies in (none within the rectangle's inner part, or for
+// a rectangle narrower or lower than 3 pixels); 1.
+int BookEdgeZones(const RECT* rect, DWORD* zones, int x, int y);
+// The sizing cursor of the zones; the default pointer for none.
+HCURSOR BookZoneCursor(DWORD zones);
+// Answer handler: the sizing cursor of the resizable edge under the point, handled; else continue.
+int BookAnswerHitTest(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+
 // Timer ids of the window's tick and of a held auto-repeat button.
 enum { BOOK_TIMER_TICK = 301, BOOK_TIMER_REPEAT = 300 };
 enum { BOOK_TICK_MS = 110, BOOK_REPEAT_FIRST_MS = 245, BOOK_REPEAT_NEXT_MS = 55 };
