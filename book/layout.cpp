@@ -72,8 +72,22 @@ void SetHidden(PumpObject* object, DWORD flags, bool hidden) {
     attr->flags = hidden ? attr->flags | flags : attr->flags & ~flags;
 }
 
-int OnFrameDestroyed(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
+// The book area and the frame keep what their painters made once (the desk picture) in
+// their cursor word: it goes with them.
+void DeleteCachedDrawing(struct PumpObjectAttributes* attr) {
+    if (!attr || !attr->cursor) return;
+    DeleteObject((HGDIOBJ)attr->cursor);
+    attr->cursor = 0;
+}
+
+int OnAreaDestroyed(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
+    DeleteCachedDrawing(attr);
+    return PUMP_CONTINUE;
+}
+
+int OnFrameDestroyed(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
     if (AppData* data = AppGetData(msg->window)) data->BookFrame = nullptr;
+    DeleteCachedDrawing(attr);
     return PUMP_CONTINUE;
 }
 
@@ -244,6 +258,7 @@ void LayoutSteps(HWND window, AppData* data) {
     bool made = false;
     PumpObject* area = PlaceObject(window, root, ID_BOOK_AREA, 10, 0x1000000, C, RenderPaintBookArea, nullptr, &made);
     if (made) {
+        OnObjectEvent(window, area, PUMP_MSG_OBJECT_DESTROYED, OnAreaDestroyed);
         OnObjectEvent(window, area, PUMP_MSG_MENU_TARGET, BookAnswerObject);
         OnObjectEvent(window, area, PUMP_MSG_CONTEXT_MENU, BookBackgroundMenu);
     }

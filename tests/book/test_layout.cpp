@@ -250,11 +250,17 @@ TEST(BookLayout, AResetRemovesEveryObjectAndBuildsTheTreeAgain) {
     struct PumpObjectAttributes stray = {};
     stray.id = 0x7e57;
     ASSERT_NE(PumpAppendChildObject(window, d->BookFrame, &stray, nullptr, nullptr), nullptr);
+    // What the desk and frame painters cached goes with their objects.
+    HBITMAP areaPicture = CreateBitmap(8, 8, 1, 1, nullptr), framePicture = CreateBitmap(8, 8, 1, 1, nullptr);
+    PumpObjectAttributes(PumpGetObjectFromID(window, 0x80000200))->cursor = (uintptr_t)areaPicture;
+    PumpObjectAttributes(d->BookFrame)->cursor = (uintptr_t)framePicture;
     size_t builds = book.Kind().Builds().size();
     PumpMsg msg = PumpMsg();
     msg.window = window;
     msg.message = PUMP_MSG_REBUILD;
     EXPECT_EQ(BookResetObjectTree(&msg, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(GetObjectType(areaPicture), 0u) << "the book area's cached picture is deleted";
+    EXPECT_EQ(GetObjectType(framePicture), 0u) << "the frame's cached picture is deleted";
     ASSERT_NE(d->BookFrame, nullptr);
     EXPECT_EQ(PumpGetObjectFromID(window, 0x800002c0), d->BookFrame);
     EXPECT_EQ(PumpGetObjectFromID(window, 0x7e57), nullptr) << "made again, not kept";
