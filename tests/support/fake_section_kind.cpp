@@ -40,7 +40,8 @@ SectionInstance* InstanceOf(UINT message, LPARAM lParam) {
     case PUMP_MSG_OPEN_ENTRY:
     case PUMP_MSG_DELETE_ENTRY:
     case PUMP_MSG_SHOW_ENTRY:
-    case PUMP_MSG_TURN_TARGET: return *(SectionInstance**)lParam;
+    case PUMP_MSG_TURN_TARGET:
+    case PUMP_MSG_EDGE_TABS: return *(SectionInstance**)lParam;
     default: return nullptr;
     }
 }
@@ -145,6 +146,7 @@ int TesFakeSectionKind::Handle(PumpMsg* msg) {
     }
     case PUMP_MSG_BUILD_LEFT_PAGE:
     case PUMP_MSG_BUILD_RIGHT_PAGE: return BuildPage(msg, instance);
+    case PUMP_MSG_EDGE_TABS: return AnswerTabs(msg, instance);
     case PUMP_MSG_SECTIONS_START: {
         int answer = AnswerFor(message, kind, mine ? PUMP_HANDLED : PUMP_CONTINUE);
         if (mine && answer == PUMP_HANDLED) StartInstance(msg->window, instance);
@@ -199,6 +201,45 @@ int TesFakeSectionKind::BuildPage(PumpMsg* msg, SectionInstance* instance) {
         tpl.entry = (uintptr_t)request->section;
         tpl.rect = PumpObjectAttributes(request->body)->rect;
         if (!PumpAppendChildObject(msg->window, request->body, &tpl, nullptr, nullptr)) return PUMP_FAIL;
+    }
+    return answer;
+}
+
+int TesFakeSectionKind::AnswerTabs(PumpMsg* msg, SectionInstance* instance) {
+    auto* request = (EdgeTabRequest*)msg->lParam;
+    DWORD kind = instance ? instance->type : 0;
+    auto byInstance = instance ? m_instanceTabs.find(instance) : m_instanceTabs.end();
+    auto byType = instance ? m_typeTabs.find(kind) : m_typeTabs.end();
+    const EdgeTabs* tabs = byInstance != m_instanceTabs.end() ? &byInstance->second
+                           : byType != m_typeTabs.end()       ? &byType->second
+                                                              : nullptr;
+    int answer = AnswerFor(msg->message, kind, tabs ? PUMP_HANDLED : PUMP_CONTINUE);
+    if (!request) return answer;
+    m_tabRequests.push_back(*request);
+    if (!tabs || answer == PUMP_FAIL) return answer;
+    request->kind = tabs->kind;
+    if (tabs->setsRange) {
+        request->firstDate = tabs->first;
+        request->lastDate = tabs->last;
+        request->baseDate = tabs->base;
+    }
+    EdgeTabNode* last = request->tabs;
+    while (last && last->next) last = last->next;
+    for (const std::string& label : tabs->own) {
+        // Allocated as the book frees a tab's node.
+        auto* node = (EdgeTabNode*)LocalAlloc(LPTR, sizeof(EdgeTabNode));
+        if (!node) return PUMP_FAIL;
+        node->text = (char*)LocalAlloc(LPTR, label.size() + 1);
+        if (!node->text) {
+            LocalFree(node);
+            return PUMP_FAIL;
+        }
+        memcpy(node->text, label.c_str(), label.size());
+        node->font = 48;
+        node->free = BookFreeEdgeTabNode;
+        node->section = instance;
+        PumpListInsertAfter(&request->tabs, node, last);
+        last = node;
     }
     return answer;
 }

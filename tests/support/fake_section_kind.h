@@ -2,15 +2,18 @@
 // messages section kinds answer from a table the test sets, logs every call, and can
 // write its default rows for a new book and for an added section. For the book window
 // it counts pages (5436) from a table, builds a marked object into the page body it is
-// given (5432, 5434), and answers the header, footer, keep-page, turn and edge tab questions.
+// given (5432, 5434), answers the header, footer, keep-page and turn questions, and answers
+// the edge tab request (5461) with the kind, date range and own tabs the test sets.
 #pragma once
 
 #include <windows.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "book/edge_tabs.h"
 #include "section_class.h"
 #include "section_instance.h"
 #include "pump.h"
@@ -61,6 +64,22 @@ public:
         m_keepPageMode = keepPageMode;
         m_noFoldCommands = noFoldCommands;
     }
+    // What 5461 answers for a section: the tab kind, the date range when setsRange (else
+    // the book's own dates stay), and for kind 4 one tab per own label, in order.
+    struct EdgeTabs {
+        int kind = EDGE_TABS_NONE;
+        bool setsRange = false;
+        TesDateTime first{};
+        TesDateTime last{};
+        TesDateTime base{};
+        std::vector<std::string> own;
+    };
+    // For one instance, or for every instance of one kind. Instances with neither leave
+    // the request unanswered.
+    void SetEdgeTabs(SectionInstance* instance, EdgeTabs tabs) { m_instanceTabs[instance] = std::move(tabs); }
+    void SetEdgeTabsFor(DWORD instanceType, EdgeTabs tabs) { m_typeTabs[instanceType] = std::move(tabs); }
+    // Edge tab requests seen, as they came (the tab list as the book sent it).
+    const std::vector<EdgeTabRequest>& TabRequests() const { return m_tabRequests; }
     // The id of the object the kind builds into a page body; its entry word is the section.
     static const UINT kBodyObjectId = 0x7e570001;
 
@@ -84,6 +103,7 @@ private:
     static int OnMessage(PumpMsg* msg, uintptr_t* data);
     int Handle(PumpMsg* msg);
     int BuildPage(PumpMsg* msg, SectionInstance* instance);
+    int AnswerTabs(PumpMsg* msg, SectionInstance* instance);
     int AnswerFor(UINT message, DWORD instanceType, int fallback) const;
     void StartInstance(HWND window, SectionInstance* instance);
 
@@ -99,6 +119,9 @@ private:
     std::map<SectionInstance*, int> m_instanceCounts;
     std::map<DWORD, int> m_typeCounts;
     std::vector<BuildSeen> m_builds;
+    std::map<SectionInstance*, EdgeTabs> m_instanceTabs;
+    std::map<DWORD, EdgeTabs> m_typeTabs;
+    std::vector<EdgeTabRequest> m_tabRequests;
     BOOL m_canFold = FALSE;
     BOOL m_keepPageMode = FALSE;
     BOOL m_noFoldCommands = FALSE;
