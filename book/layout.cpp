@@ -327,9 +327,11 @@ void LayoutSteps(HWND window, AppData* data) {
     int ringWidth = BitmapSize(kRingBitmap).cx;
     int ringsLeft = S.left + (S.right - S.left) / 2 - ringWidth / 2 - 2;
     RECT R = {ringsLeft, S.top, ringsLeft + ringWidth + 4, S.bottom};
-    PlaceObject(window, area, ID_RINGS, 10, 0x2000000, R, nullptr, nullptr, nullptr);
+    PumpObject* ringsColumn = PlaceObject(window, area, ID_RINGS, 10, 0x2000000, R, nullptr, nullptr, nullptr);
 
     if (!BookBuildPageParts(window, area, frame, &R, data->PageMode)) UtilRaiseError(1, "BookBuildPageParts");
+    // The rings pass through both pages, so they lie above them, not under their faces.
+    if (!PumpMoveObjectToEnd(window, ringsColumn)) UtilRaiseError(1, "PumpMoveObjectToEnd");
     LayoutRings(window, data, R);
     LayoutFullScreenButton(window, data, area, C, R);
 

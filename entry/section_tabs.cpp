@@ -176,22 +176,24 @@ int SectTabOnCurrentPage(PumpMsg* msg, uintptr_t* data) {
     HWND window = msg->window;
     struct Row {
         UINT message;
+        int where;
         PumpHandlerProc handler;
     };
+    // The page builders go ahead of the window's own, which hides a page nobody builds.
     static const Row kPageScope[] = {
-        {PUMP_MSG_SECTIONS_LEAVING, PageEnd},
-        {PUMP_MSG_BUILD_LEFT_PAGE, SectTabBuildLeftPage},
-        {PUMP_MSG_BUILD_RIGHT_PAGE, SectTabBuildRightPage},
-        {PUMP_MSG_BUILD_LEFT_HEADER, AnswerQuery},
-        {PUMP_MSG_BUILD_RIGHT_HEADER, AnswerQuery},
-        {PUMP_MSG_BUILD_LEFT_FOOTER, AnswerQuery},
-        {PUMP_MSG_BUILD_RIGHT_FOOTER, AnswerQuery},
+        {PUMP_MSG_SECTIONS_LEAVING, PUMP_APPEND, PageEnd},
+        {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, SectTabBuildLeftPage},
+        {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, SectTabBuildRightPage},
+        {PUMP_MSG_BUILD_LEFT_HEADER, PUMP_APPEND, AnswerQuery},
+        {PUMP_MSG_BUILD_RIGHT_HEADER, PUMP_APPEND, AnswerQuery},
+        {PUMP_MSG_BUILD_LEFT_FOOTER, PUMP_APPEND, AnswerQuery},
+        {PUMP_MSG_BUILD_RIGHT_FOOTER, PUMP_APPEND, AnswerQuery},
     };
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)leaf};
     if (!PumpBeginEventGroup(window)) return PUMP_FAIL;
     bool ok = true;
     for (const Row& row : kPageScope)
-        ok = ok && PumpAddTransientEventEvent(window, row.message, PUMP_APPEND, words, row.handler, nullptr,
+        ok = ok && PumpAddTransientEventEvent(window, row.message, row.where, words, row.handler, nullptr,
                                               PUMP_MSG_SECTIONS_LEAVING);
     PumpEndEventGroup(window, ok);
     return ok ? PUMP_CONTINUE : PUMP_FAIL;

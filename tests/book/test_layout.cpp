@@ -6,6 +6,8 @@
 #include <string>
 
 #include "book_handlers.h"
+#include "pixels.h"
+#include "render.h"
 #include "entry.h"
 #include "section_class.h"
 #include "settings.h"
@@ -189,6 +191,42 @@ TEST(BookLayout, EveryObjectTakesItsPlaceInEachPageMode) {
     EXPECT_EQ(d->LeftPageObject, PumpGetObjectFromID(window, 0x80000210));
     EXPECT_EQ(d->RightPageBody, PumpGetObjectFromID(window, 0x80000223));
     EXPECT_EQ(d->BookFrame, PumpGetObjectFromID(window, 0x800002c0));
+}
+
+TEST(BookLayout, TheRingsLieAboveBothPagesAndPaintOverThem) {
+    TesSpreadBook book({{"A", 3}});
+    HWND window = book.Hwnd();
+    book.LayOut();
+    ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 0, 1), 1);
+    for (int size : {0, 1}) {
+        if (size) book.LayOut(640, 480);
+        PumpObject* rings = PumpGetObjectFromID(window, 0x80000300);
+        ASSERT_NE(rings, nullptr);
+        for (PumpObject* page : {book.Data()->LeftPageObject, book.Data()->RightPageObject}) {
+            ASSERT_NE(page, nullptr);
+            bool ringsLater = false;
+            for (PumpObject* o = page->next; o; o = o->next) ringsLater = ringsLater || o == rings;
+            EXPECT_TRUE(ringsLater) << "page " << std::hex << page->block.id << (size ? " after a resize" : "");
+        }
+    }
+    // What the window paints where the first ring stands is the ring picture, not the page.
+    RECT area = PumpObjectAttributes(PumpGetObjectFromID(window, 0x80000200))->rect;
+    TesCanvas canvas(area.right, area.bottom, RGB(1, 2, 3));
+    ASSERT_NE(PumpPaintWindow(window, canvas.Dc(), nullptr, nullptr), 0);
+    RECT ring = PumpObjectAttributes(PumpGetObjectFromID(window, 0x80000301))->rect;
+    TesCanvas alone(ring.right - ring.left, ring.bottom - ring.top, RGB(0, 128, 128));
+    struct PumpObjectAttributes at = *PumpObjectAttributes(PumpGetObjectFromID(window, 0x80000301));
+    OffsetRect(&at.rect, -ring.left, -ring.top);
+    ASSERT_TRUE(RenderPaintRing(window, alone.Dc(), PumpGetObjectFromID(window, 0x80000301), &at));
+    int differing = 0, opaque = 0;
+    for (int y = 0; y < alone.Height(); ++y)
+        for (int x = 0; x < alone.Width(); ++x) {
+            if (alone.Pixel(x, y) == RGB(0, 128, 128)) continue;
+            ++opaque;
+            differing += canvas.Pixel(ring.left + x, ring.top + y) != alone.Pixel(x, y);
+        }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(differing, 0) << "ring pixels painted over";
 }
 
 TEST(BookLayout, AResizeMovesTheObjectsItMadeBefore) {

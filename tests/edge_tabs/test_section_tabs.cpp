@@ -7,6 +7,7 @@
 #include "edge_tab_fixture.h"
 #include "entry/entry.h"
 #include "entry/section_leaf.h"
+#include "book_tables.h"
 
 namespace {
 
@@ -231,6 +232,31 @@ TEST(SectionTabs, TheDividerPageBuildsWhileItsLeafIsOnShowAndTearsDownAfter) {
     ASSERT_NE(PumpAppendChildObject(window, body, &child, nullptr, nullptr), nullptr);
     EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_BUILD_RIGHT_PAGE, 0, (LPARAM)&request, nullptr, nullptr), 1);
     EXPECT_NE(body->firstChild, nullptr);
+}
+
+TEST(SectionTabs, TheDividerPageBuildsAheadOfTheWindowsOwnBuilderSoItsPageStaysShown) {
+    EdgeBook e(1);
+    HWND window = e.book.Hwnd();
+    // The window's own builder, registered with the window long before any leaf comes on
+    // show, hides a page that no section builds.
+    struct PumpObjectAttributes tpl{};
+    tpl.type = 10;
+    tpl.id = 0x80000220u;
+    tpl.rect = {200, 40, 380, 200};
+    PumpObject* page = PumpAppendChildObject(window, nullptr, &tpl, nullptr, nullptr);
+    ASSERT_TRUE(page);
+    e.book.Data()->RightPageObject = page;
+    ASSERT_TRUE(PumpAddEventEvent(window, PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_APPEND, nullptr, AppHighlightRightPage,
+                                  nullptr));
+    PumpRaiseEventEvent(window, PUMP_MSG_CURRENT_PAGE, 0, (LPARAM)e.leaves[0], nullptr, nullptr);
+    PageBuildRequest request{};
+    request.section = e.leaves[0];
+    request.body = PumpGetObjectFromID(window, 0x80000223u);
+    EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_BUILD_RIGHT_PAGE, 0, (LPARAM)&request, nullptr, nullptr), 2);
+    UtilClearError();
+    EXPECT_FALSE(PumpObjectAttributes(page)->flags & PUMP_ATTR_HIDDEN) << "the divider's page is on show";
+    EXPECT_TRUE(PumpObjectAttributes(e.book.Strip(1))->flags & PUMP_ATTR_HIDDEN) << "the divider built it";
+    e.book.Data()->RightPageObject = nullptr;
 }
 
 } // namespace

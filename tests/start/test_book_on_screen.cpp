@@ -1,0 +1,297 @@
+// The book on screen in the program as it starts: a new book pages with Page Down from
+// the front cover through every section's divider to the back cover and back with Page Up,
+// sections that build no pages yet are passed over, and the window's own paint shows the
+// desk, the six rings and each section's tab colour.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "book/edge_tabs.h"
+#include "bookfile/section_instance.h"
+#include "message_boxes.h"
+#include "pixels.h"
+#include "pump.h"
+#include "render/stock.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "tsutil.h"
+
+namespace {
+
+// Runs the window's messages until the condition holds or two seconds pass.
+template <class Condition>
+bool PumpUntil(Condition done) {
+    DWORD end = GetTickCount() + 2000;
+    while (!done() && GetTickCount() < end) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(10);
+    }
+    return done();
+}
+
+void PumpPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// What the two sides show; an empty side's page number does not count.
+struct Spread {
+    SectionInstance* left;
+    int leftPage;
+    SectionInstance* right;
+    int rightPage;
+    bool operator==(const Spread& o) const {
+        return left == o.left && right == o.right && (!left || leftPage == o.leftPage) &&
+               (!right || rightPage == o.rightPage);
+    }
+};
+
+std::string Describe(const AppData* app, SectionInstance* instance) {
+    if (!instance) return "none";
+    if (instance == app->FrontCover) return "front cover";
+    if (instance == app->BackCover) return "back cover";
+    int at = 0;
+    for (SectionInstance* s = app->SectionInstances; s && s != instance; s = s->next) ++at;
+    const char* name = (const char*)BackFieldGet(instance->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+    return std::string(instance->leafWord ? "divider " : "pages ") + (name ? name : "?") + " #" + std::to_string(at);
+}
+
+std::string Describe(const AppData* app, const Spread& s) {
+    return "(" + Describe(app, s.left) + " p" + std::to_string(s.leftPage) + " | " + Describe(app, s.right) + " p" +
+           std::to_string(s.rightPage) + ")";
+}
+
+Spread Shown(const AppData* app) { return { app->LeftSection, app->LeftPage, app->RightSection, app->RightPage }; }
+
+std::vector<SectionInstance*> Leaves(const AppData* app) {
+    std::vector<SectionInstance*> leaves;
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->leafWord) leaves.push_back(s);
+    return leaves;
+}
+
+COLORREF SectionColour(SectionInstance* leaf) {
+    const void* value = BackFieldGet(leaf->sectionRecord, SECTIONS_FIELD_PAGE_COLOUR, nullptr);
+    return value ? *(const COLORREF*)value & 0x00FFFFFF : CLR_INVALID;
+}
+
+bool Hidden(PumpObject* object) {
+    return !object || (PumpObjectAttributes(object)->flags & PUMP_ATTR_HIDDEN) != 0;
+}
+
+std::vector<COLORREF> BitmapPixels(HBITMAP bitmap, int* width, int* height) {
+    BITMAP info = {};
+    GetObjectA(bitmap, sizeof info, &info);
+    *width = info.bmWidth;
+    *height = info.bmHeight;
+    std::vector<DWORD> bits((size_t)(info.bmWidth * info.bmHeight));
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = info.bmWidth;
+    bi.bmiHeader.biHeight = -info.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, bitmap, 0, (UINT)info.bmHeight, bits.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    std::vector<COLORREF> pixels;
+    for (DWORD v : bits) pixels.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+    return pixels;
+}
+
+// Places on the canvas where every pixel of the picture that is neither the key colour nor
+// light grey (which a dark page recolours) stands as in the picture.
+std::vector<POINT> FindPicture(const TesCanvas& canvas, const std::vector<COLORREF>& picture, int w, int h) {
+    const COLORREF key = RGB(0, 128, 128), grey = RGB(192, 192, 192);
+    std::vector<POINT> fixed;
+    std::vector<COLORREF> colours;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            COLORREF c = picture[(size_t)(y * w + x)];
+            if (c == key || c == grey) continue;
+            fixed.push_back({ x, y });
+            colours.push_back(c);
+        }
+    std::vector<POINT> found;
+    if (fixed.empty()) return found;
+    for (int y = 0; y + h <= canvas.Height(); ++y)
+        for (int x = 0; x + w <= canvas.Width(); ++x) {
+            size_t i = 0;
+            while (i < fixed.size() && canvas.Pixel(x + fixed[i].x, y + fixed[i].y) == colours[i]) ++i;
+            if (i == fixed.size()) found.push_back({ x, y });
+        }
+    return found;
+}
+
+class BookOnScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
+        m_app = AppGetData(m_window);
+        ASSERT_TRUE(m_app);
+        ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }))
+            << "the start-up leaves a new book in the window";
+        PumpPending();
+    }
+    void TearDown() override {
+        if (m_window && IsWindow(m_window)) AppShutdown(GetModuleHandleA(nullptr), m_window);
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+        for (const std::string& shown : m_boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    }
+    // A key as the user presses it on the book window.
+    void Press(UINT key) {
+        PostMessageA(m_window, WM_KEYDOWN, key, 1);
+        PostMessageA(m_window, WM_KEYUP, key, 0xC0000001u);
+        PumpPending();
+    }
+    // The window's own paint of everything on it, into a memory canvas of its client size.
+    void PaintInto(TesCanvas& canvas) {
+        ASSERT_NE(PumpPaintWindow(m_window, canvas.Dc(), nullptr, nullptr), 0) << "the window paints";
+    }
+
+    TesScriptedMessageBoxes m_boxes;
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
+};
+
+} // namespace
+
+TEST_F(BookOnScreen, PageDownTurnsFromTheFrontCoverThroughEveryDividerToTheBackCoverAndPageUpBack) {
+    AppData* app = m_app;
+    std::vector<SectionInstance*> leaves = Leaves(app);
+    ASSERT_GE(leaves.size(), 2u) << "a new book has the standard kinds' default sections";
+    // front cover, (inside | divider 1), (divider 1 back | divider 2), ..., (last divider back
+    // | back cover inside), back cover.
+    std::vector<Spread> expected = { { nullptr, 0, app->FrontCover, 0 } };
+    SectionInstance* before = app->FrontCover;
+    for (SectionInstance* leaf : leaves) {
+        expected.push_back({ before, 1, leaf, 0 });
+        before = leaf;
+    }
+    expected.push_back({ before, 1, app->BackCover, 0 });
+    expected.push_back({ app->BackCover, 1, nullptr, 0 });
+
+    EXPECT_EQ(Shown(app), expected.front()) << "closed on its front cover: " << Describe(app, Shown(app));
+    for (size_t i = 1; i < expected.size(); ++i) {
+        Press(VK_NEXT);
+        ASSERT_EQ(Shown(app), expected[i]) << "Page Down " << i << ": shows " << Describe(app, Shown(app))
+                                           << ", expected " << Describe(app, expected[i]);
+    }
+    Press(VK_NEXT);
+    EXPECT_EQ(Shown(app), expected.back()) << "Page Down on the closed back cover stays";
+    for (size_t i = expected.size() - 1; i-- > 0;) {
+        Press(VK_PRIOR);
+        ASSERT_EQ(Shown(app), expected[i]) << "Page Up to step " << i << ": shows " << Describe(app, Shown(app))
+                                           << ", expected " << Describe(app, expected[i]);
+    }
+    Press(VK_PRIOR);
+    EXPECT_EQ(Shown(app), expected.front()) << "Page Up on the closed front cover stays";
+}
+
+TEST_F(BookOnScreen, ASectionThatBuildsNoPagesKeepsTheHintZeroAndIsPassedOverWhileItsDividerAndTabShow) {
+    AppData* app = m_app;
+    std::vector<SectionInstance*> leaves = Leaves(app);
+    ASSERT_FALSE(leaves.empty());
+    leaves.push_back(app->BackCover);
+    SectionInstance* from = app->FrontCover;
+    for (SectionInstance* leaf : leaves) {
+        if (from != app->FrontCover) {
+            ASSERT_TRUE(from->next && from->next != leaf) << Describe(app, from) << " stands before pages of its own";
+        }
+        Press(VK_NEXT);
+        ASSERT_EQ(app->RightSection, leaf) << "the next divider shows: " << Describe(app, Shown(app));
+        EXPECT_EQ(app->RightPage, 0);
+        if (from != app->FrontCover) {
+            EXPECT_EQ(app->LeftSection, from) << "facing the divider before: " << Describe(app, Shown(app));
+            EXPECT_EQ(app->LeftPage, 1);
+        }
+        // The walk forward asked the section's page instances for their count with the
+        // hint 0; no kind answers yet, so the hint stands as the count.
+        for (SectionInstance* pages = from->next; from != app->FrontCover && pages != leaf; pages = pages->next) {
+            EXPECT_FALSE(pages->leafWord);
+            EXPECT_EQ(pages->pageCount, 0) << Describe(app, pages);
+        }
+        if (leaf == app->BackCover) break;
+        auto* state = (SectionLeafData*)leaf->ownerData;
+        ASSERT_TRUE(state) << Describe(app, leaf);
+        ASSERT_TRUE(state->leftTab && state->rightTab) << "the leaf has its tabs on both edges";
+        EXPECT_FALSE(Hidden(state->rightTab)) << "the tab of the section on show stands on the right edge";
+        EXPECT_TRUE(Hidden(state->leftTab));
+        RECT r = PumpObjectAttributes(state->rightTab)->rect;
+        EXPECT_GT(r.bottom - r.top, 0) << Describe(app, leaf);
+        EXPECT_GT(r.right - r.left, 0) << Describe(app, leaf);
+        from = leaf;
+    }
+}
+
+TEST_F(BookOnScreen, TheWindowPaintsTheDeskTheSixRingsAndEachSectionsTabColour) {
+    AppData* app = m_app;
+    Press(VK_NEXT);
+    ASSERT_EQ(app->LeftSection, app->FrontCover) << "open on the front cover's inside";
+    RECT client;
+    GetClientRect(m_window, &client);
+    ASSERT_GT(client.right, 200);
+    ASSERT_GT(client.bottom, 200);
+    TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    PaintInto(canvas);
+    EXPECT_EQ(canvas.CountColour(RGB(1, 2, 3), client), 0) << "every pixel of the client area is painted";
+
+    // The desk: the book area's corners are the quarters of stock bitmap 88.
+    PumpObject* area = PumpGetObjectFromID(m_window, 0x80000200u);
+    ASSERT_TRUE(area);
+    RECT desk = PumpObjectAttributes(area)->rect;
+    int cw = 0, ch = 0;
+    std::vector<COLORREF> corners = BitmapPixels((HBITMAP)BookGetStockObject(m_window, 88, 0), &cw, &ch);
+    ASSERT_GT(cw, 1);
+    // (the face inside them is grown by a pixel over their inner edges)
+    for (int y = 0; y < ch / 2 - 1; ++y)
+        for (int x = 0; x < cw / 2 - 1; ++x)
+            ASSERT_EQ(canvas.Pixel(desk.left + x, desk.top + y), corners[(size_t)(y * cw + x)])
+                << "desk corner at " << x << "," << y;
+
+    // The first divider's page faces the cover's inside, in its section's colour.
+    ASSERT_TRUE(app->RightPageObject);
+    EXPECT_FALSE(Hidden(app->RightPageObject)) << "the divider's page is on show";
+    RECT page = PumpObjectAttributes(app->RightPageObject)->rect;
+    const int pageArea = (page.right - page.left) * (page.bottom - page.top);
+    EXPECT_GT(canvas.CountColour(SectionColour(app->RightSection), page), pageArea / 2);
+
+    // Six rings down the spine, painted from stock bitmap 173.
+    int rw = 0, rh = 0;
+    std::vector<COLORREF> ring = BitmapPixels((HBITMAP)BookGetStockObject(m_window, 173, 0), &rw, &rh);
+    ASSERT_GT(rw, 0);
+    std::vector<POINT> rings = FindPicture(canvas, ring, rw, rh);
+    ASSERT_EQ(rings.size(), 6u) << "ring shapes found on the window";
+    for (size_t i = 1; i < rings.size(); ++i) {
+        EXPECT_EQ(rings[i].x, rings[0].x) << "the rings stand in one column";
+        EXPECT_GT(rings[i].y, rings[i - 1].y);
+    }
+
+    // Each section's tab wears its colour where it stands.
+    std::vector<SectionInstance*> leaves = Leaves(app);
+    ASSERT_FALSE(leaves.empty());
+    for (SectionInstance* leaf : leaves) {
+        auto* state = (SectionLeafData*)leaf->ownerData;
+        ASSERT_TRUE(state);
+        PumpObject* tab = Hidden(state->rightTab) ? state->leftTab : state->rightTab;
+        ASSERT_FALSE(Hidden(tab)) << Describe(app, leaf);
+        COLORREF colour = SectionColour(leaf);
+        RECT r = PumpObjectAttributes(tab)->rect;
+        IntersectRect(&r, &r, &client);
+        // The edge pattern's white, most of the tab, takes the section's colour.
+        const int area = (r.right - r.left) * (r.bottom - r.top);
+        EXPECT_GT(canvas.CountColour(colour, r), area / 4)
+            << Describe(app, leaf) << " colour " << std::hex << colour << " in its tab";
+    }
+}
