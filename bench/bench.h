@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <vector>
+
 template <typename Body>
 inline void BenchRun(const char* name, long rounds, Body body) {
     LARGE_INTEGER freq, start, end;
@@ -27,4 +30,27 @@ inline double BenchSeconds() {
     LARGE_INTEGER c;
     QueryPerformanceCounter(&c);
     return (double)c.QuadPart / (double)freq.QuadPart;
+}
+
+// Milliseconds from the same counter.
+inline double BenchMilliseconds() { return BenchSeconds() * 1000.0; }
+
+// The middle of the timings (0 for none): single runs here vary too much to report alone.
+inline double BenchMedian(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Delivers the thread's messages for a while, so a window settles before it is timed.
+inline void BenchPumpFor(DWORD ms) {
+    DWORD end = GetTickCount() + ms;
+    while (GetTickCount() < end) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    }
 }

@@ -28,25 +28,6 @@ const int kBlocks = 200;
 const int kColumns = 4; // a page holds 50 lines of four blocks
 const int kRounds = 7;
 
-double Now() { return BenchSeconds() * 1000.0; }
-
-void PumpFor(DWORD ms) {
-    DWORD end = GetTickCount() + ms;
-    while (GetTickCount() < end) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    }
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 int Open(HWND window, VIRTUALFILE* name) {
     FileOpenRequest request = {};
     request.name = name;
@@ -274,7 +255,7 @@ int main() {
         return 1;
     }
     AppData* app = AppGetData(window);
-    PumpFor(500);
+    BenchPumpFor(500);
     SetWindowPos(window, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
 
     VIRTUALFILE name{};
@@ -297,14 +278,14 @@ int main() {
 
     std::vector<double> opens;
     for (int round = 0; round < kRounds; ++round) {
-        double start = Now();
+        double start = BenchMilliseconds();
         int opened = Open(window, &name);
         app->LayoutEnabled = TRUE;
         LayOut(window);
         int turned = BookTurnTo(window, 0x7206, nullptr, 0, 1);
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         GdiFlush();
-        double end = Now();
+        double end = BenchMilliseconds();
         if (opened == PUMP_FAIL || !turned) {
             printf("book: opening round %d failed\n", round);
             break;
@@ -313,7 +294,7 @@ int main() {
         if (round + 1 < kRounds) Close(window);
     }
     printf("open a book of %d entries and paint its first spread: %.1f ms (median of %zu; target <= 150 ms)\n",
-           kEntries, Median(opens), opens.size());
+           kEntries, BenchMedian(opens), opens.size());
     if (!opens.empty()) {
         RECT client;
         GetClientRect(window, &client);
@@ -338,18 +319,18 @@ int main() {
         for (int round = 0; round < kRounds; ++round) {
             // The resize sends WM_SIZE, which lays the window out; then it paints.
             int builds = g_builds;
-            double start = Now();
+            double start = BenchMilliseconds();
             SetWindowPos(window, nullptr, 0, 0, 800 + (round % 2 ? 0 : 40), 600, SWP_NOZORDER | SWP_NOACTIVATE);
             UpdateWindow(window);
             GdiFlush();
-            double laidOut = Now();
+            double laidOut = BenchMilliseconds();
             relayoutBuilds += g_builds - builds;
             SectionInstance* target = round % 2 ? leaf : shown;
             int turned = BookTurnTo(window, 0x7208, target, 0, 1);
-            double mid = Now();
+            double mid = BenchMilliseconds();
             UpdateWindow(window);
             GdiFlush();
-            double end = Now();
+            double end = BenchMilliseconds();
             if (!turned) {
                 printf("book: turning round %d failed\n", round);
                 break;
@@ -371,10 +352,10 @@ int main() {
     printf("; %.1f page builds per relayout\n", layouts.empty() ? 0.0 : (double)relayoutBuilds / layouts.size());
     printf("relayout after WM_SIZE, pages of %d templated entry blocks, painted: %.1f ms (median of %zu; target < 50 "
            "ms)\n",
-           kBlocks, Median(layouts), layouts.size());
+           kBlocks, BenchMedian(layouts), layouts.size());
     printf("unanimated turn between pages of %d templated entry blocks, painted: %.1f ms (painting %.1f ms; median "
            "of %zu; target < 50 ms)\n",
-           kBlocks, Median(turns), Median(turnPaints), turns.size());
+           kBlocks, BenchMedian(turns), BenchMedian(turnPaints), turns.size());
 
     Close(window);
     AppFreeVirtualFile(&name);

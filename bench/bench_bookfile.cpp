@@ -19,25 +19,6 @@ namespace {
 const int kEntries = 20000;
 const int kRounds = 5;
 
-double Now() { return BenchSeconds() * 1000.0; }
-
-void PumpFor(DWORD ms) {
-    DWORD end = GetTickCount() + ms;
-    while (GetTickCount() < end) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    }
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 int Open(HWND window, VIRTUALFILE* name) {
     FileOpenRequest request = {};
     request.name = name;
@@ -78,7 +59,7 @@ int main() {
         return 1;
     }
     AppData* app = AppGetData(window);
-    PumpFor(500);
+    BenchPumpFor(500);
 
     VIRTUALFILE name{};
     PlatformFileToVF(&name, nullptr, path.c_str());
@@ -100,11 +81,11 @@ int main() {
 
     std::vector<double> opens, closes;
     for (int round = 0; round < kRounds; ++round) {
-        double start = Now();
+        double start = BenchMilliseconds();
         int opened = Open(window, &name);
-        double mid = Now();
+        double mid = BenchMilliseconds();
         int closed = Close(window);
-        double end = Now();
+        double end = BenchMilliseconds();
         if (opened == PUMP_FAIL || closed == PUMP_FAIL) {
             printf("bookfile: round %d failed\n", round);
             break;
@@ -114,8 +95,8 @@ int main() {
     }
     if (!opens.empty()) {
         printf("open a book of %d entries in %d section tables: %.1f ms (median of %zu)\n", kEntries, tables,
-               Median(opens), opens.size());
-        printf("close that book: %.1f ms\n", Median(closes));
+               BenchMedian(opens), opens.size());
+        printf("close that book: %.1f ms\n", BenchMedian(closes));
     }
     AppFreeVirtualFile(&name);
     AppShutdown(GetModuleHandleA(nullptr), window);
