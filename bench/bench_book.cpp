@@ -27,6 +27,9 @@ const int kEntries = 20000;
 const int kBlocks = 200;
 const int kColumns = 4; // a page holds 50 lines of four blocks
 const int kRounds = 7;
+// The section's pages: its divider's back faces page 0; pages 1|2 and 3|4 are full spreads.
+const int kPages = 6;
+const int kFirstSpread = 1, kSecondSpread = 3;
 
 int Open(HWND window, VIRTUALFILE* name) {
     FileOpenRequest request = {};
@@ -58,6 +61,7 @@ struct Shown {
     int place = 0;
     int date = 0;
     int days = 0;
+    SectionInstance* instance = nullptr; // the section on show whose pages hold the blocks
 } g_shown;
 
 // The template of an entry block: its date, title and place side by side, each the
@@ -157,9 +161,16 @@ bool FindShownTable(AppData* app) {
 // A section page of templated entry blocks: the entries of 200 days, as a section reads
 // them for a page, each in its block of a 4-column grid over the body. Each side and page
 // shows a range of its own.
+// The shown section has pages of its own: two spreads of them after its divider.
+int CountPages(PumpMsg* msg, uintptr_t*) {
+    if ((SectionInstance*)msg->lParam == g_shown.instance) g_shown.instance->pageCount = kPages;
+    return PUMP_CONTINUE;
+}
+
 int BuildBlocks(PumpMsg* msg, uintptr_t*) {
     auto* request = (PageBuildRequest*)msg->lParam;
-    if (!request || !request->body || !g_shown.table) return PUMP_CONTINUE;
+    // Only the shown section's own pages hold its entries; dividers build their faces.
+    if (!request || !request->body || !g_shown.table || request->section != g_shown.instance) return PUMP_CONTINUE;
     ++g_builds;
     const int side = msg->message == PUMP_MSG_BUILD_RIGHT_PAGE;
     const int first = ((2 * request->page + side) * kBlocks) % (g_shown.days - kBlocks + 1);
@@ -310,11 +321,13 @@ int main() {
     }
     SectionInstance* leaf = shown && shown->prev && shown->prev->leafWord ? shown->prev : nullptr;
     if (!leaf) printf("book: no section with the bench's entries and a divider before it\n");
+    g_shown.instance = shown;
+    PumpAddEventEvent(window, PUMP_MSG_PAGE_COUNT, PUMP_FRONT, nullptr, CountPages, nullptr);
     PumpAddEventEvent(window, PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, nullptr, BuildBlocks, nullptr);
     PumpAddEventEvent(window, PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, nullptr, BuildBlocks, nullptr);
     std::vector<double> layouts, turns, turnPaints;
     int relayoutBuilds = 0;
-    if (leaf && BookTurnTo(window, 0x7208, leaf, 0, 1)) {
+    if (leaf && BookTurnTo(window, 0x7208, shown, kFirstSpread, 0)) {
         UpdateWindow(window);
         for (int round = 0; round < kRounds; ++round) {
             // The resize sends WM_SIZE, which lays the window out; then it paints.
@@ -325,8 +338,8 @@ int main() {
             GdiFlush();
             double laidOut = BenchMilliseconds();
             relayoutBuilds += g_builds - builds;
-            SectionInstance* target = round % 2 ? leaf : shown;
-            int turned = BookTurnTo(window, 0x7208, target, 0, 1);
+            // Between two spreads of the section's own pages, each page full of blocks.
+            int turned = BookTurnTo(window, 0x7208, shown, round % 2 ? kFirstSpread : kSecondSpread, 0);
             double mid = BenchMilliseconds();
             UpdateWindow(window);
             GdiFlush();
