@@ -7,27 +7,13 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/section_instance.h"
+#include "entry/clipboard_guard.h"
 #include "entry/entry_handlers.h"
 #include "render/render.h"
 #include "render/render_handlers.h"
 #include "tsutil.h"
 
 namespace {
-
-// Holds the clipboard open for the window; closes it on every way out.
-class ClipboardGuard {
-public:
-    explicit ClipboardGuard(HWND window) : m_open(OpenClipboard(window) != FALSE) {}
-    ~ClipboardGuard() {
-        if (m_open) CloseClipboard();
-    }
-    ClipboardGuard(const ClipboardGuard&) = delete;
-    ClipboardGuard& operator=(const ClipboardGuard&) = delete;
-    bool Open() const { return m_open; }
-
-private:
-    bool m_open;
-};
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 

@@ -2,32 +2,14 @@
 // block is written by any program that registers the format's name, so its size is checked.
 #include "entry.h"
 
+#include "clipboard_guard.h"
+#include "refresh.h"
 #include "tsutil.h"
 
-namespace {
-
-const char kOwnFormat[] = "Kelva Tessarine 6.0";
-
-class ClipboardOpen {
-public:
-    explicit ClipboardOpen(HWND window) : m_open(OpenClipboard(window) != 0) {}
-    ~ClipboardOpen() {
-        if (m_open) CloseClipboard();
-    }
-    ClipboardOpen(const ClipboardOpen&) = delete;
-    ClipboardOpen& operator=(const ClipboardOpen&) = delete;
-    bool Ok() const { return m_open; }
-
-private:
-    bool m_open;
-};
-
-} // namespace
-
 BOOL ClipboardReadPrivateRef(HWND window, DWORD* sectionType, int* kind) {
-    UINT format = RegisterClipboardFormatA(kOwnFormat);
-    ClipboardOpen clipboard(window);
-    if (!clipboard.Ok()) {
+    UINT format = RegisterClipboardFormatA(APP_OWN_CLIPBOARD_FORMAT);
+    ClipboardGuard clipboard(window);
+    if (!clipboard.Open()) {
         UtilRaiseError(17);
         return FALSE;
     }
