@@ -138,6 +138,9 @@ struct TypeAheadJump {
     PumpProperty* focusKey;   // kind 5
     int row;                  // the Go To name list's row for kind 6; -1 for type-ahead
 };
+// Jumps the section on show to the typed text by the key kind it answers; 1 also when
+// there was nothing to jump to, 0 when a raise failed.
+int BookTypeAheadJump(HWND window);
 int BookShowGoTo(PumpMsg* msg, uintptr_t* data);
 // The view commands 11000 to 11075; caller word 3 holds the command id.
 int BookViewCommand(PumpMsg* msg, uintptr_t* data);

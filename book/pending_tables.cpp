@@ -4,21 +4,6 @@
 
 #include "util_base.h"
 
-int BookTypeAheadTimer(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookTypeAheadTimer");
-    return PUMP_CONTINUE;
-}
-
-int BookTypeAheadChar(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookTypeAheadChar");
-    return PUMP_CONTINUE;
-}
-
-int BookTypeAheadCancel(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookTypeAheadCancel");
-    return PUMP_CONTINUE;
-}
-
 int BookIconBarSelectContext(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookIconBarSelectContext");
     return PUMP_CONTINUE;
