@@ -276,6 +276,9 @@ void AppDestroyBookWindow(HWND window) {
     }
     // 5: the file-refresh timer goes too, so that no timer outlives the window.
     if (data->TypeAheadTimerRunning) UtilKillTimer(window, APP_TIMER_TYPEAHEAD);
+    // Text typed just before the window went is never looked up.
+    if (data->TypeAheadText) LocalFree(data->TypeAheadText);
+    data->TypeAheadText = nullptr;
     UtilKillTimer(window, data->MinuteTimerRunning ? APP_TIMER_MINUTE : APP_TIMER_MINUTE_ALIGN);
     UtilKillTimer(window, APP_TIMER_FILE_REFRESH);
     if (data->MailTimerRunning) UtilKillTimer(window, APP_TIMER_MAIL);
