@@ -62,3 +62,33 @@ int BookPostDeferredRefresh(HWND window);
 
 // The print commands of the section menus.
 BOOL PrintAttachBookHandlers(HWND window);
+
+// ---- Book window helpers offered to the sections ----
+
+// A typed full name in its parts; every split empties all six first.
+struct FullNameParts {
+    char title[1024];
+    char first[1024];
+    char middle[1024];
+    char last[1024];
+    char suffix[1024];
+    char email[1024];
+};
+// Splits text (null counts as empty) into its parts; answers 1.
+int BookSplitFullName(FullNameParts* parts, const char* text);
+// The line telling where the calendar page's date lies in its year, cut to size; 1.
+int BookFormatPageDate(HWND window, PumpObject* object, uintptr_t ignored, char* buffer, int size);
+// The string id and the two words that line is formatted from (the days or weeks left
+// second). Kept apart so the arithmetic is checked without a window; 0 for no line.
+UINT BookPageDateLine(int viewKind, const TesDateTime* date, int* first, int* left);
+// The open book's section instance with that stored id, or none.
+struct SectionInstance* BookFindSectionInstance(HWND window, const void* sectionId);
+struct SectionInstance* BookGetLeftSection(HWND window);
+struct SectionInstance* BookGetRightSection(HWND window);
+// The open book's file name copied into out; 1.
+int BookGetFileRef(HWND window, VIRTUALFILE* out);
+// Nonzero while the open book is an untitled temporary file.
+BOOL BookGetFileFlag(HWND window);
+// The first record of the record's table and index, at or after its position, that the
+// window has not selected; 0 at the end, (BackRecord)-1 when the store or the test fails.
+BackRecord BookNextUnselectedRecord(HWND window, BackRecord record);
