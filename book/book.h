@@ -76,6 +76,31 @@ struct FullNameParts {
 };
 // Splits text (null counts as empty) into its parts; answers 1.
 int BookSplitFullName(FullNameParts* parts, const char* text);
+// One row of a table describing how an entry becomes text (the sections own these).
+struct RecordTextField;
+// Supplies or vetoes a row's value: 0 fails the render, 1 skips the row, 3 gives the
+// value in the global block put in *out (taken and freed), anything else goes on.
+typedef int (*RecordTextProvider)(HWND view, void* context, int pass, BackRecord record,
+                                  const RecordTextField* row, HGLOBAL* out);
+enum {
+    RECORD_TEXT_END_LINE = 0x1,      // end the line after this row
+    RECORD_TEXT_KEEP_LABEL = 0x2,    // keep the label even when the value is empty
+    RECORD_TEXT_LABEL_FIRST = 0x4,   // the label comes before the value
+    RECORD_TEXT_NO_FIELD = 0x400,    // label only
+    RECORD_TEXT_ALWAYS_LABEL = 0x800 // never drop the label
+};
+struct RecordTextField {
+    int32_t fieldId;
+    uint16_t dateStyle;
+    const HMODULE* labelModule; // when set the label is a string id of that module
+    const char* label;          // text, or the string id in its low 16 bits; null for none
+    int16_t flags;
+    RecordTextProvider provider;
+};
+// The entry as one zero-terminated text in a moveable global block, its byte count with
+// the zero in outSize; 0 on failure, with everything made freed.
+HGLOBAL BookCopyEntriesToGlobal(HWND view, void* context, BackRecord record, int* outSize,
+                                const RecordTextField* rows, int rowCount);
 // The line telling where the calendar page's date lies in its year, cut to size; 1.
 int BookFormatPageDate(HWND window, PumpObject* object, uintptr_t ignored, char* buffer, int size);
 // The string id and the two words that line is formatted from (the days or weeks left

@@ -441,6 +441,12 @@ struct RtfEditorNode {
 // framework's look-ups can walk it.
 extern RtfEditorNode* RtfEditorList;
 
+// A rich-text editor over a record's field, shared by record with a count of users; its
+// child window (put in *window) holds the field's plain text. None when none can be made.
+CMrvRichEdit* RtfCreateEditor(HWND view, PumpObject* owner, int flags, HWND* window, int shared, uintptr_t record,
+                              int fieldId, int style, void* reserved, RtfEditorNode** node);
+// Drops the use RtfCreateEditor took; the last one destroys the editor and its window.
+void RtfReleaseEditor(CMrvRichEdit* editor, void* reserved);
 RtfEditorNode* PumpFindChildWindow(RtfEditorNode* list, HWND window);
 RtfEditorNode* PumpFindChildWindowGlobal(HWND window);
 RtfEditorNode* PumpFindChildWindowByObject(RtfEditorNode* list, PumpObject* object);

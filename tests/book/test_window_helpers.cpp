@@ -423,3 +423,135 @@ TEST(BookNextUnselectedRecord, SkipsSelectedEntriesInIndexOrder) {
     EXPECT_EQ(BookNextUnselectedRecord(w, fresh), (BackRecord)0);
     BackRecClose(fresh, 0);
 }
+
+// ---- An entry as text ----
+
+namespace {
+
+enum { F_NAME = 3, F_PHONES = 4, F_BORN = 5, F_NOTES = 6, F_COMPANY = 7 };
+
+const BackFieldRow kEntryFields[] = {
+    {F_NAME, "Name", BACK_KIND_TEXT, 60},
+    {F_PHONES, "Phones", BACK_KIND_TEXT | BACK_TYPE_LIST, 60},
+    {F_BORN, "Born", BACK_KIND_DATE, 1},
+    {F_NOTES, "Notes", BACK_KIND_RICHTEXT, 1},
+    {F_COMPANY, "Company", BACK_KIND_TEXT, 60},
+};
+
+std::vector<int> g_passes;
+int ProviderSkip(HWND, void*, int pass, BackRecord, const RecordTextField*, HGLOBAL*) {
+    g_passes.push_back(pass);
+    return 1;
+}
+int ProviderOwn(HWND, void*, int pass, BackRecord, const RecordTextField*, HGLOBAL* out) {
+    g_passes.push_back(pass);
+    *out = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
+    char* p = (char*)GlobalLock(*out);
+    strcpy(p, "Own");
+    GlobalUnlock(*out);
+    return 3;
+}
+int ProviderFail(HWND, void*, int pass, BackRecord, const RecordTextField*, HGLOBAL*) {
+    g_passes.push_back(pass);
+    return 0;
+}
+int ProviderGoOn(HWND, void*, int pass, BackRecord, const RecordTextField*, HGLOBAL*) {
+    g_passes.push_back(pass);
+    return 2;
+}
+
+}  // namespace
+
+TEST(BookCopyEntriesToGlobal, JoinsFieldsLabelsAndLineEnds) {
+    TesTestBook book;
+    ASSERT_TRUE(book.Ok());
+    ASSERT_TRUE(BackTableCreate(book.File(), "Entries", 0x100));
+    BackTable table = BackTableOpen(book.File(), "Entries");
+    ASSERT_GT(table, 0);
+    ASSERT_EQ(BackDefineFields(table, kEntryFields, 5), 5);
+    BackRecord r = BackRecCreate(table);
+    ASSERT_GT(r, 0);
+    const TesDateTime born = Date(2001, 2, 3);
+    ASSERT_TRUE(BackFieldSet(r, F_NAME, "Ann Lee", -1));
+    ASSERT_TRUE(BackFieldSet(r, F_PHONES, "555-1\0 \0" "555-2\0", -1));
+    ASSERT_TRUE(BackFieldSet(r, F_BORN, &born, 1));
+    ASSERT_TRUE(BackFieldSet(r, F_COMPANY, "", -1));
+    ASSERT_TRUE(BackRecWrite(r, 1));
+
+    const std::string sep(1, UtilGetListSeparator());
+    char bornText[100];
+    UtilFormatDate(&born, nullptr, bornText, UTIL_DATE_SHORT, sizeof bornText);
+    static const HMODULE resources = UtilGetResourceModule();
+    char bubble[100];
+    ASSERT_GT(LoadStringA(resources, IDS_PAGE_BUBBLE, bubble, sizeof bubble), 0);
+    const char* bubbleId = (const char*)(uintptr_t)IDS_PAGE_BUBBLE;
+    const char* missingId = (const char*)(uintptr_t)64999;
+
+    const int END = RECORD_TEXT_END_LINE, KEEP = RECORD_TEXT_KEEP_LABEL, FIRST = RECORD_TEXT_LABEL_FIRST,
+              NOFIELD = RECORD_TEXT_NO_FIELD, ALWAYS = RECORD_TEXT_ALWAYS_LABEL;
+    const struct {
+        const char* what;
+        std::vector<RecordTextField> rows;
+        const char* text; // null: the render fails
+        std::vector<int> passes;
+    } cases[] = {
+        {"a line", {{F_NAME, 0, nullptr, nullptr, (int16_t)END, nullptr}}, "Ann Lee\r\n", {}},
+        {"a list joined, single spaces dropped", {{F_PHONES, 0, nullptr, nullptr, 0, nullptr}},
+         nullptr, {}},
+        {"an empty value with its label after adds nothing and ends no line",
+         {{F_COMPANY, 0, nullptr, " Inc", (int16_t)END, nullptr}, {F_NAME, 0, nullptr, nullptr, (int16_t)END, nullptr}},
+         "Ann Lee\r\n", {}},
+        {"a label first is dropped at line start and kept after it",
+         {{F_NAME, 0, nullptr, "Name: ", (int16_t)FIRST, nullptr},
+          {F_PHONES, 0, nullptr, " / ", (int16_t)(FIRST | END), nullptr}},
+         nullptr, {}},
+        {"never dropped", {{F_NAME, 0, nullptr, "Name: ", (int16_t)(FIRST | ALWAYS), nullptr}}, "Name: Ann Lee", {}},
+        {"an empty value keeps its label",
+         {{F_NAME, 0, nullptr, nullptr, 0, nullptr}, {F_COMPANY, 0, nullptr, " (none)", (int16_t)KEEP, nullptr}},
+         "Ann Lee (none)", {}},
+        {"an empty value drops its label",
+         {{F_NAME, 0, nullptr, nullptr, 0, nullptr}, {F_COMPANY, 0, nullptr, " (none)", 0, nullptr}}, "Ann Lee", {}},
+        {"a label only", {{F_NAME, 0, nullptr, nullptr, 0, nullptr}, {0, 0, nullptr, " - ", (int16_t)NOFIELD, nullptr}},
+         "Ann Lee - ", {}},
+        {"a date", {{F_BORN, UTIL_DATE_SHORT, nullptr, nullptr, 0, nullptr}}, bornText, {}},
+        {"a label by string id",
+         {{F_NAME, 0, nullptr, nullptr, 0, nullptr}, {0, 0, &resources, bubbleId, (int16_t)NOFIELD, nullptr}}, nullptr, {}},
+        {"a label that will not load fails", {{F_NAME, 0, &resources, missingId, (int16_t)ALWAYS, nullptr}}, nullptr,
+         {}},
+        {"rich text without an editor has no value",
+         {{F_NAME, 0, nullptr, nullptr, 0, nullptr}, {F_NOTES, 0, nullptr, " notes", (int16_t)KEEP, nullptr}},
+         "Ann Lee", {}},
+        {"a provider skips", {{F_NAME, 0, nullptr, "x", (int16_t)ALWAYS, ProviderSkip}}, "", {0, 1}},
+        {"a provider gives its own", {{F_NAME, 0, nullptr, nullptr, 0, ProviderOwn}}, "Own", {0, 1}},
+        {"a provider goes on", {{F_NAME, 0, nullptr, nullptr, 0, ProviderGoOn}}, "Ann Lee", {0, 1}},
+        {"a provider fails", {{F_NAME, 0, nullptr, nullptr, 0, ProviderFail}}, nullptr, {0}},
+    };
+    // Expected texts that depend on the user's settings.
+    const std::string listText = "555-1" + sep + "555-2";
+    const std::string firstText = "Ann Lee / " + listText + "\r\n";
+    const std::string idText = std::string("Ann Lee") + bubble;
+    for (const auto& c : cases) {
+        std::string what = c.what;
+        const char* expected = c.text;
+        if (what == "a list joined, single spaces dropped") expected = listText.c_str();
+        if (what == "a label first is dropped at line start and kept after it") expected = firstText.c_str();
+        if (what == "a label by string id") expected = idText.c_str();
+        g_passes.clear();
+        int size = -1;
+        HGLOBAL block = BookCopyEntriesToGlobal(nullptr, nullptr, r, &size, c.rows.data(), (int)c.rows.size());
+        if (expected) {
+            ASSERT_NE(block, nullptr) << what;
+            const char* text = (const char*)GlobalLock(block);
+            EXPECT_STREQ(text, expected) << what;
+            EXPECT_EQ(size, (int)strlen(expected) + 1) << what;
+            GlobalUnlock(block);
+            GlobalFree(block);
+        } else {
+            EXPECT_EQ(block, nullptr) << what;
+        }
+        EXPECT_EQ(g_passes, c.passes) << what;
+        UtilClearError();
+    }
+    BackRecClose(r, 0);
+    BackTableClose(table, 0);
+}
