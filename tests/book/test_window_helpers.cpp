@@ -11,6 +11,7 @@
 #include "book/book.h"
 #include "book/window_helpers_res.h"
 #include "bookfile/section_instance.h"
+#include "render/settings.h"
 #include "sections/calendar/calendar.h"
 #include "test_book.h"
 #include "test_book_window.h"
@@ -371,6 +372,23 @@ TEST(BookFindSectionInstance, FindsByStoredIdThroughAnyWindowOfTheBook) {
     window.Data()->SectionInstances = window.Data()->LeftSection = window.Data()->RightSection = nullptr;
 }
 
+TEST(BookGetFileRef, CopiesTheOpenBooksNameThroughAnyWindowOfTheBook) {
+    TesBookWindow window;
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, window.Hwnd(), nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(PlatformFileToVF(&window.Data()->BookFileName, nullptr, "C:\\Books\\Home.TS6"));
+    VIRTUALFILE copy{};
+    EXPECT_EQ(BookGetFileRef(child, &copy), 1);
+    ASSERT_NE(copy.block, nullptr);
+    EXPECT_NE(copy.block, window.Data()->BookFileName.block) << "a copy the caller owns";
+    char path[MAX_PATH] = "";
+    ASSERT_NE(VFToPlatformFile(&copy, nullptr, path), nullptr);
+    EXPECT_STREQ(path, "C:\\Books\\Home.TS6");
+    AppFreeVirtualFile(&copy);
+    AppFreeVirtualFile(&window.Data()->BookFileName);
+    DestroyWindow(child);
+}
+
 // ---- Next unselected record ----
 
 TEST(BookNextUnselectedRecord, SkipsSelectedEntriesInIndexOrder) {
@@ -416,6 +434,12 @@ TEST(BookNextUnselectedRecord, SkipsSelectedEntriesInIndexOrder) {
         }
         ASSERT_EQ(SelCountEntries(w), 0);
     }
+
+    // A released handle is a store error.
+    BackRecord gone = book.At(0, 1);
+    BackRecClose(gone, 0);
+    EXPECT_EQ(BookNextUnselectedRecord(w, gone), (BackRecord)-1);
+    UtilClearError();
 
     // An entry that was never stored has no place to start from.
     BackRecord fresh = BackRecCreateEntry(book.Table());
