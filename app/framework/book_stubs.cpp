@@ -26,7 +26,11 @@ char* BookQueryObjectText(HWND window, PumpObject* object, int kind) {
         int moreRoom;
         {
             UtilTrap needsRoom(80);
-            answer = PumpRaiseEventEvent(window, PUMP_MSG_OBJECT_TEXT, 0, (LPARAM)&request, nullptr, nullptr);
+            try {
+                answer = PumpRaiseEventEvent(window, PUMP_MSG_OBJECT_TEXT, 0, (LPARAM)&request, nullptr, nullptr);
+            } catch (CTesException*) {
+                answer = 0; // not a framework window: the error stays for the caller
+            }
             moreRoom = needsRoom.Hits();
         }
         if (!moreRoom) {

@@ -243,6 +243,10 @@ TEST(BookQueryObjectText, GrowsTheBufferAsTheHandlerAsks) {
     g_script = TextScript();
     EXPECT_EQ(BookQueryObjectText(w, nullptr, 7), nullptr);
     EXPECT_EQ(g_script.calls, 0u) << "a null object is not asked";
+    // A window the framework does not know gives none and leaves its error to the caller.
+    EXPECT_EQ(BookQueryObjectText(GetDesktopWindow(), (PumpObject*)&object, 7), nullptr);
+    EXPECT_TRUE(UtilIsErrorPending());
+    UtilClearError();
 }
 
 TEST(BookQueryObjectText, StopsAHandlerThatKeepsAskingForRoom) {
