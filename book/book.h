@@ -62,3 +62,58 @@ int BookPostDeferredRefresh(HWND window);
 
 // The print commands of the section menus.
 BOOL PrintAttachBookHandlers(HWND window);
+
+// ---- Book window helpers offered to the sections ----
+
+// A typed full name in its parts; every split empties all six first.
+struct FullNameParts {
+    char title[1024];
+    char first[1024];
+    char middle[1024];
+    char last[1024];
+    char suffix[1024];
+    char email[1024];
+};
+// Splits text (null counts as empty) into its parts; answers 1.
+int BookSplitFullName(FullNameParts* parts, const char* text);
+// One row of a table describing how an entry becomes text (the sections own these).
+struct RecordTextField;
+// Supplies or vetoes a row's value: 0 fails the render, 1 skips the row, 3 gives the
+// value in the global block put in *out (taken and freed), anything else goes on.
+typedef int (*RecordTextProvider)(HWND view, void* context, int pass, BackRecord record,
+                                  const RecordTextField* row, HGLOBAL* out);
+enum {
+    RECORD_TEXT_END_LINE = 0x1,      // end the line after this row
+    RECORD_TEXT_KEEP_LABEL = 0x2,    // keep the label even when the value is empty
+    RECORD_TEXT_LABEL_FIRST = 0x4,   // the label comes before the value
+    RECORD_TEXT_NO_FIELD = 0x400,    // label only
+    RECORD_TEXT_ALWAYS_LABEL = 0x800 // never drop the label
+};
+struct RecordTextField {
+    int32_t fieldId;
+    uint16_t dateStyle;
+    const HMODULE* labelModule; // when set the label is a string id of that module
+    const char* label;          // text, or the string id in its low 16 bits; null for none
+    int16_t flags;
+    RecordTextProvider provider;
+};
+// The entry as one zero-terminated text in a moveable global block, its byte count with
+// the zero in outSize; 0 on failure, with everything made freed.
+HGLOBAL BookCopyEntriesToGlobal(HWND view, void* context, BackRecord record, int* outSize,
+                                const RecordTextField* rows, int rowCount);
+// The line telling where the calendar page's date lies in its year, cut to size; 1.
+int BookFormatPageDate(HWND window, PumpObject* object, uintptr_t ignored, char* buffer, int size);
+// The string id and the two words that line is formatted from (the days or weeks left
+// second). Kept apart so the arithmetic is checked without a window; 0 for no line.
+UINT BookPageDateLine(int viewKind, const TesDateTime* date, int* first, int* left);
+// The open book's section instance with that stored id, or none.
+struct SectionInstance* BookFindSectionInstance(HWND window, const void* sectionId);
+struct SectionInstance* BookGetLeftSection(HWND window);
+struct SectionInstance* BookGetRightSection(HWND window);
+// The open book's file name copied into out; 1.
+int BookGetFileRef(HWND window, VIRTUALFILE* out);
+// Nonzero while the open book is an untitled temporary file.
+BOOL BookGetFileFlag(HWND window);
+// The first record of the record's table and index, at or after its position, that the
+// window has not selected; 0 at the end, (BackRecord)-1 when the store or the test fails.
+BackRecord BookNextUnselectedRecord(HWND window, BackRecord record);

@@ -88,8 +88,3 @@ int AppCommonDialogHelp(PumpMsg* msg, uintptr_t* data) {
     }
     return PUMP_CONTINUE;
 }
-
-int AppPageBubbleText(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("AppPageBubbleText");
-    return PUMP_CONTINUE;
-}

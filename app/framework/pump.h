@@ -410,11 +410,20 @@ int AppResourceQuery(PumpMsg* msg, uintptr_t* data);
 // (0 = none), word 4 the help context. 0 (error 5 raised) when help cannot be shown, else 1.
 int AppCommonDialogHelp(PumpMsg* msg, uintptr_t* data);
 // Object handler of PUMP_MSG_BUBBLE_TEXT on the book window's two page objects: the name
-// of the section shown on that page. Needs the book spread; until it is built the handler
-// leaves the query unanswered.
+// of the section shown on that page (the book window's code, not the framework's).
 int AppPageBubbleText(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
-// The book window's text of an object (kind 8: its command list); a heap text the caller frees.
+// What travels with PUMP_MSG_OBJECT_TEXT. A handler short of room writes the size it
+// needs into size and records error 80.
+struct ObjectTextRequest {
+    uintptr_t object;
+    uintptr_t kind;
+    char* buffer;
+    uintptr_t size;
+};
+// The book window's text of an object (kind 8: its command list); a heap text the caller
+// frees, or none when the object gave none. A handler asking for room again and again is
+// given up on once the room it asks for stops growing or passes 64 KB.
 char* BookQueryObjectText(HWND window, PumpObject* object, int kind);
 
 // ---- Rich-text editor look-ups ----
@@ -432,6 +441,12 @@ struct RtfEditorNode {
 // framework's look-ups can walk it.
 extern RtfEditorNode* RtfEditorList;
 
+// A rich-text editor over a record's field, shared by record with a count of users; its
+// child window (put in *window) holds the field's plain text. None when none can be made.
+CMrvRichEdit* RtfCreateEditor(HWND view, PumpObject* owner, int flags, HWND* window, int shared, uintptr_t record,
+                              int fieldId, int style, void* reserved, RtfEditorNode** node);
+// Drops the use RtfCreateEditor took; the last one destroys the editor and its window.
+void RtfReleaseEditor(CMrvRichEdit* editor, void* reserved);
 RtfEditorNode* PumpFindChildWindow(RtfEditorNode* list, HWND window);
 RtfEditorNode* PumpFindChildWindowGlobal(HWND window);
 RtfEditorNode* PumpFindChildWindowByObject(RtfEditorNode* list, PumpObject* object);

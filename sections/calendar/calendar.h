@@ -11,3 +11,14 @@ BOOL CalSectionStart(HWND window, SectionClass* record);
 struct SectionInstance;
 // The Calendar section that owns a sub-view included into it; none when there is none.
 SectionInstance* CalFindOwningSection(SectionInstance* instance);
+
+// The section data of a Calendar instance as the book window reads it: the view setting
+// in the second 16-bit word (0 day, 1 and 2 day views with days left, 3 week, 4 and 5
+// week views with weeks left, 6 month, 7 year), then the dates on the left and right pages.
+#include "util_base.h"
+struct CalendarViewData {
+    WORD reserved;
+    WORD view;
+    TesDateTime leftDate;
+    TesDateTime rightDate;
+};
