@@ -7,6 +7,7 @@
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "render/settings.h"
+#include "sections/calendar/calendar.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ SectionInstance* TabSection(struct PumpObjectAttributes* attr) {
     auto* leaf = attr ? (SectionInstance*)attr->kindWord : nullptr;
     auto* leafData = leaf ? (SectionLeafData*)leaf->ownerData : nullptr;
     SectionInstance* section = leafData ? leafData->section : nullptr;
-    if (section && section->type == 256 && section->sectionData && *(const WORD*)section->sectionData == 7 &&
-        section->prev)
+    if (section && section->type == 256 && section->sectionData &&
+        ((const CalendarViewData*)section->sectionData)->view == 7 && section->prev)
         section = section->prev;
     return section;
 }

@@ -4,6 +4,7 @@
 
 #include "app_data.h"
 #include "bookfile/section_instance.h"
+#include "sections/calendar/calendar.h"
 #include "section_class.h"
 #include "book_internal.h"
 #include "util_error.h"
@@ -15,7 +16,7 @@ const DWORD kCalendarSecondView = 258;
 
 // The calendar keeps its view setting in the second 16-bit word of its section data.
 WORD CalendarView(const SectionInstance* instance) {
-    return instance && instance->sectionData ? ((const WORD*)instance->sectionData)[1] : 0;
+    return instance && instance->sectionData ? ((const CalendarViewData*)instance->sectionData)->view : 0;
 }
 
 // The hidden bit of the section record; false when it cannot be read.

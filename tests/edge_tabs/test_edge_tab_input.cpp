@@ -2,6 +2,8 @@
 // the object type chains as the book window's tables register them; turns are recorded.
 #include <gtest/gtest.h>
 
+#include "sections/calendar/calendar.h"
+
 #include "edge_tab_fixture.h"
 #include "bookfile/bookfile.h"
 #include "render/settings.h"
@@ -244,8 +246,9 @@ TEST(SectionTabClicks, PlainCtrlAndRememberedClicksTurnWhereTheSectionWasLeft) {
         // A calendar in its year view gives way to the view instance before it.
         TabBook t;
         t.book.Show(t.leafA, 0, t.leafA, 1);
-        WORD view[8] = {7};
-        t.b->sectionData = view;
+        CalendarViewData view = {};
+        view.view = 7;
+        t.b->sectionData = &view;
         t.book.turnTarget = {t.leafB, 0};
         TesKeys keys(true, false);
         t.leafB->pageCount = 2;
