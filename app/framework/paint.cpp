@@ -153,6 +153,9 @@ struct Pass {
 };
 
 void PlainWalk(Pass& p, PumpObject* first) {
+    // Most painted objects have no children: saving and restoring the DC around
+    // an empty list costs a copy of its whole state for nothing.
+    if (!first) return;
     SavedDC outer(p.dc);
     for (PumpObject* o = first; o; o = o->next) {
         if (Skippable(o) || !RectVisible(p.dc, &o->block.rect)) continue;

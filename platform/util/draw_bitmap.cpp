@@ -14,6 +14,12 @@ struct ScreenDC {
     HDC dc = GetDC(nullptr);
     ~ScreenDC() { if (dc) ReleaseDC(nullptr, dc); }
 };
+// A memory DC compatible with the screen: enough to read a bitmap's pixels, and far
+// cheaper to make than taking the screen's own DC.
+struct ScreenMemDC {
+    HDC dc = CreateCompatibleDC(nullptr);
+    ~ScreenMemDC() { if (dc) DeleteDC(dc); }
+};
 struct MemDC {
     HDC dc;
     HGDIOBJ old = nullptr;
@@ -47,7 +53,8 @@ bool ReadPixels(HBITMAP bitmap, std::vector<COLORREF>& px, int& w, int& h) {
     h = bm.bmHeight;
     BITMAPINFO bi = TopDown32(w, h);
     std::vector<DWORD> raw((size_t)w * h);
-    ScreenDC screen;
+    ScreenMemDC screen;
+    if (!screen.dc) return false;
     if (GetDIBits(screen.dc, bitmap, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) return false;
     px.resize(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -91,8 +98,7 @@ HBITMAP Recolour(HBITMAP bitmap, const ColourSwap* swaps, int count) {
 }
 
 COLORREF TopLeftPixel(HBITMAP bitmap) {
-    ScreenDC screen;
-    MemDC mem(screen.dc);
+    MemDC mem(nullptr);
     mem.Select(bitmap);
     return GetPixel(mem.dc, 0, 0);
 }
