@@ -4,7 +4,8 @@
 #include "pump_private.h"
 
 char* BookQueryObjectText(HWND, PumpObject*, int) {
+    // No object gives a text yet: null is the answer for "none", so the menus that
+    // follow the sections stay as they are instead of failing every turn.
     TES_NOT_YET_BUILT("BookQueryObjectText");
-    UtilRaiseError(1, "BookQueryObjectText is not available yet.");
     return nullptr;
 }
