@@ -241,6 +241,15 @@ struct SectionOpenEntryRequest {
     SectionInstance* section;
     uintptr_t entry;
 };
+// What 5490 carries: the popup being built, the next free command id, and the message
+// that ends the popup's command bindings.
+struct PopupMenuRequest {
+    HMENU menu;
+    UINT nextId;
+    UINT endMessage;
+};
+// The today chooser: the section chooser whose pick shows today in that section.
+int BookTodayChooserCommand(PumpMsg* msg, uintptr_t* data);
 // Menu helpers of the sections: take back or add their own items of a menu bar popup.
 int BookRemoveMenuItems(HWND window, int submenu, UINT id, BOOL withSeparator);
 int BookInsertMenuItems(HWND window, int submenu, const char* text, const char* delimiters, UINT firstId,

@@ -69,11 +69,6 @@ int BookBubbleHelpCommand(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int BookSectionListPopup(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookSectionListPopup");
-    return PUMP_CONTINUE;
-}
-
 int BookObjectSetFlagsIfEditable(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("BookObjectSetFlagsIfEditable");
     return PUMP_CONTINUE;
