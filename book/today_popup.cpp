@@ -1,4 +1,4 @@
-// The date tool's popup: today in the current section, in the left side's section and in
+// The date tool's popup: today in the calendar section, in the left side's section and in
 // any section of the book that shows dates, and Go To. Its commands live as long as the popup.
 #include "book_handlers.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-const DWORD kFindDateSection = 0x100;   // 5352: the current section that shows dates
+const DWORD kCalendarType = 0x100;      // 5352 finds the section of this kind
 const int kJumpDate = 3;
 const DWORD kFlagNotInToday = 0x200;    // section record: left out of the today submenu
 const DWORD kNotepadType = 1282;
@@ -91,13 +91,13 @@ int TodayInSection(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
-// The current section is asked again when the command runs: it may have changed.
-int TodayInCurrentSection(PumpMsg* msg, uintptr_t*) {
+// The calendar section is looked up again when the command runs: it may have gone.
+int TodayInCalendar(PumpMsg* msg, uintptr_t*) {
     try {
         PumpMsg find = PumpMsg();
-        if (!PumpRaiseEventEvent(msg->window, PUMP_MSG_FIND_SECTION, 0, kFindDateSection, nullptr, &find))
+        if (!PumpRaiseEventEvent(msg->window, PUMP_MSG_FIND_SECTION, 0, kCalendarType, nullptr, &find))
             return PUMP_FAIL;
-        if (!find.result || !find.lParam || find.lParam == (LPARAM)kFindDateSection) return PUMP_CONTINUE;
+        if (!find.result || !find.lParam || find.lParam == (LPARAM)kCalendarType) return PUMP_CONTINUE;
         return JumpToToday(msg->window, (SectionInstance*)find.lParam);
     } catch (CTesException*) {
         return PUMP_FAIL;
@@ -173,10 +173,11 @@ BOOL AppendTodaySubmenu(HWND window, AppData* d, PopupMenuRequest* request, bool
 BOOL BuildTodayPopup(HWND window, AppData* d, PopupMenuRequest* request) {
     bool added = false;
     PumpMsg find = PumpMsg();
-    if (!PumpRaiseEventEvent(window, PUMP_MSG_FIND_SECTION, 0, kFindDateSection, nullptr, &find)) return FALSE;
+    if (!PumpRaiseEventEvent(window, PUMP_MSG_FIND_SECTION, 0, kCalendarType, nullptr, &find)) return FALSE;
+    // The calendar section first, whatever is on show.
     SectionInstance* current = find.result ? (SectionInstance*)find.lParam : nullptr;
     if (current) {
-        if (!AppendTodayIn(window, request->menu, request, current, TodayInCurrentSection)) return FALSE;
+        if (!AppendTodayIn(window, request->menu, request, current, TodayInCalendar)) return FALSE;
         added = true;
     }
     SectionInstance* left = SectionOf(d->LeftSection);

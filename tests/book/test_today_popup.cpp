@@ -104,4 +104,49 @@ TEST(TodayPopup, WithoutTheDateToolsOrSectionsThatShowDatesOnlyGoToRemains) {
     DestroyMenu(popup);
 }
 
+// 5352 as the calendar section answers it.
+int AnswerCalendar(PumpMsg* msg, uintptr_t* data) {
+    if (msg->lParam != 0x100) return PUMP_CONTINUE;
+    msg->result = (LRESULT)data[0];
+    msg->lParam = (LPARAM)data[0];
+    return PUMP_HANDLED;
+}
+
+TEST(TodayPopup, TheCalendarSectionComesFirstAndTheLeftSectionOnlyWhenItIsAnother) {
+    TesSpreadBook book({{"A", 2}, {"Cal", 2}});
+    book.LayOut();
+    HWND window = book.Hwnd();
+    book.Data()->DateTrackerAllowed = TRUE;
+    ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 0, 1), 1);
+    DateSections dates;
+    dates.Install(window);
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)book.Pages(1)};
+    ASSERT_TRUE(PumpAddEventEvent(window, PUMP_MSG_FIND_SECTION, PUMP_FRONT, words, AnswerCalendar, nullptr));
+    struct Row {
+        SectionInstance* left;
+        std::vector<std::string> top;
+    };
+    const Row rows[] = {
+        {book.Pages(0), {"Today in Cal", "Today in A", "&Today In", "-", "&Go To..."}},
+        {book.Pages(1), {"Today in Cal", "&Today In", "-", "&Go To..."}},
+    };
+    for (const Row& row : rows) {
+        ASSERT_EQ(BookTurnTo(window, 0x2008, row.left, 0, 1), 1);
+        HMENU popup = CreatePopupMenu();
+        PopupMenuRequest request = {popup, 40000, kPopupEnd};
+        PumpMsg msg = PumpMsg();
+        msg.window = window;
+        msg.lParam = (LPARAM)&request;
+        ASSERT_EQ(BookSectionListPopup(&msg, nullptr, nullptr), PUMP_HANDLED);
+        EXPECT_EQ(Texts(popup), row.top);
+        // The first item shows today in the calendar section.
+        dates.jumps.clear();
+        SendMessageA(window, WM_COMMAND, GetMenuItemID(popup, 0), 0);
+        ASSERT_EQ(dates.jumps.size(), 1u);
+        EXPECT_EQ(dates.jumps[0].section, book.Pages(1));
+        PumpRaiseEventEvent(window, kPopupEnd, 0, 0, nullptr, nullptr);
+        DestroyMenu(popup);
+    }
+}
+
 } // namespace
