@@ -49,11 +49,6 @@ int BookIconBarUpdateButtons(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int BookIconBarConfigure(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookIconBarConfigure");
-    return PUMP_CONTINUE;
-}
-
 int BookLaunchCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookLaunchCommand");
     return PUMP_CONTINUE;

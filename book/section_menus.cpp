@@ -83,7 +83,6 @@ BOOL SetItemText(HMENU menu, UINT id, const char* text, UINT extraFlags) {
 char* SideText(HWND window, AppData* data, int kind) {
     if (data->LeftSection) {
         if (char* text = BookQueryObjectText(window, (PumpObject*)data->LeftSection, kind)) return text;
-        if (UtilIsErrorPending()) return nullptr;
     }
     if (data->RightSection) return BookQueryObjectText(window, (PumpObject*)data->RightSection, kind);
     return nullptr;
@@ -104,7 +103,7 @@ BOOL SectionFlags(SectionInstance* section, DWORD* flags) {
     *flags = 0;
     if (!section || !section->sectionRecord) return TRUE;
     const void* value = BackFieldGet(section->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
-    if (!value) return !UtilIsErrorPending();
+    if (!value) return TRUE;
     *flags = *(const DWORD*)value;
     return TRUE;
 }
@@ -189,7 +188,7 @@ int BookInsertSectionTextItems(HWND window, HMENU submenu, int* position, BOOL n
     AppData* data = AppGetData(window);
     if (!data) return 1;
     HeapText list(SideText(window, data, kind));
-    if (!list.text) return UtilIsErrorPending() ? 0 : 1;
+    if (!list.text) return 1;
     if (!BookInsertTextList(window, submenu, position, numbered, number, formatId, list.text, firstId)) return 0;
     if (extra) {
         char more[kItemMax];
@@ -241,7 +240,7 @@ int BookUpdateSectionMenuItems(HWND window) {
     if (!LoadText(IDS_SECTION_OPTIONS, text, sizeof text)) return 0;
     if (!SetItemText(bar, kOptionsItem, text, MF_GRAYED)) return 0;
     SectionInstance* current = BookGetCurrentSection(window);
-    if (!current) return UtilIsErrorPending() ? 0 : 1;
+    if (!current) return 1;
     if (const char* name = SectionName(LeafOf(current))) {
         char format[kItemMax];
         if (!LoadText(IDS_SECTION_OPTIONS_NAMED, format, sizeof format)) return 0;
@@ -261,9 +260,9 @@ int BookUpdateNewEntryItem(HWND window) {
     HMENU bar = GetMenu(window);
     if (!bar) return 1;
     SectionInstance* current = BookGetCurrentSection(window);
-    if (!current) return UtilIsErrorPending() ? 0 : 1;
+    if (!current) return 1;
     HeapText entryText(BookQueryObjectText(window, (PumpObject*)current, 5));
-    if (!entryText.text) return UtilIsErrorPending() ? 0 : 1;
+    if (!entryText.text) return 1;
     char format[kItemMax];
     char text[kItemMax];
     if (!LoadText(IDS_NEW_ENTRY_NAMED, format, sizeof format)) return 0;
@@ -283,7 +282,6 @@ int BookMergeSectionMenu(HWND window, AppData* data, SectionInstance* section, B
     HMENU bar = GetMenu(window);
     if (!bar) return 1;
     HeapText title(section ? BookQueryObjectText(window, (PumpObject*)section, 5) : nullptr);
-    if (!title.text && UtilIsErrorPending()) return 0;
     if (!title.text) {
         if (!data->SectionMenuShown) return 1;
         if (!RemoveMenu(bar, kSectionMenuPlace, MF_BYPOSITION)) {
@@ -348,10 +346,13 @@ int BookUpdateSectionOptionsMenu(HWND window, AppData* data, SectionInstance* se
         }
         // A loaded menu is a bar; its items stand in the popup the bar shows them in.
         char title[kItemMax];
-        if (!LoadText(IDS_OPTIONS_MENU_TITLE, title, sizeof title) ||
-            !InsertMenuA(bar, (UINT)place, MF_BYPOSITION | MF_POPUP | MF_STRING, (UINT_PTR)menu, title)) {
+        if (!LoadText(IDS_OPTIONS_MENU_TITLE, title, sizeof title)) {
             DestroyMenu(menu);
-            if (!UtilIsErrorPending()) UtilRaiseError(5, "InsertMenuA");
+            return 0;
+        }
+        if (!InsertMenuA(bar, (UINT)place, MF_BYPOSITION | MF_POPUP | MF_STRING, (UINT_PTR)menu, title)) {
+            DestroyMenu(menu);
+            UtilRaiseError(5, "InsertMenuA");
             return 0;
         }
         data->SectionOptionsMenu = menu;

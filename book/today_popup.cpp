@@ -70,7 +70,7 @@ BOOL SectionFlags(SectionInstance* section, DWORD* flags) {
     const void* value =
         section->sectionRecord ? BackFieldGet(section->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr) : nullptr;
     if (value) *flags = *(const DWORD*)value;
-    return !UtilIsErrorPending();
+    return TRUE;
 }
 
 // Shows today in a section through its jump (5487, kind 3).
@@ -160,10 +160,13 @@ BOOL AppendTodaySubmenu(HWND window, AppData* d, PopupMenuRequest* request, bool
         return TRUE;
     }
     char title[kTextMax];
-    if (!LoadText(IDS_TODAY_IN_SUBMENU, title, sizeof title) ||
-        !AppendMenuA(request->menu, MF_POPUP | MF_STRING, (UINT_PTR)submenu, title)) {
+    if (!LoadText(IDS_TODAY_IN_SUBMENU, title, sizeof title)) {
         DestroyMenu(submenu);
-        if (!UtilIsErrorPending()) UtilRaiseError(5, "AppendMenuA");
+        return FALSE;
+    }
+    if (!AppendMenuA(request->menu, MF_POPUP | MF_STRING, (UINT_PTR)submenu, title)) {
+        DestroyMenu(submenu);
+        UtilRaiseError(5, "AppendMenuA");
         return FALSE;
     }
     *added = true;

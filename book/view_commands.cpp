@@ -1,9 +1,10 @@
 // The book's quick commands: first and last page of the section on show, a new entry in a
-// section of a given kind, and unfolding or folding the pages.
+// section of a given kind, and unfolding or folding the pages; and the icon bar's set-up.
 #include "book_handlers.h"
 
 #include "app_data.h"
 #include "bookfile/section_instance.h"
+#include "util_dialog.h"
 #include "util_error.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 const int kFirstPageOf = 0x6002;
 const int kLastPageOf = 0x6003;
 const UINT kFoldCommand = 3002;
+const UINT kIconBarSetupProgram = 1059;
 
 typedef int (*ViewCommandProc)(HWND window, AppData* data, UINT id);
 
@@ -93,4 +95,18 @@ int BookViewCommand(PumpMsg* msg, uintptr_t* data) {
         }
     }
     return PUMP_CONTINUE;
+}
+
+int BookIconBarConfigure(PumpMsg* msg, uintptr_t*) {
+    AppData* d = AppGetData(msg->window);
+    if (!d || !d->IconBarWindow) return PUMP_CONTINUE;
+    // The icon bar answers the command line of its set-up program, or 0 for none.
+    const char* program = (const char*)SendMessageA(d->IconBarWindow, kIconBarSetupProgram, 0, 0);
+    if (!program) return PUMP_CONTINUE;
+    if (UtilRunProgram(msg->window, program, SW_SHOW, nullptr)) return PUMP_CONTINUE;
+    try {
+        UtilRaiseError(38, program, 0);
+    } catch (CTesException*) {
+    }
+    return PUMP_FAIL;
 }

@@ -8,6 +8,7 @@
 #include "app_res.h"
 #include "book_handlers.h"
 #include "spread_fixture.h"
+#include "util_error.h"
 
 namespace {
 
@@ -80,6 +81,36 @@ TEST(ViewCommands, NewEntryByKindAsksTheSectionOfThatKindUnlessTheChangeIsRefuse
     book.Kind().SetAnswer(PUMP_MSG_PREPARE_CHANGE, PUMP_HANDLED);
     EXPECT_NE(RunCommand(window, 11021), PUMP_FAIL);
     EXPECT_EQ(book.Kind().Count(PUMP_MSG_OPEN_ENTRY), 0u) << "a section that ended the change as done";
+}
+
+// An icon bar control that answers 1059 with the program the test sets.
+const char* g_setupProgram = nullptr;
+LRESULT CALLBACK IconBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 1059) return (LRESULT)g_setupProgram;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(ViewCommands, IconBarSetUpRunsTheProgramTheBarNamesAndFailsWhenItCannotStart) {
+    TesSpreadBook book({{"A", 2}});
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = IconBarProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TesIconBarDouble";
+    RegisterClassA(&wc);
+    HWND bar = CreateWindowA("TesIconBarDouble", "", WS_CHILD, 0, 0, 10, 10, book.Hwnd(), nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(bar, nullptr);
+    book.Data()->IconBarWindow = bar;
+    PumpMsg msg = PumpMsg();
+    msg.window = book.Hwnd();
+    g_setupProgram = nullptr;
+    EXPECT_EQ(BookIconBarConfigure(&msg, nullptr), PUMP_CONTINUE) << "no set-up program: nothing to run";
+    g_setupProgram = "Z:\\no\\such\\folder\\setup.exe";
+    EXPECT_EQ(BookIconBarConfigure(&msg, nullptr), PUMP_FAIL);
+    ASSERT_NE(UtilGetError(), nullptr);
+    EXPECT_EQ(UtilGetError()->m_code, 38) << "the program that cannot start is reported";
+    UtilClearError();
+    book.Data()->IconBarWindow = nullptr;
+    DestroyWindow(bar);
 }
 
 } // namespace
