@@ -248,7 +248,9 @@ struct PopupMenuRequest {
     UINT nextId;
     UINT endMessage;
 };
-// The today chooser: the section chooser whose pick shows today in that section.
+// The section chooser in its three uses: turn to (5004), new entry in (4002), today in.
+int BookTurnToSectionDialog(PumpMsg* msg, uintptr_t* data);
+int BookChooseSectionsDialog(PumpMsg* msg, uintptr_t* data);
 int BookTodayChooserCommand(PumpMsg* msg, uintptr_t* data);
 // Menu helpers of the sections: take back or add their own items of a menu bar popup.
 int BookRemoveMenuItems(HWND window, int submenu, UINT id, BOOL withSeparator);

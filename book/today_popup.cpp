@@ -231,8 +231,3 @@ int BookSectionListPopup(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*
     msg->result = (LRESULT)request->menu;
     return PUMP_HANDLED;
 }
-
-int BookTodayChooserCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookTodayChooserCommand");
-    return PUMP_CONTINUE;
-}
