@@ -90,6 +90,9 @@ int SectClassFillComboBox(PumpMsg* msg, uintptr_t* data);
 int SectFindInstanceByType(PumpMsg* msg, uintptr_t* data);
 int SectFillListBox(PumpMsg* msg, uintptr_t* data);
 int SectFillComboBox(PumpMsg* msg, uintptr_t* data);
+// Owner-drawn lists of section instances or kinds in dialogs: WM_DRAWITEM and WM_MEASUREITEM.
+BOOL SectDrawListItem(HWND dialog, DRAWITEMSTRUCT* item);
+BOOL SectMeasureListItem(HWND dialog, MEASUREITEMSTRUCT* item);
 
 // The registry key that lists extension section libraries by value name.
 #define SECTION_EXTENSIONS_KEY "Software\\Kelva\\Tessarine\\99.1\\Sections"

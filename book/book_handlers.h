@@ -220,6 +220,45 @@ int BookUpdateNewEntryItem(HWND window);
 int BookUpdateSectionMenuItems(HWND window);
 int BookMergeSectionMenu(HWND window, AppData* data, SectionInstance* section, BOOL* changed);
 int BookUpdateSectionOptionsMenu(HWND window, AppData* data, SectionInstance* section, BOOL* changed);
+// Inserts the items of one comma-separated text list into a submenu at *position, greyed,
+// with ids from firstId; "|" is a separator. Numbered lists format (*number + n) and the
+// item with formatId, dropping the format's first character above 9. Advances *position
+// and *number; 1, or 0 after raising.
+int BookInsertTextList(HWND window, HMENU submenu, int* position, BOOL numbered, int* number, UINT formatId,
+                       const char* list, UINT firstId);
+int BookInsertSectionTextItems(HWND window, HMENU submenu, int* position, BOOL numbered, int* number,
+                               UINT formatId, int kind, UINT firstId, BOOL extra);
+// Hands an item text to the sections on show (5542), the left one first.
+int BookAskSectionItems(HWND window, HMENU submenu, int* position, const char* text);
+// What 5542 carries: the section asked, and where an item it takes goes.
+struct SectionItemsRequest {
+    SectionInstance* section;
+    HMENU submenu;
+    int* position;
+    const char* text;
+};
+// The section chooser's turn: covers to themselves, any other leaf's section where 5456 says.
+int BookChooserTurnTo(HWND window, SectionInstance* chosen);
+// What 5439 carries: the section, and the entry to open or 0 for a new one.
+struct SectionOpenEntryRequest {
+    SectionInstance* section;
+    uintptr_t entry;
+};
+// What 5490 carries: the popup being built, the next free command id, and the message
+// that ends the popup's command bindings.
+struct PopupMenuRequest {
+    HMENU menu;
+    UINT nextId;
+    UINT endMessage;
+};
+// The section chooser in its three uses: turn to (5004), new entry in (4002), today in.
+int BookTurnToSectionDialog(PumpMsg* msg, uintptr_t* data);
+int BookChooseSectionsDialog(PumpMsg* msg, uintptr_t* data);
+int BookTodayChooserCommand(PumpMsg* msg, uintptr_t* data);
+// Menu helpers of the sections: take back or add their own items of a menu bar popup.
+int BookRemoveMenuItems(HWND window, int submenu, UINT id, BOOL withSeparator);
+int BookInsertMenuItems(HWND window, int submenu, const char* text, const char* delimiters, UINT firstId,
+                        int position, int separatorNumber, BOOL trailingSeparator);
 int BookNavigatePages(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookBackgroundMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // Tools column: lays the column out in rect and widens rect's right edge to fit it.

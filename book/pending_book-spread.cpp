@@ -4,36 +4,6 @@
 
 #include "tsutil.h"
 
-int BookRebuildSectionItems(HWND) {
-    TES_NOT_YET_BUILT("BookRebuildSectionItems");
-    return 1;
-}
-
-int BookUpdateNewEntryItem(HWND) {
-    TES_NOT_YET_BUILT("BookUpdateNewEntryItem");
-    return 1;
-}
-
-int BookUpdateSectionMenuItems(HWND) {
-    TES_NOT_YET_BUILT("BookUpdateSectionMenuItems");
-    return 1;
-}
-
-int BookMergeSectionMenu(HWND, AppData*, SectionInstance*, BOOL*) {
-    TES_NOT_YET_BUILT("BookMergeSectionMenu");
-    return 1;
-}
-
-int BookUpdateSectionOptionsMenu(HWND, AppData*, SectionInstance*, BOOL*) {
-    TES_NOT_YET_BUILT("BookUpdateSectionOptionsMenu");
-    return 1;
-}
-
-int BookNavigatePages(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookNavigatePages");
-    return PUMP_CONTINUE;
-}
-
 int BookBackgroundMenu(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("BookBackgroundMenu");
     return PUMP_CONTINUE;

@@ -13,7 +13,3 @@ int BookShowGoTo(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int BookViewCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookViewCommand");
-    return PUMP_CONTINUE;
-}

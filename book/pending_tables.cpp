@@ -34,11 +34,6 @@ int BookIconBarUpdateButtons(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int BookIconBarConfigure(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookIconBarConfigure");
-    return PUMP_CONTINUE;
-}
-
 int BookLaunchCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookLaunchCommand");
     return PUMP_CONTINUE;
@@ -51,11 +46,6 @@ int BookShowAbout(PumpMsg*, uintptr_t*) {
 
 int BookBubbleHelpCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookBubbleHelpCommand");
-    return PUMP_CONTINUE;
-}
-
-int BookSectionListPopup(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookSectionListPopup");
     return PUMP_CONTINUE;
 }
 

@@ -8,6 +8,7 @@
 #include "book_handlers.h"
 #include "entry.h"
 #include "spread_fixture.h"
+#include "util_life.h"
 
 namespace {
 
@@ -21,15 +22,16 @@ TEST(BookFoldMenu, TheItemOffersWhatTheFocusedPageCanDoAndItsCommandDoesIt) {
     TesSpreadBook book({{"A", 4}});
     HWND window = book.Hwnd();
     AppData* d = book.Data();
-    HMENU menu = CreateMenu();
-    AppendMenuA(menu, MF_STRING, CMD_VIEW_FOLD, "fold");
+    // The program's own menu bar: turning brings its section items in step.
+    HMENU menu = LoadMenuA(UtilGetResourceModule(), MAKEINTRESOURCEA(IDM_MAIN));
     SetMenu(window, menu);
+    const std::string original = ItemText(window);
     book.LayOut();
     ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 2, 1), 1);
 
     // No page can fold: the item stays as it is and the command is not bound.
     EXPECT_EQ(LinkSetModeMenuText(window, d), 1);
-    EXPECT_EQ(ItemText(window), "fold");
+    EXPECT_EQ(ItemText(window), original);
     EXPECT_FALSE(PumpIsCommandRegistered(window, CMD_VIEW_FOLD));
 
     // The focus on the left page, which can fold: offer to fold it out.
