@@ -136,13 +136,15 @@ void Register(HWND window, UndoOp op, int mode, HeldRecords& held, DWORD kind, i
 }
 
 int Record(HWND window, UndoOp op, BackRecord first, BackRecord second, DWORD kind, int flag) {
+    // Callers expect 0 with the error pending, never a throw.
     AppData* app = AppGetData(window);
-    if (!app) {
-        UtilRaiseError(86, "");
+    try {
+        if (!app) UtilRaiseError(86, "");
+        if (!PumpBeginEventGroup(window)) return 0;
+    } catch (CTesException*) {
         return 0;
     }
     int mode = app->UndoRunning ? 1 : 0;
-    if (!PumpBeginEventGroup(window)) return 0;
     HeldRecords held;
     try {
         if (op == UNDO_OP_WRITE_STORED) {
