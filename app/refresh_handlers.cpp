@@ -266,7 +266,10 @@ int AppDeleteSelectedEntries(PumpMsg* msg, uintptr_t*) {
         SelClear(window, nullptr);
         if (writing) BackFileEndWrite(file, 0);
         if (suspended) SelSuspendNotify(0);
-        if (raised && UtilIsErrorPending()) throw raised;
+        // The sections may have recorded Undo for deletions the roll-back took back.
+        // A barrier that fails itself reports its own error instead.
+        PumpRaiseEventEvent(window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
+        if (raised && UtilIsErrorPending() && UtilGetError() == raised) throw raised;
         return PUMP_FAIL;
     }
     SelClear(window, nullptr);

@@ -60,6 +60,15 @@ BOOL BookBuildEdgeBitmap(HWND window);
 // Posts the deferred rebuild of the object tree (built with the handler tables' neighbours).
 int BookPostDeferredRefresh(HWND window);
 
+// Undo recorders: called before an entry is written, deleted, linked or unlinked; they
+// register the reverse action on Undo (on Redo while an Undo runs). 0 with an error pending.
+BOOL BookSetUndoWrite(HWND window, INT_PTR record);
+BOOL BookSetUndoDelete(HWND window, INT_PTR record);
+BOOL BookSetUndoLink(HWND window, INT_PTR first, INT_PTR second, DWORD kind, int flag);
+BOOL BookSetUndoUnlink(HWND window, INT_PTR first, INT_PTR second, DWORD kind, int flag);
+// Locks an entry for editing; 1 when the record may be edited.
+int BookLockEntry(HWND window, INT_PTR record, int* lockResult);
+
 // The print commands of the section menus.
 BOOL PrintAttachBookHandlers(HWND window);
 

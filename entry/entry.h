@@ -21,6 +21,10 @@ int EntryRoundHalfUp(double value);
 int EntryPageMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // Rebuilds the link menu of the current entry; nonzero on success.
 BOOL LinkFillLinkMenu(HWND window);
+// Refreshes the link markers of every page object that shows the record.
+BOOL LinkUpdateEntryMarkers(HWND window, INT_PTR record);
+// Flips an alarm record's on/off flag.
+BOOL AlarmToggleEnabled(HWND window, INT_PTR alarm);
 // Updates the fold menu item (command 3002) for the page mode; 1 on success.
 int LinkSetModeMenuText(HWND window, AppData* data);
 // The section type and kind of the program's own entry format on the clipboard. Opens the

@@ -42,6 +42,14 @@ struct EntryDeleteRequest {
     BackRecord entry;
 };
 
+// What message 5474 carries: the section stores the entry. current is 1 when the entry
+// is the focus entry of the current section.
+struct EntryCommitRequest {
+    BackRecord entry;
+    uintptr_t zero[3];
+    uintptr_t current;
+};
+
 // ---- Entry services that a book registers while it is open ----
 int LinkToolCommand(PumpMsg* msg, uintptr_t* data);
 int LinkToolNotifyIconBar(PumpMsg* msg, uintptr_t* data);

@@ -1,0 +1,398 @@
+// Undo and Redo of entry operations on a real book: deletions, saves of new and stored
+// entries and links, whole groups undone together, and the Edit menu's first item
+// following the groups, grayed once they are forgotten.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "app_res.h"
+#include "book/book.h"
+#include "book/book_input.h"
+#include "bookfile/bookfile_handlers.h"
+#include "bookfile/section_instance.h"
+#include "entry/entry_handlers.h"
+#include "refresh.h"
+#include "section_class.h"
+#include "test_book.h"
+#include "test_book_window.h"
+#include "message_boxes.h"
+#include "tsutil.h"
+
+// The entry services are not built; in this program the section view of every entry is
+// the one the test names, and none raises as the real service does.
+static SectionInstance* g_view = nullptr;
+EntrySectionView* EntryFindSectionView(HWND, BackRecord) {
+    if (!g_view) UtilRaiseError(1, "No section shows the entry.");
+    return (EntrySectionView*)g_view;
+}
+int ShowThruRefreshShowingViews(HWND, BackRecord) { return 1; }
+
+namespace {
+
+struct SectionLog {
+    std::vector<BOOL> undoRunning; // what each section call saw
+    int deletes = 0;
+    int stores = 0;
+};
+
+// A section's own delete and save paths: each records its undo, then changes the store.
+int SectionDeletes(PumpMsg* msg, uintptr_t* data) {
+    auto* log = (SectionLog*)data[0];
+    auto* request = (EntryDeleteRequest*)msg->lParam;
+    if ((SectionInstance*)request->view != g_view) return PUMP_FAIL;
+    log->undoRunning.push_back(AppGetData(msg->window)->UndoRunning);
+    ++log->deletes;
+    if (!BookSetUndoDelete(msg->window, request->entry)) return PUMP_FAIL;
+    if (BackRecLock(request->entry) != 1 || !BackRecDelete(request->entry)) return PUMP_FAIL;
+    SelRemoveEntry(msg->window, nullptr, (uintptr_t)request->entry);
+    return PUMP_CONTINUE;
+}
+
+int SectionStores(PumpMsg* msg, uintptr_t* data) {
+    auto* log = (SectionLog*)data[0];
+    auto* request = (EntryCommitRequest*)msg->lParam;
+    log->undoRunning.push_back(AppGetData(msg->window)->UndoRunning);
+    ++log->stores;
+    if (!BookSetUndoWrite(msg->window, request->entry) || !BackRecWrite(request->entry, 1)) return PUMP_FAIL;
+    return PUMP_CONTINUE;
+}
+
+// The pending error's text, to say why a recorder refused.
+std::string ErrorText() {
+    CTesException* e = UtilIsErrorPending() ? UtilGetError() : nullptr;
+    return e ? std::to_string(e->m_code) + ": " + e->m_text : "no error";
+}
+
+// The name the book holds for a record, "(gone)" once it is deleted.
+std::string StoredName(BackRecord r) {
+    BackRecord stored = BackRecOpenAttached(r);
+    if (stored <= 0) return "(gone)";
+    std::string name = TesTestBook::Name(stored);
+    BackRecClose(stored, 0);
+    return name;
+}
+
+class UndoTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(book.Ok());
+        HWND w = window.Hwnd();
+        ASSERT_TRUE(w);
+        AppData* app = window.Data();
+        app->BookFile = book.File();
+        app->UndoGroupEmpty = TRUE;
+        app->RedoGroupEmpty = TRUE;
+        MakeMenu(w);
+        // The book's own menu-state handlers: an item follows its command's handlers.
+        ASSERT_TRUE(PumpAddEventEvent(w, PUMP_MSG_COMMAND_ADDED, PUMP_APPEND, nullptr, BookMenuEnableCommand, nullptr));
+        ASSERT_TRUE(PumpAddEventEvent(w, PUMP_MSG_COMMAND_REMOVED, PUMP_APPEND, nullptr, BookMenuGrayCommand, nullptr));
+        uintptr_t data[PUMP_CALLER_WORDS] = { (uintptr_t)&section };
+        ASSERT_TRUE(PumpAddEventEvent(w, PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, data, SectionDeletes, nullptr));
+        ASSERT_TRUE(PumpAddEventEvent(w, PUMP_MSG_STORE_ENTRY, PUMP_APPEND, data, SectionStores, nullptr));
+        kind.kindText = "Diary";
+        view.sectionClass = &kind;
+        g_view = nullptr;
+    }
+    void TearDown() override {
+        EXPECT_EQ(boxes.Count(), 0u) << "no failure was reported: " << (boxes.Count() ? boxes.Shown()[0] : "");
+        g_view = nullptr;
+        for (BackRecord r : held) BackRecClose(r, 0);
+    }
+    static void MakeMenu(HWND w) {
+        HMENU bar = CreateMenu();
+        HMENU file = CreatePopupMenu();
+        HMENU edit = CreatePopupMenu();
+        AppendMenuA(file, MF_STRING, 1002, "&Open");
+        AppendMenuA(edit, MF_STRING | MF_GRAYED, CMD_EDIT_UNDO, "&Undo\tCtrl+Z");
+        AppendMenuA(edit, MF_STRING, CMD_EDIT_CUT, "Cu&t");
+        AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
+        AppendMenuA(bar, MF_POPUP, (UINT_PTR)edit, "&Edit");
+        SetMenu(w, bar);
+    }
+    HMENU Edit() { return GetSubMenu(GetMenu(window.Hwnd()), 1); }
+    // The first Edit item: its command, its text, grayed or not.
+    UINT ItemCommand() { return GetMenuItemID(Edit(), 0); }
+    std::string ItemText() {
+        char text[128] = {};
+        GetMenuStringA(Edit(), 0, text, sizeof text, MF_BYPOSITION);
+        return text;
+    }
+    bool ItemGrayed() { return (GetMenuState(Edit(), 0, MF_BYPOSITION) & MF_GRAYED) != 0; }
+    bool Registered(UINT command) { return PumpIsCommandRegistered(window.Hwnd(), command) != 0; }
+
+    void Choose(UINT command) { SendMessageA(window.Hwnd(), WM_COMMAND, command, 0); }
+    BackRecord Add(const char* name) {
+        BackRecord r = book.Add(name);
+        if (r > 0) held.push_back(r);
+        return r;
+    }
+    // Deletes as an operation of the program does: the recorder first.
+    bool RecordAndDelete(BackRecord r) {
+        if (g_view) {
+            EntryDeleteRequest request = { (EntrySectionView*)g_view, r };
+            return PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) ==
+                   PUMP_CONTINUE;
+        }
+        return BookSetUndoDelete(window.Hwnd(), r) && BackRecLock(r) == 1 && BackRecDelete(r);
+    }
+    // The names stored in the book, sorted.
+    std::vector<std::string> Stored() {
+        std::vector<std::string> names;
+        long count = BackIndexGetCount(book.Table(), TesTestBook::FIELD_NAME);
+        for (long i = 1; i <= count; ++i) {
+            BackRecord r = book.At(TesTestBook::FIELD_NAME, i);
+            if (r <= 0) break;
+            names.push_back(TesTestBook::Name(r));
+            BackRecClose(r, 0);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool Barrier() { return PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr) != 0; }
+
+    TesScriptedMessageBoxes boxes;
+    TesTestBook book;
+    TesBookWindow window;
+    SectionLog section;
+    SectionClass kind{};
+    SectionInstance view{};
+    std::vector<BackRecord> held;
+};
+
+typedef std::vector<std::string> Names;
+
+TEST_F(UndoTest, DeleteThenUndoStoresAgainAndRedoDeletesAgain) {
+    struct Row {
+        bool throughSection;
+        const char* undoText; // the first Edit item after the deletion
+        const char* redoText; // after Undo
+    };
+    // Without a section to name the kind the item keeps its text, but not its state.
+    static const Row rows[] = {
+        { true, "&Undo Diary Deletion\tCtrl+Z", "&Redo Diary Deletion\tCtrl+Z" },
+        { false, "&Undo\tCtrl+Z", "&Undo\tCtrl+Z" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.throughSection ? "through the section" : "in the store");
+        g_view = row.throughSection ? &view : nullptr;
+        ModifyMenuA(Edit(), 0, MF_BYPOSITION | MF_STRING | MF_GRAYED, CMD_EDIT_UNDO, "&Undo\tCtrl+Z");
+        BackRecord keep = Add("keep");
+        BackRecord gone = Add("gone");
+        ASSERT_TRUE(RecordAndDelete(gone));
+        EXPECT_EQ(Stored(), Names({ "keep" }));
+        EXPECT_EQ(ItemText(), row.undoText);
+        EXPECT_FALSE(ItemGrayed());
+        EXPECT_TRUE(Registered(CMD_EDIT_UNDO));
+
+        Choose(CMD_EDIT_UNDO);
+        EXPECT_EQ(Stored(), Names({ "gone", "keep" }));
+        EXPECT_FALSE(Registered(CMD_EDIT_UNDO)) << "Undo is used up";
+        EXPECT_TRUE(Registered(CMD_EDIT_REDO));
+        if (row.throughSection) {
+            EXPECT_EQ(ItemCommand(), (UINT)CMD_EDIT_REDO);
+            EXPECT_EQ(ItemText(), row.redoText);
+            EXPECT_FALSE(ItemGrayed());
+        }
+
+        Choose(CMD_EDIT_REDO);
+        EXPECT_EQ(Stored(), Names({ "keep" }));
+        EXPECT_FALSE(Registered(CMD_EDIT_REDO));
+        EXPECT_TRUE(Registered(CMD_EDIT_UNDO)) << "Redo records the deletion for Undo again";
+        if (row.throughSection) {
+            EXPECT_EQ(ItemCommand(), (UINT)CMD_EDIT_UNDO);
+        }
+
+        // A new operation starts with the barrier and replaces the group.
+        ASSERT_TRUE(Barrier());
+        ASSERT_TRUE(RecordAndDelete(keep));
+        Choose(CMD_EDIT_UNDO);
+        EXPECT_EQ(Stored(), Names({ "keep" })) << "only the latest group comes back";
+        ASSERT_TRUE(Barrier());
+        ASSERT_TRUE(book.Delete(keep));
+    }
+}
+
+TEST_F(UndoTest, UndoRecordsItsReverseInUndoModeAndRedoInNormalMode) {
+    HWND w = window.Hwnd();
+    g_view = &view;
+    // Each reverse recording gives its group's command its first handler.
+    struct Seen {
+        std::vector<std::pair<UINT, BOOL>> added;
+    } seen;
+    auto onAdded = [](PumpMsg* msg, uintptr_t* data) -> int {
+        ((Seen*)data[0])->added.push_back({ (UINT)msg->wParam, AppGetData(msg->window)->UndoRunning });
+        return PUMP_CONTINUE;
+    };
+    BackRecord r = Add("entry");
+    ASSERT_TRUE(RecordAndDelete(r));
+    uintptr_t data[PUMP_CALLER_WORDS] = { (uintptr_t)&seen };
+    ASSERT_TRUE(PumpAddEventEvent(w, PUMP_MSG_COMMAND_ADDED, PUMP_APPEND, data, onAdded, nullptr));
+    Choose(CMD_EDIT_UNDO);
+    Choose(CMD_EDIT_REDO);
+    typedef std::pair<UINT, BOOL> Added;
+    EXPECT_EQ(seen.added, (std::vector<Added>{ { CMD_EDIT_REDO, TRUE }, { CMD_EDIT_UNDO, FALSE } }));
+    EXPECT_FALSE(window.Data()->UndoRunning);
+    EXPECT_EQ(section.deletes, 2) << "Redo deleted through the section";
+}
+
+TEST_F(UndoTest, ThreeEntriesDeletedInOneGroupComeBackTogether) {
+    g_view = &view;
+    BackRecord a = Add("a");
+    BackRecord b = Add("b");
+    BackRecord c = Add("c");
+    ASSERT_TRUE(Barrier());
+    for (BackRecord r : { a, b, c }) ASSERT_TRUE(RecordAndDelete(r));
+    EXPECT_TRUE(Stored().empty());
+    Choose(CMD_EDIT_UNDO);
+    EXPECT_EQ(Stored(), Names({ "a", "b", "c" }));
+    Choose(CMD_EDIT_REDO);
+    EXPECT_TRUE(Stored().empty()) << "Redo deletes all three again";
+}
+
+TEST_F(UndoTest, UndoOfANewEntryDeletesItAndRedoStoresIt) {
+    BackRecord fresh = BackRecCreate(book.Table());
+    ASSERT_GT(fresh, 0);
+    held.push_back(fresh);
+    ASSERT_TRUE(BackFieldSet(fresh, TesTestBook::FIELD_NAME, "fresh", -1));
+    ASSERT_TRUE(BookSetUndoWrite(window.Hwnd(), fresh)) << ErrorText();
+    ASSERT_TRUE(BackRecWrite(fresh, 1));
+    EXPECT_EQ(Stored(), Names({ "fresh" }));
+    Choose(CMD_EDIT_UNDO);
+    EXPECT_TRUE(Stored().empty());
+    Choose(CMD_EDIT_REDO);
+    EXPECT_EQ(Stored(), Names({ "fresh" }));
+}
+
+TEST_F(UndoTest, UndoOfASaveRemovesItsLinksFirstThenRestoresThePreviousContents) {
+    HWND w = window.Hwnd();
+    BackRecord entry = Add("before");
+    BackRecord other = Add("other");
+    const DWORD kLinkKind = 1;
+    // The save of a changed entry together with a new link, as one group.
+    ASSERT_TRUE(Barrier());
+    ASSERT_TRUE(BookSetUndoWrite(w, entry));
+    ASSERT_TRUE(BackFieldSet(entry, TesTestBook::FIELD_NAME, "after", -1));
+    ASSERT_TRUE(BackRecWrite(entry, 1));
+    ASSERT_TRUE(BookSetUndoLink(w, entry, other, kLinkKind, 0));
+    ASSERT_TRUE(BackLinkCreate(entry, other, kLinkKind, kLinkKind));
+    EXPECT_EQ(StoredName(entry), "after");
+
+    // What the store holds once the link actions have run, before the entry is restored.
+    struct Seen {
+        BackRecord entry, other;
+        int count = 0;
+        bool linked = true;
+        std::string name;
+    } seen{ entry, other };
+    auto atLinksEnd = [](PumpMsg*, uintptr_t* data) -> int {
+        auto* s = (Seen*)data[0];
+        if (s->count++ == 0) {
+            s->linked = BackLinkExists(s->entry, s->other, 1) != 0;
+            s->name = StoredName(s->entry);
+        }
+        return PUMP_CONTINUE;
+    };
+    uintptr_t data[PUMP_CALLER_WORDS] = { (uintptr_t)&seen };
+    PumpHandler* node = PumpAddEventEvent(w, PUMP_MSG_UNDO_LINKS_END, PUMP_APPEND, data, atLinksEnd, nullptr);
+    ASSERT_TRUE(node);
+
+    Choose(CMD_EDIT_UNDO);
+    EXPECT_GE(seen.count, 1);
+    EXPECT_FALSE(seen.linked) << "the link goes first";
+    EXPECT_EQ(seen.name, "after") << "the entry is still as saved while its links are undone";
+    EXPECT_EQ(StoredName(entry), "before");
+    EXPECT_FALSE(BackLinkExists(entry, other, kLinkKind));
+    PumpRemoveEventEvent(w, PUMP_MSG_UNDO_LINKS_END, node);
+
+    Choose(CMD_EDIT_REDO);
+    EXPECT_EQ(StoredName(entry), "after");
+    EXPECT_TRUE(BackLinkExists(entry, other, kLinkKind)) << "Redo links the two again with the same kind";
+}
+
+TEST_F(UndoTest, LinkTextChangesOnlyForAnOddKindWithoutTheFlag) {
+    struct Row {
+        DWORD kind;
+        int flag;
+        const char* text;
+    };
+    static const Row rows[] = {
+        { 1, 0, "&Undo Link\tCtrl+Z" },
+        { 2, 0, "&Undo\tCtrl+Z" },
+        { 1, 1, "&Undo\tCtrl+Z" },
+    };
+    HWND w = window.Hwnd();
+    BackRecord a = Add("a");
+    BackRecord b = Add("b");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind * 10 + row.flag);
+        ModifyMenuA(Edit(), 0, MF_BYPOSITION | MF_STRING, CMD_EDIT_UNDO, "&Undo\tCtrl+Z");
+        ASSERT_TRUE(BookSetUndoLink(w, a, b, row.kind, row.flag)) << ErrorText();
+        ASSERT_TRUE(BackLinkCreate(a, b, row.kind, row.kind));
+        EXPECT_EQ(ItemText(), row.text);
+        // A group of links alone is undone by its tail.
+        Choose(CMD_EDIT_UNDO);
+        EXPECT_FALSE(BackLinkExists(a, b, row.kind));
+        ASSERT_TRUE(Barrier());
+    }
+}
+
+TEST_F(UndoTest, AfterTheBarrierTheItemIsGrayedAndTheCommandDoesNothing) {
+    g_view = &view;
+    BackRecord r = Add("entry");
+    // Once with the Undo group, once with the Redo group.
+    for (int redo = 0; redo < 2; ++redo) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        ASSERT_TRUE(Barrier());
+        ASSERT_TRUE(RecordAndDelete(r));
+        if (redo) Choose(CMD_EDIT_UNDO);
+        UINT command = redo ? CMD_EDIT_REDO : CMD_EDIT_UNDO;
+        EXPECT_EQ(ItemCommand(), command);
+        EXPECT_FALSE(ItemGrayed());
+        Names before = Stored();
+
+        ASSERT_TRUE(Barrier());
+        EXPECT_TRUE(ItemGrayed());
+        EXPECT_FALSE(Registered(CMD_EDIT_UNDO));
+        EXPECT_FALSE(Registered(CMD_EDIT_REDO));
+        EXPECT_TRUE(window.Data()->UndoGroupEmpty);
+        EXPECT_TRUE(window.Data()->RedoGroupEmpty);
+        Choose(command);
+        EXPECT_EQ(Stored(), before) << "the command does nothing";
+        if (!redo) {
+            ASSERT_TRUE(BackRecRestorePrevious(r)) << "put the entry back for the next round";
+        }
+    }
+}
+
+TEST_F(UndoTest, ARolledBackDeletionOfSeveralEntriesLeavesNoUndo) {
+    HWND w = window.Hwnd();
+    g_view = &view;
+    ASSERT_TRUE(PumpAddEventEvent(w, PUMP_MSG_DELETE_SELECTED, PUMP_APPEND, nullptr, AppDeleteSelectedEntries, nullptr));
+    BackRecord a = Add("a");
+    BackRecord b = Add("b");
+    BackRecord c = Add("c");
+    // A read-only handle of c stops the deletion after a and b were recorded and deleted.
+    BackRecord readOnly = BackRecOpenAttached(c);
+    ASSERT_GT(readOnly, 0);
+    held.push_back(readOnly);
+    ASSERT_TRUE(SelAddEntry(w, readOnly, 0));
+    ASSERT_TRUE(SelAddEntry(w, b, 0));
+    ASSERT_TRUE(SelAddEntry(w, a, 0));
+
+    UtilTrap trap(44);
+    EXPECT_EQ(PumpRaiseEventEvent(w, PUMP_MSG_DELETE_SELECTED, 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(trap.Hits(), 1);
+    UtilClearError();
+    ASSERT_EQ(section.deletes, 2) << "the sections recorded Undo for a and b";
+    EXPECT_EQ(Stored(), Names({ "a", "b", "c" })) << "the roll-back kept all three";
+    EXPECT_TRUE(ItemGrayed());
+    EXPECT_FALSE(Registered(CMD_EDIT_UNDO));
+    Choose(CMD_EDIT_UNDO);
+    EXPECT_EQ(section.stores, 0) << "nothing to undo";
+    EXPECT_EQ(Stored(), Names({ "a", "b", "c" }));
+}
+
+}  // namespace
