@@ -5,13 +5,13 @@
 #include "fake_section_kind.h"
 #include "framework_window.h"
 #include "message_boxes.h"
+#include "other_book.h"
 #include "sectlist_fixture.h"
 
 namespace {
 
 const DWORD kKind = SECTION_TYPE_CALENDAR;
 const DWORD kLeaf = SECTION_TYPE_DIVIDER_LEAF;
-const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
 
 void WriteRow(BackTable sections, DWORD type, const char* name, int sequence, DWORD flags) {
     BackRecord row = BackRecCreate(sections);
@@ -29,72 +29,6 @@ DWORD RowFlags(BackRecord row) {
     const void* p = BackFieldGet(row, SECTIONS_FIELD_FLAGS, nullptr);
     return p ? *(const DWORD*)p : 0xffffffffu;
 }
-
-// The other book: a file of its own beside this one, with its own section list.
-class OtherBook {
-public:
-    explicit OtherBook(const TesTempDir& dir) {
-        std::string path = dir.File("Other.TS6");
-        EXPECT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-        EXPECT_TRUE(BackFileCreate(nullptr, &name, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1));
-        file = BackFileOpenConvert(nullptr, 0, &name, kTags, 0, nullptr, 5, 66, nullptr);
-        EXPECT_GT(file, 0);
-        sections = SectCreateSectionsRecord(file);
-        EXPECT_GT(sections, 0);
-    }
-    ~OtherBook() {
-        Close();
-        if (name.block) GlobalFree(name.block);
-    }
-    void Close() {
-        if (sections > 0) BackTableClose(sections, 0);
-        if (file > 0) BackFileClose(file);
-        sections = 0;
-        file = 0;
-    }
-    // A table of the other book holding one entry.
-    void AddTable(const char* tableName) {
-        ASSERT_TRUE(BackTableCreate(file, tableName, SECTION_TYPE_CALENDAR));
-        BackTable table = BackTableOpen(file, tableName);
-        ASSERT_GT(table, 0);
-        static const BackFieldRow kFields[] = {{3, "Categories", BACK_KIND_TEXT, 60}};
-        ASSERT_EQ(BackDefineFields(table, kFields, 1), 1);
-        BackRecord entry = BackRecCreate(table);
-        EXPECT_TRUE(BackFieldSet(entry, 3, tableName, -1));
-        EXPECT_TRUE(BackRecWrite(entry, 1));
-        BackRecClose(entry, 0);
-        BackTableClose(table, 0);
-    }
-    // The text of the first entry of a table of a book, or "" when it has none.
-    static std::string FirstEntry(BackFile in, const char* tableName) {
-        BackTable table = BackTableOpen(in, tableName);
-        if (table == 0 || table == -1) return "no table";
-        BackRecord entry = BackRecOpenAt(table, 0, BACK_POS_FIRST);
-        std::string text;
-        if (entry > 0) {
-            const char* p = (const char*)BackFieldGet(entry, 3, nullptr);
-            text = p ? p : "";
-            BackRecClose(entry, 0);
-        }
-        BackTableClose(table, 0);
-        return text;
-    }
-    // The tab row at a position, which the caller releases.
-    BackRecord TabRow(int sequence) {
-        BackRecord* rows = BackRecFindRange(sections, SECTIONS_FIELD_SEQUENCE, &sequence, &sequence, nullptr);
-        BackRecord found = 0;
-        for (BackRecord* p = rows; p && p != (BackRecord*)-1 && *p && !found; ++p)
-            if (*p != -1 && *(const DWORD*)BackFieldGet(*p, SECTIONS_FIELD_TYPE, nullptr) == kLeaf) {
-                found = *p;
-                BackRecAddRef(found);
-            }
-        BackRecListFree(rows);
-        return found;
-    }
-    VIRTUALFILE name{};
-    BackFile file = 0;
-    BackTable sections = 0;
-};
 
 struct IncludeSeen {
     int count = 0;
@@ -127,7 +61,7 @@ protected:
     }
     TesSectBook book;
     TesFakeSectionKind kind{book.Hwnd(), kKind};
-    OtherBook other{book.Dir()};
+    TesOtherBook other{book.Dir().File("Other.TS6")};
     IncludeSeen seen;
 };
 
@@ -215,16 +149,16 @@ TEST_F(SectionCopyTest, TheOtherBooksTablesAreAttachedByWholeNamesAndOnlyDetache
     EXPECT_GT(list[4]->sectionTable, 0);
     EXPECT_GT(list[5]->sectionTable, 0);
     // This book reads the other book's entries.
-    EXPECT_EQ(OtherBook::FirstEntry(book.File(), "Work"), "Work");
-    EXPECT_EQ(OtherBook::FirstEntry(book.File(), "Work2"), "Work2");
+    EXPECT_EQ(TesOtherBook::FirstEntry(book.File(), "Work"), "Work");
+    EXPECT_EQ(TesOtherBook::FirstEntry(book.File(), "Work2"), "Work2");
 
     // Removing the included section detaches both tables; the other book keeps them.
     ASSERT_TRUE(SectRemoveSection(book.Hwnd(), made, FALSE)) << UtilGetErrorCode();
     EXPECT_EQ(book.Names(), (std::vector<std::string>{"__FRONTCOVER__", "Mine", "MineTable", "__BACKCOVER__"}));
     EXPECT_FALSE(book.HasTable("Work"));
     EXPECT_FALSE(book.HasTable("Work2"));
-    EXPECT_EQ(OtherBook::FirstEntry(other.file, "Work"), "Work");
-    EXPECT_EQ(OtherBook::FirstEntry(other.file, "Work2"), "Work2");
+    EXPECT_EQ(TesOtherBook::FirstEntry(other.file, "Work"), "Work");
+    EXPECT_EQ(TesOtherBook::FirstEntry(other.file, "Work2"), "Work2");
     EXPECT_TRUE(book.HasTable("MineTable"));
 }
 

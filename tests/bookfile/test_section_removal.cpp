@@ -14,6 +14,7 @@
 #include "file_fixture.h"
 #include "framework_window.h"
 #include "message_boxes.h"
+#include "other_book.h"
 #include "render/settings.h"
 #include "section_class.h"
 #include "sections/sect_create.h"
@@ -118,69 +119,6 @@ TEST_F(SharedTableRemoval, ARowThatCannotBeLockedLeavesTheWholeSectionAndItsTabl
 
 // ---- included sections
 
-// The other book of the included sections: its own file beside the test book.
-class OtherBook {
-public:
-    explicit OtherBook(const std::string& path) {
-        EXPECT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-        EXPECT_TRUE(BackFileCreate(nullptr, &name, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1));
-        file = BackFileOpenConvert(nullptr, 0, &name, kTags, 0, nullptr, 5, 66, nullptr);
-        EXPECT_GT(file, 0);
-        sections = SectCreateSectionsRecord(file);
-        EXPECT_GT(sections, 0);
-    }
-    ~OtherBook() {
-        if (sections > 0) BackTableClose(sections, 0);
-        if (file > 0) BackFileClose(file);
-        if (name.block) GlobalFree(name.block);
-    }
-    // A section of the other book: its tab row and one row naming its table, which holds
-    // one entry with the table's name.
-    void AddSection(const char* display, const char* table, int sequence) {
-        ASSERT_TRUE(TesFakeSectionKind::WriteSection(file, sections, SECTION_TYPE_TODO, display, table, sequence));
-        BackTable opened = BackTableOpen(file, table);
-        ASSERT_GT(opened, 0);
-        BackRecord entry = BackRecCreate(opened);
-        EXPECT_TRUE(BackFieldSet(entry, 3, table, -1));
-        EXPECT_TRUE(BackRecWrite(entry, 1));
-        BackRecClose(entry, 0);
-        BackTableClose(opened, 0);
-    }
-    // The tab row at a position, which the caller releases.
-    BackRecord TabRow(int sequence) {
-        BackRecord* rows = BackRecFindRange(sections, SECTIONS_FIELD_SEQUENCE, &sequence, &sequence, nullptr);
-        BackRecord found = 0;
-        for (BackRecord* p = rows; p && p != (BackRecord*)-1 && *p && !found; ++p)
-            if (*p != -1 && *(const DWORD*)BackFieldGet(*p, SECTIONS_FIELD_TYPE, nullptr) == kLeaf) {
-                found = *p;
-                BackRecAddRef(found);
-            }
-        BackRecListFree(rows);
-        return found;
-    }
-    VIRTUALFILE name{};
-    BackFile file = 0;
-    BackTable sections = 0;
-};
-
-// The first entry's text of a table as a book reads it; "no table" when it cannot be opened.
-std::string FirstEntry(BackFile in, const char* table) {
-    BackTable opened = BackTableOpen(in, table);
-    if (opened == 0 || opened == -1) {
-        UtilClearError();
-        return "no table";
-    }
-    std::string text;
-    BackRecord entry = BackRecOpenAt(opened, 0, BACK_POS_FIRST);
-    if (entry > 0) {
-        const char* p = (const char*)BackFieldGet(entry, 3, nullptr);
-        text = p ? p : "";
-        BackRecClose(entry, 0);
-    }
-    BackTableClose(opened, 0);
-    return text;
-}
-
 class IncludedRemoval : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -204,7 +142,7 @@ protected:
 
     TesSectBook book;
     TesFakeSectionKind kind{book.Hwnd(), SECTION_TYPE_TODO, "To Do"};
-    OtherBook other{book.Dir().File("Other.TS6")};
+    TesOtherBook other{book.Dir().File("Other.TS6")};
     TesScriptedMessageBoxes boxes;
 };
 
@@ -212,7 +150,7 @@ TEST_F(IncludedRemoval, ASectionShownUnderItsTablesNameDetachesThatTableOnce) {
     other.AddSection("Work", "Work", 3);
     SectionInstance* head = Include(3, "Work");
     ASSERT_TRUE(head);
-    ASSERT_EQ(FirstEntry(book.File(), "Work"), "Work");
+    ASSERT_EQ(TesOtherBook::FirstEntry(book.File(), "Work"), "Work");
 
     EXPECT_TRUE(SectRemoveSection(book.Hwnd(), head, FALSE)) << UtilGetErrorCode();
     EXPECT_FALSE(UtilIsErrorPending()) << UtilGetErrorCode();
@@ -220,7 +158,7 @@ TEST_F(IncludedRemoval, ASectionShownUnderItsTablesNameDetachesThatTableOnce) {
     EXPECT_EQ(book.Names(), (std::vector<std::string>{"__FRONTCOVER__", "Mine", "MineTable", "__BACKCOVER__"}));
     EXPECT_EQ(book.StoredRows().size(), 4u);
     EXPECT_FALSE(book.HasTable("Work"));
-    EXPECT_EQ(FirstEntry(other.file, "Work"), "Work") << "the other book keeps its table";
+    EXPECT_EQ(TesOtherBook::FirstEntry(other.file, "Work"), "Work") << "the other book keeps its table";
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
@@ -247,7 +185,7 @@ TEST_F(IncludedRemoval, ASectionNamedLikeAnotherIncludedSectionsTableLeavesThatT
         if (entry > 0) BackRecClose(entry, 0);
     }
     UtilClearError();
-    EXPECT_EQ(FirstEntry(book.File(), "Beta"), "Beta");
+    EXPECT_EQ(TesOtherBook::FirstEntry(book.File(), "Beta"), "Beta");
 }
 
 // ---- the program's own new book
