@@ -13,6 +13,7 @@
 
 #include "app_data.h"
 #include "bench.h"
+#include "bench_book_file.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
@@ -30,16 +31,6 @@ const int kRounds = 7;
 // The section's pages: its divider's back faces page 0; pages 1|2 and 3|4 are full spreads.
 const int kPages = 6;
 const int kFirstSpread = 1, kSecondSpread = 3;
-
-int Open(HWND window, VIRTUALFILE* name) {
-    FileOpenRequest request = {};
-    request.name = name;
-    PumpMsg msg = {};
-    msg.window = window;
-    return FileOpenIntoBook(&msg, (uintptr_t*)&request);
-}
-
-int Close(HWND window) { return PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr); }
 
 // The entry day of the n-th entry of a table: one entry a day from the first of 2000.
 TesDateTime Day(int n) {
@@ -271,17 +262,7 @@ int main() {
 
     VIRTUALFILE name{};
     PlatformFileToVF(&name, nullptr, path.c_str());
-    PumpMsg msg = {};
-    msg.window = window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    int tables = 0;
-    try {
-        if (FileNewBook(&msg, (uintptr_t*)&request) != PUMP_FAIL && app->BookFile) tables = FillBook(app);
-    } catch (CTesException*) {
-        tables = 0;
-    }
-    if (!tables || Close(window) == PUMP_FAIL) {
+    if (!BenchMakeBook(window, app, &name, FillBook)) {
         printf("book: the book of %d entries could not be made\n", kEntries);
         AppShutdown(GetModuleHandleA(nullptr), window);
         return 1;
@@ -290,7 +271,7 @@ int main() {
     std::vector<double> opens;
     for (int round = 0; round < kRounds; ++round) {
         double start = BenchMilliseconds();
-        int opened = Open(window, &name);
+        int opened = BenchOpenBook(window, &name);
         app->LayoutEnabled = TRUE;
         LayOut(window);
         int turned = BookTurnTo(window, 0x7206, nullptr, 0, 1);
@@ -302,7 +283,7 @@ int main() {
             break;
         }
         opens.push_back(end - start);
-        if (round + 1 < kRounds) Close(window);
+        if (round + 1 < kRounds) BenchCloseBook(window);
     }
     printf("open a book of %d entries and paint its first spread: %.1f ms (median of %zu; target <= 150 ms)\n",
            kEntries, BenchMedian(opens), opens.size());
@@ -374,7 +355,7 @@ int main() {
            "of %zu; target < 50 ms)\n",
            kBlocks, BenchMedian(turns), BenchMedian(turnPaints), turns.size());
 
-    Close(window);
+    BenchCloseBook(window);
     AppFreeVirtualFile(&name);
     AppShutdown(GetModuleHandleA(nullptr), window);
     DeleteFileA(path.c_str());

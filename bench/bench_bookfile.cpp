@@ -9,6 +9,7 @@
 
 #include "app_data.h"
 #include "bench.h"
+#include "bench_book_file.h"
 #include "bookfile/bookfile.h"
 #include "render/settings.h"
 #include "startup.h"
@@ -18,16 +19,6 @@ namespace {
 
 const int kEntries = 20000;
 const int kRounds = 5;
-
-int Open(HWND window, VIRTUALFILE* name) {
-    FileOpenRequest request = {};
-    request.name = name;
-    PumpMsg msg = {};
-    msg.window = window;
-    return FileOpenIntoBook(&msg, (uintptr_t*)&request);
-}
-
-int Close(HWND window) { return PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr); }
 
 // Fills the sections' tables with entries, round robin, in one write.
 int FillBook(AppData* app) {
@@ -63,17 +54,8 @@ int main() {
 
     VIRTUALFILE name{};
     PlatformFileToVF(&name, nullptr, path.c_str());
-    PumpMsg msg = {};
-    msg.window = window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    int tables = 0;
-    try {
-        if (FileNewBook(&msg, (uintptr_t*)&request) != PUMP_FAIL && app->BookFile) tables = FillBook(app);
-    } catch (CTesException*) {
-        tables = 0;
-    }
-    if (!tables || Close(window) == PUMP_FAIL) {
+    const int tables = BenchMakeBook(window, app, &name, FillBook);
+    if (!tables) {
         printf("bookfile: the book of %d entries could not be made\n", kEntries);
         AppShutdown(GetModuleHandleA(nullptr), window);
         return 1;
@@ -82,9 +64,9 @@ int main() {
     std::vector<double> opens, closes;
     for (int round = 0; round < kRounds; ++round) {
         double start = BenchMilliseconds();
-        int opened = Open(window, &name);
+        int opened = BenchOpenBook(window, &name);
         double mid = BenchMilliseconds();
-        int closed = Close(window);
+        int closed = BenchCloseBook(window);
         double end = BenchMilliseconds();
         if (opened == PUMP_FAIL || closed == PUMP_FAIL) {
             printf("bookfile: round %d failed\n", round);
