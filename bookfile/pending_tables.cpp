@@ -32,11 +32,6 @@ int FileOpenCommand(PumpMsg*, uintptr_t*) {
     return PUMP_HANDLED;
 }
 
-int FileExitCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("FileExitCommand");
-    return PUMP_CONTINUE;
-}
-
 int FileUpgradeCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("FileUpgradeCommand");
     return PUMP_CONTINUE;

@@ -7,7 +7,3 @@ BOOL RtfDataObject(HWND) {
     TES_NOT_YET_BUILT("RtfDataObject");
     return TRUE; // nothing installed yet
 }
-
-void RtfUnloadRichEdit(void) {
-    TES_NOT_YET_BUILT("RtfUnloadRichEdit");
-}

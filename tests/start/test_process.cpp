@@ -5,8 +5,18 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "app_res.h"
+#include "bookfile/bookfile.h"
+#include "message_boxes.h"
+#include "render/settings.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "tsutil.h"
 
 namespace {
 
@@ -86,6 +96,32 @@ struct Program {
     }
 };
 
+// The texts of the process's dialogs and message boxes now on screen, for a failure message.
+struct DialogWalk {
+    DWORD pid;
+    std::string texts;
+};
+BOOL CALLBACK AddChildText(HWND child, LPARAM data) {
+    char text[512] = "";
+    if (GetWindowTextA(child, text, sizeof text) > 0) ((DialogWalk*)data)->texts += std::string(text) + " | ";
+    return TRUE;
+}
+BOOL CALLBACK AddDialogTexts(HWND w, LPARAM data) {
+    auto* walk = (DialogWalk*)data;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    char cls[16] = "";
+    if (owner != walk->pid || !GetClassNameA(w, cls, sizeof cls) || strcmp(cls, "#32770") != 0) return TRUE;
+    EnumChildWindows(w, AddChildText, data);
+    walk->texts += "\n";
+    return TRUE;
+}
+std::string DialogTexts(DWORD pid) {
+    DialogWalk walk{ pid, {} };
+    EnumWindows(AddDialogTexts, (LPARAM)&walk);
+    return walk.texts;
+}
+
 bool WaitUntil(bool (*test)(HWND), HWND w, DWORD ms = 10000) {
     for (DWORD waited = 0; waited < ms; waited += 50) {
         if (test(w)) return true;
@@ -140,4 +176,45 @@ TEST(ProgramProcess, ASecondStartWithSingleInstanceRestoresTheFirstWindowAndEnds
 
     PostMessageA(book, WM_CLOSE, 0, 0);
     EXPECT_EQ(first.WaitForExit(), 0u);
+}
+
+// What the shipped program is checked by as well: a book named on the command line opens
+// in the book window, and File > Exit closes the book and ends the program with no box on
+// the way. The book is made first by the program's own code in this process.
+TEST(ProgramProcess, OpensABookNamedOnTheCommandLineAndExitsWithoutAnyMessage) {
+    TesTempDir dir;
+    std::string path = dir.File("Smoke.TS6");
+    {
+        TesScriptedMessageBoxes boxes;
+        HWND window = nullptr;
+        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_HIDE, &window), 1);
+        VIRTUALFILE name{};
+        ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+        PumpMsg msg = {};
+        msg.window = window;
+        msg.lParam = (LPARAM)&name;
+        FileOpenRequest request = {};
+        EXPECT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+        AppFreeVirtualFile(&name);
+        AppShutdown(GetModuleHandleA(nullptr), window);
+        StartCleanUp();
+        ASSERT_EQ(boxes.Count(), 0u);
+    }
+    ASSERT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    Program program;
+    ASSERT_TRUE(program.StartRecorded(("-nosplash \"" + path + "\"").c_str()));
+    HWND book = program.WaitForWindow("PkBook", 120000);
+    ASSERT_NE(book, nullptr);
+    // The caption names the book once it is open.
+    EXPECT_TRUE(WaitUntil([](HWND w) {
+        char title[128] = {};
+        GetWindowTextA(w, title, sizeof title);
+        return strstr(title, "Smoke") != nullptr;
+    }, book, 60000)) << DialogTexts(program.pi.dwProcessId);
+    PostMessageA(book, WM_COMMAND, CMD_FILE_EXIT, 0);
+    EXPECT_EQ(program.WaitForExit(60000), 0u) << DialogTexts(program.pi.dwProcessId);
+    // The recorder's notices arrive as messages of this thread.
+    program.WaitForCreation("#32770", 500);
+    for (const std::string& cls : g_created) EXPECT_NE(cls, "#32770") << "a dialog or message box was shown";
 }

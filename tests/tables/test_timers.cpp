@@ -120,11 +120,11 @@ TEST_F(TimerTest, TheRichEditPreloadRunsOnceAndStopsItsTimer) {
     EXPECT_TRUE(window.Data()->RichEditPreloadRunning);
     EXPECT_EQ(Tick(APP_TIMER_MINUTE), 1) << "another timer passes";
     EXPECT_TRUE(window.Data()->RichEditPreloadRunning);
-    {
-        UtilTrap trap(1);
-        Tick(APP_TIMER_RICHEDIT_PRELOAD);
-        UtilClearError();
-    }
+    TesEventRecorder recorder(w);
+    recorder.Listen(PUMP_MSG_RICHEDIT_LOADED);
+    EXPECT_EQ(Tick(APP_TIMER_RICHEDIT_PRELOAD), 1);
+    EXPECT_NE(GetModuleHandleA("RICHED20.DLL"), nullptr) << "the rich-edit library is loaded";
+    EXPECT_EQ(recorder.Count(PUMP_MSG_RICHEDIT_LOADED), 1u) << "and the book window is told";
     EXPECT_FALSE(window.Data()->RichEditPreloadRunning);
     EXPECT_FALSE(KillTimer(w, APP_TIMER_RICHEDIT_PRELOAD)) << "the one-shot timer was killed";
 }
