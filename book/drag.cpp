@@ -152,6 +152,8 @@ int BookDragMove(PumpMsg* msg, uintptr_t* data) {
             }
         }
         if (OverOtherProcess(window, pt)) {
+            // The target the pointer left behind must not get the drop at a release out there.
+            RaiseOrReport(window, PUMP_MSG_DROP_LEAVE, 0, 0, nullptr, nullptr);
             // The entry services go on with it as a system drag and drop.
             PumpMsg mouse = *msg;
             RaiseOrReport(window, PUMP_MSG_DRAG_OUT, msg->wParam, msg->lParam, &pt, &mouse);
