@@ -331,3 +331,132 @@ TEST(MovedObject, LandsAtThePointerAndStaysWhollyInsideTheClientArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the window saw of a draggable object's drag and of a rubber band.
+struct ObjectDragLog {
+    std::vector<POINT> begins; // PUMP_MSG_ITEM_DRAG_BEGIN
+    int drops = 0;             // PUMP_MSG_ITEM_DROP on the target
+    std::vector<WPARAM> bandTracks;
+    std::vector<RECT> bands;
+    int bandEnds = 0;
+} g_object;
+
+int OnItemBegin(PumpMsg* msg, uintptr_t*) {
+    g_object.begins.push_back(msg->pt);
+    msg->result = (LRESULT)LoadCursor(nullptr, IDC_SIZEALL);
+    return PUMP_CONTINUE;
+}
+int OnItemQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+    msg->result = (LRESULT)object;
+    return PUMP_CONTINUE;
+}
+int OnItemDrop(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    ++g_object.drops;
+    return PUMP_CONTINUE;
+}
+
+TEST_F(InputTest, ADraggableObjectDragsBeyondTwoPixelsUnlessDisabledAndDropsOnItsTarget) {
+    const struct {
+        const char* name;
+        DWORD flags;
+        int begins, drops;
+    } rows[] = {
+        { "enabled", 0, 1, 1 },
+        { "disabled", BOOK_OBJ_DISABLED, 0, 0 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open();
+        g_object = ObjectDragLog();
+        AddObject(BOOK_CLASS_DRAGGABLE, 9, { 10, 10, 60, 40 }, row.flags);
+        PumpObject* target = AddObject(0, 10, { 200, 100, 300, 200 });
+        PumpAddObjectEvent(Hwnd(), target, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_ITEM_DROP_QUERY, OnItemQuery);
+        PumpAddObjectEvent(Hwnd(), target, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_ITEM_DROP, OnItemDrop);
+        PumpAddEventEvent(Hwnd(), PUMP_MSG_ITEM_DRAG_BEGIN, PUMP_APPEND, nullptr, OnItemBegin, nullptr);
+        TesPostMouse(Hwnd(), WM_LBUTTONDOWN, 20, 20);
+        TesPostMouse(Hwnd(), WM_MOUSEMOVE, 22, 22);
+        EXPECT_TRUE(g_object.begins.empty());
+        TesPostMouse(Hwnd(), WM_MOUSEMOVE, 25, 20);
+        TesPostMouse(Hwnd(), WM_MOUSEMOVE, 250, 150);
+        TesPostMouse(Hwnd(), WM_LBUTTONUP, 250, 150);
+        ASSERT_EQ((int)g_object.begins.size(), row.begins);
+        if (row.begins) {
+            EXPECT_EQ(g_object.begins[0].x, 20);
+        }
+        EXPECT_EQ(g_object.drops, row.drops);
+    }
+}
+
+TEST_F(InputTest, AMovedObjectFollowsThePointerOnlyBeyondTwoPixelsAndStaysInsideTheClientArea) {
+    RECT client;
+    GetClientRect(Hwnd(), &client);
+    const struct {
+        const char* name;
+        POINT via, to;
+        RECT placed;
+    } rows[] = {
+        { "two pixels: stays", { 21, 21 }, { 22, 22 }, { 10, 10, 60, 40 } },
+        { "moved", { 40, 30 }, { 120, 70 }, { 110, 60, 160, 90 } },
+        { "beyond the bottom right", { 40, 30 }, { 2000, 2000 },
+          { client.right - 50, client.bottom - 30, client.right, client.bottom } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open();
+        PumpObject* movable = AddObject(BOOK_CLASS_MOVABLE, 9, { 10, 10, 60, 40 });
+        TesPostMouse(Hwnd(), WM_LBUTTONDOWN, 20, 20);
+        // The first move past the slop draws the outline where the object stands; the next moves it.
+        TesPostMouse(Hwnd(), WM_MOUSEMOVE, row.via.x, row.via.y);
+        TesPostMouse(Hwnd(), WM_MOUSEMOVE, row.to.x, row.to.y);
+        TesPostMouse(Hwnd(), WM_LBUTTONUP, row.to.x, row.to.y);
+        const RECT& r = movable->block.rect;
+        EXPECT_TRUE(EqualRect(&r, &row.placed)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+}
+
+bool g_bandClip = true;
+
+int OnBandQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    if (g_bandClip) *(RECT*)msg->lParam = attr->rect;
+    msg->result = (LRESULT)object;
+    return PUMP_CONTINUE;
+}
+int OnBandTrack(PumpMsg* msg, uintptr_t*) {
+    g_object.bandTracks.push_back(msg->wParam);
+    g_object.bands.push_back(((BookBandState*)msg->lParam)->band);
+    return PUMP_CONTINUE;
+}
+int OnBandEnd(PumpMsg*, uintptr_t*) {
+    ++g_object.bandEnds;
+    return PUMP_CONTINUE;
+}
+
+TEST_F(InputTest, ABandStartsAtThePressOnlyWithAClipRectangleAndSpansThePressAndThePointer) {
+    const struct {
+        bool clip;
+        std::vector<WPARAM> tracks;
+    } rows[] = { { true, { 1, 0 } }, { false, { 0 } } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.clip ? "with a clip rectangle" : "without");
+        Open();
+        g_object = ObjectDragLog();
+        g_bandClip = row.clip;
+        PumpObject* area = AddObject(0, 11, { 50, 50, 250, 200 });
+        PumpAddObjectEvent(Hwnd(), area, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BAND_QUERY, OnBandQuery);
+        PumpAddEventEvent(Hwnd(), PUMP_MSG_BAND_TRACK, PUMP_APPEND, nullptr, OnBandTrack, nullptr);
+        PumpAddEventEvent(Hwnd(), PUMP_MSG_BAND_END, PUMP_APPEND, nullptr, OnBandEnd, nullptr);
+        TesPostMouse(Hwnd(), WM_LBUTTONDOWN, 150, 150);
+        TesPostMouse(Hwnd(), WM_MOUSEMOVE, 100, 120);
+        TesPostMouse(Hwnd(), WM_LBUTTONUP, 100, 120);
+        EXPECT_EQ(g_object.bandTracks, row.tracks);
+        ASSERT_FALSE(g_object.bands.empty());
+        const RECT spanned = { 100, 120, 150, 150 };
+        EXPECT_TRUE(EqualRect(&g_object.bands.back(), &spanned));
+        EXPECT_EQ(g_object.bandEnds, 1);
+    }
+    g_bandClip = true;
+}
+
+}  // namespace
