@@ -63,8 +63,9 @@ int FreeBandState(HWND window, uintptr_t* data) {
 }
 
 // Step 3 of the entry press: a press in a resizable edge zone starts a resize. False
-// with the error pending when the gesture cannot be set up; *claimed when it started.
-bool StartResize(PumpMsg* msg, PumpObject* object, const RECT& clip, bool* claimed) {
+// with the error pending when the gesture cannot be set up; *claimed when it started,
+// *stop when its start event failed (reported) and the press goes no further here.
+bool StartResize(PumpMsg* msg, PumpObject* object, const RECT& clip, bool* claimed, bool* stop) {
     HWND window = msg->window;
     struct PumpObjectAttributes* attr = PumpObjectAttributes(object);
     if (!attr) return true;
@@ -104,7 +105,10 @@ bool StartResize(PumpMsg* msg, PumpObject* object, const RECT& clip, bool* claim
     }
     if (!EmptyClip(clip)) Confine(window, clip);
     PumpMsg answer = PumpMsg();
-    if (!RaiseOrReport(window, PUMP_MSG_RESIZE_TRACK, 1, (LPARAM)&rec, &pt, &answer)) return true;
+    if (!RaiseOrReport(window, PUMP_MSG_RESIZE_TRACK, 1, (LPARAM)&rec, &pt, &answer)) {
+        *stop = true;
+        return true;
+    }
     if (answer.result) {
         rec.target = (PumpObject*)answer.result;
         rec.current = answer.pt;
@@ -182,10 +186,11 @@ int BookEntryPressRecogniser(PumpMsg* msg, uintptr_t*) {
         RECT clip = {};
         PumpMsg answer = PumpMsg();
         if (!Query(msg, PUMP_MSG_RESIZE_QUERY, (LPARAM)&clip, &answer)) return PUMP_CONTINUE;
-        bool claimed = false;
+        bool claimed = false, stop = false;
         if (auto* object = (PumpObject*)answer.result) {
             g_resized = object;
-            if (!StartResize(msg, object, clip, &claimed)) return PUMP_FAIL;
+            if (!StartResize(msg, object, clip, &claimed, &stop)) return PUMP_FAIL;
+            if (stop) return PUMP_CONTINUE;
         }
         PumpMsg press = PumpMsg();
         if (!Query(msg, PUMP_MSG_PRESS_QUERY, 0, &press)) return PUMP_CONTINUE;
