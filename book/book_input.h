@@ -50,6 +50,82 @@ HCURSOR BookZoneCursor(DWORD zones);
 // Answer handler: the sizing cursor of the resizable edge under the point, handled; else continue.
 int BookAnswerHitTest(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
+// ---- Mouse gestures on page objects ----
+
+// What resize events carry (lParam of PUMP_MSG_RESIZE_TRACK and PUMP_MSG_RESIZE_END).
+struct BookResizeRecord {
+    DWORD zones;
+    PumpObject* object;
+    struct PumpObjectAttributes* attr;
+    PumpObject* target; // the object's parent at first, then what the track event answers
+    POINT current;
+    HDC dc;             // of the window, for the gesture's life
+    RECT rect;          // the rectangle under change
+};
+// One resize gesture (local memory, freed when it ends).
+struct BookResizeState {
+    POINT press;
+    POINT offset; // from the pointer to the dragged vertical and horizontal edges
+    BookResizeRecord record;
+};
+// One band gesture (local memory, freed when it ends); lParam of the band events.
+struct BookBandState {
+    PumpObject* object;
+    struct PumpObjectAttributes* attr;
+    POINT start;
+    PumpObject* target;
+    struct PumpObjectAttributes* targetAttr;
+    POINT current;
+    HDC dc;
+    RECT band; // normalised between the start point and the pointer
+};
+// The five caller words every drag handler gets.
+enum { BOOK_DRAG_SPARE = 0, BOOK_DRAG_CURSOR = 1, BOOK_DRAG_ATTR = 2, BOOK_DRAG_OFFSET = 3, BOOK_DRAG_OBJECT = 4 };
+// Event offsets of entry drags and of draggable objects.
+enum { BOOK_DRAG_ENTRIES = 0, BOOK_DRAG_OBJECTS = 4 };
+// A drag starts once the pointer is further than this from the press point.
+enum { BOOK_DRAG_SLOP = 2 };
+
+// Recognisers and their ends (one-shots on PUMP_MSG_LBUTTON_DOWN and _UP).
+int BookEntryGestureEnd(PumpMsg* msg, uintptr_t* data);
+int BookMovableGestureEnd(PumpMsg* msg, uintptr_t* data);
+int BookDragObjectGestureEnd(PumpMsg* msg, uintptr_t* data);
+// Trackers.
+int BookResizeTrack(PumpMsg* msg, uintptr_t* data);
+int BookResizeEnd(PumpMsg* msg, uintptr_t* data);
+int BookBandTrack(PumpMsg* msg, uintptr_t* data);
+int BookBandEnd(PumpMsg* msg, uintptr_t* data);
+int BookDragThreshold(PumpMsg* msg, uintptr_t* data);
+int BookDragMove(PumpMsg* msg, uintptr_t* data);
+int BookDragKeyChange(PumpMsg* msg, uintptr_t* data);
+int BookDropEnter(PumpMsg* msg, uintptr_t* data);
+int BookDropLeave(PumpMsg* msg, uintptr_t* data);
+int BookDrop(PumpMsg* msg, uintptr_t* data);
+int BookMoveThreshold(PumpMsg* msg, uintptr_t* data);
+int BookMoveOutline(PumpMsg* msg, uintptr_t* data);
+int BookMovePlace(PumpMsg* msg, uintptr_t* data);
+// The process-wide gesture state.
+PumpObject* BookGetResizedObject();
+PumpObject* BookGetPressedEntry();
+PumpObject* BookGetDropTarget();
+
+// Where a moved object lands: its size at (last - offset), kept inside the client
+// rectangle with the size unchanged (right and bottom first, then left and top).
+RECT BookPlaceMovedRect(const RECT& object, POINT last, POINT offset, const RECT& client);
+// Whether the pointer moved further than the slop from the press point.
+bool BookBeyondDragSlop(POINT press, POINT pointer);
+
+// ---- Focus, click selection and keyboard navigation ----
+
+// Moves the focus to the object (none: clears the selection and the focus), extending
+// the selection to it (Shift) or adding its entry (Ctrl); a keyed object only takes the
+// focus. Nonzero on success, 0 with the error pending.
+int BookFocusAndSelect(HWND window, PumpObject* object, int extend, int add);
+int BookSelectClickRelease(PumpMsg* msg, uintptr_t* data);
+// The direction code PUMP_MSG_NAVIGATE carries for a key (-1 for a key that does not
+// navigate), and whether Shift extends the selection with it.
+int BookNavigateCode(UINT key, bool shift, bool ctrl, bool* extend);
+
 // Timer ids of the window's tick and of a held auto-repeat button.
 enum { BOOK_TIMER_TICK = 301, BOOK_TIMER_REPEAT = 300 };
 enum { BOOK_TICK_MS = 110, BOOK_REPEAT_FIRST_MS = 245, BOOK_REPEAT_NEXT_MS = 55 };
