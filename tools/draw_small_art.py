@@ -467,8 +467,8 @@ def views_and_alarms():
 
 
 def desk_pieces():
-    pin_teal = [path("M4 11L8 7", stroke=METAL_DARK, width=1.4), circle(10, 5, 3.5, RED, "#8e1c1c"),
-                circle(9, 4, 1, "#ef9a9a")]
+    pin = [path("M3 13L8 8", stroke=METAL_DARK, width=1.4, extra=ROUND), circle(10, 6, 4, RED, "#8e1c1c"),
+           circle(8.8, 4.8, 1.2, "#ef9a9a")]
     day_notes = [rect(1.5, 2.5, 12, 12, "#fff59d", "#a08c2a"), rect(2, 3, 11, 3, RED),
                  rect(4, 1, 1, 3, METAL_DARK), rect(10, 1, 1, 3, METAL_DARK),
                  rect(3.5, 8, 8, 1, "#c9b458"), rect(3.5, 10, 8, 1, "#c9b458"), rect(3.5, 12, 5, 1, "#c9b458")]
@@ -485,7 +485,7 @@ def desk_pieces():
                     path("M15.5 15.5L0.5 0.5H11.5A4 4 0 0 1 15.5 4.5Z", fill="#e6e2d4", stroke=MID),
                     path("M15 15L1 1", stroke=DARK)]
     return {
-        56: [rect(0, 0, 16, 16, "#008080")] + pin_teal,
+        56: pin,
         72: [path("M6 4L10 8L6 12Z", fill=INK)],
         158: [path("M2 8.5L6 12.5L14 3.5", stroke=GREEN, width=2.2, extra=ROUND)],
         2733: day_notes,
@@ -529,9 +529,9 @@ def clipboard_overlays():
     stack += [rect(2, y, 7, 1, MID) for y in (7, 9, 11, 13)]
     picture = [rect(0.5, 2.5, 15, 12, "#bbdefb", OUTLINE), circle(11.5, 6, 1.8, YELLOW),
                path("M1 14L6 7.5L9 11L11 9L15 14Z", fill=GREEN, stroke="#1b5e20", extra='stroke-linejoin="round"')]
-    drawing = [rect(0.5, 0.5, 15, 15, NEAR_WHITE, OUTLINE), circle(5, 5.5, 3, "none", BLUE, 1.4),
+    drawing = [rect(0.5, 1.5, 15, 13, NEAR_WHITE, OUTLINE), circle(5, 5.5, 3, "none", BLUE, 1.4),
                path("M8.5 13.5L11.5 7.5L14.5 13.5Z", fill="none", stroke=RED, width=1.4, extra='stroke-linejoin="round"'),
-               rect(2.5, 10.5, 4, 3, "none", GREEN), rect(9, 2, 2, 2, INK), rect(13, 2, 2, 2, INK)]
+               rect(2.5, 10.5, 4, 2, "none", GREEN), rect(9, 3, 2, 2, INK), rect(13, 3, 2, 2, INK)]
     text = [page(2, 0, 12, 15, 0)[0], page(2, 0, 12, 15, 0)[1],
             path("M4 10V5H5V4H7V5H8V10H7V8H5V10ZM5 7H7V5H5Z", fill=INK, extra='fill-rule="evenodd"')]
     text += [rect(9, 6, 3, 1, MID), rect(9, 8, 3, 1, MID), rect(4, 12, 8, 1, MID)]
