@@ -243,22 +243,22 @@ def completion_boxes(round_box):
 # ---------------------------------------------------------------- 12 x 12 pieces
 
 
+def ring12(x, y, colour):
+    """One link of a chain, 7 x 5 pixels, drawn pixel by pixel so the mask stays clean."""
+    return [rect(x + 1, y, 5, 1, colour), rect(x + 1, y + 4, 5, 1, colour),
+            rect(x, y + 1, 1, 3, colour), rect(x + 6, y + 1, 1, 3, colour)]
+
+
+def chain12(x, y, colour, hi):
+    # the right link passes over the left one at the top and under it at the bottom
+    return ring12(x, y, colour) + ring12(x + 4, y, hi) + [rect(x + 6, y + 2, 1, 2, colour)]
+
+
 def link12(colour, hi, multiple=False):
-    """Two (or three) chain links on a diagonal."""
-    out = [path("M2.2 7.6L4.4 5.4", stroke=colour, width=1.4, extra=ROUND),
-           '<rect x="0.9" y="5.6" width="6" height="3.4" rx="1.7" transform="rotate(-45 3.9 7.3)" '
-           f'fill="none" stroke="{colour}" stroke-width="1.3"/>',
-           '<rect x="5.1" y="2.9" width="6" height="3.4" rx="1.7" transform="rotate(-45 8.1 4.6)" '
-           f'fill="none" stroke="{hi}" stroke-width="1.3"/>']
-    out = out[1:]
+    """A chain of two links; a second chain behind it for several links."""
     if multiple:
-        out = ['<rect x="0.3" y="7.8" width="4.6" height="2.8" rx="1.4" transform="rotate(-45 2.6 9.2)" '
-               f'fill="none" stroke="{colour}" stroke-width="1.2"/>',
-               '<rect x="3.7" y="4.6" width="4.6" height="2.8" rx="1.4" transform="rotate(-45 6 6)" '
-               f'fill="none" stroke="{hi}" stroke-width="1.2"/>',
-               '<rect x="7.1" y="1.4" width="4.6" height="2.8" rx="1.4" transform="rotate(-45 9.4 2.8)" '
-               f'fill="none" stroke="{colour}" stroke-width="1.2"/>']
-    return out
+        return chain12(1, 1, MID, LIGHT) + chain12(0, 6, colour, hi)
+    return chain12(0, 4, colour, hi)
 
 
 def link_picture(size):
@@ -407,11 +407,11 @@ def entry_marks():
 
 def link_marks():
     return {
-        2723: link12(DARK, METAL_DARK, True),
-        2724: link12(BLUE, NAVY, True),
+        2723: link12(INK, METAL_DARK, True),
+        2724: link12(NAVY, BLUE, True),
         2725: link12(GREEN, TEAL, True),
-        2726: link12(DARK, METAL_DARK),
-        2727: link12(BLUE, NAVY),
+        2726: link12(INK, METAL_DARK),
+        2727: link12(NAVY, BLUE),
         2728: link12(GREEN, TEAL),
     }
 
