@@ -478,12 +478,13 @@ def desk_pieces():
     mail_overlay = [rect(0.5, 3.5, 15, 10, PAPER, DARK), path("M0.5 3.5L8 9.5L15.5 3.5", stroke=DARK),
                     path("M1 13L6 8M15 13L10 8", stroke=MID), rect(11, 5, 3, 3.5, RED)]
     ribbon = [path("M4.5 0.5H11.5V15L8 11.5L4.5 15Z", fill=RED, stroke="#8e1c1c"), rect(5, 1, 1, 10, "#e57373")]
-    corner_left = [path("M0.5 15.5V0.5H15.5Z", fill=PAPER, stroke=LIGHT),
-                   path("M0.5 15.5L15.5 0.5H4.5A4 4 0 0 0 0.5 4.5Z", fill="#e6e2d4", stroke=MID),
-                   path("M1 15L15 1", stroke=DARK)]
-    corner_right = [path("M15.5 15.5V0.5H0.5Z", fill=PAPER, stroke=LIGHT),
-                    path("M15.5 15.5L0.5 0.5H11.5A4 4 0 0 1 15.5 4.5Z", fill="#e6e2d4", stroke=MID),
-                    path("M15 15L1 1", stroke=DARK)]
+    # a dog-eared page corner: the page, its folded flap, the cut-off corner left to the desk
+    corner = [path("M0 0H4L16 12V16H0Z", fill=PAPER),
+              path("M4.5 0.5L15.5 11.5H4.5Z", fill="#e6e2d4", stroke=MID, extra='stroke-linejoin="round"'),
+              path("M5 12.5H16M3.5 1V12", stroke=LIGHT),
+              path("M4.5 0.5L15.5 11.5", stroke=DARK)]
+    corner_right = corner
+    corner_left = [g(corner, 16, 0, "-1,1")]
     return {
         56: pin,
         72: [path("M6 4L10 8L6 12Z", fill=INK)],
