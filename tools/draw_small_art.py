@@ -571,7 +571,9 @@ def rows():
             out[k] = (w, h, keyed, v)
 
     add(notices(), 16, 16)
-    add(section_icons(), 16, 16)
+    # The section pictures stand on coloured tabs and list lines: their ground is masked.
+    add(section_icons(), 16, 16, True)
+    out[118] = (16, 16, False, out[118][3])
     add(small_section_icons(), 12, 12)
     add(entry_marks(), 12, 12, True)
     add(link_marks(), 12, 12, True)
