@@ -296,17 +296,22 @@ def buttons():
 
 
 def notes():
-    """Corners of the note box on the front cover: brass photo corners, 0 top left .. 3 bottom right."""
+    """Corners of the note box on the front cover: brass corner plates, 0 top left .. 3 bottom
+    right, each with an engraved bracket along its outer sides; the rounded corners left out."""
     files = {}
     for n in range(4):
         right, bottom = n % 2 == 1, n // 2 == 1
-        t = f'translate({12 if right else 0} {12 if bottom else 0}) scale({-1 if right else 1} {-1 if bottom else 1})'
+        # the bracket hugs the piece's outer sides
+        x0, x1 = (10.5, 3.5) if right else (1.5, 8.5)
+        y0, y1 = (10.5, 3.5) if bottom else (1.5, 8.5)
+        x = 2.5 if not right else 9.5
+        y = 2.5 if not bottom else 9.5
         files[1900 + n] = svg(12, 12, (
-            f'<g transform="{t}">'
-            '<path d="M0.5 0.5H11.5L0.5 11.5Z" fill="#c9a227" stroke="#6d5410"/>'
-            '<path d="M1.5 1.5H8.5" stroke="#fff1b8"/><path d="M1.5 1.5V8.5" stroke="#fff1b8"/>'
-            '<path d="M3 9L9 3" stroke="#8a6d14" stroke-width="1"/></g>'),
-            f"note box corner {n} of the front cover: a brass corner; the rest left out")
+            '<rect x="0.5" y="0.5" width="11" height="11" rx="3" fill="#c9a227" stroke="#6d5410"/>'
+            '<path d="M2 9V4A2 2 0 0 1 4 2H9" fill="none" stroke="#fff1b8"/>'
+            f'<path d="M{x} {y1}V{y}H{x1}" fill="none" stroke="#6d5410" stroke-width="1.2"/>'
+            '<circle cx="6" cy="6" r="1.3" fill="#8a6d14"/>'),
+            f"note box corner {n} of the front cover: a brass plate, its bracket towards its own corner")
     return files
 
 
