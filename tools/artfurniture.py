@@ -224,11 +224,44 @@ def edges():
     return files
 
 
+def ring():
+    """The binder ring, 24 x 12, pixel by pixel: a band between two ellipses, bright above and
+    shaded below, outlined outside and in; mostly light grey so a dark page can recolour it."""
+    body = []
+    for y in range(12):
+        for x in range(24):
+            # One key-coloured pixel is kept free at the left, right and bottom: the ring's
+            # region is cut from this picture and must lie inside the ring's rectangle.
+            cx, cy = x + 0.5 - 12, y + 0.5 - 5.5
+            outer = (cx / 11) ** 2 + (cy / 5.5) ** 2
+            inner = (cx / 7) ** 2 + (cy / 2.2) ** 2
+            if outer > 1 or inner < 1:
+                continue
+            # Lit from the top left: the band's upper side bright, its lower side in shade.
+            v = cy / 5.5 + 0.3 * cx / 11
+            if outer > 0.84 or inner < 1.25:
+                colour = "#3a3a3a"
+            elif v < -0.5:
+                colour = "#ffffff"
+            elif v < -0.2:
+                colour = METAL_LIGHT
+            elif v < 0.3:
+                colour = "#c0c0c0"
+            elif v < 0.6:
+                colour = GREY
+            else:
+                colour = METAL_DARK
+            body.append(f'<rect x="{x}" y="{y}" width="1" height="1" fill="{colour}"/>')
+    return {57: svg(24, 12, "\n".join(body),
+                    "a binder ring seen from above where it crosses the spine: polished metal lit from the "
+                    "top left, mostly light grey so that a dark page can take its place", crisp=True)}
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "platform/res/art"
     os.makedirs(out, exist_ok=True)
     files = {}
-    for make in (desk_edges, binder, edges):
+    for make in (desk_edges, binder, edges, ring):
         files.update(make())
     for pid, text in files.items():
         with open(os.path.join(out, f"{pid}.svg"), "w", encoding="utf-8") as fh:
