@@ -262,9 +262,17 @@ def cur_bytes(shape, hot_x, hot_y):
 
 
 def write(path, data):
+    """Writes the file unless it already holds these bytes: an unchanged picture or header keeps
+    its time, so what depends on it is not rebuilt."""
     if isinstance(data, str):
         data = data.encode("ascii")
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    except OSError:
+        pass
     with open(path, "wb") as f:
         f.write(data)
 
