@@ -161,6 +161,7 @@ TEST(ResourceIcons, EveryListedIconHoldsOneImageForEachStatedSize) {
             ASSERT_NE(head, nullptr) << row.where;
             EXPECT_EQ(head->biWidth, size) << row.where;
             EXPECT_EQ(head->biHeight, 2 * size) << row.where;  // colour and mask
+            EXPECT_EQ(head->biBitCount, 4) << row.where << ": icons are stored in 16 colours";
             IconGuard icon{(HICON)LoadImageA(res, MAKEINTRESOURCEA(id), IMAGE_ICON, (int)size, (int)size, 0)};
             ASSERT_NE(icon.h, nullptr) << row.where << " size " << size;
             ICONINFO info = {};
