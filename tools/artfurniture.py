@@ -213,14 +213,10 @@ def edges():
         '<rect x="1" y="1" width="14" height="14" rx="4" fill="#4a4f57"/>',
         '<path d="M2 8V5.5A3.5 3.5 0 0 1 5.5 2H10.5" fill="none" stroke="#6b717a" stroke-width="1.5"/>',
     ]), "rounded ends of the binder strips: top half, bottom half; the corners outside are left out")
-    # The stacked page edges framing a page box.
-    files[2818] = svg(16, 16, "\n".join([
-        f'<rect width="16" height="16" fill="{GREY}"/>',
-        f'<rect x="0" y="0" width="16" height="1" fill="{OUTLINE}"/>',
-        f'<rect x="0" y="0" width="1" height="16" fill="{OUTLINE}"/>',
-        f'<rect x="15" y="0" width="1" height="16" fill="{OUTLINE}"/>',
-        f'<rect x="0" y="15" width="16" height="1" fill="{OUTLINE}"/>',
-    ]), "frame of a page box: a dark grey line", crisp=True)
+    # The line framing a page box: the frame takes this pattern's outer pixels wherever the
+    # box ends, so every pixel is the same dark grey.
+    files[2818] = svg(16, 16, f'<rect width="16" height="16" fill="{OUTLINE}"/>',
+                      "frame of a page box: a dark grey line", crisp=True)
     return files
 
 
