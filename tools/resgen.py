@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the resource library's placeholder pictures and their resource statements.
+"""Writes the resource library's pictures and their resource statements.
 
 Reads the bitmap, icon and cursor tables of platform/res and writes, into one output folder:
   res_pictures.rc   BITMAP, ICON and CURSOR statements, #included by tesres.rc
@@ -8,16 +8,22 @@ Reads the bitmap, icon and cursor tables of platform/res and writes, into one ou
                     c<id>.cur (32 x 32 monochrome: an outlined arrow with its hot spot)
 A bitmap whose symbol starts with IDDIB_ is also stored as a packed DIB (d<id>.dib, no
 file header) of the custom resource type "DIB", for code that copies the bits itself.
-Every bitmap is cut into cols x rows cells of cell_w x cell_h; each cell gets its own hue,
-a 1-pixel dark border (or the key colour) and its index as a small digit, so a screenshot
-shows which cell the program painted. Output depends on the tables only (no dates, no
-paths of this machine), so the library built from it is reproducible.
+  art_rows.tsv      each row with "art" or "placeholder", for the tests
+With --art, a row whose drawing exists there (<id>.svg, icon-<id>-<size>.svg, cursor-<id>.svg)
+is rendered by rsvg-convert at the row's exact size and stored at the row's bit depth (see
+artpng.py). A row without a drawing gets a placeholder: each cell its own hue, a 1-pixel dark
+border (or the key colour) and its index as a small digit, so a screenshot shows which cell
+the program painted. Output depends on the tables and drawings only (no dates, no paths of
+this machine), so the library built from it is reproducible.
 """
 import argparse
 import colorsys
 import os
 import struct
 import sys
+
+import artpng
+import artsheet
 
 BORDER = (48, 48, 48)
 DIB_PREFIX = "IDDIB_"
@@ -185,23 +191,34 @@ def bmp_bytes(pixels):
     return head + info + bytes(body)
 
 
-def ico_bytes(picture_id, sizes):
+def placeholder_icon(picture_id, size):
+    """Palette indexes of a placeholder icon (dark grey border, black digits: its own id) and
+    its blank flags (none: opaque everywhere)."""
     fill = ICON_FILLS[picture_id % len(ICON_FILLS)]
+    indexes = draw_cells(size, size, 1, 1, lambda i: fill, 8, 0, lambda i: picture_id)
+    return indexes, [[False] * size for _ in range(size)]
+
+
+def ico_bytes(images_in):
+    """A 4-bit icon file of (size, indexes, blank) images."""
     images = []
-    for size in sizes:
-        # Palette indexes: dark grey border, black digits; the icon shows its own id.
-        pixels = draw_cells(size, size, 1, 1, lambda i: fill, 8, 0, lambda i: picture_id)
+    for size, indexes, blank in images_in:
         xor = bytearray()
-        for row in reversed(pixels):
+        for row in reversed(indexes):
             line = bytearray()
             for x in range(0, size, 2):
                 line.append((row[x] << 4) | row[x + 1])
             xor += line + bytes((-len(line)) % 4)
-        mask_stride = ((size + 31) // 32) * 4
-        mask = bytes(mask_stride * size)  # opaque everywhere
+        mask = bytearray()
+        for row in reversed(blank):
+            line = bytearray((size + 7) // 8)
+            for x, is_blank in enumerate(row):
+                if is_blank:
+                    line[x // 8] |= 0x80 >> (x % 8)
+            mask += line + bytes((-len(line)) % 4)
         palette = b"".join(bytes((b, g, r, 0)) for r, g, b in ICON_PALETTE)
         info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, len(xor) + len(mask), 0, 0, 16, 0)
-        images.append((size, info + palette + bytes(xor) + mask))
+        images.append((size, info + palette + bytes(xor) + bytes(mask)))
     out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
     offset = 6 + 16 * len(images)
     for size, data in images:
@@ -212,25 +229,28 @@ def ico_bytes(picture_id, sizes):
     return bytes(out)
 
 
-def cur_bytes(hot_x, hot_y):
-    """A 32 x 32 monochrome cursor: a black-outlined white arrow whose tip is the hot spot."""
+def placeholder_cursor(hot_x, hot_y):
+    """A black-outlined white arrow whose tip is the hot spot, as rows of 'b', 'w' or None."""
     size = 32
-    # 1 = opaque; the arrow widens by one pixel per row below its tip for 16 rows.
-    opaque = [[False] * size for _ in range(size)]
-    black = [[False] * size for _ in range(size)]
+    shape = [[None] * size for _ in range(size)]
+    # The arrow widens by one pixel per row below its tip for 16 rows.
     for dy in range(16):
         for dx in range(dy + 1):
             x, y = hot_x + dx, hot_y + dy
             if 0 <= x < size and 0 <= y < size:
-                opaque[y][x] = True
-                black[y][x] = dx in (0, dy) or dy == 15
+                shape[y][x] = "b" if dx in (0, dy) or dy == 15 else "w"
+    return shape
+
+
+def cur_bytes(shape, hot_x, hot_y):
+    """A 32 x 32 monochrome cursor of rows of 'b' (black), 'w' (white) or None (blank)."""
+    size = 32
     xor, mask = bytearray(), bytearray()
     for y in reversed(range(size)):  # bottom-up
         xbits = mbits = 0
         for x in range(size):
-            white = opaque[y][x] and not black[y][x]
-            xbits = (xbits << 1) | (1 if white else 0)
-            mbits = (mbits << 1) | (0 if opaque[y][x] else 1)
+            xbits = (xbits << 1) | (1 if shape[y][x] == "w" else 0)
+            mbits = (mbits << 1) | (1 if shape[y][x] is None else 0)
         xor += struct.pack(">I", xbits)
         mask += struct.pack(">I", mbits)
     palette = bytes((0, 0, 0, 0, 255, 255, 255, 0))
@@ -242,9 +262,17 @@ def cur_bytes(hot_x, hot_y):
 
 
 def write(path, data):
+    """Writes the file unless it already holds these bytes: an unchanged picture or header keeps
+    its time, so what depends on it is not rebuilt."""
     if isinstance(data, str):
         data = data.encode("ascii")
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    except OSError:
+        pass
     with open(path, "wb") as f:
         f.write(data)
 
@@ -295,6 +323,9 @@ def main():
     parser.add_argument("--icons", required=True)
     parser.add_argument("--cursors")
     parser.add_argument("--out", required=True)
+    parser.add_argument("--art", help="folder of the drawings (<id>.svg, icon-<id>-<size>.svg, cursor-<id>.svg)")
+    parser.add_argument("--rsvg", default="rsvg-convert", help="the rsvg-convert program")
+    parser.add_argument("--sheet", help="where to write the contact sheet of every picture (PNG)")
     args = parser.parse_args()
     try:
         brows = read_table(args.bitmaps, ("id", "symbol", "cols", "rows", "cell_w", "cell_h", "key"))
@@ -311,29 +342,65 @@ def main():
     rc = ["// Generated by tools/resgen.py from bitmaps.tsv, icons.tsv and cursors.tsv; edit the tables, not this file.", ""]
     h = ["// Generated by tools/resgen.py from bitmaps.tsv, icons.tsv and cursors.tsv; edit the tables, not this file.",
          "#pragma once", ""]
-    for pid, symbol, cols, nrows, cw, ch, key in sorted(bitmaps):
-        border = key if key else BORDER
-        shape = shape_of(symbol) if key else None
-        if shape and cols == 1 and nrows == 1:
-            pixels = draw_shape(cw, ch, shape, key, pid % 4)
-            if cw >= 3 and ch >= 3:
-                pixels[ch - 2][cw - 2] = cell_hue(pid, 0)  # the picture's own mark inside its frame
-        else:
-            pixels = draw_cells(cols * cw, nrows * ch, cols, nrows, lambda i, p=pid: cell_hue(p, i), border, INK)
-        write(os.path.join(args.out, "pictures", f"b{pid}.bmp"), bmp_bytes(pixels))
-        rc.append(f'{pid} BITMAP "pictures/b{pid}.bmp"')
-        if symbol.startswith(DIB_PREFIX):
-            write(os.path.join(args.out, "pictures", f"d{pid}.dib"), bmp_bytes(pixels)[14:])
-            rc.append(f'{pid} DIB "pictures/d{pid}.dib"')
-        h.append(f"#define {symbol} {pid}")
-    for pid, symbol, sizes in sorted(icons):
-        write(os.path.join(args.out, "pictures", f"i{pid}.ico"), ico_bytes(pid, sizes))
-        rc.append(f'{pid} ICON "pictures/i{pid}.ico"')
-        h.append(f"#define {symbol} {pid}")
-    for pid, symbol, hot_x, hot_y in sorted(cursors):
-        write(os.path.join(args.out, "pictures", f"c{pid}.cur"), cur_bytes(hot_x, hot_y))
-        rc.append(f'{pid} CURSOR "pictures/c{pid}.cur"')
-        h.append(f"#define {symbol} {pid}")
+    manifest = ["# Generated by tools/resgen.py: which rows are drawn (art) and which keep their placeholder.",
+                "kind\tid\tsource"]
+    sheet = []  # (label, rgb rows) of every picture, for the contact sheet
+    # A picture without a key must not hold any colour that code masks out of another picture.
+    keys = {plan[6] for plan in bitmaps if plan[6]}
+    try:
+        for pid, symbol, cols, nrows, cw, ch, key in sorted(bitmaps):
+            drawing = artpng.find(args.art, f"{pid}.svg")
+            if drawing:
+                rgba = artpng.render(args.rsvg, drawing, cols * cw, nrows * ch)
+                pixels = artpng.to_bitmap(rgba, key, set() if key else keys)
+            else:
+                border = key if key else BORDER
+                shape = shape_of(symbol) if key else None
+                if shape and cols == 1 and nrows == 1:
+                    pixels = draw_shape(cw, ch, shape, key, pid % 4)
+                    if cw >= 3 and ch >= 3:
+                        pixels[ch - 2][cw - 2] = cell_hue(pid, 0)  # the picture's own mark inside its frame
+                else:
+                    pixels = draw_cells(cols * cw, nrows * ch, cols, nrows, lambda i, p=pid: cell_hue(p, i), border, INK)
+            manifest.append(f"bitmap\t{pid}\t{'art' if drawing else 'placeholder'}")
+            sheet.append((str(pid), pixels))
+            write(os.path.join(args.out, "pictures", f"b{pid}.bmp"), bmp_bytes(pixels))
+            rc.append(f'{pid} BITMAP "pictures/b{pid}.bmp"')
+            if symbol.startswith(DIB_PREFIX):
+                write(os.path.join(args.out, "pictures", f"d{pid}.dib"), bmp_bytes(pixels)[14:])
+                rc.append(f'{pid} DIB "pictures/d{pid}.dib"')
+            h.append(f"#define {symbol} {pid}")
+        for pid, symbol, sizes in sorted(icons):
+            images, drawn = [], 0
+            for size in sizes:
+                drawing = artpng.find(args.art, f"icon-{pid}-{size}.svg")
+                if drawing:
+                    indexes, blank = artpng.to_icon(artpng.render(args.rsvg, drawing, size, size), ICON_PALETTE)
+                    drawn += 1
+                else:
+                    indexes, blank = placeholder_icon(pid, size)
+                images.append((size, indexes, blank))
+                sheet.append((f"i{pid}-{size}", [[None if b else ICON_PALETTE[i] for i, b in zip(irow, brow)]
+                                                  for irow, brow in zip(indexes, blank)]))
+            manifest.append(f"icon\t{pid}\t{'art' if drawn == len(sizes) else 'placeholder'}")
+            write(os.path.join(args.out, "pictures", f"i{pid}.ico"), ico_bytes(images))
+            rc.append(f'{pid} ICON "pictures/i{pid}.ico"')
+            h.append(f"#define {symbol} {pid}")
+        for pid, symbol, hot_x, hot_y in sorted(cursors):
+            drawing = artpng.find(args.art, f"cursor-{pid}.svg")
+            if drawing:
+                shape = artpng.to_cursor(artpng.render(args.rsvg, drawing, 32, 32))
+            else:
+                shape = placeholder_cursor(hot_x, hot_y)
+            manifest.append(f"cursor\t{pid}\t{'art' if drawing else 'placeholder'}")
+            colours = {"b": (0, 0, 0), "w": (255, 255, 255), None: None}
+            sheet.append((f"c{pid}", [[colours[p] for p in row] for row in shape]))
+            write(os.path.join(args.out, "pictures", f"c{pid}.cur"), cur_bytes(shape, hot_x, hot_y))
+            rc.append(f'{pid} CURSOR "pictures/c{pid}.cur"')
+            h.append(f"#define {symbol} {pid}")
+    except artpng.ArtError as e:
+        print(f"resgen: {e}", file=sys.stderr)
+        return 1
     # The pictures folder holds exactly the current rows' pictures.
     written = {f"b{p[0]}.bmp" for p in bitmaps} | {f"i{p[0]}.ico" for p in icons}
     written |= {f"c{p[0]}.cur" for p in cursors}
@@ -341,6 +408,13 @@ def main():
     for name in sorted(os.listdir(os.path.join(args.out, "pictures"))):
         if name not in written:
             os.remove(os.path.join(args.out, "pictures", name))
+    write(os.path.join(args.out, "art_rows.tsv"), "\n".join(manifest) + "\n")
+    if args.sheet:
+        # A review aid only: the library is built even when the sheet cannot be written.
+        try:
+            write(args.sheet, artsheet.sheet_png(sheet))
+        except Exception as e:  # noqa: BLE001
+            print(f"resgen: warning: no contact sheet ({e})", file=sys.stderr)
     write(os.path.join(args.out, "res_pictures.rc"), "\n".join(rc) + "\n")
     write(os.path.join(args.out, "res_pictures.h"), "\n".join(h) + "\n")
     return 0

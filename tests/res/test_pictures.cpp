@@ -1,8 +1,11 @@
 // Bitmaps, icons and cursors of the resource library: present, with the geometry their table
-// states, and drawn so that each cell of a strip can be told apart on screen.
+// states, drawn (not left as placeholders), with the key colour exactly where the code masks
+// one, and drawn so that each cell of a strip can be told apart on screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "res_tables.h"
@@ -38,6 +41,38 @@ std::vector<DWORD> ReadPixels(HBITMAP bmp, int width, int height) {
     return pixels;
 }
 
+// "bitmap 57" -> "art" or "placeholder", as the build found the drawings.
+std::map<std::string, std::string> ReadArtSources(std::string* error) {
+    std::map<std::string, std::string> sources;
+    ResTable art = ResReadTable("art_rows.tsv", {"kind", "id", "source"});
+    *error = art.error;
+    for (const ResRow& row : art.rows) sources[row.Get("kind") + " " + row.Get("id")] = row.Get("source");
+    return sources;
+}
+
+struct PixelsOf {
+    long width = 0, height = 0;
+    std::vector<DWORD> px;
+    DWORD At(long x, long y) const { return px[(size_t)(y * width + x)]; }
+};
+
+PixelsOf LoadPixels(const ResRow& row) {
+    PixelsOf p;
+    p.width = row.Int("cols") * row.Int("cell_w");
+    p.height = row.Int("rows") * row.Int("cell_h");
+    BitmapGuard bmp{UtilLoadBitmap(ResModule(), (UINT)row.Int("id"), 0)};
+    if (bmp.h) p.px = ReadPixels(bmp.h, (int)p.width, (int)p.height);
+    return p;
+}
+
+// Every key colour the table uses, as 0x00RRGGBB.
+std::set<DWORD> KeyColours(const ResTable& table) {
+    std::set<DWORD> keys;
+    for (const ResRow& row : table.rows)
+        if (row.Get("key") != "-") keys.insert((DWORD)std::strtoul(row.Get("key").c_str(), nullptr, 16));
+    return keys;
+}
+
 }  // namespace
 
 TEST(ResourceBitmaps, EveryListedBitmapLoadsWithItsStatedSize) {
@@ -57,7 +92,12 @@ TEST(ResourceBitmaps, EveryListedBitmapLoadsWithItsStatedSize) {
 TEST(ResourceBitmaps, EachCellHasItsOwnFillInsideItsBorder) {
     ResTable table = ResReadTable("bitmaps.tsv", {"id", "cols", "rows", "cell_w", "cell_h", "key"});
     ASSERT_TRUE(table.error.empty()) << table.error;
+    std::string error;
+    std::map<std::string, std::string> sources = ReadArtSources(&error);
+    ASSERT_TRUE(error.empty()) << error;
     for (const ResRow& row : table.rows) {
+        // Placeholders only: a drawn picture is checked by the tests of drawings below.
+        if (sources["bitmap " + row.Get("id")] == "art") continue;
         long id = row.Int("id"), cols = row.Int("cols"), rows = row.Int("rows");
         long cw = row.Int("cell_w"), ch = row.Int("cell_h");
         BitmapGuard bmp{UtilLoadBitmap(ResModule(), (UINT)id, 0)};
@@ -110,6 +150,7 @@ TEST(ResourceIcons, EveryListedIconHoldsOneImageForEachStatedSize) {
             ASSERT_NE(head, nullptr) << row.where;
             EXPECT_EQ(head->biWidth, size) << row.where;
             EXPECT_EQ(head->biHeight, 2 * size) << row.where;  // colour and mask
+            EXPECT_EQ(head->biBitCount, 4) << row.where << ": icons are stored in 16 colours";
             IconGuard icon{(HICON)LoadImageA(res, MAKEINTRESOURCEA(id), IMAGE_ICON, (int)size, (int)size, 0)};
             ASSERT_NE(icon.h, nullptr) << row.where << " size " << size;
             ICONINFO info = {};
@@ -138,5 +179,110 @@ TEST(ResourceCursors, EveryListedCursorLoadsWithItsHotSpot) {
         EXPECT_EQ((long)info.yHotspot, row.Int("hot_y")) << row.where;
         if (info.hbmColor) DeleteObject(info.hbmColor);
         if (info.hbmMask) DeleteObject(info.hbmMask);
+    }
+}
+
+TEST(ResourceArt, EveryRowIsDrawnNotAPlaceholder) {
+    std::string error;
+    std::map<std::string, std::string> sources = ReadArtSources(&error);
+    ASSERT_TRUE(error.empty()) << error;
+    std::string missing;
+    int rows_seen = 0;
+    for (const char* kind : {"bitmap", "icon", "cursor"}) {
+        std::string name = std::string(kind) + "s.tsv";
+        ResTable table = ResReadTable(name.c_str(), {"id"});
+        ASSERT_TRUE(table.error.empty()) << table.error;
+        for (const ResRow& row : table.rows) {
+            ++rows_seen;
+            std::string what = std::string(kind) + " " + row.Get("id");
+            auto found = sources.find(what);
+            ASSERT_NE(found, sources.end()) << row.where << ": the build did not report " << what;
+            if (found->second == "art") continue;
+            EXPECT_EQ(found->second, "placeholder") << row.where;
+            missing += " " + what;
+        }
+    }
+    // Every row the build reported is still in a table: no stale drawings counted.
+    EXPECT_EQ((size_t)rows_seen, sources.size());
+    std::printf("rows without a drawing:%s\n", missing.empty() ? " none" : missing.c_str());
+    EXPECT_EQ(missing, "") << "rows that keep their placeholder";
+}
+
+TEST(ResourceArt, KeyedPicturesShowTheKeyAndADrawingInEveryCell) {
+    ResTable table = ResReadTable("bitmaps.tsv", {"id", "cols", "rows", "cell_w", "cell_h", "key"});
+    ASSERT_TRUE(table.error.empty()) << table.error;
+    for (const ResRow& row : table.rows) {
+        if (row.Get("key") == "-") continue;
+        DWORD key = (DWORD)std::strtoul(row.Get("key").c_str(), nullptr, 16);
+        PixelsOf p = LoadPixels(row);
+        ASSERT_FALSE(p.px.empty()) << row.where;
+        long cw = row.Int("cell_w"), ch = row.Int("cell_h");
+        for (long y0 = 0; y0 < p.height; y0 += ch)
+            for (long x0 = 0; x0 < p.width; x0 += cw) {
+                int keyed = 0, drawn = 0;
+                for (long y = y0; y < y0 + ch; ++y)
+                    for (long x = x0; x < x0 + cw; ++x) (p.At(x, y) == key ? keyed : drawn)++;
+                // No key: the code would paint the cell's square; nothing but key: an empty cell.
+                EXPECT_GT(keyed, 0) << row.where << " cell at " << x0 << "," << y0 << " has nothing to mask";
+                EXPECT_GT(drawn, 0) << row.where << " cell at " << x0 << "," << y0 << " is empty";
+            }
+    }
+}
+
+TEST(ResourceArt, PicturesWithoutAKeyHoldNoKeyColour) {
+    ResTable table = ResReadTable("bitmaps.tsv", {"id", "cols", "rows", "cell_w", "cell_h", "key"});
+    ASSERT_TRUE(table.error.empty()) << table.error;
+    std::set<DWORD> keys = KeyColours(table);
+    ASSERT_FALSE(keys.empty());
+    for (const ResRow& row : table.rows) {
+        if (row.Get("key") != "-") continue;
+        PixelsOf p = LoadPixels(row);
+        ASSERT_FALSE(p.px.empty()) << row.where;
+        int hits = 0;
+        for (DWORD px : p.px) hits += keys.count(px) ? 1 : 0;
+        EXPECT_EQ(hits, 0) << row.where << ": pixels in a key colour, which masking code would cut out";
+    }
+}
+
+TEST(ResourceArt, NoTwoCellsOfADrawnStripAreAlike) {
+    ResTable table = ResReadTable("bitmaps.tsv", {"id", "cols", "rows", "cell_w", "cell_h", "key"});
+    ASSERT_TRUE(table.error.empty()) << table.error;
+    for (const ResRow& row : table.rows) {
+        long cw = row.Int("cell_w"), ch = row.Int("cell_h");
+        PixelsOf p = LoadPixels(row);
+        ASSERT_FALSE(p.px.empty()) << row.where;
+        std::map<std::vector<DWORD>, long> seen;
+        long index = 0;
+        for (long y0 = 0; y0 < p.height; y0 += ch)
+            for (long x0 = 0; x0 < p.width; x0 += cw, ++index) {
+                std::vector<DWORD> cell;
+                for (long y = y0; y < y0 + ch; ++y)
+                    for (long x = x0; x < x0 + cw; ++x) cell.push_back(p.At(x, y));
+                auto [at, fresh] = seen.emplace(cell, index);
+                // A pressed, disabled or animation frame that repeats another shows no change on screen.
+                EXPECT_TRUE(fresh) << row.where << ": cell " << index << " repeats cell " << at->second;
+            }
+    }
+}
+
+TEST(ResourceCursors, EachCursorIsDrawnUnderItsHotSpot) {
+    ResTable table = ResReadTable("cursors.tsv", {"id", "hot_x", "hot_y"});
+    ASSERT_TRUE(table.error.empty()) << table.error;
+    for (const ResRow& row : table.rows) {
+        HCURSOR cursor = LoadCursorA(ResModule(), MAKEINTRESOURCEA(row.Int("id")));
+        ASSERT_NE(cursor, nullptr) << row.where;
+        ICONINFO info = {};
+        ASSERT_TRUE(GetIconInfo(cursor, &info)) << row.where;
+        // A monochrome cursor: one mask bitmap, the AND half above the XOR half.
+        std::vector<DWORD> mask = ReadPixels(info.hbmMask, 32, info.hbmColor ? 32 : 64);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        ASSERT_FALSE(mask.empty()) << row.where;
+        long hx = row.Int("hot_x"), hy = row.Int("hot_y");
+        // The pixel that clicks is one the user sees: its AND bit is clear.
+        EXPECT_EQ(mask[(size_t)(hy * 32 + hx)], 0u) << row.where << ": the hot spot is a blank pixel";
+        int blank = 0;
+        for (size_t i = 0; i < 32 * 32; ++i) blank += mask[i] ? 1 : 0;
+        EXPECT_GT(blank, 0) << row.where << ": a cursor without a blank pixel is a black square";
     }
 }
