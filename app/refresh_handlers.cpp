@@ -275,7 +275,11 @@ int AppDeleteSelectedEntries(PumpMsg* msg, uintptr_t*) {
     SelClear(window, nullptr);
     bool committed = !writing || BackFileEndWrite(file, 1);
     if (suspended) SelSuspendNotify(0);
-    if (!committed) return PUMP_FAIL;
+    if (!committed) {
+        // The store took the deletions back: so must Undo.
+        PumpRaiseEventEvent(window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
+        return PUMP_FAIL;
+    }
     RestoreFocus(window, focus);
     msg->result = 1;
     return PUMP_HANDLED;
