@@ -50,6 +50,10 @@ struct ScrollState {
     PumpObject* forwardButton;
     int32_t horizontal;
 };
+// An overflow area's kind word holds its element template row, read as: `format` the
+// content's class (for an entry area, id 0x80000504, the content block's rows), `font` the
+// stock font of its lines (0 for font 48), and `filter` its optional set-up callback, run
+// with the area's attributes before the content is made (-1 fails the area).
 // One per overflow area, owned by the area.
 struct OverflowPair {
     PumpObject* scroller;

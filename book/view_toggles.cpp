@@ -33,8 +33,10 @@ int GreySizeAndMove(PumpMsg* msg, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-// The frame would keep the window smaller than the screen: it may grow to cover it.
+// A window's maximum tracking size may keep it smaller than the screen plus its frame: in
+// full screen it may grow that far. The window's own limits are still asked for.
 int AllowFullScreenSize(PumpMsg* msg, uintptr_t* words) {
+    msg->callPrevious = TRUE;
     auto* info = (MINMAXINFO*)msg->lParam;
     if (!info) return PUMP_CONTINUE;
     LONG w = (LONG)words[0], h = (LONG)words[1];
