@@ -51,9 +51,12 @@ void ChooseBitmap(HWND window, PumpObject* object, struct PumpObjectAttributes* 
     attr->kindWords[1] = corner->kind;
 }
 
-// Until its class has chosen a picture for it, the corner shows nothing.
+// The corner shows nothing while no section on show offers it (its flags 0x10000400 take
+// it out of the pointer's way but would leave it painted), nor before its class has chosen
+// a picture for it.
 BOOL PaintCorner(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
-    return attr->cursor ? BookPaintBitmapElement(window, dc, object, attr) : TRUE;
+    if ((attr->flags & kCornerHidden) == kCornerHidden || !attr->cursor) return TRUE;
+    return BookPaintBitmapElement(window, dc, object, attr);
 }
 
 } // namespace

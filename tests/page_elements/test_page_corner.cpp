@@ -93,6 +93,28 @@ TEST_F(PageCornerTest, PageBuildingPutsTheCornerAtTheRightPagesOuterBottomCorner
     EXPECT_GT(opaque, 0);
 }
 
+TEST_F(PageCornerTest, OverACoverTheCornerIsNeitherDrawnNorClickable) {
+    ASSERT_EQ(BookTurnTo(Hwnd(), 6, nullptr, 0, 1), 1);
+    ASSERT_EQ(Data()->RightSection, Book().Front());
+    PumpObject* corner = Data()->PageCornerObject;
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(PumpObjectAttributes(corner)->flags & 0x10000400, 0x10000400u);
+    // What the window shows there is the same with the corner taken out of the picture.
+    RECT client, r = Rect(corner);
+    GetClientRect(Hwnd(), &client);
+    TesCanvas with(client.right, client.bottom), without(client.right, client.bottom);
+    ASSERT_NE(PumpPaintWindow(Hwnd(), with.Dc(), nullptr, nullptr), 0);
+    PumpMarkObjectClean(Hwnd(), corner);
+    ASSERT_NE(PumpPaintWindow(Hwnd(), without.Dc(), nullptr, nullptr), 0);
+    PumpMarkObjectDirty(Hwnd(), corner);
+    int differing = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) differing += with.Pixel(x, y) != without.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    TesClick(Hwnd(), TesCentre(Rect(corner)));
+    EXPECT_EQ(Data()->PageMode, 0);
+}
+
 TEST_F(PageCornerTest, AClickFoldsThePageOutAndTheCornerThenFoldsItBack) {
     PumpObject* corner = Data()->PageCornerObject;
     ASSERT_NE(corner, nullptr);
