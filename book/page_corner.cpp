@@ -59,6 +59,13 @@ BOOL PaintCorner(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttri
     return BookPaintBitmapElement(window, dc, object, attr);
 }
 
+// The window forgets its corner when the corner goes, with its page or the whole tree.
+int OnCornerGone(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+    AppData* data = AppGetData(msg->window);
+    if (data && data->PageCornerObject == object) data->PageCornerObject = nullptr;
+    return PUMP_CONTINUE;
+}
+
 } // namespace
 
 const BookPageCornerKind* BookPageCornerFor(BOOL rightPage, int pageMode) {
@@ -89,10 +96,8 @@ int BookPageCornerUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
     return BookPageCornerSetBitmap(msg, object, attr);
 }
 
-int BookPageCornerFreeBitmap(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+int BookPageCornerFreeBitmap(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
     FreeBitmap(attr);
-    AppData* data = AppGetData(msg->window);
-    if (data && data->PageCornerObject == object) data->PageCornerObject = nullptr;
     return PUMP_CONTINUE;
 }
 
@@ -135,6 +140,7 @@ void BookPlacePageCorner(HWND window, int pageMode) {
         corner = PumpAppendChildObject(window, page, &tpl, PaintCorner, nullptr);
         if (!corner) UtilRaiseError(1, "Pump failure in PumpAppendChildObject");
         data->PageCornerObject = corner;
+        OnObjectEvent(window, corner, PUMP_MSG_OBJECT_DESTROYED, OnCornerGone);
         if (!BookUpdatePageCornerObject(window, 0)) UtilRaiseError(1, "BookUpdatePageCornerObject");
     } else {
         PumpObjectAttributes(corner)->rect = rect;

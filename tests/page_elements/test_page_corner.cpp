@@ -152,6 +152,15 @@ TEST_F(PageCornerTest, WithTheLeftPageFoldedOutTheCornerSitsAtItsOuterCornerAndU
     EXPECT_EQ(Data()->PageCornerObject->parent, Data()->RightPageObject);
 }
 
+TEST_F(PageCornerTest, TheWindowForgetsItsCornerWhenItsPageGoesAndTheNextLayoutMakesANewOne) {
+    ASSERT_NE(Data()->PageCornerObject, nullptr);
+    ASSERT_TRUE(PumpRemoveObject(Hwnd(), Data()->RightPageObject));
+    EXPECT_EQ(Data()->PageCornerObject, nullptr);
+    Resize(820, 600);
+    ASSERT_NE(Data()->PageCornerObject, nullptr);
+    EXPECT_EQ(Data()->PageCornerObject->parent, Data()->RightPageObject);
+}
+
 TEST_F(PageCornerTest, ACornerOfUnknownKindRefusesTheClick) {
     PumpObject* corner = Data()->PageCornerObject;
     ASSERT_NE(corner, nullptr);

@@ -155,6 +155,24 @@ TEST_F(OverflowAreaTest, ANewScrollerStepsALineAtATimeUpToItsMaximum) {
     EXPECT_FALSE(UtilIsErrorPending());
 }
 
+TEST_F(OverflowAreaTest, UpdatingTheArrowsFollowsThePosition) {
+    g_contentHeight = 400;
+    PumpObject* area = MakeArea(100);
+    ASSERT_TRUE(area && Pair(area) && Pair(area)->scroller);
+    auto* state = (ScrollState*)PumpObjectAttributes(Pair(area)->scroller)->kindData[2];
+    ASSERT_NE(state, nullptr);
+    struct Row {
+        int position;
+        bool backDisabled, forwardDisabled;
+    } rows[] = {{0, true, false}, {1, false, false}, {state->maximum, false, true}, {state->maximum - 1, false, false}};
+    for (const Row& row : rows) {
+        state->position = row.position;
+        EXPECT_EQ(BookUpdateScrollArrows(Hwnd(), state, TRUE), 1);
+        EXPECT_EQ(Disabled(state->backButton), row.backDisabled) << row.position;
+        EXPECT_EQ(Disabled(state->forwardButton), row.forwardDisabled) << row.position;
+    }
+}
+
 TEST_F(OverflowAreaTest, ContentThatFitsGetsNoScrollerAndTheAreaTakesItsBottom) {
     struct Row {
         int content;
