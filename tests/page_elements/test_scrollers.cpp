@@ -6,6 +6,7 @@
 #include <string>
 
 #include "book_handlers.h"
+#include "bookfile/section_instance.h"
 #include "book_input.h"
 #include "element_template.h"
 #include "stock.h"
@@ -72,6 +73,11 @@ int MeasureContent(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
     return PUMP_CONTINUE;
 }
 
+int CountF2(PumpMsg* msg, uintptr_t* data) {
+    if (msg->wParam == VK_F2) ++*(int*)data[0];
+    return PUMP_CONTINUE;
+}
+
 int CountScrolls(PumpMsg* msg, uintptr_t* data) {
     ++*(int*)data[0];
     (void)msg;
@@ -90,7 +96,7 @@ protected:
         m_line = tm->tmHeight + tm->tmExternalLeading;
     }
     // An area of the given height at the top of the right page body.
-    PumpObject* MakeArea(int height, PumpObject* parent = nullptr) {
+    PumpObject* MakeArea(int height, PumpObject* parent = nullptr, SectionInstance* section = nullptr) {
         RECT body = PumpObjectAttributes(Data()->RightPageBody)->rect;
         struct PumpObjectAttributes a = {};
         a.type = BOOK_CLASS_OVERFLOW_AREA;
@@ -98,7 +104,7 @@ protected:
         a.flags = PUMP_ATTR_HIDDEN;
         a.rect = {body.left + 10, body.top + 10, body.left + 210, body.top + 10 + height};
         a.kindWord = (uintptr_t)&m_row;
-        a.keyData = (uintptr_t)Book().Pages(0);
+        a.keyData = (uintptr_t)(section ? section : Book().Pages(0));
         return PumpAppendChildObject(Hwnd(), parent ? parent : Data()->RightPageBody, &a, nullptr, nullptr);
     }
     static OverflowPair* Pair(PumpObject* area) { return (OverflowPair*)PumpObjectAttributes(area)->kindData[2]; }
@@ -170,6 +176,47 @@ TEST_F(OverflowAreaTest, UpdatingTheArrowsFollowsThePosition) {
         EXPECT_EQ(BookUpdateScrollArrows(Hwnd(), state, TRUE), 1);
         EXPECT_EQ(Disabled(state->backButton), row.backDisabled) << row.position;
         EXPECT_EQ(Disabled(state->forwardButton), row.forwardDisabled) << row.position;
+    }
+}
+
+TEST_F(OverflowAreaTest, AddressAndWebAreasFinishOrStartEditingFromTheirArrows) {
+    struct Row {
+        DWORD kind;
+        uintptr_t contentClass;
+        bool edits;
+    } rows[] = {{1024, kContentClass, true}, {1024, 1128, false}, {2304, kContentClass, true},
+                {768, kContentClass, false}};
+    // 1128 stands for the name block of an address; it makes its objects as tall as the others.
+    ASSERT_TRUE(PumpAddObjectTypeEvent(Hwnd(), 1128, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, MeasureContent));
+    g_contentHeight = 400;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.kind) + " " + std::to_string(row.contentClass));
+        SectionInstance section = {};
+        section.type = row.kind;
+        m_row.format = row.contentClass;
+        PumpObject* area = MakeArea(100, nullptr, &section);
+        ASSERT_TRUE(area && Pair(area) && Pair(area)->scroller);
+        auto* state = (ScrollState*)PumpObjectAttributes(Pair(area)->scroller)->kindData[2];
+        ASSERT_NE(state, nullptr);
+
+        Book().Kind().ClearCalls();
+        POINT back = TesCentre(PumpObjectAttributes(state->backButton)->rect);
+        TesPostMouse(Hwnd(), WM_LBUTTONDOWN, back);
+        TesPostMouse(Hwnd(), WM_LBUTTONUP, back);
+        EXPECT_EQ(Book().Kind().Count(PUMP_MSG_PREPARE_CHANGE), row.edits ? 1u : 0u)
+            << "the back arrow asks the page in edit to finish";
+
+        int f2 = 0;
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&f2};
+        PumpHandler* keys = PumpAddEventEvent(Hwnd(), WM_KEYDOWN, PUMP_FRONT, words, CountF2, nullptr);
+        ASSERT_NE(keys, nullptr);
+        POINT forward = TesCentre(PumpObjectAttributes(state->forwardButton)->rect);
+        TesPostMouse(Hwnd(), WM_LBUTTONDOWN, forward);
+        TesPostMouse(Hwnd(), WM_LBUTTONUP, forward);
+        PumpRemoveEventEvent(Hwnd(), WM_KEYDOWN, keys);
+        EXPECT_EQ(f2, row.edits ? 1 : 0) << "the forward arrow starts editing with F2";
+        PumpRemoveObject(Hwnd(), area);
+        m_row.format = kContentClass;
     }
 }
 
