@@ -81,7 +81,7 @@ int CreateArrows(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* 
     HWND window = msg->window;
     auto* state = (ScrollState*)calloc(1, sizeof(ScrollState));
     if (!state) {
-        UtilRaiseError(3, (int)sizeof(ScrollState));
+        UtilRaiseError(3, (unsigned)sizeof(ScrollState));
         return PUMP_FAIL;
     }
     state->horizontal = horizontal ? 1 : 0;
@@ -283,7 +283,7 @@ void MakeButtons(HWND window, PumpObject* area, struct PumpObjectAttributes* att
 int BookCreateObjectButtons(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     auto* pair = (OverflowPair*)calloc(1, sizeof(OverflowPair));
     if (!pair) {
-        UtilRaiseError(3, (int)sizeof(OverflowPair));
+        UtilRaiseError(3, (unsigned)sizeof(OverflowPair));
         return PUMP_FAIL;
     }
     attr->kindData[2] = (uintptr_t)pair;
