@@ -102,7 +102,7 @@ struct AppData {
     PumpObject* EditedObject;
     uintptr_t EditedObjectWatch;              // the registration watching its destruction
     BackTable ShowThroughTable;               // "__SHOWTHRU"
-    PumpObject* PageCornerObject;             // never set; stays 0
+    PumpObject* PageCornerObject;             // the page corner that page building places
     char* TypeAheadText;                      // local block or none
     DWORD PreferencesLast;
     BOOL TypeAheadTimerRunning;               // timer 88

@@ -10,6 +10,7 @@
 #include "bookfile/section_instance.h"
 #include "entry.h"
 #include "layout_private.h"
+#include "page_elements.h"
 #include "render.h"
 #include "section_class.h"
 #include "settings.h"
@@ -126,7 +127,11 @@ SideParts PlaceSide(HWND window, PumpObject* page, bool left, int footerLeft, in
     if (made) StripHandlers(window, parts.footer);
     RECT body = {bodyLeft, PumpObjectAttributes(parts.header)->rect.bottom, bodyRight, footer.top};
     parts.body = PlaceObject(window, page, left ? ID_LEFT_BODY : ID_RIGHT_BODY, 10, 0x22001000, body, nullptr, nullptr, &made);
-    if (made) OnObjectEvent(window, parts.body, PUMP_MSG_OBJECT_DESTROYED, OnPartGone);
+    if (made) {
+        OnObjectEvent(window, parts.body, PUMP_MSG_OBJECT_DESTROYED, OnPartGone);
+        OnObjectEvent(window, parts.body, PUMP_MSG_BUTTON_CLICK, BookPageAreaDoubleClick);
+        OnObjectEvent(window, parts.body, WM_LBUTTONDBLCLK, BookPageAreaDoubleClick);
+    }
     return parts;
 }
 
@@ -178,6 +183,7 @@ BOOL BookBuildPageParts(HWND window, PumpObject* area, PumpObject* frame, const 
     data->RightHeaderStrip = right.header;
     data->RightFooterStrip = right.footer;
     data->RightPageBody = right.body;
+    BookPlacePageCorner(window, mode);
 
     if (!BookShowTodayTabs(window, 0) || !BookBuildLeftPage(window, rebuild) || !BookShowTodayTabs(window, 1) ||
         !BookBuildRightPage(window, rebuild))

@@ -13,14 +13,3 @@ BOOL BookLayoutToolsColumn(HWND, PumpObject*, RECT*) {
     TES_NOT_YET_BUILT("BookLayoutToolsColumn");
     return TRUE;
 }
-
-int BookSetFocusObject(HWND, PumpObject*, int) {
-    TES_NOT_YET_BUILT("BookSetFocusObject");
-    return 1;
-}
-
-int BookCoverClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookCoverClick");
-    return PUMP_CONTINUE;
-}
-

@@ -9,11 +9,6 @@ int BookPaneClickSelect(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     return PUMP_CONTINUE;
 }
 
-int BookOpenEntryOnDoubleClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookOpenEntryOnDoubleClick");
-    return PUMP_CONTINUE;
-}
-
 int BookDragOverWindow(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("BookDragOverWindow");
     return PUMP_CONTINUE;

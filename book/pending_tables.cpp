@@ -14,16 +14,6 @@ int BookShowCredits(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int BookToggleFullScreen(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookToggleFullScreen");
-    return PUMP_CONTINUE;
-}
-
-int BookToggleMenuOption(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookToggleMenuOption");
-    return PUMP_CONTINUE;
-}
-
 int BookIconBarResetButtons(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookIconBarResetButtons");
     return PUMP_CONTINUE;
@@ -63,64 +53,3 @@ int BookBubbleTextForEntry(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) 
     TES_NOT_YET_BUILT("BookBubbleTextForEntry");
     return PUMP_CONTINUE;
 }
-
-int BookCreateMoreAboveButton(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookCreateMoreAboveButton");
-    return PUMP_CONTINUE;
-}
-
-int BookCreateMoreBelowButton(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookCreateMoreBelowButton");
-    return PUMP_CONTINUE;
-}
-
-int BookCreateObjectButtons(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookCreateObjectButtons");
-    return PUMP_CONTINUE;
-}
-
-int BookFreeObjectData(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookFreeObjectData");
-    return PUMP_CONTINUE;
-}
-
-int BookScrollPageObjects(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookScrollPageObjects");
-    return PUMP_CONTINUE;
-}
-
-int BookPageCornerSetBitmap(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookPageCornerSetBitmap");
-    return PUMP_CONTINUE;
-}
-
-int BookPageCornerUpdate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookPageCornerUpdate");
-    return PUMP_CONTINUE;
-}
-
-int BookPageCornerFreeBitmap(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookPageCornerFreeBitmap");
-    return PUMP_CONTINUE;
-}
-
-int BookPageCornerClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookPageCornerClick");
-    return PUMP_CONTINUE;
-}
-
-#include "app_data.h"
-#include "util_error.h"
-
-int BookSelectEntry(HWND, BackRecord) {
-    TES_NOT_YET_BUILT("BookSelectEntry");
-    UtilRaiseError(1, "BookSelectEntry is not available yet.");
-    return 0;
-}
-
-int BookFocusObject(HWND, PumpObject*) {
-    TES_NOT_YET_BUILT("BookFocusObject");
-    UtilRaiseError(1, "BookFocusObject is not available yet.");
-    return 0;
-}
-

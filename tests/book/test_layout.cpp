@@ -102,6 +102,11 @@ std::map<std::string, RECT> Expected(HWND window, int mode) {
     out[key(0x80000220, 0x80000228)] = rh;
     out[key(0x80000220, 0x8000022a)] = rf;
     out[key(0x80000220, 0x80000223)] = rbody;
+    // The page corner: the outer bottom corner of the right page, of the spread-wide left page in mode 1.
+    SIZE corner = Bitmap(1800);
+    out[key(mode == 1 ? 0x80000210 : 0x80000220, 0x8000022b)] =
+        mode == 1 ? RECT{lp.left, lp.bottom - corner.cy, lp.left + corner.cx, lp.bottom}
+                  : RECT{rp.right - corner.cx, rp.bottom - corner.cy, rp.right, rp.bottom};
 
     // The edge tab strips are then filled for today: the kind asks for no tabs, so each strip
     // keeps its narrow width (gap and binder) and the page parts are pulled against it.

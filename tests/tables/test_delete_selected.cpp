@@ -123,7 +123,7 @@ TEST_F(DeleteSelectedTest, ASectionThatAnswersHandledSelectsTheEntryInsteadAndSt
     ASSERT_TRUE(SelAddEntry(w, book.Add(TesDate(2026, 3, 2), TesDate(2026, 3, 2)), 0));
     TesEventRecorder section(w);
     section.Listen(PUMP_MSG_DELETE_ENTRY, PUMP_HANDLED);
-    // BookSelectEntry belongs to the page code, not built yet: the stop is reported.
+    // Whatever selecting the entry instead reports, the walk stops there.
     UtilTrap trap(1);
     Delete();
     UtilClearError();
