@@ -265,9 +265,6 @@ int BookBackgroundMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttrib
 BOOL BookLayoutToolsColumn(HWND window, PumpObject* column, RECT* rect);
 // Page corners and focus.
 int BookSetFocusObject(HWND window, PumpObject* object, int withKeys);
-// The one rule every focus move goes through: focus the object (or none), selecting its
-// entry, extending the selection to it or adding it; nonzero on success.
-int BookFocusAndSelect(HWND window, PumpObject* object, int extend, int add);
 int BookCoverClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // Generic objects: the object answers a hit as its result, handled; a bitmap button's painter.
 int BookButtonAnswerHit(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

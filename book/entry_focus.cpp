@@ -1,6 +1,7 @@
 // Giving a page object or an entry the book's focus, for code that is not a mouse or key
 // gesture: the focus setter goes through the same rule as a click.
 #include "book_handlers.h"
+#include "book_input.h"
 
 #include "entry/entry_handlers.h"
 #include "tsutil.h"

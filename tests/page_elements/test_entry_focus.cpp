@@ -3,39 +3,23 @@
 // record and is selected in its section's view.
 #include "page_fixture.h"
 
-#include <vector>
-
 #include "book_handlers.h"
 #include "entry/entry_handlers.h"
 
 namespace {
 
-struct FocusCall {
-    PumpObject* object;
-    int extend;
-    int add;
-};
-std::vector<FocusCall> g_focusCalls;
 EntrySectionView* const kView = (EntrySectionView*)0x5ec7;
 
 }  // namespace
 
-// The focus rule and the view look-up belong to other parts; these stand in for them.
-int BookFocusAndSelect(HWND, PumpObject* object, int extend, int add) {
-    g_focusCalls.push_back({object, extend, add});
-    return 1;
-}
-
+// The view look-up belongs to the section views; this stands in for it.
 EntrySectionView* EntryFindSectionView(HWND, BackRecord) { return kView; }
 
 namespace {
 
 class EntryFocusTest : public PageElementsTest {
 protected:
-    void SetUp() override {
-        PageElementsTest::SetUp();
-        g_focusCalls.clear();
-    }
+    PumpObject* Focused() { return PumpGetFocusState(Hwnd())->focused; }
     PumpObject* Add(DWORD flags, BackRecord entry = 0) {
         struct PumpObjectAttributes a = {};
         a.type = 0x7e5b;
@@ -51,14 +35,11 @@ TEST_F(EntryFocusTest, OnlyFocusableObjectsGoThroughTheFocusRule) {
     PumpObject* focusable = Add(PUMP_ATTR_FOCUSABLE);
     ASSERT_TRUE(plain && focusable);
     EXPECT_EQ(BookSetFocusObject(Hwnd(), plain, 1), 1);
-    EXPECT_TRUE(g_focusCalls.empty()) << "an object that cannot take the focus is left alone";
+    EXPECT_EQ(Focused(), nullptr) << "an object that cannot take the focus is left alone";
     EXPECT_EQ(BookFocusObject(Hwnd(), focusable), 1);
+    EXPECT_EQ(Focused(), focusable);
     EXPECT_EQ(BookSetFocusObject(Hwnd(), nullptr, 0), 1);
-    ASSERT_EQ(g_focusCalls.size(), 2u);
-    EXPECT_EQ(g_focusCalls[0].object, focusable);
-    EXPECT_EQ(g_focusCalls[0].extend, 0);
-    EXPECT_EQ(g_focusCalls[0].add, 0);
-    EXPECT_EQ(g_focusCalls[1].object, nullptr) << "no object clears the focus";
+    EXPECT_EQ(Focused(), nullptr) << "no object clears the focus";
 }
 
 TEST_F(EntryFocusTest, AnEntryOnThePagesIsFocusedThereElseItBecomesTheFocusRecord) {
@@ -68,12 +49,10 @@ TEST_F(EntryFocusTest, AnEntryOnThePagesIsFocusedThereElseItBecomesTheFocusRecor
     PumpObject* bearer = Add(PUMP_ATTR_FOCUSABLE, shown);
     ASSERT_NE(bearer, nullptr);
     EXPECT_NE(BookSelectEntry(Hwnd(), shown), 0);
-    ASSERT_EQ(g_focusCalls.size(), 1u);
-    EXPECT_EQ(g_focusCalls[0].object, bearer);
+    EXPECT_EQ(Focused(), bearer) << "the focusable object of the shown entry takes the focus";
 
-    g_focusCalls.clear();
     EXPECT_NE(BookSelectEntry(Hwnd(), hidden), 0);
-    EXPECT_TRUE(g_focusCalls.empty());
+    EXPECT_EQ(Focused(), nullptr) << "no object on the pages shows the other entry";
     EXPECT_EQ(PumpGetFocusState(Hwnd())->focusEntry, (uintptr_t)hidden);
     EXPECT_TRUE(SelIsEntrySelected(Hwnd(), (uintptr_t)hidden));
     SelClear(Hwnd(), nullptr);
