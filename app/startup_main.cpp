@@ -215,6 +215,7 @@ int AppInitMain(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show
         AppStartupFaultPoint(2, 6);
         if (!UtilDialogInit(program)) UtilRaiseError(1, "UtilDialogInit");
         state = 6;
+        if (!UtilControlsInit()) UtilRaiseError(1, "UtilControlsInit");
         g_App.MainMenu = LoadMenuA(g_App.ResourceModule, MAKEINTRESOURCEA(IDM_MAIN));
         if (!g_App.MainMenu) UtilRaiseError(5, "LoadMenuA");
 

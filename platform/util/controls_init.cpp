@@ -8,6 +8,13 @@ namespace {
 
 const UtilControlClass kClasses[] = {
     {UTIL_CLASS_NUM_FIELD, UtilNumFieldProc, "EDIT", &g_utilEditProc, 0, nullptr},
+    {UTIL_CLASS_DATE_EDIT, UtilDateEditProc, "EDIT", &g_utilEditProc, 0, nullptr},
+    {UTIL_CLASS_TIME_EDIT, UtilTimeEditProc, "EDIT", &g_utilEditProc, 0, nullptr},
+    {UTIL_CLASS_FIELD, UtilFieldProc, nullptr, nullptr, 0, nullptr},
+    {UTIL_CLASS_TIME_TRACKER, UtilTimeTrackerProc, nullptr, nullptr, CS_DBLCLKS, nullptr},
+    {UTIL_CLASS_DATE_TRACKER, UtilDateTrackerProc, nullptr, nullptr, CS_DBLCLKS, nullptr},
+    {UTIL_CLASS_SELECT_LIST, UtilSelectListProc, nullptr, nullptr, 0, nullptr},
+    {UTIL_CLASS_NAME_COMBO, UtilNameComboProc, nullptr, nullptr, 0, nullptr},
 };
 
 bool g_registered = false;

@@ -38,3 +38,9 @@ LRESULT CALLBACK UtilDateTrackerProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UtilSelectListProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UtilNameComboProc(HWND, UINT, WPARAM, LPARAM);
 extern WNDPROC g_utilEditProc;  // the system edit's procedure, for the classes built on it
+
+// Minutes from a fixed origin to the date-time (seconds dropped), and back.
+long long UtilControlMinutes(const TesDateTime& d);
+TesDateTime UtilControlFromMinutes(long long minutes);
+bool UtilControlIsMarker(const TesDateTime& d);
+int UtilDateEditState(HWND dateEdit);  // 0 empty, 1 a text that is no date, 3 a date

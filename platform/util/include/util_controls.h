@@ -103,6 +103,12 @@ struct UtilBusyBlock {
 // 900 insert the date (style 34).
 enum { UTIL_DTRACK_PICKED = 200, UTIL_DTRACK_GOTO = 600, UTIL_DTRACK_TODAY = 700, UTIL_DTRACK_INSERT = 800,
        UTIL_DTRACK_INSERT_LONG = 900 };
+// Where a part of a date tool bar lies in its client area: the day cell `index` (0..41, in
+// reading order from the first day of the week before the 1st), the previous and next
+// month arrows, the Today and the Go To buttons. FALSE for no such part.
+enum UtilDateTrackerZone { UTIL_DTRACK_ZONE_DAY, UTIL_DTRACK_ZONE_PREV, UTIL_DTRACK_ZONE_NEXT,
+                           UTIL_DTRACK_ZONE_TODAY, UTIL_DTRACK_ZONE_GOTO };
+TESUTIL_API BOOL UtilDateTrackerPartRect(HWND tracker, int zone, int index, RECT* out);
 
 // ---- "PKSelectList": a one-line choice that opens a list ----
 #define UTIL_SELECT_ADD    (WM_USER + 0)  // (0, text) → index, numbered from 0
