@@ -38,11 +38,14 @@ LRESULT CALLBACK ListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
     WNDPROC base = s->listProc;
     switch (msg) {
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_LBUTTONDOWN:
     case WM_LBUTTONUP: {
-        LRESULT r = CallWindowProcA(base, list, msg, wParam, lParam);
+        // Handled here: the list box's own press would take the focus from the control.
         LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, lParam);
-        if (HIWORD(hit) == 0) Close(window, s, LOWORD(hit));
-        return r;
+        if (HIWORD(hit) != 0) return 0;
+        if (msg == WM_LBUTTONDOWN) SendMessageA(list, LB_SETCURSEL, LOWORD(hit), 0);
+        else Close(window, s, LOWORD(hit));
+        return 0;
     }
     case WM_NCDESTROY: RemovePropA(list, "TesSelectOwner"); break;
     }

@@ -69,3 +69,9 @@ std::string TesDateText(const TesDateTime& d) {
              d.second, d.hundredths);
     return text;
 }
+
+std::string TesWindowText(HWND window) {
+    char text[512] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}

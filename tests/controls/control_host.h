@@ -44,3 +44,4 @@ private:
 // Builds a TesDateTime.
 TesDateTime TesDate(int y, int mo, int d, int h = 0, int mi = 0);
 std::string TesDateText(const TesDateTime& d);
+std::string TesWindowText(HWND window);
