@@ -24,3 +24,7 @@ int AppFtpSiteCommand(PumpMsg* msg, uintptr_t* data);
 int AppCloseModelessQuery(PumpMsg* msg, uintptr_t* data);
 // One loop step for a message taken by GetMessage or PeekMessage.
 LRESULT AppDispatchMessage(HWND window, MSG* message);
+// Grows a drop-down combo box (control id of dialog, or of window when dialog is none) so
+// that its list shows every item and one empty row, at most half a screen of rows. Only
+// system combo boxes are changed.
+void AppFitComboDropDown(HWND window, HWND dialog, int controlId);
