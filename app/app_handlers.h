@@ -28,3 +28,7 @@ LRESULT AppDispatchMessage(HWND window, MSG* message);
 // that its list shows every item and one empty row, at most half a screen of rows. Only
 // system combo boxes are changed.
 void AppFitComboDropDown(HWND window, HWND dialog, int controlId);
+// The double-buffer hooks of the book window: hide the date tool bar while the buffer is
+// painted, show and redraw it once the buffer is on the screen.
+void AppDateTrackerBeforeBuffer(HWND window);
+void AppDateTrackerAfterBuffer(HWND window);
