@@ -210,7 +210,9 @@ void Closing(HWND dialog, GoToInstance* instance) {
     AppWriteSettingString(book, APP_KEY_SETTINGS, "LastGotoPos", text, 0);
     Remove(instance);
     AppRemoveModeless(dialog);
-    int ok = PumpAddTransientCommandEvent(book, kGoToCommand, PUMP_APPEND, nullptr, BookShowGoTo, nullptr,
+    // A dialog that failed before it said it was open still has its command registered.
+    int ok = PumpIsCommandRegistered(book, kGoToCommand) ||
+             PumpAddTransientCommandEvent(book, kGoToCommand, PUMP_APPEND, nullptr, BookShowGoTo, nullptr,
                                           PUMP_MSG_GOTO_OPEN);
     PumpEndEventGroup(book, ok);
 }

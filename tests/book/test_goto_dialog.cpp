@@ -325,6 +325,27 @@ TEST(GoToDialog, NumbersAndChoicesJumpAndOkStaysOpenWhenTheJumpFails) {
     UtilClearError();
 }
 
+TEST(GoToDialog, ASetUpThatFailsClosesTheDialogAndLeavesOneRegistration) {
+    GoToBook b;
+    b.Kinds(5, 2, 2);  // the first section's kind is unknown: the set-up fails
+    UtilErrorTrap trap;
+    UtilErrorTrapBegin(&trap, 1, 3);
+    PumpMsg msg = PumpMsg();
+    msg.window = b.book.Hwnd();
+    msg.message = WM_COMMAND;
+    EXPECT_EQ(BookShowGoTo(&msg, nullptr), PUMP_FAIL);
+    UtilErrorTrapEnd(&trap);
+    EXPECT_EQ(UtilGetErrorCode(), 1) << "the set-up's own error, not a creation error";
+    UtilClearError();
+    EXPECT_EQ(GoToBook::Dialog(), nullptr);
+    EXPECT_TRUE(b.Registered());
+    // One registration: it ends with the next dialog's opening, and the command grays.
+    b.Kinds(2, 2, 2);
+    b.Open();
+    ASSERT_NE(GoToBook::Dialog(), nullptr);
+    EXPECT_FALSE(b.Registered());
+}
+
 TEST(FitComboDropDown, ShowsEveryItemAndOneRowMoreUpToHalfAScreen) {
     UtilControlsInit();
     HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
@@ -341,9 +362,8 @@ TEST(FitComboDropDown, ShowsEveryItemAndOneRowMoreUpToHalfAScreen) {
         int rows = m / 2 < items ? m / 2 : items;
         RECT dropped;
         SendMessageA(combo, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
-        // The dropped rectangle may or may not take in the closed part, by where it starts.
-        int list = dropped.bottom - dropped.top - (dropped.top > closed.top ? 0 : closed.bottom - closed.top);
-        EXPECT_EQ(list, h * (rows + 1)) << items;
+        // The list part: the height given beyond the closed box.
+        EXPECT_EQ(dropped.bottom - dropped.top, h * (rows + 1)) << items;
         DestroyWindow(combo);
     }
     // The library's own name list is left alone.

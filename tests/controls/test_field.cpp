@@ -194,3 +194,64 @@ TEST(TimeField, ValueAndFirstShownAreKeptApartAndKeysStepByTheStep) {
 }
 
 }  // namespace
+
+namespace {
+
+BOOL CALLBACK FindMonth(HWND w, LPARAM out) {
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (IsWindowVisible(w) && !lstrcmpA(cls, "TesDatePopup")) {
+        *(HWND*)out = GetDlgItem(w, 1);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The month dropped below a date field, while it is shown.
+HWND DroppedMonth() {
+    HWND month = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindMonth, (LPARAM)&month);
+    return month;
+}
+
+TEST(DateField, ADroppedMonthPicksADayIntoTheField) {
+    TesControlHost host;
+    HWND field = host.Make(UTIL_CLASS_FIELD, kHostId, 0, 10, 10, 160, 22);
+    ASSERT_EQ(SendMessageA(field, UTIL_FIELD_SETUP, 0x0504, 0), 0);
+    HWND inner = (HWND)SendMessageA(field, UTIL_FIELD_INNER, 0, 0);
+    TesDateTime start = TesDate(2026, 12, 14);
+    SendMessageA(inner, UTIL_DATE_SET, 0, (LPARAM)&start);
+    SetFocus(inner);
+    Key(inner, VK_F4);
+    HWND month = DroppedMonth();
+    ASSERT_NE(month, nullptr);
+    TesDateTime shown = {};
+    SendMessageA(month, UTIL_DATE_GET, 0, (LPARAM)&shown);
+    EXPECT_EQ(TesDateText(shown), TesDateText(start)) << "the month opens on the field's date";
+    EXPECT_EQ(GetFocus(), inner) << "the field keeps the keyboard";
+
+    // The 24th: the 14th's cell plus ten.
+    TesDateTime first = TesDate(2026, 12, 1);
+    int weekday = 0;
+    UtilGetDayOfWeek(&first, &weekday, 0);
+    int cell = (UtilDayColumn(weekday, UtilGetFirstDayOfWeek()) - 1 + 7) % 7 + 23;
+    RECT r;
+    ASSERT_TRUE(UtilDateTrackerPartRect(month, UTIL_DTRACK_ZONE_DAY, cell, &r));
+    host.Clear();
+    SendMessageA(month, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 2, r.top + 2));
+    TesDateTime out = {};
+    ASSERT_EQ(SendMessageA(inner, UTIL_DATE_GET, 0, (LPARAM)&out), 0);
+    EXPECT_EQ(TesDateText(out), TesDateText(TesDate(2026, 12, 24)));
+    EXPECT_EQ(host.Count(UTIL_NOTIFY_CHANGED), 1);
+    EXPECT_EQ(DroppedMonth(), nullptr) << "a pick closes the month";
+
+    // Escape closes it without a change.
+    Key(inner, VK_F4);
+    ASSERT_NE(DroppedMonth(), nullptr);
+    host.Clear();
+    Key(inner, VK_ESCAPE);
+    EXPECT_EQ(DroppedMonth(), nullptr);
+    EXPECT_EQ(host.Count(UTIL_NOTIFY_CHANGED), 0);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "control_host.h"
+#include "pixels.h"
 
 namespace {
 
@@ -151,6 +152,48 @@ TEST(TimeTracker, SameDayStyleKeepsAUserMoveWithinTheStartsDay) {
     SendMessageA(t, WM_KEYDOWN, VK_RIGHT, 0);
     EXPECT_EQ(TesDateText(Get(t, UTIL_TRACK_GET_END)), "2026-03-03 00:00:00.00") << "the day's end at the latest";
     EXPECT_EQ(Duration(t), 45);
+}
+
+}  // namespace
+
+namespace {
+
+// What the control painted on the screen, copied into a canvas.
+void Snapshot(HWND window, TesCanvas& canvas) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC dc = GetDC(window);
+    BitBlt(canvas.Dc(), 0, 0, canvas.Width(), canvas.Height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, dc);
+}
+
+TEST(TimeTracker, PaintsTheSpanAsABarAndBusyBlocksHatched) {
+    TesControlHost host;
+    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kId, 0, 10, 10, 484, 60);
+    Set(t, UTIL_TRACK_SET_SHOWN, TesDate(2026, 3, 2, 8, 0));
+    ASSERT_EQ(SendMessageA(t, UTIL_TRACK_SET_HOURS, 8, 0), 0);
+    Set(t, UTIL_TRACK_SET_START, TesDate(2026, 3, 2, 9, 0));
+    ASSERT_EQ(SendMessageA(t, UTIL_TRACK_SET_DURATION, 0, 60), 0);
+    UtilBusyBlock busy = {TesDate(2026, 3, 2, 13, 0), 120};
+    ASSERT_EQ(SendMessageA(t, UTIL_TRACK_ADD_BUSY, 1, (LPARAM)&busy), 0);
+    RECT client;
+    GetClientRect(t, &client);
+    TesCanvas canvas(client.right, client.bottom);
+    Snapshot(t, canvas);
+    COLORREF bar = GetSysColor(COLOR_HIGHLIGHT), hatch = GetSysColor(COLOR_GRAYTEXT);
+    int mid = client.bottom / 2;
+    // 480 pixels for 8 hours: a minute is one pixel from x = 2.
+    RECT span = {2 + 62, mid + 2, 2 + 118, client.bottom - 4};
+    RECT before = {2 + 10, mid + 2, 2 + 50, client.bottom - 4};
+    RECT blocked = {2 + 300, mid + 2, 2 + 420, client.bottom - 4};
+    int area = (span.right - span.left) * (span.bottom - span.top);
+    EXPECT_EQ(canvas.CountColour(bar, span), area) << "the bar fills 9:00 to 10:00";
+    EXPECT_EQ(canvas.CountColour(bar, before), 0);
+    EXPECT_GT(canvas.CountColour(hatch, blocked), 20) << "the busy block is hatched";
+    EXPECT_EQ(canvas.CountColour(hatch, before), 0);
+
+    SendMessageA(t, UTIL_TRACK_CLEAR_BUSY, 0, 0);
+    Snapshot(t, canvas);
+    EXPECT_EQ(canvas.CountColour(hatch, blocked), 0) << "cleared";
 }
 
 }  // namespace
