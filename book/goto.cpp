@@ -207,7 +207,13 @@ void Closing(HWND dialog, GoToInstance* instance) {
     GetWindowRect(dialog, &r);
     char text[256];
     UtilFormat(text, sizeof text, "%d,%d", (int)r.left, (int)r.top);
-    AppWriteSettingString(book, APP_KEY_SETTINGS, "LastGotoPos", text, 0);
+    // A position that cannot be kept must not cost the command its handler.
+    CTesException* failed = nullptr;
+    try {
+        AppWriteSettingString(book, APP_KEY_SETTINGS, "LastGotoPos", text, 0);
+    } catch (CTesException* e) {
+        failed = e;
+    }
     Remove(instance);
     AppRemoveModeless(dialog);
     // A dialog that failed before it said it was open still has its command registered.
@@ -215,6 +221,7 @@ void Closing(HWND dialog, GoToInstance* instance) {
              PumpAddTransientCommandEvent(book, kGoToCommand, PUMP_APPEND, nullptr, BookShowGoTo, nullptr,
                                           PUMP_MSG_GOTO_OPEN);
     PumpEndEventGroup(book, ok);
+    if (failed && UtilIsErrorPending()) throw failed;
 }
 
 INT_PTR CALLBACK GoToInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -28,6 +28,16 @@ struct NameCombo {
     bool settingText = false;
 };
 
+// The provider runs under window procedures too, where nothing may be thrown: an error it
+// raises stays the current one and the call counts as refused.
+LRESULT Provide(NameCombo* c, int kind, UtilListRequest* req) {
+    try {
+        return c->provider(kind, req, c->ctx);
+    } catch (...) {
+        return kind == 15 ? -1 : 0;
+    }
+}
+
 int RowHeight(NameCombo* c) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, c->font ? (HGDIOBJ)c->font : GetStockObject(DEFAULT_GUI_FONT));
@@ -45,7 +55,7 @@ bool LoadBlock(NameCombo* c, int row) {
     UtilListRequest req = {block * c->blockRows, 0, -1, nullptr, 0};
     req.last = req.first + c->blockRows - 1;
     if (req.last >= c->rows) req.last = c->rows - 1;
-    if (!c->provider(block == 0 ? 1 : 2, &req, c->ctx)) return false;
+    if (!Provide(c, block == 0 ? 1 : 2, &req)) return false;
     c->blocks[block] = true;
     return true;
 }
@@ -56,7 +66,7 @@ std::string RowText(NameCombo* c, int row) {
     if (!c->provider || row < 0 || row >= c->rows || !LoadBlock(c, row)) return "";
     char text[261] = "";
     UtilListRequest req = {row, row, row, text, (int)sizeof text};
-    if (!c->provider(16, &req, c->ctx)) return "";
+    if (!Provide(c, 16, &req)) return "";
     text[sizeof text - 1] = 0;
     return c->texts[row] = text;
 }
@@ -67,7 +77,7 @@ void ReleaseRows(NameCombo* c) {
             int first = entry.first * c->blockRows;
             for (int row = first; row < first + c->blockRows && row < c->rows; ++row) {
                 UtilListRequest req = {row, row, row, nullptr, 0};
-                c->provider(5, &req, c->ctx);
+                Provide(c, 5, &req);
             }
         }
     c->blocks.clear();
@@ -115,7 +125,7 @@ void TextTyped(NameCombo* c) {
     if (!c->provider || c->settingText) return;
     std::string text = UtilControlText(c->edit);
     UtilListRequest req = {0, 0, -1, &text[0], (int)text.size() + 1};
-    LRESULT row = text.empty() ? -1 : c->provider(15, &req, c->ctx);
+    LRESULT row = text.empty() ? -1 : Provide(c, 15, &req);
     c->chosen = row >= 0 && row < c->rows ? (int)row : -1;
     if (c->drop && IsWindowVisible(c->drop)) {
         c->highlight = c->chosen;
@@ -337,6 +347,8 @@ BOOL UtilListFill(HWND listInner, int rows, int blockRows, int visibleRows, Util
     if (rows > 0 && !LoadBlock(c, 0)) {
         c->provider = nullptr;
         c->rows = 0;
+        // The provider's own error, when it raised one, says more than ours.
+        if (UtilIsErrorPending()) throw UtilGetError();
         UtilRaiseError(86, "The list's first rows cannot be had.");
         return FALSE;
     }

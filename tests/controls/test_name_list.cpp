@@ -146,4 +146,20 @@ TEST(NameList, AListThatCannotBeOpenedFailsWithTheErrorRaised) {
     UtilClearError();
 }
 
+TEST(NameList, AProviderThatRaisesWhilePaintingLeavesItsErrorAndTheRowEmpty) {
+    NameField f;
+    ASSERT_TRUE(UtilListFill(f.inner, 20, 50, 10, [](int kind, UtilListRequest*, void*) -> LRESULT {
+        if (kind == 16) UtilRaiseError(86, "The names cannot be read.");
+        return kind == 15 ? -1 : 1;
+    }, nullptr));
+    SetFocus(f.edit);
+    SendMessageA(f.edit, WM_KEYDOWN, VK_F4, 0);
+    HWND drop = DropList();
+    ASSERT_NE(drop, nullptr);
+    UpdateWindow(drop);  // paints, asking for row texts, under the window procedure
+    EXPECT_EQ(UtilGetErrorCode(), 86);
+    UtilClearError();
+    EXPECT_TRUE(IsWindow(drop));
+}
+
 }  // namespace
