@@ -62,7 +62,7 @@ struct ToolBarBook {
     ToolBarBook() {
         UtilControlsInit();
         tracker = CreateWindowExA(0, UTIL_CLASS_DATE_TRACKER, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, book.Hwnd(),
-                                  (HMENU)39012, GetModuleHandleA(nullptr), nullptr);
+                                  (HMENU)(INT_PTR)39012, GetModuleHandleA(nullptr), nullptr);
         book.Data()->DateTrackerWindow = tracker;
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&heard};
         PumpAddEventEvent(book.Hwnd(), PUMP_MSG_GO_TO_DATE, PUMP_FRONT, words, Heard::OnGoTo, nullptr);
@@ -317,7 +317,7 @@ TEST(SyncDateTracker, ADateChangeMovesTheSpanToItsDayAndTheRangeWithIt) {
 TEST(SyncDatePair, TheRangeAndTheDateFollowEachOther) {
     SyncDialog d(TRUE);
     HWND rangeHost = CreateWindowExA(0, UTIL_CLASS_FIELD, "", WS_CHILD | WS_VISIBLE, 220, 80, 80, 22, d.dialog,
-                                     (HMENU)1010, GetModuleHandleA(nullptr), nullptr);
+                                     (HMENU)(INT_PTR)1010, GetModuleHandleA(nullptr), nullptr);
     ASSERT_EQ(SendMessageA(rangeHost, UTIL_FIELD_SETUP, 0x0503, 0), 0);
     HWND range = (HWND)SendMessageA(rangeHost, UTIL_FIELD_INNER, 0, 0);
     d.wired = false;

@@ -28,7 +28,7 @@ struct BufferedBook {
     BufferedBook() {
         UtilControlsInit();
         tracker = CreateWindowExA(0, UTIL_CLASS_DATE_TRACKER, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, book.Hwnd(),
-                                  (HMENU)39012, GetModuleHandleA(nullptr), nullptr);
+                                  (HMENU)(INT_PTR)39012, GetModuleHandleA(nullptr), nullptr);
         g_trackerProc = (WNDPROC)SetWindowLongPtrA(tracker, GWLP_WNDPROC, (LONG_PTR)LogShows);
         book.Data()->DateTrackerWindow = tracker;
         book.Data()->DateTrackerAllowed = TRUE;

@@ -352,7 +352,7 @@ TEST(FitComboDropDown, ShowsEveryItemAndOneRowMoreUpToHalfAScreen) {
                                   GetModuleHandleA(nullptr), nullptr);
     for (int items : {0, 3, 200}) {
         HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10,
-                                     150, 24, parent, (HMENU)102, GetModuleHandleA(nullptr), nullptr);
+                                     150, 24, parent, (HMENU)(INT_PTR)102, GetModuleHandleA(nullptr), nullptr);
         for (int n = 0; n < items; ++n) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "item");
         RECT closed;
         GetWindowRect(combo, &closed);
@@ -368,7 +368,7 @@ TEST(FitComboDropDown, ShowsEveryItemAndOneRowMoreUpToHalfAScreen) {
     }
     // The library's own name list is left alone.
     HWND names = CreateWindowExA(0, UTIL_CLASS_NAME_COMBO, "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 24, parent,
-                                 (HMENU)103, GetModuleHandleA(nullptr), nullptr);
+                                 (HMENU)(INT_PTR)103, GetModuleHandleA(nullptr), nullptr);
     AppFitComboDropDown(parent, nullptr, 103);
     RECT r;
     GetWindowRect(names, &r);
