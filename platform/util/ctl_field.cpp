@@ -39,6 +39,10 @@ LRESULT SetUp(HWND window, Field* f, WPARAM word, LPARAM style) {
     const KindRow* row = nullptr;
     for (const KindRow& k : kKinds)
         if (k.kind == kind) row = &k;
+    if (kind == 2 || kind == 5) {
+        TES_NOT_YET_BUILT("TesField kinds 2 and 5");
+        return UTIL_CTL_FAIL;
+    }
     if (!row) return UTIL_CTL_FAIL;
     if (f->inner) DestroyWindow(f->inner);
     DWORD extra = kind == UTIL_FIELD_SPAN ? (DWORD)(style & UTIL_TRACK_SAME_DAY) : 0;
