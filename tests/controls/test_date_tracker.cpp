@@ -115,3 +115,47 @@ TEST(DateTracker, PaintsWithTheColoursItIsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_menuPicks = 0;  // Down presses before Enter in the next popup menu
+
+BOOL CALLBACK FindMenu(HWND w, LPARAM out) {
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (IsWindowVisible(w) && !lstrcmpA(cls, "#32768")) *(HWND*)out = w;
+    return TRUE;
+}
+
+// Picks an item of the popup menu once it is up.
+void CALLBACK PickFromMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = nullptr;
+    EnumWindows(FindMenu, (LPARAM)&menu);
+    if (!menu) return;
+    KillTimer(nullptr, id);
+    for (int i = 0; i < g_menuPicks; ++i) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST(DateTracker, ARightClickOnADayOffersInsertingItShortOrLong) {
+    TesControlHost host;
+    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kId, 0, 10, 10, 0, 0);
+    TesDateTime start = TesDate(2026, 12, 14);
+    SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&start);
+    struct Row {
+        int downs;
+        int code;
+    };
+    const Row rows[] = {{1, UTIL_DTRACK_INSERT}, {2, UTIL_DTRACK_INSERT_LONG}};
+    for (const Row& r : rows) {
+        host.Clear();
+        g_menuPicks = r.downs;
+        SetTimer(nullptr, 0, 50, PickFromMenu);
+        POINT p = Centre(t, UTIL_DTRACK_ZONE_DAY, CellOf(TesDate(2026, 12, 2)));
+        SendMessageA(t, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kId, r.code}})) << r.downs;
+        EXPECT_EQ(TesDateText(Shown(t)), TesDateText(TesDate(2026, 12, 2))) << "the day clicked is the date";
+    }
+}
+
+}  // namespace
