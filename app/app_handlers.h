@@ -24,3 +24,11 @@ int AppFtpSiteCommand(PumpMsg* msg, uintptr_t* data);
 int AppCloseModelessQuery(PumpMsg* msg, uintptr_t* data);
 // One loop step for a message taken by GetMessage or PeekMessage.
 LRESULT AppDispatchMessage(HWND window, MSG* message);
+// Grows a drop-down combo box (control id of dialog, or of window when dialog is none) so
+// that its list shows every item and one empty row, at most half a screen of rows. Only
+// system combo boxes are changed.
+void AppFitComboDropDown(HWND window, HWND dialog, int controlId);
+// The double-buffer hooks of the book window: hide the date tool bar while the buffer is
+// painted, show and redraw it once the buffer is on the screen.
+void AppDateTrackerBeforeBuffer(HWND window);
+void AppDateTrackerAfterBuffer(HWND window);

@@ -31,6 +31,7 @@ void AppReleaseMainResources(HINSTANCE) {
         g_App.SingleInstanceMutex = nullptr;
     }
     BookWidgetContextTerm();
+    UtilControlsTerm();
     // A menu still on the main window went with the window.
     if (g_App.MainMenu && IsMenu(g_App.MainMenu)) DestroyMenu(g_App.MainMenu);
     g_App.MainMenu = nullptr;

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "app_data.h"
+#include "app_handlers.h"
 #include "app_res.h"
 #include "book_widget.h"
 #include "book_window.h"
@@ -215,6 +216,8 @@ int AppInitMain(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show
         AppStartupFaultPoint(2, 6);
         if (!UtilDialogInit(program)) UtilRaiseError(1, "UtilDialogInit");
         state = 6;
+        if (!UtilControlsInit()) UtilRaiseError(1, "UtilControlsInit");
+        PumpSetDoubleBufferHooks(AppDateTrackerBeforeBuffer, AppDateTrackerAfterBuffer);
         g_App.MainMenu = LoadMenuA(g_App.ResourceModule, MAKEINTRESOURCEA(IDM_MAIN));
         if (!g_App.MainMenu) UtilRaiseError(5, "LoadMenuA");
 

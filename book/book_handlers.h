@@ -142,6 +142,25 @@ struct TypeAheadJump {
 // there was nothing to jump to, 0 when a raise failed.
 int BookTypeAheadJump(HWND window);
 int BookShowGoTo(PumpMsg* msg, uintptr_t* data);
+// Where a window of that size goes for a wanted top-left corner so that it stays on the
+// virtual screen (all monitors).
+POINT BookClampToVirtualScreen(int x, int y, int width, int height);
+// What 5486 carries: the Go To dialog asks the section to fill its input control.
+struct GoToSetupRequest {
+    SectionInstance* section;
+    HWND focus;  // the input control that gets the focus (the inner window of a field)
+    int kind;
+    HWND extra;  // control 109, for the section's own use
+};
+// The date tool bar's notifications (control 39012): a picked date or today goes to that
+// date at midnight, Go To sends command 2015, and the insert codes insert today's date.
+int BookDateTrackerNotify(PumpMsg* msg, uintptr_t* data);
+// Keep a time span control, a date control and a duration field of a dialog in step;
+// changed is the control that changed, none for the set-up. 1, or 0 when a message failed.
+int BookSyncDateTracker(HWND dialog, HWND tracker, HWND dateControl, HWND durationField, HWND changed,
+                        BOOL withRange);
+// The same for a time range control and a date control.
+int BookSyncDatePair(HWND dialog, HWND rangeControl, HWND dateControl, HWND changed);
 // The view commands 11000 to 11075; caller word 3 holds the command id.
 int BookViewCommand(PumpMsg* msg, uintptr_t* data);
 // Lays the page corner out again; nonzero on success.

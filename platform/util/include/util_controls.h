@@ -1,0 +1,152 @@
+// The library's own control classes, registered for every module of the process so that
+// dialog templates in the resource library can name them, and the drawing of a burning
+// animation at a point.
+#pragma once
+
+#include "util_base.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Registers (and unregisters) every control class below as a global class.
+TESUTIL_API BOOL UtilControlsInit(void);
+TESUTIL_API void UtilControlsTerm(void);
+
+// Class names. Program code creates or compares the first four, so they stay as they are.
+#define UTIL_CLASS_DATE_TRACKER "DateTracker"
+#define UTIL_CLASS_TIME_TRACKER "TimeTracker"
+#define UTIL_CLASS_SELECT_LIST  "PKSelectList"
+#define UTIL_CLASS_NAME_COMBO   "PkCombo"
+#define UTIL_CLASS_FIELD        "TesField"
+#define UTIL_CLASS_NUM_FIELD    "TesNumField"
+#define UTIL_CLASS_DATE_EDIT    "TesDateEdit"
+#define UTIL_CLASS_TIME_EDIT    "TesTimeEdit"
+
+// Every control message answers -1 on failure.
+#define UTIL_CTL_FAIL ((LRESULT)-1)
+
+// ---- number field "TesNumField": an edit that keeps a whole number in a range ----
+// 1025 (0, → UtilNumFieldRange) sets the range and the value; step 0 keeps the current step.
+// The value is read with WM_GETTEXT / GetDlgItemInt; EN_CHANGE goes to the parent.
+// Up and Down (and the wheel) add or take one step, clamped to the range.
+struct UtilNumFieldRange {
+    int min;
+    int max;
+    int value;
+    int step;
+};
+#define UTIL_NUM_SET_RANGE 1025
+
+// ---- field host "TesField" ----
+// 1025 (wParam (inner id << 8) | kind, lParam style of the inner control) makes the inner
+// control, filling the host. Kinds built: 1 time span ("TimeTracker"), 3 time field
+// ("TesTimeEdit"), 4 date field ("TesDateEdit"), 7 name list ("PkCombo"). The inner control
+// notifies the host's parent with its own id; the host's own messages are below, any
+// other message goes to the inner control.
+#define UTIL_FIELD_SETUP       1025
+#define UTIL_FIELD_INNER       1027  // → the inner window
+#define UTIL_FIELD_EDIT        1028  // → the edit window (kind 7)
+#define UTIL_FIELD_HEIGHT      1031  // kind 4: wParam the height
+#define UTIL_FIELD_TEXT_LENGTH 1032  // kind 7: text length; kind 4: 0 empty, 1 text that is no date, 3 a date
+#define UTIL_FIELD_GET_TEXT    1034  // (size, buffer) the text; kind 4 the date as text
+#define UTIL_FIELD_REFRESH     1041  // the value changed under program control: redraw and notify again
+#define UTIL_FIELD_RESERVE     1042  // (n, 0) reserve n pixels below for a drop-down; lParam != 0 goes inside
+#define UTIL_FIELD_SET_TEXT    1065  // (0, text); kind 4: empty = no date
+enum UtilFieldKind { UTIL_FIELD_SPAN = 1, UTIL_FIELD_TIME = 3, UTIL_FIELD_DATE = 4, UTIL_FIELD_NAMES = 7 };
+
+// Notification codes (WM_COMMAND high word) of the inner controls and trackers.
+#define UTIL_NOTIFY_CHANGED 200
+#define UTIL_NOTIFY_ERROR   100
+
+// ---- date field inner window "TesDateEdit" (and the "DateTracker" shares 1026/1027) ----
+#define UTIL_DATE_SET 1026  // (0, → TesDateTime) markers show empty
+#define UTIL_DATE_GET 1027  // (0, → TesDateTime out); empty gives the "no date" marker
+
+// ---- time field inner window "TesTimeEdit" ----
+#define UTIL_TIME_SET_SHOWN 1025  // first time shown
+#define UTIL_TIME_SET_STEP  1026  // minutes (10 when unset)
+#define UTIL_TIME_GET_SHOWN 1029
+#define UTIL_TIME_GET       1031
+#define UTIL_TIME_SET       1032
+
+// ---- "TimeTracker": a day ruler with a start-end bar ----
+#define UTIL_TRACK_SET_SHOWN    1025  // (0, → date-time) first time shown; its date is the day shown
+#define UTIL_TRACK_SET_HOURS    1026  // (hours, 0) hours shown
+#define UTIL_TRACK_GET_SHOWN    1028
+#define UTIL_TRACK_GET_START    1030
+#define UTIL_TRACK_SET_START    1031
+#define UTIL_TRACK_GET_END      1032
+#define UTIL_TRACK_SET_END      1033
+#define UTIL_TRACK_SET_DURATION 1034  // (0, minutes); a nonzero high word means packed hours:minutes
+#define UTIL_TRACK_GET_DURATION 1035  // → hours << 16 | minutes
+#define UTIL_TRACK_GET_STEP     1036  // → minute step in the low byte
+#define UTIL_TRACK_SET_STEP     1038
+#define UTIL_TRACK_SET_DIVISION 1039
+#define UTIL_TRACK_MOVE_START   1041  // (0, → date-time) move keeping the duration; notifies 200
+#define UTIL_TRACK_ADD_BUSY     1042  // (index >= 1, → UtilBusyBlock)
+#define UTIL_TRACK_CLEAR_BUSY   1046
+#define UTIL_TRACK_FIRST_DAY    1050
+#define UTIL_TRACK_LAST_DAY     1051
+#define UTIL_TRACK_LATEST_END   1053  // (0, → out) the "no date" marker when unbounded
+#define UTIL_TRACK_SAME_DAY     0x2   // window style: the span ends on the start's day
+struct UtilBusyBlock {
+    TesDateTime start;
+    int minutes;
+};
+
+// ---- "DateTracker": the book's date tool bar ----
+#define UTIL_DTRACK_SET_COLOURS 1028  // (0, → 4 COLORREFs: face, text, selection, today)
+#define UTIL_DTRACK_BUBBLES     1029  // (1 may / 0 must not show its own bubbles)
+#define UTIL_DTRACK_BUBBLE_GONE 1031
+// Notifications: 200 date picked, 600 Go To, 700 today, 800 insert the date (style 2),
+// 900 insert the date (style 34).
+enum { UTIL_DTRACK_PICKED = 200, UTIL_DTRACK_GOTO = 600, UTIL_DTRACK_TODAY = 700, UTIL_DTRACK_INSERT = 800,
+       UTIL_DTRACK_INSERT_LONG = 900 };
+// Where a part of a date tool bar lies in its client area: the day cell `index` (0..41, in
+// reading order from the first day of the week before the 1st), the previous and next
+// month arrows, the Today and the Go To buttons. FALSE for no such part.
+enum UtilDateTrackerZone { UTIL_DTRACK_ZONE_DAY, UTIL_DTRACK_ZONE_PREV, UTIL_DTRACK_ZONE_NEXT,
+                           UTIL_DTRACK_ZONE_TODAY, UTIL_DTRACK_ZONE_GOTO };
+TESUTIL_API BOOL UtilDateTrackerPartRect(HWND tracker, int zone, int index, RECT* out);
+
+// ---- "PKSelectList": a one-line choice that opens a list ----
+#define UTIL_SELECT_ADD    (WM_USER + 0)  // (0, text) → index, numbered from 0
+#define UTIL_SELECT_OPEN   (WM_USER + 1)  // (1) opens the list
+#define UTIL_SELECT_SET    (WM_USER + 2)  // (index) selects
+#define UTIL_SELECT_GET    (WM_USER + 3)  // → the selected index, -1 none
+#define UTIL_SELECT_COLOUR (WM_USER + 6)  // (COLORREF) text colour
+enum { UTIL_SELECT_CHOSEN = 1035, UTIL_SELECT_ABANDONED = 1037 };
+
+// ---- name list "PkCombo": an edit over a drop-down virtual list ----
+// The provider answers for the list: kind 1 the first rows are about to be shown
+// (req->first..req->last), 2 a further block of rows, 5 release row req->row's record,
+// 15 the row for the typed text req->text (-1 none), 16 copy row req->row's text into
+// req->text (req->size bytes). Kinds 1, 2 and 16 answer 0 on failure.
+struct UtilListRequest {
+    int first;
+    int last;
+    int row;
+    char* text;
+    int size;
+};
+typedef LRESULT (*UtilListProvider)(int kind, UtilListRequest* req, void* ctx);
+// Fills the list of a name list (its host's 1027 window) with rows provided on demand,
+// blockRows at a time, showing visibleRows when dropped down. FALSE when the first rows
+// cannot be had.
+TESUTIL_API BOOL UtilListFill(HWND listInner, int rows, int blockRows, int visibleRows, UtilListProvider provider,
+                              void* ctx);
+// The chosen row of a name list: picked from its list or matched to the typed text; -1 none.
+TESUTIL_API int UtilListGetItemText(HWND nameListInner);
+
+// ---- the burn effect ----
+// Plays cells first .. end-1 of the strip bitmap `id` of `module` (columns x rows equal
+// cells, read in order) one after the other centred on point + (dx, dy), each for
+// frameMs, with the key colour left transparent; restore 1 puts the background back at
+// the end, 0 leaves the last cell drawn. FALSE when the bitmap or a drawing step fails.
+TESUTIL_API BOOL UtilDrawResourceText(HDC dc, POINT point, HMODULE module, UINT id, int columns, int rows, int first,
+                                      int end, int frameMs, COLORREF key, int dx, int dy, int restore);
+
+#ifdef __cplusplus
+}
+#endif

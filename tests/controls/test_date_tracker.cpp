@@ -1,0 +1,161 @@
+// The date tool bar on a real window: it sizes itself to its font, a click on a day picks
+// that day (200) and 1027 gives it, Today and Go To are told (700, 600), the arrows turn
+// the month without a notice, 1026 shows a date, and the colours of 1028 are what it paints.
+#include <gtest/gtest.h>
+
+#include "control_host.h"
+#include "pixels.h"
+
+namespace {
+
+const int kId = 39012;
+
+POINT Centre(HWND t, int zone, int index) {
+    RECT r = {};
+    EXPECT_TRUE(UtilDateTrackerPartRect(t, zone, index, &r));
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void Click(HWND t, POINT p) {
+    SendMessageA(t, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageA(t, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+TesDateTime Shown(HWND t) {
+    TesDateTime d = {};
+    EXPECT_EQ(SendMessageA(t, UTIL_DATE_GET, 0, (LPARAM)&d), 0);
+    return d;
+}
+
+// The cell index of a day of the month shown (first day of the week from the settings).
+int CellOf(const TesDateTime& day) {
+    TesDateTime first = day;
+    first.day = 1;
+    int weekday = 0;
+    UtilGetDayOfWeek(&first, &weekday, 0);
+    int lead = (UtilDayColumn(weekday, UtilGetFirstDayOfWeek()) - 1 + 7) % 7;
+    return lead + day.day - 1;
+}
+
+TEST(DateTracker, SizesItselfToItsFont) {
+    TesControlHost host;
+    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kId, 0, 10, 10, 0, 0);
+    RECT small, big;
+    GetClientRect(t, &small);
+    EXPECT_GT(small.right, 50);
+    EXPECT_GT(small.bottom, 80);
+    RECT last = {};
+    ASSERT_TRUE(UtilDateTrackerPartRect(t, UTIL_DTRACK_ZONE_GOTO, 0, &last));
+    EXPECT_LE(last.right, small.right);
+    EXPECT_LE(last.bottom, small.bottom);
+    HFONT font = CreateFontA(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    SendMessageA(t, WM_SETFONT, (WPARAM)font, TRUE);
+    GetClientRect(t, &big);
+    EXPECT_GT(big.right, small.right);
+    EXPECT_GT(big.bottom, small.bottom);
+    DestroyWindow(t);
+    DeleteObject(font);
+}
+
+TEST(DateTracker, ClickingADayPicksItAndTheButtonsAreTold) {
+    TesControlHost host;
+    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kId, 0, 10, 10, 0, 0);
+    TesDateTime start = TesDate(2026, 12, 14);
+    ASSERT_EQ(SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&start), 0);
+    EXPECT_EQ(TesDateText(Shown(t)), TesDateText(start));
+    host.Clear();
+    Click(t, Centre(t, UTIL_DTRACK_ZONE_DAY, CellOf(TesDate(2026, 12, 30))));
+    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kId, UTIL_DTRACK_PICKED}}));
+    EXPECT_EQ(TesDateText(Shown(t)), TesDateText(TesDate(2026, 12, 30)));
+
+    // The arrows turn the month and tell nobody; a day of the next month is then picked.
+    host.Clear();
+    Click(t, Centre(t, UTIL_DTRACK_ZONE_NEXT, 0));
+    EXPECT_TRUE(host.Notices().empty());
+    Click(t, Centre(t, UTIL_DTRACK_ZONE_DAY, CellOf(TesDate(2027, 1, 5))));
+    EXPECT_EQ(TesDateText(Shown(t)), TesDateText(TesDate(2027, 1, 5)));
+    Click(t, Centre(t, UTIL_DTRACK_ZONE_PREV, 0));
+    Click(t, Centre(t, UTIL_DTRACK_ZONE_PREV, 0));
+    Click(t, Centre(t, UTIL_DTRACK_ZONE_DAY, CellOf(TesDate(2026, 11, 2))));
+    EXPECT_EQ(TesDateText(Shown(t)), TesDateText(TesDate(2026, 11, 2)));
+
+    host.Clear();
+    Click(t, Centre(t, UTIL_DTRACK_ZONE_TODAY, 0));
+    Click(t, Centre(t, UTIL_DTRACK_ZONE_GOTO, 0));
+    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kId, UTIL_DTRACK_TODAY}, {kId, UTIL_DTRACK_GOTO}}));
+
+    RECT r;
+    EXPECT_FALSE(UtilDateTrackerPartRect(t, UTIL_DTRACK_ZONE_DAY, 42, &r));
+    EXPECT_FALSE(UtilDateTrackerPartRect(host.Hwnd(), UTIL_DTRACK_ZONE_DAY, 0, &r)) << "not a date tool bar";
+    TesDateTime none;
+    UtilClearDateTime(&none);
+    EXPECT_EQ(SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&none), UTIL_CTL_FAIL);
+}
+
+TEST(DateTracker, PaintsWithTheColoursItIsGiven) {
+    TesControlHost host;
+    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kId, 0, 10, 10, 0, 0);
+    TesDateTime day = TesDate(2026, 12, 14);
+    SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&day);
+    const COLORREF colours[4] = {0x02FFE0C0, RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 150, 0)};
+    ASSERT_EQ(SendMessageA(t, UTIL_DTRACK_SET_COLOURS, 0, (LPARAM)colours), 0);
+    RECT client;
+    GetClientRect(t, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(255, 255, 255));
+    // What the window painted on the screen.
+    HDC dc = GetDC(t);
+    RedrawWindow(t, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(t, dc);
+    EXPECT_EQ(canvas.Pixel(1, 1), RGB(0xC0, 0xE0, 0xFF)) << "the face colour, palette-relative";
+    RECT picked = {};
+    ASSERT_TRUE(UtilDateTrackerPartRect(t, UTIL_DTRACK_ZONE_DAY, CellOf(day), &picked));
+    EXPECT_GT(canvas.CountColour(RGB(200, 0, 0), picked), (picked.right - picked.left) * 2)
+        << "the picked day stands on the selection colour";
+}
+
+}  // namespace
+
+namespace {
+
+int g_menuPicks = 0;  // Down presses before Enter in the next popup menu
+
+BOOL CALLBACK FindMenu(HWND w, LPARAM out) {
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (IsWindowVisible(w) && !lstrcmpA(cls, "#32768")) *(HWND*)out = w;
+    return TRUE;
+}
+
+// Picks an item of the popup menu once it is up.
+void CALLBACK PickFromMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = nullptr;
+    EnumWindows(FindMenu, (LPARAM)&menu);
+    if (!menu) return;
+    KillTimer(nullptr, id);
+    for (int i = 0; i < g_menuPicks; ++i) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST(DateTracker, ARightClickOnADayOffersInsertingItShortOrLong) {
+    TesControlHost host;
+    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kId, 0, 10, 10, 0, 0);
+    TesDateTime start = TesDate(2026, 12, 14);
+    SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&start);
+    struct Row {
+        int downs;
+        int code;
+    };
+    const Row rows[] = {{1, UTIL_DTRACK_INSERT}, {2, UTIL_DTRACK_INSERT_LONG}};
+    for (const Row& r : rows) {
+        host.Clear();
+        g_menuPicks = r.downs;
+        SetTimer(nullptr, 0, 50, PickFromMenu);
+        POINT p = Centre(t, UTIL_DTRACK_ZONE_DAY, CellOf(TesDate(2026, 12, 2)));
+        SendMessageA(t, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kId, r.code}})) << r.downs;
+        EXPECT_EQ(TesDateText(Shown(t)), TesDateText(TesDate(2026, 12, 2))) << "the day clicked is the date";
+    }
+}
+
+}  // namespace
