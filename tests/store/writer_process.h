@@ -43,7 +43,12 @@ inline HANDLE StartChildTest(const char* filter, std::initializer_list<std::pair
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    BOOL ok = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    // Process creation can fail for a moment while Wine is busy ending the killed writers.
+    BOOL ok = FALSE;
+    for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+        if (attempt) Sleep(500);
+        ok = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    }
     for (const auto& [name, value] : env) SetEnvironmentVariableA(name, nullptr);
     if (!ok) return nullptr;
     CloseHandle(pi.hThread);
