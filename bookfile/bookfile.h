@@ -58,6 +58,21 @@ int FileAttachToBook(PumpMsg* msg, uintptr_t* data);
 int FileIconicHandler(PumpMsg* msg, uintptr_t* data);
 int FileCopyNewBookTemplate(HWND window, const VIRTUALFILE* name);
 
+// ---- Preferences: the UserSetup values in the book window's data and the Paths folders
+#define PREFS_FOLDER_COUNT 6
+int PrefsLoadSettings(HWND window);
+int PrefsSaveSettings(HWND window);
+// Folder id 27100..27105 into a buffer of 260; false (buffer untouched) when the Paths key
+// cannot be opened. A missing value gives the program's folder.
+BOOL PrefsReadFolderSetting(UINT folderId, char* buffer);
+BOOL PrefsGetPrintLayoutFolder(HWND window, char* buffer);
+BOOL PrefsGetBackupFolder(HWND window, char* buffer);
+BOOL PrefsGetIconBarFolder(HWND window, char* buffer);
+// 0 when read (the buffer is cleared first), else the registry's answer.
+BOOL PrefsReadRegistryString(HKEY key, const char* name, char* buffer, DWORD size);
+// Page-turn animation, cursors, date settings and locale after the preferences changed; 1.
+int PrefsApplyDisplaySettings(HWND window);
+
 // Turns to the start section after start-up; the caller does not look at the result.
 BOOL FileShowStartSection(HWND window);
 // Frees the sound library at window destruction.
