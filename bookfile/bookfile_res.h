@@ -2,6 +2,8 @@
 #pragma once
 
 #define IDS_FILE_UNTITLED          3
+#define IDS_LIST_FRONT_COVER       48
+#define IDS_LIST_BACK_COVER        49
 #define IDS_FILE_SAVE_NAMED        7
 #define IDS_FILE_SAVE_UNTITLED     17
 #define IDS_FILE_OWN_LANGUAGE      150
