@@ -6,6 +6,7 @@
 #define IDS_LIST_BACK_COVER        49
 #define IDS_FILE_SAVE_NAMED        7
 #define IDS_FILE_SAVE_UNTITLED     17
+#define IDS_FILE_SAVE_FILTER       18
 #define IDS_FILE_OWN_LANGUAGE      150
 #define IDS_FILE_NOT_FOUND         8000
 #define IDS_FILE_NOT_A_BOOK        8003
@@ -25,6 +26,7 @@
 #define IDS_CONTEXT_NEW_BOOK       13001
 #define IDS_CONTEXT_OPEN           13002
 #define IDS_CONTEXT_CLOSE          13003
+#define IDS_CONTEXT_SAVE           13004
 #define IDS_CONTEXT_OPEN_DEFAULT   13061
 #define IDS_FOLDER_DATA            27100
 #define IDS_FOLDER_READ_ONLY_1     27101
@@ -39,6 +41,10 @@
 #define IDS_FOLDER_BACKUP_VALUE    27114
 #define IDS_FOLDER_ICON_BAR_VALUE  27115
 #define IDS_FILE_AUTO_SAVE_QUERY   27150
+// The extra controls of the Save As dialog.
+#define IDD_FILE_SAVE_AS_EXTRA     1560
+#define IDC_SAVE_AS_DETAILS        1161
+#define IDC_SAVE_AS_SUMMARY        1037
 #define IDS_FILE_UPGRADE_QUERY     29902
 #define IDS_FILE_UPGRADE_COLOURS   29916
 #define IDS_FILE_UPGRADE_FAILED    30026
