@@ -155,6 +155,32 @@ TEST(SaveBook, SaveAsOntoItsOwnNameWritesTheEditedSummaryAndReopens) {
     EXPECT_EQ(Summary1(window.Data()->BookFile), "Quarter plans");
 }
 
+TEST(SaveBook, AFailedSaveToAnotherFileLeavesTheBookAndItsSummaryAsTheyWere) {
+    TesTempDir dir;
+    std::string path = TesMakeNamedBook(dir.File("Stays.TS6"));
+    TesFileWindow window;
+    ASSERT_EQ(window.Open(path, 1002), PUMP_CONTINUE);
+    AppData* app = window.Data();
+    BackFile file = app->BookFile;
+    ASSERT_TRUE(BackFileSetSummaryInfo(file, "Kept title", "", "", 7));
+    // The record as the dialog leaves it: other texts, and a target the store cannot write.
+    FileSaveRecord record = {};
+    strcpy(record.summary1, "New title");
+    record.summaryWord = 9;
+    AppFreeVirtualFile(&app->BookFileNameCopy);
+    ASSERT_TRUE(PlatformFileToVF(&app->BookFileNameCopy, nullptr, dir.File("No such folder\\Copy.TS6").c_str()));
+    uintptr_t data[PUMP_CALLER_WORDS] = {0, 0, (uintptr_t)&record};
+    PumpMsg msg = {};
+    msg.window = window.Hwnd();
+    msg.wParam = 1005;
+    EXPECT_EQ(FileSaveCommand(&msg, data), PUMP_FAIL);
+    EXPECT_TRUE(UtilIsErrorPending());
+    UtilClearError();
+    EXPECT_EQ(app->BookFile, file) << "still the same open book";
+    EXPECT_EQ(window.BookPath(), path);
+    EXPECT_EQ(Summary1(file), "Kept title");
+}
+
 TEST(SaveBook, SaveAfterACancelledOpenWritesOnlyTheOpenBook) {
     TesTempDir dir;
     std::string open = TesMakeNamedBook(dir.File("Open.TS6"));
