@@ -93,6 +93,7 @@ TEST_F(AutoSave, TheQuestionComesAtEachDueMinuteAndOnlyYesSaves) {
     std::string question = TesString(IDS_FILE_AUTO_SAVE_QUERY);
     EXPECT_NE(boxes.Shown()[0].find(question.substr(0, question.find('%'))), std::string::npos);
     EXPECT_NE(boxes.Shown()[0].find("Auto"), std::string::npos) << "the book's title";
+    EXPECT_EQ(boxes.Flags()[0], (UINT)(MB_YESNO | MB_ICONQUESTION)) << "yes/no with the question icon, 0x24";
     EXPECT_EQ(Ticks(window, saves, 14), 0);
     EXPECT_EQ(boxes.Count(), 1u) << "the next question waits N minutes";
     EXPECT_EQ(Ticks(window, saves, 1), 1);
