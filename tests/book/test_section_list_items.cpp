@@ -284,10 +284,15 @@ TEST(SectionListDraw, APlainComboItemIsItsOwnTextAndForeignDataDrawsNothing) {
     SelectObject(reference.Dc(), old);
     EXPECT_EQ(drawn.CountDifferences(reference), 0);
 
-    DWORD foreign[4] = {0, 0, 0xabcdef, 0};
+    // Laid out as both records are up to their tag, with a tag of neither.
+    struct {
+        void* prev;
+        void* next;
+        DWORD tag;
+    } foreign = {nullptr, nullptr, 0xabcdef};
     TesCanvas untouched(kW, kH, RGB(1, 2, 3));
     TesCanvas blank(kW, kH, RGB(1, 2, 3));
-    item = Item(combo, untouched.Dc(), foreign);
+    item = Item(combo, untouched.Dc(), &foreign);
     EXPECT_TRUE(SectDrawListItem(book.Hwnd(), &item));
     EXPECT_EQ(untouched.CountDifferences(blank), 0);
     DestroyWindow(combo);
