@@ -49,12 +49,19 @@ UINT_PTR CALLBACK SaveAsHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             if (!node) return FALSE;
             node->dialog = ofn;
             node->record = (FileSaveRecord*)ofn->lCustData;
+            // The details come right after the file-type list, which a book cannot change; the
+            // tab order runs among siblings, so the control joins the system dialog's controls.
             HWND system = GetParent(dialog);
-            if (HWND types = GetDlgItem(system, kFileTypeList)) {
-                SetWindowPos(GetDlgItem(dialog, IDC_SAVE_AS_DETAILS), types, 0, 0, 0, 0,
-                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                EnableWindow(types, FALSE);
+            HWND types = GetDlgItem(system, kFileTypeList);
+            HWND details = GetDlgItem(dialog, IDC_SAVE_AS_DETAILS);
+            if (types && details) {
+                RECT place;
+                GetWindowRect(details, &place);
+                MapWindowPoints(nullptr, system, (POINT*)&place, 2);
+                SetParent(details, system);
+                SetWindowPos(details, types, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
             }
+            if (types) EnableWindow(types, FALSE);
             return TRUE;
         }
         case WM_COMMAND: {

@@ -143,6 +143,11 @@ TEST(SaveBook, SaveAsOntoItsOwnNameWritesTheEditedSummaryAndReopens) {
     TesScriptedDialogs dialogs;
     dialogs.Answer(kNothing, TypeName(path));                // the system dialog: its name typed
     dialogs.Answer(kNothing, [](HWND extra) {                // the extra controls: Summary..., then OK
+        HWND system = GetParent(extra);
+        HWND types = GetDlgItem(system, 1136);
+        ASSERT_TRUE(types);
+        EXPECT_FALSE(IsWindowEnabled(types)) << "a book has one file type";
+        EXPECT_EQ(GetWindow(types, GW_HWNDNEXT), GetDlgItem(system, IDC_SAVE_AS_DETAILS)) << "next in the tab order";
         SendMessageA(extra, WM_COMMAND, MAKEWPARAM(IDC_SAVE_AS_SUMMARY, BN_CLICKED), 0);
         PostMessageA(GetParent(extra), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
