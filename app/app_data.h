@@ -22,8 +22,30 @@ struct TurnHistoryNode;  // the turn-back history (page turning)
 // The user preferences kept in the block; the book file subsystem reads them from
 // the registry and writes them back, and adds its fields here as it is built.
 struct AppPreferences {
+    int SaveMode;           // "SaveRadioButtons": 0 commit at once, 1 every N minutes, else on request
+    int SaveMinutes;        // "SaveMinutes"; a stored 0 reads as 15
+    int ConfirmSave;        // "ConfirmSave": ask before an automatic save
+    int ClockTodaysDate;    // "ClockTodaysDate"
+    char OpenFile[260];     // "OpenFile": the book opened at start
+    int CreateBackup;       // "CreateBackup"
+    int MuteSounds;         // "Mute Tessarine Sounds"
     int AnimatedPageTurn;   // copied into the process-wide TurnAnimation when applied
+    int CursorState;        // "Cursor State": 0, 1 or 2
+    int AutoCompleteNames;  // "AutoCompleteNames"
+    char DataFolder[260];   // folders 27100 to 27104 of the Paths key, then the icon folder
+    char ReadOnlyFolder1[260];
+    char PrintLayoutFolder[260];
+    char ReadOnlyFolder3[260];
+    char BackupFolder[260];
     char IconFolder[260];   // the icon bar's folder
+    char FavouriteAlarmTune[260];
+    int MissedAlarms;
+    // Per kind, in the order Anniversary, Calendar, Calls, Planner, To Do.
+    int DefaultAlarms[5];
+    int AlarmBefore[5];
+    int AlarmOffset[5];
+    int AlarmUnits[5];
+    int SpeedGoto;          // "Speed Goto"
 };
 
 struct AppData {
@@ -166,6 +188,7 @@ struct AppData {
     BOOL MadeFromTemplate;                    // the new book is a copy of a template book
     PumpSelectionPart* SelectionGroup;        // a selection group of the open book, removed at close
     BackTable ReminderTable;                  // "__REMINDER"
+    PumpHandler* AutoSaveHandler;             // the minute tick of save mode 1; 0 while none
 };
 
 // The block of a book window, or 0 for a window without one.

@@ -129,21 +129,48 @@ bool SectIsAtOrBeforeLeft(const SectionInstance* instance, const SectionInstance
     return false;
 }
 
+// Walking back from an attached row over attached rows and over instances that are not heads,
+// the first head reached: the head the row is attached to.
+bool SectAttachedHead(const SectionInstance* row, const SectionInstance* head, bool* failed) {
+    for (const SectionInstance* walk = row->prev; walk; walk = walk->prev) {
+        if (!walk->leafWord) continue;
+        DWORD flags = 0;
+        if (!SectReadFlags(walk, &flags)) {
+            *failed = true;
+            return false;
+        }
+        if (flags & SECTION_FLAG_HIDDEN) continue;
+        return walk == head;
+    }
+    return false;
+}
+
+// The head of the section an instance belongs to: itself, or the nearest head before it.
+const SectionInstance* SectHeadOf(const SectionInstance* instance) {
+    for (const SectionInstance* walk = instance; walk; walk = walk->prev) {
+        if (SectIsCover(walk->type)) return nullptr;
+        if (walk->leafWord) return walk;
+    }
+    return nullptr;
+}
+
 int SectFill(PumpMsg* msg, uintptr_t* data, bool combo) {
     auto* instance = (SectionInstance*)data[0];
     auto* request = (const SectionListRequest*)msg->lParam;
     AppData* app = AppGetData(msg->window);
     if (!instance || !request || !app) return PUMP_CONTINUE;
 
+    // Heads stand for their sections and obey the kind filter, dividers included; the
+    // covers come in only when asked for; followers never.
     bool kindListed;
     if (instance->leafWord) {
         auto* leaf = (const SectionLeafData*)instance->ownerData;
         const SectionClass* cls = leaf ? leaf->sectionClass : nullptr;
-        kindListed = request->type == 0 || (cls && cls->type == request->type);
+        DWORD kind = cls ? cls->type : 0;
+        kindListed = request->type == 0 || (cls && kind == request->type);
+        if (kind == SECTION_TYPE_DIVIDER_PAGE && !request->includeDividers) kindListed = false;
     } else if (SectIsCover(instance->type)) {
         kindListed = request->includeCovers != 0;
-    } else if (instance->type == SECTION_TYPE_DIVIDER_PAGE) {
-        kindListed = request->includeDividers != 0;
     } else {
         kindListed = false;
     }
@@ -152,20 +179,17 @@ int SectFill(PumpMsg* msg, uintptr_t* data, bool combo) {
     DWORD flags = 0;
     if (!SectReadFlags(instance, &flags)) return PUMP_FAIL;
     if ((flags & request->requiredFlags) != request->requiredFlags) return PUMP_CONTINUE;
-    if (request->skipFlag8 && (flags & SECTION_FLAG_SKIP_8)) return PUMP_CONTINUE;
     bool hidden = (flags & SECTION_FLAG_HIDDEN) != 0;
     if (!request->hiddenOnly) {
         if (hidden) return PUMP_CONTINUE;
     } else {
         if (!hidden) return PUMP_CONTINUE;
-        const SectionInstance* shown = instance->prev;
-        for (; shown; shown = shown->prev) {
-            DWORD f = 0;
-            if (!SectReadFlags(shown, &f)) return PUMP_FAIL;
-            if (!(f & SECTION_FLAG_HIDDEN)) break;
-        }
-        if (shown != app->LeftSection) return PUMP_CONTINUE;
+        bool failed = false;
+        bool attachedHere = SectAttachedHead(instance, SectHeadOf(app->LeftSection), &failed);
+        if (failed) return PUMP_FAIL;
+        if (!attachedHere) return PUMP_CONTINUE;
     }
+    if (request->skipFlag8 && (flags & SECTION_FLAG_SKIP_8)) return PUMP_CONTINUE;
 
     std::string name;
     if (SectHasStrings(request->control, combo)) {

@@ -90,6 +90,10 @@ int SectClassFillComboBox(PumpMsg* msg, uintptr_t* data);
 int SectFindInstanceByType(PumpMsg* msg, uintptr_t* data);
 int SectFillListBox(PumpMsg* msg, uintptr_t* data);
 int SectFillComboBox(PumpMsg* msg, uintptr_t* data);
+// Fills the list box with the book's sections (the covers too when asked; attached mode lists
+// only the sections attached to the left page's), choosing the left page's. Redrawing is on
+// again afterwards whatever the answer. False with the error pending when the fill was refused.
+BOOL SectFillSectionList(HWND list, BOOL includeCovers, BOOL attached);
 // Owner-drawn lists of section instances or kinds in dialogs: WM_DRAWITEM and WM_MEASUREITEM.
 BOOL SectDrawListItem(HWND dialog, DRAWITEMSTRUCT* item);
 BOOL SectMeasureListItem(HWND dialog, MEASUREITEMSTRUCT* item);

@@ -9,6 +9,8 @@
 #include "rovuvo.h"
 #include "section_instance.h"
 
+struct AppData;
+
 // Caller data of the open handler, five words.
 struct FileOpenRequest {
     uintptr_t reserved0;
@@ -36,8 +38,21 @@ struct FileNewFileRecord {
 // The save commands' caller data (word 2): where Save As writes, the window's pending name.
 struct FileSaveRecord {
     VIRTUALFILE* target;
+    AppData* windowData;        // set by the Save As dialog
+    int saveFlag;               // 1 for command 1004, 0 for 1005
+    char summary1[32];          // the store's summary texts and word, edited in the dialog
+    char summary2[33];
+    char summary3[35];
+    DWORD summaryWord;
 };
 extern FileSaveRecord g_fileSaveRecord;
+// The folder the last file dialog of the book file chose from, without the file name.
+extern char g_fileDialogFolder[MAX_PATH + 1];
+
+// Writes the name typed on the front cover into its row when the cover is on the right.
+BOOL FileStoreCoverName(HWND window);
+// Moves the web-address file keys of a book saved under a new path.
+void FileRenameWebFileKeys(const char* oldPath, const char* newPath);
 
 // The formats the program opens, newest last, ending with 0.
 extern const DWORD kFileAcceptedFormats[7];
@@ -57,6 +72,21 @@ int FileDetachFromBook(PumpMsg* msg, uintptr_t* data);
 int FileAttachToBook(PumpMsg* msg, uintptr_t* data);
 int FileIconicHandler(PumpMsg* msg, uintptr_t* data);
 int FileCopyNewBookTemplate(HWND window, const VIRTUALFILE* name);
+
+// ---- Preferences: the UserSetup values in the book window's data and the Paths folders
+#define PREFS_FOLDER_COUNT 6
+int PrefsLoadSettings(HWND window);
+int PrefsSaveSettings(HWND window);
+// Folder id 27100..27105 into a buffer of 260; false (buffer untouched) when the Paths key
+// cannot be opened. A missing value gives the program's folder.
+BOOL PrefsReadFolderSetting(UINT folderId, char* buffer);
+BOOL PrefsGetPrintLayoutFolder(HWND window, char* buffer);
+BOOL PrefsGetBackupFolder(HWND window, char* buffer);
+BOOL PrefsGetIconBarFolder(HWND window, char* buffer);
+// 0 when read (the buffer is cleared first), else the registry's answer.
+BOOL PrefsReadRegistryString(HKEY key, const char* name, char* buffer, DWORD size);
+// Page-turn animation, cursors, date settings and locale after the preferences changed; 1.
+int PrefsApplyDisplaySettings(HWND window);
 
 // Turns to the start section after start-up; the caller does not look at the result.
 BOOL FileShowStartSection(HWND window);

@@ -40,6 +40,8 @@ int CatRunCategoryListDialog(PumpMsg* msg, uintptr_t* data);
 int CostRunCostListsDialog(PumpMsg* msg, uintptr_t* data);
 int PrefsRunSetupDialog(PumpMsg* msg, uintptr_t* data);
 int FileSaveQuestion(PumpMsg* msg, uintptr_t* data);
+// WM_TIMER on the book window while save mode 1 applies: counts minutes, saves when due.
+int FileAutoSaveTick(PumpMsg* msg, uintptr_t* data);
 // Keeps the numbered backup copies of the open book; 1 done or nothing to do.
 int FileMakeBackupCopies(HWND window, int closing);
 // Moves the entry to the top of the recent-files list (null: only rebuilds the menu); 1.

@@ -21,14 +21,3 @@ BOOL FileResolveRecentEntry(HWND, BackDirCache cache, const char* name, VIRTUALF
     if (second) *second = 0;
     return TRUE;
 }
-
-BOOL PrefsGetDataFileFolder(HWND, char* buffer) {
-    if (!buffer) return FALSE;
-    buffer[0] = 0;
-    char valueName[64] = "";
-    LoadStringA(UtilGetResourceModule(), IDS_FOLDER_DATA_VALUE, valueName, sizeof valueName);
-    if (valueName[0] && g_App.PathsKey[0]) AppReadSettingString(g_App.PathsKey, valueName, "", buffer, MAX_PATH, 1);
-    // A missing value means the program's folder.
-    if (!buffer[0]) AppGetProgramFolder(buffer, MAX_PATH);
-    return TRUE;
-}

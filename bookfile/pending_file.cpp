@@ -5,16 +5,6 @@
 
 #include "util_base.h"
 
-int FileSaveAsDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("FileSaveAsDialog");
-    return PUMP_CONTINUE;
-}
-
-int FileSaveCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("FileSaveCommand");
-    return PUMP_CONTINUE;
-}
-
 int FileOwnerCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("FileOwnerCommand");
     return PUMP_CONTINUE;

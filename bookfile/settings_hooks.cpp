@@ -6,6 +6,7 @@
 #include "app_data.h"
 #include "exchange/schema/include/schema.h"
 #include "tsutil.h"
+#include "user_setup.h"
 
 namespace {
 
@@ -44,9 +45,33 @@ const SettingsTable kSettingsTables[] = {
       &AppData::ListViewTable },
 };
 
-FileSettingsHook g_hooks[FILE_SETTINGS_COUNT];
-FileSaveLastSectionProc g_saveLastSection;
-FileAfterOpenProc g_afterOpen;
+// The records' own behaviour in place of the built-in one. A record's own open fails the
+// attach when its table or record is missing.
+struct OwnHookRow {
+    FileSettingsRecord record;
+    const FileSettingsHook* hook;
+};
+const OwnHookRow kOwnHooks[] = {
+    { FILE_SETTINGS_USERSETUP, &kUserSetupHook },
+};
+
+FileSettingsHook OwnHook(FileSettingsRecord record) {
+    for (const OwnHookRow& row : kOwnHooks)
+        if (row.record == record) return *row.hook;
+    return FileSettingsHook{};
+}
+
+BOOL OwnAfterOpen(HWND window) { return UserSetupAfterOpen(window) != 0; }
+
+struct Hooks {
+    FileSettingsHook records[FILE_SETTINGS_COUNT];
+    Hooks() {
+        for (int r = 0; r < FILE_SETTINGS_COUNT; ++r) records[r] = OwnHook((FileSettingsRecord)r);
+    }
+};
+Hooks g_hooks;
+FileSaveLastSectionProc g_saveLastSection = UserSetupSaveLastSection;
+FileAfterOpenProc g_afterOpen = OwnAfterOpen;
 
 // Makes one table with its fields unless the book has it already.
 BOOL CreateTable(BackFile file, const SettingsTable& row) {
@@ -102,33 +127,35 @@ bool Valid(FileSettingsRecord record) { return record >= 0 && record < FILE_SETT
 
 void FileSetSettingsHook(FileSettingsRecord record, const FileSettingsHook* hook) {
     if (!Valid(record)) return;
-    g_hooks[record] = hook ? *hook : FileSettingsHook{};
+    g_hooks.records[record] = hook ? *hook : OwnHook(record);
 }
 
 BOOL FileCreateSettingsRecord(HWND window, BackFile file, FileSettingsRecord record) {
     if (!Valid(record)) return UtilRaiseError(1, "FileCreateSettingsRecord"), FALSE;
-    if (g_hooks[record].create) return g_hooks[record].create(window, file);
+    if (g_hooks.records[record].create) return g_hooks.records[record].create(window, file);
     return BuiltInCreate(record, file);
 }
 
 BOOL FileOpenSettingsRecord(HWND window, BackFile file, FileSettingsRecord record) {
     if (!Valid(record)) return UtilRaiseError(1, "FileOpenSettingsRecord"), FALSE;
-    if (g_hooks[record].open) return g_hooks[record].open(window, file);
+    if (g_hooks.records[record].open) return g_hooks.records[record].open(window, file);
     return BuiltInOpen(window, record, file);
 }
 
 BOOL FileCloseSettingsRecord(HWND window, FileSettingsRecord record) {
     if (!Valid(record)) return UtilRaiseError(1, "FileCloseSettingsRecord"), FALSE;
-    if (g_hooks[record].close) return g_hooks[record].close(window);
+    if (g_hooks.records[record].close) return g_hooks.records[record].close(window);
     return BuiltInClose(window, record);
 }
 
-void FileSetSaveLastSection(FileSaveLastSectionProc proc) { g_saveLastSection = proc; }
+void FileSetSaveLastSection(FileSaveLastSectionProc proc) {
+    g_saveLastSection = proc ? proc : UserSetupSaveLastSection;
+}
 
 BOOL FileSaveLastSection(HWND window, BackFile file) {
     return g_saveLastSection ? g_saveLastSection(window, file) : TRUE;
 }
 
-void FileSetAfterOpen(FileAfterOpenProc proc) { g_afterOpen = proc; }
+void FileSetAfterOpen(FileAfterOpenProc proc) { g_afterOpen = proc ? proc : OwnAfterOpen; }
 
 BOOL FileRunAfterOpen(HWND window) { return g_afterOpen ? g_afterOpen(window) : TRUE; }

@@ -20,8 +20,8 @@ enum FileSettingsRecord {
     FILE_SETTINGS_COUNT
 };
 
-// What one record does when a book is made, attached and detached. A null member keeps the
-// built-in behaviour: create makes the record's tables with their fields inside the caller's
+// What one record does when a book is made, attached and detached. Records with a module of
+// their own (the user set-up) start with its hooks. A null member keeps the built-in behaviour: create makes the record's tables with their fields inside the caller's
 // file write; open takes the table into the window's data when the book has it (a book without
 // it still opens); close lets go of it. Every member answers nonzero on success.
 struct FileSettingsHook {
@@ -30,19 +30,19 @@ struct FileSettingsHook {
     BOOL (*close)(HWND window);
 };
 
-// Puts a record's own behaviour in place of the built-in one; null restores the built-in one.
+// Puts other behaviour in place of the record's; null restores the record's own (or built-in) one.
 void FileSetSettingsHook(FileSettingsRecord record, const FileSettingsHook* hook);
 
 BOOL FileCreateSettingsRecord(HWND window, BackFile file, FileSettingsRecord record);
 BOOL FileOpenSettingsRecord(HWND window, BackFile file, FileSettingsRecord record);
 BOOL FileCloseSettingsRecord(HWND window, FileSettingsRecord record);
 
-// Before a close: the user set-up keeps the section on show. The built-in answer: nothing to keep.
+// Before a close: the user set-up keeps the section on show. Null restores the user set-up's.
 typedef BOOL (*FileSaveLastSectionProc)(HWND window, BackFile file);
 void FileSetSaveLastSection(FileSaveLastSectionProc proc);
 BOOL FileSaveLastSection(HWND window, BackFile file);
 // After a book is attached: the user set-up applies its display choices and shows the start
-// section. The built-in one leaves the book where it is.
+// section. Null restores the user set-up's.
 typedef BOOL (*FileAfterOpenProc)(HWND window);
 void FileSetAfterOpen(FileAfterOpenProc proc);
 BOOL FileRunAfterOpen(HWND window);

@@ -33,8 +33,26 @@ int ConflictShowCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttri
 // ---- Services the book window's deletion calls ----
 struct EntrySectionView; // the section view an entry is shown in
 
-// The section view that shows the entry; none raises an error.
+// The section instance whose table or secondary table is the entry's table; none when no open
+// section shows it. Raises nothing.
 EntrySectionView* EntryFindSectionView(HWND window, BackRecord entry);
+// The first section instance with a table of the entry's table type (an entry of another book
+// finds the section of its kind, for its texts and icons); none when there is none.
+EntrySectionView* EntryFindSectionViewByType(HWND window, BackRecord entry);
+
+// ---- Doubly linked lists of the link dialogs and the refresh queue: a node starts with the
+// previous and next node and its key; a list is a pointer to its first node.
+// A zero-filled node of size bytes appended with its key; none after error 3.
+void* EntryListAdd(void* headPtr, size_t size, uintptr_t key);
+// Inserts after the predecessor, or after the last node when none (an empty list just takes the
+// node). 1, or 0 after error 69 when the node would follow itself.
+int EntryListInsertAfter(void* headPtr, void* after, void* node);
+// The first node with the key; a key of none finds nothing.
+void* EntryListFind(void* first, uintptr_t key);
+// Takes the node out (1), or 0 after error 69 when it is in no list.
+int EntryListUnlink(void* headPtr, void* node);
+// Unlinks the node and frees it.
+int EntryListRemove(void* headPtr, void* node);
 
 // What message 5442 carries: the section deletes the entry of this view.
 struct EntryDeleteRequest {

@@ -68,6 +68,11 @@ void UtilReloadLocale(void) {
     g_locale = c;
 }
 
+void UtilApplyPreferences(void) {
+    UtilReloadDateSettings(0);
+    UtilReloadLocale();
+}
+
 char UtilGetListSeparator(void) { return Current().listSeparator; }
 
 UINT UtilGetCodePage(void) { return Current().codePage; }

@@ -4,6 +4,7 @@
 #include "app/app_handlers.h"
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/section_list.h"
+#include "bookfile/user_setup.h"
 #include "entry/entry_handlers.h"
 #include "exchange/schema/include/schema.h"
 #include "render/settings.h"
@@ -117,6 +118,7 @@ std::string TesMakeNamedBook(const std::string& path) {
         BackTable sections = SectCreateSectionsRecord(file);
         EXPECT_GT(sections, 0);
         if (sections > 0) BackTableClose(sections, 0);
+        EXPECT_TRUE(UserSetupCreateRecord(file));
         BackFileFlush(file);
         BackFileClose(file);
     } catch (CTesException* error) {

@@ -4,6 +4,7 @@
 #include "app/refresh.h"
 #include "bookfile/bookfile_res.h"
 #include "file_fixture.h"
+#include "render/settings.h"
 
 namespace {
 
@@ -86,12 +87,16 @@ TEST(CloseBook, TheSaveQuestionIsAskedOnlyWithoutWparamOne) {
     EXPECT_EQ(window.Data()->BookFile, 0);
 }
 
+// A save that reports success without saving anything.
+int SaveNothing(PumpMsg*, uintptr_t*) { return PUMP_HANDLED; }
+
 TEST(CloseBook, AnsweringYesKeepsTheBookOpenWhileTheChangesAreNotSaved) {
     TesTempDir dir;
     TesFileWindow window;
     std::string path = TesMakeNamedBook(dir.File("Keep.TS6"));
     ASSERT_EQ(window.Open(path), PUMP_CONTINUE);
     MakeUnsavedChange(window.Data()->BookFile);
+    PumpAddCommandEvent(window.Hwnd(), 1004, PUMP_FRONT, nullptr, SaveNothing, nullptr);
     TesScriptedMessageBoxes boxes;
     boxes.Answer(IDYES);
     // Nothing saved the book, so closing it now would lose the change: the close stops.
@@ -100,4 +105,36 @@ TEST(CloseBook, AnsweringYesKeepsTheBookOpenWhileTheChangesAreNotSaved) {
     ASSERT_TRUE(window.Data()->BookFile);
     EXPECT_TRUE(BackFileIsModified(window.Data()->BookFile));
     UtilClearError();
+}
+
+TEST(CloseBook, AnsweringYesSavesTheChangesThenCloses) {
+    TesTempDir dir;
+    std::string path = TesMakeNamedBook(dir.File("Saved.TS6"));
+    {
+        TesFileWindow window;
+        ASSERT_EQ(window.Open(path), PUMP_CONTINUE);
+        MakeUnsavedChange(window.Data()->BookFile);
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        EXPECT_EQ(window.Close(0), PUMP_CONTINUE);
+        EXPECT_FALSE(window.Data()->BookFile);
+    }
+    // The row written before the close is in the file.
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+    BackFile file = BackFileOpenTagged(nullptr, 0, &name, nullptr, 0, nullptr, 5, 64);
+    ASSERT_GT(file, 0);
+    BackTable table = BackTableOpen(file, "__SECTIONS");
+    ASSERT_GT(table, 0);
+    bool found = false;
+    for (BackRecord row = BackRecOpenAt(table, 0, BACK_POS_FIRST); row > 0 && !found;
+         row = BackRecOpenAt(table, 0, BACK_POS_NEXT)) {
+        const char* text = BackFieldGetText(row, 3, 0);
+        found = text && strcmp(text, "Unsaved") == 0;
+        BackRecClose(row, 0);
+    }
+    EXPECT_TRUE(found);
+    BackTableClose(table, 0);
+    BackFileClose(file);
+    AppFreeVirtualFile(&name);
 }

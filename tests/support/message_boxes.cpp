@@ -10,9 +10,10 @@ TesScriptedMessageBoxes::~TesScriptedMessageBoxes() {
     g_current = nullptr;
 }
 
-int TesScriptedMessageBoxes::Hook(HWND, const char* text, const char*, UINT) {
+int TesScriptedMessageBoxes::Hook(HWND, const char* text, const char*, UINT flags) {
     if (!g_current) return IDOK;
     g_current->m_shown.push_back(text ? text : "");
+    g_current->m_flags.push_back(flags);
     if (g_current->m_answers.empty()) return IDOK;
     int a = g_current->m_answers.front();
     g_current->m_answers.pop_front();

@@ -18,10 +18,13 @@ public:
     void Answer(int button) { m_answers.push_back(button); }
     const std::vector<std::string>& Shown() const { return m_shown; }
     size_t Count() const { return m_shown.size(); }
+    // The box flags of each box shown, in the same order.
+    const std::vector<UINT>& Flags() const { return m_flags; }
 
 private:
     static int Hook(HWND owner, const char* text, const char* caption, UINT flags);
     UtilMessageBoxHook m_old;
     std::deque<int> m_answers;
     std::vector<std::string> m_shown;
+    std::vector<UINT> m_flags;
 };

@@ -151,6 +151,9 @@ ROVUVO_C BOOL BackFileGetInfoText(BackFile file, int item, char* buffer, int siz
 ROVUVO_C void BackFileSetTime(BackFile file, int kind, const TesDateTime* when);
 ROVUVO_C BOOL BackFileGetSummaryInfo(BackFile file, char* text1, char* text2, char* text3, DWORD* word);
 ROVUVO_C BOOL BackFileSetSummaryInfo(BackFile file, const char* text1, const char* text2, const char* text3, DWORD word);
+// The store's dialog for the three summary texts (31, 32 and 34 characters) and the word;
+// TRUE when the user chose OK and the texts were updated.
+ROVUVO_C BOOL BackFileEditSummaryInfo(HWND owner, BackFile file, char* text1, char* text2, char* text3, DWORD* word);
 ROVUVO_C BOOL BackFileSetTexts(BackFile file, const char* text1, const char* text2, const char* text3);
 
 // ---- the save model

@@ -13,6 +13,8 @@ TESUTIL_API UINT UtilGetCodePage(void);        // the ANSI code page
 TESUTIL_API int UtilGetCountryCode(void);      // the locale's country code; 1 means Letter paper
 TESUTIL_API BOOL UtilGetIntlSettings(BOOL* is24Hour, char* timeSeparator /* 4 bytes */);
 TESUTIL_API void UtilReloadLocale(void);
+// After the user's preferences changed: the date settings and the locale are read again.
+TESUTIL_API void UtilApplyPreferences(void);
 
 #ifdef __cplusplus
 }
