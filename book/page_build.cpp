@@ -126,7 +126,10 @@ SideParts PlaceSide(HWND window, PumpObject* page, bool left, int footerLeft, in
     if (made) StripHandlers(window, parts.footer);
     RECT body = {bodyLeft, PumpObjectAttributes(parts.header)->rect.bottom, bodyRight, footer.top};
     parts.body = PlaceObject(window, page, left ? ID_LEFT_BODY : ID_RIGHT_BODY, 10, 0x22001000, body, nullptr, nullptr, &made);
-    if (made) OnObjectEvent(window, parts.body, PUMP_MSG_OBJECT_DESTROYED, OnPartGone);
+    if (made) {
+        OnObjectEvent(window, parts.body, PUMP_MSG_OBJECT_DESTROYED, OnPartGone);
+        BookAttachPageDropHandlers(window, parts.body);
+    }
     return parts;
 }
 

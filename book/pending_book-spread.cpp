@@ -9,11 +9,6 @@ int BookBackgroundMenu(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     return PUMP_CONTINUE;
 }
 
-BOOL BookLayoutToolsColumn(HWND, PumpObject*, RECT*) {
-    TES_NOT_YET_BUILT("BookLayoutToolsColumn");
-    return TRUE;
-}
-
 int BookSetFocusObject(HWND, PumpObject*, int) {
     TES_NOT_YET_BUILT("BookSetFocusObject");
     return 1;

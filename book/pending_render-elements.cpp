@@ -4,11 +4,6 @@
 
 #include "tsutil.h"
 
-int BookPaneClickSelect(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookPaneClickSelect");
-    return PUMP_CONTINUE;
-}
-
 int BookOpenEntryOnDoubleClick(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("BookOpenEntryOnDoubleClick");
     return PUMP_CONTINUE;

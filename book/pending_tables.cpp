@@ -49,11 +49,6 @@ int BookBubbleHelpCommand(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int BookObjectSetFlagsIfEditable(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookObjectSetFlagsIfEditable");
-    return PUMP_CONTINUE;
-}
-
 int BookBubbleSuppress(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("BookBubbleSuppress");
     return PUMP_CONTINUE;

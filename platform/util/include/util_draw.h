@@ -22,6 +22,10 @@ TESUTIL_API HDC UtilCreateMemoryDC(HDC ref);
 // The library keeps no font selected anywhere, so releasing one has nothing to undo.
 TESUTIL_API void UtilReleaseFont(HFONT font);
 
+// The burn effect: an animation drawn from resources of module at (x, y) on dc; the
+// eleven arguments after the module are the effect's fixed settings.
+TESUTIL_API BOOL UtilDrawResourceText(HDC dc, int x, int y, HMODULE module, int a1, int a2, int a3, int a4, int a5,
+                                      int a6, COLORREF colour, int a8, int a9, int a10);
 // A bitmap for dc made from resource bitmap id of module, read as a strip of columns x rows
 // equal cells: cells first to last (in reading order) side by side in one row. flags is
 // reserved (0). Null when the resource is missing or the range lies outside the strip.

@@ -1,0 +1,23 @@
+// Entry services that dropping entries on a page and the new-entry item call, until the
+// entry services are built: each says it is not available.
+#include "entry.h"
+
+#include "util_base.h"
+#include "util_error.h"
+
+BOOL ClipboardPutEntries(HWND, ClipboardPutRequest*) {
+    TES_NOT_YET_BUILT("ClipboardPutEntries");
+    UtilRaiseError(1, "ClipboardPutEntries is not available yet.");
+    return FALSE;
+}
+
+int RepeatChangeSelected(HWND, const char*, int, const char*) {
+    TES_NOT_YET_BUILT("RepeatChangeSelected");
+    UtilRaiseError(1, "RepeatChangeSelected is not available yet.");
+    return 0;
+}
+
+int LinkModeNotify(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("LinkModeNotify");
+    return PUMP_CONTINUE;
+}
