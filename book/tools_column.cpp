@@ -22,6 +22,9 @@ namespace {
 
 const int kDateTrackerFont = 63;
 const int kTrashStock = 82;
+// The trash's stock bitmap holds the twelve frames of its burning side by side; the trash
+// stands one frame wide.
+const int kTrashFrames = 12;
 const DWORD kDateTrackerStyleBit = 0x1;
 const DWORD kChildFlags = 0x2000000;
 const DWORD kToolFlags = 0x2002000;
@@ -73,6 +76,7 @@ void ToolHandlers(HWND window, PumpObject* tool, UINT id) {
 
 PumpObject* PlaceTrash(HWND window, PumpObject* column, const RECT& C, const RECT& place) {
     SIZE b = StockBitmapSize(window, kTrashStock);
+    b.cx /= kTrashFrames;
     int left = place.left + (place.right - place.left) / 2 - b.cx / 2;
     RECT rect = {left, C.bottom - 2 - b.cy, left + b.cx, C.bottom - 2};
     bool made = false;

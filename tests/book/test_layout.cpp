@@ -64,6 +64,7 @@ std::map<std::string, RECT> Expected(HWND window, int mode) {
     RECT place = {tools.left, tools.top, tools.left, tools.top};
     out[key(0x80000100, 0x80000150)] = place;
     SIZE trash = StockSize(window, 82);
+    trash.cx /= 12; // one frame of the burning strip
     int trashLeft = place.left - trash.cx / 2;
     RECT trashRect = {trashLeft, tools.bottom - 2 - trash.cy, trashLeft + trash.cx, tools.bottom - 2};
     out[key(0x80000100, 0x80000170)] = trashRect;

@@ -1,0 +1,82 @@
+// The stand-ins of the tools tests.
+#include "tools_doubles.h"
+
+#include "app_data.h"
+#include "book_handlers.h"
+#include "bookfile/section_instance.h"
+#include "entry.h"
+#include "entry_handlers.h"
+#include "sections/address/address.h"
+
+ToolsDoubles g_tools;
+
+BOOL ClipboardPutEntries(HWND, ClipboardPutRequest* request) {
+    g_tools.putFlags.push_back(request->flags);
+    if (g_tools.putFails) {
+        UtilRaiseError(1, "put refused");
+        return FALSE;
+    }
+    BackRecord copy = BackRecCopy(request->target->sectionTable, (BackRecord)request->entry, 0);
+    if (copy == 0 || copy == -1) return FALSE;
+    request->commit->entry = copy;
+    return TRUE;
+}
+
+int RepeatChangeSelected(HWND, const char* caption, int, const char*) {
+    g_tools.repeatCaptions.push_back(caption ? caption : "");
+    return g_tools.repeatAnswer;
+}
+
+BOOL AddrUsesAltLayout(INT_PTR) { return FALSE; }
+
+BOOL AddrIsSameEntryName(SectionInstance*, SectionInstance*) { return g_tools.sameNames; }
+
+// The section whose table holds the entry.
+EntrySectionView* EntryFindSectionView(HWND window, BackRecord entry) {
+    AppData* data = AppGetData(window);
+    for (SectionInstance* s = data ? data->FrontCover : nullptr; s; s = s->next)
+        if (s->sectionTable && s->sectionTable == BackRecGetTable(entry)) return (EntrySectionView*)s;
+    return nullptr;
+}
+
+int BookDateTrackerNotify(PumpMsg* msg, uintptr_t*) {
+    g_tools.dateTrackerCodes.push_back(HIWORD(msg->wParam));
+    return PUMP_HANDLED;
+}
+
+namespace {
+
+LRESULT CALLBACK DateTrackerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        SetWindowPos(window, nullptr, 0, 0, TesDateTrackerClass::kSize.cx, TesDateTrackerClass::kSize.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT r;
+        GetClientRect(window, &r);
+        FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+const SIZE TesDateTrackerClass::kSize = {120, 140};
+
+TesDateTrackerClass::TesDateTrackerClass() {
+    WNDCLASSA wc = {};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = DateTrackerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "DateTracker";
+    m_registered = RegisterClassA(&wc) != 0;
+}
+
+TesDateTrackerClass::~TesDateTrackerClass() {
+    if (m_registered) UnregisterClassA("DateTracker", GetModuleHandleA(nullptr));
+}
