@@ -4,11 +4,6 @@
 
 #include "tsutil.h"
 
-int BookBackgroundMenu(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookBackgroundMenu");
-    return PUMP_CONTINUE;
-}
-
 int BookSetFocusObject(HWND, PumpObject*, int) {
     TES_NOT_YET_BUILT("BookSetFocusObject");
     return 1;
