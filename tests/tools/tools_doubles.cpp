@@ -39,6 +39,11 @@ EntrySectionView* EntryFindSectionView(HWND window, BackRecord entry) {
     return nullptr;
 }
 
+int LinkModeNotify(PumpMsg*, uintptr_t* data) {
+    g_tools.newEntrySections.push_back((void*)data[0]);
+    return PUMP_HANDLED;
+}
+
 int BookDateTrackerNotify(PumpMsg* msg, uintptr_t*) {
     g_tools.dateTrackerCodes.push_back(HIWORD(msg->wParam));
     return PUMP_HANDLED;

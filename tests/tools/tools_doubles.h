@@ -19,6 +19,14 @@ struct ToolsDoubles {
     // Notification codes that reached the date tool bar's handler.
     std::vector<int> dateTrackerCodes;
 
+    // Sections that command 4001's handler was bound with and ran for.
+    std::vector<void*> newEntrySections;
+    // The quick commands' services that ran, by name, and what the alarm and repeat
+    // dialogs answer (0 failure, 2 cancelled, else chosen).
+    std::vector<std::string> ran;
+    int dialogAnswer = 1;
+    bool mailAllows = true;
+
     void Reset() { *this = ToolsDoubles(); }
 };
 
