@@ -261,6 +261,10 @@ int BookInsertMenuItems(HWND window, int submenu, const char* text, const char* 
                         int position, int separatorNumber, BOOL trailingSeparator);
 int BookNavigatePages(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookBackgroundMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The focused entry's alarm and repeat dialogs of the quick commands 11070 and 11074:
+// 2 when done or cancelled, 1 when there was nothing to do, 0 on failure.
+int BookEntryAlarmCommand(HWND window, BackRecord entry, SectionInstance* view);
+int BookEntryRepeatCommand(HWND window, BackRecord entry, SectionInstance* view);
 // Tools column: lays the column out in rect and widens rect's right edge to fit it.
 BOOL BookLayoutToolsColumn(HWND window, PumpObject* column, RECT* rect);
 // The date tool bar at rect's top-left corner (made once, hidden until its place paints);

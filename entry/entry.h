@@ -52,3 +52,9 @@ int LinkModeNotify(PumpMsg* msg, uintptr_t* data);
 // text. Without force, a command missing from the window's menu or greyed there is left
 // out and skipped becomes 1. Error 5 when appending fails.
 BOOL LinkMenuCopyItem(HMENU popup, HMENU windowMenu, UINT command, UINT stringId, BOOL* skipped, BOOL force);
+// The alarm dialog of an entry: 0 failure, 2 cancelled, else the choice is in scratch;
+// storing the choice into the entry.
+int AlarmEditEntryAlarm(HWND window, INT_PTR entry, INT_PTR* scratch, const void* dates, int a, int b, int c);
+BOOL AlarmSaveEntryAlarm(HWND window, INT_PTR entry, INT_PTR scratch, int a, int b);
+// The repeat dialog of an entry: 0 failure, 2 cancelled, else the new rule is in rule.
+int RepeatEditRule(HWND window, INT_PTR entry, INT_PTR* rule, const void* dates, const char* entryKind);

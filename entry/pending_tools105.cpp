@@ -21,3 +21,21 @@ int LinkModeNotify(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("LinkModeNotify");
     return PUMP_CONTINUE;
 }
+
+int AlarmEditEntryAlarm(HWND, INT_PTR, INT_PTR*, const void*, int, int, int) {
+    TES_NOT_YET_BUILT("AlarmEditEntryAlarm");
+    UtilRaiseError(1, "AlarmEditEntryAlarm is not available yet.");
+    return 0;
+}
+
+BOOL AlarmSaveEntryAlarm(HWND, INT_PTR, INT_PTR, int, int) {
+    TES_NOT_YET_BUILT("AlarmSaveEntryAlarm");
+    UtilRaiseError(1, "AlarmSaveEntryAlarm is not available yet.");
+    return FALSE;
+}
+
+int RepeatEditRule(HWND, INT_PTR, INT_PTR*, const void*, const char*) {
+    TES_NOT_YET_BUILT("RepeatEditRule");
+    UtilRaiseError(1, "RepeatEditRule is not available yet.");
+    return 0;
+}

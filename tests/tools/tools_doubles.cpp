@@ -6,7 +6,9 @@
 #include "bookfile/section_instance.h"
 #include "entry.h"
 #include "entry_handlers.h"
+#include "bookfile/bookfile.h"
 #include "sections/address/address.h"
+#include "sections/calendar/calendar.h"
 
 ToolsDoubles g_tools;
 
@@ -84,4 +86,57 @@ TesDateTrackerClass::TesDateTrackerClass() {
 
 TesDateTrackerClass::~TesDateTrackerClass() {
     if (m_registered) UnregisterClassA("DateTracker", GetModuleHandleA(nullptr));
+}
+
+// ---- Services of the quick commands ----
+
+int SectRunAddDialog(PumpMsg*, uintptr_t* data) {
+    g_tools.ran.push_back("SectRunAddDialog");
+    g_tools.newEntrySections.push_back((void*)data[0]);
+    return PUMP_HANDLED;
+}
+
+int CostCodeCommand(PumpMsg*, uintptr_t*) {
+    g_tools.ran.push_back("CostCodeCommand");
+    return PUMP_HANDLED;
+}
+
+int CatRunCategoriesDialog(PumpMsg*, uintptr_t*) {
+    g_tools.ran.push_back("CatRunCategoriesDialog");
+    return PUMP_HANDLED;
+}
+
+int BookLockEntry(HWND, INT_PTR, int* lockResult) {
+    g_tools.ran.push_back("BookLockEntry");
+    if (lockResult) *lockResult = 1;
+    return 1;
+}
+
+int AlarmEditEntryAlarm(HWND, INT_PTR, INT_PTR* scratch, const void*, int, int, int) {
+    g_tools.ran.push_back("AlarmEditEntryAlarm");
+    *scratch = 0;
+    if (g_tools.dialogAnswer == 0) UtilRaiseError(1, "alarm dialog failed");
+    return g_tools.dialogAnswer;
+}
+
+BOOL AlarmSaveEntryAlarm(HWND, INT_PTR, INT_PTR, int, int) {
+    g_tools.ran.push_back("AlarmSaveEntryAlarm");
+    return TRUE;
+}
+
+int RepeatEditRule(HWND, INT_PTR, INT_PTR* rule, const void*, const char*) {
+    g_tools.ran.push_back("RepeatEditRule");
+    *rule = 77;
+    if (g_tools.dialogAnswer == 0) UtilRaiseError(1, "repeat dialog failed");
+    return g_tools.dialogAnswer;
+}
+
+BOOL CalQueryMailSection(HWND, SectionInstance*, INT_PTR) {
+    g_tools.ran.push_back("CalQueryMailSection");
+    return g_tools.mailAllows;
+}
+
+int CalScheduleMeetingCommand(PumpMsg*, uintptr_t*) {
+    g_tools.ran.push_back("CalScheduleMeetingCommand");
+    return PUMP_HANDLED;
 }
