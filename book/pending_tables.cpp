@@ -4,11 +4,6 @@
 
 #include "util_base.h"
 
-int BookIconBarSelectContext(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookIconBarSelectContext");
-    return PUMP_CONTINUE;
-}
-
 int BookShowCredits(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookShowCredits");
     return PUMP_CONTINUE;

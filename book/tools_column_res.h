@@ -1,4 +1,5 @@
-// String ids of the tools column, the page drops and the book background's menu.
+// String ids of the tools column, the page drops, the book background's menu and the
+// icon bar's contexts.
 #pragma once
 
 #define IDS_MOVE_ADDRESS_CAPTION    1839
@@ -18,3 +19,5 @@
 #define IDS_BACK_SHOW_ICON_BAR      25507
 #define IDS_BACK_HIDE_ICON_BAR      25508
 #define IDS_BACK_FULL_SCREEN        25509
+#define IDS_ICON_BAR_GENERAL        50562
+#define IDS_ICON_BAR_NOTEPAD        50563
