@@ -3,6 +3,8 @@
 // at the tools' and the trash's rectangles.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -241,6 +243,40 @@ TEST(ToolsColumn, TheThreeToolsAndTheTrashArePaintedAtTheirRectangles) {
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) changed += withTools.Pixel(x, y) != without.Pixel(x, y);
         EXPECT_GT(changed, (r.right - r.left) * (r.bottom - r.top) / 10) << "object " << id << " at " << Text(r);
+    }
+}
+
+} // namespace
+
+namespace {
+
+void SetClipboardText(HWND owner, const char* text) {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    if (text) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+        memcpy(GlobalLock(block), text, strlen(text) + 1);
+        GlobalUnlock(block);
+        SetClipboardData(CF_TEXT, block);
+    }
+    CloseClipboard();
+}
+
+TEST(ToolsColumn, TheClipboardToolIsGreyedWhileTheClipboardIsEmpty) {
+    TesDateTrackerClass trackerClass;
+    TesSpreadBook book({{"A", 3}});
+    HWND window = book.Hwnd();
+    struct Row {
+        const char* text;
+        bool grey;
+        int height;
+    } rows[] = {{nullptr, true, 600}, {"words", false, 500}, {nullptr, true, 600}};
+    for (const Row& row : rows) {
+        SetClipboardText(window, row.text);
+        book.LayOut(800, row.height);
+        PumpObject* tool = PumpGetObjectFromID(window, TOOLS_CLIPBOARD_ID);
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ((PumpObjectAttributes(tool)->flags & 0x400) != 0, row.grey) << (row.text ? row.text : "empty");
     }
 }
 
