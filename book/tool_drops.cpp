@@ -42,11 +42,9 @@ void DrawBurn(HWND window, POINT at) {
     ReleaseDC(window, dc);
 }
 
+// A cursor the module lacks leaves the drag its default cursor rather than stopping it.
 HCURSOR LoadFrom(HMODULE module, UINT id) {
-    if (!id) return nullptr;
-    HCURSOR cursor = LoadCursorA(module, MAKEINTRESOURCEA(id));
-    if (!cursor) UtilRaiseError(5, "LoadCursorA");
-    return cursor;
+    return id ? LoadCursorA(module, MAKEINTRESOURCEA(id)) : nullptr;
 }
 
 } // namespace

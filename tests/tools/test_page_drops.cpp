@@ -229,3 +229,24 @@ TEST(PageDrops, TheNewEntryToolIsAcceptedOnASectionPageAndNotOnACover) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PageDrops, ThePageBodiesOfTheRealWindowAnswerADragAtAPoint) {
+    DropBook b;
+    HWND window = b.book.Hwnd();
+    Select(window, b.Entries(1, 1));
+    Keys keys(false, false);
+    RECT right = PumpObjectAttributes(b.Body(false))->rect;
+    POINT inside = {(right.left + right.right) / 2, (right.top + right.bottom) / 2};
+    PumpMsg ask = {};
+    ASSERT_NE(PumpRaiseEventEvent(window, PUMP_MSG_DROP_QUERY, 0, 0, &inside, &ask), PUMP_FAIL);
+    EXPECT_EQ(ask.result, (LRESULT)b.Body(false)) << "the body under the pointer takes the entries";
+    b.book.Kind().ClearCalls();
+    PumpMsg drop = {};
+    ASSERT_NE(PumpRaiseEventEvent(window, PUMP_MSG_DROP, 0, 0, &inside, &drop), PUMP_FAIL);
+    EXPECT_EQ(b.Stored(), 1u);
+    EXPECT_EQ(b.Removed(), 1u);
+}
+
+} // namespace
