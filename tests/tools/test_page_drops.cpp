@@ -2,12 +2,15 @@
 // what a drop stores and removes, on real book files with real records.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
 #include "book_handlers.h"
 #include "message_boxes.h"
 #include "spread_fixture.h"
+#include "startup.h"
 #include "tools_column.h"
 #include "tools_doubles.h"
 
@@ -247,6 +250,61 @@ TEST(PageDrops, ThePageBodiesOfTheRealWindowAnswerADragAtAPoint) {
     ASSERT_NE(PumpRaiseEventEvent(window, PUMP_MSG_DROP, 0, 0, &inside, &drop), PUMP_FAIL);
     EXPECT_EQ(b.Stored(), 1u);
     EXPECT_EQ(b.Removed(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+void PutOnClipboard(HWND owner, UINT format) {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    if (format) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+        memset(GlobalLock(block), 0, 16);
+        GlobalUnlock(block);
+        SetClipboardData(format, block);
+    }
+    CloseClipboard();
+}
+
+int OnPaste(PumpMsg*, uintptr_t* data) {
+    ++*(int*)data[0];
+    return PUMP_CONTINUE;
+}
+
+TEST(PageDrops, TheClipboardToolDropsOnlyEntriesAndPastesThem) {
+    DropBook b;
+    HWND window = b.book.Hwnd();
+    UINT own = RegisterClipboardFormatA("Kelva Tessarine 6.0");
+    UINT saved = g_App.ClipboardFormats[APP_CF_ENTRIES];
+    g_App.ClipboardFormats[APP_CF_ENTRIES] = own;
+    PumpObject* clipboard = PumpGetObjectFromID(window, TOOLS_CLIPBOARD_ID);
+    ASSERT_NE(clipboard, nullptr);
+    uintptr_t drag[PUMP_CALLER_WORDS] = {0, (uintptr_t)PumpObjectAttributes(clipboard), 4, (uintptr_t)clipboard, 0};
+    struct Row {
+        const char* holds;
+        UINT format;
+        bool accepted;
+    } rows[] = {{"text", CF_TEXT, false}, {"the program's entries", own, true}, {"nothing", 0, false}};
+    for (const Row& row : rows) {
+        PutOnClipboard(window, row.format);
+        PumpMsg msg = {};
+        msg.window = window;
+        msg.lParam = (LPARAM)drag;
+        EXPECT_NE(BookPageAcceptTool(&msg, b.Body(false), PumpObjectAttributes(b.Body(false))), PUMP_FAIL);
+        EXPECT_EQ(msg.result != 0, row.accepted) << row.holds;
+    }
+    int pasted = 0;
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&pasted};
+    PumpAddCommandEvent(window, 2004, PUMP_APPEND, words, OnPaste, nullptr);
+    PumpMsg drop = {};
+    drop.window = window;
+    drop.lParam = (LPARAM)drag;
+    EXPECT_EQ(BookPageToolDropped(&drop, b.Body(false), PumpObjectAttributes(b.Body(false))), PUMP_CONTINUE);
+    EXPECT_EQ(pasted, 1) << "the clipboard tool pastes";
+    g_App.ClipboardFormats[APP_CF_ENTRIES] = saved;
+    PutOnClipboard(window, 0);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ struct ToolsDoubles {
 extern ToolsDoubles g_tools;
 
 // A window class "DateTracker" standing in for the utility library's control: it makes
-// itself kDateTrackerSize big when created. Registered for the guard's life.
+// itself kSize big when created. Registered for the guard's life.
 class TesDateTrackerClass {
 public:
     static const SIZE kSize;
