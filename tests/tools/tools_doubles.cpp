@@ -8,6 +8,7 @@
 #include "entry_handlers.h"
 #include "bookfile/bookfile.h"
 #include "sections/address/address.h"
+#include "print/print.h"
 #include "sections/calendar/calendar.h"
 
 ToolsDoubles g_tools;
@@ -140,3 +141,26 @@ int CalScheduleMeetingCommand(PumpMsg*, uintptr_t*) {
     g_tools.ran.push_back("CalScheduleMeetingCommand");
     return PUMP_HANDLED;
 }
+
+// ---- The print engine's handlers ----
+
+namespace {
+
+int LogPrint(const char* name, uintptr_t* data) {
+    g_tools.ran.push_back(name);
+    g_tools.printBlocks.push_back(data ? data[0] : 0);
+    return PUMP_CONTINUE;
+}
+
+} // namespace
+
+int PrintSetupHandler(PumpMsg*, uintptr_t* data) { return LogPrint("PrintSetupHandler", data); }
+int PrintSetupRelease(HWND, uintptr_t* data) {
+    LogPrint("PrintSetupRelease", data);
+    LocalFree((HLOCAL)data[0]);
+    return 1;
+}
+int PrintAttachBookCommands(PumpMsg*, uintptr_t* data) { return LogPrint("PrintAttachBookCommands", data); }
+int PrintFrameStyleNames(PumpMsg*, uintptr_t* data) { return LogPrint("PrintFrameStyleNames", data); }
+int PrintFrameStyleNamesFree(PumpMsg*, uintptr_t* data) { return LogPrint("PrintFrameStyleNamesFree", data); }
+int PrintFrameStyleQuery(PumpMsg*, uintptr_t* data) { return LogPrint("PrintFrameStyleQuery", data); }

@@ -26,6 +26,8 @@ struct ToolsDoubles {
     std::vector<std::string> ran;
     int dialogAnswer = 1;
     bool mailAllows = true;
+    // The first caller data word each print handler was called with.
+    std::vector<uintptr_t> printBlocks;
 
     void Reset() { *this = ToolsDoubles(); }
 };
