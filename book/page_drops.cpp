@@ -125,6 +125,17 @@ int DropEntries(HWND window, AppData* data, PumpObject* body) {
         if (asked == 2) return PUMP_CONTINUE;
     }
     if (!SelMarkAllEntries(window, nullptr)) return PUMP_FAIL;
+    // The marks go on every way out, so that the sections' removals take effect.
+    struct ClearMarks {
+        HWND window;
+        ~ClearMarks() {
+            try {
+                SelClear(window, nullptr);
+            } catch (CTesException*) {
+                UtilClearError();
+            }
+        }
+    } clear{window};
     SelectionNode* node = nullptr;
     SelGetLastEntry(window, nullptr, &node);
     if (node && BackGetStoreMode() == 1) {
@@ -140,7 +151,6 @@ int DropEntries(HWND window, AppData* data, PumpObject* body) {
         if (!UserKeepsAddressEntry(window, entry, target)) continue;
         ok = PutEntry(window, entry, target, copy);
     }
-    SelClear(window, nullptr);
     return ok ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
