@@ -30,16 +30,28 @@ struct BusyState {
     BusyState& operator=(const BusyState&) = delete;
 };
 
+// The window's device context for one drawing, given back on every way out.
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : m_window(window), m_dc(GetDC(window)) {}
+    ~WindowDc() {
+        if (m_dc) ReleaseDC(m_window, m_dc);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC Get() const { return m_dc; }
+
+private:
+    HWND m_window;
+    HDC m_dc;
+};
+
 // The flames over the drop point; only a picture, so a failure to draw leaves the burnt
 // entries burnt.
 void DrawBurn(HWND window, POINT at) {
-    HDC dc = GetDC(window);
-    if (!dc) {
-        UtilRaiseError(5, "GetDC");
-        return;
-    }
-    UtilDrawResourceText(dc, at.x, at.y, UtilGetResourceModule(), 53, 12, 1, 2, 12, 55, 0x02808000, 0, 0, 1);
-    ReleaseDC(window, dc);
+    WindowDc dc(window);
+    if (!dc.Get()) UtilRaiseError(5, "GetDC");
+    UtilDrawResourceText(dc.Get(), at.x, at.y, UtilGetResourceModule(), 53, 12, 1, 2, 12, 55, 0x02808000, 0, 0, 1);
 }
 
 // A cursor the module lacks leaves the drag its default cursor rather than stopping it.
