@@ -27,13 +27,6 @@ const DWORD kAddressType = 1024;
 const DWORD kCopyFlags = 1;
 const DWORD kMoveFlags = 0x40001;
 
-struct BusyState {
-    BusyState() { UtilBeginWait(); }
-    ~BusyState() { UtilEndWait(); }
-    BusyState(const BusyState&) = delete;
-    BusyState& operator=(const BusyState&) = delete;
-};
-
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 bool IsCover(const SectionInstance* s) {
@@ -172,7 +165,7 @@ int BookPageToolDropped(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*)
     if (tool == kNewEntryTool) {
         SendMessageA(window, WM_COMMAND, kNewEntryTool, 0);
     } else if (tool == TOOLS_CLIPBOARD_ID) {
-        BusyState busy;
+        ToolsBusyState busy;
         if (!PumpRaiseEventEvent(window, WM_COMMAND, kPasteCommand, 0, nullptr, nullptr)) return PUMP_FAIL;
         PrefsPlaySoundEvent(window, kPasteSound, FALSE);
     }
@@ -206,7 +199,7 @@ int BookPageDropEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttri
     AppData* data = AppGetData(window);
     if (!data) return PUMP_CONTINUE;
     try {
-        BusyState busy;
+        ToolsBusyState busy;
         return DropEntries(window, data, object);
     } catch (CTesException*) {
         return PUMP_FAIL;
@@ -224,7 +217,7 @@ int BookPageMarkAccepted(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*
 }
 
 int BookPageForwardDrop(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
-    BusyState busy;
+    ToolsBusyState busy;
     return PumpRaiseEventEvent(msg->window, PUMP_MSG_DROP_URL, msg->wParam, msg->lParam, nullptr, nullptr)
                ? PUMP_CONTINUE
                : PUMP_FAIL;

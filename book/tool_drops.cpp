@@ -23,13 +23,6 @@ const UINT kCopySpecialCommand = 2006;
 const UINT kMixedCopyCursor = 120;
 const UINT kMixedMoveCursor = 100;
 
-struct BusyState {
-    BusyState() { UtilBeginWait(); }
-    ~BusyState() { UtilEndWait(); }
-    BusyState(const BusyState&) = delete;
-    BusyState& operator=(const BusyState&) = delete;
-};
-
 // The window's device context for one drawing, given back on every way out.
 class WindowDc {
 public:
@@ -108,7 +101,7 @@ int BookAcceptSelectedEntries(PumpMsg* msg, PumpObject* object, struct PumpObjec
 int BookBurnEntries(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
     HWND window = msg->window;
     try {
-        BusyState busy;
+        ToolsBusyState busy;
         PumpMsg burnt = {};
         if (!PumpRaiseEventEvent(window, PUMP_MSG_DELETE_SELECTED, 0, 0, nullptr, &burnt)) return PUMP_FAIL;
         if (!burnt.result) return PUMP_CONTINUE;

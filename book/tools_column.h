@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "util_busy.h"
+
 // Object ids of the tools column's children.
 #define TOOLS_DATE_PLACE_ID  0x80000150u
 #define TOOLS_PANEL_ID       0x80000130u
@@ -37,3 +39,11 @@ struct SectionClass;
 // several entries of one kind (copy cursors with copy), the program's own for mixed kinds.
 // Raises error 86 when nothing is selected.
 HCURSOR BookSelectionDragCursor(HWND window, const SectionClass* cls, BOOL copy);
+
+// The busy state (the wait cursor) for a drop's work, left on every way out.
+struct ToolsBusyState {
+    ToolsBusyState() { UtilBeginWait(); }
+    ~ToolsBusyState() { UtilEndWait(); }
+    ToolsBusyState(const ToolsBusyState&) = delete;
+    ToolsBusyState& operator=(const ToolsBusyState&) = delete;
+};
