@@ -280,8 +280,38 @@ int BookInsertMenuItems(HWND window, int submenu, const char* text, const char* 
                         int position, int separatorNumber, BOOL trailingSeparator);
 int BookNavigatePages(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookBackgroundMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The focused entry's alarm and repeat dialogs of the quick commands 11070 and 11074:
+// 2 when done or cancelled, 1 when there was nothing to do, 0 on failure.
+int BookEntryAlarmCommand(HWND window, BackRecord entry, SectionInstance* view);
+int BookEntryRepeatCommand(HWND window, BackRecord entry, SectionInstance* view);
 // Tools column: lays the column out in rect and widens rect's right edge to fit it.
 BOOL BookLayoutToolsColumn(HWND window, PumpObject* column, RECT* rect);
+// The date tool bar at rect's top-left corner (made once, hidden until its place paints);
+// its size goes into rect's right and bottom. The tools panel laid out in rect, whose
+// bottom becomes the clipboard tool's.
+BOOL BookPlaceDateTracker(HWND window, RECT* rect);
+BOOL BookLayoutTools(HWND window, struct AppData* data, PumpObject* panel, RECT* rect);
+BOOL BookShowDateTracker(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookOnToolAreaDestroyed(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// What the window's selection holds: 0 nothing, 1 one entry, 2 several of one table type,
+// 3 of mixed types, -1 an error; type gets the common table type for 1 and 2.
+int BookGetSelectionRecordType(HWND window, DWORD* type);
+// Drags onto the trash and the clipboard tool.
+int BookAcceptSelectedEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookBurnEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookBurnTool(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookCopyToClipboardTool(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookToolDragCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Drags onto a page body: tools, entries, and the answers the gestures ask of it.
+int BookPageAcceptTool(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookPageToolDropped(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookPageAcceptEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookPageDropEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookToggleObjectState(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookPageMarkAccepted(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookPageForwardDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Registers the drop handlers above on a new page body; raises error 1 when refused.
+void BookAttachPageDropHandlers(HWND window, PumpObject* body);
 // Page corners and focus.
 int BookSetFocusObject(HWND window, PumpObject* object, int withKeys);
 int BookCoverClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -131,6 +131,7 @@ SideParts PlaceSide(HWND window, PumpObject* page, bool left, int footerLeft, in
         OnObjectEvent(window, parts.body, PUMP_MSG_OBJECT_DESTROYED, OnPartGone);
         OnObjectEvent(window, parts.body, PUMP_MSG_BUTTON_CLICK, BookPageAreaDoubleClick);
         OnObjectEvent(window, parts.body, WM_LBUTTONDBLCLK, BookPageAreaDoubleClick);
+        BookAttachPageDropHandlers(window, parts.body);
     }
     return parts;
 }

@@ -4,11 +4,6 @@
 
 #include "tsutil.h"
 
-int BookPaneClickSelect(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookPaneClickSelect");
-    return PUMP_CONTINUE;
-}
-
 int BookDragOverWindow(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("BookDragOverWindow");
     return PUMP_CONTINUE;

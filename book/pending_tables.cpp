@@ -4,11 +4,6 @@
 
 #include "util_base.h"
 
-int BookIconBarSelectContext(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookIconBarSelectContext");
-    return PUMP_CONTINUE;
-}
-
 int BookShowCredits(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookShowCredits");
     return PUMP_CONTINUE;
@@ -36,11 +31,6 @@ int BookShowAbout(PumpMsg*, uintptr_t*) {
 
 int BookBubbleHelpCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookBubbleHelpCommand");
-    return PUMP_CONTINUE;
-}
-
-int BookObjectSetFlagsIfEditable(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookObjectSetFlagsIfEditable");
     return PUMP_CONTINUE;
 }
 

@@ -31,8 +31,3 @@ BOOL BookBubbleHelpLoad(HWND) {
 void BookBubbleHelpUnload(HWND) {
     TES_NOT_YET_BUILT("BookBubbleHelpUnload");
 }
-
-BOOL PrintAttachBookHandlers(HWND) {
-    TES_NOT_YET_BUILT("PrintAttachBookHandlers");
-    return TRUE;
-}

@@ -9,6 +9,7 @@
 
 #include "app_data.h"
 #include "bookfile/section_instance.h"
+#include "entry.h"
 #include "section_menus_res.h"
 #include "util_error.h"
 #include "util_life.h"
@@ -268,6 +269,14 @@ int BookUpdateNewEntryItem(HWND window) {
     if (!LoadText(IDS_NEW_ENTRY_NAMED, format, sizeof format)) return 0;
     UtilFormat(text, sizeof text, format, entryText.text);
     if (!SetItemText(bar, kNewEntryItem, text, MF_GRAYED)) return 0;
+    AppData* data = AppGetData(window);
+    BackFile file = current->bookFile ? current->bookFile : data ? data->BookFile : 0;
+    if (file && BackFileGetAccess(file) >= 3) {
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)current};
+        if (!PumpAddTransientCommandEvent(window, kNewEntryItem, PUMP_FRONT, words, LinkModeNotify, nullptr,
+                                          PUMP_MSG_SECTIONS_END))
+            return 0;
+    }
     SectionInstance* leaf = LeafOf(current);
     const SectionLeafData* leafData = leaf ? (const SectionLeafData*)leaf->ownerData : nullptr;
     if (leafData && !leafData->noMenuItem) {

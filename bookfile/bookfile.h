@@ -100,6 +100,11 @@ WORD CatFindByName(HWND window, const char* name);
 // A cursor by kind from the resource module (10 no drop, 21/22 pointer, 23/24 edge tab
 // strips, 31 left-right sizing); 0 when it cannot be loaded.
 HCURSOR PrefsLoadCursor(HMODULE module, int kind);
+// Commands run from the quick commands with the command's data: the add-section dialog
+// (word 0 the divider leaf), the cost code and the categories of the focused entry. 2 when handled.
+int SectRunAddDialog(PumpMsg* msg, uintptr_t* data);
+int CostCodeCommand(PumpMsg* msg, uintptr_t* data);
+int CatRunCategoriesDialog(PumpMsg* msg, uintptr_t* data);
 
 // Plays entry index of the sound-event table (forced: even while muted); 1.
 int PrefsPlaySoundEvent(HWND window, int index, BOOL forced);

@@ -30,3 +30,31 @@ int LinkSetModeMenuText(HWND window, AppData* data);
 // The section type and kind of the program's own entry format on the clipboard. Opens the
 // clipboard: error 17 when another program holds it, 1 when the format is missing or short.
 BOOL ClipboardReadPrivateRef(HWND window, DWORD* sectionType, int* kind);
+
+struct SectionInstance;
+// What ClipboardPutEntries takes: the target section, the entry to copy and the flags
+// (1 a copy; 0x40001 a move or an Address entry of the alternative card layout). It fills
+// commit with the new entry, ready for 5474.
+struct ClipboardPutRequest {
+    SectionInstance* target;
+    INT_PTR entry;
+    DWORD flags;
+    struct EntryCommitRequest* commit;
+};
+// Copies one entry into the target section; nonzero on success.
+BOOL ClipboardPutEntries(HWND window, ClipboardPutRequest* request);
+// Asks about the repeating entries of the selection before a move or copy: 0 failure,
+// 2 cancelled, anything else go on.
+int RepeatChangeSelected(HWND window, const char* caption, int reserved, const char* text);
+// Command 4001 while bound to the current section: a new entry there; 2 when handled.
+int LinkModeNotify(PumpMsg* msg, uintptr_t* data);
+// Appends the window menu's command to the popup with that item's state and the string's
+// text. Without force, a command missing from the window's menu or greyed there is left
+// out and skipped becomes 1. Error 5 when appending fails.
+BOOL LinkMenuCopyItem(HMENU popup, HMENU windowMenu, UINT command, UINT stringId, BOOL* skipped, BOOL force);
+// The alarm dialog of an entry: 0 failure, 2 cancelled, else the choice is in scratch;
+// storing the choice into the entry.
+int AlarmEditEntryAlarm(HWND window, INT_PTR entry, INT_PTR* scratch, const void* dates, int a, int b, int c);
+BOOL AlarmSaveEntryAlarm(HWND window, INT_PTR entry, INT_PTR scratch, int a, int b);
+// The repeat dialog of an entry: 0 failure, 2 cancelled, else the new rule is in rule.
+int RepeatEditRule(HWND window, INT_PTR entry, INT_PTR* rule, const void* dates, const char* entryKind);

@@ -1,6 +1,8 @@
 // The book window's own furniture: the desk, the page boxes, the book frame, the spine,
 // the rings and holes, the section tab faces, the page headings and the trash. Each
 // painter draws from stock objects, puts back what it selected and deletes what it made.
+#include <algorithm>
+
 #include "app_data.h"
 #include "book/book.h"
 #include "bookfile/section_instance.h"
@@ -494,7 +496,9 @@ BOOL RenderPaintTrash(HWND, HDC dc, PumpObject*, struct PumpObjectAttributes* at
     GdiOwned mask(UtilCreateColoredBitmap(bitmap, kKey));
     if (!mask.Get()) return FALSE;
     SIZE size = BitmapSize(bitmap);
-    return UtilBltBitmap(dc, attr->rect.left, attr->rect.top, size.cx, size.cy, bitmap, (HBITMAP)mask.Get(), 0, 0);
+    // A strip of frames shows its first: no wider than the trash itself.
+    int width = std::min<int>(size.cx, attr->rect.right - attr->rect.left);
+    return UtilBltBitmap(dc, attr->rect.left, attr->rect.top, width, size.cy, bitmap, (HBITMAP)mask.Get(), 0, 0);
 }
 
 int RenderPageNumberText(HWND window, PumpObject* object, char* buffer, int size) {

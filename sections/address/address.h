@@ -7,3 +7,9 @@ struct SectionClass;
 
 // Start function of the Address section kind.
 BOOL AddrRegisterSection(HWND window, SectionClass* record);
+
+struct SectionInstance;
+// The record is an Address entry of the alternative card layout.
+BOOL AddrUsesAltLayout(INT_PTR record);
+// The two Address sections have the same name fields.
+BOOL AddrIsSameEntryName(SectionInstance* view, SectionInstance* target);

@@ -22,3 +22,9 @@ struct CalendarViewData {
     TesDateTime leftDate;
     TesDateTime rightDate;
 };
+
+#include "pump.h"
+// Whether the mail section's scheduling data allow a meeting for the entry; running the
+// meeting scheduling for it (data word 0 the entry), 2 when done.
+BOOL CalQueryMailSection(HWND window, SectionInstance* current, INT_PTR entry);
+int CalScheduleMeetingCommand(PumpMsg* msg, uintptr_t* data);

@@ -3,16 +3,16 @@
 
 #include "book_handlers.h"
 
-TesSpreadBook::TesSpreadBook(const std::vector<TesSpreadSection>& sections) {
+TesSpreadBook::TesSpreadBook(const std::vector<TesSpreadSection>& sections, DWORD kind) {
     HWND window = m_book.Hwnd();
-    m_kind = std::make_unique<TesFakeSectionKind>(window, kKind, "Fake", true);
+    m_kind = std::make_unique<TesFakeSectionKind>(window, kind, "Fake", true);
     m_book.AddRow(SECTION_TYPE_FRONT_COVER, "__FRONTCOVER__", 0);
     int sequence = 3;
     for (const TesSpreadSection& s : sections) {
         std::string table = std::string("T") + s.name;
         m_book.AddRow(SECTION_TYPE_DIVIDER_LEAF, s.name, sequence, 130 | s.flags);
-        m_book.AddTable(table.c_str(), kKind);
-        m_book.AddRow(kKind, table.c_str(), sequence, s.flags);
+        m_book.AddTable(table.c_str(), kind);
+        m_book.AddRow(kind, table.c_str(), sequence, s.flags);
         sequence += 2;
     }
     m_book.AddRow(SECTION_TYPE_BACK_COVER, "__BACKCOVER__", SECTIONS_LAST_SEQUENCE);

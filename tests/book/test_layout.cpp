@@ -2,6 +2,7 @@
 // page mode, and the geometry helpers the sections' views use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "settings.h"
 #include "spread_fixture.h"
 #include "stock.h"
+#include "tools_column.h"
 #include "tsutil.h"
 
 namespace {
@@ -26,6 +28,12 @@ SIZE Bitmap(UINT number) {
     if (bitmap && GetObjectA(bitmap, sizeof info, &info)) size = {info.bmWidth, info.bmHeight};
     if (bitmap) DeleteObject(bitmap);
     return size;
+}
+
+SIZE StockSize(HWND window, int stock) {
+    BITMAP info = {};
+    GetObjectA(BookGetStockObject(window, stock, 0), sizeof info, &info);
+    return {info.bmWidth, info.bmHeight};
 }
 
 int Line(HWND window, int font) {
@@ -52,6 +60,28 @@ std::map<std::string, RECT> Expected(HWND window, int mode) {
     out[key(0x80000200, 3008)] = button;
     RECT tools = {x0, button.bottom + 2, x0, C.bottom - V(21)};
     out[key(0x80000200, 0x80000100)] = tools;
+    // The column's children; no date tool bar class is registered here, so its place is empty.
+    RECT place = {tools.left, tools.top, tools.left, tools.top};
+    out[key(0x80000100, 0x80000150)] = place;
+    SIZE trash = StockSize(window, 82);
+    trash.cx /= 12; // one frame of the burning strip
+    int trashLeft = place.left - trash.cx / 2;
+    RECT trashRect = {trashLeft, tools.bottom - 2 - trash.cy, trashLeft + trash.cx, tools.bottom - 2};
+    out[key(0x80000100, 0x80000170)] = trashRect;
+    const int stocks[3] = {91, 92, 89};
+    const UINT toolIds[3] = {1020, 1017, 0x80000121};
+    int heights[3];
+    for (int i = 0; i < 3; ++i) heights[i] = V(23) + StockSize(window, stocks[i]).cy;
+    ToolsPanelPlaces places = BookPlaceTools(place.bottom, heights, trashRect.top);
+    for (int i = 0; i < 3; ++i)
+        out[key(0x80000130, toolIds[i])] = {tools.left, places.top[i], tools.right + 3, places.top[i] + heights[i]};
+    RECT panel = {tools.left, place.bottom, tools.right + 3, places.top[2] + heights[2]};
+    out[key(0x80000100, 0x80000130)] = panel;
+    RECT area;
+    if (BookSectionToolArea(tools, panel.bottom, trashRect.top, &area)) {
+        area.right = std::max(area.right, area.left); // a column narrower than the inset gives it no room
+        out[key(0x80000100, 0x80000160)] = area;
+    }
     RECT F = {tools.right, C.top, C.right, C.bottom};
     if ((F.right - F.left) % 2 == 0) F.right++;
     if ((F.bottom - F.top) % 2 == 0) F.bottom++;

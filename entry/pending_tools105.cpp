@@ -1,0 +1,41 @@
+// Entry services that dropping entries on a page and the new-entry item call, until the
+// entry services are built: each says it is not available.
+#include "entry.h"
+
+#include "util_base.h"
+#include "util_error.h"
+
+BOOL ClipboardPutEntries(HWND, ClipboardPutRequest*) {
+    TES_NOT_YET_BUILT("ClipboardPutEntries");
+    UtilRaiseError(1, "ClipboardPutEntries is not available yet.");
+    return FALSE;
+}
+
+int RepeatChangeSelected(HWND, const char*, int, const char*) {
+    TES_NOT_YET_BUILT("RepeatChangeSelected");
+    UtilRaiseError(1, "RepeatChangeSelected is not available yet.");
+    return 0;
+}
+
+int LinkModeNotify(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("LinkModeNotify");
+    return PUMP_CONTINUE;
+}
+
+int AlarmEditEntryAlarm(HWND, INT_PTR, INT_PTR*, const void*, int, int, int) {
+    TES_NOT_YET_BUILT("AlarmEditEntryAlarm");
+    UtilRaiseError(1, "AlarmEditEntryAlarm is not available yet.");
+    return 0;
+}
+
+BOOL AlarmSaveEntryAlarm(HWND, INT_PTR, INT_PTR, int, int) {
+    TES_NOT_YET_BUILT("AlarmSaveEntryAlarm");
+    UtilRaiseError(1, "AlarmSaveEntryAlarm is not available yet.");
+    return FALSE;
+}
+
+int RepeatEditRule(HWND, INT_PTR, INT_PTR*, const void*, const char*) {
+    TES_NOT_YET_BUILT("RepeatEditRule");
+    UtilRaiseError(1, "RepeatEditRule is not available yet.");
+    return 0;
+}
