@@ -225,12 +225,6 @@ TEST_F(EntryOpenTest, LockingAnswersByWhereTheEntryIsHeld) {
     EXPECT_FALSE(UtilIsErrorPending());
 }
 
-// The page body's own answer to "what is here": itself, unless an object over it answered.
-int ToggleAnswer(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
-    msg->result = msg->result ? 0 : (LRESULT)object;
-    return PUMP_CONTINUE;
-}
-
 int CountCommand(PumpMsg*, uintptr_t* data) {
     ++*(int*)data[0];
     return PUMP_HANDLED;
@@ -238,8 +232,9 @@ int CountCommand(PumpMsg*, uintptr_t* data) {
 
 TEST_F(EntryOpenTest, ADoubleClickOnTheBarePageBodyMakesANewEntryInItsSection) {
     HWND window = Hwnd();
+    // The page body answers "what is here" with itself unless an object over it answered
+    // (page building registers that); the entry answers with itself.
     PumpObject* body = Data()->RightPageBody;
-    ASSERT_TRUE(PumpAddObjectEvent(window, body, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_ENTRY_AT_POINT, ToggleAnswer));
     ASSERT_TRUE(PumpAddObjectEvent(window, m_entry, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_ENTRY_AT_POINT,
                                    BookAnswerObject));
     auto* leaf = (SectionLeafData*)Book().Leaf(0)->ownerData;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app_data.h"
 #include "app_res.h"
 #include "bookfile/bookfile.h"
 #include "message_boxes.h"
@@ -187,7 +188,17 @@ TEST(ProgramProcess, OpensABookNamedOnTheCommandLineAndExitsWithoutAnyMessage) {
     {
         TesScriptedMessageBoxes boxes;
         HWND window = nullptr;
-        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_HIDE, &window), 1);
+        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
+        // The start-up opens its untitled book from a posted message: let it, first.
+        AppData* app = AppGetData(window);
+        ASSERT_TRUE(app);
+        for (DWORD end = GetTickCount() + 5000; !app->BookFile && GetTickCount() < end;) {
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+            Sleep(10);
+        }
+        ASSERT_TRUE(app->BookFile);
+        for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown while starting: " << shown;
         VIRTUALFILE name{};
         ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
         PumpMsg msg = {};
@@ -198,6 +209,7 @@ TEST(ProgramProcess, OpensABookNamedOnTheCommandLineAndExitsWithoutAnyMessage) {
         AppFreeVirtualFile(&name);
         AppShutdown(GetModuleHandleA(nullptr), window);
         StartCleanUp();
+        for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown while making the book: " << shown;
         ASSERT_EQ(boxes.Count(), 0u);
     }
     ASSERT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
