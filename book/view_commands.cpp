@@ -3,7 +3,9 @@
 #include "book_handlers.h"
 
 #include "app_data.h"
+#include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
+#include "entry/entry_handlers.h"
 #include "util_dialog.h"
 #include "util_error.h"
 
@@ -62,6 +64,20 @@ int FoldPages(HWND window, AppData* d, UINT id) {
     return PUMP_CONTINUE;
 }
 
+// The cost code of the focused entry when it is stored, writable and its section keeps
+// cost codes; the command is answered either way.
+int EditCostCode(HWND window, AppData*, UINT) {
+    PumpFocusState* focus = PumpGetFocusState(window);
+    BackRecord entry = focus ? (BackRecord)focus->focusEntry : 0;
+    if (!entry || !BackRecIsStored(entry) || BackRecGetAccessEx(entry) < 3) return PUMP_HANDLED;
+    auto* view = (SectionInstance*)EntryFindSectionView(window, entry);
+    if (!view || !view->sectionRecord) return PUMP_HANDLED;
+    int absent = 0;
+    const void* heuristics = BackFieldGet(view->sectionRecord, SECTIONS_FIELD_FLAGS, &absent);
+    if (!heuristics || absent || !(*(const DWORD*)heuristics & 2)) return PUMP_HANDLED;
+    return CostCodeCommand(window) ? PUMP_HANDLED : PUMP_FAIL;
+}
+
 // Commands whose services are not built yet: pass them on.
 int NotYetBuilt(HWND, AppData*, UINT) {
     TES_NOT_YET_BUILT("BookViewCommand: icon bar, add section, entry commands and help");
@@ -72,7 +88,7 @@ static const ViewCommandRow kViewCommands[] = {
     {11000, 11005, NotYetBuilt},
     {11020, 11027, NewEntryByType},
     {11040, 11041, TurnWithinSection},
-    {11044, 11044, NotYetBuilt},
+    {11044, 11044, EditCostCode},
     {11050, 11050, NotYetBuilt},
     {11070, 11070, NotYetBuilt},
     {11071, 11072, FoldPages},
