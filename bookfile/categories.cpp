@@ -5,6 +5,9 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app_data.h"
 #include "categories_private.h"
 #include "entry/entry_handlers.h"
@@ -117,21 +120,29 @@ bool ReadHeuristics(const SectionInstance* view, DWORD* heuristics) {
     return true;
 }
 
-// Per-table walk over every entry; the edit's false ends the table without commit.
+// Walks every entry of every section once, one update bracket per table; the edit's false
+// ends that table without commit. A section is the instance its tab row stands for: a
+// kind may show one table through several instances, and only that one carries the row
+// whose heuristics say whether its entries have categories.
 template <typename Edit>
 BOOL WalkSectionTables(HWND window, bool busy, Edit edit) {
     AppData* app = AppGetData(BookGetWindow(window));
     if (!app) return FALSE;
-    for (SectionInstance* instance = app->SectionInstances; instance; instance = instance->next) {
-        BackTable table = instance->sectionTable;
-        if (instance->leafWord || !table || table == -1) continue;
+    std::vector<BackTable> walked;
+    for (SectionInstance* head = app->SectionInstances; head; head = head->next) {
+        const SectionLeafData* leaf = (const SectionLeafData*)head->ownerData;
+        if (!head->leafWord || !leaf || !leaf->section) continue;
+        SectionInstance* section = leaf->section;
+        BackTable table = section->sectionTable;
+        if (!table || table == -1 || std::find(walked.begin(), walked.end(), table) != walked.end()) continue;
+        walked.push_back(table);
         if (!BackTableBeginWrite(table)) return FALSE;
         bool ok = true;
         try {
             for (BackRecord record = BackRecOpenAt(table, 0, BACK_POS_FIRST); ok && record && record != -1;) {
                 CatRecord held(record);
                 if (busy) UtilContinueWait(0);
-                ok = edit(instance, held.get()) != FALSE;
+                ok = edit(section, held.get()) != FALSE;
                 if (!ok) break;
                 held.reset();
                 record = BackRecOpenAt(table, 0, BACK_POS_NEXT);
