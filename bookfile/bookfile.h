@@ -67,6 +67,12 @@ void PrefsUnloadPlaySound(HWND window);
 // categories' name index; 0xFFFF when none has.
 WORD CatFindByName(HWND window, const char* name);
 
+// The backup folder of the preferences (the program's folder when none is set), at most
+// 260 bytes; false when it cannot be read.
+BOOL PrefsGetBackupFolder(HWND window, char* buffer);
+// Applies the save mode and automatic saving of the preferences to the open book.
+BOOL FileApplySavePrefs(HWND window);
+
 // ---- The category table "__CATEGORIES" (one record per category: name and symbol)
 BOOL CatCreateRecord(BackFile file);
 BOOL CatWriteDefaults(BackFile file, BackTable table);

@@ -107,10 +107,12 @@ void TesSettingsBook::Make(const std::vector<TesSettingsSection>& sections) {
             EXPECT_TRUE(FileCreateSettingsRecord(Hwnd(), file, (FileSettingsRecord)r)) << "settings record " << r;
         BackTable list = BackTableOpen(file, "__SECTIONS");
         EXPECT_GT(list, 0);
+        EXPECT_TRUE(WriteRow(list, SECTION_TYPE_FRONT_COVER, "", 0, 0, 0));
+        EXPECT_TRUE(WriteRow(list, SECTION_TYPE_BACK_COVER, "", SECTIONS_LAST_SEQUENCE, 0, 0));
         int sequence = 1;
         for (const TesSettingsSection& s : sections) {
             EXPECT_TRUE(MakeSectionTable(file, s)) << s.table;
-            EXPECT_TRUE(WriteRow(list, SECTION_TYPE_DIVIDER_LEAF, s.table, sequence, 0x80, s.type));
+            EXPECT_TRUE(WriteRow(list, SECTION_TYPE_DIVIDER_LEAF, s.table, sequence, s.tabHeuristics, s.type));
             EXPECT_TRUE(WriteRow(list, s.type, s.table, sequence + 1, s.heuristics, 0));
             sequence += 2;
         }

@@ -22,6 +22,7 @@ struct TesSettingsSection {
     const char* table;
     DWORD type;
     DWORD heuristics;
+    DWORD tabHeuristics = 0x80;  // the tab row's; bit 4 attaches it to the section before
 };
 
 class TesSettingsBook {

@@ -15,3 +15,4 @@
 #include "util_busy.h"
 #include "util_draw.h"
 #include "util_file.h"
+#include "util_tabs.h"
