@@ -74,7 +74,8 @@ int PlainWalk(AppData* app, int field, const char* from, const std::string& to) 
     int changed = 0;
     for (BackTable table : RewrittenTables(app)) {
         if (!BackTableBeginWrite(table)) return -1;
-        for (BackRecord r = BackRecOpenAt(table, 0, BACK_POS_FIRST); r > 0; r = BackRecOpenAt(table, 0, BACK_POS_NEXT)) {
+        for (BackRecord r = BackRecOpenAt(table, 0, BACK_POS_FIRST); r > 0;
+             r = BackRecOpenAt(table, 0, BACK_POS_NEXT)) {
             const char* value = (const char*)BackFieldGet(r, field, nullptr);
             if (value && strcmp(value, from) == 0 && BackRecLock(r) == 1) {
                 BackFieldSet(r, field, to.data(), field == kCategories ? (int)to.size() : -1);

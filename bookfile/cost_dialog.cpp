@@ -123,8 +123,8 @@ void Confirm(HWND dialog, CostDialog* state) {
         !TakeValue(dialog, IDC_COST_COST, app->CostCostTable, cost))
         return;
     DWORD one = 1;
-    if (BackFieldSet(state->entry, COST_ENTRY_CODE, code, -1) && BackFieldSet(state->entry, COST_ENTRY_RATE, cost, -1) &&
-        BackFieldSet(state->entry, COST_ENTRY_SET, &one, 1))
+    if (BackFieldSet(state->entry, COST_ENTRY_CODE, code, -1) &&
+        BackFieldSet(state->entry, COST_ENTRY_RATE, cost, -1) && BackFieldSet(state->entry, COST_ENTRY_SET, &one, 1))
         EndDialog(dialog, IDOK);
 }
 

@@ -108,7 +108,9 @@ void Unlink(CustDialog* node) {
 
 HWND Item(HWND dialog, int id) { return UtilGetTabItem(dialog, id); }
 
-void Check(HWND dialog, int id, bool on) { SendMessageA(Item(dialog, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
+void Check(HWND dialog, int id, bool on) {
+    SendMessageA(Item(dialog, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
 bool Checked(HWND dialog, int id) { return SendMessageA(Item(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void Enable(HWND dialog, int id, bool on) {
@@ -121,9 +123,11 @@ void Radio(HWND dialog, int first, int last, int on) {
     for (int id = first; id <= last; ++id) Check(dialog, id, id == on);
 }
 
-void SetPicker(HWND dialog, int id, COLORREF colour) { SendMessageA(Item(dialog, id), UTIL_CPM_SETCOLOR, 0, colour); }
+void SectColorPickerSet(HWND dialog, int id, COLORREF colour) {
+    SendMessageA(Item(dialog, id), UTIL_CPM_SETCOLOR, 0, colour);
+}
 
-COLORREF GetPicker(HWND dialog, int id, bool* ok = nullptr) {
+COLORREF SectColorPickerGet(HWND dialog, int id, bool* ok = nullptr) {
     COLORREF colour = 0;
     BOOL got = (BOOL)SendMessageA(Item(dialog, id), UTIL_CPM_GETCOLOR, 0, (LPARAM)&colour);
     if (ok) *ok = got != FALSE;
@@ -179,7 +183,7 @@ void RedrawRow(HWND dialog) { InvalidateRect(Item(dialog, IDC_CUST_SECTIONS), nu
 
 // ---- the open-to list
 
-void FillOpenTo(HWND dialog, CustDialog* state) {
+void CustFillOpenToList(HWND dialog, CustDialog* state) {
     HWND combo = Item(dialog, IDC_CUST_OPEN_TO);
     AppData* app = AppGetData(state->book);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
@@ -214,7 +218,7 @@ void FillOpenTo(HWND dialog, CustDialog* state) {
     }
 }
 
-void StoreOpenTo(HWND dialog, CustDialog* state) {
+void CustStoreOpenTo(HWND dialog, CustDialog* state) {
     AppData* app = AppGetData(state->book);
     HWND combo = Item(dialog, IDC_CUST_OPEN_TO);
     LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
@@ -230,7 +234,7 @@ void StoreOpenTo(HWND dialog, CustDialog* state) {
     memcpy(app->UserSetupField4, s->storedId, sizeof app->UserSetupField4);
 }
 
-void StoreFonts(HWND dialog, CustDialog* state) {
+void CustStoreFonts(HWND dialog, CustDialog* state) {
     AppData* app = AppGetData(state->book);
     if (!app) return;
     app->TextSize = Checked(dialog, IDC_CUST_FONT_LARGE) ? 2 : Checked(dialog, IDC_CUST_FONT_MEDIUM) ? 1 : 0;
@@ -270,8 +274,8 @@ void ShowRow(HWND dialog) {
     SectionInstance* row = ChosenRow(dialog, &position);
     if (!row) return;
     const bool automatic = RowNumber(row, kSectionsField23, 0) != 0;
-    SetPicker(dialog, IDC_CUST_PAGE_COLOUR, RowNumber(row, SECTIONS_FIELD_PAGE_COLOUR, 0x02ffffff));
-    SetPicker(dialog, IDC_CUST_TEXT_COLOUR, RowNumber(row, SECTIONS_FIELD_TEXT_COLOUR, 0x02000000));
+    SectColorPickerSet(dialog, IDC_CUST_PAGE_COLOUR, RowNumber(row, SECTIONS_FIELD_PAGE_COLOUR, 0x02ffffff));
+    SectColorPickerSet(dialog, IDC_CUST_TEXT_COLOUR, RowNumber(row, SECTIONS_FIELD_TEXT_COLOUR, 0x02000000));
     Check(dialog, IDC_CUST_AUTO_TEXT, automatic);
     Enable(dialog, IDC_CUST_TEXT_COLOUR, !automatic);
     const LRESULT count = SendMessageA(Item(dialog, IDC_CUST_SECTIONS), LB_GETCOUNT, 0, 0);
@@ -302,17 +306,17 @@ void ShowRow(HWND dialog) {
 void PageColourChanged(HWND dialog) {
     SectionInstance* row = RequireChosen(dialog);
     bool ok = false;
-    COLORREF page = GetPicker(dialog, IDC_CUST_PAGE_COLOUR, &ok);
+    COLORREF page = SectColorPickerGet(dialog, IDC_CUST_PAGE_COLOUR, &ok);
     if (!ok) return;
     SetRowNumber(row, SECTIONS_FIELD_PAGE_COLOUR, page);
-    if (RowNumber(row, kSectionsField23, 0)) SetPicker(dialog, IDC_CUST_TEXT_COLOUR, CustAutoTextColour(page));
+    if (RowNumber(row, kSectionsField23, 0)) SectColorPickerSet(dialog, IDC_CUST_TEXT_COLOUR, CustAutoTextColour(page));
     RedrawRow(dialog);
 }
 
 void TextColourChanged(HWND dialog) {
     SectionInstance* row = RequireChosen(dialog);
     bool ok = false;
-    COLORREF text = GetPicker(dialog, IDC_CUST_TEXT_COLOUR, &ok);
+    COLORREF text = SectColorPickerGet(dialog, IDC_CUST_TEXT_COLOUR, &ok);
     if (!ok) return;
     SetRowNumber(row, SECTIONS_FIELD_TEXT_COLOUR, text);
     RedrawRow(dialog);
@@ -322,7 +326,10 @@ void AutomaticClicked(HWND dialog) {
     SectionInstance* row = RequireChosen(dialog);
     const bool on = Checked(dialog, IDC_CUST_AUTO_TEXT);
     SetRowNumber(row, kSectionsField23, on ? 1 : 0);
-    if (on) SetPicker(dialog, IDC_CUST_TEXT_COLOUR, CustAutoTextColour(RowNumber(row, SECTIONS_FIELD_PAGE_COLOUR, 0)));
+    if (on) {
+        const COLORREF page = RowNumber(row, SECTIONS_FIELD_PAGE_COLOUR, 0);
+        SectColorPickerSet(dialog, IDC_CUST_TEXT_COLOUR, CustAutoTextColour(page));
+    }
     Enable(dialog, IDC_CUST_TEXT_COLOUR, !on);
 }
 
@@ -347,7 +354,7 @@ void MoveRow(HWND dialog, CustDialog* state, int step) {
     ShowRow(dialog);
 }
 
-void SectionDefaults(HWND dialog) {
+void CustSectionsDefaults(HWND dialog) {
     HWND list = Item(dialog, IDC_CUST_SECTIONS);
     const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
@@ -373,13 +380,13 @@ void SectionDefaults(HWND dialog) {
     SendMessageA(Item(dialog, IDC_CUST_TAB_WIDTH), CB_SETCURSEL, 1, 0);
 }
 
-void BinderDefaults(HWND dialog, CustDialog* state) {
-    SetPicker(dialog, IDC_CUST_BINDER_COLOUR, BookRecordDefaultOf(BOOK_BINDER_COLOUR));
+void CustBinderDefaults(HWND dialog, CustDialog* state) {
+    SectColorPickerSet(dialog, IDC_CUST_BINDER_COLOUR, BookRecordDefaultOf(BOOK_BINDER_COLOUR));
     ChooseByData(Item(dialog, IDC_CUST_TEXTURE), 21);
     Notify(dialog, IDC_CUST_TEXTURE, CBN_SELCHANGE);
     Radio(dialog, IDC_CUST_SHOW_COLOUR, IDC_CUST_SHOW_TEXTURE, IDC_CUST_SHOW_TEXTURE);
     for (const auto& c : kColourFields)
-        if (c.picker != IDC_CUST_BINDER_COLOUR) SetPicker(dialog, c.picker, BookRecordDefaultOf(c.field));
+        if (c.picker != IDC_CUST_BINDER_COLOUR) SectColorPickerSet(dialog, c.picker, BookRecordDefaultOf(c.field));
     SendMessageA(Item(dialog, IDC_CUST_OPEN_TO), CB_SETCURSEL, (WPARAM)state->todayItem, 0);
 }
 
@@ -414,7 +421,7 @@ void ApplyOrder(HWND dialog, CustDialog* state) {
     if (!SectRenumberPositions(state->book)) UtilRaiseError(86, "__SECTIONS");
 }
 
-void Apply(HWND dialog, CustDialog* state) {
+void CustApply(HWND dialog, CustDialog* state) {
     AppData* app = AppGetData(state->book);
     if (!app || !app->BookFile) UtilRaiseError(86, "");
     SectBracket write(SectBracket::FILE_WRITE, app->BookFile);
@@ -431,12 +438,12 @@ void Apply(HWND dialog, CustDialog* state) {
         BOOL translated = FALSE;
         HWND percent = Item(dialog, IDC_CUST_OVERLAP_PERCENT);
         int overlap = (int)GetDlgItemInt(GetParent(percent), IDC_CUST_OVERLAP_PERCENT, &translated, TRUE);
-        SetBookField(row, BOOK_BINDER_COLOUR, GetPicker(dialog, IDC_CUST_BINDER_COLOUR));
+        SetBookField(row, BOOK_BINDER_COLOUR, SectColorPickerGet(dialog, IDC_CUST_BINDER_COLOUR));
         SetBookField(row, BOOK_BINDER_TEXTURE,
                      textureAt == CB_ERR ? 0 : (DWORD)SendMessageA(texture, CB_GETITEMDATA, (WPARAM)textureAt, 0));
         SetBookField(row, BOOK_SHOWS_COLOUR, Checked(dialog, IDC_CUST_SHOW_COLOUR) ? 1 : 0);
         for (const auto& c : kColourFields)
-            if (c.field != BOOK_BINDER_COLOUR) SetBookField(row, c.field, GetPicker(dialog, c.picker));
+            if (c.field != BOOK_BINDER_COLOUR) SetBookField(row, c.field, SectColorPickerGet(dialog, c.picker));
         SetBookField(row, BOOK_TAB_SIZE_TO_NAME, Checked(dialog, IDC_CUST_SIZE_TO_NAME) ? 1 : 0);
         SetBookField(row, BOOK_TAB_OVERLAP, Checked(dialog, IDC_CUST_OVERLAP) ? 1 : 0);
         SetBookField(row, BOOK_TAB_OVERLAP_PERCENT, (DWORD)overlap);
@@ -476,14 +483,14 @@ void ClosePickers(HWND dialog) {
 }
 
 void OnOk(HWND dialog, CustDialog* state) {
-    StoreOpenTo(dialog, state);
-    StoreFonts(dialog, state);
+    CustStoreOpenTo(dialog, state);
+    CustStoreFonts(dialog, state);
     if (state->setupRow) {
         CustWriteUserSetupRow(state->book, state->setupRow);
         ReleaseSetup(state);
     }
     FileApplySavePrefs(state->book);
-    Apply(dialog, state);
+    CustApply(dialog, state);
     ClosePickers(dialog);
     EndDialog(dialog, 1);
 }
@@ -494,7 +501,7 @@ void OnCancel(HWND dialog, CustDialog* state) {
         ReleaseSetup(state);
     }
     if (state->committed) {
-        Apply(dialog, state);
+        CustApply(dialog, state);
     } else {
         AppData* app = AppGetData(state->book);
         for (SectionInstance* s = app ? app->SectionInstances : nullptr; s; s = s->next)
@@ -523,7 +530,7 @@ void RunImmediate(HWND dialog, CustDialog* state, UINT button) {
     state->committed = true;
     state->sectionsChanged = button == IDC_CUST_RENAME;
     state->orderChanged = false;
-    Apply(dialog, state);
+    CustApply(dialog, state);
     if (button == IDC_CUST_RENAME) BookUpdateSectionMenuItems(state->book);
     FillSections(dialog);
     HWND list = Item(dialog, IDC_CUST_SECTIONS);
@@ -538,7 +545,7 @@ void RunImmediate(HWND dialog, CustDialog* state, UINT button) {
         SendMessageA(list, LB_SETCURSEL, 0, 0);
         ShowRow(dialog);
     }
-    FillOpenTo(dialog, state);
+    CustFillOpenToList(dialog, state);
 }
 
 void Backup(CustDialog* state) {
@@ -571,12 +578,12 @@ BOOL InitDialog(HWND dialog, CustDialog* state) {
     for (int i = 0; i < 3; ++i)
         if (UtilAddTabPage(host, MAKEINTRESOURCEA(kPages[i].caption), i, nullptr, kPages[i].templateName) < 0)
             UtilRaiseError(5, "UtilAddTabPage");
-    FillOpenTo(dialog, state);
+    CustFillOpenToList(dialog, state);
     Check(dialog, IDC_CUST_FONT_SCALE, app->ScaleTextWithWindow != 0);
     Radio(dialog, IDC_CUST_FONT_SMALL, IDC_CUST_FONT_LARGE,
           IDC_CUST_FONT_SMALL + (app->TextSize >= 0 && app->TextSize <= 2 ? app->TextSize : 0));
-    SetPicker(dialog, IDC_CUST_PAGE_COLOUR, 0x02000000);
-    SetPicker(dialog, IDC_CUST_TEXT_COLOUR, 0x02ffffff);
+    SectColorPickerSet(dialog, IDC_CUST_PAGE_COLOUR, 0x02000000);
+    SectColorPickerSet(dialog, IDC_CUST_TEXT_COLOUR, 0x02ffffff);
     FillSections(dialog);
     HWND texture = Item(dialog, IDC_CUST_TEXTURE);
     HWND width = Item(dialog, IDC_CUST_TAB_WIDTH);
@@ -596,14 +603,14 @@ BOOL InitDialog(HWND dialog, CustDialog* state) {
     SendMessageA(percent, 1025, 0, (LPARAM)range);
 
     BackRecord row = state->bookRow;
-    for (const auto& c : kColourFields) SetPicker(dialog, c.picker, BookRecordValue(row, c.field));
+    for (const auto& c : kColourFields) SectColorPickerSet(dialog, c.picker, BookRecordValue(row, c.field));
     ChooseByData(texture, (LPARAM)BookRecordValue(row, BOOK_BINDER_TEXTURE));
     Check(dialog, IDC_CUST_SIZE_TO_NAME, BookRecordValue(row, BOOK_TAB_SIZE_TO_NAME) != 0);
     const bool overlap = BookRecordValue(row, BOOK_TAB_OVERLAP) != 0;
     Check(dialog, IDC_CUST_OVERLAP, overlap);
     Enable(dialog, IDC_CUST_OVERLAP_PERCENT, overlap);
-    SetDlgItemInt(GetParent(percent), IDC_CUST_OVERLAP_PERCENT, (UINT)(short)BookRecordValue(row, BOOK_TAB_OVERLAP_PERCENT),
-                  TRUE);
+    const short overlapPercent = (short)BookRecordValue(row, BOOK_TAB_OVERLAP_PERCENT);
+    SetDlgItemInt(GetParent(percent), IDC_CUST_OVERLAP_PERCENT, (UINT)overlapPercent, TRUE);
     ChooseByData(width, (LPARAM)BookRecordValue(row, BOOK_TAB_WIDTH));
 
     state->setupDone = true;
@@ -655,13 +662,13 @@ void OnCommand(HWND dialog, CustDialog* state, int id, int code) {
         Radio(dialog, IDC_CUST_SHOW_COLOUR, IDC_CUST_SHOW_TEXTURE, IDC_CUST_SHOW_TEXTURE);
         LoadSample(dialog, state);
         return;
-    case IDC_CUST_SECTION_DEFAULTS: SectionDefaults(dialog); return;
-    case IDC_CUST_BINDER_DEFAULTS: BinderDefaults(dialog, state); return;
+    case IDC_CUST_SECTION_DEFAULTS: CustSectionsDefaults(dialog); return;
+    case IDC_CUST_BINDER_DEFAULTS: CustBinderDefaults(dialog, state); return;
     case IDC_CUST_FONT_SMALL:
     case IDC_CUST_FONT_MEDIUM:
     case IDC_CUST_FONT_LARGE:
     case IDC_CUST_FONT_SCALE:
-        if (code == BN_CLICKED) StoreFonts(dialog, state);
+        if (code == BN_CLICKED) CustStoreFonts(dialog, state);
         return;
     case IDC_CUST_ADD:
     case IDC_CUST_RENAME:
@@ -678,7 +685,7 @@ bool IsPicker(UINT id) {
     return false;
 }
 
-void MeasurePicker(HWND dialog, MEASUREITEMSTRUCT* item) {
+void SectColorPickerMeasure(HWND dialog, MEASUREITEMSTRUCT* item) {
     HWND control = Item(dialog, (int)item->CtlID);
     HFONT font = control ? (HFONT)SendMessageA(control, WM_GETFONT, 0, 0) : nullptr;
     if (!font) font = (HFONT)SendMessageA(dialog, WM_GETFONT, 0, 0);
@@ -720,7 +727,7 @@ INT_PTR CALLBACK CustInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         return TRUE;
     case WM_MEASUREITEM: {
         auto* item = (MEASUREITEMSTRUCT*)lParam;
-        if (IsPicker(item->CtlID)) MeasurePicker(dialog, item);
+        if (IsPicker(item->CtlID)) SectColorPickerMeasure(dialog, item);
         else SectMeasureListItem(dialog, item);
         return TRUE;
     }
@@ -747,7 +754,7 @@ INT_PTR CALLBACK CustOuter(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 
 // ---- the text preview
 
-HFONT PreviewFont(HWND preview, HDC dc) {
+HFONT CustPreviewFont(HWND preview, HDC dc) {
     HWND book = BookGetWindow(preview);
     AppData* app = AppGetData(book);
     const int size = app ? app->TextSize : 0;
@@ -758,7 +765,7 @@ HFONT PreviewFont(HWND preview, HDC dc) {
     return DrawCreateFontByFace(dc, scaled ? "Arial" : "MS Sans Serif", points, 0, FALSE);
 }
 
-void PreviewPaint(HWND preview, HDC dc) {
+void CustPreviewPaint(HWND preview, HDC dc) {
     HBRUSH brush = (HBRUSH)SendMessageA(GetParent(preview), WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)preview);
     if (!brush) return;
     RECT client;
@@ -766,7 +773,7 @@ void PreviewPaint(HWND preview, HDC dc) {
     FillRect(dc, &client, brush);
     HFONT font = nullptr;
     try {
-        font = PreviewFont(preview, dc);
+        font = CustPreviewFont(preview, dc);
     } catch (CTesException*) {
         UtilClearError();
     }
@@ -786,13 +793,13 @@ LRESULT CALLBACK CustPreviewWndProc(HWND preview, UINT message, WPARAM wParam, L
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
         if (HDC dc = BeginPaint(preview, &paint)) {
-            PreviewPaint(preview, dc);
+            CustPreviewPaint(preview, dc);
             EndPaint(preview, &paint);
         }
         return 0;
     }
     if (message == WM_PRINTCLIENT) {
-        PreviewPaint(preview, (HDC)wParam);
+        CustPreviewPaint(preview, (HDC)wParam);
         return 0;
     }
     return DefWindowProcA(preview, message, wParam, lParam);

@@ -80,7 +80,8 @@ int ListSectionsCombo(PumpMsg* msg, uintptr_t*) {
     for (SectionInstance* s = app->SectionInstances; s; s = s->next) {
         const bool cover = s->type == SECTION_TYPE_FRONT_COVER || s->type == SECTION_TYPE_BACK_COVER;
         if (!cover && !s->leafWord) continue;
-        const char* name = cover ? "Cover" : (const char*)BackFieldGet(s->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+        const char* name =
+            cover ? "Cover" : (const char*)BackFieldGet(s->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
         LRESULT at = SendMessageA(request->control, CB_ADDSTRING, 0, (LPARAM)name);
         SendMessageA(request->control, CB_SETITEMDATA, (WPARAM)at, (LPARAM)s);
     }
@@ -284,8 +285,8 @@ TEST_F(Customize, ThePageColourGivesTheAutomaticTextColourWhileItIsOn) {
     EXPECT_TRUE(textOff);
     // OK wrote the row.
     SectionInstance* tasks = book.Data()->SectionInstances;
-    while (tasks && !(tasks->leafWord && std::string((const char*)BackFieldGet(tasks->sectionRecord, 3, nullptr)) == "Tasks"))
-        tasks = tasks->next;
+    auto name = [](SectionInstance* s) { return std::string((const char*)BackFieldGet(s->sectionRecord, 3, nullptr)); };
+    while (tasks && !(tasks->leafWord && name(tasks) == "Tasks")) tasks = tasks->next;
     ASSERT_TRUE(tasks);
     EXPECT_EQ(*(const DWORD*)BackFieldGet(tasks->sectionRecord, SECTIONS_FIELD_PAGE_COLOUR, nullptr),
               0x02000000u);
