@@ -113,6 +113,10 @@ void TesSettingsBook::Make(const std::vector<TesSettingsSection>& sections) {
         for (const TesSettingsSection& s : sections) {
             EXPECT_TRUE(MakeSectionTable(file, s)) << s.table;
             EXPECT_TRUE(WriteRow(list, SECTION_TYPE_DIVIDER_LEAF, s.table, sequence, s.tabHeuristics, s.type));
+            if (s.viewType) {
+                EXPECT_TRUE(WriteRow(list, s.viewType, s.table, sequence + 1, 0, 0));
+                ++sequence;
+            }
             EXPECT_TRUE(WriteRow(list, s.type, s.table, sequence + 1, s.heuristics, 0));
             sequence += 2;
         }

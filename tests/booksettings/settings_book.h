@@ -23,6 +23,7 @@ struct TesSettingsSection {
     DWORD type;
     DWORD heuristics;
     DWORD tabHeuristics = 0x80;  // the tab row's; bit 4 attaches it to the section before
+    DWORD viewType = 0;          // nonzero: a row of this kind without heuristics shows the table first
 };
 
 class TesSettingsBook {

@@ -162,6 +162,17 @@ TEST(Categories, RemovingTakesTheNameOutAndLeavesAnEmptyListForTheOnlyOne) {
     for (const auto& words : book.stores) EXPECT_EQ(words[9], 0u);
 }
 
+TEST(Categories, ASectionShownThroughAnotherInstanceFirstIsStillRenamed) {
+    // The kind shows its table through a row without heuristics before its own row.
+    TesSettingsBook book({{"Diary", 256, 0x13, 0x80, 258}});
+    ASSERT_TRUE(book.Opened());
+    Closer entry{book.AddEntry("Diary", TesCategoryList({"A"}))};
+    EXPECT_TRUE(CatRenameInEntries(book.Hwnd(), "A", "B"));
+    Closer reread{BackRecOpenAt(BackRecGetTable(entry.record), 0, BackRecGetPos(entry.record, 0))};
+    EXPECT_EQ(TesSettingsBook::Categories(reread.record), "B");
+    EXPECT_EQ(book.stores.size(), 1u) << "the table is walked once";
+}
+
 TEST(Categories, AnEntryLockedElsewhereFailsTheRenameAndKeepsItsList) {
     TesSettingsBook book;
     ASSERT_TRUE(book.Opened());
