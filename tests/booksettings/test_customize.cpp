@@ -3,6 +3,9 @@
 // changes and Cancel, writing the user set-up, the backup copy and the text preview.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -229,6 +232,46 @@ TEST_F(Customize, AColourChoosesTheColourRadioAndATextureTheTextureRadio) {
     EXPECT_TRUE(afterTexture);
     EXPECT_EQ(white0, total) << "texture 0: a white sample";
     EXPECT_LT(white5, total) << "a texture fills the sample with its picture";
+}
+
+TEST_F(Customize, APickerChoosesOfferedColoursOnlyAndAnswersMinusOneForOthers) {
+    LRESULT offered = -2, unlisted = -2;
+    BOOL readAfterUnlisted = TRUE;
+    COLORREF read = 0;
+    Run(IDCANCEL, [&](HWND d) {
+        HWND picker = UtilGetTabItem(d, IDC_CUST_DAY_COLOUR);
+        offered = SendMessageA(picker, UTIL_CPM_SETCOLOR, 0, 0x02ffffff);
+        SendMessageA(picker, UTIL_CPM_GETCOLOR, 0, (LPARAM)&read);
+        unlisted = SendMessageA(picker, UTIL_CPM_SETCOLOR, 0, 0x02123456);
+        COLORREF none = 0;
+        readAfterUnlisted = (BOOL)SendMessageA(picker, UTIL_CPM_GETCOLOR, 0, (LPARAM)&none);
+    });
+    EXPECT_GE(offered, 0);
+    EXPECT_EQ(read, 0x02ffffffu);
+    EXPECT_EQ(unlisted, -1);
+    EXPECT_FALSE(readAfterUnlisted) << "an unlisted colour leaves nothing chosen";
+}
+
+TEST_F(Customize, ChoosingATabShowsItsPageAndItsControlsAnswerToTheDialog) {
+    std::vector<bool> visible;
+    int current = -1;
+    bool fontsCheckedAfterClick = false;
+    Run(IDCANCEL, [&](HWND d) {
+        HWND tabs = GetDlgItem(d, IDC_CUST_TABS);
+        // The user picks the third tab: the tab control tells the dialog.
+        TabCtrl_SetCurFocus(tabs, 2);
+        current = UtilGetCurrentTabPage(tabs);
+        // The dialog itself shows once it has started; its pages carry their own visible style.
+        for (int i = 0; i < 3; ++i)
+            visible.push_back((GetWindowLongPtrA(UtilGetTabPage(tabs, i), GWL_STYLE) & WS_VISIBLE) != 0);
+        // A click on a page's control reaches the dialog, which stores the choice at once.
+        Click(d, IDC_CUST_FONT_MEDIUM);
+        fontsCheckedAfterClick = Checked(d, IDC_CUST_FONT_MEDIUM);
+    });
+    EXPECT_EQ(current, 2);
+    EXPECT_EQ(visible, (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(fontsCheckedAfterClick);
+    EXPECT_EQ(book.Data()->TextSize, 1);
 }
 
 TEST(CustomizeColours, TheAutomaticTextColourDarkensLightPagesAndLightensDarkOnes) {
