@@ -8,7 +8,9 @@
 #include "refresh.h"
 #include "timers.h"
 #include "book/book_handlers.h"
+#include "bookfile/book_record.h"
 #include "bookfile/bookfile_handlers.h"
+#include "bookfile/cost_codes.h"
 #include "entry/entry_handlers.h"
 #include "exchange/exchange_handlers.h"
 #include "net/net_handlers.h"
@@ -318,7 +320,13 @@ int AppRegisterBookHandlersForMode(HWND window, int storeMode) {
     return RegisterTypes(window);
 }
 
-int AppRegisterBookHandlers(HWND window) { return AppRegisterBookHandlersForMode(window, BackGetStoreMode()); }
+int AppRegisterBookHandlers(HWND window) {
+    // The book record, categories and cost codes make, open and close their own tables.
+    BookInstallRecordHook();
+    CatInstallSettingsHook();
+    CostInstallSettingsHook();
+    return AppRegisterBookHandlersForMode(window, BackGetStoreMode());
+}
 
 int AppRegisterSettingChangeHandler(HWND window) {
     return PumpAddEventEvent(window, WM_SETTINGCHANGE, PUMP_APPEND, nullptr, AppOnSettingChange, nullptr) ? 1 : 0;

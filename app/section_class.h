@@ -97,6 +97,9 @@ BOOL SectFillSectionList(HWND list, BOOL includeCovers, BOOL attached);
 // Owner-drawn lists of section instances or kinds in dialogs: WM_DRAWITEM and WM_MEASUREITEM.
 BOOL SectDrawListItem(HWND dialog, DRAWITEMSTRUCT* item);
 BOOL SectMeasureListItem(HWND dialog, MEASUREITEMSTRUCT* item);
+// Fills a dialog's list box with the book's sections (and both covers when asked) through
+// PUMP_MSG_LIST_SECTIONS, then tells the list's parent its selection changed.
+BOOL SectFillSectionList(HWND list, BOOL includeCovers, BOOL attachedMode);
 
 // The registry key that lists extension section libraries by value name.
 #define SECTION_EXTENSIONS_KEY "Software\\Kelva\\Tessarine\\99.1\\Sections"

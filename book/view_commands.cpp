@@ -9,6 +9,7 @@
 #include "app_data.h"
 #include "book.h"
 #include "bookfile/bookfile.h"
+#include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
 #include "entry.h"
 #include "entry_handlers.h"
@@ -147,7 +148,7 @@ int Acted(int answer) { return answer == PUMP_FAIL ? PUMP_FAIL : PUMP_HANDLED; }
 int CostCode(const ViewCommand& c) {
     FocusedEntry f;
     if (!GetFocusedEntry(c.window, true, &f) || !OffersCosts(f.view)) return PUMP_CONTINUE;
-    return Acted(CostCodeCommand(c.msg, c.data));
+    return CostCodeCommand(c.window) ? PUMP_HANDLED : PUMP_FAIL;
 }
 
 int Categories(const ViewCommand& c) {

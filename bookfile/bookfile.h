@@ -97,13 +97,42 @@ void PrefsUnloadPlaySound(HWND window);
 // categories' name index; 0xFFFF when none has.
 WORD CatFindByName(HWND window, const char* name);
 
+// The backup folder of the preferences (the program's folder when none is set), at most
+// 260 bytes; false when it cannot be read.
+BOOL PrefsGetBackupFolder(HWND window, char* buffer);
+// Applies the save mode and automatic saving of the preferences to the open book.
+BOOL FileApplySavePrefs(HWND window);
+
+// ---- The category table "__CATEGORIES" (one record per category: name and symbol)
+BOOL CatCreateRecord(BackFile file);
+BOOL CatWriteDefaults(BackFile file, BackTable table);
+// Attach and detach: the open book's table into the window's data (a book without it fails
+// with error 1), and out again.
+BOOL CatOpenTable(HWND window, BackFile file);
+int CatCloseTable(HWND window);
+// Puts the category table's own making, opening and closing into the settings hooks.
+void CatInstallSettingsHook();
+BOOL CatExists(HWND window, const char* name);
+// The symbol of the first record named exactly so (case counts) that has one; 0xFFFF when none.
+WORD CatSymbolByName(HWND window, const char* name);
+// Adds every name of the NUL-separated list (ended by an empty name) not yet a category.
+BOOL CatAddMissingNames(HWND window, const char* names);
+BOOL CatRenameInEntries(HWND window, const char* oldName, const char* newName);
+BOOL CatRemoveFromEntries(HWND window, const char* name);
+// The first occurrence of name in the entry's list renamed (newName) or removed (null).
+BOOL CatEditEntryList(HWND window, BackRecord entry, const char* name, const char* newName);
+// Owner-drawn category list boxes: each item's data is an open category record (0: none).
+BOOL CatFillListBox(HWND listBox);
+int CatReleaseListItems(HWND listBox);
+void CatMeasureListItem(HWND window, MEASUREITEMSTRUCT* item);
+void CatDrawListItem(HWND window, const DRAWITEMSTRUCT* item);
+
 // A cursor by kind from the resource module (10 no drop, 21/22 pointer, 23/24 edge tab
 // strips, 31 left-right sizing); 0 when it cannot be loaded.
 HCURSOR PrefsLoadCursor(HMODULE module, int kind);
 // Commands run from the quick commands with the command's data: the add-section dialog
 // (word 0 the divider leaf), the cost code and the categories of the focused entry. 2 when handled.
 int SectRunAddDialog(PumpMsg* msg, uintptr_t* data);
-int CostCodeCommand(PumpMsg* msg, uintptr_t* data);
 int CatRunCategoriesDialog(PumpMsg* msg, uintptr_t* data);
 
 // Plays entry index of the sound-event table (forced: even while muted); 1.

@@ -10,11 +10,6 @@ int FileOwnerCommand(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int CustRunDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CustRunDialog");
-    return PUMP_CONTINUE;
-}
-
 int SectIncludeCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("SectIncludeCommand");
     return PUMP_CONTINUE;

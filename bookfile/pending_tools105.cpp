@@ -9,11 +9,6 @@ int SectRunAddDialog(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int CostCodeCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CostCodeCommand");
-    return PUMP_CONTINUE;
-}
-
 int CatRunCategoriesDialog(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("CatRunCategoriesDialog");
     return PUMP_CONTINUE;

@@ -1,11 +1,22 @@
 // Dialogs by template name and the outer half of the dialog procedure pair: the
 // part every dialog shares, so that no error escapes a dialog procedure.
+#include <windows.h>
+#include <commctrl.h>
+
 #include "tsutil.h"
 #include "util_private.h"
 
 // The progress window class, registered with the dialog support (busy_progress.cpp).
 bool UtilProgressRegisterClass();
+
 void UtilProgressUnregisterClass();
+
+// The controls the templates name that the library provides: tab controls and the colour picker.
+bool UtilDialogControlsRegister() {
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TAB_CLASSES};
+    InitCommonControlsEx(&icc);
+    return UtilColorPickerRegister() != FALSE;
+}
 
 namespace {
 
@@ -58,18 +69,20 @@ extern "C" {
 
 BOOL UtilDialogInit(HINSTANCE) {
     UtilGetHelpMessage();
-    return UtilProgressRegisterClass();
+    return UtilProgressRegisterClass() && UtilDialogControlsRegister();
 }
 
 void UtilDialogTerm(void) { UtilProgressUnregisterClass(); }
 
 INT_PTR UtilDialogBox(HMODULE module, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
+    UtilDialogControlsRegister();
     HMODULE from = TemplateModule(module);
     if (!from || !templateName) return -1;
     return DialogBoxParamA(from, templateName, owner, proc, param);
 }
 
 HWND UtilCreateDialog(HMODULE module, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
+    UtilDialogControlsRegister();
     HMODULE from = TemplateModule(module);
     if (!from || !templateName) return nullptr;
     return CreateDialogParamA(from, templateName, owner, proc, param);

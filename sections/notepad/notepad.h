@@ -17,3 +17,8 @@ void RtfUnloadRichEdit(void);
 
 // Screen renderer of rich-text field elements.
 BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+
+// The divider picture dialog of a section's divider pages (side 2 from Customize): 1 OK,
+// 2 cancelled, 0 failure.
+struct SectionInstance;
+int NoteDividerPictureDialog(HWND window, SectionInstance* section, int side);

@@ -19,6 +19,7 @@
 #include "section_class.h"
 #include "sections/sect_create.h"
 #include "sectlist_fixture.h"
+#include "bookfile/settings_hooks.h"
 #include "sqlite3.h"
 #include "startup.h"
 #include "temp_dir.h"
@@ -290,6 +291,9 @@ protected:
             m_testClass.lpszClassName = "PkBook";
             EXPECT_TRUE(RegisterClassA(&m_testClass));
         }
+        // The program put its settings records' own behaviour in place; the other tests'
+        // books keep the built-in one.
+        for (int r = 0; r < FILE_SETTINGS_COUNT; ++r) FileSetSettingsHook((FileSettingsRecord)r, nullptr);
     }
     HWND window = nullptr;
 

@@ -35,7 +35,10 @@ LRESULT CALLBACK TesScriptedDialogs::Cbt(int code, WPARAM wParam, LPARAM lParam)
     if (code == HCBT_CREATEWND && g_current) {
         char cls[16] = "";
         GetClassNameA((HWND)wParam, cls, sizeof cls);
-        if (strcmp(cls, "#32770") == 0) PostMessageA(g_current->m_clicker, kAnswer, wParam, 0);
+        // Pages of a tabbed dialog are dialogs too, but child windows: only the dialog answers.
+        const CBT_CREATEWNDA* create = (const CBT_CREATEWNDA*)lParam;
+        const bool child = create && create->lpcs && (create->lpcs->style & WS_CHILD);
+        if (strcmp(cls, "#32770") == 0 && !child) PostMessageA(g_current->m_clicker, kAnswer, wParam, 0);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -7,6 +7,7 @@
 #include "entry.h"
 #include "entry_handlers.h"
 #include "bookfile/bookfile.h"
+#include "bookfile/cost_codes.h"
 #include "sections/address/address.h"
 #include "print/print.h"
 #include "sections/calendar/calendar.h"
@@ -97,9 +98,9 @@ int SectRunAddDialog(PumpMsg*, uintptr_t* data) {
     return PUMP_HANDLED;
 }
 
-int CostCodeCommand(PumpMsg*, uintptr_t*) {
+int CostCodeCommand(HWND) {
     g_tools.ran.push_back("CostCodeCommand");
-    return PUMP_HANDLED;
+    return 1;
 }
 
 int CatRunCategoriesDialog(PumpMsg*, uintptr_t*) {

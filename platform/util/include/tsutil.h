@@ -16,3 +16,4 @@
 #include "util_draw.h"
 #include "util_file.h"
 #include "util_controls.h"
+#include "util_tabs.h"

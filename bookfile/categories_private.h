@@ -1,0 +1,53 @@
+// What the category table's files share: field ids, a record guard and the per-entry edit
+// that the rename and removal walks call with the section they are walking.
+#pragma once
+
+#include <windows.h>
+
+#include "rovuvo.h"
+#include "section_instance.h"
+
+#define CAT_FIELD_NAME   3  // "CategoryName"
+#define CAT_FIELD_SYMBOL 4  // "Symbol"
+#define CAT_ENTRY_FIELD  3  // an entry's "Categories" list
+
+// Releases a store record on every path.
+class CatRecord {
+public:
+    explicit CatRecord(BackRecord record = 0) : m_record(record) {}
+    ~CatRecord() { reset(); }
+    CatRecord(const CatRecord&) = delete;
+    CatRecord& operator=(const CatRecord&) = delete;
+    CatRecord(CatRecord&& other) noexcept : m_record(other.release()) {}
+    CatRecord& operator=(CatRecord&& other) noexcept {
+        if (this != &other) {
+            reset();
+            m_record = other.release();
+        }
+        return *this;
+    }
+    BackRecord get() const { return m_record; }
+    BackRecord release() {
+        BackRecord record = m_record;
+        m_record = 0;
+        return record;
+    }
+    void reset();
+
+private:
+    BackRecord m_record;
+};
+
+// The name without its leading blanks.
+const char* CatSkipBlanks(const char* name);
+// The per-entry edit with the section already known (findView: look it up when needed).
+BOOL CatEditEntryListIn(HWND window, SectionInstance* view, bool findView, BackRecord entry, const char* name,
+                        const char* newName);
+
+// The symbol sheet: 8 columns by 11 rows of equal cells, symbol n at column (n - 1) mod 8,
+// row (n - 1) div 8.
+#define CAT_SYMBOL_COLUMNS 8
+#define CAT_SYMBOL_ROWS    11
+void CatSymbolCellSize(int sheetWidth, int sheetHeight, SIZE* cell);
+// The top-left corner of a symbol's cell; FALSE for 0 and numbers past the sheet.
+BOOL CatSymbolCellOrigin(WORD symbol, SIZE cell, POINT* origin);
