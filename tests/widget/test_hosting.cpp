@@ -366,7 +366,11 @@ TEST_F(Hosting, TextDroppedFromAnotherProcessRaisesTheForwardedDropAtThePoint) {
     ASSERT_NE(PumpAddEventEvent(m_window, PUMP_MSG_DROP_ACCEPTED, PUMP_APPEND, nullptr, MarkAccepted, nullptr), nullptr);
     ASSERT_NE(PumpAddEventEvent(m_window, PUMP_MSG_DROP_FORWARD, PUMP_APPEND, nullptr, RecordDrop, nullptr), nullptr);
     SetWindowPos(m_window, HWND_TOPMOST, 40, 40, 400, 300, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    PumpPending();
+    // The display places the window a moment later: let it settle before taking the point.
+    for (int i = 0; i < 20; ++i) {
+        PumpPending();
+        Sleep(20);
+    }
     POINT screen = { 150, 90 };
     ClientToScreen(m_window, &screen);
     char line[128];
@@ -384,11 +388,63 @@ TEST_F(Hosting, TextDroppedFromAnotherProcessRaisesTheForwardedDropAtThePoint) {
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
     PumpPending();
+    POINT where = screen;
+    ScreenToClient(m_window, &where);
     ShowWindow(m_window, SW_HIDE);
+    EXPECT_EQ(where.x, 150) << "the window stayed where the pointer was aimed";
+    EXPECT_EQ(where.y, 90);
     EXPECT_EQ(code, 0u) << "the other process's drag ends with a drop taken as a copy";
     ASSERT_EQ(g_drops.size(), 1u);
     EXPECT_EQ(g_drops[0].format, (UINT)CF_TEXT);
     EXPECT_EQ(g_drops[0].text, "dropped text");
     EXPECT_EQ(g_drops[0].pt.x, 150);
     EXPECT_EQ(g_drops[0].pt.y, 90);
+}
+
+TEST_F(Hosting, ADropTargetTheSystemRefusesRaises114WithItsResultAndTakesEverythingDown) {
+    // Another target already holds the window: the system refuses the book's.
+    CMrvDropTarget other(BookGetWidgetContext(), m_window, 0);
+    MrvFormatList none = {};
+    ASSERT_EQ(other.Link(m_window, nullptr, &none), S_OK);
+    UtilErrorTrap trap;
+    UtilErrorTrapBegin(&trap, 114, 3);
+    EXPECT_FALSE(BookInstallWidgetHandlers(m_window));
+    EXPECT_EQ(UtilGetErrorCode(), 114);
+    UtilErrorTrapEnd(&trap);
+    UtilClearError();
+    const BookWidgetObjects cleared = {};
+    EXPECT_EQ(memcmp(BookGetWidgetObjects(), &cleared, sizeof cleared), 0);
+    EXPECT_EQ(MrvLiveBlocks(), m_live);
+    EXPECT_TRUE(TesChainWords(m_window, TES_TABLE_MESSAGE, PUMP_MSG_DRAG_OUT).empty());
+    other.Shutdown(1);
+    other.Term();
+}
+
+TEST_F(Hosting, TheDragSourceListensForDragsLeavingTheWindowWithItselfAsData) {
+    Install();
+    EXPECT_EQ(TesChainWords(m_window, TES_TABLE_MESSAGE, PUMP_MSG_DRAG_OUT),
+              std::vector<uintptr_t>{ (uintptr_t)Objects().dragSource });
+}
+
+TEST_F(Hosting, TheDragSourceCancelsTheSystemDragOnceItCameBackOverTheBook) {
+    Install();
+    CTesDragSource* source = Objects().dragSource;
+    struct Row {
+        BOOL cancel, escape;
+        DWORD keys;
+        HRESULT expected;
+        BOOL cancelAfter;
+    };
+    const Row rows[] = {
+        { FALSE, FALSE, MK_LBUTTON, S_OK, FALSE },
+        { TRUE, FALSE, MK_LBUTTON, DRAGDROP_S_CANCEL, TRUE },
+        { TRUE, FALSE, 0, DRAGDROP_S_DROP, FALSE },
+        { TRUE, TRUE, MK_LBUTTON, DRAGDROP_S_CANCEL, FALSE },
+        { FALSE, TRUE, MK_LBUTTON, DRAGDROP_S_CANCEL, FALSE },
+    };
+    for (const Row& r : rows) {
+        source->SetCancel(r.cancel);
+        EXPECT_EQ(source->QueryDragContinue(r.escape, r.keys), r.expected) << r.cancel << r.escape << r.keys;
+        EXPECT_EQ(source->Cancelled(), r.cancelAfter);
+    }
 }
