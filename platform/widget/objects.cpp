@@ -11,6 +11,7 @@
 namespace {
 std::mutex g_lock;
 std::set<void*>* g_blocks = nullptr;  // live blocks; a set so that a double free is caught
+long g_allocated = 0, g_freed = 0, g_refused = 0;  // over the process's life, for its closing account
 MrvTraceProc g_trace = nullptr;
 
 int Trace(const char* call, const void* object, size_t size = 0) { return g_trace ? g_trace(call, object, size) : 1; }
@@ -30,6 +31,7 @@ MRV_C void* MrvAlloc(size_t size) {
         std::lock_guard<std::mutex> hold(g_lock);
         if (!g_blocks) g_blocks = new std::set<void*>;
         g_blocks->insert(block);
+        ++g_allocated;
     }
     Trace("MrvAllocated", block, size);
     return block;
@@ -40,6 +42,7 @@ MRV_C void MrvFree(void* block) {
     {
         std::lock_guard<std::mutex> hold(g_lock);
         if (!g_blocks || !g_blocks->erase(block)) {
+            ++g_refused;
             // Freeing what was never ours (or twice) would corrupt the heap: refuse, and say so.
             char text[80];
             snprintf(text, sizeof text, "VARAVE22: MrvFree of an unknown block %p\n", block);
@@ -47,6 +50,7 @@ MRV_C void MrvFree(void* block) {
             Trace("MrvFree refused", block);
             return;
         }
+        ++g_freed;
     }
     Trace("MrvFree", block);
     HeapFree(GetProcessHeap(), 0, block);
@@ -79,12 +83,14 @@ MRV_C void MrvDestroyContext(MrvContext* context) {
     if (!context) return;
     if (context->oleStarted) OleUninitialize();
     MrvFree(context);
-    long live = MrvLiveBlocks();
-    if (live) {
-        char text[80];
-        snprintf(text, sizeof text, "VARAVE22: %ld blocks still allocated at the end\n", live);
-        OutputDebugStringA(text);
+    // The closing account, for a debugger watching for leaks and double frees.
+    char text[120];
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        snprintf(text, sizeof text, "VARAVE22: %ld blocks allocated, %ld freed, %ld refused, %ld live\n", g_allocated,
+                 g_freed, g_refused, g_blocks ? (long)g_blocks->size() : 0L);
     }
+    OutputDebugStringA(text);
 }
 
 // ---- CMrvString
