@@ -210,9 +210,9 @@ BOOL InstallSteps(HWND window) {
 
 }  // namespace
 
+// Without a context (OLE would not start) the caller fails start-up with its own error.
 int BookWidgetContextInit(HINSTANCE) {
     g_context = BackWidgetContext();
-    if (!g_context) UtilRaiseError(114, (int)E_FAIL);
     return g_context != nullptr;
 }
 
