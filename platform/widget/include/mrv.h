@@ -105,13 +105,6 @@ protected:
     bool m_initialized = false;
 };
 
-// Constructs T in a block of the library's allocator; none when refused.
-template <class T, class... A>
-T* MrvNew(A... args) {
-    void* block = MrvAlloc(sizeof(T));
-    return block ? new (block) T(args...) : nullptr;
-}
-
 // ---- Frame-menu base: the frame's menu and its group widths ----
 
 class MRV_API CMrvFrameMenu : public CMrvObject {
