@@ -5,15 +5,6 @@
 
 #include "tsutil.h"
 
-BOOL BookInstallWidgetHandlers(HWND) {
-    TES_NOT_YET_BUILT("BookInstallWidgetHandlers");
-    return TRUE;
-}
-
-void BookUninstallWidgetHandlers(HWND) {
-    TES_NOT_YET_BUILT("BookUninstallWidgetHandlers");
-}
-
 BOOL BookIconBarAttach(HWND) {
     TES_NOT_YET_BUILT("BookIconBarAttach");
     return TRUE;

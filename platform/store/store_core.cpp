@@ -3,6 +3,7 @@
 #include "store_private.h"
 
 #include "tsutil.h"
+#include "mrv.h"
 
 #include <memory>
 #include <unordered_map>
@@ -332,6 +333,7 @@ using namespace store;
 
 namespace {
 int g_initCount = 0;
+MrvContext* g_widgetContext = nullptr;
 struct SessionObj {
     HWND window;
     std::set<FileObj*> files;  // books the session holds
@@ -368,8 +370,17 @@ BOOL BackInit(void) {
 
 void BackTerm(void) {
     GuardedVoid([] {
-        if (g_initCount > 0 && --g_initCount == 0) sqlite3_shutdown();
+        if (g_initCount > 0 && --g_initCount == 0) {
+            MrvDestroyContext(g_widgetContext);
+            g_widgetContext = nullptr;
+            sqlite3_shutdown();
+        }
     });
+}
+
+MrvContext* BackWidgetContext(void) {
+    if (!g_widgetContext) g_widgetContext = MrvCreateContext();
+    return g_widgetContext;
 }
 
 // This store keeps books as plain files: the standalone mode.

@@ -86,6 +86,9 @@ typedef struct VIRTUALFILE {
 // ---- life cycle, sessions, environment
 ROVUVO_C BOOL BackInit(void);
 ROVUVO_C void BackTerm(void);
+// The widget library's context for every widget constructor of the program: made on the
+// first call (on the user-interface thread), kept until the last BackTerm. None on failure.
+ROVUVO_C struct MrvContext* BackWidgetContext(void);
 ROVUVO_C int BackGetStoreMode(void);
 ROVUVO_C int BackSessionOpen(HWND window, BackSession* session);
 ROVUVO_C void BackSessionClose(BackSession session);

@@ -1,0 +1,67 @@
+// Drag and drop between the book and other programs: the book window's drag source,
+// which hands a drag of entries over to the system when it leaves for another program,
+// and its drop target, which passes data dropped from other programs to the object
+// under the drop point.
+#pragma once
+
+#include <windows.h>
+
+#include "mrv.h"
+#include "pump.h"
+
+class CTesDragSource : public CMrvDragSource {
+public:
+    // Registers the source's handler of a drag leaving the window; Registered() says
+    // whether that worked.
+    CTesDragSource(MrvContext* context, HWND book, int flags);
+    bool Registered() const { return m_handler != nullptr; }
+    HWND Book() const { return m_book; }
+    BOOL Cancelled() const { return m_cancel; }
+    void SetCancel(BOOL cancel) { m_cancel = cancel; }
+
+    HRESULT QueryDragContinue(BOOL escape, DWORD keyState) override;
+    MrvFormatSet* QueryFormatSet() override;
+    HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    HWND m_book;
+    BOOL m_cancel = FALSE;
+    PumpHandler* m_handler = nullptr;
+};
+
+// The handler of a drag of entries leaving for a window of another process.
+int DragSourceRunOleDrag(PumpMsg* msg, uintptr_t* data);
+// The data object of the last system drag, handed over for release at shut-down; none
+// when no drag made one.
+CMrvObject* DragSourceTakeDataObject(void);
+
+// What a drop hands to the object under the point (event 13771's lParam).
+struct EntryDropRequest {
+    class EntryDropTarget* target;
+    DWORD mediumKind;  // TYMED_*
+    HGLOBAL handle;
+    IUnknown* release; // the medium's release interface, or none
+    uintptr_t words[2];
+    UINT format;       // the clipboard format the data came in
+};
+
+class EntryDropTarget : public CMrvDropTarget {
+public:
+    EntryDropTarget(MrvContext* context, HWND book, int flags);
+    BOOL Accepting() const { return m_accept; }
+
+    int OnDrop(IDataObject* data, POINT screen, DWORD* effect) override;
+    int OnOwnDrag() override;
+    int HitTest(POINT screen) override;
+    int Effect(DWORD* effect) override;
+
+private:
+    HWND m_book;
+    BOOL m_accept = FALSE;
+};
+
+// The formats a drop is taken in, most wanted first; the count out.
+const UINT* EntryDropFormats(int* count);
