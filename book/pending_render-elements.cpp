@@ -13,8 +13,3 @@ int BookOpenEntryOnDoubleClick(PumpMsg*, PumpObject*, struct PumpObjectAttribute
     TES_NOT_YET_BUILT("BookOpenEntryOnDoubleClick");
     return PUMP_CONTINUE;
 }
-
-int BookDragOverWindow(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookDragOverWindow");
-    return PUMP_CONTINUE;
-}
