@@ -30,3 +30,6 @@ int LinkSetModeMenuText(HWND window, AppData* data);
 // The section type and kind of the program's own entry format on the clipboard. Opens the
 // clipboard: error 17 when another program holds it, 1 when the format is missing or short.
 BOOL ClipboardReadPrivateRef(HWND window, DWORD* sectionType, int* kind);
+// Opens the window's focused entry for a double click on it (msg: the mouse message on
+// the book window): 0 failed or refused, 1 nothing opened, 2 the section opened it.
+int LinkModeClick(PumpMsg* msg);
