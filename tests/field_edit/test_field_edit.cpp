@@ -3,8 +3,10 @@
 #include "field_edit_test.h"
 
 #include <richedit.h>
+#include <stdio.h>
 
 #include "app_data.h"
+#include "pixels.h"
 #include "render/field_edit.h"
 #include "render/render.h"
 #include "render/render_handlers.h"
@@ -403,4 +405,132 @@ TEST_F(FieldEditor, TheSharedControlIsMadeOnceAndGoesWithTheWindow) {
     EXPECT_FALSE(IsWindow(first));
     EXPECT_FALSE(Data()->EditorCreated);
     EXPECT_EQ(FieldEditSharedEditor(), nullptr);
+}
+
+namespace {
+
+int RemoveObjectOnMove(PumpMsg* msg, uintptr_t* data) {
+    auto* object = (PumpObject*)data[0];
+    if (object) PumpRemoveObject(msg->window, object);
+    data[0] = 0;
+    return PUMP_CONTINUE;
+}
+
+} // namespace
+
+TEST_F(FieldEditor, AFieldRemovedDuringTheDoubleClickWaitIsLeftAlone) {
+    PumpObject* block = FocusedEntry(m_single, { { NAME, "Ann" } });
+    ASSERT_NE(block, nullptr);
+    PumpObject* field = Child(block, 0);
+    uintptr_t words[PUMP_CALLER_WORDS] = { (uintptr_t)block };
+    PumpHandler* node = PumpAddEventEvent(Hwnd(), WM_MOUSEMOVE, PUMP_APPEND, words, RemoveObjectOnMove, nullptr);
+    ASSERT_NE(node, nullptr);
+    const RECT& r = field->attributes->rect;
+    POINT pt = { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+    PumpMsg press = PumpMsg();
+    press.pt = pt;
+    PumpEventCountedRaise(Hwnd(), PUMP_MSG_LBUTTON_FORWARD, MK_LBUTTON, MAKELPARAM(pt.x, pt.y), field, &press);
+    // A refresh that the wait dispatches rebuilds the page: the clicked field is gone.
+    PostMessageA(Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    PostMessageA(Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(pt.x + 1, pt.y));
+    TesPumpAll();
+    EXPECT_EQ(node->data[0], 0u) << "the page went during the wait";
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(Data()->EditedObject, nullptr);
+    EXPECT_EQ(m_kind->Count(PUMP_MSG_EDIT_BEGIN), 0u);
+    PumpRemoveEventEvent(Hwnd(), WM_MOUSEMOVE, node);
+}
+
+namespace {
+
+// Writes a 24-bit bottom-up bitmap file of the canvas.
+bool SaveBitmap(const TesCanvas& canvas, const std::string& path) {
+    const int w = canvas.Width(), h = canvas.Height();
+    const int stride = (w * 3 + 3) & ~3;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = w;
+    info.biHeight = h;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biSizeImage = (DWORD)(stride * h);
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    std::vector<BYTE> bits((size_t)info.biSizeImage);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            COLORREF c = canvas.Pixel(x, h - 1 - y);
+            BYTE* p = &bits[(size_t)(y * stride + x * 3)];
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+        }
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(&file, sizeof file, 1, f) == 1 && fwrite(&info, sizeof info, 1, f) == 1 &&
+              fwrite(bits.data(), bits.size(), 1, f) == 1;
+    return fclose(f) == 0 && ok;
+}
+
+// The page as the book paints it: white paper under the entries' objects.
+int PaintPage(PumpMsg* msg, uintptr_t*) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(msg->window, &ps);
+    RECT client;
+    GetClientRect(msg->window, &client);
+    FillRect(dc, &client, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    try {
+        PumpPaintWindow(msg->window, dc, nullptr, nullptr);
+    } catch (CTesException*) {
+        UtilClearError();
+    }
+    EndPaint(msg->window, &ps);
+    return PUMP_HANDLED;
+}
+
+} // namespace
+
+// The picture is left in the build tree (screenshots/field_editor.bmp beside bin) for a
+// person to look at; the test checks what it shows.
+TEST_F(FieldEditor, ScreenshotOfTheBookWindowWithTheEditorOpenOverAField) {
+    PumpObject* block = FocusedEntry(m_multi, { { NAME, "Ann Lee" }, { NOTE, "Lunch on Thursday" }, { EXTRA, "x" } });
+    ASSERT_NE(block, nullptr);
+    PumpHandler* painter = PumpAddEventEvent(Hwnd(), WM_PAINT, PUMP_FRONT, nullptr, PaintPage, nullptr);
+    ASSERT_NE(painter, nullptr);
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+    UpdateWindow(Hwnd());
+    Click(Child(block, 1));
+    ASSERT_TRUE(Editing());
+    SendMessageA(Editor(), EM_SETSEL, 100, 100);
+    Type(" at noon");
+    UpdateWindow(Editor());
+    TesPumpAll();
+    Sleep(100);
+
+    RECT client;
+    GetClientRect(Hwnd(), &client);
+    POINT origin = { 0, 0 };
+    ClientToScreen(Hwnd(), &origin);
+    TesCanvas shot(client.right, client.bottom);
+    HDC screen = GetDC(nullptr);
+    BitBlt(shot.Dc(), 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+
+    RECT editor;
+    GetWindowRect(Editor(), &editor);
+    MapWindowPoints(nullptr, Hwnd(), (POINT*)&editor, 2);
+    RECT field = Child(block, 1)->attributes->rect;
+    EXPECT_TRUE(EqualRect(&editor, &field)) << "the editor lies exactly over the field";
+    int white = shot.CountColour(RGB(255, 255, 255), editor);
+    int area = (editor.right - editor.left) * (editor.bottom - editor.top);
+    EXPECT_GT(white, area / 2) << "the control's ground";
+    EXPECT_GT(area - white, 20) << "the field's text in the control";
+
+    CreateDirectoryA("..\\screenshots", nullptr);
+    EXPECT_TRUE(SaveBitmap(shot, "..\\screenshots\\field_editor.bmp"));
+    PostKey(VK_F2);
+    EXPECT_EQ(FieldText(m_record, NOTE), "Lunch on Thursday at noon");
+    PumpRemoveEventEvent(Hwnd(), WM_PAINT, painter);
 }
