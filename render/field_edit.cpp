@@ -206,9 +206,10 @@ int EndOnPrepare(PumpMsg* msg, uintptr_t*) {
     try {
         FieldEditEnd(window, object, 1);
     } catch (CTesException*) {
-        return PUMP_FAIL;
     }
-    return UtilGetErrorCode() ? PUMP_FAIL : PUMP_CONTINUE;
+    // A failed store leaves the field as it was; the change asked for goes on.
+    ReportFailure(window);
+    return PUMP_CONTINUE;
 }
 
 int EditedObjectDestroyed(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
@@ -262,14 +263,15 @@ int ClickReleased(PumpMsg* msg, uintptr_t* data) {
     auto* object = (PumpObject*)data[CLICK_OBJECT];
     POINT click = { (LONG)(intptr_t)data[CLICK_X], (LONG)(intptr_t)data[CLICK_Y] };
     AppData* app = AppGetData(window);
-    BackRecord record = Record(object);
+    BackRecord record = 0;
     int answer = PUMP_CONTINUE;
     bool locked = false;
     try {
-        if (Row(object)->fieldId == kNeverEditedField) {
+        if (!ObjectStillThere(window, object) || Row(object)->fieldId == kNeverEditedField) {
             Prepare(window);
             return PUMP_CONTINUE;
         }
+        record = Record(object);
         if (!Prepare(window)) return PUMP_CONTINUE;
         // Only mouse messages are taken while waiting: keys typed meanwhile stay queued
         // for the editor.
@@ -291,6 +293,7 @@ int ClickReleased(PumpMsg* msg, uintptr_t* data) {
             AppDispatchMessage(window, &m);
         }
         if (!ObjectStillThere(window, object)) return PUMP_CONTINUE;
+        record = Record(object);
         int lock = FieldEditLockEntry(window, record);
         if (lock == 0) {
             answer = PUMP_FAIL;
@@ -438,7 +441,10 @@ int FieldEditStoreText(struct PumpObjectAttributes* attr, const ElementTemplate*
     } catch (CTesException*) {
         written = FALSE;
     }
-    if (UtilGetErrorCode()) UtilReportError(nullptr, UtilGetError(), -1);
+    if (UtilGetErrorCode()) {
+        UtilReportError(nullptr, UtilGetError(), -1);
+        UtilClearError();
+    }
     return written ? 1 : 0;
 }
 
@@ -664,7 +670,10 @@ LRESULT CALLBACK FieldEditWndProc(HWND editor, UINT message, WPARAM wParam, LPAR
                 }
                 int moved = RenderFieldEdit(window, object, GetKeyState(VK_SHIFT) < 0 ? 0 : 1);
                 if (moved == 2) return 0;
-                if (moved == 1 && FieldEditEnd(window, object, 1)) return 0;
+                if (moved == 1 && FieldEditEnd(window, object, 1)) {
+                    ReportFailure(window);
+                    return 0;
+                }
                 ReportFailure(window);
                 break;
             }
@@ -673,6 +682,7 @@ LRESULT CALLBACK FieldEditWndProc(HWND editor, UINT message, WPARAM wParam, LPAR
                 break;
             case VK_ESCAPE:
                 if (!rich) FieldEditEnd(window, object, 0);
+                ReportFailure(window);
                 return 0;
             case VK_INSERT:
                 if (GetKeyState(VK_SHIFT) < 0) {
@@ -681,7 +691,10 @@ LRESULT CALLBACK FieldEditWndProc(HWND editor, UINT message, WPARAM wParam, LPAR
                 }
                 break;
             case VK_F2:
-                if (FieldEditEnd(window, object, 1)) return 0;
+                if (FieldEditEnd(window, object, 1)) {
+                    ReportFailure(window);
+                    return 0;
+                }
                 break;
             }
             break;

@@ -115,3 +115,38 @@ TEST_F(FieldEditTest, FieldTextIsTheStoredValueOrNoneWithoutARecord) {
     a.entry = 0;
     EXPECT_EQ(BookGetEntryFieldText(&a, &row), nullptr);
 }
+
+TEST_F(FieldEditTest, CursorOverARichFieldShowsTheControlThePointerAndResetsOnceToTheArrow) {
+    BackRecord record = AddRow({ { NAME, "Ann" } });
+    struct PumpObjectAttributes a = {};
+    a.entry = (uintptr_t)record;
+    a.flags = PUMP_ATTR_FOCUSABLE;
+    a.rect = { 10, 10, 210, 60 };
+    PumpObject* block = PumpAppendChildObject(Hwnd(), nullptr, &a, nullptr, nullptr);
+    ASSERT_NE(block, nullptr);
+    HWND control = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 50, Hwnd(), nullptr, nullptr,
+                                   nullptr);
+    ASSERT_NE(control, nullptr);
+    BookRichFieldControl rich = { control, TRUE, nullptr };
+    struct PumpObjectAttributes f = a;
+    f.type = 26;
+    f.flags = 0;
+    f.kindData[2] = (uintptr_t)&rich;
+    PumpObject* field = PumpAppendChildObject(Hwnd(), block, &f, nullptr, nullptr);
+    ASSERT_NE(field, nullptr);
+    Focus(block);
+    SetActiveWindow(Hwnd());
+    ASSERT_EQ(GetActiveWindow(), Hwnd());
+    const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW), iBeam = BookGetInputState()->iBeam;
+    for (HCURSOR expected : { arrow, iBeam, iBeam }) {
+        PumpMsg msg = PumpMsg();
+        msg.window = Hwnd();
+        msg.message = PUMP_MSG_QUERY_CURSOR;
+        msg.pt = { 50, 30 };
+        EXPECT_EQ(BookDragOverWindow(&msg, field, field->attributes), PUMP_CONTINUE);
+        EXPECT_EQ((HCURSOR)msg.result, expected);
+        EXPECT_FALSE(rich.cursorResetPending) << "the reset is spent on the first answer";
+        EXPECT_EQ(GetFocus(), Hwnd()) << "the focus goes back to the window that had it";
+    }
+    DestroyWindow(control);
+}
