@@ -220,7 +220,7 @@ int TesFakeSectionKind::BuildPage(PumpMsg* msg, SectionInstance* instance) {
     request->canFold = m_canFold;
     request->keepPageMode = m_keepPageMode;
     request->noFoldCommands = m_noFoldCommands;
-    if (request->body && request->section && m_entryRows) {
+    if (request->body && request->section && m_entryRows && kind == m_type) {
         RECT r = PumpObjectAttributes(request->body)->rect;
         for (BackRecord entry : m_entries) {
             RECT place = { r.left, r.top, r.right, r.top + m_entryHeight };

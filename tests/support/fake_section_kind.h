@@ -94,7 +94,7 @@ public:
     // type 13, focusable and selectable, the record borrowed. None when building failed.
     static PumpObject* BuildEntryBlock(HWND window, PumpObject* parent, const struct ElementTemplate* rows,
                                        BackRecord entry, const RECT& rect);
-    // Page builds (5432/5434) of the kind's own instances put one entry block per record
+    // Page builds (5432/5434) of instances of the kind's own type put one entry block per record
     // into the body, each `height` pixels high, instead of the marked object.
     void SetEntryBlocks(const struct ElementTemplate* rows, std::vector<BackRecord> entries, int height) {
         m_entryRows = rows;
