@@ -44,6 +44,28 @@ RECT BookFacePlace(DWORD details, RECT box, SIZE size);
 int BookCoverNoteCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookCoverNoteDestroyed(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
+// In-place editing helpers on page objects.
+class CMrvRichEdit;
+// What a rich-text field object (type 26) keeps in its third kind data word: its own
+// editor's window, whether the pointer's cursor is to be reset once, and the editor.
+struct BookRichFieldControl {
+    HWND window;
+    BOOL cursorResetPending;
+    CMrvRichEdit* editor;
+};
+// The object itself or the nearest ancestor with an entry that holds the focus, or none.
+PumpObject* BookFindEditableAncestor(PumpObject* object);
+// The state of a next-text-field walk: the walk starts after `start`.
+struct BookFieldWalk {
+    PumpObject* start;
+    BOOL startPassed;
+    PumpObject* result;
+};
+// Walk callback (PumpWalkObjectChildren or ...Backward) with a BookFieldWalk as user data.
+int BookFindNextTextField(HWND window, PumpObject* object, void* user);
+// The display text of the entry field a field object shows, or none when it cannot be read.
+const char* BookGetEntryFieldText(const struct PumpObjectAttributes* attr, const ElementTemplate* row);
+
 // Widget-library hosting of the book window.
 BOOL BookInstallWidgetHandlers(HWND window);
 void BookUninstallWidgetHandlers(HWND window);

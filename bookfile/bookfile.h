@@ -139,3 +139,8 @@ int CatRunCategoriesDialog(PumpMsg* msg, uintptr_t* data);
 int PrefsPlaySoundEvent(HWND window, int index, BOOL forced);
 // Nonzero: turns animate the page outline. One value for the whole process, 0 at start.
 extern int TurnAnimation;
+
+// The book's cost-code and cost lists: adds the text unless a row already holds it. 1 also
+// for an empty text; 0 when a store call fails. The record is not used.
+BOOL CostAddCode(HWND window, BackRecord record, const char* text);
+BOOL CostAddCost(HWND window, BackRecord record, const char* text);

@@ -82,12 +82,6 @@ CustDialog* FindDialog(HWND dialog) {
     return nullptr;
 }
 
-CustDialog* FindByBook(HWND book) {
-    for (CustDialog* walk = g_dialogs; walk; walk = walk->next)
-        if (walk->book == book) return walk;
-    return nullptr;
-}
-
 void Link(CustDialog* node) {
     if (node->prev || node->next || g_dialogs == node) UtilRaiseError(69);
     node->next = g_dialogs;

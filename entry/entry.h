@@ -58,3 +58,6 @@ int AlarmEditEntryAlarm(HWND window, INT_PTR entry, INT_PTR* scratch, const void
 BOOL AlarmSaveEntryAlarm(HWND window, INT_PTR entry, INT_PTR scratch, int a, int b);
 // The repeat dialog of an entry: 0 failure, 2 cancelled, else the new rule is in rule.
 int RepeatEditRule(HWND window, INT_PTR entry, INT_PTR* rule, const void* dates, const char* entryKind);
+// Opens the window's focused entry for a double click on it (msg: the mouse message on
+// the book window): 0 failed or refused, 1 nothing opened, 2 the section opened it.
+int LinkModeClick(PumpMsg* msg);

@@ -13,11 +13,3 @@ int RenderNoOp(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("RenderNoOp");
     return PUMP_CONTINUE;
 }
-
-#include "util_error.h"
-
-int RenderFieldEdit(HWND, PumpObject*, int) {
-    TES_NOT_YET_BUILT("RenderFieldEdit");
-    UtilRaiseError(1, "RenderFieldEdit is not available yet.");
-    return 0;
-}

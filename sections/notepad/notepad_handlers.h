@@ -7,3 +7,9 @@
 BOOL RtfLoadRichEditLibrary(void);
 // The rich text's share of a framework window's input set-up: it installs nothing; 1.
 int NotepadStubTrue(HWND window);
+
+// A record field in a rich-text editor: loads it (rich text when it starts with "{\\rtf",
+// else plain text) and saves it when the editor's text was modified; FALSE on failure.
+class CMrvRichEdit;
+BOOL RtfLoadField(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId, int reserved);
+BOOL RtfSaveField(CMrvRichEdit* editor, INT_PTR record, int fieldId, int reserved);

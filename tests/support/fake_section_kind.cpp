@@ -5,6 +5,8 @@
 
 #include "book_handlers.h"
 #include "bookfile.h"
+#include "entry/entry_handlers.h"
+#include "render/elements.h"
 #include "section_list.h"
 #include "tsutil.h"
 
@@ -17,7 +19,7 @@ const UINT kAnswered[] = {
     PUMP_MSG_NEW_FILE,       PUMP_MSG_ADD_SECTION,    PUMP_MSG_PAGE_COUNT,   PUMP_MSG_PREPARE_CHANGE,
     PUMP_MSG_BUILD_LEFT_PAGE, PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_MSG_BUILD_LEFT_HEADER, PUMP_MSG_BUILD_RIGHT_HEADER,
     PUMP_MSG_BUILD_LEFT_FOOTER, PUMP_MSG_BUILD_RIGHT_FOOTER, PUMP_MSG_EDGE_TABS, PUMP_MSG_KEEP_LEFT_PAGE,
-    PUMP_MSG_KEEP_RIGHT_PAGE,
+    PUMP_MSG_KEEP_RIGHT_PAGE, PUMP_MSG_EDIT_BEGIN, PUMP_MSG_EDIT_END, PUMP_MSG_UNDO_BARRIER,
 };
 
 // The instance a message names: lparam itself, or the first word of its request.
@@ -180,8 +182,31 @@ int TesFakeSectionKind::Handle(PumpMsg* msg) {
         request->sequence += 2;
         return answer;
     }
+    case PUMP_MSG_STORE_ENTRY: {
+        int answer = AnswerFor(message, 0, PUMP_CONTINUE);
+        auto* request = (EntryCommitRequest*)msg->lParam;
+        if (answer == PUMP_FAIL || !m_writesEntries || !request || !request->entry) return answer;
+        return BackRecWrite(request->entry, 1) ? answer : PUMP_FAIL;
+    }
     default: return AnswerFor(message, kind, PUMP_CONTINUE);
     }
+}
+
+PumpObject* TesFakeSectionKind::BuildEntryBlock(HWND window, PumpObject* parent, const ElementTemplate* rows,
+                                                BackRecord entry, const RECT& rect) {
+    struct PumpObjectAttributes a = {};
+    a.type = ELEM_TYPE_BLOCK;
+    a.rect = rect;
+    a.entry = (uintptr_t)entry;
+    a.flags = PUMP_ATTR_FOCUSABLE | PUMP_ATTR_SELECTABLE | ELEM_ATTR_BORROWED_ROW;
+    a.kindWord = (uintptr_t)rows;
+    PumpObject* block = PumpAppendChildObject(window, parent, &a, nullptr, nullptr);
+    if (!block) return nullptr;
+    if (!RenderBuildChildren(window, block)) {
+        PumpRemoveObject(window, block);
+        return nullptr;
+    }
+    return block;
 }
 
 int TesFakeSectionKind::BuildPage(PumpMsg* msg, SectionInstance* instance) {
@@ -195,7 +220,14 @@ int TesFakeSectionKind::BuildPage(PumpMsg* msg, SectionInstance* instance) {
     request->canFold = m_canFold;
     request->keepPageMode = m_keepPageMode;
     request->noFoldCommands = m_noFoldCommands;
-    if (request->body && request->section) {
+    if (request->body && request->section && m_entryRows && kind == m_type) {
+        RECT r = PumpObjectAttributes(request->body)->rect;
+        for (BackRecord entry : m_entries) {
+            RECT place = { r.left, r.top, r.right, r.top + m_entryHeight };
+            if (!BuildEntryBlock(msg->window, request->body, m_entryRows, entry, place)) return PUMP_FAIL;
+            r.top += m_entryHeight;
+        }
+    } else if (request->body && request->section) {
         struct PumpObjectAttributes tpl = {};
         tpl.id = kBodyObjectId;
         tpl.entry = (uintptr_t)request->section;

@@ -4,6 +4,8 @@
 // it counts pages (5436) from a table, builds a marked object into the page body it is
 // given (5432, 5434), answers the header, footer, keep-page and turn questions, and answers
 // the edge tab request (5461) with the kind, date range and own tabs the test sets.
+// It also answers the in-place editor's 5467, 5468 and 5474 (optionally writing the
+// entry it is asked to store), and builds templated entry blocks on real records.
 #pragma once
 
 #include <windows.h>
@@ -86,6 +88,20 @@ public:
     // 5331 and 5343 write rows only while this is on (default on).
     void SetWritesRows(bool on) { m_writesRows = on; }
 
+    // While on (default off), 5474 writes the entry of its commit request to the store.
+    void SetWritesEntries(bool on) { m_writesEntries = on; }
+    // A templated entry block of `rows` over a real record, built into parent at rect:
+    // type 13, focusable and selectable, the record borrowed. None when building failed.
+    static PumpObject* BuildEntryBlock(HWND window, PumpObject* parent, const struct ElementTemplate* rows,
+                                       BackRecord entry, const RECT& rect);
+    // Page builds (5432/5434) of instances of the kind's own type put one entry block per record
+    // into the body, each `height` pixels high, instead of the marked object.
+    void SetEntryBlocks(const struct ElementTemplate* rows, std::vector<BackRecord> entries, int height) {
+        m_entryRows = rows;
+        m_entries = std::move(entries);
+        m_entryHeight = height;
+    }
+
     const std::vector<TesFakeCall>& Calls() const { return m_calls; }
     size_t Count(UINT message) const;
     size_t CountFor(UINT message, DWORD instanceType) const;
@@ -112,6 +128,10 @@ private:
     const char* m_name;
     bool m_startsLeaves;
     bool m_writesRows = true;
+    bool m_writesEntries = false;
+    const struct ElementTemplate* m_entryRows = nullptr;
+    std::vector<BackRecord> m_entries;
+    int m_entryHeight = 0;
     SectionClass m_class{};
     std::map<UINT, int> m_answers;
     std::map<std::pair<UINT, DWORD>, int> m_kindAnswers;
