@@ -30,3 +30,7 @@ int LinkSetModeMenuText(HWND window, AppData* data);
 // The section type and kind of the program's own entry format on the clipboard. Opens the
 // clipboard: error 17 when another program holds it, 1 when the format is missing or short.
 BOOL ClipboardReadPrivateRef(HWND window, DWORD* sectionType, int* kind);
+// The raised face of a menu button in the button face colours.
+void DrawFrame3dFill(HDC dc, const RECT* rect);
+// Paint callback of menu buttons: the face, the text and, with a menu, the drop arrow.
+BOOL EntryMenuButtonPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
