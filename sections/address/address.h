@@ -7,3 +7,8 @@ struct SectionClass;
 
 // Start function of the Address section kind.
 BOOL AddrRegisterSection(HWND window, SectionClass* record);
+
+// Opens the modeless dialog for a typed name that matches no Address entry and returns at
+// once; the request carries the directory cache, look-up key and buffers. 0 when the
+// dialog's record cannot be allocated.
+BOOL AddrContactNotFoundDialog(HWND window, int mode, void* callback, void* request, const char* typed);
