@@ -355,9 +355,10 @@ BOOL QuickCallLookUp(QuickCallEntry* line, QuickCallFound* found) {
                     BackRecord contact =
                         line->m_names > 0 ? BackRecSeek(line->m_names, 0, line->m_key.id, 1, &position) : 0;
                     if (contact > 0) {
+                        // Each text is copied at once: the next read may reuse its buffer.
                         const char* name = BackFieldGetText(contact, CONTACT_NAME, 0);
-                        const char* company = BackFieldGetText(contact, CONTACT_COMPANY, 0);
                         Copy(found->name, name ? name : "");
+                        const char* company = BackFieldGetText(contact, CONTACT_COMPANY, 0);
                         Copy(found->company, company ? company : "");
                         Copy(found->phone, FirstNonBlank(contact, CONTACT_PHONE));
                         Copy(found->other, FirstNonBlank(contact, CONTACT_OTHER));

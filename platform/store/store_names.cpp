@@ -42,7 +42,7 @@ std::vector<Contact> Directory(BackDirCache cache) {
             BackTable table = BackTableOpen(file, name);
             if (table <= 0) continue;
             long count = BackIndexGetCount(table, 0);
-            for (long pos = 0; pos < count; ++pos) {
+            for (long pos = 1; pos <= count; ++pos) {
                 BackRecord r = BackRecOpenAt(table, 0, pos);
                 if (r <= 0) continue;
                 Contact c{};

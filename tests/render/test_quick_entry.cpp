@@ -158,6 +158,8 @@ protected:
 
         m_book = new TesBookWindow(600, 400);
         HWND w = m_book->Hwnd();
+        // The line's notifications come to the window's procedure: the framework's.
+        ASSERT_TRUE(PumpSubclassWindow(w));
         AppData* app = m_book->Data();
         ASSERT_EQ(BackSessionOpen(w, &m_session), 1);
         ASSERT_TRUE(BackSessionAttachFile(m_session, m_file));
@@ -193,6 +195,7 @@ protected:
     void TearDown() override {
         if (m_lineObject) m_lineObject->Destroy(1);
         m_lineObject = nullptr;
+        if (m_book) PumpRestoreWindowProc(m_book->Hwnd());
         delete m_book;
         *QuickEntryGetServices() = m_saved;
         for (BackTable t : {m_todo, m_calls, m_contacts})
@@ -227,17 +230,29 @@ protected:
         return line;
     }
 
+    // A click of the date button; an error that escapes it fails the test with its text.
+    int Click(QuickEntry* line) {
+        try {
+            return line->DateButtonClicked();
+        } catch (CTesException* e) {
+            ADD_FAILURE() << "raised " << e->m_code << ": " << e->m_text;
+            UtilClearError();
+            return -1;
+        }
+    }
+
     long Count(BackTable t) { return BackIndexGetCount(t, 0); }
     // The newest stored entry of a table; the caller closes it.
-    BackRecord Last(BackTable t) { return BackRecOpenAt(t, 0, Count(t) - 1); }
+    BackRecord Last(BackTable t) { return BackRecOpenAt(t, 0, -5); }
 
-    BackRecord AddContact(const char* first, const char* last, const char* phones, const char* company,
+    // phones and company are text lists: their items, each ended by a NUL, then an empty one.
+    BackRecord AddContact(const char* first, const char* last, const std::string& phones, const std::string& company,
                           bool tracked) {
         BackRecord r = BackRecCreate(m_contacts);
         EXPECT_TRUE(BackFieldSet(r, 17, first, -1));
         EXPECT_TRUE(BackFieldSet(r, 19, last, -1));
-        EXPECT_TRUE(BackFieldSet(r, 33, phones, -1));
-        EXPECT_TRUE(BackFieldSet(r, 23, company, -1));
+        EXPECT_TRUE(BackFieldSet(r, 33, phones.data(), (int)phones.size()));
+        EXPECT_TRUE(BackFieldSet(r, 23, company.data(), (int)company.size()));
         int flag = tracked ? 1 : 0;
         EXPECT_TRUE(BackFieldSet(r, 12, &flag, 1));
         EXPECT_TRUE(BackRecWrite(r, 1));
@@ -300,7 +315,7 @@ TEST_F(QuickEntryTest, ATaskOnTodaysPageIsStoredWithoutAQuestionAndTheLineStarts
     SetWindowTextA(line->m_edit, "Buy stamps");
     SendMessageA(line->m_priorities, WM_USER + 2, 2, 0);
     ASSERT_EQ(Count(m_todo), 0);
-    EXPECT_EQ(line->DateButtonClicked(), PUMP_HANDLED);
+    EXPECT_EQ(Click(line), PUMP_HANDLED);
     EXPECT_EQ(dialogs.Count(), 0u);
     ASSERT_EQ(Count(m_todo), 1);
     BackRecord task = Last(m_todo);
@@ -320,13 +335,13 @@ TEST_F(QuickEntryTest, ATaskOnTodaysPageIsStoredWithoutAQuestionAndTheLineStarts
     EXPECT_EQ(GetFocus(), line->m_edit);
     // The next task goes into a new record.
     SetWindowTextA(line->m_edit, "Post letter");
-    EXPECT_EQ(line->DateButtonClicked(), PUMP_HANDLED);
+    EXPECT_EQ(Click(line), PUMP_HANDLED);
     EXPECT_EQ(Count(m_todo), 2);
 }
 
 TEST_F(QuickEntryTest, AnEmptyLineStoresNothingAndSucceeds) {
     QuickTaskEntry* line = StartTask();
-    EXPECT_EQ(line->DateButtonClicked(), PUMP_HANDLED);
+    EXPECT_EQ(Click(line), PUMP_HANDLED);
     EXPECT_EQ(Count(m_todo), 0);
     EXPECT_TRUE(g_ends.empty());
 }
@@ -356,7 +371,7 @@ TEST_F(QuickEntryTest, ATaskOnAnEarlierPageAsksFirst) {
             EXPECT_EQ(IsDlgButtonChecked(d, 1000), BST_CHECKED) << "the first button is preset";
             if (radio) CheckRadioButton(d, 1000, 1002, radio);
         });
-        EXPECT_EQ(line->DateButtonClicked(), PUMP_HANDLED) << c.name;
+        EXPECT_EQ(Click(line), PUMP_HANDLED) << c.name;
         EXPECT_EQ(dialogs.Count(), 1u) << c.name;
         EXPECT_EQ(Count(m_todo), before + (c.stored ? 1 : 0)) << c.name;
         if (c.stored) {
@@ -435,10 +450,10 @@ TEST_F(QuickEntryTest, TheBooksQueryToFinishEndsTheLineUnlessAStoreIsRunning) {
 }
 
 TEST_F(QuickEntryTest, AnUnknownCallerBeepsStoresNothingAndKeepsTheText) {
-    AddContact("Ann", "Lee", "555-1234\0", "Acme\0", true);
+    AddContact("Ann", "Lee", std::string("555-1234\0\0", 10), std::string("Acme\0\0", 6), true);
     QuickCallEntry* line = StartCall();
     SetWindowTextA(line->m_edit, "Nobody Known");
-    EXPECT_EQ(line->DateButtonClicked(), PUMP_HANDLED);
+    EXPECT_EQ(Click(line), PUMP_HANDLED);
     EXPECT_EQ(g.beeps, 1);
     EXPECT_EQ(g.notFound, 1);
     EXPECT_EQ(g.notFoundName, "Nobody Known");
@@ -447,8 +462,9 @@ TEST_F(QuickEntryTest, AnUnknownCallerBeepsStoresNothingAndKeepsTheText) {
 }
 
 TEST_F(QuickEntryTest, AKnownCallerFillsTheCallFromTheContactAndLinksATrackedOne) {
-    AddContact("Ann", "Lee", "\0555-1234\0", "Acme Ltd\0", true);
-    AddContact("Bob", "Ray", "777\0", "\0", false);
+    // A blank first phone is passed over for the first one that is not blank.
+    AddContact("Ann", "Lee", std::string(" \0" "555-1234\0\0", 12), std::string("Acme Ltd\0\0", 10), true);
+    AddContact("Bob", "Ray", std::string("777\0\0", 5), std::string("\0", 1), false);
     const struct {
         const char* typed;
         const char *name, *company, *phone, *other;
@@ -462,7 +478,7 @@ TEST_F(QuickEntryTest, AKnownCallerFillsTheCallFromTheContactAndLinksATrackedOne
         QuickCallEntry* line = StartCall();
         SetWindowTextA(line->m_edit, c.typed);
         long before = Count(m_calls);
-        EXPECT_EQ(line->DateButtonClicked(), PUMP_HANDLED) << c.typed;
+        EXPECT_EQ(Click(line), PUMP_HANDLED) << c.typed;
         EXPECT_EQ(g.beeps, 0);
         ASSERT_EQ(Count(m_calls), before + 1) << c.typed;
         BackRecord call = Last(m_calls);
@@ -489,7 +505,7 @@ TEST_F(QuickEntryTest, AFailedDateButtonCommitEndsTheLineDropping) {
     QuickTaskEntry* line = StartTask();
     SetWindowTextA(line->m_edit, "Call the plumber");
     QuickEntryGetServices()->normalizeDates = [](HWND, INT_PTR) -> BOOL { return FALSE; };
-    EXPECT_EQ(line->DateButtonClicked(), PUMP_FAIL);
+    EXPECT_EQ(Click(line), PUMP_FAIL);
     ASSERT_EQ(g_ends.size(), 1u);
     EXPECT_EQ(g_ends[0], std::make_pair((WPARAM)0, (LPARAM)1));
     EXPECT_EQ(Count(m_todo), 0);
