@@ -534,3 +534,44 @@ TEST_F(QuickEntryTest, DestroyTakesTheButtonsWindowsAndSubclassAway) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuickEntryTest, ACallOnAnEarlierPageAsksWhetherToKeepTheDayAndMarkIt) {
+    AddContact("Ann", "Lee", std::string("555\0\0", 5), std::string("\0", 1), false);
+    m_view.leftDate = Today(-2);
+    const struct {
+        const char* name;
+        int button, radio;
+        bool stored, marked;
+        int dayOffset;
+    } cases[] = {
+        {"first choice: kept and marked", IDOK, 0, true, true, -2},
+        {"second: moved to now", IDOK, 1001, true, false, 0},
+        {"cancel stores nothing", IDCANCEL, 0, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        TesScriptedDialogs dialogs;
+        QuickCallEntry* line = StartCall();
+        SetWindowTextA(line->m_edit, "Ann Lee");
+        int radio = c.radio;
+        dialogs.Answer(c.button, [radio](HWND d) {
+            EXPECT_EQ(IsDlgButtonChecked(d, 1000), BST_CHECKED);
+            if (radio) CheckRadioButton(d, 1000, 1001, radio);
+        });
+        long before = Count(m_calls);
+        EXPECT_EQ(Click(line), PUMP_HANDLED) << c.name;
+        EXPECT_EQ(dialogs.Count(), 1u) << c.name;
+        ASSERT_EQ(Count(m_calls), before + (c.stored ? 1 : 0)) << c.name;
+        if (c.stored) {
+            BackRecord call = Last(m_calls);
+            EXPECT_TRUE(SameDay((const TesDateTime*)BackFieldGet(call, 8, nullptr), Today(c.dayOffset))) << c.name;
+            EXPECT_EQ(*(const DWORD*)BackFieldGet(call, 24, nullptr) != 0, c.marked) << c.name;
+            BackRecClose(call, 0);
+        }
+        line->Destroy(1);
+        m_lineObject = nullptr;
+    }
+}
+
+}  // namespace
