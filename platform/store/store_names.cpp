@@ -15,6 +15,8 @@ enum { F_FIRST = 17, F_LAST = 19, F_COMPANY = 23 };
 const char kCacheProp[] = "TesNameBoxCache";
 const char kPickerProp[] = "TesNamePicker";
 const char kPickerClass[] = "TesNamePicker";
+// Not IDOK or IDCANCEL: the dialog manager's OK and Cancel name no control of the picker.
+const int kListId = 100;
 
 struct Contact {
     BYTE id[8];
@@ -54,7 +56,8 @@ std::vector<Contact> Directory(BackDirCache cache) {
                 c.company = Trim(Text(r, F_COMPANY));
                 c.display = Trim(c.first + " " + c.last);
                 BackRecClose(r, 0);
-                out.push_back(c);
+                // Rows without a name or company (the letter tabs) are no one to call.
+                if (!c.display.empty() || !c.company.empty()) out.push_back(c);
             }
             BackTableClose(table, 0);
         }
@@ -125,7 +128,14 @@ LRESULT CALLBACK PickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         }
         return -1;
     case WM_COMMAND:
-        if (p && HIWORD(wParam) == LBN_DBLCLK) Pick(window, p);
+        // Registered as a modeless window, the picker's Enter and Escape come as the
+        // dialog manager's OK and Cancel.
+        if (p && (HIWORD(wParam) == LBN_DBLCLK || (lParam == 0 && LOWORD(wParam) == IDOK))) {
+            Pick(window, p);
+        } else if (p && lParam == 0 && LOWORD(wParam) == IDCANCEL) {
+            if (p->callback) p->callback(window, BACK_NAME_CANCELLED, p->data, nullptr);
+            DestroyWindow(window);
+        }
         return 0;
     case WM_DESTROY:
         if (p) {
@@ -207,7 +217,8 @@ HWND BackNameBoxCreate(BackDirCache cache, HWND owner, BackNamePickerProc callba
     RECT client;
     GetClientRect(window, &client);
     p->list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_WANTKEYBOARDINPUT,
-                              0, 0, client.right, client.bottom, window, (HMENU)1, ThisModule(), nullptr);
+                              0, 0, client.right, client.bottom, window, (HMENU)(UINT_PTR)kListId, ThisModule(),
+                              nullptr);
     if (!p->list) {
         DestroyWindow(window);
         delete p;

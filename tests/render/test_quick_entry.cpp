@@ -575,3 +575,51 @@ TEST_F(QuickEntryTest, ACallOnAnEarlierPageAsksWhetherToKeepTheDayAndMarkIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs inside the picker's message loop: chooses a name and presses a key in the list.
+const char* g_pickName = nullptr;
+WPARAM g_pickKey = VK_RETURN;
+void CALLBACK DrivePicker(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND picker = FindWindowA("TesNamePicker", nullptr);
+    if (!picker) return;
+    KillTimer(nullptr, id);
+    HWND list = GetWindow(picker, GW_CHILD);
+    int i = (int)SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)g_pickName);
+    SendMessageA(list, LB_SETCURSEL, i, 0);
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2) << "the two contacts, not the letter tabs";
+    PostMessageA(list, WM_KEYDOWN, g_pickKey, 0);
+}
+
+TEST_F(QuickEntryTest, TheLookUpButtonsPickerPutsThePickedNameIntoTheLineOrLeavesItOnEscape) {
+    AddContact("Ann", "Lee", std::string("1\0\0", 3), std::string("\0", 1), false);
+    AddContact("Zoe", "Park", std::string("2\0\0", 3), std::string("Parks Dept\0\0", 12), false);
+    const struct {
+        WPARAM key;
+        const char* text;
+    } cases[] = {{VK_RETURN, "Zoe Park"}, {VK_ESCAPE, "typed"}};
+    for (const auto& c : cases) {
+        QuickCallEntry* line = StartCall();
+        SetWindowTextA(line->m_edit, "typed");
+        g_pickName = "Zoe Park";
+        g_pickKey = c.key;
+        UINT_PTR timer = SetTimer(nullptr, 0, 20, DrivePicker);
+        ASSERT_NE(timer, 0u);
+        struct PumpObjectAttributes* attr = PumpObjectAttributes(line->m_lookupButton);
+        EXPECT_EQ(attr->id, QUICK_LOOKUP_BUTTON_ID);
+        EXPECT_EQ(line->LookupButtonClicked(), PUMP_HANDLED);
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(FindWindowA("TesNamePicker", nullptr), nullptr) << "the picker has closed";
+        EXPECT_EQ(line->m_picker, nullptr);
+        char text[64] = "";
+        GetWindowTextA(line->m_edit, text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(GetFocus(), line->m_edit) << "the focus is back in the line";
+        EXPECT_EQ(BackNameBoxIsEmpty(line->m_edit), 0);
+        line->Destroy(1);
+        m_lineObject = nullptr;
+    }
+}
+
+}  // namespace
