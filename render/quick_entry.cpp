@@ -333,11 +333,7 @@ void QuickEntry::LineChanged(HWND edit) {
     if (changed || was != attr->flags) PumpInvalidateObject(m_window, m_dateButton);
 }
 
-BOOL QuickEntry::AddDateButton(PumpObject* line, const RECT* rect) {
-    m_dateButton = AddButton(this, line, rect, QUICK_DATE_BUTTON_ID, QUICK_BUTTON_DISABLED, 2734, PaintDateButton,
-                             DateButtonClick);
-    return m_dateButton != nullptr;
-}
+BOOL QuickEntry::AddDateButton(PumpObject* line, const RECT* rect) { return QuickEntryAddDateButton(this, line, rect); }
 
 BOOL QuickEntry::RegisterLineNotifications() {
     uintptr_t data[PUMP_CALLER_WORDS] = {(uintptr_t)this};

@@ -12,6 +12,7 @@
 #include "bookfile/section_instance.h"
 #include "dialogs.h"
 #include "entry/entry_handlers.h"
+#include "pixels.h"
 #include "render/quick_entry.h"
 #include "rovuvo.h"
 #include "schema.h"
@@ -620,6 +621,44 @@ TEST_F(QuickEntryTest, TheLookUpButtonsPickerPutsThePickedNameIntoTheLineOrLeave
         line->Destroy(1);
         m_lineObject = nullptr;
     }
+}
+
+}  // namespace
+
+namespace {
+
+
+TEST_F(QuickEntryTest, TheDateButtonShowsItsNormalPressedAndDisabledPicturesOnTheButtonFace) {
+    QuickTaskEntry* line = StartTask();
+    PumpObject* button = line->m_dateButton;
+    struct PumpObjectAttributes* attr = PumpObjectAttributes(button);
+    const RECT r = attr->rect;
+    auto paint = [&](DWORD flags, TesCanvas& canvas) {
+        attr->flags = flags;
+        EXPECT_TRUE(button->paint(m_book->Hwnd(), canvas.Dc(), button, attr));
+    };
+    TesCanvas normal(600, 100), pressed(600, 100), disabled(600, 100), again(600, 100);
+    paint(0, normal);
+    paint(QUICK_BUTTON_PRESSED, pressed);
+    paint(QUICK_BUTTON_DISABLED, disabled);
+    paint(0, again);
+    EXPECT_EQ(normal.CountDifferences(again), 0);
+    EXPECT_GT(normal.CountDifferences(pressed), 0);
+    EXPECT_GT(normal.CountDifferences(disabled), 0);
+    EXPECT_GT(pressed.CountDifferences(disabled), 0);
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(normal.Pixel(r.left + 1, r.bottom - 2), face) << "the face inside the raised edge";
+    EXPECT_EQ(normal.Pixel(r.left, r.top), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(normal.Pixel(r.right - 1, r.bottom - 1), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(pressed.Pixel(r.left, r.top), GetSysColor(COLOR_BTNSHADOW));
+    // The disabled picture is drawn only in greys.
+    int coloured = 0;
+    for (int x = r.left + 2; x < r.right - 2; ++x)
+        for (int y = r.top + 2; y < r.bottom - 2; ++y) {
+            COLORREF p = disabled.Pixel(x, y);
+            if (GetRValue(p) != GetGValue(p) || GetGValue(p) != GetBValue(p)) ++coloured;
+        }
+    EXPECT_EQ(coloured, 0);
 }
 
 }  // namespace
