@@ -284,3 +284,44 @@ TEST(MenuButtonFace, AProvidedTextIsAskedForAtEveryPaint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs inside the popup menu's loop: notes that a menu window is up and closes it.
+bool g_menuSeen = false;
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_menuSeen = FindWindowA("#32768", nullptr) != nullptr;
+    EndMenu();
+}
+
+TEST(MenuButtonClick, PopsUpTheButtonsMenuOnlyWhenItHasOne) {
+    TesBookWindow book;
+    HWND window = book.Hwnd();
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    PumpObject* parent = AddParent(window, {0, 0, 200, 100});
+    RECT r = {50, 20, 150, 44};
+    const struct {
+        DWORD flags;
+        bool menu;
+    } cases[] = {{MENU_BUTTON_HAS_MENU, true}, {0, false}};
+    for (const auto& c : cases) {
+        PumpObject* button = RenderPopupMenuObject(window, parent, 0, 1, c.flags, &r);
+        ASSERT_NE(button, nullptr);
+        if (c.menu) {
+            AppendMenuA(RenderMenuButtonData(button)->menu, MF_STRING, 100, "Week");
+        }
+        g_menuSeen = false;
+        UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseMenu);
+        PumpMsg msg = PumpMsg();
+        msg.window = window;
+        EXPECT_EQ(EntryMenuButtonTrack(&msg, button, PumpObjectAttributes(button)), 1);
+        if (!c.menu) {
+            KillTimer(nullptr, timer);
+        }
+        EXPECT_EQ(g_menuSeen, c.menu) << c.flags;
+        PumpRemoveObject(window, button);
+    }
+}
+
+}  // namespace

@@ -662,3 +662,23 @@ TEST_F(QuickEntryTest, TheDateButtonShowsItsNormalPressedAndDisabledPicturesOnTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuickEntryTest, TurningAwayHidesTheCallLineAndACallStoredAfterItEndsTheLine) {
+    AddContact("Ann", "Lee", std::string("1\0\0", 3), std::string("\0", 1), false);
+    QuickCallEntry* line = StartCall();
+    auto shown = [&] { return (GetWindowLongA(line->m_edit, GWL_STYLE) & WS_VISIBLE) != 0; };
+    EXPECT_TRUE(shown());
+    PumpRaiseEventEvent(m_book->Hwnd(), PUMP_MSG_SECTIONS_LEAVING, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(line->m_pageLeft, 1);
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(g_ends.empty());
+    SetWindowTextA(line->m_edit, "Ann Lee");
+    EXPECT_EQ(Click(line), PUMP_HANDLED);
+    EXPECT_EQ(Count(m_calls), 1);
+    ASSERT_EQ(g_ends.size(), 1u);
+    EXPECT_EQ(g_ends[0], std::make_pair((WPARAM)0, (LPARAM)0));
+}
+
+}  // namespace
