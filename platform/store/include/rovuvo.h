@@ -128,7 +128,8 @@ ROVUVO_C HWND BackNameBoxCreate(BackDirCache cache, HWND owner, BackNamePickerPr
 // taken), 4 none, 0 error. The key and result describe the chosen entry.
 ROVUVO_C int BackNamePick(HWND owner, BackDirCache cache, int kind, int mode, const char* text, BackNameKey* key,
                           BackNameResult* result, int maxResults);
-// Part 4 the display name, 12 its fallback; false when the part is unknown or empty.
+// Resolves a pick to text: kind 4 the display name, 12 its fallback (the company); false
+// when the kind is unknown or its text empty.
 ROVUVO_C BOOL BackNameResolve(BackDirCache cache, const BackNameKey* key, const BackNameResult* result, int part,
                               char* text, int size);
 // The name of the table that holds the key's entry; false without one.
