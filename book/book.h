@@ -148,3 +148,12 @@ BOOL BookGetFileFlag(HWND window);
 // The first record of the record's table and index, at or after its position, that the
 // window has not selected; 0 at the end, (BackRecord)-1 when the store or the test fails.
 BackRecord BookNextUnselectedRecord(HWND window, BackRecord record);
+// Paint callbacks of layout elements: an entry's status icon (a clock under it for
+// entries with a time of day) and a date field in a date style, struck through by the
+// row's colour flag 8; both size their element in the measure pass.
+BOOL BookPaintTextElement(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL BookPaintStruckText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The entry's start (7) and end (8) differ and the end is not at midnight.
+BOOL BookEntryHasTimeOfDay(BackRecord record);
+// The stock bitmap of a status icon id for the text size (2 large); 0 for an unknown id.
+int BookIconStockIndex(int icon, int textSize);

@@ -61,3 +61,7 @@ int RepeatEditRule(HWND window, INT_PTR entry, INT_PTR* rule, const void* dates,
 // Opens the window's focused entry for a double click on it (msg: the mouse message on
 // the book window): 0 failed or refused, 1 nothing opened, 2 the section opened it.
 int LinkModeClick(PumpMsg* msg);
+// The raised face of a menu button in the button face colours.
+void DrawFrame3dFill(HDC dc, const RECT* rect);
+// Paint callback of menu buttons: the face, the text and, with a menu, the drop arrow.
+BOOL EntryMenuButtonPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -77,3 +77,7 @@ int LinkEditMenuHandler(PumpMsg* msg, uintptr_t* data);
 // Handlers of the entry-text request 5453 for link targets and linked records.
 int LinkDescribeAlternate(PumpMsg* msg, uintptr_t* data);
 int LinkDescribeRecord(PumpMsg* msg, uintptr_t* data);
+// Menu buttons: the click pops up the menu; press and release show the face pushed in.
+int EntryMenuButtonTrack(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntryMenuButtonPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntryMenuButtonRelease(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

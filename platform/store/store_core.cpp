@@ -427,6 +427,15 @@ void BackDirCacheClose(BackDirCache cache) {
     GuardedVoid([&] { delete cache; });
 }
 
+std::vector<BackFile> store::StoreDirCacheFiles(BackDirCache cache) {
+    std::vector<BackFile> files;
+    if (!cache) return files;
+    auto* s = static_cast<SessionObj*>(HandleGet(cache->session, HK_SESSION));
+    if (!s) return files;
+    for (FileObj* f : s->files) files.push_back(f->handle);
+    return files;
+}
+
 // Cursors are kept per thread already; attaching has nothing more to set up.
 BOOL BackThreadAttach(void) { return TRUE; }
 void BackThreadDetach(void) {}

@@ -59,6 +59,8 @@ void GuardedVoid(F&& body) {
 enum HandleKind { HK_FILE = 1, HK_TABLE = 2, HK_RECORD = 3, HK_LINK = 4, HK_SESSION = 5 };
 INT_PTR HandleNew(HandleKind kind, void* object);
 void* HandleGet(INT_PTR handle, HandleKind kind);  // 0 when stale or of another kind
+// The books the cache's session holds: the name services' directory.
+std::vector<INT_PTR> StoreDirCacheFiles(struct _tagDIRCACHE* cache);
 void HandleFree(INT_PTR handle);
 
 // ---- SQLite statements

@@ -13,3 +13,7 @@ struct SectionInstance;
 BOOL AddrUsesAltLayout(INT_PTR record);
 // The two Address sections have the same name fields.
 BOOL AddrIsSameEntryName(SectionInstance* view, SectionInstance* target);
+// Opens the modeless dialog for a typed name that matches no Address entry and returns at
+// once; the request carries the directory cache, look-up key and buffers. 0 when the
+// dialog's record cannot be allocated.
+BOOL AddrContactNotFoundDialog(HWND window, int mode, void* callback, void* request, const char* typed);

@@ -12,6 +12,9 @@ struct SectionInstance;
 // The Calendar section that owns a sub-view included into it; none when there is none.
 SectionInstance* CalFindOwningSection(SectionInstance* instance);
 
+// The Calendar's new-task and new-call commands of its panes: start a quick entry line.
+int CalQuickLineStart(HWND window, DWORD sectionType);
+
 // The section data of a Calendar instance as the book window reads it: the view setting
 // in the second 16-bit word (0 day, 1 and 2 day views with days left, 3 week, 4 and 5
 // week views with weeks left, 6 month, 7 year), then the dates on the left and right pages.

@@ -94,6 +94,50 @@ ROVUVO_C int BackSessionOpen(HWND window, BackSession* session);
 ROVUVO_C void BackSessionClose(BackSession session);
 ROVUVO_C BackDirCache BackDirCacheOpen(BackSession session);
 ROVUVO_C void BackDirCacheClose(BackDirCache cache);
+
+// ---- names: the Address entries of the books the cache's session holds are the directory
+// The look-up key: which entry a pick or a name check chose.
+typedef struct BackNameKey {
+    BYTE id[8];        // the entry's identifier (field 0): BackRecSeek index 0, mode 1
+    char table[128];   // the Address table that holds it
+    int found;         // entries the last pick matched
+} BackNameKey;
+// The look-up result: the chosen entry's display name and its fallback (the company).
+typedef struct BackNameResult {
+    char display[256];
+    char fallback[256];
+} BackNameResult;
+// Codes of a picker's callback: a name was picked (text: its display name), the picker was
+// cancelled, the picker is closing (the last call).
+#define BACK_NAME_PICKED 1
+#define BACK_NAME_CANCELLED 0
+#define BACK_NAME_CLOSING 2
+typedef void (*BackNamePickerProc)(HWND picker, int code, void* data, const char* text);
+// kind 3: the DWORD size of a look-up result buffer. 1 on success.
+ROVUVO_C int BackUserInfoGet(int kind, void* out, int size);
+// Makes an edit control a name box of the cache's directory (flags as 1280); same call, two names.
+ROVUVO_C BOOL BackNameCheck(HWND edit, BackDirCache cache, DWORD flags, INT_PTR word, INT_PTR r1, INT_PTR r2);
+ROVUVO_C BOOL BackNameBoxAttach(HWND edit, BackDirCache cache, DWORD flags, INT_PTR word, INT_PTR r1, INT_PTR r2);
+// Nonzero when the name box's typed text names a directory entry.
+ROVUVO_C int BackNameBoxGetDir(HWND box);
+// Nonzero while a picker is open for the window (callers then do nothing); two names.
+ROVUVO_C int BackNameBoxIsEmpty(HWND window);
+ROVUVO_C int BackNamePickerIsOpen(HWND window);
+// A modeless picker of the directory's names over rect (screen), owned by owner; the callback
+// hears the pick or the cancel, then the closing. None on failure.
+ROVUVO_C HWND BackNameBoxCreate(BackDirCache cache, HWND owner, BackNamePickerProc callback, void* data,
+                                BackNameKey* key, BackNameResult* result, const RECT* rect);
+// Resolves a typed name (kind 5, mode 1): 1 one entry matched, 15 several (the first is
+// taken), 4 none, 0 error. The key and result describe the chosen entry.
+ROVUVO_C int BackNamePick(HWND owner, BackDirCache cache, int kind, int mode, const char* text, BackNameKey* key,
+                          BackNameResult* result, int maxResults);
+// Resolves a pick to text: kind 4 the display name, 12 its fallback (the company); false
+// when the kind is unknown or its text empty.
+ROVUVO_C BOOL BackNameResolve(BackDirCache cache, const BackNameKey* key, const BackNameResult* result, int part,
+                              char* text, int size);
+// The name of the table that holds the key's entry; false without one.
+ROVUVO_C BOOL BackNameListAdd(BackNameKey* list, char* table, int size);
+ROVUVO_C void BackNameListFree(BackNameKey* list);
 ROVUVO_C BOOL BackServiceAvailable(int n);
 ROVUVO_C BOOL BackFeatureAvailable(int n);
 ROVUVO_C BOOL BackHasAddressSection(void);
