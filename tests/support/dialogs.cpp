@@ -35,10 +35,7 @@ LRESULT CALLBACK TesScriptedDialogs::Cbt(int code, WPARAM wParam, LPARAM lParam)
     if (code == HCBT_CREATEWND && g_current) {
         char cls[16] = "";
         GetClassNameA((HWND)wParam, cls, sizeof cls);
-        // Pages of a tabbed dialog are dialogs too, but child windows: only the dialog answers.
-        const CBT_CREATEWNDA* create = (const CBT_CREATEWNDA*)lParam;
-        const bool child = create && create->lpcs && (create->lpcs->style & WS_CHILD);
-        if (strcmp(cls, "#32770") == 0 && !child) PostMessageA(g_current->m_clicker, kAnswer, wParam, 0);
+        if (strcmp(cls, "#32770") == 0) PostMessageA(g_current->m_clicker, kAnswer, wParam, 0);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -51,8 +48,15 @@ LRESULT CALLBACK TesScriptedDialogs::ClickerProc(HWND window, UINT message, WPAR
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// Pages of a tabbed dialog are child dialogs beside its tab control: the dialog answers for
+// them. Other child dialogs (a file dialog's extra controls) take their own step.
+static bool IsTabPage(HWND dialog) {
+    if (!(GetWindowLongA(dialog, GWL_STYLE) & WS_CHILD)) return false;
+    return FindWindowExA(GetParent(dialog), nullptr, "SysTabControl32", nullptr) != nullptr;
+}
+
 void TesScriptedDialogs::Respond(HWND dialog) {
-    if (!IsWindow(dialog)) return;
+    if (!IsWindow(dialog) || IsTabPage(dialog)) return;
     char caption[256] = "";
     GetWindowTextA(dialog, caption, sizeof caption);
     m_shown.push_back(caption);

@@ -242,7 +242,8 @@ TEST(ToolsColumn, TheThreeToolsAndTheTrashArePaintedAtTheirRectangles) {
         int changed = 0;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) changed += withTools.Pixel(x, y) != without.Pixel(x, y);
-        EXPECT_GT(changed, (r.right - r.left) * (r.bottom - r.top) / 10) << "object " << id << " at " << Text(r);
+        // The pictures are 32 x 32 with their ground masked out: an eighth of one is drawn at least.
+        EXPECT_GT(changed, 32 * 32 / 8) << "object " << id << " at " << Text(r);
     }
 }
 
