@@ -5,6 +5,7 @@
 #include "alarms.h"
 #include "app_data.h"
 #include "book/book.h"
+#include "entry.h"
 #include "entry_handlers.h"
 #include "tsutil.h"
 
@@ -226,4 +227,134 @@ int AlarmDeleteWithEntry(PumpMsg* msg, uintptr_t*) {
     }
     BackRecClose(alarm, 0);
     return ok ? PUMP_CONTINUE : PUMP_FAIL;
+}
+
+namespace {
+
+// The distance of a fixed-time alarm from its entry's date; all -1 while unset.
+int g_alarmDifference[4] = {-1, -1, -1, -1};
+
+bool RefillDifference(BackRecord entry, BackRecord alarm) {
+    for (int& part : g_alarmDifference) part = -1;
+    const TesDateTime* date = (const TesDateTime*)BackFieldGet(entry, kEntryDate, nullptr);
+    const TesDateTime* time = (const TesDateTime*)BackFieldGet(alarm, ALARM_REFERENCE, nullptr);
+    if (!date || !time) return false;
+    return UtilDateTimeDifference(date, time, &g_alarmDifference[0], &g_alarmDifference[1], &g_alarmDifference[2],
+                                  &g_alarmDifference[3]) != FALSE;
+}
+
+struct AlarmInHand {
+    BackRecord alarm = 0;
+    bool locked = false;
+    ~AlarmInHand() {
+        if (alarm > 0) {
+            if (locked) BackRecUnlock(alarm);
+            BackRecClose(alarm, 0);
+        }
+    }
+    bool Lock() {
+        if (BackRecIsLocked(alarm)) return true;
+        if (BackRecLock(alarm) != 1) {
+            if (!UtilGetErrorCode()) UtilRaiseError(1, "the alarm is in use");
+            return false;
+        }
+        return locked = true;
+    }
+};
+
+} // namespace
+
+BOOL AlarmSaveEntryAlarm(HWND window, INT_PTR entry, INT_PTR dialogAlarm, int noUndo, int applyDifference) {
+    AppData* app = AppGetData(window);
+    if (!app || !app->ReminderTable) return UtilRaiseError(1, "no alarm table"), FALSE;
+    BackTable table = app->ReminderTable;
+    BackRecord previous = BackRecOpenAttached(entry);
+    if (previous == -1) return FALSE;
+    struct Closer {
+        BackRecord r;
+        ~Closer() {
+            if (r > 0) BackRecClose(r, 0);
+        }
+    } previousRef{previous};
+    AlarmInHand hand;
+    if (!AlarmGetEntryAlarm(window, entry, &hand.alarm, 0, nullptr)) return FALSE;
+    bool created = false;
+    if (hand.alarm) {
+        if (!hand.Lock()) return FALSE;
+        if (dialogAlarm && dialogAlarm != hand.alarm && !AlarmCopyFields(hand.alarm, dialogAlarm)) return FALSE;
+    } else if (dialogAlarm && BackRecIsStored(dialogAlarm)) {
+        hand.alarm = BackAlarmCopy(table, dialogAlarm, 0, entry);
+        if (hand.alarm <= 0) return hand.alarm = 0, FALSE;
+        created = true;
+        if (!hand.Lock()) return FALSE;
+        const TesDateTime* date = (const TesDateTime*)BackFieldGet(entry, kEntryDate, nullptr);
+        if (!date) return FALSE;
+        if (BackAlarmIsFixedTime(table, hand.alarm)) {
+            if (applyDifference) {
+                TesDateTime when = *date;
+                UtilAddToDateTime(&when, 0, 0, g_alarmDifference[0], g_alarmDifference[1], g_alarmDifference[2],
+                                  g_alarmDifference[3], 0);
+                if (!AlarmSetAlarmTime(hand.alarm, entry, &when)) return FALSE;
+            } else {
+                const TesDateTime* own = (const TesDateTime*)BackFieldGet(dialogAlarm, ALARM_REFERENCE, nullptr);
+                if (own && !BackAlarmFieldSet(table, hand.alarm, ALARM_REFERENCE, own, 1)) return FALSE;
+                RefillDifference(entry, hand.alarm);
+            }
+        } else if (!AlarmSetAlarmTime(hand.alarm, entry, date)) {
+            return FALSE;
+        }
+        if (!BackAlarmCommit(table, hand.alarm)) return FALSE;
+    } else if (dialogAlarm) {
+        BackRecAddRef(dialogAlarm);
+        hand.alarm = dialogAlarm;
+        created = true;
+        if (!hand.Lock()) return FALSE;
+        if (BackAlarmIsFixedTime(table, hand.alarm) && !applyDifference) RefillDifference(entry, hand.alarm);
+    } else {
+        if (BackRecIsStored(entry)) return TRUE;
+        BackRecord made = 0;
+        if (!AlarmCreateDefault(window, entry, &made, nullptr, 0)) {
+            if (made > 0) BackRecClose(made, 0);
+            return FALSE;
+        }
+        if (!made) return TRUE;
+        hand.alarm = made;
+        created = true;
+        if (!hand.Lock()) return FALSE;
+    }
+
+    if (AlarmIsYearly(entry) && !BackAlarmIsFixedTime(table, hand.alarm)) {
+        const TesDateTime* own = (const TesDateTime*)BackFieldGet(hand.alarm, ALARM_REFERENCE, nullptr);
+        TesDateTime copy = own ? *own : TesDateTime{};
+        if (!own || !AlarmSetAlarmTime(hand.alarm, entry, &copy) || !BackAlarmCommit(table, hand.alarm)) return FALSE;
+    }
+    int size = BackFieldGetSize(entry, 1);
+    const void* first = BackFieldGet(entry, 1, nullptr);
+    if (!first || !BackFieldSet(hand.alarm, 1, first, size > 0 ? size : 1)) return FALSE;
+    if (previous > 0) {
+        const TesDateTime* before = (const TesDateTime*)BackFieldGet(previous, kEntryDate, nullptr);
+        const TesDateTime* own = (const TesDateTime*)BackFieldGet(hand.alarm, ALARM_REFERENCE, nullptr);
+        const TesDateTime* now = (const TesDateTime*)BackFieldGet(entry, kEntryDate, nullptr);
+        bool followMode = BackGetStoreMode() != 1 || (dialogAlarm && BackAlarmIsFixedTime(table, dialogAlarm)) ||
+                          BackAlarmIsFixedTime(table, hand.alarm);
+        // The alarm followed the entry's old date: it follows the new one.
+        if (before && own && now && followMode && UtilCompareDateTimes(before, own) == 0) {
+            TesDateTime when = *now;
+            if (!BackAlarmFieldSet(table, hand.alarm, ALARM_REFERENCE, &when, 1) || !BackAlarmCommit(table, hand.alarm))
+                return FALSE;
+        }
+    }
+    if (created && BackGetStoreMode() != 1 && !noUndo && !BookSetUndoWrite(window, hand.alarm)) return FALSE;
+    if (!BackRecWrite(hand.alarm, 1)) {
+        PumpRaiseEventEvent(window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
+        return FALSE;
+    }
+    if (!BackLinkExists(hand.alarm, entry, kLinkAlarmEntry)) {
+        if (!BookSetUndoLink(window, hand.alarm, entry, kLinkAlarmEntry, 0) ||
+            !BackLinkCreate(hand.alarm, entry, kLinkAlarmEntry, kLinkAlarmEntry))
+            return FALSE;
+    }
+    const int* off = (const int*)BackFieldGet(hand.alarm, ALARM_OFF, nullptr);
+    int mark = off ? 1 - *off : 0;
+    return off && BackFieldSet(entry, 4, &mark, 1);
 }

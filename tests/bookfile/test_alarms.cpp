@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "entry/alarms.h"
 #include "entry/alarms_res.h"
+#include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "file_fixture.h"
 #include "timer_fixture.h"
@@ -42,8 +43,9 @@ std::string MakeAlarmBook(const std::string& path, const std::vector<AlarmSpec>&
     if (file <= 0) return path;
     EXPECT_TRUE(BackTableCreate(file, "Tasks", kToDoType));
     BackTable tasks = BackTableOpen(file, "Tasks");
-    static const BackFieldRow kRows[] = {{4, "TesReminder", BACK_KIND_I32, 1}, {20, "Status", BACK_KIND_I32, 1}};
-    EXPECT_EQ(BackDefineFields(tasks, kRows, 2), 2);
+    static const BackFieldRow kRows[] = {
+        {4, "TesReminder", BACK_KIND_I32, 1}, {7, "Due", BACK_KIND_DATE, 1}, {20, "Status", BACK_KIND_I32, 1}};
+    EXPECT_EQ(BackDefineFields(tasks, kRows, 3), 3);
     BackTable table = BackAlarmTableOpen(file, "__REMINDER");
     EXPECT_GT(table, 0);
     for (const AlarmSpec& spec : alarms) {
@@ -305,6 +307,76 @@ TEST_F(Alarms, DeletingAnEntryTakesItsAlarmAlong) {
     EXPECT_EQ(AlarmsOff(), (std::vector<int>{0})) << "only the other task's alarm is left";
     BackRecClose(entry, 0);
     BackTableClose(tasks, 0);
+}
+
+TEST_F(Alarms, DefaultAlarmOfATaskTakesTheKindsPreferencesAndIsLinkedWhenSaved) {
+    Open({});
+    AppPreferences& prefs = window.Data()->Preferences;
+    const int todo = 4;
+    prefs.DefaultAlarms[todo] = 1;
+    prefs.AlarmOffset[todo] = 2;
+    prefs.AlarmUnits[todo] = 2;  // days
+    prefs.AlarmBefore[todo] = 1;
+    strcpy(prefs.FavouriteAlarmTune, "Chimes");
+    BackFile file = window.Data()->BookFile;
+    BackTable tasks = BackTableOpen(file, "Tasks");
+    ASSERT_GT(tasks, 0);
+    BackRecord entry = BackRecCreate(tasks);
+    TesDateTime due = At(12, 0, 20);
+    ASSERT_TRUE(BackFieldSet(entry, 7, &due, 1));
+    BackRecord alarm = 0;
+    ASSERT_TRUE(AlarmCreateDefault(window.Hwnd(), entry, &alarm, nullptr, 0));
+    ASSERT_GT(alarm, 0);
+    BackTable table = window.Data()->ReminderTable;
+    const TesDateTime* dueAt = (const TesDateTime*)BackAlarmFieldGet(table, alarm, 11, 0);
+    ASSERT_NE(dueAt, nullptr);
+    TesDateTime expected = At(12, 0, 18);
+    EXPECT_EQ(UtilCompareDateTimes(dueAt, &expected), 0) << "two days before";
+    EXPECT_STREQ((const char*)BackAlarmFieldGet(table, alarm, 7, 0), "Chimes");
+    EXPECT_EQ(*(const int*)BackFieldGet(entry, 4, nullptr), 1);
+    // Saved through the entry's dialog path: stored and joined to the stored entry.
+    ASSERT_TRUE(BackRecWrite(entry, 1));
+    ASSERT_TRUE(AlarmSaveEntryAlarm(window.Hwnd(), entry, alarm, 1, 0)) << UtilGetErrorCode();
+    BackRecord found = 0;
+    ASSERT_TRUE(AlarmGetEntryAlarm(window.Hwnd(), entry, &found, 0, nullptr));
+    EXPECT_GT(found, 0) << "the entry finds its alarm through the link";
+    if (found > 0) BackRecClose(found, 0);
+    BackRecClose(alarm, 0);
+    BackRecClose(entry, 0);
+    BackTableClose(tasks, 0);
+    EXPECT_EQ(AlarmsOff(), (std::vector<int>{0}));
+}
+
+TEST_F(Alarms, NoDefaultAlarmForPastCalendarEntriesOrWhenTheKindHasNone) {
+    Open({});
+    BackFile file = window.Data()->BookFile;
+    ASSERT_TRUE(BackTableCreate(file, "Diary", 256));
+    BackTable diary = BackTableOpen(file, "Diary");
+    static const BackFieldRow kRows[] = {{4, "TesReminder", BACK_KIND_I32, 1}, {7, "When", BACK_KIND_DATE, 1}};
+    ASSERT_EQ(BackDefineFields(diary, kRows, 2), 2);
+    window.Data()->Preferences.DefaultAlarms[1] = 1;
+    struct Case {
+        TesDateTime date;
+        int force, defaults;
+        bool made;
+    } cases[] = {
+        {At(9, 0, 20), 0, 1, true},
+        {TesDateTime{2026, 4, 30, 9, 0, 0, 0}, 0, 1, false},  // yesterday
+        {TesDateTime{2026, 4, 30, 9, 0, 0, 0}, 1, 1, true},   // forced
+        {At(9, 0, 20), 0, 0, false},                         // the kind makes none
+        {TesDateTime{1, 1, 1, 1, 1, 1, 1}, 1, 1, false},      // no date
+    };
+    for (const Case& c : cases) {
+        window.Data()->Preferences.DefaultAlarms[1] = c.defaults;
+        BackRecord entry = BackRecCreate(diary);
+        ASSERT_TRUE(BackFieldSet(entry, 7, &c.date, 1));
+        BackRecord alarm = 0;
+        EXPECT_TRUE(AlarmCreateDefault(window.Hwnd(), entry, &alarm, nullptr, c.force));
+        EXPECT_EQ(alarm > 0, c.made) << c.date.year << "-" << (int)c.date.month << "-" << (int)c.date.day;
+        if (alarm > 0) BackRecClose(alarm, 0);
+        BackRecClose(entry, 0);
+    }
+    BackTableClose(diary, 0);
 }
 
 TEST_F(Alarms, BookWithoutAlarmTableDoesNotOpen) {
