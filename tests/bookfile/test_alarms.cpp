@@ -23,7 +23,7 @@ TesDateTime At(int h, int mi, int d = 1) {
 }
 
 // One alarm as the book holds it.
-struct AlarmSpec {
+struct BookAlarm {
     TesDateTime time;
     int popup = 0;
     std::string program;
@@ -32,7 +32,7 @@ struct AlarmSpec {
 };
 
 // Makes the book with a task table and the alarms, each on its own task, while it is closed.
-std::string MakeAlarmBook(const std::string& path, const std::vector<AlarmSpec>& alarms) {
+std::string MakeAlarmBook(const std::string& path, const std::vector<BookAlarm>& alarms) {
     TesMakeNamedBook(path);
     static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
     VIRTUALFILE name{};
@@ -48,24 +48,24 @@ std::string MakeAlarmBook(const std::string& path, const std::vector<AlarmSpec>&
     EXPECT_EQ(BackDefineFields(tasks, kRows, 3), 3);
     BackTable table = BackAlarmTableOpen(file, "__REMINDER");
     EXPECT_GT(table, 0);
-    for (const AlarmSpec& spec : alarms) {
+    for (const BookAlarm& wanted : alarms) {
         BackRecord entry = BackRecCreate(tasks);
         int one = 1;
         EXPECT_TRUE(BackFieldSet(entry, 4, &one, 1));
-        EXPECT_TRUE(BackFieldSet(entry, 20, &spec.entryStatus, 1));
+        EXPECT_TRUE(BackFieldSet(entry, 20, &wanted.entryStatus, 1));
         EXPECT_TRUE(BackRecWrite(entry, 1));
         BackRecord alarm = BackAlarmCreate(table, entry);
         int zero = 0;
         WORD lead = 0;
         EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 4, &zero, 1));
-        EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 10, &spec.popup, 1));
-        EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 3, &spec.time, 1));
+        EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 10, &wanted.popup, 1));
+        EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 3, &wanted.time, 1));
         EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 5, &lead, 1));
         EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 7, "", -1));
-        EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 9, spec.program.c_str(), -1));
+        EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 9, wanted.program.c_str(), -1));
         EXPECT_TRUE(BackAlarmCommit(table, alarm));
         EXPECT_TRUE(BackRecWrite(alarm, 1));
-        if (spec.linked) {
+        if (wanted.linked) {
             EXPECT_TRUE(BackLinkCreate(alarm, entry, 32, 32));
         }
         BackRecClose(alarm, 0);
@@ -82,7 +82,7 @@ class Alarms : public ::testing::Test {
 protected:
     Alarms() : clock(At(10, 0)) {}
     // Opens the book; the posted missed-alarm check is taken off the queue and counted.
-    void Open(const std::vector<AlarmSpec>& alarms) {
+    void Open(const std::vector<BookAlarm>& alarms) {
         path = MakeAlarmBook(dir.File("Alarms.TS6"), alarms);
         ASSERT_EQ(window.Open(path), PUMP_CONTINUE);
         window.Data()->Preferences.MissedAlarms = 1;
@@ -139,7 +139,7 @@ TEST_F(Alarms, OneDueThisMinuteGoesOffOnTheRealMinuteTick) {
 }
 
 TEST_F(Alarms, TickSetsOffOnlyWhatIsDueAndDeletesAlarmsWithoutTheirEntry) {
-    AlarmSpec lost{At(10, 1)};
+    BookAlarm lost{At(10, 1)};
     lost.linked = false;
     Open({{At(10, 1)}, lost, {At(10, 5)}});
     clock.Set(At(10, 1));
@@ -174,7 +174,7 @@ int VetoFinishedTask(PumpMsg* msg, uintptr_t*) {
 }
 
 TEST_F(Alarms, VetoedAlarmGoesOffSilently) {
-    AlarmSpec finished{At(10, 0), 0, "cmd.exe /c exit"};
+    BookAlarm finished{At(10, 0), 0, "cmd.exe /c exit"};
     finished.entryStatus = 4;
     Open({finished});
     uintptr_t data[PUMP_CALLER_WORDS] = {};
@@ -222,9 +222,9 @@ TEST_F(Alarms, SplitsTheProgramFieldAsTheAlarmWroteIt) {
         {"notepad.exe one two three", "notepad.exe", "\"one\""},
         {"\"C:\\Program Files\\x.exe\" one two", "C:\\Program Files\\x.exe", "\"one two\""},
     };
-    std::vector<AlarmSpec> specs;
-    for (int i = 0; i < 2; ++i) specs.push_back({At(10, 0), 0, cases[i].field});
-    Open(specs);
+    std::vector<BookAlarm> alarms;
+    for (int i = 0; i < 2; ++i) alarms.push_back({At(10, 0), 0, cases[i].field});
+    Open(alarms);
     boxes.Answer(IDNO);
     boxes.Answer(IDNO);
     TesFireTimer(window.Hwnd(), kMinute);
