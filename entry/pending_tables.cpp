@@ -24,11 +24,6 @@ int ConflictRegisterHandler(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int AlarmTimerHandler(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("AlarmTimerHandler");
-    return PUMP_CONTINUE;
-}
-
 int EntryShowContextMenu(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("EntryShowContextMenu");
     return PUMP_CONTINUE;

@@ -28,12 +28,6 @@ int AlarmEditEntryAlarm(HWND, INT_PTR, INT_PTR*, const void*, int, int, int) {
     return 0;
 }
 
-BOOL AlarmSaveEntryAlarm(HWND, INT_PTR, INT_PTR, int, int) {
-    TES_NOT_YET_BUILT("AlarmSaveEntryAlarm");
-    UtilRaiseError(1, "AlarmSaveEntryAlarm is not available yet.");
-    return FALSE;
-}
-
 int RepeatEditRule(HWND, INT_PTR, INT_PTR*, const void*, const char*) {
     TES_NOT_YET_BUILT("RepeatEditRule");
     UtilRaiseError(1, "RepeatEditRule is not available yet.");

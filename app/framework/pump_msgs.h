@@ -112,6 +112,7 @@
 #define PUMP_MSG_EDITOR_RECT             5522  // object event: the rectangle for the editor
 #define PUMP_MSG_KEEP_LEFT_PAGE          5523  // may the left page be kept when rebuilding
 #define PUMP_MSG_KEEP_RIGHT_PAGE         5524  // may the right page be kept when rebuilding
+#define PUMP_MSG_ALARM_VETO              5526  // an alarm goes off; lParam the entry; a nonzero result keeps it silent
 #define PUMP_MSG_CHECK_OWN_FORMATS       5529  // check the clipboard for our own formats
 #define PUMP_MSG_PASTE_OWN               5530  // paste our own clipboard format
 #define PUMP_MSG_DROP_URL                5531  // a web address was dropped

@@ -244,6 +244,25 @@ ROVUVO_C int BackFieldFind(BackTable table, const char* name);
 
 // ---- store-defined tables
 ROVUVO_C BOOL BackAlarmTableCreate(BackFile file, const char* name, DWORD type);
+// Alarm records of "__REMINDER". BackAlarmCommit keeps the due moment in field 11: field 3
+// less (field 6 = 1) or plus the lead of field 5 in the unit of field 12 (0 minutes, 1 hours,
+// 2 days, 3 months, 4 years), within 1801-2100. BackAlarmListDue lists waiting alarms
+// (field 4 = 0) by due moment: missed = 1 those due up to the end of now's minute; missed = 0
+// those due after the minute the previous such call on this handle covered (the first call:
+// now's minute) up to the end of now's minute. 0 when none, -1 on failure.
+ROVUVO_C BackTable BackAlarmTableOpen(BackFile file, const char* name);
+ROVUVO_C void BackAlarmTableClose(BackTable table, int reserved);
+ROVUVO_C BackRecord BackAlarmCreate(BackTable table, BackRecord entry);
+ROVUVO_C BackRecord BackAlarmCopy(BackTable table, BackRecord source, int snooze, BackRecord entry);
+ROVUVO_C BOOL BackAlarmFieldSet(BackTable table, BackRecord alarm, int id, const void* value, int count);
+ROVUVO_C const void* BackAlarmFieldGet(BackTable table, BackRecord alarm, int id, int reserved);
+ROVUVO_C BOOL BackAlarmCommit(BackTable table, BackRecord alarm);
+ROVUVO_C BOOL BackAlarmDelete(BackTable table, BackRecord alarm);
+ROVUVO_C BOOL BackAlarmIsFixedTime(BackTable table, BackRecord alarm);
+ROVUVO_C BOOL BackAlarmIsOff(BackTable table, BackRecord alarm);
+ROVUVO_C BackRecord* BackAlarmListDue(BackTable table, const TesDateTime* now, int missed);
+ROVUVO_C BackRecord* BackAlarmListAll(BackTable table);
+ROVUVO_C void BackAlarmRelease(BackRecord alarm);
 ROVUVO_C BOOL BackRepeatInitStore(BackFile file);
 ROVUVO_C BOOL BackRepeatStoreInit(BackFile file);
 ROVUVO_C BOOL BackInTrayCreate(BackFile file, const char* userName, DWORD type);

@@ -1,0 +1,60 @@
+// Alarms of an open book: the alarm table taken at attach, the minute tick's scan, the
+// missed-alarm check at opening, and what an alarm does when it goes off.
+#pragma once
+
+#include <windows.h>
+
+#include "bookfile/settings_hooks.h"
+#include "pump.h"
+#include "rovuvo.h"
+
+// The alarm store's settings hooks: the attach opens "__REMINDER" (a book without it fails
+// with error 1) and registers the missed-alarm check; the detach lets go of the table.
+extern const FileSettingsHook kAlarmStoreHook;
+BOOL AlarmOpenReminderStore(HWND window, BackFile file);
+BOOL AlarmCloseReminderStore(HWND window);
+
+// Goes through the alarms due (missed ones too when includeMissed), playing, showing or
+// starting what each asks. 1 on success; a store failure ends the scan with 0.
+BOOL AlarmScanDue(HWND window, int includeMissed, int several);
+// Command 13046: offers the alarms that went off while the book was closed.
+int AlarmCheckMissed(PumpMsg* msg, uintptr_t* data);
+// Counts the missed alarms (stopping at two) or, with mark, marks each one gone off.
+BOOL AlarmCountMissed(HWND window, int* count, int mark);
+// Scans off (enable 0) or on; 1 when scans were on before.
+int AlarmSuspendScan(int enable);
+int AlarmScanEnabled(void);
+// Starts the program of the alarm's field 9 after the user agrees; 0 only when the field
+// cannot be read or is malformed.
+BOOL AlarmRunProgram(BackRecord alarm, HWND window);
+// The entry's field 4 becomes 1 - the alarm's field 4; the entry is locked, set and stored.
+BOOL AlarmMirrorOnEntry(HWND window, BackRecord entry, BackRecord alarm);
+// Field 19 of an Anniversary entry (every year), else 0.
+int AlarmIsYearly(BackRecord entry);
+
+// An entry's alarm through its link of kind 32; with create, a new (unstored, unlinked) one
+// when it has none or its link is broken. *out is 0 when there is none.
+BOOL AlarmGetEntryAlarm(HWND window, BackRecord entry, BackRecord* out, int create, int* created);
+// The default alarm of a new entry from the section kind's preferences; 1 also when none was
+// made. The alarm is linked when the entry is stored.
+BOOL AlarmCreateDefault(HWND window, BackRecord entry, BackRecord* alarm, const TesDateTime* date, int force);
+// Writes the alarm's reference time; a yearly entry's time of an earlier year goes to this
+// year, or the next once this year's date has passed.
+BOOL AlarmSetAlarmTime(BackRecord alarm, BackRecord entry, const TesDateTime* time);
+TesDateTime AlarmYearlyTime(const TesDateTime& time, const TesDateTime& today);
+// A dismissed yearly alarm moves to the year after this one.
+BOOL AlarmAdvanceYear(BackRecord alarm);
+// Copies every alarm field but 2 and 3, then recomputes the due moment.
+BOOL AlarmCopyFields(BackRecord destination, BackRecord source);
+// After Undo stored the alarm again: its entry's mark follows the alarm's on/off flag.
+BOOL AlarmRestoreEntryFlag(HWND window, BackRecord alarm);
+BOOL AlarmFreeHandle(HWND window, void* unused, BackRecord* alarm);
+// Message 5442: the alarm of an entry being deleted goes with it.
+int AlarmDeleteWithEntry(PumpMsg* msg, uintptr_t* data);
+
+// The pop-up of an alarm going off: 1 shown (its buttons wrote the alarm), 0 with no error
+// pending when it cannot be shown (the alarm stays waiting and is offered as missed later),
+// 0 with an error pending on failure. dismissAll is set when the user dismissed them all.
+int AlarmRunPopup(HWND window, BackRecord alarm, BackRecord entry, int several, int* dismissAll);
+// Plays the named tune; 1 on success.
+BOOL AlarmPlayTune(HWND window, const char* tune);
