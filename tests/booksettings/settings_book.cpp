@@ -103,8 +103,18 @@ void TesSettingsBook::Make(const std::vector<TesSettingsSection>& sections) {
         BackFile file = BackFileOpenTagged(nullptr, 0, &name, kTags, 0, nullptr, 5, 66);
         ASSERT_GT(file, 0);
         ASSERT_TRUE(BackFileBeginWrite(file));
-        for (int r = 0; r < FILE_SETTINGS_COUNT; ++r)
+        // The named book already holds the records every book needs to attach.
+        static const char* const kTables[FILE_SETTINGS_COUNT] = {"__BOOK",       "__REPEAT",     "__SHOWTHRU",
+                                                                 "__USERSETUP",  "__REMINDER",   "__CATEGORIES",
+                                                                 "__COSTCODE",   "__FILTER",     "__LISTVIEW"};
+        for (int r = 0; r < FILE_SETTINGS_COUNT; ++r) {
+            BackTable there = BackTableOpen(file, kTables[r]);
+            if (there > 0) {
+                BackTableClose(there, 0);
+                continue;
+            }
             EXPECT_TRUE(FileCreateSettingsRecord(Hwnd(), file, (FileSettingsRecord)r)) << "settings record " << r;
+        }
         BackTable list = BackTableOpen(file, "__SECTIONS");
         EXPECT_GT(list, 0);
         EXPECT_TRUE(WriteRow(list, SECTION_TYPE_FRONT_COVER, "", 0, 0, 0));
