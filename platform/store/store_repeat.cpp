@@ -165,6 +165,22 @@ void CloseAll(std::vector<BackRecord>& records) {
     records.clear();
 }
 
+// The rule of a record's series: the series' first record holds the link to it.
+BackRecord RuleOf(BackRecord record) {
+    BackRecord rule = Follow(record, kLinkRule);
+    if (rule) return rule;
+    BackRecord walk = Follow(record, kLinkPrevious);
+    for (int steps = 0; walk && steps <= kRepeatMaxInstances; ++steps) {
+        rule = Follow(walk, kLinkRule);
+        BackRecord back = rule ? 0 : Follow(walk, kLinkPrevious);
+        BackRecClose(walk, 0);
+        if (rule) return rule;
+        walk = back;
+    }
+    if (walk) BackRecClose(walk, 0);
+    return 0;
+}
+
 bool InSeries(BackRecord entry) {
     return BackRecIsStored(entry) &&
            (BackRecHasLinks(entry, kLinkNext) || BackRecHasLinks(entry, kLinkPrevious) ||
@@ -172,16 +188,23 @@ bool InSeries(BackRecord entry) {
 }
 
 // Takes the entry out of its series: its neighbours are joined to each other.
+void LinkRule(BackRecord record, BackRecord rule) {
+    if (!BackLinkExists(record, rule, kLinkRule)) Check(BackLinkCreate(record, rule, kLinkRule, 0));
+}
+
+// Takes the entry out of its series: its neighbours are joined to each other, and a first
+// record hands the rule on to the next.
 void Unchain(BackRecord entry) {
     RecGuard previous(Follow(entry, kLinkPrevious));
     RecGuard next(Follow(entry, kLinkNext));
+    RecGuard rule(Follow(entry, kLinkRule));
     if (previous.record) Check(BackLinkRemove(previous.record, entry, kLinkNext));
     if (next.record) Check(BackLinkRemove(entry, next.record, kLinkNext));
     if (previous.record && next.record) Check(BackLinkCreate(previous.record, next.record, kLinkNext, kLinkPrevious));
-}
-
-void LinkRule(BackRecord record, BackRecord rule) {
-    if (!BackLinkExists(record, rule, kLinkRule)) Check(BackLinkCreate(record, rule, kLinkRule, 0));
+    if (rule.record) {
+        Check(BackLinkRemove(entry, rule.record, kLinkRule));
+        if (next.record) LinkRule(next.record, rule.record);
+    }
 }
 
 struct Call {
@@ -223,8 +246,9 @@ int WriteSeries(const Call& call, BackRecord entry, BackRecord rule) {
     if (!first) return 2;
     RecGuard firstGuard(first == entry ? 0 : first);
     LinkRule(first, rule);
-    BackRecord previous = first;
-    RecGuard previousGuard;
+    // The new records' links are written together at the end, many pairs per statement.
+    std::vector<LinkPairRow> pairs;
+    int64_t previous = GetRec(first)->rid;
     for (size_t i = 1; i < days.size(); ++i) {
         span(days[i], &s, &e);
         BackRecord copy = call.Run(2, 1, &s, &e, first);
@@ -234,10 +258,16 @@ int WriteSeries(const Call& call, BackRecord entry, BackRecord rule) {
         if (!written) return 2;
         if (written == copy) copyGuard.record = 0;
         RecGuard writtenGuard(written);
-        Check(BackLinkCreate(previous, written, kLinkNext, kLinkPrevious));
-        LinkRule(written, rule);
-        std::swap(previousGuard.record, writtenGuard.record);
-        previous = written;
+        RecObj* r = GetRec(written);
+        if (!r->rid || r->file != GetRec(first)->file) Fail(1, "an instance was not stored in the book");
+        pairs.push_back(LinkPairRow{previous, r->rid, kLinkNext, kLinkPrevious});
+        previous = r->rid;
+    }
+    if (!pairs.empty()) {
+        FileObj* f = GetRec(first)->file;
+        WriteOp op(f);
+        InsertLinkPairs(f, pairs);
+        op.Done();
     }
     return 1;
 }
@@ -280,10 +310,9 @@ int UpdateSeries(const Call& call, INT_PTR context, BackRecord entry, BackRecord
     RepeatContext* ctx = ContextOf(context);
     if (scope < BACK_REPEAT_THIS || scope > BACK_REPEAT_FROM_ASKED) Fail(1, "unknown scope of a repeat change");
     if (!BackRecIsStored(entry)) return WriteSeries(call, entry, *rule);
-    RecGuard storedRule(Follow(entry, kLinkRule));
+    RecGuard storedRule(RuleOf(entry));
     if (scope == BACK_REPEAT_THIS) {
         Unchain(entry);
-        if (storedRule.record) Check(BackLinkRemove(entry, storedRule.record, kLinkRule));
         return call.Run(3, 0, nullptr, nullptr, entry) ? 1 : 2;
     }
     size_t at = 0;
@@ -373,7 +402,7 @@ BOOL BackRepeatOpenRule(INT_PTR context, BackRecord entry, BackRecord* rule, int
         RepeatContext* ctx = ContextOf(context);
         if (!rule) Fail(1, "no place for the rule");
         *rule = 0;
-        BackRecord found = entry ? Follow(entry, kLinkRule) : 0;
+        BackRecord found = entry ? RuleOf(entry) : 0;
         if (found || !create) {
             *rule = found;
             return TRUE;
@@ -476,12 +505,8 @@ int BackRepeatChangeSelected(HWND window, INT_PTR context, BackRecord entry, INT
         if (result) *result = answer;
         BackFile file = FileOfRecord(entry);
         return InBracket(file, [&] {
-            if (answer == BACK_REPEAT_THIS) {
-                // The change is for this record alone: it leaves the series.
-                RecGuard rule(Follow(entry, kLinkRule));
-                Unchain(entry);
-                if (rule.record) Check(BackLinkRemove(entry, rule.record, kLinkRule));
-            }
+            // A change for this record alone takes it out of the series.
+            if (answer == BACK_REPEAT_THIS) Unchain(entry);
             BackRecord chosen = entry;
             size_t at = 0;
             std::vector<BackRecord> series;

@@ -512,6 +512,30 @@ TEST_F(RepeatTest, ThisOneLeavesTheSeriesAndTheRestStaysChained) {
     for (BackRecord r : {lone, second, entry}) BackRecClose(r, 0);
 }
 
+TEST_F(RepeatTest, FirstRecordLeavingHandsTheRuleToTheNext) {
+    RuleSpec spec;
+    spec.kind = 0;
+    spec.start = Date(2026, 3, 2);
+    spec.end = Date(2026, 3, 4);
+    BackRecord entry = 0;
+    ASSERT_EQ(Expand(spec, &entry).size(), 3u);
+    BackRecord second = Nth(entry, 1);
+    BackRecord third = Nth(entry, 2);
+    g_askAnswer = 101;
+    int scope = 0;
+    ASSERT_EQ(BackRepeatChangeSelected(nullptr, m_context, entry, 0, &scope, "Appointment", nullptr, 0, nullptr,
+                                       nullptr, AskChange), 1);
+    // The entry stands alone; the last record still reaches the rule through the new first.
+    BackRecord rule = 7;
+    EXPECT_TRUE(BackRepeatOpenRule(m_context, entry, &rule, 0, nullptr));
+    EXPECT_EQ(rule, 0);
+    EXPECT_TRUE(BackRepeatOpenRule(m_context, third, &rule, 0, nullptr));
+    EXPECT_GT(rule, 0);
+    EXPECT_EQ(Chain(second), (std::vector<std::string>{"20260303", "20260304"}));
+    EXPECT_EQ(Chain(entry), (std::vector<std::string>{"20260302"}));
+    for (BackRecord r : {rule, third, second, entry}) BackRecClose(r, 0);
+}
+
 TEST_F(RepeatTest, ChangingLaterRecordsSplitsTheSeries) {
     RuleSpec spec;
     spec.kind = 0;
