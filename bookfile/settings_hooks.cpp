@@ -4,6 +4,7 @@
 #include "settings_hooks.h"
 
 #include "app_data.h"
+#include "entry.h"
 #include "exchange/schema/include/schema.h"
 #include "tsutil.h"
 #include "user_setup.h"
@@ -53,6 +54,7 @@ struct OwnHookRow {
 };
 const OwnHookRow kOwnHooks[] = {
     { FILE_SETTINGS_USERSETUP, &kUserSetupHook },
+    { FILE_SETTINGS_REPEAT,    &kRepeatStoreHook },
 };
 
 FileSettingsHook OwnHook(FileSettingsRecord record) {

@@ -119,6 +119,7 @@ std::string TesMakeNamedBook(const std::string& path) {
         EXPECT_GT(sections, 0);
         if (sections > 0) BackTableClose(sections, 0);
         EXPECT_TRUE(UserSetupCreateRecord(file));
+        EXPECT_TRUE(BackRepeatInitStore(file));
         BackFileFlush(file);
         BackFileClose(file);
     } catch (CTesException* error) {
