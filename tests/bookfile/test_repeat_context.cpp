@@ -4,6 +4,7 @@
 #include "app_data.h"
 #include "entry/entry.h"
 #include "file_fixture.h"
+#include "pump_msgs.h"
 
 TEST(RepeatContext, FollowsTheAttachedBookAndServesTheRuleOperations) {
     TesTempDir dir;
@@ -54,4 +55,73 @@ TEST(RepeatContext, BookWithoutItsRepeatStoreIsNotAttached) {
     EXPECT_NE(window.BookPath(), path);
     EXPECT_EQ(FileGetRepeatContext(window.Hwnd()) != 0, window.Data()->BookFile != 0)
         << "only the fallback new book, with its own repeat store, holds a context";
+}
+
+namespace {
+
+INT_PTR WriteInstance(int action, int, HWND, const TesDateTime* start, const TesDateTime* end, INT_PTR record, INT_PTR,
+                      void* context, INT_PTR, INT_PTR, INT_PTR) {
+    if (action == 2) {
+        INT_PTR copy = BackRecCopy(*static_cast<BackTable*>(context), record, 0);
+        BackFieldSet(copy, 7, start, 1);
+        BackFieldSet(copy, 8, end, 1);
+        return copy;
+    }
+    return BackRecWrite(record, 0) ? record : -1;
+}
+
+}  // namespace
+
+TEST(RepeatContext, SeriesOfARepeatingEntryOrMeetingEndsThePendingUndo) {
+    TesTempDir dir;
+    std::string path = TesMakeNamedBook(dir.File("Undo.TS6"));
+    TesFileWindow window;
+    ASSERT_EQ(window.Open(path), PUMP_CONTINUE);
+    BackFile file = window.Data()->BookFile;
+    static const BackFieldRow kWithRepeat[] = {
+        {5, "Kind", BACK_KIND_TEXT, 8}, {7, "Start", BACK_KIND_DATE, 1}, {8, "End", BACK_KIND_DATE, 1},
+        {10, "TesRepeat", BACK_KIND_BOOL, 1}};
+    static const BackFieldRow kWithout[] = {
+        {5, "Kind", BACK_KIND_TEXT, 8}, {7, "Start", BACK_KIND_DATE, 1}, {8, "End", BACK_KIND_DATE, 1}};
+    ASSERT_TRUE(BackTableCreate(file, "Diary", 0x100));
+    ASSERT_TRUE(BackTableCreate(file, "Plain", 0x100));
+    BackTable diary = BackTableOpen(file, "Diary");
+    BackTable plain = BackTableOpen(file, "Plain");
+    BackDefineFields(diary, kWithRepeat, 4);
+    BackDefineFields(plain, kWithout, 3);
+    struct Row {
+        const char* what;
+        BackTable table;
+        int32_t repeats;
+        const char* kind;
+        size_t barriers;
+    } rows[] = {
+        {"repeating", diary, 1, "0", 1},
+        {"a scheduled meeting", diary, 0, "3", 1},
+        {"neither", diary, 0, "0", 0},
+        {"no repeat field", plain, 1, "3", 0},
+    };
+    TesEventRecorder recorder(window.Hwnd());
+    recorder.Listen(PUMP_MSG_UNDO_BARRIER);
+    TesDateTime start{};
+    UtilSetDateTime(&start, 2026, 3, 2, 9, 0, 0, 0);
+    for (Row& row : rows) {
+        recorder.Clear();
+        INT_PTR entry = BackRecCreate(row.table);
+        BackFieldSet(entry, 5, row.kind, -1);
+        BackFieldSet(entry, 7, &start, 1);
+        BackFieldSet(entry, 8, &start, 1);
+        if (row.table == diary) BackFieldSet(entry, 10, &row.repeats, 1);
+        INT_PTR rule = 0;
+        ASSERT_TRUE(RepeatOpenRule(window.Hwnd(), entry, &rule, 1, &start)) << row.what;
+        EXPECT_EQ(RepeatCreateInstances(window.Hwnd(), entry, &rule, "Appointment", WriteInstance, &row.table, -1,
+                                        &start), 1)
+            << row.what;
+        EXPECT_TRUE(BackRecIsStored(entry)) << row.what;
+        EXPECT_EQ(recorder.Count(PUMP_MSG_UNDO_BARRIER), row.barriers) << row.what;
+        RepeatFreeRule(window.Hwnd(), entry, &rule);
+        BackRecClose(entry, 0);
+    }
+    BackTableClose(diary, 0);
+    BackTableClose(plain, 0);
 }
