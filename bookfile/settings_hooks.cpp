@@ -5,6 +5,7 @@
 
 #include "app_data.h"
 #include "entry/alarms.h"
+#include "entry.h"
 #include "exchange/schema/include/schema.h"
 #include "tsutil.h"
 #include "user_setup.h"
@@ -55,6 +56,7 @@ struct OwnHookRow {
 const OwnHookRow kOwnHooks[] = {
     { FILE_SETTINGS_USERSETUP, &kUserSetupHook },
     { FILE_SETTINGS_ALARMS,    &kAlarmStoreHook },
+    { FILE_SETTINGS_REPEAT,    &kRepeatStoreHook },
 };
 
 FileSettingsHook OwnHook(FileSettingsRecord record) {

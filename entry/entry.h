@@ -65,3 +65,25 @@ int LinkModeClick(PumpMsg* msg);
 void DrawFrame3dFill(HDC dc, const RECT* rect);
 // Paint callback of menu buttons: the face, the text and, with a menu, the drop arrow.
 BOOL EntryMenuButtonPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The book's repeat store: made with a new book, its context opened while a book is attached
+// (a book without "__REPEAT" fails the attach) and closed on every detach.
+struct FileSettingsHook;
+extern const FileSettingsHook kRepeatStoreHook;
+BOOL FileInitRepeatStore(HWND window, INT_PTR file);
+BOOL FileOpenRepeatContext(HWND window, INT_PTR file);
+BOOL FileCloseRepeatContext(HWND window);
+INT_PTR FileGetRepeatContext(HWND window);
+// An entry's repeat rule through the book window's context: with create 1 the entry's rule or
+// a new one, with 0 only an existing one (else *rule is 0).
+BOOL RepeatOpenRule(HWND window, INT_PTR entry, INT_PTR* rule, int create, const struct TesDateTime* start);
+// Make or remake an entry's series through the section's instance callback: 1 done,
+// 2 cancelled, 0 failed (the update clears its error).
+typedef INT_PTR (*BackRepeatInstanceProc)(int action, int subCode, HWND window, const struct TesDateTime* start,
+                                          const struct TesDateTime* end, INT_PTR record, INT_PTR rule,
+                                          void* context, INT_PTR word1, INT_PTR word2, INT_PTR word3);
+int RepeatCreateInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char* entryKind,
+                          BackRepeatInstanceProc callback, void* context, int scope, const struct TesDateTime* date);
+int RepeatUpdateInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char* entryKind,
+                          BackRepeatInstanceProc callback, void* context, int scope, const struct TesDateTime* date);
+// Gives back the rule record an entry dialog holds; the handle becomes 0.
+BOOL RepeatFreeRule(HWND window, INT_PTR entry, INT_PTR* rule);

@@ -2,6 +2,8 @@
 // a record by mask in creation order (unless swapped), removed with either record.
 #include "store_private.h"
 
+#include <algorithm>
+
 #include <string.h>
 
 namespace store {
@@ -65,6 +67,29 @@ void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kin
     Stmt(f->db, "UPDATE s_link SET pair=?1, ord=lid WHERE lid IN (?1, ?2)").Bind(1, pair).Bind(2, other).Run();
 }
 
+void InsertLinkPairs(FileObj* f, const std::vector<LinkPairRow>& rows) {
+    if (rows.empty()) return;
+    // Row ids given here, so that each pair takes one statement instead of three.
+    Stmt top(f->db, "SELECT max(seq) FROM sqlite_sequence WHERE name='s_link'");
+    int64_t next = top.Step() ? top.Int(0) : 0;
+    Stmt last(f->db, "SELECT max(lid) FROM s_link");
+    if (last.Step()) next = std::max(next, last.Int(0));
+    // Many pairs per statement: the rows are numbers only, written into its text.
+    const size_t kPerStatement = 64;
+    for (size_t at = 0; at < rows.size(); at += kPerStatement) {
+        std::string sql = "INSERT INTO s_link (lid, pair, owner, kind, far_rid, ord) VALUES ";
+        for (size_t i = at; i < rows.size() && i < at + kPerStatement; ++i, next += 2) {
+            const LinkPairRow& row = rows[i];
+            std::string a = std::to_string(next + 1), b = std::to_string(next + 2);
+            if (i > at) sql += ',';
+            sql += "(" + a + "," + a + "," + std::to_string(row.a) + "," + std::to_string(row.kindFromA) + "," +
+                   std::to_string(row.b) + "," + a + "),(" + b + "," + a + "," + std::to_string(row.b) + "," +
+                   std::to_string(row.kindFromB) + "," + std::to_string(row.a) + "," + b + ")";
+        }
+        Exec(f->db, sql.c_str());
+    }
+}
+
 void DeleteLinksOf(FileObj* f, int64_t rid) {
     Stmt(f->db, "DELETE FROM s_link WHERE pair IN (SELECT pair FROM s_link WHERE owner=?1 OR far_rid=?1)").Bind(1, rid).Run();
 }
@@ -83,7 +108,8 @@ BOOL BackLinkCreate(BackRecord a, BackRecord b, DWORD kindFromA, DWORD kindFromB
             if (lstrcmpiA(pa.c_str(), pb.c_str()) != 0) Fail(83);
         }
         FileObj* f = ra->file;
-        Stmt q(f->db, "SELECT 1 FROM s_link WHERE owner=? AND far_rid=? AND kind=?");
+        // By owner: a record many others link to (a repeat rule) has thousands of far rows.
+        Stmt q(f->db, "SELECT 1 FROM s_link WHERE owner=? AND +far_rid=? AND kind=?");
         q.Bind(1, ra->rid).Bind(2, rb->rid).Bind(3, (int64_t)kindFromA);
         if (q.Step()) Fail(84);
         WriteOp op(f);
@@ -100,7 +126,7 @@ BOOL BackLinkRemove(BackRecord a, BackRecord b, DWORD kind) {
         if (!ra->rid || !rb->rid) return TRUE;
         FileObj* f = ra->file;
         WriteOp op(f);
-        Stmt(f->db, "DELETE FROM s_link WHERE pair IN (SELECT pair FROM s_link WHERE owner=? AND far_rid=? AND kind=?)")
+        Stmt(f->db, "DELETE FROM s_link WHERE pair IN (SELECT pair FROM s_link WHERE owner=? AND +far_rid=? AND kind=?)")
             .Bind(1, ra->rid).Bind(2, rb->rid).Bind(3, (int64_t)kind).Run();
         op.Done();
         return TRUE;
@@ -111,7 +137,7 @@ BOOL BackLinkExists(BackRecord a, BackRecord b, DWORD kind) {
     return Guarded(FALSE, [&] {
         RecObj* ra = GetRec(a);
         RecObj* rb = GetRec(b);
-        Stmt q(ra->file->db, "SELECT 1 FROM s_link WHERE owner=? AND far_rid=? AND kind=?");
+        Stmt q(ra->file->db, "SELECT 1 FROM s_link WHERE owner=? AND +far_rid=? AND kind=?");
         q.Bind(1, ra->rid).Bind(2, rb->rid).Bind(3, (int64_t)kind);
         return (BOOL)(ra->rid && q.Step());
     });

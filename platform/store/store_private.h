@@ -442,6 +442,13 @@ void UnlockRecordRange(FileObj* f, int64_t rid);
 // ---- links (store_link.cpp)
 void DeleteLinksOf(FileObj* f, int64_t rid);
 void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kindFromB);
+// Many new pairs at once, for records just written (no pair between them exists yet); the
+// caller holds the write.
+struct LinkPairRow {
+    int64_t a, b;
+    DWORD kindFromA, kindFromB;
+};
+void InsertLinkPairs(FileObj* f, const std::vector<LinkPairRow>& rows);
 
 // ---- indexes (store_index.cpp)
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);

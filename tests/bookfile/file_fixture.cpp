@@ -120,6 +120,7 @@ std::string TesMakeNamedBook(const std::string& path) {
         if (sections > 0) BackTableClose(sections, 0);
         EXPECT_TRUE(UserSetupCreateRecord(file));
         EXPECT_TRUE(BackAlarmTableCreate(file, "__REMINDER", 0xfefffff5));
+        EXPECT_TRUE(BackRepeatInitStore(file));
         BackFileFlush(file);
         BackFileClose(file);
     } catch (CTesException* error) {

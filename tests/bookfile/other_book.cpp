@@ -30,6 +30,7 @@ TesOtherBook::TesOtherBook(const std::string& path) {
     EXPECT_GT(file, 0);
     sections = SectCreateSectionsRecord(file);
     EXPECT_GT(sections, 0);
+    EXPECT_TRUE(BackRepeatInitStore(file));
 }
 
 TesOtherBook::~TesOtherBook() {

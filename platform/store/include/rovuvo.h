@@ -265,6 +265,63 @@ ROVUVO_C BackRecord* BackAlarmListAll(BackTable table);
 ROVUVO_C void BackAlarmRelease(BackRecord alarm);
 ROVUVO_C BOOL BackRepeatInitStore(BackFile file);
 ROVUVO_C BOOL BackRepeatStoreInit(BackFile file);
+
+// ---- repeating entries. A rule record of "__REPEAT" turns an entry into a series of stored
+// records: the entry is the series' first, each next one is reached by link kind 128 and the
+// previous by 256, and every record of the series is joined to its rule by link kind 512.
+// The instance callback makes and stores the records: action 0 writes a new record, 1 deletes
+// one, 2 (sub-code 1) answers an unstored copy of the record with the given start and end,
+// 3 rewrites a stored one. It answers the record it wrote or made (the store releases it
+// unless it is the record it was given), 0 when the user cancelled, -1 on failure.
+typedef BackRecord (*BackRepeatInstanceProc)(int action, int subCode, HWND window, const TesDateTime* start,
+                                             const TesDateTime* end, BackRecord record, INT_PTR rule,
+                                             void* context, INT_PTR word1, INT_PTR word2, INT_PTR word3);
+// Asks which records a change concerns: 101 this one, 102 the series, 103 this and later,
+// 104 and 105 from the date written into when; 2 cancelled, 0 or -1 failed.
+typedef int (*BackRepeatAskProc)(HWND owner, int mode, TesDateTime* when, const char* entryKind);
+// Asks the same for a change to a selection: title and message may be null.
+typedef int (*BackRepeatAskChangeProc)(HWND owner, const char* title, INT_PTR word, const char* message,
+                                       TesDateTime* when, const char* entryKind);
+// Selects a record of the series on the pages after the change; FALSE when that failed.
+typedef BOOL (*BackRepeatSelectProc)(HWND window, BackRecord record, INT_PTR datum);
+// Scopes of a change.
+#define BACK_REPEAT_THIS       101
+#define BACK_REPEAT_SERIES     102
+#define BACK_REPEAT_LATER      103
+#define BACK_REPEAT_FROM       104
+#define BACK_REPEAT_FROM_ASKED 105
+#define BACK_REPEAT_LATER_UNASKED 55
+#define BACK_REPEAT_ASK        (-1)
+ROVUVO_C INT_PTR BackRepeatOpenContext(BackFile file);
+ROVUVO_C void BackRepeatCloseContext(INT_PTR context);
+ROVUVO_C BOOL BackRepeatOpenRule(INT_PTR context, BackRecord entry, BackRecord* rule, int create,
+                                 const TesDateTime* start);
+ROVUVO_C BOOL BackRepeatGetRule(INT_PTR context, BackRecord entry, BackRecord* rule, int create,
+                                const TesDateTime* start);
+// 1 done, 2 cancelled, 0 failed.
+ROVUVO_C int BackRepeatCreate(HWND window, INT_PTR context, BackRecord entry, BackRecord* rule,
+                              const char* entryKind, BackRepeatInstanceProc callback, BackRepeatAskProc ask,
+                              void* callbackContext, int scope, const TesDateTime* date, int reserved);
+ROVUVO_C int BackRepeatUpdate(HWND window, INT_PTR context, BackRecord entry, BackRecord* rule,
+                              const char* entryKind, BackRepeatInstanceProc callback, BackRepeatAskProc ask,
+                              void* callbackContext, int scope, const TesDateTime* date, int reserved);
+ROVUVO_C BOOL BackRepeatFreeRule(HWND window, BackRecord entry, BackRecord* rule);
+// Appends a date to a kind-5 block (a movable block of 8-byte dates, none while empty);
+// a date already in it is not added again.
+ROVUVO_C BOOL BackRepeatAddDate(const TesDateTime* date, int reserved, HGLOBAL* block, int* size);
+// Before a change to a selected record: 1 go on (the scope chosen in *result), 2 cancelled, 0 failed.
+ROVUVO_C int BackRepeatChangeSelected(HWND window, INT_PTR context, BackRecord entry, INT_PTR datum,
+                                      int* result, const char* entryKind, const char* title, INT_PTR word,
+                                      const char* message, BackRepeatSelectProc select,
+                                      BackRepeatAskChangeProc ask);
+// Day tests on dated entries (start in field 7, end in field 8): 1 yes, 0 no, -1 failed.
+ROVUVO_C int BackRecGetSpan(BackRecord record, const TesDateTime* day);
+ROVUVO_C int BackRecGetSpanEnd(BackRecord record, const TesDateTime* day);
+// Bit 0: the other record's time overlaps [start, end); bit 3: it ends where this one starts
+// or where it ends.
+ROVUVO_C int BackRecRelation(BackRecord record, BackRecord other, const TesDateTime* start, const TesDateTime* end);
+// Bit 0: the two overlap in time; a record without a real date overlaps nothing.
+ROVUVO_C int BackConflictTest(BackRecord record, BackRecord other, const TesDateTime* start, const TesDateTime* end);
 ROVUVO_C BOOL BackInTrayCreate(BackFile file, const char* userName, DWORD type);
 ROVUVO_C BOOL BackSpecialTableDefine(BackFile file, const char* name);
 
