@@ -6,6 +6,7 @@
 #include "app_data.h"
 #include "exchange/schema/include/schema.h"
 #include "tsutil.h"
+#include "show_thru.h"
 #include "user_setup.h"
 
 namespace {
@@ -53,6 +54,7 @@ struct OwnHookRow {
 };
 const OwnHookRow kOwnHooks[] = {
     { FILE_SETTINGS_USERSETUP, &kUserSetupHook },
+    { FILE_SETTINGS_SHOWTHRU,  &kShowThruHook },
 };
 
 FileSettingsHook OwnHook(FileSettingsRecord record) {

@@ -92,6 +92,8 @@
 #define PUMP_MSG_COPY                    5465  // copy to the clipboard
 #define PUMP_MSG_EDIT_BEGIN              5467  // in-place editing begins; lParam the entry record
 #define PUMP_MSG_EDIT_END                5468  // in-place editing ends; wParam 1 store, 0 drop
+#define PUMP_MSG_LIST_SHOW_THRU          5470  // kinds list sections that can show through; lParam ShowThruListRequest
+#define PUMP_MSG_SHOW_THRU_OPTIONS       5472  // a kind shows its show-through options; lParam ShowThruOptionsRequest
 #define PUMP_MSG_STORE_ENTRY             5474  // store an entry; lParam the commit request
 #define PUMP_MSG_LEFT_PAGE_COLOUR        5479  // the left page's colour; lParam the colour word
 #define PUMP_MSG_RIGHT_PAGE_COLOUR       5480  // the right page's colour; lParam the colour word
@@ -112,6 +114,7 @@
 #define PUMP_MSG_EDITOR_RECT             5522  // object event: the rectangle for the editor
 #define PUMP_MSG_KEEP_LEFT_PAGE          5523  // may the left page be kept when rebuilding
 #define PUMP_MSG_KEEP_RIGHT_PAGE         5524  // may the right page be kept when rebuilding
+#define PUMP_MSG_ALARM_VETO              5526  // an alarm goes off; lParam the entry; a nonzero result keeps it silent
 #define PUMP_MSG_CHECK_OWN_FORMATS       5529  // check the clipboard for our own formats
 #define PUMP_MSG_PASTE_OWN               5530  // paste our own clipboard format
 #define PUMP_MSG_DROP_URL                5531  // a web address was dropped

@@ -1,6 +1,8 @@
 // The file window of the book file tests and the books they open.
 #include "file_fixture.h"
 
+#include "bookfile/show_thru.h"
+
 #include "app/app_handlers.h"
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/section_list.h"
@@ -119,6 +121,7 @@ std::string TesMakeNamedBook(const std::string& path) {
         EXPECT_GT(sections, 0);
         if (sections > 0) BackTableClose(sections, 0);
         EXPECT_TRUE(UserSetupCreateRecord(file));
+        EXPECT_TRUE(ShowThruCreateRecord(nullptr, file));
         BackFileFlush(file);
         BackFileClose(file);
     } catch (CTesException* error) {
