@@ -129,8 +129,15 @@ BOOL ShowThruWriteRow(HWND window, SectionInstance* head, const BYTE* ids, int c
 }
 
 BOOL ShowThruCreateRecord(HWND, BackFile file) {
-    if (!BackTableCreate(file, kTableName, CONV_TYPE_SHOWTHRU)) return FALSE;
+    // A book that has the table keeps it with its rows.
     BackTable table = BackTableOpen(file, kTableName);
+    if (table == -1) return FALSE;
+    if (table) {
+        BackTableClose(table, 0);
+        return TRUE;
+    }
+    if (!BackTableCreate(file, kTableName, CONV_TYPE_SHOWTHRU)) return FALSE;
+    table = BackTableOpen(file, kTableName);
     if (!Usable(table)) {
         if (!table) UtilRaiseError(1, kTableName);
         return FALSE;
@@ -185,6 +192,8 @@ BOOL ShowThruOnFileOpened(HWND window, BackFile file) {
                                               ShowThruRunDialog, nullptr, PUMP_MSG_FILE_DETACHED) != 0;
     }
     PumpEndEventGroup(window, ok);
+    // The attach undoes only what succeeded: a failed open lets go of the table itself.
+    if (!ok) ShowThruOnFileClosed(window);
     return ok;
 }
 

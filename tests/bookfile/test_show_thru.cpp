@@ -4,11 +4,13 @@
 
 #include <string.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "bookfile/show_thru.h"
 #include "bookfile/bookfile_handlers.h"
 #include "fake_section_kind.h"
+#include "dialogs.h"
 #include "file_fixture.h"
 #include "refresh.h"
 #include "sectlist_fixture.h"
@@ -25,6 +27,7 @@ public:
     struct Section {
         const char* name;
         DWORD kind;
+        DWORD leafFlags = 0;
     };
     explicit ShowThruBook(std::vector<Section> sections) {
         for (const Section& s : sections) {
@@ -37,7 +40,7 @@ public:
         int sequence = 3;
         for (const Section& s : sections) {
             m_book.AddTable(s.name, s.kind);
-            m_book.AddRow(kLeaf, s.name, sequence);
+            m_book.AddRow(kLeaf, s.name, sequence, s.leafFlags);
             m_book.AddRow(s.kind, s.name, sequence);
             sequence += 2;
         }
@@ -66,6 +69,11 @@ public:
     SectionInstance* Head(size_t i) const { return m_heads.at(i); }
     SectionInstance* Tables(size_t i) const { return m_tables.at(i); }
     BackTable ShowThruTable() const { return m_table; }
+    TesFakeSectionKind& Kind(DWORD type) {
+        for (auto& k : m_kinds)
+            if (k->Type() == type) return *k;
+        throw std::runtime_error("no such kind");
+    }
 
     // Writes the row of section `into` listing these ids as they are given.
     void WriteRow(size_t into, const std::vector<const BYTE*>& ids) {
@@ -294,6 +302,106 @@ TEST(ShowThruHook, ABookWithoutTheTableFailsToAttachWithError1) {
     // The command goes with the book.
     PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_FILE_DETACHED, 0, 0, nullptr, nullptr);
     EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), SHOWTHRU_COMMAND_DIALOG));
+}
+
+// File New: once the new book is open its first Calendar shows every section of the kinds it
+// shows by default, in book order, and its walk visits the Planner first.
+TEST(ShowThruDefaults, ANewBooksFirstCalendarShowsItsDefaultSections) {
+    TesFileWindow window;
+    HWND w = window.Hwnd();
+    TesFakeSectionKind calendar(w, SECTION_TYPE_CALENDAR, "Calendar", true);
+    TesFakeSectionKind todo(w, SECTION_TYPE_TODO, "To Do", false);
+    TesFakeSectionKind address(w, SECTION_TYPE_ADDRESS, "Address", false);
+    TesFakeSectionKind planner(w, SECTION_TYPE_PLANNER, "Planner", false);
+    ASSERT_NE(window.NewBook(), PUMP_FAIL) << UtilGetErrorCode();
+    AppData* app = window.Data();
+    ASSERT_GT(app->ShowThroughTable, 0);
+    std::vector<SectionInstance*> heads;
+    for (SectionInstance* walk = app->SectionInstances; walk; walk = walk->next)
+        if (walk->leafWord) heads.push_back(walk);
+    ASSERT_EQ(heads.size(), 4u);
+    auto tablesOf = [](SectionInstance* head) { return ((SectionLeafData*)head->ownerData)->section; };
+    ASSERT_EQ(tablesOf(heads[0])->type, (DWORD)SECTION_TYPE_CALENDAR);
+
+    BackRecord row = BackRecFind(app->ShowThroughTable, 3, heads[0]->storedId, 1);
+    ASSERT_GT(row, 0);
+    const BYTE* from = (const BYTE*)BackFieldGet(row, 4, nullptr);
+    ASSERT_TRUE(from);
+    ASSERT_EQ(BackFieldGetSize(row, 4), 16);
+    EXPECT_EQ(BackIdCompare(from, heads[1]->storedId), 0) << "To Do";
+    EXPECT_EQ(BackIdCompare(from + 8, heads[3]->storedId), 0) << "Planner";
+    BackRecClose(row, 0);
+
+    Visits visits(w, kEvents);
+    uintptr_t visitor[2] = {0, (uintptr_t)tablesOf(heads[0])};
+    EXPECT_EQ(ShowThruForEachSource(w, kOtherEvent, visitor), 1);
+    ASSERT_EQ(visits.seen.size(), 2u);
+    EXPECT_EQ(visits.seen[0].visited, tablesOf(heads[3]));
+    EXPECT_EQ(visits.seen[1].visited, tablesOf(heads[1]));
+    window.Close(1);
+}
+
+// The SHOWTHRU dialog on a real window: the chosen section's stored list comes up selected,
+// OK stores the selection in list order and the next walk sees it; Cancel changes nothing.
+TEST(ShowThruDialog, OkStoresTheSelectionAndTheNextWalkSeesItWhileCancelKeepsTheRow) {
+    const DWORD kCanShow = 0x10;
+    ShowThruBook book({{"Cal", SECTION_TYPE_CALENDAR, kCanShow}, {"Plan", SECTION_TYPE_PLANNER},
+                       {"Todo", SECTION_TYPE_TODO}});
+    HWND w = book.Hwnd();
+    std::vector<PumpHandler*> fills;
+    for (size_t i = 0; i < 3; ++i) {
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)book.Head(i)};
+        fills.push_back(PumpAddEventEvent(w, PUMP_MSG_LIST_SECTIONS_COMBO, PUMP_APPEND, words, SectFillComboBox, nullptr));
+    }
+    book.Kind(SECTION_TYPE_PLANNER).SetShowThruSources({book.Head(1)});
+    book.Kind(SECTION_TYPE_TODO).SetShowThruSources({book.Head(2)}, true);
+    book.WriteRow(0, {book.Head(2)->storedId});
+    book.Data()->LeftSection = book.Tables(0);
+    // A walk first, so the head caches the row the dialog is about to replace.
+    {
+        Visits visits(w, kEvents);
+        uintptr_t visitor[2] = {0, (uintptr_t)book.Tables(0)};
+        ASSERT_EQ(ShowThruForEachSource(w, kOtherEvent, visitor), 1);
+        ASSERT_EQ(visits.seen.size(), 1u);
+    }
+
+    struct Seen {
+        int items = -1, comboItems = -1;
+        std::vector<int> selected;
+        BOOL optionsEnabled = FALSE;
+    } seen;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, 102);
+        seen.comboItems = (int)SendDlgItemMessageA(dialog, 101, CB_GETCOUNT, 0, 0);
+        seen.items = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < seen.items; ++i)
+            if (SendMessageA(list, LB_GETSEL, i, 0) > 0) seen.selected.push_back(i);
+        seen.optionsEnabled = IsWindowEnabled(GetDlgItem(dialog, 103));
+        SendMessageA(list, LB_SETSEL, TRUE, 0); // Plan as well
+    });
+    PumpMsg msg = {w, WM_COMMAND, SHOWTHRU_COMMAND_DIALOG, 0};
+    EXPECT_EQ(ShowThruRunDialog(&msg, nullptr), 1) << UtilGetErrorCode();
+    EXPECT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(seen.comboItems, 1) << "only sections that can show others";
+    EXPECT_EQ(seen.items, 2);
+    EXPECT_EQ(seen.selected, (std::vector<int>{1})) << "the stored Todo";
+    EXPECT_TRUE(seen.optionsEnabled);
+    EXPECT_EQ(book.Kind(SECTION_TYPE_TODO).ShowThruTargets(), (std::vector<DWORD>{SECTION_TYPE_CALENDAR}));
+    EXPECT_EQ(book.StoredList(0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(book.Queued(), (std::vector<SectionInstance*>{book.Tables(0)}));
+    {
+        Visits visits(w, kEvents);
+        uintptr_t visitor[2] = {0, (uintptr_t)book.Tables(0)};
+        EXPECT_EQ(ShowThruForEachSource(w, kOtherEvent, visitor), 1);
+        EXPECT_EQ(visits.seen.size(), 2u) << "the walk sees the new list";
+    }
+
+    // Cancel, after changing the selection, keeps the row.
+    dialogs.Answer(IDCANCEL, [](HWND dialog) { SendDlgItemMessageA(dialog, 102, LB_SETSEL, FALSE, -1); });
+    EXPECT_EQ(ShowThruRunDialog(&msg, nullptr), 2);
+    EXPECT_EQ(book.StoredList(0), (std::vector<int>{1, 2}));
+    for (PumpHandler* node : fills) PumpRemoveEventEvent(w, PUMP_MSG_LIST_SECTIONS_COMBO, node);
 }
 
 } // namespace

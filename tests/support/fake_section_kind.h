@@ -86,6 +86,15 @@ public:
     // 5331 and 5343 write rows only while this is on (default on).
     void SetWritesRows(bool on) { m_writesRows = on; }
 
+    // Show-through lists (5470): the sections' heads the kind adds to the list, in order, and
+    // whether it then enables the options button; the target kinds it was asked for. The
+    // alarm veto (5526) answers through SetResult.
+    void SetShowThruSources(std::vector<SectionInstance*> heads, bool enablesOptions = false) {
+        m_showThruSources = std::move(heads);
+        m_enablesShowThruOptions = enablesOptions;
+    }
+    const std::vector<DWORD>& ShowThruTargets() const { return m_showThruTargets; }
+
     const std::vector<TesFakeCall>& Calls() const { return m_calls; }
     size_t Count(UINT message) const;
     size_t CountFor(UINT message, DWORD instanceType) const;
@@ -125,6 +134,9 @@ private:
     BOOL m_canFold = FALSE;
     BOOL m_keepPageMode = FALSE;
     BOOL m_noFoldCommands = FALSE;
+    std::vector<SectionInstance*> m_showThruSources;
+    bool m_enablesShowThruOptions = false;
+    std::vector<DWORD> m_showThruTargets;
     std::vector<TesFakeCall> m_calls;
     std::vector<std::pair<UINT, PumpHandler*>> m_nodes;
 };
