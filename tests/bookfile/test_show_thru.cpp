@@ -397,9 +397,14 @@ TEST(ShowThruDialog, OkStoresTheSelectionAndTheNextWalkSeesItWhileCancelKeepsThe
         EXPECT_EQ(visits.seen.size(), 2u) << "the walk sees the new list";
     }
 
-    // Cancel, after changing the selection, keeps the row.
-    dialogs.Answer(IDCANCEL, [](HWND dialog) { SendDlgItemMessageA(dialog, 102, LB_SETSEL, FALSE, -1); });
+    // Cancel, after changing the selection and asking for the options, keeps the row.
+    dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+        SendDlgItemMessageA(dialog, 102, LB_SETSEL, FALSE, -1);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), (LPARAM)GetDlgItem(dialog, 103));
+    });
     EXPECT_EQ(ShowThruRunDialog(&msg, nullptr), 2);
+    EXPECT_EQ(book.Kind(SECTION_TYPE_TODO).ShowThruOptionTargets(), (std::vector<DWORD>{SECTION_TYPE_CALENDAR}))
+        << "the options button asks the kinds with the chosen section's kind";
     EXPECT_EQ(book.StoredList(0), (std::vector<int>{1, 2}));
     for (PumpHandler* node : fills) PumpRemoveEventEvent(w, PUMP_MSG_LIST_SECTIONS_COMBO, node);
 }

@@ -194,6 +194,11 @@ int TesFakeSectionKind::Handle(PumpMsg* msg) {
         if (m_enablesShowThruOptions && !m_showThruSources.empty()) EnableWindow(request->optionsButton, TRUE);
         return AnswerFor(message, 0, PUMP_CONTINUE);
     }
+    case PUMP_MSG_SHOW_THRU_OPTIONS: {
+        auto* request = (ShowThruOptionsRequest*)msg->lParam;
+        if (request) m_showThruOptionTargets.push_back(request->targetKind);
+        return AnswerFor(message, 0, PUMP_CONTINUE);
+    }
     default: return AnswerFor(message, kind, PUMP_CONTINUE);
     }
 }

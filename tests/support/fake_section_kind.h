@@ -94,6 +94,8 @@ public:
         m_enablesShowThruOptions = enablesOptions;
     }
     const std::vector<DWORD>& ShowThruTargets() const { return m_showThruTargets; }
+    // The target kinds the show-through options (5472) were asked for.
+    const std::vector<DWORD>& ShowThruOptionTargets() const { return m_showThruOptionTargets; }
 
     const std::vector<TesFakeCall>& Calls() const { return m_calls; }
     size_t Count(UINT message) const;
@@ -137,6 +139,7 @@ private:
     std::vector<SectionInstance*> m_showThruSources;
     bool m_enablesShowThruOptions = false;
     std::vector<DWORD> m_showThruTargets;
+    std::vector<DWORD> m_showThruOptionTargets;
     std::vector<TesFakeCall> m_calls;
     std::vector<std::pair<UINT, PumpHandler*>> m_nodes;
 };
