@@ -9,6 +9,7 @@
 #include "app_data.h"
 #include "app_handlers.h"
 #include "book/book.h"
+#include "bookfile/bookfile.h"
 #include "entry.h"
 #include "entry_handlers.h"
 #include "links_res.h"
@@ -271,4 +272,39 @@ BOOL LinkOpenInOtherFile(HWND window, INT_PTR record) {
     g_memo.table = name;
     g_memo.file = path;
     return PostMessageA(window, PUMP_MSG_OPEN_RECORD, 0, 0);
+}
+
+int EntryOpenRecordCommand(PumpMsg* msg, uintptr_t*) {
+    if (!msg || g_memo.file.empty()) return PUMP_FAIL;
+    HWND window = msg->window;
+    VIRTUALFILE name = {};
+    if (!PlatformFileToVF(&name, 0, g_memo.file.c_str())) return PUMP_FAIL;
+    FileOpenRequest request = {};
+    request.name = &name;
+    PumpMsg open = *msg;
+    open.wParam = 0;
+    open.lParam = 0;
+    int opened = FileOpenIntoBook(&open, (uintptr_t*)&request);
+    GlobalFree(name.block);
+    if (opened == PUMP_FAIL) return PUMP_FAIL;
+    AppData* app = AppGetData(window);
+    // Cancelled, or the book that opened is another: the record is not shown.
+    if (opened == PUMP_HANDLED || !app || !app->BookFile) return PUMP_HANDLED;
+    BackTable table = BackTableOpen(app->BookFile, g_memo.table.c_str());
+    if (!Usable(table)) {
+        UtilClearError();
+        return PUMP_FAIL;
+    }
+    BackRecord record = BackRecFind(table, 0, g_memo.id, 1);
+    int result = PUMP_FAIL;
+    if (Usable(record)) {
+        uintptr_t show[2] = {(uintptr_t)EntryFindSectionView(window, record), (uintptr_t)record};
+        result = PumpRaiseEventEvent(window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)show, nullptr, nullptr) ? PUMP_HANDLED
+                                                                                                   : PUMP_FAIL;
+        BackRecClose(record, 0);
+    } else {
+        UtilClearError();
+    }
+    BackTableClose(table, 0);
+    return result;
 }
