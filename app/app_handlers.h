@@ -32,3 +32,6 @@ void AppFitComboDropDown(HWND window, HWND dialog, int controlId);
 // painted, show and redraw it once the buffer is on the screen.
 void AppDateTrackerBeforeBuffer(HWND window);
 void AppDateTrackerAfterBuffer(HWND window);
+
+// Opens a web address in the user's browser; FALSE when it could not be opened.
+BOOL AppOpenUrl(HWND window, const char* url);

@@ -13,6 +13,7 @@
 #include "render/settings.h"
 #include "section_list.h"
 #include "settings_hooks.h"
+#include "show_thru.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
         if (!keepOnFailure) DropMadeFile(window, &made->vf);
         return result;
     }
+    ShowThruWriteDefaults(window);
     TesDateTime now = {};
     UtilGetNow(&now);
     BackFileSetTime(app->BookFile, 1, &now);

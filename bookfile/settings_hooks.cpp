@@ -8,6 +8,7 @@
 #include "entry.h"
 #include "exchange/schema/include/schema.h"
 #include "tsutil.h"
+#include "show_thru.h"
 #include "user_setup.h"
 
 namespace {
@@ -57,6 +58,7 @@ const OwnHookRow kOwnHooks[] = {
     { FILE_SETTINGS_USERSETUP, &kUserSetupHook },
     { FILE_SETTINGS_ALARMS,    &kAlarmStoreHook },
     { FILE_SETTINGS_REPEAT,    &kRepeatStoreHook },
+    { FILE_SETTINGS_SHOWTHRU,  &kShowThruHook },
 };
 
 FileSettingsHook OwnHook(FileSettingsRecord record) {

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "pump.h"
+#include "util_base.h"
 
 // Registers the divider leaf kind and the entry-command state; 0 fails the window's creation.
 BOOL EntryInitWindowState(HWND window);
@@ -23,6 +24,40 @@ int EntryPageMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
 BOOL LinkFillLinkMenu(HWND window);
 // Refreshes the link markers of every page object that shows the record.
 BOOL LinkUpdateEntryMarkers(HWND window, INT_PTR record);
+// Joins two entries with a kind 1 link seen from both sides, with Undo. Store errors 83 and 84
+// are recorded, not thrown: the caller reads UtilGetErrorCode. 1, or 0 on failure.
+BOOL LinkEntries(HWND window, INT_PTR first, INT_PTR second);
+// Removes the link of that kind between two records, with Undo. 1, or 0 on failure.
+BOOL LinkBreak(HWND window, INT_PTR first, INT_PTR second, DWORD kind);
+
+// How a list of links classifies one link.
+enum LinkItemKind {
+    LINK_ITEM_ENTRY = 0,
+    LINK_ITEM_FILE = 1,
+    LINK_ITEM_UNREADABLE = 6,
+    LINK_ITEM_MISSING = 7,
+    LINK_ITEM_WEB = 8,
+    LINK_ITEM_ATTACHMENT = 9
+};
+// Follows a link to its entry, file, web page or attached file: 2 when followed, 0 on failure.
+// The owner is the book window or one of its dialogs.
+int LinkFollow(HWND owner, INT_PTR destination, INT_PTR link, int itemKind);
+// Remembers the record of another book and posts 5387, whose handler opens that book and
+// shows the record. 1, or 0 on failure.
+BOOL LinkOpenInOtherFile(HWND window, INT_PTR record);
+// The file-link record's file name that stands for no file: never opened, never shown.
+#define LINK_NULL_FILE "__TES_NULL_LINK_FILE__"
+
+// What PUMP_MSG_ENTRY_TEXT (5453) carries: a record's one-line description.
+struct EntryTextRequest {
+    struct EntrySectionView* view; // the section view that shows the record, or none
+    INT_PTR record;
+    char* text;
+    int size;                      // characters, the terminating zero included
+    uintptr_t format;              // read as 16 bits: 2 for link lists
+    uintptr_t reserved[3];
+    TesDateTime when;
+};
 // Flips an alarm record's on/off flag.
 BOOL AlarmToggleEnabled(HWND window, INT_PTR alarm);
 // Updates the fold menu item (command 3002) for the page mode; 1 on success.

@@ -29,12 +29,4 @@ int LinkEditMenuHandler(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int LinkDescribeAlternate(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinkDescribeAlternate");
-    return PUMP_CONTINUE;
-}
 
-int LinkDescribeRecord(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinkDescribeRecord");
-    return PUMP_CONTINUE;
-}

@@ -29,11 +29,6 @@ int EntryShowContextMenu(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int EntryOpenRecordCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("EntryOpenRecordCommand");
-    return PUMP_CONTINUE;
-}
-
 int ClipboardCheckOwnFormats(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("ClipboardCheckOwnFormats");
     return PUMP_CONTINUE;

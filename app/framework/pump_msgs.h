@@ -92,6 +92,8 @@
 #define PUMP_MSG_COPY                    5465  // copy to the clipboard
 #define PUMP_MSG_EDIT_BEGIN              5467  // in-place editing begins; lParam the entry record
 #define PUMP_MSG_EDIT_END                5468  // in-place editing ends; wParam 1 store, 0 drop
+#define PUMP_MSG_LIST_SHOW_THRU          5470  // kinds list sections that can show through; lParam ShowThruListRequest
+#define PUMP_MSG_SHOW_THRU_OPTIONS       5472  // a kind shows its show-through options; lParam ShowThruOptionsRequest
 #define PUMP_MSG_STORE_ENTRY             5474  // store an entry; lParam the commit request
 #define PUMP_MSG_LEFT_PAGE_COLOUR        5479  // the left page's colour; lParam the colour word
 #define PUMP_MSG_RIGHT_PAGE_COLOUR       5480  // the right page's colour; lParam the colour word

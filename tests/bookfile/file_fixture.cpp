@@ -1,6 +1,8 @@
 // The file window of the book file tests and the books they open.
 #include "file_fixture.h"
 
+#include "bookfile/show_thru.h"
+
 #include "app/app_handlers.h"
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/section_list.h"
@@ -121,6 +123,7 @@ std::string TesMakeNamedBook(const std::string& path) {
         EXPECT_TRUE(UserSetupCreateRecord(file));
         EXPECT_TRUE(BackAlarmTableCreate(file, "__REMINDER", 0xfefffff5));
         EXPECT_TRUE(BackRepeatInitStore(file));
+        EXPECT_TRUE(ShowThruCreateRecord(nullptr, file));
         BackFileFlush(file);
         BackFileClose(file);
     } catch (CTesException* error) {

@@ -33,7 +33,7 @@ TEST(OpenBook, ReadOnlyBookIsAnnouncedOnceAndRegistersNoWriteCommand) {
     EXPECT_TRUE(ShownOnce(boxes, IDS_FILE_READ_ONLY));
     EXPECT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(BackFileGetAccess(window.Data()->BookFile), 2);
-    for (UINT id : { 1004u, 1005u, 1013u, 4005u, 4006u, 5001u, 5003u, 1007u, 1010u, 11005u, 11020u, 11044u })
+    for (UINT id : { 1004u, 1005u, 1013u, 4005u, 4006u, 5001u, 5003u, 1007u, 1010u, 11005u, 11020u, 11044u, 5002u })
         EXPECT_FALSE(PumpIsCommandRegistered(window.Hwnd(), id)) << id;
     for (UINT id : { 1011u, 2014u, 11071u, 15500u, 11049u }) EXPECT_TRUE(PumpIsCommandRegistered(window.Hwnd(), id)) << id;
     window.Close(1);
@@ -47,7 +47,7 @@ TEST(OpenBook, OwnersNamedBookRegistersEveryCommandOfItsLevel) {
     EXPECT_EQ(window.Open(path, 1002), PUMP_CONTINUE);
     EXPECT_EQ(BackFileGetAccess(window.Data()->BookFile), 5);
     EXPECT_FALSE(window.Data()->UntitledFile);
-    for (UINT id : { 1004u, 1005u, 1013u, 4005u, 4006u, 5001u, 5003u, 1007u, 1010u, 11005u, 11020u, 11044u, 1011u })
+    for (UINT id : { 1004u, 1005u, 1013u, 4005u, 4006u, 5001u, 5003u, 1007u, 1010u, 11005u, 11020u, 11044u, 1011u, 5002u })
         EXPECT_TRUE(PumpIsCommandRegistered(window.Hwnd(), id)) << id;
     EXPECT_EQ(window.PendingPath(), path) << "a named book's name becomes the pending name";
 }

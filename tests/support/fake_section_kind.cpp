@@ -7,6 +7,7 @@
 #include "bookfile.h"
 #include "entry/entry_handlers.h"
 #include "render/elements.h"
+#include "bookfile/show_thru.h"
 #include "section_list.h"
 #include "tsutil.h"
 
@@ -20,6 +21,7 @@ const UINT kAnswered[] = {
     PUMP_MSG_BUILD_LEFT_PAGE, PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_MSG_BUILD_LEFT_HEADER, PUMP_MSG_BUILD_RIGHT_HEADER,
     PUMP_MSG_BUILD_LEFT_FOOTER, PUMP_MSG_BUILD_RIGHT_FOOTER, PUMP_MSG_EDGE_TABS, PUMP_MSG_KEEP_LEFT_PAGE,
     PUMP_MSG_KEEP_RIGHT_PAGE, PUMP_MSG_EDIT_BEGIN, PUMP_MSG_EDIT_END, PUMP_MSG_UNDO_BARRIER,
+    PUMP_MSG_LIST_SHOW_THRU, PUMP_MSG_SHOW_THRU_OPTIONS, PUMP_MSG_ALARM_VETO,
 };
 
 // The instance a message names: lparam itself, or the first word of its request.
@@ -187,6 +189,23 @@ int TesFakeSectionKind::Handle(PumpMsg* msg) {
         auto* request = (EntryCommitRequest*)msg->lParam;
         if (answer == PUMP_FAIL || !m_writesEntries || !request || !request->entry) return answer;
         return BackRecWrite(request->entry, 1) ? answer : PUMP_FAIL;
+    }
+    case PUMP_MSG_LIST_SHOW_THRU: {
+        auto* request = (ShowThruListRequest*)msg->lParam;
+        if (!request) return PUMP_CONTINUE;
+        m_showThruTargets.push_back(request->targetKind);
+        for (SectionInstance* head : m_showThruSources) {
+            LRESULT at = SendMessageA(request->list, LB_ADDSTRING, 0, (LPARAM)"");
+            if (at < 0) return PUMP_FAIL;
+            SendMessageA(request->list, LB_SETITEMDATA, (WPARAM)at, (LPARAM)head);
+        }
+        if (m_enablesShowThruOptions && !m_showThruSources.empty()) EnableWindow(request->optionsButton, TRUE);
+        return AnswerFor(message, 0, PUMP_CONTINUE);
+    }
+    case PUMP_MSG_SHOW_THRU_OPTIONS: {
+        auto* request = (ShowThruOptionsRequest*)msg->lParam;
+        if (request) m_showThruOptionTargets.push_back(request->targetKind);
+        return AnswerFor(message, 0, PUMP_CONTINUE);
     }
     default: return AnswerFor(message, kind, PUMP_CONTINUE);
     }

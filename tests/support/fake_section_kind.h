@@ -101,6 +101,16 @@ public:
         m_entries = std::move(entries);
         m_entryHeight = height;
     }
+    // Show-through lists (5470): the sections' heads the kind adds to the list, in order, and
+    // whether it then enables the options button; the target kinds it was asked for. The
+    // alarm veto (5526) answers through SetResult.
+    void SetShowThruSources(std::vector<SectionInstance*> heads, bool enablesOptions = false) {
+        m_showThruSources = std::move(heads);
+        m_enablesShowThruOptions = enablesOptions;
+    }
+    const std::vector<DWORD>& ShowThruTargets() const { return m_showThruTargets; }
+    // The target kinds the show-through options (5472) were asked for.
+    const std::vector<DWORD>& ShowThruOptionTargets() const { return m_showThruOptionTargets; }
 
     const std::vector<TesFakeCall>& Calls() const { return m_calls; }
     size_t Count(UINT message) const;
@@ -145,6 +155,10 @@ private:
     BOOL m_canFold = FALSE;
     BOOL m_keepPageMode = FALSE;
     BOOL m_noFoldCommands = FALSE;
+    std::vector<SectionInstance*> m_showThruSources;
+    bool m_enablesShowThruOptions = false;
+    std::vector<DWORD> m_showThruTargets;
+    std::vector<DWORD> m_showThruOptionTargets;
     std::vector<TesFakeCall> m_calls;
     std::vector<std::pair<UINT, PumpHandler*>> m_nodes;
 };

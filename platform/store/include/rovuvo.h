@@ -474,6 +474,9 @@ ROVUVO_C BOOL BackWebLinkDelete(BackFile file, BackRecord record);
 // The "Alternate Type" of the file-link record a link leads to (4096 a plain file link, 4112
 // to 4160 the annotated kinds, 0 never set); 0 for a link to any other record.
 ROVUVO_C DWORD BackLinkGetTargetType(BackLink link);
+// A file holding the attachment that a kind 0x10001 link (or the record) leads to: its path
+// in a buffer of size characters. FALSE when refused.
+ROVUVO_C BOOL BackAttachmentGetFile(BackRecord record, BackLink link, int mode, char* path, int size);
 
 // ---- reserving a table, rewriting a book compactly
 // BackTableLockExclusive: true when no other session (another process, or another book

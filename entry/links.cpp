@@ -1,0 +1,310 @@
+// Links between entries: joining and breaking them, refreshing the markers that show them,
+// following a link to its entry, file or web page, and describing linked records.
+#include <windows.h>
+#include <shellapi.h>
+#include <string.h>
+
+#include <string>
+
+#include "app_data.h"
+#include "app_handlers.h"
+#include "book/book.h"
+#include "bookfile/bookfile.h"
+#include "entry.h"
+#include "entry_handlers.h"
+#include "links_res.h"
+#include "tsutil.h"
+#include "util_dialog.h"
+
+namespace {
+
+const DWORD kEntryLink = 1;
+const DWORD kTypeCostCode = 0xfefffff4u;
+const DWORD kTypeCostCost = 0xfefffff3u;
+const UINT kPageObjectType = 19;
+
+bool Usable(INT_PTR handle) { return handle && handle != -1; }
+
+struct MarkerWalk {
+    const void* id;
+};
+
+// Page objects that show the record lay out their markers again.
+int MarkObject(UINT, HWND window, PumpObject* object, void* user) {
+    auto* walk = (MarkerWalk*)user;
+    const struct PumpObjectAttributes* attr = object->attributes;
+    BackRecord shown = attr ? (BackRecord)attr->entry : 0;
+    if (!Usable(shown)) return 1;
+    const void* id = BackFieldGet(shown, 0, nullptr);
+    if (!id || BackIdCompare(id, walk->id) != 0) return 1;
+    // The later of the two page-object words when set, else the earlier one.
+    uintptr_t page = attr->kindWords[1] ? attr->kindWords[1] : attr->kindWords[0];
+    PostMessageA(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)page);
+    return 1;
+}
+
+// Rings both changed entries' menus.
+BOOL AnnounceChange(HWND window) {
+    return PumpRaiseEventEvent(window, PUMP_MSG_FOCUS_CHANGED, 0, 0, nullptr, nullptr) &&
+           PumpRaiseEventEvent(window, PUMP_MSG_SELECTION_CHANGED, 0, 0, nullptr, nullptr);
+}
+
+// Starts a file with the shell's default verb; the shell's answer.
+INT_PTR ShellStart(HWND owner, const char* file, const char* parameters) {
+    return (INT_PTR)ShellExecuteA(owner, nullptr, file, parameters && *parameters ? parameters : nullptr, nullptr,
+                                  SW_SHOWNORMAL);
+}
+
+bool IsFile(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A file-link record's file name object, rebuilt from field 3.
+bool FileLinkName(BackRecord record, VIRTUALFILE* name) {
+    const void* stored = BackFieldGet(record, 3, nullptr);
+    int size = stored ? BackFieldGetSize(record, 3) : 0;
+    if (size <= 0) return false;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)size);
+    if (!block) return false;
+    void* to = GlobalLock(block);
+    memcpy(to, stored, (size_t)size);
+    GlobalUnlock(block);
+    name->valid = 0xFF;
+    name->block = block;
+    name->length = (DWORD)size;
+    return true;
+}
+
+int FollowFile(HWND owner, BackRecord record) {
+    VIRTUALFILE name = {};
+    if (!FileLinkName(record, &name)) return UtilRaiseError(1, ""), 0;
+    char arguments[1024] = "";
+    GetVFComponent(&name, VF_ARGUMENTS, arguments, sizeof arguments);
+    ChangeVFComponent(&name, VF_ARGUMENTS, "");
+    char path[MAX_PATH + 1] = "";
+    char* made = VFToPlatformFile(&name, 0, path);
+    GlobalFree(name.block);
+    if (!made) {
+        if (!UtilIsErrorPending()) UtilRaiseError(1, "");
+        return 0;
+    }
+    const char* base = strrchr(path, '\\');
+    if (strcmp(base ? base + 1 : path, LINK_NULL_FILE) == 0) return PUMP_HANDLED;
+    INT_PTR result = ShellStart(owner, path, arguments);
+    if (result > 32) return PUMP_HANDLED;
+    // A name stored with its options after a blank: only when the whole name is no file
+    // and the part before the blank is one, so "C:\Program Files\x.exe" never runs "C:\Program".
+    std::string whole = path;
+    size_t blank = whole.find(' ');
+    if (blank != std::string::npos && !IsFile(whole) && IsFile(whole.substr(0, blank))) {
+        result = ShellStart(owner, whole.substr(0, blank).c_str(), whole.substr(blank + 1).c_str());
+        if (result > 32) return PUMP_HANDLED;
+    }
+    UtilRaiseError(38, path, (int)result);
+    return 0;
+}
+
+int ShowUnreadable(HWND owner) {
+    UtilMessageBox(owner, 0, nullptr, IDS_LINK_UNREADABLE, MB_OK | MB_ICONINFORMATION);
+    return PUMP_HANDLED;
+}
+
+int FollowEntry(HWND owner, BackRecord record) {
+    HWND book = owner;
+    if (!AppGetData(book)) book = GetParent(owner);
+    AppData* app = AppGetData(book);
+    if (!app) return UtilRaiseError(1, ""), 0;
+    if (EntrySectionView* view = EntryFindSectionView(book, record)) {
+        uintptr_t request[2] = {(uintptr_t)view, (uintptr_t)record};
+        return PumpRaiseEventEvent(book, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)request, nullptr, nullptr) ? PUMP_HANDLED : 0;
+    }
+    BackTable table = BackRecGetTable(record);
+    if (Usable(table) && BackTableGetFile(table) == app->BookFile) return UtilRaiseError(1, ""), 0;
+    if (owner != book) EndDialog(owner, IDCANCEL);
+    return LinkOpenInOtherFile(book, record) ? PUMP_HANDLED : 0;
+}
+
+// Copies text into the request's buffer: cut to size - 4 characters and "..." when longer,
+// each carriage return and line feed pair as two blanks.
+void CopyDescription(EntryTextRequest* request, const char* text) {
+    if (!request->text || request->size <= 0) return;
+    std::string out = text;
+    int size = request->size;
+    if ((int)out.size() > size - 4 && size >= 4) out = out.substr(0, (size_t)(size - 4)) + "...";
+    for (size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2)) out.replace(at, 2, "  ");
+    lstrcpynA(request->text, out.c_str(), size);
+}
+
+void CopyDate(EntryTextRequest* request, BackRecord record) {
+    UtilClearDateTime(&request->when);
+    const void* date = BackFieldGet(record, 2, nullptr);
+    if (date && BackFieldGetSize(record, 2) >= (int)sizeof(TesDateTime)) memcpy(&request->when, date, sizeof(TesDateTime));
+}
+
+} // namespace
+
+BOOL LinkUpdateEntryMarkers(HWND window, INT_PTR record) {
+    if (!Usable(record)) return FALSE;
+    const void* id = BackFieldGet(record, 0, nullptr);
+    if (!id) return FALSE;
+    MarkerWalk walk = {id};
+    PumpWalkObjectsOfType(window, nullptr, kPageObjectType, MarkObject, &walk);
+    return TRUE;
+}
+
+BOOL LinkEntries(HWND window, INT_PTR first, INT_PTR second) {
+    if (!BookSetUndoLink(window, first, second, kEntryLink, 0)) return FALSE;
+    // A refused or doubled link is the caller's to judge.
+    UtilTrap refused(84), doubled(83);
+    return BackLinkCreate(first, second, kEntryLink, kEntryLink) && LinkUpdateEntryMarkers(window, first) &&
+           LinkUpdateEntryMarkers(window, second) && AnnounceChange(window);
+}
+
+BOOL LinkBreak(HWND window, INT_PTR first, INT_PTR second, DWORD kind) {
+    return BookSetUndoUnlink(window, first, second, kind, 0) && BackLinkRemove(first, second, kind) &&
+           LinkUpdateEntryMarkers(window, first) && LinkUpdateEntryMarkers(window, second) && AnnounceChange(window);
+}
+
+int LinkFollow(HWND owner, INT_PTR destination, INT_PTR link, int itemKind) {
+    switch (itemKind) {
+    case LINK_ITEM_FILE: return Usable(destination) ? FollowFile(owner, destination) : (UtilRaiseError(1, ""), 0);
+    case LINK_ITEM_MISSING:
+        if (!Usable(destination)) {
+            BackRecord record = Usable(link) ? BackLinkOpenDestRecEx(link, 0) : 0;
+            if (!Usable(record)) return 0;
+            int followed = FollowEntry(owner, record);
+            BackRecClose(record, 0);
+            return followed;
+        }
+        return FollowEntry(owner, destination);
+    case LINK_ITEM_ENTRY: return Usable(destination) ? FollowEntry(owner, destination) : (UtilRaiseError(1, ""), 0);
+    case LINK_ITEM_WEB: {
+        const char* url = Usable(destination) ? (const char*)BackFieldGet(destination, 4, nullptr) : nullptr;
+        if (!url) return UtilRaiseError(1, ""), 0;
+        return AppOpenUrl(owner, url) ? PUMP_HANDLED : 0;
+    }
+    case LINK_ITEM_ATTACHMENT: {
+        char path[MAX_PATH] = "";
+        if (!BackAttachmentGetFile(0, link, 1, path, MAX_PATH)) return 0;
+        if (ShellStart(owner, path, "") > 32) return PUMP_HANDLED;
+        return ShowUnreadable(owner);
+    }
+    case LINK_ITEM_UNREADABLE: return ShowUnreadable(owner);
+    default: UtilRaiseError(86, ""); return 0;
+    }
+}
+
+int LinkDescribeAlternate(PumpMsg* msg, uintptr_t*) {
+    auto* request = msg ? (EntryTextRequest*)msg->lParam : nullptr;
+    if (!request || !Usable(request->record)) return PUMP_CONTINUE;
+    BackRecord record = request->record;
+    WORD format = (WORD)request->format;
+    bool target = BackRecIsWebLink(record) || BackRecIsFileLink(record);
+    if (format != 2 && !(format == 5 && target)) return PUMP_CONTINUE;
+    CopyDate(request, record);
+    int field = BackFieldFind(BackRecGetTable(record), "Alternate Link Description");
+    if (field == -1) {
+        UtilClearError();
+        return PUMP_CONTINUE;
+    }
+    const char* text = (const char*)BackFieldGet(record, field, nullptr);
+    if (!text) return PUMP_FAIL;
+    if (!*text) return PUMP_CONTINUE;
+    CopyDescription(request, text);
+    return PUMP_HANDLED;
+}
+
+int LinkDescribeRecord(PumpMsg* msg, uintptr_t*) {
+    auto* request = msg ? (EntryTextRequest*)msg->lParam : nullptr;
+    if (!request || !request->text || request->size <= 0) return PUMP_CONTINUE;
+    WORD format = (WORD)request->format;
+    request->text[0] = 0;
+    if (format != 1 && format != 2 && format != 5) return PUMP_CONTINUE;
+    BackRecord record = request->record;
+    if (!Usable(record)) return PUMP_CONTINUE;
+    if (BackRecIsWebLink(record)) {
+        CopyDate(request, record);
+        const char* text = (const char*)BackFieldGet(record, 3, nullptr);
+        UtilFormat(request->text, request->size, "%s", text ? text : "");
+        return PUMP_CONTINUE;
+    }
+    DWORD type = BackRecGetTableType(record);
+    if (type == kTypeCostCode || type == kTypeCostCost) {
+        char label[128] = "";
+        if (!LoadStringA(UtilGetResourceModule(), type == kTypeCostCode ? IDS_LINK_COST_CODE : IDS_LINK_COST_RATE,
+                         label, sizeof label))
+            return UtilRaiseError(41, type == kTypeCostCode ? IDS_LINK_COST_CODE : IDS_LINK_COST_RATE), PUMP_FAIL;
+        const char* text = (const char*)BackFieldGet(record, 3, nullptr);
+        UtilFormat(request->text, request->size, "%s : %s", label, text ? text : "");
+        return PUMP_CONTINUE;
+    }
+    char table[129] = "";
+    if (!BackTableGetName(BackRecGetTable(record), table, sizeof table)) return PUMP_FAIL;
+    UtilFormat(request->text, request->size, "%s:%lu", table, (unsigned long)BackRecGetId(record));
+    return PUMP_CONTINUE;
+}
+
+namespace {
+
+// The record to show once another book is open: its id, its table's name (kept whole) and
+// its book's file name.
+struct OtherFileMemo {
+    BYTE id[8];
+    std::string table;
+    std::string file;
+};
+OtherFileMemo g_memo;
+
+} // namespace
+
+BOOL LinkOpenInOtherFile(HWND window, INT_PTR record) {
+    if (!Usable(record)) return FALSE;
+    const void* id = BackFieldGet(record, 0, nullptr);
+    BackTable table = BackRecGetTable(record);
+    if (!id || !Usable(table)) return FALSE;
+    char name[256] = "";
+    if (!BackTableGetName(table, name, sizeof name)) return FALSE;
+    const VIRTUALFILE* file = BackFileGetVF(BackTableGetFile(table));
+    char path[MAX_PATH + 1] = "";
+    if (!file || !VFToPlatformFile(file, 0, path)) return FALSE;
+    memcpy(g_memo.id, id, sizeof g_memo.id);
+    g_memo.table = name;
+    g_memo.file = path;
+    return PostMessageA(window, PUMP_MSG_OPEN_RECORD, 0, 0);
+}
+
+int EntryOpenRecordCommand(PumpMsg* msg, uintptr_t*) {
+    if (!msg || g_memo.file.empty()) return PUMP_FAIL;
+    HWND window = msg->window;
+    VIRTUALFILE name = {};
+    if (!PlatformFileToVF(&name, 0, g_memo.file.c_str())) return PUMP_FAIL;
+    FileOpenRequest request = {};
+    request.name = &name;
+    PumpMsg open = *msg;
+    open.wParam = 0;
+    open.lParam = 0;
+    int opened = FileOpenIntoBook(&open, (uintptr_t*)&request);
+    GlobalFree(name.block);
+    if (opened == PUMP_FAIL) return PUMP_FAIL;
+    AppData* app = AppGetData(window);
+    // Cancelled, or the book that opened is another: the record is not shown.
+    if (opened == PUMP_HANDLED || !app || !app->BookFile) return PUMP_HANDLED;
+    BackTable table = BackTableOpen(app->BookFile, g_memo.table.c_str());
+    if (!Usable(table)) {
+        UtilClearError();
+        return PUMP_FAIL;
+    }
+    BackRecord record = BackRecFind(table, 0, g_memo.id, 1);
+    int result = PUMP_FAIL;
+    if (Usable(record)) {
+        uintptr_t show[2] = {(uintptr_t)EntryFindSectionView(window, record), (uintptr_t)record};
+        result = PumpRaiseEventEvent(window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)show, nullptr, nullptr) ? PUMP_HANDLED
+                                                                                                   : PUMP_FAIL;
+        BackRecClose(record, 0);
+    } else {
+        UtilClearError();
+    }
+    BackTableClose(table, 0);
+    return result;
+}
