@@ -89,14 +89,11 @@ int CustRunSection(HWND bookWindow, HWND dialog, UINT button, SectionInstance* c
 // ---- the user set-up row
 
 BackRecord CustTakeUserSetup(HWND window) {
+    // A new book's record lacks the fields a close writes later (4, 7, 8); the dialog still
+    // holds it, or its OK could never store the open-to mode and text size of such a book.
     BackRecord row = 0;
-    if (CustLoadUserSetup(window, 0, &row)) return row;
-    // A record without all its fields is not held: the dialog goes on without it.
-    if (row) {
-        BackRecUnlock(row);
-        BackRecClose(row, 0);
-    }
-    return 0;
+    CustLoadUserSetup(window, 0, &row);
+    return row;
 }
 
 void CustWriteUserSetupRow(HWND window, BackRecord row) {
