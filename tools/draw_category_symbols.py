@@ -11,6 +11,8 @@ use symbols 73 business, 16 personal, 12 holiday, 13 travel, 15 birthday, 11 pho
 import os
 import sys
 
+from svg_shapes import circle as C, ellipse as E, path, rect as R
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform", "res", "art", "160.svg")
 
 INK = "#1e1e1e"
@@ -38,42 +40,13 @@ LEAF = "#66bb6a"
 RJ = 'stroke-linecap="round" stroke-linejoin="round"'
 
 
+
+
+
+
+
 def P(d, fill="none", stroke=None, w=None, extra=""):
-    s = f'<path d="{d}" fill="{fill}"'
-    if stroke:
-        s += f' stroke="{stroke}"'
-    if w:
-        s += f' stroke-width="{w}"'
-    if extra:
-        s += " " + extra
-    return s + "/>"
-
-
-def R(x, y, w, h, fill, stroke=None, rx=None):
-    s = f'<rect x="{x}" y="{y}" width="{w}" height="{h}" fill="{fill}"'
-    if stroke:
-        s += f' stroke="{stroke}"'
-    if rx:
-        s += f' rx="{rx}"'
-    return s + "/>"
-
-
-def C(cx, cy, r, fill, stroke=None, w=None):
-    s = f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}"'
-    if stroke:
-        s += f' stroke="{stroke}"'
-    if w:
-        s += f' stroke-width="{w}"'
-    return s + "/>"
-
-
-def E(cx, cy, rx, ry, fill, stroke=None, w=None):
-    s = f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{fill}"'
-    if stroke:
-        s += f' stroke="{stroke}"'
-    if w:
-        s += f' stroke-width="{w}"'
-    return s + "/>"
+    return path(d, fill, stroke, w, extra)
 
 
 def arrow(d):

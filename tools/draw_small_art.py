@@ -9,6 +9,8 @@ that differ from what it would write.
 import os
 import sys
 
+from svg_shapes import circle, path, rect
+
 ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform", "res", "art")
 
 INK = "#1e1e1e"
@@ -53,33 +55,7 @@ def g(body, dx=0, dy=0, scale=None):
     return "\n".join([f'<g transform="{t}">'] + inner + ["</g>"])
 
 
-def rect(x, y, w, h, fill, stroke=None, rx=None):
-    s = f'<rect x="{x}" y="{y}" width="{w}" height="{h}" fill="{fill}"'
-    if stroke:
-        s += f' stroke="{stroke}"'
-    if rx:
-        s += f' rx="{rx}"'
-    return s + "/>"
 
-
-def path(d, fill="none", stroke=None, width=None, extra=""):
-    s = f'<path d="{d}" fill="{fill}"'
-    if stroke:
-        s += f' stroke="{stroke}"'
-    if width:
-        s += f' stroke-width="{width}"'
-    if extra:
-        s += " " + extra
-    return s + "/>"
-
-
-def circle(cx, cy, r, fill, stroke=None, width=None):
-    s = f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}"'
-    if stroke:
-        s += f' stroke="{stroke}"'
-    if width:
-        s += f' stroke-width="{width}"'
-    return s + "/>"
 
 
 ROUND = 'stroke-linecap="round" stroke-linejoin="round"'

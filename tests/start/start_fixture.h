@@ -2,6 +2,8 @@
 // clean-up that lets the next run register the main window class again.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -35,3 +37,18 @@ private:
 HWND FindOwnBookWindow();
 // Removes a registry key with everything under it.
 void DeleteKeyTree(HKEY root, const char* path);
+
+// Runs this thread's messages until the condition holds or the time (ms) is up; whether it holds.
+template <class Condition>
+bool PumpUntil(Condition done, DWORD ms = 3000) {
+    DWORD end = GetTickCount() + ms;
+    while (!done() && GetTickCount() < end) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(10);
+    }
+    return done();
+}

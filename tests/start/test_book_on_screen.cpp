@@ -20,21 +20,6 @@
 
 namespace {
 
-// Runs the window's messages until the condition holds or two seconds pass.
-template <class Condition>
-bool PumpUntil(Condition done) {
-    DWORD end = GetTickCount() + 2000;
-    while (!done() && GetTickCount() < end) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(10);
-    }
-    return done();
-}
-
 void PumpPending() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

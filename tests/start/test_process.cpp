@@ -192,12 +192,7 @@ TEST(ProgramProcess, OpensABookNamedOnTheCommandLineAndExitsWithoutAnyMessage) {
         // The start-up opens its untitled book from a posted message: let it, first.
         AppData* app = AppGetData(window);
         ASSERT_TRUE(app);
-        for (DWORD end = GetTickCount() + 5000; !app->BookFile && GetTickCount() < end;) {
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-            Sleep(10);
-        }
-        ASSERT_TRUE(app->BookFile);
+        ASSERT_TRUE(PumpUntil([app] { return app->BookFile != 0; }, 5000));
         for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown while starting: " << shown;
         VIRTUALFILE name{};
         ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));

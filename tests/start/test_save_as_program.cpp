@@ -19,20 +19,6 @@
 
 namespace {
 
-template <class Condition>
-bool PumpUntil(Condition done) {
-    DWORD end = GetTickCount() + 3000;
-    while (!done() && GetTickCount() < end) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(10);
-    }
-    return done();
-}
-
 class ProgramSaveAs : public testing::Test {
 protected:
     void TearDown() override {

@@ -37,17 +37,10 @@ int Record(const char* call, const void* object, size_t) {
 }
 
 bool PumpUntilBookOpen(HWND window) {
-    for (DWORD end = GetTickCount() + 5000; GetTickCount() < end;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+    return PumpUntil([window] {
         AppData* data = AppGetData(window);
-        if (data && data->BookFile) return true;
-        Sleep(10);
-    }
-    return false;
+        return data && data->BookFile;
+    }, 5000);
 }
 
 }  // namespace
