@@ -20,20 +20,6 @@ const TesSettingsSection kDefaultSections[] = {
     {"Notes", 1296, 0x120},
 };
 
-bool WriteRow(BackTable sections, DWORD type, const char* name, int sequence, DWORD flags, DWORD associated) {
-    BackRecord row = BackRecCreate(sections);
-    if (row == 0 || row == -1) return false;
-    int typeValue = (int)type, flagValue = (int)flags, associatedValue = (int)associated;
-    bool ok = BackFieldSet(row, SECTIONS_FIELD_TABLE_NAME, name, -1) &&
-              BackFieldSet(row, SECTIONS_FIELD_TYPE, &typeValue, 1) &&
-              BackFieldSet(row, SECTIONS_FIELD_SEQUENCE, &sequence, 1) &&
-              BackFieldSet(row, SECTIONS_FIELD_FLAGS, &flagValue, 1) &&
-              (!associated || BackFieldSet(row, SECTIONS_FIELD_ASSOCIATED_TYPE, &associatedValue, 1)) &&
-              BackRecWrite(row, 1);
-    BackRecClose(row, 0);
-    return ok;
-}
-
 bool MakeSectionTable(BackFile file, const TesSettingsSection& s) {
     static const BackFieldRow kFields[] = {
         {ENTRY_CATEGORIES, "Categories", 0x4606, 20},
@@ -117,17 +103,17 @@ void TesSettingsBook::Make(const std::vector<TesSettingsSection>& sections) {
         }
         BackTable list = BackTableOpen(file, "__SECTIONS");
         EXPECT_GT(list, 0);
-        EXPECT_TRUE(WriteRow(list, SECTION_TYPE_FRONT_COVER, "", 0, 0, 0));
-        EXPECT_TRUE(WriteRow(list, SECTION_TYPE_BACK_COVER, "", SECTIONS_LAST_SEQUENCE, 0, 0));
+        EXPECT_TRUE(TesWriteSectionsRow(list, SECTION_TYPE_FRONT_COVER, "", 0, 0, 0));
+        EXPECT_TRUE(TesWriteSectionsRow(list, SECTION_TYPE_BACK_COVER, "", SECTIONS_LAST_SEQUENCE, 0, 0));
         int sequence = 1;
         for (const TesSettingsSection& s : sections) {
             EXPECT_TRUE(MakeSectionTable(file, s)) << s.table;
-            EXPECT_TRUE(WriteRow(list, SECTION_TYPE_DIVIDER_LEAF, s.table, sequence, s.tabHeuristics, s.type));
+            EXPECT_TRUE(TesWriteSectionsRow(list, SECTION_TYPE_DIVIDER_LEAF, s.table, sequence, s.tabHeuristics, s.type));
             if (s.viewType) {
-                EXPECT_TRUE(WriteRow(list, s.viewType, s.table, sequence + 1, 0, 0));
+                EXPECT_TRUE(TesWriteSectionsRow(list, s.viewType, s.table, sequence + 1, 0, 0));
                 ++sequence;
             }
-            EXPECT_TRUE(WriteRow(list, s.type, s.table, sequence + 1, s.heuristics, 0));
+            EXPECT_TRUE(TesWriteSectionsRow(list, s.type, s.table, sequence + 1, s.heuristics, 0));
             sequence += 2;
         }
         BackTableClose(list, 0);

@@ -50,7 +50,9 @@ SectionInstance* InstanceOf(UINT message, LPARAM lParam) {
     }
 }
 
-bool WriteRow(BackTable sections, DWORD type, const char* name, int sequence, DWORD flags, DWORD associated) {
+} // namespace
+
+bool TesWriteSectionsRow(BackTable sections, DWORD type, const char* name, int sequence, DWORD flags, DWORD associated) {
     BackRecord row = BackRecCreate(sections);
     if (row == 0 || row == -1) return false;
     int typeValue = (int)type, flagValue = (int)flags, associatedValue = (int)associated;
@@ -63,8 +65,6 @@ bool WriteRow(BackTable sections, DWORD type, const char* name, int sequence, DW
     BackRecClose(row, 0);
     return ok;
 }
-
-} // namespace
 
 TesFakeSectionKind::TesFakeSectionKind(HWND window, DWORD type, const char* name, bool startsLeaves)
     : m_window(window), m_type(type), m_name(name), m_startsLeaves(startsLeaves) {
@@ -308,6 +308,6 @@ bool TesFakeSectionKind::WriteSection(BackFile file, BackTable sections, DWORD t
     static const BackFieldRow kFields[] = {{3, "Categories", BACK_KIND_TEXT, 60}};
     bool defined = BackDefineFields(table, kFields, 1) == 1;
     BackTableClose(table, 0);
-    return defined && WriteRow(sections, SECTION_TYPE_DIVIDER_LEAF, name, sequence, 130, type) &&
-           WriteRow(sections, type, tableName, sequence, sectionFlags, 0);
+    return defined && TesWriteSectionsRow(sections, SECTION_TYPE_DIVIDER_LEAF, name, sequence, 130, type) &&
+           TesWriteSectionsRow(sections, type, tableName, sequence, sectionFlags, 0);
 }

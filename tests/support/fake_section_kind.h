@@ -162,3 +162,7 @@ private:
     std::vector<TesFakeCall> m_calls;
     std::vector<std::pair<UINT, PumpHandler*>> m_nodes;
 };
+
+// Writes one row of a book's section list (associated 0: that field left out); false on failure.
+bool TesWriteSectionsRow(BackTable sections, DWORD type, const char* name, int sequence, DWORD flags,
+                         DWORD associated);
