@@ -3,6 +3,8 @@
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 #include <stdio.h>
 
 #include <algorithm>
@@ -53,4 +55,11 @@ inline void BenchPumpFor(DWORD ms) {
         }
         Sleep(5);
     }
+}
+
+// A book file of this run in the temp folder, named for the benchmark and the process.
+inline std::string BenchTempBookPath(const char* tag) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    return std::string(temp) + "tes_bench_" + tag + "_" + std::to_string(GetCurrentProcessId()) + ".TS6";
 }

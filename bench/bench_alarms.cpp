@@ -45,9 +45,7 @@ bool FillAlarms(BackFile file, BackTable table) {
 } // namespace
 
 int main() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string path = std::string(temp) + "tes_bench_alarms_" + std::to_string(GetCurrentProcessId()) + ".TS6";
+    std::string path = BenchTempBookPath("alarms");
     static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
     VIRTUALFILE name{};
     if (!BackInit() || !PlatformFileToVF(&name, nullptr, path.c_str()) ||

@@ -248,9 +248,7 @@ long InkPixels(HWND window, RECT r) {
 } // namespace
 
 int main() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string path = std::string(temp) + "tes_bench_spread_" + std::to_string(GetCurrentProcessId()) + ".TS6";
+    std::string path = BenchTempBookPath("spread");
     HWND window = nullptr;
     if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) {
         printf("book: the program did not start\n");

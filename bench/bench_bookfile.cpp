@@ -41,9 +41,7 @@ int FillBook(AppData* app) {
 } // namespace
 
 int main() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string path = std::string(temp) + "tes_bench_book_" + std::to_string(GetCurrentProcessId()) + ".TS6";
+    std::string path = BenchTempBookPath("book");
     HWND window = nullptr;
     if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) {
         printf("bookfile: the program did not start\n");

@@ -58,9 +58,7 @@ bool BuildPage(HWND window, AppData* app, const ElementTemplate* rows, std::vect
 } // namespace
 
 int main() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string path = std::string(temp) + "tes_bench_field_edit_" + std::to_string(GetCurrentProcessId()) + ".TS6";
+    std::string path = BenchTempBookPath("field_edit");
     HWND window = nullptr;
     if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &window) != 1) {
         printf("field editor: the program did not start\n");

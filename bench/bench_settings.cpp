@@ -93,9 +93,7 @@ int PlainWalk(AppData* app, int field, const char* from, const std::string& to) 
 } // namespace
 
 int main() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string path = std::string(temp) + "tes_bench_settings_" + std::to_string(GetCurrentProcessId()) + ".TS6";
+    std::string path = BenchTempBookPath("settings");
     HWND window = nullptr;
     if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) {
         printf("settings: the program did not start\n");
