@@ -229,7 +229,10 @@ TEST(MultiValueField, DropsBelowTheHostFromItsOffsetAndAClickOrTheChosenMessageC
         WPARAM offset;
         LPARAM units;
         int left;  // expected drop left edge relative to the host's
-    } rows[] = {{0, 0, 0}, {(WPARAM)-40, 0, -40}};
+    } rows[] = {{0, 0, 0},
+                {(WPARAM)-40, 0, -40},
+                // dialog units of a parent that is no dialog: the system's base units
+                {(WPARAM)-12, 1, -MulDiv(12, LOWORD(GetDialogBaseUnits()), 4)}};
     for (const auto& r : rows) {
         SendMessageA(m.field, UTIL_FIELD_OFFSET, r.offset, r.units);
         SendMessageA(m.edit, WM_KEYDOWN, VK_F4, 0);
@@ -308,6 +311,91 @@ TEST(BitmapButton, ShowsItsPictureWithTheCornerColourClearAndOwnsIt) {
     EXPECT_EQ(host.Notices(), (std::vector<TesNotice>{{1401, BN_CLICKED}}));
     DestroyWindow(button);
     EXPECT_EQ(GetObjectType(second), 0u) << "and the second with its end";
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog template in memory: a label static at 10 dialog units and a multi-value host at 60.
+std::vector<WORD> LabelAndFieldTemplate() {
+    std::vector<WORD> t;
+    auto dword = [&](DWORD v) {
+        t.push_back(LOWORD(v));
+        t.push_back(HIWORD(v));
+    };
+    auto text = [&](const char* s) {
+        for (; *s; ++s) t.push_back((WORD)(unsigned char)*s);
+        t.push_back(0);
+    };
+    auto align = [&] {
+        if (t.size() % 2) t.push_back(0);
+    };
+    dword(WS_POPUP | WS_VISIBLE | DS_SETFONT);
+    dword(0);
+    t.push_back(2);  // items
+    t.push_back(0);
+    t.push_back(0);
+    t.push_back(200);
+    t.push_back(80);
+    t.push_back(0);  // no menu
+    t.push_back(0);  // default class
+    t.push_back(0);  // no title
+    t.push_back(8);
+    text("MS Shell Dlg");
+    const struct {
+        DWORD style;
+        short x, y, cx, cy;
+        WORD id;
+        const char* cls;
+        const char* caption;
+    } items[] = {{WS_CHILD | WS_VISIBLE, 10, 10, 45, 10, 310, "STATIC", "Business"},
+                 {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 60, 10, 100, 12, 701, UTIL_CLASS_FIELD, ""}};
+    for (const auto& item : items) {
+        align();
+        dword(item.style);
+        dword(0);
+        t.push_back((WORD)item.x);
+        t.push_back((WORD)item.y);
+        t.push_back((WORD)item.cx);
+        t.push_back((WORD)item.cy);
+        t.push_back(item.id);
+        text(item.cls);
+        text(item.caption);
+        t.push_back(0);  // no creation data
+    }
+    return t;
+}
+
+INT_PTR CALLBACK PlainDialog(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+TEST(MultiValueField, InADialogTheOffsetInDialogUnitsDropsTheListUnderTheLabel) {
+    std::vector<WORD> tpl = LabelAndFieldTemplate();
+    HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), (LPCDLGTEMPLATEA)tpl.data(), nullptr,
+                                             PlainDialog, 0);
+    ASSERT_TRUE(IsWindow(dialog));
+    HWND label = GetDlgItem(dialog, 310), field = GetDlgItem(dialog, 701);
+    ASSERT_EQ(SendMessageA(field, UTIL_FIELD_SETUP, 0xBE05, 0x200081), 0);
+    HWND list = (HWND)SendMessageA(field, UTIL_FIELD_INNER, 0, 0);
+    SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)"Business\t555-1234");
+    // What the address dialog sends: the label-to-field distance in dialog units, one more.
+    RECT labelRect, fieldRect, unit = {0, 0, 4, 0};
+    GetWindowRect(label, &labelRect);
+    GetWindowRect(field, &fieldRect);
+    MapDialogRect(dialog, &unit);
+    const int d = (fieldRect.left - labelRect.left) * 4;
+    const int w = (int)(d / (double)unit.right + 0.5);
+    SendMessageA(field, UTIL_FIELD_OFFSET, (WPARAM)(-(w + 1)), 1);
+    HWND edit = (HWND)SendMessageA(field, UTIL_FIELD_EDIT, 0, 0);
+    SetFocus(edit);
+    SendMessageA(edit, WM_KEYDOWN, VK_F4, 0);
+    RECT drop;
+    GetWindowRect(GetParent(list), &drop);
+    EXPECT_TRUE(IsWindowVisible(GetParent(list)));
+    EXPECT_LE(drop.left, labelRect.left) << "the rows' labels fall under the label";
+    EXPECT_GE(drop.left, labelRect.left - unit.right / 4 - 1) << "by at most one dialog unit more";
+    EXPECT_EQ(drop.right, fieldRect.right);
+    DestroyWindow(dialog);
 }
 
 }  // namespace
