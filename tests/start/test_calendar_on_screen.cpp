@@ -4,14 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "app_data.h"
-#include "calendar_fixture.h"
+#include "bookfile/section_instance.h"
 #include "clock.h"
 #include "message_boxes.h"
 #include "pump.h"
+#include "sections/calendar/calendar.h"
 #include "start_fixture.h"
 #include "startup.h"
 
 namespace {
+
+TesDateTime TesDay(int year, int month, int day) {
+    TesDateTime d{};
+    d.year = (uint16_t)year;
+    d.month = (uint8_t)month;
+    d.day = (uint8_t)day;
+    return d;
+}
 
 const TesDateTime kNow = {2025, 6, 11, 9, 30, 0, 0};  // Wednesday
 
