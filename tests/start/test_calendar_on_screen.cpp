@@ -120,3 +120,67 @@ TEST_F(CalendarProgram, SwitchingFromTheWeekSpreadToTheWeekPageKeepsTodayInView)
     PumpPending();
     EXPECT_EQ(m_app->LeftPage, IndexOf(3, TesDay(2025, 6, 11)));
 }
+
+TEST_F(CalendarProgram, GoingToADateTurnsToItsPageWhetherTheRequestNamesTheCalendarOrNoSection) {
+    ClickTab();
+    const struct {
+        SectionInstance* section;
+        TesDateTime date;
+    } rows[] = {
+        {m_calendar, TesDay(2025, 12, 25)},  // a Thursday: the right page of its week
+        {nullptr, TesDay(2024, 2, 29)},      // a Thursday too
+        {m_calendar, TesDay(1750, 1, 1)},    // before the first page: the first page
+    };
+    for (const auto& r : rows) {
+        CalGoToDateRequest request = {r.section, r.date, 1};
+        ASSERT_TRUE(PumpRaiseEventEvent(m_window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&request, nullptr, nullptr));
+        PumpPending();
+        const int index = IndexOf(3, r.date);
+        const bool shown = (m_app->LeftSection == m_calendar && m_app->LeftPage == index) ||
+                           (m_app->RightSection == m_calendar && m_app->RightPage == index);
+        EXPECT_TRUE(shown) << r.date.year << "-" << (int)r.date.month << ": left " << m_app->LeftPage << " right "
+                           << m_app->RightPage << " want " << index;
+    }
+}
+
+TEST_F(CalendarProgram, TheTimeGridFormatsPutTheirOwnItemsAtTheTopOfTheViewMenuAndTheOthersTakeThemAway) {
+    ClickTab();
+    HMENU view = GetSubMenu(GetMenu(m_window), 2);
+    ASSERT_TRUE(view);
+    auto text = [&](UINT id) {
+        char buf[128] = "";
+        return GetMenuStringA(view, id, buf, sizeof buf, MF_BYCOMMAND) > 0 ? std::string(buf) : std::string();
+    };
+    const struct {
+        UINT command;
+        const char* first;
+        const char* second;
+    } rows[] = {
+        {3052, "&Add Calendar...", "&Remove Calendar"},
+        {3055, "&Widen Day", "&Narrow Day"},
+        {3056, "", ""},
+    };
+    for (const auto& r : rows) {
+        SendMessageA(m_window, WM_COMMAND, r.command, 0);
+        PumpPending();
+        EXPECT_EQ(CalGetState(m_calendar)->options.displayMode, (int)(r.command - 3050));
+        EXPECT_EQ(text(3010), r.first) << r.command;
+        EXPECT_EQ(text(3011), r.second) << r.command;
+        if (r.first[0]) {
+            EXPECT_EQ(GetMenuItemID(view, 0), 3010u);
+            EXPECT_EQ(GetMenuItemID(view, 1), 3011u);
+        }
+    }
+}
+
+TEST_F(CalendarProgram, TheYearViewCommandTurnsToTheCompanionYearPageAndRemembersTheFormat) {
+    ClickTab();
+    SendMessageA(m_window, WM_COMMAND, 3057, 0);
+    PumpPending();
+    const CalendarState* state = CalGetState(m_calendar);
+    EXPECT_EQ(state->options.displayMode, CAL_VIEW_YEAR);
+    EXPECT_EQ(state->previousView, CAL_VIEW_WEEK_SPREAD);
+    ASSERT_TRUE(m_calendar->prev);
+    EXPECT_EQ(m_app->LeftSection, m_calendar->prev) << "the year view stands before its calendar";
+    EXPECT_EQ(m_app->LeftPage, 2 * 2025 - 3600);
+}
