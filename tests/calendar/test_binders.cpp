@@ -24,6 +24,13 @@ DWORD Flags(SectionInstance* instance) {
     return value ? *(const DWORD*)value : 0;
 }
 
+// The heading bars the page release asks to take down: wParam 1 (gone) each.
+std::vector<UINT> g_headingsFreed;
+int RecordHeadingFree(PumpMsg* msg, uintptr_t*) {
+    if (msg->wParam == 1) g_headingsFreed.push_back(msg->message);
+    return PUMP_CONTINUE;
+}
+
 int g_newEntries = 0;
 int CountNewEntry(PumpMsg*, uintptr_t*) {
     ++g_newEntries;
@@ -84,7 +91,12 @@ TEST_F(CalendarBinders, TheShownCalendarBindsItsPageAnswersAndFormatCommandsUnti
     EXPECT_TRUE(Flags(work->prev) & SECTION_FLAG_HIDDEN) << "the calendar's year view stays out of the lists";
     EXPECT_FALSE(Flags(home->prev) & SECTION_FLAG_HIDDEN);
 
+    g_headingsFreed.clear();
+    ASSERT_TRUE(PumpAddEventEvent(window, PUMP_MSG_LEFT_FOOTER_STATE, PUMP_APPEND, nullptr, RecordHeadingFree, nullptr));
+    ASSERT_TRUE(PumpAddEventEvent(window, PUMP_MSG_RIGHT_FOOTER_STATE, PUMP_APPEND, nullptr, RecordHeadingFree, nullptr));
     ASSERT_TRUE(Raise(PUMP_MSG_SECTIONS_LEAVING, 0, 0));
+    EXPECT_EQ(g_headingsFreed, (std::vector<UINT>{PUMP_MSG_LEFT_FOOTER_STATE, PUMP_MSG_RIGHT_FOOTER_STATE}))
+        << "the page release takes down both heading bars";
     for (UINT message : {(UINT)PUMP_MSG_BUILD_LEFT_PAGE, (UINT)PUMP_MSG_BUILD_RIGHT_PAGE, (UINT)PUMP_MSG_PAGE_MODE,
                          (UINT)PUMP_MSG_SECTIONS_LEAVING})
         EXPECT_FALSE(Holds(Chain(window, message), work)) << message;
