@@ -110,9 +110,19 @@ int ShowUnreadable(HWND owner) {
     return PUMP_HANDLED;
 }
 
+// The book window behind an owner: a dialog's window words belong to the dialog manager and
+// never hold the book's data, so a dialog stands for the window that owns it.
+HWND OwnerBook(HWND owner) {
+    char name[16] = "";
+    if (GetClassNameA(owner, name, sizeof name) && strcmp(name, "#32770") == 0) {
+        HWND book = GetWindow(owner, GW_OWNER);
+        return book ? book : GetParent(owner);
+    }
+    return owner;
+}
+
 int FollowEntry(HWND owner, BackRecord record) {
-    HWND book = owner;
-    if (!AppGetData(book)) book = GetParent(owner);
+    HWND book = OwnerBook(owner);
     AppData* app = AppGetData(book);
     if (!app) return UtilRaiseError(1, ""), 0;
     if (EntrySectionView* view = EntryFindSectionView(book, record)) {
