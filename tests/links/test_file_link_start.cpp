@@ -63,7 +63,9 @@ protected:
     int Follow(const std::string& path, const char* arguments) {
         VIRTUALFILE name = {};
         EXPECT_TRUE(PlatformFileToVF(&name, 0, path.c_str())) << path;
-        if (arguments) EXPECT_TRUE(ChangeVFComponent(&name, VF_ARGUMENTS, arguments));
+        if (arguments) {
+            EXPECT_TRUE(ChangeVFComponent(&name, VF_ARGUMENTS, arguments));
+        }
         BackRecord link = BackFileRefOpen(book.File(), &name, 1);
         GlobalFree(name.block);
         EXPECT_GT(link, 0);
