@@ -1,19 +1,24 @@
-// The minute tick's look for due alarms in a book of 10,000 waiting alarms, none of them due:
-// the median of the ticks, which should stay well under 10 ms.
+// The minute tick in a book of 10,000 waiting alarms, none of them due: the store's look for
+// due alarms alone, then the whole tick as the program's main window takes its timer message
+// with the book open. Medians of the ticks, which should stay well under 10 ms.
 #include <windows.h>
 #include <stdio.h>
 
 #include <string>
 #include <vector>
 
+#include "app_data.h"
 #include "bench.h"
+#include "bench_book_file.h"
 #include "rovuvo.h"
+#include "startup.h"
 #include "tsutil.h"
 
 namespace {
 
 const int kAlarms = 10000;
 const int kTicks = 50;
+const UINT_PTR kMinuteTimer = 25739;
 
 TesDateTime At(int year, int month, int day, int hour, int minute) {
     return TesDateTime{(uint16_t)year, (uint8_t)month, (uint8_t)day, (uint8_t)hour, (uint8_t)minute, 0, 0};
@@ -40,6 +45,46 @@ bool FillAlarms(BackFile file, BackTable table) {
         if (!ok) return false;
     }
     return BackFileEndWrite(file, 1) != FALSE;
+}
+
+// Fills the new book's own alarm table, as the program made it.
+int FillBookAlarms(AppData* app) {
+    return app->ReminderTable > 0 && FillAlarms(app->BookFile, app->ReminderTable) ? 1 : 0;
+}
+
+// The whole tick: the program's main window takes the minute timer with the book open.
+bool TimeWholeTicks() {
+    std::string path = BenchTempBookPath("alarm-ticks");
+    HWND window = nullptr;
+    if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) {
+        printf("alarms: the program did not start\n");
+        return false;
+    }
+    AppData* app = AppGetData(window);
+    BenchPumpFor(500);
+    VIRTUALFILE name{};
+    PlatformFileToVF(&name, nullptr, path.c_str());
+    bool ok = BenchMakeBook(window, app, &name, FillBookAlarms) && BenchOpenBook(window, &name) != PUMP_FAIL &&
+              app->BookFile && app->ReminderTable > 0;
+    if (!ok) {
+        printf("alarms: the book of %d alarms could not be made and opened\n", kAlarms);
+    } else {
+        BenchPumpFor(500);  // the missed-alarm check at opening finds none
+        std::vector<double> ticks;
+        for (int i = 0; i < kTicks; ++i) {
+            double start = BenchMilliseconds();
+            SendMessageA(window, WM_TIMER, kMinuteTimer, 0);
+            ticks.push_back(BenchMilliseconds() - start);
+        }
+        printf("alarms: a whole minute tick in the program's window over %d waiting alarms, none due: %.3f ms "
+               "(median of %d; limit 10 ms)\n",
+               kAlarms, BenchMedian(ticks), kTicks);
+        BenchCloseBook(window);
+    }
+    DestroyWindow(window);
+    if (name.block) GlobalFree(name.block);
+    DeleteFileA(path.c_str());
+    return ok;
 }
 
 } // namespace
@@ -80,8 +125,7 @@ int main() {
            BenchMedian(ticks), kTicks);
     BackAlarmTableClose(table, 0);
     BackFileClose(file);
-    BackTerm();
     DeleteFileA(path.c_str());
     if (name.block) GlobalFree(name.block);
-    return 0;
+    return TimeWholeTicks() ? 0 : 1;
 }

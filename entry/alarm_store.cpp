@@ -21,6 +21,10 @@ BOOL AlarmOpenReminderStore(HWND window, BackFile file) {
     if (!PumpAddTransientCommandEvent(window, kCheckMissedCommand, PUMP_APPEND, data, AlarmCheckMissed, nullptr,
                                       PUMP_MSG_FILE_DETACHED))
         return FALSE;
+    // Find searches the alarms' messages in every book, read only or not.
+    if (!PumpAddTransientEventEvent(window, PUMP_MSG_FIND_OTHER, PUMP_APPEND, data, AlarmFindInMessages, nullptr,
+                                    PUMP_MSG_FILE_DETACHED))
+        return FALSE;
     // A read-only book never plays its alarms nor offers missed ones.
     if (BackFileGetAccess(file) < 3) return TRUE;
     // The check runs once the attach is over.

@@ -51,6 +51,8 @@ BOOL AlarmRestoreEntryFlag(HWND window, BackRecord alarm);
 BOOL AlarmFreeHandle(HWND window, void* unused, BackRecord* alarm);
 // Message 5442: the alarm of an entry being deleted goes with it.
 int AlarmDeleteWithEntry(PumpMsg* msg, uintptr_t* data);
+// Message 5469: Find searches the alarms' messages, each hit listed under its entry.
+int AlarmFindInMessages(PumpMsg* msg, uintptr_t* data);
 
 // The pop-up of an alarm going off: 1 shown (its buttons wrote the alarm), 0 with no error
 // pending when it cannot be shown (the alarm stays waiting and is offered as missed later),

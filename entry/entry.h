@@ -58,6 +58,29 @@ struct EntryTextRequest {
     uintptr_t reserved[3];
     TesDateTime when;
 };
+// What Find hands the sections with PUMP_MSG_FIND (5466) and PUMP_MSG_FIND_OTHER (5469).
+struct FindRequest {
+    int32_t pass;                  // 0 at the start; the sections move it on
+    struct SectionInstance* startSection;
+    HWND dialog;                   // the Find dialog, whose list gets the hits
+    int32_t matchCase;
+    int32_t wholeWords;
+    intptr_t sectionFilter;        // -1 all sections, -2 no scope yet, else the one section
+    int32_t leftPage;
+    const int* fields;             // zero-terminated field ids to search in the record
+    const int* linkedFields;       // the same for a linked record, or none
+    int32_t found;                 // 1 once a hit was listed
+    int32_t resumePosition;
+    int32_t state;                 // 2 closing, 101 find next, 203 find all, 25000 waiting at a hit
+    int32_t newList;
+    int32_t rightPage;
+    struct SectionInstance* rightSection;
+};
+// Find's test of one record whose hit is listed under another entry: 0 failure, 1 done;
+// goOn is 0 when the search must stop. The record is always released, the entry too unless
+// a hit listed it (the list row then holds it).
+int FindSearchRecordFor(FindRequest* request, int* goOn, INT_PTR record, INT_PTR entry);
+
 // Flips an alarm record's on/off flag.
 BOOL AlarmToggleEnabled(HWND window, INT_PTR alarm);
 // Updates the fold menu item (command 3002) for the page mode; 1 on success.

@@ -13,6 +13,8 @@
 #include "entry.h"
 #include "entry_handlers.h"
 #include "links_res.h"
+#include "sections/address/address.h"
+#include "section_class.h"
 #include "tsutil.h"
 #include "util_dialog.h"
 
@@ -22,24 +24,54 @@ const DWORD kEntryLink = 1;
 const DWORD kTypeCostCode = 0xfefffff4u;
 const DWORD kTypeCostCost = 0xfefffff3u;
 const UINT kPageObjectType = 19;
+const UINT kAddressCardType = 1128;
+const DWORD kAddressTableType = 1024;
 
 bool Usable(INT_PTR handle) { return handle && handle != -1; }
 
 struct MarkerWalk {
     const void* id;
+    PumpObject* found;  // address cards: the last card that shows the record
 };
+
+bool ShowsRecord(const struct PumpObjectAttributes* attr, const void* id) {
+    BackRecord shown = attr ? (BackRecord)attr->entry : 0;
+    if (!Usable(shown)) return false;
+    const void* shownId = BackFieldGet(shown, 0, nullptr);
+    return shownId && BackIdCompare(shownId, id) == 0;
+}
+
+// The section shown on the page that holds the object, or none.
+SectionInstance* SectionOfPageObject(HWND window, PumpObject* object) {
+    AppData* app = AppGetData(window);
+    if (!app) return nullptr;
+    for (PumpObject* o = object; o; o = o->parent) {
+        if (o == app->LeftPageObject) return app->LeftSection;
+        if (o == app->RightPageObject) return app->RightSection;
+    }
+    return nullptr;
+}
 
 // Page objects that show the record lay out their markers again.
 int MarkObject(UINT, HWND window, PumpObject* object, void* user) {
     auto* walk = (MarkerWalk*)user;
     const struct PumpObjectAttributes* attr = object->attributes;
-    BackRecord shown = attr ? (BackRecord)attr->entry : 0;
-    if (!Usable(shown)) return 1;
-    const void* id = BackFieldGet(shown, 0, nullptr);
-    if (!id || BackIdCompare(id, walk->id) != 0) return 1;
+    if (!ShowsRecord(attr, walk->id)) return 1;
     // The later of the two page-object words when set, else the earlier one.
     uintptr_t page = attr->kindWords[1] ? attr->kindWords[1] : attr->kindWords[0];
     PostMessageA(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)page);
+    // A Notepad page's marker lives on its owner too.
+    auto* pageObject = (PumpObject*)page;
+    SectionInstance* section = pageObject ? SectionOfPageObject(window, pageObject) : nullptr;
+    if (section && section->type == SECTION_TYPE_NOTEPAD && pageObject->attributes &&
+        pageObject->attributes->kindWords[0])
+        PostMessageA(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)pageObject->attributes->kindWords[0]);
+    return 1;
+}
+
+int FindCard(UINT, HWND, PumpObject* object, void* user) {
+    auto* walk = (MarkerWalk*)user;
+    if (ShowsRecord(object->attributes, walk->id)) walk->found = object;
     return 1;
 }
 
@@ -110,9 +142,19 @@ int ShowUnreadable(HWND owner) {
     return PUMP_HANDLED;
 }
 
+// The book window behind an owner: a dialog's window words belong to the dialog manager and
+// never hold the book's data, so a dialog stands for the window that owns it.
+HWND OwnerBook(HWND owner) {
+    char name[16] = "";
+    if (GetClassNameA(owner, name, sizeof name) && strcmp(name, "#32770") == 0) {
+        HWND book = GetWindow(owner, GW_OWNER);
+        return book ? book : GetParent(owner);
+    }
+    return owner;
+}
+
 int FollowEntry(HWND owner, BackRecord record) {
-    HWND book = owner;
-    if (!AppGetData(book)) book = GetParent(owner);
+    HWND book = OwnerBook(owner);
     AppData* app = AppGetData(book);
     if (!app) return UtilRaiseError(1, ""), 0;
     if (EntrySectionView* view = EntryFindSectionView(book, record)) {
@@ -148,8 +190,14 @@ BOOL LinkUpdateEntryMarkers(HWND window, INT_PTR record) {
     if (!Usable(record)) return FALSE;
     const void* id = BackFieldGet(record, 0, nullptr);
     if (!id) return FALSE;
-    MarkerWalk walk = {id};
+    MarkerWalk walk = {id, nullptr};
     PumpWalkObjectsOfType(window, nullptr, kPageObjectType, MarkObject, &walk);
+    BackTable table = BackRecGetTable(record);
+    if (Usable(table) && BackTableGetType(table) == kAddressTableType) {
+        PumpWalkObjectsOfType(window, nullptr, kAddressCardType, FindCard, &walk);
+        // The card's link pane is shown again; a card without one keeps its look.
+        if (walk.found) AddrRebuildLinkIcon(window, walk.found, walk.found->attributes);
+    }
     return TRUE;
 }
 

@@ -90,8 +90,10 @@
 #define PUMP_MSG_TAB_CLICKED             5462  // an edge tab was clicked; lParam the tab node
 #define PUMP_MSG_INCLUDE_DONE            5463  // a section was copied in; lParam {first copied row, source row}
 #define PUMP_MSG_COPY                    5465  // copy to the clipboard
+#define PUMP_MSG_FIND                    5466  // Find: sections search their entries; lParam the FindRequest
 #define PUMP_MSG_EDIT_BEGIN              5467  // in-place editing begins; lParam the entry record
 #define PUMP_MSG_EDIT_END                5468  // in-place editing ends; wParam 1 store, 0 drop
+#define PUMP_MSG_FIND_OTHER              5469  // Find: records outside the sections; lParam the FindRequest
 #define PUMP_MSG_LIST_SHOW_THRU          5470  // kinds list sections that can show through; lParam ShowThruListRequest
 #define PUMP_MSG_SHOW_THRU_OPTIONS       5472  // a kind shows its show-through options; lParam ShowThruOptionsRequest
 #define PUMP_MSG_STORE_ENTRY             5474  // store an entry; lParam the commit request

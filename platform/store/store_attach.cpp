@@ -7,6 +7,8 @@ namespace store {
 
 namespace {
 
+}  // namespace
+
 // The other book behind attached tables, opened once per attaching book. A missing book is
 // a missing table to the caller.
 FileObj* AttachedBook(FileObj* owner, const std::string& path) {
@@ -30,6 +32,8 @@ FileObj* AttachedBook(FileObj* owner, const std::string& path) {
     owner->attachedBooks[key] = other;
     return other;
 }
+
+namespace {
 
 // A table of the book itself (not one it attached in turn): its row, or 0.
 int64_t OwnTable(FileObj* f, const std::string& name, DWORD* type = nullptr, Bytes* ident = nullptr) {

@@ -415,12 +415,23 @@ private:
 
     void CopyLinks() {
         WriteOp op(m_g);
-        Stmt q(m_src, "SELECT lid, pair, owner, kind, far_rid, ord FROM s_link ORDER BY lid");
-        Stmt ins(m_g->db, "INSERT INTO s_link (lid, pair, owner, kind, far_rid, ord) VALUES (?, ?, ?, ?, ?, ?)");
+        bool crossBook = m_f->schemaVersion >= 9;
+        Stmt q(m_src, crossBook ? "SELECT lid, pair, owner, kind, far_rid, ord, far_book, far_table, far_ident, far_kind"
+                                  " FROM s_link ORDER BY lid"
+                                : "SELECT lid, pair, owner, kind, far_rid, ord, NULL, NULL, NULL, NULL"
+                                  " FROM s_link ORDER BY lid");
+        Stmt ins(m_g->db, "INSERT INTO s_link (lid, pair, owner, kind, far_rid, ord, far_book, far_table, far_ident, far_kind)"
+                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         while (q.Step()) {
-            // A link goes with either of its records.
-            if (!m_kept.count(q.Int(2)) || !m_kept.count(q.Int(4))) continue;
+            // A link goes with either of its records; one into another book with its owner.
+            bool intoOtherBook = !q.IsNull(6);
+            if (!m_kept.count(q.Int(2)) || (!intoOtherBook && !m_kept.count(q.Int(4)))) continue;
             for (int i = 0; i < 6; ++i) ins.Bind(i + 1, q.Int(i));
+            if (intoOtherBook) {
+                ins.Bind(7, q.Text(6)).Bind(8, q.Text(7)).Bind(9, q.Blob(8)).Bind(10, q.Int(9));
+            } else {
+                for (int i = 7; i <= 10; ++i) ins.BindNull(i);
+            }
             ins.Run();
             ins.Reset();
         }

@@ -20,7 +20,9 @@ const int kApplicationId = 0x54455336;  // "TES6"
 // 7: the record rows no longer hold their identity twice: k0 alone keeps it.
 // 8: record row ids are given by the store (s_meta "rid_top", the highest ever given, written
 //    once per bracket) instead of AUTOINCREMENT, which rewrote sqlite_sequence on every insert.
-const int kSchemaVersion = 8;
+// 9: a link may lead into another book: its row names that book, the table and the record's
+//    identity there, and the kind seen from there (no partner row in this book).
+const int kSchemaVersion = 9;
 
 const char kCreateSchema[] =
     "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
@@ -39,7 +41,8 @@ const char kCreateSchema[] =
     " item INTEGER NOT NULL, PRIMARY KEY (tid, kf, k, rid, item)) WITHOUT ROWID;"
     "CREATE TABLE s_obj (rid INTEGER PRIMARY KEY, storage BLOB NOT NULL);"
     "CREATE TABLE s_link (lid INTEGER PRIMARY KEY AUTOINCREMENT, pair INTEGER NOT NULL, owner INTEGER NOT NULL,"
-    " kind INTEGER NOT NULL, far_rid INTEGER NOT NULL, ord INTEGER NOT NULL);"
+    " kind INTEGER NOT NULL, far_rid INTEGER NOT NULL, ord INTEGER NOT NULL,"
+    " far_book TEXT, far_table TEXT, far_ident BLOB, far_kind INTEGER);"
     "CREATE INDEX s_link_owner ON s_link (owner, ord);"
     "CREATE INDEX s_link_far ON s_link (far_rid);"
     "CREATE TABLE s_log (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
@@ -110,6 +113,17 @@ const char kUpgradeToVersion8[] =
     "ALTER TABLE s_rec_8 RENAME TO s_rec;"
     "CREATE INDEX s_rec_nat ON s_rec (tid, k0);"
     "CREATE VIEW s_key0 AS SELECT tid, 0 AS kf, k0 AS k, rid, 0 AS item FROM s_rec;";
+
+// Columns a link row into another book needs; a book that has some of them keeps them.
+void UpgradeToVersion9(sqlite3* db) {
+    const char* const columns[][2] = {
+        {"far_book", "TEXT"}, {"far_table", "TEXT"}, {"far_ident", "BLOB"}, {"far_kind", "INTEGER"}};
+    for (const auto& c : columns) {
+        Stmt q(db, "SELECT 1 FROM pragma_table_info('s_link') WHERE name=?");
+        q.Bind(1, std::string(c[0]));
+        if (!q.Step()) Exec(db, (std::string("ALTER TABLE s_link ADD COLUMN ") + c[0] + " " + c[1]).c_str());
+    }
+}
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -194,6 +208,7 @@ void UpgradeSchema(sqlite3* db, int from) {
         if (from < 5) UpgradeToVersion5(db);
         if (from < 6) Exec(db, kUpgradeToVersion6);
         if (from < 8) Exec(db, kUpgradeToVersion8);
+        if (from < 9) UpgradeToVersion9(db);
         Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         Exec(db, "COMMIT");
     } catch (Failure&) {

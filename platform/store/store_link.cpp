@@ -27,26 +27,179 @@ RecObj* StoredRec(BackRecord h) {
 
 // The next link of a record after ord that matches mask.
 BackLink NextLink(RecObj* r) {
-    Stmt q(r->file->db, "SELECT lid, pair, kind, far_rid, ord FROM s_link WHERE owner=? AND ord>? ORDER BY ord");
+    FileObj* f = r->file;
+    Stmt q(f->db, f->schemaVersion >= 9
+                      ? "SELECT lid, pair, kind, far_rid, ord, far_book, far_table, far_ident FROM s_link"
+                        " WHERE owner=? AND ord>? ORDER BY ord"
+                      : "SELECT lid, pair, kind, far_rid, ord, NULL, NULL, NULL FROM s_link"
+                        " WHERE owner=? AND ord>? ORDER BY ord");
     q.Bind(1, r->rid).Bind(2, r->linkOrd);
     while (q.Step()) {
         r->linkOrd = q.Int(4);
         if (!Matches(q.Int(2), (DWORD)r->linkMask)) continue;
         auto* l = new LinkObj();
-        l->file = r->file;
+        l->file = f;
         l->lid = q.Int(0);
         l->pair = q.Int(1);
         l->owner = r->rid;
         l->kind = (DWORD)q.Int(2);
         l->farRid = q.Int(3);
-        Stmt id(r->file->db, r->file->schemaVersion >= 5 ? "SELECT k0 FROM s_rec WHERE rid=?" : "SELECT ident FROM s_rec WHERE rid=?");
-        id.Bind(1, l->farRid);
-        if (id.Step()) IdentFromRow(r->file, id.Blob(0), l->farIdent);
+        if (!q.IsNull(5)) {
+            l->farBook = q.Text(5);
+            l->farTable = q.Text(6);
+            Bytes ident = q.Blob(7);
+            memcpy(l->farIdent, ident.data(), ident.size() < 8 ? ident.size() : 8);
+        } else {
+            Stmt id(f->db, f->schemaVersion >= 5 ? "SELECT k0 FROM s_rec WHERE rid=?" : "SELECT ident FROM s_rec WHERE rid=?");
+            id.Bind(1, l->farRid);
+            if (id.Step()) IdentFromRow(f, id.Blob(0), l->farIdent);
+        }
         l->handle = HandleNew(HK_LINK, l);
-        r->file->links.insert(l);
+        f->links.insert(l);
         return l->handle;
     }
     return 0;
+}
+
+// ---- links into another book: each book keeps one row for its own side, naming the other
+// book by path, the table by name and the record by its identity there.
+
+bool OtherBook(const RecObj* a, const RecObj* b) { return lstrcmpiA(a->file->path.c_str(), b->file->path.c_str()) != 0; }
+
+Bytes IdentOf(RecObj* r) {
+    Bytes ident = Values(r)[0];
+    ident.resize(8, 0);
+    return ident;
+}
+
+void RequireCrossBookRows(FileObj* f) {
+    if (f->schemaVersion < 9) Fail(83, "the book is too old to hold links into other books");
+}
+
+// The row of near's side of its link to far of that kind (seen from near, or from far when
+// seenFromFar is set), or 0.
+int64_t CrossRow(RecObj* nearRec, RecObj* farRec, DWORD kind, bool seenFromFar = false) {
+    FileObj* f = nearRec->file;
+    if (f->schemaVersion < 9) return 0;
+    Stmt q(f->db, seenFromFar ? "SELECT lid, far_book FROM s_link WHERE owner=? AND far_book IS NOT NULL AND far_ident=? AND far_kind=?"
+                              : "SELECT lid, far_book FROM s_link WHERE owner=? AND far_book IS NOT NULL AND far_ident=? AND kind=?");
+    q.Bind(1, nearRec->rid).Bind(2, IdentOf(farRec)).Bind(3, (int64_t)kind);
+    while (q.Step())
+        if (lstrcmpiA(q.Text(1).c_str(), farRec->file->path.c_str()) == 0) return q.Int(0);
+    return 0;
+}
+
+void InsertCrossRow(RecObj* nearRec, RecObj* farRec, DWORD kindHere, DWORD kindThere) {
+    FileObj* f = nearRec->file;
+    if (!farRec->table) Fail(83);
+    WriteOp op(f);
+    Stmt(f->db, "INSERT INTO s_link (pair, owner, kind, far_rid, ord, far_book, far_table, far_ident, far_kind)"
+                " VALUES (0, ?, ?, 0, 0, ?, ?, ?, ?)")
+        .Bind(1, nearRec->rid).Bind(2, (int64_t)kindHere).Bind(3, farRec->file->path).Bind(4, farRec->table->name)
+        .Bind(5, IdentOf(farRec)).Bind(6, (int64_t)kindThere).Run();
+    int64_t lid = sqlite3_last_insert_rowid(f->db);
+    Stmt(f->db, "UPDATE s_link SET pair=?1, ord=?1 WHERE lid=?1").Bind(1, lid).Run();
+    op.Done();
+}
+
+void DeleteCrossRow(FileObj* f, int64_t lid) {
+    WriteOp op(f);
+    Stmt(f->db, "DELETE FROM s_link WHERE lid=?").Bind(1, lid).Run();
+    op.Done();
+}
+
+// Both sides are written; the second book's row goes again when the first book refuses.
+void CreateCrossBookLink(RecObj* a, RecObj* b, DWORD kindFromA, DWORD kindFromB) {
+    RequireCrossBookRows(a->file);
+    RequireCrossBookRows(b->file);
+    CheckWritable(a->file);
+    CheckWritable(b->file);
+    if (CrossRow(a, b, kindFromA)) Fail(84);
+    InsertCrossRow(b, a, kindFromB, kindFromA);
+    try {
+        InsertCrossRow(a, b, kindFromA, kindFromB);
+    } catch (...) {
+        if (int64_t lid = CrossRow(b, a, kindFromB)) DeleteCrossRow(b->file, lid);
+        throw;
+    }
+}
+
+// The row of the record a link into another book leads to, in that book (0 when gone).
+int64_t FarRecordRow(FileObj* other, const LinkObj* l, int64_t* tableRow) {
+    int64_t tid = 0;
+    {
+        Stmt q(other->db, other->schemaVersion >= 2 ? "SELECT tid FROM s_table WHERE name=? AND attach_book IS NULL"
+                                                    : "SELECT tid FROM s_table WHERE name=?");
+        q.Bind(1, l->farTable);
+        if (q.Step()) tid = q.Int(0);
+    }
+    if (tableRow) *tableRow = tid;
+    if (!tid) return 0;
+    Stmt q(other->db, other->schemaVersion >= 5 ? "SELECT rid FROM s_rec WHERE tid=? AND k0=?"
+                                                : "SELECT rid FROM s_rec WHERE tid=? AND ident=?");
+    q.Bind(1, tid).Bind(2, other->schemaVersion >= 5 ? NaturalKey(l->farIdent) : Bytes(l->farIdent, l->farIdent + 8));
+    return q.Step() ? q.Int(0) : 0;
+}
+
+// Removes a link into another book by its handle: this book's row, then the other book's
+// row for it when that book can be opened (a missing book keeps nothing to remove).
+void DeleteCrossBookLink(LinkObj* l) {
+    FileObj* f = l->file;
+    CheckWritable(f);
+    Bytes ownIdent;
+    {
+        Stmt q(f->db, f->schemaVersion >= 5 ? "SELECT k0 FROM s_rec WHERE rid=?" : "SELECT ident FROM s_rec WHERE rid=?");
+        q.Bind(1, l->owner);
+        if (q.Step()) {
+            uint8_t ident[8];
+            IdentFromRow(f, q.Blob(0), ident);
+            ownIdent.assign(ident, ident + 8);
+        }
+    }
+    DeleteCrossRow(f, l->lid);
+    if (ownIdent.empty()) return;
+    FileObj* other = nullptr;
+    try {
+        other = AttachedBook(f, l->farBook);
+    } catch (Failure&) {
+        return;
+    }
+    int64_t farRid = FarRecordRow(other, l, nullptr);
+    if (farRid && !other->readOnly && other->schemaVersion >= 9) {
+        Stmt q(other->db, "SELECT lid, far_book FROM s_link WHERE owner=? AND far_book IS NOT NULL AND far_ident=? AND far_kind=?");
+        q.Bind(1, farRid).Bind(2, ownIdent).Bind(3, (int64_t)l->kind);
+        std::vector<int64_t> rows;
+        while (q.Step())
+            if (lstrcmpiA(q.Text(1).c_str(), f->path.c_str()) == 0) rows.push_back(q.Int(0));
+        for (int64_t lid : rows) DeleteCrossRow(other, lid);
+    }
+    CloseAttachedIfUnused(other);
+}
+
+// The record a link into another book leads to, opened through a handle of the link's
+// book (the other book is opened for it when this process has it open nowhere else too).
+BackRecord OpenCrossBookDest(LinkObj* l) {
+    FileObj* other = AttachedBook(l->file, l->farBook);
+    int64_t tid = 0;
+    int64_t rid = FarRecordRow(other, l, &tid);
+    if (!rid) {
+        CloseAttachedIfUnused(other);
+        Fail(99);
+    }
+    TableObj* t = nullptr;
+    for (TableObj* x : other->tables)
+        if (x->tid == tid && !x->dead && !x->owner) t = x;
+    if (!t) t = LoadTable(other, tid);
+    ++t->refs;
+    BackRecord r;
+    try {
+        r = OpenStored(t, rid, 0, nullptr);
+    } catch (...) {
+        ReleaseTableRef(t);
+        throw;
+    }
+    ReleaseTableRef(t);
+    return r;
 }
 
 void FreeLink(LinkObj* l) {
@@ -102,10 +255,9 @@ BOOL BackLinkCreate(BackRecord a, BackRecord b, DWORD kindFromA, DWORD kindFromB
     return Guarded(FALSE, [&] {
         RecObj* ra = StoredRec(a);
         RecObj* rb = StoredRec(b);
-        if (ra->file != rb->file) {
-            // The far side must be this book's; links into other books need their own handle.
-            std::string pa = ra->file->path, pb = rb->file->path;
-            if (lstrcmpiA(pa.c_str(), pb.c_str()) != 0) Fail(83);
+        if (OtherBook(ra, rb)) {
+            CreateCrossBookLink(ra, rb, kindFromA, kindFromB);
+            return TRUE;
         }
         FileObj* f = ra->file;
         // By owner: a record many others link to (a repeat rule) has thousands of far rows.
@@ -124,6 +276,13 @@ BOOL BackLinkRemove(BackRecord a, BackRecord b, DWORD kind) {
         RecObj* ra = GetRec(a);
         RecObj* rb = GetRec(b);
         if (!ra->rid || !rb->rid) return TRUE;
+        if (OtherBook(ra, rb)) {
+            CheckWritable(ra->file);
+            CheckWritable(rb->file);
+            if (int64_t lid = CrossRow(ra, rb, kind)) DeleteCrossRow(ra->file, lid);
+            if (int64_t lid = CrossRow(rb, ra, kind, true)) DeleteCrossRow(rb->file, lid);
+            return TRUE;
+        }
         FileObj* f = ra->file;
         WriteOp op(f);
         Stmt(f->db, "DELETE FROM s_link WHERE pair IN (SELECT pair FROM s_link WHERE owner=? AND +far_rid=? AND kind=?)")
@@ -137,6 +296,7 @@ BOOL BackLinkExists(BackRecord a, BackRecord b, DWORD kind) {
     return Guarded(FALSE, [&] {
         RecObj* ra = GetRec(a);
         RecObj* rb = GetRec(b);
+        if (ra->rid && rb->rid && OtherBook(ra, rb)) return (BOOL)(CrossRow(ra, rb, kind) != 0);
         Stmt q(ra->file->db, "SELECT 1 FROM s_link WHERE owner=? AND +far_rid=? AND kind=?");
         q.Bind(1, ra->rid).Bind(2, rb->rid).Bind(3, (int64_t)kind);
         return (BOOL)(ra->rid && q.Step());
@@ -193,6 +353,7 @@ BackLink BackLinkOpenNext(BackRecord record) {
 BackRecord BackLinkOpenDestRecEx(BackLink link, int) {
     return Guarded((BackRecord)0, [&]() -> BackRecord {
         LinkObj* l = GetLink(link);
+        if (!l->farBook.empty()) return OpenCrossBookDest(l);
         Stmt q(l->file->db, "SELECT tid FROM s_rec WHERE rid=?");
         q.Bind(1, l->farRid);
         if (!q.Step()) Fail(99);
@@ -231,6 +392,10 @@ void BackLinkAddRef(BackLink link) {
 BOOL BackLinkDelete(BackLink link) {
     return Guarded(FALSE, [&] {
         LinkObj* l = GetLink(link);
+        if (!l->farBook.empty()) {
+            DeleteCrossBookLink(l);
+            return TRUE;
+        }
         WriteOp op(l->file);
         Stmt(l->file->db, "DELETE FROM s_link WHERE pair=?").Bind(1, l->pair).Run();
         op.Done();
@@ -272,11 +437,16 @@ int BackRecGetLinks(BackRecord record, BackLinkItem* items, int max) {
         RecObj* r = GetRec(record);
         if (max < 0 || (max > 0 && !items)) Fail(1, "no room for the links");
         if (!r->rid || max == 0) return 0;
+        int version = r->file->schemaVersion;
         Stmt q(r->file->db,
-               r->file->schemaVersion >= 5
-                   ? "SELECT a.kind, b.kind, f.k0 FROM s_link a JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
+               version >= 9
+                   ? "SELECT a.kind, coalesce(b.kind, a.far_kind), f.k0, a.far_ident FROM s_link a"
+                     " LEFT JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
                      " LEFT JOIN s_rec f ON f.rid=a.far_rid WHERE a.owner=? ORDER BY a.ord"
-                   : "SELECT a.kind, b.kind, f.ident FROM s_link a JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
+               : version >= 5
+                   ? "SELECT a.kind, b.kind, f.k0, NULL FROM s_link a JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
+                     " LEFT JOIN s_rec f ON f.rid=a.far_rid WHERE a.owner=? ORDER BY a.ord"
+                   : "SELECT a.kind, b.kind, f.ident, NULL FROM s_link a JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
                      " LEFT JOIN s_rec f ON f.rid=a.far_rid WHERE a.owner=? ORDER BY a.ord");
         q.Bind(1, r->rid);
         int n = 0;
@@ -285,7 +455,12 @@ int BackRecGetLinks(BackRecord record, BackLinkItem* items, int max) {
             memset(&item, 0, sizeof item);
             item.kind = (DWORD)q.Int(0);
             item.reverseKind = (DWORD)q.Int(1);
-            if (!q.IsNull(2)) IdentFromRow(r->file, q.Blob(2), item.farId);
+            if (!q.IsNull(3)) {
+                Bytes ident = q.Blob(3);
+                memcpy(item.farId, ident.data(), ident.size() < 8 ? ident.size() : 8);
+            } else if (!q.IsNull(2)) {
+                IdentFromRow(r->file, q.Blob(2), item.farId);
+            }
         }
         return n;
     });

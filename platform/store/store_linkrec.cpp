@@ -11,13 +11,17 @@ namespace {
 
 const DWORD kFileLinkType = 0xfffffff9;
 const DWORD kWebLinkType = 0xfeffffed;
+const DWORD kAttachmentType = 0xfffffff8;
+const DWORD kAttachmentLink = 0x10001;
 const char kFileLinkTable[] = "__FILELINK";
 const char kWebLinkTable[] = "__WEBLINK";
+const char kAttachmentTable[] = "__ATTACHMENT";
 // A file link that names no file carries this name; such records are never shared.
 const char kNullLinkFile[] = "__TES_NULL_LINK_FILE__";
 
 enum { FL_NAME = 3, FL_ALTERNATE_TYPE = 5, FL_DESCRIPTION = 6, FL_PATH = 11 };
 enum { WL_DESCRIPTION = 3, WL_URL = 4 };
+enum { AT_NAME = 3, AT_CONTENTS = 4 };
 
 // Field 3 holds the name object's components exactly as its block holds them; field 1 (of
 // every table) is the state of the annotated link's check box.
@@ -31,6 +35,23 @@ const BackFieldRow kFileLinkFields[] = {
 const BackFieldRow kWebLinkFields[] = {
     {WL_DESCRIPTION, "Description", BACK_KIND_TEXT, 260},
     {WL_URL, "URL", BACK_KIND_TEXT, 260},
+};
+// An attached file: its name as it was attached and its bytes.
+const BackFieldRow kAttachmentFields[] = {
+    {AT_NAME, "File Name", BACK_KIND_TEXT, 260},
+    {AT_CONTENTS, "Contents", BACK_KIND_RICHTEXT, 1},
+};
+
+struct StoreTableKind {
+    DWORD type;
+    const char* name;
+    const BackFieldRow* rows;
+    int count;
+};
+const StoreTableKind kStoreTables[] = {
+    {kFileLinkType, kFileLinkTable, kFileLinkFields, (int)(sizeof kFileLinkFields / sizeof kFileLinkFields[0])},
+    {kWebLinkType, kWebLinkTable, kWebLinkFields, (int)(sizeof kWebLinkFields / sizeof kWebLinkFields[0])},
+    {kAttachmentType, kAttachmentTable, kAttachmentFields, (int)(sizeof kAttachmentFields / sizeof kAttachmentFields[0])},
 };
 
 struct TableRef {
@@ -64,13 +85,16 @@ TableObj* OpenTid(FileObj* f, int64_t tid) {
 
 // Opens the link-record table of a book; makes it first when make is set (else 0 when missing).
 TableObj* LinkTable(FileObj* f, DWORD type, bool make) {
-    const char* name = type == kFileLinkType ? kFileLinkTable : kWebLinkTable;
+    const StoreTableKind* kind = nullptr;
+    for (const StoreTableKind& k : kStoreTables)
+        if (k.type == type) kind = &k;
+    if (!kind) Fail(1, "not a store table kind");
+    const char* name = kind->name;
     int64_t tid = FindStoreTable(f, type, name);
     if (tid) return OpenTid(f, tid);
     if (!make) return nullptr;
-    const BackFieldRow* rows = type == kFileLinkType ? kFileLinkFields : kWebLinkFields;
-    int n = type == kFileLinkType ? (int)(sizeof kFileLinkFields / sizeof kFileLinkFields[0])
-                                  : (int)(sizeof kWebLinkFields / sizeof kWebLinkFields[0]);
+    const BackFieldRow* rows = kind->rows;
+    int n = kind->count;
     WriteOp op(f);
     CreateTableRow(f, name, type);
     TableObj* t = OpenTid(f, FindStoreTable(f, type, name));
@@ -164,6 +188,17 @@ RecObj* LinkRecordOf(BackFile file, BackRecord record, DWORD type) {
     return r;
 }
 
+// A file name that stays inside the folder it is written to: the last part of the given
+// name, without characters Windows refuses, never "." or "..".
+std::string SafeFileName(const std::string& given) {
+    size_t cut = given.find_last_of("\\/:");
+    std::string name = cut == std::string::npos ? given : given.substr(cut + 1);
+    for (char& c : name)
+        if ((unsigned char)c < 32 || strchr("<>\"|?*", c)) c = '_';
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    return name.empty() ? std::string("attachment") : name;
+}
+
 }  // namespace
 
 }  // namespace store
@@ -239,6 +274,7 @@ DWORD BackLinkGetTargetType(BackLink link) {
     return Guarded((DWORD)0, [&]() -> DWORD {
         auto* l = static_cast<LinkObj*>(HandleGet(link, HK_LINK));
         if (!l || !l->file) Fail(1, "not a link handle");
+        if (!l->farBook.empty()) return 0;  // link-target records never lie in another book
         Stmt q(l->file->db, "SELECT t.type, r.data FROM s_rec r JOIN s_table t ON t.tid=r.tid WHERE r.rid=?");
         q.Bind(1, l->farRid);
         if (!q.Step()) Fail(99);
@@ -248,5 +284,85 @@ DWORD BackLinkGetTargetType(BackLink link) {
         DWORD type = 0;
         if (it != values.end()) memcpy(&type, it->second.data(), it->second.size() < 4 ? it->second.size() : 4);
         return type;
+    });
+}
+
+BOOL BackAttachmentCreate(BackRecord entry, const char* name, const void* data, int size) {
+    return Guarded(FALSE, [&] {
+        RecObj* e = GetRec(entry);
+        if (!e->rid || e->deleted || !e->table) Fail(83);
+        if (!name || size < 0 || (size > 0 && !data)) Fail(1, "no attachment to store");
+        FileObj* f = e->file;
+        CheckWritable(f);
+        TableRef ref{LinkTable(f, kAttachmentType, true)};
+        std::map<int, Bytes> values;
+        values[AT_NAME] = TextValue(name);
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        values[AT_CONTENTS] = Bytes(p, p + size);
+        BackRecord made = MakeRecord(ref.t, std::move(values));
+        RecObj* a = GetRec(made);
+        try {
+            WriteOp op(f);
+            InsertLinkPair(f, e->rid, a->rid, kAttachmentLink, kAttachmentLink);
+            op.Done();
+        } catch (...) {
+            // An attachment no entry leads to is never kept.
+            Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, a->rid).Run();
+            BackRecClose(made, 0);
+            throw;
+        }
+        BackRecClose(made, 0);
+        return TRUE;
+    });
+}
+
+BOOL BackAttachmentGetFile(BackRecord record, BackLink link, int mode, char* path, int size) {
+    if (path && size > 0) path[0] = 0;
+    return Guarded(FALSE, [&] {
+        if (mode != 1) Fail(1, "unknown attachment mode");
+        if (!path || size <= 0) Fail(80);
+        FileObj* f = nullptr;
+        int64_t rid = 0;
+        if (record) {
+            RecObj* r = GetRec(record);
+            f = r->file;
+            rid = r->rid;
+        } else {
+            auto* l = static_cast<LinkObj*>(HandleGet(link, HK_LINK));
+            if (!l || !l->file) Fail(1, "not a link handle");
+            if (l->kind != kAttachmentLink || !l->farBook.empty()) Fail(1, "the link leads to no attached file");
+            f = l->file;
+            rid = l->farRid;
+        }
+        Stmt q(f->db, "SELECT t.type, r.data FROM s_rec r JOIN s_table t ON t.tid=r.tid WHERE r.rid=?");
+        q.Bind(1, rid);
+        if (!q.Step()) Fail(99);
+        if ((DWORD)q.Int(0) != kAttachmentType) Fail(1, "the record holds no attached file");
+        std::map<int, Bytes> values = DecodeRecord(q.Blob(1));
+        std::string name = SafeFileName(std::string(reinterpret_cast<const char*>(values[AT_NAME].data()),
+                                                     strnlen(reinterpret_cast<const char*>(values[AT_NAME].data()),
+                                                             values[AT_NAME].size())));
+        const Bytes& contents = values[AT_CONTENTS];
+        // Each attached record gets its own folder, so two attachments of one name never meet.
+        char temp[MAX_PATH];
+        DWORD n = GetTempPathA(MAX_PATH, temp);
+        if (n == 0 || n >= MAX_PATH) Fail(21, "the temporary folder");
+        std::string folder = std::string(temp) + "Tessarine attachments";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        folder += "\\" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(rid);
+        CreateDirectoryA(folder.c_str(), nullptr);
+        std::string file = folder + "\\" + name;
+        if ((int)file.size() >= size || file.size() >= MAX_PATH) Fail(80, file);
+        HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) Fail(21, file);
+        DWORD written = 0;
+        BOOL ok = contents.empty() || WriteFile(h, contents.data(), (DWORD)contents.size(), &written, nullptr);
+        CloseHandle(h);
+        if (!ok || written != contents.size()) {
+            DeleteFileA(file.c_str());
+            Fail(21, file);
+        }
+        lstrcpynA(path, file.c_str(), size);
+        return TRUE;
     });
 }

@@ -341,6 +341,7 @@ struct LinkObj {
     int64_t lid = 0, pair = 0, owner = 0, farRid = 0;
     DWORD kind = 0;
     uint8_t farIdent[8] = {};
+    std::string farBook, farTable;  // set for a link into another book (farRid 0)
 };
 
 FileObj* GetFile(BackFile h);
@@ -491,6 +492,8 @@ void DropFromSessions(FileObj* f);  // store_core.cpp
 BackTable OpenAttachedTable(FileObj* owner, int64_t catalogTid, const std::string& book, const std::string& table);
 // Closes the other book behind attached tables once nothing of it is in use.
 void CloseAttachedIfUnused(FileObj* other);
+// Another book opened through a handle kept by owner (closed with it); error 99 when missing.
+FileObj* AttachedBook(FileObj* owner, const std::string& path);
 void CheckAttachedRows(FileObj* owner);  // tables whose catalog rows went become dead
 
 // ---- progress of index rebuilds (store_progress.cpp)

@@ -17,3 +17,8 @@ BOOL AddrIsSameEntryName(SectionInstance* view, SectionInstance* target);
 // once; the request carries the directory cache, look-up key and buffers. 0 when the
 // dialog's record cannot be allocated.
 BOOL AddrContactNotFoundDialog(HWND window, int mode, void* callback, void* request, const char* typed);
+
+struct PumpObject;
+struct PumpObjectAttributes;
+// Makes an address card's link pane again after the entry's links changed.
+BOOL AddrRebuildLinkIcon(HWND window, PumpObject* card, struct PumpObjectAttributes* attr);

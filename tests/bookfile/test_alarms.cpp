@@ -29,6 +29,7 @@ struct BookAlarm {
     std::string program;
     bool linked = true;
     int entryStatus = 0;  // the task's field 20
+    std::string message;  // the alarm's field 8
 };
 
 // Makes the book with a task table and the alarms, each on its own task, while it is closed.
@@ -63,6 +64,9 @@ std::string MakeAlarmBook(const std::string& path, const std::vector<BookAlarm>&
         EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 5, &lead, 1));
         EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 7, "", -1));
         EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 9, wanted.program.c_str(), -1));
+        if (!wanted.message.empty()) {
+            EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 8, wanted.message.c_str(), -1));
+        }
         EXPECT_TRUE(BackAlarmCommit(table, alarm));
         EXPECT_TRUE(BackRecWrite(alarm, 1));
         if (wanted.linked) {
@@ -424,6 +428,60 @@ TEST(AlarmYearlyTime, GoesToThisYearOrTheNextOncePassed) {
             << c.time.year << "-" << (int)c.time.month << "-" << (int)c.time.day << " -> " << got.year << "-"
             << (int)got.month << "-" << (int)got.day;
     }
+}
+
+} // namespace
+
+// Find's record test stands in here: it records what it was handed and stops when told to.
+namespace {
+struct FindLog {
+    std::vector<std::string> messages;
+    std::vector<int> fieldLists;  // the first field id of the request's list at each call
+    bool linkedNone = true;
+    size_t stopAt = 99;          // the call that reports the dialog closing
+};
+FindLog g_find;
+} // namespace
+
+int FindSearchRecordFor(FindRequest* request, int* goOn, INT_PTR record, INT_PTR entry) {
+    const char* text = (const char*)BackFieldGet(record, 8, nullptr);
+    g_find.messages.push_back(text ? text : "");
+    g_find.fieldLists.push_back(request->fields ? request->fields[0] * 100 + request->fields[1] : -1);
+    g_find.linkedNone = g_find.linkedNone && request->linkedFields == nullptr;
+    *goOn = g_find.messages.size() == g_find.stopAt ? 0 : 1;
+    BackRecClose(record, 0);
+    BackRecClose(entry, 0);
+    return 1;
+}
+
+namespace {
+
+TEST_F(Alarms, FindSearchesTheMessagesOfAlarmsThatStillHaveTheirEntry) {
+    BookAlarm first{At(9, 0)}, orphan{At(9, 5)}, second{At(9, 10)};
+    first.message = "call the dentist";
+    orphan.message = "lost";
+    orphan.linked = false;
+    second.message = "water plants";
+    Open({first, orphan, second});
+    FindRequest request = {};
+    request.linkedFields = (const int*)&request;  // must be cleared
+    g_find = FindLog{};
+    PumpMsg msg = {window.Hwnd(), PUMP_MSG_FIND_OTHER, 0, (LPARAM)&request};
+    EXPECT_EQ(AlarmFindInMessages(&msg, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(msg.result, 0);
+    EXPECT_EQ(g_find.messages, (std::vector<std::string>{"call the dentist", "water plants"}));
+    EXPECT_EQ(g_find.fieldLists, (std::vector<int>{800, 800})) << "only field 8, then the end of the list";
+    EXPECT_TRUE(g_find.linkedNone);
+
+    // The dialog closing at the first hit ends the walk and tells Find so; raised as Find raises it.
+    g_find = FindLog{};
+    g_find.stopAt = 1;
+    request = {};
+    PumpMsg raised = {};
+    EXPECT_TRUE(PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_FIND_OTHER, 0, (LPARAM)&request, nullptr, &raised));
+    EXPECT_EQ(g_find.messages.size(), 1u);
+    EXPECT_EQ(raised.result, 1);
+    EXPECT_EQ(AlarmsOff(), (std::vector<int>{0, 0, 0})) << "searching changes no alarm";
 }
 
 } // namespace

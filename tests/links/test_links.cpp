@@ -8,6 +8,8 @@
 #include "app_data.h"
 #include "app_res.h"
 #include "book/book.h"
+#include "bookfile/section_instance.h"
+#include "section_class.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "entry/links_res.h"
@@ -246,3 +248,59 @@ TEST_F(LinkTest, OtherRecordsAreDescribedByTableAndNumberOrWebLinkText) {
 }
 
 } // namespace
+
+namespace {
+
+// The lParams of the posted refresh messages waiting for the window, in order.
+std::vector<LPARAM> PostedRefreshes(HWND w) {
+    std::vector<LPARAM> out;
+    MSG m;
+    while (PeekMessageA(&m, w, PUMP_MSG_REFRESH_SECTION, PUMP_MSG_REFRESH_SECTION, PM_REMOVE)) out.push_back(m.lParam);
+    return out;
+}
+
+PumpObject* Child(HWND w, PumpObject* parent, UINT type, uintptr_t entry, uintptr_t word0, uintptr_t word1) {
+    struct PumpObjectAttributes a = {};
+    a.type = type;
+    a.entry = entry;
+    a.kindWords[0] = word0;
+    a.kindWords[1] = word1;
+    return PumpAppendChildObject(w, parent, &a, nullptr, nullptr);
+}
+
+TEST_F(LinkTest, MarkersOfEveryPageObjectShowingTheRecordAreRefreshedANotepadPagesOwnerToo) {
+    HWND w = window.Hwnd();
+    AppData* app = window.Data();
+    PumpObject* root = window.Record()->root;
+    SectionInstance notes = {}, diary = {};
+    notes.type = SECTION_TYPE_NOTEPAD;
+    diary.type = 256;
+    PumpObject* left = Child(w, root, 1, 0, 0, 0);
+    PumpObject* right = Child(w, root, 1, 0, 0, 0);
+    app->LeftPageObject = left;
+    app->LeftSection = &notes;
+    app->RightPageObject = right;
+    app->RightSection = &diary;
+    PumpObject* owner = Child(w, left, 2, 0, 0, 0);
+    PumpObject* notePage = Child(w, owner, 3, 0, (uintptr_t)owner, 0);
+    PumpObject* diaryPage = Child(w, right, 3, 0, 0, 0);
+    ASSERT_TRUE(notePage && diaryPage);
+    // Markers name their page in the later word when set, else the earlier one.
+    Child(w, notePage, 19, (uintptr_t)a, (uintptr_t)notePage, 0);
+    Child(w, diaryPage, 19, (uintptr_t)a, 0x1234, (uintptr_t)diaryPage);
+    Child(w, diaryPage, 19, (uintptr_t)b, (uintptr_t)diaryPage, 0);
+    PostedRefreshes(w);
+
+    ASSERT_TRUE(LinkUpdateEntryMarkers(w, a));
+    std::vector<LPARAM> posted = PostedRefreshes(w);
+    std::vector<LPARAM> expected = {(LPARAM)notePage, (LPARAM)owner, (LPARAM)diaryPage};
+    EXPECT_EQ(posted, expected);
+    ASSERT_TRUE(LinkUpdateEntryMarkers(w, b));
+    EXPECT_EQ(PostedRefreshes(w), std::vector<LPARAM>({(LPARAM)diaryPage}));
+    EXPECT_FALSE(LinkUpdateEntryMarkers(w, 0));
+    app->LeftPageObject = app->RightPageObject = nullptr;
+    app->LeftSection = app->RightSection = nullptr;
+    PumpRemoveObjectChildren(w, root);
+}
+
+}  // namespace

@@ -477,6 +477,8 @@ ROVUVO_C DWORD BackLinkGetTargetType(BackLink link);
 // A file holding the attachment that a kind 0x10001 link (or the record) leads to: its path
 // in a buffer of size characters. FALSE when refused.
 ROVUVO_C BOOL BackAttachmentGetFile(BackRecord record, BackLink link, int mode, char* path, int size);
+// Stores a file's bytes as an attachment of a stored entry, joined to it by a 0x10001 link.
+ROVUVO_C BOOL BackAttachmentCreate(BackRecord entry, const char* name, const void* data, int size);
 
 // ---- reserving a table, rewriting a book compactly
 // BackTableLockExclusive: true when no other session (another process, or another book
