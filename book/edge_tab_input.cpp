@@ -30,7 +30,7 @@ SectionInstance* TabSection(struct PumpObjectAttributes* attr) {
     auto* leafData = leaf ? (SectionLeafData*)leaf->ownerData : nullptr;
     SectionInstance* section = leafData ? leafData->section : nullptr;
     if (section && section->type == 256 && section->sectionData &&
-        ((const CalendarViewData*)section->sectionData)->view == 7 && section->prev)
+        ((const CalendarState*)section->sectionData)->options.displayMode == 7 && section->prev)
         section = section->prev;
     return section;
 }

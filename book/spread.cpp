@@ -14,9 +14,9 @@ namespace {
 const WORD kCalendarYearView = 7;
 const DWORD kCalendarSecondView = 258;
 
-// The calendar keeps its view setting in the second 16-bit word of its section data.
+// The calendar's view format, from its section data.
 WORD CalendarView(const SectionInstance* instance) {
-    return instance && instance->sectionData ? ((const CalendarViewData*)instance->sectionData)->view : 0;
+    return instance && instance->sectionData ? ((const CalendarState*)instance->sectionData)->options.displayMode : 0;
 }
 
 // The hidden bit of the section record; false when it cannot be read.

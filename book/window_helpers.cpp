@@ -167,15 +167,15 @@ int BookFormatPageDate(HWND window, PumpObject*, uintptr_t, char* buffer, int si
     AppData* app = AppGetData(window);
     if (!app || size <= 0) return 1;
     SectionInstance* section = app->LeftSection;
-    const CalendarViewData* data = section ? (const CalendarViewData*)section->sectionData : nullptr;
+    const CalendarState* data = section ? (const CalendarState*)section->sectionData : nullptr;
     const TesDateTime* date = data ? &data->leftDate : nullptr;
     if (!data && section && section->leafWord && app->RightSection) {
-        data = (const CalendarViewData*)app->RightSection->sectionData;
+        data = (const CalendarState*)app->RightSection->sectionData;
         date = data ? &data->rightDate : nullptr;
     }
     if (!data) return 1;
     int first = 0, left = 0;
-    const UINT id = BookPageDateLine(data->view, date, &first, &left);
+    const UINT id = BookPageDateLine(data->options.displayMode, date, &first, &left);
     if (!id) return 1;
     char ordinal[32];
     UtilFormatOrdinal(first, ordinal, sizeof ordinal);

@@ -189,11 +189,11 @@ BOOL QuickEntryDateOnShow(HWND window, TesDateTime* out) {
     AppData* app = AppGetData(window);
     if (!app) return FALSE;
     if (app->LeftSection && app->LeftSection->sectionData) {
-        *out = ((const CalendarViewData*)app->LeftSection->sectionData)->leftDate;
+        *out = ((const CalendarState*)app->LeftSection->sectionData)->leftDate;
         return TRUE;
     }
     if (app->RightSection && app->RightSection->sectionData) {
-        *out = ((const CalendarViewData*)app->RightSection->sectionData)->rightDate;
+        *out = ((const CalendarState*)app->RightSection->sectionData)->rightDate;
         return TRUE;
     }
     return FALSE;

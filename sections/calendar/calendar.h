@@ -1,32 +1,150 @@
-// Services of the Calendar section that the main book window's creation calls.
+// Services of the Calendar section: its class start, the per-section state block that the
+// book window and the Calendar's pages share, view formats and their page indexes, and the
+// walks over the section list that find a calendar's columns and owner.
 #pragma once
 
 #include <windows.h>
+#include <stdint.h>
+
+#include "pump.h"
+#include "rovuvo.h"
+#include "util_base.h"
+#include "sections/sect_options.h"
 
 struct SectionClass;
+struct SectionInstance;
+struct PumpObject;
+
+#define CAL_SECTION_TYPE   256u   // a calendar section instance
+#define CAL_YEAR_VIEW_TYPE 258u   // its companion year-view instance, just before it
+
+// View formats (Display Mode).
+enum CalViewFormat {
+    CAL_VIEW_DAY_SPREAD = 0,      // one day over two pages, task and call panes on the right
+    CAL_VIEW_DAY_PAGE = 1,        // one day per page
+    CAL_VIEW_DAY_MULTI = 2,       // one day per page, time grid, several calendars
+    CAL_VIEW_WEEK_SPREAD = 3,     // one week over two pages: four days, then three
+    CAL_VIEW_WEEK_PAGE = 4,       // one week per page
+    CAL_VIEW_WEEK_GRID = 5,       // one week per page with a time grid
+    CAL_VIEW_MONTH = 6,           // one month over two pages
+    CAL_VIEW_YEAR = 7,            // the year view, on the companion instance
+    CAL_VIEW_FORMATS = 8,
+};
+
+#define CAL_MAX_CALENDARS 20      // calendars side by side in format 2
+
+// One node of a day's appointment list in the show-through day cache.
+struct CalDayNode {
+    CalDayNode* prev;
+    CalDayNode* next;
+    BackRecord record;
+};
+
+// The per-instance block of a calendar section (the instance's section data). The book
+// reads its view format (options.displayMode) and the two page dates from here.
+struct CalendarState {
+    CalOptionSet options;           // the "CalendarOptions" row; displayMode is the view format
+    uint16_t previousView;          // the format shown before the year view was chosen
+    TesDateTime leftDate;           // date on the left page; today at midnight when created
+    TesDateTime rightDate;          // date on the right page
+    SectionInstance* owner;         // set by the section binder
+    PumpObject* leftHeading[3];     // heading bar panes of the left page
+    PumpObject* rightHeading[3];
+    PumpHandler* dayViewCommands[2];  // bindings of commands 3010 and 3011 of the day views
+    int32_t monthLayout[2];         // layout flags of the left and right month page
+    int32_t leftPageIndex;          // -1 when none
+    int32_t rightPageIndex;
+    BackRecord leftPageRecords;     // record list released when the left page is left
+    int32_t calendarCount;          // calendars side by side in format 2; 1 when created
+    TesDateTime showThruFirst;      // cached show-through range
+    TesDateTime showThruLast;
+    int32_t dayCount;               // days in the cached range
+    CalDayNode** dayLists;          // per day of the range, its appointments
+    int32_t pageModes[CAL_VIEW_FORMATS];  // the book's page mode last used with each format
+};
+
+// The state of a calendar instance; none for any other instance or one without its block.
+CalendarState* CalGetState(const SectionInstance* instance);
+// The view format of a calendar instance (its year view answers the calendar's); 0 for others.
+int CalGetViewFormat(const SectionInstance* instance);
+
+// ---- class and binders
 
 // Start function of the Calendar section kind.
 BOOL CalSectionStart(HWND window, SectionClass* record);
+// The static copy of the class record that stands for the year view (type 258).
+SectionClass* CalYearViewClass(void);
+// Allocates (5454) and frees (5455) a calendar instance's state block.
+int CalOnInstanceStart(PumpMsg* msg, uintptr_t* data);
+int CalOnInstanceGone(PumpMsg* msg, uintptr_t* data);
+// Fills a fresh state: today at midnight on both pages, no page indexes, one calendar column.
+BOOL CalInitState(CalendarState* state);
+// Section binder (5333), page binder (5430) and page release (5431).
+int CalBindSection(PumpMsg* msg, uintptr_t* data);
+int CalBindPage(PumpMsg* msg, uintptr_t* data);
+int CalPageRelease(PumpMsg* msg, uintptr_t* data);
 
-struct SectionInstance;
+// ---- view formats and display periods
+
+// Plain arithmetic of a format: the first date, the page index of a date (monthLayout: the
+// left and right month pages' layout flags, format 6 only) and the first date of an index.
+BOOL CalFormatFirstDate(int format, TesDateTime* out);
+BOOL CalFormatLastDate(int format, TesDateTime* out);
+int CalFormatIndexOfDate(int format, const TesDateTime* date, const int32_t monthLayout[2]);
+BOOL CalFormatStartOfIndex(int format, int index, TesDateTime* out);
+// The page count of a format: the smallest even number above its last page index.
+int CalFormatPageCount(int format);
+// The days a format's shown period spans for keeping today in view; 0 for the year view.
+// Format 6 spans one month from the given date.
+BOOL CalFormatPeriodEnd(int format, const TesDateTime* start, TesDateTime* end);
+// Formats 2 and 5, and 0 and 1 with View Options bit 0x20.
+BOOL CalUsesTimeGrid(const CalendarState* state);
+
+// The same for a calendar instance in its current format.
+BOOL CalPeriodIndexOfDate(SectionInstance* instance, const TesDateTime* date, int* index);
+BOOL CalPeriodStartFromIndex(SectionInstance* instance, TesDateTime* out, int index);
+BOOL CalSetPageCount(SectionInstance* instance);
+// The date to keep in view when the format changes; TRUE on success.
+BOOL CalFocusDate(HWND window, SectionInstance* instance, TesDateTime* out);
+// The first appointment starting at or after the first date of the index; 0 when none.
+BackRecord CalFirstEntryOfPeriod(SectionInstance* instance, int index);
+// Commands 3050-3057 on calendar pages (caller data: the instance).
+int CalViewFormatCommand(PumpMsg* msg, uintptr_t* data);
+// The view-format menu button of a page heading (a pane builder of BookLayoutPaneColumns;
+// callbackData the calendar instance).
+int CalBuildViewFormatMenu(HWND window, void* data, const RECT* rect, uintptr_t argument1,
+                           uintptr_t argument2, PumpObject** object, uintptr_t callbackData);
+
+// ---- navigation answers
+
+// PUMP_MSG_TURN_TARGET (5456): today's page, or the year view's page in format 7.
+int CalSectionStartPage(PumpMsg* msg, uintptr_t* data);
+// PUMP_MSG_GO_TO_DATE (5444): on the shown pages (page scope) and from anywhere (section scope).
+int CalGoToDateOnPage(PumpMsg* msg, uintptr_t* data);
+int CalGoToDate(PumpMsg* msg, uintptr_t* data);
+// The request of PUMP_MSG_GO_TO_DATE; a nonzero wParam asks for the quiet turn mode.
+struct CalGoToDateRequest {
+    SectionInstance* section;       // none: whichever section takes it
+    TesDateTime date;
+    int noSelect;                   // leave the focus where it is
+};
+
+// ---- the section list
+
+// The section instance of column n of the multi-calendar view whose first column is the
+// given instance; none when there is no such column.
+SectionInstance* CalFindParentView(SectionInstance* instance, int n);
 // The Calendar section that owns a sub-view included into it; none when there is none.
 SectionInstance* CalFindOwningSection(SectionInstance* instance);
+// The column of a view that shows another instance, or an entry table; FALSE when none.
+BOOL CalColumnOfSection(SectionInstance* instance, SectionInstance* other, int* column);
+BOOL CalColumnOfTable(SectionInstance* instance, BackTable table, int* column);
+
+// ---- other services
 
 // The Calendar's new-task and new-call commands of its panes: start a quick entry line.
 int CalQuickLineStart(HWND window, DWORD sectionType);
 
-// The section data of a Calendar instance as the book window reads it: the view setting
-// in the second 16-bit word (0 day, 1 and 2 day views with days left, 3 week, 4 and 5
-// week views with weeks left, 6 month, 7 year), then the dates on the left and right pages.
-#include "util_base.h"
-struct CalendarViewData {
-    WORD reserved;
-    WORD view;
-    TesDateTime leftDate;
-    TesDateTime rightDate;
-};
-
-#include "pump.h"
 // Whether the mail section's scheduling data allow a meeting for the entry; running the
 // meeting scheduling for it (data word 0 the entry), 2 when done.
 BOOL CalQueryMailSection(HWND window, SectionInstance* current, INT_PTR entry);

@@ -118,8 +118,11 @@ TEST(BookPageDateLine, ChoosesTheStringAndCountsWhatIsLeft) {
 
 TEST(BookFormatPageDate, ReadsTheLeftPageOrPastADividerLeafTheRightPage) {
     TesBookWindow window;
-    CalendarViewData left{0, 1, Date(2023, 12, 30), Date(2023, 12, 31)};
-    CalendarViewData right{0, 1, Date(2023, 1, 1), Date(2023, 12, 31)};
+    CalendarState left{}, right{};
+    left.options.displayMode = right.options.displayMode = 1;
+    left.leftDate = Date(2023, 12, 30);
+    left.rightDate = right.rightDate = Date(2023, 12, 31);
+    right.leftDate = Date(2023, 1, 1);
     SectionInstance calendar{};
     calendar.sectionData = &left;
     SectionInstance leaf{};

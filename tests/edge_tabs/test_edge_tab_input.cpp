@@ -246,8 +246,8 @@ TEST(SectionTabClicks, PlainCtrlAndRememberedClicksTurnWhereTheSectionWasLeft) {
         // A calendar in its year view gives way to the view instance before it.
         TabBook t;
         t.book.Show(t.leafA, 0, t.leafA, 1);
-        CalendarViewData view = {};
-        view.view = 7;
+        CalendarState view = {};
+        view.options.displayMode = 7;
         t.b->sectionData = &view;
         t.book.turnTarget = {t.leafB, 0};
         TesKeys keys(true, false);

@@ -266,7 +266,7 @@ protected:
     BackTable m_todo = 0, m_calls = 0, m_contacts = 0;
     BackSession m_session = 0;
     TesBookWindow* m_book = nullptr;
-    CalendarViewData m_view{};
+    CalendarState m_view{};
     SectionInstance m_calendar{}, m_todoSection{}, m_callSection{};
     PumpObject *m_page = nullptr, *m_box = nullptr, *m_priorityObject = nullptr, *m_line = nullptr;
     QuickEntry* m_lineObject = nullptr;
