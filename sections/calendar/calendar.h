@@ -54,12 +54,12 @@ struct CalendarState {
     int32_t monthLayout[2];         // layout flags of the left and right month page
     int32_t leftPageIndex;          // -1 when none
     int32_t rightPageIndex;
-    BackRecord leftPageRecords;     // record list released when the left page is left
+    BackRecord* leftPageRecords;    // record list (BackRecFindRange) released when the left page is left
     int32_t calendarCount;          // calendars side by side in format 2; 1 when created
     TesDateTime showThruFirst;      // cached show-through range
     TesDateTime showThruLast;
     int32_t dayCount;               // days in the cached range
-    CalDayNode** dayLists;          // per day of the range, its appointments
+    CalDayNode** dayLists;          // per day of the range, its appointments (LocalAlloc)
     int32_t pageModes[CAL_VIEW_FORMATS];  // the book's page mode last used with each format
 };
 
@@ -74,11 +74,19 @@ int CalGetViewFormat(const SectionInstance* instance);
 BOOL CalSectionStart(HWND window, SectionClass* record);
 // The static copy of the class record that stands for the year view (type 258).
 SectionClass* CalYearViewClass(void);
+// The number of the registered message "WM_TES_DOADDINCOMMAND"; 0 before the class starts.
+UINT CalAddInCommandMessage(void);
+// For tests: a hook asked before each registration of the class start (counting from 0);
+// TRUE refuses that registration. Returns the previous hook.
+typedef BOOL (*CalRegisterFaultProc)(int registration);
+CalRegisterFaultProc CalSetRegisterFaultHook(CalRegisterFaultProc hook);
 // Allocates (5454) and frees (5455) a calendar instance's state block.
 int CalOnInstanceStart(PumpMsg* msg, uintptr_t* data);
 int CalOnInstanceGone(PumpMsg* msg, uintptr_t* data);
 // Fills a fresh state: today at midnight on both pages, no page indexes, one calendar column.
 BOOL CalInitState(CalendarState* state);
+// Frees the show-through day cache: the nodes of every day list and the array (LocalFree).
+void CalFreeDayLists(CalendarState* state);
 // Section binder (5333), page binder (5430) and page release (5431).
 int CalBindSection(PumpMsg* msg, uintptr_t* data);
 int CalBindPage(PumpMsg* msg, uintptr_t* data);
@@ -115,6 +123,20 @@ int CalViewFormatCommand(PumpMsg* msg, uintptr_t* data);
 int CalBuildViewFormatMenu(HWND window, void* data, const RECT* rect, uintptr_t argument1,
                            uintptr_t argument2, PumpObject** object, uintptr_t callbackData);
 
+// The day offset from its page date that a day object (class 364) and the other dated page
+// objects (374, 377, 379) carry in their attributes.
+inline int CalObjectDayIndex(const struct PumpObjectAttributes* attr) { return (int)(intptr_t)attr->kindData[0]; }
+// Page parts of the book window that calendar pages hang below.
+#define CAL_LEFT_PAGE_PART   0x80000210u
+#define CAL_RIGHT_PAGE_PART  0x80000220u
+#define CAL_LEFT_PAGE_AREA   0x80000222u
+#define CAL_RIGHT_PAGE_AREA  0x80000223u
+// The key of a day object: the section with the day's date text (date style 2).
+BOOL CalDayKeyText(const TesDateTime* date, char* buffer, int size);
+
+// Double click on a day's header line (classes 366 and 368): a new appointment (command 4001).
+int CalNewOnHeaderDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+
 // ---- navigation answers
 
 // PUMP_MSG_TURN_TARGET (5456): today's page, or the year view's page in format 7.
@@ -139,6 +161,27 @@ SectionInstance* CalFindOwningSection(SectionInstance* instance);
 // The column of a view that shows another instance, or an entry table; FALSE when none.
 BOOL CalColumnOfSection(SectionInstance* instance, SectionInstance* other, int* column);
 BOOL CalColumnOfTable(SectionInstance* instance, BackTable table, int* column);
+
+// ---- handlers of the Calendar's pages and appointments that the binders bind
+
+// Page building (5432, 5434), heading bars (5532-5535), the remembered page mode (5540) and
+// the focused day sent to the date tracker (13724); page scope.
+int CalBuildLeftPage(PumpMsg* msg, uintptr_t* data);
+int CalBuildRightPage(PumpMsg* msg, uintptr_t* data);
+int CalBuildLeftHeading(PumpMsg* msg, uintptr_t* data);
+int CalBuildRightHeading(PumpMsg* msg, uintptr_t* data);
+int CalFreeLeftHeading(PumpMsg* msg, uintptr_t* data);
+int CalFreeRightHeading(PumpMsg* msg, uintptr_t* data);
+int CalSavePageMode(PumpMsg* msg, uintptr_t* data);
+int CalFocusDateToTracker(PumpMsg* msg, uintptr_t* data);
+// The appointment dialog (5439 and 5367), deleting (5442), writing a changed appointment
+// (5474) and finishing a copied one (5511); section scope.
+int CalOpenAppointmentDialog(PumpMsg* msg, uintptr_t* data);
+int CalOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
+int CalOnEntryChanged(PumpMsg* msg, uintptr_t* data);
+int CalOnEntryCopied(PumpMsg* msg, uintptr_t* data);
+// Binds the in-tray's meeting-notice handlers for a calendar; 1 on success.
+BOOL CalBindNoticeHandlers(HWND window, SectionInstance* section);
 
 // ---- other services
 

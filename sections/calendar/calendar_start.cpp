@@ -1,10 +1,148 @@
-// The Calendar kind's start: its type and the handlers that make its sections.
+// The Calendar section class: its class record and the year view's copy of it, the
+// class-level messages and the event handlers of the object classes calendar pages use,
+// all registered in one group so that a failure leaves none of them behind.
 #include "calendar.h"
 
+#include <string>
+
+#include "app_data.h"
 #include "sections/sect_create.h"
 #include "section_class.h"
+#include "tsutil.h"
+
+namespace {
+
+const UINT kSectionBitmap = 110;
+const UINT kDragCursor = 41;
+const UINT kFirstResourceId = 101;
+const UINT kResourceIdStep = 10;
+const UINT kLastNumericField = 508;
+const UINT kEntryNoun = 70;  // cached text of the word for one appointment
+
+// The year view's class record: the calendar's with type 258, so that the year-view
+// handlers registered with it match only year-view instances.
+SectionClass g_yearView;
+char g_entryNoun[128];
+UINT g_addInCommandMessage;  // "WM_TES_DOADDINCOMMAND"
+
+CalRegisterFaultProc g_fault;
+
+enum RowData { WITH_YEAR_VIEW, WITH_CLASS };
+
+struct MessageRow {
+    UINT message;
+    RowData data;
+    PumpHandlerProc handler;
+};
+
+struct ObjectRow {
+    UINT type;
+    UINT message;
+    PumpObjectHandlerProc handler;
+};
+
+// Class-level messages, in registration order; the year view's binder and deferred-paint
+// flush, and the printing rows, come with their own steps.
+static const MessageRow kClassMessages[] = {
+    {PUMP_MSG_NEW_FILE, WITH_CLASS, SectOnNewFileCalendar},
+    {PUMP_MSG_ADD_SECTION, WITH_CLASS, SectOnAddSectionCalendar},
+    {PUMP_MSG_SECTIONS_START, WITH_CLASS, CalBindSection},
+    {PUMP_MSG_INSTANCE_START, WITH_CLASS, CalOnInstanceStart},
+    {PUMP_MSG_SECTION_GONE, WITH_CLASS, CalOnInstanceGone},
+};
+
+// Object classes of calendar pages, class by class in registration order.
+static const ObjectRow kObjectClasses[] = {
+    {366, PUMP_MSG_BUTTON_CLICK, AppObjectAnswerHandled},
+    {366, WM_LBUTTONDBLCLK, CalNewOnHeaderDoubleClick},
+    {368, PUMP_MSG_BUTTON_CLICK, AppObjectAnswerHandled},
+    {368, WM_LBUTTONDBLCLK, CalNewOnHeaderDoubleClick},
+};
+
+// Counts the registrations so that a test can refuse one of them.
+struct Registrar {
+    HWND window;
+    int row = 0;
+
+    bool Refused() { return g_fault && g_fault(row++); }
+    void Fail(const char* function) {
+        if (!UtilIsErrorPending()) UtilRaiseError(1, (std::string("Pump failure in ") + function).c_str());
+        throw UtilGetError();
+    }
+    void Message(const MessageRow& r, SectionClass* record) {
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)(r.data == WITH_YEAR_VIEW ? &g_yearView : record)};
+        if (Refused() || !PumpAddEventEvent(window, r.message, PUMP_APPEND, words, r.handler, nullptr))
+            Fail("PumpAddEventEvent");
+    }
+    void Object(const ObjectRow& r) {
+        if (Refused() || !PumpAddObjectTypeEvent(window, r.type, PUMP_APPEND, r.message, r.handler))
+            Fail("PumpAddObjectTypeEvent");
+    }
+};
+
+struct Group {
+    HWND window;
+    bool open;
+    explicit Group(HWND w) : window(w), open(PumpBeginEventGroup(w) != 0) {}
+    ~Group() {
+        if (open) {
+            try {
+                PumpEndEventGroup(window, FALSE);
+            } catch (CTesException*) {
+            }
+        }
+    }
+    void End(BOOL success) {
+        open = false;
+        PumpEndEventGroup(window, success);
+    }
+};
+
+void FillRecord(SectionClass* record, DWORD type) {
+    record->type = type;
+    record->resourceModule = UtilGetResourceModule();
+    record->kindText = g_entryNoun;
+    record->moveCursorId = kDragCursor;
+    for (UINT i = 0; i < 9; ++i) record->resourceIds[i] = kFirstResourceId + i * kResourceIdStep;
+    record->secondStringId = kSectionBitmap;
+    record->resourceId = kLastNumericField;
+}
+
+}  // namespace
+
+CalRegisterFaultProc CalSetRegisterFaultHook(CalRegisterFaultProc hook) {
+    CalRegisterFaultProc old = g_fault;
+    g_fault = hook;
+    return old;
+}
+
+SectionClass* CalYearViewClass(void) { return &g_yearView; }
+
+UINT CalAddInCommandMessage(void) { return g_addInCommandMessage; }
 
 BOOL CalSectionStart(HWND window, SectionClass* record) {
-    return SectStartStandardKind(window, record, SECTION_TYPE_CALENDAR, SectOnNewFileCalendar,
-                                 SectOnAddSectionCalendar);
+    if (!record) return FALSE;
+    if (!g_entryNoun[0]) LoadStringA(UtilGetResourceModule(), kEntryNoun, g_entryNoun, sizeof g_entryNoun);
+    record->kindText = g_entryNoun;
+    Group group(window);
+    if (!group.open) {
+        if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpBeginEventGroup");
+        return FALSE;
+    }
+    try {
+        g_yearView = *record;
+        g_yearView.prev = g_yearView.next = nullptr;
+        FillRecord(&g_yearView, CAL_YEAR_VIEW_TYPE);
+        FillRecord(record, CAL_SECTION_TYPE);
+
+        Registrar reg{window};
+        for (const MessageRow& r : kClassMessages) reg.Message(r, record);
+        g_addInCommandMessage = RegisterWindowMessageA("WM_TES_DOADDINCOMMAND");
+        for (const ObjectRow& r : kObjectClasses) reg.Object(r);
+        group.End(TRUE);
+        return TRUE;
+    } catch (CTesException*) {
+        // The group's guard takes every registration back.
+        return FALSE;
+    }
 }

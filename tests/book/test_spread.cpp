@@ -4,6 +4,7 @@
 
 #include "book_handlers.h"
 #include "spread_fixture.h"
+#include "sections/calendar/calendar.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ TEST(BookSpread, TheCalendarsYearViewGivesWayToItsSecondViewInstance) {
                                                 SECTION_TYPE_DIVIDER_LEAF, 768, SECTION_TYPE_BACK_COVER}));
     SectionInstance* second258 = list[2];
     SectionInstance* main256 = list[3];
-    WORD view[4] = {0, 0, 0, 0};
-    main256->sectionData = view;
+    CalendarState view{};
+    main256->sectionData = &view;
     second258->pageCount = 4;
     main256->pageCount = 6;
     struct Row {
@@ -92,7 +93,7 @@ TEST(BookSpread, TheCalendarsYearViewGivesWayToItsSecondViewInstance) {
         int page;
     } rows[] = {{7, second258, 3}, {0, main256, 5}, {6, main256, 5}};
     for (const Row& row : rows) {
-        view[1] = row.view;
+        view.options.displayMode = (int16_t)row.view;
         SectionInstance* other = nullptr;
         int page = 0;
         ASSERT_TRUE(BookFindTurnTarget(window, sect.Data(), list[4], 0, &other, &page, 1));

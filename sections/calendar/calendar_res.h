@@ -1,0 +1,6 @@
+// String ids of the Calendar section.
+#pragma once
+
+#define IDS_CAL_FORMAT_NAMES      1006   // the eight view format names, comma-separated
+#define IDS_CAL_MULTI_ITEMS       53905  // format 2's extra View items (3010, 3011)
+#define IDS_CAL_WEEK_GRID_ITEMS   53906  // format 5's extra View items (3010, 3011)

@@ -1,0 +1,59 @@
+// Handlers of the Calendar's pages and appointments that the section and page binders bind,
+// until they are built: each leaves the request to whoever else answers it.
+#include "calendar.h"
+
+#include "tsutil.h"
+
+int CalBuildLeftPage(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalBuildLeftPage");
+    return PUMP_CONTINUE;
+}
+int CalBuildRightPage(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalBuildRightPage");
+    return PUMP_CONTINUE;
+}
+int CalBuildLeftHeading(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalBuildLeftHeading");
+    return PUMP_CONTINUE;
+}
+int CalBuildRightHeading(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalBuildRightHeading");
+    return PUMP_CONTINUE;
+}
+int CalFreeLeftHeading(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalFreeLeftHeading");
+    return PUMP_CONTINUE;
+}
+int CalFreeRightHeading(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalFreeRightHeading");
+    return PUMP_CONTINUE;
+}
+int CalSavePageMode(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalSavePageMode");
+    return PUMP_CONTINUE;
+}
+int CalFocusDateToTracker(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalFocusDateToTracker");
+    return PUMP_CONTINUE;
+}
+int CalOpenAppointmentDialog(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalOpenAppointmentDialog");
+    return PUMP_CONTINUE;
+}
+int CalOnDeleteEntry(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalOnDeleteEntry");
+    return PUMP_CONTINUE;
+}
+int CalOnEntryChanged(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalOnEntryChanged");
+    return PUMP_CONTINUE;
+}
+int CalOnEntryCopied(PumpMsg*, uintptr_t*) {
+    TES_NOT_YET_BUILT("CalOnEntryCopied");
+    return PUMP_CONTINUE;
+}
+// Without an in-tray no meeting notice can arrive, so there is nothing to bind.
+BOOL CalBindNoticeHandlers(HWND, SectionInstance*) {
+    TES_NOT_YET_BUILT("CalBindNoticeHandlers");
+    return TRUE;
+}
