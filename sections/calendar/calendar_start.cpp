@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app_data.h"
+#include "pages/cal_pages.h"
 #include "sections/sect_create.h"
 #include "section_class.h"
 #include "tsutil.h"
@@ -139,6 +140,7 @@ BOOL CalSectionStart(HWND window, SectionClass* record) {
         for (const MessageRow& r : kClassMessages) reg.Message(r, record);
         g_addInCommandMessage = RegisterWindowMessageA("WM_TES_DOADDINCOMMAND");
         for (const ObjectRow& r : kObjectClasses) reg.Object(r);
+        if (reg.Refused() || !CalRegisterPageClasses(window)) reg.Fail("PumpAddObjectTypeEvent");
         group.End(TRUE);
         return TRUE;
     } catch (CTesException*) {
