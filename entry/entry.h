@@ -122,3 +122,12 @@ int RepeatUpdateInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char*
                           BackRepeatInstanceProc callback, void* context, int scope, const struct TesDateTime* date);
 // Gives back the rule record an entry dialog holds; the handle becomes 0.
 BOOL RepeatFreeRule(HWND window, INT_PTR entry, INT_PTR* rule);
+// The label of a menu button comes from provider at every paint (at most 255 characters);
+// with onTimer the button is repainted on the book window's minute timer. 1, or 0.
+BOOL EntrySetMenuButtonText(HWND window, PumpObject* button,
+                            int (*provider)(HWND window, PumpObject* object, struct PumpObjectAttributes* attr,
+                                            char* buffer, int size),
+                            BOOL onTimer);
+// Label provider of a Calendar heading's button: where the page's date stands in its year.
+int EntryPeriodCaptionText(HWND window, PumpObject* object, struct PumpObjectAttributes* attr, char* text,
+                           int size);

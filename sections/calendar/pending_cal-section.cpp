@@ -4,14 +4,6 @@
 
 #include "tsutil.h"
 
-int CalBuildLeftHeading(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CalBuildLeftHeading");
-    return PUMP_CONTINUE;
-}
-int CalBuildRightHeading(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CalBuildRightHeading");
-    return PUMP_CONTINUE;
-}
 int CalOpenAppointmentDialog(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("CalOpenAppointmentDialog");
     return PUMP_CONTINUE;

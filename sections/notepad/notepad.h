@@ -22,3 +22,8 @@ BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAtt
 // 2 cancelled, 0 failure.
 struct SectionInstance;
 int NoteDividerPictureDialog(HWND window, SectionInstance* section, int side);
+
+// Pane builder of a heading's menu button under the bar object argument1; argument2, when
+// given, is a PumpObjectHandlerProc run when the button dies. *object gets the button.
+int NoteMakeMenuItem(HWND window, void* data, const RECT* rect, uintptr_t argument1, uintptr_t argument2,
+                     PumpObject** object, uintptr_t callbackData);

@@ -106,3 +106,27 @@ TEST_F(CalendarOnScreen, AWeekPageIsTitledByTheMonthsItRunsOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// The left heading bar holds the view-format menu; taking the bars down removes it and
+// forgets it, and a button that dies otherwise is forgotten too.
+TEST_F(CalendarOnScreen, TheHeadingBarHoldsTheViewFormatMenuUntilItIsTakenDown) {
+    Show(3, TesAt(2025, 6, 18));
+    PumpObject* menu = m_state->leftHeading[0];
+    ASSERT_TRUE(menu) << "the left heading's first pane";
+    EXPECT_EQ(menu->parent, m_app->LeftFooterStrip);
+    EXPECT_EQ(menu->attributes->id, 1000u);
+    EXPECT_FALSE(m_state->rightHeading[0]) << "with both pages shown the menu is on the left only";
+    ASSERT_TRUE(PumpRaiseEventEvent(m_window, PUMP_MSG_LEFT_FOOTER_STATE, 1, (LPARAM)m_app->LeftFooterStrip, nullptr,
+                                    nullptr));
+    EXPECT_FALSE(m_state->leftHeading[0]);
+    EXPECT_FALSE(Find(m_app->LeftFooterStrip, 0, 1000)) << "removed from the strip";
+    Show(3, TesAt(2025, 6, 25));
+    menu = m_state->leftHeading[0];
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(PumpRemoveObject(m_window, menu));
+    EXPECT_FALSE(m_state->leftHeading[0]) << "a dead button leaves its slot empty";
+}
+
+}  // namespace
