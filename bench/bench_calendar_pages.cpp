@@ -14,6 +14,7 @@
 #include "bench_book_file.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
+#include "render/settings.h"
 #include "sections/calendar/calendar.h"
 #include "startup.h"
 #include "tsutil.h"
@@ -129,6 +130,13 @@ int main() {
         state->options.viewOptions &= ~0x20;
         CalSetPageCount(calendar);
         std::vector<double> builds, queries;
+        // Once to each spread first, so that the fonts and the format's first pages are made.
+        for (const TesDateTime& date : dates) {
+            int index = 0;
+            CalPeriodIndexOfDate(calendar, &date, &index);
+            BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
+            UpdateWindow(window);
+        }
         for (int round = 0; round < kRounds; ++round) {
             const TesDateTime& date = dates[round % 2];
             int index = 0;

@@ -189,7 +189,7 @@ struct TableObj {
     };
     std::map<int, Positions> positions;
     int64_t rowGen = 0;
-    // The longest run from a start field to an end field, kept until the next write.
+    // The longest run from a start field to an end field, kept until this table's keys change.
     struct LongestSpan {
         int startField = 0, endField = 0;
         int64_t generation = -1, dataVersion = -1;

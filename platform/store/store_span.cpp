@@ -31,7 +31,7 @@ long BackTableGetLongestSpan(BackTable table, int startField, int endField) {
     return Guarded(-1L, [&] {
         TableObj* t = GetTable(table);
         TableObj::LongestSpan& cache = t->longestSpan;
-        int64_t generation = WriteGeneration();
+        int64_t generation = t->rowGen;
         int64_t version = DataVersion(t->file);
         if (cache.startField == startField && cache.endField == endField && cache.generation == generation &&
             cache.dataVersion == version)
