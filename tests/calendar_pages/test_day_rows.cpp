@@ -99,8 +99,24 @@ TEST_F(CalendarOnScreen, AnEntryOfSeveralDaysIsListedOnEveryDayItCovers) {
         ASSERT_TRUE(day) << row.day;
         std::vector<PumpObject*> rows = Rows(day);
         ASSERT_EQ(rows.size(), row.rows) << "day " << row.day;
-        if (!rows.empty()) EXPECT_EQ(Subject(rows[0]), "conference");
+        if (!rows.empty()) {
+            EXPECT_EQ(Subject(rows[0]), "conference");
+        }
     }
+    // Without the page's day lists a day asks the store, which finds it too.
+    CalReleaseDayCache(m_state);
+    PumpObject* wednesday = DayOf(side, CAL_ID_DAY + 2);
+    ASSERT_TRUE(wednesday);
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        PumpMsg activate = PumpMsg();
+        ASSERT_TRUE(PumpEventCountedRaise(m_window, CAL_MSG_ACTIVATE, 0, 0, wednesday, &activate));
+        wednesday = DayOf(side, CAL_ID_DAY + 2);
+        ASSERT_TRUE(wednesday);
+    }
+    EXPECT_FALSE(wednesday->attributes->flags & CAL_ATTR_SLOT_LIST) << "back to the plain list";
+    std::vector<PumpObject*> rows = Rows(wednesday);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(Subject(rows[0]), "conference");
 }
 
 // Three entries, the first overlapping the second and the second the third: with Show
@@ -235,7 +251,9 @@ TEST_F(CalendarOnScreen, AMonthCellTooFullForItsRowsScrolls) {
         PumpObject* arrows = Find(body, BOOK_CLASS_SCROLLER, 0);
         EXPECT_EQ(arrows != nullptr, row.scrolls) << row.cell;
         EXPECT_EQ((body->attributes->flags & CAL_ATTR_BODY_SCROLLS) != 0, row.scrolls);
-        if (arrows) EXPECT_EQ(arrows->attributes->rect.right, body->attributes->rect.right);
+        if (arrows) {
+            EXPECT_EQ(arrows->attributes->rect.right, body->attributes->rect.right);
+        }
         size_t expected = row.scrolls ? 8u : 1u;
         EXPECT_EQ(Rows(day).size(), expected) << "the second build runs to the end";
     }

@@ -206,6 +206,12 @@ int CalListShowThru(HWND window, CalShowThruDayRequest* request, struct PumpObje
                     struct PumpObjectAttributes* body);
 BOOL CalCloseBracket(HWND window, PumpObject* list, struct PumpObjectAttributes* bracket, LONG bottom, int style);
 BOOL CalPaintBracket(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The appointments of the page's days, read with one store query into the state's day
+// lists (each node holding a reference); a range of more than 120 days is left to the
+// store. FALSE when the store failed. Released when the page is left.
+BOOL CalFillDayCache(SectionInstance* section, CalendarState* state, const TesDateTime* first,
+                     const TesDateTime* last);
+void CalReleaseDayCache(CalendarState* state);
 // The mode word of a day request for a format (month cells 1024).
 int CalShowThruMode(int format, BOOL monthCell);
 

@@ -89,6 +89,7 @@ int SideDone(PumpMsg* msg, uintptr_t* data, bool right) {
             BackRecListFree((BackRecord*)state->leftPageRecords);
             state->leftPageRecords = 0;
         }
+        CalReleaseDayCache(state);
         uintptr_t words[2] = {(uintptr_t)section, (uintptr_t)section};
         if (!PumpRaiseEventEvent(window, CAL_MSG_SHOWTHRU_RELEASE, 0, (LPARAM)words, nullptr, nullptr))
             return PUMP_FAIL;

@@ -106,6 +106,8 @@ int BuildPageBody(HWND window, SectionInstance* section, CalendarState* state, i
         return 0;
     }
     if (!CalShowThruWidenRange(format, &start, &end)) return 0;
+    // The lists of the page's days read their appointments from one query over the range.
+    if (!grid && !CalFillDayCache(section, state, &start, &end)) return 0;
     CalShowThruRequest request = {};
     request.viewing = section;
     request.start = start;
