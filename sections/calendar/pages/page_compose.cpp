@@ -216,7 +216,6 @@ int CalDayBodyCreate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
         UtilRaiseError(3, (unsigned)sizeof(CalDayBodyRecord));
         return PUMP_FAIL;
     }
-    CalendarState* state = StateOf(attr);
     attr->flags |= PUMP_ATTR_CLIPPED;
     int result = Guarded([&]() -> int {
         record->list = AppendList(window, object, attr->rect.right);
@@ -258,11 +257,11 @@ int CalDayBodyCreate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
     if (result == PUMP_FAIL) {
         if (record->commit) PumpRemoveEventEvent(window, CAL_MSG_COMMIT_EDIT, record->commit);
         free(record);
-        attr->keyData = 0;
+        attr->kindData[2] = 0;
         return PUMP_FAIL;
     }
-    (void)state;
-    // The body keeps its own record; the state stays reachable through its day object.
+    // The body's own record sits beside its data word, which stays the state its list
+    // and rows inherit.
     attr->kindData[2] = (uintptr_t)record;
     return PUMP_CONTINUE;
 }
