@@ -16,7 +16,8 @@ const DWORD kCalendarSecondView = 258;
 
 // The calendar's view format, from its section data.
 WORD CalendarView(const SectionInstance* instance) {
-    return instance && instance->sectionData ? ((const CalendarState*)instance->sectionData)->options.displayMode : 0;
+    const CalendarState* state = CalGetState(instance);
+    return state ? state->options.displayMode : 0;
 }
 
 // The hidden bit of the section record; false when it cannot be read.

@@ -167,10 +167,10 @@ int BookFormatPageDate(HWND window, PumpObject*, uintptr_t, char* buffer, int si
     AppData* app = AppGetData(window);
     if (!app || size <= 0) return 1;
     SectionInstance* section = app->LeftSection;
-    const CalendarState* data = section ? (const CalendarState*)section->sectionData : nullptr;
+    const CalendarState* data = CalGetState(section);
     const TesDateTime* date = data ? &data->leftDate : nullptr;
     if (!data && section && section->leafWord && app->RightSection) {
-        data = (const CalendarState*)app->RightSection->sectionData;
+        data = CalGetState(app->RightSection);
         date = data ? &data->rightDate : nullptr;
     }
     if (!data) return 1;

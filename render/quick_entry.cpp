@@ -188,12 +188,12 @@ QuickEntryServices* QuickEntryGetServices(void) { return &g_services; }
 BOOL QuickEntryDateOnShow(HWND window, TesDateTime* out) {
     AppData* app = AppGetData(window);
     if (!app) return FALSE;
-    if (app->LeftSection && app->LeftSection->sectionData) {
-        *out = ((const CalendarState*)app->LeftSection->sectionData)->leftDate;
+    if (const CalendarState* left = CalGetState(app->LeftSection)) {
+        *out = left->leftDate;
         return TRUE;
     }
-    if (app->RightSection && app->RightSection->sectionData) {
-        *out = ((const CalendarState*)app->RightSection->sectionData)->rightDate;
+    if (const CalendarState* right = CalGetState(app->RightSection)) {
+        *out = right->rightDate;
         return TRUE;
     }
     return FALSE;

@@ -4,6 +4,8 @@
 #include "calendar.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app_data.h"
 #include "pages/cal_pages.h"
@@ -60,10 +62,22 @@ static const ObjectRow kObjectClasses[] = {
     {368, WM_LBUTTONDBLCLK, CalNewOnHeaderDoubleClick},
 };
 
-// Counts the registrations so that a test can refuse one of them.
+// Counts the registrations so that a test can refuse one of them. The registration group
+// takes back message handlers only; object class handlers are taken back here.
 struct Registrar {
     HWND window;
     int row = 0;
+    std::vector<std::pair<UINT, PumpObjectEvent*>> objects;
+
+    ~Registrar() {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+            try {
+                PumpRemoveObjectTypeEvent(window, it->first, it->second);
+            } catch (CTesException*) {
+            }
+        }
+    }
+    void Keep() { objects.clear(); }
 
     bool Refused() { return g_fault && g_fault(row++); }
     void Fail(const char* function) {
@@ -76,8 +90,9 @@ struct Registrar {
             Fail("PumpAddEventEvent");
     }
     void Object(const ObjectRow& r) {
-        if (Refused() || !PumpAddObjectTypeEvent(window, r.type, PUMP_APPEND, r.message, r.handler))
-            Fail("PumpAddObjectTypeEvent");
+        PumpObjectEvent* node = Refused() ? nullptr : PumpAddObjectTypeEvent(window, r.type, PUMP_APPEND, r.message, r.handler);
+        if (!node) Fail("PumpAddObjectTypeEvent");
+        objects.push_back({r.type, node});
     }
 };
 
@@ -142,6 +157,7 @@ BOOL CalSectionStart(HWND window, SectionClass* record) {
         for (const ObjectRow& r : kObjectClasses) reg.Object(r);
         if (reg.Refused() || !CalRegisterPageClasses(window)) reg.Fail("PumpAddObjectTypeEvent");
         group.End(TRUE);
+        reg.Keep();
         return TRUE;
     } catch (CTesException*) {
         // The group's guard takes every registration back.

@@ -124,11 +124,16 @@ TEST(BookFormatPageDate, ReadsTheLeftPageOrPastADividerLeafTheRightPage) {
     left.rightDate = right.rightDate = Date(2023, 12, 31);
     right.leftDate = Date(2023, 1, 1);
     SectionInstance calendar{};
+    calendar.type = CAL_SECTION_TYPE;
     calendar.sectionData = &left;
     SectionInstance leaf{};
     leaf.leafWord = TRUE;
     SectionInstance other{};
+    other.type = CAL_SECTION_TYPE;
     other.sectionData = &right;
+    SectionInstance tasks{};  // another kind's own data is not a calendar's
+    tasks.type = 768;
+    tasks.sectionData = &left;
 
     const struct {
         SectionInstance* left;
@@ -139,6 +144,8 @@ TEST(BookFormatPageDate, ReadsTheLeftPageOrPastADividerLeafTheRightPage) {
         {&calendar, nullptr, 200, "364th day of the year, 1 day left"},
         {&leaf, &other, 200, "365th day of the year, 0 days left"}, // the right page's right date
         {&leaf, nullptr, 200, ""},
+        {&tasks, nullptr, 200, ""},
+        {&leaf, &tasks, 200, ""},
         {&calendar, nullptr, 6, "364th"},                           // cut to the buffer
     };
     for (const auto& r : rows) {

@@ -47,6 +47,7 @@ TesCalendarBook::~TesCalendarBook() {
     data->BookFileName.block = nullptr;
     BackTerm();
     UtilClearError();
+    for (const std::string& shown : m_boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
 }
 
 void TesCalendarBook::AddCalendar(const char* name) {

@@ -8,6 +8,7 @@
 
 #include "app_data.h"
 #include "bookfile/section_instance.h"
+#include "message_boxes.h"
 #include "rovuvo.h"
 #include "section_class.h"
 #include "sections/calendar/calendar.h"
@@ -37,6 +38,7 @@ public:
     std::vector<SectionInstance*> Calendars() const;
 
 private:
+    TesScriptedMessageBoxes m_boxes;  // none is expected; each one shown fails the test
     TesTempDir m_dir;
     TesBookWindow m_window;
     SectionClass m_class{};

@@ -167,6 +167,7 @@ protected:
         app->BookFile = m_file;
         app->StoreSession = m_session;
         m_view.leftDate = Today();
+        m_calendar.type = CAL_SECTION_TYPE;
         m_calendar.sectionData = &m_view;
         app->LeftSection = &m_calendar;
         for (SectionInstance* s : {&m_todoSection, &m_callSection}) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_data.h"
+#include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/section_instance.h"
 #include "message_boxes.h"
@@ -157,31 +158,59 @@ TEST_F(BookOnScreen, PageDownTurnsFromTheFrontCoverThroughEveryDividerToTheBackC
     std::vector<SectionInstance*> leaves = Leaves(app);
     ASSERT_GE(leaves.size(), 2u) << "a new book has the standard kinds' default sections";
     // front cover, (inside | divider 1), (divider 1 back | divider 2), ..., (last divider back
-    // | back cover inside), back cover.
-    std::vector<Spread> expected = { { nullptr, 0, app->FrontCover, 0 } };
+    // | back cover inside), back cover. A section with pages of its own (the Calendar) opens
+    // at its first page after its divider; the walk jumps over its pages to its last one,
+    // which faces the next divider.
+    struct Step {
+        Spread spread;
+        bool jump;  // reached by a turn to the spread's page rather than by Page Down / Page Up
+    };
+    std::vector<Step> expected = { { { nullptr, 0, app->FrontCover, 0 }, false } };
     SectionInstance* before = app->FrontCover;
+    int beforePage = 1;
+    bool jumped = false;
     for (SectionInstance* leaf : leaves) {
-        expected.push_back({ before, 1, leaf, 0 });
+        expected.push_back({ { before, beforePage, leaf, 0 }, jumped });
+        jumped = false;
         before = leaf;
+        beforePage = 1;
+        auto* leafData = (SectionLeafData*)leaf->ownerData;
+        SectionInstance* pages = leafData ? leafData->section : nullptr;
+        if (pages && pages->pageCount > 0) {
+            expected.push_back({ { leaf, 1, pages, 0 }, false });
+            before = pages;
+            beforePage = pages->pageCount - 1;
+            jumped = true;
+        }
     }
-    expected.push_back({ before, 1, app->BackCover, 0 });
-    expected.push_back({ app->BackCover, 1, nullptr, 0 });
+    expected.push_back({ { before, beforePage, app->BackCover, 0 }, jumped });
+    expected.push_back({ { app->BackCover, 1, nullptr, 0 }, false });
 
-    EXPECT_EQ(Shown(app), expected.front()) << "closed on its front cover: " << Describe(app, Shown(app));
+    // A jump turns to the left page of a spread, or to its right page when it has no left.
+    auto jump = [&](const Spread& to) {
+        if (to.left && to.left->pageCount > 0 && !to.left->leafWord)
+            ASSERT_TRUE(BookTurnTo(m_window, 0x1008, to.left, to.leftPage, 0));
+        else
+            ASSERT_TRUE(BookTurnTo(m_window, 0x1008, to.right, to.rightPage, 1));
+        PumpPending();
+    };
+    EXPECT_EQ(Shown(app), expected.front().spread) << "closed on its front cover: " << Describe(app, Shown(app));
     for (size_t i = 1; i < expected.size(); ++i) {
-        Press(VK_NEXT);
-        ASSERT_EQ(Shown(app), expected[i]) << "Page Down " << i << ": shows " << Describe(app, Shown(app))
-                                           << ", expected " << Describe(app, expected[i]);
+        if (expected[i].jump) jump(expected[i].spread);
+        else Press(VK_NEXT);
+        ASSERT_EQ(Shown(app), expected[i].spread) << "Page Down " << i << ": shows " << Describe(app, Shown(app))
+                                                  << ", expected " << Describe(app, expected[i].spread);
     }
     Press(VK_NEXT);
-    EXPECT_EQ(Shown(app), expected.back()) << "Page Down on the closed back cover stays";
+    EXPECT_EQ(Shown(app), expected.back().spread) << "Page Down on the closed back cover stays";
     for (size_t i = expected.size() - 1; i-- > 0;) {
-        Press(VK_PRIOR);
-        ASSERT_EQ(Shown(app), expected[i]) << "Page Up to step " << i << ": shows " << Describe(app, Shown(app))
-                                           << ", expected " << Describe(app, expected[i]);
+        if (expected[i + 1].jump) jump(expected[i].spread);
+        else Press(VK_PRIOR);
+        ASSERT_EQ(Shown(app), expected[i].spread) << "Page Up to step " << i << ": shows " << Describe(app, Shown(app))
+                                                  << ", expected " << Describe(app, expected[i].spread);
     }
     Press(VK_PRIOR);
-    EXPECT_EQ(Shown(app), expected.front()) << "Page Up on the closed front cover stays";
+    EXPECT_EQ(Shown(app), expected.front().spread) << "Page Up on the closed front cover stays";
 }
 
 TEST_F(BookOnScreen, ASectionThatBuildsNoPagesKeepsTheHintZeroAndIsPassedOverWhileItsDividerAndTabShow) {
@@ -194,18 +223,29 @@ TEST_F(BookOnScreen, ASectionThatBuildsNoPagesKeepsTheHintZeroAndIsPassedOverWhi
         if (from != app->FrontCover) {
             ASSERT_TRUE(from->next && from->next != leaf) << Describe(app, from) << " stands before pages of its own";
         }
-        Press(VK_NEXT);
+        // A section with pages of its own (the Calendar) is crossed from its last page.
+        auto* fromData = from != app->FrontCover ? (SectionLeafData*)from->ownerData : nullptr;
+        SectionInstance* paged = fromData && fromData->section && fromData->section->pageCount > 0
+                                     ? fromData->section : nullptr;
+        if (paged) {
+            ASSERT_TRUE(BookTurnTo(m_window, 0x1008, paged, paged->pageCount - 1, 0));
+            PumpPending();
+        } else {
+            Press(VK_NEXT);
+        }
         ASSERT_EQ(app->RightSection, leaf) << "the next divider shows: " << Describe(app, Shown(app));
         EXPECT_EQ(app->RightPage, 0);
         if (from != app->FrontCover) {
-            EXPECT_EQ(app->LeftSection, from) << "facing the divider before: " << Describe(app, Shown(app));
-            EXPECT_EQ(app->LeftPage, 1);
+            EXPECT_EQ(app->LeftSection, paged ? paged : from) << "facing the page before: " << Describe(app, Shown(app));
+            EXPECT_EQ(app->LeftPage, paged ? paged->pageCount - 1 : 1);
         }
         // The walk forward asked the section's page instances for their count with the
-        // hint 0; no kind answers yet, so the hint stands as the count.
+        // hint 0; the kinds that do not count their pages yet keep the hint as the count.
         for (SectionInstance* pages = from->next; from != app->FrontCover && pages != leaf; pages = pages->next) {
             EXPECT_FALSE(pages->leafWord);
-            EXPECT_EQ(pages->pageCount, 0) << Describe(app, pages);
+            if (!paged) {
+                EXPECT_EQ(pages->pageCount, 0) << Describe(app, pages);
+            }
         }
         if (leaf == app->BackCover) break;
         auto* state = (SectionLeafData*)leaf->ownerData;
