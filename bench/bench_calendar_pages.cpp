@@ -77,6 +77,15 @@ double QueryMilliseconds(BackTable table, const TesDateTime& from, const TesDate
     return end - start;
 }
 
+// The day objects and entry rows under a page body.
+void CountObjects(PumpObject* under, int* days, int* rows) {
+    for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
+        if (c->attributes->type == 364) ++*days;
+        if (c->attributes->type == 367) ++*rows;
+        CountObjects(c, days, rows);
+    }
+}
+
 struct Format {
     int format;
     const char* name;
@@ -156,9 +165,12 @@ int main() {
             queries.push_back(QueryMilliseconds(calendar->sectionTable, date, to));
         }
         double build = BenchMedian(builds), query = BenchMedian(queries);
+        int days = 0, rows = 0;
+        CountObjects(app->LeftPageBody, &days, &rows);
+        CountObjects(app->RightPageBody, &days, &rows);
         printf("calendar %s spread built and painted: %.1f ms (median of %zu; target <= %.0f ms); "
-               "one store query over its dates %.2f ms (ratio %.0f)\n",
-               f.name, build, builds.size(), f.target, query, query > 0 ? build / query : 0.0);
+               "one store query over its dates %.2f ms (ratio %.0f); %d days and %d entry rows on show\n",
+               f.name, build, builds.size(), f.target, query, query > 0 ? build / query : 0.0, days, rows);
     }
     BenchCloseBook(window);
     AppFreeVirtualFile(&name);
