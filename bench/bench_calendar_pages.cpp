@@ -1,0 +1,181 @@
+// The Calendar's template pages at work: a book of 20,000 appointments over two years
+// (one in twenty running over several days), and the spreads of a day page, a week over
+// two pages, a week per page and a month built and painted in the program's own window.
+// Each figure is the median of five turns between two spreads of the format; beside it,
+// one store query over the spread's dates as the reference the page's lists build on.
+#include <windows.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "bench.h"
+#include "bench_book_file.h"
+#include "book/book_handlers.h"
+#include "bookfile/section_instance.h"
+#include "render/settings.h"
+#include "sections/calendar/calendar.h"
+#include "startup.h"
+#include "tsutil.h"
+
+namespace {
+
+const int kEntries = 20000;
+const int kRounds = 5;
+const int kDays = 730;
+
+TesDateTime At(int day, int minute) {
+    TesDateTime d{};
+    UtilSetDateTime(&d, 2025, 1, 1, 0, 0, 0, 0);
+    UtilAddDays(&d, day);
+    UtilAddToDateTime(&d, 0, 0, 0, 0, minute, 0, 0);
+    return d;
+}
+
+SectionInstance* Calendar(AppData* app) {
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->type == CAL_SECTION_TYPE && !s->leafWord && s->sectionTable > 0) return s;
+    return nullptr;
+}
+
+// Appointments spread evenly over two years from 2025, between 08:00 and 18:00; every
+// twentieth runs on for one to four days.
+int FillBook(AppData* app) {
+    SectionInstance* calendar = Calendar(app);
+    if (!calendar) return 0;
+    BackTable table = calendar->sectionTable;
+    if (!BackFileBeginWrite(app->BookFile)) return 0;
+    char text[64];
+    for (int i = 0; i < kEntries; ++i) {
+        int day = (int)((long long)i * kDays / kEntries);
+        int minute = 8 * 60 + (i * 37) % (10 * 60);
+        TesDateTime start = At(day, minute);
+        TesDateTime end = i % 20 == 0 ? At(day + 1 + i % 4, minute + 60) : At(day, minute + 30 + i % 60);
+        UtilFormat(text, sizeof text, "Appointment %d", i + 1);
+        BackRecord r = BackRecCreate(table);
+        bool ok = r > 0 && BackFieldSet(r, 7, &start, 1) && BackFieldSet(r, 8, &end, 1) &&
+                  BackFieldSet(r, 9, text, -1) && BackRecWrite(r, 1);
+        if (r > 0) BackRecClose(r, 0);
+        if (!ok) {
+            BackFileEndWrite(app->BookFile, 0);
+            return 0;
+        }
+    }
+    BackFileEndWrite(app->BookFile, 1);
+    BackFileFlush(app->BookFile);
+    return 1;
+}
+
+// The store's answer for the spread's dates, the least any page of them reads.
+double QueryMilliseconds(BackTable table, const TesDateTime& from, const TesDateTime& to) {
+    double start = BenchMilliseconds();
+    int count = 0;
+    BackRecord* rows = BackRecFindRange(table, 7, &from, &to, &count);
+    double end = BenchMilliseconds();
+    BackRecListFree(rows);
+    return end - start;
+}
+
+// The day objects and entry rows under a page body.
+void CountObjects(PumpObject* under, int* days, int* rows) {
+    for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
+        if (c->attributes->type == 364) ++*days;
+        if (c->attributes->type == 367) ++*rows;
+        CountObjects(c, days, rows);
+    }
+}
+
+struct Format {
+    int format;
+    const char* name;
+    int spanDays;  // the spread's days, for the reference query
+    double target;
+};
+
+}  // namespace
+
+int main() {
+    std::string path = BenchTempBookPath("calendar");
+    HWND window = nullptr;
+    if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) {
+        printf("calendar pages: the program did not start\n");
+        return 1;
+    }
+    AppData* app = AppGetData(window);
+    BenchPumpFor(500);
+    SetWindowPos(window, nullptr, 0, 0, 1000, 750, SWP_NOZORDER | SWP_NOACTIVATE);
+    VIRTUALFILE name{};
+    PlatformFileToVF(&name, nullptr, path.c_str());
+    if (!BenchMakeBook(window, app, &name, FillBook) || BenchOpenBook(window, &name) == PUMP_FAIL) {
+        printf("calendar pages: the book of %d appointments could not be made\n", kEntries);
+        AppShutdown(GetModuleHandleA(nullptr), window);
+        return 1;
+    }
+    app->LayoutEnabled = TRUE;
+    RECT client;
+    GetClientRect(window, &client);
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    BenchPumpFor(200);
+
+    SectionInstance* calendar = Calendar(app);
+    CalendarState* state = CalGetState(calendar);
+    if (!calendar || !state) {
+        printf("calendar pages: the book has no calendar\n");
+        AppShutdown(GetModuleHandleA(nullptr), window);
+        return 1;
+    }
+    static const Format kFormats[] = {
+        {CAL_VIEW_DAY_PAGE, "day per page (no grid)", 2, 100},
+        {CAL_VIEW_WEEK_SPREAD, "week over two pages", 7, 100},
+        {CAL_VIEW_WEEK_PAGE, "week per page", 14, 100},
+        {CAL_VIEW_MONTH, "month", 42, 150},
+    };
+    // Two spreads in the busy middle of the two years.
+    const TesDateTime dates[2] = {At(300, 0), At(330, 0)};
+    int failures = 0;
+    for (const Format& f : kFormats) {
+        state->options.displayMode = (int16_t)f.format;
+        state->options.viewOptions &= ~0x20;
+        CalSetPageCount(calendar);
+        std::vector<double> builds, queries;
+        // Once to each spread first, so that the fonts and the format's first pages are made.
+        for (const TesDateTime& date : dates) {
+            int index = 0;
+            CalPeriodIndexOfDate(calendar, &date, &index);
+            BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
+            UpdateWindow(window);
+        }
+        for (int round = 0; round < kRounds; ++round) {
+            const TesDateTime& date = dates[round % 2];
+            int index = 0;
+            CalPeriodIndexOfDate(calendar, &date, &index);
+            double start = BenchMilliseconds();
+            int turned = BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
+            UpdateWindow(window);
+            GdiFlush();
+            double end = BenchMilliseconds();
+            if (!turned) {
+                ++failures;
+                break;
+            }
+            builds.push_back(end - start);
+            TesDateTime to = date;
+            UtilAddDays(&to, f.spanDays);
+            queries.push_back(QueryMilliseconds(calendar->sectionTable, date, to));
+        }
+        double build = BenchMedian(builds), query = BenchMedian(queries);
+        int days = 0, rows = 0;
+        CountObjects(app->LeftPageBody, &days, &rows);
+        CountObjects(app->RightPageBody, &days, &rows);
+        printf("calendar %s spread built and painted: %.1f ms (median of %zu; target <= %.0f ms); "
+               "one store query over its dates %.2f ms (ratio %.0f); %d days and %d entry rows on show\n",
+               f.name, build, builds.size(), f.target, query, query > 0 ? build / query : 0.0, days, rows);
+    }
+    BenchCloseBook(window);
+    AppFreeVirtualFile(&name);
+    AppShutdown(GetModuleHandleA(nullptr), window);
+    DeleteFileA(path.c_str());
+    fflush(stdout);
+    return failures ? 1 : 0;
+}

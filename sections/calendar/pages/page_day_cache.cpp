@@ -1,0 +1,103 @@
+// The appointments of a page's days read once per page: one store query over the page's
+// range, each appointment chained on every day it covers, so that the day lists do not
+// ask the store day by day.
+#include "cal_pages.h"
+
+#include <string.h>
+
+#include <vector>
+
+#include "app/query_by_date.h"
+#include "bookfile/section_instance.h"
+#include "sections/calendar/calendar.h"
+#include "tsutil.h"
+
+namespace {
+
+// The most days one page's range may hold (a month and its neighbours' weeks).
+const long kMostDays = 120;
+
+long DayNumberOf(const TesDateTime& d) { return UtilDayNumber(d.year, d.month, d.day); }
+
+bool ReadDate(BackRecord record, int field, TesDateTime* out) {
+    const void* p = BackFieldGet(record, field, nullptr);
+    if (!p) return false;
+    memcpy(out, p, sizeof *out);
+    return out->year > 2;
+}
+
+}  // namespace
+
+void CalReleaseDayCache(CalendarState* state) {
+    if (!state || !state->dayLists) return;
+    for (int i = 0; i < state->dayCount; ++i) {
+        CalDayNode* node = state->dayLists[i];
+        while (node) {
+            CalDayNode* next = node->next;
+            if (node->record) BackRecClose(node->record, 0);
+            LocalFree(node);
+            node = next;
+        }
+    }
+    LocalFree(state->dayLists);
+    state->dayLists = nullptr;
+    state->dayCount = 0;
+}
+
+BOOL CalFillDayCache(SectionInstance* section, CalendarState* state, const TesDateTime* first,
+                     const TesDateTime* last) {
+    CalReleaseDayCache(state);
+    TesDateTime from = *first, to = *last;
+    from.hour = from.minute = from.second = from.hundredths = 0;
+    to.hour = to.minute = to.second = to.hundredths = 0;
+    long firstDay = DayNumberOf(from), lastDay = DayNumberOf(to);
+    long days = lastDay - firstDay + 1;
+    // A range the cache does not hold leaves the lists to ask the store.
+    if (days <= 0 || days > kMostDays) return TRUE;
+    auto** lists = (CalDayNode**)LocalAlloc(LPTR, sizeof(CalDayNode*) * (size_t)days);
+    if (!lists) {
+        UtilRaiseError(3, (unsigned)(sizeof(CalDayNode*) * (size_t)days));
+        return FALSE;
+    }
+    state->dayLists = lists;
+    state->dayCount = (int32_t)days;
+    state->showThruFirst = from;
+    state->showThruLast = to;
+    TesDateTime after = to;
+    UtilAddDays(&after, 1);
+    BackRecord* rows = AppQueryRowsByDate(section->sectionTable, 7, &from, &after, nullptr);
+    if (rows == (BackRecord*)-1) {
+        CalReleaseDayCache(state);
+        return FALSE;
+    }
+    std::vector<CalDayNode*> tails((size_t)days, nullptr);
+    BOOL ok = TRUE;
+    for (BackRecord* p = rows; ok && p && *p; ++p) {
+        if (*p == (BackRecord)-1) continue;
+        TesDateTime start = {}, end = {};
+        if (!ReadDate(*p, 7, &start)) continue;
+        if (!ReadDate(*p, 8, &end)) end = start;
+        // Covered: its start day, and each later day that it still runs into.
+        long a = DayNumberOf(start), b = DayNumberOf(end);
+        if (b > a && end.hour == 0 && end.minute == 0 && end.second == 0) --b;
+        if (b < a) b = a;
+        for (long d = (a > firstDay ? a : firstDay); d <= b && d <= lastDay; ++d) {
+            auto* node = (CalDayNode*)LocalAlloc(LPTR, sizeof(CalDayNode));
+            if (!node) {
+                UtilRaiseError(3, (unsigned)sizeof(CalDayNode));
+                ok = FALSE;
+                break;
+            }
+            BackRecAddRef(*p);
+            node->record = *p;
+            size_t at = (size_t)(d - firstDay);
+            node->prev = tails[at];
+            if (tails[at]) tails[at]->next = node;
+            else lists[at] = node;
+            tails[at] = node;
+        }
+    }
+    BackRecListFree(rows);
+    if (!ok) CalReleaseDayCache(state);
+    return ok;
+}

@@ -1,0 +1,75 @@
+// The heading bars under a Calendar page (the book's footer strips): the view-format menu,
+// and the button that tells where the page's date stands in its year.
+#include "cal_pages.h"
+
+#include <initializer_list>
+
+#include "app_data.h"
+#include "book/book.h"
+#include "book/book_handlers.h"
+#include "bookfile/section_instance.h"
+#include "entry/entry.h"
+#include "sections/calendar/calendar.h"
+#include "sections/notepad/notepad.h"
+#include "tsutil.h"
+
+namespace {
+
+// A heading button that dies leaves no stale slot behind.
+int HeadingGone(PumpMsg*, PumpObject* object, struct PumpObjectAttributes* attr) {
+    CalendarState* state = CalGetState((SectionInstance*)attr->selectionValue);
+    if (!state) return PUMP_CONTINUE;
+    for (PumpObject** slots : {state->leftHeading, state->rightHeading})
+        for (int i = 0; i < 3; ++i)
+            if (slots[i] == object) slots[i] = nullptr;
+    return PUMP_CONTINUE;
+}
+
+// The left page's caption, from the book's page date line.
+int PageDateCaption(HWND window, PumpObject* object, struct PumpObjectAttributes*, char* buffer, int size) {
+    return BookFormatPageDate(window, object, 0, buffer, size);
+}
+
+int BuildHeading(PumpMsg* msg, uintptr_t* data, bool right) {
+    auto* section = (SectionInstance*)data[0];
+    AppData* app = AppGetData(msg->window);
+    CalendarState* state = CalGetState(section);
+    auto* inner = (RECT*)msg->wParam;
+    auto* strip = (PumpObject*)msg->lParam;
+    if (!app || !state || !inner || !strip) return PUMP_CONTINUE;
+    bool leftHidden = app->PageMode == 2 || app->LeftSection != section;
+    bool rightHidden = app->PageMode == 1 || app->RightSection != section;
+    if (right ? rightHidden : leftHidden) return PUMP_CONTINUE;
+    PumpObject** slots = right ? state->rightHeading : state->leftHeading;
+    HWND window = msg->window;
+    try {
+        BookPane panes[3] = {};
+        bool formatMenu = !right || leftHidden;
+        panes[0].flags = 1;
+        panes[0].size.width = -1;
+        panes[0].create = formatMenu ? CalBuildViewFormatMenu : nullptr;
+        panes[0].callbackData = (uintptr_t)section;
+        panes[0].object = &slots[0];
+        panes[1].flags = right ? (leftHidden ? 4 : 0) : (rightHidden ? 4 : 2);
+        panes[1].size.fraction = 1.0;
+        panes[1].create = NoteMakeMenuItem;
+        panes[1].callbackData = (uintptr_t)section;
+        panes[1].object = &slots[1];
+        panes[2].object = &slots[2];
+        if (!BookLayoutPaneColumns(window, strip, inner, (uintptr_t)strip, (uintptr_t)HeadingGone, panes, 3, FALSE))
+            return PUMP_FAIL;
+        if (slots[0]) PumpAddObjectEvent(window, slots[0], PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED,
+                                         HeadingGone);
+        if (slots[1] && !EntrySetMenuButtonText(window, slots[1], right ? EntryPeriodCaptionText : PageDateCaption,
+                                                FALSE))
+            return PUMP_FAIL;
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+}  // namespace
+
+int CalBuildLeftHeading(PumpMsg* msg, uintptr_t* data) { return BuildHeading(msg, data, false); }
+int CalBuildRightHeading(PumpMsg* msg, uintptr_t* data) { return BuildHeading(msg, data, true); }
