@@ -57,20 +57,29 @@ TEST(PeriodCaption, StringAndNumbersFollowTheViewKindAndTheDate) {
 TEST(PeriodCaption, ReadsTheRightPageOrPastAHeadInstanceTheLeftPage) {
     TesBookWindow window;
     const TesDateTime noDate = {1, 1, 1, 1, 1, 1, 1};  // every part 1
-    CalendarViewData right{0, 1, Date(2023, 1, 1), Date(2023, 12, 30)};
-    CalendarViewData left{0, 6, Date(2023, 11, 3), Date(2023, 12, 31)};
-    CalendarViewData weeks{0, 3, Date(2016, 6, 15), Date(2009, 12, 21)};
-    CalendarViewData weeksNoFirst{0, 3, noDate, Date(2009, 12, 21)};
-    SectionInstance calendar{};
-    calendar.sectionData = &right;
-    SectionInstance other{};
-    other.sectionData = &left;
+    auto state = [](int view, TesDateTime leftDate, TesDateTime rightDate) {
+        CalendarState s{};
+        s.options.displayMode = (int16_t)view;
+        s.leftDate = leftDate;
+        s.rightDate = rightDate;
+        return s;
+    };
+    CalendarState right = state(1, Date(2023, 1, 1), Date(2023, 12, 30));
+    CalendarState left = state(6, Date(2023, 11, 3), Date(2023, 12, 31));
+    CalendarState weeks = state(3, Date(2016, 6, 15), Date(2009, 12, 21));
+    CalendarState weeksNoFirst = state(3, noDate, Date(2009, 12, 21));
+    auto calendarOf = [](CalendarState* s) {
+        SectionInstance instance{};
+        instance.type = CAL_SECTION_TYPE;
+        instance.sectionData = s;
+        return instance;
+    };
+    SectionInstance calendar = calendarOf(&right);
+    SectionInstance other = calendarOf(&left);
     SectionInstance head{};
     head.leafWord = TRUE;
-    SectionInstance weekly{};
-    weekly.sectionData = &weeks;
-    SectionInstance weeklyNoFirst{};
-    weeklyNoFirst.sectionData = &weeksNoFirst;
+    SectionInstance weekly = calendarOf(&weeks);
+    SectionInstance weeklyNoFirst = calendarOf(&weeksNoFirst);
     const struct {
         SectionInstance* left;
         SectionInstance* right;
