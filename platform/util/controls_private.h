@@ -37,6 +37,7 @@ LRESULT CALLBACK UtilTimeTrackerProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UtilDateTrackerProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UtilSelectListProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UtilNameComboProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK UtilDescBoxProc(HWND, UINT, WPARAM, LPARAM);
 extern WNDPROC g_utilEditProc;  // the system edit's procedure, for the classes built on it
 
 // Minutes from a fixed origin to the date-time (seconds dropped), and back.

@@ -22,6 +22,7 @@ TESUTIL_API void UtilControlsTerm(void);
 #define UTIL_CLASS_NUM_FIELD    "TesNumField"
 #define UTIL_CLASS_DATE_EDIT    "TesDateEdit"
 #define UTIL_CLASS_TIME_EDIT    "TesTimeEdit"
+#define UTIL_CLASS_DESC_BOX     "TesDescBox"
 
 // Every control message answers -1 on failure.
 #define UTIL_CTL_FAIL ((LRESULT)-1)
@@ -138,6 +139,13 @@ TESUTIL_API BOOL UtilListFill(HWND listInner, int rows, int blockRows, int visib
                               void* ctx);
 // The chosen row of a name list: picked from its list or matched to the typed text; -1 none.
 TESUTIL_API int UtilListGetItemText(HWND nameListInner);
+
+// ---- description box "TesDescBox": the parent measures and draws it ----
+// WM_USER with lParam 1: the parent gets WM_MEASUREITEM (ODT_STATIC, itemWidth the box's
+// client width), the box takes itemHeight as its client height and paints again. Each paint
+// is the parent's WM_DRAWITEM (ODT_STATIC) on the background the parent's WM_CTLCOLORSTATIC
+// gives, with the box's font (WM_SETFONT) selected. WM_PRINTCLIENT draws the same into a DC.
+#define UTIL_DESC_MEASURE WM_USER
 
 // ---- the burn effect ----
 // Plays cells first .. end-1 of the strip bitmap `id` of `module` (columns x rows equal
