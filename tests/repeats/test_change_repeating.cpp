@@ -167,3 +167,32 @@ TEST_F(ChangeRepeatingTest, FocusedEntryOfAnAskingSectionGivesTheShownDate) {
     PumpSetFocusObjectEx(Hwnd(), 0);
     BackRecClose(entry, 0);
 }
+
+TEST_F(ChangeRepeatingTest, DialogsAnswerTheirHelpTopics) {
+    struct Row {
+        const char* what;
+        int mode;  // -1 the rule dialog
+        LRESULT topic;
+    } rows[] = {{"rule dialog", -1, HELP_ID_REPEATING},
+                {"change question", 0, HELP_ID_CHANGEREP_ASK},
+                {"save question", 1, HELP_ID_CHANGEREP_SAVE}};
+    for (const Row& row : rows) {
+        TesScriptedDialogs dialogs;
+        LRESULT topic = 0;
+        UtilHelpRequest request{};
+        dialogs.Answer(IDCANCEL,
+                       [&](HWND d) { topic = SendMessageA(d, UtilGetHelpMessage(), 0, (LPARAM)&request); });
+        TesDateTime when = TesDay(2026, 6, 10);
+        if (row.mode < 0) {
+            BackRecord entry = NewEntry(when);
+            INT_PTR rule = 0;
+            RepeatEditRule(Hwnd(), entry, &rule, &when, "Appointment");
+            BackRecClose(entry, 0);
+        } else {
+            RepeatAskScope(Hwnd(), row.mode, &when, "Appointment");
+        }
+        EXPECT_EQ(topic, row.topic) << row.what;
+        EXPECT_EQ(request.module, (uintptr_t)UtilGetResourceModule()) << row.what;
+        EXPECT_EQ(request.helpFile, 21u) << row.what;
+    }
+}
