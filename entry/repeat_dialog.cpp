@@ -140,13 +140,28 @@ void ShowDate(HWND inner, HWND outer, const TesDateTime& d) {
 
 void Redescribe(HWND dialog) { SendDlgItemMessageA(dialog, IDC_REPEAT_TEXT, UTIL_DESC_MEASURE, 0, 1); }
 
+// The date block locked for the guard's life; a block that cannot be locked raises error 4.
+class BlockLock {
+public:
+    explicit BlockLock(HGLOBAL block) : m_block(block), m_bytes(static_cast<uint8_t*>(GlobalLock(block))) {
+        if (!m_bytes) Fail(4, "GlobalLock");
+    }
+    ~BlockLock() { GlobalUnlock(m_block); }
+    BlockLock(const BlockLock&) = delete;
+    BlockLock& operator=(const BlockLock&) = delete;
+    uint8_t* Bytes() const { return m_bytes; }
+
+private:
+    HGLOBAL m_block;
+    uint8_t* m_bytes;
+};
+
 std::vector<TesDateTime> BlockDates(const RepeatDialogState* s) {
     std::vector<TesDateTime> dates;
     if (!s->dates || s->datesSize < 8) return dates;
-    auto* p = static_cast<const TesDateTime*>(GlobalLock(s->dates));
-    if (!p) Fail(4, "GlobalLock");
+    BlockLock lock(s->dates);
+    auto* p = reinterpret_cast<const TesDateTime*>(lock.Bytes());
     dates.assign(p, p + s->datesSize / 8);
-    GlobalUnlock(s->dates);
     return dates;
 }
 
@@ -365,9 +380,8 @@ void Init(HWND dialog, RepeatDialogState* s) {
             UtilRaiseError(4, (unsigned)bytes);
             throw UtilGetError();
         }
-        void* to = GlobalLock(s->dates);
-        memcpy(to, stored, (size_t)bytes);
-        GlobalUnlock(s->dates);
+        BlockLock lock(s->dates);
+        memcpy(lock.Bytes(), stored, (size_t)bytes);
         s->datesSize = bytes;
     }
     s->pickerInner = SetUpDate(dialog, IDC_REPEAT_PICKER, (IDC_REPEAT_PICKER_INNER << 8) | UTIL_FIELD_DATE);
@@ -433,10 +447,11 @@ void OnRemove(HWND dialog, RepeatDialogState* s) {
     if (at == LB_ERR || at < 0 || at >= SendMessageA(list, LB_GETCOUNT, 0, 0)) return;
     int index = (int)SendMessageA(list, LB_GETITEMDATA, (WPARAM)at, 0);
     if (s->dates && index >= 0 && index < s->datesSize / 8) {
-        auto* bytes = static_cast<uint8_t*>(GlobalLock(s->dates));
-        if (!bytes) Fail(4, "GlobalLock");
-        memmove(bytes + index * 8, bytes + (index + 1) * 8, (size_t)(s->datesSize - (index + 1) * 8));
-        GlobalUnlock(s->dates);
+        {
+            BlockLock lock(s->dates);
+            uint8_t* bytes = lock.Bytes();
+            memmove(bytes + index * 8, bytes + (index + 1) * 8, (size_t)(s->datesSize - (index + 1) * 8));
+        }
         s->datesSize -= 8;
         if (s->datesSize == 0) FreeBlock(s);
         // The dates behind it moved down one place.
@@ -523,11 +538,8 @@ void OnOk(HWND dialog, RepeatDialogState* s) {
     int kind = Selected(dialog, IDC_REPEAT_KIND);
     WriteWord(rule, kFieldKind, kind < 0 ? 0 : kind);
     if (kind == kDateKind && s->dates && s->datesSize > 0) {
-        void* bytes = GlobalLock(s->dates);
-        if (!bytes) Fail(4, "GlobalLock");
-        BOOL ok = BackFieldSet(rule, kFieldDates, bytes, s->datesSize);
-        GlobalUnlock(s->dates);
-        Check(ok, "BackFieldSet");
+        BlockLock lock(s->dates);
+        Check(BackFieldSet(rule, kFieldDates, lock.Bytes(), s->datesSize), "BackFieldSet");
     }
     int interval = Selected(dialog, IDC_REPEAT_INTERVAL);
     WriteWord(rule, kFieldInterval, interval < 0 ? 0 : interval);
