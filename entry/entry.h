@@ -116,6 +116,19 @@ int AlarmEditEntryAlarm(HWND window, INT_PTR entry, INT_PTR* scratch, const void
 BOOL AlarmSaveEntryAlarm(HWND window, INT_PTR entry, INT_PTR scratch, int a, int b);
 // The repeat dialog of an entry: 0 failure, 2 cancelled, else the new rule is in rule.
 int RepeatEditRule(HWND window, INT_PTR entry, INT_PTR* rule, const void* dates, const char* entryKind);
+// The repeat dialog with its flags: read-only shows the rule only, limited lets only its end
+// change. An invalid dateOut receives the rule's end. 1 OK (the rule stays open for the
+// caller), 2 cancelled (the rule is closed, *rule 0), 0 failed.
+int RepeatRunDialog(HWND owner, INT_PTR entry, INT_PTR* rule, const struct TesDateTime* start, const char* entryKind,
+                    BOOL readOnly, struct TesDateTime* dateOut, BOOL limited);
+// Which records of a series a change concerns, asked with the CHANGEREP dialog: 101 this one,
+// 102 the series, 103 this and later, 104 and 105 from the date written into when; 2 cancelled,
+// -1 failed. Mode 0 asks about a change, any other about saving one.
+int RepeatAskScope(HWND owner, int mode, struct TesDateTime* when, const char* entryKind);
+int RepeatAskChange(HWND owner, const char* title, INT_PTR word, const char* message, struct TesDateTime* when,
+                    const char* entryKind);
+// Selects a stored record of a series on the pages after a change; FALSE when that failed.
+BOOL RepeatSelectInstance(HWND window, INT_PTR entry, INT_PTR datum);
 // Opens the window's focused entry for a double click on it (msg: the mouse message on
 // the book window): 0 failed or refused, 1 nothing opened, 2 the section opened it.
 int LinkModeClick(PumpMsg* msg);

@@ -11,12 +11,6 @@ BOOL ClipboardPutEntries(HWND, ClipboardPutRequest*) {
     return FALSE;
 }
 
-int RepeatChangeSelected(HWND, const char*, int, const char*) {
-    TES_NOT_YET_BUILT("RepeatChangeSelected");
-    UtilRaiseError(1, "RepeatChangeSelected is not available yet.");
-    return 0;
-}
-
 int LinkModeNotify(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("LinkModeNotify");
     return PUMP_CONTINUE;
@@ -28,8 +22,3 @@ int AlarmEditEntryAlarm(HWND, INT_PTR, INT_PTR*, const void*, int, int, int) {
     return 0;
 }
 
-int RepeatEditRule(HWND, INT_PTR, INT_PTR*, const void*, const char*) {
-    TES_NOT_YET_BUILT("RepeatEditRule");
-    UtilRaiseError(1, "RepeatEditRule is not available yet.");
-    return 0;
-}

@@ -73,16 +73,16 @@ BOOL RepeatOpenRule(HWND window, INT_PTR entry, INT_PTR* rule, int create, const
 
 int RepeatCreateInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char* entryKind,
                           BackRepeatInstanceProc callback, void* context, int scope, const TesDateTime* date) {
-    int result = BackRepeatCreate(window, ContextOf(window), entry, rule, entryKind, callback, nullptr, context, scope,
-                                  date, 0);
+    int result = BackRepeatCreate(window, ContextOf(window), entry, rule, entryKind, callback, RepeatAskScope, context,
+                                  scope, date, 0);
     if (result && !EndUndoAfterChange(window, entry)) return 0;
     return result;
 }
 
 int RepeatUpdateInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char* entryKind,
                           BackRepeatInstanceProc callback, void* context, int scope, const TesDateTime* date) {
-    int result = BackRepeatUpdate(window, ContextOf(window), entry, rule, entryKind, callback, nullptr, context, scope,
-                                  date, 0);
+    int result = BackRepeatUpdate(window, ContextOf(window), entry, rule, entryKind, callback, RepeatAskScope, context,
+                                  scope, date, 0);
     // A failure is the answer 0 here, not an error left for the caller.
     if (!result) UtilClearError();
     if (result && !EndUndoAfterChange(window, entry)) return 0;

@@ -309,6 +309,10 @@ ROVUVO_C BOOL BackRepeatFreeRule(HWND window, BackRecord entry, BackRecord* rule
 // Appends a date to a kind-5 block (a movable block of 8-byte dates, none while empty);
 // a date already in it is not added again.
 ROVUVO_C BOOL BackRepeatAddDate(const TesDateTime* date, int reserved, HGLOBAL* block, int* size);
+// The rule as a sentence, for the rule dialog: kind 0-5, interval the index into the kind's
+// list, items the chosen indexes of the kind's list, the start and end as text.
+ROVUVO_C BOOL BackRepeatDescribe(char* buffer, int size, const char* entryKind, int kind, int interval,
+                                 const uint16_t* items, int count, const char* startText, const char* endText);
 // Before a change to a selected record: 1 go on (the scope chosen in *result), 2 cancelled, 0 failed.
 ROVUVO_C int BackRepeatChangeSelected(HWND window, INT_PTR context, BackRecord entry, INT_PTR datum,
                                       int* result, const char* entryKind, const char* title, INT_PTR word,

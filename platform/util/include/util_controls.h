@@ -23,6 +23,7 @@ TESUTIL_API void UtilControlsTerm(void);
 #define UTIL_CLASS_DATE_EDIT    "TesDateEdit"
 #define UTIL_CLASS_TIME_EDIT    "TesTimeEdit"
 #define UTIL_CLASS_BITMAP_BUTTON "TesBitmapButton"
+#define UTIL_CLASS_DESC_BOX     "TesDescBox"
 
 // Every control message answers -1 on failure.
 #define UTIL_CTL_FAIL ((LRESULT)-1)
@@ -166,6 +167,13 @@ TESUTIL_API int UtilListGetItemText(HWND nameListInner);
 // 1025 (HBITMAP, 0) sets the picture, which the button owns from then on (a later one or the
 // button's end deletes it); 0 ok, -1 when it is no bitmap. A click sends BN_CLICKED.
 #define UTIL_BITMAP_SET 1025
+
+// ---- description box "TesDescBox": the parent measures and draws it ----
+// WM_USER with lParam 1: the parent gets WM_MEASUREITEM (ODT_STATIC, itemWidth the box's
+// client width), the box takes itemHeight as its client height and paints again. Each paint
+// is the parent's WM_DRAWITEM (ODT_STATIC) on the background the parent's WM_CTLCOLORSTATIC
+// gives, with the box's font (WM_SETFONT) selected. WM_PRINTCLIENT draws the same into a DC.
+#define UTIL_DESC_MEASURE WM_USER
 
 // ---- the burn effect ----
 // Plays cells first .. end-1 of the strip bitmap `id` of `module` (columns x rows equal
