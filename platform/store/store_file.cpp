@@ -20,7 +20,8 @@ const int kApplicationId = 0x54455336;  // "TES6"
 // 7: the record rows no longer hold their identity twice: k0 alone keeps it.
 // 8: record row ids are given by the store (s_meta "rid_top", the highest ever given, written
 //    once per bracket) instead of AUTOINCREMENT, which rewrote sqlite_sequence on every insert.
-const int kSchemaVersion = 8;
+// 9: meetings keep their scheduling data in s_sched, one row per entry.
+const int kSchemaVersion = 9;
 
 const char kCreateSchema[] =
     "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
@@ -43,7 +44,8 @@ const char kCreateSchema[] =
     "CREATE INDEX s_link_owner ON s_link (owner, ord);"
     "CREATE INDEX s_link_far ON s_link (far_rid);"
     "CREATE TABLE s_log (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
-    " changes BLOB NOT NULL);";
+    " changes BLOB NOT NULL);"
+    "CREATE TABLE s_sched (rid INTEGER PRIMARY KEY, data BLOB NOT NULL);";
 
 // What a book of an earlier schema version lacks, added when it is opened for writing.
 const char kUpgradeToVersion2[] =
@@ -110,6 +112,8 @@ const char kUpgradeToVersion8[] =
     "ALTER TABLE s_rec_8 RENAME TO s_rec;"
     "CREATE INDEX s_rec_nat ON s_rec (tid, k0);"
     "CREATE VIEW s_key0 AS SELECT tid, 0 AS kf, k0 AS k, rid, 0 AS item FROM s_rec;";
+
+const char kUpgradeToVersion9[] = "CREATE TABLE IF NOT EXISTS s_sched (rid INTEGER PRIMARY KEY, data BLOB NOT NULL);";
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -194,6 +198,7 @@ void UpgradeSchema(sqlite3* db, int from) {
         if (from < 5) UpgradeToVersion5(db);
         if (from < 6) Exec(db, kUpgradeToVersion6);
         if (from < 8) Exec(db, kUpgradeToVersion8);
+        if (from < 9) Exec(db, kUpgradeToVersion9);
         Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         Exec(db, "COMMIT");
     } catch (Failure&) {
