@@ -17,3 +17,6 @@ BOOL AddrIsSameEntryName(SectionInstance* view, SectionInstance* target);
 // once; the request carries the directory cache, look-up key and buffers. 0 when the
 // dialog's record cannot be allocated.
 BOOL AddrContactNotFoundDialog(HWND window, int mode, void* callback, void* request, const char* typed);
+// After an entry with links was saved: lays the Address pane out again when an Address
+// section is shown on the right page. 0 on failure.
+BOOL AddrRefreshLinkPane(HWND window, INT_PTR entry);

@@ -36,10 +36,6 @@ int CalFocusDateToTracker(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("CalFocusDateToTracker");
     return PUMP_CONTINUE;
 }
-int CalOpenAppointmentDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CalOpenAppointmentDialog");
-    return PUMP_CONTINUE;
-}
 // Without an in-tray no meeting notice can arrive, so there is nothing to bind.
 BOOL CalBindNoticeHandlers(HWND, SectionInstance*) {
     TES_NOT_YET_BUILT("CalBindNoticeHandlers");

@@ -212,6 +212,8 @@ enum {
 int CalApptHelpTopic(BOOL isNew);
 // Whether OK (and Add) may be pressed.
 BOOL CalApptCanSave(BOOL subjectEmpty, BOOL readOnly);
+// A caption pattern with %1 replaced by the name, cut to the buffer.
+void CalApptFormatCaption(const char* pattern, const char* name, char* out, size_t size);
 // Minutes between two date-times as days x 1440 + hours x 60 + minutes.
 long CalMinutesBetween(const TesDateTime* start, const TesDateTime* end);
 
