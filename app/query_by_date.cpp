@@ -1,5 +1,6 @@
-// A shared store query by date: the records of the day before a date are asked for so
-// that an entry running into the day is found; those that ended before it are dropped.
+// A shared store query by date: the records from as far back as the table's longest entry
+// are asked for so that an entry running into the day is found; those that ended before it
+// are dropped.
 #include "query_by_date.h"
 
 #include "tsutil.h"
@@ -28,8 +29,13 @@ bool EndedBefore(BackRecord record, const TesDateTime* date) {
 
 BackRecord* AppQueryRowsByDate(BackTable table, int indexField, const TesDateTime* date, const void* upperKey,
                                int* count) {
+    // An entry that started days before the date may still run on it: reach back by the
+    // longest entry the table holds, and at least to the day before.
+    long span = BackTableGetLongestSpan(table, kFirstDateField, kSecondDateField);
+    if (span < 0) return (BackRecord*)-1;
     TesDateTime from = *date;
-    UtilAddDays(&from, -1);
+    from.hour = from.minute = from.second = from.hundredths = 0;
+    UtilAddDays(&from, -(int)(span > 1 ? span : 1));
     int length = 0;
     BackRecord* rows = BackRecFindRange(table, indexField, &from, upperKey, &length);
     if (!rows || rows == (BackRecord*)-1) return rows;

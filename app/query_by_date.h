@@ -1,5 +1,6 @@
-// The records of a table whose date index lies from the day before a date up to an upper
-// key, without the records that were over before that date.
+// The records of a table whose date index lies from as far before a date as its longest
+// entry runs (at least the day before) up to an upper key, without the records that were
+// over before that date.
 #pragma once
 
 #include "rovuvo.h"

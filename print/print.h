@@ -15,3 +15,7 @@ int PrintAttachBookCommands(PumpMsg* msg, uintptr_t* data);
 int PrintFrameStyleNames(PumpMsg* msg, uintptr_t* data);
 int PrintFrameStyleNamesFree(PumpMsg* msg, uintptr_t* data);
 int PrintFrameStyleQuery(PumpMsg* msg, uintptr_t* data);
+// Row filter of the Calendar's detail rows of an entry that runs over days: 1 when the
+// entry runs past midnight, else 0 (the row is skipped).
+struct ElementTemplate;
+int CalMultiDayFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);

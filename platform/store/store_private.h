@@ -189,6 +189,12 @@ struct TableObj {
     };
     std::map<int, Positions> positions;
     int64_t rowGen = 0;
+    // The longest run from a start field to an end field, kept until the next write.
+    struct LongestSpan {
+        int startField = 0, endField = 0;
+        int64_t generation = -1, dataVersion = -1;
+        long days = 0;
+    } longestSpan;
     HMODULE strings = nullptr;  // string block bound by BackTableBindStrings
     int firstString = 0;
     // A table of another book seen through this book's catalog: the book that attached it

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_data.h"
+#include "pages/cal_pages.h"
 #include "sections/sect_create.h"
 #include "section_class.h"
 #include "tsutil.h"
@@ -154,6 +155,7 @@ BOOL CalSectionStart(HWND window, SectionClass* record) {
         for (const MessageRow& r : kClassMessages) reg.Message(r, record);
         g_addInCommandMessage = RegisterWindowMessageA("WM_TES_DOADDINCOMMAND");
         for (const ObjectRow& r : kObjectClasses) reg.Object(r);
+        if (reg.Refused() || !CalRegisterPageClasses(window)) reg.Fail("PumpAddObjectTypeEvent");
         group.End(TRUE);
         reg.Keep();
         return TRUE;

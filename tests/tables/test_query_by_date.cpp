@@ -1,5 +1,5 @@
-// The query by date on a real book: the day before the date is asked for, entries that
-// ended before the date are dropped and their places gather at the end.
+// The query by date on a real book: entries running into the date from however far back
+// are found, entries that ended before the date are dropped and their places gather at the end.
 #include "tables_fixture.h"
 
 #include "query_by_date.h"
@@ -32,10 +32,57 @@ TEST_F(QueryByDateTest, AnEntryEndedTheDayBeforeIsDroppedAndOneRunningIntoTheDay
     BackRecord* rows = AppQueryRowsByDate(book.Table(), 7, &date, &upper, &count);
     ASSERT_NE(rows, nullptr);
     ASSERT_NE(rows, (BackRecord*)-1);
-    EXPECT_EQ(count, 4) << "the length the store returned, holes included";
+    EXPECT_EQ(count, 5) << "the length the store returned, holes included";
     EXPECT_EQ(rows[count], 0) << "still zero-terminated";
-    EXPECT_EQ(NamesOf(rows, count), (Names{ "running", "today", "-1", "-1" }));
+    EXPECT_EQ(NamesOf(rows, count), (Names{ "before the range", "running", "today", "-1", "-1" }));
     BackRecListFree(rows);
+}
+
+// Monday 09:00 to Thursday 17:00 runs on Tuesday and Wednesday too, however long ago it began.
+TEST_F(QueryByDateTest, AnEntryOfSeveralDaysIsFoundOnEveryDayItCovers) {
+    book.Add(TesDate(2026, 2, 23, 9), TesDate(2026, 2, 26, 17), "four days");
+    book.Add(TesDate(2026, 1, 1, 9), TesDate(2026, 1, 20, 17), "long and over");
+    book.Add(TesDate(2026, 2, 24, 8), TesDate(2026, 2, 24, 9), "tuesday");
+    struct Row {
+        TesDateTime day;
+        Names expected;
+    };
+    const Row rows[] = {
+        {TesDate(2026, 2, 23), {"four days"}},
+        {TesDate(2026, 2, 24), {"four days", "tuesday"}},
+        {TesDate(2026, 2, 25), {"four days", "-1"}},
+        {TesDate(2026, 2, 26), {"four days", "-1"}},
+    };
+    for (const Row& row : rows) {
+        TesDateTime next = row.day;
+        UtilAddDays(&next, 1);
+        int count = -1;
+        BackRecord* found = AppQueryRowsByDate(book.Table(), 7, &row.day, &next, &count);
+        ASSERT_NE(found, (BackRecord*)-1);
+        ASSERT_NE(found, nullptr) << (int)row.day.day;
+        EXPECT_EQ(NamesOf(found, count), row.expected) << (int)row.day.day;
+        BackRecListFree(found);
+    }
+    TesDateTime friday = TesDate(2026, 2, 27), saturday = TesDate(2026, 2, 28);
+    EXPECT_EQ(AppQueryRowsByDate(book.Table(), 7, &friday, &saturday, nullptr), nullptr);
+}
+
+// A longer entry written after a query is met by the next query.
+TEST_F(QueryByDateTest, TheReachFollowsEntriesWrittenLater) {
+    const TesDateTime day = TesDate(2026, 3, 10), next = TesDate(2026, 3, 11);
+    book.Add(TesDate(2026, 3, 9, 9), TesDate(2026, 3, 10, 9), "one day");
+    int count = -1;
+    BackRecord* found = AppQueryRowsByDate(book.Table(), 7, &day, &next, &count);
+    ASSERT_NE(found, nullptr);
+    ASSERT_NE(found, (BackRecord*)-1);
+    EXPECT_EQ(NamesOf(found, count), (Names{"one day"}));
+    BackRecListFree(found);
+    book.Add(TesDate(2026, 2, 1, 9), TesDate(2026, 3, 12, 9), "six weeks");
+    found = AppQueryRowsByDate(book.Table(), 7, &day, &next, &count);
+    ASSERT_NE(found, nullptr);
+    ASSERT_NE(found, (BackRecord*)-1);
+    EXPECT_EQ(NamesOf(found, count), (Names{"six weeks", "one day"}));
+    BackRecListFree(found);
 }
 
 TEST_F(QueryByDateTest, NothingLeftAnswersNone) {

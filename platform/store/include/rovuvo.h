@@ -352,6 +352,9 @@ ROVUVO_C int BackRecGetSpanEnd(BackRecord record, const TesDateTime* day);
 // Bit 0: the other record's time overlaps [start, end); bit 3: it ends where this one starts
 // or where it ends.
 ROVUVO_C int BackRecRelation(BackRecord record, BackRecord other, const TesDateTime* start, const TesDateTime* end);
+// The most whole days any entry of the table runs from its start to its end field (0 when
+// none runs past its day); -1 failed. Read again only after the table's book changed.
+ROVUVO_C long BackTableGetLongestSpan(BackTable table, int startField, int endField);
 // Bit 0: the two overlap in time; a record without a real date overlaps nothing.
 ROVUVO_C int BackConflictTest(BackRecord record, BackRecord other, const TesDateTime* start, const TesDateTime* end);
 ROVUVO_C BOOL BackInTrayCreate(BackFile file, const char* userName, DWORD type);

@@ -1,0 +1,108 @@
+// Calendar pages in the running program: the objects each view format is made of, the
+// month grid, the titles, and what the day headers look like on real pixels.
+#include "pages_fixture.h"
+
+namespace {
+
+LONG Height(PumpObject* o) { return o->attributes->rect.bottom - o->attributes->rect.top; }
+
+TEST_F(CalendarOnScreen, AWeekOverTwoPagesHasThreeDaysLeftAndFourRightWithAHalfHighWeekend) {
+    Show(3, TesAt(2025, 6, 18));
+    ASSERT_EQ(m_app->LeftSection, m_calendar);
+    ASSERT_EQ(m_app->RightSection, m_calendar);
+    for (UINT n = 0; n < 3; ++n) EXPECT_TRUE(DayOf(0, CAL_ID_DAY + n)) << "left day " << n;
+    EXPECT_FALSE(DayOf(0, CAL_ID_DAY + 3));
+    for (UINT n = 0; n < 4; ++n) EXPECT_TRUE(DayOf(1, CAL_ID_DAY + n)) << "right day " << n;
+    EXPECT_EQ(m_state->leftDate.day, 16) << "Monday";
+    EXPECT_EQ(m_state->rightDate.day, 19) << "Thursday";
+    PumpObject* area = Area(1);
+    ASSERT_TRUE(area);
+    LONG page = Height(area);
+    PumpObject* saturday = DayOf(1, CAL_ID_DAY + 2);
+    PumpObject* sunday = DayOf(1, CAL_ID_DAY + 3);
+    ASSERT_TRUE(saturday && sunday);
+    EXPECT_NEAR(Height(saturday) * 100.0 / page, 17, 1.5);
+    EXPECT_NEAR(Height(sunday) * 100.0 / page, 17, 1.5);
+    EXPECT_NEAR(Height(DayOf(1, CAL_ID_DAY)) * 100.0 / page, 33, 1.5);
+}
+
+}  // namespace
+
+namespace {
+
+// What a 6236 request carried, caught before the sources answer it.
+struct Collected {
+    int count = 0;
+    TesDateTime start = {}, end = {};
+};
+Collected g_collected;
+
+int CatchCollect(PumpMsg* msg, uintptr_t*) {
+    auto* request = (CalShowThruRequest*)msg->lParam;
+    if (request) {
+        ++g_collected.count;
+        g_collected.start = request->start;
+        g_collected.end = request->end;
+    }
+    return PUMP_CONTINUE;
+}
+
+TEST_F(CalendarOnScreen, AMonthStartingOnSundayShowsTheDaysBeforeItAndItsNeighboursShowThrough) {
+    g_collected = {};
+    PumpHandler* node = PumpAddEventEvent(m_window, CAL_MSG_SHOWTHRU_COLLECT, PUMP_FRONT, nullptr, CatchCollect, nullptr);
+    ASSERT_TRUE(node);
+    Show(6, TesAt(2025, 6, 18));
+    PumpRemoveEventEvent(m_window, CAL_MSG_SHOWTHRU_COLLECT, node);
+    EXPECT_EQ(m_app->PageMode, 1) << "the month folds out to one page";
+    EXPECT_TRUE(m_state->monthLayout[0]);
+    EXPECT_EQ(m_state->leftDate.month, 6);
+    EXPECT_EQ(m_state->leftDate.day, 1);
+    for (UINT n = 0; n < 7; ++n) {
+        PumpObject* day = DayOf(0, CAL_ID_DAY + n);
+        ASSERT_TRUE(day) << n;
+        EXPECT_EQ((int)(intptr_t)day->attributes->kindData[0], (int)n - 6) << "row 0, column " << n;
+    }
+    PumpObject* saturday = DayOf(0, CAL_ID_DAY + 5);
+    PumpObject* sunday = DayOf(0, CAL_ID_DAY + 6);
+    EXPECT_EQ(saturday->attributes->rect.left, sunday->attributes->rect.left) << "one shared column";
+    EXPECT_LT(saturday->attributes->rect.bottom, sunday->attributes->rect.top) << "the 1st in the lower half";
+    ASSERT_GT(g_collected.count, 0) << "the page asks its show-through sources";
+    const TesDateTime first = TesAt(2025, 5, 26), last = TesAt(2025, 7, 7);
+    EXPECT_EQ(UtilCompareDates(&g_collected.start, &first), 0);
+    EXPECT_EQ(UtilCompareDates(&g_collected.end, &last), 0);
+}
+
+// The page title object of a side's header strip, painted by the title painter.
+PumpObject* TitleOf(PumpObject* header, UINT id) {
+    for (PumpObject* block = header ? header->firstChild : nullptr; block; block = block->next)
+        for (PumpObject* c = block->firstChild; c; c = c->next)
+            if (c->attributes->id == id && c->paint == CalPaintPageTitle) return c;
+    return nullptr;
+}
+
+// A week of format 4 from 30 December 2024 runs into 2025; one inside June names June alone.
+TEST_F(CalendarOnScreen, AWeekPageIsTitledByTheMonthsItRunsOver) {
+    struct Row {
+        TesDateTime date;
+        TesDateTime monday;
+        const char* title;
+    };
+    const Row kRows[] = {
+        {TesAt(2024, 12, 31), TesAt(2024, 12, 30), "Dec 2024 - Jan 2025"},
+        {TesAt(2025, 6, 11), TesAt(2025, 6, 9), "June 2025"},
+    };
+    for (const Row& row : kRows) {
+        Show(4, row.date);
+        bool left = UtilCompareDates(&m_state->leftDate, &row.monday) == 0;
+        bool right = UtilCompareDates(&m_state->rightDate, &row.monday) == 0;
+        ASSERT_TRUE(left || right) << row.title << ": the week is on show";
+        PumpObject* title = left ? TitleOf(m_app->LeftHeaderStrip, CAL_PART_LEFT_HEADER)
+                                 : TitleOf(m_app->RightHeaderStrip, CAL_PART_RIGHT_HEADER);
+        ASSERT_TRUE(title) << row.title << ": the side's header strip holds the title";
+        char text[80] = "";
+        CalFormatPageTitle(left ? &m_state->leftDate : &m_state->rightDate, 6, text, sizeof text);
+        EXPECT_STREQ(text, row.title);
+    }
+}
+
+}  // namespace
