@@ -78,16 +78,16 @@ int EntryPeriodCaptionText(HWND window, PumpObject*, struct PumpObjectAttributes
     AppData* app = AppGetData(BookGetWindow(window));
     if (!app) return 1;
     SectionInstance* section = app->RightSection;
-    const CalendarViewData* data = section ? (const CalendarViewData*)section->sectionData : nullptr;
+    const CalendarState* data = section ? CalGetState(section) : nullptr;
     const TesDateTime* date = data ? &data->rightDate : nullptr;
-    if (data && data->view == 3 && !IsNoDate(data->leftDate)) date = &data->leftDate;
+    if (data && data->options.displayMode == 3 && !IsNoDate(data->leftDate)) date = &data->leftDate;
     if (!data && section && section->leafWord && app->LeftSection) {
-        data = (const CalendarViewData*)app->LeftSection->sectionData;
+        data = CalGetState(app->LeftSection);
         date = data ? &data->leftDate : nullptr;
     }
     if (!data) return 1;
     int ordinal = 0, count = 0;
-    const UINT id = EntryPeriodCaptionLine(data->view, date, &ordinal, &count);
+    const UINT id = EntryPeriodCaptionLine(data->options.displayMode, date, &ordinal, &count);
     if (!id) return 1;
     char format[512];
     if (LoadStringA(UtilGetResourceModule(), id, format, sizeof format) <= 0) {

@@ -57,19 +57,30 @@ TEST(PeriodCaption, StringAndNumbersFollowTheViewKindAndTheDate) {
 TEST(PeriodCaption, ReadsTheRightPageOrPastAHeadInstanceTheLeftPage) {
     TesBookWindow window;
     const TesDateTime noDate = {1, 1, 1, 1, 1, 1, 1};  // every part 1
-    CalendarViewData right{0, 1, Date(2023, 1, 1), Date(2023, 12, 30)};
-    CalendarViewData left{0, 6, Date(2023, 11, 3), Date(2023, 12, 31)};
-    CalendarViewData weeks{0, 3, Date(2016, 6, 15), Date(2009, 12, 21)};
-    CalendarViewData weeksNoFirst{0, 3, noDate, Date(2009, 12, 21)};
+    auto state = [](int view, TesDateTime leftDate, TesDateTime rightDate) {
+        CalendarState s{};
+        s.options.displayMode = (int16_t)view;
+        s.leftDate = leftDate;
+        s.rightDate = rightDate;
+        return s;
+    };
+    CalendarState right = state(1, Date(2023, 1, 1), Date(2023, 12, 30));
+    CalendarState left = state(6, Date(2023, 11, 3), Date(2023, 12, 31));
+    CalendarState weeks = state(3, Date(2016, 6, 15), Date(2009, 12, 21));
+    CalendarState weeksNoFirst = state(3, noDate, Date(2009, 12, 21));
     SectionInstance calendar{};
+    calendar.type = CAL_SECTION_TYPE;
     calendar.sectionData = &right;
     SectionInstance other{};
+    other.type = CAL_SECTION_TYPE;
     other.sectionData = &left;
     SectionInstance head{};
     head.leafWord = TRUE;
     SectionInstance weekly{};
+    weekly.type = CAL_SECTION_TYPE;
     weekly.sectionData = &weeks;
     SectionInstance weeklyNoFirst{};
+    weeklyNoFirst.type = CAL_SECTION_TYPE;
     weeklyNoFirst.sectionData = &weeksNoFirst;
     const struct {
         SectionInstance* left;
