@@ -208,8 +208,12 @@ int CalOpenAppointmentDialog(PumpMsg* msg, uintptr_t* data) {
         state->notifyWindow = request->notifyWindow;
         state->defaultStart = request->defaultStart;
         UtilClearDateTime(&state->repeatStart);
+        // A dialog that fails to open has let go of its record; the caller's reference stays
+        // the caller's until the dialog is open.
+        if (!ownRecord && record) BackRecAddRef(record);
         HWND dialog = UtilCreateDialog(nullptr, "APPOINTMENT", request->owner ? request->owner : window,
                                        CalApptDialogOuter, (LPARAM)state);
+        if (!ownRecord && record && ((dialog && IsWindow(dialog)) || Listed(state))) BackRecClose(record, 0);
         if (!dialog || !IsWindow(dialog)) {
             // A set-up that failed destroyed the dialog, which took the state with it.
             if (Listed(state)) {
