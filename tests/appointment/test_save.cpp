@@ -279,3 +279,54 @@ TEST_F(TesAppointmentBook, SaveCallbackRefusesUnknownOperationsAndOccurrenceWord
     EXPECT_FALSE(BackRecIsStored(copy));
     BackRecClose(copy, 0);
 }
+
+TEST_F(TesAppointmentBook, AMeetingKeepsItsSchedulingDataWithTheEntryAndItsNoticeCarriesItsTimes) {
+    BackRecord plain = StoredAppointment(TesAt(2026, 2, 3, 9, 0), TesAt(2026, 2, 3, 10, 0));
+    EXPECT_FALSE(BackSchedIsMeeting(plain));
+    EXPECT_EQ(BackSchedOpen(plain), 0);
+    BackRecord unsaved = NewAppointment(TesAt(2026, 2, 3, 9, 0), TesAt(2026, 2, 3, 10, 0));
+    EXPECT_FALSE(BackSchedIsMeeting(unsaved)) << "an entry not stored is no meeting";
+
+    BackRecord m = StoredAppointment(TesAt(2026, 2, 4, 9, 0), TesAt(2026, 2, 4, 10, 0));
+    MakeMeeting(m, false);
+    EXPECT_TRUE(BackSchedIsMeeting(m));
+    EXPECT_FALSE(BackSchedIsMeeting(plain)) << "one entry's meeting is not another's";
+    // Opened again from the book, the data is the same.
+    appt::RecordRef again(BackRecOpenAt(Calendar()->sectionTable, 0, 2));
+    ASSERT_GT(again.record, 0);
+    INT_PTR object = BackSchedOpen(again.record);
+    ASSERT_GT(object, 0);
+    EXPECT_FALSE(BackSchedWasSent(object));
+    ASSERT_TRUE(BackSchedMarkSent(object, 1, 1));
+    BOOL userIsChair = FALSE;
+    EXPECT_NE(BackSchedGetChair(object, &userIsChair), 0);
+    EXPECT_TRUE(userIsChair);
+    char first[81] = "", second[81] = "";
+    int made = 0;
+    ASSERT_TRUE(BackSchedMakeMessageId(object, first, &made));
+    ASSERT_TRUE(BackSchedMakeMessageId(object, second, &made));
+    EXPECT_STRNE(first, "");
+    EXPECT_STRNE(first, second) << "message ids are unique";
+    EXPECT_TRUE(BackSchedClose(object));
+    object = BackSchedOpen(m);
+    EXPECT_TRUE(BackSchedWasSent(object)) << "marking it sent was stored";
+    EXPECT_TRUE(BackSchedClose(object));
+
+    INT_PTR notice = BackSchedNoticeCreate(m, 0, 0, 0);
+    ASSERT_GT(notice, 0);
+    auto* start = (const TesDateTime*)BackNoticeFieldGet(notice, 27);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(appt::CompareDateTimes(*start, TesAt(2026, 2, 4, 9, 0)), 0);
+    EXPECT_EQ(BackNoticeFieldGet(notice, 29), 60);
+    ASSERT_TRUE(BackNoticeFieldSet(notice, 29, 90));
+    EXPECT_EQ(BackNoticeFieldGet(notice, 29), 90);
+    BackSchedNoticeFree(notice);
+    int sent = BackNoticeSentCount();
+    ASSERT_TRUE(BackNoticeSend(Hwnd(), 0, 4, 0, 0, 0, 0, 0, 1, m));
+    ASSERT_EQ(BackNoticeSentCount(), sent + 1);
+    BackNoticeRecord record{};
+    ASSERT_TRUE(BackNoticeGetSent(sent, &record));
+    EXPECT_EQ(record.kind, 4);
+    EXPECT_EQ(record.occurrence, 1);
+    EXPECT_EQ(record.entry, m);
+}
