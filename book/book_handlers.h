@@ -262,7 +262,21 @@ int BookChooserTurnTo(HWND window, SectionInstance* chosen);
 struct SectionOpenEntryRequest {
     SectionInstance* section;
     uintptr_t entry;
+    // What an entry dialog reads beyond them (all zero for a plain open): the dialog's owner,
+    // days added to a focused time slot's date, the link box's caption and entry, flags
+    // (bit 0: take no start from the focused object), a first subject, the section and
+    // window told after the save, and a start for a new entry when it is a valid date.
+    HWND owner;
+    int dayOffset;
+    const char* linkCaption;
+    uintptr_t linkEntry;
+    DWORD flags;
+    const char* initialSubject;
+    SectionInstance* notifySection;
+    HWND notifyWindow;
+    TesDateTime defaultStart;
 };
+typedef SectionOpenEntryRequest OpenEntryRequest;
 // What 5490 carries: the popup being built, the next free command id, and the message
 // that ends the popup's command bindings.
 struct PopupMenuRequest {

@@ -101,6 +101,14 @@ struct ClipboardPutRequest {
 };
 // Copies one entry into the target section; nonzero on success.
 BOOL ClipboardPutEntries(HWND window, ClipboardPutRequest* request);
+// What an entry copied into another section carries while the target adapts it (5510) and
+// finishes it (5511): the target section, the source's view, the source and the new record.
+struct EntryCopyRequest {
+    SectionInstance* target;
+    SectionInstance* sourceView;
+    INT_PTR source;
+    INT_PTR copy;
+};
 // Asks about the repeating entries of the selection before a move or copy: 0 failure,
 // 2 cancelled, anything else go on.
 int RepeatChangeSelected(HWND window, const char* caption, int reserved, const char* text);

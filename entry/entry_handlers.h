@@ -58,6 +58,8 @@ int EntryListRemove(void* headPtr, void* node);
 struct EntryDeleteRequest {
     EntrySectionView* view;
     BackRecord entry;
+    BOOL repeatFlag;      // the whole series is meant
+    uintptr_t passOn;
 };
 
 // What message 5474 carries: the section stores the entry. current is 1 when the entry
@@ -66,6 +68,12 @@ struct EntryCommitRequest {
     BackRecord entry;
     uintptr_t zero[3];
     uintptr_t current;
+    // What the Calendar's store reads beyond them: link each written entry to linkTarget,
+    // register no Undo, a word passed on, and whether the whole series is meant.
+    BackRecord linkTarget;
+    BOOL noUndo;
+    uintptr_t passOn;
+    BOOL repeatFlag;
 };
 
 // ---- Entry services that a book registers while it is open ----

@@ -11,3 +11,14 @@ BOOL MailSectionStart(HWND window, SectionClass* record);
 BOOL MailInit(HWND window);
 void MailShutdown(HWND window);
 void LdapUnload(void);
+
+struct SectionInstance;
+struct TesDateTime;
+// What the meeting scheduling dialog fills besides the times and the subject.
+struct SchedMeetingDetails {
+    INT_PTR reserved[8];
+};
+// The meeting scheduling dialog "SCHEDMEET" for an appointment: start, end and subject in
+// and out, the out text freed by the caller with LocalFree. -1 failed, 2 cancelled, 1 done.
+int SchedRunMeetingDialog(HWND owner, SectionInstance* section, INT_PTR entry, TesDateTime* start,
+                          TesDateTime* end, char* subject, SchedMeetingDetails* details, char** out);

@@ -110,6 +110,7 @@
 #define PUMP_MSG_BUBBLE_QUERY            5495  // object event: an object's bubble text query
 #define PUMP_MSG_BUBBLE_TEXT             5496  // object event: fill the bubble text; wParam capacity - 1, lParam buffer
 #define PUMP_MSG_ANIMATE                 5497  // before the turn animation; 0 fails the turn
+#define PUMP_MSG_FINISH_COPIED_ENTRY     5511  // an entry copied into a section is finished; lParam the copy request
 #define PUMP_MSG_ICONIC                  5517  // the book window was minimised: drop what can be made again
 #define PUMP_MSG_COMMAND_BUBBLE          5518  // a command's bubble text; wParam the command id
 #define PUMP_MSG_DAY_CHANGED             5521  // midnight passed
@@ -124,6 +125,7 @@
 #define PUMP_MSG_RIGHT_FOOTER_RECT       5533  // the right footer strip's rectangle
 #define PUMP_MSG_LEFT_FOOTER_STATE       5534  // the left footer strip was shown (0) or destroyed (1)
 #define PUMP_MSG_RIGHT_FOOTER_STATE      5535  // the right footer strip was shown (0) or destroyed (1)
+#define PUMP_MSG_LINK_NEW_ENTRY          5538  // an entry dialog saved a linked entry; lParam {section, window, entry}
 #define PUMP_MSG_RICHEDIT_LOADED         5539  // the rich-edit library was preloaded; ends the preload timer
 #define PUMP_MSG_PAGE_MODE               5540  // the page mode changed; wParam the new mode
 #define PUMP_MSG_SECTION_ITEMS           5542  // sections add their menu items

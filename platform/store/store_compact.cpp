@@ -209,6 +209,7 @@ private:
         sqlite3_busy_timeout(m_src, 5000);
         Exec(m_src, "BEGIN");
         m_total = OneInt(m_src, "SELECT count(*) FROM s_rec");  // also fixes the snapshot read
+        m_srcHasSched = OneInt(m_src, "SELECT count(*) FROM sqlite_master WHERE name='s_sched'") > 0;
         m_changes = sqlite3_total_changes(m_f->db);
     }
 
@@ -379,6 +380,12 @@ private:
             obj.Bind(1, rid);
             if (obj.Step())
                 Stmt(m_g->db, "INSERT INTO s_obj (rid, storage) VALUES (?, ?)").Bind(1, rid).Bind(2, obj.Blob(0)).Run();
+            if (m_srcHasSched) {
+                Stmt sched(m_src, "SELECT data FROM s_sched WHERE rid=?");
+                sched.Bind(1, rid);
+                if (sched.Step())
+                    Stmt(m_g->db, "INSERT INTO s_sched (rid, data) VALUES (?, ?)").Bind(1, rid).Bind(2, sched.Blob(0)).Run();
+            }
             WriteKeys(t, rid, values);
             op.Done();
             m_kept.insert(rid);
@@ -539,6 +546,7 @@ private:
     BackCopyDesc m_copy;
     std::string m_target;
     sqlite3* m_src = nullptr;
+    bool m_srcHasSched = false;  // books before version 9 hold no meetings
     FileObj* m_g = nullptr;
     int64_t m_total = 0, m_done = 0;
     int m_percent = -1;

@@ -22,7 +22,8 @@ const int kApplicationId = 0x54455336;  // "TES6"
 //    once per bracket) instead of AUTOINCREMENT, which rewrote sqlite_sequence on every insert.
 // 9: a link may lead into another book: its row names that book, the table and the record's
 //    identity there, and the kind seen from there (no partner row in this book).
-const int kSchemaVersion = 9;
+// 10: meetings keep their scheduling data in s_sched, one row per entry.
+const int kSchemaVersion = 10;
 
 const char kCreateSchema[] =
     "CREATE TABLE s_meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
@@ -46,7 +47,8 @@ const char kCreateSchema[] =
     "CREATE INDEX s_link_owner ON s_link (owner, ord);"
     "CREATE INDEX s_link_far ON s_link (far_rid);"
     "CREATE TABLE s_log (seq INTEGER PRIMARY KEY, session INTEGER NOT NULL, tid INTEGER NOT NULL,"
-    " changes BLOB NOT NULL);";
+    " changes BLOB NOT NULL);"
+    "CREATE TABLE s_sched (rid INTEGER PRIMARY KEY, data BLOB NOT NULL);";
 
 // What a book of an earlier schema version lacks, added when it is opened for writing.
 const char kUpgradeToVersion2[] =
@@ -124,6 +126,7 @@ void UpgradeToVersion9(sqlite3* db) {
         if (!q.Step()) Exec(db, (std::string("ALTER TABLE s_link ADD COLUMN ") + c[0] + " " + c[1]).c_str());
     }
 }
+const char kUpgradeToVersion10[] = "CREATE TABLE IF NOT EXISTS s_sched (rid INTEGER PRIMARY KEY, data BLOB NOT NULL);";
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
@@ -209,6 +212,7 @@ void UpgradeSchema(sqlite3* db, int from) {
         if (from < 6) Exec(db, kUpgradeToVersion6);
         if (from < 8) Exec(db, kUpgradeToVersion8);
         if (from < 9) UpgradeToVersion9(db);
+        if (from < 10) Exec(db, kUpgradeToVersion10);
         Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         Exec(db, "COMMIT");
     } catch (Failure&) {

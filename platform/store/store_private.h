@@ -56,7 +56,7 @@ void GuardedVoid(F&& body) {
 }
 
 // ---- handles: slot + generation + kind, never 0 or -1
-enum HandleKind { HK_FILE = 1, HK_TABLE = 2, HK_RECORD = 3, HK_LINK = 4, HK_SESSION = 5 };
+enum HandleKind { HK_FILE = 1, HK_TABLE = 2, HK_RECORD = 3, HK_LINK = 4, HK_SESSION = 5, HK_SCHED = 6, HK_NOTICE = 7 };
 INT_PTR HandleNew(HandleKind kind, void* object);
 void* HandleGet(INT_PTR handle, HandleKind kind);  // 0 when stale or of another kind
 // The books the cache's session holds: the name services' directory.

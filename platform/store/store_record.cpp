@@ -554,6 +554,7 @@ BOOL BackRecDelete(BackRecord record) {
         const Bytes& id = Values(r)[0];
         LogChange(f, r->table->tid, id.size() >= 4 ? id.data() : nullptr, CHANGE_DELETE);
         Stmt(f->db, "DELETE FROM s_obj WHERE rid=?").Bind(1, r->rid).Run();
+        if (f->schemaVersion >= 9) Stmt(f->db, "DELETE FROM s_sched WHERE rid=?").Bind(1, r->rid).Run();
         Stmt(f->db, "DELETE FROM s_rec WHERE rid=?").Bind(1, r->rid).Run();
         op.Done();
         Unlock(r);

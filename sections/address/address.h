@@ -22,3 +22,7 @@ struct PumpObject;
 struct PumpObjectAttributes;
 // Makes an address card's link pane again after the entry's links changed.
 BOOL AddrRebuildLinkIcon(HWND window, PumpObject* card, struct PumpObjectAttributes* attr);
+
+// After an entry with links was saved: lays the Address pane out again when an Address
+// section is shown on the right page. 0 on failure.
+BOOL AddrRefreshLinkPane(HWND window, INT_PTR entry);

@@ -190,5 +190,5 @@ int CalQuickLineStart(HWND window, DWORD sectionType);
 
 // Whether the mail section's scheduling data allow a meeting for the entry; running the
 // meeting scheduling for it (data word 0 the entry), 2 when done.
-BOOL CalQueryMailSection(HWND window, SectionInstance* current, INT_PTR entry);
+INT_PTR CalQueryMailSection(HWND window, SectionInstance* current, INT_PTR entry);
 int CalScheduleMeetingCommand(PumpMsg* msg, uintptr_t* data);

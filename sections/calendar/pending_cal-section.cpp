@@ -4,22 +4,6 @@
 
 #include "tsutil.h"
 
-int CalOpenAppointmentDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CalOpenAppointmentDialog");
-    return PUMP_CONTINUE;
-}
-int CalOnDeleteEntry(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CalOnDeleteEntry");
-    return PUMP_CONTINUE;
-}
-int CalOnEntryChanged(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CalOnEntryChanged");
-    return PUMP_CONTINUE;
-}
-int CalOnEntryCopied(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CalOnEntryCopied");
-    return PUMP_CONTINUE;
-}
 // Without an in-tray no meeting notice can arrive, so there is nothing to bind.
 BOOL CalBindNoticeHandlers(HWND, SectionInstance*) {
     TES_NOT_YET_BUILT("CalBindNoticeHandlers");

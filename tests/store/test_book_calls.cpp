@@ -508,7 +508,8 @@ TEST_F(StoreTest, EarlierBooksAreUpgradedWhenOpenedForWriting) {
     SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
     m_file = Open(m_path);
     ASSERT_GT(m_file, 0);
-    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "9");
+    EXPECT_EQ(RawQuery(m_path, "SELECT user_version || '' FROM pragma_user_version"), "10");
+    EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM sqlite_master WHERE name='s_sched'"), "1");
     EXPECT_EQ(RawQuery(m_path, "SELECT count(*) || '' FROM sqlite_sequence WHERE name='s_rec'"), "0");
     EXPECT_EQ(RawQuery(m_path, "SELECT group_concat(name) FROM pragma_table_info('s_rec')"), "rid,tid,ver,data,k0");
     EXPECT_EQ(RawQuery(m_path, "SELECT group_concat(name) FROM sqlite_master WHERE tbl_name='s_rec' AND type='index'"),

@@ -133,7 +133,7 @@ int RepeatEditRule(HWND, INT_PTR, INT_PTR* rule, const void*, const char*) {
     return g_tools.dialogAnswer;
 }
 
-BOOL CalQueryMailSection(HWND, SectionInstance*, INT_PTR) {
+INT_PTR CalQueryMailSection(HWND, SectionInstance*, INT_PTR) {
     g_tools.ran.push_back("CalQueryMailSection");
     return g_tools.mailAllows;
 }

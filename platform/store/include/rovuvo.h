@@ -144,6 +144,38 @@ ROVUVO_C BOOL BackHasAddressSection(void);
 ROVUVO_C BOOL BackRestrictSections(void);
 ROVUVO_C BOOL BackAddressBookIsExternal(void);
 ROVUVO_C BOOL BackSchedAvailable(BackFile file);
+// Meetings: an entry's scheduling object (0 none, -1 error), kept with the entry in the book.
+// BackSchedCreateFor opens or makes it, the chairperson named by chair (a text) or the book's
+// user when 0. BackSchedGetChair answers the chairperson's name (0 none).
+ROVUVO_C BOOL BackSchedIsMeeting(BackRecord entry);
+ROVUVO_C INT_PTR BackSchedOpen(BackRecord entry);
+ROVUVO_C INT_PTR BackSchedCreateFor(BackSession session, BackRecord entry, INT_PTR chair, INT_PTR* out);
+ROVUVO_C BOOL BackSchedClose(INT_PTR object);
+ROVUVO_C BOOL BackSchedMarkSent(INT_PTR object, int reserved, int value);
+ROVUVO_C BOOL BackSchedWasSent(INT_PTR object);
+ROVUVO_C INT_PTR BackSchedGetChair(INT_PTR object, BOOL* userIsChair);
+ROVUVO_C INT_PTR BackSchedGetOptions(INT_PTR object);
+ROVUVO_C BOOL BackSchedSetOptions(INT_PTR object, INT_PTR options);
+ROVUVO_C BOOL BackSchedMakeMessageId(INT_PTR object, char* text, int* made);  // text: 81 bytes
+ROVUVO_C BOOL BackSchedAttachEntry(INT_PTR object, BackRecord entry);
+ROVUVO_C BackRecord BackSchedFindOccurrence(INT_PTR object, int occurrence, const TesDateTime* start, BOOL* send);
+ROVUVO_C BOOL BackSchedUpdateEntry(BackTable table, BackRecord entry, INT_PTR flag);
+// Meeting notices: the entry's start (item 27, a TesDateTime address) and length in minutes
+// (item 29). Sending only records the notice until mail is built.
+ROVUVO_C INT_PTR BackSchedNoticeCreate(BackRecord entry, BackRecord rule, INT_PTR word1, INT_PTR word2);
+ROVUVO_C void BackSchedNoticeFree(INT_PTR notice);
+ROVUVO_C INT_PTR BackNoticeFieldGet(INT_PTR notice, int item);
+ROVUVO_C BOOL BackNoticeFieldSet(INT_PTR notice, int item, INT_PTR value);
+ROVUVO_C BOOL BackNoticeSend(HWND window, INT_PTR context, int kind, INT_PTR word1, INT_PTR word2, INT_PTR word3,
+                             int reserved, INT_PTR word4, int occurrence, BackRecord entry);
+typedef struct BackNoticeRecord {
+    INT_PTR context;
+    int kind;
+    int occurrence;
+    BackRecord entry;
+} BackNoticeRecord;
+ROVUVO_C int BackNoticeSentCount(void);
+ROVUVO_C BOOL BackNoticeGetSent(int index, BackNoticeRecord* out);
 ROVUVO_C BOOL BackSessionTest(BackSession session);
 ROVUVO_C BOOL BackSessionCheck(BackSession session);
 ROVUVO_C void BackSetMessageDispatcher(void (*dispatch)(void));

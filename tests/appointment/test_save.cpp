@@ -1,0 +1,332 @@
+// Saving appointments: one write for a new appointment, the periods queued for refresh after
+// writes and deletes, the meeting notices a fake in-tray is asked for, and the dates a new or
+// pasted entry is given.
+#include "appt_fixture.h"
+
+#include "clock.h"
+#include "message_boxes.h"
+#include "sections/calendar/appointments/appt_fields.h"
+
+namespace {
+
+int PeriodOf(SectionInstance* calendar, const TesDateTime& d) {
+    int index = -1;
+    EXPECT_TRUE(CalPeriodIndexOfDate(calendar, &d, &index));
+    return index;
+}
+
+using Queue = std::vector<std::pair<int, DWORD>>;
+
+}  // namespace
+
+TEST_F(TesAppointmentBook, SavingANewAppointmentWritesItOnceAndNothingElse) {
+    BackRecord r = NewAppointment(TesAt(2026, 3, 10, 9, 0), TesAt(2026, 3, 10, 10, 0));
+    ASSERT_EQ(Save(r), 1) << TesErrorText();
+    EXPECT_TRUE(BackRecIsStored(r));
+    EXPECT_EQ(StoredCount(), 1);
+    EXPECT_FALSE(BackRecIsModified(r)) << "written, nothing left unsaved";
+    EXPECT_TRUE(TakeQueue().empty()) << "the master's own refresh is its caller's";
+}
+
+TEST_F(TesAppointmentBook, AppointmentLinkedToAnotherQueuesTheNeighbourPeriods) {
+    SetViewFormat(CAL_VIEW_WEEK_SPREAD);
+    BackRecord a = StoredAppointment(TesAt(2026, 3, 10, 9, 0), TesAt(2026, 3, 10, 10, 0));
+    BackRecord b = StoredAppointment(TesAt(2026, 3, 11, 9, 0), TesAt(2026, 3, 11, 10, 0), "Other");
+    // Without links a rewrite queues nothing of its neighbours.
+    ASSERT_TRUE(BackFieldSet(a, CAL_FIELD_SUBJECT, "Visit again", -1));
+    ASSERT_EQ(Save(a), 1) << TesErrorText();
+    EXPECT_TRUE(TakeQueue().empty());
+    ASSERT_TRUE(BackLinkCreate(a, b, 1, 1));
+    ASSERT_TRUE(BackFieldSet(a, CAL_FIELD_SUBJECT, "Visit once more", -1));
+    ASSERT_EQ(Save(a), 1) << TesErrorText();
+    int p = PeriodOf(Calendar(), TesAt(2026, 3, 10, 9, 0));
+    Queue q = TakeQueue();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].first, p - 1);
+    EXPECT_EQ(q[1].first, p + 1);
+}
+
+TEST_F(TesAppointmentBook, DeletingQueuesItsPeriodsAndInMonthViewTwoEitherSide) {
+    struct Row {
+        int format;
+        bool linked;
+        std::vector<int> offsets;  // queued periods relative to the start's
+    };
+    const Row rows[] = {
+        {CAL_VIEW_WEEK_SPREAD, false, {0}},
+        {CAL_VIEW_WEEK_SPREAD, true, {0, -1, 1}},
+        {CAL_VIEW_MONTH, false, {0, -2, 2}},
+        {CAL_VIEW_MONTH, true, {0, -1, 1, -2, 2}},
+    };
+    for (const Row& row : rows) {
+        SetViewFormat(row.format);
+        BackRecord a = StoredAppointment(TesAt(2026, 5, 13, 9, 0), TesAt(2026, 5, 13, 10, 0));
+        if (row.linked) {
+            BackRecord b = StoredAppointment(TesAt(2026, 5, 20, 9, 0), TesAt(2026, 5, 20, 10, 0), "Other");
+            ASSERT_TRUE(BackLinkCreate(a, b, 1, 1));
+        }
+        int p = PeriodOf(Calendar(), TesAt(2026, 5, 13, 9, 0));
+        long before = StoredCount();
+        ASSERT_EQ(Save(a, TRUE), 1) << TesErrorText();
+        EXPECT_EQ(StoredCount(), before - 1);
+        Queue q = TakeQueue();
+        ASSERT_EQ(q.size(), row.offsets.size()) << "format " << row.format << " linked " << row.linked;
+        for (size_t i = 0; i < q.size(); ++i) {
+            EXPECT_EQ(q[i].first, p + row.offsets[i]) << "format " << row.format << " row " << i;
+            EXPECT_EQ(q[i].second, (DWORD)CAL_CHANGE_REMOVED);
+        }
+    }
+}
+
+TEST_F(TesAppointmentBook, DeletingAnAppointmentOverTwoPeriodsRefreshesBoth) {
+    SetViewFormat(CAL_VIEW_DAY_PAGE);
+    BackRecord a = StoredAppointment(TesAt(2026, 5, 13, 22, 0), TesAt(2026, 5, 14, 2, 0));
+    ASSERT_EQ(Save(a, TRUE), 1) << TesErrorText();
+    Queue q = TakeQueue();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].first, PeriodOf(Calendar(), TesAt(2026, 5, 13, 0, 0)));
+    EXPECT_EQ(q[1].first, PeriodOf(Calendar(), TesAt(2026, 5, 14, 0, 0)));
+}
+
+// A stored meeting rewritten with a change; the fake in-tray records what it is asked.
+TEST_F(TesAppointmentBook, MeetingRewritesAskTheInTrayForTheNoticeTheChangeNeeds) {
+    TesFixedClock clock(TesAt(2026, 1, 5, 8, 0));
+    InstallInTray();
+    struct Row {
+        const char* what;
+        bool sent;
+        int moveMinutes;
+        int pencil;  // -1 unchanged
+        std::vector<int> kinds;
+    };
+    const Row rows[] = {
+        {"sent meeting moved", true, 30, -1, {CAL_NOTICE_MOVED}},
+        {"unsent meeting moved", false, 30, -1, {CAL_NOTICE_MOVED}},
+        {"pencilled in only", false, 0, 1, {CAL_NOTICE_PENCILLED}},
+        {"pencil taken off only", false, 0, 0, {CAL_NOTICE_CONFIRMED}},
+        {"sent, chaired, pencilled only: a change like a move", true, 0, 1, {CAL_NOTICE_MOVED}},
+        {"unchanged", true, 0, -1, {}},
+        {"subject only", true, 0, -1, {}},
+    };
+    for (const Row& row : rows) {
+        m_inTray.noticeKinds.clear();
+        BackRecord m = StoredAppointment(TesAt(2026, 2, 3, 9, 0), TesAt(2026, 2, 3, 10, 0));
+        if (row.pencil == 0) {
+            int32_t one = 1;
+            ASSERT_TRUE(BackFieldSet(m, CAL_FIELD_PENCILLED, &one, 1));
+        }
+        MakeMeeting(m, row.sent);
+        m_inTray.noticeKinds.clear();
+        if (row.moveMinutes) {
+            ASSERT_TRUE(appt::SetDate(m, CAL_FIELD_START, appt::AddMinutes(TesAt(2026, 2, 3, 9, 0), row.moveMinutes)));
+            ASSERT_TRUE(appt::SetDate(m, CAL_FIELD_END, appt::AddMinutes(TesAt(2026, 2, 3, 10, 0), row.moveMinutes)));
+        }
+        if (row.pencil >= 0) {
+            int32_t v = row.pencil;
+            ASSERT_TRUE(BackFieldSet(m, CAL_FIELD_PENCILLED, &v, 1));
+        }
+        if (std::string(row.what) == "subject only") {
+            ASSERT_TRUE(BackFieldSet(m, CAL_FIELD_SUBJECT, "New", -1));
+        }
+        ASSERT_EQ(Save(m), 1) << row.what << ": " << TesErrorText();
+        EXPECT_EQ(m_inTray.noticeKinds, row.kinds) << row.what;
+        EXPECT_TRUE(appt::KindIs(m, "3")) << row.what << ": still a scheduled meeting";
+    }
+}
+
+TEST_F(TesAppointmentBook, MeetingWithoutInTrayAsksBeforeRewriteAndDelete) {
+    TesFixedClock clock(TesAt(2026, 1, 5, 8, 0));
+    InstallInTray();
+    struct Row {
+        BOOL remove;
+        int answer;
+        int expected;   // the save's result
+        bool changed;   // the book holds the change
+    };
+    const Row rows[] = {
+        {FALSE, IDCANCEL, 2, false},
+        {FALSE, IDOK, 1, true},
+        {TRUE, IDCANCEL, 2, false},
+        {TRUE, IDOK, 1, true},
+    };
+    for (const Row& row : rows) {
+        m_inTray.present = true;
+        BackRecord m = StoredAppointment(TesAt(2026, 2, 3, 9, 0), TesAt(2026, 2, 3, 10, 0));
+        MakeMeeting(m, true);
+        m_inTray.present = false;
+        m_inTray.noticeKinds.clear();
+        if (!row.remove) {
+            ASSERT_TRUE(appt::SetDate(m, CAL_FIELD_START, TesAt(2026, 2, 3, 8, 0)));
+        }
+        long before = StoredCount();
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(row.answer);
+        EXPECT_EQ(Save(m, row.remove), row.expected) << TesErrorText();
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Shown()[0].find(row.remove ? "cancelled" : "change"), std::string::npos) << boxes.Shown()[0];
+        EXPECT_TRUE(m_inTray.noticeKinds.empty() || row.answer == IDOK);
+        if (row.remove) {
+            EXPECT_EQ(StoredCount(), row.changed ? before - 1 : before);
+        } else {
+            appt::RecordRef stored(BackRecOpenAttached(m));
+            TesDateTime s{};
+            ASSERT_GT(stored.record, 0);
+            ASSERT_TRUE(appt::GetDate(stored.record, CAL_FIELD_START, &s));
+            EXPECT_EQ(s.hour, row.changed ? 8 : 9);
+        }
+        if (!row.changed) BackRecRevert(m);
+    }
+}
+
+TEST_F(TesAppointmentBook, DeletingAMeetingCancelsItUnlessItHasEnded) {
+    TesFixedClock clock(TesAt(2026, 2, 3, 12, 0));
+    InstallInTray();
+    struct Row {
+        TesDateTime start, end;
+        std::vector<int> kinds;
+    };
+    const Row rows[] = {
+        {TesAt(2026, 2, 3, 9, 0), TesAt(2026, 2, 3, 10, 0), {}},
+        {TesAt(2026, 2, 3, 11, 0), TesAt(2026, 2, 3, 13, 0), {CAL_NOTICE_CANCELLED}},
+        {TesAt(2026, 2, 4, 9, 0), TesAt(2026, 2, 4, 10, 0), {CAL_NOTICE_CANCELLED}},
+    };
+    for (const Row& row : rows) {
+        BackRecord m = StoredAppointment(row.start, row.end);
+        MakeMeeting(m, true);
+        m_inTray.noticeKinds.clear();
+        ASSERT_EQ(Save(m, TRUE), 1) << TesErrorText();
+        EXPECT_EQ(m_inTray.noticeKinds, row.kinds) << row.start.hour << ":00 on day " << (int)row.start.day;
+    }
+    // An ordinary appointment has nobody to tell.
+    m_inTray.noticeKinds.clear();
+    BackRecord plain = StoredAppointment(TesAt(2026, 2, 5, 9, 0), TesAt(2026, 2, 5, 10, 0));
+    ASSERT_EQ(Save(plain, TRUE), 1);
+    EXPECT_TRUE(m_inTray.noticeKinds.empty());
+}
+
+TEST_F(TesAppointmentBook, NormalisingGivesAPastedEntryValidDatesAndPlainFlags) {
+    TesFixedClock clock(TesAt(2026, 4, 7, 15, 20));
+    TesDateTime none{}, today{};
+    UtilClearDateTime(&none);
+    UtilSetToday(&today);
+    struct Row {
+        const char* what;
+        TesDateTime start, end;
+        TesDateTime wantStart, wantEnd;
+    };
+    TesDateTime nowEnd = TesAt(2026, 4, 7, 23, 59);
+    nowEnd.second = 59;
+    TesDateTime laterEnd = TesAt(2026, 6, 1, 23, 59);
+    laterEnd.second = 59;
+    const Row rows[] = {
+        {"placeholder start and end", none, none, TesAt(2026, 4, 7, 15, 20), nowEnd},
+        {"today marker start", today, TesAt(2026, 4, 8, 9, 0), TesAt(2026, 4, 7, 15, 20), TesAt(2026, 4, 8, 9, 0)},
+        {"start after end", TesAt(2026, 6, 1, 10, 0), TesAt(2026, 6, 1, 9, 0), TesAt(2026, 6, 1, 10, 0), laterEnd},
+        {"valid dates kept", TesAt(2026, 6, 1, 9, 0), TesAt(2026, 6, 1, 10, 0), TesAt(2026, 6, 1, 9, 0),
+         TesAt(2026, 6, 1, 10, 0)},
+    };
+    for (const Row& row : rows) {
+        BackRecord r = NewAppointment(row.start, row.end);
+        int32_t one = 1;
+        ASSERT_TRUE(BackFieldSet(r, CAL_FIELD_ALARM, &one, 1));
+        ASSERT_TRUE(BackFieldSet(r, CAL_FIELD_REPEAT, &one, 1));
+        int32_t zero = 0;
+        ASSERT_TRUE(BackFieldSet(r, CAL_FIELD_BUSY, &zero, 1));
+        ASSERT_TRUE(appt::SetKind(r, "3"));
+        ASSERT_TRUE(CalNormalizeEntryDate(Hwnd(), r)) << row.what;
+        TesDateTime s{}, e{};
+        ASSERT_TRUE(appt::GetDate(r, CAL_FIELD_START, &s));
+        ASSERT_TRUE(appt::GetDate(r, CAL_FIELD_END, &e));
+        EXPECT_EQ(appt::CompareDateTimes(s, row.wantStart), 0) << row.what;
+        EXPECT_EQ(appt::CompareDateTimes(e, row.wantEnd), 0) << row.what << " end " << (int)e.hour << ":" << (int)e.minute;
+        EXPECT_TRUE(appt::KindIs(r, "0")) << row.what;
+        EXPECT_EQ(appt::GetInt(r, CAL_FIELD_ALARM), 0) << row.what;
+        EXPECT_EQ(appt::GetInt(r, CAL_FIELD_REPEAT), 0) << row.what;
+        EXPECT_EQ(appt::GetInt(r, CAL_FIELD_BUSY), 1) << row.what;
+    }
+    BackRecord noEnd = BackRecCreate(Calendar()->sectionTable);
+    m_open.push_back(noEnd);
+    BOOL normalised = TRUE;
+    try {
+        normalised = CalNormalizeEntryDate(Hwnd(), noEnd);
+    } catch (CTesException*) {
+        normalised = FALSE;
+    }
+    EXPECT_FALSE(normalised) << "an entry without an end is refused";
+    EXPECT_EQ(UtilGetErrorCode(), 1);
+    UtilClearError();
+}
+
+TEST_F(TesAppointmentBook, SaveCallbackRefusesUnknownOperationsAndOccurrenceWords) {
+    BackRecord r = NewAppointment(TesAt(2026, 3, 10, 9, 0), TesAt(2026, 3, 10, 10, 0));
+    CalSaveContext context = {};
+    context.section = Calendar();
+    context.master = r;
+    TesDateTime s = TesAt(2026, 3, 11, 9, 0), e = TesAt(2026, 3, 11, 10, 0);
+    EXPECT_EQ(CalSaveAppointment(4, 0, Hwnd(), &s, &e, r, 0, &context, 0, 0, 0), -1);
+    EXPECT_EQ(UtilGetErrorCode(), 1);
+    UtilClearError();
+    EXPECT_EQ(CalSaveAppointment(CAL_OP_OCCURRENCE, 3, Hwnd(), &s, &e, r, 0, &context, 0, 0, 0), -1);
+    EXPECT_EQ(UtilGetErrorCode(), 1);
+    UtilClearError();
+    // A made occurrence carries the given times and is not stored.
+    context.keepCopy = TRUE;
+    INT_PTR copy = CalSaveAppointment(CAL_OP_OCCURRENCE, 1, Hwnd(), &s, &e, r, 0, &context, 0, 0, 0);
+    ASSERT_GT(copy, 0);
+    TesDateTime got{};
+    ASSERT_TRUE(appt::GetDate(copy, CAL_FIELD_START, &got));
+    EXPECT_EQ(appt::CompareDateTimes(got, s), 0);
+    EXPECT_FALSE(BackRecIsStored(copy));
+    BackRecClose(copy, 0);
+}
+
+TEST_F(TesAppointmentBook, AMeetingKeepsItsSchedulingDataWithTheEntryAndItsNoticeCarriesItsTimes) {
+    BackRecord plain = StoredAppointment(TesAt(2026, 2, 3, 9, 0), TesAt(2026, 2, 3, 10, 0));
+    EXPECT_FALSE(BackSchedIsMeeting(plain));
+    EXPECT_EQ(BackSchedOpen(plain), 0);
+    BackRecord unsaved = NewAppointment(TesAt(2026, 2, 3, 9, 0), TesAt(2026, 2, 3, 10, 0));
+    EXPECT_FALSE(BackSchedIsMeeting(unsaved)) << "an entry not stored is no meeting";
+
+    BackRecord m = StoredAppointment(TesAt(2026, 2, 4, 9, 0), TesAt(2026, 2, 4, 10, 0));
+    MakeMeeting(m, false);
+    EXPECT_TRUE(BackSchedIsMeeting(m));
+    EXPECT_FALSE(BackSchedIsMeeting(plain)) << "one entry's meeting is not another's";
+    // Opened again from the book, the data is the same.
+    appt::RecordRef again(BackRecOpenAt(Calendar()->sectionTable, 0, 2));
+    ASSERT_GT(again.record, 0);
+    INT_PTR object = BackSchedOpen(again.record);
+    ASSERT_GT(object, 0);
+    EXPECT_FALSE(BackSchedWasSent(object));
+    ASSERT_TRUE(BackSchedMarkSent(object, 1, 1));
+    BOOL userIsChair = FALSE;
+    EXPECT_NE(BackSchedGetChair(object, &userIsChair), 0);
+    EXPECT_TRUE(userIsChair);
+    char first[81] = "", second[81] = "";
+    int made = 0;
+    ASSERT_TRUE(BackSchedMakeMessageId(object, first, &made));
+    ASSERT_TRUE(BackSchedMakeMessageId(object, second, &made));
+    EXPECT_STRNE(first, "");
+    EXPECT_STRNE(first, second) << "message ids are unique";
+    EXPECT_TRUE(BackSchedClose(object));
+    object = BackSchedOpen(m);
+    EXPECT_TRUE(BackSchedWasSent(object)) << "marking it sent was stored";
+    EXPECT_TRUE(BackSchedClose(object));
+
+    INT_PTR notice = BackSchedNoticeCreate(m, 0, 0, 0);
+    ASSERT_GT(notice, 0);
+    auto* start = (const TesDateTime*)BackNoticeFieldGet(notice, 27);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(appt::CompareDateTimes(*start, TesAt(2026, 2, 4, 9, 0)), 0);
+    EXPECT_EQ(BackNoticeFieldGet(notice, 29), 60);
+    ASSERT_TRUE(BackNoticeFieldSet(notice, 29, 90));
+    EXPECT_EQ(BackNoticeFieldGet(notice, 29), 90);
+    BackSchedNoticeFree(notice);
+    int sent = BackNoticeSentCount();
+    ASSERT_TRUE(BackNoticeSend(Hwnd(), 0, 4, 0, 0, 0, 0, 0, 1, m));
+    ASSERT_EQ(BackNoticeSentCount(), sent + 1);
+    BackNoticeRecord record{};
+    ASSERT_TRUE(BackNoticeGetSent(sent, &record));
+    EXPECT_EQ(record.kind, 4);
+    EXPECT_EQ(record.occurrence, 1);
+    EXPECT_EQ(record.entry, m);
+}
