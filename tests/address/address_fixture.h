@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/entry_handlers.h"
 #include "rovuvo.h"
 #include "schema.h"
 #include "sections/address/address.h"
@@ -153,13 +154,19 @@ protected:
         EXPECT_GT(r, 0);
         const short selector = 0;
         EXPECT_TRUE(BackFieldSet(r, ADDR_F_CURRENT_ADDRESS, &selector, 1));
-        if (!c.last.empty()) EXPECT_TRUE(BackFieldSet(r, ADDR_F_LAST_NAME, c.last.c_str(), -1));
-        if (!c.first.empty()) EXPECT_TRUE(BackFieldSet(r, ADDR_F_FIRST_NAME, c.first.c_str(), -1));
+        if (!c.last.empty()) {
+            EXPECT_TRUE(BackFieldSet(r, ADDR_F_LAST_NAME, c.last.c_str(), -1));
+        }
+        if (!c.first.empty()) {
+            EXPECT_TRUE(BackFieldSet(r, ADDR_F_FIRST_NAME, c.first.c_str(), -1));
+        }
         SetItems(r, ADDR_F_COMPANY, c.company);
         SetItems(r, ADDR_F_KANA_COMPANY, c.kana);
         SetItems(r, ADDR_F_EMAIL, c.email);
         SetItems(r, ADDR_F_ZIP, c.zip);
-        if (!c.categories.empty()) EXPECT_TRUE(BackFieldSet(r, ADDR_F_CATEGORIES, Packed(c.categories).data(), -1));
+        if (!c.categories.empty()) {
+            EXPECT_TRUE(BackFieldSet(r, ADDR_F_CATEGORIES, Packed(c.categories).data(), -1));
+        }
         EXPECT_TRUE(BackFieldSet(r, ADDR_F_VISIBLE_TABS, c.visibleTabs.data(), (int)(2 * c.visibleTabs.size())));
         if (c.group) {
             const int one = 1;
