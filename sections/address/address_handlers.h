@@ -95,5 +95,9 @@ int AddrOnNextDialField(PumpMsg* msg, uintptr_t* data);
 int AddrOnFilterChanged(PumpMsg* msg, uintptr_t* data);
 int AddrOnContactPicker(PumpMsg* msg, uintptr_t* data);
 
+// A call's number with its country and area codes: "+country (area) number", where the
+// country part is what stands between the country code's parentheses (none: empty).
+std::string AddrCallPhoneText(const char* country, const char* area, const char* number);
+
 // Measures the page when needed and counts the section's pages again.
 BOOL AddrRecountPages(HWND window, AddrViewState* view);

@@ -17,6 +17,7 @@
 #include "schema.h"
 #include "sections/address/address.h"
 #include "sections/address/address_handlers.h"
+#include "book/edge_tabs.h"
 #include "section_instance.h"
 #include "temp_dir.h"
 #include "test_book_window.h"
