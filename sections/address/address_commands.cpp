@@ -87,9 +87,9 @@ int AddrOnPageCount(PumpMsg* msg, uintptr_t* data) {
     if (!view) return PUMP_CONTINUE;
     UtilBeginWait();
     try {
-        BOOL ok = AddrRecountPages(msg->window, view);
+        int counted = AddrRecountPages(msg->window, view);
         UtilEndWait();
-        return ok ? PUMP_HANDLED : PUMP_FAIL;
+        return counted > 0 ? PUMP_HANDLED : counted < 0 ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
         UtilEndWait();
         return PUMP_FAIL;

@@ -99,5 +99,6 @@ int AddrOnContactPicker(PumpMsg* msg, uintptr_t* data);
 // country part is what stands between the country code's parentheses (none: empty).
 std::string AddrCallPhoneText(const char* country, const char* area, const char* number);
 
-// Measures the page when needed and counts the section's pages again.
-BOOL AddrRecountPages(HWND window, AddrViewState* view);
+// Measures the page when needed and counts the section's pages again: 1 counted, 0 failed,
+// -1 when the cards cannot be measured (the count stays unknown).
+int AddrRecountPages(HWND window, AddrViewState* view);

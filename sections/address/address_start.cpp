@@ -321,7 +321,11 @@ int AddrOnTabChosen(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
-BOOL AddrRecountPages(HWND window, AddrViewState* view) {
-    if (view->pageSize == 0 && !AddrMeasureCardLayout(window, view) && UtilIsErrorPending()) throw UtilGetError();
-    return AddrComputePageCount(view) >= 0;
+int AddrRecountPages(HWND window, AddrViewState* view) {
+    if (view->pageSize == 0 && !AddrMeasureCardLayout(window, view)) {
+        if (UtilIsErrorPending()) throw UtilGetError();
+        // Cards that cannot be measured give the section no pages to show.
+        return -1;
+    }
+    return AddrComputePageCount(view) >= 0 ? 1 : 0;
 }

@@ -56,7 +56,11 @@ TEST_F(AddressCommands, EachSectionSavesOnlyItsOwnEntries) {
     EXPECT_NE(AddrGetViewState(m_work)->tabLists[0], nullptr);
     EXPECT_EQ(m_work->pageCount, -1);
 
+    // Cards that cannot be measured leave the count unknown.
+    ASSERT_NE(Raise(PUMP_MSG_PAGE_COUNT, (LPARAM)m_contacts), 0);
+    EXPECT_EQ(m_contacts->pageCount, -1);
     // Every one of the 27 tabs takes a spread in the default tab page mode.
+    AddrGetViewState(m_contacts)->pageSize = 3;
     ASSERT_NE(Raise(PUMP_MSG_PAGE_COUNT, (LPARAM)m_contacts), 0);
     EXPECT_EQ(m_contacts->pageCount, 54);
     EXPECT_EQ(m_work->pageCount, -1);
