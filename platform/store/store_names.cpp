@@ -14,6 +14,7 @@ const DWORD kAddressType = 1024;
 enum { F_FIRST = 17, F_LAST = 19, F_COMPANY = 23 };
 const char kCacheProp[] = "TesNameBoxCache";
 const char kPickerProp[] = "TesNamePicker";
+const char kSuspendProp[] = "TesNameBoxSuspended";
 const char kPickerClass[] = "TesNamePicker";
 // Not IDOK or IDCANCEL: the dialog manager's OK and Cancel name no control of the picker.
 const int kListId = 100;
@@ -186,7 +187,7 @@ BOOL BackNameBoxAttach(HWND edit, BackDirCache cache, DWORD flags, INT_PTR word,
 
 int BackNameBoxGetDir(HWND box) {
     auto cache = (BackDirCache)GetPropA(box, kCacheProp);
-    if (!cache) return 0;
+    if (!cache || GetPropA(box, kSuspendProp)) return 0;
     std::string typed = Trim(WindowText(box));
     if (typed.empty()) return 0;
     return Guarded(0, [&] {
@@ -265,4 +266,24 @@ BOOL BackNameListAdd(BackNameKey* list, char* table, int size) {
 
 void BackNameListFree(BackNameKey* list) {
     if (list) memset(list, 0, sizeof *list);
+}
+
+BOOL BackNameBoxEnable(HWND box, int suspend) {
+    if (!IsWindow(box)) return FALSE;
+    // While suspended the box checks no typed name, so text put in by the program is not looked up.
+    if (suspend) return SetPropA(box, kSuspendProp, (HANDLE)1);
+    RemovePropA(box, kSuspendProp);
+    return TRUE;
+}
+
+BOOL BackDirCacheLookup(BackDirCache cache, BackTable table, DWORD* reference) {
+    return Guarded(FALSE, [&] {
+        TableObj* t = GetTable(table);
+        for (BackFile file : StoreDirCacheFiles(cache)) {
+            if (t->file->handle != file) continue;
+            if (reference) *reference = (DWORD)t->tid;
+            return TRUE;
+        }
+        return FALSE;
+    });
 }

@@ -94,6 +94,8 @@ ROVUVO_C int BackSessionOpen(HWND window, BackSession* session);
 ROVUVO_C void BackSessionClose(BackSession session);
 ROVUVO_C BackDirCache BackDirCacheOpen(BackSession session);
 ROVUVO_C void BackDirCacheClose(BackDirCache cache);
+// The directory's reference of a table of one of the cache's books; false for another table.
+ROVUVO_C BOOL BackDirCacheLookup(BackDirCache cache, BackTable table, DWORD* reference);
 
 // ---- names: the Address entries of the books the cache's session holds are the directory
 // The look-up key: which entry a pick or a name check chose.
@@ -120,6 +122,8 @@ ROVUVO_C BOOL BackNameCheck(HWND edit, BackDirCache cache, DWORD flags, INT_PTR 
 ROVUVO_C BOOL BackNameBoxAttach(HWND edit, BackDirCache cache, DWORD flags, INT_PTR word, INT_PTR r1, INT_PTR r2);
 // Nonzero when the name box's typed text names a directory entry.
 ROVUVO_C int BackNameBoxGetDir(HWND box);
+// Suspends (1) or resumes (0) the box's check of typed names.
+ROVUVO_C BOOL BackNameBoxEnable(HWND box, int suspend);
 // Nonzero while a picker is open for the window (callers then do nothing); two names.
 ROVUVO_C int BackNameBoxIsEmpty(HWND window);
 ROVUVO_C int BackNamePickerIsOpen(HWND window);
@@ -216,6 +220,8 @@ ROVUVO_C int BackFileGetOptions(BackFile file);
 ROVUVO_C int BackFileGetMode(BackFile file);
 ROVUVO_C BOOL BackFileGetLanguage(BackFile file, char* buffer, int size);
 ROVUVO_C int BackFileCompareText(const char* a, const char* b);
+// The same comparison over the prefix's length (at least one character) of both texts.
+ROVUVO_C int BackFileCompareTextPrefix(const char* text, const char* prefix);
 ROVUVO_C const VIRTUALFILE* BackFileGetVF(BackFile file);
 ROVUVO_C BOOL BackFileCheck(BackFile file);
 ROVUVO_C BOOL BackFileUpdate(BackFile file);
