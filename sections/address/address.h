@@ -209,6 +209,10 @@ struct AddrListView;
 struct AddrViewState {
     SectionInstance* owner;
     int pageSize;                              // entries per page; 0 = not measured yet
+    int cardHeight;                            // height of one card, measured with the page size
+    const struct ElementTemplate* cardLayout;  // the layout chosen for the card being built
+    HMENU viewMenu;                            // the view menu and its seven page commands,
+    UINT pageCommands[ADDR_PAGE_COUNT];        // in selector order 0..6
     AddrTabNode* tabLists[ADDR_TAB_SLOTS];     // slot order of AddrTabSlot; null = not built
     int tabRecordCount;                        // tab records seen when the lists were built
     int sortIndex;                             // key field of the sort order's index
