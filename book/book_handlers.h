@@ -262,6 +262,12 @@ int BookChooserTurnTo(HWND window, SectionInstance* chosen);
 struct SectionOpenEntryRequest {
     SectionInstance* section;
     uintptr_t entry;
+    // Read by the sections' entry dialogs; callers that leave them zero get a modeless dialog
+    // owned by the book window, without a link to other entries.
+    int32_t modal;                // 1 modal; the dialog's end code comes back here (16-bit)
+    const char* linkCaption;      // shown, checked, by the "link to" check box; none hides it
+    struct PumpObject* tempEntries; // the entries to link to the saved entry when that box is checked
+    HWND owner;                   // owner of a modal dialog; none = the book window
 };
 // What 5490 carries: the popup being built, the next free command id, and the message
 // that ends the popup's command bindings.

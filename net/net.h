@@ -11,3 +11,6 @@ BOOL MailSectionStart(HWND window, SectionClass* record);
 BOOL MailInit(HWND window);
 void MailShutdown(HWND window);
 void LdapUnload(void);
+// Starts a message to an e-mail address (it must hold "@" and be shorter than 256
+// characters, else message 24001 is shown); false when no message could be started.
+BOOL MailComposeTo(HWND window, const char* address);

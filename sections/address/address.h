@@ -242,6 +242,10 @@ struct AddrViewState {
     BOOL showWebPage;
     BOOL upkeepSuspended;                      // an import runs: tab counts are not kept
     BOOL readOnlyOptions;                      // set when the options table refused a write
+    // The field-label dialog's lists until the entry dialog that ran it saves (they become
+    // current) or closes (they go); null = none.
+    HGLOBAL pendingFieldLabels;
+    HGLOBAL pendingCustomLabels;
 };
 
 // The view state of an Address section instance; null for another kind or before 5454.
@@ -320,3 +324,13 @@ BOOL AddrIsSameEntryName(SectionInstance* view, SectionInstance* target);
 // once; the request carries the directory cache, look-up key and buffers. 0 when the
 // dialog's record cannot be allocated.
 BOOL AddrContactNotFoundDialog(HWND window, int mode, void* callback, void* request, const char* typed);
+
+// ---- Services of the entry dialog's neighbours
+
+struct AddrEntryDialog;
+// The group dialog for a 5439 request whose record is an address group.
+int AddrGroupDialogOpen(PumpMsg* msg, uintptr_t* data);
+// The similar-address lookup of the entry dialog's company; 1 when it ran or was not needed.
+int AddrSimilarAddressLookup(HWND dialog, AddrEntryDialog* state);
+// Re-creates the link pane of the card that shows the record.
+BOOL AddrRebuildLinkIcon(HWND window, BackRecord record);
