@@ -164,7 +164,17 @@ void AddrSetHeaderHeadword(const ElementTemplate* headword);
 
 // ---- Card elements
 
-// The record of a card element: the view that built it.
+// The headword of a page whose opening entry gives none: its letter tab's text (under the
+// category order, the tab "#" shows the text of an entry without categories).
+#include <string>
+std::string AddrHeadwordFallback(AddrViewState* view, const char* tabText);
+// A group entry of an Address table.
+BOOL AddrIsGroupEntry(BackRecord record);
+// Binds the card view's object types and their events on a book window: bases, creation
+// of the address block, text list and custom fields, page tab clicks and the releases.
+BOOL AddrRegisterCardTypes(HWND window);
+
+// The record of a card element: the view that built it (the card carries it in keyData).
 AddrViewState* AddrElementView(const struct PumpObjectAttributes* attr);
 // Item number a per-page row shows: telephone and extension slot k take pair k of the page's
 // visible-fields string, e-mail 4 + k, web address 6 + k; -1 when the page has none.
