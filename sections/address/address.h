@@ -11,6 +11,8 @@
 struct SectionClass;
 struct SectionInstance;
 struct PumpMsg;
+struct PumpObject;
+struct ElementTemplate;
 
 // ---- The address record
 
@@ -209,10 +211,6 @@ struct AddrListView;
 struct AddrViewState {
     SectionInstance* owner;
     int pageSize;                              // entries per page; 0 = not measured yet
-    int cardHeight;                            // height of one card, measured with the page size
-    const struct ElementTemplate* cardLayout;  // the layout chosen for the card being built
-    HMENU viewMenu;                            // the view menu and its seven page commands,
-    UINT pageCommands[ADDR_PAGE_COUNT];        // in selector order 0..6
     AddrTabNode* tabLists[ADDR_TAB_SLOTS];     // slot order of AddrTabSlot; null = not built
     int tabRecordCount;                        // tab records seen when the lists were built
     int sortIndex;                             // key field of the sort order's index
@@ -246,6 +244,11 @@ struct AddrViewState {
     // current) or closes (they go); null = none.
     HGLOBAL pendingFieldLabels;
     HGLOBAL pendingCustomLabels;
+    // The card view's (measured and chosen per card).
+    const ElementTemplate* cardLayout;         // the layout of the card being built
+    int cardHeight;                            // one card, in pixels
+    HMENU viewMenu;                            // the view menu and its seven page commands,
+    UINT pageCommands[ADDR_PAGE_COUNT];        // in selector order
 };
 
 // The view state of an Address section instance; null for another kind or before 5454.
@@ -310,6 +313,21 @@ int AddrEntryPage(AddrViewState* view, BackRecord record);
 BOOL AddrComputeDerivedFields(AddrViewState* view, BackRecord record);
 
 // ---- Start and section handlers
+
+// Creates the view state of an Address instance (message 5454 does it for the book); null
+// when the book's language cannot be shown (message 52081) or a step failed.
+AddrViewState* AddrCreateViewState(HWND window, SectionInstance* section);
+void AddrFreeViewState(AddrViewState* view);
+// The ANSI code page the language check reads; tests put their own in. Returns the previous.
+typedef UINT (*AddrCodePageProc)(void);
+AddrCodePageProc AddrSetCodePageSource(AddrCodePageProc source);
+
+// The card view: measures page size and card height when the page size is 0; fills one
+// page (side 0 left, 1 right) with the cards from the page position.
+BOOL AddrMeasureCardLayout(HWND window, AddrViewState* view);
+BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, int position, int side);
+// The entry dialog's handler of message 5439 (the section binds it).
+int AddrEntryDialogOpen(PumpMsg* msg, uintptr_t* data);
 
 // Start function of the Address section kind.
 BOOL AddrRegisterSection(HWND window, SectionClass* record);

@@ -170,10 +170,8 @@ BOOL AddrMeasureCardLayout(HWND window, AddrViewState* view) {
     PumpObject* spread = PumpGetObjectFromID(window, ADDR_ID_SPREAD);
     BOOL left = BookRightPageFlag(window) || !spread || IsRectEmpty(&spread->attributes->rect);
     PumpObject* page = PumpGetObjectFromID(window, left ? ADDR_ID_LEFT_PAGE : ADDR_ID_RIGHT_PAGE);
-    if (!page) {
-        UtilRaiseError(1, "No page to measure");
-        return FALSE;
-    }
+    // Without a page on show there is nothing to measure: the page size stays unknown.
+    if (!page) return FALSE;
     RECT pageRect = page->attributes->rect;
     int extra = 0;
     RECT edge = {};
