@@ -123,7 +123,9 @@ PumpObject* AddrCreateCard(HWND window, BackRecord record, long position, AddrVi
         return nullptr;
     }
     RECT& r = card->attributes->rect;
-    r.bottom = r.top + view->cardHeight;
+    // A measuring card (no height yet) keeps the height its rows gave it.
+    const bool measuring = view->cardHeight <= 0;
+    if (!measuring) r.bottom = r.top + view->cardHeight;
     if (mode != 4) InflateRect(&r, 1, 1);
     if (mode == 4) {
         static ElementTemplate separator[] = {
@@ -149,7 +151,8 @@ PumpObject* AddrCreateCard(HWND window, BackRecord record, long position, AddrVi
                                AddrFreePageTabScroll);
         }
     }
-    if (PumpObject* face = PumpGetChildObjectFromID(window, card, ADDR_ID_CARD_FACE)) {
+    PumpObject* face = measuring ? nullptr : PumpGetChildObjectFromID(window, card, ADDR_ID_CARD_FACE);
+    if (face) {
         RECT& f = face->attributes->rect;
         f.bottom = f.top + view->cardHeight - (TabsShown(view) ? TabHeight(view) : 0);
     }
