@@ -227,6 +227,10 @@ TEST(CardMeasure, MeasuringLeavesNoCardAndAPageHoldsAtLeastOne) {
         EXPECT_GE(book.View().pageSize, 1);
         EXPECT_EQ(book.View().pageSize > 1, row.several) << "mode " << row.mode << " height " << row.height;
         EXPECT_TRUE(book.OfType(book.Page(), ADDR_TYPE_CARD).empty()) << "the measuring card is gone";
+        if (row.several) {
+            EXPECT_LE(book.View().pageSize * (book.View().cardHeight + 5), row.height)
+                << "the cards of a page fit on it, each as tall as its rows";
+        }
     }
 }
 
