@@ -275,6 +275,10 @@ struct SectionOpenEntryRequest {
     SectionInstance* notifySection;
     HWND notifyWindow;
     TesDateTime defaultStart;
+    // Read by the Address dialog besides: 1 modal (the dialog's end code comes back here,
+    // 16-bit), and the entries to link to the saved entry when the link box is checked.
+    int32_t modal;
+    struct PumpObject* tempEntries;
 };
 typedef SectionOpenEntryRequest OpenEntryRequest;
 // What 5490 carries: the popup being built, the next free command id, and the message

@@ -29,6 +29,11 @@ BOOL LinkUpdateEntryMarkers(HWND window, INT_PTR record);
 BOOL LinkEntries(HWND window, INT_PTR first, INT_PTR second);
 // Removes the link of that kind between two records, with Undo. 1, or 0 on failure.
 BOOL LinkBreak(HWND window, INT_PTR first, INT_PTR second, DWORD kind);
+// Links every entry selected in the page object to the record with kind 1, in one table
+// update and record lock (with Undo unless noUndo); nonzero on success.
+BOOL LinkSelectionToEntry(HWND window, INT_PTR record, PumpObject* pageObject, BOOL noUndo);
+// Drops the temporary entry object kept for an entry dialog; answers 1.
+int EntryReleaseTempRecord(HWND window, PumpObject* pageObject);
 
 // How a list of links classifies one link.
 enum LinkItemKind {

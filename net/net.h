@@ -22,3 +22,7 @@ struct SchedMeetingDetails {
 // and out, the out text freed by the caller with LocalFree. -1 failed, 2 cancelled, 1 done.
 int SchedRunMeetingDialog(HWND owner, SectionInstance* section, INT_PTR entry, TesDateTime* start,
                           TesDateTime* end, char* subject, SchedMeetingDetails* details, char** out);
+
+// Starts a message to an e-mail address (it must hold "@" and be shorter than 256
+// characters, else message 24001 is shown); false when no message could be started.
+BOOL MailComposeTo(HWND window, const char* address);

@@ -239,6 +239,11 @@ struct AddrViewState {
     int spreadPage;                            // and page P (0 = none)
     BOOL showWebPage;
     BOOL upkeepSuspended;                      // an import runs: tab counts are not kept
+    BOOL readOnlyOptions;                      // set when the options table refused a write
+    // The field-label dialog's lists until the entry dialog that ran it saves (they become
+    // current) or closes (they go); null = none.
+    HGLOBAL pendingFieldLabels;
+    HGLOBAL pendingCustomLabels;
     // The card view's (measured and chosen per card).
     const ElementTemplate* cardLayout;         // the layout of the card being built
     int cardHeight;                            // one card, in pixels
@@ -346,3 +351,11 @@ BOOL AddrRebuildLinkIcon(HWND window, PumpObject* card, struct PumpObjectAttribu
 // After an entry with links was saved: lays the Address pane out again when an Address
 // section is shown on the right page. 0 on failure.
 BOOL AddrRefreshLinkPane(HWND window, INT_PTR entry);
+
+// ---- Services of the entry dialog's neighbours
+
+struct AddrEntryDialog;
+// The group dialog for a 5439 request whose record is an address group.
+int AddrGroupDialogOpen(PumpMsg* msg, uintptr_t* data);
+// The similar-address lookup of the entry dialog's company; 1 when it ran or was not needed.
+int AddrSimilarAddressLookup(HWND dialog, AddrEntryDialog* state);

@@ -2,6 +2,7 @@
 // the book window, its view state from creation to release, and the handlers bound while one
 // of its pages is on show.
 #include "address_handlers.h"
+#include "address_cards.h"
 
 #include <string.h>
 
@@ -122,6 +123,7 @@ BOOL RepairTabRecords(AddrViewState* view) {
 BOOL AddrRegisterSection(HWND window, SectionClass* record) {
     if (!SectStartStandardKind(window, record, SECTION_TYPE_ADDRESS, SectOnNewFileAddress, SectOnAddSectionAddress))
         return FALSE;
+    if (!AddrRegisterCardTypes(window)) return FALSE;
     record->resourceModule = UtilGetResourceModule();
     record->nameStringId = IDS_ADDRESS_KIND_NAME;
     record->kindText = AppGetCachedString(IDS_DEFAULT_SECTION_NAME);

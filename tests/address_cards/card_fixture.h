@@ -1,0 +1,56 @@
+// A real book file with an Address table and a book window whose object types build cards,
+// with a view state set up as a section's would be, for the card view's tests.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "book_window.h"
+#include "bookfile/section_instance.h"
+#include "rovuvo.h"
+#include "sections/address/address.h"
+#include "sections/address/address_cards.h"
+#include "temp_dir.h"
+
+struct TesContact {
+    const char* last = "";
+    const char* first = "";
+    const char* title = "";
+    const char* middle = "";
+    const char* suffix = "";
+    const char* country = "";
+    const char* city = "";
+    short selector = 0;
+    std::vector<short> visibleTabs;  // pages 0..6; empty = none stored
+    bool group = false;
+};
+
+class TesCardBook {
+public:
+    TesCardBook(int viewMode = 1, int width = 600, int height = 400);
+    ~TesCardBook();
+
+    HWND Hwnd() const { return m_window->Hwnd(); }
+    AddrViewState& View() { return m_view; }
+    BackTable Table() const { return m_table; }
+    PumpObject* Page() const { return m_page; }
+    // A stored contact; the caller closes the handle.
+    BackRecord Add(const TesContact& contact);
+    // The stored selector of the record as a fresh handle reads it.
+    short StoredSelector(BackRecord record);
+    PumpObject* Card(BackRecord record, BOOL useStoredPage = FALSE);
+    // Objects of a type under an object, in tree order.
+    std::vector<PumpObject*> OfType(PumpObject* root, UINT type);
+
+private:
+    TesTempDir m_dir;
+    BackFile m_file = 0;
+    BackTable m_table = 0;
+    TesBookWindow* m_window = nullptr;
+    SectionInstance m_section = {};
+    AddrViewState m_view = {};
+    PumpObject* m_page = nullptr;
+    char m_alphabet[64] = "";
+};

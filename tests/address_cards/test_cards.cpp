@@ -1,0 +1,245 @@
+// Cards on a real window from real Address records: which layout an entry gets and when its
+// stored page is brought in line, the address block's suffix comma, the page tabs a card
+// offers, tabs wider than the card, clicking a page tab, and how the tabs look.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "card_fixture.h"
+#include "framework_window.h"
+#include "pixels.h"
+#include "render/elements.h"
+#include "sections/address/address_formats.h"
+
+namespace {
+
+TEST(CardLayouts, DisplayedPageAndViewModeChooseTheLayout) {
+    struct Row {
+        int page, mode;
+        AddrLayoutKind kind;
+    } rows[] = {
+        {0, 0, ADDR_LAYOUT_BUSINESS_FULL},   {4, 1, ADDR_LAYOUT_BUSINESS_FULL},  {3, 2, ADDR_LAYOUT_BUSINESS_MEDIUM},
+        {0, 3, ADDR_LAYOUT_BUSINESS_SMALL},  {0, 4, ADDR_LAYOUT_BUSINESS_LIST},  {0, 5, ADDR_LAYOUT_EMPTY},
+        {1, 0, ADDR_LAYOUT_HOME_FULL},       {5, 2, ADDR_LAYOUT_HOME_MEDIUM},    {6, 3, ADDR_LAYOUT_HOME_SMALL},
+        {1, 4, ADDR_LAYOUT_HOME_LIST},       {6, 5, ADDR_LAYOUT_EMPTY},          {2, 1, ADDR_LAYOUT_NO_ADDRESS_FULL},
+        {2, 2, ADDR_LAYOUT_NO_ADDRESS_SMALL}, {2, 3, ADDR_LAYOUT_NO_ADDRESS_SMALL}, {2, 4, ADDR_LAYOUT_BUSINESS_LIST},
+        {2, 5, ADDR_LAYOUT_EMPTY},           {7, 1, ADDR_LAYOUT_NONE},           {0, 6, ADDR_LAYOUT_NONE},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(AddrLayoutFor(row.page, row.mode), row.kind) << "page " << row.page << " mode " << row.mode;
+    struct GroupRow {
+        int mode;
+        AddrLayoutKind kind;
+    } groups[] = {{0, ADDR_LAYOUT_GROUP_FULL},   {1, ADDR_LAYOUT_GROUP_FULL}, {2, ADDR_LAYOUT_GROUP_MEDIUM},
+                  {3, ADDR_LAYOUT_GROUP_SMALL},  {4, ADDR_LAYOUT_GROUP_LIST}, {5, ADDR_LAYOUT_GROUP_SMALL}};
+    for (const GroupRow& g : groups) EXPECT_EQ(AddrGroupLayoutFor(g.mode), g.kind) << g.mode;
+}
+
+TEST(CardLayouts, StoredPageIsBroughtInLineExceptForGroups) {
+    TesCardBook book;
+    struct Row {
+        int rule, mode;
+        short stored;
+        bool group;
+        short after;
+        AddrLayoutKind kind;
+    } rows[] = {
+        {1, 1, 0, false, 1, ADDR_LAYOUT_HOME_FULL},
+        {0, 2, 5, false, 0, ADDR_LAYOUT_BUSINESS_MEDIUM},
+        {2, 4, 2, false, 2, ADDR_LAYOUT_BUSINESS_LIST},
+        {1, 1, 3, true, 3, ADDR_LAYOUT_GROUP_FULL},
+        {2, 5, 0, true, 0, ADDR_LAYOUT_GROUP_SMALL},
+    };
+    for (const Row& row : rows) {
+        book.View().options.addressShown = row.rule;
+        book.View().options.viewMode = row.mode;
+        TesContact c;
+        c.last = "Smith";
+        c.selector = row.stored;
+        c.group = row.group;
+        BackRecord r = book.Add(c);
+        ASSERT_TRUE(AddrSelectCardLayout(r, &book.View(), FALSE));
+        EXPECT_EQ(book.View().cardLayout, AddrLayoutRows(row.kind)) << "rule " << row.rule << " mode " << row.mode;
+        EXPECT_EQ(book.StoredSelector(r), row.after) << "rule " << row.rule << " stored " << row.stored;
+        BackRecClose(r, 0);
+    }
+}
+
+// The commas an address block shows.
+int Commas(TesCardBook& book, PumpObject* card) {
+    int commas = 0;
+    for (PumpObject* block : book.OfType(card, ADDR_TYPE_ADDRESS_BLOCK))
+        for (PumpObject* e : book.OfType(block, ELEM_TYPE_ELEMENT)) {
+            const ElementTemplate* row = RenderGetObjectRow(e->attributes);
+            if (row && row->kind == 7 && row->format > 0xFFFF && !lstrcmpA((const char*)row->format, ",")) ++commas;
+        }
+    return commas;
+}
+
+TEST(CardAddressBlock, RomanSuffixJoinsWithoutACommaAndJrKeepsIt) {
+    TesCardBook book(1);
+    struct Row {
+        const char* suffix;
+        int commas;  // the city's comma is always there
+    } rows[] = {{"III", 1}, {"Jr", 2}, {"", 1}, {"2nd", 1}};
+    for (const Row& row : rows) {
+        TesContact c;
+        c.last = "Smith";
+        c.first = "John";
+        c.suffix = row.suffix;
+        c.country = "United States";
+        c.city = "Springfield";
+        BackRecord r = book.Add(c);
+        PumpObject* card = book.Card(r);
+        ASSERT_NE(card, nullptr) << row.suffix;
+        ASSERT_EQ(book.OfType(card, ADDR_TYPE_ADDRESS_BLOCK).size(), 1u);
+        EXPECT_EQ(Commas(book, card), row.commas) << "suffix " << row.suffix;
+        PumpRemoveObject(book.Hwnd(), card);
+        BackRecClose(r, 0);
+    }
+}
+
+std::vector<UINT> TabIds(TesCardBook& book, PumpObject* card) {
+    std::vector<UINT> ids;
+    for (PumpObject* tab : book.OfType(card, ADDR_TYPE_PAGE_TAB)) ids.push_back(tab->attributes->id);
+    return ids;
+}
+
+TEST(CardPageTabs, ACardOffersTheEntrysPagesWithTheShownOneOnTop) {
+    TesCardBook book(1);
+    struct Row {
+        std::vector<short> flags;
+        short selector;
+        std::vector<UINT> ids;  // in tree order: the shown tab last
+    } rows[] = {
+        {{}, 0, {0x81000401, 0x81000402, 0x81000400}},
+        {{1, 1, 1, 0, 0, 0, 1}, 1, {0x81000400, 0x81000402, 0x81000403, 0x81000401}},
+        {{1, 1, 0, 1, 0, 0, 1}, 4, {0x81000400, 0x81000401, 0x81000402, 0x81000404}},
+        {{0, 1, 1, 1, 1, 1, 1}, 2, {0x81000400, 0x81000401, 0x81000402}},
+    };
+    book.View().options.addressShown = 2;
+    for (const Row& row : rows) {
+        TesContact c;
+        c.last = "Jones";
+        c.selector = row.selector;
+        c.visibleTabs = row.flags;
+        BackRecord r = book.Add(c);
+        PumpObject* card = book.Card(r);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(TabIds(book, card), row.ids) << "selector " << row.selector;
+        PumpRemoveObject(book.Hwnd(), card);
+        BackRecClose(r, 0);
+    }
+}
+
+TEST(CardPageTabs, TabsWiderThanTheCardGetArrowsAndANarrowerStrip) {
+    TesCardBook book(1, 200, 400);
+    TesContact c;
+    c.last = "Wide";
+    c.visibleTabs = {1, 1, 1, 1, 1, 1, 1};
+    BackRecord r = book.Add(c);
+    PumpObject* card = book.Card(r);
+    ASSERT_NE(card, nullptr);
+    PumpObject* strip = PumpGetChildObjectFromID(book.Hwnd(), card, ADDR_ID_TAB_STRIP);
+    ASSERT_NE(strip, nullptr);
+    PumpObject* tabs = PumpGetChildObjectFromID(book.Hwnd(), strip, ADDR_ID_CARD_HEADER);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(book.OfType(strip, 22).size(), 1u) << "the arrows";
+    EXPECT_EQ(tabs->attributes->rect.right, strip->attributes->rect.right - ADDR_TAB_PAGER_WIDTH);
+    PumpRemoveObject(book.Hwnd(), card);
+
+    TesCardBook roomy(1, 600, 400);
+    BackRecord r2 = roomy.Add(c);
+    PumpObject* wideCard = roomy.Card(r2);
+    ASSERT_NE(wideCard, nullptr);
+    EXPECT_TRUE(roomy.OfType(wideCard, 22).empty()) << "tabs that fit get no arrows";
+    PumpRemoveObject(roomy.Hwnd(), wideCard);
+    BackRecClose(r2, 0);
+    BackRecClose(r, 0);
+}
+
+int Click(TesCardBook& book, PumpObject* tab) {
+    PumpMsg msg = PumpMsg();
+    msg.window = book.Hwnd();
+    msg.message = WM_LBUTTONDOWN;
+    return AddrOnPageTabClick(&msg, tab, tab->attributes);
+}
+
+TEST(CardPageTabs, ClickingAnotherTabStoresItsPageAndTellsTheBook) {
+    TesCardBook book(1);
+    TesEventRecorder recorder(book.Hwnd());
+    recorder.Listen(ADDR_MSG_PAGE_TAB_CHOSEN);
+    TesContact c;
+    c.last = "Clicker";
+    c.visibleTabs = {1, 1, 1, 0, 0, 0, 1};
+    BackRecord r = book.Add(c);
+    PumpObject* card = book.Card(r);
+    ASSERT_NE(card, nullptr);
+
+    PumpObject* shown = AddrFindPageTab(book.Hwnd(), card, 0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Click(book, shown), PUMP_CONTINUE) << "the shown tab does nothing";
+    EXPECT_EQ(recorder.Count(ADDR_MSG_PAGE_TAB_CHOSEN), 0u);
+    EXPECT_FALSE(BackRecIsModified(r)) << "and writes nothing";
+
+    PumpObject* home = AddrFindPageTab(book.Hwnd(), card, 1);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(Click(book, home), PUMP_HANDLED);
+    EXPECT_EQ(book.StoredSelector(r), 1) << "the new page is stored";
+    ASSERT_EQ(recorder.Count(ADDR_MSG_PAGE_TAB_CHOSEN), 1u);
+    EXPECT_EQ(recorder.Events()[0].wParam, (WPARAM)0x81000401);
+    EXPECT_EQ(book.View().cardLayout, AddrLayoutRows(ADDR_LAYOUT_HOME_FULL));
+    PumpObject* face = PumpGetChildObjectFromID(book.Hwnd(), card, ADDR_ID_CARD_FACE);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(card->firstChild, face) << "the new face lies under the tabs";
+    PumpRemoveObject(book.Hwnd(), card);
+    BackRecClose(r, 0);
+}
+
+TEST(CardPageTabs, ShownTabOpensIntoTheCardAndTheOthersCarryAPaleBand) {
+    TesCardBook book(1);
+    TesCanvas canvas(120, 40, RGB(0, 0, 255));
+    RECT shown = {10, 5, 70, 25}, behind = {10, 5, 70, 25};
+    ASSERT_TRUE(AddrDrawPageTab(book.Hwnd(), canvas.Dc(), &shown, "Home", TRUE));
+    for (int x = shown.left + 1; x < shown.right - 3; ++x)
+        EXPECT_EQ(canvas.Pixel(x, shown.bottom - 1), RGB(192, 192, 192)) << "bottom line at x " << x;
+    EXPECT_EQ(canvas.CountColour(RGB(255, 255, 208), shown), 0);
+
+    TesCanvas other(120, 40, RGB(0, 0, 255));
+    ASSERT_TRUE(AddrDrawPageTab(book.Hwnd(), other.Dc(), &behind, "Home", FALSE));
+    for (int x = behind.left + 2; x < behind.right - 3; ++x)
+        EXPECT_EQ(other.Pixel(x, behind.top), RGB(255, 255, 208)) << "band at x " << x;
+    EXPECT_EQ(other.Pixel(30, behind.top + 1), RGB(0, 0, 0)) << "the top line one pixel lower";
+    EXPECT_EQ(other.Pixel(behind.left + 1, behind.bottom - 1), RGB(255, 255, 255)) << "no opening into the card";
+    EXPECT_EQ(canvas.Pixel(shown.left + 1, shown.bottom - 1), RGB(192, 192, 192));
+    EXPECT_EQ(other.Pixel(behind.right - 3, behind.bottom - 2), RGB(128, 128, 128)) << "the grey edge";
+}
+
+TEST(CardMeasure, MeasuringLeavesNoCardAndAPageHoldsAtLeastOne) {
+    struct Row {
+        int mode, height;
+        bool several;
+    } rows[] = {{2, 600, true}, {3, 600, true}, {2, 40, false}, {1, 400, false}};
+    for (const Row& row : rows) {
+        TesCardBook book(row.mode, 400, row.height);
+        book.View().pageSize = 0;
+        ASSERT_TRUE(AddrMeasureCardLayout(book.Hwnd(), &book.View())) << row.mode;
+        EXPECT_GE(book.View().pageSize, 1);
+        EXPECT_EQ(book.View().pageSize > 1, row.several) << "mode " << row.mode << " height " << row.height;
+        EXPECT_TRUE(book.OfType(book.Page(), ADDR_TYPE_CARD).empty()) << "the measuring card is gone";
+        if (row.several) {
+            EXPECT_LE(book.View().pageSize * (book.View().cardHeight + 5), row.height)
+                << "the cards of a page fit on it, each as tall as its rows";
+        }
+    }
+}
+
+TEST(CardHeadword, AnEmptyLettersHeadwordIsItsTab) {
+    TesCardBook book;
+    EXPECT_EQ(AddrHeadwordFallback(&book.View(), "M"), "M");
+    book.View().options.sortOrder = 3;
+    EXPECT_NE(AddrHeadwordFallback(&book.View(), "#"), "#") << "the category order names its # tab";
+    EXPECT_EQ(AddrHeadwordFallback(&book.View(), "Q"), "Q");
+}
+
+}  // namespace
