@@ -2,6 +2,7 @@
 // none of them claims what it did not do.
 #include "address.h"
 
+#include "bookfile/section_instance.h"
 #include "pump.h"
 #include "tsutil.h"
 
@@ -21,9 +22,10 @@ BOOL AddrRebuildLinkIcon(HWND, BackRecord) {
     return TRUE;  // no link pane exists to re-create
 }
 
-AddrViewState* AddrGetViewState(SectionInstance*) {
+AddrViewState* AddrGetViewState(SectionInstance* section) {
     TES_NOT_YET_BUILT("AddrGetViewState");
-    return nullptr;
+    // What an Address instance holds in its section data, until the section builds it there.
+    return section && section->type == ADDR_TABLE_TYPE ? (AddrViewState*)section->sectionData : nullptr;
 }
 
 const char* AddrLabelNth(HGLOBAL, int) {
