@@ -7,6 +7,7 @@
 #include "rovuvo.h"
 
 struct PumpMsg;
+struct SectionInstance;
 
 // Once per thread (reference count): starts the conversation library, registers the
 // service "TESSARIN200" and the "System" topic. 0 on failure (error 1 raised).
@@ -16,6 +17,11 @@ int DdeServerStop(HWND window);
 // Frees the database driver manager and set-up libraries if the import or export
 // loaded them, clearing their handles.
 void AppFreeOdbcLibraries(void);
+
+// The first section of the kind in book order, from any window of the book; with
+// includeFlagged 0 a section whose "__SECTIONS" flags have bit 8 is passed over. None when
+// there is none, or when a candidate's flags cannot be read.
+SectionInstance* SectFindByType(HWND window, DWORD type, BOOL includeFlagged);
 
 // ---- What opening, attaching and closing a book need of data exchange ----
 // Converts a book of another format: 0 failed, 1 converted (open the name again), 3 finished
@@ -29,8 +35,3 @@ BOOL DdeRemoveFileTopic(HWND window, const VIRTUALFILE* name);
 // The open book's import and export commands.
 BOOL ImpAttachToBookWindow(HWND window);
 BOOL ImpDetachFromBookWindow(HWND window);
-
-struct SectionInstance;
-// The first open section instance of a type (256 Calendar, 1024 Address, 1536 Anniversary),
-// or none.
-SectionInstance* SectFindByType(HWND window, DWORD type, int flag);

@@ -494,6 +494,25 @@ int BackFileCompareText(const char* a, const char* b) {
     return Guarded(-2, [&] { return CompareText(g_textLcid, a ? a : "", b ? b : ""); });
 }
 
+int BackFileCompareTextPrefix(const char* text, const char* prefix) {
+    return Guarded(-2, [&] {
+        std::wstring wt, wp;
+        for (auto [src, dst] : {std::pair{text ? text : "", &wt}, std::pair{prefix ? prefix : "", &wp}}) {
+            int n = MultiByteToWideChar(CP_ACP, 0, src, -1, nullptr, 0);
+            dst->resize(n > 0 ? n : 1);
+            MultiByteToWideChar(CP_ACP, 0, src, -1, dst->data(), n);
+            dst->resize(wcslen(dst->c_str()));
+        }
+        // Over the prefix's length, and at least one character.
+        size_t length = wp.size() > 1 ? wp.size() : 1;
+        std::wstring head = wt.substr(0, length);
+        std::wstring key = wp.substr(0, length);
+        int r = CompareStringW(g_textLcid ? g_textLcid : GetThreadLocale(), NORM_IGNORECASE, head.c_str(),
+                               (int)head.size(), key.c_str(), (int)key.size());
+        return r == 0 ? -2 : r - 2;
+    });
+}
+
 const VIRTUALFILE* BackFileGetVF(BackFile file) {
     return Guarded((const VIRTUALFILE*)nullptr, [&] { return (const VIRTUALFILE*)&GetFile(file)->vf; });
 }

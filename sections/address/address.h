@@ -11,6 +11,8 @@
 struct SectionClass;
 struct SectionInstance;
 struct PumpMsg;
+struct PumpObject;
+struct ElementTemplate;
 
 // ---- The address record
 
@@ -237,7 +239,11 @@ struct AddrViewState {
     int spreadPage;                            // and page P (0 = none)
     BOOL showWebPage;
     BOOL upkeepSuspended;                      // an import runs: tab counts are not kept
-    BOOL readOnlyOptions;                      // set when the options table refused a write
+    // The card view's (measured and chosen per card).
+    const ElementTemplate* cardLayout;         // the layout of the card being built
+    int cardHeight;                            // one card, in pixels
+    HMENU viewMenu;                            // the view menu and its seven page commands,
+    UINT pageCommands[ADDR_PAGE_COUNT];        // in selector order
     // The field-label dialog's lists until the entry dialog that ran it saves (they become
     // current) or closes (they go); null = none.
     HGLOBAL pendingFieldLabels;
@@ -306,6 +312,21 @@ int AddrEntryPage(AddrViewState* view, BackRecord record);
 BOOL AddrComputeDerivedFields(AddrViewState* view, BackRecord record);
 
 // ---- Start and section handlers
+
+// Creates the view state of an Address instance (message 5454 does it for the book); null
+// when the book's language cannot be shown (message 52081) or a step failed.
+AddrViewState* AddrCreateViewState(HWND window, SectionInstance* section);
+void AddrFreeViewState(AddrViewState* view);
+// The ANSI code page the language check reads; tests put their own in. Returns the previous.
+typedef UINT (*AddrCodePageProc)(void);
+AddrCodePageProc AddrSetCodePageSource(AddrCodePageProc source);
+
+// The card view: measures page size and card height when the page size is 0; fills one
+// page (side 0 left, 1 right) with the cards from the page position.
+BOOL AddrMeasureCardLayout(HWND window, AddrViewState* view);
+BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, int position, int side);
+// The entry dialog's handler of message 5439 (the section binds it).
+int AddrEntryDialogOpen(PumpMsg* msg, uintptr_t* data);
 
 // Start function of the Address section kind.
 BOOL AddrRegisterSection(HWND window, SectionClass* record);

@@ -96,7 +96,7 @@ TEST_F(AddrEntryDialogTest, ANumberTypedInOneTelephoneControlReachesThatRowOfEve
         for (HWND holder : Holders(dialog, id)) {
             AddrRowParts parts = AddrSplitRow(AddrMultiValueRow(holder, row).c_str());
             EXPECT_EQ(parts.value, "0113 496 0000") << "control " << id;
-            EXPECT_EQ(parts.label, "Business Fax") << "control " << id;
+            EXPECT_EQ(parts.label, "Business fax") << "control " << id;
             ++controls;
         }
     EXPECT_EQ(controls, 12) << "four on each of pages 0, 1 and the extra business page";

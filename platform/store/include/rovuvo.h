@@ -184,6 +184,8 @@ ROVUVO_C int BackFileGetOptions(BackFile file);
 ROVUVO_C int BackFileGetMode(BackFile file);
 ROVUVO_C BOOL BackFileGetLanguage(BackFile file, char* buffer, int size);
 ROVUVO_C int BackFileCompareText(const char* a, const char* b);
+// The same comparison over the prefix's length (at least one character) of both texts.
+ROVUVO_C int BackFileCompareTextPrefix(const char* text, const char* prefix);
 ROVUVO_C const VIRTUALFILE* BackFileGetVF(BackFile file);
 ROVUVO_C BOOL BackFileCheck(BackFile file);
 ROVUVO_C BOOL BackFileUpdate(BackFile file);

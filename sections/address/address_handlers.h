@@ -1,0 +1,99 @@
+// The handlers an Address section binds to the book window (caller word 0: the section
+// instance), and the message numbers only the sections and their callers use.
+#pragma once
+
+#include "address_private.h"
+#include "pump.h"
+
+enum : UINT {
+    ADDR_MSG_SHOWING_ENTRY = 5357,      // before an entry is shown
+    ADDR_MSG_CONTEXT_ITEMS = 5491,      // add items to an entry's context menu
+    ADDR_MSG_IMPORT_START = 5504,
+    ADDR_MSG_IMPORT_END = 5505,
+    ADDR_MSG_CONVERT_ENTRY = 5510,      // an entry copied in from another section
+    ADDR_MSG_CONVERTED_ENTRY = 5511,
+    ADDR_MSG_INDEX_OF_FIELD = 5512,
+    ADDR_MSG_MERGE_CAPABILITIES = 5515,
+    ADDR_MSG_MERGE_OFFER = 5516,
+    ADDR_MSG_DIAL_FIELD = 5520,
+    ADDR_MSG_FILTER_CHANGED = 5541,
+    ADDR_MSG_CONTACT_PICKER = 6334,
+    ADDR_MSG_NEXT_DIAL_FIELD = 6339,
+};
+
+// Turn modes of the book.
+enum : int {
+    ADDR_TURN_NO_RECORD = 4099,
+    ADDR_TURN_TAB = 4104,
+    ADDR_TURN_SHOW_STYLED = 4360,
+    ADDR_TURN_JUMP = 8200,
+    ADDR_TURN_SAVED = 12296,
+};
+
+// What 5510 carries: the target section, the source record, the new record (a copy of the
+// source in the target's table) and the source's three descriptions (5453 kinds 0, 1, 2).
+struct AddrConvertRequest {
+    SectionInstance* target;
+    BackRecord source;
+    BackRecord entry;
+    const char* descriptions[3];
+};
+
+// What 5491 carries: the menu being built, the section, the entry under the pointer, the
+// address choice under the pointer (-1 none), the next free command id and the message
+// that ends the menu's command bindings.
+struct AddrContextMenuRequest {
+    HMENU menu;
+    SectionInstance* section;
+    BackRecord entry;
+    int choice;
+    UINT nextId;
+    UINT endMessage;
+};
+
+// What 5446 asks of a section: its text of a kind into the buffer; a buffer too small
+// gets error 80 and the needed size back in size.
+struct AddrSectionTextRequest {
+    SectionInstance* section;
+    uintptr_t kind;
+    char* buffer;
+    uintptr_t size;
+};
+
+int AddrStartSection(PumpMsg* msg, uintptr_t* data);
+int AddrOnInstanceStart(PumpMsg* msg, uintptr_t* data);
+int AddrOnInstanceGone(PumpMsg* msg, uintptr_t* data);
+int AddrBindPageHandlers(PumpMsg* msg, uintptr_t* data);
+
+int AddrOnPagesLeaving(PumpMsg* msg, uintptr_t* data);
+int AddrOnBuildLeftPage(PumpMsg* msg, uintptr_t* data);
+int AddrOnBuildRightPage(PumpMsg* msg, uintptr_t* data);
+int AddrOnFillToolArea(PumpMsg* msg, uintptr_t* data);
+int AddrOnEdgeTabs(PumpMsg* msg, uintptr_t* data);
+int AddrOnTabChosen(PumpMsg* msg, uintptr_t* data);
+int AddrOnPageMode(PumpMsg* msg, uintptr_t* data);
+
+int AddrOnWindowSize(PumpMsg* msg, uintptr_t* data);
+int AddrOnPageCount(PumpMsg* msg, uintptr_t* data);
+int AddrOnOpenEntry(PumpMsg* msg, uintptr_t* data);
+int AddrOnEntryChanged(PumpMsg* msg, uintptr_t* data);
+int AddrOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
+int AddrOnSectionText(PumpMsg* msg, uintptr_t* data);
+int AddrOnShowEntry(PumpMsg* msg, uintptr_t* data);
+int AddrOnStoreEntry(PumpMsg* msg, uintptr_t* data);
+int AddrOnJumpKind(PumpMsg* msg, uintptr_t* data);
+int AddrOnContextMenu(PumpMsg* msg, uintptr_t* data);
+int AddrOnImportStart(PumpMsg* msg, uintptr_t* data);
+int AddrOnImportEnd(PumpMsg* msg, uintptr_t* data);
+int AddrOnConvertEntry(PumpMsg* msg, uintptr_t* data);
+int AddrOnConvertedEntry(PumpMsg* msg, uintptr_t* data);
+int AddrOnIndexOfField(PumpMsg* msg, uintptr_t* data);
+int AddrOnMergeCapabilities(PumpMsg* msg, uintptr_t* data);
+int AddrOnMergeOffer(PumpMsg* msg, uintptr_t* data);
+int AddrOnDialField(PumpMsg* msg, uintptr_t* data);
+int AddrOnNextDialField(PumpMsg* msg, uintptr_t* data);
+int AddrOnFilterChanged(PumpMsg* msg, uintptr_t* data);
+int AddrOnContactPicker(PumpMsg* msg, uintptr_t* data);
+
+// Measures the page when needed and counts the section's pages again.
+BOOL AddrRecountPages(HWND window, AddrViewState* view);
