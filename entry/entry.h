@@ -105,6 +105,48 @@ int LinkModeClick(PumpMsg* msg);
 void DrawFrame3dFill(HDC dc, const RECT* rect);
 // Paint callback of menu buttons: the face, the text and, with a menu, the drop arrow.
 BOOL EntryMenuButtonPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+
+// ---- Items of a menu button's pop-up menu ----
+// Object type of an item: a child of its button whose id is the item's command.
+enum { ENTRY_MENU_ITEM_TYPE = 4099 };
+// Appends text to the button's menu as command id with an item object bound to it: the
+// command first makes the item current (the radio mark and the label move to it), then runs
+// handler with word 0 callerData, 1 the item object, 2 the id, 3 the button's data word. help
+// and bubble, when given, answer the item's 5495 and 5496. The button widens to fit the text,
+// never beyond its parent's right edge. 1, or 0 after error 86 (menu), 5 (registration) or 6
+// (measuring); nothing is left behind on failure.
+BOOL EntryAppendMenuItem(HWND window, PumpObject* button, const char* text, UINT id, BOOL current,
+                         PumpHandlerProc handler, PumpObjectHandlerProc help, PumpObjectHandlerProc bubble,
+                         uintptr_t callerData);
+// The item object and its bindings alone (the menu item is the caller's); *out gets the object.
+BOOL EntryCreateMenuItemObject(HWND window, PumpObject* button, UINT id, BOOL current, PumpHandlerProc handler,
+                               PumpObjectHandlerProc help, PumpObjectHandlerProc bubble, PumpObject** out,
+                               uintptr_t callerData);
+// The item's text in the menu; 1, or 0 after error 86.
+BOOL EntryRenameMenuItem(PumpObject* button, UINT id, const char* text);
+// Removes every item object (their command bindings go with them) and every menu item; 1.
+BOOL EntryClearMenuObject(HWND window, PumpObject* button);
+// Makes item id current on an enabled button: its text becomes the label and the radio mark
+// moves to it. 0 for a disabled button, or after error 86 (no such item, an empty text).
+BOOL EntryCheckMenuRadioItem(HWND window, PumpObject* button, UINT id);
+// The label comes from provider at every paint (at most 255 characters); with onTimer the
+// button is repainted on the book window's minute timer. 1, or 0 after error 5.
+BOOL EntrySetMenuButtonText(HWND window, PumpObject* button,
+                            int (*provider)(HWND window, PumpObject* object, struct PumpObjectAttributes* attr,
+                                            char* buffer, int size),
+                            BOOL onTimer);
+// WM_TIMER handler a button's minute repaint registers: word 0 the button.
+int EntryMenuButtonTick(PumpMsg* msg, uintptr_t* data);
+// Gives the child with that id among parent's descendants the parent's rectangle and raises
+// 13728 on it; nonzero when the event succeeded, 0 when there is no such child.
+BOOL EntryFitChildToParent(HWND window, PumpObject* parent, UINT childId);
+// Label provider of a Calendar heading's button: where the page's date stands in its year
+// (days, weeks or months left by the view format). Cut to size characters; answers 1.
+int EntryPeriodCaptionText(HWND window, PumpObject* object, struct PumpObjectAttributes* attr, char* text,
+                           int size);
+// Its string for a view kind (0-6) and date, with the ordinal (day or week of the year, 0 when
+// the string shows none) and the count left; 0 for a kind without caption.
+UINT EntryPeriodCaptionLine(int viewKind, const struct TesDateTime* date, int* ordinal, int* count);
 // The book's repeat store: made with a new book, its context opened while a book is attached
 // (a book without "__REPEAT" fails the attach) and closed on every detach.
 struct FileSettingsHook;

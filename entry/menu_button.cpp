@@ -14,12 +14,19 @@ void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
     DeleteObject(brush);
 }
 
-// A 5 by 4 arrow pointing down near the top-right corner: dark, lit along its lower edge.
-void DrawDropArrow(HDC dc, const RECT& face) {
+// The drop arrow, 5 by 4 pixels near the top-right corner (one pixel further in when
+// pressed): black tip, dark body, lit along its lower edge.
+void DrawDropArrow(HDC dc, const RECT& face, bool pressed) {
     const MenuButtonColours* c = RenderMenuButtonColours();
-    int x = face.right - 4 - 5, y = face.top + 3;
-    for (int row = 0; row < 3; ++row) FillSolid(dc, {x + row, y + row, x + 5 - row, y + row + 1}, c->dark);
-    FillSolid(dc, {x + 1, y + 3, x + 4, y + 4}, c->light);
+    static const char kRows[4][6] = {"FFKFF", "FKDDF", "KDDDD", "FLLLL"};
+    int x = face.right - (pressed ? 6 : 7), y = face.top + (pressed ? 3 : 2);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 5; ++column) {
+            char shade = kRows[row][column];
+            COLORREF colour = shade == 'K' ? PALETTERGB(0, 0, 0) : shade == 'D' ? c->dark : shade == 'L' ? c->light
+                                                                                                      : c->face;
+            SetPixel(dc, x + column, y + row, colour);
+        }
 }
 
 // Shows the button pushed in or out; 0 when the repaint fails.
@@ -55,7 +62,7 @@ BOOL EntryMenuButtonPaint(HWND window, HDC dc, PumpObject* object, struct PumpOb
         }
     }
     RenderDrawButtonFace(data, object, dc, &attr->rect, attr->flags);
-    if (attr->flags & MENU_BUTTON_HAS_MENU) DrawDropArrow(dc, attr->rect);
+    if (attr->flags & MENU_BUTTON_HAS_MENU) DrawDropArrow(dc, attr->rect, (attr->flags & MENU_BUTTON_PRESSED) != 0);
     return TRUE;
 }
 
@@ -65,8 +72,7 @@ int EntryMenuButtonTrack(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
     POINT at = {attr->rect.left, attr->rect.top};
     ClientToScreen(msg->window, &at);
     TrackPopupMenu(data->menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at.x, at.y, 0, msg->window, nullptr);
-    PumpInvalidateObject(msg->window, object);
-    return PUMP_CONTINUE;
+    return PumpInvalidateObject(msg->window, object) ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
 int EntryMenuButtonPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {

@@ -15,6 +15,7 @@ const UtilControlClass kClasses[] = {
     {UTIL_CLASS_DATE_TRACKER, UtilDateTrackerProc, nullptr, nullptr, CS_DBLCLKS, nullptr},
     {UTIL_CLASS_SELECT_LIST, UtilSelectListProc, nullptr, nullptr, 0, nullptr},
     {UTIL_CLASS_NAME_COMBO, UtilNameComboProc, nullptr, nullptr, 0, nullptr},
+    {UTIL_CLASS_BITMAP_BUTTON, UtilBitmapButtonProc, "BUTTON", &g_utilButtonProc, 0, nullptr},
 };
 
 bool g_registered = false;

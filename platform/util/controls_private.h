@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include "tsutil.h"
 
 // The library's own module, the owner of its window classes.
@@ -37,10 +38,30 @@ LRESULT CALLBACK UtilTimeTrackerProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UtilDateTrackerProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UtilSelectListProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UtilNameComboProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK UtilBitmapButtonProc(HWND, UINT, WPARAM, LPARAM);
 extern WNDPROC g_utilEditProc;  // the system edit's procedure, for the classes built on it
+extern WNDPROC g_utilButtonProc;  // the system button's
 
 // Minutes from a fixed origin to the date-time (seconds dropped), and back.
 long long UtilControlMinutes(const TesDateTime& d);
 TesDateTime UtilControlFromMinutes(long long minutes);
 bool UtilControlIsMarker(const TesDateTime& d);
 int UtilDateEditState(HWND dateEdit);  // 0 empty, 1 a text that is no date, 3 a date
+
+// The list kinds of the field host (2 category list, 5 multi-value), ctl_field_lists.cpp.
+struct UtilFieldListState {
+    std::vector<std::string> kept;  // kind 2: chosen names that no row has
+    HWND edit = nullptr;            // kind 5: the edit (child id 0)
+    HWND drop = nullptr;            // kind 5: the popup that holds the list
+    int offset = 0;                 // kind 5: where the list drops from, left of the host
+    bool offsetUnits = false;       // the offset is in dialog units
+};
+UtilFieldListState* UtilFieldListStateOf(HWND host);
+// Makes the list (and for kind 5 the edit and the drop-down); the list, or none.
+HWND UtilFieldListCreate(HWND host, UtilFieldListState* s, int kind, int innerId, DWORD style);
+void UtilFieldListDestroy(UtilFieldListState* s);
+void UtilFieldListPlace(HWND host, UtilFieldListState* s, HWND list, int width, int height);
+void UtilFieldListPaint(HWND host, UtilFieldListState* s);
+// The host's messages for a list kind; handled false leaves them to the host.
+LRESULT UtilFieldListMessage(HWND host, UtilFieldListState* s, HWND list, int kind, UINT msg, WPARAM wParam,
+                             LPARAM lParam, bool* handled);

@@ -10,14 +10,17 @@ struct Field {
     HWND inner = nullptr;
     int reserve = 0;
     HFONT font = nullptr;
+    UtilFieldListState lists;
 };
+
+bool IsListKind(int kind) { return kind == UTIL_FIELD_CATEGORIES || kind == UTIL_FIELD_MULTI; }
 
 struct KindRow {
     int kind;
     const char* cls;
     DWORD style;
 };
-// Kinds 2 (category list) and 5 (multi-value list) belong to the list controls not built yet.
+// Kinds 2 (category list) and 5 (multi-value list) are made in ctl_field_lists.cpp.
 const KindRow kKinds[] = {
     {UTIL_FIELD_SPAN, UTIL_CLASS_TIME_TRACKER, WS_BORDER},
     {UTIL_FIELD_TIME, UTIL_CLASS_TIME_EDIT, WS_BORDER | ES_AUTOHSCROLL},
@@ -31,6 +34,10 @@ void Place(HWND window, Field* f) {
     GetClientRect(window, &r);
     int h = r.bottom - r.top;
     if (f->reserve > 0 && h > f->reserve + 8) h -= f->reserve;
+    if (IsListKind(f->kind)) {
+        UtilFieldListPlace(window, &f->lists, f->inner, r.right - r.left, h);
+        return;
+    }
     MoveWindow(f->inner, 0, 0, r.right - r.left, h, TRUE);
 }
 
@@ -39,12 +46,30 @@ LRESULT SetUp(HWND window, Field* f, WPARAM word, LPARAM style) {
     const KindRow* row = nullptr;
     for (const KindRow& k : kKinds)
         if (k.kind == kind) row = &k;
-    if (kind == 2 || kind == 5) {
-        TES_NOT_YET_BUILT("TesField kinds 2 and 5");
-        return UTIL_CTL_FAIL;
-    }
-    if (!row) return UTIL_CTL_FAIL;
+    if (!row && !IsListKind(kind)) return UTIL_CTL_FAIL;
     if (f->inner) DestroyWindow(f->inner);
+    f->inner = nullptr;
+    UtilFieldListDestroy(&f->lists);
+    f->kind = 0;
+    if (IsListKind(kind)) {
+        // The kind first: an owner-drawn list is measured while it is made.
+        f->kind = kind;
+        f->inner = UtilFieldListCreate(window, &f->lists, kind, innerId, (DWORD)style);
+        if (!f->inner) {
+            f->kind = 0;
+            return UTIL_CTL_FAIL;
+        }
+        if (f->font) {
+            SendMessageA(f->inner, WM_SETFONT, (WPARAM)f->font, FALSE);
+            if (f->lists.edit) SendMessageA(f->lists.edit, WM_SETFONT, (WPARAM)f->font, FALSE);
+        }
+        if (!IsWindowEnabled(window)) {
+            EnableWindow(f->inner, FALSE);
+            if (f->lists.edit) EnableWindow(f->lists.edit, FALSE);
+        }
+        Place(window, f);
+        return 0;
+    }
     DWORD extra = kind == UTIL_FIELD_SPAN ? (DWORD)(style & UTIL_TRACK_SAME_DAY) : 0;
     f->inner = CreateWindowExA(0, row->cls, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | row->style | extra, 0, 0, 10, 10,
                                window, (HMENU)(INT_PTR)innerId, UtilControlsModule(), (LPVOID)style);
@@ -72,6 +97,12 @@ std::string DateText(HWND inner) {
 
 LRESULT HostMessage(HWND window, Field* f, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
+    if (IsListKind(f->kind) && msg != UTIL_FIELD_SETUP && msg != UTIL_FIELD_INNER && msg != UTIL_FIELD_RESERVE &&
+        msg != UTIL_FIELD_REFRESH) {
+        LRESULT r = UtilFieldListMessage(window, &f->lists, f->inner, f->kind, msg, wParam, lParam, handled);
+        if (*handled) return r;
+        *handled = true;
+    }
     switch (msg) {
     case UTIL_FIELD_SETUP: return SetUp(window, f, wParam, lParam);
     case UTIL_FIELD_INNER: return f->inner ? (LRESULT)f->inner : UTIL_CTL_FAIL;
@@ -125,6 +156,11 @@ LRESULT HostMessage(HWND window, Field* f, UINT msg, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
+UtilFieldListState* UtilFieldListStateOf(HWND host) {
+    Field* f = UtilControlState<Field>(host);
+    return f ? &f->lists : nullptr;
+}
+
 LRESULT CALLBACK UtilFieldProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     Field* f = UtilControlState<Field>(window);
     if (msg == WM_NCCREATE && !f) {
@@ -137,6 +173,39 @@ LRESULT CALLBACK UtilFieldProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
         LRESULT r = HostMessage(window, f, msg, wParam, lParam, &handled);
         if (handled) return r;
         return f->inner ? SendMessageA(f->inner, msg, wParam, lParam) : UTIL_CTL_FAIL;
+    }
+    if (IsListKind(f->kind)) {
+        switch (msg) {
+        case WM_COMMAND:
+        case WM_LBUTTONDOWN:
+        case CB_SETCURSEL:
+        case CB_GETCURSEL: {
+            bool handled = false;
+            LRESULT r = UtilFieldListMessage(window, &f->lists, f->inner, f->kind, msg, wParam, lParam, &handled);
+            if (handled) return r;
+            break;
+        }
+        case WM_PAINT: UtilFieldListPaint(window, &f->lists); return 0;
+        // The dialog draws and measures the rows of an owner-drawn list.
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_DELETEITEM:
+        case WM_COMPAREITEM:
+        case WM_CTLCOLORLISTBOX:
+            if (HWND parent = GetParent(window)) return SendMessageA(parent, msg, wParam, lParam);
+            break;
+        case WM_DESTROY: UtilFieldListDestroy(&f->lists); break;
+        }
+        if (f->lists.edit) {
+            switch (msg) {
+            case WM_SETFONT: SendMessageA(f->lists.edit, WM_SETFONT, wParam, lParam); break;
+            case WM_SETFOCUS: SetFocus(f->lists.edit); return 0;
+            case WM_ENABLE: EnableWindow(f->lists.edit, (BOOL)wParam); break;
+            case WM_GETTEXT:
+            case WM_GETTEXTLENGTH:
+            case WM_SETTEXT: return SendMessageA(f->lists.edit, msg, wParam, lParam);
+            }
+        }
     }
     switch (msg) {
     case WM_NCDESTROY:

@@ -600,6 +600,7 @@ int AddrEntryDialogOpen(PumpMsg* msg, uintptr_t* data) {
             UtilRaiseError(5, "UtilCreateDialog");
         }
         AppAddModeless(window, (uintptr_t)request->section, (uintptr_t)record);
+        ShowWindow(window, SW_SHOW);
         return PUMP_HANDLED;
     } catch (CTesException*) {
         if (dlg && AddrEntryDialogFindRecord(dlg)) {

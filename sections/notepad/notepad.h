@@ -22,3 +22,9 @@ BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAtt
 // 2 cancelled, 0 failure.
 struct SectionInstance;
 int NoteDividerPictureDialog(HWND window, SectionInstance* section, int side);
+
+// Pane builder of a heading's menu button (id 1001, no pop-up menu) under the bar object
+// argument1, keyed to the section data; argument2, when given, is a PumpObjectHandlerProc
+// run when the button dies. *object gets the button; 1, or 0 after an error.
+int NoteMakeMenuItem(HWND window, void* data, const RECT* rect, uintptr_t argument1, uintptr_t argument2,
+                     PumpObject** object, uintptr_t callbackData);

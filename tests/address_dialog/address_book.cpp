@@ -11,6 +11,7 @@
 #include "sections/sect_create.h"
 #include "sections/address/address_dialog.h"
 #include "tsutil.h"
+#include "util_controls.h"
 #include "util_tabs.h"
 
 namespace {
@@ -39,6 +40,7 @@ void FreeList(HGLOBAL* list) {
 }  // namespace
 
 AddrTestBook::AddrTestBook(bool withAnniversaries) {
+    UtilControlsInit();
     m_addressKind = std::make_unique<TesFakeSectionKind>(Hwnd(), ADDR_TABLE_TYPE, "Addresses", true);
     m_anniversaryKind = std::make_unique<TesFakeSectionKind>(Hwnd(), 1536, "Anniversaries", false);
     m_anniversaryKind->SetWritesEntries(true);
@@ -158,6 +160,10 @@ int AddrTestBook::Open(BackRecord record, int modal, int* modalResult) {
     request.entry = (uintptr_t)record;
     request.modal = modal;
     int answer = PumpRaiseEventEvent(Hwnd(), PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
+    if (answer == PUMP_FAIL && UtilIsErrorPending()) {
+        ADD_FAILURE() << "opening the address dialog: " << UtilGetError()->m_text;
+        UtilClearError();
+    }
     if (modalResult) *modalResult = request.modal;
     return answer;
 }

@@ -9,6 +9,7 @@
 
 #include "address_book.h"
 #include "dialogs.h"
+#include "message_boxes.h"
 #include "sections/address/address_dialog_private.h"
 #include "util_controls.h"
 #include "util_tabs.h"
@@ -41,6 +42,9 @@ void Release(std::vector<BackRecord>& records) {
 class AddrEntryDialogTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(book.Opened()); }
+    void TearDown() override {
+        for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+    }
     // A new, modeless dialog.
     HWND OpenNew() {
         EXPECT_EQ(book.Open(), PUMP_HANDLED);
@@ -49,6 +53,7 @@ protected:
         return dialog;
     }
     AddrTestBook book;
+    TesScriptedMessageBoxes boxes;  // an error the dialog reports fails the test, never waits
 };
 
 }  // namespace

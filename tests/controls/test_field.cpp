@@ -38,8 +38,7 @@ TEST(FieldHost, SetUpWordMakesTheInnerControlOfItsKindWithItsId) {
         {0x0504, UTIL_CLASS_DATE_EDIT, 5},   {0x3204, UTIL_CLASS_DATE_EDIT, 0x32},
         {0x0503, UTIL_CLASS_TIME_EDIT, 5},   {0x3301, UTIL_CLASS_TIME_TRACKER, 0x33},
         {0x0507, UTIL_CLASS_NAME_COMBO, 5},  {0x1A07, UTIL_CLASS_NAME_COMBO, 0x1A},
-        {0x3402, nullptr, 0},                {0x5905, nullptr, 0},
-        {0x0509, nullptr, 0},
+        {0x3402, "ListBox", 0x34},           {0x0509, nullptr, 0},
     };
     for (const Row& r : rows) {
         HWND field = host.Make(UTIL_CLASS_FIELD, kHostId, 0, 10, 10, 160, 22);

@@ -22,6 +22,7 @@ TESUTIL_API void UtilControlsTerm(void);
 #define UTIL_CLASS_NUM_FIELD    "TesNumField"
 #define UTIL_CLASS_DATE_EDIT    "TesDateEdit"
 #define UTIL_CLASS_TIME_EDIT    "TesTimeEdit"
+#define UTIL_CLASS_BITMAP_BUTTON "TesBitmapButton"
 
 // Every control message answers -1 on failure.
 #define UTIL_CTL_FAIL ((LRESULT)-1)
@@ -40,20 +41,42 @@ struct UtilNumFieldRange {
 
 // ---- field host "TesField" ----
 // 1025 (wParam (inner id << 8) | kind, lParam style of the inner control) makes the inner
-// control, filling the host. Kinds built: 1 time span ("TimeTracker"), 3 time field
-// ("TesTimeEdit"), 4 date field ("TesDateEdit"), 7 name list ("PkCombo"). The inner control
-// notifies the host's parent with its own id; the host's own messages are below, any
-// other message goes to the inner control.
+// control, filling the host. Kinds: 1 time span ("TimeTracker"), 2 category list (a list
+// box), 3 time field ("TesTimeEdit"), 4 date field ("TesDateEdit"), 5 multi-value (an edit
+// over a drop-down list box), 7 name list ("PkCombo"). The inner control notifies the
+// host's parent with its own id; the host's own messages are below, any other message
+// goes to the inner control.
+//
+// Kind 2: the inner control is a list box with several choices (the style lParam, e.g.
+// LBS_OWNERDRAWFIXED, is added; its rows keep their texts, so LB_ADDSTRING's texts name the
+// categories). 1065 (0, names) selects the named rows: names is a stored category list,
+// names each ended by NUL and the list by an empty name; a name no row has is kept and given
+// back. 1032 → the bytes of the selection as such a list, both closing NULs counted (0 when
+// nothing is chosen); 1034 (size, buffer) copies it, cut after a whole name, and answers its
+// bytes. A change of choice reaches the parent as EN_CHANGE (768) with the host's id.
+//
+// Kind 5: rows "label\tvalue" (a telephone row "label\tvalue\textension") in a list that drops
+// down below the host; the edit (child id 0) shows a value. 1027 → the list box (the
+// caller fills it and sets its tab stops), 1028 → the edit. The list's notices come to the
+// host as WM_COMMAND with the inner id (code 1 = LBN_SELCHANGE: a row chosen); when the host
+// handles them itself the chosen row's value goes into the edit. F4, Alt+Down or a click on
+// the drop button opens the list; Up, Down, Page Up and Page Down in the edit move in it.
+// CB_SETCURSEL (row) selects a row and shows its value; CB_GETCURSEL → the selected row.
 #define UTIL_FIELD_SETUP       1025
+#define UTIL_FIELD_OFFSET      1026  // kind 5: (offset, 1 dialog units / 0 pixels) the list drops from
+                                     // the host's left edge plus offset (negative: under the label)
 #define UTIL_FIELD_INNER       1027  // → the inner window
-#define UTIL_FIELD_EDIT        1028  // → the edit window (kind 7)
+#define UTIL_FIELD_EDIT        1028  // → the edit window (kinds 5, 7)
+#define UTIL_FIELD_CHOSEN      1029  // kind 5: a row was chosen: the list closes; → the selected row, -1 none
 #define UTIL_FIELD_HEIGHT      1031  // kind 4: wParam the height
-#define UTIL_FIELD_TEXT_LENGTH 1032  // kind 7: text length; kind 4: 0 empty, 1 text that is no date, 3 a date
+#define UTIL_FIELD_TEXT_LENGTH 1032  // kinds 5, 7: text length; kind 2: bytes of the chosen list;
+                                     // kind 4: 0 empty, 1 text that is no date, 3 a date
 #define UTIL_FIELD_GET_TEXT    1034  // (size, buffer) the text; kind 4 the date as text
 #define UTIL_FIELD_REFRESH     1041  // the value changed under program control: redraw and notify again
 #define UTIL_FIELD_RESERVE     1042  // (n, 0) reserve n pixels below for a drop-down; lParam != 0 goes inside
-#define UTIL_FIELD_SET_TEXT    1065  // (0, text); kind 4: empty = no date
-enum UtilFieldKind { UTIL_FIELD_SPAN = 1, UTIL_FIELD_TIME = 3, UTIL_FIELD_DATE = 4, UTIL_FIELD_NAMES = 7 };
+#define UTIL_FIELD_SET_TEXT    1065  // (0, text); kind 4: empty = no date; kind 2: the names to choose
+enum UtilFieldKind { UTIL_FIELD_SPAN = 1, UTIL_FIELD_CATEGORIES = 2, UTIL_FIELD_TIME = 3, UTIL_FIELD_DATE = 4,
+                     UTIL_FIELD_MULTI = 5, UTIL_FIELD_NAMES = 7 };
 
 // Notification codes (WM_COMMAND high word) of the inner controls and trackers.
 #define UTIL_NOTIFY_CHANGED 200
@@ -139,6 +162,11 @@ TESUTIL_API BOOL UtilListFill(HWND listInner, int rows, int blockRows, int visib
 // The chosen row of a name list: picked from its list or matched to the typed text; -1 none.
 TESUTIL_API int UtilListGetItemText(HWND nameListInner);
 
+// ---- bitmap button "TesBitmapButton": a push button that shows a picture ----
+// 1025 (HBITMAP, 0) sets the picture, which the button owns from then on (a later one or the
+// button's end deletes it); 0 ok, -1 when it is no bitmap. A click sends BN_CLICKED.
+#define UTIL_BITMAP_SET 1025
+
 // ---- the burn effect ----
 // Plays cells first .. end-1 of the strip bitmap `id` of `module` (columns x rows equal
 // cells, read in order) one after the other centred on point + (dx, dy), each for
@@ -149,4 +177,11 @@ TESUTIL_API BOOL UtilDrawResourceText(HDC dc, POINT point, HMODULE module, UINT 
 
 #ifdef __cplusplus
 }
+
+// The library's return-value exception, thrown by value: a caller whose drop-down virtual
+// list cannot be opened (UtilListFill answered FALSE) throws it with its own value, and the
+// code that opened the list catches it; it never crosses a window procedure.
+struct _tagRETVAL {
+    int value;
+};
 #endif
