@@ -9,6 +9,7 @@
 #include "exchange/schema/include/schema.h"
 #include "render/settings.h"
 #include "sections/sect_create.h"
+#include "sections/sect_options.h"
 #include "sections/address/address_dialog.h"
 #include "tsutil.h"
 #include "util_controls.h"
@@ -126,6 +127,7 @@ void AddrTestBook::Make(bool withAnniversaries) {
         EXPECT_GT(addresses, 0);
         if (addresses > 0) BackTableClose(addresses, 0);
         EXPECT_TRUE(ConvCreateAddressTable(nullptr, file, "Addresses", 0));
+        EXPECT_TRUE(SectEnsureAddressOptions(file));
         EXPECT_TRUE(TesWriteSectionsRow(list, SECTION_TYPE_DIVIDER_LEAF, "Addresses", 1, 0x80, ADDR_TABLE_TYPE));
         EXPECT_TRUE(TesWriteSectionsRow(list, ADDR_TABLE_TYPE, "Addresses", 2, 1, 0));
         if (withAnniversaries) {
