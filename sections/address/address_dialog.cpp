@@ -459,10 +459,6 @@ void Command(AddrEntryDialog* dlg, int id, int code, HWND from) {
     case IDC_ADDR_ANNIVERSARY:
         if (code == 300) SendMessageA(from, UTIL_FIELD_REFRESH, 0, 0);
         return;
-    case IDC_ADDR_BIRTHDAY + 1:
-    case IDC_ADDR_ANNIVERSARY + 1:
-        if (code == UTIL_NOTIFY_CHANGED && from) SendMessageA(GetParent(from), UTIL_FIELD_REFRESH, 0, 0);
-        return;
     case IDC_ADDR_FIELDS_BUTTON:
         if (code == BN_CLICKED) OnFieldLabels(dlg);
         return;

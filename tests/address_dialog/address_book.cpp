@@ -170,20 +170,23 @@ int AddrTestBook::Open(BackRecord record, int modal, int* modalResult) {
     return answer;
 }
 
+namespace {
+
+BOOL CALLBACK FindAddressDialog(HWND window, LPARAM out) {
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && GetDlgItem(window, 1801) && GetDlgItem(window, 3) && IsWindowVisible(window)) {
+        *(HWND*)out = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
 HWND AddrTestBook::Dialog() const {
     HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) -> BOOL {
-            char cls[16] = "";
-            GetClassNameA(window, cls, sizeof cls);
-            if (strcmp(cls, "#32770") == 0 && GetDlgItem(window, 1801) && GetDlgItem(window, 3) && IsWindowVisible(window)) {
-                *(HWND*)out = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        (LPARAM)&found);
+    EnumThreadWindows(GetCurrentThreadId(), FindAddressDialog, (LPARAM)&found);
     return found;
 }
 
