@@ -243,3 +243,21 @@ TEST_F(AddrEntryDialogTest, AStoredEntryReopensWithItsFieldsRowsAndPages) {
     EXPECT_EQ(AddrSplitRow(RowOf(dialog, 709, 0).c_str()).value, "maria@example.com");
     AddrClick(dialog, IDCANCEL);
 }
+
+TEST_F(AddrEntryDialogTest, ANewEntryOpensOnTheHomePageWhenTheSectionShowsHomeAddresses) {
+    struct Row {
+        int addressShown;
+        int page;
+    } rows[] = {{0, 0}, {1, 1}, {2, 0}};
+    for (const Row& row : rows) {
+        book.View().options.addressShown = row.addressShown;
+        HWND dialog = OpenNew();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(AddrEntryCurrentPage(AddrEntryDialogFind(dialog)), row.page) << row.addressShown;
+        AddrClick(dialog, IDCANCEL);
+        EXPECT_FALSE(book.Dialog());
+    }
+    std::vector<BackRecord> contacts = book.Contacts();
+    EXPECT_TRUE(contacts.empty()) << "Cancel stores nothing";
+    Release(contacts);
+}
