@@ -35,8 +35,3 @@ BOOL DdeRemoveFileTopic(HWND window, const VIRTUALFILE* name);
 // The open book's import and export commands.
 BOOL ImpAttachToBookWindow(HWND window);
 BOOL ImpDetachFromBookWindow(HWND window);
-
-struct SectionInstance;
-// The first open section instance of a type (256 Calendar, 1024 Address, 1536 Anniversary),
-// or none.
-SectionInstance* SectFindByType(HWND window, DWORD type, int flag);

@@ -151,14 +151,14 @@ void CreateLinked(HWND window, BackRecord address, const TesDateTime& date, DWOR
     Need(BackRecLock(entry.handle) == 1, "BackRecLock");
     LockGuard lock(entry.handle);
     WriteAnniversary(entry.handle, address, date, kind);
-    Need(BackLinkCreate(address, entry.handle, kind, kind), "BackLinkCreate");
     EntryCommitRequest request = {};
     request.entry = entry.handle;
     request.current = 0;  // not selected
     int answer = PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
-    // Only an entry the Anniversary section really stored may stay linked: otherwise the
-    // update, link included, is rolled back.
+    // Only an entry the Anniversary section really stored is linked; otherwise the update
+    // is rolled back. The store links stored records only, so the link follows the store.
     Need(answer != PUMP_FAIL && BackRecIsStored(entry.handle), "Anniversary 5474");
+    Need(BackLinkCreate(address, entry.handle, kind, kind), "BackLinkCreate");
     update.commit = true;
 }
 
@@ -199,5 +199,6 @@ BOOL AddrStoreDateControl(HWND window, HWND page, int control, BackRecord record
         UtilClearDateTime(&date);
     }
     Need(BackFieldSet(record, field, &date, 1), "BackFieldSet");
-    return AddrSyncAnniversaryEntry(window, record, kind);
+    // A new address is linked once it is stored (the dialog's write does it then).
+    return BackRecIsStored(record) ? AddrSyncAnniversaryEntry(window, record, kind) : TRUE;
 }

@@ -302,11 +302,17 @@ void Write(AddrEntryDialog* dlg) {
     UtilWaitScope busy;
     AddrEntryDialogCollect(dlg);
     Need(BookSetUndoWrite(dlg->book, dlg->record), "BookSetUndoWrite");
+    bool stored = BackRecIsStored(dlg->record) != FALSE;
     try {
         Need(BackRecWrite(dlg->record, 1), "BackRecWrite");
     } catch (CTesException*) {
         PumpRaiseEventEvent(dlg->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
         throw;
+    }
+    // The store links stored records only: a new address gets its Anniversary entries now.
+    if (!stored) {
+        Need(AddrSyncAnniversaryEntry(dlg->book, dlg->record, kBirthdayKind), "AddrSyncAnniversaryEntry");
+        Need(AddrSyncAnniversaryEntry(dlg->book, dlg->record, kAnniversaryKind), "AddrSyncAnniversaryEntry");
     }
     if (dlg->tempEntries && IsDlgButtonChecked(dlg->dialog, IDC_ADDR_LINK) == BST_CHECKED)
         Need(LinkSelectionToEntry(dlg->book, dlg->record, dlg->tempEntries, FALSE), "LinkSelectionToEntry");
@@ -454,10 +460,6 @@ void Command(AddrEntryDialog* dlg, int id, int code, HWND from) {
     case IDC_ADDR_ANNIVERSARY:
         if (code == 300) SendMessageA(from, UTIL_FIELD_REFRESH, 0, 0);
         return;
-    case IDC_ADDR_BIRTHDAY + 1:
-    case IDC_ADDR_ANNIVERSARY + 1:
-        if (code == UTIL_NOTIFY_CHANGED && from) SendMessageA(GetParent(from), UTIL_FIELD_REFRESH, 0, 0);
-        return;
     case IDC_ADDR_FIELDS_BUTTON:
         if (code == BN_CLICKED) OnFieldLabels(dlg);
         return;
@@ -601,6 +603,7 @@ int AddrEntryDialogOpen(PumpMsg* msg, uintptr_t* data) {
             UtilRaiseError(5, "UtilCreateDialog");
         }
         AppAddModeless(window, (uintptr_t)request->section, (uintptr_t)record);
+        ShowWindow(window, SW_SHOW);
         return PUMP_HANDLED;
     } catch (CTesException*) {
         if (dlg && AddrEntryDialogFindRecord(dlg)) {
@@ -656,8 +659,11 @@ BOOL AddrSetCurrentAddress(BackRecord record, int selector, BOOL commit, BOOL al
 }
 
 int AddrListCommitEntry(HWND window, BackRecord record, AddrViewState* view, BOOL, int) {
-    Need(AddrSyncAnniversaryEntry(window, record, kBirthdayKind), "AddrSyncAnniversaryEntry");
-    Need(AddrSyncAnniversaryEntry(window, record, kAnniversaryKind), "AddrSyncAnniversaryEntry");
+    bool stored = BackRecIsStored(record) != FALSE;
+    if (stored) {
+        Need(AddrSyncAnniversaryEntry(window, record, kBirthdayKind), "AddrSyncAnniversaryEntry");
+        Need(AddrSyncAnniversaryEntry(window, record, kAnniversaryKind), "AddrSyncAnniversaryEntry");
+    }
     if (view->options.trackActivities) Need(WriteShort(record, ADDR_F_TRACK_ACTIVITIES, 1), "BackFieldSet");
     short tabs[7] = {1, 1, 0, 0, 0, 0, 1};
     Need(BackFieldSet(record, ADDR_F_VISIBLE_TABS, tabs, (int)sizeof tabs), "BackFieldSet");
@@ -666,6 +672,10 @@ int AddrListCommitEntry(HWND window, BackRecord record, AddrViewState* view, BOO
     if (!BackRecWrite(record, 1)) {
         PumpRaiseEventEvent(window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
         Need(FALSE, "BackRecWrite");
+    }
+    if (!stored) {
+        Need(AddrSyncAnniversaryEntry(window, record, kBirthdayKind), "AddrSyncAnniversaryEntry");
+        Need(AddrSyncAnniversaryEntry(window, record, kAnniversaryKind), "AddrSyncAnniversaryEntry");
     }
     SectionInstance* section = view->owner;
     section->pageCount = -1;

@@ -8,6 +8,7 @@
 
 #include "address_dialog_private.h"
 #include "tsutil.h"
+#include "util_controls.h"
 #include "util_tabs.h"
 
 namespace {
@@ -145,9 +146,11 @@ BOOL AddrEntrySetUpAddressPage(AddrEntryDialog* dlg, HWND page, BOOL business) {
     for (int k = 0; k < 7; ++k) {
         HBITMAP picture = UtilLoadBitmap(UtilGetResourceModule(), kBitmaps[k], 1);
         Need(picture != nullptr, "UtilLoadBitmap");
-        if (HWND button = GetDlgItem(page, firstButton + k)) {
-            SendMessageA(button, 1025, (WPARAM)picture, 0);
-            SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)picture);
+        // The button owns its picture from here on.
+        HWND button = GetDlgItem(page, firstButton + k);
+        if (!button || SendMessageA(button, UTIL_BITMAP_SET, (WPARAM)picture, 0) == -1) {
+            DeleteObject(picture);
+            Need(FALSE, "bitmap button");
         }
     }
     const TextControl* texts = business ? kBusinessTexts : kHomeTexts;
