@@ -280,3 +280,60 @@ TEST_F(BookOnScreen, TheWindowPaintsTheDeskTheSixRingsAndEachSectionsTabColour) 
             << Describe(app, leaf) << " colour " << std::hex << colour << " in its tab";
     }
 }
+
+// What the window itself shows after a full repaint, read back from its DC.
+void ShowOnScreen(HWND window, TesCanvas& canvas) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpPending();
+    HDC dc = GetDC(window);
+    BitBlt(canvas.Dc(), 0, 0, canvas.Width(), canvas.Height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, dc);
+}
+
+TEST_F(BookOnScreen, NoPictureKeyColourReachesTheWindowAtTheDeskCornersOrThePageCorner) {
+    const COLORREF kTeal = RGB(0, 128, 128), kCyan = RGB(0, 255, 255);
+    RECT client;
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    ShowOnScreen(m_window, canvas);
+
+    PumpObject* area = PumpGetObjectFromID(m_window, 0x80000200u);
+    ASSERT_TRUE(area);
+    const RECT desk = PumpObjectAttributes(area)->rect;
+    int cw = 0, ch = 0;
+    std::vector<COLORREF> corners = BitmapPixels((HBITMAP)BookGetStockObject(m_window, 88, 0), &cw, &ch);
+    ASSERT_GT(cw, 1);
+    // Each corner piece: no key colour, and the picture's own outer edge on the desk's edge.
+    const struct {
+        const char* name;
+        RECT piece;
+        POINT outer, pictureOuter;
+    } pieces[] = {
+        { "top left", { desk.left, desk.top, desk.left + cw / 2, desk.top + ch / 2 }, { desk.left, desk.top }, { 0, 0 } },
+        { "top right", { desk.right - cw / 2, desk.top, desk.right, desk.top + ch / 2 }, { desk.right - 1, desk.top },
+          { cw - 1, 0 } },
+        { "bottom left", { desk.left, desk.bottom - ch / 2, desk.left + cw / 2, desk.bottom },
+          { desk.left, desk.bottom - 1 }, { 0, ch - 1 } },
+        { "bottom right", { desk.right - cw / 2, desk.bottom - ch / 2, desk.right, desk.bottom },
+          { desk.right - 1, desk.bottom - 1 }, { cw - 1, ch - 1 } },
+    };
+    for (const auto& p : pieces) {
+        RECT piece;
+        IntersectRect(&piece, &p.piece, &client);
+        EXPECT_EQ(canvas.CountColour(kTeal, piece), 0) << p.name << " desk corner";
+        if (p.outer.x < client.right && p.outer.y < client.bottom) {
+            EXPECT_EQ(canvas.Pixel(p.outer.x, p.outer.y), corners[(size_t)(p.pictureOuter.y * cw + p.pictureOuter.x)])
+                << p.name << " desk corner's outer pixel";
+        }
+    }
+
+    // The page corner on the cover stands hidden: the page shows where it is, not its square.
+    PumpObject* corner = m_app->PageCornerObject;
+    ASSERT_TRUE(corner);
+    RECT at;
+    IntersectRect(&at, &PumpObjectAttributes(corner)->rect, &client);
+    ASSERT_FALSE(IsRectEmpty(&at));
+    EXPECT_EQ(canvas.CountColour(kTeal, at), 0) << "desk key colour in the page corner's place";
+    EXPECT_EQ(canvas.CountColour(kCyan, at), 0) << "page corner key colour in its place";
+    EXPECT_EQ(canvas.CountColour(RGB(1, 2, 3), client), 0) << "the whole window was read back";
+}
