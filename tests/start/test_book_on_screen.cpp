@@ -337,3 +337,26 @@ TEST_F(BookOnScreen, NoPictureKeyColourReachesTheWindowAtTheDeskCornersOrThePage
     EXPECT_EQ(canvas.CountColour(kCyan, at), 0) << "page corner key colour in its place";
     EXPECT_EQ(canvas.CountColour(RGB(1, 2, 3), client), 0) << "the whole window was read back";
 }
+
+TEST_F(BookOnScreen, TheDateToolBarWearsTheBooksControlColourWithDarkDayNumbers) {
+    HWND tracker = m_app->DateTrackerWindow;
+    ASSERT_TRUE(tracker);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tracker) != FALSE; }));
+    RECT client;
+    GetClientRect(tracker, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    RedrawWindow(tracker, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(tracker);
+    BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(tracker, dc);
+    const COLORREF face = m_app->BookColours[21] & 0x00FFFFFF;
+    EXPECT_EQ(canvas.Pixel(1, 1), face) << "the face is the book's control colour";
+    // The days of the month shown, but the picked one, are black on the pale face.
+    int cell = 0;
+    for (int i = 0; i < 42; ++i) {
+        RECT r;
+        ASSERT_TRUE(UtilDateTrackerPartRect(tracker, UTIL_DTRACK_ZONE_DAY, i, &r));
+        if (canvas.CountColour(RGB(0, 0, 0), r) > 1) ++cell;
+    }
+    EXPECT_GE(cell, 27) << "day numbers drawn in black";
+}
