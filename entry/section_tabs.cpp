@@ -39,7 +39,8 @@ DWORD BookValue(AppData* app, int field) {
 }
 
 // A tab's length along the edge: the fixed length of the edge bitmap, or the name's width
-// in the tab font plus the margin of the edge pattern.
+// in the tab font plus the margin of the edge pattern, grown so that the next tab's overlap
+// leaves the name whole.
 int TabLength(HWND window, AppData* app, SectionInstance* leaf) {
     if (!app->EdgeBitmap && !BookBuildEdgeBitmap(window)) return -1;
     if (!BookValue(app, 5)) return app->EdgeBitmapHeight;
@@ -58,8 +59,22 @@ int TabLength(HWND window, AppData* app, SectionInstance* leaf) {
     GetTextExtentPoint32A(dc, name, lstrlenA(name), &extent);
     SelectObject(dc, old);
     ReleaseDC(window, dc);
-    return app->EdgePatternHeight + extent.cx;
+    return SectTabNamedLength(extent.cx, app->EdgePatternHeight, BookValue(app, 6) ? (int)BookValue(app, 7) : 0);
 }
+
+}  // namespace
+
+int SectTabNamedLength(int nameWidth, int band, int overlapPercent) {
+    const int plain = band + nameWidth;
+    // The name stands centred on the tab and the next tab covers its last share: the name
+    // clears it when the tab is nameWidth / (1 - 2 share) long (a pixel more for the centring's
+    // rounding). A share of a half or more leaves no room for a centred name.
+    if (overlapPercent <= 0 || overlapPercent >= 50) return plain;
+    const int clear = (nameWidth * 100 + (100 - 2 * overlapPercent) - 1) / (100 - 2 * overlapPercent) + 1;
+    return clear > plain ? clear : plain;
+}
+
+namespace {
 
 PumpObject* PlaceTab(HWND window, PumpObject* edge, UINT id, const RECT& rect, SectionInstance* leaf,
                      PumpPaintProc paint, PumpObjectHandlerProc destroyed) {

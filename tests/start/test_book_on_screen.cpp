@@ -13,6 +13,7 @@
 #include "message_boxes.h"
 #include "pixels.h"
 #include "pump.h"
+#include "render/render.h"
 #include "render/stock.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -359,4 +360,52 @@ TEST_F(BookOnScreen, TheDateToolBarWearsTheBooksControlColourWithDarkDayNumbers)
         if (canvas.CountColour(RGB(0, 0, 0), r) > 1) ++cell;
     }
     EXPECT_GE(cell, 27) << "day numbers drawn in black";
+}
+
+TEST_F(BookOnScreen, EverySectionNameShowsWholeOnItsTabAtTheDefaultWindowSize) {
+    RECT client;
+    GetClientRect(m_window, &client);
+    std::vector<SectionInstance*> leaves = Leaves(m_app);
+    ASSERT_GE(leaves.size(), 2u);
+    const int band = m_app->EdgePatternHeight;
+    ASSERT_GT(band, 0);
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        const char* name = (const char*)BackFieldGet(leaves[i]->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+        ASSERT_TRUE(name);
+        SCOPED_TRACE(name);
+        auto* state = (SectionLeafData*)leaves[i]->ownerData;
+        ASSERT_TRUE(state && state->rightTab);
+        struct PumpObjectAttributes* attr = PumpObjectAttributes(state->rightTab);
+        const RECT tab = attr->rect;
+        // The tab alone, as its painter draws it.
+        TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+        ASSERT_TRUE(RenderPaintSectionTabRight(m_window, canvas.Dc(), state->rightTab, attr));
+        const void* value = BackFieldGet(leaves[i]->sectionRecord, SECTIONS_FIELD_TEXT_COLOUR, nullptr);
+        const COLORREF ink = value ? *(const COLORREF*)value & 0x00FFFFFF : RGB(0, 0, 0);
+        int first = -1, last = -1;
+        for (int y = tab.top + band / 2; y < tab.bottom - band / 2; ++y)
+            for (int x = tab.left; x < tab.right; ++x)
+                if (canvas.Pixel(x, y) == ink) {
+                    if (first < 0) first = y;
+                    last = y;
+                }
+        ASSERT_GE(first, 0) << "the name is drawn";
+        // Its ink spans most of its width in the bold tab font a new book measures names with.
+        HDC dc = GetDC(m_window);
+        HGDIOBJ old = SelectObject(dc, BookGetStockObject(m_window, 58, 0));
+        SIZE extent = {};
+        GetTextExtentPoint32A(dc, name, lstrlenA(name), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(m_window, dc);
+        EXPECT_GE(last - first + 1, extent.cx * 3 / 4) << "the whole name is drawn on its tab";
+        // The next tab down the edge, drawn over this one, leaves the name uncovered.
+        if (i + 1 < leaves.size()) {
+            auto* next = (SectionLeafData*)leaves[i + 1]->ownerData;
+            ASSERT_TRUE(next && next->rightTab);
+            const RECT below = PumpObjectAttributes(next->rightTab)->rect;
+            if (below.top > tab.top && below.top < tab.bottom) {
+                EXPECT_LT(last, below.top) << "the next tab covers the end of the name";
+            }
+        }
+    }
 }
