@@ -25,9 +25,6 @@ int SectTabBuildLeftPage(PumpMsg* msg, uintptr_t* data);
 int SectTabBuildRightPage(PumpMsg* msg, uintptr_t* data);
 int SectTabEndLeftPage(PumpMsg* msg, uintptr_t* data);
 int SectTabEndRightPage(PumpMsg* msg, uintptr_t* data);
-// A name-sized tab's length: the band's margin plus the name's width, longer when the next
-// tab overlaps it by overlapPercent, so that the centred name stays clear of it.
-int SectTabNamedLength(int nameWidth, int band, int overlapPercent);
 // 5340 / 5341: the leaf's tab on the left edge (wParam the next top, lParam the position,
 // both passed on) and its twin on the right edge.
 int SectTabCreateLeftTab(PumpMsg* msg, uintptr_t* data);

@@ -59,22 +59,8 @@ int TabLength(HWND window, AppData* app, SectionInstance* leaf) {
     GetTextExtentPoint32A(dc, name, lstrlenA(name), &extent);
     SelectObject(dc, old);
     ReleaseDC(window, dc);
-    return SectTabNamedLength(extent.cx, app->EdgePatternHeight, BookValue(app, 6) ? (int)BookValue(app, 7) : 0);
+    return EdgeTabSectionTabLength(extent.cx, app->EdgePatternHeight, BookValue(app, 6) ? (int)BookValue(app, 7) : 0);
 }
-
-}  // namespace
-
-int SectTabNamedLength(int nameWidth, int band, int overlapPercent) {
-    const int plain = band + nameWidth;
-    // The name stands centred on the tab and the next tab covers its last share: the name
-    // clears it when the tab is nameWidth / (1 - 2 share) long (a pixel more for the centring's
-    // rounding). A share of a half or more leaves no room for a centred name.
-    if (overlapPercent <= 0 || overlapPercent >= 50) return plain;
-    const int clear = (nameWidth * 100 + (100 - 2 * overlapPercent) - 1) / (100 - 2 * overlapPercent) + 1;
-    return clear > plain ? clear : plain;
-}
-
-namespace {
 
 PumpObject* PlaceTab(HWND window, PumpObject* edge, UINT id, const RECT& rect, SectionInstance* leaf,
                      PumpPaintProc paint, PumpObjectHandlerProc destroyed) {

@@ -132,7 +132,7 @@ TEST(SectionTabs, ANamedTabGrowsSoTheNextTabsOverlapLeavesItsCentredNameWhole) {
         { 50, 10, 100, 60 },
     };
     for (const auto& row : rows) {
-        const int length = SectTabNamedLength(row.name, row.band, row.overlap);
+        const int length = EdgeTabSectionTabLength(row.name, row.band, row.overlap);
         EXPECT_EQ(length, row.length) << row.name << " " << row.band << " " << row.overlap;
         // What the next tab leaves of this one holds the centred name.
         if (row.overlap > 0 && row.overlap < 50) {

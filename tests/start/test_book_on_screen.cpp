@@ -390,6 +390,13 @@ TEST_F(BookOnScreen, EverySectionNameShowsWholeOnItsTabAtTheDefaultWindowSize) {
                     last = y;
                 }
         ASSERT_GE(first, 0) << "the name is drawn";
+        // The tab's face stands under the whole name, row by row.
+        int bare = 0;
+        for (int y = first; y <= last; ++y) {
+            RECT row = { tab.left, y, tab.right, y + 1 };
+            if (canvas.CountColour(SectionColour(leaves[i]), row) == 0) ++bare;
+        }
+        EXPECT_EQ(bare, 0) << "rows of the name without the tab's face under them";
         // Its ink spans most of its width in the bold tab font a new book measures names with.
         HDC dc = GetDC(m_window);
         HGDIOBJ old = SelectObject(dc, BookGetStockObject(m_window, 58, 0));
