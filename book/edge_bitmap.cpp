@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "book_handlers.h"
+#include "edge_tabs.h"
 
 #include "app_data.h"
 #include "bookfile/section_instance.h"
@@ -61,9 +62,13 @@ BOOL BookBuildEdgeBitmap(HWND window) {
     if (!pattern || !GetObjectA(pattern, sizeof patternInfo, &patternInfo)) UtilRaiseError(6, "GetObject");
 
     bool bigNames = false;
+    int overlap = 0;  // the share of a tab that the next one covers, in per cent
     if (data->BookSettingsRow && data->BookSettingsRow != -1) {
         const void* value = BackFieldGet(data->BookSettingsRow, 8, nullptr);
         bigNames = value && *(const short*)value != 0;
+        const void* overlaps = BackFieldGet(data->BookSettingsRow, 6, nullptr);
+        const void* share = BackFieldGet(data->BookSettingsRow, 7, nullptr);
+        if (overlaps && *(const DWORD*)overlaps && share) overlap = *(const WORD*)share;
     }
     EdgeDrawing d;
     d.window = window;
@@ -86,7 +91,8 @@ BOOL BookBuildEdgeBitmap(HWND window) {
     if (longest < 0) return TRUE;
     int W = BookGetBinderWidth(window);
     if (W <= 0) return FALSE;
-    int width = 2 * W, height = patternInfo.bmHeight + longest;
+    // As long as the longest name's tab, so that a name-sized tab never outgrows its face.
+    int width = 2 * W, height = EdgeTabSectionTabLength(longest, patternInfo.bmHeight, overlap);
 
     d.bitmap = CreateCompatibleBitmap(d.screen, width, height);
     if (!d.bitmap) UtilRaiseError(6, "CreateBitmap");

@@ -421,6 +421,16 @@ SIZE EdgeTabMeasureText(SIZE text, SIZE zero, BOOL vertical) {
     return SIZE{text.cx + zero.cx, 2 * text.cy};
 }
 
+int EdgeTabSectionTabLength(int nameWidth, int band, int overlapPercent) {
+    const int plain = band + nameWidth;
+    // The name stands centred on the tab and the next tab covers its last share: the name
+    // clears it when the tab is nameWidth / (1 - 2 share) long (a pixel more for the centring's
+    // rounding). A share of a half or more leaves no room for a centred name.
+    if (overlapPercent <= 0 || overlapPercent >= 50) return plain;
+    const int clear = (nameWidth * 100 + (100 - 2 * overlapPercent) - 1) / (100 - 2 * overlapPercent) + 1;
+    return clear > plain ? clear : plain;
+}
+
 // ---- Nodes ----
 
 void EdgeTabFreeNode(EdgeTabNode* node) {

@@ -105,6 +105,9 @@ COLORREF EdgeTabDarkShade(COLORREF colour);
 COLORREF EdgeTabShadowShade(COLORREF colour);
 // A tab label's box from the text's extent and the extent of "0".
 SIZE EdgeTabMeasureText(SIZE text, SIZE zero, BOOL vertical);
+// A section tab's length for a name: the band's margin plus the name's width, longer when
+// the next tab overlaps it by overlapPercent, so that the centred name stays clear of it.
+int EdgeTabSectionTabLength(int nameWidth, int band, int overlapPercent);
 
 // ---- Nodes ----
 

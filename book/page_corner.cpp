@@ -134,7 +134,9 @@ void BookPlacePageCorner(HWND window, int pageMode) {
         struct PumpObjectAttributes tpl = {};
         tpl.type = BOOK_CLASS_PAGE_CORNER;
         tpl.id = BOOK_PAGE_CORNER_ID;
-        tpl.flags = kCornerHidden;
+        // Transparent: the page paints under it, so neither its picture's key colour nor,
+        // while hidden, its empty square lets the desk behind show through.
+        tpl.flags = kCornerHidden | PUMP_ATTR_TRANSPARENT;
         tpl.rect = rect;
         tpl.kindWords[0] = kKeyColour;
         corner = PumpAppendChildObject(window, page, &tpl, PaintCorner, nullptr);

@@ -39,7 +39,8 @@ DWORD BookValue(AppData* app, int field) {
 }
 
 // A tab's length along the edge: the fixed length of the edge bitmap, or the name's width
-// in the tab font plus the margin of the edge pattern.
+// in the tab font plus the margin of the edge pattern, grown so that the next tab's overlap
+// leaves the name whole.
 int TabLength(HWND window, AppData* app, SectionInstance* leaf) {
     if (!app->EdgeBitmap && !BookBuildEdgeBitmap(window)) return -1;
     if (!BookValue(app, 5)) return app->EdgeBitmapHeight;
@@ -58,7 +59,7 @@ int TabLength(HWND window, AppData* app, SectionInstance* leaf) {
     GetTextExtentPoint32A(dc, name, lstrlenA(name), &extent);
     SelectObject(dc, old);
     ReleaseDC(window, dc);
-    return app->EdgePatternHeight + extent.cx;
+    return EdgeTabSectionTabLength(extent.cx, app->EdgePatternHeight, BookValue(app, 6) ? (int)BookValue(app, 7) : 0);
 }
 
 PumpObject* PlaceTab(HWND window, PumpObject* edge, UINT id, const RECT& rect, SectionInstance* leaf,

@@ -290,13 +290,16 @@ BOOL RenderPaintBookArea(HWND window, HDC dc, PumpObject*, struct PumpObjectAttr
     if (!corners) return FALSE;
     SIZE size = BitmapSize(corners);
     int cw = size.cx / 2, ch = size.cy / 2;
+    // The right and bottom quarters end at the picture's own right and bottom edges: taken
+    // from further in, their outer line would fall outside the picture and leave a gap.
+    int rx = size.cx - cw, by = size.cy - ch;
     const struct {
         int x, y, sx, sy;
     } pieces[] = {
         {r.left, r.top, 0, 0},
-        {r.right - cw, r.top, cw + 1, 0},
-        {r.left, r.bottom - ch, 0, ch + 1},
-        {r.right - cw, r.bottom - ch, cw + 1, ch + 1},
+        {r.right - cw, r.top, rx, 0},
+        {r.left, r.bottom - ch, 0, by},
+        {r.right - cw, r.bottom - ch, rx, by},
     };
     for (const auto& p : pieces) {
         RECT piece = {p.x, p.y, p.x + cw, p.y + ch};

@@ -15,17 +15,32 @@ const UINT kInsertShort = 1, kInsertLong = 2;
 struct DateTracker {
     TesDateTime date;  // the date shown as picked
     int year = 0, month = 0;  // the month shown
-    COLORREF colours[4];      // face, text, selection, today
+    COLORREF colours[4];      // face, day names' band, picked day, today's frame
     bool coloured = false;
     bool bubbles = true;
     HFONT font = nullptr;
     int cellW = 20, cellH = 16;
 };
 
+enum { COLOUR_FACE, COLOUR_DAY_NAMES, COLOUR_PICKED, COLOUR_TODAY };
+
 COLORREF Colour(const DateTracker* t, int i) {
-    static const int kSys[4] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT};
-    if (t->coloured) return t->colours[i];
-    return i == 3 ? RGB(192, 0, 0) : GetSysColor(kSys[i]);
+    static const int kSys[4] = {COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT};
+    if (t->coloured) return t->colours[i] & 0x00FFFFFF;
+    return i == COLOUR_TODAY ? RGB(192, 0, 0) : GetSysColor(kSys[i]);
+}
+
+// The book gives fill colours (its heading colours are pale bands): text on each fill is
+// black or white, whichever stands out from it.
+COLORREF TextOn(COLORREF fill) {
+    int light = GetRValue(fill) * 299 + GetGValue(fill) * 587 + GetBValue(fill) * 114;
+    return light >= 128 * 1000 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
 }
 
 HGDIOBJ Font(const DateTracker* t) { return t->font ? (HGDIOBJ)t->font : GetStockObject(DEFAULT_GUI_FONT); }
@@ -94,12 +109,11 @@ void Text(HDC dc, const char* text, RECT r, UINT format = DT_CENTER) {
 void Paint(HWND window, DateTracker* t, HDC dc) {
     RECT client;
     GetClientRect(window, &client);
-    HBRUSH face = CreateSolidBrush(Colour(t, 0));
-    FillRect(dc, &client, face);
-    DeleteObject(face);
+    const COLORREF face = Colour(t, COLOUR_FACE), ink = TextOn(face);
+    Fill(dc, client, face);
     HGDIOBJ old = SelectObject(dc, Font(t));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, Colour(t, 1));
+    SetTextColor(dc, ink);
     char text[64];
     TesDateTime first = FirstOfMonth(t);
     UtilFormatDate(&first, "MMMM yyyy", text, 0, sizeof text);
@@ -108,6 +122,11 @@ void Paint(HWND window, DateTracker* t, HDC dc) {
     Text(dc, "<", Part(t, UTIL_DTRACK_ZONE_PREV, 0));
     Text(dc, ">", Part(t, UTIL_DTRACK_ZONE_NEXT, 0));
     int firstDay = UtilGetFirstDayOfWeek();
+    RECT band = Part(t, UTIL_DTRACK_ZONE_DAY, 0);
+    OffsetRect(&band, 0, -t->cellH);
+    band.right = Part(t, UTIL_DTRACK_ZONE_DAY, kColumns - 1).right;
+    Fill(dc, band, Colour(t, COLOUR_DAY_NAMES));
+    SetTextColor(dc, TextOn(Colour(t, COLOUR_DAY_NAMES)));
     for (int c = 0; c < kColumns; ++c) {
         char name[16] = "";
         UtilGetDayName((firstDay + c) % 7, 1, name, sizeof name);
@@ -122,21 +141,18 @@ void Paint(HWND window, DateTracker* t, HDC dc) {
         TesDateTime d = CellDay(t, i);
         RECT r = Part(t, UTIL_DTRACK_ZONE_DAY, i);
         bool picked = UtilCompareDates(&d, &t->date) == 0;
-        if (picked) {
-            HBRUSH b = CreateSolidBrush(Colour(t, 2));
-            FillRect(dc, &r, b);
-            DeleteObject(b);
-        }
+        if (picked) Fill(dc, r, Colour(t, COLOUR_PICKED));
         if (UtilCompareDates(&d, &today) == 0) {
-            HBRUSH b = CreateSolidBrush(Colour(t, 3));
+            HBRUSH b = CreateSolidBrush(Colour(t, COLOUR_TODAY));
             FrameRect(dc, &r, b);
             DeleteObject(b);
         }
-        SetTextColor(dc, d.month == t->month ? Colour(t, 1) : GetSysColor(COLOR_GRAYTEXT));
+        COLORREF number = picked ? TextOn(Colour(t, COLOUR_PICKED)) : ink;
+        SetTextColor(dc, d.month == t->month || picked ? number : GetSysColor(COLOR_GRAYTEXT));
         snprintf(text, sizeof text, "%d", d.day);
         Text(dc, text, r);
     }
-    SetTextColor(dc, Colour(t, 1));
+    SetTextColor(dc, ink);
     RECT today_ = Part(t, UTIL_DTRACK_ZONE_TODAY, 0), go = Part(t, UTIL_DTRACK_ZONE_GOTO, 0);
     DrawEdge(dc, &today_, EDGE_RAISED, BF_RECT);
     DrawEdge(dc, &go, EDGE_RAISED, BF_RECT);

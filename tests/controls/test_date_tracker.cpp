@@ -3,6 +3,8 @@
 // the month without a notice, 1026 shows a date, and the colours of 1028 are what it paints.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include "control_host.h"
 #include "pixels.h"
 
@@ -112,6 +114,63 @@ TEST(DateTracker, PaintsWithTheColoursItIsGiven) {
     ASSERT_TRUE(UtilDateTrackerPartRect(t, UTIL_DTRACK_ZONE_DAY, CellOf(day), &picked));
     EXPECT_GT(canvas.CountColour(RGB(200, 0, 0), picked), (picked.right - picked.left) * 2)
         << "the picked day stands on the selection colour";
+}
+
+// What the window painted on the screen.
+void ReadBack(HWND t, TesCanvas& canvas) {
+    HDC dc = GetDC(t);
+    RedrawWindow(t, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    BitBlt(canvas.Dc(), 0, 0, canvas.Width(), canvas.Height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(t, dc);
+}
+
+int Lightness(COLORREF c) { return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114; }
+
+TEST(DateTracker, DayNumbersStandOutFromTheFaceWhateverHeadingColoursTheBookGives) {
+    // The book sends its control colour and its day, today and month heading colours.
+    const struct {
+        const char* book;
+        COLORREF colours[4];
+        COLORREF numbers;
+    } rows[] = {
+        { "a new book's colours", { 0x02ceefff, 0x02e1e1e1, 0x020f009f, 0x02b2b2b2 }, RGB(0, 0, 0) },
+        { "a dark control colour", { RGB(0, 0, 96), RGB(40, 40, 40), RGB(255, 255, 0), RGB(200, 200, 200) },
+          RGB(255, 255, 255) },
+        { "no book: the defaults", { RGB(192, 192, 192), RGB(0, 0, 0), RGB(255, 0, 0), RGB(128, 128, 128) },
+          RGB(0, 0, 0) },
+    };
+    TesDateTime now;
+    UtilGetNow(&now);
+    const TesDateTime picked = TesDate(2026, 11, 14);
+    const TesDateTime plain = TesDate(2026, 11, now.year == 2026 && now.month == 11 && now.day == 20 ? 21 : 20);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.book);
+        TesControlHost host;
+        HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kId, 0, 10, 10, 0, 0);
+        SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&picked);
+        ASSERT_EQ(SendMessageA(t, UTIL_DTRACK_SET_COLOURS, 0, (LPARAM)row.colours), 0);
+        RECT client;
+        GetClientRect(t, &client);
+        TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+        ReadBack(t, canvas);
+        const COLORREF face = row.colours[0] & 0x00FFFFFF;
+        RECT cell = {};
+        ASSERT_TRUE(UtilDateTrackerPartRect(t, UTIL_DTRACK_ZONE_DAY, CellOf(plain), &cell));
+        EXPECT_GT(canvas.CountColour(face, cell), 0) << "the day stands on the face";
+        EXPECT_GE(canvas.CountColour(row.numbers, cell), 4) << "the day number is drawn in its text colour";
+        // The pixel that differs most from the face is the number's colour, far from the face.
+        COLORREF most = face;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                if (abs(Lightness(canvas.Pixel(x, y)) - Lightness(face)) > abs(Lightness(most) - Lightness(face)))
+                    most = canvas.Pixel(x, y);
+        EXPECT_EQ(most, row.numbers);
+        EXPECT_GE(abs(Lightness(most) - Lightness(face)), 100 * 1000) << "clear contrast with the face";
+        if ((row.colours[1] & 0x00FFFFFF) != row.numbers) {
+            EXPECT_EQ(canvas.CountColour(row.colours[1] & 0x00FFFFFF, cell), 0) << "the day heading is no text colour";
+        }
+        DestroyWindow(t);
+    }
 }
 
 }  // namespace

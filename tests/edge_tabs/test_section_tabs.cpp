@@ -120,6 +120,28 @@ TEST(SectionTabs, NamedTabsTakeTheirNamesLengthAndOverlapByTheBooksShare) {
     EXPECT_EQ(e.Tab(1, false).top, e.Tab(0, false).bottom);
 }
 
+TEST(SectionTabs, ANamedTabGrowsSoTheNextTabsOverlapLeavesItsCentredNameWhole) {
+    const struct {
+        int name, band, overlap, length;
+    } rows[] = {
+        { 50, 10, 0, 60 },    // no overlap: the margin and the name
+        { 50, 10, 15, 73 },   // 50 / 0.7, rounded up, and a pixel for the centring
+        { 50, 40, 15, 90 },   // a wide margin already clears a small overlap
+        { 50, 10, 25, 101 },  // 50 / 0.5 and the pixel
+        { 50, 10, 50, 60 },   // half or more: no length clears a centred name
+        { 50, 10, 100, 60 },
+    };
+    for (const auto& row : rows) {
+        const int length = EdgeTabSectionTabLength(row.name, row.band, row.overlap);
+        EXPECT_EQ(length, row.length) << row.name << " " << row.band << " " << row.overlap;
+        // What the next tab leaves of this one holds the centred name.
+        if (row.overlap > 0 && row.overlap < 50) {
+            const int covered = row.overlap * length / 100;
+            EXPECT_LE((length + row.name + 1) / 2, length - covered);
+        }
+    }
+}
+
 TEST(SectionTabs, AnAttachedRowGetsNoTabOfItsOwn) {
     TesEdgeTabBook book;
     SectionInstance* shown = book.AddSection(RGB(200, 100, 50), nullptr);

@@ -14,6 +14,7 @@
 #include "message_boxes.h"
 #include "pixels.h"
 #include "pump.h"
+#include "render/render.h"
 #include "render/stock.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -318,5 +319,140 @@ TEST_F(BookOnScreen, TheWindowPaintsTheDeskTheSixRingsAndEachSectionsTabColour) 
         const int area = (r.right - r.left) * (r.bottom - r.top);
         EXPECT_GT(canvas.CountColour(colour, r), area / 4)
             << Describe(app, leaf) << " colour " << std::hex << colour << " in its tab";
+    }
+}
+
+// What the window itself shows after a full repaint, read back from its DC.
+void ShowOnScreen(HWND window, TesCanvas& canvas) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpPending();
+    HDC dc = GetDC(window);
+    BitBlt(canvas.Dc(), 0, 0, canvas.Width(), canvas.Height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, dc);
+}
+
+TEST_F(BookOnScreen, NoPictureKeyColourReachesTheWindowAtTheDeskCornersOrThePageCorner) {
+    const COLORREF kTeal = RGB(0, 128, 128), kCyan = RGB(0, 255, 255);
+    RECT client;
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    ShowOnScreen(m_window, canvas);
+
+    PumpObject* area = PumpGetObjectFromID(m_window, 0x80000200u);
+    ASSERT_TRUE(area);
+    const RECT desk = PumpObjectAttributes(area)->rect;
+    int cw = 0, ch = 0;
+    std::vector<COLORREF> corners = BitmapPixels((HBITMAP)BookGetStockObject(m_window, 88, 0), &cw, &ch);
+    ASSERT_GT(cw, 1);
+    // Each corner piece: no key colour, and the picture's own outer edge on the desk's edge.
+    const struct {
+        const char* name;
+        RECT piece;
+        POINT outer, pictureOuter;
+    } pieces[] = {
+        { "top left", { desk.left, desk.top, desk.left + cw / 2, desk.top + ch / 2 }, { desk.left, desk.top }, { 0, 0 } },
+        { "top right", { desk.right - cw / 2, desk.top, desk.right, desk.top + ch / 2 }, { desk.right - 1, desk.top },
+          { cw - 1, 0 } },
+        { "bottom left", { desk.left, desk.bottom - ch / 2, desk.left + cw / 2, desk.bottom },
+          { desk.left, desk.bottom - 1 }, { 0, ch - 1 } },
+        { "bottom right", { desk.right - cw / 2, desk.bottom - ch / 2, desk.right, desk.bottom },
+          { desk.right - 1, desk.bottom - 1 }, { cw - 1, ch - 1 } },
+    };
+    for (const auto& p : pieces) {
+        RECT piece;
+        IntersectRect(&piece, &p.piece, &client);
+        EXPECT_EQ(canvas.CountColour(kTeal, piece), 0) << p.name << " desk corner";
+        if (p.outer.x < client.right && p.outer.y < client.bottom) {
+            EXPECT_EQ(canvas.Pixel(p.outer.x, p.outer.y), corners[(size_t)(p.pictureOuter.y * cw + p.pictureOuter.x)])
+                << p.name << " desk corner's outer pixel";
+        }
+    }
+
+    // The page corner on the cover stands hidden: the page shows where it is, not its square.
+    PumpObject* corner = m_app->PageCornerObject;
+    ASSERT_TRUE(corner);
+    RECT at;
+    IntersectRect(&at, &PumpObjectAttributes(corner)->rect, &client);
+    ASSERT_FALSE(IsRectEmpty(&at));
+    EXPECT_EQ(canvas.CountColour(kTeal, at), 0) << "desk key colour in the page corner's place";
+    EXPECT_EQ(canvas.CountColour(kCyan, at), 0) << "page corner key colour in its place";
+    EXPECT_EQ(canvas.CountColour(RGB(1, 2, 3), client), 0) << "the whole window was read back";
+}
+
+TEST_F(BookOnScreen, TheDateToolBarWearsTheBooksControlColourWithDarkDayNumbers) {
+    HWND tracker = m_app->DateTrackerWindow;
+    ASSERT_TRUE(tracker);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tracker) != FALSE; }));
+    RECT client;
+    GetClientRect(tracker, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    RedrawWindow(tracker, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(tracker);
+    BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(tracker, dc);
+    const COLORREF face = m_app->BookColours[21] & 0x00FFFFFF;
+    EXPECT_EQ(canvas.Pixel(1, 1), face) << "the face is the book's control colour";
+    // The days of the month shown, but the picked one, are black on the pale face.
+    int cell = 0;
+    for (int i = 0; i < 42; ++i) {
+        RECT r;
+        ASSERT_TRUE(UtilDateTrackerPartRect(tracker, UTIL_DTRACK_ZONE_DAY, i, &r));
+        if (canvas.CountColour(RGB(0, 0, 0), r) > 1) ++cell;
+    }
+    EXPECT_GE(cell, 27) << "day numbers drawn in black";
+}
+
+TEST_F(BookOnScreen, EverySectionNameShowsWholeOnItsTabAtTheDefaultWindowSize) {
+    RECT client;
+    GetClientRect(m_window, &client);
+    std::vector<SectionInstance*> leaves = Leaves(m_app);
+    ASSERT_GE(leaves.size(), 2u);
+    const int band = m_app->EdgePatternHeight;
+    ASSERT_GT(band, 0);
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        const char* name = (const char*)BackFieldGet(leaves[i]->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+        ASSERT_TRUE(name);
+        SCOPED_TRACE(name);
+        auto* state = (SectionLeafData*)leaves[i]->ownerData;
+        ASSERT_TRUE(state && state->rightTab);
+        struct PumpObjectAttributes* attr = PumpObjectAttributes(state->rightTab);
+        const RECT tab = attr->rect;
+        // The tab alone, as its painter draws it.
+        TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+        ASSERT_TRUE(RenderPaintSectionTabRight(m_window, canvas.Dc(), state->rightTab, attr));
+        const void* value = BackFieldGet(leaves[i]->sectionRecord, SECTIONS_FIELD_TEXT_COLOUR, nullptr);
+        const COLORREF ink = value ? *(const COLORREF*)value & 0x00FFFFFF : RGB(0, 0, 0);
+        int first = -1, last = -1;
+        for (int y = tab.top + band / 2; y < tab.bottom - band / 2; ++y)
+            for (int x = tab.left; x < tab.right; ++x)
+                if (canvas.Pixel(x, y) == ink) {
+                    if (first < 0) first = y;
+                    last = y;
+                }
+        ASSERT_GE(first, 0) << "the name is drawn";
+        // The tab's face stands under the whole name, row by row.
+        int bare = 0;
+        for (int y = first; y <= last; ++y) {
+            RECT row = { tab.left, y, tab.right, y + 1 };
+            if (canvas.CountColour(SectionColour(leaves[i]), row) == 0) ++bare;
+        }
+        EXPECT_EQ(bare, 0) << "rows of the name without the tab's face under them";
+        // Its ink spans most of its width in the bold tab font a new book measures names with.
+        HDC dc = GetDC(m_window);
+        HGDIOBJ old = SelectObject(dc, BookGetStockObject(m_window, 58, 0));
+        SIZE extent = {};
+        GetTextExtentPoint32A(dc, name, lstrlenA(name), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(m_window, dc);
+        EXPECT_GE(last - first + 1, extent.cx * 3 / 4) << "the whole name is drawn on its tab";
+        // The next tab down the edge, drawn over this one, leaves the name uncovered.
+        if (i + 1 < leaves.size()) {
+            auto* next = (SectionLeafData*)leaves[i + 1]->ownerData;
+            ASSERT_TRUE(next && next->rightTab);
+            const RECT below = PumpObjectAttributes(next->rightTab)->rect;
+            if (below.top > tab.top && below.top < tab.bottom) {
+                EXPECT_LT(last, below.top) << "the next tab covers the end of the name";
+            }
+        }
     }
 }

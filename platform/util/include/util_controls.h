@@ -120,7 +120,7 @@ struct UtilBusyBlock {
 };
 
 // ---- "DateTracker": the book's date tool bar ----
-#define UTIL_DTRACK_SET_COLOURS 1028  // (0, → 4 COLORREFs: face, text, selection, today)
+#define UTIL_DTRACK_SET_COLOURS 1028  // (0, → 4 COLORREFs: face, day names' band, picked day, today's frame)
 #define UTIL_DTRACK_BUBBLES     1029  // (1 may / 0 must not show its own bubbles)
 #define UTIL_DTRACK_BUBBLE_GONE 1031
 // Notifications: 200 date picked, 600 Go To, 700 today, 800 insert the date (style 2),
