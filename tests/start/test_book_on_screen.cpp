@@ -148,6 +148,14 @@ protected:
     }
 
     TesScriptedMessageBoxes m_boxes;
+    // Asks each divider's section for its page count, as the first turn onto it would, so
+    // that the sections with pages of their own are known before the walk.
+    void CountPages(const std::vector<SectionInstance*>& leaves) {
+        for (SectionInstance* leaf : leaves) {
+            auto* data = (SectionLeafData*)leaf->ownerData;
+            if (data && data->section) BookGetPageCount(m_window, data->section, 0);
+        }
+    }
     HWND m_window = nullptr;
     AppData* m_app = nullptr;
 };
@@ -158,6 +166,7 @@ TEST_F(BookOnScreen, PageDownTurnsFromTheFrontCoverThroughEveryDividerToTheBackC
     AppData* app = m_app;
     std::vector<SectionInstance*> leaves = Leaves(app);
     ASSERT_GE(leaves.size(), 2u) << "a new book has the standard kinds' default sections";
+    CountPages(leaves);
     // front cover, (inside | divider 1), (divider 1 back | divider 2), ..., (last divider back
     // | back cover inside), back cover. A section with pages of its own (the Calendar) opens
     // at its first page after its divider; the walk jumps over its pages to its last one,
@@ -218,6 +227,7 @@ TEST_F(BookOnScreen, ASectionThatBuildsNoPagesKeepsTheHintZeroAndIsPassedOverWhi
     AppData* app = m_app;
     std::vector<SectionInstance*> leaves = Leaves(app);
     ASSERT_FALSE(leaves.empty());
+    CountPages(leaves);
     leaves.push_back(app->BackCover);
     SectionInstance* from = app->FrontCover;
     for (SectionInstance* leaf : leaves) {
