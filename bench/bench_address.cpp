@@ -29,11 +29,7 @@ namespace {
 int g_contacts = 15000;
 const int kTurns = 20;
 
-SectionInstance* AddressSection(AppData* app) {
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->type == ADDR_TABLE_TYPE && !s->leafWord && s->sectionTable > 0) return s;
-    return nullptr;
-}
+SectionInstance* AddressSection(AppData* app) { return BenchFirstSectionOfType(app, ADDR_TABLE_TYPE); }
 
 int FillContacts(AppData* app) {
     SectionInstance* section = AddressSection(app);

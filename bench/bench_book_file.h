@@ -6,7 +6,15 @@
 
 #include "app_data.h"
 #include "bookfile/bookfile.h"
+#include "bookfile/section_instance.h"
 #include "tsutil.h"
+
+// The first section of a kind that has its own table (a divider leaf has none), or none.
+inline SectionInstance* BenchFirstSectionOfType(AppData* app, DWORD type) {
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->type == type && !s->leafWord && s->sectionTable > 0) return s;
+    return nullptr;
+}
 
 inline int BenchOpenBook(HWND window, VIRTUALFILE* name) {
     FileOpenRequest request = {};

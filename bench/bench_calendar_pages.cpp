@@ -33,11 +33,7 @@ TesDateTime At(int day, int minute) {
     return d;
 }
 
-SectionInstance* Calendar(AppData* app) {
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->type == CAL_SECTION_TYPE && !s->leafWord && s->sectionTable > 0) return s;
-    return nullptr;
-}
+SectionInstance* Calendar(AppData* app) { return BenchFirstSectionOfType(app, CAL_SECTION_TYPE); }
 
 // Appointments spread evenly over two years from 2025, between 08:00 and 18:00; every
 // twentieth runs on for one to four days.
