@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rovuvo_record_ref.h"
 #include "schema.h"
 #include "tsutil.h"
 
@@ -88,30 +89,6 @@ private:
     BackTable m_table;
 };
 
-// Releases a record handle on every way out.
-class RecordGuard {
-public:
-    explicit RecordGuard(BackRecord record = 0) : m_record(record) {}
-    ~RecordGuard() { Reset(0); }
-    BackRecord get() const { return m_record; }
-    BackRecord Release() {
-        BackRecord r = m_record;
-        m_record = 0;
-        return r;
-    }
-    void Reset(BackRecord record) {
-        if (m_record > 0) {
-            try {
-                BackRecClose(m_record, 0);
-            } catch (...) {
-            }
-        }
-        m_record = record;
-    }
-    RecordGuard(const RecordGuard&) = delete;
-    RecordGuard& operator=(const RecordGuard&) = delete;
-private:
-    BackRecord m_record;
-};
+using RecordGuard = BackRecordRef;
 
 }  // namespace schema

@@ -8,36 +8,12 @@
 #include <vector>
 
 #include "address.h"
+#include "rovuvo_record_ref.h"
 #include "tsutil.h"
 
 namespace addr {
 
-// Releases a record handle on every way out.
-class RecordRef {
-public:
-    explicit RecordRef(BackRecord record = 0) : m_record(record) {}
-    ~RecordRef() { Reset(0); }
-    RecordRef(const RecordRef&) = delete;
-    RecordRef& operator=(const RecordRef&) = delete;
-    BackRecord get() const { return m_record; }
-    bool ok() const { return m_record > 0; }
-    BackRecord Release() {
-        BackRecord r = m_record;
-        m_record = 0;
-        return r;
-    }
-    void Reset(BackRecord record) {
-        if (m_record > 0) {
-            try {
-                BackRecClose(m_record, 0);
-            } catch (...) {
-            }
-        }
-        m_record = record;
-    }
-private:
-    BackRecord m_record;
-};
+using RecordRef = BackRecordRef;
 
 // A table write bracket that rolls back unless ended with success.
 class TableUpdate {
