@@ -3,10 +3,13 @@
 
 #include <string.h>
 
+#include <gtest/gtest.h>
+
 #include "book_handlers.h"
 #include "bookfile.h"
 #include "entry/entry_handlers.h"
 #include "render/elements.h"
+#include "bookfile/settings_hooks.h"
 #include "bookfile/show_thru.h"
 #include "section_list.h"
 #include "tsutil.h"
@@ -310,4 +313,24 @@ bool TesFakeSectionKind::WriteSection(BackFile file, BackTable sections, DWORD t
     BackTableClose(table, 0);
     return defined && TesWriteSectionsRow(sections, SECTION_TYPE_DIVIDER_LEAF, name, sequence, 130, type) &&
            TesWriteSectionsRow(sections, type, tableName, sequence, sectionFlags, 0);
+}
+
+BackTable TesAddSettingsAndCovers(HWND window, BackFile file) {
+    static const char* const kTables[FILE_SETTINGS_COUNT] = {"__BOOK",      "__REPEAT",     "__SHOWTHRU",
+                                                             "__USERSETUP", "__REMINDER",   "__CATEGORIES",
+                                                             "__COSTCODE",  "__FILTER",     "__LISTVIEW"};
+    for (int r = 0; r < FILE_SETTINGS_COUNT; ++r) {
+        BackTable there = BackTableOpen(file, kTables[r]);
+        if (there > 0) {
+            BackTableClose(there, 0);
+            continue;
+        }
+        EXPECT_TRUE(FileCreateSettingsRecord(window, file, (FileSettingsRecord)r)) << "settings record " << r;
+    }
+    BackTable list = BackTableOpen(file, "__SECTIONS");
+    EXPECT_GT(list, 0);
+    if (list <= 0) return 0;
+    EXPECT_TRUE(TesWriteSectionsRow(list, SECTION_TYPE_FRONT_COVER, "", 0, 0, 0));
+    EXPECT_TRUE(TesWriteSectionsRow(list, SECTION_TYPE_BACK_COVER, "", SECTIONS_LAST_SEQUENCE, 0, 0));
+    return list;
 }

@@ -166,3 +166,7 @@ private:
 // Writes one row of a book's section list (associated 0: that field left out); false on failure.
 bool TesWriteSectionsRow(BackTable sections, DWORD type, const char* name, int sequence, DWORD flags,
                          DWORD associated);
+// Completes a named book open for writing: the settings records it lacks and the front and
+// back cover rows of its section list. The section list is left open for more rows; the
+// caller closes it. Failures are reported as test failures; answers the list or 0.
+BackTable TesAddSettingsAndCovers(HWND window, BackFile file);
