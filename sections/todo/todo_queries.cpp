@@ -8,12 +8,21 @@
 #include "app/startup_res.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"
+#include "todo_res.h"
 #include "tsutil.h"
 
 namespace {
 
 // Resource strings of the text kinds 1 to 8.
-static const UINT kSectionTexts[] = {0, 1414, 1413, 1416, IDS_TODO_NOUN, 25081, 81, 91, 1417};
+static const UINT kSectionTexts[] = {0,
+                                     IDS_TODO_SECTION_TEXT_1,
+                                     IDS_TODO_SECTION_TEXT_2,
+                                     IDS_TODO_VIEW_BY_NAMES,
+                                     IDS_TODO_NOUN,
+                                     IDS_TODO_SECTION_TEXT_5,
+                                     IDS_TODO_SECTION_TEXT_6,
+                                     IDS_TODO_SECTION_TEXT_7,
+                                     IDS_TODO_SECTION_TEXT_8};
 
 struct PreviewRow {
     int layoutType;
@@ -21,9 +30,9 @@ struct PreviewRow {
 };
 
 static const PreviewRow kPreviews[] = {
-    {4, 2430}, {5, 2450}, {10, 2460}, {11, 2470}, {12, 2690}, {13, 2680}, {14, 2480}, {15, 2500}, {16, 2560},
+    {4, IDB_TODO_PREVIEW_LIST}, {5, 2450}, {10, 2460}, {11, 2470}, {12, 2690}, {13, 2680}, {14, 2480}, {15, 2500}, {16, 2560},
 };
-const UINT kOtherPreview = 2481;
+const UINT kOtherPreview = IDB_TODO_PREVIEW_OTHER;
 
 SectionInstance* Own(const uintptr_t* data) { return data ? (SectionInstance*)data[0] : nullptr; }
 
