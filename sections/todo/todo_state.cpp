@@ -151,11 +151,14 @@ int TodoOnPageCount(PumpMsg* msg, uintptr_t* data) {
         state->paginatePending = 1;
         int count = kLeastPageCount;
         if (PumpObject* area = PumpGetObjectFromID(window, kRightPageArea)) {
+            const int wanted = instance->pageCount;
+            const CTesException* before = UtilGetError();
             count = TodoPaginate(window, area, instance, state, TRUE);
-            if (count == 0) {
-                if (UtilIsErrorPending()) return PUMP_FAIL;
-                count = kLeastPageCount;  // no count to be had: a section has at least one spread
-            }
+            if (count == 0 && UtilGetError() && UtilGetError() != before) return PUMP_FAIL;
+            // Enough pages for the page asked for: the background pass finds the rest.
+            if (count == -1 && wanted > 0) count = wanted;
+            // No count to be had: a section has at least one spread.
+            if (count <= 0) count = kLeastPageCount;
         }
         instance->pageCount = count;
         PostPaginate(window, instance);
