@@ -151,16 +151,28 @@ TEST(TodoQueries, ATodoSectionShowsThroughIntoCalendarsOnly) {
     TesTodoBook book;
     book.AddTodo("Tasks");
     ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
-    HWND list = CreateWindowA("LISTBOX", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(list);
-    ShowThruListRequest request{list, 768, nullptr};
-    PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_LIST_SHOW_THRU, 0, (LPARAM)&request, nullptr, nullptr);
-    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
-    request.targetKind = 256;
-    PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_LIST_SHOW_THRU, 0, (LPARAM)&request, nullptr, nullptr);
-    ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
-    EXPECT_EQ((SectionInstance*)SendMessageA(list, LB_GETITEMDATA, 0, 0), book.First());
-    DestroyWindow(list);
+    SectionInstance* todo = book.First();
+    // This book has no divider leaves: the section stands for itself (the running program's
+    // leaves are checked in todo_program).
+    SectionInstance* head = todo;
+    const DWORD styles[] = {0, LBS_HASSTRINGS, LBS_OWNERDRAWFIXED};
+    for (DWORD style : styles) {
+        HWND list = CreateWindowA("LISTBOX", "", WS_POPUP | style, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(list);
+        ShowThruListRequest request{list, 768, nullptr};
+        PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_LIST_SHOW_THRU, 0, (LPARAM)&request, nullptr, nullptr);
+        EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
+        request.targetKind = 256;
+        PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_LIST_SHOW_THRU, 0, (LPARAM)&request, nullptr, nullptr);
+        ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ((SectionInstance*)SendMessageA(list, LB_GETITEMDATA, 0, 0), head);
+        if (style != LBS_OWNERDRAWFIXED) {
+            char text[64] = "";
+            SendMessageA(list, LB_GETTEXT, 0, (LPARAM)text);
+            EXPECT_STREQ(text, "Tasks");
+        }
+        DestroyWindow(list);
+    }
 }
 
 TEST(TodoQueries, AViewByCommandStoresTheFieldAndMakesOnlyItsIndexCurrent) {

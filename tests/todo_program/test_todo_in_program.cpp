@@ -9,6 +9,7 @@
 #include "app_data.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
+#include "bookfile/show_thru.h"
 #include "clock.h"
 #include "message_boxes.h"
 #include "render/command_line_book.h"
@@ -114,6 +115,21 @@ TEST_F(TodoInProgram, TheViewByChoiceAndRefreshedStatusesHoldThroughCloseAndOpen
     TodoState* state = TodoGetState(todo);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->options.viewBy, 20);
+    {
+        // The show-through dialog lists the section by its divider leaf.
+        HWND list = CreateWindowA("LISTBOX", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(list);
+        ShowThruListRequest ask{list, 256, nullptr};
+        PumpRaiseEventEvent(window, PUMP_MSG_LIST_SHOW_THRU, 0, (LPARAM)&ask, nullptr, nullptr);
+        SectionInstance* head = nullptr;
+        for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+            auto* item = (SectionInstance*)SendMessageA(list, LB_GETITEMDATA, (WPARAM)i, 0);
+            auto* leaf = item && item->leafWord ? (const SectionLeafData*)item->ownerData : nullptr;
+            if (leaf && leaf->section == todo) head = item;
+        }
+        EXPECT_TRUE(head) << "the To Do's leaf is listed";
+        DestroyWindow(list);
+    }
     AddTask(todo, "starts Friday", Day(2025, 6, 20), Day(2025, 6, 25), 2);
     AddTask(todo, "due Friday", Day(2025, 6, 16), Day(2025, 6, 20, 17), 1);
     AddTask(todo, "next month", Day(2025, 7, 1), Day(2025, 7, 2), 2);
