@@ -128,18 +128,31 @@ int TodoOnInstanceGone(PumpMsg* msg, uintptr_t*) {
     try {
         // A pagination still running reads the block: it ends before the block goes.
         StopPagination(msg->window, instance);
-        if (auto* state = (TodoState*)instance->sectionData) {
-            TodoFreeDayLists(state);
-            BOOL freed = TodoFreePageTable(state);
-            freed = TodoFreeRowHeights(state) && freed;
-            instance->sectionData = nullptr;
-            LocalFree(state);
-            if (!freed) return PUMP_FAIL;
-        }
-        return PUMP_HANDLED;
     } catch (CTesException*) {
-        return PUMP_FAIL;
+        // The block goes all the same; the stop's error is the one reported.
     }
+    auto* state = (TodoState*)instance->sectionData;
+    if (!state) return PUMP_HANDLED;
+    // Each part is freed even when one before it failed: the block itself always goes.
+    bool freed = true;
+    try {
+        TodoFreeDayLists(state);
+    } catch (CTesException*) {
+        freed = false;
+    }
+    try {
+        freed = TodoFreePageTable(state) && freed;
+    } catch (CTesException*) {
+        freed = false;
+    }
+    try {
+        freed = TodoFreeRowHeights(state) && freed;
+    } catch (CTesException*) {
+        freed = false;
+    }
+    instance->sectionData = nullptr;
+    LocalFree(state);
+    return freed ? PUMP_HANDLED : PUMP_FAIL;
 }
 
 int TodoOnPageCount(PumpMsg* msg, uintptr_t* data) {
