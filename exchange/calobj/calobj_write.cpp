@@ -74,6 +74,9 @@ bool IsNoDate(const TesDateTime& t) {
     return t.month == v && t.day == v && t.hour == v && t.minute == v && t.second == v && t.hundredths == v;
 }
 
+// A task's date that is no date, or was never set (all zero), writes nothing.
+bool IsSetDate(const TesDateTime& t) { return !IsNoDate(t) && UtilIsValidDate(&t); }
+
 TesDateTime ReadDate(BackRecord record, int field) {
     TesDateTime t{};
     int isDefault = 0;
@@ -229,17 +232,17 @@ BackCalObj BuildCalendar(SectionInstance* section, BackRecord record, const std:
         TesDateTime now = Now();
         Require(BackCalObjSetStamp(component, &now, 1));
         TesDateTime start = ReadDate(record, F_START);
-        if (!IsNoDate(start)) {
+        if (IsSetDate(start)) {
             start = Universal(start);
             Require(BackCalObjSetTodoStart(component, &start, 1));
         }
         TesDateTime due = ReadDate(record, F_END);
-        if (!IsNoDate(due)) {
+        if (IsSetDate(due)) {
             due = Universal(due);
             Require(BackCalObjSetDue(component, &due, 1));
         }
         TesDateTime done = ReadDate(record, F_TODO_COMPLETION);
-        if (!IsNoDate(done)) {
+        if (IsSetDate(done)) {
             done = Universal(done);
             Require(BackCalObjSetCompleted(component, &done, 1));
             Require(BackCalObjSetStatus(component, "COMPLETED"));
