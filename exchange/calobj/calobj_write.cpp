@@ -355,8 +355,12 @@ BackCalObj BuildCard(BackRecord record, const std::string& uid, DWORD a, DWORD b
 }  // namespace
 
 int ExpFormatCodeFor(UINT format) {
-    for (const FormatRow& row : kFormats)
-        if (format != 0 && RegisterClipboardFormatA(row.name) == format) return row.code;
+    // Registered formats keep their ids for the session: asked for once.
+    static UINT ids[sizeof kFormats / sizeof kFormats[0]] = {};
+    for (size_t i = 0; i < sizeof kFormats / sizeof kFormats[0]; ++i) {
+        if (!ids[i]) ids[i] = RegisterClipboardFormatA(kFormats[i].name);
+        if (format != 0 && ids[i] == format) return kFormats[i].code;
+    }
     return BACK_CALOBJ_PRIVATE;
 }
 
