@@ -147,6 +147,7 @@ void AddDayRange(BackRecord record, BackCalObj component) {
     TesDateTime start = ReadDate(record, F_START);
     start.hour = start.minute = start.second = 0;
     TesDateTime end = ReadDate(record, F_END);
+    if (!IsSetDate(end)) end = start;  // an entry without an end covers its one day
     end.hour = 23;
     end.minute = 59;
     end.second = 59;
@@ -210,8 +211,11 @@ BackCalObj BuildCalendar(SectionInstance* section, BackRecord record, const std:
         Require(BackCalObjSetOwner(component, owner.c_str()));
         TesDateTime now = Now();
         Require(BackCalObjSetStamp(component, &now, 1));
-        TesDateTime start = Universal(ReadDate(record, F_START));
-        TesDateTime end = Universal(ReadDate(record, F_END));
+        TesDateTime start = ReadDate(record, F_START);
+        TesDateTime end = ReadDate(record, F_END);
+        if (!IsSetDate(end)) end = start;  // a date no reader could take: the entry ends as it starts
+        start = Universal(start);
+        end = Universal(end);
         Require(BackCalObjSetStart(component, &start, 1));
         Require(BackCalObjSetEnd(component, &end, 1));
         Require(BackCalObjSetSummary(component, ReadText(record, F_SUBJECT).c_str()));

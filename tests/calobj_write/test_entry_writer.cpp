@@ -207,10 +207,13 @@ TEST_F(EntryWriter, DayKindsCoverWholeDaysWithTheirCategory) {
         DWORD type;
         int key;  // -1: none set
         const char* category;
-    } rows[] = {{512, 1, "Red"}, {512, 2, ""}, {512, -1, ""}, {1536, -1, "ANNIVERSARY"}};
+        bool withEnd;
+    } rows[] = {{512, 1, "Red", true}, {512, 2, "", true}, {512, -1, "", true}, {1536, -1, "ANNIVERSARY", true},
+                {1536, -1, "ANNIVERSARY", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.type) + " key " + std::to_string(row.key));
         BackRecord r = Entry(row.type, "Away");
+        if (!row.withEnd) CalObjBook::SetDate(r, 8, TesDateTime{});  // never set: the one day
         if (row.key >= 0) {
             int16_t key = (int16_t)row.key;
             EXPECT_TRUE(BackFieldSet(r, 19, &key, 1));
