@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "calobj_libical.h"
 #include "readback.h"
 #include "rovuvo_calwrite.h"
 #include "tsutil.h"
@@ -258,6 +259,44 @@ TEST_F(StoreWriter, WrongHandlesAreRefused) {
     };
     for (const Row& row : rows) EXPECT_FALSE(row.result) << row.what;
     EXPECT_EQ(trap.Hits(), (int)(sizeof rows / sizeof rows[0]));
+}
+
+}  // namespace
+
+namespace {
+
+// What the import stands on reads what the writer wrote: libical's parser the iCalendar text
+// and its vCalendar converter the 1.0 text, times and texts intact.
+TEST_F(StoreWriter, LibicalReadsWhatTheWriterWrote) {
+    BackCalObj cal = Calendar();
+    TesDateTime start = At(2026, 3, 4, 8, 30), end = At(2026, 3, 4, 9, 45);
+    ASSERT_TRUE(BackCalObjSetUid(m_component, "1a-2b"));
+    ASSERT_TRUE(BackCalObjSetStart(m_component, &start, 1));
+    ASSERT_TRUE(BackCalObjSetEnd(m_component, &end, 1));
+    ASSERT_TRUE(BackCalObjSetSummary(m_component, "Caf\xe9 talk"));
+
+    std::string ical = Text(cal, BACK_CALOBJ_ICAL20);
+    icalcomponent* root = icalparser_parse_string(ical.c_str());
+    ASSERT_NE(root, nullptr);
+    icalcomponent* ev = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
+    ASSERT_NE(ev, nullptr);
+    EXPECT_STREQ(icalcomponent_get_uid(ev), "1a-2b");
+    EXPECT_STREQ(icalcomponent_get_summary(ev), "Caf\xc3\xa9 talk");
+    EXPECT_STREQ(icaltime_as_ical_string(icalcomponent_get_dtstart(ev)), "20260304T083000Z");
+    icalcomponent_free(root);
+
+    std::string vcal = Text(cal, BACK_CALOBJ_VCAL10);
+    VObject* object = Parse_MIME(vcal.c_str(), (unsigned long)vcal.size());
+    ASSERT_NE(object, nullptr) << vcal;
+    icalcomponent* converted = icalvcal_convert(object);
+    cleanVObject(object);
+    ASSERT_NE(converted, nullptr);
+    ev = icalcomponent_get_first_component(converted, ICAL_VEVENT_COMPONENT);
+    ASSERT_NE(ev, nullptr) << icalcomponent_as_ical_string(converted);
+    EXPECT_STREQ(icalcomponent_get_summary(ev), "Caf\xc3\xa9 talk");
+    EXPECT_STREQ(icaltime_as_ical_string(icalcomponent_get_dtstart(ev)), "20260304T083000Z");
+    EXPECT_STREQ(icaltime_as_ical_string(icalcomponent_get_dtend(ev)), "20260304T094500Z");
+    icalcomponent_free(converted);
 }
 
 }  // namespace
