@@ -13,6 +13,7 @@ enum : UINT {
     ADDR_MSG_CONVERT_ENTRY = 5510,      // an entry copied in from another section
     ADDR_MSG_CONVERTED_ENTRY = 5511,
     ADDR_MSG_INDEX_OF_FIELD = 5512,
+    ADDR_MSG_DIAL_INFO = 5514,          // a dialling dialog asks for an entry's contact
     ADDR_MSG_MERGE_CAPABILITIES = 5515,
     ADDR_MSG_MERGE_OFFER = 5516,
     ADDR_MSG_DIAL_FIELD = 5520,
@@ -94,6 +95,15 @@ int AddrOnDialField(PumpMsg* msg, uintptr_t* data);
 int AddrOnNextDialField(PumpMsg* msg, uintptr_t* data);
 int AddrOnFilterChanged(PumpMsg* msg, uintptr_t* data);
 int AddrOnContactPicker(PumpMsg* msg, uintptr_t* data);
+// 5514: fills a dialling dialog's name box and company control from the contact and tells
+// which fields hold its numbers and country (lParam an EntryNumbersRequest).
+int AddrFillDialInfo(PumpMsg* msg, uintptr_t* data);
+// The contact's name for a dialling dialog: "last, first" by the section's format, else the one
+// that is set, else empty.
+std::string AddrDialName(BackRecord record);
+// The company a dialling dialog shows for an address page: that page's on pages 0, 2 and 3,
+// the main company when that is empty and on every other page.
+std::string AddrDialCompany(BackRecord record, int page);
 
 // A call's number with its country and area codes: "+country (area) number", where the
 // country part is what stands between the country code's parentheses (none: empty).

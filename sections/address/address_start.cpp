@@ -49,6 +49,7 @@ const SectionRow kSectionRows[] = {
     {ADDR_MSG_MERGE_OFFER, PUMP_APPEND, AddrOnMergeOffer},
     {ADDR_MSG_DIAL_FIELD, PUMP_APPEND, AddrOnDialField},
     {ADDR_MSG_NEXT_DIAL_FIELD, PUMP_FRONT, AddrOnNextDialField},
+    {ADDR_MSG_DIAL_INFO, PUMP_FRONT, AddrFillDialInfo},
     {ADDR_MSG_FILTER_CHANGED, PUMP_APPEND, AddrOnFilterChanged},
 };
 
