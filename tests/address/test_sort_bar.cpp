@@ -235,6 +235,48 @@ TEST_F(AddressSortBar, AViewModeCommandIsKeptInTheOptionsAndMovesTheButtonsMark)
     EXPECT_EQ(StoredOptions().sortOrder, 0) << "a view mode leaves the sort order";
 }
 
+TEST_F(AddressSortBar, TheSortButtonsLastItemNamesTheCustomSortFieldAndIsCheckedUnderThatOrder) {
+    ShowOn(m_contacts, nullptr, 0);
+    ASSERT_NE(BuildBar(0), 0);
+    PumpObject* sortButton = Pane(0, ADDR_SORT_BUTTON_ID);
+    ASSERT_NE(sortButton, nullptr);
+    auto label = [](UINT id) {
+        std::string text = Resource(id);
+        text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+        return text;
+    };
+    const struct {
+        int field;
+        int order;
+        std::string item;
+        UINT checked;
+    } rows[] = {
+        {ADDR_F_CITY, 5, label(1610 + 10), 3065},
+        {ADDR_F_ZIP, 5, label(1610 + 12), 3065},
+        {ADDR_F_COUNTRY, 1, label(1610 + 13), 3061},
+        {ADDR_F_TITLE, 5, label(1610 + 0), 3065},
+    };
+    for (const auto& r : rows) {
+        View()->options.customSortField = r.field;
+        View()->options.sortOrder = r.order;
+        ASSERT_TRUE(AddrWriteViewOptions(m_window.Hwnd(), View())) << r.field;
+        EXPECT_EQ(Items(sortButton)[5], std::make_pair(3065u, r.item)) << r.field;
+        EXPECT_EQ(Checked(sortButton), r.checked) << r.field;
+        EXPECT_EQ(Label(sortButton), r.checked == 3065 ? r.item : Split(Resource(1696))[1]) << r.field;
+    }
+
+    // Another Address section's options leave this section's button alone.
+    SectionInstance* work = AddSection("Work");
+    ASSERT_NE(Raise(PUMP_MSG_INSTANCE_START, (LPARAM)work), 0);
+    AddrViewState* workView = AddrGetViewState(work);
+    ASSERT_NE(workView, nullptr);
+    workView->options.customSortField = ADDR_F_STATE;
+    workView->options.sortOrder = 2;
+    ASSERT_TRUE(AddrWriteViewOptions(m_window.Hwnd(), workView));
+    EXPECT_EQ(Items(sortButton)[5], std::make_pair(3065u, label(1610)));
+    EXPECT_EQ(Checked(sortButton), 3065u);
+}
+
 TEST_F(AddressSortBar, LeavingThePagesTakesBothBarsDown) {
     ShowOn(&m_divider, m_contacts, 0);
     ASSERT_NE(BuildBar(1), 0);
