@@ -27,7 +27,9 @@ bool ActsFor(HWND window, SectionInstance* instance) {
 // The selected entry when it is a stored contact of this section.
 BackRecord SelectedEntry(HWND window, SectionInstance* instance) {
     SelectionNode* node = nullptr;
-    if (!SelGetFirstEntry(window, nullptr, &node) || !node || !node->entry) return 0;
+    SelGetFirstEntry(window, nullptr, &node);
+    while (node && node->removalPending) SelGetNextEntry(window, nullptr, &node);
+    if (!node || !node->entry) return 0;
     auto record = (BackRecord)node->entry;
     if (BackRecGetTable(record) != instance->sectionTable || !BackRecIsStored(record)) return 0;
     return record;

@@ -3,6 +3,7 @@
 // (kept in the section's options record), and the bar going with the strip or the pages.
 #include "address_fixture.h"
 
+#include "book/book_handlers.h"
 #include "render/menu_buttons.h"
 #include "section_class.h"
 
@@ -233,6 +234,68 @@ TEST_F(AddressSortBar, AViewModeCommandIsKeptInTheOptionsAndMovesTheButtonsMark)
         EXPECT_EQ(Label(viewButton), modes[(size_t)mode]);
     }
     EXPECT_EQ(StoredOptions().sortOrder, 0) << "a view mode leaves the sort order";
+}
+
+// The book's request to show an entry, answered here so that the test window does not turn.
+int RecordShownEntry(PumpMsg* msg, uintptr_t* data) {
+    auto* request = (BookShowEntryRecord*)msg->lParam;
+    const char* last = (const char*)BackFieldGet((BackRecord)request->entryOrNumber, ADDR_F_LAST_NAME, nullptr);
+    *(std::string*)data[0] = last ? last : "";
+    return PUMP_HANDLED;
+}
+
+TEST_F(AddressSortBar, SwitchingTheViewModeKeepsTheContactInView) {
+    ShowOn(m_contacts, nullptr, 0);
+    std::vector<BackRecord> contacts;
+    for (const char* last : {"Adams", "Baker", "Carter", "Dunn"}) contacts.push_back(AddContact(m_contacts, {.last = last}));
+    std::string shown;
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&shown};
+    ASSERT_NE(PumpAddEventEvent(m_window.Hwnd(), PUMP_MSG_SHOW_ENTRY, PUMP_FRONT, words, RecordShownEntry, nullptr),
+              nullptr);
+    auto pageOf = [&](BackRecord r) {
+        View()->pageSize = 1;
+        View()->options.tabPageMode = 1;
+        m_contacts->pageCount = -1;
+        AddrComputePageCount(View());
+        return AddrEntryPage(View(), r);
+    };
+    const struct {
+        const char* state;
+        int selected;   // index of the selected contact, -1 none
+        int leftPage;   // contact whose page is the remembered left page, -1 none
+        int rightPage;
+        const char* kept;
+    } rows[] = {
+        {"the selected contact", 1, 2, 3, "Baker"},
+        {"the first contact of the left page", -1, 2, 3, "Carter"},
+        {"the right page's when the left page shows none", -1, -1, 0, "Adams"},
+        {"nothing on either page", -1, -1, -1, ""},
+    };
+    int mode = 3;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.state);
+        for (BackRecord c : contacts) SelRemoveEntry(m_window.Hwnd(), nullptr, (uintptr_t)c);
+        if (r.selected >= 0) {
+            ASSERT_TRUE(SelAddEntry(m_window.Hwnd(), (uintptr_t)contacts[(size_t)r.selected], 0));
+        }
+        View()->lastLeftPage = r.leftPage >= 0 ? pageOf(contacts[(size_t)r.leftPage]) : -1;
+        View()->lastRightPage = r.rightPage >= 0 ? pageOf(contacts[(size_t)r.rightPage]) : -1;
+        shown = "";
+        mode = mode == 3 ? 4 : 3;
+        Command(3050 + mode);
+        EXPECT_EQ(View()->options.viewMode, mode);
+        EXPECT_EQ(shown, r.kept);
+    }
+    // A sort shows the selected contact again, where the new order files it.
+    ASSERT_TRUE(SelAddEntry(m_window.Hwnd(), (uintptr_t)contacts[3], 0));
+    shown = "";
+    Command(3061);
+    EXPECT_EQ(shown, "Dunn");
+    SelRemoveEntry(m_window.Hwnd(), nullptr, (uintptr_t)contacts[3]);
+    shown = "";
+    Command(3060);
+    EXPECT_EQ(shown, "");
+    for (BackRecord r : contacts) BackRecClose(r, 0);
 }
 
 TEST_F(AddressSortBar, TheSortButtonsLastItemNamesTheCustomSortFieldAndIsCheckedUnderThatOrder) {
