@@ -4,6 +4,8 @@
 #include "address_fixture.h"
 
 #include "book/book_handlers.h"
+#include "entry/entry.h"
+#include "pixels.h"
 #include "render/menu_buttons.h"
 #include "section_class.h"
 
@@ -338,6 +340,30 @@ TEST_F(AddressSortBar, TheSortButtonsLastItemNamesTheCustomSortFieldAndIsChecked
     ASSERT_TRUE(AddrWriteViewOptions(m_window.Hwnd(), workView));
     EXPECT_EQ(Items(sortButton)[5], std::make_pair(3065u, label(1610)));
     EXPECT_EQ(Checked(sortButton), 3065u);
+}
+
+TEST_F(AddressSortBar, TheViewButtonShowsTheChosenModeOnScreen) {
+    ShowOn(m_contacts, nullptr, 0);
+    ASSERT_NE(BuildBar(0), 0);
+    PumpObject* button = Pane(0, ADDR_VIEW_BUTTON_ID);
+    ASSERT_NE(button, nullptr);
+    const RECT face = PumpObjectAttributes(button)->rect;
+    const RECT strip = PumpObjectAttributes(m_strips[0])->rect;
+    auto paint = [&](TesCanvas& canvas) {
+        ASSERT_TRUE(EntryMenuButtonPaint(m_window.Hwnd(), canvas.Dc(), button, PumpObjectAttributes(button)));
+    };
+    // The button colours are palette-relative; the canvas holds plain RGB.
+    const COLORREF faceColour = RenderMenuButtonColours()->face & 0xFFFFFF;
+    const COLORREF textColour = RenderMenuButtonColours()->text & 0xFFFFFF;
+    TesCanvas before(strip.right, strip.bottom), after(strip.right, strip.bottom);
+    paint(before);
+    // The button's face with its label in the text colour.
+    EXPECT_GT(before.CountColour(faceColour, face), (face.right - face.left) * (face.bottom - face.top) / 3);
+    EXPECT_GT(before.CountColour(textColour, face), 10);
+    Command(3050 + 4);
+    paint(after);
+    EXPECT_GT(after.CountColour(textColour, face), 10);
+    EXPECT_GT(before.CountDifferences(after), 10) << "the label changed with the mode";
 }
 
 TEST_F(AddressSortBar, LeavingThePagesTakesBothBarsDown) {
