@@ -308,7 +308,6 @@ BOOL AddrSetCustomSortMenuText(HWND window, HMENU sortMenu, AddrViewState* view)
         UtilRaiseError(6, "SetMenuItemInfo");
         return FALSE;
     }
-    (void)window;
     return TRUE;
 }
 
