@@ -153,6 +153,7 @@ struct AppData {
     BOOL NoticesToolActive;
     int LeftFooterState;
     int RightFooterState;
+    BOOL HideSortButton;                      // the sections' bars under the pages carry no sort button
     RECT SavedWindowRect;
     BOOL FullScreen;
     BOOL SavedIconBarShown;

@@ -249,6 +249,9 @@ struct AddrViewState {
     int cardHeight;                            // one card, in pixels
     HMENU viewMenu;                            // the view menu and its seven page commands,
     UINT pageCommands[ADDR_PAGE_COUNT];        // in selector order
+    // The sort bar under each page (0 left, 1 right): view button, list view, sort button and
+    // the rest of the bar; null = not made.
+    PumpObject* sortBars[2][4];
 };
 
 // The view state of an Address section instance; null for another kind or before 5454.

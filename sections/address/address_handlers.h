@@ -13,6 +13,7 @@ enum : UINT {
     ADDR_MSG_CONVERT_ENTRY = 5510,      // an entry copied in from another section
     ADDR_MSG_CONVERTED_ENTRY = 5511,
     ADDR_MSG_INDEX_OF_FIELD = 5512,
+    ADDR_MSG_DIAL_INFO = 5514,          // a dialling dialog asks for an entry's contact
     ADDR_MSG_MERGE_CAPABILITIES = 5515,
     ADDR_MSG_MERGE_OFFER = 5516,
     ADDR_MSG_DIAL_FIELD = 5520,
@@ -94,6 +95,48 @@ int AddrOnDialField(PumpMsg* msg, uintptr_t* data);
 int AddrOnNextDialField(PumpMsg* msg, uintptr_t* data);
 int AddrOnFilterChanged(PumpMsg* msg, uintptr_t* data);
 int AddrOnContactPicker(PumpMsg* msg, uintptr_t* data);
+// 5514: fills a dialling dialog's name box and company control from the contact and tells
+// which fields hold its numbers and country (lParam an EntryNumbersRequest).
+int AddrFillDialInfo(PumpMsg* msg, uintptr_t* data);
+// The contact's name for a dialling dialog: "last, first" by the section's format, else the one
+// that is set, else empty.
+std::string AddrDialName(BackRecord record);
+// The company a dialling dialog shows for an address page: that page's on pages 0, 2 and 3,
+// the main company when that is empty and on every other page.
+std::string AddrDialCompany(BackRecord record, int page);
+
+// ---- The bar under an Address page and the view-mode and sort commands of its menus
+enum : UINT {
+    ADDR_VIEW_BUTTON_ID = 1000,   // the view-mode button
+    ADDR_SORT_BUTTON_ID = 2000,   // the sort button (the book's sort menu object)
+    ADDR_CMD_VIEW_FIRST = 3050,   // view modes 0..5: 3050..3055
+    ADDR_CMD_SORT_FIRST = 3060,   // sort orders 0..5: 3060..3065
+};
+// What a side's bar holds for a page state: no bar on an empty page; the buttons on the
+// left page, or on the right one when the left page is empty; the list view in view mode 5.
+struct AddrSortBarPlan {
+    bool bar;
+    bool viewButton;
+    bool listView;
+    bool sortButton;
+};
+AddrSortBarPlan AddrPlanSortBar(int side, bool leftEmpty, bool rightEmpty, int viewMode, BOOL hideSort);
+// The six view-mode and the six sort-order item texts; the sixth sort item names the custom
+// sort field (empty when the field is not a choice). Error 41 when a string is missing.
+std::vector<std::string> AddrViewModeLabels();
+std::vector<std::string> AddrSortOrderLabels(AddrViewState* view);
+std::string AddrCustomSortLabelText(AddrViewState* view);
+// Makes the command the current item of a bar button: the radio mark and the button's label.
+BOOL AddrCheckBarItem(HWND window, PumpObject* button, UINT command);
+// 5532/5533 build a side's bar on the footer strip (wParam the inner rectangle, lParam the
+// strip); 5534/5535 with wParam 1 take it down.
+int AddrOnBuildLeftSortBar(PumpMsg* msg, uintptr_t* data);
+int AddrOnBuildRightSortBar(PumpMsg* msg, uintptr_t* data);
+int AddrOnRemoveLeftSortBar(PumpMsg* msg, uintptr_t* data);
+int AddrOnRemoveRightSortBar(PumpMsg* msg, uintptr_t* data);
+// Commands 3050..3055 and 3060..3065 for the section on show.
+int AddrViewByCommand(PumpMsg* msg, uintptr_t* data);
+int AddrSortByCommand(PumpMsg* msg, uintptr_t* data);
 
 // A call's number with its country and area codes: "+country (area) number", where the
 // country part is what stands between the country code's parentheses (none: empty).

@@ -2,8 +2,12 @@
 // view state, writing them back, the index the store keeps current for the sort order, and
 // the custom sort order's menu item.
 #include "address_private.h"
+#include "address_handlers.h"
 
 #include <string.h>
+
+#include "entry/entry.h"
+#include "render/menu_buttons.h"
 
 #include "sections/sect_options.h"
 #include "section_instance.h"
@@ -51,6 +55,13 @@ const UINT IDS_CUSTOM_LABEL_FIRST = 1873, IDS_CUSTOM_LABEL_LAST = 1892;
 const UINT IDS_SORT_ITEM_NUMBERED = 975;
 const UINT IDS_CUSTOM_SORT_ITEM = 1693;
 const UINT kSortMenuFirst = 3060, kSortMenuCustom = 3065;
+
+// The book's sort menu object when it is this section's.
+PumpObject* SortButtonOf(HWND window, AddrViewState* view) {
+    PumpObject* button = window ? PumpGetObjectFromID(window, ADDR_SORT_BUTTON_ID) : nullptr;
+    if (!button || !RenderMenuButtonData(button)) return nullptr;
+    return (SectionInstance*)PumpObjectAttributes(button)->selectionValue == view->owner ? button : nullptr;
+}
 
 // A movable block holding the packed texts, locked for the view's lifetime.
 HGLOBAL MakeLabelBlock(const std::string& packed) {
@@ -280,6 +291,11 @@ BOOL AddrSetCustomSortMenuText(HWND window, HMENU sortMenu, AddrViewState* view)
         }
         label = StripMnemonics(label);
     }
+    // The sort button on the section's bar names the field too, and carries the mark.
+    if (PumpObject* button = SortButtonOf(window, view)) {
+        if (!label.empty() && !EntryRenameMenuItem(button, kSortMenuCustom, label.c_str())) return FALSE;
+        if (view->options.sortOrder == 5 && !AddrCheckBarItem(window, button, kSortMenuCustom)) return FALSE;
+    }
     UtilFormat(first.data(), size, custom.c_str(), label.c_str());
     UtilFormat(second.data(), size, numbered.c_str() + 1, 12, first.data());
     MENUITEMINFOA info{};
@@ -292,7 +308,6 @@ BOOL AddrSetCustomSortMenuText(HWND window, HMENU sortMenu, AddrViewState* view)
         UtilRaiseError(6, "SetMenuItemInfo");
         return FALSE;
     }
-    (void)window;
     return TRUE;
 }
 
@@ -363,6 +378,8 @@ BOOL AddrWriteViewOptions(HWND window, AddrViewState* view) {
                                kSortMenuFirst + (UINT)view->options.sortOrder, MF_BYCOMMAND);
         ok = AddrSetCustomSortMenuText(window, sortMenu, view);
         if (ok && window && bar) DrawMenuBar(window);
+        if (PumpObject* button = ok ? SortButtonOf(window, view) : nullptr)
+            ok = AddrCheckBarItem(window, button, kSortMenuFirst + (UINT)view->options.sortOrder);
     }
     return update.End(ok);
 }

@@ -49,6 +49,7 @@ const SectionRow kSectionRows[] = {
     {ADDR_MSG_MERGE_OFFER, PUMP_APPEND, AddrOnMergeOffer},
     {ADDR_MSG_DIAL_FIELD, PUMP_APPEND, AddrOnDialField},
     {ADDR_MSG_NEXT_DIAL_FIELD, PUMP_FRONT, AddrOnNextDialField},
+    {ADDR_MSG_DIAL_INFO, PUMP_FRONT, AddrFillDialInfo},
     {ADDR_MSG_FILTER_CHANGED, PUMP_APPEND, AddrOnFilterChanged},
 };
 
@@ -61,6 +62,19 @@ const SectionRow kPageRows[] = {
     {PUMP_MSG_EDGE_TABS, PUMP_APPEND, AddrOnEdgeTabs},
     {PUMP_MSG_TAB_CLICKED, PUMP_APPEND, AddrOnTabChosen},
     {PUMP_MSG_PAGE_MODE, PUMP_FRONT, AddrOnPageMode},
+    {PUMP_MSG_LEFT_FOOTER_RECT, PUMP_APPEND, AddrOnBuildLeftSortBar},
+    {PUMP_MSG_RIGHT_FOOTER_RECT, PUMP_APPEND, AddrOnBuildRightSortBar},
+    {PUMP_MSG_LEFT_FOOTER_STATE, PUMP_APPEND, AddrOnRemoveLeftSortBar},
+    {PUMP_MSG_RIGHT_FOOTER_STATE, PUMP_APPEND, AddrOnRemoveRightSortBar},
+};
+
+// Commands of the bar's menus and the book's sort items while a page is on show.
+const struct {
+    UINT first, last;
+    PumpHandlerProc handler;
+} kPageCommands[] = {
+    {ADDR_CMD_VIEW_FIRST, ADDR_CMD_VIEW_FIRST + 5, AddrViewByCommand},
+    {ADDR_CMD_SORT_FIRST, ADDR_CMD_SORT_FIRST + 5, AddrSortByCommand},
 };
 
 BOOL AddRows(HWND window, SectionInstance* instance, const SectionRow* rows, size_t count, UINT end) {
@@ -210,6 +224,14 @@ int AddrBindPageHandlers(PumpMsg* msg, uintptr_t* data) {
         if (!AddRows(msg->window, instance, kPageRows, sizeof kPageRows / sizeof kPageRows[0],
                      PUMP_MSG_SECTIONS_LEAVING))
             return PUMP_FAIL;
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance};
+        for (const auto& commands : kPageCommands)
+            for (UINT id = commands.first; id <= commands.last; ++id)
+                if (!PumpAddTransientCommandEvent(msg->window, id, PUMP_APPEND, words, commands.handler, nullptr,
+                                                  PUMP_MSG_SECTIONS_LEAVING)) {
+                    if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddTransientCommandEvent");
+                    return PUMP_FAIL;
+                }
         AddrRecountPages(msg->window, view);
         return PUMP_CONTINUE;
     } catch (CTesException*) {
@@ -219,8 +241,11 @@ int AddrBindPageHandlers(PumpMsg* msg, uintptr_t* data) {
 
 int AddrOnPagesLeaving(PumpMsg* msg, uintptr_t*) {
     // The sort bars go with the pages.
-    PumpRaiseEventEvent(msg->window, PUMP_MSG_LEFT_FOOTER_STATE, 1, (LPARAM)0x80000229u, nullptr, nullptr);
-    PumpRaiseEventEvent(msg->window, PUMP_MSG_RIGHT_FOOTER_STATE, 1, (LPARAM)0x8000022Au, nullptr, nullptr);
+    HWND window = msg->window;
+    PumpRaiseEventEvent(window, PUMP_MSG_LEFT_FOOTER_STATE, 1, (LPARAM)PumpGetObjectFromID(window, 0x80000229u),
+                        nullptr, nullptr);
+    PumpRaiseEventEvent(window, PUMP_MSG_RIGHT_FOOTER_STATE, 1, (LPARAM)PumpGetObjectFromID(window, 0x8000022Au),
+                        nullptr, nullptr);
     return PUMP_CONTINUE;
 }
 
