@@ -6,6 +6,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "app/refresh.h"
+#include "address_formats.h"
 #include "section_instance.h"
 
 using namespace addr;
@@ -86,6 +87,19 @@ int SendBookCommand(PumpMsg* msg, uintptr_t* data) {
     return PUMP_HANDLED;
 }
 
+// The envelope format dialog: word 1 the entry, word 2 whether its business address is meant.
+int OpenEnvelopeFormat(PumpMsg* msg, uintptr_t* data) {
+    try {
+        AddrEnvelopeFormatDialog(msg->window, (SectionInstance*)data[0], (BackRecord)data[1], (BOOL)data[2]);
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+// Selectors 0, 3 and 4 name the business addresses.
+bool IsBusinessChoice(int selector) { return selector == 0 || selector == 3 || selector == 4; }
+
 BOOL AddChoices(HWND window, AddrContextMenuRequest* request, AddrViewState* view, bool group) {
     HMENU sub = CreatePopupMenu();
     if (!sub) {
@@ -153,8 +167,13 @@ int AddrOnContextMenu(PumpMsg* msg, uintptr_t* data) {
         if (!AddChoices(msg->window, request, view, group)) return PUMP_FAIL;
         AppendMenuA(request->menu, MF_SEPARATOR, 0, nullptr);
         if (!AddNewEntries(msg->window, request, group)) return PUMP_FAIL;
-        // The envelope format dialog is not built yet: its item is offered greyed.
-        if (!Append(request->menu, MF_STRING | MF_GRAYED, request->nextId++, IDS_ENVELOPE)) return PUMP_FAIL;
+        const int choice =
+            request->choice >= 0 ? request->choice : ReadShort(request->entry, ADDR_F_CURRENT_ADDRESS, 0);
+        UINT envelope = request->nextId++;
+        if (!Append(request->menu, MF_STRING, envelope, IDS_ENVELOPE) ||
+            !Bind(msg->window, request, envelope, OpenEnvelopeFormat, (uintptr_t)request->entry,
+                  IsBusinessChoice(choice) ? 1 : 0))
+            return PUMP_FAIL;
         AppendMenuA(request->menu, MF_SEPARATOR, 0, nullptr);
         return PUMP_CONTINUE;
     } catch (CTesException*) {

@@ -4,6 +4,10 @@
 #include "address_fixture.h"
 
 #include "app_data.h"
+#include "dialogs.h"
+#include "sections/address/address_formats.h"
+#include "sections/address/address_formats_res.h"
+#include "util_controls.h"
 #include "exchange/exchange.h"
 #include "section_class.h"
 
@@ -157,6 +161,45 @@ TEST_F(AddressCommands, AGroupsContextMenuGreysItsAddressesAndCalls) {
         BackRecClose(r, 0);
     }
     m_work->next = nullptr;
+}
+
+// The envelope item opens the format dialog for the address under the pointer: a business
+// address previews the company line, a home address does not.
+TEST_F(AddressCommands, TheEnvelopeItemOpensTheFormatDialogForTheChosenAddress) {
+    UtilControlsInit();
+    char company[64] = "";
+    ASSERT_TRUE(AddrFieldLabelText(m_contacts, ADDR_F_COMPANY, company, sizeof company));
+    ASSERT_NE(company[0], 0);
+    BackRecord r = AddContact(m_contacts, {.last = "Lamb", .company = {"Acme"}});
+    const struct {
+        int choice;
+        bool showsCompany;
+    } kCases[] = {{0, true}, {1, false}, {3, true}, {-1, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.choice);
+        HMENU menu = CreatePopupMenu();
+        AddrContextMenuRequest request{menu, m_contacts, r, c.choice, 20000, PUMP_MSG_SECTIONS_LEAVING};
+        ASSERT_NE(Raise(ADDR_MSG_CONTEXT_ITEMS, (LPARAM)&request), 0);
+        const int envelopeAt = GetMenuItemCount(menu) - 2;  // a separator closes the items
+        char label[256] = "";
+        LoadStringA(UtilGetResourceModule(), 25330, label, sizeof label);
+        ASSERT_EQ(ItemText(menu, envelopeAt), label);
+        EXPECT_FALSE(Greyed(menu, envelopeAt));
+        TesScriptedDialogs script;
+        std::string preview;
+        script.Answer(IDCANCEL, [&](HWND dialog) {
+            SetDlgItemTextA(dialog, IDC_ENVELOPE_COUNTRY, "Germany");
+            char text[512] = "";
+            GetDlgItemTextA(dialog, IDC_ENVELOPE_PREVIEW, text, sizeof text);
+            preview = text;
+        });
+        SendMessageA(m_window.Hwnd(), WM_COMMAND, GetMenuItemID(menu, envelopeAt), 0);
+        EXPECT_EQ(script.Count(), 1u);
+        EXPECT_EQ(preview.find(company) != std::string::npos, c.showsCompany) << preview;
+        Raise(PUMP_MSG_SECTIONS_LEAVING, 0);
+        DestroyMenu(menu);
+    }
+    BackRecClose(r, 0);
 }
 
 TEST_F(AddressCommands, SectionsAreFoundByKindPassingOverFlaggedOnes) {
