@@ -303,6 +303,9 @@ int AddrEffectivePageSize(const AddrViewState* view);
 // Section page count through the view's lists (rebuilding them when stale); stores it in
 // the instance.
 int AddrComputePageCount(AddrViewState* view);
+// The sort order's list, built or recounted when needed (the other lists are left alone),
+// with its tabs' pages and the instance's page count computed again; null on failure.
+AddrTabNode* AddrCurrentTabList(AddrViewState* view);
 // Page of a stored entry in the sort index.
 int AddrEntryPage(AddrViewState* view, BackRecord record);
 

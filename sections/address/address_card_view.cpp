@@ -214,11 +214,11 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
         BackTable t;
         ~EndRead() { BackTableEndRead(t); }
     } endRead{table};
-    if (!view->tabLists[0] && !AddrBuildTabLists(view)) return FALSE;
     if (!AddrMeasureCardLayout(window, view)) return FALSE;
+    AddrTabNode* header = AddrCurrentTabList(view);
+    if (!header) return FALSE;
     AddrPaging paging = {AddrEffectivePageSize(view), view->options.viewMode, view->options.tabPageMode,
                          view->spreadPosition, view->spreadPage, section->pageCount};
-    AddrTabNode* header = view->tabLists[AddrTabSlot(view->sortIndex)];
     long first = AddrPageToPosition(header, &paging, position + 1, nullptr);
     if (first < 0) return FALSE;
     PumpObject* pageObject = PumpGetObjectFromID(window, side ? ADDR_ID_RIGHT_PAGE : ADDR_ID_LEFT_PAGE);

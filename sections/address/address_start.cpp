@@ -268,8 +268,8 @@ int AddrOnEdgeTabs(PumpMsg* msg, uintptr_t* data) {
     AddrViewState* view = AddrGetViewState(instance);
     if (!view) return PUMP_CONTINUE;
     try {
-        if (!AddrBuildTabLists(view)) return PUMP_FAIL;
-        AddrTabNode* head = view->tabLists[AddrTabSlot(view->sortIndex)];
+        AddrTabNode* head = AddrCurrentTabList(view);
+        if (!head) return PUMP_FAIL;
         EdgeTabNode* last = request->tabs;
         while (last && last->next) last = last->next;
         for (AddrTabNode* tab = head; tab; tab = tab->next) {
@@ -315,6 +315,8 @@ int AddrOnTabChosen(PumpMsg* msg, uintptr_t* data) {
             UtilRaiseError(1, "The chosen tab has no position.");
             return PUMP_FAIL;
         }
+        // The page arithmetic needs the cards measured.
+        if (!view->pageSize && !AddrMeasureCardLayout(msg->window, view) && UtilIsErrorPending()) return PUMP_FAIL;
         int page = AddrEntryPage(view, tab->tabRecord);
         if (page < 0) return PUMP_FAIL;
         return BookTurnTo(msg->window, ADDR_TURN_TAB, instance, page, page % 2 == 0) ? PUMP_HANDLED : PUMP_FAIL;
