@@ -69,7 +69,7 @@ bool AddressProgramTest::AddContacts(const std::vector<ProgramContact>& contacts
 }
 
 bool AddressProgramTest::CloseBook() {
-    PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr);
+    PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr);
     PumpPending();
     return m_app->BookFile == 0;
 }
