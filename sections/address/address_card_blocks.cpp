@@ -43,6 +43,8 @@ ElementTemplate CodeRow(int code) {
     row.attributes.id = 0;
     if (code == 4) row.lines = 1;
     if (code == 5 || code == 9 || code == 12 || code == 4) {
+        // The rest of the line: all of it, or a street would get no width to wrap in.
+        row.width = 100;
         row.sizeFlags = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT;
     }
     if (code == 5) {

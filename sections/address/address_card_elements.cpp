@@ -321,7 +321,8 @@ int AddrNeverShown(HWND, const ElementTemplate*, struct PumpObjectAttributes*) {
 int AddrPageTabsShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent) {
     AddrViewState* view = AddrElementView(parent);
     if (!view || !view->options.showTabs || view->options.viewMode == 4 || view->options.viewMode == 5) return 0;
-    // The strip is one page tab high; the row is the card frame's, shared by all cards.
-    ((ElementTemplate*)row)->height = view->pageLabelsHeight;
+    // The strip is one page tab high; the row is the card frame's, shared by all cards. Rows
+    // inside the strip fill it by percentage and keep their height.
+    if (!(row->sizeFlags & ELEM_SIZE_HEIGHT_PERCENT)) ((ElementTemplate*)row)->height = view->pageLabelsHeight;
     return 1;
 }

@@ -60,6 +60,9 @@ bool AddressProgramTest::AddContacts(const std::vector<ProgramContact>& contacts
         short selector = 0;
         ok = BackFieldSet(r, ADDR_F_LAST_NAME, c.last, -1) && BackFieldSet(r, ADDR_F_FIRST_NAME, c.first, -1) &&
              BackFieldSet(r, ADDR_F_CURRENT_ADDRESS, &selector, 1) &&
+             (!c.street || BackFieldSetText(r, ADDR_F_ADDRESS, 0, c.street, -1)) &&
+             (!c.city || BackFieldSetText(r, ADDR_F_CITY, 0, c.city, -1)) &&
+             (!c.phone || BackFieldSetText(r, ADDR_F_PHONE, 0, c.phone, -1)) &&
              ConvComputeAddressIndexFields(alphabet, r, 0) && BackRecWrite(r, 1);
         BackRecClose(r, 0);
         if (!ok) break;
@@ -94,12 +97,18 @@ void AddressProgramTest::PumpPending() {
     }
 }
 
+std::vector<PumpObject*> AddressProgramTest::Cards(int side) const {
+    std::vector<PumpObject*> cards;
+    PumpObject* page = PumpGetObjectFromID(m_window, side ? ADDR_ID_RIGHT_PAGE : ADDR_ID_LEFT_PAGE);
+    for (PumpObject* o = page ? page->firstChild : nullptr; o; o = o->next)
+        if (o->attributes->type == ADDR_TYPE_CARD) cards.push_back(o);
+    return cards;
+}
+
 std::vector<std::string> AddressProgramTest::CardNames(int side) const {
     std::vector<std::string> names;
-    PumpObject* page = PumpGetObjectFromID(m_window, side ? ADDR_ID_RIGHT_PAGE : ADDR_ID_LEFT_PAGE);
-    for (PumpObject* o = page ? page->firstChild : nullptr; o; o = o->next) {
-        if (o->attributes->type != ADDR_TYPE_CARD) continue;
-        const char* last = (const char*)BackFieldGet((BackRecord)o->attributes->entry, ADDR_F_LAST_NAME, nullptr);
+    for (PumpObject* card : Cards(side)) {
+        const char* last = (const char*)BackFieldGet((BackRecord)card->attributes->entry, ADDR_F_LAST_NAME, nullptr);
         names.push_back(last ? last : "");
     }
     return names;

@@ -13,10 +13,13 @@
 #include "rovuvo.h"
 #include "temp_dir.h"
 
-// A contact of these books: last and first name.
+// A contact of these books: last and first name, and business address and telephone when given.
 struct ProgramContact {
     const char* last;
     const char* first;
+    const char* street = nullptr;
+    const char* city = nullptr;
+    const char* phone = nullptr;
 };
 
 class AddressProgramTest : public testing::Test {
@@ -38,6 +41,8 @@ protected:
     static void PumpPending();
     // Last names of the cards on the left (side 0) or right page, top down.
     std::vector<std::string> CardNames(int side) const;
+    // The cards of the left (side 0) or right page, top down.
+    std::vector<PumpObject*> Cards(int side) const;
 
     TesTempDir m_dir;
     std::string m_path;
