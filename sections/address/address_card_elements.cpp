@@ -11,6 +11,7 @@
 
 #include "address.h"
 #include "address_formats.h"
+#include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "render/elements.h"
 #include "render/stock.h"
@@ -256,6 +257,35 @@ BOOL AddrPaintListItem(HWND window, HDC dc, PumpObject* object, struct PumpObjec
     const ElementTemplate* row = RenderGetObjectRow(attr);
     if (!row) return FALSE;
     return PaintRowText(window, dc, object, attr, Text(Entry(attr), row->fieldId, (int)attr->id));
+}
+
+BOOL AddrPaintCategoryIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    if (!row) return FALSE;
+    HBITMAP sheet = (HBITMAP)BookGetStockObject(window, 120, 0);
+    BITMAP info{};
+    if (!sheet || !GetObjectA(sheet, sizeof info, &info)) {
+        UtilRaiseError(6, "GetObject");
+        return FALSE;
+    }
+    SIZE cell = {info.bmWidth / CAT_ICON_COLUMNS, info.bmHeight / CAT_ICON_ROWS};
+    if (attr->flags & ELEM_ATTR_MEASURE) {
+        attr->rect.right = attr->rect.left + cell.cx;
+        attr->rect.bottom = attr->rect.top + cell.cy;
+        return TRUE;
+    }
+    WORD icon = CatFindByName(window, Text(Entry(attr), row->fieldId, (int)attr->id));
+    // A category without an icon, or one the book does not know, leaves its place empty.
+    if (icon < 1 || icon > CAT_ICON_COLUMNS * CAT_ICON_ROWS) return TRUE;
+    HDC memory = BookGetMemoryDC(window);
+    HGDIOBJ old = memory ? SelectObject(memory, sheet) : nullptr;
+    if (!old || old == HGDI_ERROR) {
+        UtilRaiseError(6, "SelectObject");
+        return FALSE;
+    }
+    BOOL drawn = RenderDrawCategoryStrip(dc, memory, cell, attr->rect.left, attr->rect.top, &icon, 1);
+    SelectObject(memory, old);
+    return drawn;
 }
 
 namespace {

@@ -68,10 +68,14 @@ ElementTemplate kHeaderRows[] = {
 
 // ---- Telephone, e-mail and web-address blocks
 
+#define ACTION_BUTTON(field, k)                                                                                    \
+    {.fieldId = field, .kind = 8, PLACE(0, 0, 0, 0, 0x0000, 0x0300), OBJ(ADDR_TYPE_ACTION_BUTTON, k, 0),           \
+     .paint = AddrPaintActionButton, .filter = AddrSlotHasValue, MARGINS(10, 0, U2X, 0)}
 #define PHONE_SLOT(k, labelLeft)                                                                                   \
     {.fieldId = ADDR_F_PHONE, .kind = 8, PLACE(0, 0, 25, 0, 0x0001, 0x0205), OBJ(0, k, 0), .font = 57,             \
      .textFormat = kLine, .paint = AddrPaintFieldLabel, .colourFlags = 1, .textColour = kGreyText,               \
      MARGINS(labelLeft, 0, 0, 0)},                                                                                \
+    ACTION_BUTTON(ADDR_F_PHONE, k),                                                                               \
     {.fieldId = ADDR_F_PHONE, .kind = 8, PLACE(0, 0, 0, 0, 0x0000, 0x0300), OBJ(0, k, 0x4000), .font = 57,         \
      .textFormat = kLine, .paint = AddrPaintPageValue, MARGINS(0, 0, SW, 0)},                                    \
     {.fieldId = ADDR_F_EXTN, .kind = 7, PLACE(0, 0, 0, 0, 0x0000, 0x0300), OBJ(0, k, 0), .font = 57,              \
@@ -85,6 +89,7 @@ ElementTemplate kMediumPhoneRows[] = {PHONE_SLOT(0, SW), PHONE_SLOT(1, SW), END_
     {.fieldId = field, .kind = 8, PLACE(0, 0, 25, 0, 0x0001, 0x0205), OBJ(0, k, 0), .font = 57,                   \
      .textFormat = kLine, .paint = AddrPaintFieldLabel, .colourFlags = 1, .textColour = kGreyText,               \
      MARGINS(labelLeft, 0, 0, labelBottom)},                                                                      \
+    ACTION_BUTTON(field, k),                                                                                      \
     {.fieldId = field, .kind = 8, PLACE(0, 0, 100, 0, 0x0000, 0x0240), OBJ(0, k, 0), .font = 57,                  \
      .textFormat = kLine | DT_END_ELLIPSIS, .paint = AddrPaintPageValue, MARGINS(0, 0, SW, 0)}
 ElementTemplate kSmallPhoneRows[] = {PHONE_SLOT(0, 5), PHONE_SLOT(1, 5), PHONE_SLOT(2, 5),

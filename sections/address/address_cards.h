@@ -222,6 +222,12 @@ int AddrIconShown(HWND window, const ElementTemplate* row, struct PumpObjectAttr
 int AddrAlwaysShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 int AddrNeverShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 int AddrPageTabsShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+// The picture of an action button: by its row's field, else the attached-page value word,
+// else the kind of table its record lies in (a web link, a file link, any entry).
+UINT AddrActionButtonPicture(int field, uintptr_t value, DWORD recordTableType);
+BOOL AddrPaintActionButton(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrOnActionButton(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL AddrPaintCategoryIcon(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrBuildAddressBlock(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrBuildTextList(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrBuildCustomFields(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

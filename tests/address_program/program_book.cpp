@@ -63,6 +63,8 @@ bool AddressProgramTest::AddContacts(const std::vector<ProgramContact>& contacts
              (!c.street || BackFieldSetText(r, ADDR_F_ADDRESS, 0, c.street, -1)) &&
              (!c.city || BackFieldSetText(r, ADDR_F_CITY, 0, c.city, -1)) &&
              (!c.phone || BackFieldSetText(r, ADDR_F_PHONE, 0, c.phone, -1)) &&
+             (!c.email || BackFieldSetText(r, ADDR_F_EMAIL, 0, c.email, -1)) &&
+             (!c.category || BackFieldSet(r, ADDR_F_CATEGORIES, (std::string(c.category) + '\0').c_str(), -1)) &&
              ConvComputeAddressIndexFields(alphabet, r, 0) && BackRecWrite(r, 1);
         BackRecClose(r, 0);
         if (!ok) break;

@@ -13,13 +13,16 @@
 #include "rovuvo.h"
 #include "temp_dir.h"
 
-// A contact of these books: last and first name, and business address and telephone when given.
+// A contact of these books: last and first name, and business address, telephone, e-mail
+// and one category when given.
 struct ProgramContact {
     const char* last;
     const char* first;
     const char* street = nullptr;
     const char* city = nullptr;
     const char* phone = nullptr;
+    const char* email = nullptr;
+    const char* category = nullptr;
 };
 
 class AddressProgramTest : public testing::Test {

@@ -1,10 +1,14 @@
 // What an address card shows in the running program's window, read back from the screen:
-// its page tabs whole above the card, and its street in the address block.
+// its page tabs whole above the card, its street in the address block, the buttons beside
+// its lines and its categories' icons.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "book/book_handlers.h"
+#include "bookfile/bookfile.h"
+#include "render/stock.h"
+#include "message_boxes.h"
 #include "pixels.h"
 #include "program_book.h"
 #include "render/elements.h"
@@ -81,4 +85,120 @@ TEST_F(AddressProgramTest, ACardShowsItsWholePageTabsAndItsStreet) {
     RECT r = street->attributes->rect;
     EXPECT_GT(r.right - r.left, (card->attributes->rect.right - card->attributes->rect.left) / 2);
     EXPECT_GT(Dark(canvas, r), 20) << "the street is drawn";
+}
+
+namespace {
+
+// How many of a picture's drawn pixels (those not of its corner's colour) the screen shows
+// at `at`, and how many it has.
+struct PictureMatch {
+    int drawn = 0, shown = 0;
+};
+PictureMatch Match(const TesCanvas& screen, POINT at, HBITMAP picture, int sx, int sy, int w, int h) {
+    PictureMatch m;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    COLORREF key = GetPixel(dc, sx, sy);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            COLORREF c = GetPixel(dc, sx + x, sy + y);
+            if (c == key) continue;
+            ++m.drawn;
+            m.shown += screen.Pixel(at.x + x, at.y + y) == c;
+        }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return m;
+}
+
+std::string ResourceText(UINT id) {
+    char text[256] = "";
+    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(AddressProgramTest, ACardShowsItsLineButtonsAndCategoryIcons) {
+    TesScriptedMessageBoxes boxes;
+    const std::string category = ResourceText(1529);  // the first of a new book's categories
+    ASSERT_FALSE(category.empty());
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann", "12 Main Street", "Springfield", "+1 555 0100", "ann@example.com",
+                              category.c_str()}}));
+    SectionInstance* section = Addresses();
+    AddrGetViewState(section)->options.viewMode = 1;  // the full card shows every block
+    AddrGetViewState(section)->pageSize = 0;
+    section->pageCount = -1;
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1)) << UtilGetErrorCode();
+    PumpPending();
+    std::vector<PumpObject*> cards = Cards(0), right = Cards(1);
+    cards.insert(cards.end(), right.begin(), right.end());
+    ASSERT_FALSE(cards.empty());
+    PumpObject* card = cards[0];
+    RECT client;
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    ShowOnScreen(m_window, canvas);
+
+    // A button beside each line with a value, with its own picture; none beside an empty slot.
+    struct Row {
+        int field, slot;
+        UINT picture;  // 0: no button
+    } rows[] = {{ADDR_F_PHONE, 0, 2803}, {ADDR_F_EMAIL, 0, 2804}, {ADDR_F_PHONE, 1, 0}, {ADDR_F_URL, 0, 0}};
+    for (const Row& row : rows) {
+        PumpObject* button = Find(card, [&](PumpObject* o) {
+            const ElementTemplate* r = RenderGetObjectRow(o->attributes);
+            return o->attributes->type == ADDR_TYPE_ACTION_BUTTON && r && r->fieldId == row.field &&
+                   (int)o->attributes->id == row.slot;
+        });
+        SCOPED_TRACE(testing::Message() << "field " << row.field << " slot " << row.slot);
+        if (!row.picture) {
+            EXPECT_FALSE(button) << "an empty line has no button";
+            continue;
+        }
+        ASSERT_TRUE(button);
+        RECT b = button->attributes->rect;
+        EXPECT_EQ(b.right - b.left, 16);
+        EXPECT_EQ(b.bottom - b.top, 16);
+        HBITMAP picture = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(row.picture));
+        ASSERT_TRUE(picture);
+        PictureMatch m = Match(canvas, {b.left, b.top}, picture, 0, 0, 16, 16);
+        DeleteObject(picture);
+        EXPECT_GT(m.drawn, 20);
+        EXPECT_GE(m.shown * 10, m.drawn * 9) << "the picture is on screen, its background left out";
+    }
+
+    // A click on a button makes its entry the focus before the button acts; the book's focus
+    // is elsewhere first.
+    PumpObject* dial = Find(card, [](PumpObject* o) { return o->attributes->type == ADDR_TYPE_ACTION_BUTTON; });
+    ASSERT_TRUE(dial);
+    PumpSetFocusObject(m_window, nullptr);
+    PumpMsg click = {};
+    click.window = m_window;
+    click.message = PUMP_MSG_LBUTTON_FORWARD;
+    EXPECT_EQ(PumpSendObjectEvent(m_window, dial, &click, 0), PUMP_HANDLED);
+    PumpFocusState* focus = PumpGetFocusState(m_window);
+    ASSERT_TRUE(focus);
+    PumpObject* focused = focus->focused;
+    EXPECT_TRUE(focused && focused->attributes->entry == card->attributes->entry) << "the card's entry has the focus";
+
+    // The category's icon from the icon sheet, in front of its name.
+    PumpObject* icon = Find(card, [](PumpObject* o) {
+        const ElementTemplate* r = RenderGetObjectRow(o->attributes);
+        return !o->firstChild && r && r->paint == AddrPaintCategoryIcon;
+    });
+    ASSERT_TRUE(icon) << "the category list has an icon";
+    WORD number = CatFindByName(m_window, category.c_str());
+    ASSERT_TRUE(number >= 1 && number <= 88);
+    HBITMAP sheet = (HBITMAP)BookGetStockObject(m_window, 120, 0);
+    BITMAP info{};
+    ASSERT_TRUE(sheet && GetObjectA(sheet, sizeof info, &info));
+    int w = info.bmWidth / 8, h = info.bmHeight / 11;
+    RECT r = icon->attributes->rect;
+    EXPECT_EQ(r.right - r.left, w);
+    PictureMatch m = Match(canvas, {r.left, r.top}, sheet, (number - 1) % 8 * w, (number - 1) / 8 * h, w, h);
+    EXPECT_GT(m.drawn, 5);
+    EXPECT_GE(m.shown * 10, m.drawn * 9) << "the icon is on screen";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }
