@@ -276,6 +276,8 @@ BOOL AddrRegisterCardTypes(HWND window) {
         {ADDR_TYPE_CUSTOM_FIELDS, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, AddrBuildCustomFields},
         {ADDR_TYPE_CUSTOM_FIELDS, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, AddrFreeElementRows},
         {ADDR_TYPE_ACTION_BUTTON, PUMP_FRONT, PUMP_MSG_LBUTTON_FORWARD, AddrOnActionButton},
+        {ADDR_TYPE_MEMBER_LIST, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, AddrBuildGroupMembers},
+        {ADDR_TYPE_MEMBER_LIST, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, AddrFreeGroupMembers},
     };
     for (const Base& b : kBases)
         if (!PumpSetObjectTypeBase(window, b.base, b.type)) return FALSE;

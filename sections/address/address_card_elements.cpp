@@ -140,6 +140,10 @@ std::string NameLine(const struct PumpObjectAttributes* attr, BOOL fallbacks) {
 
 }  // namespace
 
+BOOL AddrPaintElementText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, const char* text) {
+    return PaintRowText(window, dc, object, attr, text ? text : "");
+}
+
 AddrViewState* AddrElementView(const struct PumpObjectAttributes* attr) {
     return attr ? (AddrViewState*)attr->keyData : nullptr;
 }

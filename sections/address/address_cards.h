@@ -228,6 +228,15 @@ UINT AddrActionButtonPicture(int field, uintptr_t value, DWORD recordTableType);
 BOOL AddrPaintActionButton(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrOnActionButton(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL AddrPaintCategoryIcon(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// Draws or measures a card element's text by the element painters' common rule.
+BOOL AddrPaintElementText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, const char* text);
+// A member's line: "LastName" and "FirstName" through string 1825, else the one that is
+// set, else its company, else "".
+std::string AddrMemberName(BackRecord member);
+BOOL AddrPaintMemberName(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL AddrPaintMemberText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrBuildGroupMembers(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrFreeGroupMembers(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrBuildAddressBlock(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrBuildTextList(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrBuildCustomFields(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -1,6 +1,6 @@
 // What an address card shows in the running program's window, read back from the screen:
 // its page tabs whole above the card, its street in the address block, the buttons beside
-// its lines and its categories' icons.
+// its lines, its categories' icons and a group's members.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "render/stock.h"
+#include "schema.h"
 #include "message_boxes.h"
 #include "pixels.h"
 #include "program_book.h"
@@ -111,6 +112,11 @@ PictureMatch Match(const TesCanvas& screen, POINT at, HBITMAP picture, int sx, i
     return m;
 }
 
+std::string Field(BackRecord record, int field, int item) {
+    const char* text = BackFieldGetText(record, field, item);
+    return text ? text : "";
+}
+
 std::string ResourceText(UINT id) {
     char text[256] = "";
     LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
@@ -200,5 +206,65 @@ TEST_F(AddressProgramTest, ACardShowsItsLineButtonsAndCategoryIcons) {
     PictureMatch m = Match(canvas, {r.left, r.top}, sheet, (number - 1) % 8 * w, (number - 1) / 8 * h, w, h);
     EXPECT_GT(m.drawn, 5);
     EXPECT_GE(m.shown * 10, m.drawn * 9) << "the icon is on screen";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+}
+
+TEST_F(AddressProgramTest, AGroupsCardListsItsTypedAndLinkedMembersByName) {
+    TesScriptedMessageBoxes boxes;
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Cole", "Cy"}, {"Baker", "Ben"}}));
+    SectionInstance* section = Addresses();
+    BackTable table = section->sectionTable;
+    char alphabet[64] = "";
+    ASSERT_TRUE(ConvGetLetterAlphabet(m_app->BookFile, alphabet));
+    ASSERT_TRUE(BackFileBeginWrite(m_app->BookFile));
+    BackRecord group = BackRecCreateEntry(table);
+    ASSERT_GT(group, 0);
+    int32_t one = 1;
+    short selector = 0;
+    const char typed[] = "Zed\0Amy\0";
+    bool made = BackFieldSet(group, ADDR_F_LAST_NAME, "Aardvarks", -1) && BackFieldSet(group, ADDR_F_IS_GROUP, &one, 1) &&
+                BackFieldSet(group, ADDR_F_CURRENT_ADDRESS, &selector, 1) &&
+                BackFieldSet(group, ADDR_F_GROUP_MEMBERS, typed, sizeof typed) &&
+                ConvComputeAddressIndexFields(alphabet, group, 0) && BackRecWrite(group, 1);
+    for (const char* name : {"Cole", "Baker"}) {
+        BackRecord member = BackRecFind(table, ADDR_F_LAST_NAME, name, 1);
+        made = made && member > 0 && BackLinkCreate(group, member, 0x40000, 0x40000);
+        if (member > 0) BackRecClose(member, 0);
+    }
+    BackRecClose(group, 0);
+    BackFileEndWrite(m_app->BookFile, made ? 1 : 0);
+    ASSERT_TRUE(made);
+    section->pageCount = -1;
+    AddrMarkTabListsStale(AddrGetViewState(section));
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1)) << UtilGetErrorCode();
+    PumpPending();
+
+    PumpObject* card = nullptr;
+    std::vector<PumpObject*> cards = Cards(0), right = Cards(1);
+    cards.insert(cards.end(), right.begin(), right.end());
+    for (PumpObject* c : cards)
+        if (AddrIsGroupEntry((BackRecord)c->attributes->entry)) card = c;
+    ASSERT_TRUE(card) << "the group's card is on the page";
+    PumpObject* list = Find(card, [](PumpObject* o) { return o->attributes->type == ADDR_TYPE_MEMBER_LIST; });
+    ASSERT_TRUE(list);
+    RECT client;
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    ShowOnScreen(m_window, canvas);
+    std::vector<std::string> lines;
+    int top = -1;
+    for (PumpObject* line = list->firstChild; line; line = line->next) {
+        auto record = (BackRecord)line->attributes->entry;
+        lines.push_back(AddrIsGroupEntry(record) ? Field(record, ADDR_F_GROUP_MEMBERS, (int)line->attributes->id)
+                                                 : AddrMemberName(record));
+        EXPECT_GT(line->attributes->rect.top, top) << "one line below the other";
+        top = line->attributes->rect.top;
+        RECT r = line->attributes->rect;
+        if (r.bottom > list->attributes->rect.bottom || r.bottom > card->attributes->rect.bottom) continue;
+        EXPECT_GT(Dark(canvas, r), 10) << lines.back() << " is drawn";
+    }
+    const std::vector<std::string> expected = {"Amy", "Baker, Ben", "Cole, Cy", "Zed"};
+    EXPECT_EQ(lines, expected);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }
