@@ -235,6 +235,23 @@ int AddrOnPageMode(PumpMsg* msg, uintptr_t* data) {
 
 namespace {
 
+// Marks in the edge strips the letter tab whose range holds the page's first entry; the
+// strips list the lettered tabs in order.
+void MarkLetterOfPage(HWND window, SectionInstance* instance, AddrViewState* view, int page) {
+    AddrTabNode* head = AddrCurrentTabList(view);
+    if (!head) return;
+    AddrPaging paging = {AddrEffectivePageSize(view), view->options.viewMode, view->options.tabPageMode,
+                         view->spreadPosition, view->spreadPage, instance->pageCount};
+    AddrTabNode* tab = nullptr;
+    if (AddrPageToPosition(head, &paging, page + 1, &tab) < 0 || !tab) return;
+    int index = 0;
+    for (AddrTabNode* node = head; node && node != tab; node = node->next)
+        if (node->text[0]) ++index;
+    // The header page files under no letter.
+    if (!tab->text[0]) return;
+    BookRefreshEdgeTabs(window, instance, 1024, (const void*)(uintptr_t)index, 0);
+}
+
 int BuildPage(PumpMsg* msg, uintptr_t* data, int side) {
     auto* instance = (SectionInstance*)data[0];
     auto* request = (PageBuildRequest*)msg->lParam;
@@ -250,6 +267,7 @@ int BuildPage(PumpMsg* msg, uintptr_t* data, int side) {
         }
         if (side == 0) view->lastLeftPage = request->page;
         else view->lastRightPage = request->page;
+        MarkLetterOfPage(msg->window, instance, view, request->page);
         return PUMP_HANDLED;
     } catch (CTesException*) {
         return PUMP_FAIL;

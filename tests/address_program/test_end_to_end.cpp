@@ -55,6 +55,16 @@ std::string LetterOfPage(SectionInstance* section, int page) {
     return tab ? tab->text : "";
 }
 
+// The text of the edge tab marked as the one on show, or "".
+std::string MarkedEdgeTab(AppData* app) {
+    for (PumpObject* strip : {app->LeftTabSet, app->RightTabSet})
+        for (PumpObject* tab = strip ? strip->firstChild : nullptr; tab; tab = tab->next) {
+            auto* node = (EdgeTabNode*)tab->attributes->kindWord;
+            if ((tab->attributes->flags & 1) && node && node->text) return node->text;
+        }
+    return "";
+}
+
 }  // namespace
 
 TEST_F(AddressProgramTest, AContactEnteredKeepsItsPageLetterAndFieldsThroughCloseAndOpen) {
@@ -104,6 +114,7 @@ TEST_F(AddressProgramTest, AContactEnteredKeepsItsPageLetterAndFieldsThroughClos
     ASSERT_EQ(m_app->RightSection, section);
     const int page = m_app->RightPage;
     EXPECT_EQ(LetterOfPage(section, page), "M");
+    EXPECT_EQ(MarkedEdgeTab(m_app), "M") << "the edge strip marks the letter";
 
     ASSERT_TRUE(CloseBook());
     ASSERT_TRUE(OpenFromCommandLine());
@@ -112,6 +123,7 @@ TEST_F(AddressProgramTest, AContactEnteredKeepsItsPageLetterAndFieldsThroughClos
     EXPECT_EQ(m_app->RightSection, section) << "the book opens at the Address section";
     EXPECT_EQ(m_app->RightPage, page) << "at the page it was left on";
     EXPECT_EQ(LetterOfPage(section, m_app->RightPage), "M");
+    EXPECT_EQ(MarkedEdgeTab(m_app), "M");
     shown = CardNames(0);
     right = CardNames(1);
     shown.insert(shown.end(), right.begin(), right.end());
