@@ -247,6 +247,7 @@ struct AddrViewState {
     // The card view's (measured and chosen per card).
     const ElementTemplate* cardLayout;         // the layout of the card being built
     int cardHeight;                            // one card, in pixels
+    int cardTop;                               // top of the card being built
     HMENU viewMenu;                            // the view menu and its seven page commands,
     UINT pageCommands[ADDR_PAGE_COUNT];        // in selector order
 };

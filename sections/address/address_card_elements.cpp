@@ -11,6 +11,7 @@
 
 #include "address.h"
 #include "address_formats.h"
+#include "book/page_elements.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "render/elements.h"
@@ -347,6 +348,36 @@ int AddrIconShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes*
                    view->options.showConfidential
                ? 1
                : 0;
+}
+
+namespace {
+
+// Only the overflow area itself takes a height: the same callback first decides whether the
+// area is made, with its parent's attributes.
+bool IsPane(const struct PumpObjectAttributes* attr) { return attr && attr->type == BOOK_CLASS_OVERFLOW_AREA; }
+
+LONG CardBottom(const AddrViewState* view) { return view->cardTop + view->cardHeight - 1; }
+
+}  // namespace
+
+int AddrPaneToCardBottom(HWND, const ElementTemplate*, struct PumpObjectAttributes* attr) {
+    AddrViewState* view = AddrElementView(attr);
+    // A card being measured has no height yet: its pane keeps the height of its contents.
+    if (IsPane(attr) && view && view->cardHeight > 0 && CardBottom(view) > attr->rect.top)
+        attr->rect.bottom = CardBottom(view);
+    return 1;
+}
+
+int AddrGroupPaneHeight(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+    AddrViewState* view = AddrElementView(attr);
+    if (!IsPane(attr) || !view || view->cardHeight <= 0) return 1;
+    int mode = view->options.viewMode;
+    if (mode == 2 || mode == 3) return AddrPaneToCardBottom(window, row, attr);
+    BackRecord group = Entry(attr);
+    const char* typed = group ? BackFieldGetText(group, ADDR_F_GROUP_MEMBERS, 0) : nullptr;
+    if ((typed && *typed) || (group && BackRecHasLinks(group, 0x40000)))
+        attr->rect.bottom = attr->rect.top + (CardBottom(view) - attr->rect.top) / 2;
+    return 1;
 }
 
 int AddrAlwaysShown(HWND, const ElementTemplate*, struct PumpObjectAttributes*) { return 1; }

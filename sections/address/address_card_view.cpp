@@ -116,6 +116,8 @@ PumpObject* AddrCreateCard(HWND window, BackRecord record, long position, AddrVi
     a.kindWord = (uintptr_t)frame;
     a.keyData = (uintptr_t)view;
     a.kindWords[1] = (uintptr_t)position;
+    // The card's panes reach down to its bottom while it is built.
+    view->cardTop = rect.top;
     BackRecAddRef(record);  // the card's own reference, released with it
     PumpObject* card = PumpAppendChildObject(window, page, &a, nullptr, BookPaintFocusFrame);
     if (!card) {

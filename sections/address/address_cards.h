@@ -222,6 +222,10 @@ int AddrIconShown(HWND window, const ElementTemplate* row, struct PumpObjectAttr
 int AddrAlwaysShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 int AddrNeverShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 int AddrPageTabsShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+// Pane heights, asked by an overflow area before it fills: to the bottom of the card being
+// built; a group's pane outside view modes 2 and 3 takes half of that when it has members.
+int AddrPaneToCardBottom(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+int AddrGroupPaneHeight(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 // The picture of an action button: by its row's field, else the attached-page value word,
 // else the kind of table its record lies in (a web link, a file link, any entry).
 UINT AddrActionButtonPicture(int field, uintptr_t value, DWORD recordTableType);

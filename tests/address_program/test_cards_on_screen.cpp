@@ -113,7 +113,7 @@ PictureMatch Match(const TesCanvas& screen, POINT at, HBITMAP picture, int sx, i
 }
 
 std::string Field(BackRecord record, int field, int item) {
-    const char* text = BackFieldGetText(record, field, item);
+    const char* text = item < 0 ? (const char*)BackFieldGet(record, field, nullptr) : BackFieldGetText(record, field, item);
     return text ? text : "";
 }
 
@@ -266,5 +266,55 @@ TEST_F(AddressProgramTest, AGroupsCardListsItsTypedAndLinkedMembersByName) {
     }
     const std::vector<std::string> expected = {"Amy", "Baker, Ben", "Cole, Cy", "Zed"};
     EXPECT_EQ(lines, expected);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+}
+
+TEST_F(AddressProgramTest, ACardsDetailsPaneReachesTheCardsBottomAndScrollsWhatDoesNotFit) {
+    TesScriptedMessageBoxes boxes;
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann", "12 Main Street", "Springfield", "+1 555 0100", "ann@example.com"},
+                             {"Baker", "Ben", "3 Long Road", "Springfield", "+1 555 0200"}}));
+    SectionInstance* section = Addresses();
+    AddrViewState* view = AddrGetViewState(section);
+    // Baker's notes run far past any card.
+    std::string notes;
+    for (int i = 0; i < 80; ++i) notes += "A line of notes\r\n";
+    ASSERT_TRUE(BackFileBeginWrite(m_app->BookFile));
+    BackRecord baker = BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, "Baker", 1);
+    ASSERT_GT(baker, 0);
+    bool written = BackRecLock(baker) == 1 && BackFieldSet(baker, ADDR_F_NOTES, notes.c_str(), -1) && BackRecWrite(baker, 1);
+    BackFileEndWrite(m_app->BookFile, written ? 1 : 0);
+    ASSERT_TRUE(written);
+    view->options.viewMode = 1;
+    view->pageSize = 0;
+    section->pageCount = -1;
+    AddrMarkTabListsStale(view);
+    struct Row {
+        const char* name;
+        bool scrolls;  // the details do not fit the card
+    } rows[] = {{"Adams", false}, {"Baker", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BackRecord record = BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, row.name, 1);
+        ASSERT_GT(record, 0);
+        int page = AddrEntryPage(view, record);
+        BackRecClose(record, 0);
+        ASSERT_GE(page, 0);
+        ASSERT_TRUE(BookTurnTo(m_window, 8, section, page, page % 2 == 0)) << UtilGetErrorCode();
+        PumpPending();
+        PumpObject* card = nullptr;
+        for (int side : {0, 1})
+            for (PumpObject* c : Cards(side))
+                if (Field((BackRecord)c->attributes->entry, ADDR_F_LAST_NAME, -1) == row.name) card = c;
+        ASSERT_TRUE(card) << "the card is on the spread";
+        PumpObject* pane = Find(card, [](PumpObject* o) { return o->attributes->type == 27; });
+        ASSERT_TRUE(pane) << "the full card's details are a pane";
+        // The card was made one pixel larger on every side than the rectangle it was built in.
+        const LONG bottom = card->attributes->rect.top + 1 + view->cardHeight - 1;
+        bool arrows = Find(pane, [](PumpObject* o) { return o->attributes->type == 18; }) != nullptr;
+        EXPECT_EQ(arrows, row.scrolls);
+        if (row.scrolls) EXPECT_EQ(pane->attributes->rect.bottom, bottom) << "a full pane ends at the card's bottom";
+        else EXPECT_LE(pane->attributes->rect.bottom, bottom) << "details that fit keep their own height";
+    }
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }
