@@ -50,6 +50,9 @@ ElementTemplate CodeRow(int code) {
     if (code == 5) {
         row.textFormat = DT_WORDBREAK;
         row.lines = 3;
+        // Always its three lines: the page's cards are as tall as an empty one measures, so a
+        // street of one line must take no less room than an empty one, nor more.
+        row.format = 1;
     }
     if (code == 12) {
         row.marginLeft = SW;

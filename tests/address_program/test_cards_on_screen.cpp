@@ -86,6 +86,16 @@ TEST_F(AddressProgramTest, ACardShowsItsWholePageTabsAndItsStreet) {
     RECT r = street->attributes->rect;
     EXPECT_GT(r.right - r.left, (card->attributes->rect.right - card->attributes->rect.left) / 2);
     EXPECT_GT(Dark(canvas, r), 20) << "the street is drawn";
+
+    // A card with a street is as tall as its lines: the cards of a page are measured on an
+    // empty one, and the second telephone line still lies inside the card.
+    PumpObject* second = Find(card, [](PumpObject* o) {
+        const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+        return !o->firstChild && row && row->fieldId == ADDR_F_PHONE && row->paint == AddrPaintFieldLabel &&
+               o->attributes->id == 1;
+    });
+    ASSERT_TRUE(second);
+    EXPECT_LE(second->attributes->rect.bottom, card->attributes->rect.bottom);
 }
 
 namespace {
