@@ -3,7 +3,7 @@
 // its spread is painted (the tab lists not yet built), the median build and paint of a
 // spread over 20 forward turns, and one contact's save with its derived fields. Targets
 // are printed beside the figures. With "--make <path> <count>" it only writes such a book,
-// turned to its contacts, for the program to open.
+// left open at its contacts and set to open where it was left, for the program to open.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,6 +16,7 @@
 #include "bench_book_file.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
+#include "bookfile/customize.h"
 #include "bookfile/section_instance.h"
 #include "schema.h"
 #include "sections/address/address.h"
@@ -128,9 +129,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (makeOnly) {
+        // The book opens where it is left, as the Customize dialog's choice stores it; the
+        // close question writes the page on show.
+        if (BackRecord setup = CustTakeUserSetup(window)) {
+            app->OpenToMode = 1;
+            CustWriteUserSetupRow(window, setup);
+            BackRecUnlock(setup);
+            BackRecClose(setup, 0);
+        }
         BookTurnTo(window, 8, section, 0, 1);
         Paint(window);
-        BenchCloseBook(window);
+        PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr);
         AppShutdown(GetModuleHandleA(nullptr), window);
         printf("address: wrote %s\n", path.c_str());
         return 0;

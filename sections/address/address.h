@@ -247,6 +247,7 @@ struct AddrViewState {
     // The card view's (measured and chosen per card).
     const ElementTemplate* cardLayout;         // the layout of the card being built
     int cardHeight;                            // one card, in pixels
+    int cardTop;                               // top of the card being built
     HMENU viewMenu;                            // the view menu and its seven page commands,
     UINT pageCommands[ADDR_PAGE_COUNT];        // in selector order
     // The sort bar under each page (0 left, 1 right): view button, list view, sort button and
@@ -306,6 +307,9 @@ int AddrEffectivePageSize(const AddrViewState* view);
 // Section page count through the view's lists (rebuilding them when stale); stores it in
 // the instance.
 int AddrComputePageCount(AddrViewState* view);
+// The sort order's list, built or recounted when needed (the other lists are left alone),
+// with its tabs' pages and the instance's page count computed again; null on failure.
+AddrTabNode* AddrCurrentTabList(AddrViewState* view);
 // Page of a stored entry in the sort index.
 int AddrEntryPage(AddrViewState* view, BackRecord record);
 

@@ -43,11 +43,16 @@ ElementTemplate CodeRow(int code) {
     row.attributes.id = 0;
     if (code == 4) row.lines = 1;
     if (code == 5 || code == 9 || code == 12 || code == 4) {
+        // The rest of the line: all of it, or a street would get no width to wrap in.
+        row.width = 100;
         row.sizeFlags = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT;
     }
     if (code == 5) {
         row.textFormat = DT_WORDBREAK;
         row.lines = 3;
+        // Always its three lines: the page's cards are as tall as an empty one measures, so a
+        // street of one line must take no less room than an empty one, nor more.
+        row.format = 1;
     }
     if (code == 12) {
         row.marginLeft = SW;
@@ -153,14 +158,28 @@ int AddrBuildTextList(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
         const char* list = record ? (const char*)BackFieldGet(record, field, nullptr) : nullptr;
         int y = attr->rect.top, n = 0;
         RECT area = attr->rect;
+        // A category's icon, then its text: the first item of a line fills it, the second
+        // follows in the right half.
+        static ElementTemplate kFirst[] = {
+            {.fieldId = ADDR_F_CATEGORIES, .kind = ELEM_KIND_PAINT, .placeFlags = ELEM_PLACE_NEW_LINE,
+             .sizeFlags = ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT, .paint = AddrPaintCategoryIcon,
+             .marginLeft = 0, .marginTop = U2Y, .marginRight = U2X, .marginBottom = U2Y},
+            {.fieldId = ADDR_F_CATEGORIES, .kind = ELEM_KIND_PAINT, .width = 100,
+             .sizeFlags = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT, .font = 57, .textFormat = kLine,
+             .paint = AddrPaintListItem, .colourFlags = 1, .textColour = PALETTERGB(0, 0, 0), .marginRight = SW},
+            {.fieldId = -1}};
+        static ElementTemplate kSecond[] = {
+            {.fieldId = ADDR_F_CATEGORIES, .kind = ELEM_KIND_PAINT, .placeFlags = ELEM_PLACE_NEW_LINE,
+             .sizeFlags = ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT, .paint = AddrPaintCategoryIcon,
+             .marginLeft = SW, .marginTop = U2Y, .marginRight = U2X, .marginBottom = U2Y},
+            {.fieldId = ADDR_F_CATEGORIES, .kind = ELEM_KIND_PAINT, .width = 100,
+             .sizeFlags = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT, .font = 57, .textFormat = kLine,
+             .paint = AddrPaintListItem, .colourFlags = 1, .textColour = PALETTERGB(0, 0, 0), .marginTop = U2Y,
+             .marginRight = SW},
+            {.fieldId = -1}};
         for (const char* item = list; item && *item; item += strlen(item) + 1, ++n) {
-            static ElementTemplate kItem[] = {
-                {.fieldId = ADDR_F_CATEGORIES, .kind = ELEM_KIND_PAINT, .width = 100, .placeFlags = 1,
-                 .sizeFlags = ELEM_SIZE_WIDTH_PERCENT | ELEM_SIZE_HEIGHT_CONTENT, .font = 57, .textFormat = kLine,
-                 .paint = AddrPaintListItem, .colourFlags = 1, .textColour = PALETTERGB(0, 0, 0),
-                 .marginRight = SW},
-                {.fieldId = -1}};
-            kItem[0].fieldId = field;
+            ElementTemplate* kItem = n % 2 ? kSecond : kFirst;
+            kItem[0].fieldId = kItem[1].fieldId = field;
             struct PumpObjectAttributes a = {};
             a.type = ELEM_TYPE_BLOCK;
             a.id = (UINT)n;
@@ -173,13 +192,12 @@ int AddrBuildTextList(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
             a.kindWord = (uintptr_t)kItem;
             PumpObject* child = PumpAppendChildObject(msg->window, object, &a, nullptr, nullptr);
             if (!child) return PUMP_FAIL;
-            // The item's own element reads item n.
-            if (PumpObject* element = child->firstChild) element->attributes->id = (UINT)n;
+            // The item's own elements read item n.
+            for (PumpObject* element = child->firstChild; element; element = element->next)
+                element->attributes->id = (UINT)n;
             if (n % 2 || !item[strlen(item) + 1]) y = child->attributes->rect.bottom > y ? child->attributes->rect.bottom : y;
         }
         attr->rect.bottom = y;
-        (void)U2X;
-        (void)U2Y;
         return PUMP_CONTINUE;
     } catch (CTesException*) {
         return PUMP_FAIL;
@@ -260,6 +278,9 @@ BOOL AddrRegisterCardTypes(HWND window) {
         {ADDR_TYPE_TEXT_LIST, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, AddrBuildTextList},
         {ADDR_TYPE_CUSTOM_FIELDS, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, AddrBuildCustomFields},
         {ADDR_TYPE_CUSTOM_FIELDS, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, AddrFreeElementRows},
+        {ADDR_TYPE_ACTION_BUTTON, PUMP_FRONT, PUMP_MSG_LBUTTON_FORWARD, AddrOnActionButton},
+        {ADDR_TYPE_MEMBER_LIST, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, AddrBuildGroupMembers},
+        {ADDR_TYPE_MEMBER_LIST, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, AddrFreeGroupMembers},
     };
     for (const Base& b : kBases)
         if (!PumpSetObjectTypeBase(window, b.base, b.type)) return FALSE;

@@ -11,6 +11,8 @@
 
 #include "address.h"
 #include "address_formats.h"
+#include "book/page_elements.h"
+#include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "render/elements.h"
 #include "render/stock.h"
@@ -139,6 +141,10 @@ std::string NameLine(const struct PumpObjectAttributes* attr, BOOL fallbacks) {
 
 }  // namespace
 
+BOOL AddrPaintElementText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, const char* text) {
+    return PaintRowText(window, dc, object, attr, text ? text : "");
+}
+
 AddrViewState* AddrElementView(const struct PumpObjectAttributes* attr) {
     return attr ? (AddrViewState*)attr->keyData : nullptr;
 }
@@ -258,6 +264,35 @@ BOOL AddrPaintListItem(HWND window, HDC dc, PumpObject* object, struct PumpObjec
     return PaintRowText(window, dc, object, attr, Text(Entry(attr), row->fieldId, (int)attr->id));
 }
 
+BOOL AddrPaintCategoryIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    if (!row) return FALSE;
+    HBITMAP sheet = (HBITMAP)BookGetStockObject(window, 120, 0);
+    BITMAP info{};
+    if (!sheet || !GetObjectA(sheet, sizeof info, &info)) {
+        UtilRaiseError(6, "GetObject");
+        return FALSE;
+    }
+    SIZE cell = {info.bmWidth / CAT_ICON_COLUMNS, info.bmHeight / CAT_ICON_ROWS};
+    if (attr->flags & ELEM_ATTR_MEASURE) {
+        attr->rect.right = attr->rect.left + cell.cx;
+        attr->rect.bottom = attr->rect.top + cell.cy;
+        return TRUE;
+    }
+    WORD icon = CatFindByName(window, Text(Entry(attr), row->fieldId, (int)attr->id));
+    // A category without an icon, or one the book does not know, leaves its place empty.
+    if (icon < 1 || icon > CAT_ICON_COLUMNS * CAT_ICON_ROWS) return TRUE;
+    HDC memory = BookGetMemoryDC(window);
+    HGDIOBJ old = memory ? SelectObject(memory, sheet) : nullptr;
+    if (!old || old == HGDI_ERROR) {
+        UtilRaiseError(6, "SelectObject");
+        return FALSE;
+    }
+    BOOL drawn = RenderDrawCategoryStrip(dc, memory, cell, attr->rect.left, attr->rect.top, &icon, 1);
+    SelectObject(memory, old);
+    return drawn;
+}
+
 namespace {
 
 // Sets the font of every row a container's children come from; the rows are shared by all cards.
@@ -315,13 +350,44 @@ int AddrIconShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes*
                : 0;
 }
 
+namespace {
+
+// Only the overflow area itself takes a height: the same callback first decides whether the
+// area is made, with its parent's attributes.
+bool IsPane(const struct PumpObjectAttributes* attr) { return attr && attr->type == BOOK_CLASS_OVERFLOW_AREA; }
+
+LONG CardBottom(const AddrViewState* view) { return view->cardTop + view->cardHeight - 1; }
+
+}  // namespace
+
+int AddrPaneToCardBottom(HWND, const ElementTemplate*, struct PumpObjectAttributes* attr) {
+    AddrViewState* view = AddrElementView(attr);
+    // A card being measured has no height yet: its pane keeps the height of its contents.
+    if (IsPane(attr) && view && view->cardHeight > 0 && CardBottom(view) > attr->rect.top)
+        attr->rect.bottom = CardBottom(view);
+    return 1;
+}
+
+int AddrGroupPaneHeight(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+    AddrViewState* view = AddrElementView(attr);
+    if (!IsPane(attr) || !view || view->cardHeight <= 0) return 1;
+    int mode = view->options.viewMode;
+    if (mode == 2 || mode == 3) return AddrPaneToCardBottom(window, row, attr);
+    BackRecord group = Entry(attr);
+    const char* typed = group ? BackFieldGetText(group, ADDR_F_GROUP_MEMBERS, 0) : nullptr;
+    if ((typed && *typed) || (group && BackRecHasLinks(group, 0x40000)))
+        attr->rect.bottom = attr->rect.top + (CardBottom(view) - attr->rect.top) / 2;
+    return 1;
+}
+
 int AddrAlwaysShown(HWND, const ElementTemplate*, struct PumpObjectAttributes*) { return 1; }
 int AddrNeverShown(HWND, const ElementTemplate*, struct PumpObjectAttributes*) { return 0; }
 
 int AddrPageTabsShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent) {
     AddrViewState* view = AddrElementView(parent);
     if (!view || !view->options.showTabs || view->options.viewMode == 4 || view->options.viewMode == 5) return 0;
-    // The strip is one page tab high; the row is the card frame's, shared by all cards.
-    ((ElementTemplate*)row)->height = view->pageLabelsHeight;
+    // The strip is one page tab high; the row is the card frame's, shared by all cards. Rows
+    // inside the strip fill it by percentage and keep their height.
+    if (!(row->sizeFlags & ELEM_SIZE_HEIGHT_PERCENT)) ((ElementTemplate*)row)->height = view->pageLabelsHeight;
     return 1;
 }

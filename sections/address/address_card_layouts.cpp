@@ -5,6 +5,7 @@
 
 #include "address.h"
 #include "address_formats.h"
+#include "book/page_elements.h"
 #include "render/elements.h"
 #include "tsutil.h"
 
@@ -68,10 +69,14 @@ ElementTemplate kHeaderRows[] = {
 
 // ---- Telephone, e-mail and web-address blocks
 
+#define ACTION_BUTTON(field, k)                                                                                    \
+    {.fieldId = field, .kind = 8, PLACE(0, 0, 0, 0, 0x0000, 0x0300), OBJ(ADDR_TYPE_ACTION_BUTTON, k, 0),           \
+     .paint = AddrPaintActionButton, .filter = AddrSlotHasValue, MARGINS(10, 0, U2X, 0)}
 #define PHONE_SLOT(k, labelLeft)                                                                                   \
     {.fieldId = ADDR_F_PHONE, .kind = 8, PLACE(0, 0, 25, 0, 0x0001, 0x0205), OBJ(0, k, 0), .font = 57,             \
      .textFormat = kLine, .paint = AddrPaintFieldLabel, .colourFlags = 1, .textColour = kGreyText,               \
      MARGINS(labelLeft, 0, 0, 0)},                                                                                \
+    ACTION_BUTTON(ADDR_F_PHONE, k),                                                                               \
     {.fieldId = ADDR_F_PHONE, .kind = 8, PLACE(0, 0, 0, 0, 0x0000, 0x0300), OBJ(0, k, 0x4000), .font = 57,         \
      .textFormat = kLine, .paint = AddrPaintPageValue, MARGINS(0, 0, SW, 0)},                                    \
     {.fieldId = ADDR_F_EXTN, .kind = 7, PLACE(0, 0, 0, 0, 0x0000, 0x0300), OBJ(0, k, 0), .font = 57,              \
@@ -85,6 +90,7 @@ ElementTemplate kMediumPhoneRows[] = {PHONE_SLOT(0, SW), PHONE_SLOT(1, SW), END_
     {.fieldId = field, .kind = 8, PLACE(0, 0, 25, 0, 0x0001, 0x0205), OBJ(0, k, 0), .font = 57,                   \
      .textFormat = kLine, .paint = AddrPaintFieldLabel, .colourFlags = 1, .textColour = kGreyText,               \
      MARGINS(labelLeft, 0, 0, labelBottom)},                                                                      \
+    ACTION_BUTTON(field, k),                                                                                      \
     {.fieldId = field, .kind = 8, PLACE(0, 0, 100, 0, 0x0000, 0x0240), OBJ(0, k, 0), .font = 57,                  \
      .textFormat = kLine | DT_END_ELLIPSIS, .paint = AddrPaintPageValue, MARGINS(0, 0, SW, 0)}
 ElementTemplate kSmallPhoneRows[] = {PHONE_SLOT(0, 5), PHONE_SLOT(1, 5), PHONE_SLOT(2, 5),
@@ -94,6 +100,11 @@ ElementTemplate kMediumEmailRows[] = {MAIL_SLOT(ADDR_F_EMAIL, 0, SW, U2Y), END_R
 ElementTemplate kWebRows[] = {MAIL_SLOT(ADDR_F_URL, 0, 5, 0), END_ROW};
 
 #define SUB_BLOCK(id, rows) {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), BLOCK(ELEM_TYPE_BLOCK, id, kBlockFlags, rows)}
+// A pane: an overflow area whose height its callback sets, filled with the rows (entry area
+// 0x80000504) or an object of the class (0x80000503), with scroll arrows when they overflow.
+#define PANE(id, content, height)                                                                                  \
+    {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), OBJ(BOOK_CLASS_OVERFLOW_AREA, id, 0x2000000),                  \
+     .format = (uintptr_t)(content), .filter = height}
 
 // ---- Lines of the business details
 
@@ -155,8 +166,9 @@ ElementTemplate kHomeDetails[] = {
     HEADING(53604), SUB_BLOCK(0, kPhoneRows), HEADING(53605), SUB_BLOCK(35, kEmailRows),
     HEADING(53606), SUB_BLOCK(0, kWebRows),   SUB_BLOCK(3, kCategoryRows), NOTES_ROWS, END_ROW};
 
-ElementTemplate kBusinessFull[] = {HEADER_ROW, ADDRESS_ROW(0), SUB_BLOCK(0x80000504, kBusinessDetails), END_ROW};
-ElementTemplate kHomeFull[] = {HEADER_ROW, ADDRESS_ROW(1), SUB_BLOCK(0x80000504, kHomeDetails), END_ROW};
+ElementTemplate kBusinessFull[] = {HEADER_ROW, ADDRESS_ROW(0), PANE(0x80000504, kBusinessDetails, AddrPaneToCardBottom),
+                                   END_ROW};
+ElementTemplate kHomeFull[] = {HEADER_ROW, ADDRESS_ROW(1), PANE(0x80000504, kHomeDetails, AddrPaneToCardBottom), END_ROW};
 ElementTemplate kBusinessMedium[] = {HEADER_ROW,      ADDRESS_ROW(0),     SPACE_ROWS(2),
                                      SUB_BLOCK(0, kMediumPhoneRows), SUB_BLOCK(35, kMediumEmailRows), END_ROW};
 ElementTemplate kHomeMedium[] = {HEADER_ROW,      ADDRESS_ROW(1),     SPACE_ROWS(2),
@@ -210,12 +222,8 @@ ElementTemplate kGroupDetails[] = {
     {.fieldId = ADDR_F_GROUP_MEMBERS, .kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204),
      OBJ(ADDR_TYPE_MEMBER_LIST, 0, 0x2000000)},
     SUB_BLOCK(3, kCategoryRows), NOTES_ROWS, END_ROW};
-ElementTemplate kGroupMembers[] = {
-    {.fieldId = ADDR_F_GROUP_MEMBERS, .kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204),
-     OBJ(ADDR_TYPE_MEMBER_LIST, 0, 0x2000000)},
-    END_ROW};
 ElementTemplate kGroupFull[] = {HEADER_ROW, SUB_BLOCK(0x80000504, kGroupDetails), END_ROW};
-ElementTemplate kGroupSmall[] = {HEADER_ROW, SUB_BLOCK(0x80000503, kGroupMembers), END_ROW};
+ElementTemplate kGroupSmall[] = {HEADER_ROW, PANE(0x80000503, ADDR_TYPE_MEMBER_LIST, AddrGroupPaneHeight), END_ROW};
 ElementTemplate kGroupList[] = {
     {.fieldId = ADDR_F_LAST_NAME, .kind = 0, .subKind = 6, PLACE(0, 0, 100, 0, 0x0000, 0x0240), .font = 57,
      .textFormat = kLine | DT_END_ELLIPSIS, MARGINS(SW, 0, 0, 0)},

@@ -116,6 +116,8 @@ PumpObject* AddrCreateCard(HWND window, BackRecord record, long position, AddrVi
     a.kindWord = (uintptr_t)frame;
     a.keyData = (uintptr_t)view;
     a.kindWords[1] = (uintptr_t)position;
+    // The card's panes reach down to its bottom while it is built.
+    view->cardTop = rect.top;
     BackRecAddRef(record);  // the card's own reference, released with it
     PumpObject* card = PumpAppendChildObject(window, page, &a, nullptr, BookPaintFocusFrame);
     if (!card) {
@@ -214,11 +216,11 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
         BackTable t;
         ~EndRead() { BackTableEndRead(t); }
     } endRead{table};
-    if (!view->tabLists[0] && !AddrBuildTabLists(view)) return FALSE;
     if (!AddrMeasureCardLayout(window, view)) return FALSE;
+    AddrTabNode* header = AddrCurrentTabList(view);
+    if (!header) return FALSE;
     AddrPaging paging = {AddrEffectivePageSize(view), view->options.viewMode, view->options.tabPageMode,
                          view->spreadPosition, view->spreadPage, section->pageCount};
-    AddrTabNode* header = view->tabLists[AddrTabSlot(view->sortIndex)];
     long first = AddrPageToPosition(header, &paging, position + 1, nullptr);
     if (first < 0) return FALSE;
     PumpObject* pageObject = PumpGetObjectFromID(window, side ? ADDR_ID_RIGHT_PAGE : ADDR_ID_LEFT_PAGE);

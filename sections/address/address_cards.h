@@ -222,6 +222,25 @@ int AddrIconShown(HWND window, const ElementTemplate* row, struct PumpObjectAttr
 int AddrAlwaysShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 int AddrNeverShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 int AddrPageTabsShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+// Pane heights, asked by an overflow area before it fills: to the bottom of the card being
+// built; a group's pane outside view modes 2 and 3 takes half of that when it has members.
+int AddrPaneToCardBottom(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+int AddrGroupPaneHeight(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+// The picture of an action button: by its row's field, else the attached-page value word,
+// else the kind of table its record lies in (a web link, a file link, any entry).
+UINT AddrActionButtonPicture(int field, uintptr_t value, DWORD recordTableType);
+BOOL AddrPaintActionButton(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrOnActionButton(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL AddrPaintCategoryIcon(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// Draws or measures a card element's text by the element painters' common rule.
+BOOL AddrPaintElementText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, const char* text);
+// A member's line: "LastName" and "FirstName" through string 1825, else the one that is
+// set, else its company, else "".
+std::string AddrMemberName(BackRecord member);
+BOOL AddrPaintMemberName(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL AddrPaintMemberText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrBuildGroupMembers(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrFreeGroupMembers(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrBuildAddressBlock(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrBuildTextList(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrBuildCustomFields(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

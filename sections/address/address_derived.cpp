@@ -145,7 +145,9 @@ std::vector<std::string> CompanyKeys(AddrViewState* view, BackRecord record) {
 BOOL AddrComputeDerivedFields(AddrViewState* view, BackRecord record) {
     if (!view || record <= 0) return FALSE;
     if (AddrIsTabRecord(record)) return TRUE;
-    if (!AddrBuildTabLists(view)) return FALSE;
+    // The keys file under the tabs of the sort order's list; the other lists that are built
+    // follow the counts.
+    if (!AddrCurrentTabList(view)) return FALSE;
 
     for (const auto& copy : kSortCopies) {
         std::string text = SkipBlanks(ItemText(record, copy.source, 0).c_str());

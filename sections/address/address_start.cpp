@@ -260,6 +260,23 @@ int AddrOnPageMode(PumpMsg* msg, uintptr_t* data) {
 
 namespace {
 
+// Marks in the edge strips the letter tab whose range holds the page's first entry; the
+// strips list the lettered tabs in order.
+void MarkLetterOfPage(HWND window, SectionInstance* instance, AddrViewState* view, int page) {
+    AddrTabNode* head = AddrCurrentTabList(view);
+    if (!head) return;
+    AddrPaging paging = {AddrEffectivePageSize(view), view->options.viewMode, view->options.tabPageMode,
+                         view->spreadPosition, view->spreadPage, instance->pageCount};
+    AddrTabNode* tab = nullptr;
+    if (AddrPageToPosition(head, &paging, page + 1, &tab) < 0 || !tab) return;
+    int index = 0;
+    for (AddrTabNode* node = head; node && node != tab; node = node->next)
+        if (node->text[0]) ++index;
+    // The header page files under no letter.
+    if (!tab->text[0]) return;
+    BookRefreshEdgeTabs(window, instance, 1024, (const void*)(uintptr_t)index, 0);
+}
+
 int BuildPage(PumpMsg* msg, uintptr_t* data, int side) {
     auto* instance = (SectionInstance*)data[0];
     auto* request = (PageBuildRequest*)msg->lParam;
@@ -275,6 +292,7 @@ int BuildPage(PumpMsg* msg, uintptr_t* data, int side) {
         }
         if (side == 0) view->lastLeftPage = request->page;
         else view->lastRightPage = request->page;
+        MarkLetterOfPage(msg->window, instance, view, request->page);
         return PUMP_HANDLED;
     } catch (CTesException*) {
         return PUMP_FAIL;
@@ -293,8 +311,8 @@ int AddrOnEdgeTabs(PumpMsg* msg, uintptr_t* data) {
     AddrViewState* view = AddrGetViewState(instance);
     if (!view) return PUMP_CONTINUE;
     try {
-        if (!AddrBuildTabLists(view)) return PUMP_FAIL;
-        AddrTabNode* head = view->tabLists[AddrTabSlot(view->sortIndex)];
+        AddrTabNode* head = AddrCurrentTabList(view);
+        if (!head) return PUMP_FAIL;
         EdgeTabNode* last = request->tabs;
         while (last && last->next) last = last->next;
         for (AddrTabNode* tab = head; tab; tab = tab->next) {
@@ -340,6 +358,8 @@ int AddrOnTabChosen(PumpMsg* msg, uintptr_t* data) {
             UtilRaiseError(1, "The chosen tab has no position.");
             return PUMP_FAIL;
         }
+        // The page arithmetic needs the cards measured.
+        if (!view->pageSize && !AddrMeasureCardLayout(msg->window, view) && UtilIsErrorPending()) return PUMP_FAIL;
         int page = AddrEntryPage(view, tab->tabRecord);
         if (page < 0) return PUMP_FAIL;
         return BookTurnTo(msg->window, ADDR_TURN_TAB, instance, page, page % 2 == 0) ? PUMP_HANDLED : PUMP_FAIL;

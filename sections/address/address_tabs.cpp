@@ -62,16 +62,19 @@ AddrTabNode* BuildList(BackTable table, int index, int* tabRecords) {
     AddrTabNode* last = nullptr;
     int ordinal = 0;
     RecordRef tab(first.Release());
+    // Each tab record's position is read once: as the next one's, then as its own.
+    long position = BackRecGetPos(tab.get(), index);
     try {
         while (tab.ok()) {
             auto* node = (AddrTabNode*)LocalAlloc(LPTR, sizeof(AddrTabNode));
             if (!node) UtilRaiseError(3, (unsigned)sizeof(AddrTabNode));
             node->ordinal = ordinal++;
             TabText(tab.get(), index, node->text);
-            node->position = BackRecGetPos(tab.get(), index);
+            node->position = position;
             RecordRef next(NextTabRecord(tab.get()));
             long nextPosition = next.ok() ? BackRecGetPos(next.get(), index) : total + 1;
             node->count = nextPosition - node->position - 1;
+            position = nextPosition;
             node->tabRecord = tab.Release();
             if (!PumpListInsertAfter(&head, node, last)) {
                 BackRecClose(node->tabRecord, 0);
@@ -146,24 +149,31 @@ int AddrTabSlot(int indexField) {
 
 int AddrSlotIndex(int slot) { return slot >= 0 && slot < ADDR_TAB_SLOTS ? kSlotIndex[slot] : 0; }
 
-BOOL AddrBuildTabLists(AddrViewState* view) {
-    if (!view) return FALSE;
+namespace {
+
+// Builds the slot's list when it is missing, else recounts it when stale. Each list costs a
+// pass over its index, so a list is made only when something asks for it.
+BOOL EnsureList(AddrViewState* view, int slot) {
     if (view->upkeepSuspended) return TRUE;
     BackTable table = TableOf(view);
     if (table <= 0) {
         UtilRaiseError(1, "The Address section has no table.");
         return FALSE;
     }
-    for (int index : kBuildOrder) {
-        int slot = AddrTabSlot(index);
-        AddrTabNode*& head = view->tabLists[slot];
-        if (!head) {
-            head = BuildList(table, index, &view->tabRecordCount);
-            if (!head) return FALSE;
-        } else if (head->stale && !Recount(table, index, head)) {
-            return FALSE;
-        }
+    AddrTabNode*& head = view->tabLists[slot];
+    if (!head) {
+        head = BuildList(table, kSlotIndex[slot], &view->tabRecordCount);
+        return head != nullptr;
     }
+    return !head->stale || Recount(table, kSlotIndex[slot], head);
+}
+
+}  // namespace
+
+BOOL AddrBuildTabLists(AddrViewState* view) {
+    if (!view) return FALSE;
+    for (int index : kBuildOrder)
+        if (!EnsureList(view, AddrTabSlot(index))) return FALSE;
     return TRUE;
 }
 
@@ -185,11 +195,8 @@ void AddrFreeTabLists(AddrViewState* view) {
 AddrTabNode* AddrFindTab(AddrViewState* view, const char* text, BOOL prefix) {
     if (!view) return nullptr;
     int slot = AddrTabSlot(view->sortIndex ? view->sortIndex : ADDR_F_LAST_NAME_INDEX);
+    if (!EnsureList(view, slot)) return nullptr;
     AddrTabNode* head = view->tabLists[slot];
-    if (!head || head->stale) {
-        if (!AddrBuildTabLists(view)) return nullptr;
-        head = view->tabLists[slot];
-    }
     if (!head) return nullptr;
     char first[2] = {text ? text[0] : (char)0, 0};
     CharUpperBuffA(first, 1);
@@ -250,13 +257,24 @@ static AddrPaging PagingOf(AddrViewState* view) {
     return paging;
 }
 
-int AddrComputePageCount(AddrViewState* view) {
-    if (!view || !AddrBuildTabLists(view)) return -1;
-    AddrTabNode* head = view->tabLists[AddrTabSlot(view->sortIndex)];
+AddrTabNode* AddrCurrentTabList(AddrViewState* view) {
+    if (!view) return nullptr;
+    int slot = AddrTabSlot(view->sortIndex);
+    if (slot < 0 || !EnsureList(view, slot)) return nullptr;
+    AddrTabNode* head = view->tabLists[slot];
+    if (!head) return nullptr;
+    // A list built or recounted since the last count has no pages, or old ones: the page
+    // arithmetic walks them, so they are counted again with the list.
     AddrPaging paging = PagingOf(view);
     int count = AddrPageCount(head, &paging);
+    if (count <= 0) return nullptr;
     if (view->owner) view->owner->pageCount = count;
-    return count;
+    return head;
+}
+
+int AddrComputePageCount(AddrViewState* view) {
+    if (!AddrCurrentTabList(view)) return -1;
+    return view->owner ? view->owner->pageCount : -1;
 }
 
 int AddrEntryPage(AddrViewState* view, BackRecord record) {
@@ -271,9 +289,8 @@ int AddrEntryPage(AddrViewState* view, BackRecord record) {
         }
     }
     if (position <= 0) return -1;
-    if (view->owner && view->owner->pageCount < 0) AddrComputePageCount(view);
-    else if (!AddrBuildTabLists(view)) return -1;
-    AddrTabNode* head = view->tabLists[AddrTabSlot(view->sortIndex)];
+    AddrTabNode* head = AddrCurrentTabList(view);
+    if (!head) return -1;
     AddrPaging paging = PagingOf(view);
     return AddrPositionToPage(head, &paging, position, AddrIsTabRecord(record));
 }

@@ -1,6 +1,7 @@
 // The card view's plain rules: the name line in both orders, the suffix comma, index keys
 // shown as headwords, the page size of each view mode, the page tabs a card offers and
-// where they stand, the visible-field slots, and the rows of an address block.
+// where they stand, the visible-field slots, the rows of an address block and the pictures
+// of the line buttons.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -184,3 +185,21 @@ TEST(CardAddressBlock, AFieldWithoutValueLeavesTheNextAtLineStart) {
 }
 
 }  // namespace
+
+TEST(CardActionButtons, PictureByFieldThenAttachedPageThenLinkKind) {
+    struct Row {
+        int field;
+        uintptr_t value;
+        DWORD tableType;
+        UINT picture;
+    } rows[] = {
+        {ADDR_F_PHONE, 0, 0, 2803},           {ADDR_F_EMAIL, 0, 0, 2804},
+        {ADDR_F_URL, 0, 0, 2805},             {ADDR_F_PHONE, 0x200001, 0xfeffffedu, 2803},
+        {0, 0x200001, 0, 2826},               {0, 0, 0xfeffffedu, 2805},
+        {0, 0, 0xfffffff9u, 2806},            {0, 0, ADDR_TABLE_TYPE, 2772},
+        {0, 0, 0, 2772},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(AddrActionButtonPicture(row.field, row.value, row.tableType), row.picture)
+            << "field " << row.field << " value " << row.value << " table " << std::hex << row.tableType;
+}

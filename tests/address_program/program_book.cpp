@@ -1,0 +1,117 @@
+// The running program's book for the Address tests in the program.
+#include "program_book.h"
+
+#include "bookfile/bookfile.h"
+#include "render/settings.h"
+#include "schema.h"
+#include "sections/address/address.h"
+#include "sections/address/address_cards.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "tsutil.h"
+
+void AddressProgramTest::SetUp() { UtilClearError(); }
+
+void AddressProgramTest::TearDown() {
+    if (m_window && IsWindow(m_window)) AppShutdown(GetModuleHandleA(nullptr), m_window);
+    if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+    StartCleanUp();
+}
+
+void AddressProgramTest::StartWithNewBook(const char* file) {
+    m_path = m_dir.File(file);
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
+    m_app = AppGetData(m_window);
+    ASSERT_TRUE(m_app);
+    ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
+    SetWindowPos(m_window, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, m_path.c_str()));
+    PumpMsg msg = {};
+    msg.window = m_window;
+    msg.lParam = (LPARAM)&name;
+    FileOpenRequest request = {};
+    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL) << UtilGetErrorCode();
+    AppFreeVirtualFile(&name);
+    m_app->LayoutEnabled = TRUE;
+    PumpPending();
+    ASSERT_TRUE(Addresses()) << "the new book has an Address section";
+}
+
+SectionInstance* AddressProgramTest::Addresses() const {
+    for (SectionInstance* s = m_app ? m_app->SectionInstances : nullptr; s; s = s->next)
+        if (s->type == ADDR_TABLE_TYPE && !s->leafWord && s->sectionTable > 0) return s;
+    return nullptr;
+}
+
+bool AddressProgramTest::AddContacts(const std::vector<ProgramContact>& contacts) {
+    SectionInstance* section = Addresses();
+    if (!section) return false;
+    char alphabet[64] = "";
+    if (!ConvGetLetterAlphabet(m_app->BookFile, alphabet)) return false;
+    if (!BackFileBeginWrite(m_app->BookFile)) return false;
+    bool ok = true;
+    for (const ProgramContact& c : contacts) {
+        BackRecord r = BackRecCreateEntry(section->sectionTable);
+        if (r <= 0) {
+            ok = false;
+            break;
+        }
+        short selector = 0;
+        ok = BackFieldSet(r, ADDR_F_LAST_NAME, c.last, -1) && BackFieldSet(r, ADDR_F_FIRST_NAME, c.first, -1) &&
+             BackFieldSet(r, ADDR_F_CURRENT_ADDRESS, &selector, 1) &&
+             (!c.street || BackFieldSetText(r, ADDR_F_ADDRESS, 0, c.street, -1)) &&
+             (!c.city || BackFieldSetText(r, ADDR_F_CITY, 0, c.city, -1)) &&
+             (!c.phone || BackFieldSetText(r, ADDR_F_PHONE, 0, c.phone, -1)) &&
+             (!c.email || BackFieldSetText(r, ADDR_F_EMAIL, 0, c.email, -1)) &&
+             (!c.category || BackFieldSet(r, ADDR_F_CATEGORIES, (std::string(c.category) + '\0').c_str(), -1)) &&
+             ConvComputeAddressIndexFields(alphabet, r, 0) && BackRecWrite(r, 1);
+        BackRecClose(r, 0);
+        if (!ok) break;
+    }
+    BackFileEndWrite(m_app->BookFile, ok ? 1 : 0);
+    return ok;
+}
+
+bool AddressProgramTest::CloseBook() {
+    PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr);
+    PumpPending();
+    return m_app->BookFile == 0;
+}
+
+bool AddressProgramTest::OpenFromCommandLine() {
+    PumpMsg reopen = {};
+    reopen.window = m_window;
+    reopen.message = PUMP_MSG_OPEN_COMMAND_LINE;
+    std::string line = "-nosplash \"" + m_path + "\"";
+    reopen.lParam = (LPARAM)line.c_str();
+    bool opened = AppOpenCommandLineFile(&reopen, nullptr) != 0 && m_app->BookFile != 0;
+    m_app->LayoutEnabled = TRUE;
+    PumpPending();
+    return opened;
+}
+
+void AddressProgramTest::PumpPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+std::vector<PumpObject*> AddressProgramTest::Cards(int side) const {
+    std::vector<PumpObject*> cards;
+    PumpObject* page = PumpGetObjectFromID(m_window, side ? ADDR_ID_RIGHT_PAGE : ADDR_ID_LEFT_PAGE);
+    for (PumpObject* o = page ? page->firstChild : nullptr; o; o = o->next)
+        if (o->attributes->type == ADDR_TYPE_CARD) cards.push_back(o);
+    return cards;
+}
+
+std::vector<std::string> AddressProgramTest::CardNames(int side) const {
+    std::vector<std::string> names;
+    for (PumpObject* card : Cards(side)) {
+        const char* last = (const char*)BackFieldGet((BackRecord)card->attributes->entry, ADDR_F_LAST_NAME, nullptr);
+        names.push_back(last ? last : "");
+    }
+    return names;
+}

@@ -1,0 +1,54 @@
+// The running program with a new book of its standard sections, for the Address section's
+// tests in the program: contacts written into the book's Address section as the schema
+// module files them, the book closed and opened again, and the cards a page shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "bookfile/section_instance.h"
+#include "rovuvo.h"
+#include "temp_dir.h"
+
+// A contact of these books: last and first name, and business address, telephone, e-mail
+// and one category when given.
+struct ProgramContact {
+    const char* last;
+    const char* first;
+    const char* street = nullptr;
+    const char* city = nullptr;
+    const char* phone = nullptr;
+    const char* email = nullptr;
+    const char* category = nullptr;
+};
+
+class AddressProgramTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program and makes a new book named `file` in the test's folder.
+    void StartWithNewBook(const char* file = "Contacts.TS6");
+    // The book's first Address section with a table, or none.
+    SectionInstance* Addresses() const;
+    // Writes the contacts into the Address section in one write (letter keys and all).
+    bool AddContacts(const std::vector<ProgramContact>& contacts);
+    // File Close; true when the book went.
+    bool CloseBook();
+    // Opens the book as the command line names it (the program's own start path).
+    bool OpenFromCommandLine();
+    // Runs the window's pending messages.
+    static void PumpPending();
+    // Last names of the cards on the left (side 0) or right page, top down.
+    std::vector<std::string> CardNames(int side) const;
+    // The cards of the left (side 0) or right page, top down.
+    std::vector<PumpObject*> Cards(int side) const;
+
+    TesTempDir m_dir;
+    std::string m_path;
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
+};
