@@ -136,27 +136,11 @@ BOOL WalkSectionTables(HWND window, bool busy, Edit edit) {
         BackTable table = section->sectionTable;
         if (!table || table == -1 || std::find(walked.begin(), walked.end(), table) != walked.end()) continue;
         walked.push_back(table);
-        if (!BackTableBeginWrite(table)) return FALSE;
-        bool ok = true;
-        try {
-            for (BackRecord record = BackRecOpenAt(table, 0, BACK_POS_FIRST); ok && record && record != -1;) {
-                CatRecord held(record);
+        if (!CatEditTableRecords(table, [&](BackRecord record) {
                 if (busy) UtilContinueWait(0);
-                ok = edit(section, held.get()) != FALSE;
-                if (!ok) break;
-                held.reset();
-                record = BackRecOpenAt(table, 0, BACK_POS_NEXT);
-                if (record == -1) ok = false;
-            }
-        } catch (CTesException*) {
-            BackTableEndWrite(table, 0);
-            throw;
-        }
-        if (!ok) {
-            BackTableEndWrite(table, 0);
+                return edit(section, record);
+            }))
             return FALSE;
-        }
-        if (!BackTableEndWrite(table, 1)) return FALSE;
     }
     return TRUE;
 }

@@ -6,6 +6,7 @@
 
 #include "rovuvo.h"
 #include "section_instance.h"
+#include "tsutil.h"
 
 #define CAT_FIELD_NAME   3  // "CategoryName"
 #define CAT_FIELD_SYMBOL 4  // "Symbol"
@@ -37,6 +38,32 @@ public:
 private:
     BackRecord m_record;
 };
+
+// Edits every record of a table inside one update bracket: committed when every edit
+// answers true, ended without commit when one answers false (FALSE back) or throws.
+template <typename Edit>
+BOOL CatEditTableRecords(BackTable table, Edit edit) {
+    if (!BackTableBeginWrite(table)) return FALSE;
+    bool ok = true;
+    try {
+        for (BackRecord r = BackRecOpenAt(table, 0, BACK_POS_FIRST); ok && r && r != -1;) {
+            CatRecord held(r);
+            ok = edit(held.get()) != FALSE;
+            if (!ok) break;
+            held.reset();
+            r = BackRecOpenAt(table, 0, BACK_POS_NEXT);
+            if (r == -1) ok = false;
+        }
+    } catch (CTesException*) {
+        BackTableEndWrite(table, 0);
+        throw;
+    }
+    if (!ok) {
+        BackTableEndWrite(table, 0);
+        return FALSE;
+    }
+    return BackTableEndWrite(table, 1) ? TRUE : FALSE;
+}
 
 // The name without its leading blanks.
 const char* CatSkipBlanks(const char* name);

@@ -135,27 +135,12 @@ BOOL RewriteEntries(HWND window, int field, const char* value, const char* writt
         if (!HeuristicsOf(section, &heuristics)) return FALSE;
         BackTable table = section->sectionTable;
         if (!(heuristics & 2) || !table || table == -1) continue;
-        if (!BackTableBeginWrite(table)) return FALSE;
-        bool ok = true;
-        try {
-            for (BackRecord r = BackRecOpenAt(table, 0, BACK_POS_FIRST); ok && r && r != -1;) {
-                CatRecord held(r);
-                ok = RewriteEntry(held.get(), field, value, written) != FALSE;
-                held.reset();
+        if (!CatEditTableRecords(table, [&](BackRecord r) {
+                BOOL done = RewriteEntry(r, field, value, written);
                 UtilContinueWait(1);
-                if (!ok) break;
-                r = BackRecOpenAt(table, 0, BACK_POS_NEXT);
-                if (r == -1) ok = false;
-            }
-        } catch (CTesException*) {
-            BackTableEndWrite(table, 0);
-            throw;
-        }
-        if (!ok) {
-            BackTableEndWrite(table, 0);
+                return done;
+            }))
             return FALSE;
-        }
-        if (!BackTableEndWrite(table, 1)) return FALSE;
     }
     return TRUE;
 }
