@@ -101,6 +101,7 @@ TEST_F(TesAppointmentDialog, NewEntryOnAFocusedDayHeaderStartsThatDayForTheDefau
     FocusDayHeader(3);                      // Thursday
     CalApptDialogState* s = OpenNew();
     ASSERT_TRUE(s) << TesErrorText();
+    EXPECT_TRUE(IsWindowVisible(s->dialog)) << "the dialog shows itself";
     EXPECT_TRUE(s->isNew);
     TesDateTime start = Field(s->record, CAL_FIELD_START), end = Field(s->record, CAL_FIELD_END);
     EXPECT_EQ(appt::CompareDateTimes(start, TesAt(2026, 3, 12, 10, 17)), 0)

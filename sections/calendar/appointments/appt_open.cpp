@@ -224,6 +224,7 @@ int CalOpenAppointmentDialog(PumpMsg* msg, uintptr_t* data) {
             return PUMP_FAIL;
         }
         AppAddModeless(dialog, (uintptr_t)section, (uintptr_t)state->record);
+        ShowWindow(dialog, SW_SHOW);
         return PUMP_CONTINUE;
     } catch (CTesException*) {
         return PUMP_FAIL;
