@@ -26,6 +26,50 @@ TEST_F(CalendarOnScreen, AWeekOverTwoPagesHasThreeDaysLeftAndFourRightWithAHalfH
     EXPECT_NEAR(Height(DayOf(1, CAL_ID_DAY)) * 100.0 / page, 33, 1.5);
 }
 
+// Each day object of both pages maps to its own date: its page's date plus its day index,
+// the date its header carries as text, and the weekday its row stands for.
+TEST_F(CalendarOnScreen, EveryDayOfBothPagesOfAWeekTakesItsOwnDate) {
+    struct Row {
+        int format;
+        TesDateTime date;
+        int leftDays, rightDays;
+        int firstRightWeekday;  // from Monday, 0
+    };
+    const Row kRows[] = {
+        {3, TesAt(2025, 6, 18), 3, 4, 3},
+        {4, TesAt(2025, 6, 18), 7, 7, 0},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.format);
+        Show(row.format, row.date);
+        EXPECT_EQ(CalMondayColumn(&m_state->leftDate), 0) << "the left page starts on a Monday";
+        EXPECT_EQ(CalMondayColumn(&m_state->rightDate), row.firstRightWeekday);
+        TesDateTime next = m_state->leftDate;
+        ASSERT_TRUE(UtilAddDays(&next, row.leftDays));
+        EXPECT_EQ(UtilCompareDates(&next, &m_state->rightDate), 0) << "the right page goes on from the left";
+        for (int side = 0; side < 2; ++side) {
+            int days = side ? row.rightDays : row.leftDays;
+            for (int n = 0; n < days; ++n) {
+                PumpObject* day = DayOf(side, CAL_ID_DAY + (UINT)n);
+                ASSERT_TRUE(day) << "side " << side << " day " << n;
+                PumpObject* header = Find(day, CAL_CLASS_DAY_HEADER, CAL_ID_DAY);
+                ASSERT_TRUE(header);
+                TesDateTime expected = side ? m_state->rightDate : m_state->leftDate, shown = {};
+                ASSERT_TRUE(UtilAddDays(&expected, n));
+                ASSERT_TRUE(CalGetViewDate(m_window, header, &shown));
+                EXPECT_EQ(UtilCompareDates(&shown, &expected), 0)
+                    << "side " << side << " day " << n << " shows " << (int)shown.month << "-" << (int)shown.day;
+                EXPECT_EQ(CalMondayColumn(&shown), (side ? row.firstRightWeekday : 0) + n);
+                char text[64] = "";
+                UtilFormatDate(&expected, nullptr, text, UTIL_DATE_SHORT, sizeof text);
+                struct PumpObjectAttributes* a = header->attributes;
+                ASSERT_TRUE(a->key) << "the header carries its date as text";
+                EXPECT_STREQ(a->key->name, text);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
