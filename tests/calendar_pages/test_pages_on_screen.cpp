@@ -2,6 +2,9 @@
 // month grid, the titles, and what the day headers look like on real pixels.
 #include "pages_fixture.h"
 
+#include "pixels.h"
+#include "render/menu_buttons.h"
+
 namespace {
 
 LONG Height(PumpObject* o) { return o->attributes->rect.bottom - o->attributes->rect.top; }
@@ -171,6 +174,59 @@ TEST_F(CalendarOnScreen, TheHeadingBarHoldsTheViewFormatMenuUntilItIsTakenDown) 
     ASSERT_TRUE(menu);
     ASSERT_TRUE(PumpRemoveObject(m_window, menu));
     EXPECT_FALSE(m_state->leftHeading[0]) << "a dead button leaves its slot empty";
+}
+
+}  // namespace
+
+namespace {
+
+// The second pane of each heading bar is a plain button whose caption says where the page
+// stands in its year: the left one the week of the year, the right one the weeks left. Both
+// are drawn in the button's text colour, the right one over the whole bar.
+TEST_F(CalendarOnScreen, TheHeadingBarsCaptionTheWeekOfTheYearAndTheWeeksLeft) {
+    Show(3, TesAt(2025, 6, 18));
+    RECT c = {};
+    GetClientRect(m_window, &c);
+    TesCanvas canvas(c.right, c.bottom, RGB(1, 2, 3));
+    ASSERT_TRUE(PumpPaintWindow(m_window, canvas.Dc(), nullptr, nullptr));
+    // The colours are palette-relative: the canvas holds their RGB part.
+    const COLORREF ink = RenderMenuButtonColours()->text & 0xFFFFFF, face = RenderMenuButtonColours()->face & 0xFFFFFF;
+    const struct {
+        PumpObject* strip;
+        PumpObject* button;
+        PumpObject* before;
+        const char* caption;
+    } kBars[] = {
+        {m_app->LeftFooterStrip, m_state->leftHeading[1], m_state->leftHeading[0], "25th week of the year"},
+        {m_app->RightFooterStrip, m_state->rightHeading[1], nullptr, "27 weeks left in the year"},
+    };
+    for (const auto& bar : kBars) {
+        SCOPED_TRACE(bar.caption);
+        ASSERT_TRUE(bar.button) << "the second pane";
+        struct PumpObjectAttributes* a = bar.button->attributes;
+        EXPECT_EQ(a->id, 1001u);
+        EXPECT_EQ(bar.button->parent, bar.strip);
+        MenuButtonData* data = RenderMenuButtonData(bar.button);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->menu, nullptr) << "a caption, no pop-up menu";
+        EXPECT_STREQ(data->text, bar.caption);
+        const RECT& r = a->rect;
+        const RECT& strip = bar.strip->attributes->rect;
+        if (bar.before) {
+            EXPECT_GE(r.left, bar.before->attributes->rect.right) << "after the view-format menu";
+        }
+        EXPECT_GT(r.right - r.left, (strip.right - strip.left) / 2) << "it takes the rest of the bar";
+        EXPECT_GT(canvas.CountColour(ink, r), 20) << "the caption is drawn";
+        EXPECT_GT(canvas.CountColour(face, r), canvas.CountColour(ink, r)) << "on the button's face";
+    }
+    // A week further on, the captions follow the page.
+    Show(3, TesAt(2025, 6, 25));
+    UpdateWindow(m_window);
+    TesCanvas later(c.right, c.bottom);
+    ASSERT_TRUE(PumpPaintWindow(m_window, later.Dc(), nullptr, nullptr));
+    ASSERT_TRUE(m_state->leftHeading[1] && m_state->rightHeading[1]);
+    EXPECT_STREQ(RenderMenuButtonData(m_state->leftHeading[1])->text, "26th week of the year");
+    EXPECT_STREQ(RenderMenuButtonData(m_state->rightHeading[1])->text, "26 weeks left in the year");
 }
 
 }  // namespace
