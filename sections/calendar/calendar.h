@@ -182,6 +182,12 @@ int CalOnEntryChanged(PumpMsg* msg, uintptr_t* data);
 int CalOnEntryCopied(PumpMsg* msg, uintptr_t* data);
 // Binds the in-tray's meeting-notice handlers for a calendar; 1 on success.
 BOOL CalBindNoticeHandlers(HWND window, SectionInstance* section);
+// The calendar's items of an entry's context menu (5491, section scope): meeting, no double
+// booking, pencilled in. Their commands (caller data: section, menu, the item's id) flip
+// the flag of every selected appointment.
+int CalBindEntryCommands(PumpMsg* msg, uintptr_t* data);
+int CalToggleNoDoubleBooking(PumpMsg* msg, uintptr_t* data);
+int CalTogglePencilledIn(PumpMsg* msg, uintptr_t* data);
 
 // ---- other services
 
