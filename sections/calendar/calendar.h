@@ -85,7 +85,8 @@ int CalOnInstanceStart(PumpMsg* msg, uintptr_t* data);
 int CalOnInstanceGone(PumpMsg* msg, uintptr_t* data);
 // Fills a fresh state: today at midnight on both pages, no page indexes, one calendar column.
 BOOL CalInitState(CalendarState* state);
-// Frees the show-through day cache: the nodes of every day list and the array (LocalFree).
+// Frees the show-through day cache: the nodes of every day list with their record
+// references, and the array (LocalFree).
 void CalFreeDayLists(CalendarState* state);
 // Section binder (5333), page binder (5430) and page release (5431).
 int CalBindSection(PumpMsg* msg, uintptr_t* data);
