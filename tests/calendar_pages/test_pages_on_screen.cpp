@@ -182,7 +182,8 @@ namespace {
 
 // The second pane of each heading bar is a plain button whose caption says where the page
 // stands in its year: the left one the week of the year, the right one the weeks left. Both
-// are drawn in the button's text colour, the right one over the whole bar.
+// are drawn in the button's text colour, the right one over the whole bar. A month folded out
+// to the left page has the month's caption on that page's bar.
 TEST_F(CalendarOnScreen, TheHeadingBarsCaptionTheWeekOfTheYearAndTheWeeksLeft) {
     Show(3, TesAt(2025, 6, 18));
     RECT c = {};
@@ -221,12 +222,19 @@ TEST_F(CalendarOnScreen, TheHeadingBarsCaptionTheWeekOfTheYearAndTheWeeksLeft) {
     }
     // A week further on, the captions follow the page.
     Show(3, TesAt(2025, 6, 25));
-    UpdateWindow(m_window);
     TesCanvas later(c.right, c.bottom);
     ASSERT_TRUE(PumpPaintWindow(m_window, later.Dc(), nullptr, nullptr));
     ASSERT_TRUE(m_state->leftHeading[1] && m_state->rightHeading[1]);
     EXPECT_STREQ(RenderMenuButtonData(m_state->leftHeading[1])->text, "26th week of the year");
     EXPECT_STREQ(RenderMenuButtonData(m_state->rightHeading[1])->text, "26 weeks left in the year");
+    // The month folds out to the left page alone, whose bar holds the month's caption.
+    Show(6, TesAt(2025, 6, 18));
+    ASSERT_EQ(m_app->PageMode, 1);
+    TesCanvas month(c.right, c.bottom);
+    ASSERT_TRUE(PumpPaintWindow(m_window, month.Dc(), nullptr, nullptr));
+    ASSERT_TRUE(m_state->leftHeading[0] && m_state->leftHeading[1]);
+    EXPECT_STREQ(RenderMenuButtonData(m_state->leftHeading[1])->text, "6th month of the year, 6 months left");
+    EXPECT_GT(month.CountColour(ink, m_state->leftHeading[1]->attributes->rect), 20);
 }
 
 }  // namespace
