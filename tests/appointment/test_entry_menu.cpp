@@ -7,6 +7,7 @@
 
 #include "bookfile/cost_codes.h"
 #include "entry/entry.h"
+#include "message_boxes.h"
 #include "sections/calendar/appointments/appt_fields.h"
 #include "sections/calendar/calendar_res.h"
 
@@ -195,6 +196,29 @@ TEST_F(CalendarEntryMenu, AFlagItemChangesEverySelectedAppointmentAndStoresIt) {
     }
     SelClear(Hwnd(), nullptr);
     BackTableClose(codes, 0);
+}
+
+// Until the in-tray's scheduling dialog is there, choosing the meeting item fails: the user is
+// told, and the appointment is left as it was and unlocked.
+TEST_F(CalendarEntryMenu, TheMeetingItemWithoutTheSchedulingDialogLeavesTheAppointmentAlone) {
+    InstallInTray();
+    BackRecord entry = StoredAppointment(TesAt(2025, 6, 19, 9, 0), TesAt(2025, 6, 19, 10, 0), "Review");
+    ASSERT_EQ(Ask(entry), 1);
+    ASSERT_TRUE(PumpIsCommandRegistered(Hwnd(), kFirstId));
+    {
+        TesScriptedMessageBoxes boxes;
+        SendMessageA(Hwnd(), WM_COMMAND, kFirstId, 0);
+        ASSERT_EQ(boxes.Count(), 1u) << "the user is told";
+        EXPECT_NE(boxes.Shown()[0].find("Meetings cannot be scheduled yet."), std::string::npos) << boxes.Shown()[0];
+    }
+    UtilClearError();
+    EXPECT_FALSE(BackRecIsLocked(entry));
+    EXPECT_EQ(StoredCount(), 1);
+    EXPECT_STREQ(BackFieldGetText(entry, CAL_FIELD_SUBJECT, 0), "Review");
+    TesDateTime start{};
+    ASSERT_TRUE(appt::GetDate(entry, CAL_FIELD_START, &start));
+    EXPECT_EQ(appt::CompareDateTimes(start, TesAt(2025, 6, 19, 9, 0)), 0);
+    EXPECT_TRUE(m_inTray.noticeKinds.empty()) << "no notice goes out";
 }
 
 }  // namespace
