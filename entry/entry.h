@@ -104,6 +104,20 @@ struct ClipboardPutRequest {
     DWORD flags;
     struct EntryCommitRequest* commit;
 };
+// A context menu being built: its handle, the command id its next own item takes, and the
+// message that ends the item's bindings when the menu is gone.
+struct ContextMenuBuild {
+    HMENU menu;
+    UINT nextId;
+    UINT endMessage;
+};
+// What PUMP_MSG_ENTRY_MENU (5491) carries: the menu, the entry's section and the entry. A
+// section that appended items sets the message result.
+struct EntryMenuRequest {
+    ContextMenuBuild* build;
+    SectionInstance* section;
+    INT_PTR entry;
+};
 // Copies one entry into the target section; nonzero on success.
 BOOL ClipboardPutEntries(HWND window, ClipboardPutRequest* request);
 // What an entry copied into another section carries while the target adapts it (5510) and

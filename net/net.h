@@ -23,6 +23,10 @@ struct SchedMeetingDetails {
 int SchedRunMeetingDialog(HWND owner, SectionInstance* section, INT_PTR entry, TesDateTime* start,
                           TesDateTime* end, char* subject, SchedMeetingDetails* details, char** out);
 
+// Binds the in-tray's handlers of meeting notices received for a calendar (messages 6134 to
+// 6137, 6140 and 6141) until the section goes; TRUE on success.
+BOOL NoticeRegisterHandlers(HWND window, SectionInstance* section);
+
 // Starts a message to an e-mail address (it must hold "@" and be shorter than 256
 // characters, else message 24001 is shown); false when no message could be started.
 BOOL MailComposeTo(HWND window, const char* address);

@@ -105,6 +105,7 @@
 #define PUMP_MSG_JUMP                    5487  // a section turns to the place of a jump
 #define PUMP_MSG_GOTO_OPEN               5488  // ending: the Go To dialog opens
 #define PUMP_MSG_CONTEXT_MENU            5490  // object event: show the context menu
+#define PUMP_MSG_ENTRY_MENU              5491  // a section adds its items to an entry's menu; lParam EntryMenuRequest
 #define PUMP_MSG_MENU_TARGET             5492  // object event: which object the menu is for
 #define PUMP_MSG_BUBBLE_OFF              5494  // ending: bubble help was turned off
 #define PUMP_MSG_BUBBLE_QUERY            5495  // object event: an object's bubble text query

@@ -85,7 +85,8 @@ int CalOnInstanceStart(PumpMsg* msg, uintptr_t* data);
 int CalOnInstanceGone(PumpMsg* msg, uintptr_t* data);
 // Fills a fresh state: today at midnight on both pages, no page indexes, one calendar column.
 BOOL CalInitState(CalendarState* state);
-// Frees the show-through day cache: the nodes of every day list and the array (LocalFree).
+// Frees the show-through day cache: the nodes of every day list with their record
+// references, and the array (LocalFree).
 void CalFreeDayLists(CalendarState* state);
 // Section binder (5333), page binder (5430) and page release (5431).
 int CalBindSection(PumpMsg* msg, uintptr_t* data);
@@ -182,6 +183,12 @@ int CalOnEntryChanged(PumpMsg* msg, uintptr_t* data);
 int CalOnEntryCopied(PumpMsg* msg, uintptr_t* data);
 // Binds the in-tray's meeting-notice handlers for a calendar; 1 on success.
 BOOL CalBindNoticeHandlers(HWND window, SectionInstance* section);
+// The calendar's items of an entry's context menu (5491, section scope): meeting, no double
+// booking, pencilled in. Their commands (caller data: section, menu, the item's id) flip
+// the flag of every selected appointment.
+int CalBindEntryCommands(PumpMsg* msg, uintptr_t* data);
+int CalToggleNoDoubleBooking(PumpMsg* msg, uintptr_t* data);
+int CalTogglePencilledIn(PumpMsg* msg, uintptr_t* data);
 
 // ---- other services
 

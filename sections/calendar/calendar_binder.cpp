@@ -34,6 +34,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_GO_TO_DATE, PUMP_APPEND, CalGoToDate},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, CalOnEntryChanged},
     {kFinishCopiedEntry, PUMP_APPEND, CalOnEntryCopied},
+    {PUMP_MSG_ENTRY_MENU, PUMP_APPEND, CalBindEntryCommands},
 };
 const UINT kNoticesAfter = PUMP_MSG_GO_TO_DATE;
 

@@ -45,6 +45,7 @@ void CalFreeDayLists(CalendarState* state) {
         CalDayNode* node = state->dayLists[i];
         while (node) {
             CalDayNode* next = node->next;
+            if (node->record) BackRecClose(node->record, 0);
             LocalFree(node);
             node = next;
         }

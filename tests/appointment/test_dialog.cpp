@@ -7,6 +7,7 @@
 #include "book/book_handlers.h"
 #include "clock.h"
 #include "message_boxes.h"
+#include "sqlite3.h"
 #include "sections/calendar/appointments/appointments_res.h"
 #include "sections/calendar/appointments/appt_fields.h"
 #include "util_controls.h"
@@ -331,4 +332,83 @@ TEST(AppointmentDialogList, StatesAreFoundByTheirDialogAndFreedOnce) {
     UtilClearError();
     EXPECT_TRUE(CalApptListFree(&head, second));
     EXPECT_EQ(head, nullptr);
+}
+
+namespace {
+
+// Removes a record's row from the book file behind the store's back, leaving the links
+// that lead to it: the far end of the one link of the kind.
+bool DropLinkedRow(const std::string& path, DWORD kind) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 2000);
+    std::string farEnd = "(SELECT far_rid FROM s_link WHERE kind=" + std::to_string(kind) + ")";
+    for (const char* table : {"s_obj", "s_key", "s_rec"}) {
+        std::string sql = std::string("DELETE FROM ") + table + " WHERE rid IN " + farEnd;
+        ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ok = ok && sqlite3_changes(db) == 1;
+    sqlite3_close(db);
+    return ok;
+}
+
+// Removes the links of both kinds from the book file, so that it is whole again.
+bool DropLinks(const std::string& path, DWORD kind, DWORD back) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 2000);
+    std::string sql = "DELETE FROM s_link WHERE kind IN (" + std::to_string(kind) + "," + std::to_string(back) + ")";
+    ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+}  // namespace
+
+// Saving a series from a repeat start after its rule's end follows the repeat links to the
+// first entry past that end. A link that leads to no record fails with error 1 and keeps
+// the dialog open with its edits, rather than closing as if it had saved.
+TEST_F(TesAppointmentDialog, ARepeatLinkThatLeadsToNoRecordFailsAndKeepsTheDialog) {
+    TesFixedClock clock(TesAt(2026, 3, 1, 10, 0));
+    const DWORD kNext = 0x80, kPrevious = 0x100;
+    BackRecord first = StoredAppointment(TesAt(2026, 3, 4, 9, 0), TesAt(2026, 3, 4, 10, 0), "Series");
+    BackRecord next = StoredAppointment(TesAt(2026, 3, 11, 9, 0), TesAt(2026, 3, 11, 10, 0), "Next");
+    ASSERT_TRUE(BackLinkCreate(first, next, kNext, kPrevious)) << TesErrorText();
+    for (BackRecord& r : m_open)
+        if (r == next) r = 0;
+    BackRecClose(next, 0);
+    ASSERT_TRUE(DropLinkedRow(m_book->Path(), kNext));
+    // A stand-in for the rule, ending (field 7) on the first entry's day.
+    BackRecord rule = NewAppointment(TesAt(2026, 3, 4, 9, 0), TesAt(2026, 3, 4, 10, 0), "Rule");
+    // The dialog takes a locked entry and the reference it is given.
+    BackRecAddRef(first);
+    ASSERT_EQ(BackRecLock(first), 1);
+    OpenEntryRequest request = {};
+    request.section = Calendar();
+    request.entry = (uintptr_t)first;
+    CalApptDialogState* s = Open(request);
+    ASSERT_TRUE(s) << TesErrorText();
+    SetDlgItemTextA(s->dialog, IDC_APPT_SUBJECT, "Series moved");
+    s->rule = (INT_PTR)rule;
+    s->repeating = TRUE;
+    s->repeatStart = TesAt(2026, 3, 18, 9, 0);
+    {
+        TesScriptedMessageBoxes boxes;
+        Command(s, IDOK);
+        ASSERT_EQ(boxes.Count(), 1u) << "the failure is told";
+        EXPECT_NE(boxes.Shown()[0].find("A repeat link leads to no appointment."), std::string::npos)
+            << boxes.Shown()[0];
+    }
+    ASSERT_EQ(*CalApptDialogs(), s) << "the dialog stays open";
+    EXPECT_TRUE(IsWindow(s->dialog));
+    EXPECT_EQ(Text(s, IDC_APPT_SUBJECT), "Series moved") << "the edits are kept";
+    s->rule = 0;  // the dialog's end would give up a real rule
+    for (long at = 1; at <= StoredCount(); ++at) {
+        appt::RecordRef stored(BackRecOpenAt(Calendar()->sectionTable, 0, at));
+        const char* subject = BackFieldGetText(stored.record, CAL_FIELD_SUBJECT, 0);
+        EXPECT_STRNE(subject ? subject : "", "Series moved") << "nothing was written";
+    }
+    UtilClearError();
+    DestroyWindow(s->dialog);
+    EXPECT_TRUE(DropLinks(m_book->Path(), kNext, kPrevious));
 }

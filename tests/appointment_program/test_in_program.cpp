@@ -1,8 +1,12 @@
-// The running program with a named book: an appointment made in the dialog on a week page
-// keeps its day, subject and times through File Close and a command-line open.
+// The running program with a named book: appointments made in the dialog from Thursday's
+// header on the week spread (by a double click and by the new-entry command) are made on
+// Thursday, show under Thursday, and keep their day, subject and times through File Close
+// and a command-line open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app_data.h"
 #include "book/book_handlers.h"
@@ -23,7 +27,8 @@
 
 namespace {
 
-const UINT kDayClass = 364, kDayHeaderClass = 368;
+const UINT kDayClass = 364, kDayHeaderClass = 368, kRowClass = 367;
+const UINT kFirstDay = 0x81000000;
 
 TesDateTime At(int year, int month, int day, int hour, int minute) {
     TesDateTime t = {};
@@ -49,6 +54,24 @@ PumpObject* Search(PumpObject* under, UINT type, UINT id, bool anyId) {
     return nullptr;
 }
 
+void Collect(PumpObject* under, UINT type, std::vector<PumpObject*>* out) {
+    for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
+        if (c->attributes->type == type) out->push_back(c);
+        Collect(c, type, out);
+    }
+}
+
+// The book's new-entry command (4001) as its handler will be: end any edit, then ask the
+// current section to open a new entry. Its real handler is not built yet.
+int NewEntryCommand(PumpMsg* msg, uintptr_t*) {
+    HWND window = msg->window;
+    if (PumpRaiseEventEvent(window, PUMP_MSG_PREPARE_CHANGE, 0, 0, nullptr, nullptr) != PUMP_CONTINUE) return PUMP_HANDLED;
+    OpenEntryRequest request = {};
+    request.section = BookGetCurrentSection(window);
+    PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
+    return PUMP_HANDLED;
+}
+
 void PumpPending() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -64,86 +87,157 @@ protected:
         if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
         StartCleanUp();
     }
+
+    // The week of 16 June over two pages.
+    void ShowWeek() {
+        m_calendar = FindCalendar(m_app);
+        ASSERT_TRUE(m_calendar);
+        CalendarState* state = CalGetState(m_calendar);
+        ASSERT_TRUE(state);
+        state->options.displayMode = CAL_VIEW_WEEK_SPREAD;
+        ASSERT_TRUE(CalSetPageCount(m_calendar));
+        TesDateTime week = At(2025, 6, 18, 0, 0);
+        int index = 0;
+        ASSERT_TRUE(CalPeriodIndexOfDate(m_calendar, &week, &index));
+        ASSERT_TRUE(BookTurnTo(m_window, 4104, m_calendar, index, index % 2 != 0 ? 0 : 1)) << UtilGetErrorCode();
+        PumpPending();
+    }
+
+    // Thursday is the first day of the right page.
+    PumpObject* ThursdayHeader() {
+        PumpObject* thursday = Search(m_app->RightPageBody, kDayClass, kFirstDay, false);
+        PumpObject* header = thursday ? Search(thursday, kDayHeaderClass, 0, true) : nullptr;
+        TesDateTime shown{};
+        EXPECT_TRUE(header && CalGetViewDate(m_window, header, &shown));
+        EXPECT_EQ(UtilCompareDates(&shown, &m_thursday), 0)
+            << "the header shows " << (int)shown.month << "-" << (int)shown.day;
+        return header;
+    }
+
+    // The subjects listed under Thursday.
+    std::vector<std::string> ThursdaySubjects() {
+        std::vector<std::string> subjects;
+        std::vector<PumpObject*> rows;
+        Collect(Search(m_app->RightPageBody, kDayClass, kFirstDay, false), kRowClass, &rows);
+        for (PumpObject* row : rows) {
+            if (!row->attributes->entry) continue;  // a blank line
+            const char* text = (const char*)BackFieldGet((BackRecord)row->attributes->entry, CAL_FIELD_SUBJECT, 0);
+            if (text && std::find(subjects.begin(), subjects.end(), text) == subjects.end()) subjects.push_back(text);
+        }
+        std::sort(subjects.begin(), subjects.end());
+        return subjects;
+    }
+
+    // The open dialog starts on Thursday; it is given a subject and closed with OK.
+    void SaveDialog(const char* subject) {
+        CalApptDialogState* s = *CalApptDialogs();
+        ASSERT_TRUE(s) << "the dialog is open";
+        TesDateTime start{};
+        ASSERT_TRUE(appt::GetDate(s->record, CAL_FIELD_START, &start));
+        EXPECT_EQ(UtilCompareDates(&start, &m_thursday), 0)
+            << subject << ": the dialog starts on " << (int)start.month << "-" << (int)start.day;
+        SetDlgItemTextA(s->dialog, IDC_APPT_SUBJECT, subject);
+        SendMessageA(s->dialog, WM_COMMAND, IDOK, 0);
+        PumpPending();
+        EXPECT_EQ(*CalApptDialogs(), nullptr) << "OK closed the dialog";
+    }
+
+    void DoubleClick(PumpObject* object) {
+        const RECT& r = object->attributes->rect;
+        POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT screen = at;
+        ClientToScreen(m_window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+            WPARAM keys = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
+            PostMessageA(m_window, message, keys, MAKELPARAM(at.x, at.y));
+            PumpPending();
+        }
+    }
+
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
+    SectionInstance* m_calendar = nullptr;
+    const TesDateTime m_thursday = At(2025, 6, 19, 0, 0);
 };
 
 }  // namespace
 
-TEST_F(AppointmentInProgram, AnAppointmentMadeInTheDialogKeepsItsDayAndTimesThroughCloseAndOpen) {
+TEST_F(AppointmentInProgram, AppointmentsMadeFromThursdaysHeaderStayOnThursdayThroughCloseAndOpen) {
     TesFixedClock clock(At(2025, 6, 18, 10, 0));  // a Wednesday
     TesTempDir dir;
     std::string path = dir.File("Diary.TS6");
     TesScriptedMessageBoxes boxes;
-    HWND window = nullptr;
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
-    AppData* app = AppGetData(window);
-    ASSERT_TRUE(app);
-    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
+    m_app = AppGetData(m_window);
+    ASSERT_TRUE(m_app);
+    ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
     VIRTUALFILE name{};
     ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
     PumpMsg msg = {};
-    msg.window = window;
+    msg.window = m_window;
     msg.lParam = (LPARAM)&name;
     FileOpenRequest request = {};
     ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
     AppFreeVirtualFile(&name);
     PumpPending();
+    ASSERT_TRUE(PumpAddCommandEvent(m_window, 4001, PUMP_FRONT, nullptr, NewEntryCommand, nullptr));
+    ShowWeek();
 
-    // The week of 16 June over two pages; the right page's first day object (id 3).
-    SectionInstance* calendar = FindCalendar(app);
-    ASSERT_TRUE(calendar);
-    CalendarState* state = CalGetState(calendar);
-    ASSERT_TRUE(state);
-    state->options.displayMode = CAL_VIEW_WEEK_SPREAD;
-    ASSERT_TRUE(CalSetPageCount(calendar));
-    TesDateTime week = At(2025, 6, 18, 0, 0);
-    int index = 0;
-    ASSERT_TRUE(CalPeriodIndexOfDate(calendar, &week, &index));
-    ASSERT_TRUE(BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1)) << UtilGetErrorCode();
-    PumpPending();
-    PumpObject* thursday = Search(app->RightPageBody, kDayClass, 0x81000003, false);
-    ASSERT_TRUE(thursday) << "the right page's first day";
-    PumpObject* header = Search(thursday, kDayHeaderClass, 0, true);
+    // A double click on Thursday's header line opens the dialog on Thursday.
+    PumpObject* header = ThursdayHeader();
     ASSERT_TRUE(header);
-    ASSERT_TRUE(PumpSetFocusObject(window, header));
-    // The day the page shows in that column.
-    TesDateTime shown{};
-    ASSERT_TRUE(CalGetViewDate(window, header, &shown));
+    DoubleClick(header);
+    SaveDialog("Dentist");
+    EXPECT_EQ(ThursdaySubjects(), std::vector<std::string>({"Dentist"}));
 
-    // What the new-entry command raises for the current section.
-    OpenEntryRequest open = {};
-    open.section = calendar;
-    ASSERT_NE(PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL)
-        << UtilGetErrorCode();
-    CalApptDialogState* s = *CalApptDialogs();
-    ASSERT_TRUE(s) << "the dialog is open";
-    SetDlgItemTextA(s->dialog, IDC_APPT_SUBJECT, "Dentist");
-    SendMessageA(s->dialog, WM_COMMAND, IDOK, 0);
+    // So does the new-entry command with Thursday's header focused.
+    header = ThursdayHeader();
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(PumpSetFocusObject(m_window, header));
+    SendMessageA(m_window, WM_COMMAND, 4001, 0);
     PumpPending();
-    EXPECT_EQ(*CalApptDialogs(), nullptr) << "OK closed the dialog";
+    SaveDialog("Plumber");
+    EXPECT_EQ(ThursdaySubjects(), std::vector<std::string>({"Dentist", "Plumber"}));
 
     // File Close, then the book from the command line.
-    ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
-    EXPECT_EQ(app->BookFile, 0);
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(m_app->BookFile, 0);
     PumpMsg reopen = {};
-    reopen.window = window;
+    reopen.window = m_window;
     reopen.message = PUMP_MSG_OPEN_COMMAND_LINE;
     std::string line = "-nosplash \"" + path + "\"";
     reopen.lParam = (LPARAM)line.c_str();
     ASSERT_NE(AppOpenCommandLineFile(&reopen, nullptr), 0);
-    calendar = FindCalendar(app);
-    ASSERT_TRUE(calendar);
-    EXPECT_EQ(BackIndexGetCount(calendar->sectionTable, 0), 1);
-    BackRecord stored = BackRecOpenAt(calendar->sectionTable, 0, 1);
-    ASSERT_GT(stored, 0);
-    const char* subject = BackFieldGetText(stored, CAL_FIELD_SUBJECT, 0);
-    EXPECT_STREQ(subject ? subject : "", "Dentist");
-    TesDateTime start{}, end{};
-    ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_START, &start));
-    ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_END, &end));
-    EXPECT_EQ(appt::CompareDateTimes(start, At(shown.year, shown.month, shown.day, 10, 0)), 0)
-        << (int)start.month << "-" << (int)start.day << " " << (int)start.hour << ":" << (int)start.minute;
-    EXPECT_EQ(appt::CompareDateTimes(end, At(shown.year, shown.month, shown.day, 11, 0)), 0);
-    BackRecClose(stored, 0);
+    PumpPending();
+    ShowWeek();
+    ASSERT_TRUE(ThursdayHeader());
+    EXPECT_EQ(ThursdaySubjects(), std::vector<std::string>({"Dentist", "Plumber"}));
+    EXPECT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 2);
+    // The first click shows Thursday's time slots with the work start focused: the double
+    // click lands there. The command takes the current time.
+    const struct {
+        const char* subject;
+        int hour;
+    } kStored[] = {{"Dentist", 8}, {"Plumber", 10}};
+    for (long at = 1; at <= 2; ++at) {
+        BackRecord stored = BackRecOpenAt(m_calendar->sectionTable, 0, at);
+        ASSERT_GT(stored, 0);
+        const char* text = BackFieldGetText(stored, CAL_FIELD_SUBJECT, 0);
+        std::string subject = text ? text : "";
+        int hour = -1;
+        for (const auto& row : kStored)
+            if (subject == row.subject) hour = row.hour;
+        ASSERT_GE(hour, 0) << subject;
+        TesDateTime start{}, end{};
+        ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_START, &start));
+        ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_END, &end));
+        EXPECT_EQ(appt::CompareDateTimes(start, At(2025, 6, 19, hour, 0)), 0)
+            << subject << " " << (int)start.month << "-" << (int)start.day << " " << (int)start.hour << ":"
+            << (int)start.minute;
+        EXPECT_EQ(appt::CompareDateTimes(end, At(2025, 6, 19, hour + 1, 0)), 0) << subject;
+        BackRecClose(stored, 0);
+    }
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
-    AppShutdown(GetModuleHandleA(nullptr), window);
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app_data.h"
@@ -27,6 +28,8 @@ public:
     HWND Hwnd() const { return m_window.Hwnd(); }
     AppData* Data() const { return m_window.Data(); }
     BackFile File() const { return m_file; }
+    // The book file on disk.
+    std::string Path() const { return m_dir.File("Book.TS6"); }
     SectionClass* Class() { return &m_class; }
 
     // A calendar section as a new book or Add Section makes it: tab, year view and calendar rows.

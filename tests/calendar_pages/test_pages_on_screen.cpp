@@ -2,6 +2,9 @@
 // month grid, the titles, and what the day headers look like on real pixels.
 #include "pages_fixture.h"
 
+#include "pixels.h"
+#include "render/menu_buttons.h"
+
 namespace {
 
 LONG Height(PumpObject* o) { return o->attributes->rect.bottom - o->attributes->rect.top; }
@@ -24,6 +27,50 @@ TEST_F(CalendarOnScreen, AWeekOverTwoPagesHasThreeDaysLeftAndFourRightWithAHalfH
     EXPECT_NEAR(Height(saturday) * 100.0 / page, 17, 1.5);
     EXPECT_NEAR(Height(sunday) * 100.0 / page, 17, 1.5);
     EXPECT_NEAR(Height(DayOf(1, CAL_ID_DAY)) * 100.0 / page, 33, 1.5);
+}
+
+// Each day object of both pages maps to its own date: its page's date plus its day index,
+// the date its header carries as text, and the weekday its row stands for.
+TEST_F(CalendarOnScreen, EveryDayOfBothPagesOfAWeekTakesItsOwnDate) {
+    struct Row {
+        int format;
+        TesDateTime date;
+        int leftDays, rightDays;
+        int firstRightWeekday;  // from Monday, 0
+    };
+    const Row kRows[] = {
+        {3, TesAt(2025, 6, 18), 3, 4, 3},
+        {4, TesAt(2025, 6, 18), 7, 7, 0},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.format);
+        Show(row.format, row.date);
+        EXPECT_EQ(CalMondayColumn(&m_state->leftDate), 0) << "the left page starts on a Monday";
+        EXPECT_EQ(CalMondayColumn(&m_state->rightDate), row.firstRightWeekday);
+        TesDateTime next = m_state->leftDate;
+        ASSERT_TRUE(UtilAddDays(&next, row.leftDays));
+        EXPECT_EQ(UtilCompareDates(&next, &m_state->rightDate), 0) << "the right page goes on from the left";
+        for (int side = 0; side < 2; ++side) {
+            int days = side ? row.rightDays : row.leftDays;
+            for (int n = 0; n < days; ++n) {
+                PumpObject* day = DayOf(side, CAL_ID_DAY + (UINT)n);
+                ASSERT_TRUE(day) << "side " << side << " day " << n;
+                PumpObject* header = Find(day, CAL_CLASS_DAY_HEADER, CAL_ID_DAY);
+                ASSERT_TRUE(header);
+                TesDateTime expected = side ? m_state->rightDate : m_state->leftDate, shown = {};
+                ASSERT_TRUE(UtilAddDays(&expected, n));
+                ASSERT_TRUE(CalGetViewDate(m_window, header, &shown));
+                EXPECT_EQ(UtilCompareDates(&shown, &expected), 0)
+                    << "side " << side << " day " << n << " shows " << (int)shown.month << "-" << (int)shown.day;
+                EXPECT_EQ(CalMondayColumn(&shown), (side ? row.firstRightWeekday : 0) + n);
+                char text[64] = "";
+                UtilFormatDate(&expected, nullptr, text, UTIL_DATE_SHORT, sizeof text);
+                struct PumpObjectAttributes* a = header->attributes;
+                ASSERT_TRUE(a->key) << "the header carries its date as text";
+                EXPECT_STREQ(a->key->name, text);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -127,6 +174,67 @@ TEST_F(CalendarOnScreen, TheHeadingBarHoldsTheViewFormatMenuUntilItIsTakenDown) 
     ASSERT_TRUE(menu);
     ASSERT_TRUE(PumpRemoveObject(m_window, menu));
     EXPECT_FALSE(m_state->leftHeading[0]) << "a dead button leaves its slot empty";
+}
+
+}  // namespace
+
+namespace {
+
+// The second pane of each heading bar is a plain button whose caption says where the page
+// stands in its year: the left one the week of the year, the right one the weeks left. Both
+// are drawn in the button's text colour, the right one over the whole bar. A month folded out
+// to the left page has the month's caption on that page's bar.
+TEST_F(CalendarOnScreen, TheHeadingBarsCaptionTheWeekOfTheYearAndTheWeeksLeft) {
+    Show(3, TesAt(2025, 6, 18));
+    RECT c = {};
+    GetClientRect(m_window, &c);
+    TesCanvas canvas(c.right, c.bottom, RGB(1, 2, 3));
+    ASSERT_TRUE(PumpPaintWindow(m_window, canvas.Dc(), nullptr, nullptr));
+    // The colours are palette-relative: the canvas holds their RGB part.
+    const COLORREF ink = RenderMenuButtonColours()->text & 0xFFFFFF, face = RenderMenuButtonColours()->face & 0xFFFFFF;
+    const struct {
+        PumpObject* strip;
+        PumpObject* button;
+        PumpObject* before;
+        const char* caption;
+    } kBars[] = {
+        {m_app->LeftFooterStrip, m_state->leftHeading[1], m_state->leftHeading[0], "25th week of the year"},
+        {m_app->RightFooterStrip, m_state->rightHeading[1], nullptr, "27 weeks left in the year"},
+    };
+    for (const auto& bar : kBars) {
+        SCOPED_TRACE(bar.caption);
+        ASSERT_TRUE(bar.button) << "the second pane";
+        struct PumpObjectAttributes* a = bar.button->attributes;
+        EXPECT_EQ(a->id, 1001u);
+        EXPECT_EQ(bar.button->parent, bar.strip);
+        MenuButtonData* data = RenderMenuButtonData(bar.button);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->menu, nullptr) << "a caption, no pop-up menu";
+        EXPECT_STREQ(data->text, bar.caption);
+        const RECT& r = a->rect;
+        const RECT& strip = bar.strip->attributes->rect;
+        if (bar.before) {
+            EXPECT_GE(r.left, bar.before->attributes->rect.right) << "after the view-format menu";
+        }
+        EXPECT_GT(r.right - r.left, (strip.right - strip.left) / 2) << "it takes the rest of the bar";
+        EXPECT_GT(canvas.CountColour(ink, r), 20) << "the caption is drawn";
+        EXPECT_GT(canvas.CountColour(face, r), canvas.CountColour(ink, r)) << "on the button's face";
+    }
+    // A week further on, the captions follow the page.
+    Show(3, TesAt(2025, 6, 25));
+    TesCanvas later(c.right, c.bottom);
+    ASSERT_TRUE(PumpPaintWindow(m_window, later.Dc(), nullptr, nullptr));
+    ASSERT_TRUE(m_state->leftHeading[1] && m_state->rightHeading[1]);
+    EXPECT_STREQ(RenderMenuButtonData(m_state->leftHeading[1])->text, "26th week of the year");
+    EXPECT_STREQ(RenderMenuButtonData(m_state->rightHeading[1])->text, "26 weeks left in the year");
+    // The month folds out to the left page alone, whose bar holds the month's caption.
+    Show(6, TesAt(2025, 6, 18));
+    ASSERT_EQ(m_app->PageMode, 1);
+    TesCanvas month(c.right, c.bottom);
+    ASSERT_TRUE(PumpPaintWindow(m_window, month.Dc(), nullptr, nullptr));
+    ASSERT_TRUE(m_state->leftHeading[0] && m_state->leftHeading[1]);
+    EXPECT_STREQ(RenderMenuButtonData(m_state->leftHeading[1])->text, "6th month of the year, 6 months left");
+    EXPECT_GT(month.CountColour(ink, m_state->leftHeading[1]->attributes->rect), 20);
 }
 
 }  // namespace

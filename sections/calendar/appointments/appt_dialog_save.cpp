@@ -86,6 +86,25 @@ bool StoreControls(CalApptDialogState* s) {
            SetIntIfChanged(r, CAL_FIELD_BUSY, pencilled ? 0 : 1);
 }
 
+// A repeat link whose far record is gone: whatever the store said, the series is broken.
+BackRecord BrokenLink() {
+    UtilClearError();
+    UtilRaiseError(1, "A repeat link leads to no appointment.");
+    return 0;
+}
+
+// The record a link leads to, or none when it is gone; the link is closed.
+BackRecord FarRecord(BackLink link) {
+    BackRecord found = 0;
+    try {
+        found = BackLinkOpenDestRec(link);
+    } catch (CTesException*) {
+        found = 0;
+    }
+    BackLinkClose(link);
+    return found;
+}
+
 // Follows links of a kind from the record to the last one; a link that leads to no record
 // is an error. The caller closes what it gets (the record itself gets another reference).
 BackRecord FollowToEnd(BackRecord from, DWORD kind) {
@@ -95,9 +114,11 @@ BackRecord FollowToEnd(BackRecord from, DWORD kind) {
         BackLink link = BackLinkOpenFirst(at, kind);
         if (link == -1) break;
         if (!link) return at;
-        BackRecord next = BackLinkOpenDestRec(link);
-        BackLinkClose(link);
-        if (!Usable(next)) break;
+        BackRecord next = FarRecord(link);
+        if (!Usable(next)) {
+            BackRecClose(at, 0);
+            return BrokenLink();
+        }
         BackRecClose(at, 0);
         at = next;
     }
@@ -130,13 +151,11 @@ int SaveSeries(CalApptDialogState* s, CalSaveContext* context) {
                 return 0;
             }
             if (!link) break;
-            BackRecord next = BackLinkOpenDestRec(link);
-            BackLinkClose(link);
+            BackRecord next = FarRecord(link);
             if (!Usable(next)) {
                 // A broken chain must not pass for a saved series.
                 BackRecClose(at, 0);
-                if (!UtilIsErrorPending()) UtilRaiseError(1, "A repeat link leads to no appointment.");
-                return 0;
+                return (int)BrokenLink();
             }
             BackRecClose(at, 0);
             at = next;

@@ -28,21 +28,7 @@ bool ReadDate(BackRecord record, int field, TesDateTime* out) {
 
 }  // namespace
 
-void CalReleaseDayCache(CalendarState* state) {
-    if (!state || !state->dayLists) return;
-    for (int i = 0; i < state->dayCount; ++i) {
-        CalDayNode* node = state->dayLists[i];
-        while (node) {
-            CalDayNode* next = node->next;
-            if (node->record) BackRecClose(node->record, 0);
-            LocalFree(node);
-            node = next;
-        }
-    }
-    LocalFree(state->dayLists);
-    state->dayLists = nullptr;
-    state->dayCount = 0;
-}
+void CalReleaseDayCache(CalendarState* state) { CalFreeDayLists(state); }
 
 BOOL CalFillDayCache(SectionInstance* section, CalendarState* state, const TesDateTime* first,
                      const TesDateTime* last) {
