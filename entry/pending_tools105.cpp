@@ -11,11 +11,6 @@ BOOL ClipboardPutEntries(HWND, ClipboardPutRequest*) {
     return FALSE;
 }
 
-int LinkModeNotify(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinkModeNotify");
-    return PUMP_CONTINUE;
-}
-
 int AlarmEditEntryAlarm(HWND, INT_PTR, INT_PTR*, const void*, int, int, int) {
     TES_NOT_YET_BUILT("AlarmEditEntryAlarm");
     UtilRaiseError(1, "AlarmEditEntryAlarm is not available yet.");

@@ -11,6 +11,7 @@
 #include "app/refresh.h"
 #include "entry/entry_handlers.h"
 #include "section_instance.h"
+#include "sections/sect_text.h"
 
 using namespace addr;
 
@@ -172,18 +173,8 @@ int AddrOnSectionText(PumpMsg* msg, uintptr_t* data) {
     if (!request || request->section != Own(data)) return PUMP_CONTINUE;
     if (request->kind < 1 || request->kind >= sizeof kSectionTexts / sizeof kSectionTexts[0]) return PUMP_CONTINUE;
     try {
-        std::string text = LoadString(kSectionTexts[request->kind]);
-        if (text.empty()) {
-            UtilRaiseError(41, kSectionTexts[request->kind]);
-            return PUMP_FAIL;
-        }
-        if (!request->buffer || request->size < text.size() + 1) {
-            request->size = text.size() + 1;
-            UtilRaiseError(80, (unsigned)(text.size() + 1));
-            return PUMP_FAIL;
-        }
-        memcpy(request->buffer, text.c_str(), text.size() + 1);
-        return PUMP_HANDLED;
+        return SectCopyStringText(kSectionTexts[request->kind], request->buffer, &request->size) ? PUMP_HANDLED
+                                                                                                  : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }

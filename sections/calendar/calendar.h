@@ -189,6 +189,10 @@ BOOL CalBindNoticeHandlers(HWND window, SectionInstance* section);
 int CalBindEntryCommands(PumpMsg* msg, uintptr_t* data);
 int CalToggleNoDoubleBooking(PumpMsg* msg, uintptr_t* data);
 int CalTogglePencilledIn(PumpMsg* msg, uintptr_t* data);
+// The section's texts by kind (5446, section scope; its year view is answered for too), and
+// the string each kind is: 0 for a kind without text.
+int CalQuerySectionText(PumpMsg* msg, uintptr_t* data);
+UINT CalSectionTextId(const CalendarState* state, uintptr_t kind);
 
 // ---- other services
 

@@ -29,6 +29,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, CalBindPage},
     {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, CalOpenAppointmentDialog},
     {kOpenEntryAgain, PUMP_APPEND, CalOpenAppointmentDialog},
+    {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, CalQuerySectionText},
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, CalOnDeleteEntry},
     {PUMP_MSG_TURN_TARGET, PUMP_APPEND, CalSectionStartPage},
     {PUMP_MSG_GO_TO_DATE, PUMP_APPEND, CalGoToDate},

@@ -8,3 +8,9 @@
 #define IDS_CAL_MENU_MEETING_EDIT 25324  // the same for an entry that is a meeting already
 #define IDS_CAL_MENU_NO_DOUBLE    25325  // an entry's context menu: no double booking
 #define IDS_CAL_MENU_PENCILLED    25326  // an entry's context menu: pencilled in
+#define IDS_CAL_TEXT_NAME         1004   // the section's kind name
+#define IDS_CAL_TEXT_ENTRIES      1003   // its entries, as a heading
+#define IDS_CAL_TEXT_NEW_ENTRY    25080  // the New Entry menu item
+#define IDS_CAL_TEXT_ENTRY_ITEM   80     // one entry, as a menu item
+#define IDS_CAL_TEXT_ENTRIES_ITEM 90     // several entries, as a menu item
+#define IDS_CAL_TEXT_LIST         1013   // its entries, inside a sentence

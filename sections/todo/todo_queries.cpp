@@ -8,6 +8,7 @@
 #include "app/startup_res.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"
+#include "sections/sect_text.h"
 #include "todo_res.h"
 #include "tsutil.h"
 
@@ -43,19 +44,8 @@ int TodoOnSectionText(PumpMsg* msg, uintptr_t* data) {
     if (!request || (SectionInstance*)request->object != Own(data)) return PUMP_CONTINUE;
     if (request->kind < 1 || request->kind >= sizeof kSectionTexts / sizeof kSectionTexts[0]) return PUMP_FAIL;
     try {
-        char text[512] = "";
-        const int length = LoadStringA(UtilGetResourceModule(), kSectionTexts[request->kind], text, sizeof text);
-        if (length <= 0) {
-            UtilRaiseError(41, kSectionTexts[request->kind]);
-            return PUMP_FAIL;
-        }
-        if (!request->buffer || request->size < (uintptr_t)length + 1) {
-            request->size = (uintptr_t)length + 1;
-            UtilRaiseError(80, length + 1);
-            return PUMP_FAIL;
-        }
-        memcpy(request->buffer, text, (size_t)length + 1);
-        return PUMP_CONTINUE;
+        return SectCopyStringText(kSectionTexts[request->kind], request->buffer, &request->size) ? PUMP_CONTINUE
+                                                                                                  : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }

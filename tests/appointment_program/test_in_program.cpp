@@ -61,17 +61,6 @@ void Collect(PumpObject* under, UINT type, std::vector<PumpObject*>* out) {
     }
 }
 
-// The book's new-entry command (4001) as its handler will be: end any edit, then ask the
-// current section to open a new entry. Its real handler is not built yet.
-int NewEntryCommand(PumpMsg* msg, uintptr_t*) {
-    HWND window = msg->window;
-    if (PumpRaiseEventEvent(window, PUMP_MSG_PREPARE_CHANGE, 0, 0, nullptr, nullptr) != PUMP_CONTINUE) return PUMP_HANDLED;
-    OpenEntryRequest request = {};
-    request.section = BookGetCurrentSection(window);
-    PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
-    return PUMP_HANDLED;
-}
-
 void PumpPending() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -181,7 +170,6 @@ TEST_F(AppointmentInProgram, AppointmentsMadeFromThursdaysHeaderStayOnThursdayTh
     ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
     AppFreeVirtualFile(&name);
     PumpPending();
-    ASSERT_TRUE(PumpAddCommandEvent(m_window, 4001, PUMP_FRONT, nullptr, NewEntryCommand, nullptr));
     ShowWeek();
 
     // A double click on Thursday's header line opens the dialog on Thursday.

@@ -131,3 +131,60 @@ TEST_F(CalendarBinders, ADoubleClickOnADaysHeaderLineAsksForANewEntry) {
         PumpRemoveObject(window, header);
     }
 }
+
+namespace {
+
+std::string Text(HWND window, SectionInstance* section, int kind) {
+    char* text = BookQueryObjectText(window, (PumpObject*)section, kind);
+    std::string copy = text ? text : "";
+    if (text) HeapFree(GetProcessHeap(), 0, text);
+    return copy;
+}
+
+std::string ResourceText(UINT id) {
+    char text[512] = "";
+    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+// The texts the book's menus are made of; the format names are longer than the book's
+// first buffer, so they come back only through the ask-again-with-more-room path.
+TEST_F(CalendarBinders, EachCalendarGivesItsTextsByKindAndTheViewItemsOfItsFormat) {
+    HWND window = m_book.Hwnd();
+    const struct {
+        int kind;
+        std::string text;
+    } kCases[] = {
+        {1, "Calendar"},
+        {2, "Appointments"},
+        {3, ResourceText(1006)},
+        {4, ResourceText(70)},
+        {5, "New &Appointment"},
+        {6, "&Appointment"},
+        {7, "&Appointments"},
+        {8, "calendar"},
+        {9, ""},
+        {11, ""},
+    };
+    ASSERT_GT(ResourceText(1006).size(), 50u);
+    for (const auto& c : kCases) EXPECT_EQ(Text(window, work, c.kind), c.text) << "kind " << c.kind;
+
+    CalendarState* state = CalGetState(home);
+    ASSERT_TRUE(state);
+    const struct {
+        int format;
+        std::string items;
+    } kFormats[] = {{CAL_VIEW_DAY_MULTI, ResourceText(53905)},
+                    {CAL_VIEW_WEEK_GRID, ResourceText(53906)},
+                    {CAL_VIEW_MONTH, ""}};
+    for (const auto& f : kFormats) {
+        state->options.displayMode = f.format;
+        EXPECT_EQ(Text(window, home, 11), f.items) << "format " << f.format;
+    }
+    EXPECT_EQ(Text(window, work, 11), "") << "each calendar reads its own format";
+
+    ASSERT_TRUE(Raise(PUMP_MSG_SECTION_REMOVED, 0, (LPARAM)home));
+    EXPECT_EQ(Text(window, home, 1), "") << "a calendar that is gone answers nothing";
+}
