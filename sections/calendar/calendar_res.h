@@ -10,7 +10,7 @@
 #define IDS_CAL_MENU_PENCILLED    25326  // an entry's context menu: pencilled in
 #define IDS_CAL_TEXT_NAME         1004   // the section's kind name
 #define IDS_CAL_TEXT_ENTRIES      1003   // its entries, as a heading
-#define IDS_CAL_TEXT_NEW_ENTRY    25080  // the New Entry menu item
+#define IDS_CAL_TEXT_ENTRY_NAME   25080  // the entry name: the section menu and "New ..." item
 #define IDS_CAL_TEXT_ENTRY_ITEM   80     // one entry, as a menu item
 #define IDS_CAL_TEXT_ENTRIES_ITEM 90     // several entries, as a menu item
 #define IDS_CAL_TEXT_LIST         1013   // its entries, inside a sentence

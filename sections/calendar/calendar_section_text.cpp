@@ -16,7 +16,7 @@ const UINT kTexts[] = {kNoText,
                        IDS_CAL_TEXT_ENTRIES,     // 2
                        IDS_CAL_FORMAT_NAMES,     // 3
                        70,                       // 4: the word for one appointment
-                       IDS_CAL_TEXT_NEW_ENTRY,   // 5
+                       IDS_CAL_TEXT_ENTRY_NAME,   // 5
                        IDS_CAL_TEXT_ENTRY_ITEM,  // 6
                        IDS_CAL_TEXT_ENTRIES_ITEM,// 7
                        IDS_CAL_TEXT_LIST};       // 8

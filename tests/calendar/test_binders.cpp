@@ -161,7 +161,7 @@ TEST_F(CalendarBinders, EachCalendarGivesItsTextsByKindAndTheViewItemsOfItsForma
         {2, "Appointments"},
         {3, ResourceText(1006)},
         {4, ResourceText(70)},
-        {5, "New &Appointment"},
+        {5, "&Appointment"},
         {6, "&Appointment"},
         {7, "&Appointments"},
         {8, "calendar"},
