@@ -341,7 +341,8 @@ INT_PTR MakeInstance(TodoSaveRequest*, int occurrence, const TesDateTime* start,
         UtilRaiseError(1, "An instance of a repeating task has an unknown number.");
         return -1;
     }
-    BackRecord made = BackRecCopy(0, task, 0);
+    // Our store writes an instance only from a copy made in the task's own table.
+    BackRecord made = BackRecCopy(BackRecGetTable(task), task, 0);
     if (!Usable(made)) return -1;
     bool ok = start && end && SetDate(made, TODO_FIELD_START, *start) && SetDate(made, TODO_FIELD_DUE, *end);
     if (ok && GetInt(made, TODO_FIELD_STATUS) != TODO_STATUS_COMPLETED) ok = StoreComputedStatus(made, false);
