@@ -8,12 +8,21 @@
 #include "app/startup_res.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"
+#include "todo_res.h"
 #include "tsutil.h"
 
 namespace {
 
 // Resource strings of the text kinds 1 to 8.
-static const UINT kSectionTexts[] = {0, 1414, 1413, 1416, IDS_TODO_NOUN, 25081, 81, 91, 1417};
+static const UINT kSectionTexts[] = {0,
+                                     IDS_TODO_SECTION_TEXT_1,
+                                     IDS_TODO_SECTION_TEXT_2,
+                                     IDS_TODO_VIEW_BY_NAMES,
+                                     IDS_TODO_NOUN,
+                                     IDS_TODO_SECTION_TEXT_5,
+                                     IDS_TODO_SECTION_TEXT_6,
+                                     IDS_TODO_SECTION_TEXT_7,
+                                     IDS_TODO_SECTION_TEXT_8};
 
 struct PreviewRow {
     int layoutType;
@@ -21,9 +30,9 @@ struct PreviewRow {
 };
 
 static const PreviewRow kPreviews[] = {
-    {4, 2430}, {5, 2450}, {10, 2460}, {11, 2470}, {12, 2690}, {13, 2680}, {14, 2480}, {15, 2500}, {16, 2560},
+    {4, IDB_TODO_PREVIEW_LIST}, {5, 2450}, {10, 2460}, {11, 2470}, {12, 2690}, {13, 2680}, {14, 2480}, {15, 2500}, {16, 2560},
 };
-const UINT kOtherPreview = 2481;
+const UINT kOtherPreview = IDB_TODO_PREVIEW_OTHER;
 
 SectionInstance* Own(const uintptr_t* data) { return data ? (SectionInstance*)data[0] : nullptr; }
 
@@ -86,11 +95,32 @@ int TodoOnListShowThru(PumpMsg* msg, uintptr_t* data) {
     auto* request = (ShowThruListRequest*)msg->lParam;
     SectionInstance* instance = Own(data);
     if (!request || !instance || request->targetKind != 256) return PUMP_CONTINUE;
-    const LRESULT at = SendMessageA(request->list, LB_ADDSTRING, 0, (LPARAM)instance);
+    // The section lists carry a section by its head: the divider leaf it stands behind.
+    SectionInstance* head = instance;
+    for (SectionInstance* walk = instance->prev; walk; walk = walk->prev) {
+        if (walk->type == SECTION_TYPE_FRONT_COVER) break;
+        if (walk->leafWord) {
+            head = walk;
+            break;
+        }
+    }
+    // A list that keeps texts (every list but an owner-drawn one without them) takes the
+    // section's name with the head as its data; the others take the head as the item.
+    const LONG style = GetWindowLongA(request->list, GWL_STYLE);
+    const bool texts = (style & LBS_HASSTRINGS) || !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE));
+    LRESULT at;
+    if (texts) {
+        const void* name = instance->sectionRecord
+                               ? BackFieldGet(instance->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr)
+                               : nullptr;
+        at = SendMessageA(request->list, LB_ADDSTRING, 0, (LPARAM)(name ? (const char*)name : ""));
+        if (at >= 0) SendMessageA(request->list, LB_SETITEMDATA, (WPARAM)at, (LPARAM)head);
+    } else {
+        at = SendMessageA(request->list, LB_ADDSTRING, 0, (LPARAM)head);
+    }
     if (at < 0) {
         UtilRaiseError(5, "LB_ADDSTRING");
         return PUMP_FAIL;
     }
-    SendMessageA(request->list, LB_SETITEMDATA, (WPARAM)at, (LPARAM)instance);
     return PUMP_CONTINUE;
 }

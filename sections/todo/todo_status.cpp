@@ -7,14 +7,15 @@
 #include <string.h>
 
 #include "sections/sect_private.h"
+#include "todo_res.h"
 #include "tsutil.h"
 
 namespace {
 
-const UINT kPriorityText = 1400;     // + priority
-const UINT kStatusText = 1404;       // + status
-const UINT kNoDateText = 1409;       // a start or due date that is a marker
-const UINT kOpenCompletionText = 1410;  // the completion date of an open task
+const UINT kPriorityText = IDS_TODO_PRIORITY_0;       // + priority
+const UINT kStatusText = IDS_TODO_STATUS_OVERDUE;     // + status
+const UINT kNoDateText = IDS_TODO_NO_DATE;
+const UINT kOpenCompletionText = IDS_TODO_NOT_COMPLETED;
 const UINT kEmptyCategoryText = 1511;
 
 bool AllBytes(const TesDateTime* date, BYTE value) {
