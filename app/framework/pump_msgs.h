@@ -135,11 +135,14 @@
 
 // ---- Print engine and other subsystems' numbers ----
 #define PUMP_MSG_PRINT_SETUP             6043  // the print set-up
+#define PUMP_MSG_LAYOUT_PREVIEW          6051  // a print layout's preview bitmap; lParam the section kind's request
 #define PUMP_MSG_FRAME_STYLE_QUERY       6054  // a layout frame's style
 #define PUMP_MSG_FRAME_STYLE_NAMES       6055  // the frame style names
 #define PUMP_MSG_FRAME_STYLE_FREE        6056  // free the frame style names
 #define PUMP_MSG_PRINT_DEFAULT_PRINTER   6060  // the default printer; wParam the print dialog
 #define PUMP_MSG_QUICK_ENTRY_END         6240  // ending: the quick entry line; wParam 1 store, 0 drop
+#define PUMP_MSG_PAGINATE                6355  // posted: a section computes its page breaks; lParam the instance
+#define PUMP_MSG_PAGINATE_STOP           6356  // sent: a running page-break computation stops; lParam the instance
 #define PUMP_MSG_STORE_NOTICE            13045 // a notice of the store; lParam its text
 
 // ---- Object events of the 13600s and 13700s ----

@@ -154,7 +154,7 @@ namespace {
 
 TodoPageEntry Entry(int before, int count) {
     TodoPageEntry e = {};
-    e.before = before;
+    e.firstPosition = before;
     e.count = count;
     e.firstId[0] = (BYTE)(before + 1);
     return e;
@@ -170,7 +170,7 @@ TEST(TodoPageTable, SavingATaskOnPage7MakesPages6To8UnknownAndKeepsTheOthers) {
     }
     // Position 75 lies on page 7 (positions 71 to 80).
     ASSERT_TRUE(TodoInvalidatePosition(&state, 75));
-    EXPECT_EQ(state.paginationPending, 1);
+    EXPECT_EQ(state.paginatePending, 1);
     for (int page = 0; page < 12; ++page) {
         TodoPageEntry e = {};
         ASSERT_TRUE(TodoGetPageEntry(&state, page, &e));
@@ -196,7 +196,7 @@ TEST(TodoPageTable, GrowsPastItsFirstBlockAndKeepsEveryEntry) {
     for (int page : {0, 130, 131, 255, 399}) {
         TodoPageEntry e = {};
         ASSERT_TRUE(TodoGetPageEntry(&state, page, &e));
-        EXPECT_EQ(e.before, page);
+        EXPECT_EQ(e.firstPosition, page);
     }
     TodoPageEntry beyond = {};
     EXPECT_FALSE(TodoGetPageEntry(&state, pages, &beyond));
@@ -232,10 +232,10 @@ TEST(TodoRowHeights, HeightsAreFoundByIdAmongThousandsAndDroppedOneByOne) {
 
 TEST(TodoRowColours, EachStatusTakesItsOwnColourAndStatus3None) {
     TodoState state = {};
-    state.overdueColour = 0x020000FF;
-    state.currentColour = 0x02008000;
-    state.plannedColour = 0x02FF0000;
-    state.completedColour = 0x02000000;
+    state.options.overdueColour = 0x020000FF;
+    state.options.currentColour = 0x02008000;
+    state.options.plannedColour = 0x02FF0000;
+    state.options.completedColour = 0x02000000;
     struct Row {
         int status;
         BOOL known;

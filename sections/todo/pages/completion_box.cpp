@@ -89,7 +89,7 @@ int TodoToggleCompletion(PumpMsg* msg, PumpObject* box, struct PumpObjectAttribu
     HWND window = msg->window;
     auto task = (BackRecord)attr->entry;
     auto* section = (SectionInstance*)attr->selectionValue;
-    TodoState* state = TodoPagesState(section);
+    TodoState* state = TodoGetState(section);
     if (task <= 0 || !state || !section->sectionTable) return PUMP_CONTINUE;
     try {
         int ready = Raise(window, PUMP_MSG_PREPARE_CHANGE, 0);
@@ -117,7 +117,7 @@ int TodoToggleCompletion(PumpMsg* msg, PumpObject* box, struct PumpObjectAttribu
         } endWrite{table, writing, &result};
         TesDateTime today = {};
         if (writing && Today(&today) && Raise(window, PUMP_MSG_UNDO_BARRIER, 0) != PUMP_FAIL) {
-            if (checked && (state->options & 0x40)) {
+            if (checked && (state->options.options & 0x40)) {
                 EntryDeleteRequest request = {};
                 request.view = (EntrySectionView*)section;
                 request.entry = task;

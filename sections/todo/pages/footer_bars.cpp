@@ -19,7 +19,7 @@ const UINT kViewByButtonId = 1000;
 const DWORD kViewByButtonFlags = 0x0A008002;  // with a pop-up menu
 const UINT kLabelId = 1001;
 const DWORD kLabelFlags = 0x0A008001;  // no pop-up menu
-const UINT kFirstViewCommand = 3050;
+const UINT kFirstViewCommand = TODO_CMD_VIEW_BY_FIRST;
 const UINT kViewNames = 1416;
 
 // The view-by field of each command, 3050 on.
@@ -70,12 +70,9 @@ int ViewBubble(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
     return ViewName(n, (char*)msg->lParam, (int)msg->wParam + 1) ? PUMP_HANDLED : PUMP_CONTINUE;
 }
 
-// The view-by commands themselves are the section's: the item lets the command go on to them.
-int ViewItemChosen(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
-
 int BuildBar(PumpMsg* msg, uintptr_t* data, bool right) {
     auto* section = (SectionInstance*)data[0];
-    TodoState* state = TodoPagesState(section);
+    TodoState* state = TodoGetState(section);
     AppData* app = AppGetData(msg->window);
     auto* rect = (RECT*)msg->wParam;
     auto* strip = (PumpObject*)msg->lParam;
@@ -108,7 +105,7 @@ int BuildBar(PumpMsg* msg, uintptr_t* data, bool right) {
 }
 
 int FreeBar(PumpMsg* msg, uintptr_t* data, bool right) {
-    TodoState* state = TodoPagesState((SectionInstance*)data[0]);
+    TodoState* state = TodoGetState((SectionInstance*)data[0]);
     if (!state || msg->wParam != 1) return PUMP_CONTINUE;
     PumpObject** slots = right ? state->rightFooter : state->leftFooter;
     for (int i = 0; i < 3; ++i) {
@@ -128,7 +125,7 @@ int TodoFreeLeftFooter(PumpMsg* msg, uintptr_t* data) { return FreeBar(msg, data
 int TodoFreeRightFooter(PumpMsg* msg, uintptr_t* data) { return FreeBar(msg, data, true); }
 
 int TodoFooterObjectGone(PumpMsg*, PumpObject* object, struct PumpObjectAttributes* attr) {
-    TodoState* state = TodoPagesState((SectionInstance*)attr->selectionValue);
+    TodoState* state = TodoGetState((SectionInstance*)attr->selectionValue);
     if (!state) return PUMP_FAIL;
     for (PumpObject** slots : {state->leftFooter, state->rightFooter})
         for (int i = 0; i < 3; ++i)
@@ -142,7 +139,7 @@ int TodoFooterObjectGone(PumpMsg*, PumpObject* object, struct PumpObjectAttribut
 int TodoMakeViewByButton(HWND window, void* data, const RECT* rect, uintptr_t argument1, uintptr_t argument2,
                          PumpObject** object, uintptr_t callbackData) {
     auto* section = (SectionInstance*)callbackData;
-    TodoState* state = TodoPagesState(section);
+    TodoState* state = TodoGetState(section);
     if (!object || !rect || !state) return 0;
     (void)data;
     PumpObject* button = RenderPopupMenuObject(window, (PumpObject*)argument1, (uintptr_t)section, kViewByButtonId,
@@ -158,8 +155,8 @@ int TodoMakeViewByButton(HWND window, void* data, const RECT* rect, uintptr_t ar
     for (int i = 0; i < 6; ++i) {
         char name[128] = "";
         if (!ViewName(i, name, sizeof name) ||
-            !EntryAppendMenuItem(window, button, name, kFirstViewCommand + (UINT)i, state->viewBy == kViewFields[i],
-                                 ViewItemChosen, AppHelpIdQuery, ViewBubble, (uintptr_t)section)) {
+            !EntryAppendMenuItem(window, button, name, kFirstViewCommand + (UINT)i, state->options.viewBy == kViewFields[i],
+                                 TodoSetViewBy, AppHelpIdQuery, ViewBubble, (uintptr_t)section)) {
             PumpRemoveObject(window, button);
             return 0;
         }

@@ -51,7 +51,7 @@ bool Load(UINT id, char* out, int size) {
 }
 
 void TabsForPriority(EdgeTabRequest* request, SectionInstance* section, const TodoState* state) {
-    int style = state->priorityStyle <= 2 ? state->priorityStyle : 0;
+    int style = state->options.priorityAs <= 2 ? state->options.priorityAs : 0;
     char names[128] = "", none[64] = "";
     if (!Load(1422 + style, names, sizeof names) || !Load(IDS_TODO_TAB_NO_PRIORITY, none, sizeof none)) return;
     char* name = names;
@@ -86,11 +86,11 @@ void TabsForDates(EdgeTabRequest* request) {
 // Turns to the page of the first task at or after a key when its key is the one asked for.
 int TurnToKey(HWND window, SectionInstance* section, TodoState* state, int32_t value) {
     long position = 0;
-    BackRecord found = BackRecSeek(section->sectionTable, state->viewBy, &value, 0, &position);
+    BackRecord found = BackRecSeek(section->sectionTable, state->options.viewBy, &value, 0, &position);
     if (found == (BackRecord)-1) return PUMP_FAIL;
     if (!found) return PUMP_CONTINUE;
     int32_t key = -1;
-    bool same = TodoReadNumber(found, state->viewBy, &key) && key == value;
+    bool same = TodoReadNumber(found, state->options.viewBy, &key) && key == value;
     if (same) {
         state->reposition = 1;
         int page = TodoFindPageOfEntry(window, section, found, position);
@@ -144,12 +144,12 @@ struct Group {
 int TodoBuildIndexTabs(PumpMsg* msg, uintptr_t* data) {
     auto* section = (SectionInstance*)data[0];
     auto* request = (EdgeTabRequest*)msg->lParam;
-    TodoState* state = TodoPagesState(section);
+    TodoState* state = TodoGetState(section);
     if (!request || request->section != section || !state) return PUMP_CONTINUE;
     try {
         if (PumpRaiseEventEvent(msg->window, TODO_MSG_TABS_RESET, 0, 0, nullptr, nullptr) == PUMP_FAIL) return PUMP_FAIL;
-        if (!(state->options & 0x02)) return PUMP_CONTINUE;
-        switch (state->viewBy) {
+        if (!(state->options.options & 0x02)) return PUMP_CONTINUE;
+        switch (state->options.viewBy) {
         case TODO_FIELD_CATEGORIES: request->kind = EDGE_TABS_LETTERS_2; break;
         case TODO_FIELD_START:
         case TODO_FIELD_DUE:
@@ -179,7 +179,7 @@ int TodoBuildIndexTabs(PumpMsg* msg, uintptr_t* data) {
 int TodoIndexTabClick(PumpMsg* msg, uintptr_t* data) {
     auto* section = (SectionInstance*)data[0];
     auto* node = (EdgeTabNode*)msg->lParam;
-    TodoState* state = TodoPagesState(section);
+    TodoState* state = TodoGetState(section);
     AppData* app = AppGetData(msg->window);
     if (!node || !state || !section->sectionTable || !app) return PUMP_CONTINUE;
     // The book's letter tabs name no section: they are this one's while it is on show.
@@ -189,7 +189,7 @@ int TodoIndexTabClick(PumpMsg* msg, uintptr_t* data) {
     if (!group.open) return PUMP_FAIL;
     try {
         int result = PUMP_CONTINUE;
-        switch (state->viewBy) {
+        switch (state->options.viewBy) {
         case TODO_FIELD_CATEGORIES: result = TurnToCategory(msg->window, section, state, node->text); break;
         case TODO_FIELD_PRIORITY:
         case TODO_FIELD_STATUS:

@@ -52,7 +52,7 @@ int FocusFirst(PumpMsg* msg, uintptr_t* data) {
 
 int SideDone(PumpMsg* msg, uintptr_t* data) {
     auto* section = (SectionInstance*)data[0];
-    TodoState* state = TodoPagesState(section);
+    TodoState* state = TodoGetState(section);
     bool right = data[1] == TODO_ID_RIGHT_AREA;
     if (PumpObject* area = PumpGetObjectFromID(msg->window, (UINT)data[1]))
         if (!PumpRemoveObjectChildren(msg->window, area)) return PUMP_FAIL;
@@ -64,7 +64,7 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
     auto* section = (SectionInstance*)data[0];
     auto* request = (PageBuildRequest*)msg->lParam;
     if (!request || request->section != section) return PUMP_CONTINUE;
-    TodoState* state = TodoPagesState(section);
+    TodoState* state = TodoGetState(section);
     if (!state) return PUMP_FAIL;
     HWND window = msg->window;
     try {

@@ -29,7 +29,7 @@ template <typename T> struct Locked {
 int EntriesIn(HGLOBAL block) { return block ? (int)(GlobalSize(block) / sizeof(TodoPageEntry)) : 0; }
 
 void MarkUnknown(TodoPageEntry* e) {
-    e->before = -1;
+    e->firstPosition = -1;
     e->count = -1;
 }
 
@@ -114,18 +114,6 @@ BOOL TodoStorePageEntry(TodoState* state, int page, const TodoPageEntry* entry) 
     return TRUE;
 }
 
-BOOL TodoFreePageTable(TodoState* state) {
-    if (!state) return TRUE;
-    state->pageTableSize = 0;
-    return FreeBlock(&state->pageTable);
-}
-
-BOOL TodoFreeRowHeights(TodoState* state) {
-    if (!state) return TRUE;
-    state->rowHeightCount = 0;
-    return FreeBlock(&state->rowHeights);
-}
-
 int TodoFirstUnknownPage(TodoState* state, long* before) {
     *before = 0;
     int page = 0;
@@ -134,7 +122,7 @@ int TodoFirstUnknownPage(TodoState* state, long* before) {
     while (page < stored && table.p[page].count >= 0) ++page;
     if (page > 0) {
         const TodoPageEntry& previous = table.p[page - 1];
-        *before = previous.before + previous.count;
+        *before = previous.firstPosition + previous.count;
     }
     if (page > 0 && page < stored) MarkUnknown(&table.p[page]);
     return page;
@@ -142,12 +130,12 @@ int TodoFirstUnknownPage(TodoState* state, long* before) {
 
 BOOL TodoInvalidatePosition(TodoState* state, long position) {
     if (!state) return FALSE;
-    state->paginationPending = 1;
+    state->paginatePending = 1;
     if (!state->pageTable || position < 1) return TRUE;
     Locked<TodoPageEntry> table(state->pageTable);
     if (!table.p) return FALSE;
     const int stored = state->pageTableSize;
-    if (stored > 0 && table.p[0].count >= 0 && position <= table.p[0].before) {
+    if (stored > 0 && table.p[0].count >= 0 && position <= table.p[0].firstPosition) {
         MarkUnknown(&table.p[0]);
         return TRUE;
     }
@@ -156,7 +144,7 @@ BOOL TodoInvalidatePosition(TodoState* state, long position) {
         if (e.count < 0) continue;
         // An empty page met on the way goes with its neighbours too.
         bool empty = e.count == 0;
-        bool holds = position > e.before && position <= e.before + e.count;
+        bool holds = position > e.firstPosition && position <= e.firstPosition + e.count;
         if (!holds && !empty) continue;
         for (int p = page - 1; p <= page + 1; ++p)
             if (p >= 0 && p < stored) MarkUnknown(&table.p[p]);
@@ -165,32 +153,28 @@ BOOL TodoInvalidatePosition(TodoState* state, long position) {
     return TRUE;
 }
 
-BOOL TodoInvalidatePages(SectionInstance* section, TodoState* state, BackRecord task) {
-    if (!state) return FALSE;
-    state->paginationPending = 1;
-    if (!section || !section->sectionTable || task <= 0 || !state->pageTable) return TRUE;
-    long position = BackRecGetPos(task, state->viewBy);
+void TodoInvalidatePages(TodoState* state, BackRecord task) {
+    if (!state) return;
+    state->paginatePending = 1;
+    if (task <= 0 || !state->pageTable) return;
+    long position = BackRecGetPos(task, state->options.viewBy);
     if (position < 0) {
         // A task not (or no longer) in the index leaves the table as it is.
         int code = UtilGetErrorCode();
-        if (code == 85 || code == 127) {
-            UtilClearError();
-            return TRUE;
-        }
-        return FALSE;
+        if (code == 85 || code == 127) UtilClearError();
+        return;
     }
-    return TodoInvalidatePosition(state, position);
+    TodoInvalidatePosition(state, position);
 }
 
-BOOL TodoDropRowHeight(TodoState* state, BackRecord task) {
-    if (!state) return FALSE;
-    state->paginationPending = 1;
+void TodoDropRowHeight(TodoState* state, BackRecord task) {
+    if (!state) return;
+    state->paginatePending = 1;
     const void* id = task > 0 ? BackFieldGet(task, 0, nullptr) : nullptr;
-    if (!id || !state->rowHeights) return TRUE;
+    if (!id || !state->rowHeights) return;
     Locked<TodoRowHeight> rows(state->rowHeights);
     int slot = rows.p ? FindSlot(rows.p, Slots(state->rowHeights), (const BYTE*)id, false) : -1;
     if (slot >= 0) rows.p[slot].height = 0;
-    return TRUE;
 }
 
 int TodoCachedRowHeight(const TodoState* state, const BYTE* id) {

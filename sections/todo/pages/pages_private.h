@@ -7,18 +7,6 @@
 #include "bookfile/section_instance.h"
 #include "sections/todo/todo.h"
 
-inline TodoState* TodoPagesState(SectionInstance* section) {
-    return section && section->type == 768 ? (TodoState*)section->sectionData : nullptr;
-}
-
-inline bool TodoIsMarker(const TesDateTime& d) {
-    for (int v = 1; v <= 2; ++v)
-        if (d.year == v && d.month == v && d.day == v && d.hour == v && d.minute == v && d.second == v &&
-            d.hundredths == v)
-            return true;
-    return false;
-}
-
 // The value of a task's view-order field; the item a categories position stands for.
 struct TodoKey {
     bool present = false;

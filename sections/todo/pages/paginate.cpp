@@ -102,12 +102,12 @@ int Paginate(HWND window, PumpObject* parent, SectionInstance* section, TodoStat
         HWND window;
         PumpHandler** node;
         ~StopGuard() {
-            if (*node) PumpRemoveEventEvent(window, TODO_MSG_PAGINATE_STOP, *node);
+            if (*node) PumpRemoveEventEvent(window, PUMP_MSG_PAGINATE_STOP, *node);
         }
     } stopGuard{window, &stop};
     if (!counting) {
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section, (uintptr_t)&interrupted};
-        stop = PumpAddEventEvent(window, TODO_MSG_PAGINATE_STOP, PUMP_FRONT, words, OnStop, nullptr);
+        stop = PumpAddEventEvent(window, PUMP_MSG_PAGINATE_STOP, PUMP_FRONT, words, OnStop, nullptr);
         if (!stop) return 0;
         // Nothing is laid out while a modal dialog holds the window.
         if (!IsWindowEnabled(window)) return 0;
@@ -137,7 +137,7 @@ int Paginate(HWND window, PumpObject* parent, SectionInstance* section, TodoStat
         if (Reusable(state, page, walk, before)) {
             TodoPageEntry e = {};
             TodoGetPageEntry(state, page, &e);
-            e.before = (int32_t)before;
+            e.firstPosition = (int32_t)before;
             if (!TodoStorePageEntry(state, page, &e)) return 0;
             before += e.count;
             if (!walk.StartAfter(before)) return 0;
@@ -146,9 +146,9 @@ int Paginate(HWND window, PumpObject* parent, SectionInstance* section, TodoStat
             continue;
         }
         TodoPageEntry entry = {};
-        entry.before = (int32_t)before;
+        entry.firstPosition = (int32_t)before;
         FirstIdOf(walk, before, entry.firstId);
-        TodoPageFill fill = TodoFillPageRows(&walk, page, before, state->options, content.top, content.bottom,
+        TodoPageFill fill = TodoFillPageRows(&walk, page, before, state->options.options, content.top, content.bottom,
                                              heading);
         if (fill.failed) return 0;
         if (fill.interrupted || walk.Stopped()) return 0;
@@ -183,14 +183,14 @@ int TodoPaginate(HWND window, PumpObject* parent, SectionInstance* section, Todo
 
 BackRecord TodoOpenAtPosition(SectionInstance* section, TodoState* state, long position) {
     if (!section || !state || !section->sectionTable) return (BackRecord)-1;
-    return BackRecOpenAt(section->sectionTable, state->viewBy, position);
+    return BackRecOpenAt(section->sectionTable, state->options.viewBy, position);
 }
 
 void TodoSetPageTab(HWND window, SectionInstance* section, TodoState* state, const TodoKey& key) {
     if (!key.present) return;
-    switch (state->viewBy) {
+    switch (state->options.viewBy) {
     case TODO_FIELD_CATEGORIES: {
-        if (!(state->options & 0x02)) return;
+        if (!(state->options.options & 0x02)) return;
         char letter = (char)(UINT_PTR)CharUpperA((LPSTR)(UINT_PTR)(BYTE)key.text[0]);
         char alphabet[64] = "";
         if (LoadStringA(UtilGetResourceModule(), 1689, alphabet, sizeof alphabet) <= 0) return;
@@ -206,27 +206,27 @@ void TodoSetPageTab(HWND window, SectionInstance* section, TodoState* state, con
     case TODO_FIELD_PRIORITY:
     case TODO_FIELD_STATUS:
         // The tabs carry their key as their value.
-        if (state->options & 0x02) BookRefreshEdgeTabs(window, section, 0, &key.number, (int)sizeof key.number);
+        if (state->options.options & 0x02) BookRefreshEdgeTabs(window, section, 0, &key.number, (int)sizeof key.number);
         return;
     default:
-        if (!TodoIsMarker(key.date)) BookRefreshEdgeTabs(window, section, 0, &key.date, (int)sizeof key.date);
+        if (!TodoIsDateMarker(&key.date)) BookRefreshEdgeTabs(window, section, 0, &key.date, (int)sizeof key.date);
         return;
     }
 }
 
 BOOL TodoBuildPageRows(HWND window, PumpObject* area, SectionInstance* section, int page) {
-    TodoState* state = TodoPagesState(section);
+    TodoState* state = TodoGetState(section);
     if (!state || !area) return FALSE;
     TodoPageEntry entry = {};
     if (!TodoGetPageEntry(state, page, &entry) || entry.count < 0) return TRUE;
     try {
         UtilWaitScope busy;
         TodoStoreWalk walk(window, section, state, nullptr);
-        if (walk.Count() < 0 || !walk.StartAfter(entry.before)) return FALSE;
+        if (walk.Count() < 0 || !walk.StartAfter(entry.firstPosition)) return FALSE;
         RECT rect = PumpObjectAttributes(area)->rect;
         int y = rect.top;
-        long position = entry.before + 1;
-        const long end = entry.before + entry.count;
+        long position = entry.firstPosition + 1;
+        const long end = entry.firstPosition + entry.count;
         bool tabSet = false;
         int rows = 0;
         if (entry.count == 0) {
@@ -248,7 +248,7 @@ BOOL TodoBuildPageRows(HWND window, PumpObject* area, SectionInstance* section, 
                 tabSet = true;
             }
             BOOL first = rows == 0;
-            BOOL starts = TodoStartsGroup(walk.HasKey(), first, page, state->options, walk.KeyDiffers());
+            BOOL starts = TodoStartsGroup(walk.HasKey(), first, page, state->options.options, walk.KeyDiffers());
             if (!(first && starts)) y += kRowGap;
             uintptr_t made = TodoAddTaskGroup(window, section, walk.Current(), state, area, &rect, y, starts, 0,
                                               FALSE, position);
@@ -266,11 +266,11 @@ BOOL TodoBuildPageRows(HWND window, PumpObject* area, SectionInstance* section, 
     }
 }
 
-int TodoFindPageOfEntry(HWND window, SectionInstance* section, BackRecord task, long position) {
-    TodoState* state = TodoPagesState(section);
+int TodoFindPageOfEntry(HWND window, SectionInstance* section, BackRecord task, int position) {
+    TodoState* state = TodoGetState(section);
     if (!state || task <= 0) return 0;
     if (position <= 0) {
-        position = BackRecGetPos(task, state->viewBy);
+        position = (int)BackRecGetPos(task, state->options.viewBy);
         if (position < 0) {
             int code = UtilGetErrorCode();
             if (code == 85 || code == 127) UtilClearError();
@@ -283,8 +283,8 @@ int TodoFindPageOfEntry(HWND window, SectionInstance* section, BackRecord task, 
         for (int page = 0; page < state->pageTableSize; ++page) {
             TodoPageEntry e = {};
             if (!TodoGetPageEntry(state, page, &e) || e.count < 0) break;
-            if (page == 0 && position <= e.before) return 0;
-            if (position > e.before && position <= e.before + e.count) return page;
+            if (page == 0 && position <= e.firstPosition) return 0;
+            if (position > e.firstPosition && position <= e.firstPosition + e.count) return page;
         }
         if (state->pageTableSize == lastSize) {
             if (++unchanged >= 10) return 0;
@@ -298,12 +298,12 @@ int TodoFindPageOfEntry(HWND window, SectionInstance* section, BackRecord task, 
 }
 
 BackRecord TodoOpenPageFirstTask(HWND window, SectionInstance* section, int page) {
-    TodoState* state = TodoPagesState(section);
+    TodoState* state = TodoGetState(section);
     if (!state) return 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
         TodoPageEntry e = {};
         if (TodoGetPageEntry(state, page, &e) && e.count >= 0) {
-            BackRecord task = TodoOpenAtPosition(section, state, e.before + 1);
+            BackRecord task = TodoOpenAtPosition(section, state, e.firstPosition + 1);
             return task == (BackRecord)-1 ? 0 : task;
         }
         if (attempt) break;

@@ -19,7 +19,7 @@ namespace {
 
 TodoState* StateOf(const struct PumpObjectAttributes* attr) {
     auto* state = (TodoState*)attr->keyData;
-    return state ? state : TodoPagesState((SectionInstance*)attr->selectionValue);
+    return state ? state : TodoGetState((SectionInstance*)attr->selectionValue);
 }
 BackRecord TaskOf(const struct PumpObjectAttributes* attr) { return (BackRecord)attr->entry; }
 bool Measuring(const struct PumpObjectAttributes* attr) { return (attr->flags & ELEM_ATTR_MEASURE) != 0; }
@@ -116,7 +116,7 @@ void TodoFormatDatesLine(int viewBy, int display, const TesDateTime* start, cons
                          int size) {
     if (!out || size <= 0) return;
     out[0] = 0;
-    if (!start || TodoIsMarker(*start)) return;
+    if (!start || TodoIsDateMarker(start)) return;
     const bool showStart = (display & 0x10000) != 0;
     const bool showDue = (display & 0x20000) != 0 && due;
     UINT id = 0;
@@ -145,7 +145,7 @@ BOOL TodoPaintSubject(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribu
         TodoState* state = StateOf(attr);
         BackRecord task = TaskOf(attr);
         if (!row || !state || task <= 0) return FALSE;
-        const int lines = state->display & 0xFFFF;
+        const int lines = state->options.display & 0xFFFF;
         const bool singleLine = (row->textFormat & DT_SINGLELINE) || lines == 1;
         const int line = LineHeight(window, FontOf(row, 48));
         if (Measuring(attr) && singleLine && !(row->sizeFlags & ELEM_SIZE_WIDTH_CONTENT)) {
@@ -157,7 +157,7 @@ BOOL TodoPaintSubject(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribu
         COLORREF colour = 0;
         bool coloured = TodoStatusColour(state, status, &colour) != 0;
         HFONT struck = nullptr;
-        if (status == 4 && (state->options & 0x80)) struck = BookGetStrikeFont(window, FontOf(row, 48));
+        if (status == 4 && (state->options.options & 0x80)) struck = BookGetStrikeFont(window, FontOf(row, 48));
         GdiOwned ownStruck(struck);
         // Cut to a bounded copy; a single-line row ends at the first line break.
         char text[1024] = "";
@@ -183,7 +183,7 @@ BOOL TodoPaintDates(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribute
         char text[256] = "";
         if (TodoReadDate(task, TODO_FIELD_START, &start)) {
             bool hasDue = TodoReadDate(task, TODO_FIELD_DUE, &due) != 0;
-            TodoFormatDatesLine(state->viewBy, state->display, &start, hasDue ? &due : nullptr, text, sizeof text);
+            TodoFormatDatesLine(state->options.viewBy, state->options.display, &start, hasDue ? &due : nullptr, text, sizeof text);
             if (UtilIsErrorPending()) return FALSE;
         }
         if (!*text) {
@@ -200,7 +200,7 @@ BOOL TodoPaintCompletionDate(HWND window, HDC dc, PumpObject*, struct PumpObject
         int32_t status = -1;
         TesDateTime done = {};
         if (!TodoReadNumber(task, TODO_FIELD_STATUS, &status) || status != 4 ||
-            !TodoReadDate(task, TODO_FIELD_COMPLETION, &done) || TodoIsMarker(done)) {
+            !TodoReadDate(task, TODO_FIELD_COMPLETION, &done) || TodoIsDateMarker(&done)) {
             if (Measuring(attr)) Collapse(attr);
             return TRUE;
         }
@@ -277,7 +277,7 @@ BOOL TodoPaintPriorityIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAt
         int32_t priority = 3;
         if (!state || !TodoReadNumber(TaskOf(attr), TODO_FIELD_PRIORITY, &priority)) return FALSE;
         // The style indexes pictures: anything outside the three schemes reads as the first.
-        int style = state->priorityStyle <= 2 ? state->priorityStyle : 0;
+        int style = state->options.priorityAs <= 2 ? state->options.priorityAs : 0;
         bool second = attr->id != 0;
         int slot = 0, bitmap = 0;
         if (priority >= 0 && priority <= 2) {
@@ -312,7 +312,7 @@ namespace {
 // The heading text of a task's view-order key; FALSE when it cannot be had.
 bool HeadingText(const TodoState* state, BackRecord task, long position, char* out, int size) {
     out[0] = 0;
-    const int viewBy = state->viewBy;
+    const int viewBy = state->options.viewBy;
     TodoKey key = TodoReadKey(task, viewBy, position);
     if (!key.present) return false;
     switch (viewBy) {
@@ -323,13 +323,13 @@ bool HeadingText(const TodoState* state, BackRecord task, long position, char* o
     case TODO_FIELD_START:
     case TODO_FIELD_DUE:
     case TODO_FIELD_COMPLETION:
-        if (TodoIsMarker(key.date))
+        if (TodoIsDateMarker(&key.date))
             return LoadText(viewBy == TODO_FIELD_COMPLETION ? 1410 : 1409, out, size);
         UtilFormatDate(&key.date, nullptr, out, UTIL_DATE_LONG, size);
         return true;
     case TODO_FIELD_PRIORITY: {
         int priority = key.number;
-        int style = state->priorityStyle <= 2 ? state->priorityStyle : 0;
+        int style = state->options.priorityAs <= 2 ? state->options.priorityAs : 0;
         if (style == 0 || priority < 0 || priority > 2) return LoadText(1400 + (priority >= 0 && priority <= 3 ? priority : 3), out, size);
         char names[128] = "", format[32] = "";
         if (!LoadText(1422 + style, names, sizeof names) || !LoadText(1425, format, sizeof format)) return false;

@@ -57,7 +57,7 @@ SectionInstance* SectionOf(const struct PumpObjectAttributes* attr) { return (Se
 
 TodoState* StateOf(const struct PumpObjectAttributes* attr) {
     auto* state = (TodoState*)attr->keyData;
-    return state ? state : TodoPagesState(SectionOf(attr));
+    return state ? state : TodoGetState(SectionOf(attr));
 }
 
 BackRecord TaskOf(const struct PumpObjectAttributes* attr) { return (BackRecord)attr->entry; }
@@ -170,10 +170,10 @@ const ElementTemplate (*GroupTables(int viewBy))[3] {
 BOOL TodoStatusColour(const TodoState* state, int status, COLORREF* out) {
     if (!state) return FALSE;
     switch (status) {
-    case 0: *out = state->overdueColour; return TRUE;
-    case 1: *out = state->currentColour; return TRUE;
-    case 2: *out = state->plannedColour; return TRUE;
-    case 4: *out = state->completedColour; return TRUE;
+    case 0: *out = state->options.overdueColour; return TRUE;
+    case 1: *out = state->options.currentColour; return TRUE;
+    case 2: *out = state->options.plannedColour; return TRUE;
+    case 4: *out = state->options.completedColour; return TRUE;
     default: return FALSE;
     }
 }
@@ -184,9 +184,9 @@ uintptr_t TodoAddTaskGroup(HWND window, SectionInstance* section, BackRecord tas
     if (!state || task <= 0 || !parent || !rect) return 0;
     int32_t status = -1;
     TodoReadNumber(task, TODO_FIELD_STATUS, &status);
-    if (status == 4 && !(state->options & 0x20)) return 3;
+    if (status == 4 && !(state->options.options & 0x20)) return 3;
     if (probe) return 2;
-    const ElementTemplate(*tables)[3] = GroupTables(state->viewBy);
+    const ElementTemplate(*tables)[3] = GroupTables(state->options.viewBy);
     if (!tables) {
         UtilRaiseError(1, "The To Do section is viewed by an unknown field.");
         return 0;
@@ -222,8 +222,8 @@ int TodoRowFilter(HWND, const ElementTemplate* row, struct PumpObjectAttributes*
         return -1;
     }
     if (row->kind == ELEM_KIND_PLACEHOLDER) return 0;
-    const int display = state->display;
-    const int options = state->options;
+    const int display = state->options.display;
+    const int options = state->options.options;
     BackRecord task = TaskOf(attr);
     // The content of a task whose status cannot be told is not shown.
     if (row->paint == TodoApplyStatusColour) {
@@ -257,7 +257,7 @@ int TodoRowFilter(HWND, const ElementTemplate* row, struct PumpObjectAttributes*
     case TODO_FIELD_DUE: return (display & 0x20000) != 0;
     case TODO_FIELD_COST_CODE: return (display & 0x400000) != 0;
     case TODO_FIELD_PRIORITY: return (display & 0x40000) != 0;
-    case TODO_FIELD_COMPLETION: return (display & 0x100000) && state->viewBy != TODO_FIELD_COMPLETION;
+    case TODO_FIELD_COMPLETION: return (display & 0x100000) && state->options.viewBy != TODO_FIELD_COMPLETION;
     default: return 1;
     }
 }

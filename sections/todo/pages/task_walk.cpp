@@ -76,7 +76,7 @@ bool TodoKeysDiffer(const TodoKey& a, const TodoKey& b, int viewBy) {
 
 TodoStoreWalk::TodoStoreWalk(HWND window, SectionInstance* section, TodoState* state, PumpObject* scratch)
     : m_window(window), m_section(section), m_state(state), m_scratch(scratch),
-      m_table(section ? section->sectionTable : 0), m_viewBy(state ? state->viewBy : 0) {
+      m_table(section ? section->sectionTable : 0), m_viewBy(state ? state->options.viewBy : 0) {
     if (m_table) m_count = BackIndexGetCount(m_table, m_viewBy);
 }
 
@@ -121,7 +121,7 @@ int TodoStoreWalk::Open(long position) {
 BOOL TodoStoreWalk::Hidden() {
     int32_t status = 0;
     if (!TodoReadNumber(m_task, TODO_FIELD_STATUS, &status)) return FALSE;
-    return status == 4 && !(m_state->options & 0x20);
+    return status == 4 && !(m_state->options.options & 0x20);
 }
 
 long TodoStoreWalk::SkipEnd(long position) {
@@ -141,7 +141,7 @@ long TodoStoreWalk::SkipEnd(long position) {
     case TODO_FIELD_DUE:
     case TODO_FIELD_COMPLETION: {
         TesDateTime next = key.date;
-        if (TodoIsMarker(next)) {
+        if (TodoIsDateMarker(&next)) {
             // Only the tasks with the same marker: the store files both markers before every date.
             next.hundredths = (uint8_t)(next.hundredths + 1);
         } else if (m_viewBy == TODO_FIELD_COMPLETION) {
@@ -207,10 +207,10 @@ BOOL TodoStoreWalk::BetweenTasks() {
             m_stopped = true;
             return FALSE;
         }
-        if (m_state->paginationPending) {
+        if (m_state->paginatePending) {
             // Something changed the tasks meanwhile: start again from the first unknown page.
-            m_state->paginationPending = 0;
-            PostMessageA(m_window, TODO_MSG_PAGINATE, 0, (LPARAM)m_section);
+            m_state->paginatePending = 0;
+            PostMessageA(m_window, PUMP_MSG_PAGINATE, 0, (LPARAM)m_section);
             m_stopped = true;
             return FALSE;
         }

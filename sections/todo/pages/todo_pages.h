@@ -10,9 +10,12 @@
 #include "pump.h"
 #include "rovuvo.h"
 #include "util_base.h"
+#include "sections/todo/todo.h"
 
 struct SectionInstance;
-struct TodoState;
+
+// The section's edge tabs are dropped before they are asked for again.
+#define TODO_MSG_TABS_RESET 5484
 
 // Object classes of To Do pages.
 enum : UINT {
@@ -31,61 +34,17 @@ enum : UINT {
     TODO_ID_RIGHT_FOOTER = 0x8000022A,
 };
 
-// Messages of the background pagination (lParam the section instance).
-#define TODO_MSG_PAGINATE      6355
-#define TODO_MSG_PAGINATE_STOP 6356
-// The section's edge tabs are dropped before they are asked for again.
-#define TODO_MSG_TABS_RESET 5484
-
-// Task fields the pages read.
-enum {
-    TODO_FIELD_CATEGORIES = 3,
-    TODO_FIELD_START = 7,
-    TODO_FIELD_DUE = 8,
-    TODO_FIELD_SUBJECT = 9,
-    TODO_FIELD_COST_CODE = 12,
-    TODO_FIELD_COST_RATE = 13,
-    TODO_FIELD_PRIORITY = 18,
-    TODO_FIELD_COMPLETION = 19,
-    TODO_FIELD_STATUS = 20,
-};
-
 // ---- Page table and row heights
-
-// One page of the page table.
-struct TodoPageEntry {
-    int32_t before;   // index position before the page's first task
-    int32_t count;    // positions the page covers, hidden tasks included; -1 not computed, 0 empty
-    BYTE firstId[8];  // record id of the page's first task
-};
-static_assert(sizeof(TodoPageEntry) == 16, "16-byte page entries");
-
-// One entry of the row-height cache; height 0 is a free entry.
-#pragma pack(push, 4)
-struct TodoRowHeight {
-    BYTE id[8];
-    int32_t height;
-};
-#pragma pack(pop)
-static_assert(sizeof(TodoRowHeight) == 12, "12-byte height entries");
 
 // The entry of a page; FALSE beyond the stored pages.
 BOOL TodoGetPageEntry(const TodoState* state, int page, TodoPageEntry* out);
 // Stores a page's entry, growing the table; a table that cannot grow is dropped (error 4).
 BOOL TodoStorePageEntry(TodoState* state, int page, const TodoPageEntry* entry);
-// Frees the page table and clears its size (error 37 when the free fails).
-BOOL TodoFreePageTable(TodoState* state);
-// Frees the row-height cache and clears its count.
-BOOL TodoFreeRowHeights(TodoState* state);
 // The first page whose entry is not computed (or the highest stored) and the position before
 // its first task; that entry is marked unknown unless it is page 0.
 int TodoFirstUnknownPage(TodoState* state, long* before);
-// A task's page range changes: the page holding it and its neighbours become unknown.
-BOOL TodoInvalidatePages(SectionInstance* section, TodoState* state, BackRecord task);
-// The same for a view position.
+// A task at a view position changes: the page holding it and its neighbours become unknown.
 BOOL TodoInvalidatePosition(TodoState* state, long position);
-// A task's row height is measured again next time.
-BOOL TodoDropRowHeight(TodoState* state, BackRecord task);
 // The cached height of a record id, 0 when none.
 int TodoCachedRowHeight(const TodoState* state, const BYTE* id);
 BOOL TodoCacheRowHeight(TodoState* state, const BYTE* id, int height, long indexCount);
@@ -133,14 +92,8 @@ TodoPageFill TodoFillPageRows(TodoTaskWalk* walk, int page, long before, int opt
 
 // ---- Pagination over the store
 
-// Counts and stores the pages. counting: stop at the instance's wanted page count (-1)
-// and keep the busy cursor; else pump messages between tasks. The page count (even, at
-// least 2), -1 when the wanted count was reached, 0 on failure.
-int TodoPaginate(HWND window, PumpObject* parent, SectionInstance* section, TodoState* state, BOOL counting);
 // Builds the group objects of one page into the area; FALSE on failure.
 BOOL TodoBuildPageRows(HWND window, PumpObject* area, SectionInstance* section, int page);
-// The page that holds the task (its view position, or 0 to look it up); 0 when unknown.
-int TodoFindPageOfEntry(HWND window, SectionInstance* section, BackRecord task, long position);
 // The first task of a page, the caller's to close; 0 when none.
 BackRecord TodoOpenPageFirstTask(HWND window, SectionInstance* section, int page);
 // The task at a view position; the caller closes it. The store's -1 on failure.
@@ -180,28 +133,13 @@ BOOL TodoPaintHeadingCategory(HWND window, HDC dc, PumpObject* object, struct Pu
 INT_PTR TodoPaintHeadingFocus(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr,
                               DWORD changed);
 int TodoToggleCompletion(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
-int TodoOnWebMarkerClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int TodoSetRowCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
 // ---- Pages, footer bars, edge tabs, focus
 
-int TodoPageRelease(PumpMsg* msg, uintptr_t* data);
-int TodoBuildLeftPage(PumpMsg* msg, uintptr_t* data);
-int TodoBuildRightPage(PumpMsg* msg, uintptr_t* data);
-int TodoBuildLeftFooter(PumpMsg* msg, uintptr_t* data);
-int TodoBuildRightFooter(PumpMsg* msg, uintptr_t* data);
-int TodoFreeLeftFooter(PumpMsg* msg, uintptr_t* data);
-int TodoFreeRightFooter(PumpMsg* msg, uintptr_t* data);
-int TodoBuildIndexTabs(PumpMsg* msg, uintptr_t* data);
-int TodoIndexTabClick(PumpMsg* msg, uintptr_t* data);
 int TodoFooterObjectGone(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int TodoMakeViewByButton(HWND window, void* data, const RECT* rect, uintptr_t argument1, uintptr_t argument2,
                          PumpObject** object, uintptr_t callbackData);
-// Object handler of PUMP_MSG_NAVIGATE on rows and headings: the found object in the result.
-int TodoFocusNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // The skip-once flag of the focus moves (shared by every To Do page of the process).
 BOOL TodoGetSkipOnce(void);
 void TodoSetSkipOnce(BOOL on);
-
-// The object classes of the pages, registered once per book window; FALSE on failure.
-BOOL TodoRegisterPageClasses(HWND window);
