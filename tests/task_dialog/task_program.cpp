@@ -160,7 +160,8 @@ BackRecord TesTaskProgram::StoreTask(const char* text, const TesDateTime* start,
     }
     Click(s, IDOK);
     TesTaskPump();
-    EXPECT_EQ(TaskCount(), before + 1) << "the task was stored";
+    EXPECT_EQ(TaskCount(), before + 1) << "the task was stored"
+                                       << (m_boxes->Count() ? ": " + m_boxes->Shown().back() : std::string());
     std::vector<BackRecord> tasks = Tasks();
     BackRecord last = tasks.empty() ? 0 : tasks.back();
     for (size_t i = 0; i + 1 < tasks.size(); ++i) BackRecClose(tasks[i], 0);

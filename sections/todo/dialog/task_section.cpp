@@ -20,6 +20,11 @@ int TodoTaskComputeStatus(BackRecord task) { return TodoComputeStatus(task); }
 void TodoTaskPageUpkeep(SectionInstance* section, BackRecord task) {
     TodoState* state = TodoGetState(section);
     if (!state) return;
+    // A task never stored holds no place on the pages yet: the count is all that changes.
+    if (!BackRecIsStored(task)) {
+        state->paginatePending = 1;
+        return;
+    }
     TodoDropRowHeight(state, task);
     TodoInvalidatePages(state, task);
 }
