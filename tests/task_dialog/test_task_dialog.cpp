@@ -1,6 +1,7 @@
 // The task dialog in the running program: what OK stores for No dates and for dates given,
 // completing with delete-when-completed, No dates on a task with an alarm, when Add shows,
-// a stored task loaded back, a failed save keeping the user's edits, and the help topics.
+// a stored task loaded back, a failed save keeping the user's edits, the help topics, the due
+// date following a picked start, No dates switched off and on, and when Make Appointment shows.
 #include "task_program.h"
 
 #include <string.h>
@@ -8,6 +9,7 @@
 #include "app/framework/pump_msgs.h"
 #include "entry/alarms.h"
 #include "entry/entry_handlers.h"
+#include "util_controls.h"
 #include "util_dialog.h"
 
 namespace {
@@ -302,4 +304,70 @@ TEST_F(TaskDialog, PriorityRadiosTakeTheNamesOfTheSectionsPriorityStyle) {
         EXPECT_TRUE(IsChecked(s, IDC_TASK_PRIORITY_NONE)) << "a new task has no priority";
         Click(s, IDCANCEL);
     }
+}
+
+TEST_F(TaskDialog, APickedStartAfterTheDueDateMovesTheShownDueDateToIt) {
+    TodoTaskDialogState* s = Open();
+    ASSERT_TRUE(s);
+    Choose(s, IDC_TASK_DATES);
+    struct Row {
+        TesDateTime start, due;
+        int shownDue;
+    } rows[] = {
+        {TesTaskDay(2025, 6, 25), TesTaskDay(2025, 6, 20), 25},
+        {TesTaskDay(2025, 6, 19), TesTaskDay(2025, 6, 20), 20},
+    };
+    for (const Row& row : rows) {
+        SetDate(s->startField, row.start);
+        SetDate(s->dueField, row.due);
+        SendMessageA(s->window, WM_COMMAND, MAKEWPARAM(IDC_TASK_START_INNER, UTIL_NOTIFY_CHANGED), (LPARAM)s->startField);
+        TesDateTime due{};
+        ASSERT_TRUE(TodoTaskReadDate(s->dueField, &due));
+        EXPECT_EQ(due.day, row.shownDue) << (int)row.start.day;
+    }
+}
+
+TEST_F(TaskDialog, SwitchingNoDatesOnAndOffGivesTheFieldsTheirDatesBack) {
+    TodoTaskDialogState* s = Open();
+    ASSERT_TRUE(s);
+    Choose(s, IDC_TASK_DATES);
+    SetDate(s->startField, TesTaskDay(2025, 6, 21));
+    SetDate(s->dueField, TesTaskDay(2025, 6, 24));
+    Choose(s, IDC_TASK_NO_DATES);
+    TesDateTime shown{};
+    ASSERT_TRUE(TodoTaskReadDate(s->startField, &shown));
+    EXPECT_FALSE(UtilIsValidDate(&shown)) << "No dates blanks the fields";
+    Choose(s, IDC_TASK_DATES);
+    ASSERT_TRUE(TodoTaskReadDate(s->startField, &shown));
+    EXPECT_EQ(shown.day, 21);
+    ASSERT_TRUE(TodoTaskReadDate(s->dueField, &shown));
+    EXPECT_EQ(shown.day, 24);
+    // Typing a date into a blank field while No dates is chosen chooses dates.
+    Choose(s, IDC_TASK_NO_DATES);
+    SetDlgItemTextA(s->window, IDC_TASK_DUE, "6/30/2025");
+    Click(s, IDC_TASK_DUE, EN_CHANGE);
+    EXPECT_TRUE(IsChecked(s, IDC_TASK_DATES));
+    EXPECT_FALSE(IsChecked(s, IDC_TASK_NO_DATES));
+    ASSERT_TRUE(TodoTaskReadDate(s->startField, &shown));
+    EXPECT_TRUE(UtilIsValidDate(&shown)) << "the other field shows its date again";
+}
+
+TEST_F(TaskDialog, MakeAppointmentIsOfferedOnlyWithACalendarThatTakesAppointments) {
+    TodoTaskDialogState* s = Open();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(Enabled(s, IDC_TASK_MAKE_APPT));
+    Click(s, IDCANCEL);
+    BackRecord row = Calendar()->sectionRecord;
+    int was = todo_dlg::GetInt(row, SECTIONS_FIELD_FLAGS);
+    for (int flag : {0x8, 0x4}) {
+        int32_t flags = was | flag;
+        ASSERT_TRUE(BackFieldSet(row, SECTIONS_FIELD_FLAGS, &flags, 1));
+        s = Open();
+        ASSERT_TRUE(s);
+        EXPECT_FALSE(Enabled(s, IDC_TASK_MAKE_APPT)) << flag;
+        Click(s, IDCANCEL);
+    }
+    int32_t restored = was;
+    BackFieldSet(row, SECTIONS_FIELD_FLAGS, &restored, 1);
+    BackRecRevert(row);
 }
