@@ -82,3 +82,12 @@ TEST_F(TodoOnScreen, TheStopMessageEndsABackgroundPaginationBetweenTasks) {
     // Left alone, it counts every page.
     EXPECT_EQ(TodoPaginate(m_window, nullptr, m_todo, m_state, FALSE), pages);
 }
+
+TEST_F(TodoOnScreen, AnEmptySectionHasTwoPages) {
+    Show();
+    TodoFreePageTable(m_state);
+    m_todo->pageCount = -1;
+    EXPECT_EQ(TodoPaginate(m_window, m_app->RightPageBody, m_todo, m_state, TRUE), 2);
+    EXPECT_EQ(TodoPaginate(m_window, nullptr, m_todo, m_state, FALSE), 2);
+    EXPECT_TRUE(All(m_app->RightPageBody, TODO_CLASS_GROUP).empty());
+}

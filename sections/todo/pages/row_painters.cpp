@@ -300,7 +300,9 @@ BOOL TodoPaintPriorityIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAt
             attr->rect.bottom = attr->rect.top + size.cy;
             return TRUE;
         }
-        RECT r = {attr->rect.left, attr->rect.top, attr->rect.left + width, attr->rect.top + size.cy};
+        // The element keeps its column's width; the picture shows once at its left.
+        RECT r = {attr->rect.left, attr->rect.top, attr->rect.left + (size.cx < width ? size.cx : width),
+                  attr->rect.top + size.cy};
         return UtilFillRectPattern(dc, &r, picture);
     });
 }
