@@ -2,11 +2,11 @@
 // by the section's options, the status colours on real pixels, and the completion box.
 #include "todo_screen.h"
 
-#include "book/book_input.h"
-#include "entry/entry_handlers.h"
-
 #include <stdio.h>
 #include <string.h>
+
+#include "book/book_input.h"
+#include "entry/entry_handlers.h"
 #include "pixels.h"
 
 TEST_F(TodoOnScreen, OnlyAGroupsFirstTaskShowsItsHeading) {
