@@ -2,8 +2,10 @@
 // date markers, and a background pagination that the stop message ends.
 #include "todo_screen.h"
 
+#include <stdio.h>
 #include <string.h>
 
+#include "book/book_handlers.h"
 #include "sections/todo/pages/pages_private.h"
 
 namespace {
@@ -81,4 +83,55 @@ TEST_F(TodoOnScreen, TheStopMessageEndsABackgroundPaginationBetweenTasks) {
     EXPECT_LT(m_state->pageTableSize, pages - 1) << "it stopped before the end";
     // Left alone, it counts every page.
     EXPECT_EQ(TodoPaginate(m_window, nullptr, m_todo, m_state, FALSE), pages);
+}
+
+TEST_F(TodoOnScreen, AnEmptySectionHasTwoPages) {
+    Show();
+    TodoFreePageTable(m_state);
+    m_todo->pageCount = -1;
+    EXPECT_EQ(TodoPaginate(m_window, m_app->RightPageBody, m_todo, m_state, TRUE), 2);
+    EXPECT_EQ(TodoPaginate(m_window, nullptr, m_todo, m_state, FALSE), 2);
+    EXPECT_TRUE(All(m_app->RightPageBody, TODO_CLASS_GROUP).empty());
+}
+
+TEST_F(TodoOnScreen, PagesCountedAwayFromTheSectionMatchThePagesOnShow) {
+    for (int i = 0; i < 120; ++i) {
+        char text[48];
+        snprintf(text, sizeof text, "A task with a somewhat longer text, number %03d", i);
+        Add(text, TesDate(2025, 6, 17), TesDate(2025, 6, 20), i % 3);
+    }
+    m_state->options.options = 0x122;  // the edge tabs show the statuses
+    Show();
+    PumpPending();
+    const int shown = m_todo->pageCount;
+    ASSERT_GT(shown, 2);
+    TodoPageEntry onShow = {};
+    ASSERT_TRUE(TodoGetPageEntry(m_state, 1, &onShow));
+    // Counted again while the book shows its front cover: no page handler of the section is bound.
+    ASSERT_TRUE(BookTurnTo(m_window, 4104, m_app->FrontCover, 0, 1));
+    PumpPending();
+    TodoFreePageTable(m_state);
+    TodoFreeRowHeights(m_state);
+    EXPECT_EQ(TodoPaginate(m_window, nullptr, m_todo, m_state, FALSE), shown);
+    TodoPageEntry away = {};
+    ASSERT_TRUE(TodoGetPageEntry(m_state, 1, &away));
+    EXPECT_EQ(away.firstPosition, onShow.firstPosition);
+    EXPECT_EQ(away.count, onShow.count);
+}
+
+TEST_F(TodoOnScreen, TheRightPageOfATaskIsFoundAlsoBeforeItsPagesAreCounted) {
+    Add("Late", TesDate(2025, 6, 1), TesDate(2025, 6, 10), 0);
+    Add("Now", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
+    BackRecord later = Add("Later", TesDate(2025, 6, 25), TesDate(2025, 6, 30), 2);
+    m_state->options.options = 0x222;  // each status on a page of its own
+    Show();
+    PumpPending();
+    EXPECT_EQ(TodoFindPageOfEntry(m_window, m_todo, later, 0), 2);
+    TodoFreePageTable(m_state);
+    m_todo->pageCount = -1;
+    EXPECT_EQ(TodoFindPageOfEntry(m_window, m_todo, later, 0), 2) << "counted on demand";
+    BackRecord first = TodoOpenPageFirstTask(m_window, m_todo, 1);
+    ASSERT_GT(first, 0);
+    EXPECT_STREQ((const char*)BackFieldGet(first, TODO_FIELD_SUBJECT, nullptr), "Now");
+    BackRecClose(first, 0);
 }

@@ -2,11 +2,11 @@
 // by the section's options, the status colours on real pixels, and the completion box.
 #include "todo_screen.h"
 
-#include "book/book_input.h"
-#include "entry/entry_handlers.h"
-
 #include <stdio.h>
 #include <string.h>
+
+#include "book/book_input.h"
+#include "entry/entry_handlers.h"
 #include "pixels.h"
 
 TEST_F(TodoOnScreen, OnlyAGroupsFirstTaskShowsItsHeading) {
@@ -240,4 +240,27 @@ TEST_F(TodoOnScreen, CompletionBoxHandsTheTaskToTheDeleteWhenCompletedTasksGo) {
     EXPECT_EQ(g_store.calls, 0) << "nothing is stored";
     PumpRemoveEventEvent(m_window, PUMP_MSG_DELETE_ENTRY, seen);
     PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, store);
+}
+
+TEST_F(TodoOnScreen, PriorityPictureShowsOnceAtTheLeftOfItsColumn) {
+    Add("Urgent", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1, 0);
+    m_state->options.options = 0x122;
+    Show();
+    std::vector<PumpObject*> icons = Painted(m_app->RightPageBody, TodoPaintPriorityIcon);
+    ASSERT_EQ(icons.size(), 1u);
+    RECT r = icons[0]->attributes->rect;
+    RECT client = {};
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom);
+    ASSERT_TRUE(PumpPaintObjectDC(m_window, canvas.Dc(), icons[0]));
+    BITMAP bm = {};
+    HBITMAP picture = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(2325));
+    ASSERT_TRUE(picture && GetObjectA(picture, sizeof bm, &bm));
+    DeleteObject(picture);
+    ASSERT_GT(r.right - r.left, bm.bmWidth) << "the column is wider than the picture";
+    const COLORREF high = RGB(0xc6, 0x28, 0x28);
+    RECT first = {r.left, r.top, r.left + bm.bmWidth, r.bottom};
+    RECT rest = {r.left + bm.bmWidth, r.top, r.right, r.bottom};
+    EXPECT_GT(canvas.CountColour(high, first), 0) << "the high priority picture";
+    EXPECT_EQ(canvas.CountColour(high, rest), 0) << "drawn once";
 }

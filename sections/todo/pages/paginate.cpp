@@ -86,6 +86,17 @@ bool Reusable(TodoState* state, int page, TodoStoreWalk& walk, long before) {
     return id && memcmp(id, e.firstId, 8) == 0;
 }
 
+// The page's content area. The edge tabs take their width from the section's own tabs even
+// while it is not on show and its page handlers are not bound.
+bool LayOutPage(HWND window, SectionInstance* section, RECT* content) {
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section};
+    PumpHandler* tabs = PumpAddEventEvent(window, PUMP_MSG_EDGE_TABS, PUMP_FRONT, words, TodoBuildIndexTabs, nullptr);
+    if (!tabs) return false;
+    BOOL laid = BookLayoutDateTabs(window, section, content, kLayoutFlags);
+    PumpRemoveEventEvent(window, PUMP_MSG_EDGE_TABS, tabs);
+    return laid != FALSE;
+}
+
 void FirstIdOf(TodoStoreWalk& walk, long before, BYTE* id) {
     memset(id, 0, 8);
     if (walk.Open(before + 1) != 1) return;
@@ -131,7 +142,7 @@ int Paginate(HWND window, PumpObject* parent, SectionInstance* section, TodoStat
             UtilContinueWait(1);
         }
         RECT content = {};
-        if (!BookLayoutDateTabs(window, section, &content, kLayoutFlags)) return 0;
+        if (!LayOutPage(window, section, &content)) return 0;
         if (!scratch.Alive()) return 0;
         PumpObjectAttributes(scratch.object)->rect = content;
         if (Reusable(state, page, walk, before)) {

@@ -62,12 +62,18 @@ BOOL DrawRowText(HWND window, HDC dc, struct PumpObjectAttributes* attr, const c
     RECT r = attr->rect;
     int mode = SetBkMode(dc, TRANSPARENT);
     COLORREF old = colour ? SetTextColor(dc, *colour) : 0;
-    if (Measuring(attr)) {
-        DrawTextMeasured(dc, text, -1, &r, format | DT_CALCRECT, (attr->flags & ELEM_ATTR_BLANK_LINE) != 0);
+    const bool measuring = Measuring(attr);
+    if ((attr->flags & ELEM_ATTR_CONTINUES_LINE) && attr->kindData[0] && attr->kindData[1]) {
+        // The text goes on from where the line before it ended, shortened to fit.
+        POINT offset = {(LONG)attr->kindData[0], (LONG)attr->kindData[1]};
+        UtilDrawTextAt(dc, text, (int)strlen(text), &r, format | (measuring ? DT_CALCRECT : 0), offset, 0);
+    } else {
+        DrawTextMeasured(dc, text, -1, &r, format | (measuring ? DT_CALCRECT : 0),
+                         measuring && (attr->flags & ELEM_ATTR_BLANK_LINE) != 0);
+    }
+    if (measuring) {
         attr->rect.right = r.right;
         attr->rect.bottom = r.bottom;
-    } else {
-        DrawTextMeasured(dc, text, -1, &r, format, FALSE);
     }
     if (colour) SetTextColor(dc, old);
     SetBkMode(dc, mode);
@@ -300,7 +306,9 @@ BOOL TodoPaintPriorityIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAt
             attr->rect.bottom = attr->rect.top + size.cy;
             return TRUE;
         }
-        RECT r = {attr->rect.left, attr->rect.top, attr->rect.left + width, attr->rect.top + size.cy};
+        // The element keeps its column's width; the picture shows once at its left.
+        RECT r = {attr->rect.left, attr->rect.top, attr->rect.left + (size.cx < width ? size.cx : width),
+                  attr->rect.top + size.cy};
         return UtilFillRectPattern(dc, &r, picture);
     });
 }
