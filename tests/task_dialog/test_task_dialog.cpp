@@ -1,7 +1,8 @@
 // The task dialog in the running program: what OK stores for No dates and for dates given,
 // completing with delete-when-completed, No dates on a task with an alarm, when Add shows,
 // a stored task loaded back, a failed save keeping the user's edits, the help topics, the due
-// date following a picked start, No dates switched off and on, and when Make Appointment shows.
+// date following a picked start, No dates switched off and on, when Make Appointment shows,
+// and the Alarm, Repeat and No dates buttons following the dates and the repeat.
 #include "task_program.h"
 
 #include <string.h>
@@ -370,4 +371,31 @@ TEST_F(TaskDialog, MakeAppointmentIsOfferedOnlyWithACalendarThatTakesAppointment
     int32_t restored = was;
     BackFieldSet(row, SECTIONS_FIELD_FLAGS, &restored, 1);
     BackRecRevert(row);
+}
+
+TEST_F(TaskDialog, AlarmAndRepeatNeedDatesAndARepeatingTaskCannotLoseThem) {
+    TodoTaskDialogState* s = Open();
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(Enabled(s, IDC_TASK_ALARM)) << "a new task without dates";
+    EXPECT_FALSE(Enabled(s, IDC_TASK_REPEAT));
+    Type(s, IDC_TASK_TEXT, "Dated");
+    Choose(s, IDC_TASK_DATES);
+    EXPECT_TRUE(Enabled(s, IDC_TASK_ALARM));
+    EXPECT_TRUE(Enabled(s, IDC_TASK_REPEAT));
+    EXPECT_TRUE(Enabled(s, IDC_TASK_NO_DATES));
+    Click(s, IDCANCEL);
+
+    TesDateTime start = TesTaskDay(2025, 6, 19), due = TesTaskDay(2025, 6, 20);
+    BackRecord task = StoreTask("Repeats", &start, &due);
+    ASSERT_GT(task, 0);
+    ASSERT_EQ(BackRecLock(task), 1);
+    int32_t on = 1;
+    ASSERT_TRUE(BackFieldSet(task, TODO_FIELD_REPEAT, &on, 1));
+    ASSERT_TRUE(BackRecWrite(task, 1));
+    BackRecUnlock(task);
+    s = Open(task);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(Enabled(s, IDC_TASK_NO_DATES)) << "a repeating task must have dates";
+    EXPECT_TRUE(Enabled(s, IDC_TASK_ALARM));
+    BackRecClose(task, 0);
 }
