@@ -84,6 +84,7 @@ struct PageBuildRequest {
     PumpObject* body;         // the side's page body
     PumpObject* headerStrip;
     PumpObject* footerStrip;
+    BOOL skipOnce;            // set by a section: its next build of this side keeps the page
 };
 
 // The section instance on show that has the user's attention, or none.

@@ -299,6 +299,11 @@ INT_PTR TodoSaveEntryCallback(int action, int subCode, HWND window, const TesDat
                               INT_PTR word3);
 // Deletes one task with its alarm and links.
 BOOL TodoDeleteTask(HWND window, SectionInstance* section, BackRecord task, BOOL noUndo);
+// Runs the per-entry callback for a task through the repeat services (a fresh rule handle
+// stands for the task's own rule); without a rule the task is the one call, in one write
+// bracket of its book. 0 failed, 1 done, 2 cancelled.
+int TodoSaveThroughRepeats(HWND window, BackRecord task, INT_PTR* rule, TodoSaveRequest* request, int scope,
+                           const TesDateTime* date, BOOL remove);
 
 // ---- the quick task line's services
 

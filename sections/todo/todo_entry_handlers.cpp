@@ -26,12 +26,6 @@ SectionInstance* Own(const uintptr_t* data) { return data ? (SectionInstance*)da
 
 bool Usable(BackRecord record) { return record != 0 && record != -1; }
 
-const char* EntryNoun() {
-    static char noun[128];
-    if (!noun[0]) LoadStringA(UtilGetResourceModule(), IDS_TODO_NOUN, noun, sizeof noun);
-    return noun;
-}
-
 // Stale from the task's page on: the page count is unknown until the pages are counted again.
 void MarkStale(SectionInstance* section, TodoState* state, BackRecord task) {
     TodoDropRowHeight(state, task);
@@ -101,8 +95,8 @@ int StoreTask(PumpMsg* msg, SectionInstance* section, TodoState* state, EntryCom
         if (!BackFieldSet(task, TODO_FIELD_REPEAT, &repeat, 1)) return PUMP_FAIL;
     }
     INT_PTR rule = (INT_PTR)request->zero[0];
-    const int result = RepeatCreateInstances(window, task, &rule, EntryNoun(), TodoSaveEntryCallback, &save,
-                                             request->repeatFlag ? BACK_REPEAT_THIS : -1, nullptr);
+    const int result = TodoSaveThroughRepeats(window, task, &rule, &save, request->repeatFlag ? BACK_REPEAT_THIS : -1,
+                                              nullptr, FALSE);
     if (result == 0) return PUMP_FAIL;
     if (result == 2) return PUMP_HANDLED;
 
@@ -154,8 +148,8 @@ int TodoOnDeleteEntry(PumpMsg* msg, uintptr_t* data) {
         AlarmGuard guard{window, &alarm};
         TodoSaveRequest save{section, task, &alarm, state, 0, (BOOL)request->passOn};
         INT_PTR rule = 0;
-        const int result = RepeatUpdateInstances(window, task, &rule, EntryNoun(), TodoSaveEntryCallback, &save,
-                                                 request->repeatFlag ? BACK_REPEAT_THIS : -1, nullptr);
+        const int result = TodoSaveThroughRepeats(window, task, &rule, &save,
+                                                  request->repeatFlag ? BACK_REPEAT_THIS : -1, nullptr, TRUE);
         if (Usable(rule)) RepeatFreeRule(window, task, &rule);
         if (result == 0) return PUMP_FAIL;
         if (result == 2) return PUMP_HANDLED;

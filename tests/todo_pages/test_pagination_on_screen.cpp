@@ -1,0 +1,137 @@
+// Pagination over the real book of the running program: hidden completed tasks, the two
+// date markers, and a background pagination that the stop message ends.
+#include "todo_screen.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "book/book_handlers.h"
+#include "sections/todo/pages/pages_private.h"
+
+namespace {
+
+std::vector<std::string> Shown(const std::vector<PumpObject*>& groups) {
+    std::vector<std::string> texts;
+    for (PumpObject* g : groups) {
+        auto* text = (const char*)BackFieldGet((BackRecord)g->attributes->entry, TODO_FIELD_SUBJECT, nullptr);
+        texts.push_back(text ? text : "");
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(TodoOnScreen, AHiddenNoDateTaskHidesNoDatedTaskWhenViewedByStart) {
+    TesDateTime none = TesMarker(1), done = TesDate(2025, 6, 10);
+    Add("Undated done", none, none, 4, 3, &done);
+    Add("Undated open", none, none, 1);
+    Add("Dated 17", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
+    Add("Dated 20", TesDate(2025, 6, 20), TesDate(2025, 6, 22), 1);
+    m_state->options.viewBy = TODO_FIELD_START;
+    m_state->options.options = 0x102;  // completed tasks hidden, no page breaks
+    Show();
+    std::vector<std::string> texts = Shown(All(m_app->RightPageBody, TODO_CLASS_GROUP));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Undated open", "Dated 17", "Dated 20"}));
+    // The hidden task's stretch ends where the dated tasks begin, not at the index's end.
+    TodoStoreWalk walk(m_window, m_todo, m_state, nullptr);
+    ASSERT_EQ(walk.Count(), 4);
+    ASSERT_EQ(walk.Open(2), 1);
+    ASSERT_TRUE(walk.Hidden()) << "open tasks file before completed ones of the same key";
+    EXPECT_EQ(walk.SkipEnd(2), 3);
+}
+
+TEST_F(TodoOnScreen, HidingCompletedTasksViewedByStatusEndsTheListAtTheFirstOne) {
+    TesDateTime done = TesDate(2025, 6, 10);
+    Add("Open one", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
+    Add("Open two", TesDate(2025, 6, 1), TesDate(2025, 6, 10), 0);
+    Add("Done one", TesDate(2025, 6, 1), TesDate(2025, 6, 2), 4, 3, &done);
+    Add("Done two", TesDate(2025, 6, 3), TesDate(2025, 6, 4), 4, 3, &done);
+    m_state->options.options = 0x102;
+    Show();
+    EXPECT_EQ(Shown(All(m_app->RightPageBody, TODO_CLASS_GROUP)), (std::vector<std::string>{"Open two", "Open one"}));
+    TodoPageEntry first = {};
+    ASSERT_TRUE(TodoGetPageEntry(m_state, 0, &first));
+    EXPECT_EQ(first.firstPosition, 0);
+    EXPECT_EQ(first.count, 4) << "the hidden tasks count into the page";
+    TodoStoreWalk walk(m_window, m_todo, m_state, nullptr);
+    ASSERT_EQ(walk.Open(3), 1);
+    ASSERT_TRUE(walk.Hidden());
+    EXPECT_EQ(walk.SkipEnd(3), 5) << "past the end of the index";
+    // Shown again, completed tasks take their place at the end.
+    m_state->options.options = 0x122;
+    Show();
+    EXPECT_EQ(All(m_app->RightPageBody, TODO_CLASS_GROUP).size(), 4u);
+}
+
+TEST_F(TodoOnScreen, TheStopMessageEndsABackgroundPaginationBetweenTasks) {
+    for (int i = 0; i < 150; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Task %03d", i);
+        Add(text, TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
+    }
+    m_state->options.options = 0x122;
+    Show();
+    PumpPending();
+    ASSERT_GT(m_todo->pageCount, 2) << "150 tasks fill several pages";
+    const int pages = m_todo->pageCount;
+    // Count again from nothing in the background; the stop comes while it pumps.
+    TodoFreePageTable(m_state);
+    TodoFreeRowHeights(m_state);
+    PostMessageA(m_window, PUMP_MSG_PAGINATE_STOP, 0, (LPARAM)m_todo);
+    EXPECT_EQ(TodoPaginate(m_window, nullptr, m_todo, m_state, FALSE), 0);
+    EXPECT_FALSE(UtilIsErrorPending()) << "a stop is no failure";
+    EXPECT_LT(m_state->pageTableSize, pages - 1) << "it stopped before the end";
+    // Left alone, it counts every page.
+    EXPECT_EQ(TodoPaginate(m_window, nullptr, m_todo, m_state, FALSE), pages);
+}
+
+TEST_F(TodoOnScreen, AnEmptySectionHasTwoPages) {
+    Show();
+    TodoFreePageTable(m_state);
+    m_todo->pageCount = -1;
+    EXPECT_EQ(TodoPaginate(m_window, m_app->RightPageBody, m_todo, m_state, TRUE), 2);
+    EXPECT_EQ(TodoPaginate(m_window, nullptr, m_todo, m_state, FALSE), 2);
+    EXPECT_TRUE(All(m_app->RightPageBody, TODO_CLASS_GROUP).empty());
+}
+
+TEST_F(TodoOnScreen, PagesCountedAwayFromTheSectionMatchThePagesOnShow) {
+    for (int i = 0; i < 120; ++i) {
+        char text[48];
+        snprintf(text, sizeof text, "A task with a somewhat longer text, number %03d", i);
+        Add(text, TesDate(2025, 6, 17), TesDate(2025, 6, 20), i % 3);
+    }
+    m_state->options.options = 0x122;  // the edge tabs show the statuses
+    Show();
+    PumpPending();
+    const int shown = m_todo->pageCount;
+    ASSERT_GT(shown, 2);
+    TodoPageEntry onShow = {};
+    ASSERT_TRUE(TodoGetPageEntry(m_state, 1, &onShow));
+    // Counted again while the book shows its front cover: no page handler of the section is bound.
+    ASSERT_TRUE(BookTurnTo(m_window, 4104, m_app->FrontCover, 0, 1));
+    PumpPending();
+    TodoFreePageTable(m_state);
+    TodoFreeRowHeights(m_state);
+    EXPECT_EQ(TodoPaginate(m_window, nullptr, m_todo, m_state, FALSE), shown);
+    TodoPageEntry away = {};
+    ASSERT_TRUE(TodoGetPageEntry(m_state, 1, &away));
+    EXPECT_EQ(away.firstPosition, onShow.firstPosition);
+    EXPECT_EQ(away.count, onShow.count);
+}
+
+TEST_F(TodoOnScreen, TheRightPageOfATaskIsFoundAlsoBeforeItsPagesAreCounted) {
+    Add("Late", TesDate(2025, 6, 1), TesDate(2025, 6, 10), 0);
+    Add("Now", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
+    BackRecord later = Add("Later", TesDate(2025, 6, 25), TesDate(2025, 6, 30), 2);
+    m_state->options.options = 0x222;  // each status on a page of its own
+    Show();
+    PumpPending();
+    EXPECT_EQ(TodoFindPageOfEntry(m_window, m_todo, later, 0), 2);
+    TodoFreePageTable(m_state);
+    m_todo->pageCount = -1;
+    EXPECT_EQ(TodoFindPageOfEntry(m_window, m_todo, later, 0), 2) << "counted on demand";
+    BackRecord first = TodoOpenPageFirstTask(m_window, m_todo, 1);
+    ASSERT_GT(first, 0);
+    EXPECT_STREQ((const char*)BackFieldGet(first, TODO_FIELD_SUBJECT, nullptr), "Now");
+    BackRecClose(first, 0);
+}
