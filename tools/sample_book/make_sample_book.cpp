@@ -118,16 +118,16 @@ bool FillTasks(SectionInstance* todo, const TesDateTime& today) {
         bool ok = r > 0 && BackFieldSet(r, TODO_FIELD_SUBJECT, t.text, -1);
         TesDateTime start = today, due = today;
         if (t.start == kNoDay) {
-            memset(&start, 2, sizeof start);  // the floating today marker of an undated task
+            UtilSetToday(&start);  // the floating today marker of an undated task
             due = start;
         } else {
             UtilAddDays(&start, t.start);
             UtilAddDays(&due, t.due);
         }
-        const short priority = (short)t.priority;
+        const int32_t priority = t.priority;
         ok = ok && BackFieldSet(r, TODO_FIELD_START, &start, 1) && BackFieldSet(r, TODO_FIELD_DUE, &due, 1) &&
              BackFieldSet(r, TODO_FIELD_PRIORITY, &priority, 1);
-        short status = ok ? (short)(t.done ? TODO_STATUS_COMPLETED : TodoClassifyTask(r, &today)) : 0;
+        int32_t status = ok ? (t.done ? TODO_STATUS_COMPLETED : TodoComputeStatus(r)) : 0;
         ok = ok && BackFieldSet(r, TODO_FIELD_STATUS, &status, 1);
         if (t.done) ok = ok && BackFieldSet(r, TODO_FIELD_COMPLETION, &due, 1);
         ok = ok && BackRecWrite(r, 1);
@@ -160,6 +160,12 @@ bool MakeTasks(HWND window, AppData* app) {
     UtilGetNow(&today);
     today.hour = today.minute = today.second = today.hundredths = 0;
     if (!FillTasks(todo, today)) return false;
+    // Every group on the same pages, completed tasks too, so that one spread shows them all.
+    TodoState* state = TodoGetState(todo);
+    if (!state) return false;
+    state->options.options =
+        (state->options.options & ~TODO_OPTION_BREAK_MASK) | TODO_OPTION_SHOW_COMPLETED | TODO_OPTION_BREAK_NONE;
+    if (!TodoWriteOptions(todo)) return false;
     return BookTurnTo(window, kTurnToPage, todo, 0, 1) != 0;
 }
 
