@@ -87,7 +87,8 @@ int TodoBindSection(PumpMsg* msg, uintptr_t* data) {
     if (!record || !instance || instance->type != TODO_SECTION_TYPE) return PUMP_CONTINUE;
     HWND window = msg->window;
     try {
-        BackTableSetNotify(instance->sectionTable, IgnoreTableChange, window, record);
+        if (instance->sectionTable != 0 && instance->sectionTable != -1)
+            BackTableSetNotify(instance->sectionTable, IgnoreTableChange, window, record);
         if (!BackTableBindStrings(instance->sectionTable, record->resourceModule, kStringBlock)) return PUMP_FAIL;
         Group group(window);
         if (!group.open) return PUMP_FAIL;

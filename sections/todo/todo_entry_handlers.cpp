@@ -81,7 +81,7 @@ int StoreTask(PumpMsg* msg, SectionInstance* section, TodoState* state, EntryCom
     TodoSaveRequest save{section, task, &alarm, state, 0, request->noUndo};
     MarkStale(section, state, task);
 
-    int32_t status = TODO_STATUS_COMPLETED;
+    int32_t status = TODO_STATUS_MISSING;  // a task without a status gets one from its dates
     if (const void* value = BackFieldGet(task, TODO_FIELD_STATUS, nullptr)) status = *(const int32_t*)value;
     const bool completed = status == TODO_STATUS_COMPLETED;
     if (!completed) {

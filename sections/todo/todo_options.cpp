@@ -143,8 +143,8 @@ BOOL TodoWriteOptions(SectionInstance* section) {
     sect::TableHandle table(BackTableOpen(section->bookFile, SECT_TODO_OPTIONS));
     if (table.get() == 0) UtilRaiseError(1, SECT_TODO_OPTIONS);
     if (table.get() == 0 || table.get() == -1) return FALSE;
-    // A reader keeps the change for this session only.
-    if (BackTableGetRights(table.get()) <= 2) return TRUE;
+    // A reader keeps the change for this session only; the indexes still follow it.
+    if (BackTableGetRights(table.get()) <= 2) return TodoApplyIndexDeferral(section, state);
 
     sect::TableWrite write(table.get());
     if (!write.IsOpen()) return FALSE;

@@ -128,18 +128,31 @@ int TodoOnInstanceGone(PumpMsg* msg, uintptr_t*) {
     try {
         // A pagination still running reads the block: it ends before the block goes.
         StopPagination(msg->window, instance);
-        if (auto* state = (TodoState*)instance->sectionData) {
-            TodoFreeDayLists(state);
-            BOOL freed = TodoFreePageTable(state);
-            freed = TodoFreeRowHeights(state) && freed;
-            instance->sectionData = nullptr;
-            LocalFree(state);
-            if (!freed) return PUMP_FAIL;
-        }
-        return PUMP_HANDLED;
     } catch (CTesException*) {
-        return PUMP_FAIL;
+        // The block goes all the same; the stop's error is the one reported.
     }
+    auto* state = (TodoState*)instance->sectionData;
+    if (!state) return PUMP_HANDLED;
+    // Each part is freed even when one before it failed: the block itself always goes.
+    bool freed = true;
+    try {
+        TodoFreeDayLists(state);
+    } catch (CTesException*) {
+        freed = false;
+    }
+    try {
+        freed = TodoFreePageTable(state) && freed;
+    } catch (CTesException*) {
+        freed = false;
+    }
+    try {
+        freed = TodoFreeRowHeights(state) && freed;
+    } catch (CTesException*) {
+        freed = false;
+    }
+    instance->sectionData = nullptr;
+    LocalFree(state);
+    return freed ? PUMP_HANDLED : PUMP_FAIL;
 }
 
 int TodoOnPageCount(PumpMsg* msg, uintptr_t* data) {
@@ -151,11 +164,14 @@ int TodoOnPageCount(PumpMsg* msg, uintptr_t* data) {
         state->paginatePending = 1;
         int count = kLeastPageCount;
         if (PumpObject* area = PumpGetObjectFromID(window, kRightPageArea)) {
+            const int wanted = instance->pageCount;
+            const CTesException* before = UtilGetError();
             count = TodoPaginate(window, area, instance, state, TRUE);
-            if (count == 0) {
-                if (UtilIsErrorPending()) return PUMP_FAIL;
-                count = kLeastPageCount;  // no count to be had: a section has at least one spread
-            }
+            if (count == 0 && UtilGetError() && UtilGetError() != before) return PUMP_FAIL;
+            // Enough pages for the page asked for: the background pass finds the rest.
+            if (count == -1 && wanted > 0) count = wanted;
+            // No count to be had: a section has at least one spread.
+            if (count <= 0) count = kLeastPageCount;
         }
         instance->pageCount = count;
         PostPaginate(window, instance);

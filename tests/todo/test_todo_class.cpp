@@ -267,3 +267,36 @@ TEST(TodoClass, ARefreshWithFlagBitZeroForgetsThePageCountOfThatSectionOnly) {
     EXPECT_EQ(todos[0]->pageCount, -1);
     EXPECT_EQ(todos[1]->pageCount, 6);
 }
+
+TEST(TodoClass, AResizeDropsThePageTableAndKeepsTheRowHeightsOnlyForOneLineTasks) {
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* todo = book.First();
+    TodoState* state = TodoGetState(todo);
+    struct Row {
+        int32_t lines;
+        bool heightsKept;
+    };
+    const Row rows[] = {{1, true}, {0, false}, {3, false}};
+    for (const Row& row : rows) {
+        state->options.display = (int32_t)TODO_DISPLAY_START | row.lines;
+        state->pageTable = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2096);
+        state->pageTableSize = 3;
+        state->rowHeights = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4096);
+        ASSERT_TRUE(state->pageTable && state->rowHeights);
+        state->rowHeightsLocked = (TodoRowHeight*)GlobalLock(state->rowHeights);
+        state->rowHeightCount = 341;
+        ASSERT_NE(PumpRaiseEventEvent(book.Hwnd(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480), nullptr, nullptr),
+                  0);
+        EXPECT_EQ(state->pageTable, nullptr) << row.lines;
+        EXPECT_EQ(state->pageTableSize, 0) << row.lines;
+        EXPECT_EQ(state->rowHeights != nullptr, row.heightsKept) << row.lines;
+        EXPECT_EQ(state->rowHeightCount, row.heightsKept ? 341 : 0) << row.lines;
+        if (row.heightsKept) {
+            EXPECT_TRUE(TodoFreeRowHeights(state));
+        }
+        EXPECT_EQ(state->rowHeights, nullptr);
+        EXPECT_EQ(state->rowHeightsLocked, nullptr);
+    }
+}

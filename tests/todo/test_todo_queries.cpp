@@ -1,0 +1,258 @@
+// What a To Do section answers about itself (texts by kind, print previews, frame styles,
+// show-through sources), its view-by commands, and the routing of the change and delete
+// requests to the section that owns the task; real book, real window, real resources.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bookfile/show_thru.h"
+#include "entry/entry_handlers.h"
+#include "sections/sect_options.h"
+#include "sections/todo/todo_res.h"
+#include "todo_fixture.h"
+
+namespace {
+
+std::string Resource(UINT id) {
+    char text[512] = "";
+    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
+    return text;
+}
+
+int AskText(HWND window, SectionInstance* section, int kind, char* buffer, uintptr_t* size) {
+    ObjectTextRequest request{(uintptr_t)section, (uintptr_t)kind, buffer, *size};
+    int answer;
+    try {
+        answer = PumpRaiseEventEvent(window, PUMP_MSG_OBJECT_TEXT, 0, (LPARAM)&request, nullptr, nullptr);
+    } catch (CTesException*) {
+        answer = 0;
+    }
+    *size = request.size;
+    return answer;
+}
+
+}  // namespace
+
+TEST(TodoQueries, EachTextKindGivesItsStringAndAShortBufferIsToldTheSizeItNeeds) {
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* todo = book.First();
+    const UINT ids[] = {0, 1414, 1413, 1416, 74, 25081, 81, 91, 1417};
+    for (int kind = 1; kind <= 8; ++kind) {
+        const std::string expected = Resource(ids[kind]);
+        ASSERT_FALSE(expected.empty()) << kind;
+        char buffer[512] = "";
+        uintptr_t size = sizeof buffer;
+        EXPECT_NE(AskText(book.Hwnd(), todo, kind, buffer, &size), 0) << kind;
+        EXPECT_EQ(std::string(buffer), expected) << kind;
+
+        UtilClearError();
+        char small[4] = "abc";
+        size = sizeof small;
+        EXPECT_EQ(AskText(book.Hwnd(), todo, kind, small, &size), 0) << kind;
+        EXPECT_EQ(UtilGetErrorCode(), 80) << kind;
+        EXPECT_EQ(size, expected.size() + 1) << kind;
+        EXPECT_STREQ(small, "abc") << "nothing copied into a short buffer";
+        UtilClearError();
+    }
+    char buffer[64] = "";
+    uintptr_t size = sizeof buffer;
+    EXPECT_EQ(AskText(book.Hwnd(), todo, 9, buffer, &size), 0);
+    EXPECT_STREQ(buffer, "") << "kind 9 gives nothing";
+    EXPECT_NE(UtilGetErrorCode(), 80);
+    EXPECT_EQ(size, sizeof buffer);
+    // Another section's request is not ours.
+    size = sizeof buffer;
+    EXPECT_EQ(AskText(book.Hwnd(), nullptr, 1, buffer, &size), 1);
+    EXPECT_STREQ(buffer, "");
+    UtilClearError();
+}
+
+TEST(TodoQueries, ThePreviewBitmapOfEachPrintLayout) {
+    struct Row {
+        int layout;
+        BOOL style;
+        UINT id;
+    };
+    const Row rows[] = {{4, TRUE, 2430},  {4, FALSE, 2431},  {5, TRUE, 2450},  {10, FALSE, 2461}, {11, TRUE, 2470},
+                        {12, TRUE, 2690}, {13, FALSE, 2681}, {14, TRUE, 2480}, {15, FALSE, 2501}, {16, TRUE, 2560},
+                        {7, TRUE, 2481},  {7, FALSE, 2481},  {0, TRUE, 2481}};
+    for (const Row& row : rows)
+        EXPECT_EQ(TodoLayoutPreviewBitmap(row.layout, row.style), row.id) << row.layout << "/" << row.style;
+}
+
+TEST(TodoQueries, APreviewRequestLoadsTheBitmapAndAMissingOneFailsWithError5) {
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    struct Row {
+        DWORD type;
+        int layout;
+        BOOL style;
+        bool loaded;
+        int answer;
+    };
+    const Row rows[] = {
+        {TODO_SECTION_TYPE, 4, TRUE, true, 1},
+        {TODO_SECTION_TYPE, 4, FALSE, true, 1},
+        {TODO_SECTION_TYPE, 9, TRUE, true, 1},
+        {256, 4, TRUE, false, 1},                // another kind's layout
+        {TODO_SECTION_TYPE, 5, TRUE, false, 0},  // a layout this library has no preview for
+    };
+    for (const Row& row : rows) {
+        HBITMAP bitmap = nullptr;
+        TodoLayoutPreviewRequest request{&bitmap, row.type, row.layout, row.style};
+        UtilClearError();
+        int answer;
+        try {
+            answer = PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_LAYOUT_PREVIEW, 0, (LPARAM)&request, nullptr, nullptr);
+        } catch (CTesException*) {
+            answer = 0;
+        }
+        EXPECT_EQ(answer, row.answer) << row.type << "/" << row.layout;
+        EXPECT_EQ(bitmap != nullptr, row.loaded) << row.type << "/" << row.layout;
+        if (row.answer == 0) {
+            EXPECT_EQ(UtilGetErrorCode(), 5);
+        }
+        if (bitmap) {
+            BITMAP info{};
+            ASSERT_TRUE(GetObjectA(bitmap, sizeof info, &info));
+            EXPECT_EQ(info.bmWidth, 48);
+            EXPECT_EQ(info.bmHeight, 64);
+            DeleteObject(bitmap);
+        }
+    }
+    UtilClearError();
+}
+
+TEST(TodoQueries, AnEmptyFrameOfATodoLayoutIsEditable) {
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    struct Row {
+        uintptr_t content, type, kindFlag;
+        int editable, answer;
+    };
+    const Row rows[] = {{0, TODO_SECTION_TYPE, 0, 1, 2}, {5, TODO_SECTION_TYPE, 0, 0, 2},
+                        {0, TODO_SECTION_TYPE, 1, 0, 1}, {0, 256, 0, 0, 1}};
+    for (const Row& row : rows) {
+        int editable = 0;
+        TodoFrameStyleRequest request{row.content, row.type, row.kindFlag, &editable};
+        PumpMsg msg{};
+        const int answer =
+            PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_FRAME_STYLE_QUERY, 0, (LPARAM)&request, nullptr, &msg);
+        EXPECT_EQ(editable, row.editable) << row.content << "/" << row.type << "/" << row.kindFlag;
+        EXPECT_EQ(answer, row.answer) << row.content << "/" << row.type << "/" << row.kindFlag;
+    }
+}
+
+TEST(TodoQueries, ATodoSectionShowsThroughIntoCalendarsOnly) {
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* todo = book.First();
+    // This book has no divider leaves: the section stands for itself (the running program's
+    // leaves are checked in todo_program).
+    SectionInstance* head = todo;
+    const DWORD styles[] = {0, LBS_HASSTRINGS, LBS_OWNERDRAWFIXED};
+    for (DWORD style : styles) {
+        HWND list = CreateWindowA("LISTBOX", "", WS_POPUP | style, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(list);
+        ShowThruListRequest request{list, 768, nullptr};
+        PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_LIST_SHOW_THRU, 0, (LPARAM)&request, nullptr, nullptr);
+        EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
+        request.targetKind = 256;
+        PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_LIST_SHOW_THRU, 0, (LPARAM)&request, nullptr, nullptr);
+        ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ((SectionInstance*)SendMessageA(list, LB_GETITEMDATA, 0, 0), head);
+        if (style != LBS_OWNERDRAWFIXED) {
+            char text[64] = "";
+            SendMessageA(list, LB_GETTEXT, 0, (LPARAM)text);
+            EXPECT_STREQ(text, "Tasks");
+        }
+        DestroyWindow(list);
+    }
+}
+
+TEST(TodoQueries, AViewByCommandStoresTheFieldAndMakesOnlyItsIndexCurrent) {
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    struct Row {
+        UINT command;
+        int field;
+    };
+    const Row rows[] = {{3050, 18}, {3051, 20}, {3052, 7}, {3053, 3}, {3054, 8}, {3055, 19}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(TodoViewByOfCommand(row.command), row.field);
+        EXPECT_EQ(TodoCommandOfViewBy(row.field), row.command);
+    }
+    EXPECT_EQ(TodoViewByOfCommand(3056), -1);
+    EXPECT_EQ(TodoCommandOfViewBy(5), 0u);
+
+    for (const Row& row : rows) {
+        SectionInstance* todo = book.First();
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)todo};
+        PumpHandler* node = PumpAddCommandEvent(book.Hwnd(), row.command, PUMP_APPEND, words, TodoSetViewBy, nullptr);
+        ASSERT_TRUE(node);
+        todo->pageCount = 4;
+        TodoState* state = TodoGetState(todo);
+        state->reposition = state->paginatePending = 0;
+        SendMessageA(book.Hwnd(), WM_COMMAND, row.command, 0);
+        EXPECT_EQ(state->options.viewBy, row.field);
+        EXPECT_EQ(state->reposition, 1);
+        EXPECT_EQ(state->paginatePending, 1);
+        const int fields[] = {3, 7, 8, 18, 19, 20};
+        for (int field : fields)
+            EXPECT_EQ(BackIndexIsDeferred(todo->sectionTable, field), field == row.field ? 0 : 1)
+                << row.command << " index " << field;
+        PumpRemoveCommandEvent(book.Hwnd(), row.command, node);
+        // Stored at once: the next load reads it.
+        book.FreeInstances();
+        ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+        EXPECT_EQ(TodoGetState(book.First())->options.viewBy, row.field) << row.command;
+    }
+}
+
+TEST(TodoQueries, ChangeAndDeleteRequestsForAnotherSectionsTaskAreNotTakenUp) {
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    book.AddTodo("Errands");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    std::vector<SectionInstance*> todos = book.Todos();
+    ASSERT_EQ(todos.size(), 2u);
+    BackRecord errand = book.AddTask(todos[1], "errand", TesTodayMarker(), TesTodayMarker(), 1);
+    todos[0]->pageCount = 4;
+    todos[1]->pageCount = 6;
+    // Only the first section is bound: the second section's task is not its own.
+    book.FreeInstances();
+    ASSERT_TRUE(book.Load());
+    todos = book.Todos();
+    SectionInstance* tasks = todos[0];
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)tasks};
+    EntryCommitRequest commit{};
+    commit.entry = errand;
+    PumpMsg msg{};
+    msg.window = book.Hwnd();
+    msg.lParam = (LPARAM)&commit;
+    tasks->pageCount = 4;
+    EXPECT_EQ(TodoOnEntryChanged(&msg, words), PUMP_CONTINUE);
+    EXPECT_EQ(msg.result, 0);
+    EXPECT_EQ(tasks->pageCount, 4);
+
+    EntryDeleteRequest del{};
+    del.entry = errand;
+    msg.lParam = (LPARAM)&del;
+    EXPECT_EQ(TodoOnDeleteEntry(&msg, words), PUMP_CONTINUE);
+    EXPECT_EQ(msg.result, 0);
+    EXPECT_EQ(tasks->pageCount, 4);
+    // A delete another handler already did is left alone, even for the own section.
+    uintptr_t own[PUMP_CALLER_WORDS] = {(uintptr_t)todos[1]};
+    msg.result = 1;
+    todos[1]->pageCount = 6;
+    EXPECT_EQ(TodoOnDeleteEntry(&msg, own), PUMP_CONTINUE);
+    EXPECT_EQ(todos[1]->pageCount, 6);
+    EXPECT_EQ(TesTaskInt(errand, TODO_FIELD_STATUS), 1);
+    BackRecClose(errand, 0);
+}
