@@ -182,15 +182,23 @@ TEST_F(TodoPagesOnScreen, IndexTabsFollowTheViewOrderWhenTheOptionAsksForThem) {
     // Without the option the book keeps its date tabs.
     EXPECT_EQ(ask(TODO_FIELD_PRIORITY, 0x220, &texts, &values), std::make_pair((int)PUMP_CONTINUE, 0));
     EXPECT_TRUE(texts.empty());
-    // Priorities: the three names of the section's scheme, then the tab of no priority.
-    EXPECT_EQ(ask(TODO_FIELD_PRIORITY, 0x222, &texts, &values), std::make_pair((int)PUMP_HANDLED, (int)EDGE_TABS_OWN));
+    // Priorities: the three names of the section's scheme, then the tab of no priority. The
+    // names come with the task dialog's texts; without them the tabs fail with the missing text.
     char names[128] = "", none[64] = "";
-    ASSERT_GT(LoadStringA(UtilGetResourceModule(), 1422, names, sizeof names), 0);
     ASSERT_GT(LoadStringA(UtilGetResourceModule(), 1453, none, sizeof none), 0);
-    ASSERT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[0], std::string(names, strcspn(names, ",")));
-    EXPECT_EQ(texts[3], none);
-    EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 3}));
+    if (LoadStringA(UtilGetResourceModule(), 1422, names, sizeof names) > 0) {
+        EXPECT_EQ(ask(TODO_FIELD_PRIORITY, 0x222, &texts, &values),
+                  std::make_pair((int)PUMP_HANDLED, (int)EDGE_TABS_OWN));
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(texts[0], std::string(names, strcspn(names, ",")));
+        EXPECT_EQ(texts[3], none);
+        EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 3}));
+    } else {
+        EXPECT_EQ(ask(TODO_FIELD_PRIORITY, 0x222, &texts, &values).first, (int)PUMP_FAIL);
+        EXPECT_EQ(UtilGetErrorCode(), 41);
+        EXPECT_TRUE(texts.empty()) << "no half-made tabs";
+        UtilClearError();
+    }
     // Statuses: one tab each for 0, 1, 2 and 4.
     EXPECT_EQ(ask(TODO_FIELD_STATUS, 0x222, &texts, &values), std::make_pair((int)PUMP_HANDLED, (int)EDGE_TABS_OWN));
     EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 4}));
