@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <utility>
+
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "render/menu_buttons.h"
@@ -154,4 +156,53 @@ TEST_F(TodoPagesOnScreen, PriorityTabWithoutSuchTasksDoesNotTurnAndTheHashTabTur
     PumpPending();
     EXPECT_EQ(m_app->RightPage, 0);
     EXPECT_EQ(m_app->RightSection, m_todo);
+}
+
+TEST_F(TodoPagesOnScreen, IndexTabsFollowTheViewOrderWhenTheOptionAsksForThem) {
+    Show();
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)m_todo};
+    auto ask = [&](int viewBy, int options, std::vector<std::string>* texts, std::vector<int32_t>* values) {
+        m_state->options.viewBy = viewBy;
+        m_state->options.options = options;
+        EdgeTabRequest request = {};
+        request.section = m_todo;
+        PumpMsg msg = Message(PUMP_MSG_EDGE_TABS, 0, (LPARAM)&request);
+        int answer = TodoBuildIndexTabs(&msg, words);
+        texts->clear();
+        values->clear();
+        for (EdgeTabNode* n = request.tabs; n; n = n->next) {
+            texts->push_back(n->text ? n->text : "");
+            values->push_back(n->date ? *(const int32_t*)n->date : -1);
+        }
+        EdgeTabFreeNodes(&request.tabs);
+        return std::make_pair(answer, request.kind);
+    };
+    std::vector<std::string> texts;
+    std::vector<int32_t> values;
+    // Without the option the book keeps its date tabs.
+    EXPECT_EQ(ask(TODO_FIELD_PRIORITY, 0x220, &texts, &values), std::make_pair((int)PUMP_CONTINUE, 0));
+    EXPECT_TRUE(texts.empty());
+    // Priorities: the three names of the section's scheme, then the tab of no priority. The
+    // names come with the task dialog's texts; without them the tabs fail with the missing text.
+    char names[128] = "", none[64] = "";
+    ASSERT_GT(LoadStringA(UtilGetResourceModule(), 1453, none, sizeof none), 0);
+    if (LoadStringA(UtilGetResourceModule(), 1422, names, sizeof names) > 0) {
+        EXPECT_EQ(ask(TODO_FIELD_PRIORITY, 0x222, &texts, &values),
+                  std::make_pair((int)PUMP_HANDLED, (int)EDGE_TABS_OWN));
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(texts[0], std::string(names, strcspn(names, ",")));
+        EXPECT_EQ(texts[3], none);
+        EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 3}));
+    } else {
+        EXPECT_EQ(ask(TODO_FIELD_PRIORITY, 0x222, &texts, &values).first, (int)PUMP_FAIL);
+        EXPECT_EQ(UtilGetErrorCode(), 41);
+        EXPECT_TRUE(texts.empty()) << "no half-made tabs";
+        UtilClearError();
+    }
+    // Statuses: one tab each for 0, 1, 2 and 4.
+    EXPECT_EQ(ask(TODO_FIELD_STATUS, 0x222, &texts, &values), std::make_pair((int)PUMP_HANDLED, (int)EDGE_TABS_OWN));
+    EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 4}));
+    // Categories take the book's letters, dates its vertical months.
+    EXPECT_EQ(ask(TODO_FIELD_CATEGORIES, 0x222, &texts, &values).second, (int)EDGE_TABS_LETTERS_2);
+    EXPECT_EQ(ask(TODO_FIELD_DUE, 0x222, &texts, &values).second, (int)EDGE_TABS_MONTHS_VERTICAL);
 }

@@ -395,14 +395,17 @@ INT_PTR TodoPaintHeadingFocus(HWND window, HDC dc, PumpObject* object, struct Pu
     TodoState* state = StateOf(attr);
     RECT saved = attr->rect;
     char text[256] = "";
+    // A heading whose text cannot be had keeps its whole width for the frame.
+    bool pending = UtilIsErrorPending() != 0;
     if (state && HeadingText(state, TaskOf(attr), (long)attr->kindWords[1], text, sizeof text)) {
         const ElementTemplate* row = RenderGetObjectRow(attr);
         DcSelect font(dc, BookGetStockObject(window, FontOf(row, 49), 0));
         SIZE size = {};
         GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
         if (attr->rect.left + size.cx + 2 < attr->rect.right) attr->rect.right = attr->rect.left + size.cx + 2;
+    } else if (!pending && UtilIsErrorPending()) {
+        UtilClearError();
     }
-    UtilClearError();
     INT_PTR result = BookPaintFocusFrame(window, dc, object, attr, changed);
     attr->rect = saved;
     return result;
