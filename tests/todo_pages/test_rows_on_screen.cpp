@@ -263,4 +263,5 @@ TEST_F(TodoOnScreen, PriorityPictureShowsOnceAtTheLeftOfItsColumn) {
     RECT rest = {r.left + bm.bmWidth, r.top, r.right, r.bottom};
     EXPECT_GT(canvas.CountColour(high, first), 0) << "the high priority picture";
     EXPECT_EQ(canvas.CountColour(high, rest), 0) << "drawn once";
+    EXPECT_EQ(canvas.CountColour(RGB(0, 255, 255), r), 0) << "the picture's background colour stays out";
 }

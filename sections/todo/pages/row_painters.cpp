@@ -109,8 +109,9 @@ BOOL PatternThenText(HWND window, HDC dc, struct PumpObjectAttributes* attr, HBI
         attr->rect.bottom = attr->rect.top + (height > line ? height : line);
         return TRUE;
     }
+    // The pictures' corner colour is their background: the row's own shows through.
     RECT picture = {attr->rect.left, attr->rect.top, attr->rect.left + bitmap.cx + gap, attr->rect.bottom};
-    if (!UtilFillRectPattern(dc, &picture, pattern)) return FALSE;
+    if (!UtilDrawTransparentBitmap(dc, &picture, pattern, 0, UTIL_KEY_TOPLEFT)) return FALSE;
     struct PumpObjectAttributes rest = *attr;
     rest.rect.left = picture.right;
     return *text ? DrawRowText(window, dc, &rest, text, extra, nullptr) : TRUE;
@@ -268,13 +269,7 @@ BOOL TodoPaintWebMarker(HWND, HDC dc, PumpObject*, struct PumpObjectAttributes* 
         attr->rect.bottom = attr->rect.top + size.cy;
         return TRUE;
     }
-    HDC memory = CreateCompatibleDC(dc);
-    if (!memory) return FALSE;
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    COLORREF key = GetPixel(memory, 0, 0);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    return UtilDrawTransparentBitmap(dc, &attr->rect, bitmap, 0, key);
+    return UtilDrawTransparentBitmap(dc, &attr->rect, bitmap, 0, UTIL_KEY_TOPLEFT);
 }
 
 BOOL TodoPaintPriorityIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
@@ -309,7 +304,7 @@ BOOL TodoPaintPriorityIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAt
         // The element keeps its column's width; the picture shows once at its left.
         RECT r = {attr->rect.left, attr->rect.top, attr->rect.left + (size.cx < width ? size.cx : width),
                   attr->rect.top + size.cy};
-        return UtilFillRectPattern(dc, &r, picture);
+        return UtilDrawTransparentBitmap(dc, &r, picture, 0, UTIL_KEY_TOPLEFT);
     });
 }
 
