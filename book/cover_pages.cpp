@@ -13,6 +13,7 @@
 #include "render/stock.h"
 #include "startup.h"
 #include "tsutil.h"
+#include "pump_group.h"
 
 namespace {
 
@@ -131,7 +132,8 @@ int BuildPage(PumpMsg* msg, uintptr_t* data, bool left) {
             return PUMP_HANDLED;
         }
         if (kind == PAGE_DIVIDER && !left && !PumpGetObjectFromID(window, kRightBody)) return PUMP_CONTINUE;
-        CoverGroup group(window);
+        PumpGroupScope group(window);
+        group.RequireOpen();
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance, (uintptr_t)kind, (uintptr_t)left};
         UINT end = left ? PUMP_MSG_LEFT_PAGE_END : PUMP_MSG_RIGHT_PAGE_END;
         bool ok = BuildSide(window, instance, kind, left) &&
@@ -167,7 +169,8 @@ int PageScope(PumpMsg* msg, uintptr_t* data) {
     if ((SectionInstance*)msg->lParam != (SectionInstance*)data[WORD_INSTANCE]) return PUMP_CONTINUE;
     HWND window = msg->window;
     try {
-        CoverGroup group(window);
+        PumpGroupScope group(window);
+        group.RequireOpen();
         uintptr_t words[PUMP_CALLER_WORDS] = {data[WORD_INSTANCE], data[WORD_KIND]};
         const UINT leaving = PUMP_MSG_SECTIONS_LEAVING;
         bool ok = PumpAddTransientEventEvent(window, leaving, PUMP_APPEND, words, KeepScope, nullptr, leaving) &&

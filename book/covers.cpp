@@ -9,6 +9,7 @@
 #include "covers_res.h"
 #include "section_class.h"
 #include "tsutil.h"
+#include "pump_group.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ int StartCover(PumpMsg* msg, uintptr_t* data, SectionInstance* AppData::*slot) {
     instance->pageCount = 2;
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance,
                                           (uintptr_t)(slot == &AppData::FrontCover ? PAGE_FRONT_COVER : PAGE_BACK_COVER)};
-    CoverGroup group(msg->window);
+    PumpGroupScope group(msg->window);
+    group.RequireOpen();
     bool ok = PumpAddTransientEventEvent(msg->window, PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, words, PageScope, nullptr,
                                          PUMP_MSG_SECTION_REMOVED) &&
               PumpAddTransientEventEvent(msg->window, PUMP_MSG_SECTION_REMOVED, PUMP_APPEND, words, ForgetCover,
@@ -103,7 +105,8 @@ int DividerOnSectionsStart(PumpMsg* msg, uintptr_t* data) {
     if (!instance || instance->leafWord || (!instance->unavailable && instance->type != SECTION_TYPE_DIVIDER_PAGE))
         return PUMP_CONTINUE;
     try {
-        CoverGroup group(msg->window);
+        PumpGroupScope group(msg->window);
+        group.RequireOpen();
         instance->pageCount = 2;
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance, (uintptr_t)PAGE_DIVIDER};
         bool ok = PumpAddTransientEventEvent(msg->window, PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, words, PageScope,
@@ -151,7 +154,8 @@ BOOL BookCreateBackCover(BackFile, BackTable sections, int* sequence) {
 
 BOOL BookRegisterFrontCover(HWND window) {
     try {
-        CoverGroup group(window);
+        PumpGroupScope group(window);
+        group.RequireOpen();
         bool ok = AppRegisterPageKind(window, SECTION_TYPE_FRONT_COVER, IDS_FRONT_COVER_KIND, kFrontCoverHandlers,
                                       sizeof kFrontCoverHandlers / sizeof kFrontCoverHandlers[0]) != nullptr &&
                   PumpAddObjectTypeEvent(window, COVER_NOTE_TYPE, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED,

@@ -12,6 +12,7 @@
 #include "sections/sect_create.h"
 #include "section_class.h"
 #include "section_instance.h"
+#include "pump_group.h"
 
 using namespace addr;
 
@@ -103,22 +104,6 @@ std::string SectionName(SectionInstance* instance) {
     return instance->sectionRecord > 0 ? ItemText(instance->sectionRecord, SECTIONS_FIELD_TABLE_NAME, 0) : std::string();
 }
 
-class EventGroup {
-public:
-    explicit EventGroup(HWND window) : m_window(window), m_open(PumpBeginEventGroup(window) != 0) {}
-    ~EventGroup() {
-        if (m_open) PumpEndEventGroup(m_window, FALSE);
-    }
-    bool IsOpen() const { return m_open; }
-    void Keep() {
-        m_open = false;
-        PumpEndEventGroup(m_window, TRUE);
-    }
-private:
-    HWND m_window;
-    bool m_open;
-};
-
 // A table whose letter-name index starts with a contact has no tab records yet: they are
 // made from the view's alphabet and the lists built.
 BOOL RepairTabRecords(AddrViewState* view) {
@@ -192,8 +177,8 @@ int AddrStartSection(PumpMsg* msg, uintptr_t*) {
             UtilRaiseError(1, "The Address section has no view.");
             return PUMP_FAIL;
         }
-        EventGroup group(window);
-        if (!group.IsOpen()) UtilRaiseError(1, "Pump failure in PumpBeginEventGroup");
+        PumpGroupScope group(window);
+        group.RequireOpen();
         std::string fallbackName = LoadString(IDS_DEFAULT_SECTION_NAME);
         std::string name = SectionName(instance);
         if (!AddRows(window, instance, kSectionRows, sizeof kSectionRows / sizeof kSectionRows[0],
@@ -208,7 +193,7 @@ int AddrStartSection(PumpMsg* msg, uintptr_t*) {
                                         AddrOnContactPicker, nullptr, PUMP_MSG_SECTION_REMOVED))
             return PUMP_FAIL;
         if (!RepairTabRecords(view)) return PUMP_FAIL;
-        group.Keep();
+        group.End(true);
         return PUMP_CONTINUE;
     } catch (CTesException*) {
         return PUMP_FAIL;

@@ -9,6 +9,7 @@
 #include "bookfile/section_instance.h"
 #include "section_class.h"
 #include "tsutil.h"
+#include "pump_group.h"
 
 namespace {
 
@@ -58,24 +59,6 @@ const UINT kFirstFormatCommand = 3050;
 const UINT kLastFormatCommand = 3057;
 
 SectionInstance* Named(const PumpMsg* msg) { return (SectionInstance*)msg->lParam; }
-
-struct Group {
-    HWND window;
-    bool open;
-    explicit Group(HWND w) : window(w), open(PumpBeginEventGroup(w) != 0) {}
-    ~Group() {
-        if (open) {
-            try {
-                PumpEndEventGroup(window, FALSE);
-            } catch (CTesException*) {
-            }
-        }
-    }
-    void End(BOOL success) {
-        open = false;
-        PumpEndEventGroup(window, success);
-    }
-};
 
 bool Bind(HWND window, const Binding& b, SectionInstance* instance, UINT endMessage) {
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance};
@@ -131,8 +114,8 @@ int CalBindSection(PumpMsg* msg, uintptr_t* data) {
         UtilRaiseError(1, "CalBindSection: the section row names no table.");
         return PUMP_FAIL;
     }
-    Group group(window);
-    if (!group.open) return PUMP_FAIL;
+    PumpGroupScope group(window);
+    if (!group.IsOpen()) return PUMP_FAIL;
     state->owner = instance;
     if (!SectLoadCalendarOptions(instance, &state->options) || !CalSetPageCount(instance)) return PUMP_FAIL;
     if (!BindSectionScope(window, instance)) return PUMP_FAIL;
@@ -143,8 +126,8 @@ int CalBindSection(PumpMsg* msg, uintptr_t* data) {
 int CalBindPage(PumpMsg* msg, uintptr_t* data) {
     auto* instance = (SectionInstance*)data[0];
     if (!instance || Named(msg) != instance) return PUMP_CONTINUE;
-    Group group(msg->window);
-    if (!group.open) return PUMP_CONTINUE;
+    PumpGroupScope group(msg->window);
+    if (!group.IsOpen()) return PUMP_CONTINUE;
     bool bound;
     try {
         bound = BindPageScope(msg->window, instance);

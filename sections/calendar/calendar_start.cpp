@@ -12,6 +12,7 @@
 #include "sections/sect_create.h"
 #include "section_class.h"
 #include "tsutil.h"
+#include "pump_group.h"
 
 namespace {
 
@@ -96,24 +97,6 @@ struct Registrar {
     }
 };
 
-struct Group {
-    HWND window;
-    bool open;
-    explicit Group(HWND w) : window(w), open(PumpBeginEventGroup(w) != 0) {}
-    ~Group() {
-        if (open) {
-            try {
-                PumpEndEventGroup(window, FALSE);
-            } catch (CTesException*) {
-            }
-        }
-    }
-    void End(BOOL success) {
-        open = false;
-        PumpEndEventGroup(window, success);
-    }
-};
-
 void FillRecord(SectionClass* record, DWORD type) {
     record->type = type;
     record->resourceModule = UtilGetResourceModule();
@@ -140,8 +123,8 @@ BOOL CalSectionStart(HWND window, SectionClass* record) {
     if (!record) return FALSE;
     if (!g_entryNoun[0]) LoadStringA(UtilGetResourceModule(), kEntryNoun, g_entryNoun, sizeof g_entryNoun);
     record->kindText = g_entryNoun;
-    Group group(window);
-    if (!group.open) {
+    PumpGroupScope group(window);
+    if (!group.IsOpen()) {
         if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpBeginEventGroup");
         return FALSE;
     }

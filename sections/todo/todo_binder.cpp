@@ -7,6 +7,7 @@
 #include "bookfile/section_instance.h"
 #include "section_class.h"
 #include "tsutil.h"
+#include "pump_group.h"
 
 namespace {
 
@@ -53,24 +54,6 @@ static const Binding kPageBindings[] = {
 
 SectionInstance* Named(const PumpMsg* msg) { return (SectionInstance*)msg->lParam; }
 
-struct Group {
-    HWND window;
-    bool open;
-    explicit Group(HWND w) : window(w), open(PumpBeginEventGroup(w) != 0) {}
-    ~Group() {
-        if (open) {
-            try {
-                PumpEndEventGroup(window, FALSE);
-            } catch (CTesException*) {
-            }
-        }
-    }
-    void End(BOOL success) {
-        open = false;
-        PumpEndEventGroup(window, success);
-    }
-};
-
 bool Bind(HWND window, const Binding& b, SectionInstance* instance, UINT endMessage) {
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance};
     return PumpAddTransientEventEvent(window, b.message, b.where, words, b.handler, nullptr, endMessage) != 0;
@@ -90,8 +73,8 @@ int TodoBindSection(PumpMsg* msg, uintptr_t* data) {
         if (instance->sectionTable != 0 && instance->sectionTable != -1)
             BackTableSetNotify(instance->sectionTable, IgnoreTableChange, window, record);
         if (!BackTableBindStrings(instance->sectionTable, record->resourceModule, kStringBlock)) return PUMP_FAIL;
-        Group group(window);
-        if (!group.open) return PUMP_FAIL;
+        PumpGroupScope group(window);
+        if (!group.IsOpen()) return PUMP_FAIL;
         instance->pageCount = -1;
         // Without a store of its own the page count comes from the first pass alone.
         const bool background = BackGetStoreMode() != 1;
@@ -110,8 +93,8 @@ int TodoBindPage(PumpMsg* msg, uintptr_t* data) {
     auto* instance = (SectionInstance*)data[0];
     if (!instance || Named(msg) != instance) return PUMP_CONTINUE;
     try {
-        Group group(msg->window);
-        if (!group.open) return PUMP_FAIL;
+        PumpGroupScope group(msg->window);
+        if (!group.IsOpen()) return PUMP_FAIL;
         for (const Binding& b : kPageBindings)
             if (!Bind(msg->window, b, instance, PUMP_MSG_SECTIONS_LEAVING)) return PUMP_FAIL;
         group.End(TRUE);

@@ -12,6 +12,7 @@
 #include "sections/sect_create.h"
 #include "section_class.h"
 #include "tsutil.h"
+#include "pump_group.h"
 
 namespace {
 
@@ -102,24 +103,6 @@ struct Registrar {
     }
 };
 
-struct Group {
-    HWND window;
-    bool open;
-    explicit Group(HWND w) : window(w), open(PumpBeginEventGroup(w) != 0) {}
-    ~Group() {
-        if (open) {
-            try {
-                PumpEndEventGroup(window, FALSE);
-            } catch (CTesException*) {
-            }
-        }
-    }
-    void End(BOOL success) {
-        open = false;
-        PumpEndEventGroup(window, success);
-    }
-};
-
 void FillRecord(SectionClass* record) {
     record->type = TODO_SECTION_TYPE;
     record->resourceModule = UtilGetResourceModule();
@@ -142,8 +125,8 @@ BOOL TodoSectionStart(HWND window, SectionClass* record) {
     if (!record) return FALSE;
     if (!g_entryNoun[0]) LoadStringA(UtilGetResourceModule(), IDS_TODO_NOUN, g_entryNoun, sizeof g_entryNoun);
     record->kindText = g_entryNoun;
-    Group group(window);
-    if (!group.open) {
+    PumpGroupScope group(window);
+    if (!group.IsOpen()) {
         if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpBeginEventGroup");
         return FALSE;
     }

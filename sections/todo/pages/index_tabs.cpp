@@ -11,6 +11,7 @@
 #include "book/edge_tabs.h"
 #include "tsutil.h"
 #include "todo_pages_res.h"
+#include "pump_group.h"
 
 namespace {
 
@@ -121,24 +122,6 @@ int TurnToCategory(HWND window, SectionInstance* section, TodoState* state, cons
     return result;
 }
 
-struct Group {
-    HWND window;
-    bool open;
-    explicit Group(HWND w) : window(w), open(PumpBeginEventGroup(w) != 0) {}
-    ~Group() {
-        if (open) {
-            try {
-                PumpEndEventGroup(window, FALSE);
-            } catch (CTesException*) {
-            }
-        }
-    }
-    void End(BOOL success) {
-        open = false;
-        PumpEndEventGroup(window, success);
-    }
-};
-
 }  // namespace
 
 int TodoBuildIndexTabs(PumpMsg* msg, uintptr_t* data) {
@@ -155,14 +138,14 @@ int TodoBuildIndexTabs(PumpMsg* msg, uintptr_t* data) {
         case TODO_FIELD_DUE:
         case TODO_FIELD_COMPLETION: TabsForDates(request); break;
         case TODO_FIELD_PRIORITY: {
-            Group group(msg->window);
+            PumpGroupScope group(msg->window);
             TabsForPriority(request, section, state);
             if (UtilIsErrorPending()) return PUMP_FAIL;
             group.End(TRUE);
             break;
         }
         case TODO_FIELD_STATUS: {
-            Group group(msg->window);
+            PumpGroupScope group(msg->window);
             TabsForStatus(request, section);
             if (UtilIsErrorPending()) return PUMP_FAIL;
             group.End(TRUE);
@@ -185,8 +168,8 @@ int TodoIndexTabClick(PumpMsg* msg, uintptr_t* data) {
     // The book's letter tabs name no section: they are this one's while it is on show.
     bool shown = app->LeftSection == section || app->RightSection == section;
     if (node->section != section && !(node->section == nullptr && shown)) return PUMP_CONTINUE;
-    Group group(msg->window);
-    if (!group.open) return PUMP_FAIL;
+    PumpGroupScope group(msg->window);
+    if (!group.IsOpen()) return PUMP_FAIL;
     try {
         int result = PUMP_CONTINUE;
         switch (state->options.viewBy) {

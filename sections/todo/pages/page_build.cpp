@@ -5,26 +5,9 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "tsutil.h"
+#include "pump_group.h"
 
 namespace {
-
-struct Group {
-    HWND window;
-    bool open;
-    explicit Group(HWND w) : window(w), open(PumpBeginEventGroup(w) != 0) {}
-    ~Group() {
-        if (open) {
-            try {
-                PumpEndEventGroup(window, FALSE);
-            } catch (CTesException*) {
-            }
-        }
-    }
-    void End(BOOL success) {
-        open = false;
-        PumpEndEventGroup(window, success);
-    }
-};
 
 struct FocusFind {
     PumpObject* found;
@@ -73,8 +56,8 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
             request->skipOnce = FALSE;
             return PUMP_HANDLED;
         }
-        Group group(window);
-        if (!group.open) return PUMP_FAIL;
+        PumpGroupScope group(window);
+        if (!group.IsOpen()) return PUMP_FAIL;
         const UINT areaId = right ? TODO_ID_RIGHT_AREA : TODO_ID_LEFT_AREA;
         PumpObject* area = PumpGetObjectFromID(window, areaId);
         if (!area) return PUMP_FAIL;
