@@ -24,11 +24,11 @@ public:
         if (!m_open) UtilRaiseError(1, "Pump failure in PumpBeginEventGroup");
     }
     // Keeps the registrations when success, else takes them back (a failed roll-back
-    // raises); true only when success and the group ended.
+    // raises); answers success.
     bool End(bool success) {
         m_open = false;
-        const bool ended = PumpEndEventGroup(m_window, success ? TRUE : FALSE) != 0;
-        return success && ended;
+        PumpEndEventGroup(m_window, success ? TRUE : FALSE);
+        return success;
     }
 
 private:
