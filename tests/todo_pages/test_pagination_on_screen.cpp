@@ -134,4 +134,18 @@ TEST_F(TodoOnScreen, TheRightPageOfATaskIsFoundAlsoBeforeItsPagesAreCounted) {
     ASSERT_GT(first, 0);
     EXPECT_STREQ((const char*)BackFieldGet(first, TODO_FIELD_SUBJECT, nullptr), "Now");
     BackRecClose(first, 0);
+
+    // A task the store has never written is on no page and leaves the pages as they are.
+    BackRecord unsaved = BackRecCreate(m_todo->sectionTable);
+    ASSERT_GT(unsaved, 0);
+    ASSERT_GT(TodoPaginate(m_window, nullptr, m_todo, m_state, FALSE), 2);
+    TodoPageEntry before = {};
+    ASSERT_TRUE(TodoGetPageEntry(m_state, 2, &before));
+    EXPECT_EQ(TodoFindPageOfEntry(m_window, m_todo, unsaved, 0), 0);
+    TodoInvalidatePages(m_state, unsaved);
+    EXPECT_FALSE(UtilIsErrorPending());
+    TodoPageEntry after = {};
+    ASSERT_TRUE(TodoGetPageEntry(m_state, 2, &after));
+    EXPECT_EQ(after.firstPosition, before.firstPosition) << "the page is still known";
+    BackRecClose(unsaved, 0);
 }

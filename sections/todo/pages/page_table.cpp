@@ -153,18 +153,21 @@ BOOL TodoInvalidatePosition(TodoState* state, long position) {
     return TRUE;
 }
 
+long TodoIndexPosition(BackRecord task, int viewBy) {
+    // The store raises for a task never stored (85) or not in the index (127).
+    UtilTrap notStored(85), notIndexed(127);
+    long position = BackRecGetPos(task, viewBy);
+    if (position < 0 && (notStored.Hits() || notIndexed.Hits())) UtilClearError();
+    return position < 0 ? -1 : position;
+}
+
 void TodoInvalidatePages(TodoState* state, BackRecord task) {
     if (!state) return;
     state->paginatePending = 1;
     if (task <= 0 || !state->pageTable) return;
-    long position = BackRecGetPos(task, state->options.viewBy);
-    if (position < 0) {
-        // A task not (or no longer) in the index leaves the table as it is.
-        int code = UtilGetErrorCode();
-        if (code == 85 || code == 127) UtilClearError();
-        return;
-    }
-    TodoInvalidatePosition(state, position);
+    // A task not (or no longer) in the index leaves the table as it is.
+    long position = TodoIndexPosition(task, state->options.viewBy);
+    if (position >= 0) TodoInvalidatePosition(state, position);
 }
 
 void TodoDropRowHeight(TodoState* state, BackRecord task) {

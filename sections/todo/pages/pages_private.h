@@ -18,6 +18,10 @@ TodoKey TodoReadKey(BackRecord task, int viewBy, long position);
 // Categories as texts, dates as their bytes, numbers as numbers; a missing value differs.
 bool TodoKeysDiffer(const TodoKey& a, const TodoKey& b, int viewBy);
 
+// A task's position in a view-order index; -1, with no error left, for a task never stored
+// or not in that index.
+long TodoIndexPosition(BackRecord task, int viewBy);
+
 // The walk of the tasks of a section in view order, measuring rows on a scratch object.
 class TodoStoreWalk : public TodoTaskWalk {
 public:

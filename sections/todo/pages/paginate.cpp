@@ -281,12 +281,8 @@ int TodoFindPageOfEntry(HWND window, SectionInstance* section, BackRecord task, 
     TodoState* state = TodoGetState(section);
     if (!state || task <= 0) return 0;
     if (position <= 0) {
-        position = (int)BackRecGetPos(task, state->options.viewBy);
-        if (position < 0) {
-            int code = UtilGetErrorCode();
-            if (code == 85 || code == 127) UtilClearError();
-            return 0;
-        }
+        position = (int)TodoIndexPosition(task, state->options.viewBy);
+        if (position < 0) return 0;
     }
     int unchanged = 0;
     int lastSize = -1;
