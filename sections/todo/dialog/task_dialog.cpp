@@ -426,7 +426,7 @@ bool OnRepeat(TodoTaskDialogState* s, WORD) {
     TesDateTime date{};
     if (!TodoTaskReadDate(s->startField, &date)) return false;
     date.hour = date.minute = date.second = date.hundredths = 0;
-    int answer = RepeatRunDialog(s->window, s->task, &s->rule, &date, AppGetCachedString(71), FALSE, &s->changeFrom,
+    int answer = RepeatRunDialog(s->window, s->task, &s->rule, &date, AppGetCachedString(74), FALSE, &s->changeFrom,
                                  s->hadRepeat);
     if (answer == -1 || answer == 0) return false;
     UpdateButtons(s);

@@ -269,7 +269,7 @@ int TodoTaskDlgSave(TodoTaskDialogState* s) {
 
 int TodoSaveThroughRepeats(HWND window, BackRecord task, INT_PTR* rule, TodoSaveRequest* request, int scope,
                            const TesDateTime* date, BOOL remove) {
-    const char* noun = AppGetCachedString(71);
+    const char* noun = AppGetCachedString(74);
     INT_PTR own = 0;
     INT_PTR* used = rule ? rule : &own;
     // A fresh handle stands for the task's own rule, when it has one.
