@@ -10,6 +10,8 @@
 #include "bookfile/section_instance.h"
 #include "calobj_fields.h"
 #include "calobj_import_private.h"
+#include "exchange.h"
+#include "rovuvo_calwrite.h"
 #include "entry.h"
 #include "sections/calendar/calendar.h"
 #include "sections/sect_options.h"
@@ -620,4 +622,9 @@ BOOL ImpReadCalendarFilePath(HWND window, AppData* data, SectionInstance* sectio
     if (c.file && !BackFileEndWrite(c.file, 1)) ok = FALSE;
     if (ok && c.target && c.target != section) AppQueueRefresh(window, c.target, 1);
     return ok;
+}
+
+BOOL ImpReadCalendarFile(HWND window, AppData* data, ImpExpInstance* instance) {
+    if (!instance) return FALSE;
+    return ImpReadCalendarFilePath(window, data, instance->section, instance->file);
 }

@@ -51,6 +51,9 @@ struct CalImportContext {
 BOOL ImpImportObjects(const char* text, CalImportContext* context, AppData* data);
 // The text's records, not stored, in *list (object nodes holding record nodes); 0 when none.
 BOOL ImpImportCalendarText(HWND window, const char* text, AppData* data, ImportObjectNode** list);
+struct ImpExpInstance;
+// The Import command's calendar file: the instance's file into its section.
+BOOL ImpReadCalendarFile(HWND window, AppData* data, ImpExpInstance* instance);
 // Imports a whole file (a platform path) into the section, or the sections the entries choose
 // when section is none; stored in brackets. 0 when the file cannot be read or the import fails.
 BOOL ImpReadCalendarFilePath(HWND window, AppData* data, SectionInstance* section, const char* path);

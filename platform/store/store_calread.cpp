@@ -238,11 +238,16 @@ BOOL BackCalObjParse(const char* text, BackCalObjHead* head) {
         for (const Span& span : spans) {
             std::unique_ptr<Object> object(new Object);
             object->codePage = parsed->codePage;
+            object->parsed = parsed.get();
             if (span.kind == "VCARD") {
                 ReadCard(lines, span, parsed->codePage, object.get());
-            } else if (span.kind == "VCALENDAR") {
+            } else if (span.kind == "VCALENDAR" || span.kind == "VEVENT" || span.kind == "VTODO") {
                 size_t begin = lines[span.firstLine].begin, end = lines[span.lastLine].end;
-                if (!ReadCalendar(text + begin, end - begin, IsVCalendar(lines, span), object.get(), &reason)) {
+                std::string calendar(text + begin, end - begin);
+                // An event or to-do standing alone is read as a calendar of its own.
+                if (span.kind != "VCALENDAR") calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + calendar + "END:VCALENDAR\r\n";
+                bool vcal = span.kind == "VCALENDAR" && IsVCalendar(lines, span);
+                if (!ReadCalendar(calendar.c_str(), calendar.size(), vcal, object.get(), &reason)) {
                     head->failLine = lines[span.firstLine].number;
                     Fail(1, "line " + std::to_string(lines[span.firstLine].number) + ": " + reason);
                 }

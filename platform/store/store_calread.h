@@ -82,6 +82,7 @@ struct Object {
     void* root = nullptr;      // what libical read, freed with the object
     void* calendar = nullptr;  // the VCALENDAR in it, kept for its VTIMEZONE components
     unsigned codePage = 1252;  // of the book the text goes into
+    const struct Parsed* parsed = nullptr;  // the other objects of the text
     ~Object();
 };
 

@@ -233,6 +233,12 @@ bool ZoneToUniversal(const Object& object, const DateValue& value, TesDateTime* 
     StartZones();
     icaltimezone* zone = nullptr;
     if (object.calendar) zone = icalcomponent_get_timezone((icalcomponent*)object.calendar, value.tzid.c_str());
+    // Then the zones of the text's other calendars.
+    for (size_t i = 0; !zone && object.parsed && i < object.parsed->objects.size(); ++i) {
+        const Object* other = object.parsed->objects[i].get();
+        if (other != &object && other->calendar)
+            zone = icalcomponent_get_timezone((icalcomponent*)other->calendar, value.tzid.c_str());
+    }
     if (!zone) zone = icaltimezone_get_builtin_timezone(value.tzid.c_str());
     if (!zone) zone = icaltimezone_get_builtin_timezone_from_tzid(value.tzid.c_str());
     icalerror_clear_errno();

@@ -219,8 +219,6 @@ ROVUVO_C int BackFileGetAccess(BackFile file);
 ROVUVO_C int BackFileGetOptions(BackFile file);
 ROVUVO_C int BackFileGetMode(BackFile file);
 ROVUVO_C BOOL BackFileGetLanguage(BackFile file, char* buffer, int size);
-// The two calendar values of the book: its ANSI code page and 0.
-ROVUVO_C void BackTableGetSpan(BackFile file, DWORD* a, DWORD* b);
 ROVUVO_C int BackFileCompareText(const char* a, const char* b);
 // The same comparison over the prefix's length (at least one character) of both texts.
 ROVUVO_C int BackFileCompareTextPrefix(const char* text, const char* prefix);
