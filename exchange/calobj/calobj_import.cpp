@@ -303,7 +303,7 @@ void Finish(CalImportContext* c, ImpNewEntry* e) {
     if (!BackFileBeginWrite(file)) throw ImpAbandon();
     BOOL ok = FALSE;
     try {
-        ok = BackRecWrite(e->record, 1) && (e->urls.empty() || ImpLinkUrls(c->window, e->record, e->urls.c_str()));
+        ok = BackRecWrite(e->record, 1) && (e->urls.empty() || ImpLinkUrls(nullptr, e->record, e->urls.c_str()));
     } catch (CTesException*) {
         BackFileEndWrite(file, 0);
         throw;
@@ -537,7 +537,8 @@ BOOL ImpLinkUrls(HWND window, BackRecord entry, const char* urls) {
     for (const char* url = urls; url && *url; url += strlen(url) + 1) {
         BackRecord link = BackWebLinkCreate(file, url, url);
         if (link <= 0) return FALSE;
-        BOOL ok = LinkEntries(window, entry, link);
+        // Without a window (a file import) the views catch up afterwards: the link alone.
+        BOOL ok = window ? LinkEntries(window, entry, link) : BackLinkCreate(entry, link, 1, 1);
         BackRecClose(link, 0);
         if (!ok) return FALSE;
     }

@@ -69,7 +69,8 @@ BOOL ImpListRemove(ImportObjectNode** head, ImportObjectNode* node);
 void ImpFreeResultList(ImportObjectNode** head);
 // Closes a record node's record (when it still holds one) and frees the node.
 void ImpFreeRecordNode(ImportObjectNode* node);
-// Links a stored entry to a web-link record for each address in the list; nonzero on success.
+// Links a stored entry to a web-link record for each address in the list, through the entry
+// services with a window (Undo, link markers), as bare store links without. Nonzero on success.
 BOOL ImpLinkUrls(HWND window, BackRecord entry, const char* urls);
 
 // Subject of an entry from summary and description.

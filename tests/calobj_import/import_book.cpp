@@ -33,7 +33,7 @@ ImportBook::ImportBook(std::vector<DWORD> kinds, const std::string& existing) {
         if (type == 256) m_kinds.push_back(std::make_unique<TesFakeSectionKind>(Hwnd(), 258, "Year", false));
     }
     m_path = existing.empty() ? m_dir.File("Import.TS6") : existing;
-    if (existing.empty()) Make(kinds);
+    if (existing.empty() || GetFileAttributesA(existing.c_str()) == INVALID_FILE_ATTRIBUTES) Make(kinds);
     m_opened = m_window.Open(m_path) != PUMP_FAIL && Data()->BookFile;
     EXPECT_TRUE(m_opened) << "the import book did not open";
     if (SectionInstance* calendar = Section(256)) calendar->sectionData = &m_calendar;

@@ -20,7 +20,8 @@
 
 class ImportBook {
 public:
-    // Kinds whose sections the book gets; every one by default.
+    // Kinds whose sections the book gets; every one by default. An existing book is opened as
+    // it is; a path where there is none gets the new book.
     explicit ImportBook(std::vector<DWORD> kinds = {256, 512, 768, 1024, 1536}, const std::string& existing = "");
     ~ImportBook();
 
