@@ -15,6 +15,7 @@
 #include "calobj_import.h"
 #include "calobj_libical.h"
 #include "rovuvo.h"
+#include "rovuvo_calread.h"
 #include "schema.h"
 #include "tsutil.h"
 
@@ -78,7 +79,7 @@ int Run() {
     fclose(f);
     HWND window = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 
-    std::vector<double> ours, alone;
+    std::vector<double> ours, alone, parseOnly;
     size_t imported = 0;
     for (int round = 0; round < 5; ++round) {
         std::string path = base + "_" + std::to_string(round) + ".TS6";
@@ -124,6 +125,13 @@ int Run() {
         alone.push_back(BenchMilliseconds() - t0);
         if (events != kEvents) printf("libical read %d events\n", events);
 
+        // The store's parser alone (structure check, libical, our objects), for where the time goes.
+        t0 = BenchMilliseconds();
+        BackCalObjHead head{};
+        head.spanA = GetACP();
+        if (BackCalObjParse(text.c_str(), &head)) BackCalObjFree(&head);
+        parseOnly.push_back(BenchMilliseconds() - t0);
+
         free(data);
         BackTableClose(table, 0);
         BackFileClose(file);
@@ -135,6 +143,9 @@ int Run() {
     printf("calobj import of %d events (%.1f MB, seed %u, %u stored): %.1f MB/s; libical parsing alone %.1f MB/s; "
            "ratio %.2f (target >= 0.50)\n",
            kEvents, mb, seed, (unsigned)imported, o > 0 ? mb * 1000 / o : 0.0, a > 0 ? mb * 1000 / a : 0.0, ratio);
+    double p = BenchMedian(parseOnly);
+    printf("calobj import: the store's parser alone %.1f MB/s, the rest (records, links, brackets) %.0f ms\n",
+           p > 0 ? mb * 1000 / p : 0.0, o - p);
     fflush(stdout);
     DestroyWindow(window);
     DeleteFileA(icsPath.c_str());

@@ -9,6 +9,7 @@
 #include "app_data.h"
 #include "book_handlers.h"
 #include "bookfile/section_instance.h"
+#include "entry_dragdrop.h"
 #include "entry_handlers.h"
 #include "tsutil.h"
 #include "util_dialog.h"
@@ -181,7 +182,7 @@ int ImpPasteCalendarText(PumpMsg* msg, uintptr_t*) {
 
 int ImpDropUrlText(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
-    auto* drop = (ImpDropData*)msg->lParam;
+    auto* drop = (EntryDropRequest*)msg->lParam;  // what the drop target hands on
     char* downloaded = nullptr;
     ImportObjectNode* list = nullptr;
     try {
@@ -193,14 +194,14 @@ int ImpDropUrlText(PumpMsg* msg, uintptr_t*) {
                 return PUMP_FAIL;
             }
         }
-        if (!drop || drop->storage != 1 || !drop->block) return PUMP_CONTINUE;
+        if (!drop || drop->mediumKind != TYMED_HGLOBAL || !drop->handle) return PUMP_CONTINUE;
         UINT format = (UINT)(drop->format & 0xFFFF);
         bool ours = format == CF_TEXT;
         for (int which = 0; which < IMP_CF_COUNT && !ours; ++which) ours = format == (ImpFormatId(which) & 0xFFFF);
         if (!ours) return PUMP_CONTINUE;
-        LockedText locked(drop->block);
+        LockedText locked(drop->handle);
         if (!locked.text) return PUMP_FAIL;
-        std::string text = BlockText(drop->block, locked.text);
+        std::string text = BlockText(drop->handle, locked.text);
         if (ImpIsHttpUrl(text.c_str())) {
             std::string url = text.substr(0, text.find_first_of("\r\n"));
             if (!ImpDownloadUrl(url.c_str(), &downloaded, window)) return PUMP_FAIL;

@@ -299,17 +299,23 @@ void Finish(CalImportContext* c, ImpNewEntry* e) {
         e->record = 0;  // the list owns it now
         return;
     }
-    BackFile file = BackTableGetFile(BackRecGetTable(e->record));
-    if (!BackFileBeginWrite(file)) throw ImpAbandon();
-    BOOL ok = FALSE;
-    try {
-        ok = BackRecWrite(e->record, 1) && (e->urls.empty() || ImpLinkUrls(nullptr, e->record, e->urls.c_str()));
-    } catch (CTesException*) {
-        BackFileEndWrite(file, 0);
-        throw;
+    if (e->urls.empty()) {
+        // One write is whole by itself.
+        if (!BackRecWrite(e->record, 1)) throw ImpAbandon();
+    } else {
+        // The entry and its links go in together or not at all.
+        BackFile file = BackTableGetFile(BackRecGetTable(e->record));
+        if (!BackFileBeginWrite(file)) throw ImpAbandon();
+        BOOL ok = FALSE;
+        try {
+            ok = BackRecWrite(e->record, 1) && ImpLinkUrls(nullptr, e->record, e->urls.c_str());
+        } catch (CTesException*) {
+            BackFileEndWrite(file, 0);
+            throw;
+        }
+        BackFileEndWrite(file, ok);
+        if (!ok) throw ImpAbandon();
     }
-    BackFileEndWrite(file, ok);
-    if (!ok) throw ImpAbandon();
     ++c->entriesStored;
     // A bracket of a few hundred entries: committed together, a killed import keeps them.
     if (c->file && ++c->entriesInBracket >= IMP_ENTRIES_PER_BRACKET) {

@@ -89,15 +89,6 @@ int ImpDownloadUrl(const char* url, char** text, HWND owner);
 // the result list.
 int ImpPasteCalendarText(PumpMsg* msg, uintptr_t* data);
 
-// The drop data record of PUMP_MSG_DROP_URL (5531).
-struct ImpDropData {
-    uintptr_t reserved0;
-    uintptr_t storage;   // 1 global memory
-    HGLOBAL block;
-    uintptr_t reserved[3];
-    uintptr_t format;    // the clipboard format in its low 16 bits
-};
-
 // The five calendar and card clipboard formats, registered here when the shell has not.
 UINT ImpFormatId(int which);
 enum { IMP_CF_VCARD21, IMP_CF_VCARD30, IMP_CF_VCALENDAR, IMP_CF_ICAL10, IMP_CF_ICAL20, IMP_CF_COUNT };

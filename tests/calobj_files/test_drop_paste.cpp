@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "entry/entry_dragdrop.h"
 #include "entry/entry_handlers.h"
 #include "exchange/exchange_handlers.h"
 #include "import_book.h"
@@ -60,10 +61,7 @@ struct DropBook : ImportBook {
     }
     int Drop(const std::string& text, UINT format = CF_TEXT) {
         HGLOBAL block = Block(text);
-        ImpDropData drop = {};
-        drop.storage = 1;
-        drop.block = block;
-        drop.format = format;
+        EntryDropRequest drop = {nullptr, TYMED_HGLOBAL, block, nullptr, {0, 0}, format};
         int answer = PumpRaiseEventEvent(Hwnd(), PUMP_MSG_DROP_URL, 0, (LPARAM)&drop, nullptr, nullptr);
         GlobalFree(block);
         if (UtilIsErrorPending()) error = UtilGetError()->m_text, code = UtilGetErrorCode();
