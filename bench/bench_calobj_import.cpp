@@ -79,7 +79,7 @@ int Run() {
     fclose(f);
     HWND window = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 
-    std::vector<double> ours, alone, parseOnly;
+    std::vector<double> ours, alone, parseOnly, storeOnly;
     size_t imported = 0;
     for (int round = 0; round < 5; ++round) {
         std::string path = base + "_" + std::to_string(round) + ".TS6";
@@ -132,6 +132,33 @@ int Run() {
         if (BackCalObjParse(text.c_str(), &head)) BackCalObjFree(&head);
         parseOnly.push_back(BenchMilliseconds() - t0);
 
+        // The store writing as many records of the same fields alone, in brackets of the same size.
+        {
+            BackTable other = ConvCreateSectionTable(file, "Other", 256, "", "", 0, 0);
+            ConvDefineEntryCommonFields(other);
+            ConvDefineCalendarFields(other);
+            t0 = BenchMilliseconds();
+            BackFileBeginWrite(file);
+            TesDateTime when{2025, 3, 4, 10, 0, 0, 0};
+            std::string subject = "Event 1234 budget\r\nreview planning launch caf\xe9 budget review planning launch";
+            for (int i = 0; i < kEvents; ++i) {
+                BackRecord r = BackRecCreate(other);
+                BackFieldSet(r, 7, &when, 1);
+                BackFieldSet(r, 8, &when, 1);
+                BackFieldSet(r, 9, subject.c_str(), -1);
+                BackFieldSet(r, 3, "budget\0review\0", 15);
+                BackRecWrite(r, 1);
+                BackRecClose(r, 0);
+                if ((i + 1) % IMP_ENTRIES_PER_BRACKET == 0) {
+                    BackFileEndWrite(file, 1);
+                    BackFileBeginWrite(file);
+                }
+            }
+            BackFileEndWrite(file, 1);
+            storeOnly.push_back(BenchMilliseconds() - t0);
+            BackTableClose(other, 0);
+        }
+
         free(data);
         BackTableClose(table, 0);
         BackFileClose(file);
@@ -144,8 +171,9 @@ int Run() {
            "ratio %.2f (target >= 0.50)\n",
            kEvents, mb, seed, (unsigned)imported, o > 0 ? mb * 1000 / o : 0.0, a > 0 ? mb * 1000 / a : 0.0, ratio);
     double p = BenchMedian(parseOnly);
-    printf("calobj import: the store's parser alone %.1f MB/s, the rest (records, links, brackets) %.0f ms\n",
-           p > 0 ? mb * 1000 / p : 0.0, o - p);
+    printf("calobj import: the store's parser alone %.1f MB/s, the rest (records, links, brackets) %.0f ms, of which "
+           "the store writing as many records alone takes %.0f ms\n",
+           p > 0 ? mb * 1000 / p : 0.0, o - p, BenchMedian(storeOnly));
     fflush(stdout);
     DestroyWindow(window);
     DeleteFileA(icsPath.c_str());
