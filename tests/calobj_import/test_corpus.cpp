@@ -14,6 +14,8 @@
 #include "corpus.h"
 #include "import_book.h"
 
+#include <psapi.h>
+
 namespace {
 
 bool EndsWith(const std::string& s, const char* tail) {
@@ -67,6 +69,20 @@ size_t Total(ImportBook& book) {
     return ::testing::AssertionSuccess();
 }
 
+struct Memory {
+    SIZE_T now = 0, peak = 0;
+};
+
+Memory MemoryNow() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return {counters.PagefileUsage, counters.PeakPagefileUsage};
+}
+
+// Memory an import may take beyond what the process held: a fixed multiple of the text.
+SIZE_T MemoryBound(size_t textSize) { return 16 * 1024 * 1024 + 40 * textSize; }
+
 int CountEventsWithStart(const std::string& text) {
     int count = 0;
     size_t at = 0;
@@ -89,16 +105,23 @@ TEST(CalObjCorpus, EveryFileIsImportedOrRefusedCleanlyWithinTime) {
     ASSERT_GT(files.size(), 100u) << "the corpus looks incomplete";
     ImportBook book;
     ASSERT_TRUE(book.Opened());
-    int imported = 0;
+    int imported = 0, measured = 0;
     for (const std::string& file : files) {
         std::string text = TesCorpusRead(file);
         auto start = std::chrono::steady_clock::now();
+        Memory before = MemoryNow();
         EXPECT_TRUE(ImportsOrRefusesCleanly(book, text, true)) << file;
+        // When the import raised the process's peak, the peak is what it took.
+        Memory after = MemoryNow();
+        if (after.peak > before.peak) {
+            ++measured;
+            EXPECT_LE(after.peak - before.now, MemoryBound(text.size())) << file << " took too much memory";
+        }
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 20.0) << file << " took too long";
         if (book.LastError().empty()) ++imported;
     }
-    printf("%d of %u corpus files imported\n", imported, (unsigned)files.size());
+    printf("%d of %u corpus files imported, %d raised the memory peak\n", imported, (unsigned)files.size(), measured);
 }
 
 TEST(CalObjCorpus, LargeIcsGivesOneEntryPerEventWithAStart) {
