@@ -199,6 +199,7 @@ TEST(CalObjFuzz, SeededMutationsAreImportedOrRefusedCleanly) {
     Walk(dir, "icaljs/", &files);
     Walk(dir, "libical/test-data/", &files);
     Walk(dir, "kcontacts/autotests/data/", &files);
+    Walk(dir, "kcalendarcore/autotests/data/vCalendar/", &files);
     std::vector<std::string> pool;
     for (const std::string& f : files) {
         std::string text = TesCorpusRead(f);
@@ -215,8 +216,8 @@ TEST(CalObjFuzz, SeededMutationsAreImportedOrRefusedCleanly) {
     const char* kept = "calobj-fuzz-input.txt";
     auto start = std::chrono::steady_clock::now();
     int rounds = 0;
-    for (; rounds < 400; ++rounds) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(90)) break;
+    for (; rounds < 1500; ++rounds) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) break;
         std::string text = Mutate(random, pool);
         // The input stays on disk until it has passed, so that a crash leaves it behind.
         FILE* f = fopen(kept, "wb");
