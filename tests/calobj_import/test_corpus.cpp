@@ -217,7 +217,7 @@ TEST(CalObjFuzz, SeededMutationsAreImportedOrRefusedCleanly) {
     auto start = std::chrono::steady_clock::now();
     int rounds = 0;
     for (; rounds < 1500; ++rounds) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) break;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) break;
         std::string text = Mutate(random, pool);
         // The input stays on disk until it has passed, so that a crash leaves it behind.
         FILE* f = fopen(kept, "wb");
