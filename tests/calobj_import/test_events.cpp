@@ -3,9 +3,13 @@
 // the web link made once the entry is stored.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <map>
 #include <string>
 
 #include "import_book.h"
+#include "sections/sect_options.h"
 #include "util_date.h"
 
 namespace {
@@ -188,4 +192,38 @@ TEST(CalObjEvents, VCalendarTextIsReadThroughItsOwnForm) {
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(ImportBook::Number(t[0], 18), 1);
     Release(t);
+}
+
+TEST(CalObjEvents, APlannerLabelInAnyCaseChoosesThePlannerButOnlyAnExactOneSetsTheKey) {
+    ImportBook book;
+    ASSERT_TRUE(book.Opened());
+    SectionInstance* planner = book.Section(512);
+    ASSERT_TRUE(planner);
+    PlanKeyLabelSet labels{};
+    const char* texts[PLAN_KEY_LABELS] = {"Travel", "Fairs"};
+    for (int k = 0; k < PLAN_KEY_LABELS; ++k) {
+        const char* text = texts[k] ? texts[k] : " ";
+        labels.labels[k] = (char*)LocalAlloc(LPTR, strlen(text) + 1);
+        strcpy(labels.labels[k], text);
+    }
+    ASSERT_TRUE(PlanSaveKeyLabels(book.Hwnd(), planner, &labels));
+    PlanFreeKeyLabels(&labels);
+    ASSERT_TRUE(book.ImportText(Calendar(Event("DTSTART:20240401T090000\r\nDTEND:20240403T170000\r\n"
+                                               "SUMMARY:Trade fair\r\nCATEGORIES:travel,Fairs\r\n"))))
+        << book.LastError();
+    ASSERT_TRUE(book.ImportText(Calendar(Event("DTSTART:20240501T090000\r\nSUMMARY:Trip\r\nCATEGORIES:TRAVEL\r\n"))))
+        << book.LastError();
+    ASSERT_TRUE(book.ImportText(Calendar(Event("DTSTART:20240601T090000\r\nSUMMARY:Plain\r\n"))));
+    EXPECT_EQ(book.Count(256), 1u) << "no category: the Calendar";
+    std::vector<BackRecord> e = book.Entries(512);
+    std::map<std::string, BackRecord> bySubject;
+    for (BackRecord r : e) bySubject[ImportBook::Text(r, 9)] = r;
+    ASSERT_TRUE(bySubject.count("Trade fair") && bySubject.count("Trip"));
+    EXPECT_EQ(ImportBook::Number(bySubject["Trade fair"], 19), 1) << "the key of the exact label";
+    EXPECT_EQ(ImportBook::Number(bySubject["Trade fair"], 18), 1) << "the first row";
+    int isDefault = 0;
+    BackFieldGet(bySubject["Trip"], 19, &isDefault);
+    EXPECT_NE(isDefault, 0) << "no exact label: the key is left unset";
+    EXPECT_EQ(Stamp(ImportBook::Date(bySubject["Trip"], 8)), Stamp({2024, 5, 1, 9, 0, 0, 0})) << "no end: the start";
+    Release(e);
 }
