@@ -3,6 +3,7 @@
 // sections, and the entries are there after the book is closed and opened again.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -114,6 +115,21 @@ TEST_F(CalObjInProgram, DroppedEventsAndCardsLandInTheCalendarAndAddressSections
     ASSERT_NE(AppOpenCommandLineFile(&reopen, nullptr), 0);
     EXPECT_EQ(Texts(app, 256, 9), (std::vector<std::string>{"Dentist", "Review"}));
     EXPECT_EQ(Texts(app, 1024, 19), std::vector<std::string>{"Lovelace"});
+    // For a look at the book in the program (TES_BOOK of ./tess run): today's page gets one more.
+    char keep[MAX_PATH] = "";
+    if (GetEnvironmentVariableA("TES_CALOBJ_KEEP_BOOK", keep, sizeof keep)) {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        char today[96];
+        snprintf(today, sizeof today, "DTSTART:%04d%02d%02dT100000\r\nDTEND:%04d%02d%02dT113000\r\n", now.wYear,
+                 now.wMonth, now.wDay, now.wYear, now.wMonth, now.wDay);
+        EXPECT_NE(Drop(window, std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n") + today +
+                                   "SUMMARY:Dropped from a calendar file\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"),
+                  PUMP_FAIL);
+    }
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
+    if (*keep) {
+        EXPECT_TRUE(CopyFileA(path.c_str(), keep, FALSE));
+    }
 }
