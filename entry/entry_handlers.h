@@ -6,6 +6,8 @@
 #include "rovuvo.h"
 
 int ClipboardCopyCommand(PumpMsg* msg, uintptr_t* data);
+// PUMP_MSG_INSERT_ENTRY: the record of the node {previous, next, record} stored by its section.
+int EntryInsertRecordNode(PumpMsg* msg, uintptr_t* data);
 int ClipboardUpdateEditMenu(PumpMsg* msg, uintptr_t* data);
 int ClipboardRestoreFocus(PumpMsg* msg, uintptr_t* data);
 int ConflictRegisterHandler(PumpMsg* msg, uintptr_t* data);

@@ -90,6 +90,7 @@
 #define PUMP_MSG_TAB_CLICKED             5462  // an edge tab was clicked; lParam the tab node
 #define PUMP_MSG_INCLUDE_DONE            5463  // a section was copied in; lParam {first copied row, source row}
 #define PUMP_MSG_COPY                    5465  // copy to the clipboard
+#define PUMP_MSG_INSERT_ENTRY            5465  // the current section stores a record node's record; lParam the node
 #define PUMP_MSG_FIND                    5466  // Find: sections search their entries; lParam the FindRequest
 #define PUMP_MSG_EDIT_BEGIN              5467  // in-place editing begins; lParam the entry record
 #define PUMP_MSG_EDIT_END                5468  // in-place editing ends; wParam 1 store, 0 drop

@@ -1,0 +1,103 @@
+// Inside the calendar-object parser: content lines, the objects they are read into, and the
+// readers of calendars (through libical) and of cards (our own).
+#pragma once
+
+#include "rovuvo_calread.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace store {
+namespace calread {
+
+struct Param {
+    std::string name;   // upper case
+    std::string value;  // as written, quotes taken off
+};
+
+// One logical line: unfolded, quoted-printable soft breaks joined, the group prefix taken off.
+struct Line {
+    int number = 0;     // physical line where it starts, from 1
+    size_t begin = 0;   // byte offsets of the physical lines in the text
+    size_t end = 0;
+    std::string name;   // upper case
+    std::vector<Param> params;
+    std::string value;  // raw, still encoded and escaped
+};
+
+// One top-level object found in the text.
+struct Span {
+    std::string kind;   // VCALENDAR, VCARD, ...
+    size_t firstLine = 0, lastLine = 0;  // indexes into the line list: BEGIN and END
+};
+
+// Splits the text into logical lines and checks the structure. FALSE with the fault's line and
+// reason when the structure is broken.
+bool ReadLines(const char* text, size_t size, std::vector<Line>* lines, std::vector<Span>* spans, int* faultLine,
+               std::string* reason);
+// Whether a parameter says the value is quoted-printable or base64, and its character set.
+bool IsQuotedPrintable(const Line& line);
+bool IsBase64(const Line& line);
+std::string CharsetOf(const Line& line);
+std::string DecodeQuotedPrintable(const std::string& text);
+std::string DecodeBase64(const std::string& text);
+// Bytes in the named character set (empty: UTF-8 when valid, else the fallback code page) as
+// UTF-8.
+std::string ToUtf8(const std::string& bytes, const std::string& charset, unsigned fallbackCodePage);
+// Splits at unescaped separators; each piece unescaped (\n, \, \; \\).
+std::vector<std::string> SplitEscaped(const std::string& text, char separator);
+std::string Unescape(const std::string& text);
+
+struct Object;
+
+struct DateValue {
+    TesDateTime when{};
+    bool present = false;
+    bool utc = false;
+    bool dateOnly = false;
+    std::string tzid;
+};
+
+struct Prop {
+    Object* owner = nullptr;
+    int code = 0;
+    std::vector<std::string> values;  // UTF-8, line breaks as LF
+    std::vector<std::string> types;   // upper case TYPE values and bare 2.1 types
+    DateValue date;
+    long number = 0;
+    bool hasNumber = false;
+};
+
+struct Comp {
+    Object* owner = nullptr;
+    std::vector<Prop> props;
+};
+
+// A calendar (events and to-dos) or a card.
+struct Object {
+    int kind = 0;
+    std::vector<std::unique_ptr<Comp>> events, todos;
+    std::unique_ptr<Comp> card;
+    void* root = nullptr;      // what libical read, freed with the object
+    void* calendar = nullptr;  // the VCALENDAR in it, kept for its VTIMEZONE components
+    unsigned codePage = 1252;  // of the book the text goes into
+    const struct Parsed* parsed = nullptr;  // the other objects of the text
+    ~Object();
+};
+
+struct Parsed {
+    std::vector<std::unique_ptr<Object>> objects;
+    unsigned codePage = 1252;
+};
+
+// The card between two line indexes (BEGIN and END) into an object.
+void ReadCard(const std::vector<Line>& lines, const Span& span, unsigned codePage, Object* object);
+// The calendar text (one VCALENDAR) through libical; FALSE with a reason when libical refused it.
+bool ReadCalendar(const char* text, size_t size, bool vcalendar, Object* object, std::string* reason);
+// Zone conversion of a date-time with a TZID into universal time; false when the zone is unknown.
+bool ZoneToUniversal(const Object& object, const DateValue& value, TesDateTime* universal);
+void FreeCalendar(void* root);
+
+}  // namespace calread
+}  // namespace store

@@ -1,0 +1,256 @@
+// Calendars through libical: iCalendar read by its parser, vCalendar 1.0 by its versit
+// parser and converter; events and to-dos taken into our objects property by property, and
+// times of a named zone converted with the text's VTIMEZONE or libical's own zone data.
+#include "store_calread.h"
+
+#include <libical/ical.h>
+
+extern "C" {
+#include <libical/icalvcal.h>
+#include <libical/vcc.h>
+#include <libical/vobject.h>
+}
+
+#include <mutex>
+
+namespace store {
+namespace calread {
+
+namespace {
+
+// libical's zone files sit beside the program.
+void StartZones() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        char path[MAX_PATH * 2];
+        DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+        if (n == 0 || n >= sizeof path) return;
+        std::string dir(path, n);
+        size_t slash = dir.find_last_of("\\/");
+        dir.resize(slash == std::string::npos ? 0 : slash + 1);
+        dir += "zoneinfo";
+        DWORD attrs = GetFileAttributesA(dir.c_str());
+        if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY)) set_zone_directory(dir.c_str());
+    });
+}
+
+DateValue DateOf(icalproperty* prop, struct icaltimetype t) {
+    DateValue out;
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t)) return out;
+    if (t.year < 3 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31) return out;
+    out.when.year = (uint16_t)t.year;
+    out.when.month = (uint8_t)t.month;
+    out.when.day = (uint8_t)t.day;
+    if (!t.is_date) {
+        if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 60) return out;
+        out.when.hour = (uint8_t)t.hour;
+        out.when.minute = (uint8_t)t.minute;
+        out.when.second = (uint8_t)(t.second > 59 ? 59 : t.second);
+    }
+    out.dateOnly = t.is_date != 0;
+    out.utc = icaltime_is_utc(t) != 0;
+    if (icalparameter* tz = icalproperty_get_first_parameter(prop, ICAL_TZID_PARAMETER)) {
+        const char* id = icalparameter_get_tzid(tz);
+        if (id && *id && !out.utc && !out.dateOnly) out.tzid = id;
+    }
+    out.present = true;
+    return out;
+}
+
+struct icaltimetype ToIcal(const TesDateTime& when) {
+    struct icaltimetype t = icaltime_null_time();
+    t.year = when.year;
+    t.month = when.month;
+    t.day = when.day;
+    t.hour = when.hour;
+    t.minute = when.minute;
+    t.second = when.second;
+    return t;
+}
+
+void AddText(Comp* comp, int code, const char* text) {
+    if (!text) return;
+    Prop prop;
+    prop.owner = comp->owner;
+    prop.code = code;
+    prop.values.push_back(text);
+    comp->props.push_back(std::move(prop));
+}
+
+void AddNumber(Comp* comp, int code, long number) {
+    Prop prop;
+    prop.owner = comp->owner;
+    prop.code = code;
+    prop.number = number;
+    prop.hasNumber = true;
+    comp->props.push_back(std::move(prop));
+}
+
+void AddDate(Comp* comp, int code, const DateValue& date) {
+    if (!date.present) return;
+    Prop prop;
+    prop.owner = comp->owner;
+    prop.code = code;
+    prop.date = date;
+    comp->props.push_back(std::move(prop));
+}
+
+long ClassNumber(icalproperty* prop) {
+    switch (icalproperty_get_class(prop)) {
+    case ICAL_CLASS_PUBLIC:
+        return 0;
+    case ICAL_CLASS_PRIVATE:
+        return 2;
+    default:
+        break;
+    }
+    // vCalendar and unknown values come as text.
+    const char* text = icalproperty_get_value_as_string(prop);
+    if (text && lstrcmpiA(text, "PUBLIC") == 0) return 0;
+    if (text && lstrcmpiA(text, "PRIVATE") == 0) return 2;
+    return 1;
+}
+
+void ReadComponent(icalcomponent* source, Comp* comp) {
+    DateValue start;
+    bool haveDuration = false;
+    struct icaldurationtype duration = icaldurationtype_null_duration();
+    for (icalproperty* p = icalcomponent_get_first_property(source, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(source, ICAL_ANY_PROPERTY)) {
+        switch (icalproperty_isa(p)) {
+        case ICAL_CATEGORIES_PROPERTY:
+            AddText(comp, BACK_CALPROP_CATEGORIES, icalproperty_get_categories(p));
+            break;
+        case ICAL_CLASS_PROPERTY:
+            AddNumber(comp, BACK_CALPROP_CLASS, ClassNumber(p));
+            break;
+        case ICAL_RECURRENCEID_PROPERTY:
+            AddDate(comp, BACK_CALPROP_RECURRENCE, DateOf(p, icalproperty_get_recurrenceid(p)));
+            break;
+        case ICAL_COMPLETED_PROPERTY:
+            AddDate(comp, BACK_CALPROP_COMPLETED, DateOf(p, icalproperty_get_completed(p)));
+            break;
+        case ICAL_DESCRIPTION_PROPERTY:
+            AddText(comp, BACK_CALPROP_DESCRIPTION, icalproperty_get_description(p));
+            break;
+        case ICAL_DUE_PROPERTY:
+            AddDate(comp, BACK_CALPROP_DUE, DateOf(p, icalproperty_get_due(p)));
+            break;
+        case ICAL_DTEND_PROPERTY:
+            AddDate(comp, BACK_CALPROP_END, DateOf(p, icalproperty_get_dtend(p)));
+            break;
+        case ICAL_DTSTART_PROPERTY:
+            start = DateOf(p, icalproperty_get_dtstart(p));
+            AddDate(comp, BACK_CALPROP_START, start);
+            break;
+        case ICAL_DURATION_PROPERTY:
+            duration = icalproperty_get_duration(p);
+            haveDuration = !icaldurationtype_is_bad_duration(duration);
+            break;
+        case ICAL_PRIORITY_PROPERTY:
+            AddNumber(comp, BACK_CALPROP_PRIORITY, icalproperty_get_priority(p));
+            break;
+        case ICAL_SEQUENCE_PROPERTY:
+            AddNumber(comp, BACK_CALPROP_SEQUENCE, icalproperty_get_sequence(p));
+            break;
+        case ICAL_SUMMARY_PROPERTY:
+            AddText(comp, BACK_CALPROP_SUMMARY, icalproperty_get_summary(p));
+            break;
+        case ICAL_URL_PROPERTY:
+            AddText(comp, BACK_CALPROP_URL, icalproperty_get_url(p));
+            break;
+        default:
+            break;
+        }
+    }
+    // The end that a duration gives: the start moved on, in the start's own terms.
+    if (haveDuration && start.present) {
+        struct icaltimetype t = ToIcal(start.when);
+        t.is_date = start.dateOnly ? 1 : 0;
+        t = icaltime_add(t, duration);
+        DateValue end = start;
+        end.when = TesDateTime{};
+        end.when.year = (uint16_t)t.year;
+        end.when.month = (uint8_t)t.month;
+        end.when.day = (uint8_t)t.day;
+        end.when.hour = (uint8_t)t.hour;
+        end.when.minute = (uint8_t)t.minute;
+        end.when.second = (uint8_t)t.second;
+        if (t.year >= 3 && t.year <= 9999) AddDate(comp, BACK_CALPROP_ALT_END, end);
+    }
+}
+
+}  // namespace
+
+void FreeCalendar(void* root) { icalcomponent_free((icalcomponent*)root); }
+
+bool ReadCalendar(const char* text, size_t size, bool vcalendar, Object* object, std::string* reason) {
+    StartZones();
+    std::string copy(text, size);
+    icalcomponent* root = nullptr;
+    if (vcalendar) {
+        VObject* v = Parse_MIME(copy.c_str(), (unsigned long)copy.size());
+        if (!v) {
+            *reason = "a vCalendar that cannot be read";
+            return false;
+        }
+        root = icalvcal_convert(v);
+        cleanVObjects(v);
+    } else {
+        root = icalparser_parse_string(copy.c_str());
+    }
+    icalerror_clear_errno();
+    if (!root) {
+        *reason = "a calendar that cannot be read";
+        return false;
+    }
+    // A text of several calendars comes back as one root holding them.
+    icalcomponent* calendar = root;
+    if (icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT) {
+        icalcomponent* inner = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT);
+        if (inner) calendar = inner;
+    }
+    object->kind = BACK_CALOBJ_CALENDAR;
+    object->root = root;
+    struct Kind {
+        icalcomponent_kind kind;
+        std::vector<std::unique_ptr<Comp>>* list;
+    } kinds[] = {{ICAL_VEVENT_COMPONENT, &object->events}, {ICAL_VTODO_COMPONENT, &object->todos}};
+    for (const Kind& k : kinds) {
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, k.kind); c;
+             c = icalcomponent_get_next_component(calendar, k.kind)) {
+            std::unique_ptr<Comp> comp(new Comp);
+            comp->owner = object;
+            ReadComponent(c, comp.get());
+            k.list->push_back(std::move(comp));
+        }
+    }
+    object->calendar = calendar;
+    return true;
+}
+
+bool ZoneToUniversal(const Object& object, const DateValue& value, TesDateTime* universal) {
+    StartZones();
+    icaltimezone* zone = nullptr;
+    if (object.calendar) zone = icalcomponent_get_timezone((icalcomponent*)object.calendar, value.tzid.c_str());
+    // Then the zones of the text's other calendars.
+    for (size_t i = 0; !zone && object.parsed && i < object.parsed->objects.size(); ++i) {
+        const Object* other = object.parsed->objects[i].get();
+        if (other != &object && other->calendar)
+            zone = icalcomponent_get_timezone((icalcomponent*)other->calendar, value.tzid.c_str());
+    }
+    if (!zone) zone = icaltimezone_get_builtin_timezone(value.tzid.c_str());
+    if (!zone) zone = icaltimezone_get_builtin_timezone_from_tzid(value.tzid.c_str());
+    icalerror_clear_errno();
+    if (!zone) return false;
+    struct icaltimetype t = ToIcal(value.when);
+    t = icaltime_set_timezone(&t, zone);
+    struct icaltimetype u = icaltime_convert_to_zone(t, icaltimezone_get_utc_timezone());
+    if (u.year < 3 || u.year > 9999) return false;
+    *universal = TesDateTime{(uint16_t)u.year, (uint8_t)u.month, (uint8_t)u.day, (uint8_t)u.hour,
+                             (uint8_t)u.minute, (uint8_t)u.second, 0};
+    return true;
+}
+
+}  // namespace calread
+}  // namespace store

@@ -1,0 +1,319 @@
+// Content lines of calendar and card text: line ends of any kind, folding, quoted-printable
+// soft breaks and the unindented base64 lines of old cards joined; parameters taken apart;
+// BEGIN and END checked without recursion.
+#include "store_calread.h"
+
+#include <string.h>
+
+namespace store {
+namespace calread {
+
+namespace {
+
+struct Physical {
+    size_t begin, end;  // end excludes the line break
+    size_t next;        // where the following line starts
+};
+
+std::vector<Physical> SplitPhysical(const char* text, size_t size) {
+    std::vector<Physical> out;
+    size_t at = 0;
+    if (size >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB && (unsigned char)text[2] == 0xBF)
+        at = 3;
+    while (at < size) {
+        size_t end = at;
+        while (end < size && text[end] != '\r' && text[end] != '\n') ++end;
+        size_t next = end;
+        if (next < size && text[next] == '\r') ++next;
+        if (next < size && text[next] == '\n') ++next;
+        out.push_back({at, end, next});
+        at = next;
+    }
+    return out;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    return text;
+}
+
+std::string Trim(const std::string& text) {
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    return text.substr(b, e - b);
+}
+
+// Where the value starts: the first colon outside double quotes; npos when there is none.
+size_t ValueColon(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        else if (line[i] == ':' && !quoted) return i;
+    }
+    // An unbalanced quote: the first colon, so that the line is still read.
+    return line.find(':');
+}
+
+// Bare parameters of old cards are types, or the encoding and character set.
+Param BareParam(const std::string& word) {
+    std::string up = Upper(word);
+    if (up == "QUOTED-PRINTABLE" || up == "BASE64" || up == "8BIT" || up == "7BIT" || up == "B")
+        return {"ENCODING", up};
+    return {"TYPE", up};
+}
+
+void ParseHead(const std::string& head, Line* line) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    bool quoted = false;
+    for (char c : head) {
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (c == ';' && !quoted) {
+            pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece.push_back(c);
+        }
+    }
+    pieces.push_back(piece);
+    std::string name = Trim(pieces[0]);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name = name.substr(dot + 1);  // group prefix
+    line->name = Upper(name);
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        std::string p = Trim(pieces[i]);
+        if (p.empty()) continue;
+        size_t eq = p.find('=');
+        if (eq == std::string::npos) {
+            line->params.push_back(BareParam(p));
+        } else {
+            line->params.push_back({Upper(Trim(p.substr(0, eq))), Trim(p.substr(eq + 1))});
+        }
+    }
+}
+
+bool EndsWithSoftBreak(const std::string& value) { return !value.empty() && value.back() == '='; }
+
+}  // namespace
+
+bool IsQuotedPrintable(const Line& line) {
+    for (const Param& p : line.params)
+        if (p.name == "ENCODING" && Upper(p.value) == "QUOTED-PRINTABLE") return true;
+    return false;
+}
+
+bool IsBase64(const Line& line) {
+    for (const Param& p : line.params)
+        if (p.name == "ENCODING" && (Upper(p.value) == "BASE64" || Upper(p.value) == "B")) return true;
+    return false;
+}
+
+std::string CharsetOf(const Line& line) {
+    for (const Param& p : line.params)
+        if (p.name == "CHARSET") return Upper(p.value);
+    return std::string();
+}
+
+bool ReadLines(const char* text, size_t size, std::vector<Line>* lines, std::vector<Span>* spans, int* faultLine,
+               std::string* reason) {
+    std::vector<Physical> phys = SplitPhysical(text, size);
+    struct Open {
+        std::string name;
+        int line;
+        size_t index;
+    };
+    std::vector<Open> stack;
+    *faultLine = 0;
+    auto fail = [&](int number, const std::string& why) {
+        *faultLine = number;
+        *reason = why;
+        return false;
+    };
+    size_t i = 0;
+    while (i < phys.size()) {
+        const Physical& first = phys[i];
+        std::string raw(text + first.begin, first.end - first.begin);
+        Line line;
+        line.number = (int)i + 1;
+        line.begin = first.begin;
+        ++i;
+        // Folded lines begin with a blank.
+        while (i < phys.size() && phys[i].end > phys[i].begin &&
+               (text[phys[i].begin] == ' ' || text[phys[i].begin] == '\t')) {
+            raw.append(text + phys[i].begin + 1, phys[i].end - phys[i].begin - 1);
+            ++i;
+        }
+        if (Trim(raw).empty()) continue;
+        size_t colon = ValueColon(raw);
+        if (colon == std::string::npos) {
+            if (!stack.empty()) return fail(line.number, "line without a colon");
+            continue;  // text around the objects is not ours to judge
+        }
+        ParseHead(raw.substr(0, colon), &line);
+        line.value = raw.substr(colon + 1);
+        if (line.name.empty()) {
+            if (!stack.empty()) return fail(line.number, "property without a name");
+            continue;
+        }
+        if (IsQuotedPrintable(line)) {
+            while (EndsWithSoftBreak(line.value) && i < phys.size()) {
+                line.value.pop_back();
+                line.value.append(text + phys[i].begin, phys[i].end - phys[i].begin);
+                ++i;
+            }
+        } else if (IsBase64(line)) {
+            // Old cards write base64 on unindented lines up to a blank line.
+            while (i < phys.size() && phys[i].end > phys[i].begin) {
+                std::string more(text + phys[i].begin, phys[i].end - phys[i].begin);
+                if (ValueColon(more) != std::string::npos) break;
+                line.value += Trim(more);
+                ++i;
+            }
+        }
+        line.end = i < phys.size() ? phys[i].begin : size;
+        if (line.name == "BEGIN") {
+            std::string what = Upper(Trim(line.value));
+            if (stack.size() >= BACK_CALOBJ_MAX_DEPTH)
+                return fail(line.number, "components nested deeper than 16");
+            stack.push_back({what, line.number, lines->size()});
+        } else if (line.name == "END") {
+            std::string what = Upper(Trim(line.value));
+            if (stack.empty() || stack.back().name != what) return fail(line.number, "END:" + what + " without its BEGIN");
+            Open done = stack.back();
+            stack.pop_back();
+            if (stack.empty() && spans) spans->push_back({done.name, done.index, lines->size()});
+        } else if (stack.empty()) {
+            continue;  // a property outside every object
+        }
+        lines->push_back(std::move(line));
+    }
+    if (!stack.empty()) return fail(stack.front().line, "BEGIN:" + stack.front().name + " never ends");
+    return true;
+}
+
+std::string DecodeQuotedPrintable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '=' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out.push_back((char)(hex(text[i + 1]) * 16 + hex(text[i + 2])));
+            i += 2;
+        } else if (text[i] == '=' && i + 1 == text.size()) {
+            break;  // a soft break at the very end
+        } else {
+            out.push_back(text[i]);  // junk after "=" is kept as written
+        }
+    }
+    return out;
+}
+
+std::string DecodeBase64(const std::string& text) {
+    std::string out;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        int v;
+        if (c >= 'A' && c <= 'Z') v = c - 'A';
+        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') v = c - '0' + 52;
+        else if (c == '+' || c == '-') v = 62;
+        else if (c == '/' || c == '_') v = 63;
+        else continue;  // padding, blanks and junk
+        buffer = (buffer << 6) | (unsigned)v;
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back((char)((buffer >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool ValidUtf8(const std::string& s) {
+    return s.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), (int)s.size(), nullptr, 0) > 0;
+}
+
+unsigned CodePageOf(const std::string& charset, unsigned fallback) {
+    static const struct {
+        const char* name;
+        unsigned page;
+    } kSets[] = {
+        {"UTF-8", CP_UTF8},        {"UTF8", CP_UTF8},          {"US-ASCII", 20127},       {"ISO-8859-1", 28591},
+        {"ISO-8859-2", 28592},     {"ISO-8859-5", 28595},      {"ISO-8859-7", 28597},     {"ISO-8859-15", 28605},
+        {"WINDOWS-1250", 1250},    {"WINDOWS-1251", 1251},     {"WINDOWS-1252", 1252},    {"CP1252", 1252},
+        {"SHIFT_JIS", 932},        {"SHIFT-JIS", 932},         {"GB2312", 936},           {"BIG5", 950},
+        {"KOI8-R", 20866},         {"ISO-2022-JP", 50220},     {"EUC-JP", 20932},         {"UTF-7", CP_UTF7},
+    };
+    for (const auto& row : kSets)
+        if (charset == row.name) return row.page;
+    return fallback;
+}
+
+}  // namespace
+
+std::string ToUtf8(const std::string& bytes, const std::string& charset, unsigned fallbackCodePage) {
+    if (bytes.empty()) return bytes;
+    unsigned page = charset.empty() ? (ValidUtf8(bytes) ? CP_UTF8 : fallbackCodePage)
+                                    : CodePageOf(charset, fallbackCodePage);
+    if (page == CP_UTF8) {
+        if (ValidUtf8(bytes)) return bytes;
+        page = fallbackCodePage;
+    }
+    int wide = MultiByteToWideChar(page, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
+    if (wide <= 0) return bytes;
+    std::wstring w((size_t)wide, L'\0');
+    MultiByteToWideChar(page, 0, bytes.data(), (int)bytes.size(), &w[0], wide);
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string out((size_t)(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            char c = text[++i];
+            if (c == 'n' || c == 'N') out.push_back('\n');
+            else out.push_back(c);
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> SplitEscaped(const std::string& text, char separator) {
+    std::vector<std::string> out;
+    std::string piece;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            piece.push_back(text[i]);
+            piece.push_back(text[++i]);
+        } else if (text[i] == separator) {
+            out.push_back(Unescape(piece));
+            piece.clear();
+        } else {
+            piece.push_back(text[i]);
+        }
+    }
+    out.push_back(Unescape(piece));
+    return out;
+}
+
+}  // namespace calread
+}  // namespace store
