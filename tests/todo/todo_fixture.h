@@ -2,41 +2,20 @@
 // To Do sections are made as the program makes them, then loaded as instances.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <vector>
-
-#include "app_data.h"
-#include "bookfile/section_instance.h"
-#include "message_boxes.h"
-#include "rovuvo.h"
-#include "section_class.h"
+#include "kind_book.h"
+#include "sections/sect_create.h"
 #include "sections/todo/todo.h"
-#include "temp_dir.h"
-#include "test_book_window.h"
-#include "tsutil.h"
 
-class TesTodoBook {
+class TesTodoBook : public TesKindBook {
 public:
     // With start false the class is left for the test to start.
-    explicit TesTodoBook(bool start = true);
-    ~TesTodoBook();
-    TesTodoBook(const TesTodoBook&) = delete;
-    TesTodoBook& operator=(const TesTodoBook&) = delete;
-
-    HWND Hwnd() const { return m_window.Hwnd(); }
-    AppData* Data() const { return m_window.Data(); }
-    BackFile File() const { return m_file; }
-    SectionClass* Class() { return &m_class; }
-    TesBookWindow& Window() { return m_window; }
+    explicit TesTodoBook(bool start = true)
+        : TesKindBook(TodoSectionStart, SectCreateTodoSection, TODO_SECTION_TYPE, start) {}
 
     // A To Do section as a new book or Add Section makes it.
-    void AddTodo(const char* name);
-    // Builds the instances of every row (5454, then 5333 for each).
-    bool Load();
-    void FreeInstances();
+    void AddTodo(const char* name) { AddSection(name); }
     // The To Do instances in book order.
-    std::vector<SectionInstance*> Todos() const;
+    std::vector<SectionInstance*> Todos() const { return SectionsOfKind(); }
     SectionInstance* First() const;
 
     // A stored task of the section: start, due, status and priority; completion the today marker.
@@ -49,19 +28,9 @@ public:
         int32_t value;
     };
     void WriteOptionsRecord(SectionInstance* section, const std::vector<OptionValue>& values);
-
-private:
-    TesScriptedMessageBoxes m_boxes;  // none is expected; each one shown fails the test
-    TesTempDir m_dir;
-    TesBookWindow m_window;
-    SectionClass m_class{};
-    BackFile m_file = 0;
-    BackTable m_sections = 0;
-    int m_sequence = 1;
 };
 
-// A date at midnight, and the two markers.
-TesDateTime TesDay(int year, int month, int day);
+// The two date markers.
 TesDateTime TesNoDate();
 TesDateTime TesTodayMarker();
 // A task record's 32-bit field.

@@ -1,5 +1,5 @@
-// The book window and book of the Calendar tests.
-#include "calendar_fixture.h"
+// The book window and book of one section kind's tests.
+#include "kind_book.h"
 
 #include "bookfile/section_list.h"
 #include "sections/sect_create.h"
@@ -18,10 +18,10 @@ TesDateTime TesDay(int year, int month, int day) {
     return d;
 }
 
-TesCalendarBook::TesCalendarBook(bool start) {
+TesKindBook::TesKindBook(StartProc start, CreateProc create, DWORD type, bool run) : m_create(create), m_type(type) {
     AppData* data = m_window.Data();
     EXPECT_TRUE(BackInit());
-    std::string path = m_dir.File("Book.TS6");
+    std::string path = Path();
     EXPECT_TRUE(PlatformFileToVF(&data->BookFileName, nullptr, path.c_str()));
     EXPECT_TRUE(BackFileCreate(nullptr, &data->BookFileName, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1));
     m_file = BackFileOpenConvert(nullptr, 0, &data->BookFileName, kTags, 0, nullptr, 5, 66, nullptr);
@@ -31,12 +31,12 @@ TesCalendarBook::TesCalendarBook(bool start) {
     EXPECT_GT(m_sections, 0);
     data->SectionsTable = m_sections;
     m_class.tag = SECTION_CLASS_TAG;
-    if (start) {
-        EXPECT_TRUE(CalSectionStart(Hwnd(), &m_class)) << UtilGetErrorCode();
+    if (run) {
+        EXPECT_TRUE(start(Hwnd(), &m_class)) << UtilGetErrorCode();
     }
 }
 
-TesCalendarBook::~TesCalendarBook() {
+TesKindBook::~TesKindBook() {
     FreeInstances();
     AppData* data = m_window.Data();
     if (m_sections > 0) BackTableClose(m_sections, 0);
@@ -50,22 +50,21 @@ TesCalendarBook::~TesCalendarBook() {
     for (const std::string& shown : m_boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
 }
 
-void TesCalendarBook::AddCalendar(const char* name) {
-    ASSERT_TRUE(SectCreateCalendarSection(nullptr, m_file, m_sections, name, name, &m_sequence, nullptr, nullptr))
-        << UtilGetErrorCode();
+void TesKindBook::AddSection(const char* name) {
+    ASSERT_TRUE(m_create(nullptr, m_file, m_sections, name, name, &m_sequence, nullptr, nullptr)) << UtilGetErrorCode();
 }
 
-bool TesCalendarBook::Load() { return SectLoadSections(Hwnd(), m_sections, FALSE) != FALSE; }
+bool TesKindBook::Load() { return SectLoadSections(Hwnd(), m_sections, FALSE) != FALSE; }
 
-void TesCalendarBook::FreeInstances() {
+void TesKindBook::FreeInstances() {
     AppData* data = m_window.Data();
     for (int guard = 0; data->SectionInstances && guard < 1000; ++guard)
         if (!SectFreeInstance(Hwnd(), data->SectionInstances)) break;
 }
 
-std::vector<SectionInstance*> TesCalendarBook::Calendars() const {
+std::vector<SectionInstance*> TesKindBook::SectionsOfKind() const {
     std::vector<SectionInstance*> out;
     for (SectionInstance* s = m_window.Data()->SectionInstances; s; s = s->next)
-        if (s->type == CAL_SECTION_TYPE) out.push_back(s);
+        if (s->type == m_type) out.push_back(s);
     return out;
 }
