@@ -7,33 +7,6 @@
 
 namespace appt {
 
-bool GetDate(BackRecord record, int field, TesDateTime* out) {
-    if (BackFieldGetSize(record, field) < (int)sizeof(TesDateTime)) return false;
-    const void* p = BackFieldGet(record, field, nullptr);
-    if (!p) return false;
-    memcpy(out, p, sizeof *out);
-    return true;
-}
-
-bool SetDate(BackRecord record, int field, const TesDateTime& value) {
-    return BackFieldSet(record, field, &value, 1) != FALSE;
-}
-
-int GetInt(BackRecord record, int field) {
-    int size = BackFieldGetSize(record, field);
-    const void* p = size > 0 ? BackFieldGet(record, field, nullptr) : nullptr;
-    if (!p) return 0;
-    if (size >= 4) return *static_cast<const int32_t*>(p);
-    if (size >= 2) return *static_cast<const int16_t*>(p);
-    return *static_cast<const uint8_t*>(p);
-}
-
-bool SetIntIfChanged(BackRecord record, int field, int value) {
-    if (BackFieldGetSize(record, field) > 0 && GetInt(record, field) == value) return true;
-    int32_t v = value;
-    return BackFieldSet(record, field, &v, 1) != FALSE;
-}
-
 bool KindIs(BackRecord record, const char* kind) {
     if (!BackFieldExists(record, CAL_FIELD_KIND)) return false;
     const char* text = BackFieldGetText(record, CAL_FIELD_KIND, 0);

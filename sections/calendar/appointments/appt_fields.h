@@ -2,16 +2,19 @@
 #pragma once
 
 #include "appointments.h"
+#include "entry/entry_fields.h"
 
 namespace appt {
 
-// The date-time in a field; false when the field holds none.
-bool GetDate(BackRecord record, int field, TesDateTime* out);
-bool SetDate(BackRecord record, int field, const TesDateTime& value);
-// A 4-byte number field (flags and small counts); 0 when unset.
-int GetInt(BackRecord record, int field);
-// Writes the number only when it differs; false when the write failed.
-bool SetIntIfChanged(BackRecord record, int field, int value);
+// The shared field readers and writers under the dialog's short names.
+inline bool GetDate(BackRecord record, int field, TesDateTime* out) { return EntryFieldGetDate(record, field, out); }
+inline bool SetDate(BackRecord record, int field, const TesDateTime& value) {
+    return EntryFieldSetDate(record, field, value);
+}
+inline int GetInt(BackRecord record, int field) { return EntryFieldGetInt(record, field); }
+inline bool SetIntIfChanged(BackRecord record, int field, int value) {
+    return EntryFieldSetIntIfChanged(record, field, value);
+}
 // The kind text of field 5 ("3" a scheduled meeting).
 bool KindIs(BackRecord record, const char* kind);
 bool SetKind(BackRecord record, const char* kind);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "todo_dialog.h"
+#include "entry/entry_fields.h"
 
 // One appointment made from the task while its dialog is open.
 struct TodoMadeAppointment {
@@ -76,11 +77,15 @@ int TodoTaskPageOf(HWND window, SectionInstance* section, BackRecord task);
 
 // Small field readers and writers.
 namespace todo_dlg {
-bool GetDate(BackRecord record, int field, TesDateTime* out);
-bool SetDate(BackRecord record, int field, const TesDateTime& value);
-int GetInt(BackRecord record, int field);
+inline bool GetDate(BackRecord record, int field, TesDateTime* out) { return EntryFieldGetDate(record, field, out); }
+inline bool SetDate(BackRecord record, int field, const TesDateTime& value) {
+    return EntryFieldSetDate(record, field, value);
+}
+inline int GetInt(BackRecord record, int field) { return EntryFieldGetInt(record, field); }
 bool HasField(BackRecord record, int field);
-bool SetIntIfChanged(BackRecord record, int field, int value, bool always = false);
+inline bool SetIntIfChanged(BackRecord record, int field, int value, bool always = false) {
+    return EntryFieldSetIntIfChanged(record, field, value, always);
+}
 bool IsMarker(const TesDateTime& d);
 TesDateTime TodayMarker();
 inline bool Usable(INT_PTR h) { return h != 0 && h != -1; }
