@@ -3,13 +3,10 @@
 // all registered in one group so that a failure leaves none of them behind.
 #include "calendar.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "app_data.h"
 #include "pages/cal_pages.h"
 #include "sections/sect_create.h"
+#include "sections/sect_registrar.h"
 #include "section_class.h"
 #include "tsutil.h"
 #include "pump_group.h"
@@ -63,40 +60,6 @@ static const ObjectRow kObjectClasses[] = {
     {368, WM_LBUTTONDBLCLK, CalNewOnHeaderDoubleClick},
 };
 
-// Counts the registrations so that a test can refuse one of them. The registration group
-// takes back message handlers only; object class handlers are taken back here.
-struct Registrar {
-    HWND window;
-    int row = 0;
-    std::vector<std::pair<UINT, PumpObjectEvent*>> objects;
-
-    ~Registrar() {
-        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-            try {
-                PumpRemoveObjectTypeEvent(window, it->first, it->second);
-            } catch (CTesException*) {
-            }
-        }
-    }
-    void Keep() { objects.clear(); }
-
-    bool Refused() { return g_fault && g_fault(row++); }
-    void Fail(const char* function) {
-        if (!UtilIsErrorPending()) UtilRaiseError(1, (std::string("Pump failure in ") + function).c_str());
-        throw UtilGetError();
-    }
-    void Message(const MessageRow& r, SectionClass* record) {
-        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)(r.data == WITH_YEAR_VIEW ? &g_yearView : record)};
-        if (Refused() || !PumpAddEventEvent(window, r.message, PUMP_APPEND, words, r.handler, nullptr))
-            Fail("PumpAddEventEvent");
-    }
-    void Object(const ObjectRow& r) {
-        PumpObjectEvent* node = Refused() ? nullptr : PumpAddObjectTypeEvent(window, r.type, PUMP_APPEND, r.message, r.handler);
-        if (!node) Fail("PumpAddObjectTypeEvent");
-        objects.push_back({r.type, node});
-    }
-};
-
 void FillRecord(SectionClass* record, DWORD type) {
     record->type = type;
     record->resourceModule = UtilGetResourceModule();
@@ -134,10 +97,11 @@ BOOL CalSectionStart(HWND window, SectionClass* record) {
         FillRecord(&g_yearView, CAL_YEAR_VIEW_TYPE);
         FillRecord(record, CAL_SECTION_TYPE);
 
-        Registrar reg{window};
-        for (const MessageRow& r : kClassMessages) reg.Message(r, record);
+        SectRegistrar reg(window, g_fault);
+        for (const MessageRow& r : kClassMessages)
+            reg.Message(r.message, (uintptr_t)(r.data == WITH_YEAR_VIEW ? &g_yearView : record), r.handler);
         g_addInCommandMessage = RegisterWindowMessageA("WM_TES_DOADDINCOMMAND");
-        for (const ObjectRow& r : kObjectClasses) reg.Object(r);
+        for (const ObjectRow& r : kObjectClasses) reg.Object(r.type, PUMP_APPEND, r.message, r.handler);
         if (reg.Refused() || !CalRegisterPageClasses(window)) reg.Fail("PumpAddObjectTypeEvent");
         group.End(TRUE);
         reg.Keep();

@@ -3,13 +3,10 @@
 // failure leaves none of them behind.
 #include "todo.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "app/startup_res.h"
 #include "book/book_handlers.h"
 #include "sections/sect_create.h"
+#include "sections/sect_registrar.h"
 #include "section_class.h"
 #include "tsutil.h"
 #include "pump_group.h"
@@ -66,43 +63,6 @@ static const ObjectRow kObjectClasses[] = {
     {870, PUMP_APPEND, PUMP_MSG_NAVIGATE, TodoFocusNavigate},
 };
 
-// Counts the registrations so that a test can refuse one of them. The registration group
-// takes back message handlers only; object class handlers are taken back here.
-struct Registrar {
-    HWND window;
-    int row = 0;
-    std::vector<std::pair<UINT, PumpObjectEvent*>> objects;
-
-    ~Registrar() {
-        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-            try {
-                PumpRemoveObjectTypeEvent(window, it->first, it->second);
-            } catch (CTesException*) {
-            }
-        }
-    }
-    void Keep() { objects.clear(); }
-
-    bool Refused() { return g_fault && g_fault(row++); }
-    void Fail(const char* function) {
-        if (!UtilIsErrorPending()) UtilRaiseError(1, (std::string("Pump failure in ") + function).c_str());
-        throw UtilGetError();
-    }
-    void Message(const MessageRow& r, SectionClass* record) {
-        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)record};
-        if (Refused() || !PumpAddEventEvent(window, r.message, PUMP_APPEND, words, r.handler, nullptr))
-            Fail("PumpAddEventEvent");
-    }
-    void Base(const BaseRow& r) {
-        if (Refused() || !PumpSetObjectTypeBase(window, r.base, r.type)) Fail("PumpSetObjectTypeBase");
-    }
-    void Object(const ObjectRow& r) {
-        PumpObjectEvent* node = Refused() ? nullptr : PumpAddObjectTypeEvent(window, r.type, r.where, r.message, r.handler);
-        if (!node) Fail("PumpAddObjectTypeEvent");
-        objects.push_back({r.type, node});
-    }
-};
-
 void FillRecord(SectionClass* record) {
     record->type = TODO_SECTION_TYPE;
     record->resourceModule = UtilGetResourceModule();
@@ -132,10 +92,10 @@ BOOL TodoSectionStart(HWND window, SectionClass* record) {
     }
     try {
         FillRecord(record);
-        Registrar reg{window};
-        for (const MessageRow& r : kClassMessages) reg.Message(r, record);
-        for (const BaseRow& r : kBaseClasses) reg.Base(r);
-        for (const ObjectRow& r : kObjectClasses) reg.Object(r);
+        SectRegistrar reg(window, g_fault);
+        for (const MessageRow& r : kClassMessages) reg.Message(r.message, (uintptr_t)record, r.handler);
+        for (const BaseRow& r : kBaseClasses) reg.Base(r.type, r.base);
+        for (const ObjectRow& r : kObjectClasses) reg.Object(r.type, r.where, r.message, r.handler);
         group.End(TRUE);
         reg.Keep();
         return TRUE;
