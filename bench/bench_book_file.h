@@ -3,10 +3,14 @@
 #pragma once
 
 #include <windows.h>
+#include <stdio.h>
 
 #include "app_data.h"
+#include "bench.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
+#include "render/settings.h"
+#include "startup.h"
 #include "tsutil.h"
 
 // The first section of a kind that has its own table (a divider leaf has none), or none.
@@ -42,4 +46,33 @@ inline int BenchMakeBook(HWND window, AppData* app, VIRTUALFILE* name, int (*fil
         tables = 0;
     }
     return tables && BenchCloseBook(window) != PUMP_FAIL ? tables : 0;
+}
+
+// Starts the program with its window at width × height, makes a book under path with the
+// filler, opens it and lays the window out: the program's window, or none (said on stdout
+// after what) when a step failed; the program is shut down again then.
+inline HWND BenchStartOnNewBook(const char* what, const char* path, int (*fill)(AppData*), int width, int height) {
+    HWND window = nullptr;
+    if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) {
+        printf("%s: the program did not start\n", what);
+        return nullptr;
+    }
+    AppData* app = AppGetData(window);
+    BenchPumpFor(500);
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    VIRTUALFILE name{};
+    PlatformFileToVF(&name, nullptr, path);
+    const bool opened = BenchMakeBook(window, app, &name, fill) && BenchOpenBook(window, &name) != PUMP_FAIL;
+    AppFreeVirtualFile(&name);
+    if (!opened) {
+        printf("%s: the book could not be made and opened\n", what);
+        AppShutdown(GetModuleHandleA(nullptr), window);
+        return nullptr;
+    }
+    app->LayoutEnabled = TRUE;
+    RECT client;
+    GetClientRect(window, &client);
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    BenchPumpFor(200);
+    return window;
 }

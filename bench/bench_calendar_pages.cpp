@@ -93,26 +93,9 @@ struct Format {
 
 int main() {
     std::string path = BenchTempBookPath("calendar");
-    HWND window = nullptr;
-    if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) {
-        printf("calendar pages: the program did not start\n");
-        return 1;
-    }
+    HWND window = BenchStartOnNewBook("calendar pages", path.c_str(), FillBook, 1000, 750);
+    if (!window) return 1;
     AppData* app = AppGetData(window);
-    BenchPumpFor(500);
-    SetWindowPos(window, nullptr, 0, 0, 1000, 750, SWP_NOZORDER | SWP_NOACTIVATE);
-    VIRTUALFILE name{};
-    PlatformFileToVF(&name, nullptr, path.c_str());
-    if (!BenchMakeBook(window, app, &name, FillBook) || BenchOpenBook(window, &name) == PUMP_FAIL) {
-        printf("calendar pages: the book of %d appointments could not be made\n", kEntries);
-        AppShutdown(GetModuleHandleA(nullptr), window);
-        return 1;
-    }
-    app->LayoutEnabled = TRUE;
-    RECT client;
-    GetClientRect(window, &client);
-    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-    BenchPumpFor(200);
 
     SectionInstance* calendar = Calendar(app);
     CalendarState* state = CalGetState(calendar);
@@ -169,7 +152,6 @@ int main() {
                f.name, build, builds.size(), f.target, query, query > 0 ? build / query : 0.0, days, rows);
     }
     BenchCloseBook(window);
-    AppFreeVirtualFile(&name);
     AppShutdown(GetModuleHandleA(nullptr), window);
     DeleteFileA(path.c_str());
     fflush(stdout);

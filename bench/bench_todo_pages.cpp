@@ -110,26 +110,9 @@ void ForgetPages(SectionInstance* todo, TodoState* state) {
 
 int main() {
     std::string path = BenchTempBookPath("todo");
-    HWND window = nullptr;
-    if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) {
-        printf("todo pages: the program did not start\n");
-        return 1;
-    }
+    HWND window = BenchStartOnNewBook("todo pages", path.c_str(), FillBook, 1000, 750);
+    if (!window) return 1;
     AppData* app = AppGetData(window);
-    BenchPumpFor(500);
-    SetWindowPos(window, nullptr, 0, 0, 1000, 750, SWP_NOZORDER | SWP_NOACTIVATE);
-    VIRTUALFILE name{};
-    PlatformFileToVF(&name, nullptr, path.c_str());
-    if (!BenchMakeBook(window, app, &name, FillBook) || BenchOpenBook(window, &name) == PUMP_FAIL) {
-        printf("todo pages: the book of %d tasks could not be made\n", kTasks);
-        AppShutdown(GetModuleHandleA(nullptr), window);
-        return 1;
-    }
-    app->LayoutEnabled = TRUE;
-    RECT client;
-    GetClientRect(window, &client);
-    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-    BenchPumpFor(200);
     SectionInstance* todo = BenchFirstSectionOfType(app, TODO_SECTION_TYPE);
     TodoState* state = TodoGetState(todo);
     if (!todo || !state) {
@@ -199,7 +182,6 @@ int main() {
            walk > 0 ? refresh / walk : 0.0);
 
     BenchCloseBook(window);
-    AppFreeVirtualFile(&name);
     AppShutdown(GetModuleHandleA(nullptr), window);
     DeleteFileA(path.c_str());
     fflush(stdout);
