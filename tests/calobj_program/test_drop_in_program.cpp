@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <set>
 #include <string>
 
 #include "app_data.h"
@@ -70,6 +71,25 @@ bool PageMiddle(HWND window, AppData* app, SectionInstance* section, POINT* out)
     ClientToScreen(window, &middle);
     *out = middle;
     return true;
+}
+
+// The texts of a field of the entries of a section type shown on the two page bodies.
+void CollectShown(PumpObject* object, DWORD type, int field, std::set<std::string>* out) {
+    for (; object; object = object->next) {
+        auto record = (BackRecord)object->block.entry;
+        if (record > 0 && BackRecGetTableType(record) == type) {
+            const char* text = (const char*)BackFieldGet(record, field, nullptr);
+            if (text && *text) out->insert(text);
+        }
+        CollectShown(object->firstChild, type, field, out);
+    }
+}
+
+std::set<std::string> ShownOnPages(HWND window, DWORD type, int field) {
+    std::set<std::string> out;
+    for (UINT id : {0x80000222u, 0x80000223u})
+        if (PumpObject* body = PumpGetObjectFromID(window, id)) CollectShown(body->firstChild, type, field, &out);
+    return out;
 }
 
 // Another program drags the file onto the screen point and drops it there; its exit code
@@ -152,6 +172,15 @@ protected:
         ASSERT_NE(AppOpenCommandLineFile(&reopen, nullptr), 0);
     }
 
+    // The section's pages on show, as its tab turns to them.
+    void TurnTo(DWORD sectionType) {
+        ASSERT_EQ(BookChooserTurnTo(m_window, FindLeaf(m_app, sectionType)), 1) << UtilGetErrorCode();
+        for (int i = 0; i < 10; ++i) {
+            PumpPending();
+            Sleep(20);
+        }
+    }
+
     HWND m_window = nullptr;
     AppData* m_app = nullptr;
 };
@@ -205,11 +234,19 @@ TEST_F(CalObjInProgram, AnIcsAndAVcfDroppedByAnotherProgramOnTheirPagesLandInCal
     TesTempDir dir;
     std::string path = dir.File("Dropped by hand.TS6");
     std::string ics = dir.File("Week.ics"), vcf = dir.File("Ada.vcf");
-    ASSERT_TRUE(WriteFileText(ics, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
-                                   "BEGIN:VEVENT\r\nUID:a1\r\nDTSTART:20250618T100000\r\nDTEND:20250618T110000\r\n"
-                                   "SUMMARY:Dentist\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:a2\r\n"
-                                   "DTSTART:20250619T140000\r\nSUMMARY:Review\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
-    ASSERT_TRUE(WriteFileText(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lovelace;Ada\r\nFN:Ada Lovelace\r\n"
+    // Today's events, so that the Calendar's pages on show are theirs.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char day[16];
+    snprintf(day, sizeof day, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
+    const std::string d(day);
+    ASSERT_TRUE(WriteFileText(ics, ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
+                                    "BEGIN:VEVENT\r\nUID:a1\r\nDTSTART:" + d + "T100000\r\nDTEND:" + d +
+                                    "T110000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:a2\r\n"
+                                    "DTSTART:" + d + "T140000\r\nSUMMARY:Review\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                                       .c_str()));
+    // A name under A: the letter page the Address tab opens on.
+    ASSERT_TRUE(WriteFileText(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Adams;Ada\r\nFN:Ada Adams\r\n"
                                    "TEL;TYPE=WORK:555 0100\r\nEND:VCARD\r\n"));
     TesScriptedMessageBoxes boxes;
     ASSERT_NO_FATAL_FAILURE(StartWithNewBook(path));
@@ -219,25 +256,34 @@ TEST_F(CalObjInProgram, AnIcsAndAVcfDroppedByAnotherProgramOnTheirPagesLandInCal
     const struct {
         DWORD sectionType;
         std::string file;
-    } kDrops[] = {{256, ics}, {1024, vcf}};
+        int field;  // the subject or the last name
+        std::set<std::string> shown;
+    } kDrops[] = {{256, ics, 9, {"Dentist", "Review"}}, {1024, vcf, 19, {"Adams"}}};
     for (const auto& drop : kDrops) {
         SCOPED_TRACE(drop.file);
-        ASSERT_EQ(BookChooserTurnTo(m_window, FindLeaf(m_app, drop.sectionType)), 1) << UtilGetErrorCode();
+        ASSERT_NO_FATAL_FAILURE(TurnTo(drop.sectionType));
+        POINT at;
+        ASSERT_TRUE(PageMiddle(m_window, m_app, FindSection(m_app, drop.sectionType), &at))
+            << "a page of the section is on show";
+        EXPECT_TRUE(ShownOnPages(m_window, drop.sectionType, drop.field).empty());
+        EXPECT_EQ(DropFileFromAnotherProgram(drop.file, at), 0u) << "the drop was taken as a copy";
         for (int i = 0; i < 10; ++i) {
             PumpPending();
             Sleep(20);
         }
-        POINT at;
-        ASSERT_TRUE(PageMiddle(m_window, m_app, FindSection(m_app, drop.sectionType), &at))
-            << "a page of the section is on show";
-        EXPECT_EQ(DropFileFromAnotherProgram(drop.file, at), 0u) << "the drop was taken as a copy";
+        EXPECT_EQ(ShownOnPages(m_window, drop.sectionType, drop.field), drop.shown) << "on the pages it was dropped on";
     }
     EXPECT_EQ(Texts(m_app, 256, 9), (std::vector<std::string>{"Dentist", "Review"}));
-    EXPECT_EQ(Texts(m_app, 1024, 19), std::vector<std::string>{"Lovelace"});
+    EXPECT_EQ(Texts(m_app, 1024, 19), std::vector<std::string>{"Adams"});
 
     ASSERT_NO_FATAL_FAILURE(CloseAndReopen(path));
     EXPECT_EQ(Texts(m_app, 256, 9), (std::vector<std::string>{"Dentist", "Review"}));
-    EXPECT_EQ(Texts(m_app, 1024, 19), std::vector<std::string>{"Lovelace"});
+    EXPECT_EQ(Texts(m_app, 1024, 19), std::vector<std::string>{"Adams"});
+    for (const auto& drop : kDrops) {
+        SCOPED_TRACE(drop.file);
+        ASSERT_NO_FATAL_FAILURE(TurnTo(drop.sectionType));
+        EXPECT_EQ(ShownOnPages(m_window, drop.sectionType, drop.field), drop.shown) << "on the pages after reopening";
+    }
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
