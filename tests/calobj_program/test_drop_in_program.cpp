@@ -6,9 +6,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <set>
 #include <string>
 
 #include "app_data.h"
+#include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_dragdrop.h"
@@ -50,6 +52,78 @@ std::vector<std::string> Texts(AppData* app, DWORD type, int field) {
     return out;
 }
 
+// The divider leaf standing before the section of this type.
+SectionInstance* FindLeaf(AppData* app, DWORD type) {
+    SectionInstance* pages = FindSection(app, type);
+    for (SectionInstance* s = app->SectionInstances; s && pages; s = s->next) {
+        const SectionLeafData* leaf = s->leafWord ? (const SectionLeafData*)s->ownerData : nullptr;
+        if (leaf && leaf->section == pages) return s;
+    }
+    return nullptr;
+}
+
+// The middle of the page body showing the section, on the screen.
+bool PageMiddle(HWND window, AppData* app, SectionInstance* section, POINT* out) {
+    UINT id = app->RightSection == section ? 0x80000223u : app->LeftSection == section ? 0x80000222u : 0;
+    RECT body;
+    if (!id || !PumpGetObjectRectByID(window, id, &body) || IsRectEmpty(&body)) return false;
+    POINT middle = {(body.left + body.right) / 2, (body.top + body.bottom) / 2};
+    ClientToScreen(window, &middle);
+    *out = middle;
+    return true;
+}
+
+// The texts of a field of the entries of a section type shown on the two page bodies.
+void CollectShown(PumpObject* object, DWORD type, int field, std::set<std::string>* out) {
+    for (; object; object = object->next) {
+        auto record = (BackRecord)object->block.entry;
+        if (record > 0 && BackRecGetTableType(record) == type) {
+            const char* text = (const char*)BackFieldGet(record, field, nullptr);
+            if (text && *text) out->insert(text);
+        }
+        CollectShown(object->firstChild, type, field, out);
+    }
+}
+
+std::set<std::string> ShownOnPages(HWND window, DWORD type, int field) {
+    std::set<std::string> out;
+    for (UINT id : {0x80000222u, 0x80000223u})
+        if (PumpObject* body = PumpGetObjectFromID(window, id)) CollectShown(body->firstChild, type, field, &out);
+    return out;
+}
+
+// Another program drags the file onto the screen point and drops it there; its exit code
+// (0: the drop was taken as a copy). This thread's messages go on meanwhile, as the drop
+// arrives as calls into its apartment.
+DWORD DropFileFromAnotherProgram(const std::string& file, POINT at) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string line(self);
+    line.resize(line.find_last_of('\\') + 1);
+    line = "\"" + line + "calobj_drop_helper.exe\" " + std::to_string(at.x) + " " + std::to_string(at.y) + " \"" +
+           file + "\"";
+    STARTUPINFOA si = {sizeof si};
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 98;
+    DWORD end = GetTickCount() + 30000;
+    while (MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0 && GetTickCount() < end)
+        PumpPending();
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(pi.hProcess, &code);
+    if (code == STILL_ACTIVE) TerminateProcess(pi.hProcess, 99);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    PumpPending();
+    return code;
+}
+
+bool WriteFileText(const std::string& path, const char* text) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fputs(text, f) >= 0;
+    return fclose(f) == 0 && ok;
+}
+
 int Drop(HWND window, const std::string& text) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
@@ -66,6 +140,49 @@ protected:
         if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
         StartCleanUp();
     }
+
+    // The program started, with a new book of the given path open in it.
+    void StartWithNewBook(const std::string& path) {
+        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
+        m_app = AppGetData(m_window);
+        ASSERT_TRUE(m_app);
+        ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
+        VIRTUALFILE name{};
+        ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)&name;
+        FileOpenRequest request = {};
+        ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+        AppFreeVirtualFile(&name);
+        PumpPending();
+        ASSERT_TRUE(FindSection(m_app, 256)) << "the new book has a Calendar";
+        ASSERT_TRUE(FindSection(m_app, 1024)) << "the new book has an Address section";
+    }
+
+    // File Close, then the book from the command line.
+    void CloseAndReopen(const std::string& path) {
+        ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+        EXPECT_EQ(m_app->BookFile, 0);
+        PumpMsg reopen = {};
+        reopen.window = m_window;
+        reopen.message = PUMP_MSG_OPEN_COMMAND_LINE;
+        std::string line = "-nosplash \"" + path + "\"";
+        reopen.lParam = (LPARAM)line.c_str();
+        ASSERT_NE(AppOpenCommandLineFile(&reopen, nullptr), 0);
+    }
+
+    // The section's pages on show, as its tab turns to them.
+    void TurnTo(DWORD sectionType) {
+        ASSERT_EQ(BookChooserTurnTo(m_window, FindLeaf(m_app, sectionType)), 1) << UtilGetErrorCode();
+        for (int i = 0; i < 10; ++i) {
+            PumpPending();
+            Sleep(20);
+        }
+    }
+
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
 };
 
 }  // namespace
@@ -74,22 +191,9 @@ TEST_F(CalObjInProgram, DroppedEventsAndCardsLandInTheCalendarAndAddressSections
     TesTempDir dir;
     std::string path = dir.File("Dropped.TS6");
     TesScriptedMessageBoxes boxes;
-    HWND window = nullptr;
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
-    AppData* app = AppGetData(window);
-    ASSERT_TRUE(app);
-    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-    PumpMsg msg = {};
-    msg.window = window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-    AppFreeVirtualFile(&name);
-    PumpPending();
-    ASSERT_TRUE(FindSection(app, 256)) << "the new book has a Calendar";
-    ASSERT_TRUE(FindSection(app, 1024)) << "the new book has an Address section";
+    ASSERT_NO_FATAL_FAILURE(StartWithNewBook(path));
+    HWND window = m_window;
+    AppData* app = m_app;
 
     EXPECT_NE(Drop(window, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
                            "BEGIN:VEVENT\r\nDTSTART:20250618T100000\r\nDTEND:20250618T110000\r\nSUMMARY:Dentist\r\n"
@@ -104,15 +208,7 @@ TEST_F(CalObjInProgram, DroppedEventsAndCardsLandInTheCalendarAndAddressSections
     PumpPending();
     UtilClearError();
 
-    // File Close, then the book from the command line.
-    ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
-    EXPECT_EQ(app->BookFile, 0);
-    PumpMsg reopen = {};
-    reopen.window = window;
-    reopen.message = PUMP_MSG_OPEN_COMMAND_LINE;
-    std::string line = "-nosplash \"" + path + "\"";
-    reopen.lParam = (LPARAM)line.c_str();
-    ASSERT_NE(AppOpenCommandLineFile(&reopen, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(CloseAndReopen(path));
     EXPECT_EQ(Texts(app, 256, 9), (std::vector<std::string>{"Dentist", "Review"}));
     EXPECT_EQ(Texts(app, 1024, 19), std::vector<std::string>{"Lovelace"});
     // For a look at the book in the program (TES_BOOK of ./tess run): today's page gets one more.
@@ -132,4 +228,62 @@ TEST_F(CalObjInProgram, DroppedEventsAndCardsLandInTheCalendarAndAddressSections
     if (*keep) {
         EXPECT_TRUE(CopyFileA(path.c_str(), keep, FALSE));
     }
+}
+
+TEST_F(CalObjInProgram, AnIcsAndAVcfDroppedByAnotherProgramOnTheirPagesLandInCalendarAndAddressAndStay) {
+    TesTempDir dir;
+    std::string path = dir.File("Dropped by hand.TS6");
+    std::string ics = dir.File("Week.ics"), vcf = dir.File("Ada.vcf");
+    // Today's events, so that the Calendar's pages on show are theirs.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char day[16];
+    snprintf(day, sizeof day, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
+    const std::string d(day);
+    ASSERT_TRUE(WriteFileText(ics, ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
+                                    "BEGIN:VEVENT\r\nUID:a1\r\nDTSTART:" + d + "T100000\r\nDTEND:" + d +
+                                    "T110000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:a2\r\n"
+                                    "DTSTART:" + d + "T140000\r\nSUMMARY:Review\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                                       .c_str()));
+    // A name under A: the letter page the Address tab opens on.
+    ASSERT_TRUE(WriteFileText(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Adams;Ada\r\nFN:Ada Adams\r\n"
+                                   "TEL;TYPE=WORK:555 0100\r\nEND:VCARD\r\n"));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(StartWithNewBook(path));
+    // On top where the other program's pointer finds it.
+    SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+
+    const struct {
+        DWORD sectionType;
+        std::string file;
+        int field;  // the subject or the last name
+        std::set<std::string> shown;
+    } kDrops[] = {{256, ics, 9, {"Dentist", "Review"}}, {1024, vcf, 19, {"Adams"}}};
+    for (const auto& drop : kDrops) {
+        SCOPED_TRACE(drop.file);
+        ASSERT_NO_FATAL_FAILURE(TurnTo(drop.sectionType));
+        POINT at;
+        ASSERT_TRUE(PageMiddle(m_window, m_app, FindSection(m_app, drop.sectionType), &at))
+            << "a page of the section is on show";
+        EXPECT_TRUE(ShownOnPages(m_window, drop.sectionType, drop.field).empty());
+        EXPECT_EQ(DropFileFromAnotherProgram(drop.file, at), 0u) << "the drop was taken as a copy";
+        for (int i = 0; i < 10; ++i) {
+            PumpPending();
+            Sleep(20);
+        }
+        EXPECT_EQ(ShownOnPages(m_window, drop.sectionType, drop.field), drop.shown) << "on the pages it was dropped on";
+    }
+    EXPECT_EQ(Texts(m_app, 256, 9), (std::vector<std::string>{"Dentist", "Review"}));
+    EXPECT_EQ(Texts(m_app, 1024, 19), std::vector<std::string>{"Adams"});
+
+    ASSERT_NO_FATAL_FAILURE(CloseAndReopen(path));
+    EXPECT_EQ(Texts(m_app, 256, 9), (std::vector<std::string>{"Dentist", "Review"}));
+    EXPECT_EQ(Texts(m_app, 1024, 19), std::vector<std::string>{"Adams"});
+    for (const auto& drop : kDrops) {
+        SCOPED_TRACE(drop.file);
+        ASSERT_NO_FATAL_FAILURE(TurnTo(drop.sectionType));
+        EXPECT_EQ(ShownOnPages(m_window, drop.sectionType, drop.field), drop.shown) << "on the pages after reopening";
+    }
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

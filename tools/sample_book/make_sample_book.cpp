@@ -4,7 +4,9 @@
 // that page.
 //   week:  the Calendar with appointments on the days of the current week, on that week
 //   tasks: the To Do list with tasks of every status, on its first pages
-//   make_sample_book.exe week|tasks <book path>   then   TES_BOOK=<book path> ./tess run
+//   dropped: this week's events of a calendar file and the people of a card file, dropped
+//            on the book as another program drops them, on the Calendar's week
+//   make_sample_book.exe week|tasks|dropped <book path>   then   TES_BOOK=<book path> ./tess run
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -17,6 +19,7 @@
 #include "bookfile/customize.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/user_setup.h"
+#include "entry/entry_dragdrop.h"
 #include "render/settings.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
@@ -137,28 +140,101 @@ bool FillTasks(SectionInstance* todo, const TesDateTime& today) {
     return true;
 }
 
-bool MakeWeek(HWND window, AppData* app) {
-    SectionInstance* calendar = FirstOfType(app, CAL_SECTION_TYPE);
-    CalendarState* state = CalGetState(calendar);
-    if (!calendar || !state) return false;
+// The events of a calendar file as another program drops them: day from Monday, start and
+// end in minutes, summary, place.
+const struct {
+    int day;
+    int start, end;
+    const char* summary;
+    const char* location;
+} kDroppedEvents[] = {
+    {0, 9 * 60 + 30, 10 * 60 + 30, "Project kick-off", "Room 4"},
+    {1, 14 * 60, 15 * 60, "Caf\xC3\xA9 with Jos\xC3\xA9", "Corner caf\xC3\xA9"},
+    {2, 8 * 60, 9 * 60, "Site visit", "North depot"},
+    {3, 12 * 60, 13 * 60 + 30, "Board lunch", nullptr},
+    {4, 16 * 60, 17 * 60, "Release review", "Room 2"},
+};
+
+const char kDroppedCards[] =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lovelace;Ada\r\nFN:Ada Lovelace\r\nORG:Analytical Engines\r\n"
+    "TEL;TYPE=WORK:555 0100\r\nEMAIL;TYPE=INTERNET:ada@example.org\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Babbage;Charles\r\nFN:Charles Babbage\r\n"
+    "TEL;TYPE=HOME:555 0199\r\nADR;TYPE=HOME:;;1 Dorset Street;London;;W1;England\r\nEND:VCARD\r\n";
+
+std::string Stamp(const TesDateTime& d) {
+    char text[32];
+    snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d00", d.year, d.month, d.day, d.hour, d.minute);
+    return text;
+}
+
+std::string DroppedCalendar(const TesDateTime& monday) {
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Sample//Dropped//EN\r\n";
+    int n = 0;
+    for (const auto& e : kDroppedEvents) {
+        text += "BEGIN:VEVENT\r\nUID:sample-" + std::to_string(++n) + "\r\nDTSTART:" +
+                Stamp(At(monday, e.day, e.start)) + "\r\nDTEND:" + Stamp(At(monday, e.day, e.end)) +
+                "\r\nSUMMARY:" + e.summary + "\r\n";
+        if (e.location) text += std::string("LOCATION:") + e.location + "\r\n";
+        text += "END:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+// Hands the text to the book window as a drop of another program hands it on.
+bool DropText(HWND window, const std::string& text, const char* formatName) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (!block) return false;
+    memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    EntryDropRequest drop = {nullptr, TYMED_HGLOBAL, block, nullptr, {0, 0}, RegisterClipboardFormatA(formatName)};
+    int answer = PumpRaiseEventEvent(window, PUMP_MSG_DROP_URL, 0, (LPARAM)&drop, nullptr, nullptr);
+    GlobalFree(block);
+    return answer != PUMP_FAIL;
+}
+
+TesDateTime Today() {
     TesDateTime today{};
     UtilGetNow(&today);
     today.hour = today.minute = today.second = today.hundredths = 0;
-    TesDateTime monday = today;
-    UtilAddDays(&monday, -CalMondayColumn(&today));
-    if (!FillWeek(calendar, monday)) return false;
+    return today;
+}
+
+TesDateTime MondayOf(const TesDateTime& day) {
+    TesDateTime monday = day;
+    UtilAddDays(&monday, -CalMondayColumn(&day));
+    return monday;
+}
+
+// The Calendar shown as a week over two pages, turned to this week.
+bool TurnToThisWeek(HWND window, SectionInstance* calendar, CalendarState* state, TesDateTime today) {
     state->options.displayMode = CAL_VIEW_WEEK_SPREAD;
     int index = 0;
     if (!CalSetPageCount(calendar) || !CalPeriodIndexOfDate(calendar, &today, &index)) return false;
     return BookTurnTo(window, kTurnToPage, calendar, index, index % 2 != 0 ? 0 : 1) != 0;
 }
 
+bool MakeWeek(HWND window, AppData* app) {
+    SectionInstance* calendar = FirstOfType(app, CAL_SECTION_TYPE);
+    CalendarState* state = CalGetState(calendar);
+    if (!calendar || !state) return false;
+    TesDateTime today = Today();
+    return FillWeek(calendar, MondayOf(today)) && TurnToThisWeek(window, calendar, state, today);
+}
+
+bool MakeDropped(HWND window, AppData* app) {
+    SectionInstance* calendar = FirstOfType(app, CAL_SECTION_TYPE);
+    CalendarState* state = CalGetState(calendar);
+    if (!calendar || !state) return false;
+    TesDateTime today = Today();
+    return DropText(window, DroppedCalendar(MondayOf(today)), "-//IETF//NONSGML iCalendar version 2.0//EN") &&
+           DropText(window, kDroppedCards, "-//IETF//NONSGML vCard version 3.0//EN") &&
+           TurnToThisWeek(window, calendar, state, today);
+}
+
 bool MakeTasks(HWND window, AppData* app) {
     SectionInstance* todo = FirstOfType(app, TODO_SECTION_TYPE);
     if (!todo) return false;
-    TesDateTime today{};
-    UtilGetNow(&today);
-    today.hour = today.minute = today.second = today.hundredths = 0;
+    TesDateTime today = Today();
     if (!FillTasks(todo, today)) return false;
     // Every group on the same pages, completed tasks too, so that one spread shows them all.
     TodoState* state = TodoGetState(todo);
@@ -169,7 +245,18 @@ bool MakeTasks(HWND window, AppData* app) {
     return BookTurnTo(window, kTurnToPage, todo, 0, 1) != 0;
 }
 
-int Make(HWND window, AppData* app, bool tasks, const char* path) {
+typedef bool (*MakeProc)(HWND window, AppData* app);
+
+const struct {
+    const char* kind;
+    MakeProc make;
+} kKinds[] = {
+    {"week", MakeWeek},
+    {"tasks", MakeTasks},
+    {"dropped", MakeDropped},
+};
+
+int Make(HWND window, AppData* app, MakeProc make, const char* path) {
     VIRTUALFILE name{};
     if (!PlatformFileToVF(&name, nullptr, path)) return 0;
     PumpMsg msg = {};
@@ -181,7 +268,7 @@ int Make(HWND window, AppData* app, bool tasks, const char* path) {
     if (!made) return 0;
     Pump(200);
     if (!OpenToLastSection(window, app)) return 0;
-    if (!(tasks ? MakeTasks(window, app) : MakeWeek(window, app))) return 0;
+    if (!make(window, app)) return 0;
     Pump(200);
     return PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr) == PUMP_CONTINUE;
 }
@@ -189,9 +276,11 @@ int Make(HWND window, AppData* app, bool tasks, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool tasks = argc == 3 && !strcmp(argv[1], "tasks");
-    if (argc != 3 || (!tasks && strcmp(argv[1], "week") != 0)) {
-        printf("usage: make_sample_book week|tasks <book path>\n");
+    MakeProc make = nullptr;
+    for (const auto& k : kKinds)
+        if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
+    if (!make) {
+        printf("usage: make_sample_book week|tasks|dropped <book path>\n");
         return 2;
     }
     HWND window = nullptr;
@@ -203,7 +292,7 @@ int main(int argc, char** argv) {
     Pump(500);
     int made = 0;
     try {
-        made = Make(window, app, tasks, argv[2]);
+        made = Make(window, app, make, argv[2]);
     } catch (CTesException*) {
         made = 0;
     }
