@@ -36,11 +36,16 @@ def first(node, name):
     return found[0] if found else None
 
 
+def lines(value):
+    """Line breaks of a text as the book keeps them: CR LF."""
+    return str(value).replace('\r\n', '\n').replace('\n', '\r\n')
+
+
 def texts(prop):
     """A property's values as texts: several values, and structured parts joined by commas."""
     out = []
     for v in prop[3:]:
-        out.append(','.join(str(x) for x in v) if isinstance(v, list) else str(v))
+        out.append(','.join(lines(x) for x in v) if isinstance(v, list) else lines(v))
     return out
 
 
@@ -52,6 +57,10 @@ def text(node, name):
 def local(value):
     """A naive local date-time from a UTC one."""
     return value.replace(tzinfo=datetime.timezone.utc).astimezone().replace(tzinfo=None)
+
+
+class UnknownZone(Exception):
+    """A zone neither the text defines nor the system knows: the record is abandoned."""
 
 
 def when(prop):
@@ -67,7 +76,11 @@ def when(prop):
         return local(moment)
     zone = prop[1].get('tzid')
     if zone:
-        aware = moment.replace(tzinfo=zoneinfo.ZoneInfo(zone.lstrip('/')))
+        try:
+            known = zoneinfo.ZoneInfo(zone.lstrip('/'))
+        except (zoneinfo.ZoneInfoNotFoundError, ValueError):
+            raise UnknownZone(zone)
+        aware = moment.replace(tzinfo=known)
         return local(aware.astimezone(datetime.timezone.utc).replace(tzinfo=None))
     return moment
 
@@ -204,7 +217,7 @@ def card(node):
         if slot in filled:
             continue
         parts = adr[3] if isinstance(adr[3], list) else [adr[3]]
-        parts = [','.join(p) if isinstance(p, list) else str(p) for p in parts] + [''] * 7
+        parts = [','.join(lines(x) for x in p) if isinstance(p, list) else lines(p) for p in parts] + [''] * 7
         rec['f28/%d' % slot] = '\r\n'.join(p for p in parts[:3] if p)
         rec['f29/%d' % slot] = parts[3]
         rec['f30/%d' % slot] = parts[4]
@@ -304,10 +317,15 @@ def records(document):
         if root[0] == 'vcard':
             out.append(('1024', card(root)))
             continue
+        # A bare event or to-do is an object of its own.
+        children = [root] if root[0] in ('vevent', 'vtodo') else root[2]
         for kind, name, make in (('256', 'vevent', event), ('768', 'vtodo', todo)):
-            for child in root[2]:
+            for child in children:
                 if child[0] == name:
-                    rec = make(child)
+                    try:
+                        rec = make(child)
+                    except UnknownZone:
+                        rec = None
                     if rec is not None:
                         out.append((kind, rec))
     return out

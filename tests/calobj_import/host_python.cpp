@@ -32,7 +32,7 @@ std::string ScriptPath(const std::string& script) {
 
 }  // namespace
 
-std::vector<std::string> RunHostPython(const std::string& script, const std::string& windowsInput) {
+std::vector<std::string> RunHostPython(const std::string& script, const std::vector<std::string>& arguments) {
     std::vector<std::string> lines;
     std::string path = ScriptPath(script);
     if (path.empty()) {
@@ -43,7 +43,9 @@ std::vector<std::string> RunHostPython(const std::string& script, const std::str
     std::string answer =
         "Z:\\tmp\\tes-golden-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial) + ".out";
     DeleteFileA(answer.c_str());
-    std::string command = "/usr/bin/python3 " + HostPath(path) + " " + HostPath(windowsInput) + " " + HostPath(answer);
+    std::string command = "/usr/bin/python3 " + HostPath(path);
+    for (const std::string& argument : arguments) command += " " + argument;
+    command += " " + HostPath(answer);
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -62,6 +64,6 @@ std::vector<std::string> RunHostPython(const std::string& script, const std::str
     while (std::getline(in, row)) lines.push_back(row);
     in.close();
     DeleteFileA(answer.c_str());
-    EXPECT_FALSE(lines.empty()) << script << " gave no answer for " << windowsInput;
+    EXPECT_FALSE(lines.empty()) << script << " gave no answer for " << command;
     return lines;
 }
