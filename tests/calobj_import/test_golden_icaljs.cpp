@@ -12,33 +12,11 @@
 
 #include "corpus.h"
 #include "golden_compare.h"
+#include "golden_exceptions.h"
 #include "host_python.h"
 #include "import_book.h"
 
 namespace {
-
-// Fields whose golden value and ours differ for a reason of this program's mapping.
-// Ours must still be the golden value less its leading "dropped" text.
-struct Exception {
-    const char* input;
-    const char* key;
-    const char* dropped;
-    const char* reason;
-};
-const char kTelUri[] =
-    "a vCard 4.0 telephone given as a tel: address keeps its number without the scheme, since the phone field "
-    "holds numbers; a \";ext=\" stays with the number, as the extension is what follows \" x\"";
-const Exception kExceptions[] = {
-    {"vcard.vcf", "phone/3", "tel:", kTelUri},
-    {"vcard_author.vcf", "phone/0", "tel:", kTelUri},
-    {"vcard_author.vcf", "phone/11", "tel:", kTelUri},
-};
-
-const Exception* ExceptionFor(const std::string& input, const std::string& key) {
-    for (const Exception& e : kExceptions)
-        if (input == e.input && key == e.key) return &e;
-    return nullptr;
-}
 
 bool EndsWith(const std::string& s, const char* tail) {
     size_t n = strlen(tail);
@@ -76,9 +54,11 @@ TEST(CalObjGoldenIcalJs, EachInputGivesTheRecordsOfItsGoldenDocument) {
         EXPECT_EQ(importError, "") << input;
         ASSERT_EQ(mine.size(), theirs.size()) << input;
         for (const GoldenDifference& d : GoldenDiffer(mine, theirs)) {
-            if (const Exception* e = ExceptionFor(input, d.key)) {
-                EXPECT_EQ(e->dropped + d.ours, d.golden) << input << " " << d.key << ": " << e->reason;
-                used.insert(input + " " + d.key);
+            if (const GoldenException* e = GoldenExceptionFor(folder + input, d.key)) {
+                if (e->dropped) {
+                    EXPECT_EQ(e->dropped + d.ours, d.golden) << input << " " << d.key << ": " << e->reason;
+                }
+                used.insert(folder + input + " " + d.key);
                 continue;
             }
             ADD_FAILURE() << input << " record " << d.record << " " << d.key << ": ours \"" << d.ours << "\", golden \""
@@ -88,9 +68,8 @@ TEST(CalObjGoldenIcalJs, EachInputGivesTheRecordsOfItsGoldenDocument) {
         ++compared;
     }
     // An exception that no longer differs is stale: the table says only what is so.
-    for (const Exception& e : kExceptions) {
-        EXPECT_TRUE(used.count(std::string(e.input) + " " + e.key)) << e.input << " " << e.key << " agrees now";
-    }
+    for (const GoldenException* e : GoldenExceptionsUnder(folder))
+        EXPECT_TRUE(used.count(std::string(e->file) + " " + e->key)) << e->file << " " << e->key << " agrees now";
     printf("%d ical.js golden documents compared, %u records\n", compared, (unsigned)records);
     EXPECT_GE(compared, 20);
     EXPECT_GE(records, 5u);
