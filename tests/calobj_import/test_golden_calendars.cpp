@@ -73,3 +73,18 @@ TEST(CalObjGoldenCalendars, EachVCalendarFileGivesTheSameRecordsAsItsICalendarTe
     EXPECT_GT(compared, 10);
     EXPECT_GT(entries, (size_t)compared / 2);
 }
+
+TEST(CalObjGoldenCalendars, TheWholeVCalendarExportGivesTheSameRecordsAsItsICalendarExport) {
+    const std::string folder = "kcalendarcore/autotests/data/vCalendar/";
+    std::string inError, refError;
+    std::vector<Record> mine = Entries(TesCorpusRead(folder + "KOrganizer_3.4.vcs.all"), &inError);
+    std::vector<Record> theirs = Entries(TesCorpusRead(folder + "KOrganizer_3.4.ics.all"), &refError);
+    EXPECT_EQ(inError, "");
+    EXPECT_EQ(refError, "");
+    ASSERT_EQ(mine.size(), theirs.size());
+    EXPECT_GT(mine.size(), 5u);
+    for (size_t i = 0; i < mine.size(); ++i) {
+        for (const auto& field : mine[i])
+            EXPECT_EQ(field.second, theirs[i][field.first]) << "entry " << i << " " << field.first;
+    }
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "corpus.h"
+#include "golden_exceptions.h"
 #include "import_book.h"
 
 namespace {
@@ -48,25 +49,6 @@ std::vector<std::map<std::string, std::string>> Cards(const std::string& text, s
     return out;
 }
 
-// Pairs whose two texts are not read alike, with the side refused and why.
-struct Exception {
-    const char* golden;
-    bool inputRefused;
-    const char* reason;
-};
-const Exception kExceptions[] = {
-    {"vcard4.vcf.ref", true, "the input has a bare \"FN\" line without a colon, which refuses the text whole"},
-    {"vcard12.vcf.2_1ref", false,
-     "the 2.1 output holds the photo's raw bytes, NULs among them, where base64 belongs: the text ends at the first "
-     "NUL, inside the card"},
-};
-
-const Exception* ExceptionFor(const std::string& golden) {
-    for (const Exception& e : kExceptions)
-        if (golden == e.golden) return &e;
-    return nullptr;
-}
-
 }  // namespace
 
 TEST(CalObjGoldenCards, EachInputCardGivesTheSameRecordsAsItsGoldenText) {
@@ -83,8 +65,10 @@ TEST(CalObjGoldenCards, EachInputCardGivesTheSameRecordsAsItsGoldenText) {
             std::string inError, goldenError;
             auto mine = Cards(TesCorpusRead(folder + input), &inError);
             auto theirs = Cards(TesCorpusRead(folder + golden), &goldenError);
-            if (const Exception* e = ExceptionFor(golden)) {
-                const std::string& refused = e->inputRefused ? inError : goldenError;
+            const GoldenException* e = GoldenExceptionFor(folder + golden, "input refused");
+            if (!e) e = GoldenExceptionFor(folder + golden, "golden refused");
+            if (e) {
+                const std::string& refused = std::string(e->key) == "input refused" ? inError : goldenError;
                 EXPECT_NE(refused.find("line "), std::string::npos) << golden << ": " << e->reason;
                 continue;
             }

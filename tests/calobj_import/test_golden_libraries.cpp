@@ -1,0 +1,106 @@
+// Corpus files that come with no golden output of their own: python3-icalendar (calendars) or
+// python3-vobject (cards) reads each one on the host, library_records.py maps what they read
+// to records, and the import of the same file into a fresh book must give those records.
+// Files the libraries read otherwise than the import, for a reason, are listed with it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "corpus.h"
+#include "golden_compare.h"
+#include "golden_exceptions.h"
+#include "host_python.h"
+
+namespace {
+
+bool EndsWith(const std::string& s, const char* tail) {
+    size_t n = strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+bool StartsWith(const std::string& s, const char* head) { return s.compare(0, strlen(head), head) == 0; }
+
+// Calendar and card files with no golden beside them; crash reproducers are left to the
+// corpus walk, as no library reads them.
+void Walk(const std::string& dir, const std::string& relative, std::vector<std::string>* out) {
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((dir + "/" + relative + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Walk(dir, relative + name + "/", out);
+        else if ((EndsWith(name, ".ics") || EndsWith(name, ".vcf") || EndsWith(name, ".ics.all")) &&
+                 !StartsWith(name, "fuzz") && !StartsWith(name, "poc"))
+            out->push_back(relative + name);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+const char* const kFolders[] = {"icaljs/samples/", "libical/test-data/", "ezvcard/src/test/resources/ezvcard/io/text/",
+                                "kcalendarcore/autotests/data/vCalendar/"};
+
+}  // namespace
+
+TEST(CalObjGoldenLibraries, EachFileWithoutGoldenGivesTheRecordsTheLibrariesRead) {
+    std::string dir = TesCorpusDir();
+    ASSERT_FALSE(dir.empty());
+    std::vector<std::string> files;
+    for (const char* folder : kFolders) Walk(dir, folder, &files);
+    std::sort(files.begin(), files.end());
+    ASSERT_GT(files.size(), 40u) << "the corpus looks incomplete";
+
+    int compared = 0, refused = 0;
+    size_t records = 0;
+    std::set<std::string> used;
+    for (const std::string& file : files) {
+        std::string text = TesCorpusRead(file);
+        std::string upper = text;
+        for (char& c : upper) c = (char)toupper((unsigned char)c);
+        bool cards = upper.find("BEGIN:VCARD") != std::string::npos && upper.find("BEGIN:VCALENDAR") == std::string::npos;
+        std::string importError, libraryError;
+        std::vector<GoldenKinded> mine = GoldenImported(text, &importError);
+        std::vector<GoldenKinded> theirs = GoldenExpected(
+            RunHostPython("library_records.py", {cards ? "vobject" : "ical", HostPath(dir + "/" + file)}), &libraryError);
+        if (const GoldenException* e = GoldenExceptionFor(file, "*")) {
+            // Listed whole: the library refuses the text, or the two disagree on what it holds.
+            EXPECT_TRUE(!libraryError.empty() || !importError.empty() || mine.size() != theirs.size() ||
+                        !GoldenDiffer(mine, theirs).empty())
+                << file << " agrees now: " << e->reason;
+            used.insert(file + " *");
+            continue;
+        }
+        if (!libraryError.empty() && !importError.empty()) {
+            // Both refuse the text: the import's refusal is checked by the corpus walk.
+            ++refused;
+            continue;
+        }
+        EXPECT_EQ(libraryError, "") << file;
+        EXPECT_EQ(importError, "") << file;
+        EXPECT_EQ(mine.size(), theirs.size()) << file;
+        if (mine.size() != theirs.size()) continue;
+        for (const GoldenDifference& d : GoldenDiffer(mine, theirs)) {
+            if (const GoldenException* e = GoldenExceptionFor(file, d.key)) {
+                if (e->dropped) {
+                    EXPECT_EQ(e->dropped + d.ours, d.golden) << file << " " << d.key << ": " << e->reason;
+                }
+                used.insert(file + " " + d.key);
+                continue;
+            }
+            ADD_FAILURE() << file << " record " << d.record << " " << d.key << ": ours \"" << d.ours << "\", library \""
+                          << d.golden << "\"";
+        }
+        records += mine.size();
+        ++compared;
+    }
+    for (const char* folder : kFolders) {
+        for (const GoldenException* e : GoldenExceptionsUnder(folder))
+            EXPECT_TRUE(used.count(std::string(e->file) + " " + e->key)) << e->file << " " << e->key << " is not met";
+    }
+    printf("%d files compared with python3-icalendar or -vobject, %u records; %d refused by both\n", compared,
+           (unsigned)records, refused);
+    EXPECT_GE(compared, 30);
+}
