@@ -75,6 +75,7 @@ int main() {
         double t0 = BenchMilliseconds();
         std::string out;
         bool first = true;
+        BackFileBeginRead(file);  // as the calendar file holds one view of the book for its entries
         for (BackRecord r = BackRecOpenAt(table, 0, BACK_POS_FIRST); r > 0; r = BackRecOpenAt(table, 0, BACK_POS_NEXT)) {
             DWORD size = 0;
             HGLOBAL block = ExpWriteEntryObject(0, &section, r, &size, format);
@@ -88,6 +89,7 @@ int main() {
             GlobalFree(block);
             first = false;
         }
+        BackFileEndRead(file);
         out += "END:VCALENDAR";
         ours.push_back(BenchMilliseconds() - t0);
         bytes = out.size();

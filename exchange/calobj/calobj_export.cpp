@@ -60,6 +60,13 @@ void Write(HANDLE file, const char* text, size_t length) {
         UtilRaiseError(22, (int)GetLastError(), "");
 }
 
+struct ReadBracket {
+    BackFile file = 0;
+    ~ReadBracket() {
+        if (file) BackFileEndRead(file);
+    }
+};
+
 // One entry's part of the file; false when the section refused to render it.
 bool WriteEntry(HWND window, SectionInstance* section, BackRecord record, UINT format, const char* cut, HANDLE file,
                 bool* first) {
@@ -121,6 +128,10 @@ BOOL ExpWriteCalendarFile(HWND window, ImpExpInstance* instance) {
             UtilRaiseError(1, instance->file);
             return FALSE;
         }
+        // One view of the book for all its entries: without it each entry's reads take the
+        // book's locks again.
+        ReadBracket view;
+        if (BackFileBeginRead(section->bookFile)) view.file = section->bookFile;
         bool first = true;
         while (record.ok()) {
             if (!WriteEntry(window, section, record.get(), format, cut, file.handle, &first)) return FALSE;

@@ -4,6 +4,7 @@
 
 #include "rovuvo_calread.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ struct Object {
     void* calendar = nullptr;  // the VCALENDAR in it, kept for its VTIMEZONE components
     unsigned codePage = 1252;  // of the book the text goes into
     const struct Parsed* parsed = nullptr;  // the other objects of the text
+    // Zones found by name, or null for a name found nowhere: a text names a few zones many times.
+    mutable std::map<std::string, void*> zones;
     ~Object();
 };
 

@@ -229,19 +229,32 @@ bool ReadCalendar(const char* text, size_t size, bool vcalendar, Object* object,
     return true;
 }
 
-bool ZoneToUniversal(const Object& object, const DateValue& value, TesDateTime* universal) {
-    StartZones();
+namespace {
+
+// The zone a name stands for: the text's VTIMEZONE, else libical's own; looked up once per name.
+icaltimezone* FindZone(const Object& object, const std::string& tzid) {
+    auto known = object.zones.find(tzid);
+    if (known != object.zones.end()) return (icaltimezone*)known->second;
     icaltimezone* zone = nullptr;
-    if (object.calendar) zone = icalcomponent_get_timezone((icalcomponent*)object.calendar, value.tzid.c_str());
+    if (object.calendar) zone = icalcomponent_get_timezone((icalcomponent*)object.calendar, tzid.c_str());
     // Then the zones of the text's other calendars.
     for (size_t i = 0; !zone && object.parsed && i < object.parsed->objects.size(); ++i) {
         const Object* other = object.parsed->objects[i].get();
         if (other != &object && other->calendar)
-            zone = icalcomponent_get_timezone((icalcomponent*)other->calendar, value.tzid.c_str());
+            zone = icalcomponent_get_timezone((icalcomponent*)other->calendar, tzid.c_str());
     }
-    if (!zone) zone = icaltimezone_get_builtin_timezone(value.tzid.c_str());
-    if (!zone) zone = icaltimezone_get_builtin_timezone_from_tzid(value.tzid.c_str());
+    if (!zone) zone = icaltimezone_get_builtin_timezone(tzid.c_str());
+    if (!zone) zone = icaltimezone_get_builtin_timezone_from_tzid(tzid.c_str());
     icalerror_clear_errno();
+    object.zones[tzid] = zone;
+    return zone;
+}
+
+}  // namespace
+
+bool ZoneToUniversal(const Object& object, const DateValue& value, TesDateTime* universal) {
+    StartZones();
+    icaltimezone* zone = FindZone(object, value.tzid);
     if (!zone) return false;
     struct icaltimetype t = ToIcal(value.when);
     t = icaltime_set_timezone(&t, zone);

@@ -189,6 +189,8 @@ bool ReadLines(const char* text, size_t size, std::vector<Line>* lines, std::vec
             if (stack.empty() && spans) spans->push_back({done.name, done.index, lines->size()});
         } else if (stack.empty()) {
             continue;  // a property outside every object
+        } else if (stack.size() >= 2 && stack.front().name == "VCALENDAR") {
+            continue;  // libical reads a calendar's components from the text itself
         }
         lines->push_back(std::move(line));
     }

@@ -83,6 +83,17 @@ TableObj* OpenTid(FileObj* f, int64_t tid) {
     return t;
 }
 
+// A link table is wanted once per entry linked or written out: loading it each time costs more
+// than the rest of the link, so the book holds it until it closes. Not so for another book
+// attached here, which closes as soon as nothing of it is in use.
+TableObj* KeepOpen(FileObj* f, TableObj* t) {
+    if (t && !t->kept && !f->owner) {
+        t->kept = true;
+        ++t->refs;
+    }
+    return t;
+}
+
 // Opens the link-record table of a book; makes it first when make is set (else 0 when missing).
 TableObj* LinkTable(FileObj* f, DWORD type, bool make) {
     const StoreTableKind* kind = nullptr;
@@ -91,7 +102,7 @@ TableObj* LinkTable(FileObj* f, DWORD type, bool make) {
     if (!kind) Fail(1, "not a store table kind");
     const char* name = kind->name;
     int64_t tid = FindStoreTable(f, type, name);
-    if (tid) return OpenTid(f, tid);
+    if (tid) return KeepOpen(f, OpenTid(f, tid));
     if (!make) return nullptr;
     const BackFieldRow* rows = kind->rows;
     int n = kind->count;
@@ -103,7 +114,7 @@ TableObj* LinkTable(FileObj* f, DWORD type, bool make) {
     LogChange(f, t->tid, nullptr, CHANGE_TABLE);
     op.Done();
     ref.t = nullptr;
-    return t;
+    return KeepOpen(f, t);
 }
 
 Bytes NameBytes(const VIRTUALFILE* vf) {

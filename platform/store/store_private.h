@@ -174,6 +174,7 @@ struct TableObj {
     std::map<std::pair<int, DWORD>, Cursor> cursors;  // (index, thread) -> last entry
     std::map<std::pair<int, DWORD>, WalkBatch> batches;  // (index, thread) -> entries read ahead
     bool dead = false;
+    bool kept = false;  // held by the book until it closes (the link tables, used per entry)
     struct Notify {
         BackNotifyProc proc;
         HWND window;
