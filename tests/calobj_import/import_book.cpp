@@ -73,21 +73,7 @@ void ImportBook::Make(const std::vector<DWORD>& kinds) {
         BackFile file = BackFileOpenTagged(nullptr, 0, &name, kTags, 0, nullptr, 5, 66);
         ASSERT_GT(file, 0);
         ASSERT_TRUE(BackFileBeginWrite(file));
-        static const char* const kTables[FILE_SETTINGS_COUNT] = {"__BOOK",      "__REPEAT",     "__SHOWTHRU",
-                                                                 "__USERSETUP", "__REMINDER",   "__CATEGORIES",
-                                                                 "__COSTCODE",  "__FILTER",     "__LISTVIEW"};
-        for (int r = 0; r < FILE_SETTINGS_COUNT; ++r) {
-            BackTable there = BackTableOpen(file, kTables[r]);
-            if (there > 0) {
-                BackTableClose(there, 0);
-                continue;
-            }
-            EXPECT_TRUE(FileCreateSettingsRecord(Hwnd(), file, (FileSettingsRecord)r)) << "settings record " << r;
-        }
-        BackTable list = BackTableOpen(file, "__SECTIONS");
-        EXPECT_GT(list, 0);
-        EXPECT_TRUE(TesWriteSectionsRow(list, SECTION_TYPE_FRONT_COVER, "", 0, 0, 0));
-        EXPECT_TRUE(TesWriteSectionsRow(list, SECTION_TYPE_BACK_COVER, "", SECTIONS_LAST_SEQUENCE, 0, 0));
+        BackTable list = TesAddSettingsAndCovers(Hwnd(), file);
         int sequence = 1;
         for (DWORD type : kinds)
             EXPECT_TRUE(SectCreateKindSection(nullptr, type, file, list, TableName(type), TableName(type), &sequence,

@@ -48,7 +48,7 @@ TEST(CalObjGoldenIcalJs, EachInputGivesTheRecordsOfItsGoldenDocument) {
         if (GetFileAttributesA(document.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
         std::string importError, scriptError;
         std::vector<GoldenKinded> mine = GoldenImported(TesCorpusRead(folder + input), &importError);
-        std::vector<GoldenKinded> theirs = GoldenExpected(RunHostPython("golden_records.py", {HostPath(document)}), &scriptError);
+        std::vector<GoldenKinded> theirs = GoldenExpected(RunHostPython("tests/calobj_import/golden_records.py", {HostPath(document)}), &scriptError);
         EXPECT_EQ(scriptError, "") << input;
         // Every golden document is of text its parser took whole: a refusal is a fault.
         EXPECT_EQ(importError, "") << input;

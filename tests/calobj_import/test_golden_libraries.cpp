@@ -64,7 +64,7 @@ TEST(CalObjGoldenLibraries, EachFileWithoutGoldenGivesTheRecordsTheLibrariesRead
         std::string importError, libraryError;
         std::vector<GoldenKinded> mine = GoldenImported(text, &importError);
         std::vector<GoldenKinded> theirs = GoldenExpected(
-            RunHostPython("library_records.py", {cards ? "vobject" : "ical", HostPath(dir + "/" + file)}), &libraryError);
+            RunHostPython("tests/calobj_import/library_records.py", {cards ? "vobject" : "ical", HostPath(dir + "/" + file)}), &libraryError);
         if (const GoldenException* e = GoldenExceptionFor(file, "*")) {
             // Listed whole: the library refuses the text, or the two disagree on what it holds.
             EXPECT_TRUE(!libraryError.empty() || !importError.empty() || mine.size() != theirs.size() ||

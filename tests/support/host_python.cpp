@@ -23,8 +23,7 @@ std::string HostPath(const std::string& windowsPath) {
 
 namespace {
 
-std::string ScriptPath(const std::string& script) {
-    std::string relative = "tests/calobj_import/" + script;
+std::string ScriptPath(const std::string& relative) {
     for (std::string up; up.size() < 30; up += "../")
         if (GetFileAttributesA((up + relative).c_str()) != INVALID_FILE_ATTRIBUTES) return up + relative;
     return std::string();
@@ -41,7 +40,7 @@ std::vector<std::string> RunHostPython(const std::string& script, const std::vec
     }
     static int serial = 0;
     std::string answer =
-        "Z:\\tmp\\tes-golden-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial) + ".out";
+        "Z:\\tmp\\tes-python-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial) + ".out";
     DeleteFileA(answer.c_str());
     std::string command = "/usr/bin/python3 " + HostPath(path);
     for (const std::string& argument : arguments) command += " " + argument;
