@@ -27,6 +27,11 @@ BOOL LinkUpdateEntryMarkers(HWND window, INT_PTR record);
 // Joins two entries with a kind 1 link seen from both sides, with Undo. Store errors 83 and 84
 // are recorded, not thrown: the caller reads UtilGetErrorCode. 1, or 0 on failure.
 BOOL LinkEntries(HWND window, INT_PTR first, INT_PTR second);
+// Follows links of a kind from the record to the last one (a repeat series' first or last
+// entry). A link that leads to no record fails with error 1 and brokenText, whatever the
+// store said. The caller closes what it gets (the record itself gets another reference);
+// 0 on failure.
+INT_PTR LinkFollowToEnd(INT_PTR from, DWORD kind, const char* brokenText);
 // Removes the link of that kind between two records, with Undo. 1, or 0 on failure.
 BOOL LinkBreak(HWND window, INT_PTR first, INT_PTR second, DWORD kind);
 // Links every entry selected in the page object to the record with kind 1, in one table

@@ -356,3 +356,30 @@ int EntryOpenRecordCommand(PumpMsg* msg, uintptr_t*) {
     BackTableClose(table, 0);
     return result;
 }
+
+INT_PTR LinkFollowToEnd(INT_PTR from, DWORD kind, const char* brokenText) {
+    BackRecAddRef(from);
+    BackRecord at = from;
+    for (int guard = 0; guard < 100000; ++guard) {
+        BackLink link = BackLinkOpenFirst(at, kind);
+        if (link == -1) break;
+        if (!link) return at;
+        BackRecord next = 0;
+        try {
+            next = BackLinkOpenDestRec(link);
+        } catch (CTesException*) {
+            next = 0;
+        }
+        BackLinkClose(link);
+        BackRecClose(at, 0);
+        if (!Usable(next)) {
+            UtilClearError();
+            UtilRaiseError(1, brokenText);
+            return 0;
+        }
+        at = next;
+    }
+    BackRecClose(at, 0);
+    if (!UtilIsErrorPending()) UtilRaiseError(1, brokenText);
+    return 0;
+}

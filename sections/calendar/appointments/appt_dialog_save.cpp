@@ -86,10 +86,12 @@ bool StoreControls(CalApptDialogState* s) {
            SetIntIfChanged(r, CAL_FIELD_BUSY, pencilled ? 0 : 1);
 }
 
+const char* const kBrokenSeries = "A repeat link leads to no appointment.";
+
 // A repeat link whose far record is gone: whatever the store said, the series is broken.
 BackRecord BrokenLink() {
     UtilClearError();
-    UtilRaiseError(1, "A repeat link leads to no appointment.");
+    UtilRaiseError(1, kBrokenSeries);
     return 0;
 }
 
@@ -105,28 +107,6 @@ BackRecord FarRecord(BackLink link) {
     return found;
 }
 
-// Follows links of a kind from the record to the last one; a link that leads to no record
-// is an error. The caller closes what it gets (the record itself gets another reference).
-BackRecord FollowToEnd(BackRecord from, DWORD kind) {
-    BackRecAddRef(from);
-    BackRecord at = from;
-    for (int guard = 0; guard < 100000; ++guard) {
-        BackLink link = BackLinkOpenFirst(at, kind);
-        if (link == -1) break;
-        if (!link) return at;
-        BackRecord next = FarRecord(link);
-        if (!Usable(next)) {
-            BackRecClose(at, 0);
-            return BrokenLink();
-        }
-        BackRecClose(at, 0);
-        at = next;
-    }
-    BackRecClose(at, 0);
-    if (!UtilIsErrorPending()) UtilRaiseError(1, "A repeat link leads to no appointment.");
-    return 0;
-}
-
 // Step 5: through the repeat services, in one of three ways by the repeat start.
 int SaveSeries(CalApptDialogState* s, CalSaveContext* context) {
     HWND book = CalApptBook(s);
@@ -137,7 +117,7 @@ int SaveSeries(CalApptDialogState* s, CalSaveContext* context) {
     if (!split) return CalSaveThroughRepeats(book, r, &s->rule, context, -1, &s->repeatStart, FALSE);
     if (CompareDateTimes(s->repeatStart, ruleEnd) > 0) {
         // After the rule's end: the series goes on from the first entry that starts after it.
-        BackRecord first = FollowToEnd(r, kLinkPrevious);
+        BackRecord first = LinkFollowToEnd(r, kLinkPrevious, kBrokenSeries);
         if (!first) return 0;
         RecordRef firstRef(first);
         BackRecAddRef(first);
@@ -170,7 +150,7 @@ int SaveSeries(CalApptDialogState* s, CalSaveContext* context) {
     // Before the rule's end: the series is made again up to the last entry.
     if (!GetDate(s->rule, kRuleStart, &ruleStart)) return 0;
     TesDateTime keptStart = ruleStart;
-    BackRecord last = FollowToEnd(r, kLinkNext);
+    BackRecord last = LinkFollowToEnd(r, kLinkNext, kBrokenSeries);
     if (!last) return 0;
     RecordRef lastRef(last);
     TesDateTime lastStart{};

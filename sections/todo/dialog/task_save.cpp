@@ -86,24 +86,7 @@ int CheckedPriority(HWND dialog) {
     return TODO_PRIORITY_NONE;
 }
 
-// Follows links of a kind from the record to the last one; the caller closes what it gets.
-BackRecord FollowToEnd(BackRecord from, DWORD kind) {
-    BackRecAddRef(from);
-    BackRecord at = from;
-    for (int guard = 0; guard < 100000; ++guard) {
-        BackLink link = BackLinkOpenFirst(at, kind);
-        if (link == -1) break;
-        if (!link) return at;
-        BackRecord next = BackLinkOpenDestRec(link);
-        BackLinkClose(link);
-        if (!Usable(next)) break;
-        BackRecClose(at, 0);
-        at = next;
-    }
-    BackRecClose(at, 0);
-    if (!UtilIsErrorPending()) UtilRaiseError(1, "A repeat link leads to no task.");
-    return 0;
-}
+const char* const kBrokenSeries = "A repeat link leads to no task.";
 
 // Step 7: a repeating task whose rule the user changed from a date.
 int SaveSplit(TodoTaskDialogState* s, TodoSaveRequest* request, const TesDateTime& saveDate) {
@@ -114,7 +97,7 @@ int SaveSplit(TodoTaskDialogState* s, TodoSaveRequest* request, const TesDateTim
         return TodoSaveThroughRepeats(book, s->task, &s->rule, request, -1, &saveDate, FALSE);
     GetDate(rule, kRuleEnd, &keptEnd);
     if (UtilCompareDates(&ruleStart, &s->changeFrom) > 0) {
-        BackRecord last = FollowToEnd(s->task, kLinkNext);
+        BackRecord last = LinkFollowToEnd(s->task, kLinkNext, kBrokenSeries);
         if (!last) return 0;
         TesDateTime lastStart{};
         if (!GetDate(last, TODO_FIELD_START, &lastStart)) {
@@ -132,7 +115,7 @@ int SaveSplit(TodoTaskDialogState* s, TodoSaveRequest* request, const TesDateTim
         BackRecClose(last, 0);
         return result;
     }
-    BackRecord first = FollowToEnd(s->task, kLinkPrevious);
+    BackRecord first = LinkFollowToEnd(s->task, kLinkPrevious, kBrokenSeries);
     if (!first) return 0;
     BackRecord at = first;
     for (;;) {
