@@ -1,0 +1,287 @@
+// The Calendar's time grid: day, multi-calendar and week views drawn on a vertical time
+// scale. One CalDayViewState is shared by every object of a view (container 374, grid 370,
+// slot labels 372, appointments 373, header strip 378 and headings 379, bars 375/376, bands
+// 371); it is reached through the data word (keyData) of each object's attributes, and the
+// owning section instance through its owner word (selectionValue).
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "element_template.h"
+#include "pump.h"
+#include "rovuvo.h"
+#include "util_base.h"
+
+struct CalendarState;
+struct SectionInstance;
+
+// Object classes of a time-grid view.
+enum : UINT {
+    CAL_CLASS_TIME_GRID = 370,
+    CAL_CLASS_SHOWTHRU_BAND = 371,
+    CAL_CLASS_TIME_SLOT = 372,
+    CAL_CLASS_GRID_ITEM = 373,
+    CAL_CLASS_TOP_BAR = 375,
+    CAL_CLASS_BOTTOM_BAR = 376,
+    CAL_CLASS_HEADER_STRIP = 378,
+    CAL_CLASS_COLUMN_HEADING = 379,
+    CAL_CLASS_GRID_ITEM_ALT = 385,
+    CAL_CLASS_BITMAP_BUTTON = 4097,
+};
+
+#define CAL_GRID_MAX_COLUMNS 20
+#define CAL_GRID_MAX_ITEMS 64       // appointment objects and band items per column
+#define CAL_GRID_MAX_SLOTS 288      // 24 hours of 5-minute slots
+#define CAL_GRID_ADD_LIMIT 62       // a column this full silently refuses an added appointment
+
+// Attribute flags of appointment objects.
+#define CAL_ITEM_TEXT_TALL    0x4u       // text taller than the room in the box
+#define CAL_ITEM_TEXT_WIDE    0x10u      // text wider than the room
+#define CAL_ITEM_ENLARGED     0x40u      // shown enlarged (hover); cannot be dragged
+#define CAL_ITEM_SHORT        0x80u      // shorter than one slot: no text
+#define CAL_ITEM_NO_REPAINT   0x10000u   // the framework leaves it unpainted while it moves
+
+// Timers of a view.
+#define CAL_TIMER_AUTOSCROLL 2024
+#define CAL_TIMER_HOVER 2025
+
+// Update flags of the grids (low 16 bits; callers may use the high ones).
+enum : DWORD {
+    CAL_UPDATE_WORK_START = 0x1,
+    CAL_UPDATE_WORK_END = 0x2,
+    CAL_UPDATE_TIME_SLOT = 0x4,
+    CAL_UPDATE_BANDS_TOP = 0x8,
+    CAL_UPDATE_BANDS_BOTTOM = 0x10,
+    CAL_UPDATE_ENTRY_CHANGED = 0x20,
+    CAL_UPDATE_ENTRY_ADDED = 0x40,
+    CAL_UPDATE_ENTRY_REMOVED = 0x80,
+};
+
+// The shared record of one view; zero-filled when made, fields in this order.
+struct CalDayViewState {
+    int columnDragPos;
+    int columnDragActive;
+    int moreAboveShown;
+    int moreBelowShown;
+    int gripReleasing;
+    int resizeFlipped;
+    int autoScrollTimerOn;
+    int hoverTimerOn;
+    int scrollingIntoView;
+    int narrowColumn[CAL_GRID_MAX_COLUMNS];
+    int columnGrabOffset;
+    int slotHeight;
+    int timeColumnWidth;
+    int headerLeftWidth;
+    int minuteLabelWidth;
+    int hourLabelWidth;
+    int itemCount[CAL_GRID_MAX_COLUMNS];
+    int bandItemCount[CAL_GRID_MAX_COLUMNS];
+    int bandFirstVisible[CAL_GRID_MAX_COLUMNS];
+    int slotObjectCount;
+    int dragPointerY;
+    int dragScale;
+    int lastScrollDelta;
+    int selectionRectCount;
+    TesDateTime workStart;
+    TesDateTime workEnd;
+    TesDateTime topTime;
+    TesDateTime pointerTime;
+    HDC gridDC;
+    HDC markerDC;
+    HDC ghostMaskDC;
+    HDC itemsDC;
+    HDC itemsMaskDC;
+    HDC spareDC;
+    HBRUSH keyColourBrush;
+    HBRUSH dotBrush;
+    HBRUSH hatchBrush;
+    HBRUSH offHoursBrush;
+    HBRUSH edgeBrushA;
+    HBRUSH edgeBrushB;
+    RECT workHoursRect;
+    RECT savedWorkHoursRect;
+    RECT trackRect;
+    RECT selectionRects[CAL_GRID_MAX_COLUMNS * CAL_GRID_MAX_ITEMS];
+    RECT columnDragRect;
+    RECT hoverRestoreRect;
+    int hoverKeepSize;
+    int markerWidth;
+    int markerHeight;
+    int dateTextWidth;
+    int dateTextHeight;
+    WORD viewFlags;
+    int columnCount;
+    HBITMAP savedBitmaps[6];
+    PumpObject* bandObjects[CAL_GRID_MAX_COLUMNS];
+    PumpObject* bandListObjects[CAL_GRID_MAX_COLUMNS];
+    PumpObject* bandUpButtons[CAL_GRID_MAX_COLUMNS];
+    PumpObject* bandDownButtons[CAL_GRID_MAX_COLUMNS];
+    PumpObject* bandItems[CAL_GRID_MAX_COLUMNS][CAL_GRID_MAX_ITEMS];
+    PumpObject* headerStrip;
+    PumpObject* columnHeadings[CAL_GRID_MAX_COLUMNS];
+    PumpObject* headerObjects[3];
+    PumpObject* gridObject;
+    PumpObject* slotObjects[CAL_GRID_MAX_SLOTS];
+    PumpObject* columnItems[CAL_GRID_MAX_COLUMNS][CAL_GRID_MAX_ITEMS];
+    PumpObject* topBar;
+    PumpObject* moreAboveArrow;
+    PumpObject* bottomBar;
+    PumpObject* moreBelowArrow;
+    PumpHandler* hoverTimerHandler;
+    PumpHandler* hoverMoveHandler;
+    PumpHandler* hoverEndHandler;
+    POINT gripDragStart;
+    POINT gripDragPoint;
+    POINT hoverAnchor;
+    PumpObject* enlargedItem;
+};
+
+// ==== view state, colours and appointment templates (grid_state.cpp, grid_templates.cpp)
+
+// The view of any object of a time-grid view, and the CalendarState of its owning section;
+// none when the object is not (or no longer) part of a view.
+CalDayViewState* CalViewStateOf(PumpObject* object);
+CalendarState* CalViewCalendarOf(PumpObject* object);
+SectionInstance* CalViewSectionOf(PumpObject* object);
+// The view format the grid shows, its scale (minutes per slot, at least 5) and whether the
+// view lies on the left page.
+int CalViewFormatOf(const CalendarState* state);
+int CalViewScale(const CalendarState* state);
+// Entry n (0-255) of the view colour table, in PALETTERGB form.
+COLORREF CalColour(int entry);
+extern const ElementTemplate CalItemContentTemplate[];
+extern const ElementTemplate CalItemMarkerTemplate[];
+
+// ==== geometry (grid_geometry.cpp)
+
+int CalYOfTime(PumpObject* grid, const CalDayViewState* state, const TesDateTime* time, BOOL ignoreDays,
+               const TesDateTime* baseDate);
+BOOL CalTimeAtY(PumpObject* grid, const CalDayViewState* state, int y, TesDateTime* out);
+int CalDayStartY(PumpObject* grid, const CalDayViewState* state);
+int CalDayEndY(PumpObject* grid, const CalDayViewState* state);
+BOOL CalComputeWorkHoursRect(PumpObject* grid, const CalDayViewState* state, RECT* out);
+BOOL CalSnapRectToSlots(const CalDayViewState* state, RECT* rect);
+BOOL CalClampItemRect(PumpObject* grid, const CalDayViewState* state, RECT* rect);
+BOOL CalColumnWidths(HWND window, int right, int left, const CalDayViewState* state, int* wide, int* narrow);
+int CalColumnSlack(int right, int left, const CalDayViewState* state, int wide, int narrow);
+BOOL CalColumnAtX(HWND window, PumpObject* grid, const CalDayViewState* state, int x, int* column);
+// The horizontal range of column c inside the usable width of the grid (left + time column
+// + 2 to right - marker/2 - 2), the last column taking the slack.
+BOOL CalColumnRange(HWND window, PumpObject* grid, const CalDayViewState* state, int column, int* left, int* right);
+// For tests: the width of "22" in the column font, instead of measuring it; 0 measures.
+void CalSetNarrowTextWidthForTest(int width);
+
+// ==== loading and placement (grid_load.cpp, grid_place.cpp)
+
+BOOL CalLoadColumn(HWND window, PumpObject* grid, struct PumpObjectAttributes* gridAttr, CalDayViewState* state,
+                   int column);
+BOOL CalCreateItemObject(HWND window, PumpObject* grid, struct PumpObjectAttributes* gridAttr,
+                         CalDayViewState* state, BackRecord entry, int slot, int column);
+void CalSortColumns(CalDayViewState* state);
+int CalShowThruReload(PumpMsg* msg, uintptr_t* data);
+// Lays out every appointment of one column (vertical extent, lanes, text fit).
+BOOL CalLayoutColumn(HWND window, CalDayViewState* state, int column);
+// Moves objects first..last of a column to where their times put them now and measures
+// their text again (after a time slot change or a neighbour's change).
+BOOL CalRefitItems(HWND window, CalDayViewState* state, int column, int first, int last);
+// The appointment updates 0x40, 0x20 and 0x80 on one grid; *repaint tells the caller to
+// repaint the grid. pageObject is the page part (0x80000222 or 0x80000223) holding it.
+BOOL CalGridAddEntry(HWND window, PumpObject* grid, PumpObject* pageObject, BackRecord entry, BOOL focus,
+                     BOOL* repaint);
+BOOL CalGridChangeEntry(HWND window, PumpObject* grid, PumpObject* pageObject, BackRecord entry, BOOL focus,
+                        BOOL* repaint);
+BOOL CalGridRemoveEntry(HWND window, PumpObject* grid, PumpObject* pageObject, BackRecord entry,
+                        BOOL unconditional, BOOL* repaint);
+// Whether a date-time lies in the page shown by a page part (7 days in format 5, else 1).
+BOOL CalPageRangeContains(const CalendarState* calendar, BOOL leftPage, const TesDateTime* time);
+
+// ==== painting (grid_paint.cpp, grid_layers.cpp, grid_item_paint.cpp, grid_hover.cpp)
+
+BOOL CalPaintGridBackground(PumpObject* grid, CalDayViewState* state, const RECT* rect);
+BOOL CalPaintGridLines(HWND window, PumpObject* grid, CalDayViewState* state, const RECT* rect);
+BOOL CalPaintItemsLayer(HWND window, HDC target, PumpObject* grid, CalDayViewState* state, const RECT* rect,
+                        PumpObject* excluded);
+BOOL CalBuildItemsMask(CalDayViewState* state, const RECT* rect);
+BOOL CalComposeLayers(HDC target, PumpObject* grid, CalDayViewState* state, const RECT* rect, BOOL withGhosts,
+                      BOOL withItems);
+BOOL CalRepaintGridRect(HWND window, HDC windowDC, PumpObject* grid, CalDayViewState* state, const RECT* rect,
+                        BOOL skipFocus);
+BOOL CalGridPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CalTopBarPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CalBottomBarPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CalBandPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CalDrawTrackingOutline(HWND window, HDC windowDC, CalDayViewState* state, const RECT* rects, int count,
+                            const RECT* bounds, BOOL withFrame);
+BOOL CalDrawColumnDragOutline(HWND window, HDC windowDC, CalDayViewState* state, const RECT* rect,
+                              const RECT* unionRect, BOOL withFrame);
+BOOL CalBlitGhosts(HDC target, HDC source, CalDayViewState* state, const RECT* rect, BOOL silver);
+// Appointment objects: first paint (white), frame child, border, enlarged frame, marker.
+BOOL CalItemEraseBackground(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CalPaintItemFrame(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CalPaintItemBorder(HWND window, HDC dc, PumpObject* frame, CalDayViewState* state, BackRecord entry,
+                        const RECT* rect);
+BOOL CalPaintEnlargedFrame(HWND window, HDC dc, CalDayViewState* state, const RECT* rect, BackRecord entry);
+PumpObject* CalFindItemAncestor(PumpObject* object);
+INT_PTR CalPaintSelectionMark(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr,
+                              DWORD changed);
+BOOL CalPaintFocusFrame(HWND window, HDC dc, CalDayViewState* state, const RECT* rect);
+// Hover enlargement of cut-off appointments.
+int CalHoverMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CalEnlargeItem(HWND window, PumpObject* item, CalDayViewState* state);
+BOOL CalShrinkItem(HWND window, PumpObject* item, CalDayViewState* state);
+
+// ==== view objects (grid_view.cpp, grid_create.cpp, grid_header.cpp)
+
+int CalDayViewCreate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalDayViewDestroy(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalTimeGridCreate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalTimeGridDestroy(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalHeaderBandMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalScrollObjectIntoView(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalEntryRepaintOffscreen(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalBindWeekColumnCommands(HWND window, PumpObject* focused, struct PumpObjectAttributes* columnAttr);
+// The header strip's headings (day names or calendar names) and their painters.
+BOOL CalLayoutHeadings(HWND window, CalDayViewState* state);
+BOOL CalPaintHeaderStrip(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CalPaintHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+
+// ==== updates (grid_update.cpp, grid_slots.cpp, grid_bands.cpp, grid_surfaces.cpp)
+
+// Updates the shown grids: with no view, the left page part's then the right one's; with a
+// view, only the other page part's.
+BOOL CalUpdateGrids(HWND window, CalDayViewState* view, SectionInstance* section, DWORD flags, BackRecord entry,
+                    BOOL focus);
+BOOL CalUpdatePagePart(HWND window, PumpObject* pagePart, SectionInstance* section, DWORD flags,
+                       BackRecord entry, BOOL focus, BOOL* repainted);
+BOOL CalComputeSlotHeight(HWND window, PumpObject* grid, CalDayViewState* state);
+BOOL CalRelayoutTimeSlots(HWND window, SectionInstance* section, CalDayViewState* state);
+BOOL CalRelayoutBandsTop(HWND window, HDC dc, CalDayViewState* state, int size);
+BOOL CalRelayoutBandsBottom(HWND window, HDC dc, CalDayViewState* state, int size);
+BOOL CalBuildColumnBand(HWND window, CalDayViewState* state, int column);
+// The show-through size of the current format (ten-thousandths of the column height).
+int CalShowThruSize(const CalendarState* calendar);
+// The grid's offscreen surfaces and marker bitmap: made anew for the grid's size, freed,
+// and painted whole (background, lines, appointments and mask).
+BOOL CalMakeGridSurfaces(HWND window, CalDayViewState* state);
+void CalFreeGridSurfaces(CalDayViewState* state);
+BOOL CalPaintGridSurfaces(HWND window, CalDayViewState* state);
+
+// ==== view handlers (grid_handlers.cpp, time_tracker.cpp)
+
+int CalTimeGridDragStart(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalTimeGridPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalColumnHeadingDragStart(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalItemDragStart(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalHeaderBandCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalHeaderBandClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalCreateTimeTracker(PumpMsg* msg, uintptr_t* data);
+
+// ==== saving and moving helpers (grid_save.cpp)
+
+void CalEntryRectAtTime(HWND window, CalDayViewState* state, POINT pointer, int minutes, RECT* out);
+BOOL CalCollectSelectedRects(CalDayViewState* state, PumpObject* dragged);
+BOOL CalAnimateSnapToGrid(HWND window, CalDayViewState* state, RECT* rects, int count);
+BOOL CalShowSavedEntry(HWND window, SectionInstance* section, BackRecord entry, BOOL turn, BOOL select,
+                       DWORD reason);
