@@ -4,6 +4,7 @@
 #include "calendar.h"
 
 #include "app_data.h"
+#include "grid/cal_grid.h"
 #include "pages/cal_pages.h"
 #include "sections/sect_create.h"
 #include "sections/sect_registrar.h"
@@ -58,6 +59,25 @@ static const ObjectRow kObjectClasses[] = {
     {366, WM_LBUTTONDBLCLK, CalNewOnHeaderDoubleClick},
     {368, PUMP_MSG_BUTTON_CLICK, AppObjectAnswerHandled},
     {368, WM_LBUTTONDBLCLK, CalNewOnHeaderDoubleClick},
+    // Day and week views with a time grid.
+    {374, PUMP_MSG_OBJECT_CREATED, CalDayViewCreate},
+    {374, PUMP_MSG_OBJECT_DESTROYED, CalDayViewDestroy},
+    {370, PUMP_MSG_OBJECT_CREATED, CalTimeGridCreate},
+    {370, PUMP_MSG_OBJECT_DESTROYED, CalTimeGridDestroy},
+    {378, PUMP_MSG_CONTEXT_MENU, CalHeaderBandMenu},
+    {372, PUMP_MSG_FOCUS_GAINED, CalScrollObjectIntoView},
+    {373, PUMP_MSG_FOCUS_GAINED, CalEntryRepaintOffscreen},
+    {373, PUMP_MSG_FOCUS_GAINED, CalScrollObjectIntoView},
+    {373, PUMP_MSG_FOCUS_LOST, CalEntryRepaintOffscreen},
+    {373, PUMP_MSG_SELECTED, CalEntryRepaintOffscreen},
+    {373, PUMP_MSG_DESELECTED, CalEntryRepaintOffscreen},
+    {385, PUMP_MSG_FOCUS_GAINED, CalEntryRepaintOffscreen},
+    {385, PUMP_MSG_FOCUS_GAINED, CalScrollObjectIntoView},
+    {385, PUMP_MSG_FOCUS_LOST, CalEntryRepaintOffscreen},
+    {385, PUMP_MSG_SELECTED, CalEntryRepaintOffscreen},
+    {385, PUMP_MSG_DESELECTED, CalEntryRepaintOffscreen},
+    {373, PUMP_MSG_MOUSE_MOVE, CalHoverMove},
+    {385, PUMP_MSG_MOUSE_MOVE, CalHoverMove},
 };
 
 void FillRecord(SectionClass* record, DWORD type) {
