@@ -93,8 +93,10 @@ void InitialTime(CalDayViewState* state, SectionInstance* section, const Calenda
         TesDateTime found = at ? *at : TesDateTime{};
         BackRecClose(first, 0);
         if (!at) break;
-        if (UtilCompareDates(&found, &day) == 0 && UtilCompareDateTimes(&found, &state->topTime) < 0)
-            state->topTime = CalGridAtMinute(&day, found.hour * 60);
+        // The grid's top stays on the page's date: a later column's day compares by its time.
+        const int topMinutes = state->topTime.hour * 60 + state->topTime.minute;
+        if (UtilCompareDates(&found, &day) == 0 && found.hour * 60 + found.minute < topMinutes)
+            state->topTime = CalGridAtMinute(pageDate, found.hour * 60);
     }
 }
 
