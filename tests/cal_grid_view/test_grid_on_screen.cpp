@@ -3,6 +3,8 @@
 // a saved appointment goes.
 #include "pages_fixture.h"
 
+#include "book/book_handlers.h"
+#include "book/book_input.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/grid/cal_grid.h"
 
@@ -311,4 +313,81 @@ TEST_F(GridOnScreen, ASavedAppointmentOnAnUnshownDateTurnsTheBookToItOnlyWhenAsk
     const int side = SideOf(TesAt(2025, 9, 10));
     ASSERT_GE(side, 0);
     EXPECT_TRUE(View(side)) << "as a grid";
+}
+
+// ---- the header strip's commands
+
+TEST_F(GridOnScreen, AFocusedWeekDayTakesTheWidenOrNarrowCommandOfItsWidth) {
+    m_state->options.minimized[2] = TRUE;
+    CalDayViewState* view = Week(TesAt(2025, 6, 18));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->narrowColumn[2], 1);
+    EXPECT_EQ(view->narrowColumn[1], 0);
+    ASSERT_TRUE(BookFocusAndSelect(m_window, view->columnHeadings[2], 0, 0)) << UtilGetErrorCode();
+    EXPECT_TRUE(m_state->dayViewCommands[0]) << "a narrow day can be widened";
+    EXPECT_FALSE(m_state->dayViewCommands[1]);
+    ASSERT_TRUE(BookFocusAndSelect(m_window, view->columnHeadings[1], 0, 0));
+    EXPECT_FALSE(m_state->dayViewCommands[0]);
+    EXPECT_TRUE(m_state->dayViewCommands[1]) << "a wide day can be narrowed";
+    PumpObject* container = view->gridObject->parent;
+    PumpRemoveObject(m_window, container);
+    EXPECT_FALSE(m_state->dayViewCommands[0]);
+    EXPECT_FALSE(m_state->dayViewCommands[1]) << "the commands go with the view";
+}
+
+namespace {
+
+struct MenuItem {
+    std::string text;
+    UINT id;
+    bool grayed;
+};
+
+std::vector<MenuItem> Items(HMENU menu) {
+    std::vector<MenuItem> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = "";
+        GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        items.push_back({text, GetMenuItemID(menu, i), (GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_GRAYED) != 0});
+    }
+    return items;
+}
+
+}  // namespace
+
+TEST_F(GridOnScreen, TheHeaderMenuOffersToWidenANarrowDayAndNeverToNarrowTheLastWideOne) {
+    const struct {
+        std::vector<int> narrow;  // of Monday's week
+        bool widen, narrowing;
+    } rows[] = {
+        {{}, false, true},
+        {{0}, true, false},
+        {{1, 2, 3, 4, 5, 6}, false, false},  // Monday is the last wide day
+    };
+    for (const auto& r : rows) {
+        for (int d = 0; d < 7; ++d) m_state->options.minimized[d] = FALSE;
+        for (int d : r.narrow) m_state->options.minimized[d] = TRUE;
+        CalDayViewState* view = Week(TesAt(2025, 6, 18));
+        ASSERT_TRUE(view);
+        PumpObject* strip = view->headerStrip;
+        HMENU menu = CreatePopupMenu();
+        PopupMenuRequest request = {menu, 40000, 0};
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.message = PUMP_MSG_CONTEXT_MENU;
+        msg.lParam = (LPARAM)&request;
+        const RECT& first = view->columnHeadings[0]->attributes->rect;
+        msg.pt = {first.left + 1, first.top + 1};
+        EXPECT_EQ(CalHeaderBandMenu(&msg, strip, strip->attributes), PUMP_HANDLED) << UtilGetErrorCode();
+        EXPECT_EQ(msg.result, (LRESULT)strip);
+        std::vector<MenuItem> items = Items(menu);
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].text, "&Widen Day");
+        EXPECT_EQ(items[0].id, 3010u);
+        EXPECT_EQ(items[0].grayed, !r.widen);
+        EXPECT_EQ(items[1].text, "&Narrow Day");
+        EXPECT_EQ(items[1].id, 3011u);
+        EXPECT_EQ(items[1].grayed, !r.narrowing);
+        DestroyMenu(menu);
+    }
 }
