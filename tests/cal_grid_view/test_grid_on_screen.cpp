@@ -3,6 +3,8 @@
 // a saved appointment goes.
 #include "pages_fixture.h"
 
+#include "pixels.h"
+
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "sections/calendar/appointments/appointments.h"
@@ -389,5 +391,52 @@ TEST_F(GridOnScreen, TheHeaderMenuOffersToWidenANarrowDayAndNeverToNarrowTheLast
         EXPECT_EQ(items[1].id, 3011u);
         EXPECT_EQ(items[1].grayed, !r.narrowing);
         DestroyMenu(menu);
+    }
+}
+
+TEST_F(GridOnScreen, DeletingAnAppointmentOfAShownDayUpdatesTheGridInPlace) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "gone");
+    Days(TesAt(2025, 6, 18));
+    PumpObject* container = Container(0);
+    container->attributes->kindWords[0] = 0x5EED;
+    ASSERT_TRUE(CalDeleteAppointment(m_window, m_calendar, entry, TRUE)) << UtilGetErrorCode();
+    PumpPending();
+    ASSERT_EQ(Container(0), container);
+    EXPECT_EQ(container->attributes->kindWords[0], 0x5EEDu) << "the page was not built again";
+    CalDayViewState* view = View(0);
+    for (int i = 0; i < view->itemCount[0]; ++i)
+        EXPECT_NE(view->columnItems[0][i]->attributes->entry, (uintptr_t)entry) << "its object went with it";
+}
+
+TEST_F(GridOnScreen, TodaysHeadingIsWrittenInWhiteAndTheOtherDaysInBlack) {
+    const TesDateTime today = TesAt(2025, 6, 18);
+    CalDayViewState* view = nullptr;
+    for (int attempt = 0; attempt < 3 && (!view || SideOf(today) < 0); ++attempt) view = Week(today);
+    ASSERT_TRUE(view);
+    const int side = SideOf(today);
+    ASSERT_GE(side, 0) << "a week with today folds out";
+    const TesDateTime& monday = side ? m_state->rightDate : m_state->leftDate;
+    const int todayColumn = today.day - monday.day;
+    const int otherColumn = (todayColumn + 3) % 7;
+    const COLORREF grey = RGB(128, 128, 128);
+    for (int column : {todayColumn, otherColumn}) {
+        SCOPED_TRACE(column == todayColumn ? "today" : "another day");
+        TesCanvas canvas(200, 40, grey);
+        PumpObject* heading = view->columnHeadings[column];
+        const RECT laidOut = heading->attributes->rect;
+        heading->attributes->rect = {4, 4, 196, 36};
+        ASSERT_TRUE(CalPaintHeading(m_window, canvas.Dc(), heading, heading->attributes));
+        heading->attributes->rect = laidOut;
+        const RECT all = {0, 0, 200, 40};
+        const int white = canvas.CountColour(RGB(255, 255, 255), all);
+        const int black = canvas.CountColour(RGB(0, 0, 0), all);
+        if (column == todayColumn) {
+            EXPECT_GT(white, 10);
+            EXPECT_EQ(black, 0);
+        } else {
+            EXPECT_GT(black, 10);
+            EXPECT_EQ(white, 0);
+        }
+        EXPECT_EQ(canvas.CountColour(grey, RECT{0, 0, 200, 4}), 200 * 4) << "nothing outside its rectangle";
     }
 }

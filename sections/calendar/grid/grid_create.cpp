@@ -183,81 +183,85 @@ void InitState(HWND window, PumpObject* grid, CalDayViewState* state, SectionIns
 
 BOOL CalTimeGridMeasureLabels(HWND window, CalDayViewState* state, const CalendarState* calendar,
                               const TesDateTime* pageDate) {
-    BOOL is24 = TRUE;
-    char separator[4] = ":";
-    if (!UtilGetIntlSettings(&is24, separator)) return FALSE;
-    CalWindowDc dc(window);
-    if (!dc.Get()) {
-        UtilRaiseError(6, "GetDC");
-        return FALSE;
-    }
-    char text[64];
-    {
-        DcSelect font(dc.Get(), BookGetStockObject(window, CAL_STOCK_FONT_MINUTES, 0));
-        if (!font.Ok()) {
-            UtilRaiseError(6, "SelectObject");
+    return CalTrapped([&]() -> BOOL {
+        BOOL is24 = TRUE;
+        char separator[4] = ":";
+        if (!UtilGetIntlSettings(&is24, separator)) return FALSE;
+        CalWindowDc dc(window);
+        if (!dc.Get()) {
+            UtilRaiseError(6, "GetDC");
             return FALSE;
         }
-        UtilFormatDate(pageDate, nullptr, text, UTIL_TIME_SHORT, sizeof text);
-        SIZE date = Measure(dc.Get(), text);
-        state->dateTextWidth = date.cx;
-        state->dateTextHeight = date.cy;
-        const int slot = CalGridSlotMinutes(calendar);
-        int widest = 0;
-        for (int i = 0; i < 60 / slot; ++i) {
-            snprintf(text, sizeof text, "%s%02d", separator, i * slot);
-            widest = std::max(widest, (int)Measure(dc.Get(), text).cx);
+        char text[64];
+        {
+            DcSelect font(dc.Get(), BookGetStockObject(window, CAL_STOCK_FONT_MINUTES, 0));
+            if (!font.Ok()) {
+                UtilRaiseError(6, "SelectObject");
+                return FALSE;
+            }
+            UtilFormatDate(pageDate, nullptr, text, UTIL_TIME_SHORT, sizeof text);
+            SIZE date = Measure(dc.Get(), text);
+            state->dateTextWidth = date.cx;
+            state->dateTextHeight = date.cy;
+            const int slot = CalGridSlotMinutes(calendar);
+            int widest = 0;
+            for (int i = 0; i < 60 / slot; ++i) {
+                snprintf(text, sizeof text, "%s%02d", separator, i * slot);
+                widest = std::max(widest, (int)Measure(dc.Get(), text).cx);
+            }
+            state->minuteLabelWidth = widest;
         }
-        state->minuteLabelWidth = widest;
-    }
-    int marks = 0;
-    if (!is24) {
-        DcSelect font(dc.Get(), BookGetStockObject(window, CAL_STOCK_FONT_MINUTES, 0));
-        for (int hour : {0, 12}) {
-            TesDateTime t = CalGridAtMinute(pageDate, hour * 60);
-            UtilFormatDate(&t, nullptr, text, UTIL_TIME_AMPM, sizeof text);
-            marks = std::max(marks, (int)Measure(dc.Get(), text).cx);
+        int marks = 0;
+        if (!is24) {
+            DcSelect font(dc.Get(), BookGetStockObject(window, CAL_STOCK_FONT_MINUTES, 0));
+            for (int hour : {0, 12}) {
+                TesDateTime t = CalGridAtMinute(pageDate, hour * 60);
+                UtilFormatDate(&t, nullptr, text, UTIL_TIME_AMPM, sizeof text);
+                marks = std::max(marks, (int)Measure(dc.Get(), text).cx);
+            }
         }
-    }
-    {
-        DcSelect font(dc.Get(), BookGetStockObject(window, CAL_STOCK_FONT_HOURS, 0));
-        if (!font.Ok()) {
-            UtilRaiseError(6, "SelectObject");
-            return FALSE;
+        {
+            DcSelect font(dc.Get(), BookGetStockObject(window, CAL_STOCK_FONT_HOURS, 0));
+            if (!font.Ok()) {
+                UtilRaiseError(6, "SelectObject");
+                return FALSE;
+            }
+            int widest = 0;
+            for (int hour = 0; hour < (is24 ? 24 : 12); ++hour) {
+                TesDateTime t = CalGridAtMinute(pageDate, hour * 60);
+                UtilFormatDate(&t, is24 ? "HH" : "h", text, 0, sizeof text);
+                widest = std::max(widest, (int)Measure(dc.Get(), text).cx);
+            }
+            state->hourLabelWidth = std::max(widest, marks);
         }
-        int widest = 0;
-        for (int hour = 0; hour < (is24 ? 24 : 12); ++hour) {
-            TesDateTime t = CalGridAtMinute(pageDate, hour * 60);
-            UtilFormatDate(&t, is24 ? "HH" : "h", text, 0, sizeof text);
-            widest = std::max(widest, (int)Measure(dc.Get(), text).cx);
-        }
-        state->hourLabelWidth = std::max(widest, marks);
-    }
-    state->timeColumnWidth = state->hourLabelWidth + state->minuteLabelWidth + 12;
-    const int format = CalGridFormat(calendar);
-    if ((format == CAL_VIEW_DAY_MULTI || format == CAL_VIEW_WEEK_GRID) && state->timeColumnWidth < state->headerLeftWidth)
-        state->timeColumnWidth = state->headerLeftWidth;
-    return TRUE;
+        state->timeColumnWidth = state->hourLabelWidth + state->minuteLabelWidth + 12;
+        const int format = CalGridFormat(calendar);
+        if ((format == CAL_VIEW_DAY_MULTI || format == CAL_VIEW_WEEK_GRID) && state->timeColumnWidth < state->headerLeftWidth)
+            state->timeColumnWidth = state->headerLeftWidth;
+        return TRUE;
+    });
 }
 
 BOOL CalTimeGridPlaceWeekBands(HWND window, CalDayViewState* state) {
-    PumpObject* grid = state->gridObject;
-    if (!grid || !state->bandObjects[0]) return TRUE;
-    const RECT& g = grid->attributes->rect;
-    int wide = 0, narrow = 0;
-    if (!CalColumnWidths(window, g.right, g.left, state, &wide, &narrow)) return FALSE;
-    int x = g.left + state->timeColumnWidth;
-    for (int c = 0; c < state->columnCount; ++c) {
-        PumpObject* band = state->bandObjects[c];
-        if (!band) continue;
-        const int width = state->narrowColumn[c] ? narrow : wide;
-        RECT& r = band->attributes->rect;
-        r.left = x;
-        r.right = c == state->columnCount - 1 ? g.right - state->markerWidth / 2 : x + width + 1;
-        band->attributes->flags &= ~CAL_VIEW_NEW_OBJECT;
-        x += width;
-    }
-    return TRUE;
+    return CalTrapped([&]() -> BOOL {
+        PumpObject* grid = state->gridObject;
+        if (!grid || !state->bandObjects[0]) return TRUE;
+        const RECT& g = grid->attributes->rect;
+        int wide = 0, narrow = 0;
+        if (!CalColumnWidths(window, g.right, g.left, state, &wide, &narrow)) return FALSE;
+        int x = g.left + state->timeColumnWidth;
+        for (int c = 0; c < state->columnCount; ++c) {
+            PumpObject* band = state->bandObjects[c];
+            if (!band) continue;
+            const int width = state->narrowColumn[c] ? narrow : wide;
+            RECT& r = band->attributes->rect;
+            r.left = x;
+            r.right = c == state->columnCount - 1 ? g.right - state->markerWidth / 2 : x + width + 1;
+            band->attributes->flags &= ~CAL_VIEW_NEW_OBJECT;
+            x += width;
+        }
+        return TRUE;
+    });
 }
 
 int CalTimeGridCreate(PumpMsg* msg, PumpObject* grid, struct PumpObjectAttributes* attr) {

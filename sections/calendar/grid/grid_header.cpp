@@ -131,72 +131,74 @@ BOOL CalCreateHeadings(HWND window, CalDayViewState* state) {
 }
 
 BOOL CalLayoutHeadings(HWND window, CalDayViewState* state) {
-    PumpObject* strip = state->headerStrip;
-    if (!strip) return TRUE;
-    CalendarState* calendar = CalGridCalendarOf(strip->attributes);
-    if (!calendar) return TRUE;
-    const RECT s = strip->attributes->rect;
-    int left = 0, right = 0;
-    StripSpan(state, s, &left, &right);
-    int wide = 0, narrow = 0;
-    if (!CalColumnWidths(window, right, left, state, &wide, &narrow)) return FALSE;
-    const int slack = CalColumnSlack(right, left, state, wide, narrow);
-    CalWindowDc dc(window);
-    if (!dc.Get()) {
-        UtilRaiseError(6, "GetDC");
-        return FALSE;
-    }
-    const TEXTMETRICA* t49 = BookGetFontMetrics(window, CAL_STOCK_FONT_HEADING);
-    if (!t49) {
-        if (!UtilIsErrorPending()) UtilRaiseError(6, "GetTextMetrics");
-        return FALSE;
-    }
-    const bool week = IsWeek(calendar);
-    SectionInstance* section = CalSectionOfAttr(strip->attributes);
-    int x = left;
-    for (int c = 0; c < state->columnCount; ++c) {
-        PumpObject* heading = state->columnHeadings[c];
-        const int w = ColumnWidth(state, c, wide, narrow, slack);
-        if (!heading) {
-            x += w;
-            continue;
+    return CalTrapped([&]() -> BOOL {
+        PumpObject* strip = state->headerStrip;
+        if (!strip) return TRUE;
+        CalendarState* calendar = CalGridCalendarOf(strip->attributes);
+        if (!calendar) return TRUE;
+        const RECT s = strip->attributes->rect;
+        int left = 0, right = 0;
+        StripSpan(state, s, &left, &right);
+        int wide = 0, narrow = 0;
+        if (!CalColumnWidths(window, right, left, state, &wide, &narrow)) return FALSE;
+        const int slack = CalColumnSlack(right, left, state, wide, narrow);
+        CalWindowDc dc(window);
+        if (!dc.Get()) {
+            UtilRaiseError(6, "GetDC");
+            return FALSE;
         }
-        SIZE text = {};
-        char buffer[256] = "";
-        {
-            DcSelect font(dc.Get(), BookGetStockObject(window, CAL_STOCK_FONT_HEADING, 0));
-            if (!font.Ok()) {
-                UtilRaiseError(6, "SelectObject");
-                return FALSE;
+        const TEXTMETRICA* t49 = BookGetFontMetrics(window, CAL_STOCK_FONT_HEADING);
+        if (!t49) {
+            if (!UtilIsErrorPending()) UtilRaiseError(6, "GetTextMetrics");
+            return FALSE;
+        }
+        const bool week = IsWeek(calendar);
+        SectionInstance* section = CalSectionOfAttr(strip->attributes);
+        int x = left;
+        for (int c = 0; c < state->columnCount; ++c) {
+            PumpObject* heading = state->columnHeadings[c];
+            const int w = ColumnWidth(state, c, wide, narrow, slack);
+            if (!heading) {
+                x += w;
+                continue;
             }
-            if (week) {
-                TesDateTime day = {};
-                if (!DayOfColumn(calendar, strip->attributes, c, &day)) return FALSE;
-                UtilFormatDate(&day, "d", buffer, 0, sizeof buffer);
-                GetTextExtentPoint32A(dc.Get(), buffer, (int)strlen(buffer), &text);
-                if (!state->narrowColumn[c]) {
-                    DcSelect name(dc.Get(), BookGetStockObject(window, CAL_STOCK_FONT_TEXT, 0));
-                    UtilFormatDate(&day, " dddd", buffer, 0, sizeof buffer);
-                    SIZE more = {};
-                    GetTextExtentPoint32A(dc.Get(), buffer, (int)strlen(buffer), &more);
-                    text.cx += more.cx;
+            SIZE text = {};
+            char buffer[256] = "";
+            {
+                DcSelect font(dc.Get(), BookGetStockObject(window, CAL_STOCK_FONT_HEADING, 0));
+                if (!font.Ok()) {
+                    UtilRaiseError(6, "SelectObject");
+                    return FALSE;
                 }
-            } else {
-                const char* name = CalendarName(section, c);
-                GetTextExtentPoint32A(dc.Get(), name, (int)strlen(name), &text);
+                if (week) {
+                    TesDateTime day = {};
+                    if (!DayOfColumn(calendar, strip->attributes, c, &day)) return FALSE;
+                    UtilFormatDate(&day, "d", buffer, 0, sizeof buffer);
+                    GetTextExtentPoint32A(dc.Get(), buffer, (int)strlen(buffer), &text);
+                    if (!state->narrowColumn[c]) {
+                        DcSelect name(dc.Get(), BookGetStockObject(window, CAL_STOCK_FONT_TEXT, 0));
+                        UtilFormatDate(&day, " dddd", buffer, 0, sizeof buffer);
+                        SIZE more = {};
+                        GetTextExtentPoint32A(dc.Get(), buffer, (int)strlen(buffer), &more);
+                        text.cx += more.cx;
+                    }
+                } else {
+                    const char* name = CalendarName(section, c);
+                    GetTextExtentPoint32A(dc.Get(), name, (int)strlen(name), &text);
+                }
             }
+            struct PumpObjectAttributes* a = heading->attributes;
+            a->id = (UINT)(text.cx & 0xFFFF) | ((UINT)(text.cy & 0xFFFF) << 16);
+            const int g = (w - kToggleWidth) / 2;
+            const int e = text.cx / 2;
+            const int h = t49->tmAscent + 2;
+            const int top = s.top + ((s.bottom - s.top) - h) / 2;
+            a->rect = RECT{x + kToggleWidth + g - std::min(e + 1, g - 1), top, x + 6 + g + std::min(e + 2, g), top + h};
+            a->flags |= CAL_VIEW_HEADING_LAID_OUT;
+            x += w;
         }
-        struct PumpObjectAttributes* a = heading->attributes;
-        a->id = (UINT)(text.cx & 0xFFFF) | ((UINT)(text.cy & 0xFFFF) << 16);
-        const int g = (w - kToggleWidth) / 2;
-        const int e = text.cx / 2;
-        const int h = t49->tmAscent + 2;
-        const int top = s.top + ((s.bottom - s.top) - h) / 2;
-        a->rect = RECT{x + kToggleWidth + g - std::min(e + 1, g - 1), top, x + 6 + g + std::min(e + 2, g), top + h};
-        a->flags |= CAL_VIEW_HEADING_LAID_OUT;
-        x += w;
-    }
-    return TRUE;
+        return TRUE;
+    });
 }
 
 BOOL CalPaintHeaderStrip(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {

@@ -101,51 +101,55 @@ BOOL CalCollectSelectedRects(CalDayViewState* state, PumpObject* dragged) {
 }
 
 BOOL CalAnimateSnapToGrid(HWND window, CalDayViewState* state, RECT* rects, int count) {
-    PumpObject* grid = state->gridObject;
-    if (!grid) return FALSE;
-    CalWindowDc dc(window);
-    if (!dc.Get()) {
-        UtilRaiseError(6, "GetDC");
-        return FALSE;
-    }
-    const int gridTop = grid->attributes->rect.top;
-    for (int i = 0; i < count; ++i) {
-        RECT& r = rects[i];
-        const int target = CalSnapTop(r.top, gridTop, state->slotHeight);
-        const int step = target > r.top ? 1 : -1;
-        while (r.top != target) {
-            const DWORD began = GetTickCount();
-            RECT left = r;
-            InflateRect(&left, 1, 3);
-            OffsetRect(&r, 0, step);
-            RECT both;
-            UnionRect(&both, &left, &r);
-            if (!CalRepaintGridRect(window, dc.Get(), grid, state, &both, FALSE)) {
-                if (!UtilIsErrorPending()) UtilRaiseError(6, "CalRepaintGridRect");
-                return FALSE;
-            }
-            while (GetTickCount() - began < 16) {
+    return CalTrapped([&]() -> BOOL {
+        PumpObject* grid = state->gridObject;
+        if (!grid) return FALSE;
+        CalWindowDc dc(window);
+        if (!dc.Get()) {
+            UtilRaiseError(6, "GetDC");
+            return FALSE;
+        }
+        const int gridTop = grid->attributes->rect.top;
+        for (int i = 0; i < count; ++i) {
+            RECT& r = rects[i];
+            const int target = CalSnapTop(r.top, gridTop, state->slotHeight);
+            const int step = target > r.top ? 1 : -1;
+            while (r.top != target) {
+                const DWORD began = GetTickCount();
+                RECT left = r;
+                InflateRect(&left, 1, 3);
+                OffsetRect(&r, 0, step);
+                RECT both;
+                UnionRect(&both, &left, &r);
+                if (!CalRepaintGridRect(window, dc.Get(), grid, state, &both, FALSE)) {
+                    if (!UtilIsErrorPending()) UtilRaiseError(6, "CalRepaintGridRect");
+                    return FALSE;
+                }
+                while (GetTickCount() - began < 16) {
+                }
             }
         }
-    }
-    return TRUE;
+        return TRUE;
+    });
 }
 
 BOOL CalShowSavedEntry(HWND window, SectionInstance* section, BackRecord entry, BOOL turn, BOOL select,
                        DWORD reason) {
-    if (!IsShownSection(window, section)) return TRUE;
-    CalendarState* calendar = CalGetState(section);
-    if (!calendar) return TRUE;
-    const auto* at = (const TesDateTime*)BackFieldGet(entry, kStartField, nullptr);
-    if (!at) return FALSE;
-    const TesDateTime start = *at;
-    if (turn && !OnPage(calendar, calendar->leftDate, start) && !OnPage(calendar, calendar->rightDate, start)) {
-        int index = 0;
-        if (!CalPeriodIndexOfDate(section, &start, &index)) return FALSE;
-        if (!BookTurnTo(window, 0x1008, section, index, index % 2 == 0 ? 1 : 0)) return FALSE;
-        return !select || BookSelectEntry(window, entry);
-    }
-    return CalUpdateGrids(window, nullptr, section, reason, entry, select);
+    return CalTrapped([&]() -> BOOL {
+        if (!IsShownSection(window, section)) return TRUE;
+        CalendarState* calendar = CalGetState(section);
+        if (!calendar) return TRUE;
+        const auto* at = (const TesDateTime*)BackFieldGet(entry, kStartField, nullptr);
+        if (!at) return FALSE;
+        const TesDateTime start = *at;
+        if (turn && !OnPage(calendar, calendar->leftDate, start) && !OnPage(calendar, calendar->rightDate, start)) {
+            int index = 0;
+            if (!CalPeriodIndexOfDate(section, &start, &index)) return FALSE;
+            if (!BookTurnTo(window, 0x1008, section, index, index % 2 == 0 ? 1 : 0)) return FALSE;
+            return !select || BookSelectEntry(window, entry);
+        }
+        return CalUpdateGrids(window, nullptr, section, reason, entry, select);
+    });
 }
 
 BOOL CalGridUpdateEntry(HWND window, SectionInstance* section, BackRecord entry, int, DWORD flags,

@@ -34,41 +34,45 @@ int CalSlotHeightFromMetrics(int font48Height, int labelHeight, int slotMinutes)
 }
 
 BOOL CalComputeSlotHeight(HWND window, PumpObject* grid, CalDayViewState* state) {
-    const TEXTMETRICA* t48 = BookGetFontMetrics(window, CAL_STOCK_FONT_TEXT);
-    const TEXTMETRICA* t57 = BookGetFontMetrics(window, CAL_STOCK_FONT_MINUTES);
-    const TEXTMETRICA* t65 = BookGetFontMetrics(window, CAL_STOCK_FONT_HOURS);
-    if (!t48 || !t57 || !t65) {
-        if (!UtilIsErrorPending()) UtilRaiseError(6, "GetTextMetrics");
-        return FALSE;
-    }
-    const int b = t65->tmHeight + t57->tmHeight - t65->tmInternalLeading;
-    const CalendarState* calendar = CalGridCalendarOf(grid->attributes);
-    state->slotHeight = CalSlotHeightFromMetrics(t48->tmHeight, b, CalGridSlotMinutes(calendar));
-    return TRUE;
+    return CalTrapped([&]() -> BOOL {
+        const TEXTMETRICA* t48 = BookGetFontMetrics(window, CAL_STOCK_FONT_TEXT);
+        const TEXTMETRICA* t57 = BookGetFontMetrics(window, CAL_STOCK_FONT_MINUTES);
+        const TEXTMETRICA* t65 = BookGetFontMetrics(window, CAL_STOCK_FONT_HOURS);
+        if (!t48 || !t57 || !t65) {
+            if (!UtilIsErrorPending()) UtilRaiseError(6, "GetTextMetrics");
+            return FALSE;
+        }
+        const int b = t65->tmHeight + t57->tmHeight - t65->tmInternalLeading;
+        const CalendarState* calendar = CalGridCalendarOf(grid->attributes);
+        state->slotHeight = CalSlotHeightFromMetrics(t48->tmHeight, b, CalGridSlotMinutes(calendar));
+        return TRUE;
+    });
 }
 
 BOOL CalPlaceTimeLabels(HWND window, CalDayViewState* state) {
-    PumpObject* grid = state->gridObject;
-    const CalendarState* calendar = CalGridCalendarOf(grid->attributes);
-    if (!calendar) return TRUE;
-    const TEXTMETRICA* t57 = BookGetFontMetrics(window, CAL_STOCK_FONT_MINUTES);
-    if (!t57) {
-        if (!UtilIsErrorPending()) UtilRaiseError(6, "GetTextMetrics");
-        return FALSE;
-    }
-    const TesDateTime midnight = CalGridAtMinute(CalGridPageDate(calendar, grid->attributes), 0);
-    const int slot = CalGridSlotMinutes(calendar);
-    const RECT& g = grid->attributes->rect;
-    int y = CalYOfTime(grid, state, &midnight, FALSE, nullptr);
-    const int left = g.left + state->timeColumnWidth - state->minuteLabelWidth - 3;
-    for (int i = 0; i < state->slotObjectCount; ++i) {
-        struct PumpObjectAttributes* a = state->slotObjects[i]->attributes;
-        const int minutes = i * slot;
-        a->rect = {left, y, left + state->minuteLabelWidth + 2, y + t57->tmAscent + 2};
-        a->id = (UINT)(minutes % 60) * 65536u + (UINT)(minutes / 60);
-        y += state->slotHeight;
-    }
-    return TRUE;
+    return CalTrapped([&]() -> BOOL {
+        PumpObject* grid = state->gridObject;
+        const CalendarState* calendar = CalGridCalendarOf(grid->attributes);
+        if (!calendar) return TRUE;
+        const TEXTMETRICA* t57 = BookGetFontMetrics(window, CAL_STOCK_FONT_MINUTES);
+        if (!t57) {
+            if (!UtilIsErrorPending()) UtilRaiseError(6, "GetTextMetrics");
+            return FALSE;
+        }
+        const TesDateTime midnight = CalGridAtMinute(CalGridPageDate(calendar, grid->attributes), 0);
+        const int slot = CalGridSlotMinutes(calendar);
+        const RECT& g = grid->attributes->rect;
+        int y = CalYOfTime(grid, state, &midnight, FALSE, nullptr);
+        const int left = g.left + state->timeColumnWidth - state->minuteLabelWidth - 3;
+        for (int i = 0; i < state->slotObjectCount; ++i) {
+            struct PumpObjectAttributes* a = state->slotObjects[i]->attributes;
+            const int minutes = i * slot;
+            a->rect = {left, y, left + state->minuteLabelWidth + 2, y + t57->tmAscent + 2};
+            a->id = (UINT)(minutes % 60) * 65536u + (UINT)(minutes / 60);
+            y += state->slotHeight;
+        }
+        return TRUE;
+    });
 }
 
 BOOL CalSyncTimeLabels(HWND window, PumpObject* grid, CalDayViewState* state, int count) {
@@ -105,16 +109,18 @@ BOOL CalSyncTimeLabels(HWND window, PumpObject* grid, CalDayViewState* state, in
 }
 
 BOOL CalRelayoutTimeSlots(HWND window, SectionInstance* section, CalDayViewState* state) {
-    PumpObject* grid = state->gridObject;
-    CalendarState* calendar = CalGetState(section);
-    if (!grid || !calendar) return FALSE;
-    UtilWaitScope busy;
-    if (!CalComputeSlotHeight(window, grid, state)) return FALSE;
-    CalComputeWorkHoursRect(grid, state, &state->workHoursRect);
-    if (!CalSyncTimeLabels(window, grid, state, CalSlotLabelCount(CalGridSlotMinutes(calendar)))) return FALSE;
-    for (int c = 0; c < state->columnCount; ++c)
-        if (state->itemCount[c] > 0 && !CalRefitItems(window, state, c, 0, state->itemCount[c] - 1)) return FALSE;
-    if (!CalPaintGridSurfaces(window, state)) return FALSE;
-    PumpInvalidateObject(window, grid);
-    return TRUE;
+    return CalTrapped([&]() -> BOOL {
+        PumpObject* grid = state->gridObject;
+        CalendarState* calendar = CalGetState(section);
+        if (!grid || !calendar) return FALSE;
+        UtilWaitScope busy;
+        if (!CalComputeSlotHeight(window, grid, state)) return FALSE;
+        CalComputeWorkHoursRect(grid, state, &state->workHoursRect);
+        if (!CalSyncTimeLabels(window, grid, state, CalSlotLabelCount(CalGridSlotMinutes(calendar)))) return FALSE;
+        for (int c = 0; c < state->columnCount; ++c)
+            if (state->itemCount[c] > 0 && !CalRefitItems(window, state, c, 0, state->itemCount[c] - 1)) return FALSE;
+        if (!CalPaintGridSurfaces(window, state)) return FALSE;
+        PumpInvalidateObject(window, grid);
+        return TRUE;
+    });
 }

@@ -262,11 +262,8 @@ int CalDayViewCreate(PumpMsg* msg, PumpObject* container, struct PumpObjectAttri
     HWND window = msg->window;
     SectionInstance* section = CalSectionOfAttr(attr);
     CalendarState* calendar = CalGetState(section);
-    if (!calendar) {
-        UtilRaiseError(86, "");
-        return PUMP_FAIL;
-    }
     return CalGuarded([&]() -> int {
+        if (!calendar) UtilRaiseError(86, "");
         auto* state = (CalDayViewState*)LocalAlloc(LPTR, sizeof(CalDayViewState));
         if (!state) UtilRaiseError(3, (unsigned)sizeof(CalDayViewState));
         Undo undo(window, container, state, attr->keyData);

@@ -104,6 +104,16 @@ private:
     HDC m_dc;
 };
 
+// A service body whose raised error stays pending and becomes a FALSE answer, so that no
+// caller has to expect an exception from it.
+template <typename F> BOOL CalTrapped(F body) {
+    try {
+        return body() ? TRUE : FALSE;
+    } catch (CTesException*) {
+        return FALSE;
+    }
+}
+
 // A handler body whose raised error becomes a failed answer: nothing is thrown across the
 // framework's callbacks.
 template <typename F> int CalGuarded(F body) {
