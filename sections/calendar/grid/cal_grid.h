@@ -224,6 +224,9 @@ BOOL CalPaintItemBorder(HWND window, HDC dc, PumpObject* frame, CalDayViewState*
                         const RECT* rect);
 BOOL CalPaintEnlargedFrame(HWND window, HDC dc, CalDayViewState* state, const RECT* rect, BackRecord entry);
 PumpObject* CalFindItemAncestor(PumpObject* object);
+// The free/busy bar of CalItemMarkerTemplate (element kind 8): its stock bitmap index in the
+// row's font word, 217 for a meeting (field 5 "3").
+BOOL CalPaintItemMarker(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 INT_PTR CalPaintSelectionMark(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr,
                               DWORD changed);
 BOOL CalPaintFocusFrame(HWND window, HDC dc, CalDayViewState* state, const RECT* rect);
@@ -231,6 +234,16 @@ BOOL CalPaintFocusFrame(HWND window, HDC dc, CalDayViewState* state, const RECT*
 int CalHoverMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalEnlargeItem(HWND window, PumpObject* item, CalDayViewState* state);
 BOOL CalShrinkItem(HWND window, PumpObject* item, CalDayViewState* state);
+// Window handlers the hover registers (caller word 0: the view): WM_TIMER 2025 while armed,
+// WM_MOUSEMOVE and PUMP_MSG_EDIT_BEGIN while an appointment is enlarged.
+int CalHoverTimer(PumpMsg* msg, uintptr_t* data);
+int CalEnlargedMouseMove(PumpMsg* msg, uintptr_t* data);
+int CalEnlargedBeginEdit(PumpMsg* msg, uintptr_t* data);
+// Stops timer 2025 and removes its handler (also when the grid goes).
+void CalStopHoverTimer(HWND window, CalDayViewState* state);
+// Where an appointment object keeps its measured text size (kindData words).
+#define CAL_ITEM_TEXT_WIDTH_WORD 0
+#define CAL_ITEM_TEXT_HEIGHT_WORD 1
 
 // ==== view objects (grid_view.cpp, grid_create.cpp, grid_header.cpp)
 
