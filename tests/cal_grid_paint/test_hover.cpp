@@ -29,11 +29,7 @@ protected:
         MakeGrid(kGridRect, 30, 20);
     }
     void TearDown() override {
-        if (m_state && m_state->enlargedItem) {
-            m_state->hoverMoveHandler && PumpRemoveEventEvent(Hwnd(), WM_MOUSEMOVE, m_state->hoverMoveHandler);
-            m_state->hoverEndHandler && PumpRemoveEventEvent(Hwnd(), PUMP_MSG_EDIT_BEGIN, m_state->hoverEndHandler);
-        }
-        if (m_state) CalStopHoverTimer(Hwnd(), m_state);
+        if (m_state) CalEndHover(Hwnd(), m_state);
         if (m_typeEvent) PumpRemoveObjectTypeEvent(Hwnd(), CAL_CLASS_GRID_ITEM, m_typeEvent);
         if (m_forward) PumpRemoveEventEvent(Hwnd(), WM_MOUSEMOVE, m_forward);
         TesGridPaint::TearDown();

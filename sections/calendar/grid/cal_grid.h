@@ -239,8 +239,10 @@ BOOL CalShrinkItem(HWND window, PumpObject* item, CalDayViewState* state);
 int CalHoverTimer(PumpMsg* msg, uintptr_t* data);
 int CalEnlargedMouseMove(PumpMsg* msg, uintptr_t* data);
 int CalEnlargedBeginEdit(PumpMsg* msg, uintptr_t* data);
-// Stops timer 2025 and removes its handler (also when the grid goes).
+// Stops timer 2025 and removes its handler.
 void CalStopHoverTimer(HWND window, CalDayViewState* state);
+// When the grid goes: the timer stopped and every hover handler removed, nothing repainted.
+void CalEndHover(HWND window, CalDayViewState* state);
 // Where an appointment object keeps its measured text size (kindData words).
 #define CAL_ITEM_TEXT_WIDTH_WORD 0
 #define CAL_ITEM_TEXT_HEIGHT_WORD 1

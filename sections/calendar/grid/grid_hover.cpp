@@ -102,6 +102,12 @@ void CalStopHoverTimer(HWND window, CalDayViewState* state) {
     state->hoverTimerOn = 0;
 }
 
+void CalEndHover(HWND window, CalDayViewState* state) {
+    CalStopHoverTimer(window, state);
+    RemoveEnlargedHandlers(window, state);
+    state->enlargedItem = nullptr;
+}
+
 int CalHoverMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     HWND window = msg->window;
     CalDayViewState* state = CalViewStateOf(object);
