@@ -141,3 +141,18 @@ TEST_F(TesCompose, BarsCarryTheGripOnTheSideOfTheBands) {
     RECT area = {0, 0, 500, 520};
     EXPECT_EQ(TesCountOther(*m_screen, area, kMarker), 500 * 520) << "no marker pixel anywhere";
 }
+
+TEST_F(TesCompose, GhostsShowTheAppointmentsInSilverWhileASlotLineIsDragged) {
+    BackRecord entry = Appointment(TesAt(2026, 12, 15, 3, 0), TesAt(2026, 12, 15, 5, 0));
+    const RECT box = {100, 100, 180, 160};
+    AddItem(entry, box, 0);
+    TesSurface ghosts(kGridRect, 1);
+    ghosts.Fill(RGB(255, 255, 255));
+    PatBlt(ghosts.Dc(), box.left, box.top, box.right - box.left, box.bottom - box.top, BLACKNESS);
+    m_state->ghostMaskDC = ghosts.Dc();
+    ASSERT_TRUE(CalComposeLayers(m_screen->Dc(), m_grid, m_state, &kGridRect, TRUE, FALSE));
+    EXPECT_EQ(TesCountOther(*m_screen, box, RGB(192, 192, 192)), 0);
+    EXPECT_EQ(m_screen->At(box.left - 1, box.top), kGridColour);
+    EXPECT_EQ(m_screen->At(box.right, box.bottom - 1), kGridColour);
+    m_state->ghostMaskDC = nullptr;
+}

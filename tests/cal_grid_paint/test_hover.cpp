@@ -139,3 +139,21 @@ TEST_F(TesHover, AnAppointmentWhoseTextFitsNeverEnlarges) {
     EXPECT_EQ(m_state->enlargedItem, nullptr);
     EXPECT_TRUE(EqualRect(&item->attributes->rect, &box));
 }
+
+TEST_F(TesHover, AnAppointmentOpenInAnEditorStaysEnlargedUntilTheEditorLetsItGo) {
+    const RECT box = {200, 100, 260, 140};
+    PumpObject* item = CutItem(box);
+    BackRecord entry = (BackRecord)item->attributes->entry;
+    MoveTo(230, 120);
+    Tick();
+    ASSERT_EQ(m_state->enlargedItem, item);
+    ASSERT_TRUE(BackRecLock(entry)) << UtilGetErrorCode();
+    ASSERT_TRUE(BackRecIsLocked(entry));
+    MoveTo(10, 450);
+    EXPECT_EQ(m_state->enlargedItem, item) << "kept while locked";
+    EXPECT_EQ(item->attributes->rect.right - item->attributes->rect.left, kText.cx + 205);
+    BackRecUnlock(entry);
+    MoveTo(12, 450);
+    EXPECT_EQ(m_state->enlargedItem, nullptr);
+    EXPECT_TRUE(EqualRect(&item->attributes->rect, &box));
+}
