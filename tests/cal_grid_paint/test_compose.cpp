@@ -47,6 +47,7 @@ TEST_F(TesCompose, OnlyTheDamagedPartOfTheGridIsRepainted) {
         {"empty", {100, 100, 100, 200}, {}},
         {"over the grid's top edge", {100, 10, 200, 60}, {100, 40, 200, 60}},
         {"inside", {50, 100, 150, 150}, {50, 100, 150, 150}},
+        {"wider than the grid: its layers end at its sides", {0, 100, 500, 120}, {20, 100, 420, 120}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -157,3 +157,14 @@ TEST_F(TesHover, AnAppointmentOpenInAnEditorStaysEnlargedUntilTheEditorLetsItGo)
     EXPECT_EQ(m_state->enlargedItem, nullptr);
     EXPECT_TRUE(EqualRect(&item->attributes->rect, &box));
 }
+
+TEST_F(TesHover, ABoxLargerThanTheGridIsCutAtItsRightAndBottom) {
+    BackRecord entry = Appointment(TesAt(2026, 12, 15, 9, 0), TesAt(2026, 12, 15, 10, 0));
+    const RECT box = {200, 100, 260, 140};
+    const SIZE huge = {kGridRect.right - kGridRect.left, kGridRect.bottom - kGridRect.top};
+    PumpObject* item = AddItem(entry, box, CAL_ITEM_TEXT_TALL | PUMP_ATTR_FOCUSABLE, huge);
+    MoveTo(230, 120);
+    Tick();
+    ASSERT_EQ(m_state->enlargedItem, item);
+    EXPECT_TRUE(EqualRect(&item->attributes->rect, &kGridRect));
+}

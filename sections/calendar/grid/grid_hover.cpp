@@ -177,7 +177,9 @@ BOOL CalEnlargeItem(HWND window, PumpObject* item, CalDayViewState* state) {
     if (target.bottom > g.bottom) OffsetRect(&target, 0, g.bottom - target.bottom);
     if (target.left < g.left) OffsetRect(&target, g.left - target.left, 0);
     if (target.top < g.top) OffsetRect(&target, 0, g.top - target.top);
+    // A box larger than the grid is cut at the grid's right and bottom, never drawn past it.
     if (target.right > g.right) target.right = g.right;
+    if (target.bottom > g.bottom) target.bottom = g.bottom;
 
     MoveQuietly(window, item, target.left - now.left, target.top - now.top);
     Reshape(window, item, target, true);

@@ -26,11 +26,13 @@ PumpObject* FocusedObject(HWND window) {
     return focus ? focus->focused : nullptr;
 }
 
-// Clamps top and bottom into the grid; false when nothing is left.
+// Clamps into the grid, whose layers hold nothing beyond it; false when nothing is left.
 bool ClampToGrid(const CalDayViewState* state, RECT* r) {
     RECT g = GridRect(state);
     if (r->top < g.top) r->top = g.top;
     if (r->bottom > g.bottom) r->bottom = g.bottom;
+    if (r->left < g.left) r->left = g.left;
+    if (r->right > g.right) r->right = g.right;
     return r->top < r->bottom && r->left < r->right;
 }
 
