@@ -187,3 +187,59 @@ TEST_F(TesItemLook, AFocusedSelectedSlotShowsOnlyTheDottedFrameAndTheMarksUndoTh
     ASSERT_TRUE(CalPaintSelectionMark(Hwnd(), canvas.Dc(), slot, a, PUMP_ATTR_SELECTED));
     EXPECT_EQ(TesCountOther(canvas, kGridRect, kWhite), 0);
 }
+
+TEST_F(TesItemLook, AMarkerBarOfAnEntryRunningPastMidnightShowsTheRunOnPieces) {
+    MakeGrid(kGridRect, 30, 20);
+    HBITMAP plain = (HBITMAP)BookGetStockObject(Hwnd(), 216, 0);
+    HBITMAP runsOn = (HBITMAP)BookGetStockObject(Hwnd(), 226, 0);
+    ASSERT_TRUE(plain && runsOn);
+    BITMAP bm = {}, rb = {};
+    GetObjectA(plain, sizeof bm, &bm);
+    GetObjectA(runsOn, sizeof rb, &rb);
+
+    ElementTemplate row = {};
+    row.fieldId = 5;
+    row.kind = ELEM_KIND_PAINT;
+    row.font = 216;
+    row.paint = CalPaintItemMarker;
+    row.colourFlags = 2;
+    row.backColour = PALETTERGB(210, 176, 106);
+    const RECT bar = {42, 102, 42 + bm.bmWidth + 1, 158};
+    // The run-on pieces: one below the first bitmap, one ending 2 pixels above the bar's foot.
+    RECT below = {bar.left, bar.top + 2 + bm.bmHeight, bar.right, bar.top + 2 + bm.bmHeight + rb.bmHeight};
+    RECT foot = {bar.left, bar.bottom - 2 - rb.bmHeight, bar.right, bar.bottom - 2};
+    TesSurface reference(kGridRect, 32);
+    SetBkColor(reference.Dc(), RGB(210, 176, 106));
+    UtilFillRectPattern(reference.Dc(), &below, runsOn);
+    UtilFillRectPattern(reference.Dc(), &foot, runsOn);
+    ASSERT_GT(TesCountOther(reference, below, RGB(210, 176, 106)), 0) << "the run-on bitmap shows against the fill";
+
+    struct Case {
+        const char* what;
+        TesDateTime start, end;
+        bool runsOnPieces;
+    } cases[] = {
+        {"two days", TesAt(2026, 12, 15, 22, 0), TesAt(2026, 12, 16, 2, 0), true},
+        {"one day", TesAt(2026, 12, 15, 9, 0), TesAt(2026, 12, 15, 11, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackRecord entry = Appointment(c.start, c.end);
+        struct PumpObjectAttributes attr = {};
+        attr.type = ELEM_TYPE_ELEMENT;
+        attr.entry = (uintptr_t)entry;
+        attr.kindWord = (uintptr_t)&row;
+        attr.rect = bar;
+        TesSurface canvas(kGridRect, 32);
+        ASSERT_TRUE(CalPaintItemMarker(Hwnd(), canvas.Dc(), nullptr, &attr));
+        int differences = 0;
+        for (const RECT& piece : {below, foot})
+            for (int y = piece.top; y < piece.bottom; ++y)
+                for (int x = piece.left; x < piece.right; ++x) differences += canvas.At(x, y) != reference.At(x, y);
+        if (c.runsOnPieces) {
+            EXPECT_EQ(differences, 0);
+        } else {
+            EXPECT_EQ(TesCountOther(canvas, below, RGB(210, 176, 106)), 0) << "only the bar's fill";
+        }
+    }
+}

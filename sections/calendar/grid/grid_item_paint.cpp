@@ -158,9 +158,8 @@ BOOL CalPaintItemFrame(HWND window, HDC dc, PumpObject* object, struct PumpObjec
             }
             Selected brush(dc, state->edgeBrushB);
             SetBrushOrgEx(dc, 0, OriginOf(dc, state, top, true), nullptr);
-            COLORREF old = SetTextColor(dc, CalColour(kGrey));
+            SetTextColor(dc, CalColour(kGrey));
             PatBlt(dc, r.left, top, w, 4, 0xA000C9);
-            SetTextColor(dc, old);
             SetTextColor(dc, CalColour(kBlack));
             SetBrushOrgEx(dc, 0, 0, nullptr);
         }
