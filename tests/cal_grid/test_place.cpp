@@ -177,6 +177,7 @@ TEST(CalGridPlace, AChangedAppointmentMovesToItsNewTimeAndDay) {
     ASSERT_EQ(book.State()->itemCount[0], 1);
     EXPECT_EQ(book.State()->columnItems[0][0]->attributes->rect.top, book.Y(11, 0));
     EXPECT_EQ(book.State()->columnItems[0][0]->attributes->rect.bottom, book.Y(12, 30) + 1);
+    EXPECT_GT(CalItemTextHeight(book.State()->columnItems[0][0]->attributes), 0) << "measured again";
     // Wednesday into Thursday: the objects go to those columns.
     start = TesAt(2025, 6, 11, 14, 0);
     end = TesAt(2025, 6, 12, 9, 0);
@@ -208,6 +209,41 @@ TEST(CalGridPlace, AFullColumnQuietlyRefusesAnAddedAppointment) {
     EXPECT_TRUE(Add(book, one));
     EXPECT_EQ(book.State()->itemCount[0], 62);
     BackRecClose(one, 0);
+}
+
+TEST(CalGridPlace, RefittingMovesBoxesToTheirTimesAtANewSlotHeight) {
+    TesGridBook book;
+    BackRecord a = book.Appointment(TesAt(2025, 6, 9, 9, 0), TesAt(2025, 6, 9, 10, 0));
+    BackRecord b = book.Appointment(TesAt(2025, 6, 9, 9, 30), TesAt(2025, 6, 9, 11, 0));
+    ASSERT_TRUE(Add(book, a));
+    ASSERT_TRUE(Add(book, b));
+    RECT before = book.State()->columnItems[0][1]->attributes->rect;
+    book.State()->slotHeight = 40;
+    ASSERT_TRUE(CalRefitItems(book.Hwnd(), book.State(), 0, 0, 1));
+    const RECT& after = book.State()->columnItems[0][1]->attributes->rect;
+    EXPECT_EQ(after.top, book.Y(9, 30));
+    EXPECT_EQ(after.top, 19 * 40);
+    EXPECT_EQ(after.bottom, book.Y(11, 0) + 1);
+    EXPECT_EQ(after.left, before.left) << "the lanes stay";
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(book.State()->columnItems[0][1]->attributes->flags & CAL_ITEM_NO_REPAINT, 0u) << "quiet only while moved";
+    BackRecClose(a, 0);
+    BackRecClose(b, 0);
+}
+
+TEST(CalGridPlace, AFocusRequestFocusesTheNewObject) {
+    TesGridBook book;
+    BackRecord a = book.Appointment(TesAt(2025, 6, 9, 9, 0), TesAt(2025, 6, 9, 10, 0));
+    BackRecord b = book.Appointment(TesAt(2025, 6, 9, 13, 0), TesAt(2025, 6, 9, 14, 0));
+    ASSERT_TRUE(Add(book, a));
+    BOOL repaint = FALSE;
+    ASSERT_TRUE(CalGridAddEntry(book.Hwnd(), book.Grid(), book.Page(), b, TRUE, &repaint));
+    PumpObject* made = book.State()->columnItems[0][1];
+    EXPECT_EQ(PumpGetFocusState(book.Hwnd())->focused, made);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(book.State()->columnItems[0][i]->attributes->flags & CAL_ITEM_NO_REPAINT, 0u) << i;
+    BackRecClose(a, 0);
+    BackRecClose(b, 0);
 }
 
 TEST(CalGridPlace, PageRangesSpanAWeekOrADay) {

@@ -221,8 +221,9 @@ void GridApplyRect(HWND window, CalDayViewState* state, PumpObject* item, const 
     struct PumpObjectAttributes* attr = item->attributes;
     bool made = item->firstChild != nullptr;
     if (made && !force && EqualRect(&attr->rect, &rect)) return;
+    // A move paints nothing of its own; a new object is made as it is.
     DWORD quiet = attr->flags & CAL_ITEM_NO_REPAINT;
-    attr->flags |= CAL_ITEM_NO_REPAINT;
+    if (made) attr->flags |= CAL_ITEM_NO_REPAINT;
     RECT old = attr->rect;
     attr->rect = rect;
     GridFitText(window, state, item, !made);
