@@ -133,26 +133,27 @@ void GridRaise(const char* text) {
     throw UtilGetError();  // a trap may have caught it
 }
 
-RECT GridItemBox(HWND window, CalDayViewState* state, int column, BackRecord entry, GridClamp clamp) {
+GridColumnFrame GridColumnFrameOf(HWND window, CalDayViewState* state, int column) {
+    PumpObject* grid = state->gridObject;
+    GridColumnFrame frame = {};
+    CalColumnDate(state, CalViewFormatOf(CalViewCalendarOf(grid)), column, &frame.date);
+    if (!CalColumnRange(window, grid, state, column, &frame.left, &frame.right)) throw UtilGetError();
+    frame.dayStart = CalDayStartY(grid, state);
+    frame.dayEnd = CalDayEndY(grid, state);
+    return frame;
+}
+
+RECT GridItemBox(CalDayViewState* state, const GridColumnFrame& frame, BackRecord entry, GridClamp clamp) {
     PumpObject* grid = state->gridObject;
     TesDateTime start = {}, end = {};
     if (!ReadDate(entry, kStartField, &start) || !ReadDate(entry, kEndField, &end))
         GridRaise("The appointment has no start or end.");
-    int format = CalViewFormatOf(CalViewCalendarOf(grid));
-    TesDateTime date = {};
-    CalColumnDate(state, format, column, &date);
-    int left = 0, right = 0;
-    if (!CalColumnRange(window, grid, state, column, &left, &right)) throw UtilGetError();
-    RECT box = {left, CalYOfTime(grid, state, &start, FALSE, &date), right, CalYOfTime(grid, state, &end, FALSE, &date) + 1};
-    if (clamp != GRID_CLAMP_NONE) {
-        int d0 = CalDayStartY(grid, state), d1 = CalDayEndY(grid, state);
-        if (clamp == GRID_CLAMP_DAY) {
-            if (box.top < d0) box.top = d0 + 1;
-            if (box.bottom > d1) box.bottom = d1;
-        } else {
-            if (box.top < d0 - 1) box.top = d0 - 1;
-            if (box.bottom > d1 + 1) box.bottom = d1 + 1;
-        }
+    RECT box = {frame.left, CalYOfTime(grid, state, &start, FALSE, &frame.date), frame.right,
+                CalYOfTime(grid, state, &end, FALSE, &frame.date) + 1};
+    int d0 = frame.dayStart, d1 = frame.dayEnd;
+    if (clamp == GRID_CLAMP_DAY) {
+        if (box.top < d0) box.top = d0 + 1;
+        if (box.bottom > d1) box.bottom = d1;
     }
     return box;
 }
@@ -239,11 +240,11 @@ void GridLayoutColumn(HWND window, CalDayViewState* state, int column, PumpObjec
     int n = state->itemCount[column];
     if (n <= 0) return;
     std::vector<CalLaneBox> boxes((size_t)n);
+    GridColumnFrame frame = GridColumnFrameOf(window, state, column);
     for (int i = 0; i < n; ++i) {
         PumpObject* item = state->columnItems[column][i];
         boxes[(size_t)i].object = item;
-        boxes[(size_t)i].rect =
-            GridItemBox(window, state, column, (BackRecord)item->attributes->entry, GRID_CLAMP_DAY);
+        boxes[(size_t)i].rect = GridItemBox(state, frame, (BackRecord)item->attributes->entry, GRID_CLAMP_DAY);
     }
     if (n > 1) CalLanePass(boxes.data(), n, LaneBasis(state));
     for (const CalLaneBox& box : boxes) GridApplyRect(window, state, box.object, box.rect, box.object == forced);
@@ -253,14 +254,15 @@ int GridInsert(HWND window, CalDayViewState* state, int column, BackRecord entry
     int n = state->itemCount[column];
     if (n >= CAL_GRID_MAX_ITEMS) GridRaise("The column is full.");
     PumpObject* grid = state->gridObject;
+    GridColumnFrame frame = GridColumnFrameOf(window, state, column);
     if (n == 0) {
         if (!CalCreateItemObject(window, grid, grid->attributes, state, entry, 0, column)) throw UtilGetError();
         state->itemCount[column] = 1;
-        GridApplyRect(window, state, state->columnItems[column][0],
-                      GridItemBox(window, state, column, entry, GRID_CLAMP_DAY), true);
+        GridApplyRect(window, state, state->columnItems[column][0], GridItemBox(state, frame, entry, GRID_CLAMP_DAY),
+                      true);
         return 0;
     }
-    RECT box = GridItemBox(window, state, column, entry, GRID_CLAMP_NONE);
+    RECT box = GridItemBox(state, frame, entry, GRID_CLAMP_NONE);
     bool overlaps = false;
     int at = n;
     for (int i = 0; i < n; ++i) {
@@ -278,7 +280,7 @@ int GridInsert(HWND window, CalDayViewState* state, int column, BackRecord entry
     }
     state->itemCount[column] = n + 1;
     if (overlaps) GridLayoutColumn(window, state, column, nullptr);
-    else GridApplyRect(window, state, items[at], GridItemBox(window, state, column, entry, GRID_CLAMP_DAY), true);
+    else GridApplyRect(window, state, items[at], GridItemBox(state, frame, entry, GRID_CLAMP_DAY), true);
     return at;
 }
 
@@ -305,9 +307,10 @@ BOOL CalRefitItems(HWND window, CalDayViewState* state, int column, int first, i
     try {
         if (column < 0 || column >= CAL_GRID_MAX_COLUMNS || !state->gridObject) GridRaise("There is no such column.");
         if (last >= state->itemCount[column]) last = state->itemCount[column] - 1;
+        GridColumnFrame frame = GridColumnFrameOf(window, state, column);
         for (int i = first < 0 ? 0 : first; i <= last; ++i) {
             PumpObject* item = state->columnItems[column][i];
-            RECT times = GridItemBox(window, state, column, (BackRecord)item->attributes->entry, GRID_CLAMP_DAY);
+            RECT times = GridItemBox(state, frame, (BackRecord)item->attributes->entry, GRID_CLAMP_DAY);
             RECT rect = item->attributes->rect;
             rect.top = times.top;
             rect.bottom = times.bottom;
