@@ -16,9 +16,21 @@ TesDateTime TesAt(int year, int month, int day, int hour, int minute) {
 
 TesGridBook::TesGridBook(const TesGridShape& shape, TesDateTime first) : m_state(new CalDayViewState()) {
     m_book.AddCalendar("Work");
+    if (shape.withHome) {
+        m_book.AddCalendar("Team");
+        m_book.AddCalendar("Home");
+    }
     EXPECT_TRUE(m_book.Load());
     m_section = m_book.Calendars().at(0);
     CalendarState* calendar = Calendar();
+    if (shape.withHome) {
+        SectionInstance* team = m_book.Calendars().at(1);
+        m_home = m_book.Calendars().at(2);
+        DWORD flags = SECTION_FLAG_SUB_VIEW;
+        EXPECT_TRUE(BackFieldSet(team->sectionRecord, SECTIONS_FIELD_FLAGS, &flags, 1));
+        CalGetState(team)->owner = m_home;
+        calendar->calendarCount = 2;
+    }
     calendar->options.displayMode = (int16_t)shape.format;
     calendar->options.timeSlot = (uint16_t)shape.scale;
     calendar->leftDate = calendar->rightDate = first;
@@ -74,8 +86,9 @@ TesGridBook::~TesGridBook() {
     if (m_page) PumpRemoveObject(Hwnd(), m_page);
 }
 
-BackRecord TesGridBook::Appointment(TesDateTime start, TesDateTime end, const char* subject) {
-    BackRecord entry = BackRecCreate(m_section->sectionTable);
+BackRecord TesGridBook::Appointment(TesDateTime start, TesDateTime end, const char* subject,
+                                    SectionInstance* calendar) {
+    BackRecord entry = BackRecCreate((calendar ? calendar : m_section)->sectionTable);
     EXPECT_GT(entry, 0);
     EXPECT_TRUE(BackFieldSet(entry, 7, &start, 1));
     EXPECT_TRUE(BackFieldSet(entry, 8, &end, 1));

@@ -19,6 +19,8 @@ struct TesGridShape {
     int slotHeight = 20;
     int columns = 1;
     LONG right = 658;
+    // A second calendar, "Home", shown in Work's view through the included "Team".
+    bool withHome = false;
 };
 
 class TesGridBook {
@@ -28,14 +30,16 @@ public:
 
     HWND Hwnd() const { return m_book.Hwnd(); }
     SectionInstance* Section() const { return m_section; }
+    SectionInstance* Home() const { return m_home; }
     CalendarState* Calendar() const { return CalGetState(m_section); }
     CalDayViewState* State() const { return m_state.get(); }
     PumpObject* Grid() const { return m_grid; }
     PumpObject* Page() const { return m_page; }
     PumpObject* Container() const { return m_container; }
 
-    // A stored appointment; the caller closes it.
-    BackRecord Appointment(TesDateTime start, TesDateTime end, const char* subject = "Meeting");
+    // A stored appointment (of Work, or of another calendar); the caller closes it.
+    BackRecord Appointment(TesDateTime start, TesDateTime end, const char* subject = "Meeting",
+                           SectionInstance* calendar = nullptr);
     // A stored appointment handed back to the store (closed).
     void Store(TesDateTime start, TesDateTime end, const char* subject = "Meeting");
     // The start of an appointment object's record, "hh:mm" on its day number.
@@ -46,6 +50,7 @@ public:
 private:
     TesCalendarBook m_book;
     SectionInstance* m_section = nullptr;
+    SectionInstance* m_home = nullptr;
     std::unique_ptr<CalDayViewState> m_state;
     PumpObject* m_page = nullptr;
     PumpObject* m_container = nullptr;

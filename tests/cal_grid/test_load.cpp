@@ -179,6 +179,31 @@ TEST(CalGridLoad, TheShowThroughReloadFillsTheFirstColumnOfTheRightPage) {
     book.Grid()->attributes->type = CAL_CLASS_TIME_GRID;
 }
 
+TEST(CalGridLoad, EachColumnOfAMultiCalendarViewShowsItsOwnCalendar) {
+    TesGridShape multi;
+    multi.format = CAL_VIEW_DAY_MULTI;
+    multi.columns = 2;
+    multi.withHome = true;
+    TesGridBook book(multi);
+    book.Store(TesAt(2025, 6, 9, 9, 0), TesAt(2025, 6, 9, 10, 0), "Work's");
+    BackRecClose(book.Appointment(TesAt(2025, 6, 9, 11, 0), TesAt(2025, 6, 9, 12, 0), "Home's", book.Home()), 0);
+    BackRecClose(book.Appointment(TesAt(2025, 6, 10, 11, 0), TesAt(2025, 6, 10, 12, 0), "Home's", book.Home()), 0);
+    ASSERT_TRUE(Load(book, 0));
+    ASSERT_TRUE(Load(book, 1)) << UtilGetErrorCode();
+    EXPECT_EQ(Starts(book, 0), (std::vector<std::string>{"9 09:00"}));
+    EXPECT_EQ(Starts(book, 1), (std::vector<std::string>{"9 11:00"})) << "the same day, Home's";
+    // An added appointment of Home goes to Home's column.
+    BackRecord added = book.Appointment(TesAt(2025, 6, 9, 15, 0), TesAt(2025, 6, 9, 16, 0), "Later", book.Home());
+    BOOL repaint = FALSE;
+    ASSERT_TRUE(CalGridAddEntry(book.Hwnd(), book.Grid(), book.Page(), added, FALSE, &repaint));
+    EXPECT_EQ(book.State()->itemCount[0], 1);
+    EXPECT_EQ(book.State()->itemCount[1], 2);
+    int left = 0, right = 0;
+    ASSERT_TRUE(CalColumnRange(book.Hwnd(), book.Grid(), book.State(), 1, &left, &right));
+    EXPECT_EQ(book.State()->columnItems[1][1]->attributes->rect.left, left);
+    BackRecClose(added, 0);
+}
+
 TEST(CalGridLoad, AMultiCalendarColumnWithoutACalendarFails) {
     TesGridShape multi;
     multi.format = CAL_VIEW_DAY_MULTI;
