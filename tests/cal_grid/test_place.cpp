@@ -227,6 +227,16 @@ TEST(CalGridPlace, RefittingMovesBoxesToTheirTimesAtANewSlotHeight) {
     EXPECT_EQ(after.left, before.left) << "the lanes stay";
     EXPECT_EQ(after.right, before.right);
     EXPECT_EQ(book.State()->columnItems[0][1]->attributes->flags & CAL_ITEM_NO_REPAINT, 0u) << "quiet only while moved";
+    // The content made again answers for its entry as the first one did.
+    for (int i = 0; i < 2; ++i) {
+        PumpObject* text = nullptr;
+        for (PumpObject* ch = book.State()->columnItems[0][i]->firstChild; ch; ch = ch->next)
+            if (ch->attributes->type == 13 && !PumpIsObjectRemoved(ch)) text = ch;
+        ASSERT_NE(text, nullptr);
+        bool answers = false;
+        for (PumpObjectEvent* e = text->before; e; e = e->next) answers |= e->message == PUMP_MSG_ENTRY_AT_POINT;
+        EXPECT_TRUE(answers) << "appointment " << i;
+    }
     BackRecClose(a, 0);
     BackRecClose(b, 0);
 }

@@ -222,14 +222,21 @@ void GridApplyRect(HWND window, CalDayViewState* state, PumpObject* item, const 
     struct PumpObjectAttributes* attr = item->attributes;
     bool made = item->firstChild != nullptr;
     if (made && !force && EqualRect(&attr->rect, &rect)) return;
-    // A move paints nothing of its own; a new object is made as it is.
-    DWORD quiet = attr->flags & CAL_ITEM_NO_REPAINT;
-    if (made) attr->flags |= CAL_ITEM_NO_REPAINT;
     RECT old = attr->rect;
-    attr->rect = rect;
+    if (made) {
+        // The move paints nothing of its own: the grid's layers are repainted by the caller.
+        DWORD quiet = attr->flags & CAL_ITEM_NO_REPAINT;
+        attr->flags |= CAL_ITEM_NO_REPAINT;
+        attr->rect = rect;
+        PumpObject* text = ChildOfType(item, ELEM_TYPE_BLOCK);
+        bool removed = !text || PumpRemoveObject(window, text);
+        // The new content is made on a shown object, so that it gets its events.
+        attr->flags = (attr->flags & ~CAL_ITEM_NO_REPAINT) | quiet;
+        if (!removed) throw UtilGetError();
+    } else {
+        attr->rect = rect;
+    }
     GridFitText(window, state, item, !made);
-    attr->flags = (attr->flags & ~CAL_ITEM_NO_REPAINT) | quiet;
-    // The move paints nothing of its own: the grid's layers are repainted by the caller.
     if (made) {
         ValidateRect(window, &old);
         ValidateRect(window, &rect);

@@ -4,6 +4,7 @@
 
 #include "bookfile/section_instance.h"
 #include "sections/calendar/calendar.h"
+#include "sections/calendar/pages/cal_pages.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ bool IsViewClass(UINT type) {
     case CAL_CLASS_SHOWTHRU_BAND:
     case CAL_CLASS_TIME_SLOT:
     case CAL_CLASS_GRID_ITEM:
-    case 374:  // the container
+    case CAL_CLASS_GRID_CONTAINER:
     case CAL_CLASS_TOP_BAR:
     case CAL_CLASS_BOTTOM_BAR:
     case CAL_CLASS_HEADER_STRIP:
