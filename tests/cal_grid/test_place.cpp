@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework_window.h"
 #include "grid_fixture.h"
 
 namespace {
@@ -197,6 +198,37 @@ TEST(CalGridPlace, AChangedAppointmentMovesToItsNewTimeAndDay) {
     ASSERT_TRUE(BackFieldSet(a, 7, &start, 1) && BackFieldSet(a, 8, &end, 1) && BackRecWrite(a, 1));
     ASSERT_TRUE(CalGridChangeEntry(book.Hwnd(), book.Grid(), book.Page(), a, FALSE, &repaint));
     EXPECT_EQ(Counts(book), (std::vector<int>{0, 0, 0, 0, 1, 0, 0}));
+    BackRecClose(a, 0);
+}
+
+int Ignore(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
+
+TEST(CalGridPlace, AnEnlargedAppointmentKeepsItsNewBoxAndTakesItsHandlersAlong) {
+    TesGridBook book;
+    BackRecord a = book.Appointment(TesAt(2025, 6, 9, 9, 0), TesAt(2025, 6, 9, 10, 0));
+    ASSERT_TRUE(Add(book, a));
+    PumpObject* item = book.State()->columnItems[0][0];
+    item->attributes->flags |= CAL_ITEM_ENLARGED;
+    BOOL repaint = FALSE;
+    ASSERT_TRUE(CalGridChangeEntry(book.Hwnd(), book.Grid(), book.Page(), a, FALSE, &repaint));
+    EXPECT_EQ(book.State()->hoverKeepSize, 0) << "the same box";
+    TesDateTime end = TesAt(2025, 6, 9, 11, 0);
+    ASSERT_TRUE(BackFieldSet(a, 8, &end, 1) && BackRecWrite(a, 1));
+    ASSERT_TRUE(CalGridChangeEntry(book.Hwnd(), book.Grid(), book.Page(), a, FALSE, &repaint));
+    EXPECT_EQ(book.State()->hoverKeepSize, 1) << "the box changed while enlarged";
+
+    HWND w = book.Hwnd();
+    size_t moves = TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_MOUSE_MOVE).size();
+    size_t edits = TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_EDIT_BEGIN).size();
+    const uintptr_t words[PUMP_CALLER_WORDS] = {};
+    book.State()->hoverMoveHandler = PumpAddEventEvent(w, PUMP_MSG_MOUSE_MOVE, PUMP_APPEND, words, Ignore, nullptr);
+    book.State()->hoverEndHandler = PumpAddEventEvent(w, PUMP_MSG_EDIT_BEGIN, PUMP_APPEND, words, Ignore, nullptr);
+    book.State()->enlargedItem = item;
+    ASSERT_TRUE(CalGridRemoveEntry(w, book.Grid(), book.Page(), a, TRUE, &repaint));
+    EXPECT_EQ(book.State()->enlargedItem, nullptr);
+    EXPECT_EQ(book.State()->hoverMoveHandler, nullptr);
+    EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_MOUSE_MOVE).size(), moves);
+    EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_EDIT_BEGIN).size(), edits);
     BackRecClose(a, 0);
 }
 
