@@ -87,7 +87,8 @@ int CalShowThruList(PumpMsg* msg, uintptr_t* data) {
     }
     if (request->targetKind != kListCalendars || !request->list) return PUMP_CONTINUE;
     // Only a calendar in its own view, not one shown as a column of another.
-    if (CalFindOwningSection(calendar)) return PUMP_CONTINUE;
+    SectionInstance* owner = CalFindOwningSection(calendar);
+    if (owner && owner != calendar) return PUMP_CONTINUE;
     // The section lists carry a section by its head: the divider leaf it stands behind.
     SectionInstance* head = calendar;
     for (SectionInstance* walk = calendar->prev; walk; walk = walk->prev) {
