@@ -425,3 +425,47 @@ TEST_F(CalendarData, TheShowThroughDialogListsTheCalendarAndEnablesItsOptions) {
     EXPECT_TRUE(IsWindowEnabled(options));
     DestroyWindow(dialog);
 }
+
+TEST_F(CalendarData, ABaseEntryAnswersWithItsOwnTextOrTheNoTextWord) {
+    // A table of base entries (type 259) whose text is field 8.
+    ASSERT_TRUE(BackTableCreate(m_app->BookFile, "Notices", CAL_BASE_ENTRY_TABLE));
+    BackTable notices = BackTableOpen(m_app->BookFile, "Notices");
+    ASSERT_GT(notices, 0);
+    static const BackFieldRow kFields[] = {{3, "Categories", BACK_KIND_TEXT, 256},
+                                           {7, "Start", BACK_KIND_DATE, 1},
+                                           {8, "Text", BACK_KIND_TEXT, 256}};
+    ASSERT_TRUE(BackDefineFields(notices, kFields, 3));
+    const TesDateTime start = TesAt(2025, 6, 18, 14, 0);
+    BackRecord written = BackRecCreate(notices);
+    BackRecord blank = BackRecCreate(notices);
+    ASSERT_TRUE(BackFieldSet(written, 7, &start, 1) && BackFieldSet(written, 8, "Call\r\nback", -1) &&
+                BackFieldSet(written, 3, "Work", -1));
+    ASSERT_TRUE(BackFieldSet(blank, 7, &start, 1) && BackFieldSet(blank, 8, "", -1));
+    char none[64] = "";
+    LoadStringA(UtilGetResourceModule(), 1042, none, sizeof none);
+    ASSERT_NE(none[0], 0);
+    struct Row {
+        BackRecord record;
+        int kind;
+        uintptr_t index;
+        std::string text;   // the buffer's text, or the block's for kinds 3 and 4
+    };
+    const Row rows[] = {
+        {written, 1, 0, "Call  back"}, {written, 2, 0, "Call  back"}, {written, 5, 0, "Call  back"},
+        {blank, 1, 0, none},           {blank, 5, 0, none},
+        {written, 3, 0, "Call\r\nback"}, {written, 3, 1, "Work\r\nCall\r\nback"}, {written, 4, 2, "Call\r\nback"},
+    };
+    for (const Row& row : rows) {
+        char buffer[64] = "";
+        EntryTextRequest request = Request(row.record, row.kind, row.index, CF_TEXT, buffer, sizeof buffer);
+        ASSERT_EQ(Raise(PUMP_MSG_ENTRY_TEXT, &request), PUMP_HANDLED) << row.kind << " " << UtilGetErrorCode();
+        const std::string text = row.kind == 3 || row.kind == 4 ? BlockText(request.reserved[0]) : buffer;
+        EXPECT_EQ(text, row.text) << row.kind << "/" << row.index;
+        if (row.kind == 5) {
+            EXPECT_EQ(request.when.hour, 14) << "its start comes back";
+        }
+    }
+    BackRecClose(written, 0);
+    BackRecClose(blank, 0);
+    BackTableClose(notices, 0);
+}
