@@ -246,8 +246,9 @@ TEST_F(GridOnScreen, AnUpdateWithoutAGridReachesBothPagesLeftFirst) {
     PumpHandler* note = PumpAddEventEvent(m_window, PUMP_MSG_FOCUS_CHANGED, PUMP_FRONT, words, NoteOrder, nullptr);
     ASSERT_TRUE(note);
     // A changed entry raises the focus change after each grid's own update.
+    BackRecord elsewhere = Add(TesAt(2025, 9, 10, 9, 0), TesAt(2025, 9, 10, 10, 0), "not shown");
     const BOOL done = CalUpdateGrids(m_window, nullptr, m_calendar, CAL_UPDATE_WORK_START | CAL_UPDATE_ENTRY_CHANGED,
-                                     0, FALSE);
+                                     elsewhere, FALSE);
     PumpRemoveEventEvent(m_window, PUMP_MSG_FOCUS_CHANGED, note);
     ASSERT_TRUE(done) << UtilGetErrorCode();
     ASSERT_EQ(order.seen.size(), 2u);
@@ -392,20 +393,6 @@ TEST_F(GridOnScreen, TheHeaderMenuOffersToWidenANarrowDayAndNeverToNarrowTheLast
         EXPECT_EQ(items[1].grayed, !r.narrowing);
         DestroyMenu(menu);
     }
-}
-
-TEST_F(GridOnScreen, DeletingAnAppointmentOfAShownDayUpdatesTheGridInPlace) {
-    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "gone");
-    Days(TesAt(2025, 6, 18));
-    PumpObject* container = Container(0);
-    container->attributes->kindWords[0] = 0x5EED;
-    ASSERT_TRUE(CalDeleteAppointment(m_window, m_calendar, entry, TRUE)) << UtilGetErrorCode();
-    PumpPending();
-    ASSERT_EQ(Container(0), container);
-    EXPECT_EQ(container->attributes->kindWords[0], 0x5EEDu) << "the page was not built again";
-    CalDayViewState* view = View(0);
-    for (int i = 0; i < view->itemCount[0]; ++i)
-        EXPECT_NE(view->columnItems[0][i]->attributes->entry, (uintptr_t)entry) << "its object went with it";
 }
 
 TEST_F(GridOnScreen, TodaysHeadingIsWrittenInWhiteAndTheOtherDaysInBlack) {

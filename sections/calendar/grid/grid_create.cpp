@@ -269,7 +269,7 @@ int CalTimeGridCreate(PumpMsg* msg, PumpObject* grid, struct PumpObjectAttribute
     CalDayViewState* state = CalViewOfAttr(attr);
     SectionInstance* section = CalSectionOfAttr(attr);
     CalendarState* calendar = CalGetState(section);
-    if (!state || !calendar) return PUMP_CONTINUE;
+    if (!CalViewMadeByContainer(state) || !calendar) return PUMP_CONTINUE;
     state->gridObject = grid;
     return CalGuarded([&]() -> int {
         const TesDateTime* pageDate = CalGridPageDate(calendar, attr);
@@ -300,7 +300,7 @@ int CalTimeGridCreate(PumpMsg* msg, PumpObject* grid, struct PumpObjectAttribute
 int CalTimeGridDestroy(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
     HWND window = msg->window;
     CalDayViewState* state = CalViewOfAttr(attr);
-    if (!state) return PUMP_CONTINUE;
+    if (!CalViewMadeByContainer(state)) return PUMP_CONTINUE;
     try {
         if (state->hoverTimerOn) {
             KillTimer(window, CAL_TIMER_HOVER);

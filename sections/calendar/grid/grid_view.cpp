@@ -262,6 +262,8 @@ int CalDayViewCreate(PumpMsg* msg, PumpObject* container, struct PumpObjectAttri
     HWND window = msg->window;
     SectionInstance* section = CalSectionOfAttr(attr);
     CalendarState* calendar = CalGetState(section);
+    // A container made with its view already in its data word is not the page builder's.
+    if (calendar && attr->keyData != (uintptr_t)calendar) return PUMP_CONTINUE;
     return CalGuarded([&]() -> int {
         if (!calendar) UtilRaiseError(86, "");
         auto* state = (CalDayViewState*)LocalAlloc(LPTR, sizeof(CalDayViewState));

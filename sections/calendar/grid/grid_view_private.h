@@ -59,6 +59,11 @@ inline CalDayViewState* CalViewOfAttr(const struct PumpObjectAttributes* attr) {
 inline SectionInstance* CalSectionOfAttr(const struct PumpObjectAttributes* attr) {
     return attr ? (SectionInstance*)attr->selectionValue : nullptr;
 }
+// Whether a view record was made by its container (which makes the bars before the grid);
+// a grid made with a record of its own is left to whoever made it.
+inline bool CalViewMadeByContainer(const CalDayViewState* state) {
+    return state && state->topBar && state->bottomBar;
+}
 // The view format and slot length the grid works with (a slot is at least 5 minutes, so a
 // day never needs more than CAL_GRID_MAX_SLOTS labels).
 int CalGridFormat(const CalendarState* calendar);
