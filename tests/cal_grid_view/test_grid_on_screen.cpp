@@ -7,6 +7,7 @@
 
 #include "book/book_handlers.h"
 #include "book/book_input.h"
+#include "render/stock.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/grid/cal_grid.h"
 
@@ -426,4 +427,48 @@ TEST_F(GridOnScreen, TodaysHeadingIsWrittenInWhiteAndTheOtherDaysInBlack) {
         }
         EXPECT_EQ(canvas.CountColour(grey, RECT{0, 0, 200, 4}), 200 * 4) << "nothing outside its rectangle";
     }
+}
+
+TEST_F(GridOnScreen, TheHeaderStripHighlightsTodaysColumnAndFramesEachDay) {
+    const TesDateTime today = TesAt(2025, 6, 18);
+    CalDayViewState* view = nullptr;
+    for (int attempt = 0; attempt < 3 && (!view || SideOf(today) < 0); ++attempt) view = Week(today);
+    ASSERT_TRUE(view);
+    const int side = SideOf(today);
+    ASSERT_GE(side, 0);
+    const int todayColumn = today.day - (side ? m_state->rightDate : m_state->leftDate).day;
+    PumpObject* strip = view->headerStrip;
+    const RECT s = strip->attributes->rect;
+    RECT client = {};
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    ASSERT_TRUE(CalPaintHeaderStrip(m_window, canvas.Dc(), strip, strip->attributes));
+
+    const int left = s.left, right = s.right - view->markerWidth / 2 - 1;
+    int wide = 0, narrow = 0;
+    ASSERT_TRUE(CalColumnWidths(m_window, right, left, view, &wide, &narrow));
+    ASSERT_GT(wide, 20);
+    auto brushColour = [&](int index) {
+        LOGBRUSH b = {};
+        GetObjectA(BookGetStockObject(m_window, index, 0), sizeof b, &b);
+        return b.lbColor & 0xFFFFFF;
+    };
+    const int y = s.bottom - 2;
+    for (int c = 0; c < 7; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        const int x = left + c * wide;
+        EXPECT_EQ(canvas.Pixel(x + wide / 2, y), brushColour(c == todayColumn ? 31 : 30));
+        const COLORREF section = BookGetSectionColour(m_window, c == todayColumn ? 18 : 17) & 0xFFFFFF;
+        auto darker = [](int v) { return v > 95 ? v - 96 : 0; };
+        EXPECT_EQ(canvas.Pixel(x + 5, y),
+                  RGB(darker(GetRValue(section)), darker(GetGValue(section)), darker(GetBValue(section))))
+            << "the toggle box";
+        if (c > 0) {
+            EXPECT_EQ(canvas.Pixel(x, y), RGB(128, 128, 128)) << "the separator";
+        }
+        EXPECT_EQ(canvas.Pixel(x + wide / 2, s.top), RGB(128, 128, 128)) << "the top line";
+    }
+    EXPECT_EQ(canvas.Pixel(left, y), RGB(128, 128, 128)) << "the left edge";
+    EXPECT_EQ(canvas.Pixel(right - 1, y), RGB(128, 128, 128)) << "the right edge";
+    EXPECT_EQ(canvas.Pixel(right + 1, y), RGB(1, 2, 3)) << "the grip's margin is left alone";
 }
