@@ -472,3 +472,24 @@ TEST_F(GridOnScreen, TheHeaderStripHighlightsTodaysColumnAndFramesEachDay) {
     EXPECT_EQ(canvas.Pixel(right - 1, y), RGB(128, 128, 128)) << "the right edge";
     EXPECT_EQ(canvas.Pixel(right + 1, y), RGB(1, 2, 3)) << "the grip's margin is left alone";
 }
+
+TEST_F(GridOnScreen, TheGridShowsItsSurfacesWithTheAppointmentsOverTheBackground) {
+    Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 30), "Planning meeting");
+    Days(TesAt(2025, 6, 18));
+    CalDayViewState* view = View(0);
+    ASSERT_EQ(view->itemCount[0], 1);
+    PumpObject* grid = view->gridObject;
+    const RECT g = grid->attributes->rect;
+    const RECT box = view->columnItems[0][0]->attributes->rect;
+    RECT client = {};
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    ASSERT_TRUE(CalGridPaint(m_window, canvas.Dc(), grid, grid->attributes));
+    // Between the lines of the first slot, right of the time column.
+    const int x = g.left + view->timeColumnWidth + 20;
+    const int y = g.top + view->slotHeight / 2 + 1;
+    EXPECT_EQ(canvas.Pixel(x, y), RGB(255, 255, 208)) << "the key colour of the background";
+    EXPECT_EQ(canvas.Pixel((box.left + box.right) / 2, box.bottom - 4), RGB(255, 255, 255))
+        << "the appointment's own white";
+    EXPECT_EQ(canvas.Pixel(g.left + 2, g.bottom + 1), RGB(1, 2, 3)) << "nothing below the grid";
+}

@@ -81,5 +81,5 @@ BOOL CalPaintGridSurfaces(HWND window, CalDayViewState* state) {
     if (!grid || !state->gridDC || !state->itemsDC) return FALSE;
     const RECT r = grid->attributes->rect;
     return CalPaintGridBackground(grid, state, &r) && CalPaintGridLines(window, grid, state, &r) &&
-           CalPaintItemsLayer(window, state->itemsDC, grid, state, &r, nullptr) && CalBuildItemsMask(state, &r);
+           CalPaintItemsLayer(window, nullptr, grid, state, &r, nullptr) && CalBuildItemsMask(state, &r);
 }
