@@ -493,3 +493,40 @@ TEST_F(GridOnScreen, TheGridShowsItsSurfacesWithTheAppointmentsOverTheBackground
         << "the appointment's own white";
     EXPECT_EQ(canvas.Pixel(g.left + 2, g.bottom + 1), RGB(1, 2, 3)) << "nothing below the grid";
 }
+
+TEST_F(GridOnScreen, BandsBelowTheGridGrowUpwardsAndTheGridEndsAboveThem) {
+    m_state->options.showThru[0] = 0;  // bands below the grid
+    m_state->options.showThru[2] = 2500;
+    CalDayViewState* view = Week(TesAt(2025, 6, 18));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->bandObjects[0]) << "the new book's calendar shows its To Do through";
+    const RECT container = view->gridObject->parent->attributes->rect;
+    const LONG header = view->headerStrip->attributes->rect.bottom;
+    const LONG bottom = view->bandObjects[0]->attributes->rect.bottom;
+    const LONG before = view->bandObjects[0]->attributes->rect.top;
+    BITMAP arrow = {};
+    GetObjectA((HBITMAP)view->moreAboveArrow->attributes->cursor, sizeof arrow, &arrow);
+    const LONG a = 2 * arrow.bmHeight + 2;
+    const struct {
+        int size;
+    } rows[] = {{5000}, {10000}, {1000}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.size);
+        m_state->options.showThru[2] = (int16_t)r.size;
+        ASSERT_TRUE(CalUpdateGrids(m_window, nullptr, m_calendar, CAL_UPDATE_BANDS_BOTTOM, 0, FALSE))
+            << UtilGetErrorCode();
+        const LONG h = container.bottom - header;
+        const LONG band = std::min((LONG)MulDiv(h, r.size, 10000), h - a);
+        for (int c = 0; c < 7; ++c) {
+            const RECT& b = view->bandObjects[c]->attributes->rect;
+            EXPECT_EQ(b.bottom, bottom) << "column " << c;
+            EXPECT_EQ(b.top, std::max(bottom - band, header + a)) << "column " << c;
+        }
+        const LONG top = view->bandObjects[0]->attributes->rect.top;
+        EXPECT_EQ(view->bottomBar->attributes->rect.bottom, top);
+        EXPECT_EQ(view->gridObject->attributes->rect.bottom, view->bottomBar->attributes->rect.top);
+        EXPECT_EQ(view->topBar->attributes->rect.bottom, view->gridObject->attributes->rect.top);
+        EXPECT_TRUE(view->gridDC) << "surfaces made again for the new size";
+    }
+    EXPECT_NE(before, view->bandObjects[0]->attributes->rect.top);
+}
