@@ -530,3 +530,29 @@ TEST_F(GridOnScreen, BandsBelowTheGridGrowUpwardsAndTheGridEndsAboveThem) {
     }
     EXPECT_NE(before, view->bandObjects[0]->attributes->rect.top);
 }
+
+TEST_F(GridOnScreen, BandsAboveTheGridPushItDownWithItsLabelsArrowAndAppointments) {
+    m_state->options.showThru[0] = 1;  // bands above the grid
+    m_state->options.showThru[2] = 2500;
+    Add(TesAt(2025, 6, 16, 9, 0), TesAt(2025, 6, 16, 10, 0), "Monday");
+    Add(TesAt(2025, 6, 9, 9, 0), TesAt(2025, 6, 9, 10, 0), "Monday");
+    Add(TesAt(2025, 6, 23, 9, 0), TesAt(2025, 6, 23, 10, 0), "Monday");
+    CalDayViewState* view = Week(TesAt(2025, 6, 18));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->bandObjects[0]);
+    ASSERT_EQ(view->itemCount[0], 1);
+    auto offset = [&](PumpObject* o) { return o->attributes->rect.top - view->gridObject->attributes->rect.top; };
+    const LONG label = offset(view->slotObjects[20]);
+    const LONG item = offset(view->columnItems[0][0]);
+    const LONG gridTop = view->gridObject->attributes->rect.top;
+    m_state->options.showThru[2] = 5000;
+    ASSERT_TRUE(CalUpdateGrids(m_window, nullptr, m_calendar, CAL_UPDATE_BANDS_TOP, 0, FALSE)) << UtilGetErrorCode();
+    EXPECT_GT(view->gridObject->attributes->rect.top, gridTop);
+    EXPECT_EQ(view->topBar->attributes->rect.top, view->bandObjects[0]->attributes->rect.bottom);
+    EXPECT_EQ(view->gridObject->attributes->rect.top, view->topBar->attributes->rect.bottom);
+    EXPECT_EQ(offset(view->slotObjects[20]), label) << "the labels keep their times";
+    EXPECT_EQ(offset(view->columnItems[0][0]), item) << "the appointments keep their times";
+    const RECT& bar = view->topBar->attributes->rect;
+    const RECT& up = view->moreAboveArrow->attributes->rect;
+    EXPECT_TRUE(up.top >= bar.top && up.bottom <= bar.bottom) << "the arrow stays on its bar";
+}

@@ -80,7 +80,10 @@ void FitBandContents(HWND window, CalDayViewState* state, int column, bool befor
     if (!band || !list) return;
     const RECT& b = band->attributes->rect;
     RECT& l = list->attributes->rect;
-    l.top = b.top + (before ? 3 : 0);
+    const LONG dy = b.top + (before ? 3 : 0) - l.top;
+    // The items keep their place in the list.
+    for (PumpObject* item = list->firstChild; dy && item; item = item->next) PumpMoveObject(window, item, 0, dy, FALSE);
+    l.top += dy;
     l.bottom = std::max(l.top, (LONG)(b.bottom - 3));
     if (PumpObject* up = state->bandUpButtons[column]) {
         RECT& r = up->attributes->rect;
@@ -131,14 +134,20 @@ BOOL RelayoutBands(HWND window, CalDayViewState* state, int size, bool atTop) {
         RECT& bottom = state->bottomBar->attributes->rect;
         RECT& g = grid->attributes->rect;
         if (atTop) {
-            const LONG h = top.bottom - top.top;
-            top.top = edge;
-            top.bottom = edge + h;
+            const LONG dy = edge - top.top;
+            PumpMoveObject(window, state->topBar, 0, dy, FALSE);
+            if (state->moreAboveArrow) PumpMoveObject(window, state->moreAboveArrow, 0, dy, FALSE);
             g.top = top.bottom;
+            // The grid's contents keep their times: they move with its top.
+            for (int i = 0; i < state->slotObjectCount; ++i)
+                if (dy && state->slotObjects[i]) PumpMoveObject(window, state->slotObjects[i], 0, dy, FALSE);
+            for (int c = 0; c < state->columnCount; ++c)
+                for (int i = 0; dy && i < state->itemCount[c]; ++i)
+                    if (state->columnItems[c][i]) PumpMoveObject(window, state->columnItems[c][i], 0, dy, FALSE);
         } else {
-            const LONG h = bottom.bottom - bottom.top;
-            bottom.bottom = edge;
-            bottom.top = edge - h;
+            const LONG dy = edge - bottom.bottom;
+            PumpMoveObject(window, state->bottomBar, 0, dy, FALSE);
+            if (state->moreBelowArrow) PumpMoveObject(window, state->moreBelowArrow, 0, dy, FALSE);
             g.bottom = bottom.top;
         }
         CalComputeWorkHoursRect(grid, state, &state->workHoursRect);
