@@ -257,7 +257,7 @@ BOOL CalTimeGridPlaceWeekBands(HWND window, CalDayViewState* state) {
             RECT& r = band->attributes->rect;
             r.left = x;
             r.right = c == state->columnCount - 1 ? g.right - state->markerWidth / 2 : x + width + 1;
-            band->attributes->flags &= ~CAL_VIEW_NEW_OBJECT;
+            band->state &= (WORD)~PUMP_OBJ_INVALIDATED;
             x += width;
         }
         return TRUE;

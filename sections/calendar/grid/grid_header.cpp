@@ -124,7 +124,7 @@ BOOL CalCreateHeadings(HWND window, CalDayViewState* state) {
             if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAppendChildObject");
             return FALSE;
         }
-        heading->attributes->flags &= ~CAL_VIEW_NEW_OBJECT;
+        heading->state &= (WORD)~PUMP_OBJ_INVALIDATED;
         state->columnHeadings[c] = heading;
     }
     return CalLayoutHeadings(window, state);

@@ -24,7 +24,6 @@ enum : DWORD {
     CAL_VIEW_DISABLED = 0x400,
     CAL_VIEW_HEADING_LAID_OUT = 0x400000,
     CAL_VIEW_SELECTED = 0x80000,
-    CAL_VIEW_NEW_OBJECT = 0x10000000,    // the framework's mark of an object not yet painted
 };
 
 enum : UINT {
