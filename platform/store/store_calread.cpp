@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace store {
 namespace calread {
@@ -197,6 +198,28 @@ std::string FromUtf8(const std::string& text, unsigned codePage) {
     return out;
 }
 
+// Printable ASCII, tabs and nothing else: the same bytes in the book's texts.
+bool IsPlainAscii(const std::string& text) {
+    for (char c : text)
+        if ((unsigned char)c >= 0x80 || c == '\r' || c == '\n' || c == 0) return false;
+    return true;
+}
+
+// Whether a code page writes the ASCII characters as their own bytes, as the ANSI code
+// pages do; found once per code page by converting them.
+bool AsciiUnchangedIn(unsigned codePage) {
+    static std::mutex lock;
+    static std::map<unsigned, bool> known;
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = known.find(codePage);
+    if (it != known.end()) return it->second;
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) ascii.push_back((char)c);
+    bool same = FromUtf8(ascii, codePage) == ascii;
+    known[codePage] = same;
+    return same;
+}
+
 // Line breaks of any kind become CR LF, the form of the book's texts.
 std::string WithCrLf(const std::string& text) {
     std::string out;
@@ -321,7 +344,15 @@ BOOL BackCalObjGetText(BackCalProp prop, int value, char* text, int size) {
     const Prop* p = PropOf(prop);
     if (!p || value < 0 || (size_t)value >= p->values.size() || !text || size <= 0) return FALSE;
     unsigned page = p->owner ? p->owner->codePage : GetACP();
-    std::string out = WithCrLf(FromUtf8(p->values[(size_t)value], page));
+    const std::string& stored = p->values[(size_t)value];
+    if (IsPlainAscii(stored) && AsciiUnchangedIn(page)) {
+        // Nothing to convert: most texts of a calendar are plain ASCII on one line.
+        size_t n = std::min(stored.size(), (size_t)size - 1);
+        memcpy(text, stored.data(), n);
+        text[n] = 0;
+        return TRUE;
+    }
+    std::string out = WithCrLf(FromUtf8(stored, page));
     lstrcpynA(text, out.c_str(), size);
     return TRUE;
 }
