@@ -44,7 +44,7 @@ struct CalImportContext {
 };
 
 // Entries a file import commits at a time.
-#define IMP_ENTRIES_PER_BRACKET 250
+#define IMP_ENTRIES_PER_BRACKET 500
 
 // Imports the text into the book; records stored (or collected in collect mode). 1 when every
 // object was walked.
