@@ -51,6 +51,31 @@ bool ImpIsNoDate(const TesDateTime& d) {
     return false;
 }
 
+// Universal time as local time, as UtilDateTimeToLocal gives it, with the system's zone asked
+// once per import: asking it for every date cost as much as the rest of reading the date.
+void ImpToLocal(CalImportContext* c, TesDateTime* value) {
+    if (ImpIsNoDate(*value) || !UtilIsValidDate(value)) return;
+    if (!c->zoneKnown) {
+        GetTimeZoneInformation(&c->zone);
+        c->zoneKnown = TRUE;
+    }
+    SYSTEMTIME universal{}, local{};
+    universal.wYear = value->year;
+    universal.wMonth = value->month;
+    universal.wDay = value->day;
+    universal.wHour = value->hour;
+    universal.wMinute = value->minute;
+    universal.wSecond = value->second;
+    universal.wMilliseconds = (WORD)(value->hundredths * 10);
+    if (!SystemTimeToTzSpecificLocalTime(&c->zone, &universal, &local)) return;
+    value->year = local.wYear;
+    value->month = (uint8_t)local.wMonth;
+    value->day = (uint8_t)local.wDay;
+    value->hour = (uint8_t)local.wHour;
+    value->minute = (uint8_t)local.wMinute;
+    value->second = (uint8_t)local.wSecond;
+}
+
 // A date-time property as local time: from its zone or from universal time when it says so.
 // False when absent; a zone that cannot be found abandons the record.
 bool ImpReadDate(CalImportContext* c, int code, TesDateTime* out) {
@@ -68,9 +93,9 @@ bool ImpReadDate(CalImportContext* c, int code, TesDateTime* out) {
             UtilClearError();
             throw ImpAbandon();
         }
-        UtilDateTimeToLocal(&value, &value);
+        ImpToLocal(c, &value);
     } else if (BackCalObjGetParam(prop, BACK_CALPARAM_UTC, nullptr, 0)) {
-        UtilDateTimeToLocal(&value, &value);
+        ImpToLocal(c, &value);
     }
     *out = value;
     return true;

@@ -41,6 +41,8 @@ struct CalImportContext {
     int entriesStored;
     int plannerRow;
     std::vector<char> buffer;             // text reads
+    TIME_ZONE_INFORMATION zone;           // the system's zone, asked once per import
+    BOOL zoneKnown;
 };
 
 // Entries a file import commits at a time.
