@@ -64,7 +64,9 @@ BackLink NextLink(RecObj* r) {
 // ---- links into another book: each book keeps one row for its own side, naming the other
 // book by path, the table by name and the record by its identity there.
 
-bool OtherBook(const RecObj* a, const RecObj* b) { return lstrcmpiA(a->file->path.c_str(), b->file->path.c_str()) != 0; }
+bool OtherBook(const RecObj* a, const RecObj* b) {
+    return a->file != b->file && lstrcmpiA(a->file->path.c_str(), b->file->path.c_str()) != 0;
+}
 
 Bytes IdentOf(RecObj* r) {
     Bytes ident = Values(r)[0];
