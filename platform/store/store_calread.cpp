@@ -186,15 +186,16 @@ bool IsVCalendar(const std::vector<Line>& lines, const Span& span) {
 
 const Prop* PropOf(BackCalProp prop) { return prop > 0 ? (const Prop*)prop : nullptr; }
 
+// Each conversion once, into room enough for any result: UTF-8 takes at least one byte for
+// each UTF-16 unit, and no code page more than four.
 std::string FromUtf8(const std::string& text, unsigned codePage) {
     if (text.empty()) return text;
-    int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0);
+    std::wstring w(text.size(), L'\0');
+    int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), &w[0], (int)w.size());
     if (wide <= 0) return std::string();
-    std::wstring w((size_t)wide, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), &w[0], wide);
-    int n = WideCharToMultiByte(codePage, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string out((size_t)(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(codePage, 0, w.data(), wide, &out[0], n, nullptr, nullptr);
+    std::string out((size_t)wide * 4, '\0');
+    int n = WideCharToMultiByte(codePage, 0, w.data(), wide, &out[0], (int)out.size(), nullptr, nullptr);
+    out.resize((size_t)(n > 0 ? n : 0));
     return out;
 }
 
@@ -352,7 +353,8 @@ BOOL BackCalObjGetText(BackCalProp prop, int value, char* text, int size) {
         text[n] = 0;
         return TRUE;
     }
-    std::string out = WithCrLf(FromUtf8(stored, page));
+    std::string out = FromUtf8(stored, page);
+    if (out.find_first_of("\r\n") != std::string::npos) out = WithCrLf(out);
     lstrcpynA(text, out.c_str(), size);
     return TRUE;
 }
