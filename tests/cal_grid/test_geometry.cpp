@@ -2,7 +2,7 @@
 // markers, snapping to slot lines, and the widths of wide and narrow week days.
 #include <gtest/gtest.h>
 
-#include "grid_fixture.h"
+#include "grid_book.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "grid_fixture.h"
+#include "grid_book.h"
 
 #include <stdio.h>
 #include <string.h>
