@@ -20,6 +20,8 @@ struct TesGridShape {
     int slotHeight = 20;
     int columns = 1;
     LONG right = 658;
+    // The grid's top edge: room above it for a header strip and a bar.
+    LONG top = 0;
     // A second calendar, "Home", shown in Work's view through the included "Team".
     bool withHome = false;
 };
