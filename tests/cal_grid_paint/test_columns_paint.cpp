@@ -299,3 +299,31 @@ TEST(CalGridColumnsPaint, ANarrowLaneAtTheLeftOfTheLastDayStillTakesThatDaysMark
     EXPECT_EQ(got.topOuter, kTopOuter);
     EXPECT_EQ(got.topInner, kTopInner);
 }
+
+TEST(CalGridColumnsPaint, AnAppointmentMovedIntoALaneKeepsItsBorderOverItsContent) {
+    TesPaintedGrid grid(Shape(CAL_VIEW_DAY_PAGE, 1));
+    grid.Book().Store(TesAt(kYear, kMonth, kMonday, 9, 0), TesAt(kYear, kMonth, kMonday, 11, 0), "First");
+    grid.LoadAndPaint();
+    // A second appointment beside it moves the first into its lane and makes its inside again.
+    BackRecord second = grid.Book().Appointment(TesAt(kYear, kMonth, kMonday, 10, 0), TesAt(kYear, kMonth, kMonday, 12, 0));
+    // The view repaints its surfaces after an update; here the test paints them itself.
+    HDC layer = grid.State()->gridDC;
+    grid.State()->gridDC = nullptr;
+    BOOL repaint = FALSE;
+    EXPECT_TRUE(CalGridAddEntry(grid.Hwnd(), grid.Grid(), grid.Book().Page(), second, FALSE, &repaint));
+    grid.State()->gridDC = layer;
+    BackRecClose(second, 0);
+    ASSERT_EQ(grid.State()->itemCount[0], 2);
+    grid.PaintLayers();
+    std::unique_ptr<TesSurface> screen(grid.Compose());
+    for (const char* start : {"9 09:00", "9 10:00"}) {
+        SCOPED_TRACE(start);
+        PumpObject* item = grid.ItemStarting(0, start);
+        ASSERT_TRUE(item);
+        PumpObject* marker = FindMarker(item);
+        ASSERT_TRUE(marker);
+        const RECT box = item->attributes->rect, bar = marker->attributes->rect;
+        // Where the marker bar runs down the box, the border's rows still show.
+        ExpectBorder(BorderAt(*screen, box, bar.left + 1), kOneDay);
+    }
+}
