@@ -2,7 +2,6 @@
 // the grid itself: column separators where the columns' ranges lie, each appointment's
 // border and marker bar in the column of its day, the marks of an appointment running into
 // the next day, and the outline of a dragged column heading.
-#include <string.h>
 
 #include <memory>
 #include <string>
@@ -325,5 +324,142 @@ TEST(CalGridColumnsPaint, AnAppointmentMovedIntoALaneKeepsItsBorderOverItsConten
         const RECT box = item->attributes->rect, bar = marker->attributes->rect;
         // Where the marker bar runs down the box, the border's rows still show.
         ExpectBorder(BorderAt(*screen, box, bar.left + 1), kOneDay);
+    }
+}
+
+namespace {
+
+// The header strip's own look is not this test's concern: a plain colour.
+BOOL PaintPlainStrip(HWND, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    HBRUSH brush = CreateSolidBrush(kStrip);
+    FillRect(dc, &attr->rect, brush);
+    DeleteObject(brush);
+    return TRUE;
+}
+
+}  // namespace
+
+// Two calendars side by side under a header strip (0 to 20) and a top bar (20 to 40), the
+// grid from 40 to 1000 and the bottom bar below it; a screen wider than the strip.
+class CalGridColumnDrag : public ::testing::Test {
+protected:
+    static TesGridShape DragShape() {
+        TesGridShape shape = Shape(CAL_VIEW_DAY_MULTI, 2, true);
+        shape.top = 40;
+        return shape;
+    }
+    void SetUp() override {
+        m_grid = new TesPaintedGrid(DragShape());
+        CalDayViewState* s = m_grid->State();
+        m_grid->Book().Store(TesAt(kYear, kMonth, kMonday, 9, 0), TesAt(kYear, kMonth, kMonday, 10, 0), "Work's");
+        m_grid->LoadAndPaint();
+        ASSERT_EQ(s->itemCount[0], 1);
+        struct PumpObjectAttributes tpl = {};
+        tpl.keyData = (uintptr_t)s;
+        tpl.selectionValue = (uintptr_t)m_grid->Book().Section();
+        PumpObject* container = m_grid->Book().Container();
+        tpl.type = CAL_CLASS_HEADER_STRIP;
+        tpl.rect = {0, 0, 658, 20};
+        s->headerStrip = PumpAppendChildObject(Hwnd(), container, &tpl, PaintPlainStrip, nullptr);
+        tpl.type = CAL_CLASS_TOP_BAR;
+        tpl.rect = {0, 20, 658, 40};
+        s->topBar = PumpAppendChildObject(Hwnd(), container, &tpl, CalTopBarPaint, nullptr);
+        tpl.type = CAL_CLASS_BOTTOM_BAR;
+        tpl.rect = {0, 1000, 658, 1020};
+        s->bottomBar = PumpAppendChildObject(Hwnd(), container, &tpl, CalBottomBarPaint, nullptr);
+        ASSERT_TRUE(s->headerStrip && s->topBar && s->bottomBar);
+        m_screen = new TesSurface(kScreen, 32);
+        m_screen->Fill(kUntouched);
+        // The picture without any outline.
+        m_fresh = new TesSurface(kScreen, 32);
+        m_fresh->Fill(kUntouched);
+        ASSERT_TRUE(CalComposeLayers(m_fresh->Dc(), m_grid->Grid(), s, &m_grid->Rect(), FALSE, TRUE));
+        for (PumpObject* part : {s->headerStrip, s->topBar, s->bottomBar})
+            ASSERT_TRUE(PumpPaintObjectDC(Hwnd(), m_fresh->Dc(), part));
+    }
+    void TearDown() override {
+        delete m_screen;
+        delete m_fresh;
+        delete m_grid;
+    }
+    HWND Hwnd() const { return m_grid->Hwnd(); }
+    CalDayViewState* State() const { return m_grid->State(); }
+    bool Draw(const RECT& column, const RECT* unionRect, BOOL frame) {
+        return CalDrawColumnDragOutline(Hwnd(), m_screen->Dc(), State(), &column, unionRect, frame) != 0;
+    }
+    // Pixels of r that differ from the fresh picture.
+    int Changed(const RECT& r) const {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += m_screen->At(x, y) != m_fresh->At(x, y);
+        return n;
+    }
+    static constexpr RECT kScreen = {0, 0, 720, 1040};
+    // The columns as a heading drag takes them: from the strip's top + 1 to the grid's bottom - 1.
+    static constexpr RECT kFirst = {0, 1, 326, 999};
+    static constexpr RECT kSecond = {326, 1, 652, 999};
+    TesPaintedGrid* m_grid = nullptr;
+    TesSurface* m_screen = nullptr;
+    TesSurface* m_fresh = nullptr;
+};
+
+TEST_F(CalGridColumnDrag, TheOutlineFramesTheDraggedColumnOverTheStripTheBarAndTheGrid) {
+    ASSERT_TRUE(Draw(kSecond, nullptr, TRUE)) << UtilGetErrorCode();
+    const int area = (kSecond.right - kSecond.left) * (kSecond.bottom - kSecond.top);
+    EXPECT_EQ(TesCountOther(*m_screen, kScreen, kUntouched), area) << "only the column is copied";
+    RECT inside = kSecond;
+    InflateRect(&inside, -3, -3);
+    EXPECT_EQ(Changed(inside), 0) << "strip, bar, grid and appointments as they are";
+    EXPECT_EQ(m_screen->At(400, 10), kStrip);
+    EXPECT_EQ(m_screen->At(400, 30), kBarFill);
+    EXPECT_EQ(m_screen->At(400, m_grid->Book().Y(9, 0)), kBlack) << "the grid's hour line";
+    for (const RECT& band : {RECT{326, 1, 329, 999}, RECT{649, 1, 652, 999}, RECT{329, 1, 649, 4},
+                             RECT{329, 996, 649, 999}}) {
+        SCOPED_TRACE(band.left);
+        EXPECT_GT(Changed(band), 0) << "dots along the frame";
+    }
+    // Without the frame the same call leaves the fresh picture.
+    ASSERT_TRUE(Draw(kSecond, nullptr, FALSE));
+    EXPECT_EQ(Changed(kSecond), 0);
+}
+
+TEST_F(CalGridColumnDrag, MovingTheOutlineRepaintsTheUnionSoTheOldFrameGoes) {
+    ASSERT_TRUE(Draw(kSecond, nullptr, TRUE));
+    RECT both;
+    UnionRect(&both, &kFirst, &kSecond);
+    ASSERT_TRUE(Draw(kFirst, &both, TRUE));
+    EXPECT_EQ(Changed(kSecond), 0) << "the old frame is gone";
+    EXPECT_GT(Changed(RECT{0, 1, 3, 999}), 0) << "the new frame's left side";
+    // Inside the frame: the strip, the bar from its time-column line on, and the grid. The
+    // bar leaves its time-column part to what lies beneath it, which the outline does not paint.
+    for (const RECT& part : {RECT{3, 4, 323, 20}, RECT{50, 20, 323, 40}, RECT{3, 40, 323, 996}}) {
+        SCOPED_TRACE(part.top);
+        EXPECT_EQ(Changed(part), 0);
+    }
+}
+
+TEST_F(CalGridColumnDrag, TheOutlineStaysInTheStripAndKeepsItsDotsOnEvenPixels) {
+    const struct {
+        const char* what;
+        RECT column;
+        int firstPainted;  // the first column of pixels copied
+        int lastPainted;   // the last
+    } cases[] = {
+        {"an even distance from the strip's left", {330, 1, 600, 999}, 330, 599},
+        {"an odd distance: one pixel more on the left", {331, 1, 600, 999}, 330, 599},
+        {"past the strip's right edge", {500, 1, 700, 999}, 500, 657},
+        {"left of the strip", {-20, 1, 100, 999}, 0, 99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_screen->Fill(kUntouched);
+        ASSERT_TRUE(Draw(c.column, nullptr, FALSE));
+        const int y = 500;
+        EXPECT_EQ(m_screen->At(c.firstPainted, y), m_fresh->At(c.firstPainted, y));
+        EXPECT_EQ(m_screen->At(c.lastPainted, y), m_fresh->At(c.lastPainted, y));
+        if (c.firstPainted > 0) {
+            EXPECT_EQ(m_screen->At(c.firstPainted - 1, y), kUntouched);
+        }
+        EXPECT_EQ(m_screen->At(c.lastPainted + 1, y), kUntouched);
     }
 }
