@@ -2,7 +2,6 @@
 // the grid itself: column separators where the columns' ranges lie, each appointment's
 // border and marker bar in the column of its day, the marks of an appointment running into
 // the next day, and the outline of a dragged column heading.
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -462,4 +461,36 @@ TEST_F(CalGridColumnDrag, TheOutlineStaysInTheStripAndKeepsItsDotsOnEvenPixels) 
         }
         EXPECT_EQ(m_screen->At(c.lastPainted + 1, y), kUntouched);
     }
+}
+
+TEST(CalGridColumnsPaint, AnEnlargedAppointmentOfTheLastDayShowsItsRealSpan) {
+    TesPaintedGrid grid(Shape(CAL_VIEW_WEEK_GRID, 7));
+    grid.Book().Store(TesAt(kYear, kMonth, 15, 14, 0), TesAt(kYear, kMonth, 15, 15, 0),
+                      "A subject far too long for one day of a week on a narrow page");
+    grid.LoadAndPaint();
+    ASSERT_EQ(grid.State()->itemCount[6], 1);
+    PumpObject* item = grid.State()->columnItems[6][0];
+    ASSERT_TRUE(item->attributes->flags & (CAL_ITEM_TEXT_WIDE | CAL_ITEM_TEXT_TALL)) << "cut off";
+    // Enlarging needs the window shown and active.
+    HWND w = grid.Hwnd();
+    SetWindowPos(w, HWND_TOP, 0, 0, 700, 600, SWP_SHOWWINDOW);
+    SetForegroundWindow(w);
+    SetActiveWindow(w);
+    ASSERT_EQ(GetActiveWindow(), w);
+    ASSERT_TRUE(CalEnlargeItem(w, item, grid.State())) << UtilGetErrorCode();
+    ASSERT_TRUE(item->attributes->flags & CAL_ITEM_ENLARGED);
+    RECT big = item->attributes->rect;
+    EXPECT_LT(big.left, grid.Column(6).left) << "grown to the left, over Saturday";
+    std::unique_ptr<TesSurface> screen(grid.Compose());
+    // The frame lies one pixel inside the box; its side lines show 14:00 to 15:00 of Sunday.
+    // The focus frame's dots invert every other pixel of the same columns.
+    const int left = big.left + 1, right = big.right - 2;
+    const int start = grid.Book().Y(14, 0), end = grid.Book().Y(15, 0);
+    auto line = [&](int x, int y) { return screen->At(x, y) == kGrey || screen->At(x, y + 1) == kGrey; };
+    for (int y : {start + 2, (start + end) / 2, end - 3}) {
+        EXPECT_TRUE(line(left, y)) << "left line at " << y;
+        EXPECT_TRUE(line(right, y)) << "right line at " << y;
+    }
+    EXPECT_EQ(screen->At(left + 5, start), kGrey) << "the tick at the start";
+    CalEndHover(w, grid.State());
 }
