@@ -80,9 +80,9 @@ public:
         return screen;
     }
     RECT Column(int c) const {
-        RECT r = {0, m_rect.top, 0, m_rect.bottom};
-        EXPECT_TRUE(CalColumnRange(Hwnd(), Grid(), State(), c, (int*)&r.left, (int*)&r.right));
-        return r;
+        int left = 0, right = 0;
+        EXPECT_TRUE(CalColumnRange(Hwnd(), Grid(), State(), c, &left, &right));
+        return {left, m_rect.top, right, m_rect.bottom};
     }
     // The object of column c whose appointment starts at "d hh:mm".
     PumpObject* ItemStarting(int c, const std::string& start) const {
