@@ -116,8 +116,8 @@ BOOL CalPaintEnlargedFrame(HWND window, HDC dc, CalDayViewState* state, const RE
         TesDateTime start = {}, end = {}, day = {};
         // The enlarged box may reach over other columns: its day is that of the box it grew from.
         const RECT& home = state->enlargedItem ? state->hoverRestoreRect : *rect;
-        if (EntryDate(entry, 7, &start) && EntryDate(entry, 8, &end) && state->gridObject &&
-            ColumnDayOf(window, state, home, &day)) {
+        if (EntryDate(entry, 7, &start) && EntryDate(entry, 8, &end) && state->gridObject) {
+            if (!ColumnDayOf(window, state, home, &day)) return FALSE;
             // The lines show the entry's real span on that day inside the larger box.
             int top = CalYOfTime(state->gridObject, state, &start, FALSE, &day);
             int bottom = CalYOfTime(state->gridObject, state, &end, FALSE, &day);
