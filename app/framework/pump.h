@@ -462,6 +462,10 @@ struct PumpFocusState {
     PumpProperty* focusKey;
 };
 
+// Whether two record handles stand for the same entry (the store opens a new handle
+// each time a record is opened).
+int PumpSameEntry(uintptr_t a, uintptr_t b);
+
 int SelSuspendNotify(int on);
 int SelAddObject(HWND window, PumpObject* object, PumpSelectionPart* part);
 int SelRemoveObject(HWND window, PumpObject* object, PumpSelectionPart* part, int dropEmpty);

@@ -35,10 +35,6 @@ int PumpRemoveTypeEventNode(PumpWindow* rec, UINT type, PumpObjectEvent* node);
 // Destroys an object whose count reached 0 while marked for removal.
 void PumpLeaveObject(HWND window, PumpObject* object);
 
-// Whether two record handles stand for the same entry (the store opens a new handle
-// each time a record is opened).
-int PumpSameEntry(uintptr_t a, uintptr_t b);
-
 // Object tree helpers shared with painting.
 int PumpObjectLive(PumpObject* object);
 void PumpDestroyTree(PumpWindow* rec, PumpObject* root);

@@ -556,3 +556,16 @@ TEST_F(GridOnScreen, BandsAboveTheGridPushItDownWithItsLabelsArrowAndAppointment
     const RECT& up = view->moreAboveArrow->attributes->rect;
     EXPECT_TRUE(up.top >= bar.top && up.bottom <= bar.bottom) << "the arrow stays on its bar";
 }
+
+TEST_F(GridOnScreen, DeletingAnAppointmentOfAShownDayUpdatesTheGridInPlace) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "gone");
+    Days(TesAt(2025, 6, 18));
+    PumpObject* container = Container(0);
+    container->attributes->kindWords[0] = 0x5EED;
+    ASSERT_EQ(View(0)->itemCount[0], 1);
+    ASSERT_TRUE(CalDeleteAppointment(m_window, m_calendar, entry, TRUE)) << UtilGetErrorCode();
+    PumpPending();
+    ASSERT_EQ(Container(0), container);
+    EXPECT_EQ(container->attributes->kindWords[0], 0x5EEDu) << "the page was not built again";
+    EXPECT_EQ(View(0)->itemCount[0], 0) << "its object went with it";
+}

@@ -293,11 +293,10 @@ int GridInsert(HWND window, CalDayViewState* state, int column, BackRecord entry
     return at;
 }
 
+// By the entry's identity, not its place in an index: a deleted appointment still has to
+// find its objects.
 bool GridSameEntry(BackRecord a, BackRecord b) {
-    if (a == b) return true;
-    if (!a || !b || BackRecGetTable(a) != BackRecGetTable(b)) return false;
-    long id = BackRecGetId(a);
-    return id > 0 && id == BackRecGetId(b);
+    return PumpSameEntry((uintptr_t)a, (uintptr_t)b) != 0;
 }
 
 // ---- the services
