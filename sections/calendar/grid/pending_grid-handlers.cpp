@@ -1,6 +1,6 @@
 // Time-grid services the view handlers call before their own parts are built: no object
 // belongs to a built view yet, the geometry cannot say where a column lies, and no appointment
-// can be typed into the grid in place.
+// can be typed into the grid in place, and no grid is there to be brought up to date.
 #include "cal_grid.h"
 
 #include "sections/calendar/calendar.h"
@@ -39,5 +39,10 @@ int CalStartInPlaceText(PumpMsg*, const CalInPlaceRequest*, const TesDateTime*) 
 
 BOOL CalIsInPlaceTextOpen(void) {
     TES_NOT_YET_BUILT("CalIsInPlaceTextOpen");
+    return FALSE;
+}
+
+BOOL CalUpdateGrids(HWND, CalDayViewState*, SectionInstance*, DWORD, BackRecord, BOOL) {
+    TES_NOT_YET_BUILT("CalUpdateGrids");
     return FALSE;
 }
