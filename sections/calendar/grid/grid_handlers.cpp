@@ -79,13 +79,14 @@ bool OnSelectedEntry(PumpObject* under, POINT pt) {
     return false;
 }
 
-// The time-slot label whose row holds the height y.
+// The time-slot label whose row (from its label's top, one slot high) holds the height y.
 PumpObject* SlotAtY(const CalDayViewState* state, int y) {
     for (int i = 0; i < state->slotObjectCount && i < CAL_GRID_MAX_SLOTS; ++i) {
         PumpObject* slot = state->slotObjects[i];
         if (!slot || PumpIsObjectRemoved(slot)) continue;
         const RECT& r = slot->attributes->rect;
-        if (y >= r.top && y < r.bottom) return slot;
+        int height = state->slotHeight > 0 ? state->slotHeight : r.bottom - r.top;
+        if (y >= r.top && y < r.top + height) return slot;
     }
     return nullptr;
 }
@@ -281,7 +282,7 @@ int CalHeaderBandClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttrib
             const RECT& r = area->attributes->rect;
             PumpObject* day = PumpFindObjectAt(window, area, msg->pt.x - r.left, msg->pt.y - r.top, 0,
                                                PUMP_ATTR_FOCUSABLE);
-            if (day && !BookFocusObject(window, day)) return PUMP_FAIL;
+            if (day && PtInRect(&day->attributes->rect, msg->pt) && !BookFocusObject(window, day)) return PUMP_FAIL;
         }
         CalendarState* calendar = CalGetState(section);
         CalDayViewState* state = CalViewStateOf(object);
