@@ -249,3 +249,28 @@ TEST_F(GridHandlers, ReturnWithoutAFocusedTimeSlotOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu of a day asks for its editable child: the focusable object under the point.
+TEST_F(GridHandlers, ADayNamesItsFocusableChildUnderThePointer) {
+    Add(TesAt(2025, 6, 19, 9, 0), TesAt(2025, 6, 19, 10, 0), "Standup");
+    Show(CAL_VIEW_WEEK_SPREAD, TesAt(2025, 6, 18));
+    PumpObject* thursday = DayOf(1, CAL_ID_DAY);
+    ASSERT_TRUE(thursday);
+    std::vector<PumpObject*> rows = Rows(thursday);
+    PumpObject* row = nullptr;
+    for (PumpObject* r : rows)
+        if (r->attributes->entry && (r->attributes->flags & PUMP_ATTR_FOCUSABLE)) row = r;
+    ASSERT_TRUE(row) << "the appointment's row";
+    const RECT& r = row->attributes->rect;
+    PumpMsg msg = PumpMsg();
+    msg.pt = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EXPECT_EQ(PumpEventCountedRaise(m_window, PUMP_MSG_MENU_TARGET, 0, 0, thursday, &msg), PUMP_HANDLED);
+    auto* answer = (PumpObject*)msg.result;
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->attributes->flags & PUMP_ATTR_FOCUSABLE);
+    EXPECT_TRUE(PtInRect(&answer->attributes->rect, msg.pt));
+}
+
+}  // namespace
