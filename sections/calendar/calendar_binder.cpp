@@ -11,6 +11,8 @@
 #include "section_class.h"
 #include "tsutil.h"
 #include "pump_group.h"
+#include "grid/cal_grid.h"
+#include "pages/cal_pages.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, CalQuerySectionText},
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, CalOnDeleteEntry},
     {PUMP_MSG_TURN_TARGET, PUMP_APPEND, CalSectionStartPage},
+    {CAL_MSG_SHOWTHRU_ADD_ROWS, PUMP_APPEND, CalShowThruReload},
     {PUMP_MSG_GO_TO_DATE, PUMP_APPEND, CalGoToDate},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, CalOnEntryChanged},
     {kFinishCopiedEntry, PUMP_APPEND, CalOnEntryCopied},

@@ -172,6 +172,8 @@ BOOL CalColumnAtX(HWND window, PumpObject* grid, const CalDayViewState* state, i
 BOOL CalColumnRange(HWND window, PumpObject* grid, const CalDayViewState* state, int column, int* left, int* right);
 // For tests: the width of "22" in the column font, instead of measuring it; 0 measures.
 void CalSetNarrowTextWidthForTest(int width);
+// The first date a column shows: the grid's first date, plus the column in the week format.
+BOOL CalColumnDate(const CalDayViewState* state, int format, int column, TesDateTime* out);
 
 // ==== loading and placement (grid_load.cpp, grid_place.cpp)
 
@@ -196,6 +198,29 @@ BOOL CalGridRemoveEntry(HWND window, PumpObject* grid, PumpObject* pageObject, B
                         BOOL unconditional, BOOL* repaint);
 // Whether a date-time lies in the page shown by a page part (7 days in format 5, else 1).
 BOOL CalPageRangeContains(const CalendarState* calendar, BOOL leftPage, const TesDateTime* time);
+// The measured size of an appointment object's text (set when its text is fitted).
+inline int CalItemTextWidth(const struct PumpObjectAttributes* item) { return (int)(intptr_t)item->kindData[0]; }
+inline int CalItemTextHeight(const struct PumpObjectAttributes* item) { return (int)(intptr_t)item->kindData[1]; }
+// One working record of the lane pass over the boxes of one column.
+struct CalLaneBox {
+    int lane;
+    PumpObject* object;
+    RECT rect;
+    int height;
+    BOOL placed;
+};
+// Whether two boxes share time (at least 2 pixels) and whether they share a pixel sideways.
+BOOL CalBoxesOverlapInTime(const RECT* a, const RECT* b);
+BOOL CalBoxesOverlapSideways(const RECT* a, const RECT* b);
+// Puts overlapping boxes side by side in lanes of basis / (lanes) pixels, cuts each box back
+// to its right neighbour's left and leaves a 1-pixel gap left of a moved box. Boxes that
+// overlap nothing keep their rectangles. The records end up sorted by top, shorter first.
+void CalLanePass(CalLaneBox* boxes, int count, int basis);
+// The offset of lane k of lanes lanes in a basis, the remainder handed one pixel per lane.
+int CalLaneOffset(int basis, int lanes, int k);
+// The days (day numbers) an appointment covers: its start's day to its end's day, not the
+// end's day when it ends at 00:00 on a later day. FALSE when a date is missing.
+BOOL CalEntryDaySpan(BackRecord entry, long* firstDay, long* lastDay);
 
 // ==== painting (grid_paint.cpp, grid_layers.cpp, grid_item_paint.cpp, grid_hover.cpp)
 
@@ -224,13 +249,30 @@ BOOL CalPaintItemBorder(HWND window, HDC dc, PumpObject* frame, CalDayViewState*
                         const RECT* rect);
 BOOL CalPaintEnlargedFrame(HWND window, HDC dc, CalDayViewState* state, const RECT* rect, BackRecord entry);
 PumpObject* CalFindItemAncestor(PumpObject* object);
+// The free/busy bar of CalItemMarkerTemplate (element kind 8): its stock bitmap index in the
+// row's font word, 217 for a meeting (field 5 "3").
+BOOL CalPaintItemMarker(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 INT_PTR CalPaintSelectionMark(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr,
                               DWORD changed);
 BOOL CalPaintFocusFrame(HWND window, HDC dc, CalDayViewState* state, const RECT* rect);
+// The free/busy marker bar at an appointment's left edge (the marker row's painter).
+BOOL CalPaintItemMarker(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 // Hover enlargement of cut-off appointments.
 int CalHoverMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalEnlargeItem(HWND window, PumpObject* item, CalDayViewState* state);
 BOOL CalShrinkItem(HWND window, PumpObject* item, CalDayViewState* state);
+// Window handlers the hover registers (caller word 0: the view): WM_TIMER 2025 while armed,
+// WM_MOUSEMOVE and PUMP_MSG_EDIT_BEGIN while an appointment is enlarged.
+int CalHoverTimer(PumpMsg* msg, uintptr_t* data);
+int CalEnlargedMouseMove(PumpMsg* msg, uintptr_t* data);
+int CalEnlargedBeginEdit(PumpMsg* msg, uintptr_t* data);
+// Stops timer 2025 and removes its handler.
+void CalStopHoverTimer(HWND window, CalDayViewState* state);
+// When the grid goes: the timer stopped and every hover handler removed, nothing repainted.
+void CalEndHover(HWND window, CalDayViewState* state);
+// Where an appointment object keeps its measured text size (kindData words).
+#define CAL_ITEM_TEXT_WIDTH_WORD 0
+#define CAL_ITEM_TEXT_HEIGHT_WORD 1
 
 // ==== view objects (grid_view.cpp, grid_create.cpp, grid_header.cpp)
 
