@@ -93,7 +93,7 @@ TEST(CalGridState, TheAppointmentTemplatesHoldTheirRowsInOrder) {
     EXPECT_EQ(CalItemContentTemplate[0].attributes.kindWord, (uintptr_t)CalItemMarkerTemplate);
     EXPECT_EQ(CalItemMarkerTemplate[0].fieldId, 5);
     EXPECT_EQ(CalItemMarkerTemplate[0].kind, 8u);
-    EXPECT_EQ(CalItemMarkerTemplate[0].lines, 216);
+    EXPECT_EQ(CalItemMarkerTemplate[0].font, 216);
     EXPECT_EQ(CalItemMarkerTemplate[0].colourFlags, 2u);
     EXPECT_EQ(CalItemMarkerTemplate[0].backColour, CalColour(226));
     EXPECT_EQ(CalItemMarkerTemplate[0].paint, CalPaintItemMarker);

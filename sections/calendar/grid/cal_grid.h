@@ -255,8 +255,6 @@ BOOL CalPaintItemMarker(HWND window, HDC dc, PumpObject* object, struct PumpObje
 INT_PTR CalPaintSelectionMark(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr,
                               DWORD changed);
 BOOL CalPaintFocusFrame(HWND window, HDC dc, CalDayViewState* state, const RECT* rect);
-// The free/busy marker bar at an appointment's left edge (the marker row's painter).
-BOOL CalPaintItemMarker(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 // Hover enlargement of cut-off appointments.
 int CalHoverMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalEnlargeItem(HWND window, PumpObject* item, CalDayViewState* state);

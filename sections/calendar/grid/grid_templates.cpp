@@ -28,7 +28,6 @@ struct Row : ElementTemplate {
     Row& Size(WORD s) { sizeFlags = s; return *this; }
     Row& Font(int f) { font = f; return *this; }
     Row& Text(UINT f) { textFormat = f; return *this; }
-    Row& Value(int v) { lines = v; return *this; }
     Row& Word(uintptr_t v) { format = v; return *this; }
     Row& Paint(PumpPaintProc p) { paint = p; return *this; }
     Row& Filter() { filter = CalEntryRowFilter; return *this; }
@@ -56,7 +55,7 @@ Row FlagIcon(int field, int bitmap) {
 }  // namespace
 
 const ElementTemplate CalItemMarkerTemplate[] = {
-    Row(5).Kind(ELEM_KIND_PAINT).Size(kMeasured).Value(kMarkerBitmap).Paint(CalPaintItemMarker)
+    Row(5).Kind(ELEM_KIND_PAINT).Size(kMeasured).Font(kMarkerBitmap).Paint(CalPaintItemMarker)
         .Back(2, CalColour(kMarkerFill)),
     kEnd,
 };
