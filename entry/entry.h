@@ -90,6 +90,13 @@ struct FindRequest {
 // goOn is 0 when the search must stop. The record is always released, the entry too unless
 // a hit listed it (the list row then holds it).
 int FindSearchRecordFor(FindRequest* request, int* goOn, INT_PTR record, INT_PTR entry);
+// Find's test of one entry a section walks: its text fields of the request's field list (then
+// the linked record's of the linked list) against the search text, with match case and whole
+// words; 0 failure, 1 done. found is set at a hit; goOn is 0 when the walk must stop. The
+// linked record is always released, the entry too unless a hit listed it.
+int FindSearchEntryText(FindRequest* request, int* goOn, INT_PTR entry, INT_PTR linked);
+// The match rule itself on texts already lower-cased as the options ask.
+BOOL FindTextMatches(const char* text, const char* pattern, BOOL wholeWords);
 
 // Flips an alarm record's on/off flag.
 BOOL AlarmToggleEnabled(HWND window, INT_PTR alarm);

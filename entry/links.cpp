@@ -158,7 +158,8 @@ int FollowEntry(HWND owner, BackRecord record) {
     AppData* app = AppGetData(book);
     if (!app) return UtilRaiseError(1, ""), 0;
     if (EntrySectionView* view = EntryFindSectionView(book, record)) {
-        uintptr_t request[2] = {(uintptr_t)view, (uintptr_t)record};
+        // The whole show request: its keep-selection word too.
+        uintptr_t request[3] = {(uintptr_t)view, (uintptr_t)record, 0};
         return PumpRaiseEventEvent(book, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)request, nullptr, nullptr) ? PUMP_HANDLED : 0;
     }
     BackTable table = BackRecGetTable(record);
@@ -346,7 +347,7 @@ int EntryOpenRecordCommand(PumpMsg* msg, uintptr_t*) {
     BackRecord record = BackRecFind(table, 0, g_memo.id, 1);
     int result = PUMP_FAIL;
     if (Usable(record)) {
-        uintptr_t show[2] = {(uintptr_t)EntryFindSectionView(window, record), (uintptr_t)record};
+        uintptr_t show[3] = {(uintptr_t)EntryFindSectionView(window, record), (uintptr_t)record, 0};
         result = PumpRaiseEventEvent(window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)show, nullptr, nullptr) ? PUMP_HANDLED
                                                                                                    : PUMP_FAIL;
         BackRecClose(record, 0);

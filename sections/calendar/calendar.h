@@ -158,6 +158,29 @@ struct CalGoToDateRequest {
     TesDateTime date;
     int noSelect;                   // leave the focus where it is
 };
+// PUMP_MSG_SHOW_ENTRY (5452): turns to an appointment's start day and selects it.
+int CalShowEntry(PumpMsg* msg, uintptr_t* data);
+// The Go To dialog: the value kind (5485, a date), its set-up (5486: today, and the label)
+// and the jump (5487: a chosen date, or a day key's text).
+int CalGotoKind(PumpMsg* msg, uintptr_t* data);
+int CalGotoPrepare(PumpMsg* msg, uintptr_t* data);
+int CalGoto(PumpMsg* msg, uintptr_t* data);
+// Find's walk over the appointments in start order (5466).
+int CalFindScan(PumpMsg* msg, uintptr_t* data);
+// The appointments starting in a date range, one 6436 each (6435).
+int CalEnumRange(PumpMsg* msg, uintptr_t* data);
+#define CAL_MSG_ENUM_RANGE      6435
+#define CAL_MSG_ENUM_RANGE_ITEM 6436
+// What 6435 carries; 6436 carries {section, appointment}.
+struct CalEnumRangeRequest {
+    SectionInstance* section;
+    TesDateTime first;
+    TesDateTime last;
+};
+// "WM_TES_DOADDINCOMMAND": command 11020 opens a new appointment; the add-in's parameter
+// comes from another process and is ignored.
+int CalAddinCommand(PumpMsg* msg, uintptr_t* data);
+#define CAL_ADDIN_NEW_APPOINTMENT 11020
 
 // ---- the section list
 
@@ -210,3 +233,80 @@ int CalQuickLineStart(HWND window, DWORD sectionType);
 // meeting scheduling for it (data word 0 the entry), 2 when done.
 INT_PTR CalQueryMailSection(HWND window, SectionInstance* current, INT_PTR entry);
 int CalScheduleMeetingCommand(PumpMsg* msg, uintptr_t* data);
+
+// ---- entry data: texts and clipboard data, show-through, import, export, archive, print
+
+// PUMP_MSG_ENTRY_TEXT (5453) for appointments; base entries (table type 259) go through
+// CalRenderNoticeEntry. Kinds: 1 subject, 2 one line, 3 clipboard data by format index or
+// calendar format, 4 copy text by format index, 5 subject and start.
+int CalRenderEntry(PumpMsg* msg, uintptr_t* data);
+int CalRenderNoticeEntry(HWND window, struct EntryTextRequest* request);
+#define CAL_BASE_ENTRY_TABLE 259u
+// Row formatter of the copy text: the appointment's length in minutes, as a data block.
+int CalEntryDurationText(HWND view, void* context, int pass, BackRecord record, const struct RecordTextField* row,
+                         HGLOBAL* out);
+// The show-through day cache: grown to a requested range (6236, 6244) and released (6237,
+// 6245); the visitor words are {source, viewing section}.
+int CalShowThruCollect(PumpMsg* msg, uintptr_t* data);
+int CalShowThruRelease(PumpMsg* msg, uintptr_t* data);
+// The show-through dialog's lists (5470).
+int CalShowThruList(PumpMsg* msg, uintptr_t* data);
+// Export (5498) and import (5504) starting, and each imported appointment (5509).
+#define CAL_MSG_EXPORT_BEGIN      5498
+#define CAL_MSG_EXPORT_END        5499
+#define CAL_MSG_EXPORT_MAY_REMOVE 5503
+#define CAL_MSG_IMPORT_BEGIN      5504
+#define CAL_MSG_IMPORT_END        5505
+#define CAL_MSG_IMPORT_ENTRY      5509
+#define CAL_MSG_ARCHIVE_FIELD     5515
+#define CAL_MSG_ARCHIVE_ENTRY     5516
+struct CalExportBeginRequest {
+    uintptr_t flags;                // set to 1 by the section that takes part
+    SectionInstance* section;
+};
+struct CalImportBeginRequest {
+    SectionInstance* section;
+    uintptr_t flags;                // set to 16 by the section that takes part
+};
+struct CalImportEntryRequest {
+    int32_t* result;                // set to 1 once the entry is accepted
+    int32_t checkDuplicates;
+    BackRecord entry;
+};
+int CalExportBegin(PumpMsg* msg, uintptr_t* data);
+int CalImportBegin(PumpMsg* msg, uintptr_t* data);
+int CalImportEntry(PumpMsg* msg, uintptr_t* data);
+// An appointment of the section's table with the same start, end, subject, categories and
+// private flag as the entry.
+BOOL CalIsDuplicate(SectionInstance* section, BackRecord entry);
+// Archiving: the date field (5515) and whether an appointment goes (5516).
+struct CalArchiveFieldRequest {
+    SectionInstance* section;
+    uintptr_t field;
+};
+struct CalArchiveEntryRequest {
+    SectionInstance* section;
+    int32_t dateField;
+    BackRecord entry;
+    TesDateTime cutOff;             // the no-date marker: none
+    int32_t archive;                // out
+};
+int CalArchiveField(PumpMsg* msg, uintptr_t* data);
+int CalArchiveEntry(PumpMsg* msg, uintptr_t* data);
+// Print layouts: the preview bitmap of a layout type (6051) and the frame style queries (6054).
+struct CalLayoutPreviewRequest {
+    HBITMAP* bitmap;
+    DWORD sectionType;
+    int layoutType;
+    BOOL style;                     // FALSE: the plain picture, one id above the styled one
+};
+UINT CalLayoutPreviewBitmap(int layoutType, BOOL style);
+int CalPrintPreviewBitmap(PumpMsg* msg, uintptr_t* data);
+struct CalFrameStyleRequest {
+    DWORD sectionType;
+    uintptr_t frame;                // 0: the layout's main frame
+    uintptr_t flags;
+    uintptr_t fixed;                // the main frame keeps its flags
+};
+int CalFrameStyleMain(PumpMsg* msg, uintptr_t* data);
+int CalFrameStyleOther(PumpMsg* msg, uintptr_t* data);

@@ -7,7 +7,7 @@
 
 #include "app_data.h"
 #include "bookfile/section_instance.h"
-#include "grid/cal_grid.h"
+#include "bookfile/show_thru.h"
 #include "section_class.h"
 #include "tsutil.h"
 #include "pump_group.h"
@@ -28,19 +28,41 @@ struct Binding {
 };
 
 // Section scope, in the order the section answers; the meeting-notice registration runs
-// after the go-to-date row (kNoticesAfter).
+// after the go-to-date row (kNoticesAfter). The add-in row takes its registered number
+// when bound.
+const UINT kAddInCommand = 0;
 static const Binding kSectionBindings[] = {
     {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, CalBindPage},
+    {PUMP_MSG_JUMP_KIND, PUMP_APPEND, CalGotoKind},
+    {PUMP_MSG_JUMP, PUMP_APPEND, CalGoto},
+    {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, CalGotoPrepare},
     {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, CalOpenAppointmentDialog},
+    {kAddInCommand, PUMP_APPEND, CalAddinCommand},
     {kOpenEntryAgain, PUMP_APPEND, CalOpenAppointmentDialog},
     {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, CalQuerySectionText},
+    {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, CalShowEntry},
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, CalOnDeleteEntry},
+    {CAL_MSG_ENUM_RANGE, PUMP_APPEND, CalEnumRange},
     {PUMP_MSG_TURN_TARGET, PUMP_APPEND, CalSectionStartPage},
+    {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, CalRenderEntry},
+    {PUMP_MSG_LAYOUT_PREVIEW, PUMP_APPEND, CalPrintPreviewBitmap},
+    {PUMP_MSG_FRAME_STYLE_QUERY, PUMP_APPEND, CalFrameStyleMain},
+    {PUMP_MSG_FRAME_STYLE_QUERY, PUMP_APPEND, CalFrameStyleOther},
+    {PUMP_MSG_LIST_SHOW_THRU, PUMP_APPEND, CalShowThruList},
     {CAL_MSG_SHOWTHRU_ADD_ROWS, PUMP_APPEND, CalShowThruReload},
     {PUMP_MSG_GO_TO_DATE, PUMP_APPEND, CalGoToDate},
+    {PUMP_MSG_FIND, PUMP_APPEND, CalFindScan},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, CalOnEntryChanged},
     {kFinishCopiedEntry, PUMP_APPEND, CalOnEntryCopied},
     {PUMP_MSG_ENTRY_MENU, PUMP_APPEND, CalBindEntryCommands},
+    {CAL_MSG_EXPORT_BEGIN, PUMP_APPEND, CalExportBegin},
+    {CAL_MSG_IMPORT_BEGIN, PUMP_APPEND, CalImportBegin},
+    {CAL_MSG_ARCHIVE_FIELD, PUMP_APPEND, CalArchiveField},
+    {CAL_MSG_ARCHIVE_ENTRY, PUMP_APPEND, CalArchiveEntry},
+    {SHOWTHRU_EVENT_DAY_ITEMS, PUMP_APPEND, CalShowThruCollect},
+    {SHOWTHRU_EVENT_DAY_COUNT, PUMP_APPEND, CalShowThruRelease},
+    {SHOWTHRU_EVENT_OWN_ITEMS, PUMP_APPEND, CalShowThruCollect},
+    {SHOWTHRU_EVENT_OWN_COUNT, PUMP_APPEND, CalShowThruRelease},
 };
 const UINT kNoticesAfter = PUMP_MSG_GO_TO_DATE;
 
@@ -71,7 +93,11 @@ bool Bind(HWND window, const Binding& b, SectionInstance* instance, UINT endMess
 }
 
 bool BindSectionScope(HWND window, SectionInstance* instance) {
-    for (const Binding& b : kSectionBindings) {
+    for (Binding b : kSectionBindings) {
+        if (b.message == kAddInCommand) {
+            b.message = CalAddInCommandMessage();
+            if (!b.message) continue;  // the class has not registered it
+        }
         if (!Bind(window, b, instance, PUMP_MSG_SECTION_REMOVED)) return false;
         if (b.message == kNoticesAfter && !CalBindNoticeHandlers(window, instance)) return false;
     }

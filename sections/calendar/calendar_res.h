@@ -14,3 +14,5 @@
 #define IDS_CAL_TEXT_ENTRY_ITEM   80     // one entry, as a menu item
 #define IDS_CAL_TEXT_ENTRIES_ITEM 90     // several entries, as a menu item
 #define IDS_CAL_TEXT_LIST         1013   // its entries, inside a sentence
+#define IDS_CAL_GOTO_LABEL        18101  // the Go To dialog's label over its date
+#define IDS_CAL_NOTICE_NO_TEXT    1042   // a base entry without a text of its own

@@ -98,7 +98,7 @@ TEST(TodoQueries, APreviewRequestLoadsTheBitmapAndAMissingOneFailsWithError5) {
         {TODO_SECTION_TYPE, 4, FALSE, true, 1},
         {TODO_SECTION_TYPE, 9, TRUE, true, 1},
         {256, 4, TRUE, false, 1},                // another kind's layout
-        {TODO_SECTION_TYPE, 5, TRUE, false, 0},  // a layout this library has no preview for
+        {TODO_SECTION_TYPE, 15, TRUE, false, 0},  // a layout this library has no preview for
     };
     for (const Row& row : rows) {
         HBITMAP bitmap = nullptr;

@@ -212,6 +212,11 @@ BOOL CalPaintBracket(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
 BOOL CalFillDayCache(SectionInstance* section, CalendarState* state, const TesDateTime* first,
                      const TesDateTime* last);
 void CalReleaseDayCache(CalendarState* state);
+// Adds the appointments covering the days of a range to the lists of an existing cache, on
+// every cached day each one covers, leaving out those a day lists already; FALSE when the
+// store failed.
+BOOL CalDayCacheAdd(SectionInstance* section, CalendarState* state, const TesDateTime* first,
+                    const TesDateTime* last);
 // The mode word of a day request for a format (month cells 1024).
 int CalShowThruMode(int format, BOOL monthCell);
 

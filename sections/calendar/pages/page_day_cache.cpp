@@ -5,8 +5,6 @@
 
 #include <string.h>
 
-#include <vector>
-
 #include "app/query_by_date.h"
 #include "bookfile/section_instance.h"
 #include "sections/calendar/calendar.h"
@@ -30,6 +28,60 @@ bool ReadDate(BackRecord record, int field, TesDateTime* out) {
 
 void CalReleaseDayCache(CalendarState* state) { CalFreeDayLists(state); }
 
+BOOL CalDayCacheAdd(SectionInstance* section, CalendarState* state, const TesDateTime* first,
+                    const TesDateTime* last) {
+    if (!state->dayLists || state->dayCount <= 0) return TRUE;
+    TesDateTime from = *first, to = *last;
+    from.hour = from.minute = from.second = from.hundredths = 0;
+    to.hour = to.minute = to.second = to.hundredths = 0;
+    const long cacheFirst = DayNumberOf(state->showThruFirst);
+    const long cacheLast = cacheFirst + state->dayCount - 1;
+    TesDateTime after = to;
+    UtilAddDays(&after, 1);
+    // The query reaches back as far as the longest appointment runs, so that one begun
+    // before the range is listed on the days of the range it still covers.
+    BackRecord* rows = AppQueryRowsByDate(section->sectionTable, 7, &from, &after, nullptr);
+    if (rows == (BackRecord*)-1) return FALSE;
+    const long firstDay = DayNumberOf(from) > cacheFirst ? DayNumberOf(from) : cacheFirst;
+    const long lastDay = DayNumberOf(to) < cacheLast ? DayNumberOf(to) : cacheLast;
+    CalDayNode** lists = state->dayLists;
+    BOOL ok = TRUE;
+    for (BackRecord* p = rows; ok && p && *p; ++p) {
+        if (*p == (BackRecord)-1) continue;
+        TesDateTime start = {}, end = {};
+        if (!ReadDate(*p, 7, &start)) continue;
+        if (!ReadDate(*p, 8, &end)) end = start;
+        // Covered: its start day, and each later day that it still runs into.
+        long a = DayNumberOf(start), b = DayNumberOf(end);
+        if (b > a && end.hour == 0 && end.minute == 0 && end.second == 0) --b;
+        if (b < a) b = a;
+        const long id = BackRecGetId(*p);
+        for (long d = (a > firstDay ? a : firstDay); d <= b && d <= lastDay; ++d) {
+            const size_t at = (size_t)(d - cacheFirst);
+            CalDayNode* tail = nullptr;
+            bool listed = false;
+            for (CalDayNode* node = lists[at]; node && !listed; node = node->next) {
+                listed = BackRecGetId(node->record) == id;
+                tail = node;
+            }
+            if (listed) continue;
+            auto* node = (CalDayNode*)LocalAlloc(LPTR, sizeof(CalDayNode));
+            if (!node) {
+                UtilRaiseError(3, (unsigned)sizeof(CalDayNode));
+                ok = FALSE;
+                break;
+            }
+            BackRecAddRef(*p);
+            node->record = *p;
+            node->prev = tail;
+            if (tail) tail->next = node;
+            else lists[at] = node;
+        }
+    }
+    BackRecListFree(rows);
+    return ok;
+}
+
 BOOL CalFillDayCache(SectionInstance* section, CalendarState* state, const TesDateTime* first,
                      const TesDateTime* last) {
     CalReleaseDayCache(state);
@@ -49,41 +101,7 @@ BOOL CalFillDayCache(SectionInstance* section, CalendarState* state, const TesDa
     state->dayCount = (int32_t)days;
     state->showThruFirst = from;
     state->showThruLast = to;
-    TesDateTime after = to;
-    UtilAddDays(&after, 1);
-    BackRecord* rows = AppQueryRowsByDate(section->sectionTable, 7, &from, &after, nullptr);
-    if (rows == (BackRecord*)-1) {
-        CalReleaseDayCache(state);
-        return FALSE;
-    }
-    std::vector<CalDayNode*> tails((size_t)days, nullptr);
-    BOOL ok = TRUE;
-    for (BackRecord* p = rows; ok && p && *p; ++p) {
-        if (*p == (BackRecord)-1) continue;
-        TesDateTime start = {}, end = {};
-        if (!ReadDate(*p, 7, &start)) continue;
-        if (!ReadDate(*p, 8, &end)) end = start;
-        // Covered: its start day, and each later day that it still runs into.
-        long a = DayNumberOf(start), b = DayNumberOf(end);
-        if (b > a && end.hour == 0 && end.minute == 0 && end.second == 0) --b;
-        if (b < a) b = a;
-        for (long d = (a > firstDay ? a : firstDay); d <= b && d <= lastDay; ++d) {
-            auto* node = (CalDayNode*)LocalAlloc(LPTR, sizeof(CalDayNode));
-            if (!node) {
-                UtilRaiseError(3, (unsigned)sizeof(CalDayNode));
-                ok = FALSE;
-                break;
-            }
-            BackRecAddRef(*p);
-            node->record = *p;
-            size_t at = (size_t)(d - firstDay);
-            node->prev = tails[at];
-            if (tails[at]) tails[at]->next = node;
-            else lists[at] = node;
-            tails[at] = node;
-        }
-    }
-    BackRecListFree(rows);
+    BOOL ok = CalDayCacheAdd(section, state, &from, &to);
     if (!ok) CalReleaseDayCache(state);
     return ok;
 }
