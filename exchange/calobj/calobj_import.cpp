@@ -51,6 +51,31 @@ bool ImpIsNoDate(const TesDateTime& d) {
     return false;
 }
 
+// Universal time as local time, as UtilDateTimeToLocal gives it, with the system's zone asked
+// once per import: asking it for every date cost as much as the rest of reading the date.
+void ImpToLocal(CalImportContext* c, TesDateTime* value) {
+    if (ImpIsNoDate(*value) || !UtilIsValidDate(value)) return;
+    if (!c->zoneKnown) {
+        GetTimeZoneInformation(&c->zone);
+        c->zoneKnown = TRUE;
+    }
+    SYSTEMTIME universal{}, local{};
+    universal.wYear = value->year;
+    universal.wMonth = value->month;
+    universal.wDay = value->day;
+    universal.wHour = value->hour;
+    universal.wMinute = value->minute;
+    universal.wSecond = value->second;
+    universal.wMilliseconds = (WORD)(value->hundredths * 10);
+    if (!SystemTimeToTzSpecificLocalTime(&c->zone, &universal, &local)) return;
+    value->year = local.wYear;
+    value->month = (uint8_t)local.wMonth;
+    value->day = (uint8_t)local.wDay;
+    value->hour = (uint8_t)local.wHour;
+    value->minute = (uint8_t)local.wMinute;
+    value->second = (uint8_t)local.wSecond;
+}
+
 // A date-time property as local time: from its zone or from universal time when it says so.
 // False when absent; a zone that cannot be found abandons the record.
 bool ImpReadDate(CalImportContext* c, int code, TesDateTime* out) {
@@ -68,9 +93,9 @@ bool ImpReadDate(CalImportContext* c, int code, TesDateTime* out) {
             UtilClearError();
             throw ImpAbandon();
         }
-        UtilDateTimeToLocal(&value, &value);
+        ImpToLocal(c, &value);
     } else if (BackCalObjGetParam(prop, BACK_CALPARAM_UTC, nullptr, 0)) {
-        UtilDateTimeToLocal(&value, &value);
+        ImpToLocal(c, &value);
     }
     *out = value;
     return true;
@@ -276,6 +301,41 @@ ImportObjectNode* NewNode() {
     return node;
 }
 
+// A stored entry of a file import linked to a web-link record for each address; the records
+// made so far are handed back, to close or to take out again.
+BOOL LinkFileEntry(BackRecord entry, const char* urls, std::vector<BackRecord>* made) {
+    BackFile file = BackTableGetFile(BackRecGetTable(entry));
+    for (const char* url = urls; *url; url += strlen(url) + 1) {
+        BackRecord link = BackWebLinkCreate(file, url, url);
+        if (link <= 0) return FALSE;
+        made->push_back(link);
+        if (!BackLinkCreate(entry, link, 1, 1)) return FALSE;
+    }
+    return TRUE;
+}
+
+// Takes out again what an entry stored before one of its links failed. When the book refuses
+// that too, the open bracket goes back whole, so that no half entry is ever committed, and
+// the entries after it each take a bracket of their own.
+void TakeOutEntry(CalImportContext* c, BackRecord entry, const std::vector<BackRecord>& made) {
+    bool undone = true;
+    try {
+        for (BackRecord link : made)
+            if (BackRecIsStored(link) && !BackRecDelete(link)) undone = false;
+        if (BackRecIsStored(entry) && !BackRecDelete(entry)) undone = false;
+    } catch (CTesException*) {
+        undone = false;
+    }
+    if (!undone && c->file) {
+        BackFileEndWrite(c->file, 0);
+        c->file = 0;
+    }
+}
+
+void CloseAll(const std::vector<BackRecord>& records) {
+    for (BackRecord r : records) BackRecClose(r, 0);
+}
+
 // Stores a finished entry and its links in one piece, or hands it to the caller's list.
 void Finish(CalImportContext* c, ImpNewEntry* e) {
     if (c->collect) {
@@ -302,6 +362,23 @@ void Finish(CalImportContext* c, ImpNewEntry* e) {
     if (e->urls.empty()) {
         // One write is whole by itself.
         if (!BackRecWrite(e->record, 1)) throw ImpAbandon();
+    } else if (c->file) {
+        // The entry and its links go in together or not at all, inside the import's bracket:
+        // a bracket of its own would keep a savepoint, which copies every page the entry
+        // touches first. A step that fails takes out what the earlier ones stored.
+        if (!BackRecWrite(e->record, 1)) throw ImpAbandon();
+        std::vector<BackRecord> made;
+        BOOL ok = FALSE;
+        try {
+            ok = LinkFileEntry(e->record, e->urls.c_str(), &made);
+        } catch (CTesException*) {
+            TakeOutEntry(c, e->record, made);
+            CloseAll(made);
+            throw;
+        }
+        if (!ok) TakeOutEntry(c, e->record, made);
+        CloseAll(made);
+        if (!ok) throw ImpAbandon();
     } else {
         // The entry and its links go in together or not at all.
         BackFile file = BackTableGetFile(BackRecGetTable(e->record));

@@ -41,10 +41,12 @@ struct CalImportContext {
     int entriesStored;
     int plannerRow;
     std::vector<char> buffer;             // text reads
+    TIME_ZONE_INFORMATION zone;           // the system's zone, asked once per import
+    BOOL zoneKnown;
 };
 
 // Entries a file import commits at a time.
-#define IMP_ENTRIES_PER_BRACKET 250
+#define IMP_ENTRIES_PER_BRACKET 500
 
 // Imports the text into the book; records stored (or collected in collect mode). 1 when every
 // object was walked.

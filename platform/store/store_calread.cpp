@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace store {
 namespace calread {
@@ -185,16 +186,39 @@ bool IsVCalendar(const std::vector<Line>& lines, const Span& span) {
 
 const Prop* PropOf(BackCalProp prop) { return prop > 0 ? (const Prop*)prop : nullptr; }
 
+// Each conversion once, into room enough for any result: UTF-8 takes at least one byte for
+// each UTF-16 unit, and no code page more than four.
 std::string FromUtf8(const std::string& text, unsigned codePage) {
     if (text.empty()) return text;
-    int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0);
+    std::wstring w(text.size(), L'\0');
+    int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), &w[0], (int)w.size());
     if (wide <= 0) return std::string();
-    std::wstring w((size_t)wide, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), &w[0], wide);
-    int n = WideCharToMultiByte(codePage, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string out((size_t)(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(codePage, 0, w.data(), wide, &out[0], n, nullptr, nullptr);
+    std::string out((size_t)wide * 4, '\0');
+    int n = WideCharToMultiByte(codePage, 0, w.data(), wide, &out[0], (int)out.size(), nullptr, nullptr);
+    out.resize((size_t)(n > 0 ? n : 0));
     return out;
+}
+
+// Printable ASCII, tabs and nothing else: the same bytes in the book's texts.
+bool IsPlainAscii(const std::string& text) {
+    for (char c : text)
+        if ((unsigned char)c >= 0x80 || c == '\r' || c == '\n' || c == 0) return false;
+    return true;
+}
+
+// Whether a code page writes the ASCII characters as their own bytes, as the ANSI code
+// pages do; found once per code page by converting them.
+bool AsciiUnchangedIn(unsigned codePage) {
+    static std::mutex lock;
+    static std::map<unsigned, bool> known;
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = known.find(codePage);
+    if (it != known.end()) return it->second;
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) ascii.push_back((char)c);
+    bool same = FromUtf8(ascii, codePage) == ascii;
+    known[codePage] = same;
+    return same;
 }
 
 // Line breaks of any kind become CR LF, the form of the book's texts.
@@ -321,7 +345,16 @@ BOOL BackCalObjGetText(BackCalProp prop, int value, char* text, int size) {
     const Prop* p = PropOf(prop);
     if (!p || value < 0 || (size_t)value >= p->values.size() || !text || size <= 0) return FALSE;
     unsigned page = p->owner ? p->owner->codePage : GetACP();
-    std::string out = WithCrLf(FromUtf8(p->values[(size_t)value], page));
+    const std::string& stored = p->values[(size_t)value];
+    if (IsPlainAscii(stored) && AsciiUnchangedIn(page)) {
+        // Nothing to convert: most texts of a calendar are plain ASCII on one line.
+        size_t n = std::min(stored.size(), (size_t)size - 1);
+        memcpy(text, stored.data(), n);
+        text[n] = 0;
+        return TRUE;
+    }
+    std::string out = FromUtf8(stored, page);
+    if (out.find_first_of("\r\n") != std::string::npos) out = WithCrLf(out);
     lstrcpynA(text, out.c_str(), size);
     return TRUE;
 }

@@ -97,6 +97,7 @@ struct Parsed {
 // The card between two line indexes (BEGIN and END) into an object.
 void ReadCard(const std::vector<Line>& lines, const Span& span, unsigned codePage, Object* object);
 // The calendar text (one VCALENDAR) through libical; FALSE with a reason when libical refused it.
+// The byte after the text must be readable.
 bool ReadCalendar(const char* text, size_t size, bool vcalendar, Object* object, std::string* reason);
 // Zone conversion of a date-time with a TZID into universal time; false when the zone is unknown.
 bool ZoneToUniversal(const Object& object, const DateValue& value, TesDateTime* universal);

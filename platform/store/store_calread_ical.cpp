@@ -115,6 +115,7 @@ void ReadComponent(icalcomponent* source, Comp* comp) {
     DateValue start;
     bool haveDuration = false;
     struct icaldurationtype duration = icaldurationtype_null_duration();
+    comp->props.reserve((size_t)icalcomponent_count_properties(source, ICAL_ANY_PROPERTY) + 1);
     for (icalproperty* p = icalcomponent_get_first_property(source, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(source, ICAL_ANY_PROPERTY)) {
         switch (icalproperty_isa(p)) {
@@ -186,10 +187,16 @@ void FreeCalendar(void* root) { icalcomponent_free((icalcomponent*)root); }
 
 bool ReadCalendar(const char* text, size_t size, bool vcalendar, Object* object, std::string* reason) {
     StartZones();
-    std::string copy(text, size);
+    // The caller's text is copied only when it does not end there already.
+    std::string copy;
+    const char* whole = text;
+    if (text[size] != '\0') {
+        copy.assign(text, size);
+        whole = copy.c_str();
+    }
     icalcomponent* root = nullptr;
     if (vcalendar) {
-        VObject* v = Parse_MIME(copy.c_str(), (unsigned long)copy.size());
+        VObject* v = Parse_MIME(whole, (unsigned long)size);
         if (!v) {
             *reason = "a vCalendar that cannot be read";
             return false;
@@ -197,7 +204,7 @@ bool ReadCalendar(const char* text, size_t size, bool vcalendar, Object* object,
         root = icalvcal_convert(v);
         cleanVObjects(v);
     } else {
-        root = icalparser_parse_string(copy.c_str());
+        root = icalparser_parse_string(whole);
     }
     icalerror_clear_errno();
     if (!root) {

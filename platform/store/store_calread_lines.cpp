@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <string_view>
+
 namespace store {
 namespace calread {
 
@@ -99,6 +101,54 @@ void ParseHead(const std::string& head, Line* line) {
 
 bool EndsWithSoftBreak(const std::string& value) { return !value.empty() && value.back() == '='; }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimView(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool SameUpper(std::string_view text, const char* upper) {
+    size_t n = strlen(upper);
+    if (text.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+// Whether a logical line is a plain property that the full reading would pass over: a
+// name, a colon, and no quotes, BEGIN, END or encoding to look at. Such lines make up
+// nearly all of a calendar and are checked here without being taken apart.
+bool IsPlainProperty(std::string_view line) {
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string_view head = line.substr(0, colon);
+    if (head.find('"') != std::string_view::npos) return false;
+    size_t cut = head.find(';');
+    std::string_view name = TrimView(head.substr(0, cut));
+    size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos) name = name.substr(dot + 1);
+    if (name.empty() || SameUpper(name, "BEGIN") || SameUpper(name, "END")) return false;
+    while (cut != std::string_view::npos) {
+        head = head.substr(cut + 1);
+        cut = head.find(';');
+        std::string_view param = TrimView(head.substr(0, cut));
+        size_t eq = param.find('=');
+        std::string_view key = eq == std::string_view::npos ? param : TrimView(param.substr(0, eq));
+        // Bare words may name an encoding too; every one of them goes the long way.
+        if (eq == std::string_view::npos ? !param.empty() && (SameUpper(param, "QUOTED-PRINTABLE") ||
+                                                               SameUpper(param, "BASE64") || SameUpper(param, "B") ||
+                                                               SameUpper(param, "8BIT") || SameUpper(param, "7BIT"))
+                                         : SameUpper(key, "ENCODING"))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsQuotedPrintable(const Line& line) {
@@ -135,8 +185,27 @@ bool ReadLines(const char* text, size_t size, std::vector<Line>* lines, std::vec
         return false;
     };
     size_t i = 0;
+    std::string folded;
     while (i < phys.size()) {
         const Physical& first = phys[i];
+        if (stack.size() >= 2 && stack.front().name == "VCALENDAR") {
+            // Inside a calendar's components only BEGIN, END and the structure matter.
+            size_t at = i + 1;
+            std::string_view whole(text + first.begin, first.end - first.begin);
+            if (at < phys.size() && phys[at].end > phys[at].begin &&
+                (text[phys[at].begin] == ' ' || text[phys[at].begin] == '\t')) {
+                folded.assign(whole);
+                for (; at < phys.size() && phys[at].end > phys[at].begin &&
+                       (text[phys[at].begin] == ' ' || text[phys[at].begin] == '\t');
+                     ++at)
+                    folded.append(text + phys[at].begin + 1, phys[at].end - phys[at].begin - 1);
+                whole = folded;
+            }
+            if (IsPlainProperty(whole)) {
+                i = at;
+                continue;
+            }
+        }
         std::string raw(text + first.begin, first.end - first.begin);
         Line line;
         line.number = (int)i + 1;

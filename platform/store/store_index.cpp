@@ -51,6 +51,25 @@ Bytes SortKey(LCID lcid, const char* s) {
     return key;
 }
 
+// The same key escaped onto out, made in buffers on the stack when the text is short: index
+// entries of texts are made for every record written.
+void AppendSortKey(LCID lcid, const uint8_t* p, size_t n, Bytes& out) {
+    const char* s = (const char*)p;
+    size_t len = strnlen(s, n);
+    wchar_t wide[256];
+    uint8_t key[1024];
+    int w = len ? MultiByteToWideChar(CP_ACP, 0, s, (int)len, wide, 256) : 0;
+    int k = w > 0 ? LCMapStringW(lcid, LCMAP_SORTKEY | NORM_IGNORECASE, wide, w, (LPWSTR)key, (int)sizeof key) : 0;
+    if (len && k <= 0) {
+        // Too long for the buffers (or refused): the long way.
+        Bytes sk = SortKey(lcid, std::string(s, len).c_str());
+        AppendEscaped(out, sk.data(), sk.size());
+        return;
+    }
+    while (k > 0 && key[k - 1] == 0) --k;
+    AppendEscaped(out, key, (size_t)k);
+}
+
 DWORD KeyType(TableObj* t, int kf) { return kf == 0 ? (DWORD)BACK_KIND_ID : FieldType(t, kf); }
 
 void ReplaceAll(std::string& s, const char* from, const char* to) {
@@ -389,13 +408,10 @@ void AppendKeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n, Byte
         p = buf;
     }
     switch (kind) {
-        case BACK_KIND_TEXT: {
+        case BACK_KIND_TEXT:
             out.push_back(TAG_TEXT);
-            std::string s((const char*)p, strnlen((const char*)p, n));
-            Bytes sk = SortKey(f->lcid, s.c_str());
-            AppendEscaped(out, sk.data(), sk.size());
+            AppendSortKey(f->lcid, p, n, out);
             break;
-        }
         case BACK_KIND_U8: case BACK_KIND_I16: case BACK_KIND_I32: case BACK_KIND_BOOL: case BACK_KIND_COLOUR: {
             out.push_back(TAG_INT);
             int64_t v;
@@ -451,6 +467,46 @@ void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
             ins.Bind(1, t->tid).Bind(2, kf).BindInPlace(3, k).Bind(4, rid).Bind(5, 0);
             ins.Run();
             ins.Reset();
+            continue;
+        }
+        if ((type & BACK_TYPE_LIST) && (def.ties.empty() || def.ties[0] == 0)) {
+            // A list without ties: one entry per item as EntriesOf makes them, in the same buffer.
+            auto it = values.find(kf);
+            static const Bytes kNone;
+            const Bytes& list = it == values.end() ? kNone : it->second;
+            DWORD itemType = type & ~BACK_TYPE_LIST;
+            size_t w = (size_t)KindWidth(type);
+            std::vector<std::pair<size_t, size_t>> items;  // offset and size of each item in the list
+            if (w) {
+                for (size_t i = 0; i + w <= list.size(); i += w) items.emplace_back(i, w);
+            } else {
+                for (size_t i = 0; i < list.size();) {
+                    size_t e = i;
+                    while (e < list.size() && list[e]) ++e;
+                    items.emplace_back(i, e - i + 1);  // with its NUL
+                    i = e + 1;
+                }
+                while (!items.empty() && items.back().second == 1) items.pop_back();
+            }
+            Bytes& k = t->file->entryBuffer;
+            if (items.empty()) {
+                k.assign(1, (uint8_t)(w ? TAG_INT : TAG_TEXT));
+                if (!w) k.push_back(0);
+                ins.Bind(1, t->tid).Bind(2, kf).BindInPlace(3, k).Bind(4, rid).Bind(5, 0);
+                ins.Run();
+                ins.Reset();
+            }
+            uint8_t nul = 0;
+            for (size_t i = 0; i < items.size(); ++i) {
+                k.clear();
+                // The last text of a list may lack its NUL: the item ends where the value does.
+                const uint8_t* p = items[i].first < list.size() ? list.data() + items[i].first : &nul;
+                size_t n = std::min(items[i].second, list.size() - items[i].first);
+                AppendKeyComponent(t->file, itemType, p, n, k);
+                ins.Bind(1, t->tid).Bind(2, kf).BindInPlace(3, k).Bind(4, rid).Bind(5, (int64_t)i);
+                ins.Run();
+                ins.Reset();
+            }
             continue;
         }
         for (const auto& [k, item] : EntriesOf(t, kf, values)) {

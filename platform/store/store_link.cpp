@@ -64,7 +64,9 @@ BackLink NextLink(RecObj* r) {
 // ---- links into another book: each book keeps one row for its own side, naming the other
 // book by path, the table by name and the record by its identity there.
 
-bool OtherBook(const RecObj* a, const RecObj* b) { return lstrcmpiA(a->file->path.c_str(), b->file->path.c_str()) != 0; }
+bool OtherBook(const RecObj* a, const RecObj* b) {
+    return a->file != b->file && lstrcmpiA(a->file->path.c_str(), b->file->path.c_str()) != 0;
+}
 
 Bytes IdentOf(RecObj* r) {
     Bytes ident = Values(r)[0];
@@ -210,23 +212,29 @@ void FreeLink(LinkObj* l) {
 
 }  // namespace
 
+// The row id the table's own numbering gives the next link row: past every id it ever gave.
+int64_t NextLinkId(FileObj* f) {
+    Stmt top(f->db, "SELECT max(seq) FROM sqlite_sequence WHERE name='s_link'");
+    int64_t next = top.Step() ? top.Int(0) : 0;
+    Stmt last(f->db, "SELECT max(lid) FROM s_link");
+    if (last.Step()) next = std::max(next, last.Int(0));
+    return next + 1;
+}
+
+// Both rows in one statement, numbered as the table would number them: a failure leaves no
+// half pair, so the caller needs no savepoint for it.
 void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kindFromB) {
-    Stmt ins(f->db, "INSERT INTO s_link (pair, owner, kind, far_rid, ord) VALUES (0, ?, ?, ?, 0)");
-    ins.Bind(1, a).Bind(2, (int64_t)kindFromA).Bind(3, b).Run();
-    int64_t pair = sqlite3_last_insert_rowid(f->db);
-    ins.Reset();
-    ins.Bind(1, b).Bind(2, (int64_t)kindFromB).Bind(3, a).Run();
-    int64_t other = sqlite3_last_insert_rowid(f->db);
-    Stmt(f->db, "UPDATE s_link SET pair=?1, ord=lid WHERE lid IN (?1, ?2)").Bind(1, pair).Bind(2, other).Run();
+    int64_t lid = NextLinkId(f);
+    Stmt(f->db, "INSERT INTO s_link (lid, pair, owner, kind, far_rid, ord) VALUES (?1, ?1, ?3, ?4, ?5, ?1), "
+                "(?2, ?1, ?5, ?6, ?3, ?2)")
+        .Bind(1, lid).Bind(2, lid + 1).Bind(3, a).Bind(4, (int64_t)kindFromA).Bind(5, b).Bind(6, (int64_t)kindFromB)
+        .Run();
 }
 
 void InsertLinkPairs(FileObj* f, const std::vector<LinkPairRow>& rows) {
     if (rows.empty()) return;
     // Row ids given here, so that each pair takes one statement instead of three.
-    Stmt top(f->db, "SELECT max(seq) FROM sqlite_sequence WHERE name='s_link'");
-    int64_t next = top.Step() ? top.Int(0) : 0;
-    Stmt last(f->db, "SELECT max(lid) FROM s_link");
-    if (last.Step()) next = std::max(next, last.Int(0));
+    int64_t next = NextLinkId(f) - 1;
     // Many pairs per statement: the rows are numbers only, written into its text.
     const size_t kPerStatement = 64;
     for (size_t at = 0; at < rows.size(); at += kPerStatement) {
@@ -264,7 +272,7 @@ BOOL BackLinkCreate(BackRecord a, BackRecord b, DWORD kindFromA, DWORD kindFromB
         Stmt q(f->db, "SELECT 1 FROM s_link WHERE owner=? AND +far_rid=? AND kind=?");
         q.Bind(1, ra->rid).Bind(2, rb->rid).Bind(3, (int64_t)kindFromA);
         if (q.Step()) Fail(84);
-        WriteOp op(f);
+        WriteOp op(f, true);  // one statement: whole or not at all
         InsertLinkPair(f, ra->rid, rb->rid, kindFromA, kindFromB);
         op.Done();
         return TRUE;

@@ -101,6 +101,12 @@ TableObj* LinkTable(FileObj* f, DWORD type, bool make) {
         if (k.type == type) kind = &k;
     if (!kind) Fail(1, "not a store table kind");
     const char* name = kind->name;
+    // Kept open once found: an import links thousands of entries one after another.
+    for (TableObj* t : f->tables)
+        if (t->kept && t->type == type && !t->dead && !t->owner && t->name == name) {
+            ++t->refs;
+            return t;
+        }
     int64_t tid = FindStoreTable(f, type, name);
     if (tid) return KeepOpen(f, OpenTid(f, tid));
     if (!make) return nullptr;

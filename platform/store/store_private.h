@@ -204,6 +204,13 @@ struct TableObj {
     int64_t catalogTid = 0;
 };
 
+// A change noted for the change log, waiting for the transaction's next flush.
+struct ChangeNote {
+    int64_t tid;
+    uint32_t idword;
+    uint8_t op;
+};
+
 // One open bracket: what to undo in handles when it ends with commit 0.
 struct Frame {
     bool isFile = false;
@@ -213,6 +220,15 @@ struct Frame {
     // Record handles with their rid when touched here, in order: a handle's first pair holds.
     // A list, not a map: a long bracket of writes adds to it without a node each.
     std::vector<std::pair<INT_PTR, int64_t>> touched;
+    // A nested bracket: the transaction's counters, next row id and noted changes as they were
+    // at its savepoint, put back if it rolls back. Kept here instead of written to the catalog
+    // before the savepoint, which cost a few statements for every small nested bracket.
+    std::map<int64_t, int64_t> counters;
+    int64_t countersTx = -1;
+    int64_t ridNext = 0, ridTx = -1;
+    bool ridDirty = false;
+    std::vector<ChangeNote> changes;
+    int64_t changesTx = -1;
 };
 
 struct FileObj {
@@ -249,11 +265,7 @@ struct FileObj {
     int64_t countersTx = -1;
     // Changes for the change log, written with the counters as a few rows (one per run of one
     // table) instead of one row a record. Valid only in the transaction changesTx.
-    struct Change {
-        int64_t tid;
-        uint32_t idword;
-        uint8_t op;
-    };
+    using Change = ChangeNote;
     std::vector<Change> changes;
     int64_t changesTx = -1;
     Bytes rowBuffer, keyBuffer;  // a record write's row and key, kept for the next write

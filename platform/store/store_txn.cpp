@@ -138,9 +138,20 @@ static BOOL BeginBracket(FileObj* f, TableObj* t) {
         ++f->txSerial;
         fr.began = true;
     } else {
-        FlushCounters(f);
+        // Prepared once per depth: an import opens one for each entry with web links.
         std::string sp = "SAVEPOINT b" + std::to_string(f->frames.size() + 1);
-        if (sqlite3_exec(f->db, sp.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return FALSE;
+        try {
+            Stmt(f->db, sp.c_str()).Run();
+        } catch (Failure&) {
+            return FALSE;
+        }
+        fr.counters = f->counters;
+        fr.countersTx = f->countersTx;
+        fr.ridNext = f->ridNext;
+        fr.ridTx = f->ridTx;
+        fr.ridDirty = f->ridDirty;
+        fr.changes = f->changes;
+        fr.changesTx = f->changesTx;
     }
     f->frames.push_back(std::move(fr));
     return TRUE;
@@ -180,15 +191,23 @@ static BOOL EndBracket(FileObj* f, TableObj* t, int commit) {
     f->frames.pop_back();
     ++g_writeGeneration;
     if (commit) {
-        if (!fr.began) Exec(f->db, ("RELEASE b" + n).c_str());
+        if (!fr.began) Stmt(f->db, ("RELEASE b" + n).c_str()).Run();
         if (!f->frames.empty())
             f->frames.back().touched.insert(f->frames.back().touched.end(), fr.touched.begin(), fr.touched.end());
     } else {
-        DropCounters(f);
         if (fr.began) {
+            DropCounters(f);
             Exec(f->db, "ROLLBACK");
             f->dirtyTx = false;
         } else {
+            // The catalog goes back to the savepoint, the counters to what they were there.
+            f->counters = std::move(fr.counters);
+            f->countersTx = fr.countersTx;
+            f->ridNext = fr.ridNext;
+            f->ridTx = fr.ridTx;
+            f->ridDirty = fr.ridDirty;
+            f->changes = std::move(fr.changes);
+            f->changesTx = fr.changesTx;
             Exec(f->db, ("ROLLBACK TO b" + n + "; RELEASE b" + n).c_str());
             f->dirtyTx = fr.dirtyBefore;
         }

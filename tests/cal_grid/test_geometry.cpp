@@ -2,7 +2,7 @@
 // markers, snapping to slot lines, and the widths of wide and narrow week days.
 #include <gtest/gtest.h>
 
-#include "grid_fixture.h"
+#include "grid_book.h"
 
 namespace {
 
@@ -123,11 +123,11 @@ TEST(CalGridGeometry, ColumnsAtXAndTheirRanges) {
     TesGridBook book(week);
     CalDayViewState* s = book.State();
     s->narrowColumn[5] = s->narrowColumn[6] = 1;
-    // Day area 50 to 653: 603 pixels, narrow 25, wide (603 - 50) / 5 = 110.
+    // Columns from 52 to 652: 600 pixels, narrow 25, wide (600 - 50) / 5 = 110.
     const struct {
         int x;
         int column;
-    } rows[] = {{10, 0}, {50, 0}, {160, 0}, {161, 1}, {600, 4}, {601, 5}, {626, 6}, {900, 6}};
+    } rows[] = {{10, 0}, {50, 0}, {161, 0}, {162, 1}, {601, 4}, {602, 5}, {626, 5}, {627, 6}, {900, 6}};
     for (const auto& r : rows) {
         int column = -1;
         ASSERT_TRUE(CalColumnAtX(book.Hwnd(), book.Grid(), s, r.x, &column));
@@ -147,6 +147,35 @@ TEST(CalGridGeometry, ColumnsAtXAndTheirRanges) {
     ASSERT_TRUE(CalColumnRange(book.Hwnd(), book.Grid(), s, 6, &left, &right));
     EXPECT_EQ(left, 52 + 5 * 95 + 25);
     EXPECT_EQ(right, 652) << "the last column ends at the usable right edge";
+}
+
+TEST(CalGridGeometry, APointerOverAColumnsRangeFindsThatColumn) {
+    TesGridShape week;
+    week.format = CAL_VIEW_WEEK_GRID;
+    week.columns = 7;
+    TesGridBook book(week);
+    CalDayViewState* s = book.State();
+    const struct {
+        const char* what;
+        int narrow[7];
+    } rows[] = {
+        {"seven wide days (the day area and the columns' span divide differently)", {0, 0, 0, 0, 0, 0, 0}},
+        {"the weekend narrow", {0, 0, 0, 0, 0, 1, 1}},
+        {"Wednesday narrow", {0, 0, 1, 0, 0, 0, 0}},
+        {"every day narrow", {1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (int c = 0; c < 7; ++c) s->narrowColumn[c] = r.narrow[c];
+        for (int c = 0; c < 7; ++c) {
+            int left = 0, right = 0, first = -1, last = -1;
+            ASSERT_TRUE(CalColumnRange(book.Hwnd(), book.Grid(), s, c, &left, &right));
+            ASSERT_TRUE(CalColumnAtX(book.Hwnd(), book.Grid(), s, left, &first));
+            ASSERT_TRUE(CalColumnAtX(book.Hwnd(), book.Grid(), s, right - 1, &last));
+            EXPECT_EQ(first, c) << "first pixel " << left;
+            EXPECT_EQ(last, c) << "last pixel " << right - 1;
+        }
+    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "grid_fixture.h"
+#include "grid_book.h"
 #include "sections/calendar/pages/cal_pages.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework_window.h"
-#include "grid_fixture.h"
+#include "grid_book.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // calendar, the colour table the painters share and the appointment templates.
 #include <gtest/gtest.h>
 
-#include "grid_fixture.h"
+#include "grid_book.h"
 #include "render/elements.h"
 #include "sections/calendar/pages/cal_pages.h"
 

@@ -49,13 +49,6 @@ int TesCountOther(const TesSurface& s, const RECT& r, COLORREF colour) {
     return n;
 }
 
-TesDateTime TesAt(int year, int month, int day, int hour, int minute) {
-    TesDateTime d = TesDay(year, month, day);
-    d.hour = (uint8_t)hour;
-    d.minute = (uint8_t)minute;
-    return d;
-}
-
 namespace {
 
 // An 8x8 pattern brush of alternate pixels (the dotted frames' look).
@@ -70,6 +63,32 @@ HBRUSH DotBrush() {
 
 }  // namespace
 
+TesGridLayers::TesGridLayers(CalDayViewState* s, const RECT& rect, int itemsBits) {
+    m_grid = new TesSurface(rect, 32);
+    m_items = new TesSurface(rect, itemsBits);
+    m_mask = new TesSurface(rect, 1);
+    s->gridDC = m_grid->Dc();
+    s->itemsDC = m_items->Dc();
+    s->itemsMaskDC = m_mask->Dc();
+    auto keep = [&](HGDIOBJ o) {
+        m_objects.push_back(o);
+        return o;
+    };
+    s->keyColourBrush = (HBRUSH)keep(CreateSolidBrush(RGB(255, 255, 208)));
+    s->dotBrush = (HBRUSH)keep(DotBrush());
+    s->hatchBrush = (HBRUSH)keep(CreateHatchBrush(HS_BDIAGONAL, RGB(128, 128, 128)));
+    s->offHoursBrush = (HBRUSH)keep(DotBrush());
+    s->edgeBrushA = (HBRUSH)keep(DotBrush());
+    s->edgeBrushB = (HBRUSH)keep(DotBrush());
+}
+
+TesGridLayers::~TesGridLayers() {
+    delete m_grid;
+    delete m_items;
+    delete m_mask;
+    for (HGDIOBJ o : m_objects) DeleteObject(o);
+}
+
 void TesGridPaint::SetUp() {
     m_book = new TesCalendarBook();
     m_book->AddCalendar("Diary");
@@ -82,12 +101,9 @@ void TesGridPaint::SetUp() {
 }
 
 void TesGridPaint::TearDown() {
-    delete m_gridLayer;
-    delete m_items;
-    delete m_mask;
+    delete m_layers;
+    m_layers = nullptr;
     m_gridLayer = m_items = m_mask = nullptr;
-    for (HGDIOBJ o : m_objects) DeleteObject(o);
-    m_objects.clear();
     if (m_grid) PumpRemoveObject(Hwnd(), m_grid);
     m_grid = nullptr;
     for (BackRecord r : m_open)
@@ -126,22 +142,10 @@ void TesGridPaint::MakeGrid(const RECT& rect, int scale, int slotHeight, int ite
     s->workEnd = TesAt(2026, 12, 15, 17, 0);
     s->workHoursRect = {rect.left, rect.top, rect.right, rect.bottom};
 
-    m_gridLayer = new TesSurface(rect, 32);
-    m_items = new TesSurface(rect, itemsBits);
-    m_mask = new TesSurface(rect, 1);
-    s->gridDC = m_gridLayer->Dc();
-    s->itemsDC = m_items->Dc();
-    s->itemsMaskDC = m_mask->Dc();
-    auto keep = [&](HGDIOBJ o) {
-        m_objects.push_back(o);
-        return o;
-    };
-    s->keyColourBrush = (HBRUSH)keep(CreateSolidBrush(RGB(255, 255, 208)));
-    s->dotBrush = (HBRUSH)keep(DotBrush());
-    s->hatchBrush = (HBRUSH)keep(CreateHatchBrush(HS_BDIAGONAL, RGB(128, 128, 128)));
-    s->offHoursBrush = (HBRUSH)keep(DotBrush());
-    s->edgeBrushA = (HBRUSH)keep(DotBrush());
-    s->edgeBrushB = (HBRUSH)keep(DotBrush());
+    m_layers = new TesGridLayers(s, rect, itemsBits);
+    m_gridLayer = m_layers->Grid();
+    m_items = m_layers->Items();
+    m_mask = m_layers->Mask();
 }
 
 BackRecord TesGridPaint::Appointment(const TesDateTime& start, const TesDateTime& end, const char* kind) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calendar_fixture.h"
+#include "grid_book.h"
 #include "sections/calendar/grid/cal_grid.h"
 
 // A memory DC over a DIB section of a chosen depth, its window origin at the grid's corner.
@@ -27,6 +28,27 @@ private:
     HDC m_dc = nullptr;
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_old = nullptr;
+};
+
+// The offscreen layers and brushes a view keeps, made over a grid rectangle and put into its
+// view record: grid layer (32 bits), appointment layer (of a chosen depth), monochrome mask,
+// key-colour, dotted, hatch, off-hours and edge brushes. The record is left as it is on
+// destruction; only what was made here is freed.
+class TesGridLayers {
+public:
+    TesGridLayers(CalDayViewState* state, const RECT& rect, int itemsBits = 32);
+    ~TesGridLayers();
+    TesGridLayers(const TesGridLayers&) = delete;
+    TesGridLayers& operator=(const TesGridLayers&) = delete;
+    TesSurface* Grid() const { return m_grid; }
+    TesSurface* Items() const { return m_items; }
+    TesSurface* Mask() const { return m_mask; }
+
+private:
+    TesSurface* m_grid = nullptr;
+    TesSurface* m_items = nullptr;
+    TesSurface* m_mask = nullptr;
+    std::vector<HGDIOBJ> m_objects;
 };
 
 class TesGridPaint : public ::testing::Test {
@@ -49,13 +71,12 @@ protected:
     SectionInstance* m_section = nullptr;
     CalDayViewState* m_state = nullptr;
     PumpObject* m_grid = nullptr;
+    TesGridLayers* m_layers = nullptr;
     TesSurface* m_gridLayer = nullptr;
     TesSurface* m_items = nullptr;
     TesSurface* m_mask = nullptr;
     std::vector<BackRecord> m_open;
-    std::vector<HGDIOBJ> m_objects;
 };
 
-TesDateTime TesAt(int year, int month, int day, int hour, int minute);
 // Pixels of r (window coordinates) whose colour is not `colour`.
 int TesCountOther(const TesSurface& s, const RECT& r, COLORREF colour);

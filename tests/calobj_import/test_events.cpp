@@ -227,3 +227,24 @@ TEST(CalObjEvents, APlannerLabelInAnyCaseChoosesThePlannerButOnlyAnExactOneSetsT
     EXPECT_EQ(Stamp(ImportBook::Date(bySubject["Trip"], 8)), Stamp({2024, 5, 1, 9, 0, 0, 0})) << "no end: the start";
     Release(e);
 }
+
+// An entry whose web link cannot be made is taken out again: the file import keeps the
+// entries before it, and none of it, not even after the book is opened again.
+TEST(CalObjEvents, AFileImportKeepsNoEntryWhoseWebLinkFailed) {
+    ImportBook book;
+    ASSERT_TRUE(book.Opened());
+    // A table of the program's own under the web-link records' name: no web link can be made.
+    ASSERT_TRUE(BackTableCreate(book.File(), "__WEBLINK", 256));
+    std::string text = Calendar(Event("DTSTART:20240105T100000\r\nSUMMARY:Before\r\n") +
+                                Event("DTSTART:20240106T100000\r\nSUMMARY:Linked\r\nURL:http://example.com/a\r\n") +
+                                Event("DTSTART:20240107T100000\r\nSUMMARY:After\r\n"));
+    EXPECT_FALSE(book.ImportFile(text, book.Section(256)));
+    EXPECT_FALSE(book.LastError().empty());
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<BackRecord> e = book.Entries(256);
+        ASSERT_EQ(e.size(), 1u) << "pass " << pass;
+        EXPECT_EQ(ImportBook::Text(e[0], 9), "Before") << "pass " << pass;
+        Release(e);
+        book.Reopen();
+    }
+}

@@ -87,3 +87,37 @@ TEST(CalObjStructure, FoldingEncodingsCharacterSetsAndLineEndsAreReadTolerantly)
         Release(cards);
     }
 }
+
+// Inside a calendar's events most lines are passed over quickly: those whose encoding joins
+// the next lines to them, and those whose quotes hide a colon, must still be read whole.
+TEST(CalObjStructure, LinesInsideEventsThatJoinOrQuoteAreReadWhole) {
+    ImportBook book;
+    ASSERT_TRUE(book.Opened());
+    auto calendar = [](const std::string& inside) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20240105T100000\r\nSUMMARY:Joined\r\n" + inside +
+               "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    struct Row {
+        const char* what;
+        std::string text;
+        const char* error;  // none: imported
+    } rows[] = {
+        {"a quoted-printable soft break", calendar("DESCRIPTION;ENCODING=QUOTED-PRINTABLE:one =\r\ntwo\r\n"), nullptr},
+        {"a bare quoted-printable type", calendar("DESCRIPTION;QUOTED-PRINTABLE:one =\r\ntwo\r\n"), nullptr},
+        {"base64 on an unindented line", calendar("ATTACH;ENCODING=BASE64;VALUE=BINARY:QUJD\r\nREVG\r\n"), nullptr},
+        {"a colon inside quotes, then a line without one",
+         calendar("X-NOTE;LABEL=\"at 10:30\";X=\"a;b\":kept\r\nno colon\r\n"), "line 7: "},
+    };
+    size_t stored = 0;
+    for (const Row& row : rows) {
+        bool imported = book.ImportText(row.text);
+        if (!row.error) {
+            EXPECT_TRUE(imported) << row.what << ": " << book.LastError();
+            stored += imported ? 1 : 0;
+        } else {
+            EXPECT_FALSE(imported) << row.what;
+            EXPECT_NE(book.LastError().find(row.error), std::string::npos) << row.what << ": " << book.LastError();
+        }
+        EXPECT_EQ(book.Count(256), stored) << row.what;
+    }
+}

@@ -92,6 +92,13 @@ int WidthOf(const CalDayViewState* state, int column, int wide, int narrow) {
     return state->narrowColumn[column] ? narrow : wide;
 }
 
+// Where the columns lie: from the time column's right plus 2 to the day area's right less 1.
+void UsableSpan(PumpObject* grid, const CalDayViewState* state, int* left, int* right) {
+    const RECT& r = GridRect(grid);
+    *left = r.left + state->timeColumnWidth + 2;
+    *right = r.right - state->markerWidth / 2 - 2;
+}
+
 }  // namespace
 
 void CalSetNarrowTextWidthForTest(int width) { g_narrowTextWidth = width; }
@@ -209,30 +216,27 @@ int CalColumnSlack(int right, int left, const CalDayViewState* state, int wide, 
 }
 
 BOOL CalColumnAtX(HWND window, PumpObject* grid, const CalDayViewState* state, int x, int* column) {
-    const RECT& r = GridRect(grid);
-    int left = r.left + state->timeColumnWidth;
-    int right = r.right - state->markerWidth / 2 - 1;
-    int wide = 0, narrow = 0;
+    // Columns lie where their ranges put them (their boxes and separators are drawn there),
+    // so that a pointer over a column's first pixels finds that column.
+    int left = 0, right = 0, wide = 0, narrow = 0;
+    UsableSpan(grid, state, &left, &right);
     if (!CalColumnWidths(window, right, left, state, &wide, &narrow)) return FALSE;
-    int offset = x - left;
-    if (offset < 0) offset = 0;
-    int reach = 0;
-    for (int c = 0; c < Columns(state); ++c) {
-        reach += WidthOf(state, c, wide, narrow);
-        if (reach >= offset) {
+    int columns = Columns(state);
+    for (int c = 0; c < columns - 1; ++c) {
+        left += WidthOf(state, c, wide, narrow);
+        if (x < left) {
             *column = c;
             return TRUE;
         }
     }
-    *column = Columns(state) - 1;
+    *column = columns - 1;
     return TRUE;
 }
 
 BOOL CalColumnRange(HWND window, PumpObject* grid, const CalDayViewState* state, int column, int* left,
                     int* right) {
-    const RECT& r = GridRect(grid);
-    int usableLeft = r.left + state->timeColumnWidth + 2;
-    int usableRight = r.right - state->markerWidth / 2 - 2;
+    int usableLeft = 0, usableRight = 0;
+    UsableSpan(grid, state, &usableLeft, &usableRight);
     int wide = 0, narrow = 0;
     if (!CalColumnWidths(window, usableRight, usableLeft, state, &wide, &narrow)) return FALSE;
     int columns = Columns(state);

@@ -16,6 +16,7 @@ const int kMarkerBitmap = 216;
 const int kMeetingMarkerBitmap = 217;
 const int kRunsOnBitmap = 226;
 const int kSystemGreyBrush = 1;
+const int kWeekFormat = 5;
 
 const DWORD kCutOff = CAL_ITEM_TEXT_TALL | CAL_ITEM_TEXT_WIDE;
 
@@ -47,6 +48,17 @@ SIZE BitmapSize(HBITMAP bitmap) {
     return {bm.bmWidth, bm.bmHeight};
 }
 
+// The date of the column a box lies in: the grid's first date, plus in the week format the
+// column under the box's middle.
+bool ColumnDayOf(HWND window, CalDayViewState* state, const RECT& box, TesDateTime* day) {
+    *day = state->topTime;
+    if (CalViewFormatOf(CalViewCalendarOf(state->gridObject)) != kWeekFormat) return true;
+    int column = 0;
+    if (!CalColumnAtX(window, state->gridObject, state, (box.left + box.right) / 2, &column)) return false;
+    UtilAddDays(day, column);
+    return true;
+}
+
 }  // namespace
 
 PumpObject* CalFindItemAncestor(PumpObject* object) {
@@ -68,13 +80,8 @@ BOOL CalPaintItemBorder(HWND window, HDC dc, PumpObject*, CalDayViewState* state
         COLORREF bottomInner = CalColour(kBottomInner), bottomOuter = CalColour(kBottomOuter);
         if (entry && CalEntryRunsPastMidnight(entry)) {
             // The column's own day decides which end runs on into another day.
-            TesDateTime columnDay = state->topTime, start = {};
-            if (CalViewFormatOf(CalViewCalendarOf(state->gridObject)) == 5) {
-                int column = 0;
-                if (!CalColumnAtX(window, state->gridObject, state, (rect->left + rect->right) / 2, &column))
-                    return FALSE;
-                UtilAddDays(&columnDay, column);
-            }
+            TesDateTime columnDay = {}, start = {};
+            if (!ColumnDayOf(window, state, *rect, &columnDay)) return FALSE;
             COLORREF silver = CalColour(kSilver);
             if (EntryDate(entry, 7, &start) && UtilCompareDates(&start, &columnDay) == 0)
                 bottomInner = bottomOuter = silver;
@@ -106,11 +113,16 @@ BOOL CalPaintEnlargedFrame(HWND window, HDC dc, CalDayViewState* state, const RE
     try {
         HBRUSH frame = (HBRUSH)BookGetStockObject(window, kSystemGreyBrush, 0);
         if (frame) FrameRect(dc, rect, frame);
-        TesDateTime start = {}, end = {};
+        TesDateTime start = {}, end = {}, day = {};
+        // The enlarged box may reach over other columns: its day is that of the box it grew from.
+        const RECT& home = state->enlargedItem ? state->hoverRestoreRect : *rect;
         if (EntryDate(entry, 7, &start) && EntryDate(entry, 8, &end) && state->gridObject) {
-            // The lines show the entry's real span inside the larger box.
-            int top = CalYOfTime(state->gridObject, state, &start, FALSE, nullptr);
-            int bottom = CalYOfTime(state->gridObject, state, &end, FALSE, nullptr);
+            if (!ColumnDayOf(window, state, home, &day)) return FALSE;
+            // The lines show the entry's real span on that day inside the larger box.
+            int top = CalYOfTime(state->gridObject, state, &start, FALSE, &day);
+            int bottom = CalYOfTime(state->gridObject, state, &end, FALSE, &day);
+            if (top < rect->top) top = rect->top;
+            if (bottom > rect->bottom) bottom = rect->bottom;
             COLORREF grey = CalColour(kGrey);
             int left = rect->left, right = rect->right - 1;
             FillLine(dc, left, top, left + 1, bottom, grey);

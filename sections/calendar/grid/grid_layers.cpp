@@ -203,7 +203,8 @@ BOOL CalDrawTrackingOutline(HWND window, HDC windowDC, CalDayViewState* state, c
 
 BOOL CalDrawColumnDragOutline(HWND window, HDC windowDC, CalDayViewState* state, const RECT* rect,
                               const RECT* unionRect, BOOL withFrame) {
-    RECT b = unionRect ? *unionRect : state->columnDragRect;
+    // The union covers the old outline too when it moves; else the column itself.
+    RECT b = unionRect ? *unionRect : rect ? *rect : state->columnDragRect;
     RECT strip = state->headerStrip ? state->headerStrip->attributes->rect : GridRect(state);
     if (b.left < strip.left) b.left = strip.left;
     if (b.right > strip.right) b.right = strip.right;

@@ -204,6 +204,8 @@ void GridFitText(HWND window, CalDayViewState* state, PumpObject* item, bool fir
     if (PumpObject* frame = ChildOfType(item, ELEM_TYPE_ELEMENT)) {
         frame->attributes->rect = box;
         frame->attributes->flags = frameFlags | boxFlags;
+        // The content made again comes after the frame: the border goes back on top of it.
+        PumpMoveObjectToEnd(window, frame);
         return;
     }
     struct PumpObjectAttributes f = {};

@@ -1,4 +1,4 @@
-#include "grid_fixture.h"
+#include "grid_book.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -47,6 +47,13 @@ TesGridBook::TesGridBook(const TesGridShape& shape, TesDateTime first) : m_state
     page.rect = {0, 0, shape.right, 2000};
     m_page = PumpAppendChildObject(w, nullptr, &page, nullptr, nullptr);
     EXPECT_NE(m_page, nullptr);
+    if (m_page) {
+        // Made as a block with no rows, the page lays itself out to nothing: it keeps its size,
+        // and the window's root reaches round it, so that clipped content paints on all the grid.
+        m_page->attributes->rect = page.rect;
+        if (PumpObject* root = m_page->parent)
+            UnionRect(&root->attributes->rect, &root->attributes->rect, &page.rect);
+    }
 
     CalDayViewState* s = m_state.get();
     s->slotHeight = shape.slotHeight;
@@ -64,7 +71,7 @@ TesGridBook::TesGridBook(const TesGridShape& shape, TesDateTime first) : m_state
     EXPECT_NE(m_container, nullptr);
     struct PumpObjectAttributes grid = {};
     grid.type = CAL_CLASS_TIME_GRID;
-    grid.rect = {0, 0, shape.right, 24 * 60 / shape.scale * shape.slotHeight};
+    grid.rect = {0, shape.top, shape.right, shape.top + 24 * 60 / shape.scale * shape.slotHeight};
     grid.keyData = (uintptr_t)s;
     grid.selectionValue = (uintptr_t)m_section;
     m_grid = PumpAppendChildObject(w, m_container, &grid, nullptr, nullptr);

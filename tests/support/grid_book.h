@@ -1,6 +1,7 @@
 // A time grid without its view code: a real calendar book and window, a page object holding
 // a time-grid container and its class 370 grid, and a view record filled by hand as the
-// view's creation fills it.
+// view's creation fills it. Shared by the grid's test areas; they add grid_book.cpp to their
+// sources and tests/calendar to their include path.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@ struct TesGridShape {
     int slotHeight = 20;
     int columns = 1;
     LONG right = 658;
+    // The grid's top edge: room above it for a header strip and a bar.
+    LONG top = 0;
     // A second calendar, "Home", shown in Work's view through the included "Team".
     bool withHome = false;
 };
