@@ -4,7 +4,6 @@
 #include "calendar.h"
 
 #include "app_data.h"
-#include "book/book_handlers.h"
 #include "grid/cal_grid.h"
 #include "pages/cal_pages.h"
 #include "sections/sect_create.h"
@@ -69,8 +68,6 @@ static const ObjectRow kObjectClasses[] = {
     {CAL_CLASS_GRID_ITEM, PUMP_MSG_SELECT_QUERY, CalAnswerObjectHit},
     {CAL_CLASS_GRID_ITEM_ALT, PUMP_MSG_SELECT_QUERY, CalAnswerObjectHit},
     {CAL_CLASS_TIME_GRID, kGridHitQuery, CalAnswerObjectHit},
-    // The grid stands for the point it covers; an appointment on it answers after it.
-    {CAL_CLASS_TIME_GRID, PUMP_MSG_ENTRY_AT_POINT, BookAnswerObject},
     {CAL_CLASS_TOP_BAR, PUMP_MSG_DROP, CalForwardToParent},
     {CAL_CLASS_BOTTOM_BAR, PUMP_MSG_ITEM_DROP, CalForwardToParent},
     {CAL_CLASS_TIME_GRID, PUMP_MSG_DRAG_BEGIN, CalTimeGridDragStart},
