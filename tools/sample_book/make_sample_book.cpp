@@ -239,20 +239,26 @@ bool MakeWeek(HWND window, AppData* app) {
     return FillWeek(calendar, MondayOf(today)) && TurnToThisWeek(window, calendar, state, today);
 }
 
-// The week on the time grid, kept as the calendar's view so that the book opens on it.
+// The week on the time grid, kept as the calendar's view so that the book opens on it; the
+// appointments go on the week the grid shows.
 bool MakeGrid(HWND window, AppData* app) {
     SectionInstance* calendar = FirstOfType(app, CAL_SECTION_TYPE);
     CalendarState* state = CalGetState(calendar);
     if (!calendar || !state) return false;
-    TesDateTime today = Today(), monday = MondayOf(today);
+    TesDateTime today = Today();
+    state->options.displayMode = CAL_VIEW_WEEK_GRID;
+    if (!SectSaveCalendarOptions(calendar, &state->options) || !CalSetPageCount(calendar)) return false;
+    CalGoToDateRequest request = {calendar, today, 1};
+    if (PumpRaiseEventEvent(window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&request, nullptr, nullptr) == PUMP_FAIL)
+        return false;
+    bool left = app->LeftPageBody && app->LeftPageBody->firstChild &&
+                app->LeftPageBody->firstChild->attributes->type == CAL_CLASS_GRID_CONTAINER;
+    TesDateTime monday = left ? state->leftDate : state->rightDate;
+    if (!UtilIsValidDate(&monday)) monday = MondayOf(today);
     if (!FillWeek(calendar, monday)) return false;
     for (const auto& a : kOverlapping)
         if (!AddAppointment(calendar, monday, a.day, a.start, a.end, a.subject)) return false;
-    state->options.displayMode = CAL_VIEW_WEEK_GRID;
-    if (!SectSaveCalendarOptions(calendar, &state->options)) return false;
-    int index = 0;
-    if (!CalSetPageCount(calendar) || !CalPeriodIndexOfDate(calendar, &today, &index)) return false;
-    return BookTurnTo(window, kTurnToPage, calendar, index, index % 2 != 0 ? 0 : 1) != 0;
+    return true;
 }
 
 bool MakeDropped(HWND window, AppData* app) {
