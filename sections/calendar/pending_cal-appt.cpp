@@ -1,9 +1,8 @@
 // Calendar services that saving appointments calls before their own Parts are built: no
-// booking conflict is found, nothing is booked in other books, a time-grid view is brought up
-// to date by queueing its refresh, and the time span control shows no busy times.
+// booking conflict is found, nothing is booked in other books, and the time span control
+// shows no busy times.
 #include "appointments/appointments.h"
 
-#include "app/refresh.h"
 #include "tsutil.h"
 
 int CalFindConflicts(HWND, SectionInstance*, BackRecord, const TesDateTime*, const TesDateTime*) {
@@ -19,12 +18,6 @@ int CalCheckAndWrite(HWND, SectionInstance*, BackRecord, BackRecord, int) {
 BOOL CalBookResources(HWND, SectionInstance*, BackRecord, BackRecord) {
     TES_NOT_YET_BUILT("CalBookResources");
     return TRUE;
-}
-
-BOOL CalGridUpdateEntry(HWND window, SectionInstance* section, BackRecord, int period, DWORD, DWORD changeKind) {
-    TES_NOT_YET_BUILT("CalGridUpdateEntry");
-    return period == -1 ? AppQueueEntryRefreshFlags(window, section, changeKind)
-                        : AppQueueRefreshFlags(window, section, period, changeKind);
 }
 
 BOOL CalFillBusyTimes(HWND, HWND, SectionInstance*, BackRecord) {

@@ -80,6 +80,8 @@ TEST_F(TesAppointmentBook, DeletingQueuesItsPeriodsAndInMonthViewTwoEitherSide) 
 
 TEST_F(TesAppointmentBook, DeletingAnAppointmentOverTwoPeriodsRefreshesBoth) {
     SetViewFormat(CAL_VIEW_DAY_PAGE);
+    // Day pages without the time grid: their pages are built again (a grid updates in place).
+    CalGetState(Calendar())->options.viewOptions &= ~0x20;
     BackRecord a = StoredAppointment(TesAt(2026, 5, 13, 22, 0), TesAt(2026, 5, 14, 2, 0));
     ASSERT_EQ(Save(a, TRUE), 1) << TesErrorText();
     Queue q = TakeQueue();

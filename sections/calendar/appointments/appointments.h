@@ -228,7 +228,9 @@ int CalFindConflicts(HWND window, SectionInstance* section, BackRecord entry, co
 int CalCheckAndWrite(HWND window, SectionInstance* section, BackRecord entry, BackRecord previous, int mode);
 // Books the meeting's resources in their own books: 1 done.
 BOOL CalBookResources(HWND window, SectionInstance* section, BackRecord entry, BackRecord reference);
-// A time-grid view's own update for a changed entry: 1 done.
+// A time-grid view's own update for a changed entry: 1 done. flags: go to the entry's date
+// when no page shows it, and select it there.
+enum { CAL_GRID_SAVE_GO_TO = 0x1, CAL_GRID_SAVE_SELECT = 0x2 };
 BOOL CalGridUpdateEntry(HWND window, SectionInstance* section, BackRecord entry, int period, DWORD flags,
                         DWORD changeKind);
 // Fills a time span control with the busy times of its day: 1 done.

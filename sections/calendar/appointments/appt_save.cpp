@@ -322,7 +322,9 @@ BOOL CalRefreshAfterSave(HWND window, SectionInstance* section, BackRecord entry
     SectionInstance* owner = OwningCalendar(section);
     if (!owner) return FALSE;
     CalendarState* state = CalGetState(owner);
-    if (state && CalUsesTimeGrid(state)) return CalGridUpdateEntry(window, owner, entry, period, 0, changeKind);
+    if (state && CalUsesTimeGrid(state))
+        return CalGridUpdateEntry(window, owner, entry, period,
+                                  (goTo ? CAL_GRID_SAVE_GO_TO : 0) | (select ? CAL_GRID_SAVE_SELECT : 0), changeKind);
     if (goTo) {
         TesDateTime start{};
         if (!AppQueueEntryRefreshFlags(window, owner, changeKind) || !GetDate(entry, CAL_FIELD_START, &start))

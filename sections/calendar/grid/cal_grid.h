@@ -286,6 +286,25 @@ int CalBindWeekColumnCommands(HWND window, PumpObject* focused, struct PumpObjec
 BOOL CalLayoutHeadings(HWND window, CalDayViewState* state);
 BOOL CalPaintHeaderStrip(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalPaintHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The calendars a view shows side by side: its own and those included after it, at most
+// CAL_GRID_MAX_COLUMNS however many the book includes.
+int CalCountViewCalendars(SectionInstance* section);
+// A stored work day as the grid can use it: both ends inside the day (0-1440 minutes) and
+// the start not after the end.
+void CalClampWorkDay(int* startMinutes, int* endMinutes);
+// The show-through band's height for a working height, a size in ten-thousandths and the
+// arrow bitmap's height: never so tall that the two bars lose their room.
+int CalBandHeight(int height, int size, int arrowHeight);
+
+// Commands 3010 and 3011 of the column buttons (multi-calendar view: include or remove a
+// calendar; week view: widen or narrow a day; caller data: the CalendarState, the section
+// and the day) and the arrows' one-slot scroll.
+int CalAddCalendarCommand(PumpMsg* msg, uintptr_t* data);
+int CalRemoveCalendarCommand(PumpMsg* msg, uintptr_t* data);
+int CalWidenDay(PumpMsg* msg, uintptr_t* data);
+int CalNarrowDay(PumpMsg* msg, uintptr_t* data);
+int CalScrollUp(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalScrollDown(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
 // ==== updates (grid_update.cpp, grid_slots.cpp, grid_bands.cpp, grid_surfaces.cpp)
 
@@ -296,6 +315,11 @@ BOOL CalUpdateGrids(HWND window, CalDayViewState* view, SectionInstance* section
 BOOL CalUpdatePagePart(HWND window, PumpObject* pagePart, SectionInstance* section, DWORD flags,
                        BackRecord entry, BOOL focus, BOOL* repainted);
 BOOL CalComputeSlotHeight(HWND window, PumpObject* grid, CalDayViewState* state);
+// The slot height from the heights it is made of: font 48's height, b = font 65's height +
+// font 57's height - font 65's internal leading, and the minutes of a slot.
+int CalSlotHeightFromMetrics(int font48Height, int labelHeight, int slotMinutes);
+// Time labels a day needs at a slot length: 24 hours of slots.
+int CalSlotLabelCount(int slotMinutes);
 BOOL CalRelayoutTimeSlots(HWND window, SectionInstance* section, CalDayViewState* state);
 BOOL CalRelayoutBandsTop(HWND window, HDC dc, CalDayViewState* state, int size);
 BOOL CalRelayoutBandsBottom(HWND window, HDC dc, CalDayViewState* state, int size);
@@ -359,3 +383,6 @@ BOOL CalCollectSelectedRects(CalDayViewState* state, PumpObject* dragged);
 BOOL CalAnimateSnapToGrid(HWND window, CalDayViewState* state, RECT* rects, int count);
 BOOL CalShowSavedEntry(HWND window, SectionInstance* section, BackRecord entry, BOOL turn, BOOL select,
                        DWORD reason);
+// Where a rectangle's top lands on the slot grid: down to the boundary above, or to the one
+// below when it lies more than half a slot past the boundary.
+int CalSnapTop(int top, int gridTop, int slotHeight);

@@ -1,5 +1,5 @@
 // Time-grid services the view handlers call before their own parts are built: no appointment
-// can be typed into the grid in place, and no grid is there to be brought up to date.
+// can be typed into the grid in place, so none is ever open.
 #include "cal_grid.h"
 
 #include "sections/calendar/calendar.h"
@@ -13,10 +13,5 @@ int CalStartInPlaceText(PumpMsg*, const CalInPlaceRequest*, const TesDateTime*) 
 
 BOOL CalIsInPlaceTextOpen(void) {
     TES_NOT_YET_BUILT("CalIsInPlaceTextOpen");
-    return FALSE;
-}
-
-BOOL CalUpdateGrids(HWND, CalDayViewState*, SectionInstance*, DWORD, BackRecord, BOOL) {
-    TES_NOT_YET_BUILT("CalUpdateGrids");
     return FALSE;
 }

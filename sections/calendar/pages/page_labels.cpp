@@ -16,6 +16,7 @@
 #include "render/settings.h"
 #include "render/stock.h"
 #include "sections/calendar/calendar.h"
+#include "sections/calendar/grid/cal_grid.h"
 #include "tsutil.h"
 
 namespace {
@@ -365,6 +366,10 @@ int CalFocusDateToTracker(PumpMsg* msg, uintptr_t* data) {
     PumpFocusState* focus = PumpGetFocusState(window);
     PumpObject* object = focus ? focus->focused : nullptr;
     if (!object || object->attributes->selectionValue != (uintptr_t)section) return PUMP_CONTINUE;
+    // A week column's heading takes the widen or narrow command of its day.
+    if (object->attributes->type == CAL_CLASS_COLUMN_HEADING &&
+        CalBindWeekColumnCommands(window, object, object->attributes) == PUMP_FAIL)
+        return PUMP_FAIL;
     TesDateTime date = {};
     if (!CalGetViewDate(window, object, &date)) return PUMP_CONTINUE;
     AppData* app = AppGetData(window);

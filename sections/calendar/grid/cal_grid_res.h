@@ -1,0 +1,7 @@
+// String ids of the time grid's views.
+#pragma once
+
+#define IDS_GRID_ADD_CALENDAR     25560  // column header menu of a multi-calendar view: command 3010
+#define IDS_GRID_REMOVE_CALENDAR  25561  // and command 3011
+#define IDS_GRID_WIDEN_DAY        25570  // column header menu of a week view: command 3010
+#define IDS_GRID_NARROW_DAY       25571  // and command 3011
