@@ -137,6 +137,13 @@ BOOL CalDayKeyText(const TesDateTime* date, char* buffer, int size);
 
 // Double click on a day's header line (classes 366 and 368): a new appointment (command 4001).
 int CalNewOnHeaderDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Double click on a time-grid container (class 374, formats 2 and 5): a new appointment in the
+// calendar and on the day of the column under the pointer, at the focused time slot.
+int CalNewOnDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Typing on a time-grid page (WM_CHAR; caller data: the section and the page area's id): Return
+// on a focused time slot opens a new appointment at its time, other characters start one
+// typed in place.
+int CalTypeToCreate(PumpMsg* msg, uintptr_t* data);
 
 // ---- navigation answers
 

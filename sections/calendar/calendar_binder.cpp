@@ -78,6 +78,7 @@ static const Binding kPageBindings[] = {
     {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, CalBuildRightPage},
     {PUMP_MSG_FOCUS_CHANGED, PUMP_APPEND, CalFocusDateToTracker},
     {PUMP_MSG_PAGE_MODE, PUMP_FRONT, CalSavePageMode},
+    {PUMP_MSG_EDIT_BEGIN, PUMP_APPEND, CalCreateTimeTracker},
 };
 
 // The view-format commands of calendar pages.

@@ -20,6 +20,7 @@ const UINT kFirstResourceId = 101;
 const UINT kResourceIdStep = 10;
 const UINT kLastNumericField = 508;
 const UINT kEntryNoun = 70;  // cached text of the word for one appointment
+const UINT kGridHitQuery = 6250;  // which time grid lies under a press point
 
 // The year view's class record: the calendar's with type 258, so that the year-view
 // handlers registered with it match only year-view instances.
@@ -78,6 +79,27 @@ static const ObjectRow kObjectClasses[] = {
     {385, PUMP_MSG_DESELECTED, CalEntryRepaintOffscreen},
     {373, PUMP_MSG_MOUSE_MOVE, CalHoverMove},
     {385, PUMP_MSG_MOUSE_MOVE, CalHoverMove},
+    // The time-grid views' objects.
+    {CAL_CLASS_GRID_CONTAINER, PUMP_MSG_DROP_HIGHLIGHT, AppObjectAnswerHandled},
+    {CAL_CLASS_GRID_ITEM, PUMP_MSG_OBJECT_DESTROYED, CalObjectNoOp},
+    {CAL_CLASS_GRID_ITEM_ALT, PUMP_MSG_OBJECT_DESTROYED, CalObjectNoOp},
+    {CAL_CLASS_TIME_SLOT, PUMP_MSG_SELECT_QUERY, CalAnswerObjectHit},
+    {CAL_CLASS_GRID_ITEM, PUMP_MSG_SELECT_QUERY, CalAnswerObjectHit},
+    {CAL_CLASS_GRID_ITEM_ALT, PUMP_MSG_SELECT_QUERY, CalAnswerObjectHit},
+    {CAL_CLASS_TIME_GRID, kGridHitQuery, CalAnswerObjectHit},
+    {CAL_CLASS_TOP_BAR, PUMP_MSG_DROP, CalForwardToParent},
+    {CAL_CLASS_BOTTOM_BAR, PUMP_MSG_ITEM_DROP, CalForwardToParent},
+    {CAL_CLASS_TIME_GRID, PUMP_MSG_DRAG_BEGIN, CalTimeGridDragStart},
+    {CAL_CLASS_TIME_GRID, PUMP_MSG_PRESS_QUERY, CalTimeGridPress},
+    {CAL_CLASS_COLUMN_HEADING, PUMP_MSG_DRAG_BEGIN, CalColumnHeadingDragStart},
+    {CAL_CLASS_GRID_ITEM, PUMP_MSG_DRAG_BEGIN, CalItemDragStart},
+    {CAL_CLASS_GRID_ITEM_ALT, PUMP_MSG_DRAG_BEGIN, CalItemDragStart},
+    {CAL_CLASS_HEADING_BUTTON, PUMP_MSG_BUTTON_CLICK, CalHeadingFinishEdit},
+    {CAL_CLASS_HEADING_BUTTON, PUMP_MSG_OBJECT_CREATED, CalHeadingDateKey},
+    {CAL_CLASS_COLUMN_HEADING, PUMP_MSG_OBJECT_CREATED, CalColumnDateKey},
+    {CAL_CLASS_HEADER_STRIP, PUMP_MSG_QUERY_CURSOR, CalHeaderBandCursor},
+    {CAL_CLASS_HEADER_STRIP, PUMP_MSG_BUTTON_CLICK, CalHeaderBandClick},
+    {CAL_CLASS_DAY, PUMP_MSG_MENU_TARGET, CalDayEditableChild},
 };
 
 void FillRecord(SectionClass* record, DWORD type) {

@@ -6,7 +6,8 @@
 //   tasks: the To Do list with tasks of every status, on its first pages
 //   dropped: this week's events of a calendar file and the people of a card file, dropped
 //            on the book as another program drops them, on the Calendar's week
-//   make_sample_book.exe week|tasks|dropped <book path>   then   TES_BOOK=<book path> ./tess run
+//   grid:  the same week on the Calendar's time grid, with appointments that overlap
+//   make_sample_book.exe week|tasks|dropped|grid <book path>   then   TES_BOOK=<book path> ./tess run
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -23,6 +24,7 @@
 #include "render/settings.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
+#include "sections/sect_options.h"
 #include "sections/todo/todo.h"
 #include "startup.h"
 #include "tsutil.h"
@@ -47,6 +49,18 @@ const struct {
     {4, 9 * 60, 17 * 60, "Training day"},
     {5, 10 * 60, 12 * 60, "Market"},
     {6, 18 * 60, 20 * 60, "Dinner at home"},
+};
+
+// What the time grid adds to the week: appointments that share their time with another.
+const struct {
+    int day;
+    int start, end;
+    const char* subject;
+} kOverlapping[] = {
+    {0, 9 * 60 + 30, 11 * 60, "Design review"},
+    {2, 11 * 60 + 30, 12 * 60, "Quick sync"},
+    {3, 10 * 60 + 30, 12 * 60, "Supplier call"},
+    {3, 10 * 60 + 45, 11 * 60 + 30, "Coffee with Tom"},
 };
 
 void Pump(DWORD ms) {
@@ -103,15 +117,19 @@ bool OpenToLastSection(HWND window, AppData* app) {
     return true;
 }
 
+bool AddAppointment(SectionInstance* calendar, const TesDateTime& monday, int day, int from, int to,
+                    const char* subject) {
+    TesDateTime start = At(monday, day, from), end = At(monday, day, to);
+    BackRecord r = BackRecCreate(calendar->sectionTable);
+    bool ok = r > 0 && BackFieldSet(r, 7, &start, 1) && BackFieldSet(r, 8, &end, 1) &&
+              BackFieldSet(r, 9, subject, -1) && BackRecWrite(r, 1);
+    if (r > 0) BackRecClose(r, 0);
+    return ok;
+}
+
 bool FillWeek(SectionInstance* calendar, const TesDateTime& monday) {
-    for (const auto& a : kWeek) {
-        TesDateTime start = At(monday, a.day, a.start), end = At(monday, a.day, a.end);
-        BackRecord r = BackRecCreate(calendar->sectionTable);
-        bool ok = r > 0 && BackFieldSet(r, 7, &start, 1) && BackFieldSet(r, 8, &end, 1) &&
-                  BackFieldSet(r, 9, a.subject, -1) && BackRecWrite(r, 1);
-        if (r > 0) BackRecClose(r, 0);
-        if (!ok) return false;
-    }
+    for (const auto& a : kWeek)
+        if (!AddAppointment(calendar, monday, a.day, a.start, a.end, a.subject)) return false;
     return true;
 }
 
@@ -221,6 +239,28 @@ bool MakeWeek(HWND window, AppData* app) {
     return FillWeek(calendar, MondayOf(today)) && TurnToThisWeek(window, calendar, state, today);
 }
 
+// The week on the time grid, kept as the calendar's view so that the book opens on it; the
+// appointments go on the week the grid shows.
+bool MakeGrid(HWND window, AppData* app) {
+    SectionInstance* calendar = FirstOfType(app, CAL_SECTION_TYPE);
+    CalendarState* state = CalGetState(calendar);
+    if (!calendar || !state) return false;
+    TesDateTime today = Today();
+    state->options.displayMode = CAL_VIEW_WEEK_GRID;
+    if (!SectSaveCalendarOptions(calendar, &state->options) || !CalSetPageCount(calendar)) return false;
+    CalGoToDateRequest request = {calendar, today, 1};
+    if (PumpRaiseEventEvent(window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&request, nullptr, nullptr) == PUMP_FAIL)
+        return false;
+    bool left = app->LeftPageBody && app->LeftPageBody->firstChild &&
+                app->LeftPageBody->firstChild->attributes->type == CAL_CLASS_GRID_CONTAINER;
+    TesDateTime monday = left ? state->leftDate : state->rightDate;
+    if (!UtilIsValidDate(&monday)) monday = MondayOf(today);
+    if (!FillWeek(calendar, monday)) return false;
+    for (const auto& a : kOverlapping)
+        if (!AddAppointment(calendar, monday, a.day, a.start, a.end, a.subject)) return false;
+    return true;
+}
+
 bool MakeDropped(HWND window, AppData* app) {
     SectionInstance* calendar = FirstOfType(app, CAL_SECTION_TYPE);
     CalendarState* state = CalGetState(calendar);
@@ -254,6 +294,7 @@ const struct {
     {"week", MakeWeek},
     {"tasks", MakeTasks},
     {"dropped", MakeDropped},
+    {"grid", MakeGrid},
 };
 
 int Make(HWND window, AppData* app, MakeProc make, const char* path) {
@@ -280,7 +321,7 @@ int main(int argc, char** argv) {
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid <book path>\n");
         return 2;
     }
     HWND window = nullptr;

@@ -341,6 +341,40 @@ int CalItemDragStart(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
 int CalHeaderBandCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int CalHeaderBandClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int CalCreateTimeTracker(PumpMsg* msg, uintptr_t* data);
+// The small answers of the view's object classes: the object hit at a point (13722, 6250),
+// nothing (13714), a drop passed on to the parent (375, 376), an in-place edit finished before
+// a heading click (377), the date keys of headings (377) and week-column headings (379), and
+// the editable child of a day object under the pointer (364).
+int CalAnswerObjectHit(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalObjectNoOp(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalForwardToParent(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalHeadingFinishEdit(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalHeadingDateKey(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalColumnDateKey(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalDayEditableChild(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The week view's collapse boxes: 7 pixels wide at each column's left edge. The column whose
+// box holds x, or -1; whether a click on a column's box toggles it (the last expanded column
+// stays expanded).
+#define CAL_COLLAPSE_BOX_WIDTH 7
+int CalCollapseBoxAt(const int* columnLefts, int count, int x);
+BOOL CalMayToggleColumn(const BOOL* minimized, int count, int column);
+// The TimeTracker control's id and the notification that the user moved its span.
+#define CAL_TIME_TRACKER_ID 39011
+
+// ==== in-place appointment text (the day view's editor)
+
+// What starts an in-place editor: the page part it lies in, the view object and whether the
+// editor opens at once.
+struct CalInPlaceRequest {
+    UINT pagePart;
+    PumpObject* view;
+    BOOL open;
+};
+// Starts an editor for a new appointment at start (msg->wParam the typed character); 1 done
+// or nothing to do, 0 failure.
+int CalStartInPlaceText(PumpMsg* msg, const CalInPlaceRequest* request, const TesDateTime* start);
+// Whether an in-place editor is open.
+BOOL CalIsInPlaceTextOpen(void);
 
 // ==== saving and moving helpers (grid_save.cpp)
 

@@ -62,8 +62,15 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
         else state->leftPageIndex = request->page;
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section, 0, 0, 0, 0};
         PumpObject* page = PumpGetObjectFromID(window, right ? CAL_PART_RIGHT_PAGE : CAL_PART_LEFT_PAGE);
+        // Typing on a time grid makes a new appointment at the focused slot.
+        if (in.usesGrid) {
+            uintptr_t typing[PUMP_CALLER_WORDS] = {(uintptr_t)section, right ? CAL_PART_RIGHT_AREA : CAL_PART_LEFT_AREA,
+                                                   0, 0, 0};
+            ok = PumpAddTransientEventEvent(window, WM_CHAR, PUMP_FRONT, typing, CalTypeToCreate, nullptr,
+                                            right ? PUMP_MSG_RIGHT_PAGE_END : PUMP_MSG_LEFT_PAGE_END) != 0;
+        }
         if (page) PumpInvalidateObject(window, page);
-        if (plan.content) ok = CalBuildPage(window, section, request->page, right ? 1 : 0) != 0;
+        if (ok && plan.content) ok = CalBuildPage(window, section, request->page, right ? 1 : 0) != 0;
         if (ok)
             ok = PumpAddTransientEventEvent(window, right ? PUMP_MSG_RIGHT_PAGE_END : PUMP_MSG_LEFT_PAGE_END,
                                             PUMP_APPEND, words, right ? CalRightPageDone : CalLeftPageDone, nullptr,

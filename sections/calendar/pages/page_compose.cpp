@@ -122,7 +122,12 @@ int BuildPageBody(HWND window, SectionInstance* section, CalendarState* state, i
     } else if (grid) {
         a.type = CAL_CLASS_GRID_CONTAINER;
     }
-    if (!PumpAppendChildObject(window, parts.area, &a, nullptr, nullptr)) return 0;
+    PumpObject* body = PumpAppendChildObject(window, parts.area, &a, nullptr, nullptr);
+    if (!body) return 0;
+    // A double click on the grid that nothing inside took makes a new appointment.
+    if (a.type == CAL_CLASS_GRID_CONTAINER &&
+        !PumpAddObjectEvent(window, body, PUMP_CHAIN_AFTER, PUMP_APPEND, WM_LBUTTONDBLCLK, CalNewOnDoubleClick))
+        return 0;
     RECT span = a.rect;
     if (!AttachPageHeading(window, section, state, parts.header, CalHeadingTable(format, side, grid),
                            grid ? &span : nullptr))

@@ -1,0 +1,203 @@
+// The running program with a named book on the week's time grid: a double click at Thursday
+// 14:30 opens the appointment dialog there; after OK the appointment shows in Thursday's
+// column of the same grid, the page not built again, and it is there again after File Close
+// and a command-line open.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "book/book_handlers.h"
+#include "bookfile/bookfile.h"
+#include "bookfile/section_instance.h"
+#include "clock.h"
+#include "message_boxes.h"
+#include "render/command_line_book.h"
+#include "render/settings.h"
+#include "sections/calendar/appointments/appointments.h"
+#include "sections/calendar/appointments/appt_fields.h"
+#include "sections/calendar/calendar.h"
+#include "sections/calendar/grid/cal_grid.h"
+#include "sections/calendar/pages/cal_pages.h"
+#include "sections/sect_options.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "tsutil.h"
+
+namespace {
+
+const int kThursday = 3;  // column of the week from Monday
+
+TesDateTime At(int year, int month, int day, int hour, int minute) {
+    TesDateTime t = {};
+    t.year = (uint16_t)year;
+    t.month = (uint8_t)month;
+    t.day = (uint8_t)day;
+    t.hour = (uint8_t)hour;
+    t.minute = (uint8_t)minute;
+    return t;
+}
+
+void PumpPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+PumpObject* Search(PumpObject* under, UINT type) {
+    for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
+        if (c->attributes->type == type) return c;
+        if (PumpObject* found = Search(c, type)) return found;
+    }
+    return nullptr;
+}
+
+class GridInProgram : public testing::Test {
+protected:
+    void TearDown() override {
+        while (CalApptDialogState* s = *CalApptDialogs()) DestroyWindow(s->dialog);
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+    }
+
+    SectionInstance* Calendar() const {
+        for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+            if (s->type == CAL_SECTION_TYPE && !s->leafWord) return s;
+        return nullptr;
+    }
+
+    // The week of 16 June 2025 on its grid; the container shown, or none.
+    PumpObject* ShowWeek() {
+        m_calendar = Calendar();
+        CalendarState* state = CalGetState(m_calendar);
+        if (!state) return nullptr;
+        state->options.displayMode = CAL_VIEW_WEEK_GRID;
+        EXPECT_TRUE(CalSetPageCount(m_calendar));
+        TesDateTime week = At(2025, 6, 18, 0, 0);
+        int index = 0;
+        EXPECT_TRUE(CalPeriodIndexOfDate(m_calendar, &week, &index));
+        EXPECT_TRUE(BookTurnTo(m_window, 4104, m_calendar, index, index % 2 != 0 ? 0 : 1)) << UtilGetErrorCode();
+        UpdateWindow(m_window);  // painted once, its objects take the pointer
+        PumpPending();
+        PumpObject* container = Search(m_app->LeftPageBody, CAL_CLASS_GRID_CONTAINER);
+        m_page = state->leftDate;
+        if (!container) {
+            container = Search(m_app->RightPageBody, CAL_CLASS_GRID_CONTAINER);
+            m_page = state->rightDate;
+        }
+        return container;
+    }
+
+    // The subjects of the appointment objects in Thursday's column.
+    std::vector<std::string> ThursdaySubjects(PumpObject* container) {
+        std::vector<std::string> subjects;
+        CalDayViewState* view = container ? CalViewStateOf(container) : nullptr;
+        EXPECT_TRUE(view);
+        if (!view) return subjects;
+        for (int k = 0; k < view->itemCount[kThursday]; ++k) {
+            PumpObject* item = view->columnItems[kThursday][k];
+            const char* text = item ? BackFieldGetText((BackRecord)item->attributes->entry, CAL_FIELD_SUBJECT, 0)
+                                    : nullptr;
+            subjects.push_back(text ? text : "");
+        }
+        return subjects;
+    }
+
+    void DoubleClick(POINT at) {
+        POINT screen = at;
+        ClientToScreen(m_window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+            PostMessageA(m_window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+            PumpPending();
+        }
+    }
+
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
+    SectionInstance* m_calendar = nullptr;
+    TesDateTime m_page = {};  // Monday of the week on show
+};
+
+}  // namespace
+
+TEST_F(GridInProgram, AnAppointmentMadeByADoubleClickOnTheGridShowsInItsColumnThroughCloseAndOpen) {
+    TesFixedClock clock(At(2025, 6, 2, 10, 0));  // a week or two before the week on show
+    TesTempDir dir;
+    std::string path = dir.File("Grid.TS6");
+    TesScriptedMessageBoxes boxes;
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
+    m_app = AppGetData(m_window);
+    ASSERT_TRUE(m_app);
+    ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+    PumpMsg msg = {};
+    msg.window = m_window;
+    msg.lParam = (LPARAM)&name;
+    FileOpenRequest request = {};
+    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+    AppFreeVirtualFile(&name);
+    PumpPending();
+
+    PumpObject* container = ShowWeek();
+    ASSERT_TRUE(container) << "the week on a time grid";
+    CalDayViewState* view = CalViewStateOf(container);
+    ASSERT_TRUE(view && view->gridObject);
+    // Thursday 14:30 on the grid.
+    TesDateTime thursday = m_page;
+    ASSERT_TRUE(UtilAddDays(&thursday, kThursday));
+    const TesDateTime at = At(thursday.year, thursday.month, thursday.day, 14, 30);
+    int left = 0, right = 0;
+    ASSERT_TRUE(CalColumnRange(m_window, view->gridObject, view, kThursday, &left, &right));
+    POINT pt = {(left + right) / 2, CalYOfTime(view->gridObject, view, &at, TRUE, nullptr) + 2};
+    ASSERT_TRUE(PtInRect(&view->gridObject->attributes->rect, pt)) << "14:30 is on show";
+    DoubleClick(pt);
+    CalApptDialogState* dialog = *CalApptDialogs();
+    ASSERT_TRUE(dialog) << "the double click opened the appointment dialog";
+    TesDateTime start{};
+    ASSERT_TRUE(appt::GetDate(dialog->record, CAL_FIELD_START, &start));
+    EXPECT_EQ(appt::CompareDateTimes(start, at), 0)
+        << (int)start.month << "-" << (int)start.day << " " << (int)start.hour << ":" << (int)start.minute;
+    SetDlgItemTextA(dialog->dialog, IDC_APPT_SUBJECT, "Site visit");
+    SendMessageA(dialog->dialog, WM_COMMAND, IDOK, 0);
+    PumpPending();
+    EXPECT_EQ(*CalApptDialogs(), nullptr) << "OK closed the dialog";
+
+    // The same grid takes it: no page was built again.
+    PumpObject* now = Search(m_app->LeftPageBody, CAL_CLASS_GRID_CONTAINER);
+    if (!now) now = Search(m_app->RightPageBody, CAL_CLASS_GRID_CONTAINER);
+    EXPECT_EQ(now, container) << "the container is the same object";
+    EXPECT_EQ(ThursdaySubjects(container), std::vector<std::string>({"Site visit"}));
+
+    // The week on the grid is what the book opens on; File Close, then the book from the
+    // command line.
+    ASSERT_TRUE(SectSaveCalendarOptions(m_calendar, &CalGetState(m_calendar)->options));
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(m_app->BookFile, 0);
+    PumpMsg reopen = {};
+    reopen.window = m_window;
+    reopen.message = PUMP_MSG_OPEN_COMMAND_LINE;
+    std::string line = "-nosplash \"" + path + "\"";
+    reopen.lParam = (LPARAM)line.c_str();
+    ASSERT_NE(AppOpenCommandLineFile(&reopen, nullptr), 0);
+    PumpPending();
+    container = ShowWeek();
+    ASSERT_TRUE(container);
+    EXPECT_EQ(ThursdaySubjects(container), std::vector<std::string>({"Site visit"}));
+    BackRecord stored = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
+    ASSERT_GT(stored, 0);
+    TesDateTime kept{}, end{};
+    ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_START, &kept));
+    ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_END, &end));
+    EXPECT_EQ(appt::CompareDateTimes(kept, at), 0);
+    EXPECT_EQ(appt::CompareDateTimes(end, At(thursday.year, thursday.month, thursday.day, 15, 30)), 0)
+        << "the default hour";
+    BackRecClose(stored, 0);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
