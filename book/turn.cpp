@@ -267,8 +267,10 @@ int RunTurn(HWND window, AppData* data, TurnRun& run, SectionInstance* oldInstan
             UtilReportError(window, UtilGetError(), kStringHistoryFailed);
             UtilClearError();
         }
-        data->TurnSide = run.side;
     }
+    // Views that fold out to one page read the side the turn named, also on turns that keep
+    // no history (opening a book at its saved page).
+    if (!shown) data->TurnSide = run.side;
     SectionInstance* other = nullptr;
     int otherPage = 0;
     if (!BookFindTurnTarget(window, data, t.instance, t.page, &other, &otherPage, t.side)) return 0;

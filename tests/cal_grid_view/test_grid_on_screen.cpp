@@ -569,3 +569,48 @@ TEST_F(GridOnScreen, DeletingAnAppointmentOfAShownDayUpdatesTheGridInPlace) {
     EXPECT_EQ(container->attributes->kindWords[0], 0x5EEDu) << "the page was not built again";
     EXPECT_EQ(View(0)->itemCount[0], 0) << "its object went with it";
 }
+
+TEST_F(GridOnScreen, HeadingsAndBandsStandOverTheGridsOwnColumns) {
+    m_state->options.showThru[0] = 1;
+    m_state->options.showThru[2] = 2500;
+    const struct {
+        int narrow;  // a narrow day, or -1
+        int day;     // a day of the week shown
+    } rows[] = {{-1, 18}, {2, 25}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.narrow);
+        for (int d = 0; d < 7; ++d) m_state->options.minimized[d] = d == r.narrow;
+        CalDayViewState* view = Week(TesAt(2025, 6, r.day));
+        ASSERT_TRUE(view && view->headerStrip && view->bandObjects[0]);
+        for (int c = 0; c < 7; ++c) {
+            int left = 0, right = 0;
+            ASSERT_TRUE(CalColumnRange(m_window, view->gridObject, view, c, &left, &right));
+            const RECT& h = view->columnHeadings[c]->attributes->rect;
+            EXPECT_GE(h.left, left - 2) << "heading " << c;
+            EXPECT_LE(h.right, right + 2) << "heading " << c;
+            const RECT& b = view->bandObjects[c]->attributes->rect;
+            EXPECT_NEAR(b.left, left, 3) << "band " << c;
+            if (c < 6) {
+                EXPECT_NEAR(b.right, right, 3) << "band " << c;
+            }
+        }
+    }
+}
+
+TEST_F(GridOnScreen, TheWeekGridFoldsOutToTheWeekTheTurnAskedFor) {
+    // Adjacent weeks lie on the two sides of one spread: the side the turn names is the page
+    // that folds out.
+    for (int day : {18, 25}) {
+        SCOPED_TRACE(day);
+        int side = -1;
+        ASSERT_TRUE(Week(TesAt(2025, 6, day), &side));
+        const TesDateTime monday = side ? m_state->rightDate : m_state->leftDate;
+        EXPECT_EQ(monday.day, day - 2) << "Go To shows the date's own week";
+    }
+    // A turn that keeps no history (a book opening at its saved page) names its side too.
+    for (int side : {1, 0}) {
+        ASSERT_TRUE(BookTurnTo(m_window, 4104, m_app->FrontCover, 0, 1 - side)) << UtilGetErrorCode();
+        ASSERT_TRUE(BookTurnTo(m_window, 0x1208, m_calendar, 11712, side)) << UtilGetErrorCode();
+        EXPECT_EQ(m_app->TurnSide, side);
+    }
+}

@@ -247,18 +247,16 @@ BOOL CalTimeGridPlaceWeekBands(HWND window, CalDayViewState* state) {
         PumpObject* grid = state->gridObject;
         if (!grid || !state->bandObjects[0]) return TRUE;
         const RECT& g = grid->attributes->rect;
-        int wide = 0, narrow = 0;
-        if (!CalColumnWidths(window, g.right, g.left, state, &wide, &narrow)) return FALSE;
-        int x = g.left + state->timeColumnWidth;
+        // Each band stands over its day's column of the grid, from the separator on.
         for (int c = 0; c < state->columnCount; ++c) {
             PumpObject* band = state->bandObjects[c];
             if (!band) continue;
-            const int width = state->narrowColumn[c] ? narrow : wide;
+            int left = 0, right = 0;
+            if (!CalColumnRange(window, grid, state, c, &left, &right)) return FALSE;
             RECT& r = band->attributes->rect;
-            r.left = x;
-            r.right = c == state->columnCount - 1 ? g.right - state->markerWidth / 2 : x + width + 1;
+            r.left = left - 1;
+            r.right = c == state->columnCount - 1 ? g.right - state->markerWidth / 2 : right;
             band->state &= (WORD)~PUMP_OBJ_INVALIDATED;
-            x += width;
         }
         return TRUE;
     });

@@ -55,6 +55,19 @@ int ColumnWidth(const CalDayViewState* state, int c, int wide, int narrow, int s
     return w;
 }
 
+// The strip's columns stand over the grid's own, from the separator left of each column to
+// the next: the strip and the grid can be laid out at different times and sizes, and the
+// headings must name the columns under them.
+void OverGridColumn(HWND window, const CalDayViewState* state, int c, int* x, int* w) {
+    int left = 0, right = 0;
+    if (!state->gridObject || !CalColumnRange(window, state->gridObject, state, c, &left, &right)) {
+        UtilClearError();
+        return;
+    }
+    *x = left - 1;
+    *w = right - *x;
+}
+
 COLORREF Shade(COLORREF c, int delta) {
     auto channel = [delta](int v) {
         v += delta;
@@ -157,7 +170,8 @@ BOOL CalLayoutHeadings(HWND window, CalDayViewState* state) {
         int x = left;
         for (int c = 0; c < state->columnCount; ++c) {
             PumpObject* heading = state->columnHeadings[c];
-            const int w = ColumnWidth(state, c, wide, narrow, slack);
+            int w = ColumnWidth(state, c, wide, narrow, slack);
+            OverGridColumn(window, state, c, &x, &w);
             if (!heading) {
                 x += w;
                 continue;
@@ -230,7 +244,8 @@ BOOL CalPaintHeaderStrip(HWND window, HDC dc, PumpObject* object, struct PumpObj
         const bool oneWide = WideDays(state) == 1;
         int x = left;
         for (int c = 0; c < state->columnCount; ++c) {
-            const int w = ColumnWidth(state, c, wide, narrow, slack);
+            int w = ColumnWidth(state, c, wide, narrow, slack);
+            OverGridColumn(window, state, c, &x, &w);
             if (week) {
                 TesDateTime day = {};
                 if (!DayOfColumn(calendar, attr, c, &day)) return FALSE;

@@ -42,7 +42,7 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
         in.remembered = state->pageModes[format];
         in.pageMode = app->PageMode;
         in.previousMode = app->RequestedPageMode;
-        in.thirdMode = app->KeepPageMode;
+        in.thirdMode = app->TurnSide;  // the side the turn asked for decides which page folds out
         in.page = request->page;
         in.lastPage = section->pageCount > 0 ? section->pageCount - 1 : 0;
         in.foldRequest = request->singlePage;
