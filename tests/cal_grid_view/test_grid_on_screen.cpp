@@ -456,7 +456,10 @@ TEST_F(GridOnScreen, TheHeaderStripHighlightsTodaysColumnAndFramesEachDay) {
     const int y = s.bottom - 2;
     for (int c = 0; c < 7; ++c) {
         SCOPED_TRACE("column " + std::to_string(c));
-        const int x = left + c * wide;
+        // Each day's part of the strip starts at the grid's separator left of its column.
+        int columnLeft = 0, columnRight = 0;
+        ASSERT_TRUE(CalColumnRange(m_window, view->gridObject, view, c, &columnLeft, &columnRight));
+        const int x = columnLeft - 1;
         EXPECT_EQ(canvas.Pixel(x + wide / 2, y), brushColour(c == todayColumn ? 31 : 30));
         const COLORREF section = BookGetSectionColour(m_window, c == todayColumn ? 18 : 17) & 0xFFFFFF;
         auto darker = [](int v) { return v > 95 ? v - 96 : 0; };

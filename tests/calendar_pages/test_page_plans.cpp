@@ -24,6 +24,7 @@ struct FoldRow {
     bool right;
     int pageMode, thirdMode, page;
     bool foldIn;
+    int turnSide;
     // expected
     bool bound, content, foldOut, layout;
 };
@@ -31,20 +32,22 @@ struct FoldRow {
 TEST(CalendarPagePlan, EachFormatAndPageModeBuildsFoldsOrLeavesTheSide) {
     const int last = 100;
     static const FoldRow kRows[] = {
-        {"week spread, left", 3, false, 0, 0, 5, false, true, true, false, true},
-        {"week spread, right", 3, true, 0, 0, 6, false, true, true, false, true},
-        {"week grid both pages, left builds nothing", 5, false, 0, 1, 5, false, true, false, false, true},
-        {"week grid both pages, right asks to fold", 5, true, 0, 1, 6, false, false, false, true, false},
-        {"week grid, no third mode: the left asks to fold", 5, false, 0, 0, 5, false, false, false, true, false},
-        {"week grid folded out to the right builds it", 5, true, 2, 1, 6, true, true, true, true, true},
-        {"day spread, the last index has no left page", 0, false, 0, 0, last, false, true, false, false, true},
-        {"day spread, the left page of another index", 0, false, 0, 0, 7, false, true, true, false, true},
-        {"day spread, right page of index 0 gets no panes", 0, true, 0, 0, 0, false, true, true, false, false},
-        {"day spread, right page of index 2 gets panes", 0, true, 0, 0, 2, false, true, true, false, true},
-        {"a fold asked for on a template page is undone", 3, false, 1, 0, 5, true, false, false, false, false},
-        {"month both pages, right asks to fold", 6, true, 0, 1, 2, false, false, false, true, false},
-        {"month folded out to the left builds the whole month", 6, false, 1, 0, 1, true, true, true, true, true},
-        {"month, left without a fold builds nothing", 6, false, 0, 1, 1, false, true, false, false, true},
+        {"week spread, left", 3, false, 0, 0, 5, false, 0, true, true, false, true},
+        {"week spread, right", 3, true, 0, 0, 6, false, 0, true, true, false, true},
+        {"week grid both pages, left builds nothing", 5, false, 0, 1, 5, false, 0, true, false, false, true},
+        {"week grid both pages, right asks to fold", 5, true, 0, 1, 6, false, 0, false, false, true, false},
+        {"week grid, no third mode: the left asks to fold", 5, false, 0, 0, 5, false, 0, false, false, true, false},
+        {"week grid turned to the right: the left leaves the fold to it", 5, false, 0, 0, 5, false, 1, true, false, false, true},
+        {"week grid turned to the right: the right asks to fold", 5, true, 0, 0, 6, false, 1, false, false, true, false},
+        {"week grid folded out to the right builds it", 5, true, 2, 1, 6, true, 0, true, true, true, true},
+        {"day spread, the last index has no left page", 0, false, 0, 0, last, false, 0, true, false, false, true},
+        {"day spread, the left page of another index", 0, false, 0, 0, 7, false, 0, true, true, false, true},
+        {"day spread, right page of index 0 gets no panes", 0, true, 0, 0, 0, false, 0, true, true, false, false},
+        {"day spread, right page of index 2 gets panes", 0, true, 0, 0, 2, false, 0, true, true, false, true},
+        {"a fold asked for on a template page is undone", 3, false, 1, 0, 5, true, 0, false, false, false, false},
+        {"month both pages, right asks to fold", 6, true, 0, 1, 2, false, 0, false, false, true, false},
+        {"month folded out to the left builds the whole month", 6, false, 1, 0, 1, true, 0, true, true, true, true},
+        {"month, left without a fold builds nothing", 6, false, 0, 1, 1, false, 0, true, false, false, true},
     };
     for (const FoldRow& row : kRows) {
         CalPageBuildInput in = {};
@@ -56,6 +59,7 @@ TEST(CalendarPagePlan, EachFormatAndPageModeBuildsFoldsOrLeavesTheSide) {
         in.page = row.page;
         in.lastPage = last;
         in.foldRequest = row.foldIn;
+        in.turnSide = row.turnSide;
         CalPageBuildPlan plan = CalPlanPageBuild(&in);
         EXPECT_EQ(plan.bound != 0, row.bound) << row.what;
         EXPECT_EQ(plan.content != 0, row.content) << row.what;

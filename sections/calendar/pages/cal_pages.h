@@ -80,7 +80,8 @@ struct CalPageBuildInput {
     int remembered;      // the page mode remembered for the format
     int pageMode;        // the book's page mode: 0 both pages, 1 left folded out, 2 right
     int previousMode;    // the book's previous page mode
-    int thirdMode;       // the side the last turn named (1 right, 0 left)
+    int thirdMode;       // the book's third page-mode field
+    int turnSide;        // the side the turn named (1 right): a wide page folds out there
     int page;            // page index
     int lastPage;        // the section's last page index
     BOOL foldRequest;    // in: the book asks to fold out to this page

@@ -42,7 +42,8 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
         in.remembered = state->pageModes[format];
         in.pageMode = app->PageMode;
         in.previousMode = app->RequestedPageMode;
-        in.thirdMode = app->TurnSide;  // the side the turn asked for decides which page folds out
+        in.thirdMode = app->KeepPageMode;
+        in.turnSide = app->TurnSide;
         in.page = request->page;
         in.lastPage = section->pageCount > 0 ? section->pageCount - 1 : 0;
         in.foldRequest = request->singlePage;
@@ -144,7 +145,7 @@ CalPageBuildPlan CalPlanPageBuild(const CalPageBuildInput* in) {
     if (!plan.foldRequest && plan.wide) {
         bool ask = right ? in->pageMode == 0
                          : (in->pageMode != 1 && in->page == in->lastPage && in->previousMode != 2) ||
-                               (in->pageMode == 0 && in->thirdMode == 0);
+                               (in->pageMode == 0 && in->thirdMode == 0 && in->turnSide == 0);
         if (ask) {
             plan.foldRequest = TRUE;
             return plan;
