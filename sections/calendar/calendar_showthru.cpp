@@ -9,6 +9,7 @@
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "pages/cal_pages.h"
+#include "sections/sect_showthru_list.h"
 #include "tsutil.h"
 
 namespace {
@@ -89,30 +90,6 @@ int CalShowThruList(PumpMsg* msg, uintptr_t* data) {
     // Only a calendar in its own view, not one shown as a column of another.
     SectionInstance* owner = CalFindOwningSection(calendar);
     if (owner && owner != calendar) return PUMP_CONTINUE;
-    // The section lists carry a section by its head: the divider leaf it stands behind.
-    SectionInstance* head = calendar;
-    for (SectionInstance* walk = calendar->prev; walk; walk = walk->prev) {
-        if (walk->type == SECTION_TYPE_FRONT_COVER) break;
-        if (walk->leafWord) {
-            head = walk;
-            break;
-        }
-    }
-    const LONG style = GetWindowLongA(request->list, GWL_STYLE);
-    const bool texts = (style & LBS_HASSTRINGS) || !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE));
-    LRESULT at;
-    if (texts) {
-        const void* name = calendar->sectionRecord
-                               ? BackFieldGet(calendar->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr)
-                               : nullptr;
-        at = SendMessageA(request->list, LB_ADDSTRING, 0, (LPARAM)(name ? (const char*)name : ""));
-        if (at >= 0) SendMessageA(request->list, LB_SETITEMDATA, (WPARAM)at, (LPARAM)head);
-    } else {
-        at = SendMessageA(request->list, LB_ADDSTRING, 0, (LPARAM)head);
-    }
-    if (at < 0) {
-        UtilRaiseError(5, "LB_ADDSTRING");
-        return PUMP_FAIL;
-    }
+    if (!SectAddToShowThruList(request->list, calendar)) return PUMP_FAIL;
     return PUMP_CONTINUE;
 }

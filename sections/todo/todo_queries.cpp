@@ -10,6 +10,7 @@
 #include "bookfile/show_thru.h"
 #include "sections/sect_text.h"
 #include "todo_res.h"
+#include "sections/sect_showthru_list.h"
 #include "tsutil.h"
 
 namespace {
@@ -85,32 +86,6 @@ int TodoOnListShowThru(PumpMsg* msg, uintptr_t* data) {
     auto* request = (ShowThruListRequest*)msg->lParam;
     SectionInstance* instance = Own(data);
     if (!request || !instance || request->targetKind != 256) return PUMP_CONTINUE;
-    // The section lists carry a section by its head: the divider leaf it stands behind.
-    SectionInstance* head = instance;
-    for (SectionInstance* walk = instance->prev; walk; walk = walk->prev) {
-        if (walk->type == SECTION_TYPE_FRONT_COVER) break;
-        if (walk->leafWord) {
-            head = walk;
-            break;
-        }
-    }
-    // A list that keeps texts (every list but an owner-drawn one without them) takes the
-    // section's name with the head as its data; the others take the head as the item.
-    const LONG style = GetWindowLongA(request->list, GWL_STYLE);
-    const bool texts = (style & LBS_HASSTRINGS) || !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE));
-    LRESULT at;
-    if (texts) {
-        const void* name = instance->sectionRecord
-                               ? BackFieldGet(instance->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr)
-                               : nullptr;
-        at = SendMessageA(request->list, LB_ADDSTRING, 0, (LPARAM)(name ? (const char*)name : ""));
-        if (at >= 0) SendMessageA(request->list, LB_SETITEMDATA, (WPARAM)at, (LPARAM)head);
-    } else {
-        at = SendMessageA(request->list, LB_ADDSTRING, 0, (LPARAM)head);
-    }
-    if (at < 0) {
-        UtilRaiseError(5, "LB_ADDSTRING");
-        return PUMP_FAIL;
-    }
+    if (!SectAddToShowThruList(request->list, instance)) return PUMP_FAIL;
     return PUMP_CONTINUE;
 }
