@@ -46,6 +46,9 @@ BOOL SectAddSection(HWND window, const char* name, DWORD type, int position);
 int SectNewSectionPosition(HWND window, SectionInstance* chosen);
 SectionInstance* SectReloadAfterChange(HWND window, int position, SectionInstance* chosen);
 BOOL SectRemoveSection(HWND window, SectionInstance* head, BOOL ask);
+// The rename dialog for a section: 0 failed, 2 nothing further to do, any other value:
+// the caller saves all sections to keep the new name.
+int SectRunRenameDialog(HWND window, SectionInstance* section);
 BOOL SectCopySection(HWND window, BackTable sectionsTable, BackRecord sourceTabRow, const VIRTUALFILE* otherBook,
                      int position, SectionInstance* chosen, int* positionHolder, const char* name,
                      SectionInstance** out, BOOL reload);

@@ -3,5 +3,7 @@
 
 #define IDS_GRID_ADD_CALENDAR     25560  // column header menu of a multi-calendar view: command 3010
 #define IDS_GRID_REMOVE_CALENDAR  25561  // and command 3011
+#define IDS_GRID_DELETE_CALENDAR  25562  // the same menu on a calendar other than the first: delete it (%s its name)
+#define IDS_GRID_RENAME_CALENDAR  25563  // and rename it
 #define IDS_GRID_WIDEN_DAY        25570  // column header menu of a week view: command 3010
 #define IDS_GRID_NARROW_DAY       25571  // and command 3011

@@ -3,11 +3,14 @@
 // name; today's day highlighted, each day with its fold toggle.
 #include "grid_view_private.h"
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "bookfile/section_instance.h"
+#include "bookfile/section_list.h"
 #include "cal_grid_res.h"
 #include "render/gdi_guard.h"
 #include "render/stock.h"
@@ -41,6 +44,57 @@ const char* CalendarName(SectionInstance* section, int column) {
                            ? (const char*)BackFieldGet(shown->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr)
                            : nullptr;
     return name ? name : "";
+}
+
+// The header menu's rename item: the book's rename dialog for the column's calendar; its
+// new name is kept only once all sections are saved.
+int RenameCalendarCommand(PumpMsg* msg, uintptr_t* data) {
+    return CalGuarded([&]() -> int {
+        const int answer = SectRunRenameDialog(msg->window, (SectionInstance*)data[0]);
+        if (answer == 0) return PUMP_FAIL;
+        if (answer == 2) return PUMP_HANDLED;
+        return SectSaveAllSections(msg->window) ? PUMP_HANDLED : PUMP_FAIL;
+    });
+}
+
+// The header menu's delete item: the column's calendar leaves the book.
+int DeleteCalendarCommand(PumpMsg* msg, uintptr_t* data) {
+    return CalGuarded([&]() -> int {
+        return SectRemoveSection(msg->window, (SectionInstance*)data[0], FALSE) ? PUMP_HANDLED : PUMP_FAIL;
+    });
+}
+
+// A calendar other than the view's own: rename and delete items on the next two free ids,
+// bound until the menu ends.
+void AppendCalendarItems(HWND window, PopupMenuRequest* request, SectionInstance* shown) {
+    char format[256] = "";
+    LoadStringA(UtilGetResourceModule(), IDS_GRID_DELETE_CALENDAR, format, sizeof format);
+    const char* name = shown->sectionRecord
+                           ? (const char*)BackFieldGet(shown->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr)
+                           : nullptr;
+    if (!name) name = "";
+    const int length = snprintf(nullptr, 0, format, name);
+    char* deleteText = length >= 0 ? (char*)malloc((size_t)length + 1) : nullptr;
+    if (!deleteText) UtilRaiseError(3, length + 1);
+    snprintf(deleteText, (size_t)length + 1, format, name);
+    char renameText[256] = "";
+    LoadStringA(UtilGetResourceModule(), IDS_GRID_RENAME_CALENDAR, renameText, sizeof renameText);
+    const UINT renameId = request->nextId, deleteId = request->nextId + 1;
+    const BOOL appended = AppendMenuA(request->menu, MF_STRING, renameId, renameText) &&
+                          AppendMenuA(request->menu, MF_SEPARATOR, 0, nullptr) &&
+                          AppendMenuA(request->menu, MF_STRING, deleteId, deleteText);
+    free(deleteText);
+    if (!appended) UtilRaiseError(5, "AppendMenu");
+    request->nextId += 2;
+    if (!PumpBeginEventGroup(window)) UtilRaiseError(5, "PumpBeginEventGroup");
+    const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)shown};
+    const bool bound =
+            PumpAddTransientCommandEvent(window, renameId, PUMP_APPEND, words, RenameCalendarCommand, nullptr,
+                                         request->endMessage) &&
+            PumpAddTransientCommandEvent(window, deleteId, PUMP_APPEND, words, DeleteCalendarCommand, nullptr,
+                                         request->endMessage);
+    PumpEndEventGroup(window, bound);
+    if (!bound) UtilRaiseError(5, "PumpAddTransientCommandEvent");
 }
 
 // The strip's usable span: its left edge to its right less half the grip.
@@ -343,6 +397,10 @@ int CalHeaderBandMenu(PumpMsg* msg, PumpObject* band, struct PumpObjectAttribute
             };
             append(IDS_GRID_ADD_CALENDAR, CAL_CMD_ADD_COLUMN, stateOf(CAL_CMD_ADD_COLUMN));
             append(IDS_GRID_REMOVE_CALENDAR, CAL_CMD_REMOVE_COLUMN, stateOf(CAL_CMD_REMOVE_COLUMN));
+            if (CalGridFormat(calendar) == CAL_VIEW_DAY_MULTI && column > 0) {
+                SectionInstance* shown = CalFindParentView(CalSectionOfAttr(attr), column);
+                if (shown) AppendCalendarItems(window, request, shown);
+            }
         }
         msg->result = (LRESULT)band;
         return PUMP_HANDLED;

@@ -8,6 +8,7 @@
 #include "app/section_class.h"
 #include "app_data.h"
 #include "startup.h"
+#include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"
@@ -120,6 +121,7 @@ void AddColumnButtons(HWND window, PumpObject* container, const struct PumpObjec
         ba.kindWords[0] = 0x02808000;
         PumpObject* button = Append(window, container, &ba, BookPaintBitmapElement, undo);
         OnEvent(window, button, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery);
+        OnEvent(window, button, PUMP_MSG_BUBBLE_TEXT, BookBubbleTextForEntry);
         state->headerObjects[1 + i] = button;
         top = br.bottom;
         last = br;
