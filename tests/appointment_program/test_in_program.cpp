@@ -61,13 +61,7 @@ void Collect(PumpObject* under, UINT type, std::vector<PumpObject*>* out) {
     }
 }
 
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+void PumpPending() { PumpPendingMessages(); }
 
 class AppointmentInProgram : public testing::Test {
 protected:
@@ -157,19 +151,8 @@ TEST_F(AppointmentInProgram, AppointmentsMadeFromThursdaysHeaderStayOnThursdayTh
     TesTempDir dir;
     std::string path = dir.File("Diary.TS6");
     TesScriptedMessageBoxes boxes;
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
-    m_app = AppGetData(m_window);
-    ASSERT_TRUE(m_app);
-    ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-    PumpMsg msg = {};
-    msg.window = m_window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-    AppFreeVirtualFile(&name);
-    PumpPending();
+    StartProgramWithNewBook(path, &m_window, &m_app);
+    if (HasFatalFailure()) return;
     ShowWeek();
 
     // A double click on Thursday's header line opens the dialog on Thursday.

@@ -40,13 +40,7 @@ TesDateTime At(int year, int month, int day, int hour, int minute) {
     return t;
 }
 
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+void PumpPending() { PumpPendingMessages(); }
 
 PumpObject* Search(PumpObject* under, UINT type) {
     for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
@@ -130,19 +124,8 @@ TEST_F(GridInProgram, AnAppointmentMadeByADoubleClickOnTheGridShowsInItsColumnTh
     TesTempDir dir;
     std::string path = dir.File("Grid.TS6");
     TesScriptedMessageBoxes boxes;
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
-    m_app = AppGetData(m_window);
-    ASSERT_TRUE(m_app);
-    ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-    PumpMsg msg = {};
-    msg.window = m_window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-    AppFreeVirtualFile(&name);
-    PumpPending();
+    StartProgramWithNewBook(path, &m_window, &m_app);
+    if (HasFatalFailure()) return;
 
     PumpObject* container = ShowWeek();
     ASSERT_TRUE(container) << "the week on a time grid";

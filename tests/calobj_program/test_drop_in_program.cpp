@@ -24,13 +24,7 @@
 
 namespace {
 
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+void PumpPending() { PumpPendingMessages(); }
 
 SectionInstance* FindSection(AppData* app, DWORD type) {
     for (SectionInstance* s = app->SectionInstances; s; s = s->next)
@@ -143,19 +137,8 @@ protected:
 
     // The program started, with a new book of the given path open in it.
     void StartWithNewBook(const std::string& path) {
-        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
-        m_app = AppGetData(m_window);
-        ASSERT_TRUE(m_app);
-        ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
-        VIRTUALFILE name{};
-        ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-        PumpMsg msg = {};
-        msg.window = m_window;
-        msg.lParam = (LPARAM)&name;
-        FileOpenRequest request = {};
-        ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-        AppFreeVirtualFile(&name);
-        PumpPending();
+        StartProgramWithNewBook(path, &m_window, &m_app);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(FindSection(m_app, 256)) << "the new book has a Calendar";
         ASSERT_TRUE(FindSection(m_app, 1024)) << "the new book has an Address section";
     }

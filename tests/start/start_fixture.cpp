@@ -1,6 +1,11 @@
 // Shared helpers of the start-up tests.
 #include "start_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include "app_data.h"
+#include "bookfile/bookfile.h"
+#include "render/settings.h"
 #include "tsutil.h"
 
 std::vector<std::string> StartTrace::s_actions;
@@ -64,4 +69,29 @@ void DeleteKeyTree(HKEY root, const char* path) {
     }
     RegCloseKey(key);
     RegDeleteKeyA(root, path);
+}
+
+void PumpPendingMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** app) {
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, window), 1);
+    *app = AppGetData(*window);
+    ASSERT_TRUE(*app);
+    AppData* data = *app;
+    ASSERT_TRUE(PumpUntil([&] { return data->BookFile != 0 && data->FrontCover && data->BackCover; }));
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+    PumpMsg msg = {};
+    msg.window = *window;
+    msg.lParam = (LPARAM)&name;
+    FileOpenRequest request = {};
+    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+    AppFreeVirtualFile(&name);
+    PumpPendingMessages();
 }

@@ -52,3 +52,11 @@ bool PumpUntil(Condition done, DWORD ms = 3000) {
     }
     return done();
 }
+
+struct AppData;
+
+// Runs this thread's pending messages.
+void PumpPendingMessages();
+// Starts the program and makes a new book under the path in it; the book window and its
+// data come back (a failed step fails the calling test).
+void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** app);
