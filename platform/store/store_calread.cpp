@@ -253,7 +253,8 @@ BOOL BackCalObjParse(const char* text, BackCalObjHead* head) {
         std::vector<Span> spans;
         int faultLine = 0;
         std::string reason;
-        if (!ReadLines(text, size, &lines, &spans, &faultLine, &reason)) {
+        Ranges unread;
+        if (!ReadLines(text, size, &lines, &spans, &faultLine, &reason, &unread)) {
             head->failLine = faultLine;
             Fail(1, "line " + std::to_string(faultLine) + ": " + reason);
         }
@@ -267,10 +268,12 @@ BOOL BackCalObjParse(const char* text, BackCalObjHead* head) {
                 ReadCard(lines, span, parsed->codePage, object.get());
             } else if (span.kind == "VCALENDAR" || span.kind == "VEVENT" || span.kind == "VTODO") {
                 size_t begin = lines[span.firstLine].begin, end = lines[span.lastLine].end;
-                std::string calendar(text + begin, end - begin);
+                bool vcal = span.kind == "VCALENDAR" && IsVCalendar(lines, span);
+                // The versit reader of old calendars gets the text whole; libical does not read
+                // what would be passed over.
+                std::string calendar = vcal ? std::string(text + begin, end - begin) : TextWithout(text, begin, end, unread);
                 // An event or to-do standing alone is read as a calendar of its own.
                 if (span.kind != "VCALENDAR") calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + calendar + "END:VCALENDAR\r\n";
-                bool vcal = span.kind == "VCALENDAR" && IsVCalendar(lines, span);
                 if (!ReadCalendar(calendar.c_str(), calendar.size(), vcal, object.get(), &reason)) {
                     head->failLine = lines[span.firstLine].number;
                     Fail(1, "line " + std::to_string(lines[span.firstLine].number) + ": " + reason);

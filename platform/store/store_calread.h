@@ -33,10 +33,17 @@ struct Span {
     size_t firstLine = 0, lastLine = 0;  // indexes into the line list: BEGIN and END
 };
 
+// Byte ranges of a text, in order.
+using Ranges = std::vector<std::pair<size_t, size_t>>;
+
 // Splits the text into logical lines and checks the structure. FALSE with the fault's line and
-// reason when the structure is broken.
+// reason when the structure is broken. With unread, also the ranges of the plain properties of
+// a calendar's events and to-dos that the reader does not take (UID, DTSTAMP, ...): libical
+// need not read them.
 bool ReadLines(const char* text, size_t size, std::vector<Line>* lines, std::vector<Span>* spans, int* faultLine,
-               std::string* reason);
+               std::string* reason, Ranges* unread = nullptr);
+// The text between begin and end without the ranges given.
+std::string TextWithout(const char* text, size_t begin, size_t end, const Ranges& cut);
 // Whether a parameter says the value is quoted-printable or base64, and its character set.
 bool IsQuotedPrintable(const Line& line);
 bool IsBase64(const Line& line);

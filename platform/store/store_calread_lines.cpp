@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace store {
@@ -123,7 +124,7 @@ bool SameUpper(std::string_view text, const char* upper) {
 // Whether a logical line is a plain property that the full reading would pass over: a
 // name, a colon, and no quotes, BEGIN, END or encoding to look at. Such lines make up
 // nearly all of a calendar and are checked here without being taken apart.
-bool IsPlainProperty(std::string_view line) {
+bool IsPlainProperty(std::string_view line, std::string_view* nameOut) {
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) return false;
     std::string_view head = line.substr(0, colon);
@@ -132,6 +133,7 @@ bool IsPlainProperty(std::string_view line) {
     std::string_view name = TrimView(head.substr(0, cut));
     size_t dot = name.rfind('.');
     if (dot != std::string_view::npos) name = name.substr(dot + 1);
+    *nameOut = name;
     if (name.empty() || SameUpper(name, "BEGIN") || SameUpper(name, "END")) return false;
     while (cut != std::string_view::npos) {
         head = head.substr(cut + 1);
@@ -149,7 +151,30 @@ bool IsPlainProperty(std::string_view line) {
     return true;
 }
 
+// The properties of events and to-dos that the calendar reader takes; libical must see these.
+bool IsReadProperty(std::string_view name) {
+    static const char* const kRead[] = {"CATEGORIES", "CLASS",    "RECURRENCE-ID", "COMPLETED", "DESCRIPTION",
+                                        "DUE",        "DTEND",    "DTSTART",       "DURATION",  "PRIORITY",
+                                        "SEQUENCE",   "SUMMARY",  "URL"};
+    for (const char* read : kRead)
+        if (SameUpper(name, read)) return true;
+    return false;
+}
+
 }  // namespace
+
+std::string TextWithout(const char* text, size_t begin, size_t end, const Ranges& cut) {
+    std::string out;
+    out.reserve(end - begin);
+    size_t at = begin;
+    for (const auto& [from, to] : cut) {
+        if (to <= at || from >= end) continue;
+        if (from > at) out.append(text + at, from - at);
+        at = std::max(at, std::min(to, end));
+    }
+    if (at < end) out.append(text + at, end - at);
+    return out;
+}
 
 bool IsQuotedPrintable(const Line& line) {
     for (const Param& p : line.params)
@@ -170,7 +195,7 @@ std::string CharsetOf(const Line& line) {
 }
 
 bool ReadLines(const char* text, size_t size, std::vector<Line>* lines, std::vector<Span>* spans, int* faultLine,
-               std::string* reason) {
+               std::string* reason, Ranges* unread) {
     std::vector<Physical> phys = SplitPhysical(text, size);
     struct Open {
         std::string name;
@@ -201,7 +226,14 @@ bool ReadLines(const char* text, size_t size, std::vector<Line>* lines, std::vec
                     folded.append(text + phys[at].begin + 1, phys[at].end - phys[at].begin - 1);
                 whole = folded;
             }
-            if (IsPlainProperty(whole)) {
+            std::string_view name;
+            if (IsPlainProperty(whole, &name)) {
+                const std::string& owner = stack.back().name;
+                if (unread && (owner == "VEVENT" || owner == "VTODO") && !IsReadProperty(name)) {
+                    size_t from = first.begin, to = at < phys.size() ? phys[at].begin : size;
+                    if (!unread->empty() && unread->back().second == from) unread->back().second = to;
+                    else unread->emplace_back(from, to);
+                }
                 i = at;
                 continue;
             }

@@ -108,6 +108,33 @@ TEST(CalObjEvents, ClassSubjectSequenceCategoriesAndTheWebLinkOfAnAppointment) {
     Release(e);
 }
 
+// Properties no entry takes (UID, DTSTAMP, X- lines, ...) are passed over before libical reads
+// the text: their folded lines go with them, and what sits between them is read as before.
+TEST(CalObjEvents, PropertiesNoEntryTakesArePassedOverWithTheirFoldedLines) {
+    ImportBook book;
+    ASSERT_TRUE(book.Opened());
+    ASSERT_TRUE(book.ImportText(Calendar(
+        Event("UID:one@example.com\r\nSUMMARY:Kept\r\nX-NOTE:a note folded\r\n"
+              " DTSTART:20990101T000000\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240105T100000\r\n"
+              "ATTENDEE;CN=\"Ann; B\":mailto:ann@example.com\r\nDESCRIPTION:Long text\r\n  folded\r\n"
+              "X-EMPTY:\r\nCATEGORIES:Work\r\nBEGIN:VALARM\r\nTRIGGER:-PT5M\r\nACTION:DISPLAY\r\nEND:VALARM\r\n"
+              "X-LAST:z\r\n") +
+        Todo("UID:two\r\nsummary:lower case\r\nX-A:1\r\nPRIORITY:1\r\nX-B:2\r\n"))))
+        << book.LastError();
+    std::vector<BackRecord> e = book.Entries(256);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(Stamp(ImportBook::Date(e[0], 7)), Stamp({2024, 1, 5, 10, 0, 0, 0}))
+        << "the folded continuation of an X- line is not a start of its own";
+    EXPECT_EQ(ImportBook::Text(e[0], 9), "Kept\r\nLong text folded");
+    EXPECT_EQ(ImportBook::List(e[0], 3), std::vector<std::string>{"Work"});
+    std::vector<BackRecord> t = book.Entries(768);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(ImportBook::Text(t[0], 9), "lower case");
+    EXPECT_EQ(ImportBook::Number(t[0], 18), 0) << "PRIORITY 1 is the top priority";
+    Release(e);
+    Release(t);
+}
+
 TEST(CalObjEvents, AnAnniversaryCategoryChoosesTheAnniversarySectionAndIsNotCopied) {
     ImportBook book;
     ASSERT_TRUE(book.Opened());
