@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace store {
@@ -207,18 +208,55 @@ bool IsPlainAscii(const std::string& text) {
 }
 
 // Whether a code page writes the ASCII characters as their own bytes, as the ANSI code
-// pages do; found once per code page by converting them.
+// pages do; found once per code page by converting them. The last answer is kept apart,
+// without a lock: the values of one text all ask about the same code page.
 bool AsciiUnchangedIn(unsigned codePage) {
+    static std::atomic<uint32_t> last{0};  // (code page + 1) * 2, plus 1 when unchanged
+    uint32_t seen = last.load(std::memory_order_relaxed);
+    if (seen >> 1 == codePage + 1) return (seen & 1) != 0;
     static std::mutex lock;
     static std::map<unsigned, bool> known;
     std::lock_guard<std::mutex> hold(lock);
     auto it = known.find(codePage);
-    if (it != known.end()) return it->second;
-    std::string ascii;
-    for (int c = 1; c < 0x80; ++c) ascii.push_back((char)c);
-    bool same = FromUtf8(ascii, codePage) == ascii;
-    known[codePage] = same;
+    bool same;
+    if (it != known.end()) {
+        same = it->second;
+    } else {
+        std::string ascii;
+        for (int c = 1; c < 0x80; ++c) ascii.push_back((char)c);
+        same = FromUtf8(ascii, codePage) == ascii;
+        known[codePage] = same;
+    }
+    last.store(((codePage + 1) << 1) | (same ? 1u : 0u), std::memory_order_relaxed);
     return same;
+}
+
+// UTF-8 into the code page in the caller's room, cut to fit, line breaks as CR LF; the
+// conversion's buffers are kept for the next text.
+void CopyConverted(const std::string& utf8, unsigned codePage, char* text, int size) {
+    thread_local std::wstring wide;
+    thread_local std::string bytes;
+    if (wide.size() < utf8.size()) wide.resize(utf8.size());
+    int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), &wide[0], (int)wide.size());
+    size_t n = 0;
+    if (units > 0) {
+        if (bytes.size() < (size_t)units * 4) bytes.resize((size_t)units * 4);
+        int made = WideCharToMultiByte(codePage, 0, wide.data(), units, &bytes[0], (int)bytes.size(), nullptr, nullptr);
+        n = made > 0 ? (size_t)made : 0;
+    }
+    size_t room = (size_t)size - 1, out = 0;
+    for (size_t i = 0; i < n && out < room; ++i) {
+        char c = bytes[i];
+        if (c == 0) break;
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
+            text[out++] = '\r';
+            if (out < room) text[out++] = '\n';
+        } else {
+            text[out++] = c;
+        }
+    }
+    text[out] = 0;
 }
 
 // Line breaks of any kind become CR LF, the form of the book's texts.
@@ -356,9 +394,7 @@ BOOL BackCalObjGetText(BackCalProp prop, int value, char* text, int size) {
         text[n] = 0;
         return TRUE;
     }
-    std::string out = FromUtf8(stored, page);
-    if (out.find_first_of("\r\n") != std::string::npos) out = WithCrLf(out);
-    lstrcpynA(text, out.c_str(), size);
+    CopyConverted(stored, page, text, size);
     return TRUE;
 }
 

@@ -11,6 +11,7 @@ extern "C" {
 #include <libical/vobject.h>
 }
 
+#include <atomic>
 #include <mutex>
 
 namespace store {
@@ -20,6 +21,9 @@ namespace {
 
 // libical's zone files sit beside the program.
 void StartZones() {
+    // Asked before every zone conversion: the flag spares the lock call_once takes.
+    static std::atomic<bool> started{false};
+    if (started.load(std::memory_order_acquire)) return;
     static std::once_flag once;
     std::call_once(once, [] {
         char path[MAX_PATH * 2];
@@ -32,6 +36,7 @@ void StartZones() {
         DWORD attrs = GetFileAttributesA(dir.c_str());
         if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY)) set_zone_directory(dir.c_str());
     });
+    started.store(true, std::memory_order_release);
 }
 
 DateValue DateOf(icalproperty* prop, struct icaltimetype t) {
