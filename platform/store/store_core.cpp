@@ -363,6 +363,7 @@ BOOL BackInit(void) {
             // takes a lock on every allocation.
             sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
             if (sqlite3_initialize() != SQLITE_OK) Fail(1, "the database engine cannot start");
+            WalBufferRegister();
         }
         return TRUE;
     });

@@ -540,6 +540,9 @@ void TableLocksRelease(FileObj* f);     // the book handle closes
 void TableHandleOpened(TableObj* t);    // a BackTableOpen reference
 void TableHandleClosing(TableObj* t);   // a BackTableClose
 
+// ---- the engine's files (store_walvfs.cpp): a book's log written a commit at a time
+void WalBufferRegister();
+
 // ---- names (store_vf.cpp)
 std::string VfPath(const VIRTUALFILE* vf);  // fails with 68 when the name is not valid
 void VfFromPath(VIRTUALFILE* vf, const std::string& path);

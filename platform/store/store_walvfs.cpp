@@ -1,0 +1,232 @@
+// The engine's files through a thin layer of ours over its Windows layer: the frames a
+// commit appends to a book's write-ahead log are gathered and written in one go when the
+// commit syncs the log (or anything reads, sizes, truncates or locks around it), instead of
+// two writes and two seeks for each page. Under Wine each of those is a call into the
+// system of its own, and a commit writes hundreds of pages.
+//
+// Nothing waits in memory past a sync: a commit is in the log before the engine marks it
+// in the log's index, and a killed program loses only a commit that had not yet returned.
+#include "store_private.h"
+
+#include <string.h>
+
+#include <mutex>
+#include <vector>
+
+namespace store {
+
+namespace {
+
+const size_t kMostGathered = 4u << 20;  // written out once this much waits
+
+sqlite3_vfs g_vfs;
+sqlite3_vfs* g_base = nullptr;
+
+// Our part of an open file, followed by the Windows layer's own.
+struct LogFile {
+    sqlite3_file base;  // our methods
+    bool isLog = false;
+    sqlite3_int64 start = 0;  // where the gathered bytes go
+    std::vector<char>* gathered = nullptr;
+    LogFile* next = nullptr;  // the other open logs
+    sqlite3_file* Inner() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+
+// The open logs, so that a lock or barrier on a book writes out what its log gathered.
+std::mutex g_lock;
+LogFile* g_logs = nullptr;
+
+int Flush(LogFile* f) {
+    if (!f->gathered || f->gathered->empty()) return SQLITE_OK;
+    int rc = f->Inner()->pMethods->xWrite(f->Inner(), f->gathered->data(), (int)f->gathered->size(), f->start);
+    f->start += (sqlite3_int64)f->gathered->size();
+    f->gathered->clear();
+    return rc;
+}
+
+int FlushAllLogs() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    int rc = SQLITE_OK;
+    for (LogFile* f = g_logs; f; f = f->next) {
+        int one = Flush(f);
+        if (rc == SQLITE_OK) rc = one;
+    }
+    return rc;
+}
+
+LogFile* Of(sqlite3_file* file) { return reinterpret_cast<LogFile*>(file); }
+
+int Close(sqlite3_file* file) {
+    LogFile* f = Of(file);
+    int flushed = SQLITE_OK;
+    if (f->isLog) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        flushed = Flush(f);
+        for (LogFile** p = &g_logs; *p; p = &(*p)->next)
+            if (*p == f) {
+                *p = f->next;
+                break;
+            }
+        delete f->gathered;
+        f->gathered = nullptr;
+    }
+    int rc = f->Inner()->pMethods ? f->Inner()->pMethods->xClose(f->Inner()) : SQLITE_OK;
+    return flushed != SQLITE_OK ? flushed : rc;
+}
+
+int Read(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset) {
+    LogFile* f = Of(file);
+    if (f->isLog) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        int rc = Flush(f);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return f->Inner()->pMethods->xRead(f->Inner(), out, amount, offset);
+}
+
+int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+    LogFile* f = Of(file);
+    if (!f->isLog) return f->Inner()->pMethods->xWrite(f->Inner(), data, amount, offset);
+    std::lock_guard<std::mutex> hold(g_lock);
+    std::vector<char>& g = *f->gathered;
+    if (!g.empty() && offset != f->start + (sqlite3_int64)g.size()) {
+        int rc = Flush(f);
+        if (rc != SQLITE_OK) return rc;
+    }
+    if (g.empty()) f->start = offset;
+    const char* p = static_cast<const char*>(data);
+    g.insert(g.end(), p, p + amount);
+    return g.size() >= kMostGathered ? Flush(f) : SQLITE_OK;
+}
+
+int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+    LogFile* f = Of(file);
+    if (f->isLog) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        int rc = Flush(f);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return f->Inner()->pMethods->xTruncate(f->Inner(), size);
+}
+
+int Sync(sqlite3_file* file, int flags) {
+    LogFile* f = Of(file);
+    if (f->isLog) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        int rc = Flush(f);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return f->Inner()->pMethods->xSync(f->Inner(), flags);
+}
+
+int FileSize(sqlite3_file* file, sqlite3_int64* size) {
+    LogFile* f = Of(file);
+    if (f->isLog) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        int rc = Flush(f);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return f->Inner()->pMethods->xFileSize(f->Inner(), size);
+}
+
+// Locks and the log index's barrier mark moments other connections may look at the log.
+int Lock(sqlite3_file* file, int level) {
+    int rc = FlushAllLogs();
+    return rc != SQLITE_OK ? rc : Of(file)->Inner()->pMethods->xLock(Of(file)->Inner(), level);
+}
+
+int Unlock(sqlite3_file* file, int level) {
+    int rc = FlushAllLogs();
+    return rc != SQLITE_OK ? rc : Of(file)->Inner()->pMethods->xUnlock(Of(file)->Inner(), level);
+}
+
+int CheckReservedLock(sqlite3_file* file, int* out) {
+    return Of(file)->Inner()->pMethods->xCheckReservedLock(Of(file)->Inner(), out);
+}
+
+int FileControl(sqlite3_file* file, int op, void* arg) {
+    LogFile* f = Of(file);
+    if (f->isLog) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        int rc = Flush(f);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return f->Inner()->pMethods->xFileControl(f->Inner(), op, arg);
+}
+
+int SectorSize(sqlite3_file* file) { return Of(file)->Inner()->pMethods->xSectorSize(Of(file)->Inner()); }
+
+int DeviceCharacteristics(sqlite3_file* file) {
+    return Of(file)->Inner()->pMethods->xDeviceCharacteristics(Of(file)->Inner());
+}
+
+int ShmMap(sqlite3_file* file, int page, int size, int extend, void volatile** out) {
+    return Of(file)->Inner()->pMethods->xShmMap(Of(file)->Inner(), page, size, extend, out);
+}
+
+int ShmLock(sqlite3_file* file, int offset, int n, int flags) {
+    int rc = FlushAllLogs();
+    return rc != SQLITE_OK ? rc : Of(file)->Inner()->pMethods->xShmLock(Of(file)->Inner(), offset, n, flags);
+}
+
+void ShmBarrier(sqlite3_file* file) {
+    FlushAllLogs();
+    Of(file)->Inner()->pMethods->xShmBarrier(Of(file)->Inner());
+}
+
+int ShmUnmap(sqlite3_file* file, int deleteFlag) {
+    return Of(file)->Inner()->pMethods->xShmUnmap(Of(file)->Inner(), deleteFlag);
+}
+
+int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out) {
+    LogFile* f = Of(file);
+    if (f->isLog) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        int rc = Flush(f);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return f->Inner()->pMethods->xFetch(f->Inner(), offset, amount, out);
+}
+
+int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* p) {
+    return Of(file)->Inner()->pMethods->xUnfetch(Of(file)->Inner(), offset, p);
+}
+
+const sqlite3_io_methods kMethods = {
+    3,        Close,      Read,     Write,    Truncate, Sync,     FileSize,  Lock,    Unlock, CheckReservedLock,
+    FileControl, SectorSize, DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier, ShmUnmap, Fetch, Unfetch,
+};
+
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    LogFile* f = new (file) LogFile();
+    int rc = g_base->xOpen(g_base, name, f->Inner(), flags, outFlags);
+    if (rc != SQLITE_OK || !f->Inner()->pMethods) {
+        // The engine calls no method of a file that did not open.
+        f->base.pMethods = nullptr;
+        return rc;
+    }
+    if (flags & SQLITE_OPEN_WAL) {
+        f->isLog = true;
+        f->gathered = new std::vector<char>();
+        std::lock_guard<std::mutex> hold(g_lock);
+        f->next = g_logs;
+        g_logs = f;
+    }
+    f->base.pMethods = &kMethods;
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+void WalBufferRegister() {
+    if (g_base) return;
+    g_base = sqlite3_vfs_find(nullptr);
+    if (!g_base) return;
+    g_vfs = *g_base;
+    g_vfs.szOsFile = (int)sizeof(LogFile) + g_base->szOsFile;
+    g_vfs.zName = "tes-win32";
+    g_vfs.xOpen = Open;
+    sqlite3_vfs_register(&g_vfs, 1);
+}
+
+}  // namespace store
