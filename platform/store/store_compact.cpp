@@ -536,8 +536,7 @@ private:
     static void ReopenPragmas(FileObj* f) {
         sqlite3_busy_timeout(f->db, 5000);
         Exec(f->db, "PRAGMA journal_mode=WAL");
-        Exec(f->db, "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; PRAGMA temp_store=MEMORY;"
-                    " PRAGMA wal_autocheckpoint=1000; PRAGMA cache_size=-32768");
+        Exec(f->db, kBookPragmas);
     }
 
     FileObj* m_f;

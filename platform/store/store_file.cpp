@@ -130,14 +130,24 @@ const char kUpgradeToVersion10[] = "CREATE TABLE IF NOT EXISTS s_sched (rid INTE
 
 LCID g_textLcid = 0;  // collation of BackFileCompareText: the language of the book opened last
 
+}  // namespace
+
+// A checkpoint copies each page once however many commits changed it since the last: with
+// room for 4,000 pages (16 MB) of log, a run of commits that keep rewriting the same index
+// pages (an import) copies far fewer pages than with the engine's 1,000.
+const char kBookPragmas[] =
+    "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; PRAGMA temp_store=MEMORY;"
+    " PRAGMA wal_autocheckpoint=4000; PRAGMA cache_size=-32768";
+
+namespace {
+
 void SetPragmas(sqlite3* db, bool readOnly) {
     // Room for the engine's many small allocations per statement, so that they do not each
     // go to the process heap.
     sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 512, 512);
     sqlite3_busy_timeout(db, 5000);
     if (!readOnly) Exec(db, "PRAGMA journal_mode=WAL");
-    Exec(db, "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; PRAGMA temp_store=MEMORY;"
-             " PRAGMA wal_autocheckpoint=1000; PRAGMA cache_size=-32768");
+    Exec(db, kBookPragmas);
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ void InsertCrossRow(RecObj* nearRec, RecObj* farRec, DWORD kindHere, DWORD kindT
         .Bind(1, nearRec->rid).Bind(2, (int64_t)kindHere).Bind(3, farRec->file->path).Bind(4, farRec->table->name)
         .Bind(5, IdentOf(farRec)).Bind(6, (int64_t)kindThere).Run();
     int64_t lid = sqlite3_last_insert_rowid(f->db);
+    f->linkTx = -1;  // the table numbered this row itself
     Stmt(f->db, "UPDATE s_link SET pair=?1, ord=?1 WHERE lid=?1").Bind(1, lid).Run();
     op.Done();
 }
@@ -212,19 +213,27 @@ void FreeLink(LinkObj* l) {
 
 }  // namespace
 
-// The row id the table's own numbering gives the next link row: past every id it ever gave.
-int64_t NextLinkId(FileObj* f) {
-    Stmt top(f->db, "SELECT max(seq) FROM sqlite_sequence WHERE name='s_link'");
-    int64_t next = top.Step() ? top.Int(0) : 0;
-    Stmt last(f->db, "SELECT max(lid) FROM s_link");
-    if (last.Step()) next = std::max(next, last.Int(0));
-    return next + 1;
+// The first of count link row ids, as the table would give them; looked up once per
+// transaction (a rolled-back write leaves at most a gap, never a number given twice).
+int64_t NextLinkIds(FileObj* f, int64_t count) {
+    bool open = !sqlite3_get_autocommit(f->db);
+    if (f->linkTx != f->txSerial || !open) {
+        Stmt top(f->db, "SELECT max(seq) FROM sqlite_sequence WHERE name='s_link'");
+        int64_t next = top.Step() ? top.Int(0) : 0;
+        Stmt last(f->db, "SELECT max(lid) FROM s_link");
+        if (last.Step()) next = std::max(next, last.Int(0));
+        f->linkNext = next + 1;
+        f->linkTx = open ? f->txSerial : -1;
+    }
+    int64_t first = f->linkNext;
+    f->linkNext += count;
+    return first;
 }
 
 // Both rows in one statement, numbered as the table would number them: a failure leaves no
 // half pair, so the caller needs no savepoint for it.
 void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kindFromB) {
-    int64_t lid = NextLinkId(f);
+    int64_t lid = NextLinkIds(f, 2);
     Stmt(f->db, "INSERT INTO s_link (lid, pair, owner, kind, far_rid, ord) VALUES (?1, ?1, ?3, ?4, ?5, ?1), "
                 "(?2, ?1, ?5, ?6, ?3, ?2)")
         .Bind(1, lid).Bind(2, lid + 1).Bind(3, a).Bind(4, (int64_t)kindFromA).Bind(5, b).Bind(6, (int64_t)kindFromB)
@@ -234,7 +243,7 @@ void InsertLinkPair(FileObj* f, int64_t a, int64_t b, DWORD kindFromA, DWORD kin
 void InsertLinkPairs(FileObj* f, const std::vector<LinkPairRow>& rows) {
     if (rows.empty()) return;
     // Row ids given here, so that each pair takes one statement instead of three.
-    int64_t next = NextLinkId(f) - 1;
+    int64_t next = NextLinkIds(f, 2 * (int64_t)rows.size()) - 1;
     // Many pairs per statement: the rows are numbers only, written into its text.
     const size_t kPerStatement = 64;
     for (size_t at = 0; at < rows.size(); at += kPerStatement) {

@@ -227,6 +227,9 @@ struct Frame {
     int64_t countersTx = -1;
     int64_t ridNext = 0, ridTx = -1;
     bool ridDirty = false;
+    // The next link row id to give, valid in the transaction linkTx: only this book's own
+    // writes add links while its write transaction is open.
+    int64_t linkNext = 0, linkTx = -1;
     std::vector<ChangeNote> changes;
     int64_t changesTx = -1;
 };
@@ -274,6 +277,9 @@ struct FileObj {
     // "rid_top" is behind it, written with the counters.
     int64_t ridNext = 0, ridTx = -1;
     bool ridDirty = false;
+    // The next link row id to give, valid in the transaction linkTx: only this book's own
+    // writes add links while its write transaction is open.
+    int64_t linkNext = 0, linkTx = -1;
     // The system sorts texts otherwise than when the book's text keys were made: they are
     // made again before the first table is opened.
     bool collationStale = false;
@@ -539,6 +545,9 @@ void TableLockForget(TableObj* t);      // the table object goes
 void TableLocksRelease(FileObj* f);     // the book handle closes
 void TableHandleOpened(TableObj* t);    // a BackTableOpen reference
 void TableHandleClosing(TableObj* t);   // a BackTableClose
+
+// The settings of every book connection (store_file.cpp).
+extern const char kBookPragmas[];
 
 // ---- the engine's files (store_walvfs.cpp): a book's log written a commit at a time
 void WalBufferRegister();
