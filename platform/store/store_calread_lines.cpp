@@ -20,6 +20,7 @@ struct Physical {
 
 std::vector<Physical> SplitPhysical(const char* text, size_t size) {
     std::vector<Physical> out;
+    out.reserve(size / 32 + 16);  // lines of calendar text are seldom shorter
     size_t at = 0;
     if (size >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB && (unsigned char)text[2] == 0xBF)
         at = 3;
