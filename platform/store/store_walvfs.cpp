@@ -74,14 +74,19 @@ int Close(sqlite3_file* file) {
     return flushed != SQLITE_OK ? flushed : rc;
 }
 
-int Read(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset) {
+// What a log gathered is written out before anything reads, sizes or cuts it.
+int FlushLog(sqlite3_file* file) {
     LogFile* f = Of(file);
-    if (f->isLog) {
-        std::lock_guard<std::mutex> hold(g_lock);
-        int rc = Flush(f);
-        if (rc != SQLITE_OK) return rc;
-    }
-    return f->Inner()->pMethods->xRead(f->Inner(), out, amount, offset);
+    if (!f->isLog) return SQLITE_OK;
+    std::lock_guard<std::mutex> hold(g_lock);
+    return Flush(f);
+}
+
+sqlite3_file* Inner(sqlite3_file* file) { return Of(file)->Inner(); }
+
+int Read(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset) {
+    int rc = FlushLog(file);
+    return rc != SQLITE_OK ? rc : Inner(file)->pMethods->xRead(Inner(file), out, amount, offset);
 }
 
 int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
@@ -100,96 +105,71 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
-    LogFile* f = Of(file);
-    if (f->isLog) {
-        std::lock_guard<std::mutex> hold(g_lock);
-        int rc = Flush(f);
-        if (rc != SQLITE_OK) return rc;
-    }
-    return f->Inner()->pMethods->xTruncate(f->Inner(), size);
+    int rc = FlushLog(file);
+    return rc != SQLITE_OK ? rc : Inner(file)->pMethods->xTruncate(Inner(file), size);
 }
 
 int Sync(sqlite3_file* file, int flags) {
-    LogFile* f = Of(file);
-    if (f->isLog) {
-        std::lock_guard<std::mutex> hold(g_lock);
-        int rc = Flush(f);
-        if (rc != SQLITE_OK) return rc;
-    }
-    return f->Inner()->pMethods->xSync(f->Inner(), flags);
+    int rc = FlushLog(file);
+    return rc != SQLITE_OK ? rc : Inner(file)->pMethods->xSync(Inner(file), flags);
 }
 
 int FileSize(sqlite3_file* file, sqlite3_int64* size) {
-    LogFile* f = Of(file);
-    if (f->isLog) {
-        std::lock_guard<std::mutex> hold(g_lock);
-        int rc = Flush(f);
-        if (rc != SQLITE_OK) return rc;
-    }
-    return f->Inner()->pMethods->xFileSize(f->Inner(), size);
+    int rc = FlushLog(file);
+    return rc != SQLITE_OK ? rc : Inner(file)->pMethods->xFileSize(Inner(file), size);
 }
 
 // Locks and the log index's barrier mark moments other connections may look at the log.
 int Lock(sqlite3_file* file, int level) {
     int rc = FlushAllLogs();
-    return rc != SQLITE_OK ? rc : Of(file)->Inner()->pMethods->xLock(Of(file)->Inner(), level);
+    return rc != SQLITE_OK ? rc : Inner(file)->pMethods->xLock(Inner(file), level);
 }
 
 int Unlock(sqlite3_file* file, int level) {
     int rc = FlushAllLogs();
-    return rc != SQLITE_OK ? rc : Of(file)->Inner()->pMethods->xUnlock(Of(file)->Inner(), level);
+    return rc != SQLITE_OK ? rc : Inner(file)->pMethods->xUnlock(Inner(file), level);
 }
 
 int CheckReservedLock(sqlite3_file* file, int* out) {
-    return Of(file)->Inner()->pMethods->xCheckReservedLock(Of(file)->Inner(), out);
+    return Inner(file)->pMethods->xCheckReservedLock(Inner(file), out);
 }
 
 int FileControl(sqlite3_file* file, int op, void* arg) {
-    LogFile* f = Of(file);
-    if (f->isLog) {
-        std::lock_guard<std::mutex> hold(g_lock);
-        int rc = Flush(f);
-        if (rc != SQLITE_OK) return rc;
-    }
-    return f->Inner()->pMethods->xFileControl(f->Inner(), op, arg);
+    int rc = FlushLog(file);
+    return rc != SQLITE_OK ? rc : Inner(file)->pMethods->xFileControl(Inner(file), op, arg);
 }
 
-int SectorSize(sqlite3_file* file) { return Of(file)->Inner()->pMethods->xSectorSize(Of(file)->Inner()); }
+int SectorSize(sqlite3_file* file) { return Inner(file)->pMethods->xSectorSize(Inner(file)); }
 
 int DeviceCharacteristics(sqlite3_file* file) {
-    return Of(file)->Inner()->pMethods->xDeviceCharacteristics(Of(file)->Inner());
+    return Inner(file)->pMethods->xDeviceCharacteristics(Inner(file));
 }
 
 int ShmMap(sqlite3_file* file, int page, int size, int extend, void volatile** out) {
-    return Of(file)->Inner()->pMethods->xShmMap(Of(file)->Inner(), page, size, extend, out);
+    return Inner(file)->pMethods->xShmMap(Inner(file), page, size, extend, out);
 }
 
 int ShmLock(sqlite3_file* file, int offset, int n, int flags) {
     int rc = FlushAllLogs();
-    return rc != SQLITE_OK ? rc : Of(file)->Inner()->pMethods->xShmLock(Of(file)->Inner(), offset, n, flags);
+    return rc != SQLITE_OK ? rc : Inner(file)->pMethods->xShmLock(Inner(file), offset, n, flags);
 }
 
 void ShmBarrier(sqlite3_file* file) {
     FlushAllLogs();
-    Of(file)->Inner()->pMethods->xShmBarrier(Of(file)->Inner());
+    Inner(file)->pMethods->xShmBarrier(Inner(file));
 }
 
 int ShmUnmap(sqlite3_file* file, int deleteFlag) {
-    return Of(file)->Inner()->pMethods->xShmUnmap(Of(file)->Inner(), deleteFlag);
+    return Inner(file)->pMethods->xShmUnmap(Inner(file), deleteFlag);
 }
 
 int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out) {
-    LogFile* f = Of(file);
-    if (f->isLog) {
-        std::lock_guard<std::mutex> hold(g_lock);
-        int rc = Flush(f);
-        if (rc != SQLITE_OK) return rc;
-    }
-    return f->Inner()->pMethods->xFetch(f->Inner(), offset, amount, out);
+    int rc = FlushLog(file);
+    return rc != SQLITE_OK ? rc : Inner(file)->pMethods->xFetch(Inner(file), offset, amount, out);
 }
 
 int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* p) {
-    return Of(file)->Inner()->pMethods->xUnfetch(Of(file)->Inner(), offset, p);
+    return Inner(file)->pMethods->xUnfetch(Inner(file), offset, p);
 }
 
 const sqlite3_io_methods kMethods = {
