@@ -279,6 +279,11 @@ Stmt& Stmt::BindBlob(int i, const void* p, int n) {
     sqlite3_bind_blob(m_stmt, i, n ? p : &empty, n, SQLITE_TRANSIENT);
     return *this;
 }
+Stmt& Stmt::BindInPlace(int i, const void* p, int n) {
+    static const uint8_t empty = 0;
+    sqlite3_bind_blob(m_stmt, i, n ? p : &empty, n, SQLITE_STATIC);
+    return *this;
+}
 Stmt& Stmt::BindInPlace(int i, const Bytes& blob) {
     static const uint8_t empty = 0;
     sqlite3_bind_blob(m_stmt, i, blob.empty() ? &empty : blob.data(), (int)blob.size(), SQLITE_STATIC);

@@ -446,31 +446,53 @@ void AppendKeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n, Byte
     }
 }
 
+namespace {
+
+// The statement inserting n entries at once (n from 1 to kKeysPerStatement).
+const size_t kKeysPerStatement = 8;
+
+const char* InsertKeysSql(size_t n) {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> all(kKeysPerStatement + 1);
+        for (size_t i = 1; i <= kKeysPerStatement; ++i) {
+            all[i] = "INSERT OR IGNORE INTO s_key (tid, kf, k, rid, item) VALUES (?, ?, ?, ?, ?)";
+            for (size_t j = 1; j < i; ++j) all[i] += ", (?, ?, ?, ?, ?)";
+        }
+        return all;
+    }();
+    return texts[n].c_str();
+}
+
+}  // namespace
+
+// A record's entries are gathered (their keys one after another in the book's buffer) and
+// inserted a few to a statement: a statement costs about as much again as the row it adds.
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
     ++t->rowGen;
-    Stmt ins(t->file->db, "INSERT OR IGNORE INTO s_key (tid, kf, k, rid, item) VALUES (?, ?, ?, ?, ?)");
+    FileObj* f = t->file;
+    Bytes& keys = f->entryBuffer;
+    std::vector<FileObj::KeyRow>& rows = f->keyRows;
+    keys.clear();
+    rows.clear();
+    auto add = [&](int kf, size_t at, int64_t item) { rows.push_back({kf, at, keys.size() - at, item}); };
     for (const auto& [kf, def] : t->indexes) {
         if (NaturalInRow(t, kf)) continue;  // the record's row holds it
         DWORD type = KeyType(t, kf);
         if (!(type & BACK_TYPE_LIST) && (def.ties.empty() || def.ties[0] == 0)) {
-            // One entry, item 0, made in a buffer kept for the next record: as EntriesOf makes
-            // it, without a list and a key of its own for every record written.
-            Bytes& k = t->file->entryBuffer;
-            k.clear();
+            // One entry, item 0, made as EntriesOf makes it, without a list and a key of its own.
+            size_t at = keys.size();
             auto it = values.find(kf);
             if (it == values.end() || it->second.empty()) {
                 Bytes zero = ZeroValue(type);
-                AppendKeyComponent(t->file, type, zero.data(), zero.size(), k);
+                AppendKeyComponent(f, type, zero.data(), zero.size(), keys);
             } else {
-                AppendKeyComponent(t->file, type, it->second.data(), it->second.size(), k);
+                AppendKeyComponent(f, type, it->second.data(), it->second.size(), keys);
             }
-            ins.Bind(1, t->tid).Bind(2, kf).BindInPlace(3, k).Bind(4, rid).Bind(5, 0);
-            ins.Run();
-            ins.Reset();
+            add(kf, at, 0);
             continue;
         }
         if ((type & BACK_TYPE_LIST) && (def.ties.empty() || def.ties[0] == 0)) {
-            // A list without ties: one entry per item as EntriesOf makes them, in the same buffer.
+            // A list without ties: one entry per item as EntriesOf makes them.
             auto it = values.find(kf);
             static const Bytes kNone;
             const Bytes& list = it == values.end() ? kNone : it->second;
@@ -488,32 +510,40 @@ void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
                 }
                 while (!items.empty() && items.back().second == 1) items.pop_back();
             }
-            Bytes& k = t->file->entryBuffer;
             if (items.empty()) {
-                k.assign(1, (uint8_t)(w ? TAG_INT : TAG_TEXT));
-                if (!w) k.push_back(0);
-                ins.Bind(1, t->tid).Bind(2, kf).BindInPlace(3, k).Bind(4, rid).Bind(5, 0);
-                ins.Run();
-                ins.Reset();
+                size_t at = keys.size();
+                keys.push_back((uint8_t)(w ? TAG_INT : TAG_TEXT));
+                if (!w) keys.push_back(0);
+                add(kf, at, 0);
             }
             uint8_t nul = 0;
             for (size_t i = 0; i < items.size(); ++i) {
-                k.clear();
+                size_t at = keys.size();
                 // The last text of a list may lack its NUL: the item ends where the value does.
                 const uint8_t* p = items[i].first < list.size() ? list.data() + items[i].first : &nul;
                 size_t n = std::min(items[i].second, list.size() - items[i].first);
-                AppendKeyComponent(t->file, itemType, p, n, k);
-                ins.Bind(1, t->tid).Bind(2, kf).BindInPlace(3, k).Bind(4, rid).Bind(5, (int64_t)i);
-                ins.Run();
-                ins.Reset();
+                AppendKeyComponent(f, itemType, p, n, keys);
+                add(kf, at, (int64_t)i);
             }
             continue;
         }
         for (const auto& [k, item] : EntriesOf(t, kf, values)) {
-            ins.Bind(1, t->tid).Bind(2, kf).BindInPlace(3, k).Bind(4, rid).Bind(5, item);
-            ins.Run();
-            ins.Reset();
+            size_t at = keys.size();
+            keys.insert(keys.end(), k.begin(), k.end());
+            add(kf, at, item);
         }
+    }
+    // The keys stay where they are from here on: each is bound where it lies.
+    for (size_t first = 0; first < rows.size(); first += kKeysPerStatement) {
+        size_t n = std::min(kKeysPerStatement, rows.size() - first);
+        Stmt ins(f->db, InsertKeysSql(n));
+        for (size_t j = 0; j < n; ++j) {
+            const FileObj::KeyRow& row = rows[first + j];
+            int b = (int)(5 * j);
+            ins.Bind(b + 1, t->tid).Bind(b + 2, row.kf).BindInPlace(b + 3, keys.data() + row.at, (int)row.size)
+                .Bind(b + 4, rid).Bind(b + 5, row.item);
+        }
+        ins.Run();
     }
 }
 

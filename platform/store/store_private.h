@@ -74,6 +74,7 @@ public:
     Stmt& BindBlob(int i, const void* p, int n);
     // Without a copy: the bytes must stay as they are until the statement has run.
     Stmt& BindInPlace(int i, const Bytes& blob);
+    Stmt& BindInPlace(int i, const void* p, int n);
     Stmt& BindNull(int i);
     bool Step();  // true while a row is available
     void Run();
@@ -272,7 +273,13 @@ struct FileObj {
     std::vector<Change> changes;
     int64_t changesTx = -1;
     Bytes rowBuffer, keyBuffer;  // a record write's row and key, kept for the next write
-    Bytes entryBuffer;           // an index entry's key being written
+    Bytes entryBuffer;           // the index entries' keys of a record being written
+    struct KeyRow {
+        int kf;
+        size_t at, size;  // the key in entryBuffer
+        int64_t item;
+    };
+    std::vector<KeyRow> keyRows;  // and the entries themselves
     // The next record row id to give, valid in the transaction ridTx; ridDirty: s_meta's
     // "rid_top" is behind it, written with the counters.
     int64_t ridNext = 0, ridTx = -1;
