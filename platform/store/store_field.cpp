@@ -128,24 +128,36 @@ std::vector<Bytes> ListItems(DWORD type, const Bytes& value) {
 }
 
 // The bytes a BackFieldSet call stores for a field of this type.
-static Bytes ValueFromCall(DWORD type, const void* value, int count) {
+// A value as a caller hands it over, into v (whose buffer is reused).
+static void ValueFromCall(DWORD type, const void* value, int count, Bytes& v) {
     const uint8_t* p = static_cast<const uint8_t*>(value);
     int kind = type & 0xff;
     int w = KindWidth(type);
     bool text = kind == BACK_KIND_TEXT || type == 0;
     bool list = (type & BACK_TYPE_LIST) != 0;
-    if (count == 1 && !p) return ZeroValue(type);
-    if (count == 1 && !text) return w ? Bytes(p, p + w) : Bytes(p, p + 1);
-    if (count == 1 || count == -1) {
-        if (w) return Bytes(p, p + w);
-        if (!p) return Bytes(1, 0);
-        if (!list) return Bytes(p, p + strlen((const char*)p) + 1);
-        size_t i = 0;
-        while (p[i]) i += strlen((const char*)p + i) + 1;  // up to the empty text
-        return Bytes(p, p + i + 1);
+    if (count == 1 && !p) {
+        v.assign(w ? (size_t)w : 1u, 0);
+        return;
     }
-    if (count < 0) Fail(1, "a field was set with a negative count");
-    Bytes v(p, p + count);
+    if (count == 1 && !text) {
+        v.assign(p, p + (w ? w : 1));
+        return;
+    }
+    if (count == 1 || count == -1) {
+        if (w) {
+            v.assign(p, p + w);
+        } else if (!p) {
+            v.assign(1, 0);
+        } else if (!list) {
+            v.assign(p, p + strlen((const char*)p) + 1);
+        } else {
+            size_t i = 0;
+            while (p[i]) i += strlen((const char*)p + i) + 1;  // up to the empty text
+            v.assign(p, p + i + 1);
+        }
+        return;
+    }
+    v.assign(p, p + count);
     if (w && !list && (int)v.size() < w) v.resize(w, 0);
     if (text && !list && v.back() != 0) v.push_back(0);
     if (text && list) {
@@ -154,7 +166,6 @@ static Bytes ValueFromCall(DWORD type, const void* value, int count) {
         if (v.size() >= 2 && v[v.size() - 2] != 0) v.push_back(0);
         if (v.size() == 2 && v[0] == 0) v.resize(1);
     }
-    return v;
 }
 
 static std::string ItemText(DWORD type, const Bytes& item, const RecObj* r) {
@@ -223,7 +234,16 @@ BOOL BackFieldSet(BackRecord record, int id, const void* value, int count) {
         if (count == 0) {
             Values(r).erase(id);
         } else {
-            Values(r)[id] = ValueFromCall(type, value, count);
+            if (count < -1) Fail(1, "a field was set with a negative count");
+            Bytes& slot = ValueSlot(r, id);
+            const uint8_t* p = static_cast<const uint8_t*>(value);
+            if (p && !slot.empty() && p >= slot.data() && p < slot.data() + slot.size()) {
+                Bytes own;  // the value handed over is this field's own
+                ValueFromCall(type, value, count, own);
+                slot = std::move(own);
+            } else {
+                ValueFromCall(type, value, count, slot);
+            }
             if (id == 0) r->identGiven = true;
         }
         r->modified = true;

@@ -483,8 +483,9 @@ void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
             size_t at = keys.size();
             auto it = values.find(kf);
             if (it == values.end() || it->second.empty()) {
-                Bytes zero = ZeroValue(type);
-                AppendKeyComponent(f, type, zero.data(), zero.size(), keys);
+                static const uint8_t kZero[8] = {};  // ZeroValue's bytes, without making them
+                int w = KindWidth(type);
+                AppendKeyComponent(f, type, kZero, w ? (size_t)w : 1u, keys);
             } else {
                 AppendKeyComponent(f, type, it->second.data(), it->second.size(), keys);
             }

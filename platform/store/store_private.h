@@ -448,6 +448,9 @@ void LoadRecord(RecObj* r, int64_t rid);
 void LoadRecordFrom(RecObj* r, int64_t rid, int64_t ver, Bytes data);
 // A record's values, decoded from its stored row when first asked for.
 std::map<int, Bytes>& Values(RecObj* r);
+// The value of one field, made empty when the record has none yet: from the values that
+// closed records left behind, so that filling and writing records costs no allocation.
+Bytes& ValueSlot(RecObj* r, int id);
 bool RowExists(FileObj* f, int64_t rid, int64_t* ver = nullptr);
 BackRecord OpenStored(TableObj* t, int64_t rid, int index, const Cursor* entry);
 // The same from a row already read (ver, data), as walks and ranges read them with their keys.

@@ -87,6 +87,21 @@ RecObj* TakeRecObj() {
     return r;
 }
 
+// Values of closed records with their buffers, for the fields of the next ones.
+std::vector<std::map<int, Bytes>::node_type> g_spareValues;
+const size_t kSpareValues = 1024;
+const size_t kSpareValueBytes = 1024;  // a bigger buffer is given back, not kept
+
+void KeepValues(std::map<int, Bytes>& values) {
+    if (g_spareValues.capacity() < kSpareValues) g_spareValues.reserve(kSpareValues);
+    while (!values.empty() && g_spareValues.size() < kSpareValues) {
+        auto node = values.extract(values.begin());
+        if (node.mapped().capacity() > kSpareValueBytes) continue;
+        node.mapped().clear();
+        g_spareValues.push_back(std::move(node));
+    }
+}
+
 void FreeRec(RecObj* r) {
     Unlock(r);
     DropStorage(r);
@@ -94,6 +109,7 @@ void FreeRec(RecObj* r) {
     if (r->table) ReleaseTableRef(r->table);
     HandleFree(r->handle);
     Bytes pending = std::move(r->pending), key = std::move(r->viaEntry.key);
+    KeepValues(r->values);
     *r = RecObj();
     pending.clear();
     key.clear();
@@ -196,14 +212,14 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
             } else {
                 newSeq = next + 1;
                 uint32_t seq = (uint32_t)next, tick = GetTickCount();
-                Bytes& id = values[0];
+                Bytes& id = ValueSlot(r, 0);
                 id.resize(8);
                 memcpy(id.data(), &seq, 4);
                 memcpy(id.data() + 4, &tick, 4);
             }
         }
         TesDateTime now = Now();
-        values[2].assign((const uint8_t*)&now, (const uint8_t*)&now + 8);
+        ValueSlot(r, 2).assign((const uint8_t*)&now, (const uint8_t*)&now + 8);
         uint8_t ident[8] = {};
         memcpy(ident, values[0].data(), std::min<size_t>(values[0].size(), 8));
         Bytes& data = f->rowBuffer;
@@ -309,6 +325,17 @@ std::map<int, Bytes>& Values(RecObj* r) {
         r->decoded = true;
     }
     return r->values;
+}
+
+Bytes& ValueSlot(RecObj* r, int id) {
+    std::map<int, Bytes>& values = Values(r);
+    auto at = values.lower_bound(id);
+    if (at != values.end() && at->first == id) return at->second;
+    if (g_spareValues.empty()) return values.emplace_hint(at, id, Bytes())->second;
+    auto node = std::move(g_spareValues.back());
+    g_spareValues.pop_back();
+    node.key() = id;
+    return values.insert(at, std::move(node))->second;
 }
 
 void LoadRecordFrom(RecObj* r, int64_t rid, int64_t ver, Bytes data) {
