@@ -80,12 +80,7 @@ bool AddressProgramTest::CloseBook() {
 }
 
 bool AddressProgramTest::OpenFromCommandLine() {
-    PumpMsg reopen = {};
-    reopen.window = m_window;
-    reopen.message = PUMP_MSG_OPEN_COMMAND_LINE;
-    std::string line = "-nosplash \"" + m_path + "\"";
-    reopen.lParam = (LPARAM)line.c_str();
-    bool opened = AppOpenCommandLineFile(&reopen, nullptr) != 0 && m_app->BookFile != 0;
+    bool opened = OpenBookFromCommandLine(m_window, m_path) != 0 && m_app->BookFile != 0;
     m_app->LayoutEnabled = TRUE;
     PumpPending();
     return opened;

@@ -147,12 +147,7 @@ protected:
     void CloseAndReopen(const std::string& path) {
         ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
         EXPECT_EQ(m_app->BookFile, 0);
-        PumpMsg reopen = {};
-        reopen.window = m_window;
-        reopen.message = PUMP_MSG_OPEN_COMMAND_LINE;
-        std::string line = "-nosplash \"" + path + "\"";
-        reopen.lParam = (LPARAM)line.c_str();
-        ASSERT_NE(AppOpenCommandLineFile(&reopen, nullptr), 0);
+        ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0);
     }
 
     // The section's pages on show, as its tab turns to them.

@@ -95,3 +95,12 @@ void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** ap
     AppFreeVirtualFile(&name);
     PumpPendingMessages();
 }
+
+int OpenBookFromCommandLine(HWND window, const std::string& path) {
+    PumpMsg open = {};
+    open.window = window;
+    open.message = PUMP_MSG_OPEN_COMMAND_LINE;
+    std::string line = "-nosplash \"" + path + "\"";
+    open.lParam = (LPARAM)line.c_str();
+    return AppOpenCommandLineFile(&open, nullptr);
+}

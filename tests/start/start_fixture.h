@@ -60,3 +60,6 @@ void PumpPendingMessages();
 // Starts the program and makes a new book under the path in it; the book window and its
 // data come back (a failed step fails the calling test).
 void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** app);
+// Opens the book as the command line names it ("-nosplash" and the quoted path); the open
+// handler's answer, not 0 when the book opened.
+int OpenBookFromCommandLine(HWND window, const std::string& path);

@@ -83,12 +83,7 @@ TEST_F(BookRoundTrip, ANamedBookKeepsItsSectionsThroughCloseAndOpen) {
     EXPECT_EQ(app->BookFile, 0);
     EXPECT_TRUE(Sections(app).empty());
 
-    PumpMsg open = {};
-    open.window = window;
-    open.message = PUMP_MSG_OPEN_COMMAND_LINE;
-    std::string line = "-nosplash \"" + path + "\"";
-    open.lParam = (LPARAM)line.c_str();
-    ASSERT_NE(AppOpenCommandLineFile(&open, nullptr), 0);
+    ASSERT_NE(OpenBookFromCommandLine(window, path), 0);
     EXPECT_EQ(Sections(app), before);
     EXPECT_EQ(boxes.Count(), 0u);
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;

@@ -13,6 +13,7 @@
 #include "render/command_line_book.h"
 #include "render/render_handlers.h"
 #include "sections/todo/pages/todo_pages.h"
+#include "start_fixture.h"
 #include "startup.h"
 
 namespace {
@@ -95,12 +96,7 @@ TEST_F(TaskInProgram, ATaskAddedTickedAndUntickedOnItsPageKeepsTextDatesAndStatu
     // File Close, then the book from the command line.
     ASSERT_EQ(PumpRaiseEventEvent(Hwnd(), PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     EXPECT_EQ(App()->BookFile, 0);
-    PumpMsg reopen = {};
-    reopen.window = Hwnd();
-    reopen.message = PUMP_MSG_OPEN_COMMAND_LINE;
-    std::string line = "-nosplash \"" + m_path + "\"";
-    reopen.lParam = (LPARAM)line.c_str();
-    ASSERT_NE(AppOpenCommandLineFile(&reopen, nullptr), 0);
+    ASSERT_NE(OpenBookFromCommandLine(Hwnd(), m_path), 0);
     TesTaskPump();
     ASSERT_TRUE(Todo());
     task = OnlyTask();

@@ -148,12 +148,7 @@ TEST_F(TodoInProgram, TheViewByChoiceAndRefreshedStatusesHoldThroughCloseAndOpen
     ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     EXPECT_EQ(app->BookFile, 0);
     clock.Set(Day(2025, 6, 21, 9));
-    PumpMsg reopen = {};
-    reopen.window = window;
-    reopen.message = PUMP_MSG_OPEN_COMMAND_LINE;
-    std::string line = "-nosplash \"" + path + "\"";
-    reopen.lParam = (LPARAM)line.c_str();
-    ASSERT_NE(AppOpenCommandLineFile(&reopen, nullptr), 0) << UtilGetErrorCode();
+    ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << UtilGetErrorCode();
     PumpPending();
 
     todo = FindTodo(app);
