@@ -23,22 +23,13 @@
 #include "start_fixture.h"
 #include "startup.h"
 #include "temp_dir.h"
+#include "test_dates.h"
 #include "tsutil.h"
 
 namespace {
 
 const UINT kDayClass = 364, kDayHeaderClass = 368, kRowClass = 367;
 const UINT kFirstDay = 0x81000000;
-
-TesDateTime At(int year, int month, int day, int hour, int minute) {
-    TesDateTime t = {};
-    t.year = (uint16_t)year;
-    t.month = (uint8_t)month;
-    t.day = (uint8_t)day;
-    t.hour = (uint8_t)hour;
-    t.minute = (uint8_t)minute;
-    return t;
-}
 
 SectionInstance* FindCalendar(AppData* app) {
     for (SectionInstance* s = app->SectionInstances; s; s = s->next)
@@ -79,7 +70,7 @@ protected:
         ASSERT_TRUE(state);
         state->options.displayMode = CAL_VIEW_WEEK_SPREAD;
         ASSERT_TRUE(CalSetPageCount(m_calendar));
-        TesDateTime week = At(2025, 6, 18, 0, 0);
+        TesDateTime week = TesAt(2025, 6, 18, 0, 0);
         int index = 0;
         ASSERT_TRUE(CalPeriodIndexOfDate(m_calendar, &week, &index));
         ASSERT_TRUE(BookTurnTo(m_window, 4104, m_calendar, index, index % 2 != 0 ? 0 : 1)) << UtilGetErrorCode();
@@ -141,13 +132,13 @@ protected:
     HWND m_window = nullptr;
     AppData* m_app = nullptr;
     SectionInstance* m_calendar = nullptr;
-    const TesDateTime m_thursday = At(2025, 6, 19, 0, 0);
+    const TesDateTime m_thursday = TesAt(2025, 6, 19, 0, 0);
 };
 
 }  // namespace
 
 TEST_F(AppointmentInProgram, AppointmentsMadeFromThursdaysHeaderStayOnThursdayThroughCloseAndOpen) {
-    TesFixedClock clock(At(2025, 6, 18, 10, 0));  // a Wednesday
+    TesFixedClock clock(TesAt(2025, 6, 18, 10, 0));  // a Wednesday
     TesTempDir dir;
     std::string path = dir.File("Diary.TS6");
     TesScriptedMessageBoxes boxes;
@@ -198,10 +189,10 @@ TEST_F(AppointmentInProgram, AppointmentsMadeFromThursdaysHeaderStayOnThursdayTh
         TesDateTime start{}, end{};
         ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_START, &start));
         ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_END, &end));
-        EXPECT_EQ(appt::CompareDateTimes(start, At(2025, 6, 19, hour, 0)), 0)
+        EXPECT_EQ(appt::CompareDateTimes(start, TesAt(2025, 6, 19, hour, 0)), 0)
             << subject << " " << (int)start.month << "-" << (int)start.day << " " << (int)start.hour << ":"
             << (int)start.minute;
-        EXPECT_EQ(appt::CompareDateTimes(end, At(2025, 6, 19, hour + 1, 0)), 0) << subject;
+        EXPECT_EQ(appt::CompareDateTimes(end, TesAt(2025, 6, 19, hour + 1, 0)), 0) << subject;
         BackRecClose(stored, 0);
     }
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;

@@ -24,21 +24,12 @@
 #include "start_fixture.h"
 #include "startup.h"
 #include "temp_dir.h"
+#include "test_dates.h"
 #include "tsutil.h"
 
 namespace {
 
 const int kThursday = 3;  // column of the week from Monday
-
-TesDateTime At(int year, int month, int day, int hour, int minute) {
-    TesDateTime t = {};
-    t.year = (uint16_t)year;
-    t.month = (uint8_t)month;
-    t.day = (uint8_t)day;
-    t.hour = (uint8_t)hour;
-    t.minute = (uint8_t)minute;
-    return t;
-}
 
 void PumpPending() { PumpPendingMessages(); }
 
@@ -71,7 +62,7 @@ protected:
         if (!state) return nullptr;
         state->options.displayMode = CAL_VIEW_WEEK_GRID;
         EXPECT_TRUE(CalSetPageCount(m_calendar));
-        TesDateTime week = At(2025, 6, 18, 0, 0);
+        TesDateTime week = TesAt(2025, 6, 18, 0, 0);
         int index = 0;
         EXPECT_TRUE(CalPeriodIndexOfDate(m_calendar, &week, &index));
         EXPECT_TRUE(BookTurnTo(m_window, 4104, m_calendar, index, index % 2 != 0 ? 0 : 1)) << UtilGetErrorCode();
@@ -120,7 +111,7 @@ protected:
 }  // namespace
 
 TEST_F(GridInProgram, AnAppointmentMadeByADoubleClickOnTheGridShowsInItsColumnThroughCloseAndOpen) {
-    TesFixedClock clock(At(2025, 6, 2, 10, 0));  // a week or two before the week on show
+    TesFixedClock clock(TesAt(2025, 6, 2, 10, 0));  // a week or two before the week on show
     TesTempDir dir;
     std::string path = dir.File("Grid.TS6");
     TesScriptedMessageBoxes boxes;
@@ -134,7 +125,7 @@ TEST_F(GridInProgram, AnAppointmentMadeByADoubleClickOnTheGridShowsInItsColumnTh
     // Thursday 14:30 on the grid.
     TesDateTime thursday = m_page;
     ASSERT_TRUE(UtilAddDays(&thursday, kThursday));
-    const TesDateTime at = At(thursday.year, thursday.month, thursday.day, 14, 30);
+    const TesDateTime at = TesAt(thursday.year, thursday.month, thursday.day, 14, 30);
     int left = 0, right = 0;
     ASSERT_TRUE(CalColumnRange(m_window, view->gridObject, view, kThursday, &left, &right));
     POINT pt = {(left + right) / 2, CalYOfTime(view->gridObject, view, &at, TRUE, nullptr) + 2};
@@ -173,7 +164,7 @@ TEST_F(GridInProgram, AnAppointmentMadeByADoubleClickOnTheGridShowsInItsColumnTh
     ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_START, &kept));
     ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_END, &end));
     EXPECT_EQ(appt::CompareDateTimes(kept, at), 0);
-    EXPECT_EQ(appt::CompareDateTimes(end, At(thursday.year, thursday.month, thursday.day, 15, 30)), 0)
+    EXPECT_EQ(appt::CompareDateTimes(end, TesAt(thursday.year, thursday.month, thursday.day, 15, 30)), 0)
         << "the default hour";
     BackRecClose(stored, 0);
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;

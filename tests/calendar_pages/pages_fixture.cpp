@@ -5,16 +5,6 @@
 #include "start_fixture.h"
 #include "startup.h"
 
-TesDateTime TesAt(int year, int month, int day, int hour, int minute) {
-    TesDateTime t = {};
-    t.year = (uint16_t)year;
-    t.month = (uint8_t)month;
-    t.day = (uint8_t)day;
-    t.hour = (uint8_t)hour;
-    t.minute = (uint8_t)minute;
-    return t;
-}
-
 void CalendarOnScreen::PumpPending() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -16,9 +16,9 @@
 #include "pump.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
+#include "test_dates.h"
 #include "tsutil.h"
 
-TesDateTime TesAt(int year, int month, int day, int hour = 0, int minute = 0);
 
 class CalendarOnScreen : public testing::Test {
 protected:

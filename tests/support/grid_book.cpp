@@ -7,13 +7,6 @@
 #include "render/render_handlers.h"
 #include "sections/calendar/pages/cal_pages.h"
 
-TesDateTime TesAt(int year, int month, int day, int hour, int minute) {
-    TesDateTime d = TesDay(year, month, day);
-    d.hour = (uint8_t)hour;
-    d.minute = (uint8_t)minute;
-    return d;
-}
-
 TesGridBook::TesGridBook(const TesGridShape& shape, TesDateTime first) : m_state(new CalDayViewState()) {
     m_book.AddCalendar("Work");
     if (shape.withHome) {

@@ -11,6 +11,7 @@
 
 #include "calendar_fixture.h"
 #include "sections/calendar/grid/cal_grid.h"
+#include "test_dates.h"
 
 // The numbers of a grid: slot 30 minutes at 20 pixels, a 50-pixel time column and an
 // 8-pixel marker on a grid from x 0 to 658, so that the usable width is 600 (52 to 652).
@@ -60,4 +61,3 @@ private:
     PumpObject* m_grid = nullptr;
 };
 
-TesDateTime TesAt(int year, int month, int day, int hour, int minute);
