@@ -231,8 +231,8 @@ bool AsciiUnchangedIn(unsigned codePage) {
     return same;
 }
 
-// UTF-8 into the code page in the caller's room, cut to fit, line breaks as CR LF; the
-// conversion's buffers are kept for the next text.
+// UTF-8 into the code page in the caller's room, cut to fit, line breaks of any kind as
+// CR LF (the form of the book's texts); the conversion's buffers are kept for the next text.
 void CopyConverted(const std::string& utf8, unsigned codePage, char* text, int size) {
     thread_local std::wstring wide;
     thread_local std::string bytes;
@@ -257,23 +257,6 @@ void CopyConverted(const std::string& utf8, unsigned codePage, char* text, int s
         }
     }
     text[out] = 0;
-}
-
-// Line breaks of any kind become CR LF, the form of the book's texts.
-std::string WithCrLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\r\n";
-        } else if (text[i] == '\n') {
-            out += "\r\n";
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -437,7 +420,7 @@ BOOL BackCalObjGetParam(BackCalProp prop, int code, char* text, int size) {
     if (code >= 1 && code <= 7) {
         if ((size_t)code > p->values.size()) return FALSE;
         unsigned page = p->owner ? p->owner->codePage : GetACP();
-        if (text && size > 0) lstrcpynA(text, WithCrLf(FromUtf8(p->values[(size_t)code - 1], page)).c_str(), size);
+        if (text && size > 0) CopyConverted(p->values[(size_t)code - 1], page, text, size);
         return TRUE;
     }
     return FALSE;
