@@ -79,7 +79,7 @@ int Run() {
     fclose(f);
     HWND window = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 
-    std::vector<double> ours, alone, parseOnly, storeOnly;
+    std::vector<double> ours, alone, byEvent, parseOnly, storeOnly;
     size_t imported = 0;
     for (int round = 0; round < 5; ++round) {
         std::string path = base + "_" + std::to_string(round) + ".TS6";
@@ -124,6 +124,22 @@ int Run() {
         if (parsed) icalcomponent_free(parsed);
         alone.push_back(BenchMilliseconds() - t0);
         if (events != kEvents) printf("libical read %d events\n", events);
+
+        // libical reading the same events one at a time, as the import hands them over.
+        t0 = BenchMilliseconds();
+        int pieces = 0;
+        std::string piece;
+        for (size_t at = text.find("BEGIN:VEVENT\r\n"); at != std::string::npos; at = text.find("BEGIN:VEVENT\r\n", at)) {
+            size_t end = text.find("END:VEVENT\r\n", at) + 12;
+            piece.assign(text, at, end - at);
+            if (icalcomponent* one = icalparser_parse_string(piece.c_str())) {
+                ++pieces;
+                icalcomponent_free(one);
+            }
+            at = end;
+        }
+        byEvent.push_back(BenchMilliseconds() - t0);
+        if (pieces != kEvents) printf("libical read %d events one at a time\n", pieces);
 
         // The store's parser alone (structure check, libical, our objects), for where the time goes.
         t0 = BenchMilliseconds();
@@ -170,6 +186,9 @@ int Run() {
     printf("calobj import of %d events (%.1f MB, seed %u, %u stored): %.1f MB/s; libical parsing alone %.1f MB/s; "
            "ratio %.2f (target >= 0.50)\n",
            kEvents, mb, seed, (unsigned)imported, o > 0 ? mb * 1000 / o : 0.0, a > 0 ? mb * 1000 / a : 0.0, ratio);
+    double e = BenchMedian(byEvent);
+    printf("calobj import: libical reading the events one at a time %.1f MB/s; ratio to that %.2f\n",
+           e > 0 ? mb * 1000 / e : 0.0, o > 0 ? e / o : 0.0);
     double p = BenchMedian(parseOnly);
     printf("calobj import: the store's parser alone %.1f MB/s, the rest (records, links, brackets) %.0f ms, of which "
            "the store writing as many records alone takes %.0f ms\n",

@@ -289,13 +289,13 @@ BOOL BackCalObjParse(const char* text, BackCalObjHead* head) {
                 ReadCard(lines, span, parsed->codePage, object.get());
             } else if (span.kind == "VCALENDAR" || span.kind == "VEVENT" || span.kind == "VTODO") {
                 size_t begin = lines[span.firstLine].begin, end = lines[span.lastLine].end;
-                bool vcal = span.kind == "VCALENDAR" && IsVCalendar(lines, span);
                 // The versit reader of old calendars gets the text whole; libical does not read
                 // what would be passed over.
-                std::string calendar = vcal ? std::string(text + begin, end - begin) : TextWithout(text, begin, end, unread);
-                // An event or to-do standing alone is read as a calendar of its own.
-                if (span.kind != "VCALENDAR") calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + calendar + "END:VCALENDAR\r\n";
-                if (!ReadCalendar(calendar.c_str(), calendar.size(), vcal, object.get(), &reason)) {
+                bool read = span.kind == "VCALENDAR" && IsVCalendar(lines, span)
+                                ? ReadVCalendar(text + begin, end - begin, object.get(), &reason)
+                                : ReadCalendarParts(text, SplitCalendar(text, lines, span, unread), unread,
+                                                    object.get(), &reason);
+                if (!read) {
                     head->failLine = lines[span.firstLine].number;
                     Fail(1, "line " + std::to_string(lines[span.firstLine].number) + ": " + reason);
                 }

@@ -42,8 +42,22 @@ using Ranges = std::vector<std::pair<size_t, size_t>>;
 // need not read them.
 bool ReadLines(const char* text, size_t size, std::vector<Line>* lines, std::vector<Span>* spans, int* faultLine,
                std::string* reason, Ranges* unread = nullptr);
-// The text between begin and end without the ranges given.
-std::string TextWithout(const char* text, size_t begin, size_t end, const Ranges& cut);
+// The text between begin and end without the ranges given, added to out.
+void AppendWithout(std::string* out, const char* text, size_t begin, size_t end, const Ranges& cut);
+
+// An iCalendar object as libical reads it: the calendar's own lines and zones in one text, and
+// each of its events and to-dos on its own. A tree per event, freed as soon as it has been
+// read, is much quicker to build than one tree of the whole text.
+struct CalendarPiece {
+    size_t begin = 0, end = 0;  // byte range of the event or to-do, BEGIN to END with its line break
+    bool todo = false;
+};
+struct CalendarParts {
+    std::string shell;  // the calendar without its events and to-dos
+    std::vector<CalendarPiece> pieces;
+};
+// The parts of a calendar span, or of an event or to-do standing alone (in a calendar of its own).
+CalendarParts SplitCalendar(const char* text, const std::vector<Line>& lines, const Span& span, const Ranges& unread);
 // Whether a parameter says the value is quoted-printable or base64, and its character set.
 bool IsQuotedPrintable(const Line& line);
 bool IsBase64(const Line& line);
@@ -103,9 +117,13 @@ struct Parsed {
 
 // The card between two line indexes (BEGIN and END) into an object.
 void ReadCard(const std::vector<Line>& lines, const Span& span, unsigned codePage, Object* object);
-// The calendar text (one VCALENDAR) through libical; FALSE with a reason when libical refused it.
-// The byte after the text must be readable.
-bool ReadCalendar(const char* text, size_t size, bool vcalendar, Object* object, std::string* reason);
+// A vCalendar 1.0 text (one VCALENDAR) through libical's versit reader; FALSE with a reason when
+// it was refused. The byte after the text must be readable.
+bool ReadVCalendar(const char* text, size_t size, Object* object, std::string* reason);
+// An iCalendar object's parts through libical, each piece without the unread ranges; FALSE with a
+// reason when libical refused the calendar.
+bool ReadCalendarParts(const char* text, const CalendarParts& parts, const Ranges& unread, Object* object,
+                       std::string* reason);
 // Zone conversion of a date-time with a TZID into universal time; false when the zone is unknown.
 bool ZoneToUniversal(const Object& object, const DateValue& value, TesDateTime* universal);
 void FreeCalendar(void* root);

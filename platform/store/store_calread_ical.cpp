@@ -190,32 +190,10 @@ void ReadComponent(icalcomponent* source, Comp* comp) {
 
 void FreeCalendar(void* root) { icalcomponent_free((icalcomponent*)root); }
 
-bool ReadCalendar(const char* text, size_t size, bool vcalendar, Object* object, std::string* reason) {
-    StartZones();
-    // The caller's text is copied only when it does not end there already.
-    std::string copy;
-    const char* whole = text;
-    if (text[size] != '\0') {
-        copy.assign(text, size);
-        whole = copy.c_str();
-    }
-    icalcomponent* root = nullptr;
-    if (vcalendar) {
-        VObject* v = Parse_MIME(whole, (unsigned long)size);
-        if (!v) {
-            *reason = "a vCalendar that cannot be read";
-            return false;
-        }
-        root = icalvcal_convert(v);
-        cleanVObjects(v);
-    } else {
-        root = icalparser_parse_string(whole);
-    }
-    icalerror_clear_errno();
-    if (!root) {
-        *reason = "a calendar that cannot be read";
-        return false;
-    }
+namespace {
+
+// The calendar libical gave back becomes the object's: its zones are looked up in it later.
+void TakeCalendar(icalcomponent* root, Object* object) {
     // A text of several calendars comes back as one root holding them.
     icalcomponent* calendar = root;
     if (icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT) {
@@ -224,20 +202,73 @@ bool ReadCalendar(const char* text, size_t size, bool vcalendar, Object* object,
     }
     object->kind = BACK_CALOBJ_CALENDAR;
     object->root = root;
-    struct Kind {
-        icalcomponent_kind kind;
-        std::vector<std::unique_ptr<Comp>>* list;
-    } kinds[] = {{ICAL_VEVENT_COMPONENT, &object->events}, {ICAL_VTODO_COMPONENT, &object->todos}};
-    for (const Kind& k : kinds) {
-        for (icalcomponent* c = icalcomponent_get_first_component(calendar, k.kind); c;
-             c = icalcomponent_get_next_component(calendar, k.kind)) {
-            std::unique_ptr<Comp> comp(new Comp);
-            comp->owner = object;
-            ReadComponent(c, comp.get());
-            k.list->push_back(std::move(comp));
-        }
-    }
     object->calendar = calendar;
+}
+
+void ReadInto(icalcomponent* source, Object* object, std::vector<std::unique_ptr<Comp>>* list) {
+    std::unique_ptr<Comp> comp(new Comp);
+    comp->owner = object;
+    ReadComponent(source, comp.get());
+    list->push_back(std::move(comp));
+}
+
+}  // namespace
+
+bool ReadVCalendar(const char* text, size_t size, Object* object, std::string* reason) {
+    StartZones();
+    // The caller's text is copied only when it does not end there already.
+    std::string copy;
+    const char* whole = text;
+    if (text[size] != '\0') {
+        copy.assign(text, size);
+        whole = copy.c_str();
+    }
+    VObject* v = Parse_MIME(whole, (unsigned long)size);
+    if (!v) {
+        *reason = "a vCalendar that cannot be read";
+        return false;
+    }
+    icalcomponent* root = icalvcal_convert(v);
+    cleanVObjects(v);
+    icalerror_clear_errno();
+    if (!root) {
+        *reason = "a calendar that cannot be read";
+        return false;
+    }
+    TakeCalendar(root, object);
+    icalcomponent* calendar = (icalcomponent*)object->calendar;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
+        ReadInto(c, object, &object->events);
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT))
+        ReadInto(c, object, &object->todos);
+    return true;
+}
+
+bool ReadCalendarParts(const char* text, const CalendarParts& parts, const Ranges& unread, Object* object,
+                       std::string* reason) {
+    StartZones();
+    icalcomponent* root = icalparser_parse_string(parts.shell.c_str());
+    icalerror_clear_errno();
+    if (!root) {
+        *reason = "a calendar that cannot be read";
+        return false;
+    }
+    TakeCalendar(root, object);
+    // Each event or to-do is read and its tree freed before the next: the same few blocks of
+    // memory serve them all.
+    std::string piece;
+    for (const CalendarPiece& p : parts.pieces) {
+        piece.clear();
+        AppendWithout(&piece, text, p.begin, p.end, unread);
+        icalcomponent* read = icalparser_parse_string(piece.c_str());
+        icalerror_clear_errno();
+        if (!read) continue;
+        if (icalcomponent_isa(read) == (p.todo ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT))
+            ReadInto(read, object, p.todo ? &object->todos : &object->events);
+        icalcomponent_free(read);
+    }
     return true;
 }
 

@@ -164,17 +164,51 @@ bool IsReadProperty(std::string_view name) {
 
 }  // namespace
 
-std::string TextWithout(const char* text, size_t begin, size_t end, const Ranges& cut) {
-    std::string out;
-    out.reserve(end - begin);
+void AppendWithout(std::string* out, const char* text, size_t begin, size_t end, const Ranges& cut) {
+    // The ranges are in order: the first that reaches past begin is found by halving.
+    auto from = std::lower_bound(cut.begin(), cut.end(), begin,
+                                 [](const std::pair<size_t, size_t>& range, size_t at) { return range.second <= at; });
     size_t at = begin;
-    for (const auto& [from, to] : cut) {
-        if (to <= at || from >= end) continue;
-        if (from > at) out.append(text + at, from - at);
-        at = std::max(at, std::min(to, end));
+    for (auto it = from; it != cut.end() && it->first < end; ++it) {
+        if (it->first > at) out->append(text + at, it->first - at);
+        at = std::max(at, std::min(it->second, end));
     }
-    if (at < end) out.append(text + at, end - at);
-    return out;
+    if (at < end) out->append(text + at, end - at);
+}
+
+CalendarParts SplitCalendar(const char* text, const std::vector<Line>& lines, const Span& span, const Ranges& unread) {
+    CalendarParts parts;
+    size_t spanBegin = lines[span.firstLine].begin, spanEnd = lines[span.lastLine].end;
+    if (span.kind != "VCALENDAR") {
+        parts.shell = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n";
+        parts.pieces.push_back({spanBegin, spanEnd, span.kind == "VTODO"});
+        return parts;
+    }
+    // The events and to-dos directly inside the calendar; deeper ones stay where they are.
+    int depth = 0;
+    CalendarPiece open;
+    bool inPiece = false;
+    for (size_t i = span.firstLine + 1; i < span.lastLine; ++i) {
+        const Line& line = lines[i];
+        if (line.name == "BEGIN") {
+            if (depth++ == 0) {
+                std::string what = Upper(Trim(line.value));
+                inPiece = what == "VEVENT" || what == "VTODO";
+                open = {line.begin, 0, what == "VTODO"};
+            }
+        } else if (line.name == "END" && --depth == 0 && inPiece) {
+            open.end = line.end;
+            parts.pieces.push_back(open);
+            inPiece = false;
+        }
+    }
+    size_t at = spanBegin;
+    for (const CalendarPiece& piece : parts.pieces) {
+        AppendWithout(&parts.shell, text, at, piece.begin, unread);
+        at = piece.end;
+    }
+    AppendWithout(&parts.shell, text, at, spanEnd, unread);
+    return parts;
 }
 
 bool IsQuotedPrintable(const Line& line) {

@@ -135,6 +135,44 @@ TEST(CalObjEvents, PropertiesNoEntryTakesArePassedOverWithTheirFoldedLines) {
     Release(t);
 }
 
+// Each event and to-do is read on its own: the calendar's zones count wherever they stand,
+// the order of the text is kept, and only the events directly inside a calendar are entries.
+TEST(CalObjEvents, EventsAreReadOneByOneWithTheZonesOfTheirCalendarWhereverTheyStand) {
+    ImportBook book;
+    ASSERT_TRUE(book.Opened());
+    const std::string zone = "BEGIN:VTIMEZONE\r\nTZID:Test/Plus2\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                             "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0200\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+    ASSERT_TRUE(book.ImportText(Calendar(
+        Event("DTSTART;TZID=Test/Plus2:20240105T100000\r\nSUMMARY:Before the zone\r\n") +
+        Todo("SUMMARY:First to-do\r\n") +
+        "begin:vevent\r\ndtstart:20240106T100000\r\nsummary:Lower case\r\n"
+        "BEGIN:VALARM\r\nTRIGGER:-PT5M\r\nACTION:DISPLAY\r\nDESCRIPTION:Not the event's\r\nEND:VALARM\r\n"
+        "end:vevent\r\n" +
+        "BEGIN:X-GROUP\r\n" + Event("DTSTART:20240107T100000\r\nSUMMARY:Inside another component\r\n") +
+        "END:X-GROUP\r\n" + zone + Todo("SUMMARY:Second to-do\r\n") +
+        Event("DTSTART:20240108T100000\r\nSUMMARY:Last\r\n"))))
+        << book.LastError();
+    std::vector<BackRecord> e = book.Entries(256);
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(ImportBook::Text(e[0], 9), "Before the zone");
+    EXPECT_EQ(Stamp(ImportBook::Date(e[0], 7)), Stamp(Local({2024, 1, 5, 8, 0, 0, 0})))
+        << "a zone given after the event still converts its times";
+    EXPECT_EQ(ImportBook::Text(e[1], 9), "Lower case") << "the alarm's description is not the event's";
+    EXPECT_EQ(ImportBook::Text(e[2], 9), "Last");
+    std::vector<BackRecord> t = book.Entries(768);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(ImportBook::Text(t[0], 9), "First to-do");
+    EXPECT_EQ(ImportBook::Text(t[1], 9), "Second to-do");
+    Release(e);
+    Release(t);
+    // An event standing alone, without a calendar around it.
+    ASSERT_TRUE(book.ImportText(Event("DTSTART:20240109T100000\r\nSUMMARY:Alone\r\n"))) << book.LastError();
+    e = book.Entries(256);
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(ImportBook::Text(e[3], 9), "Alone");
+    Release(e);
+}
+
 TEST(CalObjEvents, AnAnniversaryCategoryChoosesTheAnniversarySectionAndIsNotCopied) {
     ImportBook book;
     ASSERT_TRUE(book.Opened());
