@@ -18,22 +18,15 @@ struct Physical {
     size_t next;        // where the following line starts
 };
 
-std::vector<Physical> SplitPhysical(const char* text, size_t size) {
-    std::vector<Physical> out;
-    out.reserve(size / 32 + 16);  // lines of calendar text are seldom shorter
-    size_t at = 0;
-    if (size >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB && (unsigned char)text[2] == 0xBF)
-        at = 3;
-    while (at < size) {
-        size_t end = at;
-        while (end < size && text[end] != '\r' && text[end] != '\n') ++end;
-        size_t next = end;
-        if (next < size && text[next] == '\r') ++next;
-        if (next < size && text[next] == '\n') ++next;
-        out.push_back({at, end, next});
-        at = next;
-    }
-    return out;
+// The physical line that starts at a position: the text is read line by line as it goes,
+// without a list of every line first.
+Physical PhysicalAt(const char* text, size_t size, size_t at) {
+    size_t end = at;
+    while (end < size && text[end] != '\r' && text[end] != '\n') ++end;
+    size_t next = end;
+    if (next < size && text[next] == '\r') ++next;
+    if (next < size && text[next] == '\n') ++next;
+    return {at, end, next};
 }
 
 std::string Upper(std::string text) {
@@ -105,20 +98,18 @@ bool EndsWithSoftBreak(const std::string& value) { return !value.empty() && valu
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+char ToUpper(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; }
+
 std::string_view TrimView(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
 }
 
-bool SameUpper(std::string_view text, const char* upper) {
-    size_t n = strlen(upper);
-    if (text.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
+bool SameUpper(std::string_view text, std::string_view upper) {
+    if (text.size() != upper.size()) return false;
+    for (size_t i = 0; i < upper.size(); ++i)
+        if (ToUpper(text[i]) != upper[i]) return false;
     return true;
 }
 
@@ -154,10 +145,10 @@ bool IsPlainProperty(std::string_view line, std::string_view* nameOut) {
 
 // The properties of events and to-dos that the calendar reader takes; libical must see these.
 bool IsReadProperty(std::string_view name) {
-    static const char* const kRead[] = {"CATEGORIES", "CLASS",    "RECURRENCE-ID", "COMPLETED", "DESCRIPTION",
-                                        "DUE",        "DTEND",    "DTSTART",       "DURATION",  "PRIORITY",
-                                        "SEQUENCE",   "SUMMARY",  "URL"};
-    for (const char* read : kRead)
+    static const std::string_view kRead[] = {"CATEGORIES", "CLASS",    "RECURRENCE-ID", "COMPLETED", "DESCRIPTION",
+                                             "DUE",        "DTEND",    "DTSTART",       "DURATION",  "PRIORITY",
+                                             "SEQUENCE",   "SUMMARY",  "URL"};
+    for (std::string_view read : kRead)
         if (SameUpper(name, read)) return true;
     return false;
 }
@@ -231,7 +222,19 @@ std::string CharsetOf(const Line& line) {
 
 bool ReadLines(const char* text, size_t size, std::vector<Line>* lines, std::vector<Span>* spans, int* faultLine,
                std::string* reason, Ranges* unread) {
-    std::vector<Physical> phys = SplitPhysical(text, size);
+    size_t at = 0;  // where the next physical line starts
+    if (size >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB && (unsigned char)text[2] == 0xBF)
+        at = 3;
+    int number = 0;  // physical lines read so far
+    // Folded lines begin with a blank; each is joined to the line before it.
+    auto joinFolded = [&](std::string* into) {
+        while (at < size && IsBlank(text[at])) {
+            Physical more = PhysicalAt(text, size, at);
+            into->append(text + more.begin + 1, more.end - more.begin - 1);
+            at = more.next;
+            ++number;
+        }
+    };
     struct Open {
         std::string name;
         int line;
@@ -239,79 +242,83 @@ bool ReadLines(const char* text, size_t size, std::vector<Line>* lines, std::vec
     };
     std::vector<Open> stack;
     *faultLine = 0;
-    auto fail = [&](int number, const std::string& why) {
-        *faultLine = number;
+    auto fail = [&](int line, const std::string& why) {
+        *faultLine = line;
         *reason = why;
         return false;
     };
-    size_t i = 0;
     std::string folded;
-    while (i < phys.size()) {
-        const Physical& first = phys[i];
+    while (at < size) {
+        const Physical first = PhysicalAt(text, size, at);
+        const int firstNumber = ++number;
+        at = first.next;
         if (stack.size() >= 2 && stack.front().name == "VCALENDAR") {
             // Inside a calendar's components only BEGIN, END and the structure matter.
-            size_t at = i + 1;
             std::string_view whole(text + first.begin, first.end - first.begin);
-            if (at < phys.size() && phys[at].end > phys[at].begin &&
-                (text[phys[at].begin] == ' ' || text[phys[at].begin] == '\t')) {
+            if (at < size && IsBlank(text[at])) {
                 folded.assign(whole);
-                for (; at < phys.size() && phys[at].end > phys[at].begin &&
-                       (text[phys[at].begin] == ' ' || text[phys[at].begin] == '\t');
-                     ++at)
-                    folded.append(text + phys[at].begin + 1, phys[at].end - phys[at].begin - 1);
+                joinFolded(&folded);
                 whole = folded;
             }
             std::string_view name;
             if (IsPlainProperty(whole, &name)) {
                 const std::string& owner = stack.back().name;
                 if (unread && (owner == "VEVENT" || owner == "VTODO") && !IsReadProperty(name)) {
-                    size_t from = first.begin, to = at < phys.size() ? phys[at].begin : size;
-                    if (!unread->empty() && unread->back().second == from) unread->back().second = to;
-                    else unread->emplace_back(from, to);
+                    if (!unread->empty() && unread->back().second == first.begin) unread->back().second = at;
+                    else unread->emplace_back(first.begin, at);
                 }
-                i = at;
                 continue;
             }
+            // Read again from its first line the long way.
+            at = first.next;
+            number = firstNumber;
         }
         std::string raw(text + first.begin, first.end - first.begin);
         Line line;
-        line.number = (int)i + 1;
+        line.number = firstNumber;
         line.begin = first.begin;
-        ++i;
-        // Folded lines begin with a blank.
-        while (i < phys.size() && phys[i].end > phys[i].begin &&
-               (text[phys[i].begin] == ' ' || text[phys[i].begin] == '\t')) {
-            raw.append(text + phys[i].begin + 1, phys[i].end - phys[i].begin - 1);
-            ++i;
-        }
-        if (Trim(raw).empty()) continue;
+        joinFolded(&raw);
+        if (TrimView(raw).empty()) continue;
         size_t colon = ValueColon(raw);
         if (colon == std::string::npos) {
             if (!stack.empty()) return fail(line.number, "line without a colon");
             continue;  // text around the objects is not ours to judge
         }
-        ParseHead(raw.substr(0, colon), &line);
-        line.value = raw.substr(colon + 1);
+        std::string_view head = std::string_view(raw).substr(0, colon);
+        if (head.find_first_of(";\".") == std::string_view::npos) {
+            // A name alone, as BEGIN and END lines are: nothing to take apart.
+            head = TrimView(head);
+            line.name.resize(head.size());
+            for (size_t k = 0; k < head.size(); ++k) line.name[k] = ToUpper(head[k]);
+        } else {
+            ParseHead(raw.substr(0, colon), &line);
+        }
+        line.value.assign(raw, colon + 1, std::string::npos);
         if (line.name.empty()) {
             if (!stack.empty()) return fail(line.number, "property without a name");
             continue;
         }
         if (IsQuotedPrintable(line)) {
-            while (EndsWithSoftBreak(line.value) && i < phys.size()) {
+            while (EndsWithSoftBreak(line.value) && at < size) {
+                Physical more = PhysicalAt(text, size, at);
                 line.value.pop_back();
-                line.value.append(text + phys[i].begin, phys[i].end - phys[i].begin);
-                ++i;
+                line.value.append(text + more.begin, more.end - more.begin);
+                at = more.next;
+                ++number;
             }
         } else if (IsBase64(line)) {
             // Old cards write base64 on unindented lines up to a blank line.
-            while (i < phys.size() && phys[i].end > phys[i].begin) {
-                std::string more(text + phys[i].begin, phys[i].end - phys[i].begin);
-                if (ValueColon(more) != std::string::npos) break;
-                line.value += Trim(more);
-                ++i;
+            while (at < size) {
+                Physical more = PhysicalAt(text, size, at);
+                if (more.end <= more.begin) break;
+                std::string piece(text + more.begin, more.end - more.begin);
+                if (ValueColon(piece) != std::string::npos) break;
+                line.value += Trim(piece);
+                at = more.next;
+                ++number;
             }
         }
-        line.end = i < phys.size() ? phys[i].begin : size;
+        line.end = at;
         if (line.name == "BEGIN") {
             std::string what = Upper(Trim(line.value));
             if (stack.size() >= BACK_CALOBJ_MAX_DEPTH)
