@@ -697,13 +697,21 @@ BOOL ImpReadCalendarFilePath(HWND window, AppData* data, SectionInstance* sectio
     c.file = data->BookFile;
     BOOL ok = FALSE;
     try {
+        // The brackets of the import wait for the disk once, at its end.
+        BackFileSetBulkWrite(data->BookFile, 1);
         ok = ImpImportObjects(text.c_str(), &c, data);
     } catch (CTesException*) {
         // What was stored stays: every finished entry is whole.
         if (c.file) BackFileEndWrite(c.file, 1);
+        try {
+            BackFileSetBulkWrite(data->BookFile, 0);
+        } catch (CTesException*) {
+            UtilClearError();  // the import's own failure is the one to report
+        }
         throw;
     }
     if (c.file && !BackFileEndWrite(c.file, 1)) ok = FALSE;
+    if (!BackFileSetBulkWrite(data->BookFile, 0)) ok = FALSE;
     if (ok && c.target && c.target != section) AppQueueRefresh(window, c.target, 1);
     return ok;
 }

@@ -561,6 +561,9 @@ extern const char kBookPragmas[];
 
 // ---- the engine's files (store_walvfs.cpp): a book's log written a commit at a time
 void WalBufferRegister();
+// A book's log in bulk (its syncs put off until the bulk ends) or not; false when the sync
+// at the end failed.
+bool WalSetBulk(sqlite3* db, bool on);
 
 // ---- names (store_vf.cpp)
 std::string VfPath(const VIRTUALFILE* vf);  // fails with 68 when the name is not valid

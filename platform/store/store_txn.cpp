@@ -326,6 +326,14 @@ BOOL BackFileFlush(BackFile file) {
     });
 }
 
+BOOL BackFileSetBulkWrite(BackFile file, int on) {
+    return Guarded(FALSE, [&] {
+        FileObj* f = GetFile(file);
+        if (!f->readOnly && !WalSetBulk(f->db, on != 0)) Fail(1, "the book's log cannot be written to the disk");
+        return TRUE;
+    });
+}
+
 BOOL BackFileIsModified(BackFile file) {
     return Guarded(FALSE, [&] { return (BOOL)GetFile(file)->modifiedMark; });
 }

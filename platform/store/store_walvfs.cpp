@@ -6,6 +6,11 @@
 //
 // Nothing waits in memory past a sync: a commit is in the log before the engine marks it
 // in the log's index, and a killed program loses only a commit that had not yet returned.
+//
+// A book writing in bulk (a file import) puts off waiting for the disk on its log's syncs:
+// the frames are still written out, so a killed program keeps every commit, and the sync
+// is done before anything is copied from the log into the book, before the log closes, and
+// when the bulk ends.
 #include "store_private.h"
 
 #include <string.h>
@@ -28,6 +33,8 @@ struct LogFile {
     bool isLog = false;
     sqlite3_int64 start = 0;  // where the gathered bytes go
     std::vector<char>* gathered = nullptr;
+    bool bulk = false;
+    int heldSync = 0;  // the flags of a sync put off while in bulk, 0 when none
     LogFile* next = nullptr;  // the other open logs
     sqlite3_file* Inner() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
@@ -54,6 +61,26 @@ int FlushAllLogs() {
     return rc;
 }
 
+// A log's put-off sync, done now.
+int SyncHeld(LogFile* f) {
+    if (!f->heldSync) return SQLITE_OK;
+    int flags = f->heldSync;
+    f->heldSync = 0;
+    return f->Inner()->pMethods->xSync(f->Inner(), flags);
+}
+
+// Before a book file is written or synced (a checkpoint copying from its log), every log's
+// put-off sync: what is copied must be on the disk in the log first.
+int SyncAllHeld() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    int rc = SQLITE_OK;
+    for (LogFile* f = g_logs; f; f = f->next) {
+        int one = SyncHeld(f);
+        if (rc == SQLITE_OK) rc = one;
+    }
+    return rc;
+}
+
 LogFile* Of(sqlite3_file* file) { return reinterpret_cast<LogFile*>(file); }
 
 int Close(sqlite3_file* file) {
@@ -62,6 +89,8 @@ int Close(sqlite3_file* file) {
     if (f->isLog) {
         std::lock_guard<std::mutex> hold(g_lock);
         flushed = Flush(f);
+        int synced = SyncHeld(f);
+        if (flushed == SQLITE_OK) flushed = synced;
         for (LogFile** p = &g_logs; *p; p = &(*p)->next)
             if (*p == f) {
                 *p = f->next;
@@ -91,7 +120,10 @@ int Read(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset) {
 
 int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
     LogFile* f = Of(file);
-    if (!f->isLog) return f->Inner()->pMethods->xWrite(f->Inner(), data, amount, offset);
+    if (!f->isLog) {
+        int rc = SyncAllHeld();
+        return rc != SQLITE_OK ? rc : f->Inner()->pMethods->xWrite(f->Inner(), data, amount, offset);
+    }
     std::lock_guard<std::mutex> hold(g_lock);
     std::vector<char>& g = *f->gathered;
     if (!g.empty() && offset != f->start + (sqlite3_int64)g.size()) {
@@ -110,8 +142,15 @@ int Truncate(sqlite3_file* file, sqlite3_int64 size) {
 }
 
 int Sync(sqlite3_file* file, int flags) {
-    int rc = FlushLog(file);
-    return rc != SQLITE_OK ? rc : Inner(file)->pMethods->xSync(Inner(file), flags);
+    LogFile* f = Of(file);
+    int rc = f->isLog ? FlushLog(file) : SyncAllHeld();
+    if (rc != SQLITE_OK) return rc;
+    if (f->isLog && f->bulk) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        f->heldSync = flags;
+        return SQLITE_OK;
+    }
+    return f->Inner()->pMethods->xSync(f->Inner(), flags);
 }
 
 int FileSize(sqlite3_file* file, sqlite3_int64* size) {
@@ -197,6 +236,19 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
 }
 
 }  // namespace
+
+bool WalSetBulk(sqlite3* db, bool on) {
+    // The engine's log of the book, when it is open and ours.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &file) != SQLITE_OK || !file ||
+        file->pMethods != &kMethods)
+        return true;
+    LogFile* f = Of(file);
+    if (!f->isLog) return true;
+    std::lock_guard<std::mutex> hold(g_lock);
+    f->bulk = on;
+    return on || SyncHeld(f) == SQLITE_OK;
+}
 
 void WalBufferRegister() {
     if (g_base) return;

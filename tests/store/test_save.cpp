@@ -175,7 +175,8 @@ long ReportedIn(const std::string& log) {
 
 // Writers on four books at once, each killed at a random moment after it began committing,
 // 25 rounds: after every kill the book passes integrity_check and holds, in order and without
-// gaps, every entry its writer reported committed, in whole brackets of ten.
+// gaps, every entry its writer reported committed, in whole brackets of ten. Two of the
+// writers commit in bulk, without waiting for the disk.
 TEST_F(SaveTest, BookStaysWholeWhenAWriterIsKilledAtRandomPoints) {
     BackFileClose(m_file);
     m_file = 0;
@@ -199,8 +200,10 @@ TEST_F(SaveTest, BookStaysWholeWhenAWriterIsKilledAtRandomPoints) {
         for (Lane& lane : lanes) {
             before.push_back(ReportedIn(lane.log));
             SetEnvironmentVariableA("TES_STORE_WRITER_LOG", lane.log.c_str());
+            SetEnvironmentVariableA("TES_STORE_WRITER_BULK", writers.size() % 2 ? "1" : nullptr);
             writers.push_back(std::make_unique<Writer>(StartWriter(lane.book, "count")));
             SetEnvironmentVariableA("TES_STORE_WRITER_LOG", nullptr);
+            SetEnvironmentVariableA("TES_STORE_WRITER_BULK", nullptr);
             ASSERT_NE(writers.back()->get(), nullptr);
         }
         // Each is killed a random 0-150 ms after its first commit of this round.

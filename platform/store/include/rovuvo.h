@@ -244,6 +244,10 @@ ROVUVO_C BOOL BackFileSetTexts(BackFile file, const char* text1, const char* tex
 // ---- the save model
 ROVUVO_C BOOL BackFileSetAutoCommit(BackFile file, int on);
 ROVUVO_C BOOL BackFileFlush(BackFile file);
+// A long run of brackets (a file import): on, each commit goes to the book's log without
+// waiting for the disk (a killed writer still leaves every committed bracket, and the book
+// stays whole); off, the disk is waited for once for all of them.
+ROVUVO_C BOOL BackFileSetBulkWrite(BackFile file, int on);
 ROVUVO_C BOOL BackFileIsModified(BackFile file);
 ROVUVO_C void BackFileSetModified(BackFile file, int modified);
 ROVUVO_C void BackFileMarkSaved(BackFile file);
