@@ -69,7 +69,9 @@ TEST(StoreWriterChild, Run) {
                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(log, INVALID_HANDLE_VALUE);
         long n = BackIndexGetCount(t, 3);
-        if (getenv("TES_STORE_WRITER_BULK")) ASSERT_TRUE(BackFileSetBulkWrite(f, 1));
+        if (getenv("TES_STORE_WRITER_BULK")) {
+            ASSERT_TRUE(BackFileSetBulkWrite(f, 1));
+        }
         HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, GetParentId());
         DWORD start = GetTickCount();
         while (GetTickCount() - start < 60000 && (!parent || WaitForSingleObject(parent, 0) == WAIT_TIMEOUT)) {
