@@ -51,15 +51,18 @@ int Flush(LogFile* f) {
     return rc;
 }
 
-int FlushAllLogs() {
+// One step on every open log; the first failure is the answer.
+int ForEachLog(int (*step)(LogFile*)) {
     std::lock_guard<std::mutex> hold(g_lock);
     int rc = SQLITE_OK;
     for (LogFile* f = g_logs; f; f = f->next) {
-        int one = Flush(f);
+        int one = step(f);
         if (rc == SQLITE_OK) rc = one;
     }
     return rc;
 }
+
+int FlushAllLogs() { return ForEachLog(Flush); }
 
 // A log's put-off sync, done now.
 int SyncHeld(LogFile* f) {
@@ -71,15 +74,7 @@ int SyncHeld(LogFile* f) {
 
 // Before a book file is written or synced (a checkpoint copying from its log), every log's
 // put-off sync: what is copied must be on the disk in the log first.
-int SyncAllHeld() {
-    std::lock_guard<std::mutex> hold(g_lock);
-    int rc = SQLITE_OK;
-    for (LogFile* f = g_logs; f; f = f->next) {
-        int one = SyncHeld(f);
-        if (rc == SQLITE_OK) rc = one;
-    }
-    return rc;
-}
+int SyncAllHeld() { return ForEachLog(SyncHeld); }
 
 LogFile* Of(sqlite3_file* file) { return reinterpret_cast<LogFile*>(file); }
 
