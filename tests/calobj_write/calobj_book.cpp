@@ -3,6 +3,7 @@
 
 #include "schema.h"
 #include "tsutil.h"
+#include "test_dates.h"
 
 namespace {
 
@@ -86,16 +87,7 @@ void CalObjBook::SetInt(BackRecord record, int field, int value) {
     EXPECT_TRUE(BackFieldSet(record, field, &value, 1)) << field;
 }
 
-TesDateTime CalObjDate(int y, int mo, int d, int h, int mi, int s) {
-    TesDateTime t{};
-    t.year = (uint16_t)y;
-    t.month = (uint8_t)mo;
-    t.day = (uint8_t)d;
-    t.hour = (uint8_t)h;
-    t.minute = (uint8_t)mi;
-    t.second = (uint8_t)s;
-    return t;
-}
+TesDateTime CalObjDate(int y, int mo, int d, int h, int mi, int s) { return TesAt(y, mo, d, h, mi, s); }
 
 TesDateTime CalObjNoDate() {
     TesDateTime t;

@@ -8,19 +8,11 @@
 #include "readback.h"
 #include "rovuvo_calwrite.h"
 #include "tsutil.h"
+#include "test_dates.h"
 
 namespace {
 
-TesDateTime At(int y, int mo, int d, int h, int mi, int s = 0) {
-    TesDateTime t{};
-    t.year = (uint16_t)y;
-    t.month = (uint8_t)mo;
-    t.day = (uint8_t)d;
-    t.hour = (uint8_t)h;
-    t.minute = (uint8_t)mi;
-    t.second = (uint8_t)s;
-    return t;
-}
+TesDateTime At(int y, int mo, int d, int h, int mi, int s = 0) { return TesAt(y, mo, d, h, mi, s); }
 
 // Texts as the book holds them: Windows-1252 with CR LF line breaks.
 const char kCafe[] = "Caf\xe9 \xabm\xeal\xe9\xbb, room 3; bring\r\nthe notes";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "store_fixture.h"
+#include "test_dates.h"
 
 namespace {
 
@@ -27,15 +28,7 @@ std::string CorpusFile(const std::string& name) {
     return name;
 }
 
-TesDateTime Date(int y, int m, int d, int hh = 9, int mm = 0) {
-    TesDateTime t{};
-    t.year = (uint16_t)y;
-    t.month = (uint8_t)m;
-    t.day = (uint8_t)d;
-    t.hour = (uint8_t)hh;
-    t.minute = (uint8_t)mm;
-    return t;
-}
+TesDateTime Date(int y, int m, int d, int hh = 9, int mm = 0) { return TesAt(y, m, d, hh, mm); }
 
 std::string Text(const TesDateTime& t) {
     char b[16];

@@ -10,15 +10,10 @@
 #include "startup.h"
 #include "tsutil.h"
 #include "util_controls.h"
+#include "test_dates.h"
 
 TesDateTime TesTaskDay(int year, int month, int day, int hour, int minute) {
-    TesDateTime d{};
-    d.year = (uint16_t)year;
-    d.month = (uint8_t)month;
-    d.day = (uint8_t)day;
-    d.hour = (uint8_t)hour;
-    d.minute = (uint8_t)minute;
-    return d;
+    return TesAt(year, month, day, hour, minute);
 }
 
 std::string TesTaskString(UINT id) {

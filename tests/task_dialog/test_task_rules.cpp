@@ -7,18 +7,12 @@
 
 #include "sections/todo/dialog/todo_dialog.h"
 #include "sections/todo/dialog/todo_dialog_res.h"
+#include "test_dates.h"
 
 namespace {
 
 TesDateTime Day(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    TesDateTime d{};
-    d.year = (uint16_t)year;
-    d.month = (uint8_t)month;
-    d.day = (uint8_t)day;
-    d.hour = (uint8_t)hour;
-    d.minute = (uint8_t)minute;
-    d.second = (uint8_t)second;
-    return d;
+    return TesAt(year, month, day, hour, minute, second);
 }
 
 bool Same(const TesDateTime& a, const TesDateTime& b) { return memcmp(&a, &b, sizeof a) == 0; }
