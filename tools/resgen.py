@@ -18,8 +18,12 @@ this machine), so the library built from it is reproducible.
 """
 import argparse
 import colorsys
+import concurrent.futures
+import hashlib
 import os
+import shutil
 import struct
+import subprocess
 import sys
 
 import artpng
@@ -317,6 +321,135 @@ def cursor_plan(rows):
     return plans
 
 
+def draw_bitmap(plan, art, rsvg, keys):
+    pid, symbol, cols, nrows, cw, ch, key = plan
+    drawing = artpng.find(art, f"{pid}.svg")
+    if drawing:
+        rgba = artpng.render(rsvg, drawing, cols * cw, nrows * ch)
+        pixels = artpng.to_bitmap(rgba, key, set() if key else keys)
+    else:
+        border = key if key else BORDER
+        shape = shape_of(symbol) if key else None
+        if shape and cols == 1 and nrows == 1:
+            pixels = draw_shape(cw, ch, shape, key, pid % 4)
+            if cw >= 3 and ch >= 3:
+                pixels[ch - 2][cw - 2] = cell_hue(pid, 0)  # the picture's own mark inside its frame
+        else:
+            pixels = draw_cells(cols * cw, nrows * ch, cols, nrows, lambda i, p=pid: cell_hue(p, i), border, INK)
+    files = [(f"b{pid}.bmp", bmp_bytes(pixels), "BITMAP")]
+    if symbol.startswith(DIB_PREFIX):
+        files.append((f"d{pid}.dib", bmp_bytes(pixels)[14:], "DIB"))
+    return ("bitmap", pid, symbol, bool(drawing), files, [(str(pid), pixels)])
+
+
+def draw_icon(plan, art, rsvg):
+    pid, symbol, sizes = plan
+    images, labelled, drawn = [], [], 0
+    for size in sizes:
+        drawing = artpng.find(art, f"icon-{pid}-{size}.svg")
+        if drawing:
+            indexes, blank = artpng.to_icon(artpng.render(rsvg, drawing, size, size), ICON_PALETTE)
+            drawn += 1
+        else:
+            indexes, blank = placeholder_icon(pid, size)
+        images.append((size, indexes, blank))
+        labelled.append((f"i{pid}-{size}", [[None if b else ICON_PALETTE[i] for i, b in zip(irow, brow)]
+                                             for irow, brow in zip(indexes, blank)]))
+    return ("icon", pid, symbol, drawn == len(sizes), [(f"i{pid}.ico", ico_bytes(images), "ICON")], labelled)
+
+
+def draw_cursor(plan, art, rsvg):
+    pid, symbol, hot_x, hot_y = plan
+    drawing = artpng.find(art, f"cursor-{pid}.svg")
+    shape = artpng.to_cursor(artpng.render(rsvg, drawing, 32, 32)) if drawing else placeholder_cursor(hot_x, hot_y)
+    colours = {"b": (0, 0, 0), "w": (255, 255, 255), None: None}
+    labelled = [(f"c{pid}", [[colours[p] for p in row] for row in shape])]
+    return ("cursor", pid, symbol, bool(drawing), [(f"c{pid}.cur", cur_bytes(shape, hot_x, hot_y), "CURSOR")], labelled)
+
+
+def run_job(job):
+    function, job_args = job
+    return function(*job_args)
+
+
+def run_jobs(jobs):
+    """Each picture's drawing and conversion in its own worker: they are independent, and the
+    conversions are pure Python that one core would take a minute over."""
+    workers = min(len(jobs), os.cpu_count() or 1)
+    if workers <= 1:
+        return [run_job(job) for job in jobs]
+    with concurrent.futures.ProcessPoolExecutor(max_workers=workers) as pool:
+        return list(pool.map(run_job, jobs, chunksize=4))
+
+
+def inputs_digest(args):
+    """A digest of everything the pictures are made from: the tables, the drawings, these tools
+    and the renderer's version. Equal digests give byte-equal outputs."""
+    digest = hashlib.sha256()
+    here = os.path.dirname(os.path.abspath(__file__))
+    paths = [args.bitmaps, args.icons] + ([args.cursors] if args.cursors else [])
+    paths += [os.path.join(here, name) for name in ("resgen.py", "artpng.py", "artsheet.py")]
+    if args.art and os.path.isdir(args.art):
+        paths += [os.path.join(args.art, name) for name in sorted(os.listdir(args.art)) if name.endswith(".svg")]
+    for path in paths:
+        digest.update(os.path.basename(path).encode() + b"\0")
+        with open(path, "rb") as f:
+            digest.update(f.read())
+    try:
+        version = subprocess.run([args.rsvg, "--version"], check=True, capture_output=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        version = b"?"
+    digest.update(version)
+    return digest.hexdigest()[:32]
+
+
+def output_files(out, sheet):
+    """(name in the cache, path in the tree) of every file a run writes."""
+    files = [(name, os.path.join(out, name)) for name in ("res_pictures.rc", "res_pictures.h", "art_rows.tsv")]
+    pictures = os.path.join(out, "pictures")
+    files += [(f"pictures/{name}", os.path.join(pictures, name)) for name in sorted(os.listdir(pictures))]
+    if sheet and os.path.exists(sheet):
+        files.append(("art-sheet.png", sheet))
+    return files
+
+
+def take_from_cache(entry, out, sheet):
+    """Copies a finished cache entry into the tree; False when there is none."""
+    if not os.path.exists(os.path.join(entry, "complete")):
+        return False
+    os.makedirs(os.path.join(out, "pictures"), exist_ok=True)
+    wanted = set()
+    for root, _, names in os.walk(entry):
+        for name in names:
+            rel = os.path.relpath(os.path.join(root, name), entry)
+            if rel == "complete":
+                continue
+            target = sheet if rel == "art-sheet.png" else os.path.join(out, rel)
+            if not target:
+                continue
+            with open(os.path.join(root, name), "rb") as f:
+                write(target, f.read())
+            wanted.add(rel)
+    for name in os.listdir(os.path.join(out, "pictures")):
+        if f"pictures/{name}" not in wanted:
+            os.remove(os.path.join(out, "pictures", name))
+    return True
+
+
+def put_in_cache(entry, out, sheet):
+    """Stores this run's outputs for other trees of this machine; a cache that cannot be
+    written only costs the next tree a drawing run."""
+    temp = f"{entry}.tmp{os.getpid()}"
+    try:
+        for rel, path in output_files(out, sheet):
+            os.makedirs(os.path.dirname(os.path.join(temp, rel)), exist_ok=True)
+            shutil.copyfile(path, os.path.join(temp, rel))
+        open(os.path.join(temp, "complete"), "w").close()
+        os.replace(temp, entry)
+    except OSError:
+        shutil.rmtree(temp, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bitmaps", required=True)
@@ -326,7 +459,14 @@ def main():
     parser.add_argument("--art", help="folder of the drawings (<id>.svg, icon-<id>-<size>.svg, cursor-<id>.svg)")
     parser.add_argument("--rsvg", default="rsvg-convert", help="the rsvg-convert program")
     parser.add_argument("--sheet", help="where to write the contact sheet of every picture (PNG)")
+    parser.add_argument("--cache", help="folder of earlier runs' outputs, by a digest of their inputs")
     args = parser.parse_args()
+    entry = None
+    if args.cache:
+        entry = os.path.join(args.cache, inputs_digest(args))
+        if take_from_cache(entry, args.out, args.sheet):
+            print(f"resgen: the pictures are unchanged; taken from {entry}")
+            return 0
     try:
         brows = read_table(args.bitmaps, ("id", "symbol", "cols", "rows", "cell_w", "cell_h", "key"))
         irows = read_table(args.icons, ("id", "symbol", "sizes"))
@@ -347,60 +487,22 @@ def main():
     sheet = []  # (label, rgb rows) of every picture, for the contact sheet
     # A picture without a key must not hold any colour that code masks out of another picture.
     keys = {plan[6] for plan in bitmaps if plan[6]}
+    jobs = [(draw_bitmap, (plan, args.art, args.rsvg, keys)) for plan in sorted(bitmaps)]
+    jobs += [(draw_icon, (plan, args.art, args.rsvg)) for plan in sorted(icons)]
+    jobs += [(draw_cursor, (plan, args.art, args.rsvg)) for plan in sorted(cursors)]
     try:
-        for pid, symbol, cols, nrows, cw, ch, key in sorted(bitmaps):
-            drawing = artpng.find(args.art, f"{pid}.svg")
-            if drawing:
-                rgba = artpng.render(args.rsvg, drawing, cols * cw, nrows * ch)
-                pixels = artpng.to_bitmap(rgba, key, set() if key else keys)
-            else:
-                border = key if key else BORDER
-                shape = shape_of(symbol) if key else None
-                if shape and cols == 1 and nrows == 1:
-                    pixels = draw_shape(cw, ch, shape, key, pid % 4)
-                    if cw >= 3 and ch >= 3:
-                        pixels[ch - 2][cw - 2] = cell_hue(pid, 0)  # the picture's own mark inside its frame
-                else:
-                    pixels = draw_cells(cols * cw, nrows * ch, cols, nrows, lambda i, p=pid: cell_hue(p, i), border, INK)
-            manifest.append(f"bitmap\t{pid}\t{'art' if drawing else 'placeholder'}")
-            sheet.append((str(pid), pixels))
-            write(os.path.join(args.out, "pictures", f"b{pid}.bmp"), bmp_bytes(pixels))
-            rc.append(f'{pid} BITMAP "pictures/b{pid}.bmp"')
-            if symbol.startswith(DIB_PREFIX):
-                write(os.path.join(args.out, "pictures", f"d{pid}.dib"), bmp_bytes(pixels)[14:])
-                rc.append(f'{pid} DIB "pictures/d{pid}.dib"')
-            h.append(f"#define {symbol} {pid}")
-        for pid, symbol, sizes in sorted(icons):
-            images, drawn = [], 0
-            for size in sizes:
-                drawing = artpng.find(args.art, f"icon-{pid}-{size}.svg")
-                if drawing:
-                    indexes, blank = artpng.to_icon(artpng.render(args.rsvg, drawing, size, size), ICON_PALETTE)
-                    drawn += 1
-                else:
-                    indexes, blank = placeholder_icon(pid, size)
-                images.append((size, indexes, blank))
-                sheet.append((f"i{pid}-{size}", [[None if b else ICON_PALETTE[i] for i, b in zip(irow, brow)]
-                                                  for irow, brow in zip(indexes, blank)]))
-            manifest.append(f"icon\t{pid}\t{'art' if drawn == len(sizes) else 'placeholder'}")
-            write(os.path.join(args.out, "pictures", f"i{pid}.ico"), ico_bytes(images))
-            rc.append(f'{pid} ICON "pictures/i{pid}.ico"')
-            h.append(f"#define {symbol} {pid}")
-        for pid, symbol, hot_x, hot_y in sorted(cursors):
-            drawing = artpng.find(args.art, f"cursor-{pid}.svg")
-            if drawing:
-                shape = artpng.to_cursor(artpng.render(args.rsvg, drawing, 32, 32))
-            else:
-                shape = placeholder_cursor(hot_x, hot_y)
-            manifest.append(f"cursor\t{pid}\t{'art' if drawing else 'placeholder'}")
-            colours = {"b": (0, 0, 0), "w": (255, 255, 255), None: None}
-            sheet.append((f"c{pid}", [[colours[p] for p in row] for row in shape]))
-            write(os.path.join(args.out, "pictures", f"c{pid}.cur"), cur_bytes(shape, hot_x, hot_y))
-            rc.append(f'{pid} CURSOR "pictures/c{pid}.cur"')
-            h.append(f"#define {symbol} {pid}")
+        drawn = run_jobs(jobs)
     except artpng.ArtError as e:
         print(f"resgen: {e}", file=sys.stderr)
         return 1
+    # Written in the tables' order, whatever order the drawings finished in.
+    for kind, pid, symbol, art, files, labelled in drawn:
+        manifest.append(f"{kind}\t{pid}\t{'art' if art else 'placeholder'}")
+        sheet.extend(labelled)
+        for name, data, resource_type in files:
+            write(os.path.join(args.out, "pictures", name), data)
+            rc.append(f'{pid} {resource_type} "pictures/{name}"')
+        h.append(f"#define {symbol} {pid}")
     # The pictures folder holds exactly the current rows' pictures.
     written = {f"b{p[0]}.bmp" for p in bitmaps} | {f"i{p[0]}.ico" for p in icons}
     written |= {f"c{p[0]}.cur" for p in cursors}
@@ -417,6 +519,9 @@ def main():
             print(f"resgen: warning: no contact sheet ({e})", file=sys.stderr)
     write(os.path.join(args.out, "res_pictures.rc"), "\n".join(rc) + "\n")
     write(os.path.join(args.out, "res_pictures.h"), "\n".join(h) + "\n")
+    if entry:
+        os.makedirs(args.cache, exist_ok=True)
+        put_in_cache(entry, args.out, args.sheet)
     return 0
 
 
