@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "book_window.h"
+#include "render_window.h"
 #include "bookfile/section_instance.h"
 #include "rovuvo.h"
 #include "sections/address/address.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "book_window.h"
+#include "render_window.h"
 #include "bookfile/section_instance.h"
 #include "pixels.h"
 #include "render/render.h"

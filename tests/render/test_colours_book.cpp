@@ -2,7 +2,7 @@
 // the row's table defines its field.
 #include <gtest/gtest.h>
 
-#include "book_window.h"
+#include "render_window.h"
 #include "render/stock.h"
 #include "rovuvo.h"
 #include "temp_dir.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "book/book.h"
-#include "book_window.h"
+#include "render_window.h"
 #include "clock.h"
 #include "pixels.h"
 #include "render/elements.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "book/book_handlers.h"
-#include "book_window.h"
+#include "render_window.h"
 #include "render/elements.h"
 #include "render/render_handlers.h"
 #include "render/stock.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "book_window.h"
+#include "render_window.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "pixels.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "book_window.h"
+#include "render_window.h"
 #include "bookfile/section_instance.h"
 #include "dialogs.h"
 #include "entry/entry_handlers.h"

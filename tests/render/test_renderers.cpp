@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "book_window.h"
+#include "render_window.h"
 #include "pixels.h"
 #include "render/elements.h"
 #include "render/render_private.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "book_window.h"
+#include "render_window.h"
 #include "message_boxes.h"
 #include "render/command_line_book.h"
 #include "render/settings.h"

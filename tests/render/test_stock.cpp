@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "book_window.h"
+#include "render_window.h"
 #include "render/settings.h"
 #include "render/stock.h"
 #include "tsutil.h"

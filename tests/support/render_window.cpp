@@ -1,5 +1,5 @@
 // The render tests' book window, font request recorder and registry values.
-#include "book_window.h"
+#include "render_window.h"
 
 #include "render/stock.h"
 
