@@ -1,10 +1,20 @@
-# GoogleTest from Debian's sources, built with our toolchain, and one helper that
-# makes one test executable per area, run by CTest under Wine.
+# GoogleTest from Debian's sources, built with our toolchain and flags once per machine by
+# ./tess (TES_GTEST_DIR), and one helper that makes one test executable per area, run by
+# CTest under Wine. Configured by hand without it, the sources are built in the tree.
 enable_testing()
-set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL)
+set(TES_GTEST_DIR "" CACHE PATH "GoogleTest and GoogleMock installed by ./tess for this tree's architecture")
+if(TES_GTEST_DIR)
+  find_package(GTest CONFIG REQUIRED PATHS ${TES_GTEST_DIR} NO_DEFAULT_PATH)
+  add_library(gtest INTERFACE)
+  target_link_libraries(gtest INTERFACE GTest::gtest)
+  add_library(gmock INTERFACE)
+  target_link_libraries(gmock INTERFACE GTest::gmock)
+else()
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL)
+endif()
 
 # tes_add_test(<area> SOURCES ... LIBS ... [TIMEOUT s])
 function(tes_add_test area)
