@@ -11,8 +11,13 @@ set(TES_PCH_HEADERS
 add_library(tes_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_precompile_headers(tes_pch PRIVATE ${TES_PCH_HEADERS})
 
+# Test code never ships: it compiles without optimisation, which halves the time of a test
+# file full of GoogleTest's macros. The program's own code in the test tree keeps the
+# shipped optimisation.
+set(TES_TEST_CODE_OPTIONS -O0)
 add_library(tes_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_precompile_headers(tes_test_pch PRIVATE ${TES_PCH_HEADERS} <gtest/gtest.h>)
+target_compile_options(tes_test_pch PRIVATE ${TES_TEST_CODE_OPTIONS})
 target_link_libraries(tes_test_pch PRIVATE gtest)
 
 # Targets of a folder and its subfolders.
@@ -26,10 +31,11 @@ function(tes_targets_below dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Gives every target with C++ sources of its own one of the two headers: the test header to
-# what links GoogleTest or the test fixtures, the product header to the rest.
+# Gives every target with C++ sources of its own one of the two headers: the test header (and
+# the test code's options) to the test executables and their support libraries, the product
+# header to the rest, benchmarks among them.
 function(tes_apply_pch)
-  set(test_libs gtest gmock tes_test_support tes_framework_test_support tes_test_fixtures)
+  set(test_libs tes_test_support tes_framework_test_support tes_test_fixtures)
   tes_targets_below(${CMAKE_SOURCE_DIR} targets)
   foreach(target ${targets})
     if(target STREQUAL "tes_pch" OR target STREQUAL "tes_test_pch")
@@ -49,13 +55,11 @@ function(tes_apply_pch)
     if(NOT sources)
       continue()
     endif()
-    get_target_property(libs ${target} LINK_LIBRARIES)
-    set(pch tes_pch)
-    foreach(lib ${test_libs})
-      if(lib IN_LIST libs)
-        set(pch tes_test_pch)
-      endif()
-    endforeach()
-    target_precompile_headers(${target} REUSE_FROM ${pch})
+    if(target MATCHES "^test_" OR target IN_LIST test_libs)
+      target_precompile_headers(${target} REUSE_FROM tes_test_pch)
+      target_compile_options(${target} PRIVATE ${TES_TEST_CODE_OPTIONS})
+    else()
+      target_precompile_headers(${target} REUSE_FROM tes_pch)
+    endif()
   endforeach()
 endfunction()
