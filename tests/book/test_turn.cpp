@@ -164,8 +164,11 @@ TEST(BookTurn, ALateFailureFromACoverComesBackToTheCover) {
         TesSpreadBook book(kBook);
         book.LayOut();
         HWND window = book.Hwnd();
-        if (row.start == BACK_COVER) ASSERT_EQ(BookTurnTo(window, 7, nullptr, 0, 1), 1);
-        else book.Close();
+        if (row.start == BACK_COVER) {
+            ASSERT_EQ(BookTurnTo(window, 7, nullptr, 0, 1), 1);
+        } else {
+            book.Close();
+        }
         std::string before = book.Spread();
         book.Kind().SetAnswerFor(row.failing, row.failingKind, PUMP_FAIL);
         EXPECT_EQ(BookTurnTo(window, row.mode, row.section < 0 ? nullptr : book.Pages(row.section), row.page, row.side),
@@ -296,8 +299,11 @@ TEST(BookTurn, APageRefreshRebuildsOrTurnsAwayAsTheSectionsPagesNowAre) {
             {"leaf:B 1 | leaf:C 0", book.Leaf(2), 0, 1}, {"C 1 | back 0", book.Back(), 0, 1},
             {"leaf:C 1 | C 0", book.Pages(2), 0, 1},
         };
-        for (const Place& p : places)
-            if (std::string(p.spread) == row.start) ASSERT_EQ(BookTurnTo(window, 0x2208, p.instance, p.page, p.side), 1);
+        for (const Place& p : places) {
+            if (std::string(p.spread) == row.start) {
+                ASSERT_EQ(BookTurnTo(window, 0x2208, p.instance, p.page, p.side), 1);
+            }
+        }
         ASSERT_EQ(book.Spread(), row.start);
         if (row.changed >= 0) {
             book.Kind().SetPageCount(book.Pages(row.changed), row.count);
