@@ -192,6 +192,11 @@ int BookApplyTurn(HWND window, AppData* data, SectionInstance* instance, Section
                   int otherPage, int side);
 // Draws the page outline swinging over the spine, with an inverting pen.
 void BookAnimateTurn(HWND window, BOOL backward);
+// The routine a turn animates its outline with (BookAnimateTurn unless replaced); the
+// outline leaves nothing on screen, so a test that must see it puts its own in. Returns
+// the one it replaces; null puts BookAnimateTurn back.
+typedef void (*BookTurnAnimator)(HWND window, BOOL backward);
+BookTurnAnimator BookSetTurnAnimator(BookTurnAnimator animator);
 // The outline's start, upright and end shapes (five points each) for the page and book rectangles.
 void BookTurnOutlines(const RECT& left, const RECT& right, const RECT& book, bool backward, POINT* start,
                       POINT* middle, POINT* end);

@@ -128,8 +128,9 @@ int BookKeyNavigate(PumpMsg* msg, uintptr_t*) {
             if (!PumpRaiseEventEvent(window, PUMP_MSG_RESTORE_FOCUS, 0, (LPARAM)state, nullptr, nullptr))
                 return PUMP_FAIL;
             state = PumpGetFocusState(window);
-            if (!state->focused) return PUMP_CONTINUE;
-        } else if (!state->focused) {
+        }
+        // Nothing took the focus back: the keys start from the first object.
+        if (!state->focused) {
             PumpObject* first = nullptr;
             if (!Ask(window, PUMP_MSG_FIRST_FOCUS, 0, nullptr, &first)) return PUMP_FAIL;
             if (!first || first == PumpGetFocusState(window)->focused) return PUMP_CONTINUE;

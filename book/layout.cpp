@@ -206,7 +206,9 @@ POINT FullScreenButtonPlace(const RECT& client, const RECT& rings, SIZE button) 
     if (text[0] && sscanf(text, " %d , %d", &x, &y) == 2) {
         at = {x, y};
     } else {
-        at.x = rings.left < 0 ? button.cx : rings.left + (rings.right - rings.left) / 2 - button.cx;
+        // Centred under the rings: half the button, a sixth of its three-picture strip.
+        const LONG half = button.cx / 2;
+        at.x = rings.left < 0 ? half : rings.left + (rings.right - rings.left) / 2 - half;
         at.y = rings.bottom - 4 * V(15);
     }
     at.x = std::max<LONG>(client.left, std::min<LONG>(at.x, client.right - button.cx));

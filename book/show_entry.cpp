@@ -42,10 +42,12 @@ int BookShowEntryInSection(PumpMsg* msg, uintptr_t*) {
         if (!state) return PUMP_CONTINUE;
         const PumpFocusState remembered = *state; // the next look overwrites the record
         if (remembered.focusEntry) {
-            EntrySectionView* view = EntryFindSectionView(window, (BackRecord)remembered.focusEntry);
-            if (!view) return PUMP_FAIL;
-            BookShowEntryRecord show = {(uintptr_t)view, remembered.focusEntry, 0};
-            if (!Raise(window, PUMP_MSG_SHOW_ENTRY, &show)) return PUMP_FAIL;
+            // An entry no open section shows (its section went, or it is another book's) has
+            // nowhere to be shown: the keys go on from the first object instead.
+            if (EntrySectionView* view = EntryFindSectionView(window, (BackRecord)remembered.focusEntry)) {
+                BookShowEntryRecord show = {(uintptr_t)view, remembered.focusEntry, 0};
+                if (!Raise(window, PUMP_MSG_SHOW_ENTRY, &show)) return PUMP_FAIL;
+            }
         }
         if (remembered.focusKey) return ShowKey(window, remembered.focusKey);
         return PUMP_CONTINUE;

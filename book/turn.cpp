@@ -27,6 +27,7 @@ enum : int {
 enum { SIDE_LEFT = 0, SIDE_RIGHT = 1 };
 const UINT kSectionToolArea = 0x80000160;
 const UINT kStringHistoryFailed = IDS_TURN_HISTORY_FAILED;
+BookTurnAnimator g_animator = BookAnimateTurn;
 
 struct Target {
     SectionInstance* instance = nullptr;
@@ -291,7 +292,7 @@ int RunTurn(HWND window, AppData* data, TurnRun& run, SectionInstance* oldInstan
     if (!shown && t.sound >= 0) PrefsPlaySoundEvent(window, t.sound, 0);
     if (TurnAnimation && !shown) {
         if (!Raise(window, PUMP_MSG_ANIMATE, 1)) return 0;
-        if (!(modeWord & TURN_NO_ANIMATION)) BookAnimateTurn(window, t.backward);
+        if (!(modeWord & TURN_NO_ANIMATION)) g_animator(window, t.backward);
         run.retryMode &= ~TURN_NO_ANIMATION;
     }
     if (!run.waitEntered) {
@@ -335,6 +336,14 @@ int BookTurnTo(HWND window, int modeWord, SectionInstance* instance, int page, i
         oldInstance = data->LeftSection;
         oldPage = data->LeftPage;
         oldSide = SIDE_LEFT;
+    }
+    // A cover shows on one side only (the back cover on the left, the closed book on the
+    // right): the way back must name the side that shows it, or it would empty the book.
+    if (!oldInstance) {
+        bool right = oldSide == SIDE_LEFT;
+        oldInstance = right ? data->RightSection : data->LeftSection;
+        oldPage = right ? data->RightPage : data->LeftPage;
+        oldSide = right ? SIDE_RIGHT : SIDE_LEFT;
     }
     // The way back is a given position without animation, and not a place to remember.
     TurnRun run{modeWord, instance, page, side, 0x4008 | TURN_NO_HISTORY, false, false, 0, false};
@@ -552,6 +561,12 @@ void BookTurnOutlines(const RECT& left, const RECT& right, const RECT& book, boo
 void BookDrawTurnOutline(HDC dc, const POINT* start, const POINT* middle, const POINT* end) {
     Morph(dc, start, middle);
     Morph(dc, middle, end);
+}
+
+BookTurnAnimator BookSetTurnAnimator(BookTurnAnimator animator) {
+    BookTurnAnimator previous = g_animator;
+    g_animator = animator ? animator : BookAnimateTurn;
+    return previous;
 }
 
 void BookAnimateTurn(HWND window, BOOL backward) {

@@ -15,6 +15,7 @@
 #include "book_settings_res.h"
 #include "bookfile.h"
 #include "bookfile_handlers.h"
+#include "render/render.h"
 #include "render/settings.h"
 #include "render/stock.h"
 #include "section_class.h"
@@ -448,6 +449,7 @@ void CustApply(HWND dialog, CustDialog* state) {
     PumpObject* binder = PumpGetObjectFromID(state->book, kBookAreaId);
     if (!binder) UtilRaiseError(86, "the binder");
     PumpInvalidateObject(state->book, binder);
+    RenderDropBookAreaTexture(state->book);
     if (app->EdgeBitmap) DeleteObject(app->EdgeBitmap);
     if (app->EdgeBitmapMask) DeleteObject(app->EdgeBitmapMask);
     app->EdgeBitmap = app->EdgeBitmapMask = nullptr;

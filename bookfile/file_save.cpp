@@ -22,6 +22,7 @@ const UINT kMsgBeforeSave = 5411;
 const int kTurnSectionPage = 0x6208;
 const UINT kCoverNameField = 19;
 const UINT kFileTypeList = 1136; // the system dialog's file-type list
+const uintptr_t kFileDialogHelpTopic = 21;
 const char kUrlFilesKey[] = "Software\\Kelva\\Tessarine\\99.1\\Url\\UrlFiles";
 const char kUrlsKey[] = "Software\\Kelva\\Tessarine\\99.1\\Url\\Urls";
 
@@ -40,6 +41,24 @@ int MayLeave(HWND window) {
     return PumpRaiseEventEvent(window, PUMP_MSG_PREPARE_CHANGE, 0xffff, 0, nullptr, nullptr);
 }
 
+// The details come right after the file-type list, which a book cannot change; the tab
+// order runs among siblings, so the control joins the system dialog's controls. Only once
+// the system dialog has arranged our controls (CDN_INITDONE) does the control's place on
+// screen say where it belongs among its new siblings.
+void PlaceDetails(HWND dialog) {
+    HWND system = GetParent(dialog);
+    HWND types = GetDlgItem(system, kFileTypeList);
+    HWND details = GetDlgItem(dialog, IDC_SAVE_AS_DETAILS);
+    if (types && details) {
+        RECT place;
+        GetWindowRect(details, &place);
+        MapWindowPoints(nullptr, system, (POINT*)&place, 2);
+        SetParent(details, system);
+        SetWindowPos(details, types, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    if (types) EnableWindow(types, FALSE);
+}
+
 UINT_PTR CALLBACK SaveAsHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
         switch (message) {
@@ -49,20 +68,9 @@ UINT_PTR CALLBACK SaveAsHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             if (!node) return FALSE;
             node->dialog = ofn;
             node->record = (FileSaveRecord*)ofn->lCustData;
-            // The details come right after the file-type list, which a book cannot change; the
-            // tab order runs among siblings, so the control joins the system dialog's controls.
-            HWND system = GetParent(dialog);
-            HWND types = GetDlgItem(system, kFileTypeList);
-            HWND details = GetDlgItem(dialog, IDC_SAVE_AS_DETAILS);
-            if (types && details) {
-                RECT place;
-                GetWindowRect(details, &place);
-                MapWindowPoints(nullptr, system, (POINT*)&place, 2);
-                SetParent(details, system);
-                SetWindowPos(details, types, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-            }
-            if (types) EnableWindow(types, FALSE);
-            return TRUE;
+            // FALSE leaves the focus where the system dialog puts it, in the file name: TRUE
+            // would hand it to our controls, and typing would go elsewhere.
+            return FALSE;
         }
         case WM_COMMAND: {
             auto* node = (SaveAsInstance*)EntryListFind(g_saveAsDialogs, (uintptr_t)dialog);
@@ -80,7 +88,10 @@ UINT_PTR CALLBACK SaveAsHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             return FALSE;
         }
         case WM_NOTIFY:
-            if (EntryListFind(g_saveAsDialogs, (uintptr_t)dialog)) return TRUE;
+            if (EntryListFind(g_saveAsDialogs, (uintptr_t)dialog)) {
+                if (((NMHDR*)lParam)->code == CDN_INITDONE) PlaceDetails(dialog);
+                return TRUE;
+            }
             UtilRaiseError(1, "the Save As dialog has no instance");
             return FALSE;
         case WM_DESTROY:
@@ -156,6 +167,18 @@ int RunSaveAsDialog(PumpMsg* msg, FileSaveRecord* record) {
     ofn.lpfnHook = SaveAsHook;
     ofn.lpTemplateName = MAKEINTRESOURCEA(IDD_FILE_SAVE_AS_EXTRA);
     ofn.lCustData = (LPARAM)record;
+    // Help asked for while the dialog runs is the file dialogs' topic, not the section's.
+    const uintptr_t help[PUMP_CALLER_WORDS] = {0, 0, 0, (uintptr_t)-1, kFileDialogHelpTopic};
+    struct HelpAnswer {
+        HWND window;
+        UINT message;
+        PumpHandler* node;
+        ~HelpAnswer() {
+            if (node) PumpRemoveEventEvent(window, message, node);
+        }
+    } answer{window, UtilGetHelpMessage(),
+             PumpAddEventEvent(window, UtilGetHelpMessage(), PUMP_FRONT, help, AppResourceQuery, nullptr)};
+    if (!answer.node) return UtilRaiseError(1, "PumpAddEventEvent"), PUMP_FAIL;
     if (!GetSaveFileNameA(&ofn)) {
         DWORD code = CommDlgExtendedError();
         if (code == 0) return PUMP_HANDLED;

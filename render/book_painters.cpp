@@ -17,6 +17,7 @@ namespace {
 
 const COLORREF kKey = RGB(0, 128, 128);
 const COLORREF kLightGrey = RGB(192, 192, 192);
+const UINT kBookAreaId = 0x80000200u;
 
 // Desk fields of the "__BOOK" row.
 enum { BOOK_FIELD_DESK_COLOUR = 3, BOOK_FIELD_DESK_PICTURE = 4, BOOK_FIELD_BOLD_TABS = 8, BOOK_FIELD_USE_COLOUR = 13 };
@@ -343,6 +344,15 @@ BOOL RenderPaintBookArea(HWND window, HDC dc, PumpObject*, struct PumpObjectAttr
     }
     RenderDropToolFacesIfDeskChanged(window);
     return TRUE;
+}
+
+void RenderDropBookAreaTexture(HWND window) {
+    if (PumpObject* area = PumpGetObjectFromID(window, kBookAreaId)) {
+        struct PumpObjectAttributes* attr = PumpObjectAttributes(area);
+        if (attr->cursor) DeleteObject((HGDIOBJ)attr->cursor);
+        attr->cursor = 0;
+    }
+    RenderNoteDeskChanged();
 }
 
 BOOL RenderPaintPageSideLeft(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {

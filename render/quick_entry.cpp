@@ -101,7 +101,7 @@ void PaintButtonFace(HDC dc, const RECT& r, bool pressed) {
     FillRect(dc, &r, face);
     if (pressed) {
         UtilDraw3DEdges(dc, &r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW),
-                        UTIL_EDGE_LEFT | UTIL_EDGE_TOP);
+                        UTIL_EDGE_LEFT | UTIL_EDGE_RIGHT);
     } else {
         UtilDraw3DEdges(dc, &r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW),
                         UTIL_EDGE_LEFT | UTIL_EDGE_TOP | UTIL_EDGE_RIGHT | UTIL_EDGE_BOTTOM);
@@ -252,7 +252,9 @@ BOOL QuickEntry::CommitRecord() {
         if (PumpRaiseEventEvent(m_window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr) &&
             PumpRaiseEventEvent(m_window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr)) {
             if (!UtilIsErrorPending()) {
-                m_stored = true;
+                // A request nobody answered, or one the section declined, wrote nothing: the
+                // line keeps its text and its record rather than dropping them as stored.
+                m_stored = BackRecIsStored(m_record) != FALSE;
                 return TRUE;
             }
         }

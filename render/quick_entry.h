@@ -45,6 +45,8 @@ public:
     void LineChanged(HWND edit);
     // Whether the object is still alive (a nested loop may have destroyed it).
     static bool IsAlive(QuickEntry* line);
+    // Whether the current record reached the book through the last commit.
+    bool Stored() const { return m_stored; }
 
     TesDateTime m_date{};
     PumpObject* m_dateButton = nullptr;

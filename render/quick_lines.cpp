@@ -120,14 +120,16 @@ bool BeforeNow(const TesDateTime& date, TesDateTime* now) {
     return UtilCompareDates(&date, now) < 0;
 }
 
-// The first entry of a text list field that is not blank.
+// The first entry of a text list field that is not blank. A contact's numbers keep their
+// slots (business, home, mobile ...), so empty slots come before the one that is filled.
 std::string FirstNonBlank(BackRecord record, int field) {
-    for (int i = 0; i < 64; ++i) {
+    // Every item takes at least its ending zero, so the value's size bounds their number.
+    int count = BackFieldGetSize(record, field);
+    for (int i = 0; i < count; ++i) {
         const char* t = BackFieldGetText(record, field, i);
         if (!t) break;
         std::string s = t;
         if (s.find_first_not_of(" \t") != std::string::npos) return s;
-        if (s.empty() && i > 0) break;
     }
     return std::string();
 }
@@ -229,7 +231,7 @@ BOOL QuickTaskStore(QuickTaskEntry* line, HWND window, BOOL store) {
          line->SetField(ENTRY_TIME, &date, 1);
     line->UnlockRecord();
     ok = ok && line->CheckRecord(window) && line->CommitRecord();
-    g_taskStored = ok;
+    g_taskStored = ok && line->Stored();
     return ok;
 }
 

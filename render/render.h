@@ -49,6 +49,9 @@ struct RenderDesk {
 BOOL RenderReadDesk(HWND window, RenderDesk* desk);
 // The desk changed: the tools build their faces again over it at their next paint.
 void RenderNoteDeskChanged(void);
+// The book's binder texture changed: the book area forgets the picture it keeps, and it
+// and the tools' faces load the new one at their next paint.
+void RenderDropBookAreaTexture(HWND window);
 void RenderDropToolFacesIfDeskChanged(HWND window);
 
 // What the clipboard holds decides the clipboard tool's overlay icon and drag cursor.

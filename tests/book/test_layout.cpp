@@ -2,6 +2,8 @@
 // page mode, and the geometry helpers the sections' views use.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -393,6 +395,27 @@ TEST(BookLayout, TheFullScreenButtonStaysInsideTheWindow) {
     char saved[32] = "";
     AppReadSettingString(APP_KEY_SETTINGS, "LastClearPos", "", saved, sizeof saved - 1, 0);
     EXPECT_STREQ(saved, "100,120") << "the removed button wrote where it stood";
+}
+
+TEST(BookLayout, WithoutASavedPlaceTheFullScreenButtonStandsCentredUnderTheRings) {
+    TesSpreadBook book({{"A", 3}});
+    HWND window = book.Hwnd();
+    SIZE bitmap = Bitmap(2360);
+    ASSERT_GT(bitmap.cx, 0);
+    book.Data()->FullScreen = FALSE;
+    book.LayOut();
+    AppWriteSettingString(window, APP_KEY_SETTINGS, "LastClearPos", "", 0);
+    book.Data()->FullScreen = TRUE;
+    book.LayOut();
+    RECT button, rings;
+    ASSERT_TRUE(PumpGetObjectRectByID(window, 3005, &button));
+    ASSERT_TRUE(PumpGetObjectRectByID(window, 0x80000300, &rings));
+    const int centre = rings.left + (rings.right - rings.left) / 2;
+    EXPECT_EQ(button.left, centre - bitmap.cx / 6) << "half the button, a sixth of its three-picture strip";
+    EXPECT_LE(std::abs((button.left + button.right) / 2 - centre), 1) << "its middle is the rings' middle";
+    EXPECT_EQ(button.top, rings.bottom - 4 * V(15));
+    book.Data()->FullScreen = FALSE;
+    book.LayOut();
 }
 
 int MakePane(HWND window, void*, const RECT* rect, uintptr_t, uintptr_t, PumpObject** object, uintptr_t width) {

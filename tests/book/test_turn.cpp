@@ -3,6 +3,7 @@
 // page refresh of a section whose pages changed.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "book_handlers.h"
@@ -56,10 +57,12 @@ TEST(BookTurn, PagingForwardAndBackShowsEverySpreadInBookOrder) {
         "C 1 | back 0",   "leaf:C 1 | C 0",     "leaf:B 1 | leaf:C 0", "A 2 | leaf:B 0",
         "A 0 | A 1",      "leaf:A 1 | A 0",     "front 1 | leaf:A 0",  "none -1 | front 0",
     };
+    PrefsPlayedSoundEvents.clear();
     for (const char* expected : backward) {
         ASSERT_EQ(BookTurnTo(window, kPreviousPage, nullptr, 0, 1), 1) << expected;
         EXPECT_EQ(book.Spread(), expected);
     }
+    EXPECT_EQ(PrefsPlayedSoundEvents, std::vector<int>(8, 4)) << "every page back plays the backward sound";
     EXPECT_EQ(book.Data()->TurnHistoryCount, 16) << "every turn remembered where it came from";
     // The built pages carry the sections' objects: the closed book's right body is the front cover's.
     PumpObject* marked = PumpGetChildObjectFromID(window, book.Data()->RightPageBody, TesFakeSectionKind::kBodyObjectId);
@@ -132,6 +135,188 @@ TEST(BookTurn, AFailureBeforeOrAfterTheChangeEndsOnTheOldSpreadWithFailure) {
     EXPECT_EQ(shown.seen, std::vector<LPARAM>({(LPARAM)book.Pages(0), (LPARAM)book.Leaf(0), (LPARAM)book.Leaf(0),
                                                (LPARAM)book.Front()}));
     EXPECT_EQ(book.Data()->TurnHistoryCount, remembered + 1) << "the way back is not remembered again";
+}
+
+// A failed turn that starts where only one side shows an instance (the back cover on the
+// left, the closed book's front cover on the right) comes back to that cover.
+TEST(BookTurn, ALateFailureFromACoverComesBackToTheCover) {
+    enum Start { BACK_COVER, CLOSED };
+    const struct {
+        const char* name;
+        Start start;
+        int mode;
+        int section;  // index of the pages instance named, -1 none
+        int page, side;
+        UINT failing;
+        DWORD failingKind;
+        const char *left, *right;
+        int rightPage;
+    } rows[] = {
+        {"Page Up on the back cover", BACK_COVER, kPreviousPage, -1, 0, 1, PUMP_MSG_BUILD_LEFT_PAGE,
+         TesSpreadBook::kKind, "back", "none", 0},
+        {"a left-hand page from the closed book", CLOSED, 0x0008, 0, 1, 0, PUMP_MSG_BUILD_LEFT_PAGE,
+         TesSpreadBook::kKind, "none", "front", 0},
+        {"the next page from the closed book, turning on the left", CLOSED, kNextPage, -1, 0, 0,
+         PUMP_MSG_BUILD_LEFT_PAGE, SECTION_TYPE_FRONT_COVER, "none", "front", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TesSpreadBook book(kBook);
+        book.LayOut();
+        HWND window = book.Hwnd();
+        if (row.start == BACK_COVER) {
+            ASSERT_EQ(BookTurnTo(window, 7, nullptr, 0, 1), 1);
+        } else {
+            book.Close();
+        }
+        std::string before = book.Spread();
+        book.Kind().SetAnswerFor(row.failing, row.failingKind, PUMP_FAIL);
+        EXPECT_EQ(BookTurnTo(window, row.mode, row.section < 0 ? nullptr : book.Pages(row.section), row.page, row.side),
+                  0);
+        UtilClearError();
+        AppData* d = book.Data();
+        EXPECT_EQ(book.Name(d->LeftSection), row.left) << "before: " << before << ", after: " << book.Spread();
+        EXPECT_EQ(book.Name(d->RightSection), row.right) << "before: " << before << ", after: " << book.Spread();
+        EXPECT_EQ(row.right == std::string("none") ? d->LeftPage : d->RightPage,
+                  row.right == std::string("none") ? 1 : row.rightPage);
+    }
+}
+
+// What the outline animation was asked to draw, in order: true for a backward swing.
+std::vector<bool> g_animations;
+void RecordAnimation(HWND, BOOL backward) { g_animations.push_back(backward != FALSE); }
+
+// Fails the outline's own event once.
+int FailOnce(PumpMsg*, uintptr_t* data) {
+    int& left = *(int*)data[0];
+    return left-- > 0 ? PUMP_FAIL : PUMP_CONTINUE;
+}
+
+TEST(BookTurn, TheWayBackIsAnimatedOnlyWhenTheFailedTurnGotPastItsOutline) {
+    const struct {
+        const char* name;
+        bool failBuild;    // the right page cannot be built: after the outline
+        bool failOutline;  // the outline's event fails once: before it
+        std::vector<bool> animations;
+    } rows[] = {
+        {"a failure after the outline swings back", true, false, {false, true}},
+        {"a failure at the outline goes back without one", false, true, {}},
+    };
+    BookTurnAnimator saved = BookSetTurnAnimator(RecordAnimation);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TesSpreadBook book(kBook);
+        book.LayOut();
+        HWND window = book.Hwnd();
+        ASSERT_EQ(BookTurnTo(window, 0x2008, book.Leaf(0), 0, 1), 1);
+        ASSERT_EQ(book.Spread(), "front 1 | leaf:A 0");
+        if (row.failBuild) book.Kind().SetAnswerFor(PUMP_MSG_BUILD_RIGHT_PAGE, TesSpreadBook::kKind, PUMP_FAIL);
+        int failures = row.failOutline ? 1 : 0;
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&failures};
+        ASSERT_TRUE(PumpAddEventEvent(window, PUMP_MSG_ANIMATE, PUMP_FRONT, words, FailOnce, nullptr));
+        g_animations.clear();
+        TurnAnimation = 1;
+        EXPECT_EQ(BookTurnTo(window, kNextPage, nullptr, 0, 1), 0);
+        TurnAnimation = 0;
+        UtilClearError();
+        EXPECT_EQ(book.Spread(), "front 1 | leaf:A 0");
+        EXPECT_EQ(g_animations, row.animations);
+    }
+    BookSetTurnAnimator(saved);
+}
+
+// Each kind of turn plays its own sound: the covers 0 and 1, another section on the left 2
+// and on the right 3, the same section backward 4 and forward 5.
+TEST(BookTurn, EveryKindOfTurnPlaysItsOwnSound) {
+    const struct {
+        const char* name;
+        int mode;
+        int section;  // pages instance by index, -1 none
+        int page, side;
+        int sound;
+    } rows[] = {
+        {"front cover", 6, -1, 0, 1, 0},
+        {"back cover", 7, -1, 0, 1, 1},
+        {"another section on the left", 0x0008, 2, 1, 0, 2},
+        {"another section on the right", 0x0008, 2, 0, 1, 3},
+        {"back within the section", 0x0008, 0, 0, 1, 4},
+        {"on within the section", 0x0008, 0, 2, 0, 5},
+    };
+    for (const auto& row : rows) {
+        TesSpreadBook book(kBook);
+        book.LayOut();
+        HWND window = book.Hwnd();
+        ASSERT_EQ(BookTurnTo(window, 0x2208, book.Pages(0), 2, 1), 1);
+        ASSERT_EQ(book.Spread(), "A 1 | A 2");
+        PrefsPlayedSoundEvents.clear();
+        EXPECT_EQ(BookTurnTo(window, row.mode, row.section < 0 ? nullptr : book.Pages(row.section), row.page, row.side),
+                  1)
+            << row.name;
+        EXPECT_EQ(PrefsPlayedSoundEvents, std::vector<int>({row.sound})) << row.name << ": " << book.Spread();
+    }
+}
+
+// The page refresh of a section whose pages changed: each case of what the sides show then.
+TEST(BookTurn, APageRefreshRebuildsOrTurnsAwayAsTheSectionsPagesNowAre) {
+    const struct {
+        const char* name;
+        const char* start;  // a spread of kBook, reached by a forced turn
+        int changed;        // index of the pages instance whose count changes, -1 none
+        int count;
+        int refreshed, page;  // the refresh's instance (pages index) and page
+        int prepare;          // the answer to 5437
+        int result;
+        const char* spread;
+        size_t builds;  // page builds the refresh made
+    } rows[] = {
+        {"a section refusing to let go keeps the spread", "A 0 | A 1", -1, 0, 0, 1, PUMP_HANDLED, 1, "A 0 | A 1", 0},
+        {"a failing section fails the refresh", "A 0 | A 1", -1, 0, 0, 1, PUMP_FAIL, 0, "A 0 | A 1", 0},
+        {"a page not on show builds nothing", "A 0 | A 1", -1, 0, 0, 2, PUMP_CONTINUE, 1, "A 0 | A 1", 0},
+        {"the right page on show is built again", "A 0 | A 1", -1, 0, 0, 1, PUMP_CONTINUE, 1, "A 0 | A 1", 1},
+        {"a section gaining its first pages between the sides comes on show", "leaf:B 1 | leaf:C 0", 1, 2, 1, -1,
+         PUMP_CONTINUE, 1, "leaf:B 1 | B 0", 2},
+        {"a left page with a page after it now turns it to the right", "A 2 | leaf:B 0", 0, 4, 0, -1, PUMP_CONTINUE,
+         1, "A 2 | A 3", 2},
+        {"a left page past the new end turns to the section's last page", "C 1 | back 0", 2, 1, 2, -1,
+         PUMP_CONTINUE, 1, "C 0 | back 0", 2},
+        {"a right page past the new end turns to the section's last page", "A 0 | A 1", 0, 1, 0, 1, PUMP_CONTINUE, 1,
+         "A 0 | leaf:B 0", 2},
+        {"a right section without pages turns to the next section", "leaf:C 1 | C 0", 2, 0, 2, -1, PUMP_CONTINUE, 1,
+         "leaf:C 1 | back 0", 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TesSpreadBook book(kBook);
+        book.LayOut();
+        HWND window = book.Hwnd();
+        // The start: the spread's right side, or its left side when the right shows nothing of kBook's order.
+        struct Place {
+            const char* spread;
+            SectionInstance* instance;
+            int page, side;
+        } places[] = {
+            {"A 0 | A 1", book.Pages(0), 1, 1},       {"A 2 | leaf:B 0", book.Leaf(1), 0, 1},
+            {"leaf:B 1 | leaf:C 0", book.Leaf(2), 0, 1}, {"C 1 | back 0", book.Back(), 0, 1},
+            {"leaf:C 1 | C 0", book.Pages(2), 0, 1},
+        };
+        for (const Place& p : places) {
+            if (std::string(p.spread) == row.start) {
+                ASSERT_EQ(BookTurnTo(window, 0x2208, p.instance, p.page, p.side), 1);
+            }
+        }
+        ASSERT_EQ(book.Spread(), row.start);
+        if (row.changed >= 0) {
+            book.Kind().SetPageCount(book.Pages(row.changed), row.count);
+            book.Pages(row.changed)->pageCount = -1;
+        }
+        book.Kind().SetAnswer(PUMP_MSG_PREPARE_CHANGE, row.prepare);
+        size_t before = book.Kind().Builds().size();
+        EXPECT_EQ(BookRefreshSectionPage(window, book.Pages(row.refreshed), row.page), row.result);
+        UtilClearError();
+        EXPECT_EQ(book.Spread(), row.spread);
+        EXPECT_EQ(book.Kind().Builds().size() - before, row.builds);
+        book.Kind().SetAnswer(PUMP_MSG_PREPARE_CHANGE, PUMP_CONTINUE);
+    }
 }
 
 TEST(BookTurn, TheHistoryKeepsTheNewest500Places) {

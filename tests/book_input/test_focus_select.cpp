@@ -195,6 +195,26 @@ TEST_F(FocusSelectTest, WithNothingFocusedAnArrowFocusesTheFirstObjectUnextended
     EXPECT_EQ(Selected(), std::vector<int>{ 3 });
 }
 
+TEST_F(FocusSelectTest, ARememberedEntryNoSectionShowsLeavesTheKeysStartingFromTheFirstObject) {
+    // What opening a book registers: the remembered focus is given back through its section.
+    ASSERT_TRUE(PumpAddEventEvent(Hwnd(), PUMP_MSG_RESTORE_FOCUS, PUMP_APPEND, nullptr, BookShowEntryInSection,
+                                  nullptr));
+    for (UINT key : { (UINT)VK_DOWN, (UINT)VK_TAB }) {
+        SCOPED_TRACE(key);
+        BookFocusAndSelect(Hwnd(), nullptr, 0, 0);
+        // The entry stays remembered without an object: its page was taken down. No section
+        // of this window shows its table.
+        ASSERT_TRUE(PumpSetFocusObjectEx(Hwnd(), (uintptr_t)Row(2)));
+        ASSERT_EQ(Focused(), nullptr);
+        g_nav.first = m_objects[4];
+        g_nav.firstAsked = 0;
+        TesPostKey(Hwnd(), key);
+        EXPECT_EQ(g_nav.firstAsked, 1);
+        EXPECT_EQ(Focused(), m_objects[4]) << "the key was not dead";
+        UtilClearError();
+    }
+}
+
 TEST_F(FocusSelectTest, WhenNoNeighbourAnswersTheFirstObjectTakesTheFocusUnextended) {
     ClickRow(1);
     g_nav.first = m_objects[5];

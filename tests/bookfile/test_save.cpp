@@ -3,6 +3,7 @@
 // its web-address keys, Save As onto the book's own name writes the summary edited in the
 // store's dialog, and Save after a cancelled open writes only the book that is open.
 #include <fstream>
+#include <vector>
 
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/bookfile_res.h"
@@ -158,6 +159,67 @@ TEST(SaveBook, SaveAsOntoItsOwnNameWritesTheEditedSummaryAndReopens) {
     EXPECT_EQ(window.BookPath(), path);
     EXPECT_NE(window.Data()->BookFile, before) << "closed and opened again";
     EXPECT_EQ(Summary1(window.Data()->BookFile), "Quarter plans");
+}
+
+// What the book window answers to a help request ("WM_TES_HELP").
+struct HelpAnswer {
+    LRESULT topic;
+    UtilHelpRequest request;
+};
+HelpAnswer AskHelp(HWND window) {
+    HelpAnswer a = {0, {0, 0}};
+    a.topic = SendMessageA(window, UtilGetHelpMessage(), 0, (LPARAM)&a.request);
+    return a;
+}
+
+TEST(SaveBook, SaveAsStartsInTheFileNameWithTheDetailsBelowAndAnswersHelpWhileItRuns) {
+    TesTempDir dir;
+    std::string path = TesMakeNamedBook(dir.File("Focus.TS6"));
+    TesFileWindow window;
+    ASSERT_EQ(window.Open(path, 1002), PUMP_CONTINUE);
+    HWND book = window.Hwnd();
+    int focusId = 0, focusParentId = 0;
+    HelpAnswer during = {};
+    RECT details = {};
+    std::vector<std::pair<int, RECT>> system;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(kNothing, [&](HWND dialog) {
+        HWND focus = GetFocus();
+        focusId = GetDlgCtrlID(focus);
+        focusParentId = GetDlgCtrlID(GetParent(focus));
+        during = AskHelp(book);
+    });
+    dialogs.Answer(kNothing, [&](HWND extra) {
+        HWND dialog = GetParent(extra);
+        auto place = [dialog](HWND control) {
+            RECT r = {};
+            GetWindowRect(control, &r);
+            MapWindowPoints(nullptr, dialog, (POINT*)&r, 2);
+            return r;
+        };
+        details = place(GetDlgItem(dialog, IDC_SAVE_AS_DETAILS));
+        // "Save in:" and its folder list, the file name (an edit, or a combo box with one) and
+        // the file types.
+        for (int id : {1091, 1137, 1152, 1148, 1136})
+            if (HWND control = GetDlgItem(dialog, id)) system.push_back({id, place(control)});
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(Command(window, 1005), PUMP_HANDLED) << "cancelled";
+    ASSERT_GE(dialogs.Count(), 2u);
+    // Typing goes into "File name" (the edit, or the edit inside its combo box).
+    EXPECT_TRUE(focusId == 1152 || focusId == 1148 || focusParentId == 1148) << focusId << "/" << focusParentId;
+    ASSERT_EQ(system.size(), 4u);
+    EXPECT_GT(details.right, details.left);
+    for (const auto& control : system) {
+        RECT overlap;
+        EXPECT_FALSE(IntersectRect(&overlap, &details, &control.second)) << "the label lies over control " << control.first;
+    }
+    EXPECT_GE(details.top, system[1].second.bottom) << "below the folder list";
+    EXPECT_EQ(during.topic, 21);
+    EXPECT_EQ(during.request.module, (uintptr_t)UtilGetResourceModule());
+    EXPECT_EQ(during.request.helpFile, (uintptr_t)-1);
+    HelpAnswer after = AskHelp(book);
+    EXPECT_NE(after.request.helpFile, (uintptr_t)-1) << "the dialog's answer went with it";
 }
 
 TEST(SaveBook, AFailedSaveToAnotherFileLeavesTheBookAndItsSummaryAsTheyWere) {

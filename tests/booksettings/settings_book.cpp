@@ -10,6 +10,7 @@
 #include "bookfile/cost_codes.h"
 #include "bookfile/settings_hooks.h"
 #include "exchange/schema/include/schema.h"
+#include "pixels.h"
 #include "tsutil.h"
 
 namespace {
@@ -193,4 +194,28 @@ std::vector<std::string> TesSettingsBook::ListValues(BackTable table) const {
         BackRecClose(r, 0);
     }
     return values;
+}
+
+bool TesShowsTexture(const TesCanvas& painted, const RECT& block, UINT picture) {
+    HBITMAP bitmap = UtilLoadBitmap(UtilGetResourceModule(), picture, 0);
+    if (!bitmap) return false;
+    BITMAP info = {};
+    GetObjectA(bitmap, sizeof info, &info);
+    const int w = info.bmWidth, h = info.bmHeight;
+    TesCanvas tile(w, h);
+    HDC mem = CreateCompatibleDC(tile.Dc());
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    BitBlt(tile.Dc(), 0, 0, w, h, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bitmap);
+    for (int dy = 0; dy < h; ++dy)
+        for (int dx = 0; dx < w; ++dx) {
+            bool same = true;
+            for (int y = block.top; same && y < block.bottom; ++y)
+                for (int x = block.left; same && x < block.right; ++x)
+                    same = painted.Pixel(x, y) == tile.Pixel((x + dx) % w, (y + dy) % h);
+            if (same) return true;
+        }
+    return false;
 }

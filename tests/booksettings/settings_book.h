@@ -70,3 +70,8 @@ private:
 
 // A category list in the stored form: names each followed by a NUL, one more NUL at the end.
 std::string TesCategoryList(const std::vector<std::string>& names);
+
+class TesCanvas;
+// Whether the pixels of `block` on the canvas are the resource library's bitmap `picture`
+// tiled, at some offset: the binder shows that texture there.
+bool TesShowsTexture(const TesCanvas& painted, const RECT& block, UINT picture);

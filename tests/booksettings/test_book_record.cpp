@@ -4,6 +4,8 @@
 
 #include "app_data.h"
 #include "bookfile/book_record.h"
+#include "pixels.h"
+#include "render/render.h"
 #include "settings_book.h"
 #include "test_book.h"
 #include "tsutil.h"
@@ -27,6 +29,24 @@ TEST(BookRecord, ANewBooksRecordHoldsTheTwelveDefaultsAndShowsTheTexture) {
         EXPECT_TRUE(BackFieldGet(row, d.field, &absent) && !absent) << "field " << d.field << " is written";
         EXPECT_EQ(BookRecordValue(row, d.field), d.value) << "field " << d.field;
     }
+    // On screen the binder shows texture 21 over its face; shown as colour, it is the flat
+    // binder colour instead.
+    const struct {
+        DWORD showsColour;
+        bool texture;
+    } kLooks[] = {{0, true}, {1, false}};
+    for (const auto& look : kLooks) {
+        ASSERT_TRUE(BackFieldSet(row, BOOK_SHOWS_COLOUR, &look.showsColour, 1));
+        TesCanvas canvas(300, 200, RGB(1, 2, 3));
+        struct PumpObjectAttributes area = {};
+        area.rect = {0, 0, 300, 200};
+        EXPECT_TRUE(RenderPaintBookArea(book.Hwnd(), canvas.Dc(), nullptr, &area)) << look.showsColour;
+        if (area.cursor) DeleteObject((HGDIOBJ)area.cursor);
+        const RECT face = {118, 68, 182, 132};
+        EXPECT_EQ(TesShowsTexture(canvas, face, 921), look.texture) << look.showsColour;
+        EXPECT_EQ(canvas.CountColour(RGB(0x00, 0x40, 0x41), face) == 64 * 64, !look.texture) << look.showsColour;
+    }
+    BackRecRevert(row);
     // The window's colours follow the record.
     EXPECT_NE(book.Data()->BookSettingsTable, 0);
     EXPECT_EQ(BookCloseBookRecord(book.Hwnd()), 1);

@@ -19,7 +19,9 @@
 #include "dialogs.h"
 #include "message_boxes.h"
 #include "pixels.h"
+#include "render/render.h"
 #include "render/settings.h"
+#include "render/stock.h"
 #include "section_class.h"
 #include "settings_book.h"
 #include "tsutil.h"
@@ -65,15 +67,30 @@ namespace {
 const UINT kBookArea = 0x80000200u;
 
 // The binder object of the book on screen, which the apply redraws; the book's layout
-// makes it, here the test does.
+// makes it with its painter, here the test does.
 bool AddBinder(HWND window) {
     if (PumpGetObjectFromID(window, kBookArea)) return true;
     PumpObject* root = PumpGetObjectFromID(window, 0);
     if (!root) return false;
     struct PumpObjectAttributes tpl = {};
     tpl.id = kBookArea;
-    tpl.rect = {0, 0, 100, 100};
-    return PumpAppendChildObject(window, root, &tpl, nullptr, nullptr) != nullptr;
+    tpl.rect = {0, 0, 300, 200};
+    return PumpAppendChildObject(window, root, &tpl, RenderPaintBookArea, nullptr) != nullptr;
+}
+
+// The binder as the book paints it: its own painter on its own object, with what it keeps.
+void PaintBinder(HWND window, TesCanvas& canvas) {
+    PumpObject* area = PumpGetObjectFromID(window, kBookArea);
+    ASSERT_TRUE(area);
+    EXPECT_TRUE(area->paint(window, canvas.Dc(), area, PumpObjectAttributes(area)));
+}
+
+void DropBinderPicture(HWND window) {
+    if (PumpObject* area = PumpGetObjectFromID(window, kBookArea)) {
+        struct PumpObjectAttributes* attr = PumpObjectAttributes(area);
+        if (attr->cursor) DeleteObject((HGDIOBJ)attr->cursor);
+        attr->cursor = 0;
+    }
 }
 
 // The open-to list asks the sections to add themselves; here the fixture answers for them.
@@ -232,6 +249,136 @@ TEST_F(Customize, AColourChoosesTheColourRadioAndATextureTheTextureRadio) {
     EXPECT_TRUE(afterTexture);
     EXPECT_EQ(white0, total) << "texture 0: a white sample";
     EXPECT_LT(white5, total) << "a texture fills the sample with its picture";
+}
+
+TEST_F(Customize, OkShowsTheNewBinderTextureOnTheBookAtOnce) {
+    const RECT face = {118, 68, 182, 132};
+    TesCanvas before(300, 200), after(300, 200);
+    PaintBinder(book.Hwnd(), before);
+    EXPECT_TRUE(TesShowsTexture(before, face, 921)) << "a new book's texture";
+    EXPECT_EQ(Run(IDOK, [](HWND d) { PickTexture(d, 5); }), PUMP_CONTINUE);
+    EXPECT_EQ(BookRecordValue(book.Data()->BookSettingsRow, BOOK_BINDER_TEXTURE), 5u);
+    PaintBinder(book.Hwnd(), after);
+    EXPECT_TRUE(TesShowsTexture(after, face, 905)) << "the texture chosen, without opening the book again";
+    EXPECT_FALSE(TesShowsTexture(after, face, 921));
+    DropBinderPicture(book.Hwnd());
+}
+
+TEST_F(Customize, TheDefaultButtonsPutBackTheSectionAndBinderDefaults) {
+    struct Shown {
+        COLORREF page = 0, text = 0;
+        bool sizeToName = false, overlap = false, percentOn = false;
+        int percent = -1;
+        LRESULT width = -1;
+        std::vector<COLORREF> binder;
+        LRESULT texture = -1;
+        bool colour = true, textureRadio = false;
+        std::string openTo;
+    } shown;
+    const int kBinderPickers[] = {IDC_CUST_BINDER_COLOUR, IDC_CUST_CONTROL_COLOUR, IDC_CUST_POCKET_COLOUR,
+                                  IDC_CUST_DAY_COLOUR,    IDC_CUST_TODAY_COLOUR,   IDC_CUST_MONTH_COLOUR};
+    auto picked = [](HWND d, int id) {
+        COLORREF c = 0;
+        SendMessageA(UtilGetTabItem(d, id), UTIL_CPM_GETCOLOR, 0, (LPARAM)&c);
+        return c;
+    };
+    EXPECT_EQ(Run(IDOK,
+                  [&](HWND d) {
+                      // Everything away from its default first.
+                      const size_t rows = Rows(d).size();
+                      for (size_t i = 0; i < rows; ++i) {
+                          ChooseRow(d, (int)i);
+                          PickColour(d, IDC_CUST_PAGE_COLOUR, 0x02ffffff);
+                          if (!Checked(d, IDC_CUST_AUTO_TEXT)) Click(d, IDC_CUST_AUTO_TEXT);
+                      }
+                      Click(d, IDC_CUST_SIZE_TO_NAME);
+                      Click(d, IDC_CUST_OVERLAP);
+                      HWND percent = UtilGetTabItem(d, IDC_CUST_OVERLAP_PERCENT);
+                      SetDlgItemInt(GetParent(percent), IDC_CUST_OVERLAP_PERCENT, 40, TRUE);
+                      SendMessageA(UtilGetTabItem(d, IDC_CUST_TAB_WIDTH), CB_SETCURSEL, 2, 0);
+                      PickTexture(d, 5);
+                      for (int id : kBinderPickers) PickColour(d, id, 0x02ffffff);
+                      HWND openTo = UtilGetTabItem(d, IDC_CUST_OPEN_TO);
+                      SendMessageA(openTo, CB_SETCURSEL, SendMessageA(openTo, CB_GETCOUNT, 0, 0) - 1, 0);
+
+                      ChooseRow(d, 1);
+                      Click(d, IDC_CUST_SECTION_DEFAULTS);
+                      Click(d, IDC_CUST_BINDER_DEFAULTS);
+                      shown.page = picked(d, IDC_CUST_PAGE_COLOUR);
+                      shown.text = picked(d, IDC_CUST_TEXT_COLOUR);
+                      shown.sizeToName = Checked(d, IDC_CUST_SIZE_TO_NAME);
+                      shown.overlap = Checked(d, IDC_CUST_OVERLAP);
+                      shown.percentOn = Enabled(d, IDC_CUST_OVERLAP_PERCENT);
+                      shown.percent = (int)GetDlgItemInt(GetParent(percent), IDC_CUST_OVERLAP_PERCENT, nullptr, TRUE);
+                      shown.width = SendMessageA(UtilGetTabItem(d, IDC_CUST_TAB_WIDTH), CB_GETCURSEL, 0, 0);
+                      for (int id : kBinderPickers) shown.binder.push_back(picked(d, id));
+                      HWND texture = UtilGetTabItem(d, IDC_CUST_TEXTURE);
+                      shown.texture = SendMessageA(texture, CB_GETITEMDATA,
+                                                   (WPARAM)SendMessageA(texture, CB_GETCURSEL, 0, 0), 0);
+                      shown.colour = Checked(d, IDC_CUST_SHOW_COLOUR);
+                      shown.textureRadio = Checked(d, IDC_CUST_SHOW_TEXTURE);
+                      char text[128] = "";
+                      LRESULT at = SendMessageA(openTo, CB_GETCURSEL, 0, 0);
+                      if (at >= 0) SendMessageA(openTo, CB_GETLBTEXT, (WPARAM)at, (LPARAM)text);
+                      shown.openTo = text;
+                  }),
+              PUMP_CONTINUE);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    // 204: the chosen tab row's kind colours, the tab options' defaults.
+    EXPECT_EQ(shown.page, BookGetSectionColourSet(book.Hwnd(), 768, FALSE)) << "Tasks is a To Do";
+    EXPECT_EQ(shown.text, BookGetSectionColourSet(book.Hwnd(), 768, TRUE));
+    EXPECT_TRUE(shown.sizeToName);
+    EXPECT_TRUE(shown.overlap);
+    EXPECT_TRUE(shown.percentOn);
+    EXPECT_EQ(shown.percent, 15);
+    EXPECT_EQ(shown.width, 1) << "the second tab width";
+    // 205: the binder's defaults.
+    EXPECT_EQ(shown.binder, (std::vector<COLORREF>{0x02414000, 0x02ceefff, 0x02bcc27f, 0x02e1e1e1, 0x020f009f,
+                                                   0x02b2b2b2}));
+    EXPECT_EQ(shown.texture, 21);
+    EXPECT_FALSE(shown.colour);
+    EXPECT_TRUE(shown.textureRadio);
+    EXPECT_EQ(shown.openTo, TesString(IDS_CUST_OPEN_TO_TODAY)) << "the first fixed choice";
+
+    // OK wrote them: the book record's defaults and every row's colours.
+    const struct {
+        int field;
+        DWORD value;
+    } kBook[] = {{3, 0x02414000}, {4, 21},          {5, 1},          {6, 1},          {7, 15},         {8, 1},
+                 {9, 0x02ceefff}, {10, 0x02e1e1e1}, {11, 0x020f009f}, {12, 0x02b2b2b2}, {13, 0}, {14, 0x02bcc27f}};
+    for (const auto& f : kBook)
+        EXPECT_EQ(BookRecordValue(book.Data()->BookSettingsRow, f.field), f.value) << "field " << f.field;
+    const struct {
+        const char* name;
+        DWORD kind;
+    } kKinds[] = {{"Tasks", 768}, {"People", 1024}, {"Notes", 1296}};
+    int rows = 0;
+    for (SectionInstance* s = book.Data()->SectionInstances; s; s = s->next) {
+        auto number = [s](int field) {
+            int absent = 0;
+            const void* v = BackFieldGet(s->sectionRecord, field, &absent);
+            return v && !absent ? *(const DWORD*)v : 0xdeadu;
+        };
+        COLORREF page = 0x02c0c0c0, text = 0x02000000;
+        if (s->type == SECTION_TYPE_FRONT_COVER || s->type == SECTION_TYPE_BACK_COVER) {
+        } else if (s->leafWord) {
+            std::string name = (const char*)BackFieldGet(s->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+            DWORD kind = 0;
+            for (const auto& k : kKinds)
+                if (name == k.name) kind = k.kind;
+            ASSERT_NE(kind, 0u) << name;
+            page = BookGetSectionColourSet(book.Hwnd(), kind, FALSE);
+            text = BookGetSectionColourSet(book.Hwnd(), kind, TRUE);
+        } else {
+            continue;
+        }
+        ++rows;
+        EXPECT_EQ(number(SECTIONS_FIELD_PAGE_COLOUR), page) << rows;
+        EXPECT_EQ(number(SECTIONS_FIELD_TEXT_COLOUR), text) << rows;
+        EXPECT_EQ(number(23), 0u) << rows << ": the automatic text colour is off";
+        EXPECT_FALSE(BackRecIsModified(s->sectionRecord)) << rows;
+    }
+    EXPECT_EQ(rows, 5) << "both covers and the three tabs";
 }
 
 TEST_F(Customize, APickerChoosesOfferedColoursOnlyAndAnswersMinusOneForOthers) {

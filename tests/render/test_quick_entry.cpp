@@ -98,9 +98,12 @@ int LogEvent(PumpMsg* msg, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-// The receiving section's store: writes the entry.
+// The receiving section's store: writes the entry, unless the test has it pass the
+// request by as a section that does not take the entry would.
+bool g_storeWrites = true;
 int StoreEntry(PumpMsg* msg, uintptr_t*) {
     g_events.push_back(msg->message);
+    if (!g_storeWrites) return PUMP_CONTINUE;
     auto* request = (EntryCommitRequest*)msg->lParam;
     return BackRecWrite(request->entry, 1) ? PUMP_HANDLED : PUMP_FAIL;
 }
@@ -131,6 +134,7 @@ protected:
         g = Doubles();
         g_events.clear();
         g_ends.clear();
+        g_storeWrites = true;
         m_saved = *QuickEntryGetServices();
         *QuickEntryGetServices() = {FillPriorities, Normalize, Ensure, Link, NotFound, Select, Beep};
 
@@ -464,9 +468,11 @@ TEST_F(QuickEntryTest, AnUnknownCallerBeepsStoresNothingAndKeepsTheText) {
 }
 
 TEST_F(QuickEntryTest, AKnownCallerFillsTheCallFromTheContactAndLinksATrackedOne) {
-    // A blank first phone is passed over for the first one that is not blank.
+    // A blank first phone is passed over for the first one that is not blank; so are empty
+    // slots (a contact with only a mobile number or a second company line).
     AddContact("Ann", "Lee", std::string(" \0" "555-1234\0\0", 12), std::string("Acme Ltd\0\0", 10), true);
     AddContact("Bob", "Ray", std::string("777\0\0", 5), std::string("\0", 1), false);
+    AddContact("Cy", "Dee", std::string("\0\0" "0711 2345\0\0", 13), std::string("\0" "Dee Works\0\0", 12), false);
     const struct {
         const char* typed;
         const char *name, *company, *phone, *other;
@@ -474,6 +480,7 @@ TEST_F(QuickEntryTest, AKnownCallerFillsTheCallFromTheContactAndLinksATrackedOne
     } cases[] = {
         {"ann lee", "Ann", "Lee", "555-1234", "Acme Ltd", 1},
         {"Ray", "Bob", "Ray", "777", "", 0},
+        {"Dee", "Cy", "Dee", "0711 2345", "Dee Works", 0},
     };
     for (const auto& c : cases) {
         g.links.clear();
@@ -498,6 +505,51 @@ TEST_F(QuickEntryTest, AKnownCallerFillsTheCallFromTheContactAndLinksATrackedOne
         EXPECT_EQ(g.links.size(), c.links) << c.typed;
         EXPECT_EQ(GetWindowTextLengthA(line->m_edit), 0) << "the line is emptied";
         EXPECT_EQ(g.ensured, (int)(&c - cases) + 1);
+        line->Destroy(1);
+        m_lineObject = nullptr;
+    }
+}
+
+TEST_F(QuickEntryTest, AnEntryTheSectionDidNotStoreKeepsTheTextForTheNextPress) {
+    AddContact("Ann", "Lee", std::string("555\0\0", 5), std::string("\0", 1), false);
+    const struct {
+        bool call;
+        const char* typed;
+    } cases[] = {{false, "Buy stamps"}, {true, "Ann Lee"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QuickEntry* line = nullptr;
+        HWND edit = nullptr;
+        BackTable table = c.call ? m_calls : m_todo;
+        if (c.call) {
+            QuickCallEntry* call = StartCall();
+            line = call;
+            edit = call->m_edit;
+        } else {
+            QuickTaskEntry* task = StartTask();
+            line = task;
+            edit = task->m_edit;
+        }
+        g = Doubles();
+        g_storeWrites = false;
+        SetWindowTextA(edit, c.typed);
+        EXPECT_EQ(Click(line), PUMP_HANDLED);
+        EXPECT_TRUE(g_ends.empty()) << "the line stays open";
+        EXPECT_EQ(Count(table), 0);
+        EXPECT_FALSE(line->Stored());
+        EXPECT_EQ(g.selected, 0) << "nothing stored, nothing selected";
+        char text[64] = "";
+        GetWindowTextA(edit, text, sizeof text);
+        EXPECT_STREQ(text, c.typed) << "the typed text stays in the line";
+        // The section takes it the next time: the same text is stored once.
+        g_storeWrites = true;
+        EXPECT_EQ(Click(line), PUMP_HANDLED);
+        ASSERT_EQ(Count(table), 1);
+        EXPECT_TRUE(line->Stored() || !c.call) << "a task line starts its next record";
+        EXPECT_EQ(GetWindowTextLengthA(edit), 0);
+        BackRecord stored = Last(table);
+        EXPECT_STREQ(BackFieldGetText(stored, c.call ? 19 : 9, 0), c.call ? "Ann" : c.typed);
+        BackRecClose(stored, 0);
         line->Destroy(1);
         m_lineObject = nullptr;
     }
@@ -651,7 +703,12 @@ TEST_F(QuickEntryTest, TheDateButtonShowsItsNormalPressedAndDisabledPicturesOnTh
     EXPECT_EQ(normal.Pixel(r.left + 1, r.bottom - 2), face) << "the face inside the raised edge";
     EXPECT_EQ(normal.Pixel(r.left, r.top), GetSysColor(COLOR_BTNHIGHLIGHT));
     EXPECT_EQ(normal.Pixel(r.right - 1, r.bottom - 1), GetSysColor(COLOR_BTNSHADOW));
-    EXPECT_EQ(pressed.Pixel(r.left, r.top), GetSysColor(COLOR_BTNSHADOW));
+    // Pressed, the button sinks between dark left and right edges; its top and bottom stay flat.
+    const int middle = (r.top + r.bottom) / 2;
+    EXPECT_EQ(pressed.Pixel(r.left, middle), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(pressed.Pixel(r.right - 1, middle), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(pressed.Pixel(r.left + 1, r.top), face);
+    EXPECT_EQ(pressed.Pixel(r.left + 1, r.bottom - 1), face);
     // The disabled picture is drawn only in greys.
     int coloured = 0;
     for (int x = r.left + 2; x < r.right - 2; ++x)
