@@ -183,6 +183,12 @@ TEST_F(TodoOnScreen, OneClickOnTheCompletionBoxCompletesTheTaskAndASecondReopens
     std::vector<PumpObject*> boxes = All(m_app->RightPageBody, TODO_CLASS_COMPLETION_BOX);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(boxes[0]->attributes->flags & BOOK_OBJ_CHECKED);
+    // What the box looks like, painted as the window paints it.
+    RECT client = {};
+    GetClientRect(m_window, &client);
+    TesCanvas open(client.right, client.bottom), ticked(client.right, client.bottom),
+        reopened(client.right, client.bottom);
+    ASSERT_TRUE(PumpPaintObjectDC(m_window, open.Dc(), boxes[0]));
 
     ClickAt(Centre(boxes[0]));
     TesDateTime completion = {};
@@ -192,6 +198,8 @@ TEST_F(TodoOnScreen, OneClickOnTheCompletionBoxCompletesTheTaskAndASecondReopens
     boxes = All(m_app->RightPageBody, TODO_CLASS_COMPLETION_BOX);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0]->attributes->flags & BOOK_OBJ_CHECKED);
+    ASSERT_TRUE(PumpPaintObjectDC(m_window, ticked.Dc(), boxes[0]));
+    EXPECT_GT(ticked.CountDifferences(open), 0) << "the tick shows";
 
     ClickAt(Centre(boxes[0]));
     EXPECT_EQ(StoredStatus(task, &completion), TODO_STATUS_CURRENT) << "reopened with its status computed again";
@@ -200,6 +208,8 @@ TEST_F(TodoOnScreen, OneClickOnTheCompletionBoxCompletesTheTaskAndASecondReopens
     boxes = All(m_app->RightPageBody, TODO_CLASS_COMPLETION_BOX);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(boxes[0]->attributes->flags & BOOK_OBJ_CHECKED);
+    ASSERT_TRUE(PumpPaintObjectDC(m_window, reopened.Dc(), boxes[0]));
+    EXPECT_EQ(reopened.CountDifferences(open), 0) << "the box is empty again";
     EXPECT_EQ(OpenTaskDialogs(), 0) << "a click on the box opens nothing";
 }
 
