@@ -176,7 +176,9 @@ TEST(TodoPageTable, SavingATaskOnPage7MakesPages6To8UnknownAndKeepsTheOthers) {
         TodoPageEntry e = {};
         const bool stored = TodoGetPageEntry(&state, page, &e);
         EXPECT_EQ(stored, page < 7) << "page " << page;
-        if (stored) EXPECT_EQ(e.count < 0, page == 6) << "page " << page;
+        if (stored) {
+            EXPECT_EQ(e.count < 0, page == 6) << "page " << page;
+        }
     }
     long before = -1;
     EXPECT_EQ(TodoFirstUnknownPage(&state, &before), 6);
