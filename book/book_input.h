@@ -203,6 +203,11 @@ int BookAnswerIBeamCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAtt
 int BookAnswerNoObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookAnswerNoObjectHandled(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int BookAnswerEnabledObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// An object inside an entry that keeps an event from the entry: ClearFlags takes back the
+// answer an outer object gave and goes on (the press query of a button in a row);
+// SetFlags answers with the object and stops (a double click the object keeps).
+int BookObjectClearFlags(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int BookObjectSetFlags(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
 // The button press gesture: recogniser and stage handlers.
 int BookButtonPressRecogniser(PumpMsg* msg, uintptr_t* data);

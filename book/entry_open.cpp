@@ -6,6 +6,7 @@
 #include "app_data.h"
 #include "book.h"
 #include "book_handlers.h"
+#include "book_input.h"
 #include "bookfile/section_instance.h"
 #include "entry_open_res.h"
 #include "render.h"
@@ -36,6 +37,15 @@ void LetGo(BackRecord record, bool locked) {
     BackRecClose(record, 0);
 }
 
+// A button of the entry that keeps its double clicks (a task's completion box): the entry
+// is reached before it, so it is asked here.
+bool KeepsDoubleClicks(const PumpObject* object) {
+    for (const PumpObjectEvent* e = object->before; e; e = e->next)
+        if (e->message == WM_LBUTTONDBLCLK && e->handler == BookObjectSetFlags && !(e->flags & PUMP_HANDLER_REMOVED))
+            return true;
+    return false;
+}
+
 int OpenEntry(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     HWND window = msg->window;
     // 2: a scroll arrow inside the entry takes its own double clicks.
@@ -50,7 +60,7 @@ int OpenEntry(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* att
         hit.result = 0;
     }
     if (auto* under = (PumpObject*)hit.result)
-        if (PumpObjectAttributes(under)->id == BOOK_SCROLL_BUTTON_ID) return PUMP_CONTINUE;
+        if (PumpObjectAttributes(under)->id == BOOK_SCROLL_BUTTON_ID || KeepsDoubleClicks(under)) return PUMP_CONTINUE;
     // 3
     int prepared = PumpRaiseEventEvent(window, PUMP_MSG_PREPARE_CHANGE, 0, 0, nullptr, nullptr);
     if (prepared == PUMP_FAIL || prepared == PUMP_HANDLED) return prepared;

@@ -145,6 +145,17 @@ int BookAnswerNoObjectHandled(PumpMsg* msg, PumpObject*, struct PumpObjectAttrib
     return PUMP_HANDLED;
 }
 
+int BookObjectClearFlags(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
+    // What an outer object answered does not hold here; the objects below may still answer.
+    msg->result = 0;
+    return PUMP_CONTINUE;
+}
+
+int BookObjectSetFlags(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+    msg->result = (LRESULT)object;
+    return PUMP_HANDLED;
+}
+
 int BookAnswerEnabledObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     if (!(attr->flags & BOOK_OBJ_DISABLED)) msg->result = (LRESULT)object;
     return PUMP_CONTINUE;

@@ -164,12 +164,17 @@ int TodoOnPageCount(PumpMsg* msg, uintptr_t* data) {
         state->paginatePending = 1;
         int count = kLeastPageCount;
         if (PumpObject* area = PumpGetObjectFromID(window, kRightPageArea)) {
-            const int wanted = instance->pageCount;
+            // The hint is the page about to be shown: count through its spread (a left page,
+            // odd, has its right page after it), since the book asks once for both sides.
+            int wanted = instance->pageCount;
+            if (wanted >= 0 && wanted % 2) instance->pageCount = ++wanted;
             const CTesException* before = UtilGetError();
             count = TodoPaginate(window, area, instance, state, TRUE);
             if (count == 0 && UtilGetError() && UtilGetError() != before) return PUMP_FAIL;
-            // Enough pages for the page asked for: the background pass finds the rest.
-            if (count == -1 && wanted > 0) count = wanted;
+            // The count stopped once it had to go past the wanted page, so the page after it
+            // is there too; the background pass finds the rest. A count that ended on the
+            // wanted page would send the book away from it.
+            if (count == -1 && wanted >= 0) count = wanted + 2;
             // No count to be had: a section has at least one spread.
             if (count <= 0) count = kLeastPageCount;
         }

@@ -10,6 +10,7 @@
 #include "app/framework/pump_msgs.h"
 #include "entry/alarms.h"
 #include "entry/entry_handlers.h"
+#include "render/render.h"
 #include "util_controls.h"
 #include "util_dialog.h"
 
@@ -63,7 +64,33 @@ bool HasAlarm(HWND window, BackRecord task) {
     return alarm > 0;
 }
 
-class TaskDialog : public TesTaskProgram {};
+class TaskDialog : public TesTaskProgram {
+protected:
+    static std::string Caption(TodoTaskDialogState* s) {
+        char caption[256] = "";
+        GetWindowTextA(s->window, caption, sizeof caption);
+        return caption;
+    }
+    // The section's tab: the row that carries the name the user sees and renames.
+    SectionInstance* Tab() const { return PageGetEntryObject(Hwnd(), Todo()); }
+    std::string TabName() const {
+        SectionInstance* tab = Tab();
+        const char* name = tab ? BackFieldGetText(tab->sectionRecord, SECTIONS_FIELD_TABLE_NAME, 0) : nullptr;
+        return name ? name : "";
+    }
+    // As a rename leaves the book: the tab's row takes the new name, the section's own row
+    // keeps its table's name.
+    void RenameTab(const char* name) {
+        SectionInstance* tab = Tab();
+        ASSERT_TRUE(tab && tab->sectionRecord > 0);
+        ASSERT_TRUE(BackTableBeginWrite(App()->SectionsTable));
+        EXPECT_EQ(BackRecLock(tab->sectionRecord), 1);
+        EXPECT_TRUE(BackFieldSet(tab->sectionRecord, SECTIONS_FIELD_TABLE_NAME, name, -1));
+        EXPECT_TRUE(BackRecWrite(tab->sectionRecord, 1)) << UtilGetErrorCode();
+        BackRecUnlock(tab->sectionRecord);
+        EXPECT_TRUE(BackTableEndWrite(App()->SectionsTable, 1));
+    }
+};
 
 }  // namespace
 
@@ -145,9 +172,7 @@ TEST_F(TaskDialog, AStoredTaskLoadsBackIntoTheDialogAndKeepsWhatItWasNotChanged)
     EXPECT_EQ(shown.day, 19);
     ASSERT_TRUE(TodoTaskReadDate(s->dueField, &shown));
     EXPECT_EQ(shown.day, 24);
-    char caption[128] = "";
-    GetWindowTextA(s->window, caption, sizeof caption);
-    EXPECT_EQ(std::string(caption).find(TesTaskString(IDS_TASK_EDIT_CAPTION).substr(0, 4)), 0u) << caption;
+    EXPECT_EQ(Caption(s), "Task in " + TabName()) << "the stored task's caption names its section";
     // Completed on the 20th.
     Choose(s, IDC_TASK_COMPLETED);
     SetDate(s->completionField, TesTaskDay(2025, 6, 20));
@@ -290,6 +315,28 @@ TEST_F(TaskDialog, HelpAnswersTopic440ForAStoredTaskAnd560ForANewOne) {
     s = Open(task);
     ASSERT_TRUE(s);
     EXPECT_EQ(SendMessageA(s->window, UtilGetHelpMessage(), 0, (LPARAM)&help), 440);
+    BackRecClose(task, 0);
+}
+
+TEST_F(TaskDialog, TheCaptionNamesTheSectionByItsTabAlsoAfterARename) {
+    BackRecord task = StoreTask("Water the plants");
+    ASSERT_GT(task, 0);
+    RenameTab("Errands");
+    const char* own = BackFieldGetText(Todo()->sectionRecord, SECTIONS_FIELD_TABLE_NAME, 0);
+    ASSERT_STRNE(own ? own : "", "Errands") << "the section's own row keeps its table's name";
+    const struct {
+        bool stored;
+        const char* caption;
+    } cases[] = {
+        {false, "New Task in Errands"},
+        {true, "Task in Errands"},
+    };
+    for (const auto& c : cases) {
+        TodoTaskDialogState* s = Open(c.stored ? task : 0);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(Caption(s), c.caption) << (c.stored ? "stored task" : "new task");
+        Click(s, IDCANCEL);
+    }
     BackRecClose(task, 0);
 }
 

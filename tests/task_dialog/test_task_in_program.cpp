@@ -47,12 +47,17 @@ protected:
             Collect(c, out);
         }
     }
-    // A click on a task's completion box, as the page's button sends it.
+    // A click on a task's completion box as a user makes it: the pointer on the box's
+    // centre, the button pressed and released there.
     void Tick(PumpObject* box) {
-        PumpMsg click = PumpMsg();
-        click.window = Hwnd();
-        click.message = PUMP_MSG_BUTTON_CLICK;
-        EXPECT_EQ(TodoToggleCompletion(&click, box, box->attributes), PUMP_HANDLED) << UtilGetErrorCode();
+        const RECT& r = box->attributes->rect;
+        POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT screen = at;
+        ClientToScreen(Hwnd(), &screen);
+        SetCursorPos(screen.x, screen.y);
+        PostMessageA(Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        TesTaskPump();
+        PostMessageA(Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
         TesTaskPump();
     }
 };

@@ -171,11 +171,14 @@ TEST(TodoPageTable, SavingATaskOnPage7MakesPages6To8UnknownAndKeepsTheOthers) {
     // Position 75 lies on page 7 (positions 71 to 80).
     ASSERT_TRUE(TodoInvalidatePosition(&state, 75));
     EXPECT_EQ(state.paginatePending, 1);
+    EXPECT_EQ(state.pageTableSize, 7) << "the table ends at page 7";
     for (int page = 0; page < 12; ++page) {
         TodoPageEntry e = {};
-        ASSERT_TRUE(TodoGetPageEntry(&state, page, &e));
-        bool unknown = page >= 6 && page <= 8;
-        EXPECT_EQ(e.count < 0, unknown) << "page " << page;
+        const bool stored = TodoGetPageEntry(&state, page, &e);
+        EXPECT_EQ(stored, page < 7) << "page " << page;
+        if (stored) {
+            EXPECT_EQ(e.count < 0, page == 6) << "page " << page;
+        }
     }
     long before = -1;
     EXPECT_EQ(TodoFirstUnknownPage(&state, &before), 6);
@@ -183,6 +186,53 @@ TEST(TodoPageTable, SavingATaskOnPage7MakesPages6To8UnknownAndKeepsTheOthers) {
     TodoFreePageTable(&state);
     EXPECT_EQ(state.pageTable, nullptr);
     EXPECT_EQ(state.pageTableSize, 0);
+}
+
+// The pages after the invalidated ones are cut off with them: their ranges are shifted by
+// the task written or deleted, and must not be built from.
+TEST(TodoPageTable, InvalidatingCutsTheTableSoThatNoLaterPageKeepsAStaleRange) {
+    const struct {
+        const char* what;
+        int emptyPage;  // a page that covers no position, or -1
+        long position;
+        int size;          // the highest stored index afterwards
+        int firstUnknown;  // where the next count starts
+    } cases[] = {
+        {"a task on page 7", -1, 75, 7, 6},
+        {"a task on page 1", -1, 15, 1, 0},
+        {"a task on page 0", -1, 5, 0, 0},
+        {"a task without a position", -1, 0, 12, 12},
+        {"an empty page 2 before page 5", 2, 45, 3, 1},
+        {"a task past the last page", -1, 500, 12, 12},
+    };
+    for (const auto& c : cases) {
+        TodoState state = {};
+        long first = 0;
+        for (int page = 0; page < 12; ++page) {
+            const int count = page == c.emptyPage ? 0 : 10;
+            TodoPageEntry e = Entry((int)first, count);
+            if (count == 0) e.firstPosition = 0;
+            ASSERT_TRUE(TodoStorePageEntry(&state, page, &e));
+            first += count;
+        }
+        ASSERT_TRUE(TodoInvalidatePosition(&state, c.position)) << c.what;
+        EXPECT_EQ(state.pageTableSize, c.size) << c.what;
+        long before = -1;
+        EXPECT_EQ(TodoFirstUnknownPage(&state, &before), c.firstUnknown) << c.what;
+        TodoFreePageTable(&state);
+    }
+    // A task before the first page's range: page 0 is counted again, and only it is kept.
+    TodoState state = {};
+    for (int page = 0; page < 4; ++page) {
+        TodoPageEntry e = Entry(10 + page * 10, 10);
+        ASSERT_TRUE(TodoStorePageEntry(&state, page, &e));
+    }
+    ASSERT_TRUE(TodoInvalidatePosition(&state, 3));
+    EXPECT_EQ(state.pageTableSize, 1);
+    TodoPageEntry e = {};
+    ASSERT_TRUE(TodoGetPageEntry(&state, 0, &e));
+    EXPECT_LT(e.count, 0);
+    TodoFreePageTable(&state);
 }
 
 TEST(TodoPageTable, GrowsPastItsFirstBlockAndKeepsEveryEntry) {

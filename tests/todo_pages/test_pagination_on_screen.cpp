@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "book/book_handlers.h"
+#include "entry/entry_handlers.h"
 #include "sections/todo/pages/pages_private.h"
 
 namespace {
@@ -148,4 +149,124 @@ TEST_F(TodoOnScreen, TheRightPageOfATaskIsFoundAlsoBeforeItsPagesAreCounted) {
     ASSERT_TRUE(TodoGetPageEntry(m_state, 2, &after));
     EXPECT_EQ(after.firstPosition, before.firstPosition) << "the page is still known";
     BackRecClose(unsaved, 0);
+}
+
+namespace {
+
+// Gives a written task its categories: names each ended by a zero, the list by an empty one.
+void SetCategories(BackRecord task, const char* list, size_t size) {
+    std::string names(list, size);
+    ASSERT_TRUE(BackFieldSet(task, TODO_FIELD_CATEGORIES, names.data(), 1));
+    ASSERT_TRUE(BackRecWrite(task, 1)) << UtilGetErrorCode();
+}
+
+}  // namespace
+
+// In categories order a task stands once for each of its categories: a page whose first task
+// is still the same may start at another of its places, and must then be counted again.
+TEST_F(TodoOnScreen, InCategoriesOrderAPageIsReusedOnlyWhereItStartedBefore) {
+    const char alphaGamma[] = "Alpha\0Gamma\0";
+    const char betaDelta[] = "Beta\0Delta\0";
+    SetCategories(Add("A", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1), alphaGamma, sizeof alphaGamma);
+    SetCategories(Add("B", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1), betaDelta, sizeof betaDelta);
+    m_state->options.viewBy = TODO_FIELD_CATEGORIES;
+    m_state->options.options = 0x222;  // each category on a page of its own
+    Show();
+    PumpPending();
+    // 1 Alpha: A, 2 Beta: B, 3 Delta: B, 4 Gamma: A, one a page.
+    for (int page = 0; page < 4; ++page) {
+        TodoPageEntry e = {};
+        ASSERT_TRUE(TodoGetPageEntry(m_state, page, &e)) << page;
+        ASSERT_EQ(e.firstPosition, page);
+        ASSERT_EQ(e.count, 1);
+    }
+    // The table as an earlier count left it: page 1 started at B's place under Delta and took
+    // two positions; page 0 is to be counted again.
+    TodoPageEntry stale = {};
+    ASSERT_TRUE(TodoGetPageEntry(m_state, 1, &stale));
+    stale.firstPosition = 2;
+    stale.count = 2;
+    ASSERT_TRUE(TodoStorePageEntry(m_state, 1, &stale));
+    TodoPageEntry unknown = {};
+    unknown.firstPosition = -1;
+    unknown.count = -1;
+    ASSERT_TRUE(TodoStorePageEntry(m_state, 0, &unknown));
+
+    EXPECT_EQ(TodoPaginate(m_window, nullptr, m_todo, m_state, FALSE), 4);
+    for (int page = 0; page < 4; ++page) {
+        TodoPageEntry e = {};
+        ASSERT_TRUE(TodoGetPageEntry(m_state, page, &e)) << page;
+        EXPECT_EQ(e.firstPosition, page) << "page " << page;
+        EXPECT_EQ(e.count, 1) << "page " << page << " holds one category";
+    }
+}
+
+// A task deleted from the first page moves every later group up by one position; the pages
+// after the ones made unknown must not be read from the ranges counted before the delete.
+TEST_F(TodoOnScreen, AfterADeleteOnTheFirstPageNoLaterPageIsReadFromItsOldRange) {
+    const TesDateTime done = TesDate(2025, 6, 10);
+    const struct {
+        const char* text;
+        int status;
+    } rows[] = {
+        {"Overdue one", 0}, {"Overdue two", 0}, {"Current one", 1}, {"Current two", 1},
+        {"Planned one", 2}, {"Planned two", 2}, {"Done one", 4},     {"Done two", 4},
+    };
+    std::vector<BackRecord> tasks;
+    for (const auto& r : rows) {
+        const bool late = r.status == 0, later = r.status == 2;
+        tasks.push_back(Add(r.text, late ? TesDate(2025, 6, 1) : later ? TesDate(2025, 6, 25) : TesDate(2025, 6, 17),
+                            late ? TesDate(2025, 6, 10) : later ? TesDate(2025, 6, 30) : TesDate(2025, 6, 20), r.status,
+                            3, r.status == 4 ? &done : nullptr));
+    }
+    m_state->options.options = 0x222;  // each status on a page of its own, completed tasks shown
+    Show();
+    PumpPending();
+    TodoPageEntry planned = {};
+    ASSERT_TRUE(TodoGetPageEntry(m_state, 2, &planned));
+    ASSERT_EQ(planned.firstPosition, 4) << "overdue, current, planned and completed, a page each";
+
+    // Deleted as the Delete command asks the section; no message has run since.
+    EntryDeleteRequest request = {};
+    request.view = (EntrySectionView*)m_todo;
+    request.entry = tasks[0];
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr), PUMP_FAIL)
+        << UtilGetErrorCode();
+    ASSERT_EQ(BackIndexGetCount(m_todo->sectionTable, 0), 7);
+
+    const struct {
+        int page;
+        const char* first;
+    } pages[] = {{2, "Planned one"}, {3, "Done one"}};
+    for (const auto& p : pages) {
+        BackRecord first = TodoOpenPageFirstTask(m_window, m_todo, p.page);
+        ASSERT_GT(first, 0) << "page " << p.page;
+        EXPECT_STREQ((const char*)BackFieldGet(first, TODO_FIELD_SUBJECT, nullptr), p.first) << "page " << p.page;
+        BackRecClose(first, 0);
+    }
+    EXPECT_EQ(TodoFindPageOfEntry(m_window, m_todo, tasks[6], 0), 3) << "the first completed task";
+    PumpPending();
+}
+
+// Turning to a later page while the section's pages are not counted counts only as far as that
+// page: the count then reaches past it, so the book stays there.
+TEST_F(TodoOnScreen, TurningToALaterPageBeforeThePagesAreCountedShowsThatPage) {
+    for (int i = 0; i < 400; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Task %03d", i);
+        Add(text, TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
+    }
+    m_state->options.options = 0x122;
+    const struct {
+        int page;
+        int side;  // 1 right
+    } cases[] = {{6, 1}, {7, 0}, {1, 0}};
+    for (const auto& c : cases) {
+        Show(c.page);
+        SectionInstance* shown = c.side ? m_app->RightSection : m_app->LeftSection;
+        EXPECT_EQ(shown, m_todo) << "page " << c.page;
+        EXPECT_EQ(c.side ? m_app->RightPage : m_app->LeftPage, c.page);
+        EXPECT_FALSE(All(c.side ? m_app->RightPageBody : m_app->LeftPageBody, TODO_CLASS_GROUP).empty())
+            << "page " << c.page << " shows its tasks";
+    }
 }

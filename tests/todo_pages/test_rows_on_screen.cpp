@@ -8,6 +8,7 @@
 #include "book/book_input.h"
 #include "entry/entry_handlers.h"
 #include "pixels.h"
+#include "sections/todo/dialog/task_dialog_private.h"
 
 TEST_F(TodoOnScreen, OnlyAGroupsFirstTaskShowsItsHeading) {
     // Viewed by status (the default): one overdue task, two current ones.
@@ -144,102 +145,134 @@ TEST_F(TodoOnScreen, DatesLineFollowsTheViewOrderAndTheDisplayedDates) {
 
 namespace {
 
-struct StoreSeen {
+// Stands in front of the section's store: counts what the box asks to store and answers
+// for it, or (PUMP_CONTINUE) leaves it to the section.
+struct StoreStandIn {
     int calls = 0;
-    int32_t status = -1;
-    TesDateTime completion = {};
-    int answer = PUMP_HANDLED;
+    int answer = PUMP_CONTINUE;
 };
-StoreSeen g_store;
+StoreStandIn g_store;
 
-// Stands in front of the section's store: what the box asks to store, and its answer.
-int SeeStore(PumpMsg* msg, uintptr_t*) {
-    auto* request = (EntryCommitRequest*)msg->lParam;
+int StandInStore(PumpMsg*, uintptr_t*) {
     ++g_store.calls;
-    const void* s = BackFieldGet(request->entry, TODO_FIELD_STATUS, nullptr);
-    const void* c = BackFieldGet(request->entry, TODO_FIELD_COMPLETION, nullptr);
-    if (s) memcpy(&g_store.status, s, sizeof g_store.status);
-    if (c) memcpy(&g_store.completion, c, sizeof g_store.completion);
-    if (g_store.answer == PUMP_HANDLED) BackRecWrite(request->entry, 1);
-    BackRecUnlock(request->entry);
     return g_store.answer;
+}
+
+int32_t StoredStatus(BackRecord task, TesDateTime* completion = nullptr) {
+    // What the book file holds, not what the handle may still carry.
+    BackRecRevert(task);
+    int32_t status = -1;
+    if (const void* s = BackFieldGet(task, TODO_FIELD_STATUS, nullptr)) memcpy(&status, s, sizeof status);
+    if (const void* c = completion ? BackFieldGet(task, TODO_FIELD_COMPLETION, nullptr) : nullptr)
+        memcpy(completion, c, sizeof *completion);
+    return status;
+}
+
+int OpenTaskDialogs() {
+    int n = 0;
+    for (TodoTaskDialogState* s = *TodoTaskDialogs(); s; s = s->next) ++n;
+    return n;
 }
 
 }  // namespace
 
-TEST_F(TodoOnScreen, CompletionBoxCompletesAndReopensTheTask) {
-    Add("Task", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
+TEST_F(TodoOnScreen, OneClickOnTheCompletionBoxCompletesTheTaskAndASecondReopensIt) {
+    BackRecord task = Add("Task", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
+    m_state->options.options = 0x122;
+    Show();
+    std::vector<PumpObject*> boxes = All(m_app->RightPageBody, TODO_CLASS_COMPLETION_BOX);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(boxes[0]->attributes->flags & BOOK_OBJ_CHECKED);
+    // What the box looks like, painted as the window paints it.
+    RECT client = {};
+    GetClientRect(m_window, &client);
+    TesCanvas open(client.right, client.bottom), ticked(client.right, client.bottom),
+        reopened(client.right, client.bottom);
+    ASSERT_TRUE(PumpPaintObjectDC(m_window, open.Dc(), boxes[0]));
+
+    ClickAt(Centre(boxes[0]));
+    TesDateTime completion = {};
+    EXPECT_EQ(StoredStatus(task, &completion), TODO_STATUS_COMPLETED);
+    TesDateTime today = TesDate(2025, 6, 18);
+    EXPECT_EQ(memcmp(&completion, &today, sizeof today), 0) << "completed today at midnight";
+    boxes = All(m_app->RightPageBody, TODO_CLASS_COMPLETION_BOX);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0]->attributes->flags & BOOK_OBJ_CHECKED);
+    ASSERT_TRUE(PumpPaintObjectDC(m_window, ticked.Dc(), boxes[0]));
+    EXPECT_GT(ticked.CountDifferences(open), 0) << "the tick shows";
+
+    ClickAt(Centre(boxes[0]));
+    EXPECT_EQ(StoredStatus(task, &completion), TODO_STATUS_CURRENT) << "reopened with its status computed again";
+    TesDateTime marker = TesMarker(2);
+    EXPECT_EQ(memcmp(&completion, &marker, sizeof marker), 0) << "the today marker";
+    boxes = All(m_app->RightPageBody, TODO_CLASS_COMPLETION_BOX);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(boxes[0]->attributes->flags & BOOK_OBJ_CHECKED);
+    ASSERT_TRUE(PumpPaintObjectDC(m_window, reopened.Dc(), boxes[0]));
+    EXPECT_EQ(reopened.CountDifferences(open), 0) << "the box is empty again";
+    EXPECT_EQ(OpenTaskDialogs(), 0) << "a click on the box opens nothing";
+}
+
+TEST_F(TodoOnScreen, ADoubleClickOnTheCompletionBoxTicksItOnceAndDoesNotOpenTheTask) {
+    BackRecord task = Add("Task", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
+    m_state->options.options = 0x122;
+    Show();
+    std::vector<PumpObject*> boxes = All(m_app->RightPageBody, TODO_CLASS_COMPLETION_BOX);
+    ASSERT_EQ(boxes.size(), 1u);
+    DoubleClickAt(Centre(boxes[0]));
+    EXPECT_EQ(OpenTaskDialogs(), 0);
+    EXPECT_EQ(StoredStatus(task), TODO_STATUS_COMPLETED) << "ticked by the first click, not unticked by the second";
+    boxes = All(m_app->RightPageBody, TODO_CLASS_COMPLETION_BOX);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0]->attributes->flags & BOOK_OBJ_CHECKED);
+    while (TodoTaskDialogState* s = *TodoTaskDialogs()) DestroyWindow(s->window);
+}
+
+TEST_F(TodoOnScreen, ATickTheStoreFailsOrDeclinesLeavesTheBoxAndTheTaskAsTheyWere) {
+    BackRecord task = Add("Task", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
     m_state->options.options = 0x122;
     Show();
     std::vector<PumpObject*> boxes = All(m_app->RightPageBody, TODO_CLASS_COMPLETION_BOX);
     ASSERT_EQ(boxes.size(), 1u);
     PumpObject* box = boxes[0];
-    EXPECT_FALSE(box->attributes->flags & BOOK_OBJ_CHECKED);
-    PumpHandler* seen = PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_FRONT, nullptr, SeeStore, nullptr);
-    ASSERT_TRUE(seen);
-    g_store = StoreSeen();
-    PumpMsg click = PumpMsg();
-    click.window = m_window;
-    click.message = PUMP_MSG_BUTTON_CLICK;
-    EXPECT_EQ(TodoToggleCompletion(&click, box, box->attributes), PUMP_HANDLED) << UtilGetErrorCode();
-    EXPECT_EQ(g_store.calls, 1);
-    EXPECT_EQ(g_store.status, 4);
-    TesDateTime today = TesDate(2025, 6, 18);
-    EXPECT_EQ(memcmp(&g_store.completion, &today, sizeof today), 0) << "completed today at midnight";
-    EXPECT_TRUE(box->attributes->flags & BOOK_OBJ_CHECKED);
-
-    g_store = StoreSeen();
-    EXPECT_EQ(TodoToggleCompletion(&click, box, box->attributes), PUMP_HANDLED) << UtilGetErrorCode();
-    EXPECT_EQ(g_store.status, 1) << "reopened with its status computed again";
-    TesDateTime marker = TesMarker(2);
-    EXPECT_EQ(memcmp(&g_store.completion, &marker, sizeof marker), 0) << "the today marker";
-    EXPECT_FALSE(box->attributes->flags & BOOK_OBJ_CHECKED);
-
-    // A store that fails leaves the box as the task is.
-    g_store = StoreSeen();
-    g_store.answer = PUMP_FAIL;
-    EXPECT_EQ(TodoToggleCompletion(&click, box, box->attributes), PUMP_FAIL);
-    EXPECT_FALSE(box->attributes->flags & BOOK_OBJ_CHECKED);
-    UtilClearError();
-    PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, seen);
+    PumpHandler* standIn = PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_FRONT, nullptr, StandInStore, nullptr);
+    ASSERT_TRUE(standIn);
+    const struct {
+        int answer;
+        const char* what;
+    } cases[] = {
+        {PUMP_FAIL, "the store fails"},
+        {PUMP_HANDLED, "the store declines"},
+    };
+    for (const auto& c : cases) {
+        g_store = StoreStandIn();
+        g_store.answer = c.answer;
+        ClickAt(Centre(box));
+        EXPECT_EQ(g_store.calls, 1) << c.what;
+        EXPECT_FALSE(box->attributes->flags & BOOK_OBJ_CHECKED) << c.what;
+        const void* status = BackFieldGet(task, TODO_FIELD_STATUS, nullptr);
+        EXPECT_TRUE(status && *(const int32_t*)status == TODO_STATUS_CURRENT) << c.what << ": the task as it was";
+        EXPECT_FALSE(BackRecIsLocked(task)) << c.what << ": the lock is given up";
+        EXPECT_EQ(StoredStatus(task), TODO_STATUS_CURRENT) << c.what;
+        UtilClearError();
+    }
+    PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, standIn);
 }
 
-namespace {
-
-struct DeleteSeen {
-    int calls = 0;
-    BackRecord entry = 0;
-};
-DeleteSeen g_delete;
-
-int SeeDelete(PumpMsg* msg, uintptr_t*) {
-    auto* request = (EntryDeleteRequest*)msg->lParam;
-    ++g_delete.calls;
-    g_delete.entry = request->entry;
-    return PUMP_HANDLED;
-}
-
-}  // namespace
-
-TEST_F(TodoOnScreen, CompletionBoxHandsTheTaskToTheDeleteWhenCompletedTasksGo) {
-    BackRecord task = Add("Task", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
+TEST_F(TodoOnScreen, TickingWhenCompletedTasksGoDeletesTheTaskInsteadOfStoringIt) {
+    Add("Task", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
     m_state->options.options = 0x162;
     Show();
     std::vector<PumpObject*> boxes = All(m_app->RightPageBody, TODO_CLASS_COMPLETION_BOX);
     ASSERT_EQ(boxes.size(), 1u);
-    PumpHandler* seen = PumpAddEventEvent(m_window, PUMP_MSG_DELETE_ENTRY, PUMP_FRONT, nullptr, SeeDelete, nullptr);
-    PumpHandler* store = PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_FRONT, nullptr, SeeStore, nullptr);
-    g_delete = DeleteSeen();
-    g_store = StoreSeen();
-    PumpMsg click = PumpMsg();
-    click.window = m_window;
-    click.message = PUMP_MSG_BUTTON_CLICK;
-    EXPECT_EQ(TodoToggleCompletion(&click, boxes[0], boxes[0]->attributes), PUMP_HANDLED);
-    EXPECT_EQ(g_delete.calls, 1);
-    EXPECT_EQ(BackRecGetId(g_delete.entry), BackRecGetId(task));
+    PumpHandler* standIn = PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_FRONT, nullptr, StandInStore, nullptr);
+    ASSERT_TRUE(standIn);
+    g_store = StoreStandIn();
+    ClickAt(Centre(boxes[0]));
+    EXPECT_EQ(BackIndexGetCount(m_todo->sectionTable, 0), 0) << "the task is gone from the book";
     EXPECT_EQ(g_store.calls, 0) << "nothing is stored";
-    PumpRemoveEventEvent(m_window, PUMP_MSG_DELETE_ENTRY, seen);
-    PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, store);
+    EXPECT_TRUE(All(m_app->RightPageBody, TODO_CLASS_COMPLETION_BOX).empty()) << "nor shown";
+    PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, standIn);
 }
 
 TEST_F(TodoOnScreen, PriorityPictureShowsOnceAtTheLeftOfItsColumn) {
@@ -264,4 +297,20 @@ TEST_F(TodoOnScreen, PriorityPictureShowsOnceAtTheLeftOfItsColumn) {
     EXPECT_GT(canvas.CountColour(high, first), 0) << "the high priority picture";
     EXPECT_EQ(canvas.CountColour(high, rest), 0) << "drawn once";
     EXPECT_EQ(canvas.CountColour(RGB(0, 255, 255), r), 0) << "the picture's background colour stays out";
+}
+
+// The row's other double clicks open the task: the box keeps only its own.
+TEST_F(TodoOnScreen, ADoubleClickOnATasksTextOpensItInTheTaskDialog) {
+    BackRecord task = Add("Task", TesDate(2025, 6, 17), TesDate(2025, 6, 20), 1);
+    m_state->options.options = 0x122;
+    Show();
+    std::vector<PumpObject*> rows = All(m_app->RightPageBody, TODO_CLASS_ROW);
+    ASSERT_EQ(rows.size(), 1u);
+    const RECT r = rows[0]->attributes->rect;
+    DoubleClickAt({r.right - 20, (r.top + r.bottom) / 2});
+    ASSERT_EQ(OpenTaskDialogs(), 1);
+    TodoTaskDialogState* s = *TodoTaskDialogs();
+    EXPECT_EQ(BackRecGetId(s->task), BackRecGetId(task));
+    EXPECT_EQ(s->section, m_todo);
+    while (TodoTaskDialogState* d = *TodoTaskDialogs()) DestroyWindow(d->window);
 }

@@ -115,3 +115,35 @@ std::string TodoOnScreen::Text(PumpObject* object) const {
     auto* text = (const char*)BackFieldGet((BackRecord)object->attributes->entry, TODO_FIELD_SUBJECT, nullptr);
     return text ? text : "";
 }
+
+POINT TodoOnScreen::Centre(PumpObject* object) {
+    const RECT& r = object->attributes->rect;
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+namespace {
+
+void PostMouse(HWND window, UINT message, POINT p) {
+    POINT screen = p;
+    ClientToScreen(window, &screen);
+    SetCursorPos(screen.x, screen.y);
+    WPARAM keys = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
+    PostMessageA(window, message, keys, MAKELPARAM(p.x, p.y));
+}
+
+}  // namespace
+
+void TodoOnScreen::ClickAt(POINT p) {
+    PostMouse(m_window, WM_LBUTTONDOWN, p);
+    PumpPending();
+    PostMouse(m_window, WM_LBUTTONUP, p);
+    PumpPending();
+}
+
+void TodoOnScreen::DoubleClickAt(POINT p) {
+    ClickAt(p);
+    PostMouse(m_window, WM_LBUTTONDBLCLK, p);
+    PumpPending();
+    PostMouse(m_window, WM_LBUTTONUP, p);
+    PumpPending();
+}

@@ -39,6 +39,11 @@ protected:
     std::vector<PumpObject*> Painted(PumpObject* under, PumpPaintProc paint) const;
     std::string Text(PumpObject* object) const;
     void PumpPending();
+    // The mouse as a user works it: the pointer put there, then the messages the window
+    // gets for a click or a double click at that point of its client area.
+    static POINT Centre(PumpObject* object);
+    void ClickAt(POINT p);
+    void DoubleClickAt(POINT p);
 
     HWND m_window = nullptr;
     AppData* m_app = nullptr;

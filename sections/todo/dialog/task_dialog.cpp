@@ -226,8 +226,10 @@ bool LoadTask(TodoTaskDialogState* s) {
     return ShowDateFields(s) && ShowCompletionField(s);
 }
 
+// The name the user gave the section lives on its tab's row, which a rename rewrites; the
+// section's own row keeps the table's name.
 std::string SectionName(TodoTaskDialogState* s) {
-    SectionInstance* named = s->section;
+    SectionInstance* named = s->section ? PageGetEntryObject(TodoTaskBook(s), s->section) : nullptr;
     const char* name = named && named->sectionRecord
                            ? BackFieldGetText(named->sectionRecord, SECTIONS_FIELD_TABLE_NAME, 0)
                            : nullptr;

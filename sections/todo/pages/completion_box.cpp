@@ -15,6 +15,25 @@ namespace {
 const int kBoxStock = 119;
 const COLORREF kMagenta = RGB(255, 0, 255);
 
+struct BoxEvent {
+    UINT message;
+    PumpObjectHandlerProc handler;
+};
+
+// The box is a button inside a task row: a press on it is the box's, not the start of a
+// drag of the row, and a double click on it neither opens the task nor ticks it twice.
+static const BoxEvent kBoxEvents[] = {
+    {PUMP_MSG_PRESS_QUERY, BookObjectClearFlags},
+    {WM_LBUTTONDBLCLK, BookObjectSetFlags},
+    {PUMP_MSG_BUTTON_CLICK, TodoToggleCompletion},
+};
+
+bool AddBoxEvents(HWND window, PumpObject* box) {
+    for (const BoxEvent& e : kBoxEvents)
+        if (!PumpAddObjectEvent(window, box, PUMP_CHAIN_BEFORE, PUMP_APPEND, e.message, e.handler)) return false;
+    return true;
+}
+
 PumpObject* ExistingBox(PumpObject* element) {
     for (PumpObject* c = element ? element->firstChild : nullptr; c; c = c->next)
         if (c->attributes->type == TODO_CLASS_COMPLETION_BOX && !PumpIsObjectRemoved(c)) return c;
@@ -68,8 +87,7 @@ BOOL TodoMakeCompletionBox(HWND window, HDC, PumpObject* object, struct PumpObje
             a.rect = {attr->rect.left, attr->rect.top, attr->rect.left + width, attr->rect.top + height};
             box = PumpAppendChildObject(window, object, &a, BookPaintBitmapElement, nullptr);
             if (!box) return FALSE;
-            if (!PumpAddObjectEvent(window, box, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BUTTON_CLICK,
-                                    TodoToggleCompletion)) {
+            if (!AddBoxEvents(window, box)) {
                 PumpRemoveObject(window, box);
                 return FALSE;
             }
@@ -115,6 +133,7 @@ int TodoToggleCompletion(PumpMsg* msg, PumpObject* box, struct PumpObjectAttribu
                 if (on) BackTableEndWrite(table, *result != PUMP_FAIL);
             }
         } endWrite{table, writing, &result};
+        bool declined = false;
         TesDateTime today = {};
         if (writing && Today(&today) && Raise(window, PUMP_MSG_UNDO_BARRIER, 0) != PUMP_FAIL) {
             if (checked && (state->options.options & 0x40)) {
@@ -135,16 +154,25 @@ int TodoToggleCompletion(PumpMsg* msg, PumpObject* box, struct PumpObjectAttribu
                     EntryCommitRequest request = {};
                     request.entry = task;
                     request.current = 1;
-                    result = Raise(window, PUMP_MSG_STORE_ENTRY, (LPARAM)&request) != PUMP_FAIL ? PUMP_HANDLED
-                                                                                                : PUMP_FAIL;
+                    const int answer = Raise(window, PUMP_MSG_STORE_ENTRY, (LPARAM)&request);
+                    result = answer == PUMP_FAIL ? PUMP_FAIL : PUMP_HANDLED;
+                    // 2: the section declined the change (the user cancelled a question on
+                    // the way); nothing was stored.
+                    declined = answer == PUMP_HANDLED;
                 }
             }
         }
         if (!written) BackRecUnlock(task);
-        // A change that did not go through leaves the box as the task is.
-        if (result == PUMP_FAIL && !PumpIsObjectRemoved(box)) {
-            attr->flags ^= BOOK_OBJ_CHECKED;
-            Repaint(window, box);
+        // A change that was not stored leaves the task, and its box, as they were.
+        if (result == PUMP_FAIL || declined) {
+            if (written && BackRecIsLocked(task)) {
+                BackRecRevert(task);
+                BackRecUnlock(task);
+            }
+            if (!PumpIsObjectRemoved(box)) {
+                attr->flags ^= BOOK_OBJ_CHECKED;
+                Repaint(window, box);
+            }
         }
         return result;
     } catch (CTesException*) {

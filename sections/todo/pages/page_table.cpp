@@ -135,10 +135,14 @@ BOOL TodoInvalidatePosition(TodoState* state, long position) {
     Locked<TodoPageEntry> table(state->pageTable);
     if (!table.p) return FALSE;
     const int stored = state->pageTableSize;
+    // The pages after the unknown ones are cut off as well: their ranges are shifted by the
+    // tasks written or deleted, and are found again from the unknown ones on.
     if (stored > 0 && table.p[0].count >= 0 && position <= table.p[0].firstPosition) {
         MarkUnknown(&table.p[0]);
+        state->pageTableSize = 1;
         return TRUE;
     }
+    int empties = 0;
     for (int page = 0; page < stored; ++page) {
         const TodoPageEntry& e = table.p[page];
         if (e.count < 0) continue;
@@ -148,7 +152,13 @@ BOOL TodoInvalidatePosition(TodoState* state, long position) {
         if (!holds && !empty) continue;
         for (int p = page - 1; p <= page + 1; ++p)
             if (p >= 0 && p < stored) MarkUnknown(&table.p[p]);
-        if (holds) return TRUE;
+        if (!holds) {
+            ++empties;
+            continue;
+        }
+        int highest = page - empties - (empties ? 1 : 0);
+        state->pageTableSize = highest > 0 ? highest : 0;
+        return TRUE;
     }
     return TRUE;
 }

@@ -76,11 +76,14 @@ struct WaitIf {
     }
 };
 
-// Reuses a computed page whose first task is still the same: no layout.
+// Reuses a computed page whose first task is still the same: no layout. In categories order
+// a task stands at one position for each of its categories, so there the page must also
+// start at the same position.
 bool Reusable(TodoState* state, int page, TodoStoreWalk& walk, long before) {
     TodoPageEntry e = {}, next = {};
     if (!TodoGetPageEntry(state, page, &e) || !TodoGetPageEntry(state, page + 1, &next)) return false;
     if (e.count <= 0 || next.count <= 0) return false;
+    if (state->options.viewBy == TODO_FIELD_CATEGORIES && e.firstPosition != before) return false;
     if (walk.Open(before + 1) != 1) return false;
     const void* id = BackFieldGet(walk.Current(), 0, nullptr);
     return id && memcmp(id, e.firstId, 8) == 0;

@@ -18,8 +18,7 @@
 namespace {
 
 TodoState* StateOf(const struct PumpObjectAttributes* attr) {
-    auto* state = (TodoState*)attr->keyData;
-    return state ? state : TodoGetState((SectionInstance*)attr->selectionValue);
+    return TodoGetState((SectionInstance*)attr->selectionValue);
 }
 BackRecord TaskOf(const struct PumpObjectAttributes* attr) { return (BackRecord)attr->entry; }
 bool Measuring(const struct PumpObjectAttributes* attr) { return (attr->flags & ELEM_ATTR_MEASURE) != 0; }

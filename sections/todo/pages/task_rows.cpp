@@ -55,10 +55,7 @@ Row Flag(int field, int stock) {
 
 SectionInstance* SectionOf(const struct PumpObjectAttributes* attr) { return (SectionInstance*)attr->selectionValue; }
 
-TodoState* StateOf(const struct PumpObjectAttributes* attr) {
-    auto* state = (TodoState*)attr->keyData;
-    return state ? state : TodoGetState(SectionOf(attr));
-}
+TodoState* StateOf(const struct PumpObjectAttributes* attr) { return TodoGetState(SectionOf(attr)); }
 
 BackRecord TaskOf(const struct PumpObjectAttributes* attr) { return (BackRecord)attr->entry; }
 
@@ -196,9 +193,11 @@ uintptr_t TodoAddTaskGroup(HWND window, SectionInstance* section, BackRecord tas
     a.flags = extraFlags | PUMP_ATTR_TRANSPARENT;
     a.rect = {rect->left, y, rect->right, y};
     a.entry = (uintptr_t)task;
-    a.keyData = (uintptr_t)state;
+    // The book's own handlers (opening on a double click, the drag's selection click) take
+    // an entry object's section from its key data word; the state rides in the data word.
+    a.keyData = (uintptr_t)section;
     a.selectionValue = (uintptr_t)section;
-    a.kindData[2] = (uintptr_t)section;
+    a.kindData[2] = (uintptr_t)state;
     a.kindWords[1] = (uintptr_t)position;
     a.kindWord = (uintptr_t)tables[startsGroup ? 1 : 0];
     BackRecAddRef(task);
