@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "../bookfile/file_fixture.h"
+#include "file_fixture.h"
 #include "bookfile/section_instance.h"
 #include "fake_section_kind.h"
 #include "rovuvo.h"

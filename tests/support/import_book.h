@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../bookfile/file_fixture.h"
+#include "file_fixture.h"
 #include "bookfile/section_instance.h"
 #include "exchange/calobj/calobj_import.h"
 #include "fake_section_kind.h"
