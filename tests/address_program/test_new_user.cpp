@@ -20,6 +20,7 @@
 #include "sections/address/address_cards.h"
 #include "sections/address/address_dialog_res.h"
 #include "tsutil.h"
+#include "util_tabs.h"
 
 namespace {
 
@@ -160,5 +161,50 @@ TEST_F(AddressProgramTest, ANewContactIsFoundOnceUnderItsLetterWithItsPagesNamed
     PumpPending();
     ASSERT_FALSE(AddressDialog());
     EXPECT_EQ(SpreadNames(), std::vector<std::string>{"Hopper"});
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+}
+
+// In the card view a contact made for the entries the user had selected (the dialog's
+// temporary entry object) turns the book to the first of them, whose link pane the new
+// contact joins.
+TEST_F(AddressProgramTest, ANewContactMadeForASelectedCardTurnsTheCardViewToThatCard) {
+    TesScriptedMessageBoxes boxes;
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}, {"Young", "Yves"}}));
+    SectionInstance* section = Addresses();
+    AddrViewState* view = AddrGetViewState(section);
+    view->options.viewMode = 0;
+    view->pageSize = 0;
+    section->pageCount = -1;
+    AddrMarkTabListsStale(view);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1)) << UtilGetErrorCode();
+    PumpPending();
+    BackRecord young = BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, "Young", 1);
+    ASSERT_GT(young, 0);
+    const int page = AddrEntryPage(view, young);
+    ASSERT_GT(page, 0);
+    ASSERT_NE(m_app->LeftPage, page) << "the book starts away from Young";
+    // The entries the new contact is made for: Young, in a selection of their own.
+    PumpSelectionPart* made = PumpAddSelectionPart(m_window);
+    ASSERT_TRUE(made);
+    PumpSelectionPart* main = SelSwapSelection(m_window, made);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(SelSelectEntry(m_window, (uintptr_t)young, 0));
+    ASSERT_EQ(SelSwapSelection(m_window, main), made);
+
+    SectionOpenEntryRequest open = {};
+    open.section = section;
+    open.tempEntries = (PumpObject*)made;
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL)
+        << UtilGetErrorCode();
+    HWND dialog = AddressDialog();
+    ASSERT_TRUE(dialog);
+    TypeInto(GetDlgItem(dialog, IDC_ADDR_LAST), "Baker");
+    SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    PumpPending();
+    ASSERT_FALSE(AddressDialog());
+    EXPECT_EQ(m_app->LeftPage, page) << "the card view shows Young";
+    EXPECT_EQ(CardNames(0), std::vector<std::string>{"Young"});
+    BackRecClose(young, 0);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }
