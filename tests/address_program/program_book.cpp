@@ -1,6 +1,7 @@
 // The running program's book for the Address tests in the program.
 #include "program_book.h"
 
+#include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/bookfile.h"
 #include "sections/address/address_dialog_res.h"
@@ -73,6 +74,18 @@ bool AddressProgramTest::AddContacts(const std::vector<ProgramContact>& contacts
     }
     BackFileEndWrite(m_app->BookFile, ok ? 1 : 0);
     return ok;
+}
+
+bool AddressProgramTest::TurnToEntry(const char* last) {
+    SectionInstance* section = Addresses();
+    AddrViewState* view = section ? AddrGetViewState(section) : nullptr;
+    BackRecord record = view ? BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, last, 1) : 0;
+    if (record <= 0) return false;
+    const int page = AddrEntryPage(view, record);
+    BackRecClose(record, 0);
+    if (page < 0 || !BookTurnTo(m_window, 8, section, page, page % 2 == 0)) return false;
+    PumpPending();
+    return true;
 }
 
 bool AddressProgramTest::CloseBook() {

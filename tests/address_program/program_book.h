@@ -36,6 +36,8 @@ protected:
     SectionInstance* Addresses() const;
     // Writes the contacts into the Address section in one write (letter keys and all).
     bool AddContacts(const std::vector<ProgramContact>& contacts);
+    // Turns the book to the spread that shows the contact of that last name.
+    bool TurnToEntry(const char* last);
     // File Close; true when the book went.
     bool CloseBook();
     // Opens the book as the command line names it (the program's own start path).
