@@ -115,7 +115,14 @@ PumpObject* AddrCreateCard(HWND window, BackRecord record, long position, AddrVi
     a.entry = (uintptr_t)record;
     a.kindWord = (uintptr_t)frame;
     a.keyData = (uintptr_t)view;
-    a.kindWords[1] = (uintptr_t)position;
+    // The page-object word names the page that holds the card, as every element shown for an
+    // entry does (a changed entry's markers refresh that page); the card's index position
+    // stays with the card alone.
+    PumpObject* holder = page;
+    while (holder && holder->attributes->id != ADDR_ID_LEFT_PAGE && holder->attributes->id != ADDR_ID_RIGHT_PAGE)
+        holder = holder->parent;
+    a.kindWords[1] = (uintptr_t)(holder ? holder : page);
+    a.kindData[1] = (uintptr_t)position;
     // The card's panes reach down to its bottom while it is built.
     view->cardTop = rect.top;
     BackRecAddRef(record);  // the card's own reference, released with it

@@ -641,7 +641,9 @@ int AddrEntryDialogOpen(PumpMsg* msg, uintptr_t* data) {
         }
         AppAddModeless(window, (uintptr_t)request->section, (uintptr_t)record);
         ShowWindow(window, SW_SHOW);
-        return PUMP_HANDLED;
+        // The open dialog keeps the entry's lock and reference until it closes: the opener
+        // is told to leave them to it.
+        return record ? PUMP_CONTINUE : PUMP_HANDLED;
     } catch (CTesException*) {
         if (dlg && AddrEntryDialogFindRecord(dlg)) {
             PumpListUnlink(&g_dialogs, dlg);

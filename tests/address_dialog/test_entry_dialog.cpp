@@ -230,7 +230,7 @@ TEST_F(AddrEntryDialogTest, AStoredEntryReopensWithItsFieldsRowsAndPages) {
     EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_EMAIL, 0), "maria@example.com");
     EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_VISIBLE_FIELDS, 1), "03091004030503");
     ASSERT_TRUE(BackRecLock(contacts[0]) == 1);
-    EXPECT_EQ(book.Open(contacts[0]), PUMP_HANDLED);
+    EXPECT_EQ(book.Open(contacts[0]), PUMP_CONTINUE) << "the dialog keeps the lock and the reference";
     contacts.clear();  // the dialog holds the record now
     dialog = book.Dialog();
     ASSERT_TRUE(dialog);
@@ -308,7 +308,7 @@ TEST_F(AddrEntryDialogTest, AnEntryOpenedFromItsCardOpensOnThePageTheCardShows) 
         ASSERT_TRUE(PumpSetFocusObject(book.Hwnd(), field));
 
         ASSERT_EQ(BackRecLock(entry), 1);
-        EXPECT_EQ(book.Open(entry), PUMP_HANDLED);
+        EXPECT_EQ(book.Open(entry), PUMP_CONTINUE);
         contacts.clear();  // the dialog holds the record now
         dialog = book.Dialog();
         ASSERT_TRUE(dialog);

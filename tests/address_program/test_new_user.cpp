@@ -208,3 +208,54 @@ TEST_F(AddressProgramTest, ANewContactMadeForASelectedCardTurnsTheCardViewToThat
     BackRecClose(young, 0);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }
+
+// A double click on a card opens the entry on the page the card shows, and OK keeps that
+// page as the entry's current address: with each entry shown on its own page, a card turned
+// to its Home tab opens on Home and stays there.
+TEST_F(AddressProgramTest, ADoubleClickedCardOpensAndStaysOnThePageItShows) {
+    TesScriptedMessageBoxes boxes;
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann", "12 Main Street", "Springfield", "+1 555 0100"}}));
+    SectionInstance* section = Addresses();
+    AddrViewState* view = AddrGetViewState(section);
+    view->options.addressShown = 2;  // each entry on its own current page
+    BackRecord adams = BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, "Adams", 1);
+    ASSERT_GT(adams, 0);
+    const int page = AddrEntryPage(view, adams);
+    BackRecClose(adams, 0);
+    ASSERT_GE(page, 0);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, page, page % 2 == 0)) << UtilGetErrorCode();
+    PumpPending();
+    const int side = page % 2 ? 0 : 1;
+    std::vector<PumpObject*> cards = Cards(side);
+    ASSERT_EQ(cards.size(), 1u);
+    PumpObject* home = AddrFindPageTab(m_window, cards[0], 1);
+    ASSERT_TRUE(home);
+    ClickOn(home);
+    auto stored = [&] {
+        BackRecord r = BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, "Adams", 1);
+        const short* s = r > 0 ? (const short*)BackFieldGet(r, ADDR_F_CURRENT_ADDRESS, nullptr) : nullptr;
+        int value = s ? *s : -100;
+        if (r > 0) BackRecClose(r, 0);
+        return value;
+    };
+    ASSERT_EQ(stored(), 1) << "the Home tab made Home the current page";
+
+    cards = Cards(side);
+    ASSERT_EQ(cards.size(), 1u);
+    PumpObject* face = PumpGetChildObjectFromID(m_window, cards[0], ADDR_ID_CARD_FACE);
+    ASSERT_TRUE(face);
+    ClickOn(face, true);
+    HWND dialog = AddressDialog();
+    ASSERT_TRUE(dialog) << "the double click opened the entry";
+    EXPECT_EQ(UtilGetCurrentTabPage(GetDlgItem(dialog, IDC_ADDR_TABS)), 1) << "the dialog shows the Home page";
+    TypeInto(GetDlgItem(dialog, IDC_ADDR_MIDDLE), "B");
+    SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    PumpPending();
+    ASSERT_FALSE(AddressDialog());
+    EXPECT_EQ(stored(), 1) << "OK kept Home as the current page";
+    cards = Cards(side);
+    ASSERT_EQ(cards.size(), 1u) << "the card is shown again";
+    EXPECT_TRUE(AddrFindPageTab(m_window, cards[0], 1));
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+}
