@@ -121,7 +121,9 @@ TEST(AddressPaging, APageLeadsToItsFirstEntryAndBack) {
                 if (page > TabPages(list.Head())) {
                     // The page that makes the count even lies past the last letter: mode 3
                     // sends it to the header.
-                    if (mode == 3) EXPECT_EQ(position, 1) << "page " << page;
+                    if (mode == 3) {
+                        EXPECT_EQ(position, 1) << "page " << page;
+                    }
                     continue;
                 }
                 // The position is where the page's letter ends: the next letter's tab record,
@@ -133,7 +135,9 @@ TEST(AddressPaging, APageLeadsToItsFirstEntryAndBack) {
                 ++tabPages;
             }
             EXPECT_GE(entryPages, 5);
-            if (mode != 0) EXPECT_GE(tabPages, mode == 1 ? 1 : 2) << "the empty tab's pages at least";
+            if (mode != 0) {
+                EXPECT_GE(tabPages, mode == 1 ? 1 : 2) << "the empty tab's pages at least";
+            }
         }
     }
 }

@@ -49,7 +49,6 @@ int Dark(const TesCanvas& canvas, const RECT& r) {
 TEST_F(AddressProgramTest, ACardShowsItsWholePageTabsAndItsStreet) {
     StartWithNewBook();
     ASSERT_TRUE(AddContacts({{"Adams", "Ann", "12 Main Street", "Springfield", "+1 555 0100"}}));
-    SectionInstance* section = Addresses();
     ASSERT_TRUE(TurnToEntry("Adams")) << UtilGetErrorCode();
     PumpPending();
     std::vector<PumpObject*> cards = Cards(0);

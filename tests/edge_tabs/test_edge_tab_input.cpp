@@ -117,9 +117,13 @@ TEST(EdgeTabInput, AClickOnTheWindowReachesTheTabUnderItBeforeTheStrip) {
         book.turns.clear();
         EXPECT_EQ(PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_BUTTON_CLICK, 0, 0, &row.at, nullptr), PUMP_HANDLED);
         ASSERT_EQ(book.clicked.size(), row.clicks);
-        if (row.clicks) EXPECT_EQ(book.clicked[0], (EdgeTabNode*)PumpObjectAttributes(tab)->kindWord);
+        if (row.clicks) {
+            EXPECT_EQ(book.clicked[0], (EdgeTabNode*)PumpObjectAttributes(tab)->kindWord);
+        }
         ASSERT_EQ(book.turns.size(), row.turns);
-        if (row.turns) EXPECT_EQ(book.turns[0], (TesTurn{8, leafB, 0, 1}));
+        if (row.turns) {
+            EXPECT_EQ(book.turns[0], (TesTurn{8, leafB, 0, 1}));
+        }
     }
 }
 
