@@ -154,6 +154,13 @@ TEST_F(AddrEntryDialogTest, SavingStoresPagesInUseSelectorAndDefaultRowChoices) 
         EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_VISIBLE_FIELDS, 0), "00061213000300");
         EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_VISIBLE_FIELDS, 1), "03091004030003");
         EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_TAB_NAMES, 0), "Business") << "never an empty name";
+        // Every page's name is kept under its record page, each its own default name.
+        const UINT kDefaultNameOfPage[7] = {1810, 1811, 1813, 1814, 1815, 1816, 1812};
+        for (int page = 0; page < 7; ++page) {
+            char name[256] = "";
+            LoadStringA(UtilGetResourceModule(), kDefaultNameOfPage[page], name, sizeof name);
+            EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_TAB_NAMES, page), name) << "page " << page;
+        }
         EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_LAST_NAME), "Page");
         Release(contacts);
         // The next row starts from an empty table.
