@@ -71,7 +71,8 @@ int BookInitTabSetObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
     auto* data = (EdgeTabSetData*)LocalAlloc(LPTR, sizeof(EdgeTabSetData));
     try {
         if (!data) UtilRaiseError(3, (unsigned)sizeof(EdgeTabSetData));
-        if (!PumpAddObjectEvent(msg->window, object, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BUTTON_CLICK,
+        // After the children: a click is the bare strip's only when no tab under it took it.
+        if (!PumpAddObjectEvent(msg->window, object, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_BUTTON_CLICK,
                                 BookTabSetClick))
             UtilRaiseError(5, "PumpAddObjectEvent");
     } catch (CTesException*) {

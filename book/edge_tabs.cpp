@@ -525,7 +525,11 @@ BOOL BookBuildDateTabs(HWND window, int side, const TesDateTime* date) {
         Measures m = MeasureNodes(window, request.tabs);
         const int count = (int)m.heights.size();
         if (count == 0) return TRUE;
-        if (app->PageMode > 2) UtilRaiseError(1, "The book shows its pages in an unknown mode.");
+        if (app->PageMode > 2) {
+            // Raising alone would go on and lay the tabs out for no known mode.
+            UtilRaiseError(1, "The book shows its pages in an unknown mode.");
+            throw UtilGetError();
+        }
 
         const int span = (parts.footer ? parts.footer->rect.top : parts.t->rect.bottom) -
                          (parts.header ? parts.header->rect.bottom : parts.t->rect.top);

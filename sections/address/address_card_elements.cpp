@@ -231,7 +231,9 @@ BOOL AddrPaintListNameLine(HWND window, HDC dc, PumpObject* object, struct PumpO
 BOOL AddrPaintIndexKey(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
     const ElementTemplate* row = RenderGetObjectRow(attr);
     if (!row || !Entry(attr)) return FALSE;
-    const char* key = BackFieldGetItem(Entry(attr), row->fieldId, (long)attr->kindWords[1]);
+    PumpObject* card = AddrFindCard(object);
+    const long position = card ? (long)card->attributes->kindData[1] : 0;
+    const char* key = BackFieldGetItem(Entry(attr), row->fieldId, position);
     char text[256];
     AddrIndexKeyText(key, text, sizeof text);
     if (!text[0]) {

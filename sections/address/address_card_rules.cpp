@@ -1,5 +1,6 @@
 // The plain rules of the card view, kept apart from the windows so they can be checked
-// directly: the name line, the suffix comma, index keys as headwords, how many cards a
+// directly: the name line, the suffix comma, index keys as headwords and the letter a page
+// files under, how many cards a
 // page holds, which page tabs a card offers and where they go, and how an address format
 // text becomes the rows of an address block.
 #include "address_cards.h"
@@ -77,6 +78,14 @@ void AddrIndexKeyText(const char* key, char* out, int size) {
         ++n;
     }
     out[n] = 0;
+}
+
+AddrTabNode* AddrPageLetterTab(AddrTabNode* header, AddrTabNode* pageTab) {
+    if (pageTab && pageTab->text[0]) return pageTab;
+    AddrTabNode* last = nullptr;
+    for (AddrTabNode* node = header; node; node = node->next)
+        if (node->text[0]) last = node;
+    return last;
 }
 
 AddrCardMeasure AddrMeasureForMode(int viewMode, int pageHeight, int extra, int cardTotal, long listPageSize) {

@@ -115,7 +115,14 @@ PumpObject* AddrCreateCard(HWND window, BackRecord record, long position, AddrVi
     a.entry = (uintptr_t)record;
     a.kindWord = (uintptr_t)frame;
     a.keyData = (uintptr_t)view;
-    a.kindWords[1] = (uintptr_t)position;
+    // The page-object word names the page that holds the card, as every element shown for an
+    // entry does (a changed entry's markers refresh that page); the card's index position
+    // stays with the card alone.
+    PumpObject* holder = page;
+    while (holder && holder->attributes->id != ADDR_ID_LEFT_PAGE && holder->attributes->id != ADDR_ID_RIGHT_PAGE)
+        holder = holder->parent;
+    a.kindWords[1] = (uintptr_t)(holder ? holder : page);
+    a.kindData[1] = (uintptr_t)position;
     // The card's panes reach down to its bottom while it is built.
     view->cardTop = rect.top;
     BackRecAddRef(record);  // the card's own reference, released with it
@@ -221,8 +228,10 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     if (!header) return FALSE;
     AddrPaging paging = {AddrEffectivePageSize(view), view->options.viewMode, view->options.tabPageMode,
                          view->spreadPosition, view->spreadPage, section->pageCount};
-    long first = AddrPageToPosition(header, &paging, position + 1, nullptr);
+    AddrTabNode* pageTab = nullptr;
+    long first = AddrPageToPosition(header, &paging, position + 1, &pageTab);
     if (first < 0) return FALSE;
+    AddrTabNode* letter = AddrPageLetterTab(header, pageTab);
     PumpObject* pageObject = PumpGetObjectFromID(window, side ? ADDR_ID_RIGHT_PAGE : ADDR_ID_LEFT_PAGE);
     PumpObject* headword = PumpGetObjectFromID(window, side ? ADDR_ID_RIGHT_HEADWORD : ADDR_ID_LEFT_HEADWORD);
     if (!pageObject || !headword) {
@@ -233,6 +242,9 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     headword->attributes->kindWords[0] = (uintptr_t)(position + 1);
     headword->attributes->keyData = (uintptr_t)view;
     headword->attributes->kindWords[1] = (uintptr_t)first;
+    // The letter the page files under, by its place in the list: the painter finds it again
+    // without walking the pages.
+    headword->attributes->kindData[0] = letter ? (uintptr_t)letter->ordinal + 1 : 0;
     RECT pageRect = pageObject->attributes->rect;
     int y = pageRect.top + 5;
     int mode = view->options.viewMode;
@@ -246,15 +258,21 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
             ~Close() { BackRecClose(r, 0); }
         } close{record};
         if (IsTabRecord(record)) {
+            // A new letter starts a new page in modes 1 to 3: a page that opens on the next
+            // letter's tab record belongs to a letter with no entries left, and stays empty.
             switch (view->options.tabPageMode) {
             case 0:
                 if (mode == 0) return TRUE;
                 continue;
-            case 1: case 2: case 3:
-                if (at != first) return TRUE;
-                continue;
+            case 1: case 2: case 3: return TRUE;
             default: UtilRaiseError(1, "Unexpected tab page mode"); return FALSE;
             }
+        }
+        if (mode == 0 && side == 1) {
+            // The right page of the card view holds the entry's link pane, which is not built
+            // yet: the page stays empty rather than show the card a second time.
+            ++taken;
+            continue;
         }
         if (mode == 5) {
             if (AddrIsGroupEntry(record)) continue;
@@ -339,6 +357,24 @@ std::string AddrHeadwordFallback(AddrViewState* view, const char* tabText) {
     return tabText ? tabText : "";
 }
 
+std::string AddrPageHeadword(AddrViewState* view, long first, int letterOrdinal) {
+    if (!view || !view->owner) return "";
+    BackTable table = view->owner->sectionTable;
+    const char* tabText = nullptr;
+    AddrTabNode* header = view->tabLists[AddrTabSlot(view->sortIndex)];
+    for (AddrTabNode* node = header; node; node = node->next)
+        if (node->ordinal + 1 == letterOrdinal) tabText = node->text;
+    std::string text;
+    BackRecord record = BackRecOpenAt(table, view->sortIndex, first);
+    // Past the end of the index the page takes the last entry that opens.
+    for (long at = BackIndexGetCount(table, view->sortIndex); (!record || record == -1) && at > 0; --at)
+        record = BackRecOpenAt(table, view->sortIndex, at);
+    if (record && record != -1 && !IsTabRecord(record)) text = HeadwordOf(view, record, first);
+    if (record && record != -1) BackRecClose(record, 0);
+    if (text.empty()) text = AddrHeadwordFallback(view, tabText);
+    return text;
+}
+
 BOOL AddrPaintHeadword(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     AddrViewState* view = (AddrViewState*)attr->keyData;
     if (!view || !view->owner) return FALSE;
@@ -347,17 +383,7 @@ BOOL AddrPaintHeadword(HWND window, HDC dc, PumpObject*, struct PumpObjectAttrib
     r.bottom -= 2;
     r.left += AppGetSystemValue(13);
     r.right -= AppGetSystemValue(13);
-    BackTable table = view->owner->sectionTable;
-    long first = (long)attr->kindWords[1];
-    std::string text;
-    const char* tabText = nullptr;
-    AddrTabNode* header = view->tabLists[AddrTabSlot(view->sortIndex)];
-    for (AddrTabNode* node = header ? header->next : nullptr; node; node = node->next)
-        if (node->position <= first || !tabText) tabText = node->text;
-    BackRecord record = BackRecOpenAt(table, view->sortIndex, first);
-    if (record && record != -1 && !IsTabRecord(record)) text = HeadwordOf(view, record, first);
-    if (record && record != -1) BackRecClose(record, 0);
-    if (text.empty()) text = AddrHeadwordFallback(view, tabText);
+    std::string text = AddrPageHeadword(view, (long)attr->kindWords[1], (int)attr->kindData[0]);
     HGDIOBJ font = BookGetStockObject(window, 49, 0);
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     if (!old || old == HGDI_ERROR) {

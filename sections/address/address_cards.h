@@ -168,6 +168,13 @@ void AddrSetHeaderHeadword(const ElementTemplate* headword);
 // category order, the tab "#" shows the text of an entry without categories).
 #include <string>
 std::string AddrHeadwordFallback(AddrViewState* view, const char* tabText);
+// The letter tab a page files under: the tab the page map stopped at, or the last letter tab
+// when that one has no letter (a header page) or there is none.
+struct AddrTabNode;
+AddrTabNode* AddrPageLetterTab(AddrTabNode* header, AddrTabNode* pageTab);
+// The headword of a page whose first index position is `first` and whose letter tab has the
+// given ordinal + 1 (0: none): the text of the entry that opens the page, else the letter.
+std::string AddrPageHeadword(AddrViewState* view, long first, int letterOrdinal);
 // A group entry of an Address table.
 BOOL AddrIsGroupEntry(BackRecord record);
 // Binds the card view's object types and their events on a book window: bases, creation

@@ -99,7 +99,11 @@ int AddrOnPageCount(PumpMsg* msg, uintptr_t* data) {
 
 int AddrOnOpenEntry(PumpMsg* msg, uintptr_t* data) {
     auto* request = (SectionOpenEntryRequest*)msg->lParam;
-    if (!request || request->section != Own(data)) return PUMP_CONTINUE;
+    if (!request) return PUMP_CONTINUE;
+    // A card and its fields carry the view state in the word where the book looks for the
+    // section: a double click on a card names this section through its view.
+    if (request->section == (SectionInstance*)AddrGetViewState(Own(data))) request->section = Own(data);
+    if (request->section != Own(data)) return PUMP_CONTINUE;
     BackRecord record = (BackRecord)request->entry;
     if (record > 0 && BackRecIsStored(record) && AddrIsGroup(record)) {
         // The group dialog is not built yet: a group is not opened.

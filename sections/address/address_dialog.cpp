@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "address_cards.h"
 #include "address_dialog_private.h"
 #include "app_data.h"
 #include "book.h"
@@ -13,6 +14,7 @@
 #include "bookfile.h"
 #include "bookfile/section_instance.h"
 #include "entry.h"
+#include "entry/entry_handlers.h"
 #include "pump.h"
 #include "startup.h"
 #include "tsutil.h"
@@ -320,6 +322,29 @@ void Write(AddrEntryDialog* dlg) {
 
 void Close(AddrEntryDialog* dlg);
 
+}  // namespace
+
+BOOL AddrEntryShowNewLinked(AddrEntryDialog* dlg) {
+    // The entries the new one was made for: the first of them, walking back, is the one the
+    // card view shows beside its links.
+    auto* part = (PumpSelectionPart*)dlg->tempEntries;
+    SelectionNode* node = SelBeginBackward(dlg->book, part);
+    if (node == (SelectionNode*)-1) return FALSE;
+    BackRecord entry = node ? (BackRecord)node->entry : 0;
+    if (entry <= 0 || BackRecGetTableType(entry) != ADDR_TABLE_TYPE) return TRUE;
+    if ((void*)EntryFindSectionView(dlg->book, entry) != (void*)dlg->section) return TRUE;
+    AddrViewState* view = dlg->view;
+    if (view->options.viewMode != 0) return TRUE;
+    int page = AddrEntryPage(view, entry);
+    if (page == -1) return FALSE;
+    if (page == view->lastLeftPage) return TRUE;
+    if (!BookTurnTo(dlg->book, 8200, dlg->section, page, page % 2 == 0)) return FALSE;
+    BookSelectEntry(dlg->book, entry);
+    return TRUE;
+}
+
+namespace {
+
 void Save(AddrEntryDialog* dlg, bool another) {
     dlg->result = 3;
     AddrViewState* view = dlg->view;
@@ -356,6 +381,8 @@ void Save(AddrEntryDialog* dlg, bool another) {
     } else if (!dlg->isNew) {
         // The card that shows the entry gets its link pane again.
         LinkUpdateEntryMarkers(dlg->book, dlg->record);
+    } else if (dlg->tempEntries) {
+        Need(AddrEntryShowNewLinked(dlg), "AddrEntryShowNewLinked");
     }
     BackRecClose(dlg->record, 0);
     dlg->record = 0;
@@ -552,6 +579,15 @@ AddrEntryDialog* AddrEntryDialogFind(HWND window) {
     return nullptr;
 }
 
+int AddrEntryInitialPage(HWND book, AddrViewState* view, BackRecord record) {
+    PumpFocusState* focus = record ? PumpGetFocusState(book) : nullptr;
+    PumpObject* card = focus && focus->focused ? AddrFindCard(focus->focused) : nullptr;
+    if (!card || !PumpSameEntry(card->attributes->entry, (uintptr_t)record)) return 0;
+    // The page the card shows is the one the user was looking at when it was opened.
+    WORD shown = AddrDisplayedPage(view, (BackRecord)card->attributes->entry, TRUE);
+    return shown != 0xffff && AddrSelectorValid(record, shown) ? (int)shown : 0;
+}
+
 int AddrEntryDialogOpen(PumpMsg* msg, uintptr_t* data) {
     auto* request = msg ? (SectionOpenEntryRequest*)msg->lParam : nullptr;
     SectionInstance* own = data ? (SectionInstance*)data[0] : nullptr;
@@ -580,6 +616,7 @@ int AddrEntryDialogOpen(PumpMsg* msg, uintptr_t* data) {
         dlg->tempEntries = request->tempEntries;
         dlg->request = request;
         dlg->isNew = !record || !BackRecIsStored(record);
+        dlg->initialPage = AddrEntryInitialPage(book, view, record);
         dlg->result = 2;
         if (request->modal == 1) {
             dlg->modal = TRUE;
@@ -604,7 +641,9 @@ int AddrEntryDialogOpen(PumpMsg* msg, uintptr_t* data) {
         }
         AppAddModeless(window, (uintptr_t)request->section, (uintptr_t)record);
         ShowWindow(window, SW_SHOW);
-        return PUMP_HANDLED;
+        // The open dialog keeps the entry's lock and reference until it closes: the opener
+        // is told to leave them to it.
+        return record ? PUMP_CONTINUE : PUMP_HANDLED;
     } catch (CTesException*) {
         if (dlg && AddrEntryDialogFindRecord(dlg)) {
             PumpListUnlink(&g_dialogs, dlg);

@@ -60,6 +60,12 @@ AddrEntryDialog* AddrEntryDialogFind(HWND window);
 bool AddrEntryDialogFindRecord(AddrEntryDialog* dlg);
 // Writes every control into the record and recomputes its derived fields.
 BOOL AddrEntryDialogCollect(AddrEntryDialog* dlg);
+// The dialog page to open an entry on: the page its card shows when the book's focus lies
+// in the entry's card, else 0.
+int AddrEntryInitialPage(HWND book, AddrViewState* view, BackRecord record);
+// After a new entry made for the entries of the dialog's temporary entry object is saved:
+// in the card view, turns to the first of those entries when it is this view's. 0 on failure.
+BOOL AddrEntryShowNewLinked(AddrEntryDialog* dlg);
 // The dialog's tab control and the page window of a dialog page 0..6 (none when not made).
 HWND AddrEntryPageWindow(AddrEntryDialog* dlg, int dialogPage);
 // The dialog page on show (0..6).

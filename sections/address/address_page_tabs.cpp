@@ -20,9 +20,10 @@ AddrPageTabRecord* TabRecord(PumpObject* tab) {
     return tab ? (AddrPageTabRecord*)tab->attributes->kindData[2] : nullptr;
 }
 
-// The label of a page: the entry's own name for it, else the default name.
+// The label of a page: the entry's own name for it, else the default name. The entry keeps
+// its names by page, which the selector names.
 void TabLabel(AddrViewState* view, BackRecord record, int selector, char* out, int size) {
-    const char* own = record ? BackFieldGetText(record, ADDR_F_TAB_NAMES, selector) : nullptr;
+    const char* own = record ? BackFieldGetText(record, ADDR_F_TAB_NAMES, AddrSelectorPage(selector)) : nullptr;
     const char* text = own && own[0] ? own : view->pageLabels[selector].text;
     lstrcpynA(out, text, size);
 }
@@ -218,16 +219,24 @@ BOOL AddrBuildPageTabs(HWND window, PumpObject* card, AddrViewState* view, BackR
     return TRUE;
 }
 
+namespace {
+
+// An entry that another user holds keeps its page.
+bool InUseElsewhere(BackRecord entry) {
+    if (!BackRecIsStored(entry) || BackRecIsLocked(entry)) return false;
+    int lock = BackRecLock(entry);
+    if (lock == 1) BackRecUnlock(entry);
+    return lock == 2;
+}
+
+}  // namespace
+
 BOOL AddrSwitchCardPage(HWND window, PumpObject* tab, AddrPageTabRecord* record, int selector) {
     PumpObject* card = AddrFindCard(tab);
     if (!card || !record) return FALSE;
     AddrViewState* view = record->view;
     BackRecord entry = (BackRecord)card->attributes->entry;
-    if (BackRecIsStored(entry) && !BackRecIsLocked(entry)) {
-        int lock = BackRecLock(entry);
-        if (lock == 2) return FALSE;  // in use elsewhere: the card keeps its page
-        if (lock == 1) BackRecUnlock(entry);
-    }
+    if (InUseElsewhere(entry)) return FALSE;
     if (!AddrSetCurrentAddress(entry, selector, TRUE, FALSE)) return FALSE;
     if (!AddrSelectCardLayout(entry, view, TRUE)) return FALSE;
     PumpObject* face = PumpGetChildObjectFromID(window, card, ADDR_ID_CARD_FACE);
@@ -268,6 +277,9 @@ int AddrOnPageTabClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttrib
         if (record->displayed == selector) return PUMP_CONTINUE;
         UINT id = attr->id;
         HWND window = msg->window;
+        // Asked before the strip changes: a refused click leaves the card as it was.
+        PumpObject* card = AddrFindCard(object);
+        if (card && InUseElsewhere((BackRecord)card->attributes->entry)) return PUMP_HANDLED;
         for (PumpObject* sibling = object->parent ? object->parent->firstChild : nullptr; sibling; sibling = sibling->next)
             if (AddrPageTabRecord* other = TabRecord(sibling)) other->displayed = (WORD)selector;
         PumpMoveObjectToEnd(window, object);

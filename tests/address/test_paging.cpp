@@ -89,8 +89,16 @@ TEST(AddressPaging, ATabPageModeAboveThreeIsAnError) {
     EXPECT_EQ(trap.Hits(), 1);
 }
 
+long TabPages(AddrTabNode* head) {
+    long pages = 0;
+    for (AddrTabNode* n = head; n; n = n->next) pages += n->pages;
+    return pages;
+}
+
 // Every page that starts with an entry leads back to itself from that entry, in all four
-// modes, for the list views.
+// modes, for the list views. In the modes that start each letter on a new page, a page past
+// its letter's entries (an empty letter's, or the rest of a letter's spread) starts on the
+// next letter's tab record: it still belongs to its own letter, among that letter's pages.
 TEST(AddressPaging, APageLeadsToItsFirstEntryAndBack) {
     const std::vector<long> counts = {3, 10, 0, 1, 6};
     for (int mode = 0; mode <= 3; ++mode) {
@@ -99,16 +107,62 @@ TEST(AddressPaging, APageLeadsToItsFirstEntryAndBack) {
             TabList list(counts);
             AddrPaging paging{pageSize, 2, mode, 0, 0, 0};
             paging.pageCount = AddrPageCount(list.Head(), &paging);
-            int checked = 0;
+            int entryPages = 0, tabPages = 0;
             for (int page = 1; page <= paging.pageCount; ++page) {
                 AddrTabNode* tab = nullptr;
                 long position = AddrPageToPosition(list.Head(), &paging, page, &tab);
-                if (position < 2 || position > list.Total() || list.IsTab(position)) continue;
-                ASSERT_NE(tab, nullptr);
-                EXPECT_EQ(AddrPositionToPage(list.Head(), &paging, position, FALSE), page - 1) << "page " << page;
-                ++checked;
+                ASSERT_NE(tab, nullptr) << "page " << page;
+                if (position >= 2 && position <= list.Total() && !list.IsTab(position)) {
+                    EXPECT_EQ(AddrPositionToPage(list.Head(), &paging, position, FALSE), page - 1) << "page " << page;
+                    ++entryPages;
+                    continue;
+                }
+                if (mode == 0) continue;  // only the pages past the last entry
+                if (page > TabPages(list.Head())) {
+                    // The page that makes the count even lies past the last letter: mode 3
+                    // sends it to the header.
+                    if (mode == 3) {
+                        EXPECT_EQ(position, 1) << "page " << page;
+                    }
+                    continue;
+                }
+                // The position is where the page's letter ends: the next letter's tab record,
+                // or one past the index's end for the last letter.
+                EXPECT_EQ(position, tab->next ? tab->next->position : list.Total() + 1) << "page " << page;
+                const int firstOfTab = AddrPositionToPage(list.Head(), &paging, tab->position, TRUE);
+                EXPECT_GE(page - 1, firstOfTab) << "page " << page << " of tab " << tab->ordinal;
+                EXPECT_LT(page - 1, firstOfTab + tab->pages) << "page " << page << " of tab " << tab->ordinal;
+                ++tabPages;
             }
-            EXPECT_GE(checked, 5);
+            EXPECT_GE(entryPages, 5);
+            if (mode != 0) {
+                EXPECT_GE(tabPages, mode == 1 ? 1 : 2) << "the empty tab's pages at least";
+            }
+        }
+    }
+}
+
+// The empty tab of the list above, page by page: the pages it takes start on the next tab's
+// record, and the tab the page map names is the empty one, not the next.
+TEST(AddressPaging, AnEmptyTabsPagesNameItselfAndStartOnTheNextTabRecord) {
+    struct Row {
+        int mode, pageSize;
+        int firstPage;  // from 1, of the empty tab (ordinal 2)
+        int pages;
+    } rows[] = {{1, 4, 4, 1}, {2, 4, 6, 2}, {3, 4, 5, 2}, {3, 1, 11, 2}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE("mode " + std::to_string(r.mode) + ", page size " + std::to_string(r.pageSize));
+        TabList list({3, 10, 0, 1, 6});
+        AddrPaging paging{r.pageSize, 2, r.mode, 0, 0, 0};
+        paging.pageCount = AddrPageCount(list.Head(), &paging);
+        AddrTabNode* empty = list.Head()->next->next;
+        ASSERT_EQ(empty->count, 0);
+        EXPECT_EQ(empty->pages, r.pages);
+        EXPECT_EQ(AddrPositionToPage(list.Head(), &paging, empty->position, TRUE), r.firstPage - 1);
+        for (int page = r.firstPage; page < r.firstPage + r.pages; ++page) {
+            AddrTabNode* tab = nullptr;
+            EXPECT_EQ(AddrPageToPosition(list.Head(), &paging, page, &tab), empty->next->position) << "page " << page;
+            EXPECT_EQ(tab, empty) << "page " << page;
         }
     }
 }

@@ -69,6 +69,7 @@ TesCardBook::TesCardBook(int viewMode, int width, int height) {
 }
 
 TesCardBook::~TesCardBook() {
+    ReleaseElsewhere();
     if (m_page) PumpRemoveObject(m_window->Hwnd(), m_page);
     delete m_window;
     if (m_table > 0) BackTableClose(m_table, 0);
@@ -88,11 +89,57 @@ BackRecord TesCardBook::Add(const TesContact& c) {
     BackFieldSet(r, ADDR_F_CURRENT_ADDRESS, &c.selector, 1);
     if (!c.visibleTabs.empty())
         BackFieldSet(r, ADDR_F_VISIBLE_TABS, c.visibleTabs.data(), (int)(c.visibleTabs.size() * sizeof(short)));
+    for (size_t page = 0; page < c.tabNames.size(); ++page)
+        BackFieldSetText(r, ADDR_F_TAB_NAMES, (int)page, c.tabNames[page], -1);
     int32_t group = c.group ? 1 : 0;
     BackFieldSet(r, ADDR_F_IS_GROUP, &group, 1);
     EXPECT_TRUE(ConvComputeAddressIndexFields(m_alphabet, r, 0));
     EXPECT_TRUE(BackRecWrite(r, 1));
     return r;
+}
+
+bool TesCardBook::HoldElsewhere(BackRecord record) {
+    VIRTUALFILE vf{};
+    if (!PlatformFileToVF(&vf, nullptr, Path().c_str())) return false;
+    static const DWORD tags[] = {BACK_FORMAT_CURRENT, 0};
+    m_otherFile = BackFileOpenConvert(nullptr, 0, &vf, tags, 0, nullptr, 5, 66, nullptr);
+    GlobalFree(vf.block);
+    if (m_otherFile <= 0) return false;
+    m_otherTable = BackTableOpen(m_otherFile, "Contacts");
+    long position = BackRecGetPos(record, ADDR_F_LAST_NAME_INDEX);
+    m_otherRecord = m_otherTable > 0 ? BackRecOpenAt(m_otherTable, ADDR_F_LAST_NAME_INDEX, position) : 0;
+    return m_otherRecord > 0 && BackRecLock(m_otherRecord) == 1;
+}
+
+void TesCardBook::ReleaseElsewhere() {
+    if (m_otherRecord > 0) {
+        BackRecUnlock(m_otherRecord);
+        BackRecClose(m_otherRecord, 0);
+    }
+    if (m_otherTable > 0) BackTableClose(m_otherTable, 0);
+    if (m_otherFile > 0) BackFileClose(m_otherFile);
+    m_otherRecord = 0;
+    m_otherTable = 0;
+    m_otherFile = 0;
+}
+
+void TesCardBook::MakeSpread() {
+    HWND w = Hwnd();
+    RECT all = m_page->attributes->rect;
+    const int middle = (all.left + all.right) / 2, headword = 24;
+    m_page->attributes->rect = {all.left, all.top + headword, middle, all.bottom};
+    struct PumpObjectAttributes a = {};
+    a.type = 9001;
+    a.id = ADDR_ID_RIGHT_PAGE;
+    a.rect = {middle, all.top + headword, all.right, all.bottom};
+    EXPECT_TRUE(PumpAppendChildObject(w, nullptr, &a, nullptr, nullptr));
+    a.type = 10;
+    for (UINT id : {ADDR_ID_LEFT_HEADWORD, ADDR_ID_RIGHT_HEADWORD}) {
+        a.id = id;
+        a.rect = {id == ADDR_ID_LEFT_HEADWORD ? all.left : middle, all.top,
+                  id == ADDR_ID_LEFT_HEADWORD ? middle : all.right, all.top + headword};
+        EXPECT_TRUE(PumpAppendChildObject(w, nullptr, &a, nullptr, nullptr));
+    }
 }
 
 short TesCardBook::StoredSelector(BackRecord record) {

@@ -24,6 +24,7 @@ struct TesContact {
     const char* city = "";
     short selector = 0;
     std::vector<short> visibleTabs;  // pages 0..6; empty = none stored
+    std::vector<const char*> tabNames;  // the entry's own names of pages 0..6; empty = none
     bool group = false;
 };
 
@@ -38,6 +39,14 @@ public:
     PumpObject* Page() const { return m_page; }
     // A stored contact; the caller closes the handle.
     BackRecord Add(const TesContact& contact);
+    // The book file on disk (a second session can open it).
+    std::string Path() { return m_dir.File("Cards.TS6"); }
+    // A right page beside the left one, each half the window wide, with their headwords.
+    void MakeSpread();
+    // Another session of the book (as another user's program) takes the entry's lock and
+    // keeps it until ReleaseElsewhere.
+    bool HoldElsewhere(BackRecord record);
+    void ReleaseElsewhere();
     // The stored selector of the record as a fresh handle reads it.
     short StoredSelector(BackRecord record);
     PumpObject* Card(BackRecord record, BOOL useStoredPage = FALSE);
@@ -48,6 +57,9 @@ private:
     TesTempDir m_dir;
     BackFile m_file = 0;
     BackTable m_table = 0;
+    BackFile m_otherFile = 0;
+    BackTable m_otherTable = 0;
+    BackRecord m_otherRecord = 0;
     TesBookWindow* m_window = nullptr;
     SectionInstance m_section = {};
     AddrViewState m_view = {};

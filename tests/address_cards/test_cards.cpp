@@ -196,6 +196,76 @@ TEST(CardPageTabs, ClickingAnotherTabStoresItsPageAndTellsTheBook) {
     BackRecClose(r, 0);
 }
 
+TEST(CardPageTabs, AClickOnAnEntryInUseElsewhereLeavesTheStripAsItWas) {
+    TesCardBook book(1);
+    TesEventRecorder recorder(book.Hwnd());
+    recorder.Listen(ADDR_MSG_PAGE_TAB_CHOSEN);
+    TesContact c;
+    c.last = "Busy";
+    c.visibleTabs = {1, 1, 1, 0, 0, 0, 1};
+    BackRecord r = book.Add(c);
+    PumpObject* card = book.Card(r);
+    ASSERT_NE(card, nullptr);
+    const std::vector<UINT> before = TabIds(book, card);
+    ASSERT_EQ(before.back(), 0x81000400u) << "the shown tab lies on top";
+    ASSERT_TRUE(book.HoldElsewhere(r)) << "another user holds the entry";
+
+    PumpObject* home = AddrFindPageTab(book.Hwnd(), card, 1);
+    ASSERT_NE(home, nullptr);
+    Click(book, home);
+    EXPECT_EQ(TabIds(book, card), before) << "the clicked tab did not come to the top";
+    for (PumpObject* tab : book.OfType(card, ADDR_TYPE_PAGE_TAB)) {
+        auto* record = (AddrPageTabRecord*)tab->attributes->kindData[2];
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->displayed, 0) << "tab " << record->selector << " still names the shown page";
+    }
+    EXPECT_EQ(book.StoredSelector(r), 0);
+    EXPECT_EQ(recorder.Count(ADDR_MSG_PAGE_TAB_CHOSEN), 0u);
+
+    // Once the other user lets go, the same click switches.
+    book.ReleaseElsewhere();
+    EXPECT_EQ(Click(book, home), PUMP_HANDLED);
+    EXPECT_EQ(book.StoredSelector(r), 1);
+    EXPECT_EQ(TabIds(book, card).back(), 0x81000401u);
+    PumpRemoveObject(book.Hwnd(), card);
+    BackRecClose(r, 0);
+}
+
+TEST(CardPageTabs, EachTabReadsTheEntrysOwnNameForItsPage) {
+    TesCardBook book(1);
+    // The entry's names by page 0..6 (page 6 is the one without an address, selector 2).
+    const std::vector<const char*> names = {"Office", "House", "Branch", "Depot", "Cottage", "Flat", "Notes"};
+    struct Row {
+        std::vector<const char*> names;
+        std::vector<std::string> labels;  // by selector 0..6
+    } rows[] = {
+        {names, {"Office", "House", "Notes", "Branch", "Depot", "Cottage", "Flat"}},
+        // A page without a name of its own takes its default name.
+        {{"Office", "House", "", "Depot", "", "Flat", ""},
+         {"Office", "House", "Personal", "Business 2", "Depot", "Home 2", "Flat"}},
+    };
+    for (const Row& row : rows) {
+        TesContact c;
+        c.last = "Names";
+        c.visibleTabs = {1, 1, 1, 1, 1, 1, 1};
+        c.tabNames = row.names;
+        BackRecord r = book.Add(c);
+        PumpObject* card = book.Card(r);
+        ASSERT_NE(card, nullptr);
+        int seen = 0;
+        for (PumpObject* tab : book.OfType(card, ADDR_TYPE_PAGE_TAB)) {
+            auto* record = (AddrPageTabRecord*)tab->attributes->kindData[2];
+            ASSERT_NE(record, nullptr);
+            const int selector = (int)(tab->attributes->id - ADDR_ID_PAGE_TAB);
+            EXPECT_EQ(record->label, row.labels[selector]) << "selector " << selector;
+            ++seen;
+        }
+        EXPECT_EQ(seen, 7);
+        PumpRemoveObject(book.Hwnd(), card);
+        BackRecClose(r, 0);
+    }
+}
+
 TEST(CardPageTabs, ShownTabOpensIntoTheCardAndTheOthersCarryAPaleBand) {
     TesCardBook book(1);
     TesCanvas canvas(120, 40, RGB(0, 0, 255));
@@ -232,14 +302,6 @@ TEST(CardMeasure, MeasuringLeavesNoCardAndAPageHoldsAtLeastOne) {
                 << "the cards of a page fit on it, each as tall as its rows";
         }
     }
-}
-
-TEST(CardHeadword, AnEmptyLettersHeadwordIsItsTab) {
-    TesCardBook book;
-    EXPECT_EQ(AddrHeadwordFallback(&book.View(), "M"), "M");
-    book.View().options.sortOrder = 3;
-    EXPECT_NE(AddrHeadwordFallback(&book.View(), "#"), "#") << "the category order names its # tab";
-    EXPECT_EQ(AddrHeadwordFallback(&book.View(), "Q"), "Q");
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(AddrAnniversaryHandOff, ABirthdayMakesOneLinkedEntryForThatWholeDayAndTheSa
 
     // Saving the entry again with the same birthday changes nothing there.
     ASSERT_EQ(BackRecLock(contacts[0]), 1);
-    ASSERT_EQ(book.Open(contacts[0]), PUMP_HANDLED);
+    ASSERT_EQ(book.Open(contacts[0]), PUMP_CONTINUE) << "the dialog keeps the lock and the reference";
     contacts.clear();
     HWND dialog = book.Dialog();
     ASSERT_TRUE(dialog);

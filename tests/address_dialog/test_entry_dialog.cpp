@@ -10,6 +10,7 @@
 #include "address_book.h"
 #include "dialogs.h"
 #include "message_boxes.h"
+#include "sections/address/address_cards.h"
 #include "sections/address/address_dialog_private.h"
 #include "util_controls.h"
 #include "util_tabs.h"
@@ -153,6 +154,13 @@ TEST_F(AddrEntryDialogTest, SavingStoresPagesInUseSelectorAndDefaultRowChoices) 
         EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_VISIBLE_FIELDS, 0), "00061213000300");
         EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_VISIBLE_FIELDS, 1), "03091004030003");
         EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_TAB_NAMES, 0), "Business") << "never an empty name";
+        // Every page's name is kept under its record page, each its own default name.
+        const UINT kDefaultNameOfPage[7] = {1810, 1811, 1813, 1814, 1815, 1816, 1812};
+        for (int page = 0; page < 7; ++page) {
+            char name[256] = "";
+            LoadStringA(UtilGetResourceModule(), kDefaultNameOfPage[page], name, sizeof name);
+            EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_TAB_NAMES, page), name) << "page " << page;
+        }
         EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_LAST_NAME), "Page");
         Release(contacts);
         // The next row starts from an empty table.
@@ -229,7 +237,7 @@ TEST_F(AddrEntryDialogTest, AStoredEntryReopensWithItsFieldsRowsAndPages) {
     EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_EMAIL, 0), "maria@example.com");
     EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_VISIBLE_FIELDS, 1), "03091004030503");
     ASSERT_TRUE(BackRecLock(contacts[0]) == 1);
-    EXPECT_EQ(book.Open(contacts[0]), PUMP_HANDLED);
+    EXPECT_EQ(book.Open(contacts[0]), PUMP_CONTINUE) << "the dialog keeps the lock and the reference";
     contacts.clear();  // the dialog holds the record now
     dialog = book.Dialog();
     ASSERT_TRUE(dialog);
@@ -260,4 +268,66 @@ TEST_F(AddrEntryDialogTest, ANewEntryOpensOnTheHomePageWhenTheSectionShowsHomeAd
     std::vector<BackRecord> contacts = book.Contacts();
     EXPECT_TRUE(contacts.empty()) << "Cancel stores nothing";
     Release(contacts);
+}
+
+// An entry opened from its card opens on the page the card shows (the book's focus lies in
+// the card), and OK keeps that page as the entry's current address. Opened from elsewhere,
+// or from another entry's card, it opens on the first page.
+TEST_F(AddrEntryDialogTest, AnEntryOpenedFromItsCardOpensOnThePageTheCardShows) {
+    HWND dialog = OpenNew();
+    ASSERT_TRUE(dialog);
+    AddrType(dialog, IDC_ADDR_LAST, "Moreno");
+    AddrClick(dialog, IDOK);
+    ASSERT_FALSE(book.Dialog());
+    struct Row {
+        const char* what;
+        short shown;         // the selector the card shows
+        bool sameEntry;      // the focused card is this entry's
+        int page;            // the dialog page it opens on, and OK stores
+    } rows[] = {
+        {"its card shows Home", 1, true, 1},
+        {"its card shows the general page", 2, true, 2},
+        {"another entry's card has the focus", 1, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<BackRecord> contacts = book.Contacts();
+        ASSERT_EQ(contacts.size(), 1u);
+        BackRecord entry = contacts[0];
+        ASSERT_EQ(BackRecLock(entry), 1);
+        ASSERT_TRUE(BackFieldSet(entry, ADDR_F_CURRENT_ADDRESS, &row.shown, 1));
+        ASSERT_TRUE(BackRecWrite(entry, 1));
+        // The card as the card view builds it: the entry in its data, a field inside it
+        // focused, as a click on the card leaves the book.
+        BackRecord other = BackRecCreate(book.Addresses()->sectionTable);
+        struct PumpObjectAttributes a = {};
+        a.type = ADDR_TYPE_CARD;
+        a.flags = 0x2600000;
+        a.rect = {10, 10, 200, 120};
+        a.entry = (uintptr_t)(row.sameEntry ? entry : other);
+        a.keyData = (uintptr_t)&book.View();
+        PumpObject* card = PumpAppendChildObject(book.Hwnd(), nullptr, &a, nullptr, nullptr);
+        ASSERT_TRUE(card);
+        a.type = 0;
+        a.rect = {20, 40, 180, 60};
+        PumpObject* field = PumpAppendChildObject(book.Hwnd(), card, &a, nullptr, nullptr);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(PumpSetFocusObject(book.Hwnd(), field));
+
+        ASSERT_EQ(BackRecLock(entry), 1);
+        EXPECT_EQ(book.Open(entry), PUMP_CONTINUE);
+        contacts.clear();  // the dialog holds the record now
+        dialog = book.Dialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(AddrEntryCurrentPage(AddrEntryDialogFind(dialog)), row.page);
+        AddrClick(dialog, IDOK);
+        ASSERT_FALSE(book.Dialog());
+        PumpSetFocusObject(book.Hwnd(), nullptr);
+        PumpRemoveObject(book.Hwnd(), card);
+        BackRecClose(other, 0);
+        contacts = book.Contacts();
+        ASSERT_EQ(contacts.size(), 1u);
+        EXPECT_EQ(AddrTestBook::Short(contacts[0], ADDR_F_CURRENT_ADDRESS), row.page) << "OK stores the page shown";
+        Release(contacts);
+    }
 }

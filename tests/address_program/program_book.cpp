@@ -1,7 +1,10 @@
 // The running program's book for the Address tests in the program.
 #include "program_book.h"
 
+#include "book/book_handlers.h"
+#include "book/edge_tabs.h"
 #include "bookfile/bookfile.h"
+#include "sections/address/address_dialog_res.h"
 #include "render/settings.h"
 #include "schema.h"
 #include "sections/address/address.h"
@@ -73,6 +76,18 @@ bool AddressProgramTest::AddContacts(const std::vector<ProgramContact>& contacts
     return ok;
 }
 
+bool AddressProgramTest::TurnToEntry(const char* last) {
+    SectionInstance* section = Addresses();
+    AddrViewState* view = section ? AddrGetViewState(section) : nullptr;
+    BackRecord record = view ? BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, last, 1) : 0;
+    if (record <= 0) return false;
+    const int page = AddrEntryPage(view, record);
+    BackRecClose(record, 0);
+    if (page < 0 || !BookTurnTo(m_window, 8, section, page, page % 2 == 0)) return false;
+    PumpPending();
+    return true;
+}
+
 bool AddressProgramTest::CloseBook() {
     PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr);
     PumpPending();
@@ -109,4 +124,71 @@ std::vector<std::string> AddressProgramTest::CardNames(int side) const {
         names.push_back(last ? last : "");
     }
     return names;
+}
+
+void AddressProgramTest::ClickOn(PumpObject* object, bool twice) {
+    const RECT& r = object->attributes->rect;
+    POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    POINT screen = at;
+    ClientToScreen(m_window, &screen);
+    SetCursorPos(screen.x, screen.y);
+    std::vector<UINT> messages = {WM_LBUTTONDOWN, WM_LBUTTONUP};
+    if (twice) messages.insert(messages.end(), {WM_LBUTTONDBLCLK, WM_LBUTTONUP});
+    for (UINT message : messages) {
+        PostMessageA(m_window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PumpPending();
+    }
+}
+
+void AddressProgramTest::TypeInto(HWND control, const char* text) {
+    SetFocus(control);
+    for (const char* c = text; *c; ++c) SendMessageA(control, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
+    PumpPending();
+}
+
+namespace {
+
+BOOL CALLBACK FindAddressDialog(HWND window, LPARAM out) {
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && GetDlgItem(window, IDC_ADDR_TABS) && GetDlgItem(window, IDC_ADDR_LAST) &&
+        IsWindowVisible(window)) {
+        *(HWND*)out = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND AddressProgramTest::AddressDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindAddressDialog, (LPARAM)&found);
+    return found;
+}
+
+PumpObject* AddressProgramTest::EdgeTab(const char* text) const {
+    for (PumpObject* strip : {m_app->LeftTabSet, m_app->RightTabSet})
+        for (PumpObject* tab = strip ? strip->firstChild : nullptr; tab; tab = tab->next) {
+            auto* node = (EdgeTabNode*)tab->attributes->kindWord;
+            if (tab->attributes->flags & PUMP_ATTR_HIDDEN) continue;
+            if (node && node->text && strcmp(node->text, text) == 0) return tab;
+        }
+    return nullptr;
+}
+
+std::vector<std::string> AddressProgramTest::SpreadNames() const {
+    std::vector<std::string> names = CardNames(0), right = CardNames(1);
+    names.insert(names.end(), right.begin(), right.end());
+    return names;
+}
+
+std::vector<std::string> AddressProgramTest::TabLabels(PumpObject* card) const {
+    std::vector<std::string> labels(ADDR_PAGE_COUNT);
+    for (int selector = 0; selector < ADDR_PAGE_COUNT; ++selector) {
+        PumpObject* tab = AddrFindPageTab(m_window, card, selector);
+        auto* record = tab ? (AddrPageTabRecord*)tab->attributes->kindData[2] : nullptr;
+        if (record && record->label) labels[selector] = record->label;
+    }
+    return labels;
 }

@@ -36,6 +36,8 @@ protected:
     SectionInstance* Addresses() const;
     // Writes the contacts into the Address section in one write (letter keys and all).
     bool AddContacts(const std::vector<ProgramContact>& contacts);
+    // Turns the book to the spread that shows the contact of that last name.
+    bool TurnToEntry(const char* last);
     // File Close; true when the book went.
     bool CloseBook();
     // Opens the book as the command line names it (the program's own start path).
@@ -46,6 +48,20 @@ protected:
     std::vector<std::string> CardNames(int side) const;
     // The cards of the left (side 0) or right page, top down.
     std::vector<PumpObject*> Cards(int side) const;
+
+    // The window's own input, as the mouse and keyboard give it: a click (or a double click)
+    // at the centre of an object, and characters typed into a control.
+    void ClickOn(PumpObject* object, bool twice = false);
+    static void TypeInto(HWND control, const char* text);
+    // The open address entry dialog, or none.
+    static HWND AddressDialog();
+    // The visible letter tab of the book's edge strips with this text, or none.
+    PumpObject* EdgeTab(const char* text) const;
+    // The spread's cards, left page first: their last names.
+    std::vector<std::string> SpreadNames() const;
+    // The labels of a card's page tabs, by selector ("" for a page it does not offer).
+    std::vector<std::string> TabLabels(PumpObject* card) const;
+    // The window's client area as it is on screen now, after a full repaint.
 
     TesTempDir m_dir;
     std::string m_path;

@@ -49,8 +49,7 @@ int Dark(const TesCanvas& canvas, const RECT& r) {
 TEST_F(AddressProgramTest, ACardShowsItsWholePageTabsAndItsStreet) {
     StartWithNewBook();
     ASSERT_TRUE(AddContacts({{"Adams", "Ann", "12 Main Street", "Springfield", "+1 555 0100"}}));
-    SectionInstance* section = Addresses();
-    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1)) << UtilGetErrorCode();
+    ASSERT_TRUE(TurnToEntry("Adams")) << UtilGetErrorCode();
     PumpPending();
     std::vector<PumpObject*> cards = Cards(0);
     std::vector<PumpObject*> right = Cards(1);
@@ -146,7 +145,7 @@ TEST_F(AddressProgramTest, ACardShowsItsLineButtonsAndCategoryIcons) {
     AddrGetViewState(section)->options.viewMode = 1;  // the full card shows every block
     AddrGetViewState(section)->pageSize = 0;
     section->pageCount = -1;
-    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1)) << UtilGetErrorCode();
+    ASSERT_TRUE(TurnToEntry("Adams")) << UtilGetErrorCode();
     PumpPending();
     std::vector<PumpObject*> cards = Cards(0), right = Cards(1);
     cards.insert(cards.end(), right.begin(), right.end());
@@ -247,7 +246,7 @@ TEST_F(AddressProgramTest, AGroupsCardListsItsTypedAndLinkedMembersByName) {
     ASSERT_TRUE(made);
     section->pageCount = -1;
     AddrMarkTabListsStale(AddrGetViewState(section));
-    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1)) << UtilGetErrorCode();
+    ASSERT_TRUE(TurnToEntry("Aardvarks")) << UtilGetErrorCode();
     PumpPending();
 
     PumpObject* card = nullptr;

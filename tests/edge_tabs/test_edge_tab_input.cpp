@@ -83,6 +83,50 @@ TEST(EdgeTabInput, LetterAndOwnTabsAreHandedToTheSection) {
     }
 }
 
+// A click raised at a point on the window, as the button gesture raises it, goes down the
+// object tree: a tab under the point takes it, and only a click that no tab takes is the
+// bare strip's.
+TEST(EdgeTabInput, AClickOnTheWindowReachesTheTabUnderItBeforeTheStrip) {
+    TesEdgeTabBook book;
+    SectionInstance* a = nullptr;
+    SectionInstance* b = nullptr;
+    book.Add(SECTION_TYPE_FRONT_COVER, RGB(0, 0, 128));
+    book.AddSection(RGB(200, 100, 50), &a);
+    SectionInstance* leafB = book.AddSection(RGB(50, 100, 200), &b);
+    book.Add(SECTION_TYPE_BACK_COVER, RGB(0, 0, 128));
+    book.Show(a, 0, a, 1);
+    book.answer.kind = EDGE_TABS_OWN;
+    book.answer.own = {"one", "two"};
+    const TesDateTime date = TesDate(2001);
+    ASSERT_TRUE(BookBuildDateTabs(book.Hwnd(), 1, &date));
+    auto* data = (EdgeTabSetData*)PumpObjectAttributes(book.Strip(1))->kindWord;
+    ASSERT_TRUE(BookPrepareTabSetBrushes(book.Hwnd(), book.Strip(1), data));
+    PumpObject* tab = book.Tabs(1)[1];
+    const RECT r = PumpObjectAttributes(tab)->rect;
+    const RECT strip = book.Rect(EDGE_RIGHT_TAB_SET_ID);
+    struct Row {
+        POINT at;
+        size_t clicks, turns;
+    } rows[] = {
+        {{r.right - 2, (r.top + r.bottom) / 2}, 1, 0},  // the tab
+        {{strip.right - 1, strip.bottom - 2}, 0, 1},    // the strip below the tabs
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "at " << row.at.x << ", " << row.at.y);
+        book.clicked.clear();
+        book.turns.clear();
+        EXPECT_EQ(PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_BUTTON_CLICK, 0, 0, &row.at, nullptr), PUMP_HANDLED);
+        ASSERT_EQ(book.clicked.size(), row.clicks);
+        if (row.clicks) {
+            EXPECT_EQ(book.clicked[0], (EdgeTabNode*)PumpObjectAttributes(tab)->kindWord);
+        }
+        ASSERT_EQ(book.turns.size(), row.turns);
+        if (row.turns) {
+            EXPECT_EQ(book.turns[0], (TesTurn{8, leafB, 0, 1}));
+        }
+    }
+}
+
 TEST(EdgeTabInput, ATabOfAStripWithAnUnknownKindFailsItsClick) {
     TesEdgeTabBook book;
     SectionInstance* section = nullptr;

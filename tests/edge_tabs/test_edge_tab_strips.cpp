@@ -161,4 +161,112 @@ TEST(EdgeTabStrips, ASideWithoutAStripHasNothingToBuild) {
     EXPECT_EQ(book.requests.size(), 1u);
 }
 
+// Page modes 1 and 2 show one page folded out over the spread: building that page's strip
+// pulls the page's far edge (area, header and footer) against the other strip, and the
+// strip's tabs are all shown although both sides show the one section. Two-page mode leaves
+// the far edge where the layout put it and starts the left strip hidden.
+TEST(EdgeTabStrips, AFoldedOutPageReachesFromItsStripToTheOthers) {
+    struct Row {
+        int mode, side;
+        bool reaches;  // the page's far edge follows the other strip
+        bool hidden;   // the strip's tabs start out hidden
+    } rows[] = {{1, 0, true, false}, {2, 1, true, false}, {0, 0, false, true}, {0, 1, false, false},
+                {1, 1, false, false}, {2, 0, false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "page mode " << row.mode << " side " << row.side);
+        TesEdgeTabBook book;
+        SectionInstance* section = nullptr;
+        book.AddSection(RGB(200, 100, 50), &section);
+        book.Show(section, 1, section, 2, row.mode);
+        book.answer.kind = EDGE_TABS_OWN;
+        book.answer.own = {"ab", "c", "d"};
+        const RECT before[3] = {book.Rect(row.side ? 0x80000223u : 0x80000222u),
+                                book.Rect(row.side ? 0x80000228u : 0x80000226u),
+                                book.Rect(row.side ? 0x8000022au : 0x80000229u)};
+        const TesDateTime date = TesDate(2001);
+        ASSERT_TRUE(BookBuildDateTabs(book.Hwnd(), row.side, &date)) << UtilGetErrorCode();
+        const RECT strip = book.Rect(row.side ? EDGE_RIGHT_TAB_SET_ID : EDGE_LEFT_TAB_SET_ID);
+        const RECT other = book.Rect(row.side ? EDGE_LEFT_TAB_SET_ID : EDGE_RIGHT_TAB_SET_ID);
+        const int width = Width(strip);
+        ASSERT_GT(width, kGap + Binder()) << "the tabs widened the strip";
+        const RECT page = book.Rect(row.side ? 0x80000223u : 0x80000222u);
+        const RECT header = book.Rect(row.side ? 0x80000228u : 0x80000226u);
+        const RECT footer = book.Rect(row.side ? 0x8000022au : 0x80000229u);
+        if (row.side == 0) {
+            EXPECT_EQ(page.left, strip.right + kGap);
+            EXPECT_EQ(header.left, strip.right);
+            EXPECT_EQ(footer.left, strip.right + kGap);
+            const LONG reach = other.right - width;
+            EXPECT_EQ(page.right, row.reaches ? reach - kGap : before[0].right);
+            EXPECT_EQ(header.right, row.reaches ? reach : before[1].right);
+            EXPECT_EQ(footer.right, row.reaches ? reach - kGap : before[2].right);
+        } else {
+            EXPECT_EQ(page.right, strip.left - kGap);
+            EXPECT_EQ(header.right, strip.left);
+            EXPECT_EQ(footer.right, strip.left - kGap);
+            const LONG reach = other.left + width;
+            EXPECT_EQ(page.left, row.reaches ? reach + kGap : before[0].left);
+            EXPECT_EQ(header.left, row.reaches ? reach : before[1].left);
+            EXPECT_EQ(footer.left, row.reaches ? reach + kGap : before[2].left);
+        }
+        std::vector<PumpObject*> tabs = book.Tabs(row.side);
+        ASSERT_EQ(tabs.size(), 3u);
+        for (PumpObject* tab : tabs) {
+            const DWORD flags = PumpObjectAttributes(tab)->flags;
+            EXPECT_EQ((flags & PUMP_ATTR_HIDDEN) && (flags & PUMP_ATTR_IGNORES_POINTER), row.hidden);
+        }
+    }
+}
+
+TEST(EdgeTabStrips, AnUnknownPageModeFailsTheBuildAndLeavesTheStripEmpty) {
+    TesEdgeTabBook book;
+    SectionInstance* section = nullptr;
+    book.AddSection(RGB(200, 100, 50), &section);
+    book.Show(section, 1, section, 2, 3);
+    book.answer.kind = EDGE_TABS_OWN;
+    book.answer.own = {"a", "b"};
+    const TesDateTime date = TesDate(2001);
+    UtilTrap trap(1);
+    EXPECT_FALSE(BookBuildDateTabs(book.Hwnd(), 1, &date));
+    EXPECT_EQ(trap.Hits(), 1);
+    EXPECT_TRUE(book.Tabs(1).empty());
+}
+
+// Both strips show one section, the left with tabs "a", "b", the right with "b", "c". Marking
+// looks on the left strip first, then the right, in two-page mode; on the right first, then
+// the left, with the right page folded out; on the left only with the left page folded out.
+// The tab found gives the id that both strips mark.
+TEST(EdgeTabStrips, ThePageOnShowDecidesWhichStripIsSearchedFirst) {
+    struct Row {
+        int mode;
+        const char* text;
+        int marked;  // index of the marked tab; -1 none
+    } rows[] = {
+        {0, "a", 0}, {0, "b", 1}, {0, "c", 1},
+        {1, "a", 0}, {1, "b", 1}, {1, "c", -1},
+        {2, "a", 0}, {2, "b", 0}, {2, "c", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "page mode " << row.mode << " marking " << row.text);
+        TesEdgeTabBook book;
+        SectionInstance* section = nullptr;
+        book.AddSection(RGB(200, 100, 50), &section);
+        book.Show(section, 1, section, 2, row.mode);
+        book.answer.kind = EDGE_TABS_OWN;
+        const TesDateTime date = TesDate(2001);
+        book.answer.own = {"a", "b"};
+        ASSERT_TRUE(BookBuildDateTabs(book.Hwnd(), 0, &date));
+        book.answer.own = {"b", "c"};
+        ASSERT_TRUE(BookBuildDateTabs(book.Hwnd(), 1, &date));
+        ASSERT_EQ(BookRefreshEdgeTabs(book.Hwnd(), section, 0, row.text, 1), 1);
+        for (int side : {0, 1}) {
+            std::vector<PumpObject*> tabs = book.Tabs(side);
+            ASSERT_EQ(tabs.size(), 2u);
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ((PumpObjectAttributes(tabs[i])->flags & 1) != 0, i == row.marked)
+                    << "side " << side << " tab " << i;
+        }
+    }
+}
+
 } // namespace
