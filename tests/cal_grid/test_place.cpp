@@ -94,6 +94,39 @@ TEST(CalGridPlace, TheSameAppointmentTwiceIsRefusedAndTheColumnStays) {
     BackRecClose(b, 0);
 }
 
+// An appointment with a start but no usable end is refused before any object is made, in an
+// empty column and beside another appointment alike: no object is left holding a record
+// whose reference the refusal gave back.
+TEST(CalGridPlace, AnAppointmentWithoutAnEndIsRefusedWithoutAnObject) {
+    for (bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "empty column" : "beside another");
+        TesGridBook book;
+        BackRecord other = alone ? 0 : book.Appointment(TesAt(2025, 6, 9, 8, 0), TesAt(2025, 6, 9, 12, 0));
+        if (other) {
+            ASSERT_TRUE(Add(book, other));
+        }
+        const int before = book.State()->itemCount[0];
+        BackRecord open = BackRecCreate(book.Section()->sectionTable);
+        ASSERT_GT(open, 0);
+        TesDateTime start = TesAt(2025, 6, 9, 9, 0);
+        ASSERT_TRUE(BackFieldSet(open, 7, &start, 1));
+        ASSERT_TRUE(BackFieldSet(open, 9, "No end", -1));
+        EXPECT_FALSE(Add(book, open));
+        EXPECT_EQ(UtilGetErrorCode(), 86);
+        UtilClearError();
+        EXPECT_EQ(book.State()->itemCount[0], before);
+        int shown = 0;
+        for (PumpObject* ch = book.Grid()->firstChild; ch; ch = ch->next) {
+            if (PumpIsObjectRemoved(ch)) continue;
+            ++shown;
+            EXPECT_NE(ch->attributes->entry, (uintptr_t)open) << "an object holds the refused appointment";
+        }
+        EXPECT_EQ(shown, before);
+        BackRecClose(open, 0);
+        if (other) BackRecClose(other, 0);
+    }
+}
+
 TEST(CalGridPlace, AnAddedAppointmentGetsAnObjectInEveryColumnItCovers) {
     const struct {
         const char* name;
