@@ -151,7 +151,7 @@ int CalViewFormatOf(const CalendarState* state);
 int CalViewScale(const CalendarState* state);
 // Entry n (0-255) of the view colour table, in PALETTERGB form.
 COLORREF CalColour(int entry);
-extern const ElementTemplate CalItemContentTemplate[];
+extern ElementTemplate CalItemContentTemplate[];  // writable: see CalEntryRowFilter
 extern const ElementTemplate CalItemMarkerTemplate[];
 
 // ==== geometry (grid_geometry.cpp)
