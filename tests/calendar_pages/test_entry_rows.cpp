@@ -91,8 +91,11 @@ TEST_F(CalendarRowLines, ShowLinesLimitsTheSubjectOfEveryRow) {
             ASSERT_TRUE(row);
             PumpObject* subject = LineOf(row, 9);
             ASSERT_TRUE(subject);
-            if (c.lines) EXPECT_EQ(Height(subject), c.lines * line);
-            else EXPECT_GT(Height(subject), 3 * line - 3);
+            if (c.lines) {
+                EXPECT_EQ(Height(subject), c.lines * line);
+            } else {
+                EXPECT_GT(Height(subject), 3 * line - 3);
+            }
         }
     }
 }
