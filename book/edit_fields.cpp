@@ -51,6 +51,13 @@ int BookFindNextTextField(HWND window, PumpObject* object, void* user) {
         return 1;
     }
     if ((row->kind == 0 || row->kind == ELEM_KIND_PAINT) && row->subKind == 6) {
+        // A new entry not stored yet (a blank time slot) has nothing written: its first text
+        // field is where the user types.
+        auto entry = (BackRecord)object->attributes->entry;
+        if (!BackRecIsStored(entry)) {
+            walk->result = object;
+            return 0;
+        }
         const char* text = BookGetEntryFieldText(object->attributes, row);
         if (!text) return 0;
         if (!*text) return 1;

@@ -39,6 +39,14 @@ void DropLogEntry(PumpWindow* rec, PumpHandler* node) {
     }
 }
 
+// Unlinking a node from a chain it is not on would corrupt both lists and free a node that
+// another chain still walks: such a removal is refused instead.
+bool OnChain(const PumpHandler* chain, const PumpHandler* node) {
+    for (const PumpHandler* n = chain; n; n = n->next)
+        if (n == node) return true;
+    return false;
+}
+
 PumpHandler* NewNode(const uintptr_t* data, PumpHandlerProc handler, PumpCleanupProc cleanup) {
     PumpHandler* node = (PumpHandler*)PumpAllocNode(sizeof(PumpHandler));
     if (!node) return nullptr;
@@ -121,20 +129,18 @@ PumpHandler* AddCmd(HWND window, int kind, UINT number, int where, const uintptr
 int RemoveCmd(HWND window, int kind, UINT number, PumpHandler* node) {
     PumpWindow* rec = RecordOrRaise(window);
     if (!rec) return 0;
+    PumpCmdEntry* entry = PumpFindCmdEntry(CmdTable(rec, kind), number & 0xFFFF);
+    if (!entry || (node && !OnChain(entry->chain, node))) {
+        if (kind == PUMP_LOG_COMMAND) UtilRaiseError(86, "");
+        else UtilRaiseError(1, "");
+        return 0;
+    }
     if (node) {
         DropLogEntry(rec, node);
         if (node->inCall) {
             node->flags |= PUMP_HANDLER_REMOVED;
             return 1;
         }
-    }
-    PumpCmdEntry* entry = PumpFindCmdEntry(CmdTable(rec, kind), number & 0xFFFF);
-    if (!entry) {
-        if (kind == PUMP_LOG_COMMAND) UtilRaiseError(86, "");
-        else UtilRaiseError(1, "");
-        return 0;
-    }
-    if (node) {
         PumpListUnlink(&entry->chain, node);
         if (node->cleanup && !node->cleanup(window, node->data)) return 0;
         PumpFreeNode(node);
@@ -227,19 +233,17 @@ PumpHandler* PumpAddEventEvent(HWND window, UINT message, int where, const uintp
 int PumpRemoveEventEvent(HWND window, UINT message, PumpHandler* node) {
     PumpWindow* rec = RecordOrRaise(window);
     if (!rec) return 0;
+    PumpMsgEntry* entry = PumpFindMsgEntry(rec, message);
+    if (!entry || (node && !OnChain(entry->chain, node))) {
+        UtilRaiseError(1, "");
+        return 0;
+    }
     if (node) {
         DropLogEntry(rec, node);
         if (node->inCall) {
             node->flags |= PUMP_HANDLER_REMOVED;
             return 1;
         }
-    }
-    PumpMsgEntry* entry = PumpFindMsgEntry(rec, message);
-    if (!entry) {
-        UtilRaiseError(1, "");
-        return 0;
-    }
-    if (node) {
         PumpListUnlink(&entry->chain, node);
         if (node->cleanup && !node->cleanup(window, node->data)) return 0;
         PumpFreeNode(node);

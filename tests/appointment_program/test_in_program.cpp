@@ -116,6 +116,32 @@ protected:
         EXPECT_EQ(*CalApptDialogs(), nullptr) << "OK closed the dialog";
     }
 
+    // A press and release at the point (client coordinates), the pointer there too.
+    void Click(POINT at) {
+        POINT screen = at;
+        ClientToScreen(m_window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        PostMessageA(m_window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageA(m_window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        PumpPending();
+    }
+
+    // Characters typed into whichever window has the keyboard.
+    void Type(const char* text) {
+        for (const char* c = text; *c; ++c) {
+            HWND focus = GetFocus();
+            PostMessageA(focus ? focus : m_window, WM_CHAR, (BYTE)*c, 1);
+            PumpPending();
+        }
+    }
+
+    void Key(UINT key) {
+        HWND focus = GetFocus();
+        PostMessageA(focus ? focus : m_window, WM_KEYDOWN, key, 1);
+        PostMessageA(focus ? focus : m_window, WM_KEYUP, key, 0xC0000001);
+        PumpPending();
+    }
+
     void DoubleClick(PumpObject* object) {
         const RECT& r = object->attributes->rect;
         POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -195,6 +221,89 @@ TEST_F(AppointmentInProgram, AppointmentsMadeFromThursdaysHeaderStayOnThursdayTh
         EXPECT_EQ(appt::CompareDateTimes(end, TesAt(2025, 6, 19, hour + 1, 0)), 0) << subject;
         BackRecClose(stored, 0);
     }
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+// The subject field of a row (the text field of element 9), or none.
+PumpObject* SubjectOf(PumpObject* under) {
+    for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
+        const auto* row = (const ElementTemplate*)c->attributes->kindWord;
+        if (row && row->fieldId == CAL_FIELD_SUBJECT && row->subKind == 6) return c;
+        if (PumpObject* found = SubjectOf(c)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// On Thursday's time slots a click on the blank 10:00 row selects it, a click on its subject
+// opens it, and what is typed there makes an appointment at 10:00 with that subject,
+// stored in the book and listed under Thursday.
+TEST_F(AppointmentInProgram, TypingIntoABlankTimeSlotMakesAnAppointmentAtThatTime) {
+    TesFixedClock clock(TesAt(2025, 6, 18, 10, 0));
+    TesTempDir dir;
+    std::string path = dir.File("Slots.TS6");
+    TesScriptedMessageBoxes boxes;
+    StartProgramWithNewBook(path, &m_window, &m_app);
+    if (HasFatalFailure()) return;
+    SetForegroundWindow(m_window);
+    SetActiveWindow(m_window);
+    ShowWeek();
+
+    // A click on Thursday's header shows its time slots.
+    PumpObject* header = ThursdayHeader();
+    ASSERT_TRUE(header);
+    const RECT& h = header->attributes->rect;
+    Click({(h.left + h.right) / 2, (h.top + h.bottom) / 2});
+    Sleep(GetDoubleClickTime() + 50);
+    PumpPending();
+    PumpObject* thursday = Search(m_app->RightPageBody, kDayClass, kFirstDay, false);
+    ASSERT_TRUE(thursday);
+    std::vector<PumpObject*> rows;
+    Collect(thursday, kRowClass, &rows);
+    PumpObject* slot = nullptr;
+    for (PumpObject* row : rows) {
+        auto record = (BackRecord)row->attributes->entry;
+        TesDateTime start{};
+        if (record && !BackRecIsStored(record) && appt::GetDate(record, CAL_FIELD_START, &start) && start.hour == 10 &&
+            start.minute == 0)
+            slot = row;
+    }
+    ASSERT_TRUE(slot) << "Thursday shows its blank 10:00 slot (" << rows.size() << " rows)";
+    PumpObject* subject = SubjectOf(slot);
+    ASSERT_TRUE(subject);
+    const RECT& r = subject->attributes->rect;
+    ASSERT_GT(r.bottom - r.top, 0) << "the blank subject has room to be clicked";
+    // The first click selects the slot, the next one opens its subject.
+    for (int click = 0; click < 2; ++click) {
+        Click({r.left + 10, (r.top + r.bottom) / 2});
+        Sleep(GetDoubleClickTime() + 50);
+        PumpPending();
+        PumpFocusState* focus = PumpGetFocusState(m_window);
+        ASSERT_TRUE(focus && focus->focused == slot) << "the slot is the focus after click " << click + 1;
+    }
+    ASSERT_TRUE(m_app->EditedObject) << "the slot's subject is being edited";
+    ASSERT_EQ(GetFocus(), m_app->EditorWindow);
+    Type("Review meeting");
+    Key(VK_F2);  // done: the text is stored
+
+    EXPECT_FALSE(m_app->EditedObject);
+    ASSERT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 1) << "one appointment stored";
+    BackRecord stored = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
+    ASSERT_GT(stored, 0);
+    const char* text = BackFieldGetText(stored, CAL_FIELD_SUBJECT, 0);
+    EXPECT_STREQ(text ? text : "", "Review meeting");
+    TesDateTime start{}, end{};
+    ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_START, &start));
+    ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_END, &end));
+    EXPECT_EQ(appt::CompareDateTimes(start, TesAt(2025, 6, 19, 10, 0)), 0)
+        << (int)start.month << "-" << (int)start.day << " " << (int)start.hour << ":" << (int)start.minute;
+    EXPECT_EQ(appt::CompareDateTimes(end, TesAt(2025, 6, 19, 11, 0)), 0) << "the default duration";
+    BackRecClose(stored, 0);
+    EXPECT_EQ(ThursdaySubjects(), std::vector<std::string>({"Review meeting"}));
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "book/book_handlers.h"
 #include "framework_window.h"
 #include "grid_book.h"
+#include "timer_fixture.h"
 
 namespace {
 
@@ -90,6 +92,39 @@ TEST(CalGridPlace, TheSameAppointmentTwiceIsRefusedAndTheColumnStays) {
     EXPECT_EQ(after, children) << "no object was made";
     BackRecClose(a, 0);
     BackRecClose(b, 0);
+}
+
+// An appointment with a start but no usable end is refused before any object is made, in an
+// empty column and beside another appointment alike: no object is left holding a record
+// whose reference the refusal gave back.
+TEST(CalGridPlace, AnAppointmentWithoutAnEndIsRefusedWithoutAnObject) {
+    for (bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "empty column" : "beside another");
+        TesGridBook book;
+        BackRecord other = alone ? 0 : book.Appointment(TesAt(2025, 6, 9, 8, 0), TesAt(2025, 6, 9, 12, 0));
+        if (other) {
+            ASSERT_TRUE(Add(book, other));
+        }
+        const int before = book.State()->itemCount[0];
+        BackRecord open = BackRecCreate(book.Section()->sectionTable);
+        ASSERT_GT(open, 0);
+        TesDateTime start = TesAt(2025, 6, 9, 9, 0);
+        ASSERT_TRUE(BackFieldSet(open, 7, &start, 1));
+        ASSERT_TRUE(BackFieldSet(open, 9, "No end", -1));
+        EXPECT_FALSE(Add(book, open));
+        EXPECT_EQ(UtilGetErrorCode(), 86);
+        UtilClearError();
+        EXPECT_EQ(book.State()->itemCount[0], before);
+        int shown = 0;
+        for (PumpObject* ch = book.Grid()->firstChild; ch; ch = ch->next) {
+            if (PumpIsObjectRemoved(ch)) continue;
+            ++shown;
+            EXPECT_NE(ch->attributes->entry, (uintptr_t)open) << "an object holds the refused appointment";
+        }
+        EXPECT_EQ(shown, before);
+        BackRecClose(open, 0);
+        if (other) BackRecClose(other, 0);
+    }
 }
 
 TEST(CalGridPlace, AnAddedAppointmentGetsAnObjectInEveryColumnItCovers) {
@@ -201,34 +236,90 @@ TEST(CalGridPlace, AChangedAppointmentMovesToItsNewTimeAndDay) {
     BackRecClose(a, 0);
 }
 
-int Ignore(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
+// Puts the pointer there (client coordinates) and lets the window see the move.
+void MoveTo(HWND window, POINT at) {
+    POINT screen = at;
+    ClientToScreen(window, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+}
 
+// Enlarged the way a user enlarges it: the pointer rests on a cut-off appointment of the
+// week until the hover timer fires. Its mouse-move and edit handlers go with it when it is
+// removed, from the chains they were added to, and the next mouse move finds nothing freed.
 TEST(CalGridPlace, AnEnlargedAppointmentKeepsItsNewBoxAndTakesItsHandlersAlong) {
-    TesGridBook book;
-    BackRecord a = book.Appointment(TesAt(2025, 6, 9, 9, 0), TesAt(2025, 6, 9, 10, 0));
-    ASSERT_TRUE(Add(book, a));
+    TesGridBook book(Week());
+    HWND w = book.Hwnd();
+    SetWindowPos(w, HWND_TOP, 0, 0, 700, 600, SWP_SHOWWINDOW);
+    SetForegroundWindow(w);
+    SetActiveWindow(w);
+    ASSERT_EQ(GetActiveWindow(), w) << "the hover needs the window active";
+    // The enlargement repaints through the view's surfaces and brushes, made as the view makes them.
+    ASSERT_TRUE(CalMakeGridSurfaces(w, book.State()));
+    struct Brushes {
+        CalDayViewState* s;
+        explicit Brushes(CalDayViewState* state) : s(state) {
+            s->keyColourBrush = CreateSolidBrush(0x02D0FFFF);
+            for (HBRUSH* b : {&s->dotBrush, &s->hatchBrush, &s->offHoursBrush, &s->edgeBrushA, &s->edgeBrushB})
+                *b = CreateHatchBrush(HS_BDIAGONAL, RGB(128, 128, 128));
+        }
+        ~Brushes() {
+            for (HBRUSH* b : {&s->keyColourBrush, &s->dotBrush, &s->hatchBrush, &s->offHoursBrush, &s->edgeBrushA,
+                              &s->edgeBrushB}) {
+                DeleteObject(*b);
+                *b = nullptr;
+            }
+            CalFreeGridSurfaces(s);
+        }
+    } brushes(book.State());
+    // The window forwards its mouse moves to the object under the pointer, as the book does.
+    const uintptr_t forwardWords[PUMP_CALLER_WORDS] = {PUMP_MSG_MOUSE_MOVE, 0, 0, 0, 0};
+    PumpHandler* forward = PumpAddEventEvent(w, WM_MOUSEMOVE, PUMP_APPEND, forwardWords, BookForwardMouseMessage, nullptr);
+    ASSERT_NE(forward, nullptr);
+    const size_t moves = TesChainWords(w, TES_TABLE_MESSAGE, WM_MOUSEMOVE).size();
+    const size_t objectMoves = TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_MOUSE_MOVE).size();
+    const size_t edits = TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_EDIT_BEGIN).size();
+
+    BackRecord a = book.Appointment(TesAt(2025, 6, 9, 9, 0), TesAt(2025, 6, 9, 10, 0),
+                                    "Quarterly planning with the regional sales and support teams");
+    if (!Add(book, a)) {
+        char text[256] = "";
+        if (UtilGetError()) UtilGetError()->GetErrorMessage(text, sizeof text);
+        FAIL() << UtilGetErrorCode() << " " << text;
+    }
     PumpObject* item = book.State()->columnItems[0][0];
-    item->attributes->flags |= CAL_ITEM_ENLARGED;
+    ASSERT_TRUE(item->attributes->flags & (CAL_ITEM_TEXT_TALL | CAL_ITEM_TEXT_WIDE)) << "its text is cut off";
+    const RECT& box = item->attributes->rect;
+    MoveTo(w, {(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+    ASSERT_TRUE(book.State()->hoverTimerOn) << "the move over the appointment armed the wait";
+    TesFireTimer(w, CAL_TIMER_HOVER);
+    ASSERT_EQ(book.State()->enlargedItem, item);
+    ASSERT_NE(book.State()->hoverMoveHandler, nullptr);
+    EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, WM_MOUSEMOVE).size(), moves + 1);
+    EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_EDIT_BEGIN).size(), edits + 1);
+
     BOOL repaint = FALSE;
-    ASSERT_TRUE(CalGridChangeEntry(book.Hwnd(), book.Grid(), book.Page(), a, FALSE, &repaint));
+    ASSERT_TRUE(CalGridChangeEntry(w, book.Grid(), book.Page(), a, FALSE, &repaint));
     EXPECT_EQ(book.State()->hoverKeepSize, 0) << "the same box";
     TesDateTime end = TesAt(2025, 6, 9, 11, 0);
     ASSERT_TRUE(BackFieldSet(a, 8, &end, 1) && BackRecWrite(a, 1));
-    ASSERT_TRUE(CalGridChangeEntry(book.Hwnd(), book.Grid(), book.Page(), a, FALSE, &repaint));
+    ASSERT_TRUE(CalGridChangeEntry(w, book.Grid(), book.Page(), a, FALSE, &repaint));
     EXPECT_EQ(book.State()->hoverKeepSize, 1) << "the box changed while enlarged";
+    ASSERT_EQ(book.State()->enlargedItem, item);
 
-    HWND w = book.Hwnd();
-    size_t moves = TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_MOUSE_MOVE).size();
-    size_t edits = TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_EDIT_BEGIN).size();
-    const uintptr_t words[PUMP_CALLER_WORDS] = {};
-    book.State()->hoverMoveHandler = PumpAddEventEvent(w, PUMP_MSG_MOUSE_MOVE, PUMP_APPEND, words, Ignore, nullptr);
-    book.State()->hoverEndHandler = PumpAddEventEvent(w, PUMP_MSG_EDIT_BEGIN, PUMP_APPEND, words, Ignore, nullptr);
-    book.State()->enlargedItem = item;
-    ASSERT_TRUE(CalGridRemoveEntry(w, book.Grid(), book.Page(), a, TRUE, &repaint));
+    ASSERT_TRUE(CalGridRemoveEntry(w, book.Grid(), book.Page(), a, TRUE, &repaint)) << UtilGetErrorCode();
     EXPECT_EQ(book.State()->enlargedItem, nullptr);
     EXPECT_EQ(book.State()->hoverMoveHandler, nullptr);
-    EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_MOUSE_MOVE).size(), moves);
+    EXPECT_EQ(book.State()->hoverEndHandler, nullptr);
+    EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, WM_MOUSEMOVE).size(), moves);
+    EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_MOUSE_MOVE).size(), objectMoves)
+        << "the objects' own chain is left as it was";
     EXPECT_EQ(TesChainWords(w, TES_TABLE_MESSAGE, PUMP_MSG_EDIT_BEGIN).size(), edits);
+    // The pointer moves on over where the box was, and away.
+    MoveTo(w, {(box.left + box.right) / 2, (box.top + box.bottom) / 2 + 1});
+    MoveTo(w, {5, 5});
+    EXPECT_EQ(book.State()->itemCount[0], 0);
+    EXPECT_EQ(PumpRemoveEventEvent(w, WM_MOUSEMOVE, forward), 1);
     BackRecClose(a, 0);
 }
 

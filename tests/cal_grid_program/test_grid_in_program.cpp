@@ -4,6 +4,7 @@
 // and a command-line open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "clock.h"
+#include "framework_window.h"
 #include "message_boxes.h"
 #include "render/command_line_book.h"
 #include "render/settings.h"
@@ -25,6 +27,7 @@
 #include "startup.h"
 #include "temp_dir.h"
 #include "test_dates.h"
+#include "timer_fixture.h"
 #include "tsutil.h"
 
 namespace {
@@ -90,6 +93,15 @@ protected:
             subjects.push_back(text ? text : "");
         }
         return subjects;
+    }
+
+    // Puts the pointer there (client coordinates) and lets the window see the move.
+    void MoveTo(POINT at) {
+        POINT screen = at;
+        ClientToScreen(m_window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        PostMessageA(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        PumpPending();
     }
 
     void DoubleClick(POINT at) {
@@ -167,6 +179,82 @@ TEST_F(GridInProgram, AnAppointmentMadeByADoubleClickOnTheGridShowsInItsColumnTh
     EXPECT_EQ(appt::CompareDateTimes(end, TesAt(thursday.year, thursday.month, thursday.day, 15, 30)), 0)
         << "the default hour";
     BackRecClose(stored, 0);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// A Thursday appointment too long for its box is enlarged by resting the pointer on it; it is
+// deleted while enlarged (the selection deleted, as the waste basket does), and the pointer
+// moves on over the grid: the program goes on, with nothing left in the column or the book.
+TEST_F(GridInProgram, DeletingTheEnlargedAppointmentAndMovingTheMouseGoesOn) {
+    TesFixedClock clock(TesAt(2025, 6, 2, 10, 0));
+    TesTempDir dir;
+    std::string path = dir.File("Hover.TS6");
+    TesScriptedMessageBoxes boxes;
+    StartProgramWithNewBook(path, &m_window, &m_app);
+    if (HasFatalFailure()) return;
+    SetForegroundWindow(m_window);
+    SetActiveWindow(m_window);
+
+    PumpObject* container = ShowWeek();
+    ASSERT_TRUE(container) << "the week on a time grid";
+    CalDayViewState* view = CalViewStateOf(container);
+    ASSERT_TRUE(view && view->gridObject);
+    TesDateTime thursday = m_page;
+    ASSERT_TRUE(UtilAddDays(&thursday, kThursday));
+    const TesDateTime at = TesAt(thursday.year, thursday.month, thursday.day, 14, 0);
+    int left = 0, right = 0;
+    ASSERT_TRUE(CalColumnRange(m_window, view->gridObject, view, kThursday, &left, &right));
+    POINT pt = {(left + right) / 2, CalYOfTime(view->gridObject, view, &at, TRUE, nullptr) + 2};
+    DoubleClick(pt);
+    CalApptDialogState* dialog = *CalApptDialogs();
+    ASSERT_TRUE(dialog) << "the double click opened the appointment dialog";
+    SetDlgItemTextA(dialog->dialog, IDC_APPT_SUBJECT,
+                    "Quarterly planning with the regional sales, support and delivery teams");
+    SendMessageA(dialog->dialog, WM_COMMAND, IDOK, 0);
+    PumpPending();
+    ASSERT_EQ(view->itemCount[kThursday], 1);
+    PumpObject* item = view->columnItems[kThursday][0];
+    ASSERT_TRUE(item->attributes->flags & (CAL_ITEM_TEXT_TALL | CAL_ITEM_TEXT_WIDE)) << "its text is cut off";
+
+    // The window's chains as they stand before the hover: nothing of the view is on them.
+    const std::vector<uintptr_t> objectMoves = TesChainWords(m_window, TES_TABLE_MESSAGE, PUMP_MSG_MOUSE_MOVE);
+    auto viewOnMoves = [&] {
+        std::vector<uintptr_t> words = TesChainWords(m_window, TES_TABLE_MESSAGE, WM_MOUSEMOVE);
+        return std::count(words.begin(), words.end(), (uintptr_t)view);
+    };
+    ASSERT_EQ(viewOnMoves(), 0);
+
+    // The pointer rests on it until the hover timer fires.
+    const RECT box = item->attributes->rect;
+    const POINT middle = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    MoveTo(middle);
+    ASSERT_TRUE(view->hoverTimerOn) << "the pointer's rest is being timed";
+    TesFireTimer(m_window, CAL_TIMER_HOVER);
+    PumpPending();
+    ASSERT_EQ(view->enlargedItem, item) << "enlarged";
+    ASSERT_EQ(viewOnMoves(), 1) << "the enlarged box watches the mouse";
+
+    // Deleted while enlarged.
+    if (!SelIsEntrySelected(m_window, item->attributes->entry)) {
+        ASSERT_TRUE(SelAddObject(m_window, item, nullptr));
+    }
+    ASSERT_EQ(SelCountEntries(m_window), 1);
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_DELETE_SELECTED, 0, 0, nullptr, nullptr), PUMP_HANDLED)
+        << UtilGetErrorCode();
+    PumpPending();
+    EXPECT_EQ(view->itemCount[kThursday], 0);
+    EXPECT_EQ(view->enlargedItem, nullptr);
+    EXPECT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 0) << "gone from the book";
+    EXPECT_EQ(viewOnMoves(), 0) << "its mouse-move handler left the window's mouse moves";
+    EXPECT_EQ(TesChainWords(m_window, TES_TABLE_MESSAGE, PUMP_MSG_MOUSE_MOVE), objectMoves)
+        << "the objects' mouse-move chain is as it was";
+
+    // The pointer moves on, over where the box was and across the grid.
+    for (int dy = 0; dy < 60; dy += 6) MoveTo({middle.x + dy / 3, middle.y + dy});
+    MoveTo({left + 2, view->gridObject->attributes->rect.top + 2});
+    EXPECT_TRUE(IsWindow(m_window));
+    EXPECT_EQ(view->itemCount[kThursday], 0);
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

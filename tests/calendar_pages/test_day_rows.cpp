@@ -266,8 +266,9 @@ namespace {
 int RefuseCommit(PumpMsg*, uintptr_t*) { return PUMP_FAIL; }
 
 // A day whose pending edit cannot be finished stays as it was; leaving a day that shows
-// its time slots by keyboard or mouse (a commit request with bit 2) brings back its plain
-// list, and a full commit request (0xFFFF) leaves the slots.
+// its time slots by keyboard or mouse (a commit request with bit 2), or a full commit
+// request (0xFFFF, which has bit 2), brings back its plain list; a request without bit 2
+// leaves the slots.
 TEST_F(CalendarOnScreen, ADayTogglesItsTimeSlotsOnlyWhenThePendingEditFinishes) {
     Show(3, TesAt(2025, 6, 16));
     PumpObject* monday = DayOf(0, CAL_ID_DAY);
@@ -281,19 +282,31 @@ TEST_F(CalendarOnScreen, ADayTogglesItsTimeSlotsOnlyWhenThePendingEditFinishes) 
     EXPECT_EQ(DayOf(0, CAL_ID_DAY), monday) << "the same day object";
     EXPECT_FALSE(monday->attributes->flags & CAL_ATTR_SLOT_LIST);
 
-    activate = PumpMsg();
-    ASSERT_TRUE(PumpEventCountedRaise(m_window, CAL_MSG_ACTIVATE, 0, 0, monday, &activate));
-    monday = DayOf(0, CAL_ID_DAY);
-    ASSERT_TRUE(monday && (monday->attributes->flags & CAL_ATTR_SLOT_LIST));
-    ASSERT_TRUE(PumpRaiseEventEvent(m_window, CAL_MSG_COMMIT_EDIT, 0xFFFF, 0, nullptr, nullptr));
-    monday = DayOf(0, CAL_ID_DAY);
-    ASSERT_TRUE(monday);
-    EXPECT_TRUE(monday->attributes->flags & CAL_ATTR_SLOT_LIST) << "a full commit keeps the slots";
-    ASSERT_TRUE(PumpRaiseEventEvent(m_window, CAL_MSG_COMMIT_EDIT, 2, 0, nullptr, nullptr));
-    monday = DayOf(0, CAL_ID_DAY);
-    ASSERT_TRUE(monday);
-    EXPECT_FALSE(monday->attributes->flags & CAL_ATTR_SLOT_LIST) << "leaving the day brings back its plain list";
-    EXPECT_EQ(Rows(monday).size(), 0u) << "the blank slots went with their rows";
+    struct Request {
+        WPARAM word;
+        bool plainAgain;
+    };
+    for (const Request& request : {Request{0, false}, Request{2, true}, Request{0xFFFF, true}, Request{4, false},
+                                   Request{6, true}}) {
+        activate = PumpMsg();
+        ASSERT_TRUE(PumpEventCountedRaise(m_window, CAL_MSG_ACTIVATE, 0, 0, monday, &activate));
+        monday = DayOf(0, CAL_ID_DAY);
+        ASSERT_TRUE(monday && (monday->attributes->flags & CAL_ATTR_SLOT_LIST));
+        ASSERT_TRUE(PumpRaiseEventEvent(m_window, CAL_MSG_COMMIT_EDIT, request.word, 0, nullptr, nullptr));
+        monday = DayOf(0, CAL_ID_DAY);
+        ASSERT_TRUE(monday);
+        EXPECT_EQ((monday->attributes->flags & CAL_ATTR_SLOT_LIST) == 0, request.plainAgain)
+            << "request " << request.word;
+        if (request.plainAgain) {
+            EXPECT_EQ(Rows(monday).size(), 0u) << "the blank slots went with their rows";
+        } else {
+            // Back to the plain list for the next request.
+            activate = PumpMsg();
+            ASSERT_TRUE(PumpEventCountedRaise(m_window, CAL_MSG_ACTIVATE, 0, 0, monday, &activate));
+            monday = DayOf(0, CAL_ID_DAY);
+            ASSERT_TRUE(monday && !(monday->attributes->flags & CAL_ATTR_SLOT_LIST));
+        }
+    }
 }
 
 }  // namespace

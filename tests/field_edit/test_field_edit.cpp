@@ -534,3 +534,25 @@ TEST_F(FieldEditor, ScreenshotOfTheBookWindowWithTheEditorOpenOverAField) {
     EXPECT_EQ(FieldText(m_record, NOTE), "Lunch on Thursday at noon");
     PumpRemoveEventEvent(Hwnd(), WM_PAINT, painter);
 }
+
+// A new entry not stored yet (a blank time slot's) has no text in any field: Shift+Enter on
+// it opens its first text field, empty, and what is typed there is stored with the entry.
+TEST_F(FieldEditor, ShiftEnterOnANewEntryOpensItsFirstFieldEmptyAndTheTextIsStored) {
+    BackRecord fresh = BackRecCreate(m_rows);
+    ASSERT_GT(fresh, 0);
+    m_records.push_back(fresh);
+    ASSERT_FALSE(BackRecIsStored(fresh));
+    PumpObject* block = AddEntry(m_multi.data(), fresh);
+    ASSERT_NE(block, nullptr);
+    Focus(block);
+    EXPECT_EQ(RenderFieldEdit(Hwnd(), block, 1), 2) << "the editor opened";
+    ASSERT_TRUE(Editing());
+    EXPECT_EQ(Data()->EditedObject, Child(block, 0)) << "the first text field";
+    EXPECT_EQ(EditorText(), "");
+    Type("Ada");
+    PostKey(VK_F2);
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(FieldText(fresh, NAME), "Ada");
+    EXPECT_EQ(m_kind->Count(PUMP_MSG_STORE_ENTRY), 1u) << "the section stores the new entry";
+    EXPECT_TRUE(BackRecIsStored(fresh));
+}

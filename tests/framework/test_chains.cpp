@@ -196,6 +196,49 @@ INSTANTIATE_TEST_SUITE_P(Rows, MissingEntryTest,
                                          MissingRow{ "Control", TES_TABLE_CONTROL, 1 }),
                          [](const testing::TestParamInfo<MissingRow>& i) { return std::string(i.param.name); });
 
+class WrongChainTest : public FrameworkTest, public testing::WithParamInterface<MissingRow> {};
+
+// A node named with the wrong number, while that number has a chain of its own, is left
+// where it is: both chains keep their handlers and the node still runs.
+TEST_P(WrongChainTest, RemovingFromAnotherNumbersChainFailsAndUnlinksNothing) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    const int table = GetParam().table;
+    auto add = [&](UINT number, uintptr_t word) {
+        auto d = Words(word);
+        return table == TES_TABLE_MESSAGE   ? PumpAddEventEvent(h, number, PUMP_APPEND, d.data(), Scripted, LogCleanup)
+               : table == TES_TABLE_COMMAND ? PumpAddCommandEvent(h, number, PUMP_APPEND, d.data(), Scripted, LogCleanup)
+                                            : PumpAddControlNotifyEvent(h, number, PUMP_APPEND, d.data(), Scripted,
+                                                                        LogCleanup);
+    };
+    auto remove = [&](UINT number, PumpHandler* node) {
+        return table == TES_TABLE_MESSAGE   ? PumpRemoveEventEvent(h, number, node)
+               : table == TES_TABLE_COMMAND ? PumpRemoveCommandEvent(h, number, node)
+                                            : PumpRemoveControlNotifyEvent(h, number, node);
+    };
+    PumpHandler* own = add(701, 1);
+    add(701, 2);
+    add(702, 3);
+    ASSERT_NE(own, nullptr);
+    {
+        UtilTrap trap(GetParam().code);
+        EXPECT_EQ(remove(702, own), 0);
+        EXPECT_EQ(UtilGetErrorCode(), GetParam().code);
+    }
+    EXPECT_TRUE(Cleanups().empty()) << "nothing was freed";
+    EXPECT_EQ(TesChainWords(h, table, 701), std::vector<uintptr_t>({ 1, 2 }));
+    EXPECT_EQ(TesChainWords(h, table, 702), std::vector<uintptr_t>({ 3 }));
+    // Named with its own number it goes.
+    EXPECT_EQ(remove(701, own), 1);
+    EXPECT_EQ(TesChainWords(h, table, 701), std::vector<uintptr_t>({ 2 }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WrongChainTest,
+                         testing::Values(MissingRow{ "Message", TES_TABLE_MESSAGE, 1 },
+                                         MissingRow{ "Command", TES_TABLE_COMMAND, 86 },
+                                         MissingRow{ "Control", TES_TABLE_CONTROL, 1 }),
+                         [](const testing::TestParamInfo<MissingRow>& i) { return std::string(i.param.name); });
+
 TEST_F(FrameworkTest, RefusingCleanupFailsTheRemoval) {
     TesFrameworkWindow w;
     auto refuse = [](HWND, uintptr_t*) { return 0; };

@@ -151,7 +151,7 @@ int CalViewFormatOf(const CalendarState* state);
 int CalViewScale(const CalendarState* state);
 // Entry n (0-255) of the view colour table, in PALETTERGB form.
 COLORREF CalColour(int entry);
-extern const ElementTemplate CalItemContentTemplate[];
+extern ElementTemplate CalItemContentTemplate[];  // writable: see CalEntryRowFilter
 extern const ElementTemplate CalItemMarkerTemplate[];
 
 // ==== geometry (grid_geometry.cpp)
@@ -268,6 +268,9 @@ int CalEnlargedBeginEdit(PumpMsg* msg, uintptr_t* data);
 void CalStopHoverTimer(HWND window, CalDayViewState* state);
 // When the grid goes: the timer stopped and every hover handler removed, nothing repainted.
 void CalEndHover(HWND window, CalDayViewState* state);
+// The enlarged appointment is going away: its two handlers leave the chains they were
+// added to, and nothing is reshaped or repainted.
+void CalForgetEnlarged(HWND window, CalDayViewState* state);
 // Where an appointment object keeps its measured text size (kindData words).
 #define CAL_ITEM_TEXT_WIDTH_WORD 0
 #define CAL_ITEM_TEXT_HEIGHT_WORD 1

@@ -104,6 +104,10 @@ void CalStopHoverTimer(HWND window, CalDayViewState* state) {
 
 void CalEndHover(HWND window, CalDayViewState* state) {
     CalStopHoverTimer(window, state);
+    CalForgetEnlarged(window, state);
+}
+
+void CalForgetEnlarged(HWND window, CalDayViewState* state) {
     RemoveEnlargedHandlers(window, state);
     state->enlargedItem = nullptr;
 }

@@ -259,19 +259,35 @@ void GridLayoutColumn(HWND window, CalDayViewState* state, int column, PumpObjec
     for (const CalLaneBox& box : boxes) GridApplyRect(window, state, box.object, box.rect, box.object == forced);
 }
 
+namespace {
+
+// Takes a just-made object out again when its placement failed, so that it holds no record
+// whose reference the caller gives back.
+void DropInserted(HWND window, CalDayViewState* state, int column, int at) {
+    PumpObject** items = state->columnItems[column];
+    int n = state->itemCount[column];
+    PumpObject* item = items[at];
+    memmove(items + at, items + at + 1, sizeof(PumpObject*) * (size_t)(n - at - 1));
+    items[n - 1] = nullptr;
+    state->itemCount[column] = n - 1;
+    if (!item) return;
+    try {
+        PumpRemoveObject(window, item);
+    } catch (CTesException*) {
+        // The placement's own error is the one to report.
+    }
+}
+
+}  // namespace
+
 int GridInsert(HWND window, CalDayViewState* state, int column, BackRecord entry) {
     int n = state->itemCount[column];
     if (n >= CAL_GRID_MAX_ITEMS) GridRaise("The column is full.");
     PumpObject* grid = state->gridObject;
     GridColumnFrame frame = GridColumnFrameOf(window, state, column);
-    if (n == 0) {
-        if (!CalCreateItemObject(window, grid, grid->attributes, state, entry, 0, column)) throw UtilGetError();
-        state->itemCount[column] = 1;
-        GridApplyRect(window, state, state->columnItems[column][0], GridItemBox(state, frame, entry, GRID_CLAMP_DAY),
-                      true);
-        return 0;
-    }
+    // The box first: an appointment without a usable start or end makes no object at all.
     RECT box = GridItemBox(state, frame, entry, GRID_CLAMP_NONE);
+    RECT alone = GridItemBox(state, frame, entry, GRID_CLAMP_DAY);
     bool overlaps = false;
     int at = n;
     for (int i = 0; i < n; ++i) {
@@ -285,11 +301,17 @@ int GridInsert(HWND window, CalDayViewState* state, int column, BackRecord entry
     items[at] = nullptr;
     if (!CalCreateItemObject(window, grid, grid->attributes, state, entry, at, column)) {
         memmove(items + at, items + at + 1, sizeof(PumpObject*) * (size_t)(n - at));
+        items[n] = nullptr;
         throw UtilGetError();
     }
     state->itemCount[column] = n + 1;
-    if (overlaps) GridLayoutColumn(window, state, column, nullptr);
-    else GridApplyRect(window, state, items[at], GridItemBox(state, frame, entry, GRID_CLAMP_DAY), true);
+    try {
+        if (overlaps) GridLayoutColumn(window, state, column, nullptr);
+        else GridApplyRect(window, state, items[at], alone, true);
+    } catch (CTesException*) {
+        DropInserted(window, state, column, at);
+        throw;
+    }
     return at;
 }
 

@@ -120,13 +120,8 @@ void Remove(HWND window, CalDayViewState* state, BackRecord entry, BOOL* repaint
             PumpObject* item = state->columnItems[column][i];
             item->attributes->flags |= CAL_ITEM_NO_REPAINT;
             SelRemoveObject(window, item, nullptr, TRUE);
-            if (state->enlargedItem == item) {
-                // The enlarged box's own handlers go with it.
-                if (state->hoverMoveHandler) PumpRemoveEventEvent(window, PUMP_MSG_MOUSE_MOVE, state->hoverMoveHandler);
-                if (state->hoverEndHandler) PumpRemoveEventEvent(window, PUMP_MSG_EDIT_BEGIN, state->hoverEndHandler);
-                state->hoverMoveHandler = state->hoverEndHandler = nullptr;
-                state->enlargedItem = nullptr;
-            }
+            // The enlarged box's own handlers go with it.
+            if (state->enlargedItem == item) CalForgetEnlarged(window, state);
             auto held = (BackRecord)item->attributes->entry;
             if (!PumpRemoveObject(window, item)) throw UtilGetError();
             if (held) BackRecClose(held, 0);
@@ -202,9 +197,11 @@ BOOL CalGridChangeEntry(HWND window, PumpObject* grid, PumpObject* pageObject, B
                 BackRecClose((BackRecord)attr->entry, 0);
                 attr->entry = (uintptr_t)entry;
             }
-            RECT before = attr->rect;
+            // An enlarged box is compared with the box it goes back to, not with its enlargement.
+            const bool enlarged = (attr->flags & CAL_ITEM_ENLARGED) != 0;
+            RECT before = enlarged && item == state->enlargedItem ? state->hoverRestoreRect : attr->rect;
             GridLayoutColumn(window, state, p.column, item);
-            if ((attr->flags & CAL_ITEM_ENLARGED) && !EqualRect(&before, &attr->rect)) state->hoverKeepSize = 1;
+            if (enlarged && !EqualRect(&before, &attr->rect)) state->hoverKeepSize = 1;
             if (!first) first = item;
         }
         if (focus && first) {

@@ -60,7 +60,8 @@ const ElementTemplate CalItemMarkerTemplate[] = {
     kEnd,
 };
 
-const ElementTemplate CalItemContentTemplate[] = {
+// Not const: the subject row's filter writes the calendar's Show Lines into it.
+ElementTemplate CalItemContentTemplate[] = {
     Row(0).Kind(0).Size(kMeasured).Child(ELEM_TYPE_BLOCK, 0, 0x1000).Rows(CalItemMarkerTemplate),
     Empty(ELEM_PLACE_NEW_COLUMN),
     Row(0).Kind(19).Place(ELEM_PLACE_RIGHT).Size(kMeasured).Child(19, 0x80000181, 0).Font(185)

@@ -227,8 +227,9 @@ extern const ElementTemplate kCalFirstDayRow[];
 extern const ElementTemplate kCalContinuationRow[];
 extern const ElementTemplate kCalMonthFirstDayRow[];
 extern const ElementTemplate kCalMonthContinuationRow[];
-extern const ElementTemplate kCalBlankSlotRow[];
-extern const ElementTemplate kCalMonthBlankSlotRow[];
+// Writable: the row filter sets their subject's line count (as in every row with a subject).
+extern ElementTemplate kCalBlankSlotRow[];
+extern ElementTemplate kCalMonthBlankSlotRow[];
 
 int CalEntryRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 BOOL CalGetViewDate(HWND window, PumpObject* object, TesDateTime* out);

@@ -1,4 +1,4 @@
-// String ids of the Calendar's template pages.
+// String and bitmap ids of the Calendar's template pages.
 #pragma once
 
 #define IDS_CAL_DURATION        30
@@ -11,3 +11,6 @@
 #define IDS_CAL_MARKERS         54362
 #define IDS_CAL_DURATION_LABEL  54363
 #define IDS_CAL_COST_LABEL      54364
+
+// The cost marker before a row's cost line (the picture the To Do's rows show too).
+#define IDB_CAL_COST            2323

@@ -206,7 +206,8 @@ const ElementTemplate* RowTable(bool month, bool firstDay) {
 
 bool ShowThruBefore(CalendarState* state) { return state->options.showThru[0] != 0; }
 
-// Space between the show-through rows and the appointments, when anything came before.
+// Space after what the list holds so far (show-through rows or appointments), when it holds
+// anything.
 void AddGap(ListBuild& build) {
     if (build.attr->rect.bottom > build.body->attributes->rect.top) build.attr->rect.bottom += kGap;
 }
@@ -288,10 +289,10 @@ int BuildEntryList(ListBuild& build, CalendarState* state, SectionInstance* sect
         if (!build.Fits()) return PUMP_FAIL;
     }
     if (!PlaceQueued(build, &request, false, [](CalQueuedItem*) { return true; })) return PUMP_FAIL;
-    if (!ShowThruBefore(state)) {
-        AddGap(build);
-        if (!CalListShowThru(window, &request, build.attr, build.body->attributes)) return PUMP_FAIL;
-    }
+    // The appointments end with the same space whichever side the show-through rows take.
+    AddGap(build);
+    if (!ShowThruBefore(state) && !CalListShowThru(window, &request, build.attr, build.body->attributes))
+        return PUMP_FAIL;
     for (int lane = 0; lane < build.lanes; ++lane) {
         if (!build.lane[lane]) continue;
         if (!CalCloseBracket(window, build.list, build.lane[lane], build.lastRowBottom, 0)) return PUMP_FAIL;

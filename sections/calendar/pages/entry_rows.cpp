@@ -79,7 +79,9 @@ const ElementTemplate kCategories[] = {
     Row(3).Kind(0).Type(CAL_CLASS_CATEGORY_LIST).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kCategoryItem),
     kEnd,
 };
-const ElementTemplate kDetails[] = {
+// Not const: the row filter writes the calendar's Show Lines into the subject row before
+// each row is built.
+ElementTemplate kDetails[] = {
     Subject(0x2000000, 48, 0x850, CalEntryRowFilter),
     NewLine(),
     Label(7, IDS_CAL_START_LABEL, CalMultiDayFilter),
@@ -231,11 +233,15 @@ const ElementTemplate kCalMonthContinuationRow[] = {
     LinkMarker(19, 0x80000181, 184), LinkMarker(9, 0x80000180, 151),
     Continued(67, 0x21, 128).Margins(0, kSpaceWidth), TypeMarker(67, 1), MonthSubject(), kEnd,
 };
-const ElementTemplate kCalBlankSlotRow[] = {
-    StartTime(66, 32), TypeMarker(66, 0), Subject(0x2000000, 48, 0x850, CalEntryRowFilter), kEnd,
+// A blank slot's subject is empty until the user types: it still takes one line, so that a
+// click on the row reaches it and the editor has room to open.
+ElementTemplate kCalBlankSlotRow[] = {
+    StartTime(66, 32), TypeMarker(66, 0), Subject(0x2000000 | ELEM_ATTR_BLANK_LINE, 48, 0x850, CalEntryRowFilter),
+    kEnd,
 };
-const ElementTemplate kCalMonthBlankSlotRow[] = {
-    StartTime(67, 128), TypeMarker(67, 0), Subject(0x2000000, 48, 0x850, CalEntryRowFilter), kEnd,
+ElementTemplate kCalMonthBlankSlotRow[] = {
+    StartTime(67, 128), TypeMarker(67, 0), Subject(0x2000000 | ELEM_ATTR_BLANK_LINE, 48, 0x850, CalEntryRowFilter),
+    kEnd,
 };
 
 int CalEntryRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
@@ -267,7 +273,11 @@ int CalEntryRowFilter(HWND window, const ElementTemplate* row, struct PumpObject
     }
     case 8: return (o.viewOptions & 0x1) != 0;
     case kDurationLine: return (o.viewOptions & 0x2) != 0;
-    case 9: return 1;
+    case 9:
+        // The subject's line count is the calendar's own option; the tables that carry this
+        // row are writable, and the count is set again before every build of the row.
+        const_cast<ElementTemplate*>(row)->lines = o.showLines;
+        return 1;
     case 12:
     case 13: {
         if (!(o.viewOptions & 0x10)) return 0;
@@ -321,9 +331,12 @@ BOOL CalPaintEntryLabel(HWND window, HDC dc, PumpObject* object, struct PumpObje
         return TRUE;
     }
     char label[64] = "", text[80] = "";
-    LoadStringA(UtilGetResourceModule(), (UINT)row->format, label, sizeof label);
-    snprintf(text, sizeof text, "\x95 %s", label);
     try {
+        if (LoadStringA(UtilGetResourceModule(), (UINT)row->format, label, sizeof label) <= 0) {
+            UtilRaiseError(41, (unsigned)row->format);
+            return FALSE;
+        }
+        snprintf(text, sizeof text, "\x95 %s", label);
         HDC target = dc;
         COLORREF previous = SetTextColor(target, 0x02808080);
         BOOL ok = DrawRowText(window, dc, attr, text, DT_EXPANDTABS);
@@ -424,7 +437,24 @@ BOOL CalPaintCost(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttr
     if (!noCode && !noRate) snprintf(text, sizeof text, "%s%c%s", rate, UtilGetListSeparator(), code);
     else snprintf(text, sizeof text, "%s", noRate ? code : rate);
     try {
-        return DrawRowText(window, dc, attr, text, 0x840);
+        // The cost marker stands before the text, which starts where the picture ends.
+        HBITMAP marker = UtilLoadBitmap(UtilGetResourceModule(), IDB_CAL_COST, 0);
+        GdiOwned own(marker);
+        BITMAP size = {};
+        if (!marker || !GetObjectA(marker, sizeof size, &size)) {
+            UtilRaiseError(6, "UtilLoadBitmap");
+            return FALSE;
+        }
+        if (Measuring(attr)) {
+            int line = LineHeight(window, RenderGetObjectRow(attr));
+            attr->rect.bottom = attr->rect.top + (size.bmHeight > line ? size.bmHeight : line);
+            return TRUE;
+        }
+        RECT picture = {attr->rect.left, attr->rect.top, attr->rect.left + size.bmWidth, attr->rect.bottom};
+        if (!UtilDrawTransparentBitmap(dc, &picture, marker, 0, UTIL_KEY_TOPLEFT)) return FALSE;
+        struct PumpObjectAttributes rest = *attr;
+        rest.rect.left = picture.right;
+        return DrawRowText(window, dc, &rest, text, 0x840);
     } catch (CTesException*) {
         return FALSE;
     }

@@ -310,7 +310,8 @@ int CalDayBodyScroll(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
 }
 
 int CalSlotListCommit(PumpMsg* msg, uintptr_t* data) {
-    if (!(msg->wParam & 2) || msg->wParam == 0xFFFF) return PUMP_CONTINUE;
+    // Leaving the day by key or mouse carries bit 2, and so does a full request (0xFFFF).
+    if (!(msg->wParam & 2)) return PUMP_CONTINUE;
     auto* day = (PumpObject*)data[0];
     PumpMsg activate = PumpMsg();
     return PumpEventCountedRaise(msg->window, CAL_MSG_ACTIVATE, 0, 0, day, &activate) ? PUMP_CONTINUE : PUMP_FAIL;
