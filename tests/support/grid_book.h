@@ -1,7 +1,6 @@
 // A time grid without its view code: a real calendar book and window, a page object holding
 // a time-grid container and its class 370 grid, and a view record filled by hand as the
-// view's creation fills it. Shared by the grid's test areas; they add grid_book.cpp to their
-// sources and tests/calendar to their include path.
+// view's creation fills it. Shared by the grid's test areas through tes_test_fixtures.
 #pragma once
 
 #include <gtest/gtest.h>
