@@ -242,7 +242,11 @@ int AlarmDeleteWithEntry(PumpMsg* msg, uintptr_t*) {
     }
     // The request's last word asks for no Undo, as when a failed save takes its entry back.
     const bool noUndo = request->passOn != 0;
-    BOOL ok = BackGetStoreMode() == 1 || noUndo || BookSetUndoDelete(msg->window, alarm.record);
+    // The store drops a deleted record's links: Undo makes the alarm's link again once the
+    // alarm is back.
+    BOOL ok = BackGetStoreMode() == 1 || noUndo ||
+              (BookSetUndoUnlink(msg->window, alarm.record, request->entry, kLinkAlarmEntry, 0) &&
+               BookSetUndoDelete(msg->window, alarm.record));
     if (ok) {
         ok = alarm.Lock() && BackAlarmDelete(app->ReminderTable, alarm.record);
         if (!ok) PumpRaiseEventEvent(msg->window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);

@@ -698,10 +698,15 @@ TEST_F(EntryAlarms, UndoBringsBackTheAlarmDeletedWithItsEntryAndRedoDeletesItAga
     Choose(kUndo);
     EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Shown()[0] : "");
     EXPECT_EQ(AlarmsOff(), (std::vector<int>{0})) << "the alarm is back";
+    TesDateTime when{};
+    EXPECT_TRUE(StoredAlarmTime(task, &when)) << "and its task finds it again";
+    EXPECT_EQ(DateText(when), DateText(At(11, 0)));
     EXPECT_FALSE(Registered(kUndo)) << "the whole group ran";
     EXPECT_TRUE(Registered(kRedo));
     Choose(kRedo);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Shown()[0] : "");
     EXPECT_TRUE(AlarmsOff().empty());
+    EXPECT_FALSE(StoredAlarmTime(task, &when));
 }
 
 TEST_F(EntryAlarms, DeletingWithNoUndoRegistersNone) {
