@@ -7,6 +7,7 @@
 #include "app_res.h"
 #include "book.h"
 #include "entry.h"
+#include "entry/alarms.h"
 #include "entry/entry_handlers.h"
 #include "tsutil.h"
 #include "util_error.h"
@@ -14,6 +15,9 @@
 namespace {
 
 const DWORD kAlarmTableType = 0xfefffff5;
+const int kFieldWriteTime = 2;
+// Field ids of the book's tables, user fields included, stay below this.
+const int kFieldIdLimit = 1024;
 
 UINT CommandOf(const PumpMsg* msg) { return (UINT)(msg->wParam & 0xFFFF); }
 
@@ -33,6 +37,19 @@ int StoreThroughSection(HWND window, BackRecord record) {
     return PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) != PUMP_FAIL;
 }
 
+// Puts the contents the entry had before the undone save into its handle, without writing
+// them: the section's save path writes them and records its own Redo, which must find the
+// undone contents still in the book. The store keeps the write time itself.
+bool TakePreviousContents(BackRecord record, BackRecord before) {
+    for (int id = 1; id < kFieldIdLimit; ++id) {
+        if (id == kFieldWriteTime || !BackFieldExists(record, id)) continue;
+        int size = BackFieldGetSize(before, id);
+        const void* value = size > 0 ? BackFieldGet(before, id, nullptr) : nullptr;
+        if (!BackFieldSet(record, id, value, value ? size : 0)) return false;
+    }
+    return true;
+}
+
 // Raises one of the group's link messages with a copy of the command's event.
 int RaiseWithCommand(PumpMsg* command, UINT message) {
     PumpMsg copy = *command;
@@ -49,7 +66,7 @@ int BookUndoDeleteAction(PumpMsg* msg, uintptr_t* data) {
     // with its last stored contents instead, which no section's save path does. So the
     // entry comes back here, recorded as a new entry, whether a section shows it or not.
     if (!BookSetUndoWrite(window, record) || !BackRecRestorePrevious(record)) return PUMP_FAIL;
-    if (BackRecGetType(record) == kAlarmTableType && !AlarmToggleEnabled(window, record)) return PUMP_FAIL;
+    if (BackRecGetType(record) == kAlarmTableType && !AlarmRestoreEntryFlag(window, record)) return PUMP_FAIL;
     if (BackGetStoreMode() == 1) BackRecNotifyRestored(record);
     return PUMP_CONTINUE;
 }
@@ -73,11 +90,13 @@ int BookUndoWriteAction(PumpMsg* msg, uintptr_t* data) {
         if (!BookSetUndoDelete(window, first) || BackRecLock(first) != 1 || !BackRecDelete(first)) return PUMP_FAIL;
         return PUMP_CONTINUE;
     }
-    // A stored entry: back to its previous stored contents.
+    // A stored entry: back to its previous stored contents, which the recorder kept. The
+    // lock comes first, as it reloads an unchanged handle from the book.
     if (BookUndoFindView(window, first)) {
-        if (!BackRecRestorePrevious(second)) return PUMP_FAIL;
         int lockResult = 0;
-        if (!BookLockEntry(window, second, &lockResult) || !StoreThroughSection(window, second)) return PUMP_FAIL;
+        if (!BookLockEntry(window, second, &lockResult) || !TakePreviousContents(second, first) ||
+            !StoreThroughSection(window, second))
+            return PUMP_FAIL;
         return PUMP_CONTINUE;
     }
     // The restore stores the contents itself; a write after it would make the restored

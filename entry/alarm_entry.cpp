@@ -56,6 +56,27 @@ struct LinkRef {
     }
 };
 
+// An opened record and its lock, both given up on every way out.
+struct RecLockGuard {
+    BackRecord record = 0;
+    bool locked = false;
+    explicit RecLockGuard(BackRecord r) : record(r) {}
+    RecLockGuard(const RecLockGuard&) = delete;
+    RecLockGuard& operator=(const RecLockGuard&) = delete;
+    bool Lock() {
+        if (BackRecLock(record) != 1) {
+            if (!UtilGetErrorCode()) UtilRaiseError(1, "the record is in use");
+            return false;
+        }
+        return locked = true;
+    }
+    ~RecLockGuard() {
+        if (record <= 0) return;
+        if (locked) BackRecUnlock(record);
+        BackRecClose(record, 0);
+    }
+};
+
 bool StoreWithLock(BackRecord record, int id, const void* value) {
     bool held = BackRecIsLocked(record) != FALSE;
     if (!held && BackRecLock(record) != 1) {
@@ -191,10 +212,8 @@ BOOL AlarmRestoreEntryFlag(HWND window, BackRecord alarm) {
     if (link.link <= 0) return link.link == 0;
     BackRecord entry = BackLinkOpenDestRec(link.link);
     if (entry <= 0) return entry == 0;
-    const int* off = (const int*)BackFieldGet(alarm, ALARM_OFF, nullptr);
-    int mark = off ? 1 - *off : 0;
-    BOOL ok = off && BackFieldSet(entry, 4, &mark, 1);
-    (void)window;
+    // The handle opened here is the only one that sees the mark: it is stored at once.
+    BOOL ok = AlarmMirrorOnEntry(window, entry, alarm);
     BackRecClose(entry, 0);
     return ok;
 }
@@ -215,17 +234,23 @@ int AlarmDeleteWithEntry(PumpMsg* msg, uintptr_t*) {
     LinkRef link{BackLinkOpenFirst(request->entry, kLinkAlarmEntry)};
     if (link.link == -1) return PUMP_FAIL;
     if (!link.link) return PUMP_CONTINUE;
-    BackRecord alarm = BackLinkOpenDestRec(link.link);
-    if (alarm <= 0) {
+    RecLockGuard alarm(BackLinkOpenDestRec(link.link));
+    if (alarm.record <= 0) {
+        alarm.record = 0;
         UtilClearError();
         return PUMP_CONTINUE;
     }
-    BOOL ok = BackGetStoreMode() == 1 || BookSetUndoDelete(msg->window, alarm);
+    // The request's last word asks for no Undo, as when a failed save takes its entry back.
+    const bool noUndo = request->passOn != 0;
+    // The store drops a deleted record's links: Undo makes the alarm's link again once the
+    // alarm is back.
+    BOOL ok = BackGetStoreMode() == 1 || noUndo ||
+              (BookSetUndoUnlink(msg->window, alarm.record, request->entry, kLinkAlarmEntry, 0) &&
+               BookSetUndoDelete(msg->window, alarm.record));
     if (ok) {
-        ok = BackRecLock(alarm) == 1 && BackAlarmDelete(app->ReminderTable, alarm);
+        ok = alarm.Lock() && BackAlarmDelete(app->ReminderTable, alarm.record);
         if (!ok) PumpRaiseEventEvent(msg->window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
     }
-    BackRecClose(alarm, 0);
     return ok ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
@@ -266,7 +291,9 @@ struct AlarmInHand {
 
 BOOL AlarmSaveEntryAlarm(HWND window, INT_PTR entry, INT_PTR dialogAlarm, int noUndo, int applyDifference) {
     AppData* app = AppGetData(window);
-    if (!app || !app->ReminderTable) return UtilRaiseError(1, "no alarm table"), FALSE;
+    if (!app) return UtilRaiseError(1, "no alarm table"), FALSE;
+    // A book without alarms has nothing to keep unless an alarm was chosen.
+    if (!app->ReminderTable) return dialogAlarm ? (UtilRaiseError(1, "no alarm table"), FALSE) : TRUE;
     BackTable table = app->ReminderTable;
     BackRecord previous = BackRecOpenAttached(entry);
     if (previous == -1) return FALSE;
@@ -350,6 +377,9 @@ BOOL AlarmSaveEntryAlarm(HWND window, INT_PTR entry, INT_PTR dialogAlarm, int no
         return FALSE;
     }
     if (!BackLinkExists(hand.alarm, entry, kLinkAlarmEntry)) {
+        // The store links only stored records: an entry new to the book is stored first, and
+        // its caller's write then keeps its mark.
+        if (!BackRecIsStored(entry) && !BackRecWrite(entry, 1)) return FALSE;
         if (!BookSetUndoLink(window, hand.alarm, entry, kLinkAlarmEntry, 0) ||
             !BackLinkCreate(hand.alarm, entry, kLinkAlarmEntry, kLinkAlarmEntry))
             return FALSE;

@@ -10,6 +10,7 @@
 #include "alarms_res.h"
 #include "app_data.h"
 #include "entry_handlers.h"
+#include "render/elements.h"
 #include "tsutil.h"
 
 namespace {
@@ -103,10 +104,16 @@ bool StoreInt(BackRecord record, int id, int value) {
     return BackFieldSet(record, id, &value, 1) && BackRecWrite(record, 1);
 }
 
-// Redraws the entry's alarm mark where the pages show it.
+// Redraws the entry's alarm mark where the pages show it. A row built from its template
+// keeps the room of the old mark, so its children are built and laid out again.
 void RedrawEntry(HWND window, BackRecord entry) {
     PumpObject* shown = PumpFindObjectByEntry(window, (uintptr_t)entry, 0, 0);
-    if (shown && PumpIsObjectVisible(shown)) PumpInvalidateObject(window, shown);
+    if (!shown || !PumpIsObjectVisible(shown)) return;
+    if (shown->attributes->flags & PUMP_ATTR_CLIPPED) {
+        PumpRemoveObjectChildren(window, shown);
+        RenderBuildChildren(window, shown);
+    }
+    PumpInvalidateObject(window, shown);
 }
 
 bool BookIsWritable(AppData* app) {

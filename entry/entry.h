@@ -98,8 +98,6 @@ int FindSearchEntryText(FindRequest* request, int* goOn, INT_PTR entry, INT_PTR 
 // The match rule itself on texts already lower-cased as the options ask.
 BOOL FindTextMatches(const char* text, const char* pattern, BOOL wholeWords);
 
-// Flips an alarm record's on/off flag.
-BOOL AlarmToggleEnabled(HWND window, INT_PTR alarm);
 // Updates the fold menu item (command 3002) for the page mode; 1 on success.
 int LinkSetModeMenuText(HWND window, AppData* data);
 // The section type and kind of the program's own entry format on the clipboard. Opens the

@@ -73,19 +73,32 @@ BOOL RepeatOpenRule(HWND window, INT_PTR entry, INT_PTR* rule, int create, const
 
 int RepeatCreateInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char* entryKind,
                           BackRepeatInstanceProc callback, void* context, int scope, const TesDateTime* date) {
-    int result = BackRepeatCreate(window, ContextOf(window), entry, rule, entryKind, callback, RepeatAskScope, context,
-                                  scope, date, 0);
-    if (result && !EndUndoAfterChange(window, entry)) return 0;
+    int result = 0;
+    // Whatever the store answered, even an error raised inside it: a store that failed half
+    // way may have left an Undo registered for what it wrote.
+    try {
+        result = BackRepeatCreate(window, ContextOf(window), entry, rule, entryKind, callback, RepeatAskScope,
+                                  context, scope, date, 0);
+    } catch (CTesException*) {
+        EndUndoAfterChange(window, entry);
+        throw;
+    }
+    if (!EndUndoAfterChange(window, entry)) return 0;
     return result;
 }
 
 int RepeatUpdateInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char* entryKind,
                           BackRepeatInstanceProc callback, void* context, int scope, const TesDateTime* date) {
-    int result = BackRepeatUpdate(window, ContextOf(window), entry, rule, entryKind, callback, RepeatAskScope, context,
-                                  scope, date, 0);
+    int result = 0;
+    try {
+        result = BackRepeatUpdate(window, ContextOf(window), entry, rule, entryKind, callback, RepeatAskScope,
+                                  context, scope, date, 0);
+    } catch (CTesException*) {
+        result = 0;
+    }
     // A failure is the answer 0 here, not an error left for the caller.
     if (!result) UtilClearError();
-    if (result && !EndUndoAfterChange(window, entry)) return 0;
+    if (!EndUndoAfterChange(window, entry)) return 0;
     return result;
 }
 

@@ -4,6 +4,9 @@
 #include "appt_fixture.h"
 
 #include "clock.h"
+#include "bookfile/cost_codes.h"
+#include "entry/alarms.h"
+#include "entry/entry_handlers.h"
 #include "message_boxes.h"
 #include "sections/calendar/appointments/appt_fields.h"
 
@@ -331,4 +334,110 @@ TEST_F(TesAppointmentBook, AMeetingKeepsItsSchedulingDataWithTheEntryAndItsNotic
     EXPECT_EQ(record.kind, 4);
     EXPECT_EQ(record.occurrence, 1);
     EXPECT_EQ(record.entry, m);
+}
+
+namespace {
+
+// The book's alarm table, opened as a book's attach opens it, and the cost lists a store
+// through the calendar adds to.
+void OpenAlarms(HWND window, BackFile file) {
+    ASSERT_TRUE(CostCreateRecords(file)) << TesErrorText();
+    BackTable table = BackAlarmTableOpen(file, "__REMINDER");
+    if (table == 0) {
+        ASSERT_TRUE(BackAlarmTableCreate(file, "__REMINDER", 0xfefffff5));
+    } else if (table > 0) {
+        BackAlarmTableClose(table, 0);
+    }
+    ASSERT_TRUE(AlarmOpenReminderStore(window, file)) << TesErrorText();
+    MSG m;
+    while (PeekMessageA(&m, window, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    }
+}
+
+// Field 3 of the entry's alarm as the book holds it; "none" without one.
+std::string AlarmTime(HWND window, BackRecord entry) {
+    BackRecord alarm = 0;
+    if (!AlarmGetEntryAlarm(window, entry, &alarm, 0, nullptr) || alarm <= 0) return "none";
+    const TesDateTime* at = (const TesDateTime*)BackFieldGet(alarm, 3, nullptr);
+    char text[40] = "unreadable";
+    if (at) snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", at->year, at->month, at->day, at->hour, at->minute);
+    BackRecClose(alarm, 0);
+    return text;
+}
+
+// Stores the entry as the entry services ask the sections to, with no alarm chosen.
+int StoreThroughCalendar(HWND window, BackRecord entry, BOOL noUndo = TRUE) {
+    EntryCommitRequest request = {};
+    request.entry = entry;
+    request.noUndo = noUndo;
+    PumpMsg answer = {};
+    if (PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&request, nullptr, &answer) == PUMP_FAIL) return -1;
+    return (int)answer.result;
+}
+
+}  // namespace
+
+TEST_F(TesAppointmentBook, StoredThroughTheCalendarANewAppointmentGetsItsKindsDefaultAlarm) {
+    OpenAlarms(Hwnd(), m_book->File());
+    if (HasFatalFailure()) return;
+    struct Row {
+        int defaults;
+        const char* expected;
+    } rows[] = {{1, "2030-06-19 09:00"}, {0, "none"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.defaults);
+        m_book->Data()->Preferences.DefaultAlarms[1] = row.defaults;
+        BackRecord entry = NewAppointment(TesAt(2030, 6, 19, 9, 0), TesAt(2030, 6, 19, 10, 0), "Dentist");
+        ASSERT_EQ(StoreThroughCalendar(Hwnd(), entry), 1) << TesErrorText();
+        ASSERT_TRUE(BackRecIsStored(entry));
+        EXPECT_EQ(AlarmTime(Hwnd(), entry), row.expected);
+    }
+    AlarmCloseReminderStore(Hwnd());
+}
+
+TEST_F(TesAppointmentBook, StoredThroughTheCalendarAMovedAppointmentTakesItsAlarmAlong) {
+    OpenAlarms(Hwnd(), m_book->File());
+    if (HasFatalFailure()) return;
+    m_book->Data()->Preferences.DefaultAlarms[1] = 1;
+    BackRecord entry = NewAppointment(TesAt(2030, 6, 19, 9, 0), TesAt(2030, 6, 19, 10, 0), "Dentist");
+    ASSERT_EQ(StoreThroughCalendar(Hwnd(), entry), 1) << TesErrorText();
+    ASSERT_EQ(AlarmTime(Hwnd(), entry), "2030-06-19 09:00");
+    // A day on, as a drag to the next day stores it: the times change, no alarm is chosen.
+    ASSERT_EQ(BackRecLock(entry), 1);
+    ASSERT_TRUE(appt::SetDate(entry, CAL_FIELD_START, TesAt(2030, 6, 20, 11, 30)));
+    ASSERT_TRUE(appt::SetDate(entry, CAL_FIELD_END, TesAt(2030, 6, 20, 12, 30)));
+    ASSERT_EQ(StoreThroughCalendar(Hwnd(), entry), 1) << TesErrorText();
+    EXPECT_EQ(AlarmTime(Hwnd(), entry), "2030-06-20 11:30");
+    AlarmCloseReminderStore(Hwnd());
+}
+
+TEST_F(TesAppointmentBook, UndoThenRedoOfAChangedAppointmentBringsTheChangeBack) {
+    ASSERT_TRUE(CostCreateRecords(m_book->File())) << TesErrorText();
+    AppData* app = m_book->Data();
+    app->UndoGroupEmpty = TRUE;
+    app->RedoGroupEmpty = TRUE;
+    BackRecord entry = StoredAppointment(TesAt(2030, 6, 19, 9, 0), TesAt(2030, 6, 19, 10, 0), "Dentist");
+    ASSERT_EQ(BackRecLock(entry), 1);
+    ASSERT_TRUE(BackFieldSet(entry, CAL_FIELD_SUBJECT, "Dentist at ten", -1));
+    ASSERT_TRUE(appt::SetDate(entry, CAL_FIELD_START, TesAt(2030, 6, 19, 10, 0)));
+    ASSERT_TRUE(appt::SetDate(entry, CAL_FIELD_END, TesAt(2030, 6, 19, 11, 0)));
+    ASSERT_EQ(StoreThroughCalendar(Hwnd(), entry, FALSE), 1) << TesErrorText();
+    auto stored = [&] {
+        BackRecord r = BackRecOpenAttached(entry);
+        if (r <= 0) return std::string("(gone)");
+        const char* text = BackFieldGetText(r, CAL_FIELD_SUBJECT, 0);
+        TesDateTime start{};
+        appt::GetDate(r, CAL_FIELD_START, &start);
+        std::string out = std::string(text ? text : "") + " " + std::to_string(start.hour);
+        BackRecClose(r, 0);
+        return out;
+    };
+    ASSERT_EQ(stored(), "Dentist at ten 10");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SendMessageA(Hwnd(), WM_COMMAND, 2001, 0);
+        EXPECT_EQ(stored(), "Dentist 9") << "Undo";
+        SendMessageA(Hwnd(), WM_COMMAND, 2016, 0);
+        EXPECT_EQ(stored(), "Dentist at ten 10") << "Redo brings the change back";
+    }
 }

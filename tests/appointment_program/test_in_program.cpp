@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "app_data.h"
+#include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "clock.h"
+#include "entry/alarms.h"
 #include "message_boxes.h"
 #include "render/command_line_book.h"
 #include "render/settings.h"
@@ -25,6 +27,7 @@
 #include "temp_dir.h"
 #include "test_dates.h"
 #include "tsutil.h"
+#include "util_controls.h"
 
 namespace {
 
@@ -304,6 +307,110 @@ TEST_F(AppointmentInProgram, TypingIntoABlankTimeSlotMakesAnAppointmentAtThatTim
     EXPECT_EQ(appt::CompareDateTimes(end, TesAt(2025, 6, 19, 11, 0)), 0) << "the default duration";
     BackRecClose(stored, 0);
     EXPECT_EQ(ThursdaySubjects(), std::vector<std::string>({"Review meeting"}));
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+// A preference as the Preferences dialog leaves it in the registry, taken away afterwards.
+struct UserSetupValue {
+    const char* name;
+    UserSetupValue(const char* n, int value) : name(n) {
+        EXPECT_TRUE(UtilWriteProfileInt(APP_KEY_USER_SETUP, name, value, nullptr, UTIL_PROFILE_USER));
+    }
+    ~UserSetupValue() { UtilWriteProfileString(APP_KEY_USER_SETUP, name, nullptr, nullptr, UTIL_PROFILE_USER); }
+};
+
+// The appointment's subject and start, and its alarm's time, as the book holds them.
+struct StoredWithAlarm {
+    std::string subject;
+    TesDateTime start{};
+    bool hasAlarm = false;
+    TesDateTime alarmAt{};
+};
+
+StoredWithAlarm ReadFirst(HWND window, SectionInstance* calendar) {
+    StoredWithAlarm out;
+    BackRecord stored = BackRecOpenAt(calendar->sectionTable, 0, 1);
+    if (stored <= 0) return out;
+    const char* text = BackFieldGetText(stored, CAL_FIELD_SUBJECT, 0);
+    out.subject = text ? text : "";
+    appt::GetDate(stored, CAL_FIELD_START, &out.start);
+    BackRecord alarm = 0;
+    if (AlarmGetEntryAlarm(window, stored, &alarm, 0, nullptr) && alarm > 0) {
+        const TesDateTime* at = (const TesDateTime*)BackFieldGet(alarm, 3, nullptr);
+        out.hasAlarm = at != nullptr;
+        if (at) out.alarmAt = *at;
+        BackRecClose(alarm, 0);
+    }
+    BackRecClose(stored, 0);
+    return out;
+}
+
+std::string Text(const TesDateTime& t) {
+    char text[40];
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(AppointmentInProgram, NewAppointmentGetsItsDefaultAlarmWhichMovesWithItToAnotherDay) {
+    TesFixedClock clock(TesAt(2025, 6, 18, 10, 0));  // a Wednesday
+    TesTempDir dir;
+    std::string path = dir.File("Alarms.TS6");
+    TesScriptedMessageBoxes boxes;
+    UserSetupValue defaults("DefaultCalAlarms", 1);
+    StartProgramWithNewBook(path, &m_window, &m_app);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(m_app->Preferences.DefaultAlarms[1], 1) << "the preference is read at start";
+    ShowWeek();
+
+    // Made in the dialog from Thursday's header; the Alarm button is never pressed.
+    PumpObject* header = ThursdayHeader();
+    ASSERT_TRUE(header);
+    DoubleClick(header);
+    SaveDialog("Dentist");
+    StoredWithAlarm made = ReadFirst(m_window, m_calendar);
+    ASSERT_EQ(made.subject, "Dentist");
+    EXPECT_TRUE(made.hasAlarm) << "the new appointment has its default alarm";
+    EXPECT_EQ(Text(made.alarmAt), Text(made.start)) << "at the appointment's time";
+
+    // Opened as a double click on its row asks the sections to (locked, then the open-entry
+    // message: a double click posted to the window does not open an entry row), and moved to
+    // Friday in its dialog without the Alarm button.
+    BackRecord first = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(PumpFindObjectByEntry(m_window, (uintptr_t)first, 0, 0)) << "Thursday lists the appointment";
+    ASSERT_TRUE(BookLockEntry(m_window, first, nullptr));
+    BackRecAddRef(first);  // the opened dialog keeps it, as it keeps the double click's
+    SectionOpenEntryRequest open = {};
+    open.section = m_calendar;
+    open.entry = (uintptr_t)first;
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
+    PumpPending();
+    BackRecClose(first, 0);
+    CalApptDialogState* s = *CalApptDialogs();
+    ASSERT_TRUE(s) << "the appointment's dialog is open";
+    const TesDateTime friday = TesAt(2025, 6, 20, 0, 0);
+    SendMessageA(s->dateControl, UTIL_DATE_SET, 0, (LPARAM)&friday);
+    SendDlgItemMessageA(s->dialog, IDC_APPT_DATE, UTIL_FIELD_REFRESH, 0, 0);
+    SendMessageA(s->dialog, WM_COMMAND, IDOK, 0);
+    PumpPending();
+    ASSERT_EQ(*CalApptDialogs(), nullptr) << "OK closed the dialog";
+
+    // What the book file holds after it is closed and opened again.
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0);
+    PumpPending();
+    m_calendar = FindCalendar(m_app);
+    ASSERT_TRUE(m_calendar);
+    StoredWithAlarm moved = ReadFirst(m_window, m_calendar);
+    EXPECT_EQ(UtilCompareDates(&moved.start, &friday), 0) << Text(moved.start);
+    EXPECT_EQ(moved.start.hour, made.start.hour) << "the time of day stays";
+    ASSERT_TRUE(moved.hasAlarm);
+    EXPECT_EQ(Text(moved.alarmAt), Text(moved.start)) << "the alarm moved with it";
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

@@ -10,6 +10,8 @@
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "file_fixture.h"
+#include "render/element_template.h"
+#include "render/elements.h"
 #include "timer_fixture.h"
 
 namespace {
@@ -482,6 +484,346 @@ TEST_F(Alarms, FindSearchesTheMessagesOfAlarmsThatStillHaveTheirEntry) {
     EXPECT_EQ(g_find.messages.size(), 1u);
     EXPECT_EQ(raised.result, 1);
     EXPECT_EQ(AlarmsOff(), (std::vector<int>{0, 0, 0})) << "searching changes no alarm";
+}
+
+} // namespace
+
+// An entry's alarm on its way through the store: the alarm of a new entry, following the
+// entry's date, yearly entries, the entry's mark, Undo, and the alarm's own helpers.
+namespace {
+
+const UINT kUndo = 2001, kRedo = 2016;
+
+class EntryAlarms : public Alarms {
+protected:
+    void OpenBook(const std::vector<BookAlarm>& alarms = {}) {
+        Open(alarms);
+        AppData* app = window.Data();
+        app->UndoGroupEmpty = TRUE;
+        app->RedoGroupEmpty = TRUE;
+        tasks = BackTableOpen(app->BookFile, "Tasks");
+        ASSERT_GT(tasks, 0);
+    }
+    void TearDown() override {
+        for (BackRecord r : held) BackRecClose(r, 0);
+        if (tasks > 0) BackTableClose(tasks, 0);
+        UtilClearError();
+    }
+    BackRecord Keep(BackRecord r) {
+        if (r > 0) held.push_back(r);
+        return r;
+    }
+    BackTable Reminders() const { return window.Data()->ReminderTable; }
+    // A task due then, stored unless told otherwise, its mark as given.
+    BackRecord Task(const TesDateTime& due, bool store = true, int mark = 0, BackTable table = 0) {
+        BackRecord r = Keep(BackRecCreate(table ? table : tasks));
+        EXPECT_GT(r, 0);
+        EXPECT_TRUE(BackFieldSet(r, 7, &due, 1));
+        EXPECT_TRUE(BackFieldSet(r, 4, &mark, 1));
+        if (store) {
+            EXPECT_TRUE(BackRecWrite(r, 1));
+        }
+        return r;
+    }
+    // The task's alarm at that time, stored and linked; lead 0 makes it a fixed-time alarm.
+    BackRecord AlarmFor(BackRecord entry, const TesDateTime& time, WORD lead = 10, int off = 0) {
+        BackTable table = Reminders();
+        BackRecord alarm = Keep(BackAlarmCreate(table, entry));
+        EXPECT_GT(alarm, 0);
+        int popup = 1;
+        EXPECT_TRUE(BackAlarmFieldSet(table, alarm, 3, &time, 1) && BackAlarmFieldSet(table, alarm, 4, &off, 1) &&
+                    BackAlarmFieldSet(table, alarm, 5, &lead, 1) && BackAlarmFieldSet(table, alarm, 10, &popup, 1) &&
+                    BackAlarmFieldSet(table, alarm, 7, "", -1) && BackAlarmCommit(table, alarm) &&
+                    BackRecWrite(alarm, 1) && BackLinkCreate(alarm, entry, 32, 32));
+        return alarm;
+    }
+    // Field 3 of the entry's alarm as the book holds it; false when the entry has none.
+    bool StoredAlarmTime(BackRecord entry, TesDateTime* out) {
+        BackRecord alarm = 0;
+        if (!AlarmGetEntryAlarm(window.Hwnd(), entry, &alarm, 0, nullptr) || alarm <= 0) return false;
+        const TesDateTime* t = (const TesDateTime*)BackFieldGet(alarm, 3, nullptr);
+        if (t) *out = *t;
+        BackRecClose(alarm, 0);
+        return t != nullptr;
+    }
+    // A number field as the book holds it.
+    static int StoredInt(BackRecord record, int field) {
+        BackRecord stored = BackRecOpenAttached(record);
+        if (stored <= 0) return -1;
+        const int* v = (const int*)BackFieldGet(stored, field, nullptr);
+        int value = v ? *v : -1;
+        BackRecClose(stored, 0);
+        return value;
+    }
+    static int HandleInt(BackRecord record, int field) {
+        const int* v = (const int*)BackFieldGet(record, field, nullptr);
+        return v ? *v : -1;
+    }
+    bool Registered(UINT command) { return PumpIsCommandRegistered(window.Hwnd(), command) != 0; }
+    void Choose(UINT command) { SendMessageA(window.Hwnd(), WM_COMMAND, command, 0); }
+
+    BackTable tasks = 0;
+    std::vector<BackRecord> held;
+};
+
+std::string DateText(const TesDateTime& t) {
+    char text[40];
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+    return text;
+}
+
+TesDateTime Day(int y, int m, int d, int h = 9) { return TesDateTime{(uint16_t)y, (uint8_t)m, (uint8_t)d, (uint8_t)h, 0, 0, 0}; }
+
+TEST_F(EntryAlarms, NewEntryWithoutAChosenAlarmGetsItsKindsDefaultWhenSaved) {
+    OpenBook();
+    const int todo = 4;
+    struct Row {
+        const char* what;
+        bool stored;
+        int defaults;
+        bool made;
+    } rows[] = {
+        {"new, defaults on", false, 1, true},
+        {"new, defaults off", false, 0, false},
+        {"stored before, defaults on", true, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        window.Data()->Preferences.DefaultAlarms[todo] = row.defaults;
+        window.Data()->Preferences.AlarmOffset[todo] = 15;
+        BackRecord task = Task(At(12, 0, 20), row.stored);
+        ASSERT_TRUE(AlarmSaveEntryAlarm(window.Hwnd(), task, 0, 1, 0)) << UtilGetErrorCode();
+        TesDateTime when{};
+        ASSERT_EQ(StoredAlarmTime(task, &when), row.made);
+        if (row.made) {
+            EXPECT_EQ(DateText(when), DateText(At(12, 0, 20))) << "the alarm is at the entry's date";
+            EXPECT_EQ(HandleInt(task, 4), 1) << "the entry shows its alarm";
+        }
+    }
+}
+
+TEST_F(EntryAlarms, MovingAnEntryMovesTheAlarmThatFollowedIt) {
+    OpenBook();
+    struct Row {
+        const char* what;
+        TesDateTime alarmAt, expected;
+    } rows[] = {
+        {"at the entry's date", At(12, 0, 20), At(15, 30, 22)},
+        {"at a time of its own", At(8, 0, 20), At(8, 0, 20)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        BackRecord task = Task(At(12, 0, 20));
+        AlarmFor(task, row.alarmAt);
+        TesDateTime moved = At(15, 30, 22);
+        ASSERT_TRUE(BackFieldSet(task, 7, &moved, 1));
+        // As a save path runs it: the alarm before the entry's write.
+        ASSERT_TRUE(AlarmSaveEntryAlarm(window.Hwnd(), task, 0, 1, 0)) << UtilGetErrorCode();
+        ASSERT_TRUE(BackRecWrite(task, 1));
+        TesDateTime when{};
+        ASSERT_TRUE(StoredAlarmTime(task, &when));
+        EXPECT_EQ(DateText(when), DateText(row.expected));
+    }
+}
+
+TEST_F(EntryAlarms, YearlyEntrysAlarmIsKeptInThisOrTheNextYear) {
+    OpenBook();
+    BackFile file = window.Data()->BookFile;
+    ASSERT_TRUE(BackTableCreate(file, "Dates", 1536));
+    BackTable dates = BackTableOpen(file, "Dates");
+    ASSERT_GT(dates, 0);
+    static const BackFieldRow kRows[] = {
+        {4, "TesReminder", BACK_KIND_I32, 1}, {7, "When", BACK_KIND_DATE, 1}, {19, "Yearly", BACK_KIND_I32, 1}};
+    ASSERT_EQ(BackDefineFields(dates, kRows, 3), 3);
+    struct Row {
+        int yearly;
+        WORD lead;
+        TesDateTime expected;
+    } rows[] = {
+        {1, 10, Day(2026, 8, 10)},  // yearly: into this year
+        {0, 10, Day(1990, 8, 10)},  // not yearly: left
+        {1, 0, Day(1990, 8, 10)},   // a fixed-time alarm is left
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.yearly * 10 + row.lead);
+        BackRecord entry = Task(Day(1990, 8, 10), false, 0, dates);
+        ASSERT_TRUE(BackFieldSet(entry, 19, &row.yearly, 1));
+        ASSERT_TRUE(BackRecWrite(entry, 1));
+        AlarmFor(entry, Day(1990, 8, 10), row.lead);
+        ASSERT_TRUE(AlarmSaveEntryAlarm(window.Hwnd(), entry, 0, 1, 0)) << UtilGetErrorCode();
+        TesDateTime when{};
+        ASSERT_TRUE(StoredAlarmTime(entry, &when));
+        EXPECT_EQ(DateText(when), DateText(row.expected));
+    }
+    BackTableClose(dates, 0);
+}
+
+TEST_F(EntryAlarms, EntrysMarkFollowsWhetherItsAlarmIsOn) {
+    OpenBook();
+    for (int off : {0, 1}) {
+        SCOPED_TRACE(off);
+        BackRecord task = Task(At(12, 0, 20), true, off);
+        AlarmFor(task, At(12, 0, 20), 10, off);
+        ASSERT_TRUE(AlarmSaveEntryAlarm(window.Hwnd(), task, 0, 1, 0)) << UtilGetErrorCode();
+        EXPECT_EQ(HandleInt(task, 4), 1 - off);
+    }
+}
+
+TEST_F(EntryAlarms, ANewAlarmIsUndoneWithItsEntryUnlessNoUndoIsAsked) {
+    OpenBook();
+    window.Data()->Preferences.DefaultAlarms[4] = 1;
+    for (int noUndo : {0, 1}) {
+        SCOPED_TRACE(noUndo);
+        ASSERT_TRUE(PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr));
+        size_t before = AlarmsOff().size();
+        BackRecord task = Task(At(12, 0, 20), false);
+        ASSERT_TRUE(AlarmSaveEntryAlarm(window.Hwnd(), task, 0, noUndo, 0)) << UtilGetErrorCode();
+        ASSERT_EQ(AlarmsOff().size(), before + 1);
+        ASSERT_TRUE(Registered(kUndo)) << "the link made is undone in any case";
+        Choose(kUndo);
+        EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Shown()[0] : "");
+        TesDateTime when{};
+        EXPECT_FALSE(StoredAlarmTime(task, &when)) << "the link is gone";
+        EXPECT_EQ(AlarmsOff().size(), noUndo ? before + 1 : before);
+    }
+}
+
+TEST_F(EntryAlarms, UndoBringsBackTheAlarmDeletedWithItsEntryAndRedoDeletesItAgain) {
+    OpenBook({{At(11, 0)}});
+    BackRecord task = Keep(BackRecOpenAt(tasks, 0, 1));
+    ASSERT_GT(task, 0);
+    EntryDeleteRequest request{nullptr, task, FALSE, 0};
+    ASSERT_TRUE(PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr));
+    ASSERT_TRUE(AlarmsOff().empty());
+    Choose(kUndo);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Shown()[0] : "");
+    EXPECT_EQ(AlarmsOff(), (std::vector<int>{0})) << "the alarm is back";
+    TesDateTime when{};
+    EXPECT_TRUE(StoredAlarmTime(task, &when)) << "and its task finds it again";
+    EXPECT_EQ(DateText(when), DateText(At(11, 0)));
+    EXPECT_FALSE(Registered(kUndo)) << "the whole group ran";
+    EXPECT_TRUE(Registered(kRedo));
+    Choose(kRedo);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Shown()[0] : "");
+    EXPECT_TRUE(AlarmsOff().empty());
+    EXPECT_FALSE(StoredAlarmTime(task, &when));
+}
+
+TEST_F(EntryAlarms, DeletingWithNoUndoRegistersNone) {
+    OpenBook({{At(11, 0)}, {At(11, 5)}});
+    // The first task's deletion asks for no Undo, the second's for one.
+    for (uintptr_t noUndo : {1u, 0u}) {
+        SCOPED_TRACE((int)noUndo);
+        BackRecord task = Keep(BackRecOpenAt(tasks, 0, noUndo ? 1 : 2));
+        ASSERT_GT(task, 0);
+        EntryDeleteRequest request{nullptr, task, FALSE, noUndo};
+        ASSERT_TRUE(PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr));
+        EXPECT_EQ(AlarmsOff().size(), noUndo ? 1u : 0u) << "deleted either way";
+        EXPECT_EQ(Registered(kUndo), !noUndo);
+        EXPECT_EQ(window.Data()->UndoGroupEmpty != 0, noUndo != 0);
+    }
+}
+
+TEST_F(EntryAlarms, RestoringAnAlarmSetsItsEntrysMarkInTheBook) {
+    OpenBook();
+    for (int off : {0, 1}) {
+        SCOPED_TRACE(off);
+        BackRecord task = Task(At(12, 0, 20), true, off);
+        BackRecord alarm = AlarmFor(task, At(12, 0, 20), 10, off);
+        ASSERT_EQ(StoredInt(task, 4), off);
+        ASSERT_TRUE(AlarmRestoreEntryFlag(window.Hwnd(), alarm)) << UtilGetErrorCode();
+        EXPECT_EQ(StoredInt(task, 4), 1 - off);
+    }
+}
+
+TEST_F(EntryAlarms, DismissedYearlyAlarmMovesToTheYearAfterThisOne) {
+    OpenBook();
+    struct Row {
+        TesDateTime time, expected;
+        bool lockedBefore;
+    } rows[] = {
+        {Day(2024, 3, 10), Day(2027, 3, 10), false},  // an earlier year
+        {Day(2026, 8, 1), Day(2027, 8, 1), false},    // this year
+        {Day(2028, 1, 5), Day(2029, 1, 5), true},     // a later year, its lock already held
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(DateText(row.time));
+        BackRecord task = Task(At(12, 0, 20));
+        BackRecord alarm = AlarmFor(task, row.time);
+        if (row.lockedBefore) {
+            ASSERT_EQ(BackRecLock(alarm), 1);
+        }
+        ASSERT_TRUE(AlarmAdvanceYear(alarm)) << UtilGetErrorCode();
+        BackRecord stored = BackRecOpenAttached(alarm);
+        ASSERT_GT(stored, 0);
+        EXPECT_EQ(DateText(*(const TesDateTime*)BackFieldGet(stored, 3, nullptr)), DateText(row.expected));
+        BackRecClose(stored, 0);
+        EXPECT_FALSE(BackRecIsLocked(alarm)) << "storing gives the lock back";
+    }
+}
+
+// Template rows that count how often their blocks build them: one for a row built from its
+// template (the attribute flag says so), one for a plain row.
+int g_rowBuilds[2] = {};
+int CountTemplatedBuild(HWND, const ElementTemplate*, struct PumpObjectAttributes*) {
+    ++g_rowBuilds[0];
+    return 0;
+}
+int CountPlainBuild(HWND, const ElementTemplate*, struct PumpObjectAttributes*) {
+    ++g_rowBuilds[1];
+    return 0;
+}
+
+TEST_F(EntryAlarms, ScanLaysOutAgainARowBuiltFromItsTemplate) {
+    OpenBook({{At(10, 1)}, {At(10, 1)}});
+    static ElementTemplate rows[2][2] = {};
+    const RenderFilterProc counters[2] = {CountTemplatedBuild, CountPlainBuild};
+    std::vector<PumpObject*> blocks;
+    for (int i = 0; i < 2; ++i) {
+        BackRecord task = Keep(BackRecOpenAt(tasks, 0, i + 1));
+        ASSERT_GT(task, 0);
+        rows[i][0].fieldId = 4;
+        rows[i][0].filter = counters[i];
+        rows[i][1].fieldId = -1;
+        struct PumpObjectAttributes a = {};
+        a.type = ELEM_TYPE_BLOCK;
+        a.rect = {0, 20 * i, 200, 20 * i + 20};
+        a.entry = (uintptr_t)task;
+        a.flags = ELEM_ATTR_BORROWED_ROW | (i == 0 ? PUMP_ATTR_CLIPPED : 0);
+        a.kindWord = (uintptr_t)rows[i];
+        PumpObject* block = PumpAppendChildObject(window.Hwnd(), nullptr, &a, nullptr, nullptr);
+        ASSERT_TRUE(block);
+        ASSERT_TRUE(RenderBuildChildren(window.Hwnd(), block));
+        blocks.push_back(block);
+    }
+    g_rowBuilds[0] = g_rowBuilds[1] = 0;
+    clock.Set(At(10, 1));
+    TesFireTimer(window.Hwnd(), kMinute);
+    ASSERT_EQ(AlarmsOff(), (std::vector<int>{1, 1})) << "both went off";
+    EXPECT_EQ(g_rowBuilds[0], 1) << "the templated row is built again";
+    EXPECT_EQ(g_rowBuilds[1], 0) << "the plain row is only redrawn";
+    for (PumpObject* block : blocks) PumpRemoveObject(window.Hwnd(), block);
+}
+
+TEST_F(EntryAlarms, CopyingAnAlarmsFieldsKeepsTheDestinationsTime) {
+    OpenBook();
+    BackTable table = Reminders();
+    BackRecord task = Task(At(12, 0, 20));
+    BackRecord source = AlarmFor(task, Day(2026, 6, 1), 30, 1);
+    BackRecord other = Task(At(12, 0, 21));
+    BackRecord destination = AlarmFor(other, Day(2026, 7, 1), 5, 0);
+    int before = 0, popup = 0, snoozed = 1;
+    WORD unit = 1;
+    ASSERT_TRUE(BackAlarmFieldSet(table, source, 6, &before, 1) && BackAlarmFieldSet(table, source, 7, "Bells", -1) &&
+                BackAlarmFieldSet(table, source, 8, "Meet the bus", -1) &&
+                BackAlarmFieldSet(table, source, 9, "notepad todo.txt", -1) &&
+                BackAlarmFieldSet(table, source, 10, &popup, 1) && BackAlarmFieldSet(table, source, 12, &unit, 1) &&
+                BackAlarmFieldSet(table, source, 13, &snoozed, 1));
+    ASSERT_TRUE(BackAlarmFieldSet(table, destination, 8, "Other", -1));
+    ASSERT_TRUE(AlarmCopyFields(destination, source)) << UtilGetErrorCode();
+    for (int id : {4, 5, 6, 7, 8, 9, 10, 12, 13}) EXPECT_EQ(BackFieldDiffers(destination, source, id), 0) << id;
+    EXPECT_EQ(DateText(*(const TesDateTime*)BackFieldGet(destination, 3, nullptr)), DateText(Day(2026, 7, 1)))
+        << "the time is the destination's own";
 }
 
 } // namespace

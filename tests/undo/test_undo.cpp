@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct SectionLog {
     std::vector<BOOL> undoRunning; // what each section call saw
     int deletes = 0;
     int stores = 0;
+    std::string refuse;            // the name of an entry whose store fails, with an error
 };
 
 // A section's own delete and save paths: each records its undo, then changes the store.
@@ -56,6 +58,10 @@ int SectionStores(PumpMsg* msg, uintptr_t* data) {
     auto* request = (EntryCommitRequest*)msg->lParam;
     log->undoRunning.push_back(AppGetData(msg->window)->UndoRunning);
     ++log->stores;
+    if (!log->refuse.empty() && TesTestBook::Name(request->entry) == log->refuse) {
+        UtilRaiseError(1, "The section could not store the entry.");
+        return PUMP_FAIL;
+    }
     if (!BookSetUndoWrite(msg->window, request->entry) || !BackRecWrite(request->entry, 1)) return PUMP_FAIL;
     return PUMP_CONTINUE;
 }
@@ -97,7 +103,7 @@ protected:
         g_view = nullptr;
     }
     void TearDown() override {
-        EXPECT_EQ(boxes.Count(), 0u) << "no failure was reported: " << (boxes.Count() ? boxes.Shown()[0] : "");
+        EXPECT_EQ(boxes.Count(), reported) << "failures reported: " << (boxes.Count() ? boxes.Shown()[0] : "");
         g_view = nullptr;
         for (BackRecord r : held) BackRecClose(r, 0);
     }
@@ -154,6 +160,7 @@ protected:
     bool Barrier() { return PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr) != 0; }
 
     TesScriptedMessageBoxes boxes;
+    size_t reported = 0; // the failures a test expects the window to report
     TesTestBook book;
     TesBookWindow window;
     SectionLog section;
@@ -172,7 +179,7 @@ TEST_F(UndoTest, DeleteThenUndoStoresAgainAndRedoDeletesAgain) {
     };
     // Without a section to name the kind the item keeps its text, but not its state.
     static const Row rows[] = {
-        { true, "&Undo Diary Deletion\tCtrl+Z", "&Redo Diary Deletion\tCtrl+Z" },
+        { true, "&Undo Diary Deletion\tCtrl+Z", "&Redo Diary Deletion\tCtrl+Y" },
         { false, "&Undo\tCtrl+Z", "&Undo\tCtrl+Z" },
     };
     for (const Row& row : rows) {
@@ -393,6 +400,96 @@ TEST_F(UndoTest, ARolledBackDeletionOfSeveralEntriesLeavesNoUndo) {
     Choose(CMD_EDIT_UNDO);
     EXPECT_EQ(section.stores, 0) << "nothing to undo";
     EXPECT_EQ(Stored(), Names({ "a", "b", "c" }));
+}
+
+// A change undone and redone, again and again: each step brings the other contents back,
+// whether the section stores the entry through its own save path or the store does.
+TEST_F(UndoTest, UndoThenRedoOfAChangeBringsTheChangeBack) {
+    HWND w = window.Hwnd();
+    for (bool throughSection : { true, false }) {
+        SCOPED_TRACE(throughSection ? "through the section" : "in the store");
+        g_view = throughSection ? &view : nullptr;
+        BackRecord entry = Add("before");
+        ASSERT_TRUE(Barrier());
+        ASSERT_TRUE(BookSetUndoWrite(w, entry)) << ErrorText();
+        ASSERT_TRUE(BackFieldSet(entry, TesTestBook::FIELD_NAME, "after", -1));
+        ASSERT_TRUE(BackRecWrite(entry, 1));
+        if (throughSection) {
+            EXPECT_EQ(ItemText(), "&Undo Diary Changes\tCtrl+Z");
+        }
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            Choose(CMD_EDIT_UNDO);
+            EXPECT_EQ(StoredName(entry), "before");
+            EXPECT_TRUE(Registered(CMD_EDIT_REDO));
+            if (throughSection) {
+                EXPECT_EQ(ItemCommand(), (UINT)CMD_EDIT_REDO);
+                EXPECT_EQ(ItemText(), "&Redo Diary Changes\tCtrl+Y");
+            }
+            Choose(CMD_EDIT_REDO);
+            EXPECT_EQ(StoredName(entry), "after") << "Redo brings the change back";
+            EXPECT_TRUE(Registered(CMD_EDIT_UNDO));
+        }
+        EXPECT_EQ(section.stores, throughSection ? 4 : 0);
+        ASSERT_TRUE(Barrier());
+        section.stores = 0;
+    }
+}
+
+TEST_F(UndoTest, EveryRedoTextNamesCtrlYAndEveryUndoTextCtrlZ) {
+    struct Row {
+        UINT id;
+        const char* key;
+    };
+    static const Row rows[] = {
+        { 25100, "\tCtrl+Z" }, { 25102, "\tCtrl+Z" }, { 25103, "\tCtrl+Z" }, { 25104, "\tCtrl+Z" },
+        { 25105, "\tCtrl+Z" }, { 25200, "\tCtrl+Y" }, { 25202, "\tCtrl+Y" }, { 25203, "\tCtrl+Y" },
+        { 25204, "\tCtrl+Y" }, { 25205, "\tCtrl+Y" },
+    };
+    for (const Row& row : rows) {
+        char text[128] = {};
+        ASSERT_GT(LoadStringA(UtilGetResourceModule(), row.id, text, sizeof text), 0) << row.id;
+        std::string s = text;
+        ASSERT_GE(s.size(), strlen(row.key)) << row.id;
+        EXPECT_EQ(s.substr(s.size() - strlen(row.key)), row.key) << row.id << ": " << s;
+    }
+}
+
+// An action that fails stops the command: the older actions and the tail do not run, and the
+// group stays for another try.
+TEST_F(UndoTest, AFailingActionStopsTheChainAndLeavesTheGroup) {
+    HWND w = window.Hwnd();
+    g_view = &view;
+    BackRecord first = Add("first");
+    BackRecord second = Add("second");
+    ASSERT_TRUE(Barrier());
+    for (BackRecord r : { first, second }) {
+        std::string changed = TesTestBook::Name(r) + " changed";
+        ASSERT_TRUE(BookSetUndoWrite(w, r)) << ErrorText();
+        ASSERT_TRUE(BackFieldSet(r, TesTestBook::FIELD_NAME, changed.c_str(), -1));
+        ASSERT_TRUE(BackRecWrite(r, 1));
+    }
+    // The newest action (the second entry's) runs first, and fails.
+    section.refuse = "second";
+    Choose(CMD_EDIT_UNDO);
+    reported = 1;
+    EXPECT_EQ(boxes.Count(), 1u) << "the failure is reported";
+    EXPECT_EQ(section.stores, 1) << "the older action did not run";
+    EXPECT_EQ(StoredName(first), "first changed");
+    EXPECT_EQ(StoredName(second), "second changed");
+    EXPECT_TRUE(Registered(CMD_EDIT_UNDO)) << "the tail did not forget the group";
+    EXPECT_FALSE(Registered(CMD_EDIT_REDO));
+    EXPECT_FALSE(window.Data()->UndoGroupEmpty);
+    EXPECT_FALSE(window.Data()->UndoRunning);
+    EXPECT_FALSE(ItemGrayed());
+
+    // Once the section stores again, the same group undoes both.
+    section.refuse.clear();
+    Choose(CMD_EDIT_UNDO);
+    EXPECT_EQ(StoredName(first), "first");
+    EXPECT_EQ(StoredName(second), "second");
+    EXPECT_FALSE(Registered(CMD_EDIT_UNDO));
+    EXPECT_TRUE(Registered(CMD_EDIT_REDO));
 }
 
 }  // namespace

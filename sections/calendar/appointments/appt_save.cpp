@@ -91,8 +91,9 @@ INT_PTR WriteNew(HWND window, CalSaveContext* c, SectionInstance* section, int o
     if (!c->noticeMode && !CalSendMeetingNotices(window, c, entry, attached.record, rule, occurrence, w1, w2, w3))
         return Failed();
     if (!c->noUndo && !BookSetUndoWrite(window, entry)) return Failed();
-    if (c->alarm && *c->alarm && !AlarmSaveEntryAlarm(window, entry, *c->alarm, c->noUndo, occurrence)) return Failed();
+    // Noted first: the alarm stores a new entry to link it.
     BOOL storedBefore = BackRecIsStored(entry);
+    if (c->alarm && !AlarmSaveEntryAlarm(window, entry, *c->alarm, c->noUndo, occurrence)) return Failed();
     if (!CalWriteNewAppointment(window, section, entry, attached.record, 0, TRUE, c->passOn)) return Failed();
     if (Usable(c->linkTarget) && !LinkEntries(window, entry, c->linkTarget)) return Failed();
     if (!CalLinkAttendeeContacts(window, c, entry, attached.record)) return Failed();
@@ -220,14 +221,14 @@ INT_PTR Rewrite(HWND window, CalSaveContext* c, SectionInstance* section, int oc
             }
         }
         if (!CalSendMeetingNotices(window, c, entry, attached.record, rule, occurrence, w1, w2, w3)) return Failed();
-        if (c->alarm && *c->alarm && !AlarmSaveEntryAlarm(window, entry, *c->alarm, c->noUndo, occurrence)) return Failed();
+        if (c->alarm && !AlarmSaveEntryAlarm(window, entry, *c->alarm, c->noUndo, occurrence)) return Failed();
         if (!CalWriteNewAppointment(window, section, entry, attached.record, c->linkTarget, c->noUndo, c->passOn))
             return Failed();
     } else {
         int written = WriteNoticeInstance(window, c, entry);
         if (written == -1) return Failed();
         if (written == 1) {
-            if (c->alarm && *c->alarm && !AlarmSaveEntryAlarm(window, entry, *c->alarm, c->noUndo, occurrence)) return Failed();
+            if (c->alarm && !AlarmSaveEntryAlarm(window, entry, *c->alarm, c->noUndo, occurrence)) return Failed();
             if (!CalWriteNewAppointment(window, section, entry, attached.record, c->linkTarget, c->noUndo,
                                         c->passOn))
                 return Failed();

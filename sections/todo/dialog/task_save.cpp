@@ -301,7 +301,7 @@ INT_PTR WriteTask(HWND window, TodoSaveRequest* r, int occurrence, BackRecord ta
         if (!BackRecIsLocked(task) && !BookLockEntry(window, task, nullptr)) return Failed(window);
     }
     // 3 (5)
-    if (r->alarm && *r->alarm && !AlarmSaveEntryAlarm(window, task, *r->alarm, r->noUndo, occurrence))
+    if (r->alarm && !AlarmSaveEntryAlarm(window, task, *r->alarm, r->noUndo, occurrence))
         return Failed(window);
     if (!BackRecWrite(task, 1)) return Failed(window);
     // 4 (6)
