@@ -18,24 +18,11 @@
 #include "start_fixture.h"
 #include "startup.h"
 #include "temp_dir.h"
+#include "test_dates.h"
+#include "todo_in_program.h"
 #include "tsutil.h"
 
 namespace {
-
-TesDateTime Day(int year, int month, int day, int hour = 0) {
-    TesDateTime t = {};
-    t.year = (uint16_t)year;
-    t.month = (uint8_t)month;
-    t.day = (uint8_t)day;
-    t.hour = (uint8_t)hour;
-    return t;
-}
-
-SectionInstance* FindTodo(AppData* app) {
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->type == TODO_SECTION_TYPE && !s->leafWord) return s;
-    return nullptr;
-}
 
 void PumpPending() {
     MSG msg;
@@ -91,7 +78,7 @@ protected:
 }  // namespace
 
 TEST_F(TodoInProgram, TheViewByChoiceAndRefreshedStatusesHoldThroughCloseAndOpen) {
-    TesFixedClock clock(Day(2025, 6, 18, 10));  // a Wednesday
+    TesFixedClock clock(TesAt(2025, 6, 18, 10));  // a Wednesday
     TesTempDir dir;
     std::string path = dir.File("Tasks.TS6");
     TesScriptedMessageBoxes boxes;
@@ -130,10 +117,10 @@ TEST_F(TodoInProgram, TheViewByChoiceAndRefreshedStatusesHoldThroughCloseAndOpen
         EXPECT_TRUE(head) << "the To Do's leaf is listed";
         DestroyWindow(list);
     }
-    AddTask(todo, "starts Friday", Day(2025, 6, 20), Day(2025, 6, 25), 2);
-    AddTask(todo, "due Friday", Day(2025, 6, 16), Day(2025, 6, 20, 17), 1);
-    AddTask(todo, "next month", Day(2025, 7, 1), Day(2025, 7, 2), 2);
-    AddTask(todo, "late already", Day(2025, 6, 1), Day(2025, 6, 30), 0);
+    AddTask(todo, "starts Friday", TesAt(2025, 6, 20), TesAt(2025, 6, 25), 2);
+    AddTask(todo, "due Friday", TesAt(2025, 6, 16), TesAt(2025, 6, 20, 17), 1);
+    AddTask(todo, "next month", TesAt(2025, 7, 1), TesAt(2025, 7, 2), 2);
+    AddTask(todo, "late already", TesAt(2025, 6, 1), TesAt(2025, 6, 30), 0);
 
     // View by priority, as the view-by button's menu item does it.
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)todo};
@@ -147,7 +134,7 @@ TEST_F(TodoInProgram, TheViewByChoiceAndRefreshedStatusesHoldThroughCloseAndOpen
     // File Close; the book is opened from the command line on Saturday.
     ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     EXPECT_EQ(app->BookFile, 0);
-    clock.Set(Day(2025, 6, 21, 9));
+    clock.Set(TesAt(2025, 6, 21, 9));
     ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << UtilGetErrorCode();
     PumpPending();
 

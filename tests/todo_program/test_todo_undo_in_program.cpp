@@ -19,24 +19,11 @@
 #include "start_fixture.h"
 #include "startup.h"
 #include "temp_dir.h"
+#include "test_dates.h"
+#include "todo_in_program.h"
 #include "tsutil.h"
 
 namespace {
-
-TesDateTime On(int year, int month, int day, int hour = 0) {
-    TesDateTime t = {};
-    t.year = (uint16_t)year;
-    t.month = (uint8_t)month;
-    t.day = (uint8_t)day;
-    t.hour = (uint8_t)hour;
-    return t;
-}
-
-SectionInstance* FindTodoSection(AppData* app) {
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->type == TODO_SECTION_TYPE && !s->leafWord) return s;
-    return nullptr;
-}
 
 // Every message waiting, through the program's own loop step (its accelerators included).
 void Pump(HWND book) {
@@ -98,7 +85,7 @@ protected:
 }  // namespace
 
 TEST_F(TodoUndoInProgram, CtrlZTakesBackAChangeMadeInTheTaskDialogAndCtrlYBringsItBack) {
-    TesFixedClock clock(On(2025, 6, 18, 10));
+    TesFixedClock clock(TesAt(2025, 6, 18, 10));
     TesDateTime today{};
     UtilSetToday(&today);
     TesTempDir dir;
@@ -106,7 +93,7 @@ TEST_F(TodoUndoInProgram, CtrlZTakesBackAChangeMadeInTheTaskDialogAndCtrlYBrings
     TesScriptedMessageBoxes boxes;
     StartProgramWithNewBook(path, &m_window, &m_app);
     if (HasFatalFailure()) return;
-    SectionInstance* todo = FindTodoSection(m_app);
+    SectionInstance* todo = FindTodo(m_app);
     ASSERT_TRUE(todo);
 
     // One task in the book.
@@ -163,7 +150,7 @@ TEST_F(TodoUndoInProgram, CtrlZTakesBackAChangeMadeInTheTaskDialogAndCtrlYBrings
     ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0) << UtilGetErrorCode();
     Pump(m_window);
-    todo = FindTodoSection(m_app);
+    todo = FindTodo(m_app);
     ASSERT_TRUE(todo);
     EXPECT_EQ(StoredSubjects(todo), std::vector<std::string>({"water the plants"}));
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
