@@ -39,14 +39,6 @@ std::vector<PumpObject*> Brackets(PumpObject* day) {
     return out;
 }
 
-PumpObject* ListOf(PumpObject* day) {
-    for (PumpObject* c = day->firstChild; c; c = c->next)
-        if (c->attributes->type == CAL_CLASS_DAY_BODY)
-            for (PumpObject* l = c->firstChild; l; l = l->next)
-                if (l->attributes->type == CAL_CLASS_ENTRY_LIST || l->attributes->type == CAL_CLASS_SLOT_LIST) return l;
-    return nullptr;
-}
-
 PumpObject* BodyOf(PumpObject* day) {
     for (PumpObject* c = day->firstChild; c; c = c->next)
         if (c->attributes->type == CAL_CLASS_DAY_BODY) return c;
@@ -132,7 +124,7 @@ TEST_F(CalendarOnScreen, RelatedEntriesGetBracketsOnlyWithTheBracketIcon) {
         Show(3, TesAt(2025, 6, 16));
         PumpObject* monday = DayOf(0, CAL_ID_DAY);
         ASSERT_TRUE(monday);
-        PumpObject* list = ListOf(monday);
+        PumpObject* list = CalDayListOf(monday);
         ASSERT_TRUE(list);
         LONG left = list->attributes->rect.left;
         std::vector<PumpObject*> rows = Rows(monday);

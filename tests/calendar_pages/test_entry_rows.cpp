@@ -21,14 +21,6 @@ PumpObject* LineOf(PumpObject* under, int field, PumpPaintProc paint = nullptr) 
     return nullptr;
 }
 
-PumpObject* ListOf(PumpObject* day) {
-    for (PumpObject* c = day->firstChild; c; c = c->next)
-        if (c->attributes->type == CAL_CLASS_DAY_BODY)
-            for (PumpObject* l = c->firstChild; l; l = l->next)
-                if (l->attributes->type == CAL_CLASS_ENTRY_LIST || l->attributes->type == CAL_CLASS_SLOT_LIST) return l;
-    return nullptr;
-}
-
 int Height(PumpObject* o) { return o->attributes->rect.bottom - o->attributes->rect.top; }
 
 // The leftmost column of r where the two canvases differ, or -1.
@@ -133,7 +125,7 @@ TEST_F(CalendarRowLines, TheAppointmentsEndWithFourPixelsEitherWayRoundTheShowTh
         ASSERT_TRUE(monday);
         std::vector<PumpObject*> rows = Rows(monday);
         ASSERT_EQ(rows.size(), 1u) << "nothing shows through on a new book's Monday";
-        PumpObject* list = ListOf(monday);
+        PumpObject* list = CalDayListOf(monday);
         ASSERT_TRUE(list);
         EXPECT_EQ(list->attributes->rect.bottom, rows.back()->attributes->rect.bottom + 4);
     }

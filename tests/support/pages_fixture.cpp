@@ -102,3 +102,11 @@ std::string CalendarOnScreen::Subject(PumpObject* row) const {
     auto* text = (const char*)BackFieldGet((BackRecord)row->attributes->entry, 9, nullptr);
     return text ? text : "";
 }
+
+PumpObject* CalDayListOf(PumpObject* day) {
+    for (PumpObject* c = day->firstChild; c; c = c->next)
+        if (c->attributes->type == CAL_CLASS_DAY_BODY)
+            for (PumpObject* l = c->firstChild; l; l = l->next)
+                if (l->attributes->type == CAL_CLASS_ENTRY_LIST || l->attributes->type == CAL_CLASS_SLOT_LIST) return l;
+    return nullptr;
+}

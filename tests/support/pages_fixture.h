@@ -19,6 +19,8 @@
 #include "test_dates.h"
 #include "tsutil.h"
 
+// The entry list or time-slot list in a day object's body, or none.
+PumpObject* CalDayListOf(PumpObject* day);
 
 class CalendarOnScreen : public testing::Test {
 protected:
