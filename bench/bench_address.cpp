@@ -193,6 +193,6 @@ int main(int argc, char** argv) {
     }
     BenchCloseBook(window);
     AppShutdown(GetModuleHandleA(nullptr), window);
-    DeleteFileA(path.c_str());
+    BenchDeleteBook(path);
     return 0;
 }

@@ -83,7 +83,7 @@ bool TimeWholeTicks() {
     }
     DestroyWindow(window);
     if (name.block) GlobalFree(name.block);
-    DeleteFileA(path.c_str());
+    BenchDeleteBook(path);
     return ok;
 }
 
@@ -125,7 +125,7 @@ int main() {
            BenchMedian(ticks), kTicks);
     BackAlarmTableClose(table, 0);
     BackFileClose(file);
-    DeleteFileA(path.c_str());
+    BenchDeleteBook(path);
     if (name.block) GlobalFree(name.block);
     return TimeWholeTicks() ? 0 : 1;
 }

@@ -105,6 +105,8 @@ int FillBook(AppData* app) {
         fields.push_back(f);
     }
     static const char* const kPlaces[] = {"Office", "Home", "Station", "Town hall", "Library"};
+    char alphabet[64] = "";
+    if (!ConvGetLetterAlphabet(app->BookFile, alphabet)) return 0;
     if (!BackFileBeginWrite(app->BookFile)) return 0;
     char text[64];
     for (int i = 0; i < kEntries; ++i) {
@@ -119,7 +121,7 @@ int FillBook(AppData* app) {
         UtilFormat(text, sizeof text, "Entry %d of the book, in section %d", i + 1, (int)t + 1);
         bool ok = BackFieldSet(r, fields[t].title, text, -1) &&
                   BackFieldSet(r, fields[t].place, kPlaces[i % 5], -1) && BackFieldSet(r, fields[t].date, &when, 1) &&
-                  BackRecWrite(r, 1);
+                  BenchFileEntry(tables[t], r, alphabet, i) && BackRecWrite(r, 1);
         BackRecClose(r, 0);
         if (!ok) {
             BackFileEndWrite(app->BookFile, 0);
@@ -263,11 +265,14 @@ int main() {
     if (!BenchMakeBook(window, app, &name, FillBook)) {
         printf("book: the book of %d entries could not be made\n", kEntries);
         AppShutdown(GetModuleHandleA(nullptr), window);
+        BenchDeleteBook(path);
         return 1;
     }
 
     std::vector<double> opens;
     for (int round = 0; round < kRounds; ++round) {
+        // An open that had to tell the user something did not show the book.
+        const int told = g_benchDialogs;
         double start = BenchMilliseconds();
         int opened = BenchOpenBook(window, &name);
         app->LayoutEnabled = TRUE;
@@ -276,7 +281,7 @@ int main() {
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         GdiFlush();
         double end = BenchMilliseconds();
-        if (opened == PUMP_FAIL || !turned) {
+        if (opened == PUMP_FAIL || !turned || g_benchDialogs != told) {
             printf("book: opening round %d failed\n", round);
             break;
         }
@@ -356,7 +361,7 @@ int main() {
     BenchCloseBook(window);
     AppFreeVirtualFile(&name);
     AppShutdown(GetModuleHandleA(nullptr), window);
-    DeleteFileA(path.c_str());
+    BenchDeleteBook(path);
     fflush(stdout);
     return opens.empty() || turns.empty() ? 1 : 0;
 }

@@ -10,6 +10,8 @@
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "render/settings.h"
+#include "schema.h"
+#include "sections/address/address.h"
 #include "startup.h"
 #include "tsutil.h"
 
@@ -18,6 +20,19 @@ inline SectionInstance* BenchFirstSectionOfType(AppData* app, DWORD type) {
     for (SectionInstance* s = app->SectionInstances; s; s = s->next)
         if (s->type == type && !s->leafWord && s->sectionTable > 0) return s;
     return nullptr;
+}
+
+// Makes the n-th bench entry of an Address table a contact, as the section stores one: its
+// "Current Address" selector, a last name and the index keys it is filed under. A bare
+// record has no keys and sorts before the letter-tab rows, in a table the section then
+// cannot show. Other tables' entries need nothing. Alphabet: ConvGetLetterAlphabet's.
+inline bool BenchFileEntry(BackTable table, BackRecord record, const char* alphabet, int n) {
+    if (BackTableGetType(table) != ADDR_TABLE_TYPE) return true;
+    char name[32];
+    UtilFormat(name, sizeof name, "Contact%d", n);
+    const short selector = 0;
+    return BackFieldSet(record, ADDR_F_LAST_NAME, name, -1) && BackFieldSet(record, ADDR_F_CURRENT_ADDRESS, &selector, 1) &&
+           ConvComputeAddressIndexFields(alphabet, record, 0);
 }
 
 inline int BenchOpenBook(HWND window, VIRTUALFILE* name) {
@@ -62,11 +77,15 @@ inline HWND BenchStartOnNewBook(const char* what, const char* path, int (*fill)(
     SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     VIRTUALFILE name{};
     PlatformFileToVF(&name, nullptr, path);
-    const bool opened = BenchMakeBook(window, app, &name, fill) && BenchOpenBook(window, &name) != PUMP_FAIL;
+    // An open that had to tell the user something did not show the book.
+    const int told = g_benchDialogs;
+    const bool opened =
+        BenchMakeBook(window, app, &name, fill) && BenchOpenBook(window, &name) != PUMP_FAIL && g_benchDialogs == told;
     AppFreeVirtualFile(&name);
     if (!opened) {
         printf("%s: the book could not be made and opened\n", what);
         AppShutdown(GetModuleHandleA(nullptr), window);
+        BenchDeleteBook(path);
         return nullptr;
     }
     app->LayoutEnabled = TRUE;

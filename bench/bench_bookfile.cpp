@@ -26,12 +26,22 @@ int FillBook(AppData* app) {
     for (SectionInstance* s = app->SectionInstances; s; s = s->next)
         if (s->sectionTable > 0) tables.push_back(s->sectionTable);
     if (tables.empty()) return 0;
+    char alphabet[64] = "";
+    if (!ConvGetLetterAlphabet(app->BookFile, alphabet)) return 0;
     if (!BackFileBeginWrite(app->BookFile)) return 0;
     for (int i = 0; i < kEntries; ++i) {
-        BackRecord r = BackRecCreate(tables[i % tables.size()]);
-        if (r <= 0) return 0;
-        BackRecWrite(r, 1);
+        BackTable table = tables[i % tables.size()];
+        BackRecord r = BackRecCreate(table);
+        if (r <= 0) {
+            BackFileEndWrite(app->BookFile, 0);
+            return 0;
+        }
+        bool ok = BenchFileEntry(table, r, alphabet, i) && BackRecWrite(r, 1);
         BackRecClose(r, 0);
+        if (!ok) {
+            BackFileEndWrite(app->BookFile, 0);
+            return 0;
+        }
     }
     BackFileEndWrite(app->BookFile, 1);
     BackFileFlush(app->BookFile);
@@ -56,17 +66,20 @@ int main() {
     if (!tables) {
         printf("bookfile: the book of %d entries could not be made\n", kEntries);
         AppShutdown(GetModuleHandleA(nullptr), window);
+        BenchDeleteBook(path);
         return 1;
     }
 
     std::vector<double> opens, closes;
     for (int round = 0; round < kRounds; ++round) {
+        // An open that had to tell the user something did not open the book.
+        const int told = g_benchDialogs;
         double start = BenchMilliseconds();
         int opened = BenchOpenBook(window, &name);
         double mid = BenchMilliseconds();
         int closed = BenchCloseBook(window);
         double end = BenchMilliseconds();
-        if (opened == PUMP_FAIL || closed == PUMP_FAIL) {
+        if (opened == PUMP_FAIL || closed == PUMP_FAIL || g_benchDialogs != told) {
             printf("bookfile: round %d failed\n", round);
             break;
         }
@@ -80,7 +93,7 @@ int main() {
     }
     AppFreeVirtualFile(&name);
     AppShutdown(GetModuleHandleA(nullptr), window);
-    DeleteFileA(path.c_str());
+    BenchDeleteBook(path);
     fflush(stdout);
     return opens.empty() ? 1 : 0;
 }

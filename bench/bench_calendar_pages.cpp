@@ -106,7 +106,7 @@ int main() {
     }
     BenchCloseBook(window);
     AppShutdown(GetModuleHandleA(nullptr), window);
-    DeleteFileA(path.c_str());
+    BenchDeleteBook(path);
     fflush(stdout);
     return failures ? 1 : 0;
 }

@@ -153,7 +153,7 @@ int main() {
     }
     AppFreeVirtualFile(&name);
     AppShutdown(GetModuleHandleA(nullptr), window);
-    DeleteFileA(path.c_str());
+    BenchDeleteBook(path);
     fflush(stdout);
     return failed;
 }

@@ -149,7 +149,7 @@ int main() {
     UtilClearError();
     AppFreeVirtualFile(&name);
     AppShutdown(GetModuleHandleA(nullptr), window);
-    DeleteFileA(path.c_str());
+    BenchDeleteBook(path);
     fflush(stdout);
     return status;
 }

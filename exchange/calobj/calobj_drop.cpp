@@ -87,7 +87,11 @@ bool InsertRecords(HWND window, ImportObjectNode** list) {
                 } else if (node->urls && !ImpLinkUrls(window, stored, node->urls)) {
                     ok = false;
                 }
-                if (stored != record && stored > 0) BackRecClose(stored, 0);
+                // The node holds the stored copy now; a section that stored a copy of its own
+                // leaves the original to us as well. Each is closed once, and the node frees none.
+                if (stored > 0) BackRecClose(stored, 0);
+                if (record > 0 && record != stored) BackRecClose(record, 0);
+                node->payload = 0;
             }
             ImpListRemove(records, node);
             ImpFreeRecordNode(node);

@@ -46,6 +46,34 @@ void UnlockBookByte(HANDLE h) {
     ov.Offset = kBookByte;
     UnlockFileEx(h, 0, 1, 0, &ov);
 }
+// The lock file of a book, holding the book byte shared; INVALID_HANDLE_VALUE when there can
+// be none. Another program that is just deleting it (below) is waited for a moment.
+HANDLE OpenLockFile(const std::string& path) {
+    const int kAttempts = 20;
+    for (int attempt = 0;; ++attempt) {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_HIDDEN, nullptr);
+        bool last = attempt + 1 >= kAttempts;
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() != ERROR_ACCESS_DENIED || last) return INVALID_HANDLE_VALUE;
+        } else {
+            if (LockBookByte(h, false)) return h;
+            CloseHandle(h);
+            if (last) Fail(89);  // another program holds the book exclusively
+        }
+        Sleep(5);
+    }
+}
+
+// The last handle of this process lets go of the lock file. Nobody else holding the book
+// (the book byte can be had exclusively), the file goes with it, so that no lock file
+// outlives the programs that used the book.
+void CloseLockFile(HANDLE h, const std::string& path) {
+    if (LockBookByte(h, true)) DeleteFileA(path.c_str());
+    CloseHandle(h);
+}
+
 std::map<std::string, LockFileEntry> g_lockFiles;  // lower-case book path -> lock file
 std::set<FileObj*> g_openFiles;
 int64_t g_sessionCounter = 0;
@@ -164,14 +192,8 @@ void AttachSession(FileObj* f) {
         f->lockFile = it->second.handle;
     } else {
         // Without a lock file (a read-only folder) locks stay within this process.
-        HANDLE h = CreateFileA((f->path + ".lck").c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_HIDDEN, nullptr);
+        HANDLE h = OpenLockFile(f->path + ".lck");
         if (h != INVALID_HANDLE_VALUE) {
-            if (!LockBookByte(h, false)) {
-                CloseHandle(h);
-                Fail(89);  // another program holds the book exclusively
-            }
             g_lockFiles[key] = LockFileEntry{h, 1, nullptr};
             f->lockFile = h;
         }
@@ -187,7 +209,7 @@ void DetachSession(FileObj* f) {
         UnlockBookByte(it->second.handle);
         if (it->second.exclusive == f) it->second.exclusive = nullptr;
         if (--it->second.refs == 0) {
-            CloseHandle(it->second.handle);
+            CloseLockFile(it->second.handle, f->path + ".lck");
             g_lockFiles.erase(it);
         }
     }

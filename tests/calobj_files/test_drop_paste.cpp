@@ -14,6 +14,7 @@
 #include "exchange/exchange_handlers.h"
 #include "import_book.h"
 #include "message_boxes.h"
+#include "util_error.h"
 
 namespace {
 
@@ -70,7 +71,38 @@ struct DropBook : ImportBook {
     }
     std::string error;
     int code = 0;
+    // A section that stores a copy of the dropped record, as one that brings its own copy
+    // into the book does, and hands the copy back in the node: the originals it was given.
+    std::vector<BackRecord> originals;
+    void StoreCopies() {
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)this};
+        EXPECT_TRUE(PumpAddEventEvent(Hwnd(), PUMP_MSG_INSERT_ENTRY, PUMP_FRONT, words, InsertCopy, nullptr));
+    }
+    static int InsertCopy(PumpMsg* msg, uintptr_t* data) {
+        auto* self = (DropBook*)data[0];
+        auto* node = (ImportObjectNode*)msg->lParam;
+        BackRecord original = (BackRecord)node->payload;
+        BackRecord copy = BackRecCopy(BackRecGetTable(original), original, 0);
+        if (copy <= 0) return PUMP_FAIL;
+        if (!BackRecWrite(copy, 1)) {
+            BackRecClose(copy, 0);
+            return PUMP_FAIL;
+        }
+        self->originals.push_back(original);
+        node->payload = (uintptr_t)copy;
+        return PUMP_HANDLED;
+    }
 };
+
+// Whether a record handle is still open: a closed one is no record handle any more.
+bool IsOpenRecord(BackRecord record) {
+    UtilClearError();
+    UtilTrap trap(1);
+    BackRecIsStored(record);
+    bool open = trap.Hits() == 0;
+    UtilClearError();
+    return open;
+}
 
 }  // namespace
 
@@ -86,6 +118,22 @@ TEST(CalObjDrop, DroppedTextStoresEachEntryThroughItsSectionAndLinksItsWebAddres
     Release(e);
     book.Reopen();
     EXPECT_EQ(book.Count(256), 3u) << "stored in the book file";
+}
+
+// The section hands back a stored copy: the copy is closed once (a second close would fail
+// the drop) and the original it was made from is closed as well.
+TEST(CalObjDrop, ASectionThatStoresACopyHasTheCopyAndTheOriginalClosedOnceEach) {
+    DropBook book;
+    ASSERT_TRUE(book.Opened());
+    book.StoreCopies();
+    EXPECT_EQ(book.Drop(Events(3)), PUMP_CONTINUE) << book.error;
+    EXPECT_EQ(book.error, "");
+    ASSERT_EQ(book.originals.size(), 3u);
+    for (BackRecord original : book.originals) EXPECT_FALSE(IsOpenRecord(original)) << "the original was left open";
+    std::vector<BackRecord> e = book.Entries(256);
+    ASSERT_EQ(e.size(), 3u) << "the copies are the stored entries";
+    EXPECT_EQ(ImportBook::Links(e[0]), std::vector<std::string>{"http://example.com/first"});
+    Release(e);
 }
 
 TEST(CalObjDrop, ARefusalAtTheSecondRecordStopsAndStoresNothingMore) {

@@ -71,6 +71,19 @@ BackRecord CalObjBook::New(DWORD type) {
 
 void CalObjBook::Store(BackRecord record) { EXPECT_TRUE(BackRecWrite(record, 1)); }
 
+void CalObjBook::SetOwnerAddress(const char* address) {
+    EXPECT_TRUE(BackTableCreate(m_file, "Mail Settings", 2048));
+    BackTable table = BackTableOpen(m_file, "Mail Settings");
+    ASSERT_GT(table, 0);
+    EXPECT_TRUE(ConvDefineMailFields(table));
+    BackRecord r = BackRecCreate(table);
+    EXPECT_GT(r, 0);
+    SetText(r, 12, address);
+    Store(r);
+    BackRecClose(r, 0);
+    BackTableClose(table, 0);
+}
+
 void CalObjBook::SetText(BackRecord record, int field, const char* text) {
     EXPECT_TRUE(BackFieldSet(record, field, text, -1)) << field;
 }

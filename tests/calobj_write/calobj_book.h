@@ -21,6 +21,9 @@ public:
     // A new entry of the kind with no fields set yet; the caller writes it (Store) and closes it.
     BackRecord New(DWORD type);
     static void Store(BackRecord record);
+    // Gives the book its mail settings record, as the scheduling options keep it, with the
+    // owner's mail address.
+    void SetOwnerAddress(const char* address);
     static void SetText(BackRecord record, int field, const char* text);
     static void SetItem(BackRecord record, int field, int item, const char* text);
     static void SetDate(BackRecord record, int field, const TesDateTime& date);

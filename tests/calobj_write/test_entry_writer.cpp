@@ -165,6 +165,32 @@ TEST_F(EntryWriter, AnAppointmentCarriesOwnerClassTimesAndUrl) {
     EXPECT_EQ(ValueOf(back, "VEVENT.URL"), "");
 }
 
+// The owner of an appointment that asks for the owner's address (field 5 "3") is the book's
+// mail address; any other appointment names the owner's name.
+TEST_F(EntryWriter, TheOwnersAddressComesFromTheBooksMailSettings) {
+    m_book.SetOwnerAddress("ada.lovelace@example.com");
+    char owner[64] = "";
+    LoadStringA(UtilGetResourceModule(), 6929, owner, sizeof owner);
+    ASSERT_TRUE(owner[0]) << "string 6929";
+    owner[31] = 0;
+    const struct {
+        int kind;
+        std::string organiser;
+    } rows[] = {
+        {3, "MAILTO:ada.lovelace@example.com"},
+        {'3', "MAILTO:ada.lovelace@example.com"},
+        {0, std::string("MAILTO:") + owner},
+        {1, std::string("MAILTO:") + owner},
+    };
+    for (const auto& row : rows) {
+        BackRecord r = Entry(256, "Review");
+        CalObjBook::SetInt(r, 5, row.kind);
+        CalObjBook::Store(r);
+        std::vector<std::string> back = ReadBack(Reader::ICalendar, Write(m_book.Section(256), r, Format(kICal20)).text);
+        EXPECT_EQ(ValueOf(back, "VEVENT.ORGANIZER"), row.organiser) << row.kind;
+    }
+}
+
 // To Do: priorities 0-2 become 1-3, 3 writes none; a completion gives its date and the
 // status, a no-date value neither; no-date start and due are left out.
 TEST_F(EntryWriter, TasksWritePriorityAndCompletion) {

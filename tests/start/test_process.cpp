@@ -202,12 +202,16 @@ TEST(ProgramProcess, OpensABookNamedOnTheCommandLineAndExitsWithoutAnyMessage) {
         FileOpenRequest request = {};
         EXPECT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
         AppFreeVirtualFile(&name);
+        // Closed as the program closes it before it ends.
+        EXPECT_NE(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr), PUMP_FAIL);
         AppShutdown(GetModuleHandleA(nullptr), window);
         StartCleanUp();
         for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown while making the book: " << shown;
         ASSERT_EQ(boxes.Count(), 0u);
     }
     ASSERT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    const std::string lock = path + ".lck";
+    EXPECT_EQ(GetFileAttributesA(lock.c_str()), INVALID_FILE_ATTRIBUTES) << "the closed book left its lock file";
 
     Program program;
     ASSERT_TRUE(program.StartRecorded(("-nosplash \"" + path + "\"").c_str()));
@@ -219,8 +223,10 @@ TEST(ProgramProcess, OpensABookNamedOnTheCommandLineAndExitsWithoutAnyMessage) {
         GetWindowTextA(w, title, sizeof title);
         return strstr(title, "Smoke") != nullptr;
     }, book, 60000)) << DialogTexts(program.pi.dwProcessId);
+    EXPECT_NE(GetFileAttributesA(lock.c_str()), INVALID_FILE_ATTRIBUTES) << "the running program holds the book";
     PostMessageA(book, WM_COMMAND, CMD_FILE_EXIT, 0);
     EXPECT_EQ(program.WaitForExit(60000), 0u) << DialogTexts(program.pi.dwProcessId);
+    EXPECT_EQ(GetFileAttributesA(lock.c_str()), INVALID_FILE_ATTRIBUTES) << "the program left its lock file";
     // The recorder's notices arrive as messages of this thread.
     program.WaitForCreation("#32770", 500);
     for (const std::string& cls : g_created) EXPECT_NE(cls, "#32770") << "a dialog or message box was shown";

@@ -18,7 +18,8 @@ typedef INT_PTR BackCalObj;  // a calendar, one of its components, or a card
 
 // The book's ANSI code page (A) and 0 (B), the values the writer and the parser take.
 ROVUVO_C BOOL BackTableGetSpan(BackFile file, DWORD* a, DWORD* b);
-// Empty until the book keeps its owner's mail address; FALSE with an empty buffer.
+// The book owner's mail address (the book's mail settings record), cut to size - 1
+// characters; FALSE with an empty buffer when the book has none.
 ROVUVO_C BOOL BackFileGetMailAddress(BackFile file, char* buffer, int size);
 
 ROVUVO_C BackCalObj BackCalObjNewCalendar(DWORD b, DWORD a, const char* language);
