@@ -444,7 +444,8 @@ BOOL QuickCallStore(QuickCallEntry* line, const QuickCallFound* found) {
     line->UnlockRecord();
     ok = ok && line->CheckRecord(window) && line->CommitRecord();
     if (!ok) return FALSE;
-    if (found->contact > 0) {
+    // A call the section did not write has nothing to link yet; the line keeps it for the next press.
+    if (found->contact > 0 && line->Stored()) {
         const DWORD* tracked = (const DWORD*)BackFieldGet(found->contact, CONTACT_TRACKED, nullptr);
         if (tracked && *tracked &&
             !QuickEntryGetServices()->linkRecords(window, line->GetRecord(), found->contact, 0))

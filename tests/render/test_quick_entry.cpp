@@ -511,7 +511,8 @@ TEST_F(QuickEntryTest, AKnownCallerFillsTheCallFromTheContactAndLinksATrackedOne
 }
 
 TEST_F(QuickEntryTest, AnEntryTheSectionDidNotStoreKeepsTheTextForTheNextPress) {
-    AddContact("Ann", "Lee", std::string("555\0\0", 5), std::string("\0", 1), false);
+    // A tracked contact: its call is linked to it only once the call is in the book.
+    AddContact("Ann", "Lee", std::string("555\0\0", 5), std::string("\0", 1), true);
     const struct {
         bool call;
         const char* typed;
@@ -538,6 +539,7 @@ TEST_F(QuickEntryTest, AnEntryTheSectionDidNotStoreKeepsTheTextForTheNextPress) 
         EXPECT_EQ(Count(table), 0);
         EXPECT_FALSE(line->Stored());
         EXPECT_EQ(g.selected, 0) << "nothing stored, nothing selected";
+        EXPECT_TRUE(g.links.empty()) << "nothing stored, nothing linked";
         char text[64] = "";
         GetWindowTextA(edit, text, sizeof text);
         EXPECT_STREQ(text, c.typed) << "the typed text stays in the line";
@@ -549,6 +551,7 @@ TEST_F(QuickEntryTest, AnEntryTheSectionDidNotStoreKeepsTheTextForTheNextPress) 
         EXPECT_EQ(GetWindowTextLengthA(edit), 0);
         BackRecord stored = Last(table);
         EXPECT_STREQ(BackFieldGetText(stored, c.call ? 19 : 9, 0), c.call ? "Ann" : c.typed);
+        EXPECT_EQ(g.links.size(), c.call ? 1u : 0u) << "the stored call is linked to its tracked caller";
         BackRecClose(stored, 0);
         line->Destroy(1);
         m_lineObject = nullptr;
