@@ -31,7 +31,7 @@ TesCardBook::TesCardBook(int viewMode, int width, int height) {
     EXPECT_GT(m_table, 0);
     ConvGetLetterAlphabet(m_file, m_alphabet);
 
-    m_window = new TesBookWindow(width, height);
+    m_window = new TesRenderWindow(width, height);
     HWND w = m_window->Hwnd();
     PumpAddObjectTypeEvent(w, ELEM_TYPE_BLOCK, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, RenderBuildChildrenOnCreate);
     PumpAddObjectTypeEvent(w, ELEM_TYPE_BLOCK, PUMP_APPEND, PUMP_MSG_MEASURE, RenderRelayoutChildren);

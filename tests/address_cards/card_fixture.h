@@ -60,7 +60,7 @@ private:
     BackFile m_otherFile = 0;
     BackTable m_otherTable = 0;
     BackRecord m_otherRecord = 0;
-    TesBookWindow* m_window = nullptr;
+    TesRenderWindow* m_window = nullptr;
     SectionInstance m_section = {};
     AddrViewState m_view = {};
     PumpObject* m_page = nullptr;

@@ -70,7 +70,7 @@ TEST(SectionShades, LightAddsAndDarkSubtracts96HeldWithinTheChannel) {
 }
 
 TEST(RingPainter, TakesADarkPageColourWhereItsBitmapIsLightGreyAndStaysGreyOnALightPage) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     int w = 0, h = 0;
     std::vector<COLORREF> ring = BitmapPixels((HBITMAP)BookGetStockObject(window, 173, 0), &w, &h);
@@ -107,7 +107,7 @@ TEST(RingPainter, TakesADarkPageColourWhereItsBitmapIsLightGreyAndStaysGreyOnALi
 }
 
 TEST(RingAndHoleShapes, EachRegionIsCutFromTheBitmapItIsPaintedWith) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     const struct {
         int stock;
@@ -131,7 +131,7 @@ TEST(RingAndHoleShapes, EachRegionIsCutFromTheBitmapItIsPaintedWith) {
 }
 
 TEST(DeskBackground, TheRootIsFilledWithStockBrush21) {
-    TesBookWindow book;
+    TesRenderWindow book;
     struct PumpObjectAttributes attr = {};
     attr.rect = {5, 5, 35, 25};
     TesCanvas canvas(40, 30, kWhite);
@@ -185,7 +185,7 @@ TEST(BookArea, WithoutABookOrWithoutUsableDeskFieldsTheDeskFaceIsStockBrush24) {
     const COLORREF noBook = RGB(79, 79, 79);
     const RECT face = {60, 50, 140, 100}; // well inside the corners and edges
     {
-        TesBookWindow book;
+        TesRenderWindow book;
         struct PumpObjectAttributes attr = {};
         attr.rect = {0, 0, 200, 150};
         TesCanvas canvas(200, 150, kWhite);
@@ -197,7 +197,7 @@ TEST(BookArea, WithoutABookOrWithoutUsableDeskFieldsTheDeskFaceIsStockBrush24) {
         // A book whose settings row has no desk fields is painted as the desk without a book.
         DeskBook file({{9, "Colour 21", BACK_KIND_COLOUR, 1}});
         ASSERT_GT(file.Row(), 0);
-        TesBookWindow book;
+        TesRenderWindow book;
         book.Data()->BookFile = file.File();
         book.Data()->BookSettingsRow = file.Row();
         struct PumpObjectAttributes attr = {};
@@ -224,7 +224,7 @@ TEST(BookArea, TheDeskColourWhenTheBookAsksForItElseWhite) {
         ASSERT_TRUE(BackFieldSet(file.Row(), 3, &colour, 1));
         ASSERT_TRUE(BackFieldSet(file.Row(), 4, &picture, 1));
         ASSERT_TRUE(BackFieldSet(file.Row(), 13, &c.useColour, 1));
-        TesBookWindow book;
+        TesRenderWindow book;
         book.Data()->BookFile = file.File();
         book.Data()->BookSettingsRow = file.Row();
         struct PumpObjectAttributes attr = {};
@@ -245,7 +245,7 @@ TEST(BookArea, ADeskPictureIsLoadedOnceAndTiledOverTheFace) {
     ASSERT_TRUE(BackFieldSet(file.Row(), 3, &colour, 1));
     ASSERT_TRUE(BackFieldSet(file.Row(), 4, &picture, 1));
     ASSERT_TRUE(BackFieldSet(file.Row(), 13, &useColour, 1));
-    TesBookWindow book;
+    TesRenderWindow book;
     book.Data()->BookFile = file.File();
     book.Data()->BookSettingsRow = file.Row();
     struct PumpObjectAttributes attr = {};
@@ -271,7 +271,7 @@ TEST(BookArea, ADeskPictureIsLoadedOnceAndTiledOverTheFace) {
 }
 
 TEST(PageSides, AnEmptySideIsWhiteWithBlackEdgesAndItsColourWordBecomesWhite) {
-    TesBookWindow book;
+    TesRenderWindow book;
     struct PumpObjectAttributes attr = {};
     attr.rect = {10, 10, 110, 90};
     attr.kindWords[0] = RGB(1, 2, 3);
@@ -287,7 +287,7 @@ TEST(PageSides, AnEmptySideIsWhiteWithBlackEdgesAndItsColourWordBecomesWhite) {
 }
 
 TEST(SpineMiddle, BlackRimsWhiteBandsAndALightGreyPatternBetween) {
-    TesBookWindow book;
+    TesRenderWindow book;
     struct PumpObjectAttributes attr = {};
     attr.rect = {0, 0, 20, 30};
     TesCanvas canvas(20, 30, RGB(9, 9, 9));
@@ -302,7 +302,7 @@ TEST(SpineMiddle, BlackRimsWhiteBandsAndALightGreyPatternBetween) {
 }
 
 TEST(BookFrame, TwoColumnsAroundTheSpineFramedOnlyWhereNoPageStandsAgainstThem) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     int w = 0, h = 0;
     std::vector<COLORREF> top = BitmapPixels((HBITMAP)BookGetStockObject(window, 169, 0), &w, &h);
@@ -348,7 +348,7 @@ TEST(PageHeading, TheSectionNameCentredOverABlackRule) {
     SectionInstance section = {};
     section.type = 256;
     section.prev = &leaf;
-    TesBookWindow book;
+    TesRenderWindow book;
     book.Data()->LeftSection = &section;
     struct PumpObjectAttributes attr = {};
     attr.id = 0x80000226u;
@@ -407,7 +407,7 @@ TEST(SectionTabs, TheTabWearsItsSectionsColourAndShadesAndAnUnshownTabLosesItsIn
     leaf.leafWord = TRUE;
     leaf.sectionRecord = file.Row();
     SectionInstance other = {};
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     EdgePattern edge;
     book.Data()->EdgeBitmap = edge.bitmap;
@@ -453,7 +453,7 @@ TEST(SectionTabs, TheTabWearsItsSectionsColourAndShadesAndAnUnshownTabLosesItsIn
 }
 
 TEST(PageNumberButton, ShowsThePageOfItsSideAndTheCountWhenKnown) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     PumpObject* leftFooter = AddObject(window, nullptr, 0x80000229u, {0, 0, 10, 10});
     PumpObject* rightFooter = AddObject(window, nullptr, 0x8000022au, {0, 0, 10, 10});
@@ -501,7 +501,7 @@ bool PutOnClipboard(HWND window, UINT format, const void* data, SIZE_T size) {
 }
 
 TEST(ClipboardTool, WhatTheClipboardHoldsChoosesTheDragCursorWhenItChanges) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     PumpObject* tool = AddObject(window, nullptr, 0x80000121u, {0, 0, 60, 40});
     ASSERT_NE(tool, nullptr);
@@ -533,7 +533,7 @@ TEST(ClipboardTool, WhatTheClipboardHoldsChoosesTheDragCursorWhenItChanges) {
 }
 
 TEST(ClipboardTool, TheToolShowsTheOverlayOverItsPieceOfDeskAndDropsItWhenTheDeskChanges) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     ASSERT_NE(AddObject(window, nullptr, 0x80000200u, {0, 0, 200, 150}), nullptr);
     PumpObject* tool = AddObject(window, nullptr, 0x80000121u, {20, 20, 80, 60});
@@ -570,7 +570,7 @@ TEST(ClipboardTool, TheToolShowsTheOverlayOverItsPieceOfDeskAndDropsItWhenTheDes
 }
 
 TEST(ClipboardTool, OwnEntriesOfKindZeroRaise86AndKindMinusOneDrawNothing) {
-    TesBookWindow book;
+    TesRenderWindow book;
     RenderClipboardHolds holds = {};
     holds.own = TRUE;
     holds.type = 256;

@@ -41,7 +41,7 @@ TEST(BookColoursFromABook, FieldsTheRowHoldsReplaceTheColoursOthersStay) {
                   {11, PALETTERGB(4, 4, 4)}};
     for (const auto& s : stored) ASSERT_TRUE(BackFieldSet(row, s.field, &s.value, 1)) << s.field;
 
-    TesBookWindow book;
+    TesRenderWindow book;
     book.Data()->BookSettingsRow = row;
     book.Data()->BookColours[19] = PALETTERGB(9, 9, 9);
     book.Data()->BookColours[22] = PALETTERGB(8, 8, 8);

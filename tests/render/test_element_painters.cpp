@@ -135,7 +135,7 @@ TEST_F(ElementPainterTest, TimeOfDayNeedsDifferentDatesAndATimeThatIsNotMidnight
 }
 
 TEST_F(ElementPainterTest, IconTwoSevenSixtyIsStock104AtLargeTextElse216) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     BackRecord entry = Entry(At(2026, 12, 14, 0, 0), At(2026, 12, 14, 0, 0));
     ElementTemplate row = IconRow(9, 2760, 2);
@@ -164,7 +164,7 @@ TEST_F(ElementPainterTest, IconTwoSevenSixtyIsStock104AtLargeTextElse216) {
 }
 
 TEST_F(ElementPainterTest, StatusThreeShowsIcon2761AndATimedEntryGetsTheClockUnderItCentred) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     HBITMAP done = (HBITMAP)BookGetStockObject(window, 217, 0);
     HBITMAP plain = (HBITMAP)BookGetStockObject(window, 216, 0);
@@ -209,7 +209,7 @@ TEST_F(ElementPainterTest, StatusThreeShowsIcon2761AndATimedEntryGetsTheClockUnd
 }
 
 TEST_F(ElementPainterTest, IconMeasurePassSizesOnlyInDrawModeOne) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     SIZE s1 = SizeOf(BookGetStockObject(window, 216, 0)), s2 = SizeOf(BookGetStockObject(window, 226, 0));
     BackRecord entry = Entry(At(2026, 12, 14, 0, 0), At(2026, 12, 14, 0, 0));
@@ -247,7 +247,7 @@ TEST_F(ElementPainterTest, IconMeasurePassSizesOnlyInDrawModeOne) {
 }
 
 TEST_F(ElementPainterTest, ASampleDateElementIsTodayAt222222WidePlusTwo) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     TesFixedClock clock(At(2026, 12, 14, 8, 5, 1));
     const int styles[] = {UTIL_TIME_SECONDS, UTIL_DATE_LONG | UTIL_TIME_SHORT, UTIL_DATE_SHORT};
@@ -278,7 +278,7 @@ TEST_F(ElementPainterTest, ASampleDateElementIsTodayAt222222WidePlusTwo) {
 }
 
 TEST_F(ElementPainterTest, ASingleLineDateMeasuresOneLineOfItsFontAndPaintsTheFieldOnlyWithADrawMode) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     BackRecord entry = Entry(At(2026, 12, 14, 9, 30), At(2026, 12, 14, 10, 0));
     ElementTemplate row = {};

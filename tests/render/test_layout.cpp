@@ -93,7 +93,7 @@ protected:
         return block;
     }
 
-    TesBookWindow book{ 600, 400 };
+    TesRenderWindow book{ 600, 400 };
     TesTestBook rows;
 };
 
@@ -273,7 +273,7 @@ TEST(TemplateLayout, RuleMeasuresArePixelsOnScreenAndOtherValuesStayAsTheyAre) {
 }
 
 TEST(TemplateLayout, TheSpaceMeasuresAreThoseOfTheElementsFont) {
-    TesBookWindow book;
+    TesRenderWindow book;
     ElementTemplate row{};
     row.font = 48;
     HDC dc = GetDC(book.Hwnd());

@@ -55,7 +55,7 @@ TEST(MenuButtonColours, FaceIsPaletteGreyWithShadesHeldInRangeAndBlackText) {
 }
 
 TEST(MenuButtonCreation, HoldsRecordOwnerFontAndMenuAndFreesTheRecordWithTheObject) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     PumpObject* parent = AddParent(window, {0, 0, 200, 100});
     int before = RenderMenuButtonRecordCount();
@@ -95,7 +95,7 @@ TEST(MenuButtonCreation, HoldsRecordOwnerFontAndMenuAndFreesTheRecordWithTheObje
 }
 
 TEST(MenuButtonCreation, ARefusedStepRaisesError5NamingItAndLeavesNoObjectOrRecord) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     PumpObject* parent = AddParent(window, {0, 0, 200, 100});
     const struct {
@@ -130,7 +130,7 @@ TEST(MenuButtonCreation, ARefusedStepRaisesError5NamingItAndLeavesNoObjectOrReco
 }
 
 TEST(MenuButtonUpdate, KeepsAt255CharactersAndFixesTheText) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     PumpObject* parent = AddParent(window, {0, 0, 200, 100});
     RECT r = {10, 10, 90, 30};
@@ -149,7 +149,7 @@ TEST(MenuButtonUpdate, KeepsAt255CharactersAndFixesTheText) {
 }
 
 TEST(MenuButtonFace, EmptyTextDrawsNothingAndAnswersFalse) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     PumpObject* parent = AddParent(window, {0, 0, 200, 100});
     RECT r = {10, 10, 110, 30};
@@ -165,7 +165,7 @@ TEST(MenuButtonFace, EmptyTextDrawsNothingAndAnswersFalse) {
 }
 
 TEST(MenuButtonFace, TextKeepsClearOfTheEdgeGapOnlyWhenFlushWithItsParent) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     const int gap = AppGetSystemValue(15);
     ASSERT_GT(gap, 4) << "the edge gap must be wide enough to tell apart";
@@ -210,7 +210,7 @@ TEST(MenuButtonFace, TextKeepsClearOfTheEdgeGapOnlyWhenFlushWithItsParent) {
 }
 
 TEST(MenuButtonFace, RaisedAndPressedFacesUseTheThreeShadesWithBlackText) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     PumpObject* parent = AddParent(window, {0, 0, 200, 100});
     RECT r = {50, 20, 150, 44};
@@ -263,7 +263,7 @@ int ProvideText(HWND, PumpObject*, struct PumpObjectAttributes*, char* buffer, i
 }
 
 TEST(MenuButtonFace, AProvidedTextIsAskedForAtEveryPaint) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     PumpObject* parent = AddParent(window, {0, 0, 200, 100});
     RECT r = {50, 20, 190, 44};
@@ -296,7 +296,7 @@ void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST(MenuButtonClick, PopsUpTheButtonsMenuOnlyWhenItHasOne) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND window = book.Hwnd();
     ShowWindow(window, SW_SHOWNOACTIVATE);
     PumpObject* parent = AddParent(window, {0, 0, 200, 100});

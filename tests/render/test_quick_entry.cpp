@@ -161,7 +161,7 @@ protected:
         ASSERT_GT(m_calls, 0);
         ASSERT_GT(m_contacts, 0);
 
-        m_book = new TesBookWindow(600, 400);
+        m_book = new TesRenderWindow(600, 400);
         HWND w = m_book->Hwnd();
         // The line's notifications come to the window's procedure: the framework's.
         ASSERT_TRUE(PumpSubclassWindow(w));
@@ -270,7 +270,7 @@ protected:
     BackFile m_file = 0;
     BackTable m_todo = 0, m_calls = 0, m_contacts = 0;
     BackSession m_session = 0;
-    TesBookWindow* m_book = nullptr;
+    TesRenderWindow* m_book = nullptr;
     CalendarState m_view{};
     SectionInstance m_calendar{}, m_todoSection{}, m_callSection{};
     PumpObject *m_page = nullptr, *m_box = nullptr, *m_priorityObject = nullptr, *m_line = nullptr;

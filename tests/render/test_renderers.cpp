@@ -46,7 +46,7 @@ protected:
         return e.Rect().bottom - e.Rect().top;
     }
 
-    TesBookWindow book;
+    TesRenderWindow book;
     TesCanvas canvas{ 300, 200 };
     TesTestBook rows;
 };

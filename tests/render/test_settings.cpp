@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(SettingsTest, WritesAreReadBackAndAnnouncedWithTheirKey) {
-    TesBookWindow book;
+    TesRenderWindow book;
     Heard heard;
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&heard};
     ASSERT_NE(PumpAddEventEvent(book.Hwnd(), PUMP_MSG_SETTING_CHANGED, PUMP_APPEND, words, HearSetting, nullptr),
@@ -60,7 +60,7 @@ TEST_F(SettingsTest, WritesAreReadBackAndAnnouncedWithTheirKey) {
 }
 
 TEST_F(SettingsTest, FailedWriteIsStillAnnounced) {
-    TesBookWindow book;
+    TesRenderWindow book;
     Heard heard;
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&heard};
     PumpAddEventEvent(book.Hwnd(), PUMP_MSG_SETTING_CHANGED, PUMP_APPEND, words, HearSetting, nullptr);
@@ -163,7 +163,7 @@ TEST_F(PlacementTest, RestoreTable) {
 }
 
 TEST_F(PlacementTest, SaveWritesTheWindowRectangleOrTheMaximisedFlag) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND w = book.Hwnd();
     SetWindowPos(w, nullptr, 40, 50, 600, 420, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(w, SW_SHOWNOACTIVATE);
@@ -205,7 +205,7 @@ TEST(BookWindowSearch, FromAChildFromAnotherWindowAndNone) {
         EXPECT_EQ(trap.Hits(), 1);
         UtilClearError();
     }
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND child = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 10, 10, book.Hwnd(), nullptr, nullptr, nullptr);
     HWND grandchild = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 5, 5, child, nullptr, nullptr, nullptr);
     EXPECT_EQ(BookGetWindow(grandchild), book.Hwnd());
@@ -396,7 +396,7 @@ int CountCommand(PumpMsg*, uintptr_t* data) {
 }
 
 TEST_F(CommandLineTest, NothingToOpenSendsTheNewBookCommand) {
-    TesBookWindow book;
+    TesRenderWindow book;
     int sent = 0;
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&sent};
     PumpAddCommandEvent(book.Hwnd(), 1001, PUMP_APPEND, words, CountCommand, nullptr);
@@ -419,7 +419,7 @@ TEST_F(CommandLineTest, NothingToOpenSendsTheNewBookCommand) {
 }
 
 TEST_F(CommandLineTest, ANamedBookIsLookedForUnderItsUnquotedPath) {
-    TesBookWindow book;
+    TesRenderWindow book;
     PumpMsg msg = {};
     msg.window = book.Hwnd();
     msg.message = PUMP_MSG_OPEN_COMMAND_LINE;

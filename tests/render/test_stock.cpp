@@ -72,7 +72,7 @@ TEST_F(StockFonts, EachFontIndexRequestsItsFaceSizeAndStyle) {
     for (const FontCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << c.index << " text size " << c.textSize << " scale " << c.scale);
         int clientPixels = c.scale ? MulDiv(c.clientPoints, dpi, 72) : 300;
-        TesBookWindow book(400, clientPixels);
+        TesRenderWindow book(400, clientPixels);
         book.Data()->TextSize = c.textSize;
         book.Data()->ScaleTextWithWindow = c.scale;
         TesFontRecorder recorder;
@@ -93,7 +93,7 @@ TEST_F(StockFonts, EachFontIndexRequestsItsFaceSizeAndStyle) {
 }
 
 TEST_F(StockFonts, SmallArialBecomesSmallFontsUnlessTurnedOff) {
-    TesBookWindow book;
+    TesRenderWindow book;
     book.Data()->TextSize = 0;
     {
         TesFontRecorder recorder;
@@ -172,7 +172,7 @@ TEST(StockFontRequest, CharacterSetFollowsTheFace) {
 }
 
 TEST(StockCache, EachIndexIsMadeOnceAndKeptInTheDataBlock) {
-    TesBookWindow book;
+    TesRenderWindow book;
     TesFontRecorder recorder;
     const int indices[] = {0, 4, 17, 30, 33, 48, 59, 81, 173, 228};
     for (int index : indices) {
@@ -192,7 +192,7 @@ TEST(StockCache, EachIndexIsMadeOnceAndKeptInTheDataBlock) {
 }
 
 TEST(StockCache, UndefinedIndicesRaiseUnexpectedCaseAndCacheNothing) {
-    TesBookWindow book;
+    TesRenderWindow book;
     const int undefined[] = {29, 34, 47, 69, 78, 146, 160, 184, 194, 239, 244};
     for (int index : undefined) {
         UtilTrap trap(1);
@@ -204,7 +204,7 @@ TEST(StockCache, UndefinedIndicesRaiseUnexpectedCaseAndCacheNothing) {
 }
 
 TEST(StockCache, FontThatCannotBeMadeFallsBackToTheSystemFont) {
-    TesBookWindow book;
+    TesRenderWindow book;
     TesFontRecorder refusing(true);
     HGDIOBJ font = BookGetStockObject(book.Hwnd(), 48, 0);
     EXPECT_EQ(font, GetStockObject(SYSTEM_FONT));
@@ -214,7 +214,7 @@ TEST(StockCache, FontThatCannotBeMadeFallsBackToTheSystemFont) {
 }
 
 TEST(StockCache, FontWithoutFallbackRaisesAndStaysEmpty) {
-    TesBookWindow book;
+    TesRenderWindow book;
     TesFontRecorder refusing(true);
     UtilTrap trap(6);
     EXPECT_EQ(BookGetStockObject(book.Hwnd(), 61, 0), nullptr);
@@ -224,7 +224,7 @@ TEST(StockCache, FontWithoutFallbackRaisesAndStaysEmpty) {
 }
 
 TEST(StockCache, BitmapsComeFromTheResourceLibrary) {
-    TesBookWindow book;
+    TesRenderWindow book;
     const struct {
         int index;
         int width, height;
@@ -273,7 +273,7 @@ TEST(StockCache, AStripBitmapCopiesTheChosenCellsInOrder) {
 }
 
 TEST(StockCache, CheckerboardAlternatesPixels) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HBITMAP board = (HBITMAP)BookGetStockObject(book.Hwnd(), 228, 0);
     BITMAP info = {};
     GetObjectA(board, sizeof info, &info);
@@ -288,7 +288,7 @@ TEST(StockCache, CheckerboardAlternatesPixels) {
 }
 
 TEST(StockCache, CallerNamedBitmapIsDecidedByTheFirstRequest) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HGDIOBJ first = BookGetStockObject(book.Hwnd(), 218, 118);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(BookGetStockObject(book.Hwnd(), 218, 58), first);
@@ -306,7 +306,7 @@ TEST(StockCache, CallerNamedBitmapIsDecidedByTheFirstRequest) {
 }
 
 TEST(StockRegions, FrameRegionsFollowTheirObjectAndAreAbsentWithoutIt) {
-    TesBookWindow book;
+    TesRenderWindow book;
     EXPECT_EQ(BookGetStockObject(book.Hwnd(), 235, 0), nullptr);
     EXPECT_FALSE(UtilIsErrorPending());
     EXPECT_EQ(book.Data()->StockObjects[235], nullptr);
@@ -329,7 +329,7 @@ TEST(StockRegions, FrameRegionsFollowTheirObjectAndAreAbsentWithoutIt) {
 }
 
 TEST(StockRegions, SecondFrameRegionHasCornersThreeTimesAsLarge) {
-    TesBookWindow book;
+    TesRenderWindow book;
     for (UINT id : {0x800002C0u, 0x800002C1u}) {
         struct PumpObjectAttributes frame = {};
         frame.id = id;
@@ -349,7 +349,7 @@ TEST(StockRegions, SecondFrameRegionHasCornersThreeTimesAsLarge) {
 }
 
 TEST(StockRegions, HoleAndRingRegionsComeFromTheirBitmaps) {
-    TesBookWindow book;
+    TesRenderWindow book;
     const struct {
         int index;
         int width, height;
@@ -367,7 +367,7 @@ TEST(StockRegions, HoleAndRingRegionsComeFromTheirBitmaps) {
 }
 
 TEST(StockDeletion, FontGroupKeepsTheFixedSizeFontsAndClearsMetrics) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND w = book.Hwnd();
     const int fonts[] = {48, 52, 59, 60, 61, 63, 65};
     for (int index : fonts) ASSERT_NE(BookGetStockObject(w, index, 0), nullptr);
@@ -384,7 +384,7 @@ TEST(StockDeletion, FontGroupKeepsTheFixedSizeFontsAndClearsMetrics) {
 }
 
 TEST(StockDeletion, ObjectGroupSparesSystemObjectsAndFixedFontsUnlessAll) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HWND w = book.Hwnd();
     for (int index : {0, 16, 17, 33, 48, 59, 61, 81, 228}) ASSERT_NE(BookGetStockObject(w, index, 0), nullptr);
     HGDIOBJ brush = book.Data()->StockObjects[17];
@@ -409,7 +409,7 @@ TEST(StockDeletion, ObjectGroupSparesSystemObjectsAndFixedFontsUnlessAll) {
 }
 
 TEST(StockDeletion, SingleDeleteLeavesAnEmptyEntryAlone) {
-    TesBookWindow book;
+    TesRenderWindow book;
     BookDeleteStockObject(book.Hwnd(), 17);
     EXPECT_EQ(book.Data()->StockObjects[17], nullptr);
     HGDIOBJ brush = BookGetStockObject(book.Hwnd(), 17, 0);
@@ -419,7 +419,7 @@ TEST(StockDeletion, SingleDeleteLeavesAnEmptyEntryAlone) {
 }
 
 TEST(StockFontsExtra, StrikeOutCopyIsANewFont) {
-    TesBookWindow book;
+    TesRenderWindow book;
     HFONT font = (HFONT)BookGetStockObject(book.Hwnd(), 48, 0);
     HFONT strike = BookGetStrikeFont(book.Hwnd(), 48);
     ASSERT_NE(strike, nullptr);
@@ -434,7 +434,7 @@ TEST(StockFontsExtra, StrikeOutCopyIsANewFont) {
 }
 
 TEST(StockFontsExtra, MetricsAreReadOncePerFont) {
-    TesBookWindow book;
+    TesRenderWindow book;
     const TEXTMETRICA* metrics = BookGetFontMetrics(book.Hwnd(), 60);
     ASSERT_NE(metrics, nullptr);
     EXPECT_EQ(metrics, &book.Data()->FontMetrics[60 - 48]);
@@ -456,7 +456,7 @@ LRESULT CALLBACK TrackerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 TEST(BookColours, DefaultsWithoutABookAndTheDateTrackerIsTold) {
-    TesBookWindow book;
+    TesRenderWindow book;
     WNDCLASSA wc = {};
     wc.lpfnWndProc = TrackerProc;
     wc.hInstance = GetModuleHandleA(nullptr);

@@ -26,7 +26,7 @@ TesFontRecorder* g_recorder;
 
 }  // namespace
 
-TesBookWindow::TesBookWindow(int clientWidth, int clientHeight) {
+TesRenderWindow::TesRenderWindow(int clientWidth, int clientHeight) {
     RegisterBookClass();
     RECT rect = {0, 0, clientWidth, clientHeight};
     AdjustWindowRect(&rect, WS_POPUP, FALSE);
@@ -38,7 +38,7 @@ TesBookWindow::TesBookWindow(int clientWidth, int clientHeight) {
     PumpCreateWindow(m_hwnd, 0);
 }
 
-TesBookWindow::~TesBookWindow() {
+TesRenderWindow::~TesRenderWindow() {
     BookDeleteStockObjects(m_hwnd, TRUE);
     PumpDestroyWindow(m_hwnd);
     SetWindowLongPtrA(m_hwnd, APP_DATA_WORD, 0);

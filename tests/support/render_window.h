@@ -9,12 +9,12 @@
 
 #include "app_data.h"
 
-class TesBookWindow {
+class TesRenderWindow {
 public:
-    explicit TesBookWindow(int clientWidth = 400, int clientHeight = 300);
-    ~TesBookWindow();
-    TesBookWindow(const TesBookWindow&) = delete;
-    TesBookWindow& operator=(const TesBookWindow&) = delete;
+    explicit TesRenderWindow(int clientWidth = 400, int clientHeight = 300);
+    ~TesRenderWindow();
+    TesRenderWindow(const TesRenderWindow&) = delete;
+    TesRenderWindow& operator=(const TesRenderWindow&) = delete;
 
     HWND Hwnd() const { return m_hwnd; }
     AppData* Data() const { return m_data; }
