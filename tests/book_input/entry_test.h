@@ -37,7 +37,7 @@ inline void TesPostKey(HWND window, UINT key) {
 
 class EntryInputTest : public InputTest {
 protected:
-    static const int kRows = 6;
+    static constexpr int kRows = 6;
 
     void SetUp() override {
         InputTest::SetUp();

@@ -94,7 +94,7 @@ protected:
         return false;
     }
 
-    static const UINT kEndMessage = 0x7F31;
+    static constexpr UINT kEndMessage = 0x7F31;
     TesCalendarBook m_book;
     SectionInstance* own = nullptr;
     PumpObject* container = nullptr;

@@ -28,7 +28,7 @@ class FieldEditTest : public testing::Test {
 protected:
     // Fields of the rows' table.
     enum { NAME = 3, FLAG = 5, NOTE = 6, EXTRA = 7, COST_CODE = 12, COST = 13 };
-    static const DWORD kKind = 768;
+    static constexpr DWORD kKind = 768;
 
     void SetUp() override;
     void TearDown() override;

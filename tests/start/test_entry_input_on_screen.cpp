@@ -54,7 +54,7 @@ int AnswerBegin(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
 
 class EntryInputOnScreen : public testing::Test {
 protected:
-    static const int kEntries = 5;
+    static constexpr int kEntries = 5;
 
     void SetUp() override {
         g_entries = EntryLog();

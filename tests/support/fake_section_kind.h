@@ -83,7 +83,7 @@ public:
     // Edge tab requests seen, as they came (the tab list as the book sent it).
     const std::vector<EdgeTabRequest>& TabRequests() const { return m_tabRequests; }
     // The id of the object the kind builds into a page body; its entry word is the section.
-    static const UINT kBodyObjectId = 0x7e570001;
+    static constexpr UINT kBodyObjectId = 0x7e570001;
 
     // 5331 and 5343 write rows only while this is on (default on).
     void SetWritesRows(bool on) { m_writesRows = on; }

@@ -20,7 +20,7 @@ struct TesSpreadSection {
 
 class TesSpreadBook {
 public:
-    static const DWORD kKind = 768;
+    static constexpr DWORD kKind = 768;
     // Loads the covers and the sections in order; covers have two pages. The sections are
     // of the fake kind registered as `kind`.
     explicit TesSpreadBook(const std::vector<TesSpreadSection>& sections, DWORD kind = kKind);
