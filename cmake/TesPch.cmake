@@ -32,8 +32,8 @@ function(tes_targets_below dir out)
 endfunction()
 
 # Gives every target with C++ sources of its own one of the two headers: the test header (and
-# the test code's options) to the test executables and their support libraries, the product
-# header to the rest, benchmarks among them.
+# the test code's options) to the test executables (tes_add_test marks them) and their support
+# libraries, the product header to the rest, benchmarks and tests' helper programs among them.
 function(tes_apply_pch)
   set(test_libs tes_test_support tes_framework_test_support tes_test_fixtures)
   tes_targets_below(${CMAKE_SOURCE_DIR} targets)
@@ -55,7 +55,8 @@ function(tes_apply_pch)
     if(NOT sources)
       continue()
     endif()
-    if(target MATCHES "^test_" OR target IN_LIST test_libs)
+    get_target_property(test_code ${target} TES_TEST_CODE)
+    if(test_code OR target IN_LIST test_libs)
       target_precompile_headers(${target} REUSE_FROM tes_test_pch)
       target_compile_options(${target} PRIVATE ${TES_TEST_CODE_OPTIONS})
     else()
