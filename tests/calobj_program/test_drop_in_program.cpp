@@ -11,6 +11,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
+#include "book/edge_tabs.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_dragdrop.h"
@@ -84,6 +85,17 @@ std::set<std::string> ShownOnPages(HWND window, DWORD type, int field) {
     for (UINT id : {0x80000222u, 0x80000223u})
         if (PumpObject* body = PumpGetObjectFromID(window, id)) CollectShown(body->firstChild, type, field, &out);
     return out;
+}
+
+// A card is shown under its own letter: the Address section's opening pages show only theirs.
+void ShowLetterOf(HWND window, AppData* app, DWORD type, const char* name) {
+    if (type != 1024) return;
+    char letter[2] = {name[0], 0};
+    EdgeTabNode node = {};
+    node.text = letter;
+    node.section = FindSection(app, type);
+    EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_TAB_CLICKED, 0, (LPARAM)&node, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
 }
 
 // Another program drags the file onto the screen point and drops it there; its exit code
@@ -249,7 +261,8 @@ TEST_F(CalObjInProgram, AnIcsAndAVcfDroppedByAnotherProgramOnTheirPagesLandInCal
             PumpPending();
             Sleep(20);
         }
-        EXPECT_EQ(ShownOnPages(m_window, drop.sectionType, drop.field), drop.shown) << "on the pages it was dropped on";
+        ShowLetterOf(m_window, m_app, drop.sectionType, drop.shown.begin()->c_str());
+        EXPECT_EQ(ShownOnPages(m_window, drop.sectionType, drop.field), drop.shown) << "on the section's pages";
     }
     EXPECT_EQ(Texts(m_app, 256, 9), (std::vector<std::string>{"Dentist", "Review"}));
     EXPECT_EQ(Texts(m_app, 1024, 19), std::vector<std::string>{"Adams"});
@@ -260,6 +273,7 @@ TEST_F(CalObjInProgram, AnIcsAndAVcfDroppedByAnotherProgramOnTheirPagesLandInCal
     for (const auto& drop : kDrops) {
         SCOPED_TRACE(drop.file);
         ASSERT_NO_FATAL_FAILURE(TurnTo(drop.sectionType));
+        ShowLetterOf(m_window, m_app, drop.sectionType, drop.shown.begin()->c_str());
         EXPECT_EQ(ShownOnPages(m_window, drop.sectionType, drop.field), drop.shown) << "on the pages after reopening";
     }
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
