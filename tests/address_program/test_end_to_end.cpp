@@ -19,23 +19,6 @@
 
 namespace {
 
-BOOL CALLBACK FindAddressDialog(HWND window, LPARAM out) {
-    char cls[16] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (strcmp(cls, "#32770") == 0 && GetDlgItem(window, IDC_ADDR_SAVE_NEW) && GetDlgItem(window, IDC_ADDR_TABS) &&
-        IsWindowVisible(window)) {
-        *(HWND*)out = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND AddressDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindAddressDialog, (LPARAM)&found);
-    return found;
-}
-
 void Type(HWND dialog, int id, const char* text) { SetWindowTextA(UtilGetTabItem(dialog, id), text); }
 
 std::string Field(BackRecord record, int field, int item = -1) {
