@@ -1,7 +1,8 @@
 // The running program with a named book: appointments made in the dialog from Thursday's
 // header on the week spread (by a double click and by the new-entry command) are made on
 // Thursday, show under Thursday, and keep their day, subject and times through File Close
-// and a command-line open.
+// and a command-line open; a double click on a row of Thursday's list opens its appointment,
+// and on a blank time slot a new one at the slot's time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +90,17 @@ protected:
         EXPECT_EQ(UtilCompareDates(&shown, &m_thursday), 0)
             << "the header shows " << (int)shown.month << "-" << (int)shown.day;
         return header;
+    }
+
+    // The rows of Thursday's list whose entry is stored (or, with false, not stored yet).
+    std::vector<PumpObject*> ThursdayRows(bool stored) {
+        std::vector<PumpObject*> rows, out;
+        Collect(Search(m_app->RightPageBody, kDayClass, kFirstDay, false), kRowClass, &rows);
+        for (PumpObject* row : rows) {
+            auto record = (BackRecord)row->attributes->entry;
+            if (record && (BackRecIsStored(record) != FALSE) == stored) out.push_back(row);
+        }
+        return out;
     }
 
     // The subjects listed under Thursday.
@@ -377,20 +389,13 @@ TEST_F(AppointmentInProgram, NewAppointmentGetsItsDefaultAlarmWhichMovesWithItTo
     EXPECT_TRUE(made.hasAlarm) << "the new appointment has its default alarm";
     EXPECT_EQ(Text(made.alarmAt), Text(made.start)) << "at the appointment's time";
 
-    // Opened as a double click on its row asks the sections to (locked, then the open-entry
-    // message: a double click posted to the window does not open an entry row), and moved to
-    // Friday in its dialog without the Alarm button.
-    BackRecord first = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
-    ASSERT_GT(first, 0);
-    ASSERT_TRUE(PumpFindObjectByEntry(m_window, (uintptr_t)first, 0, 0)) << "Thursday lists the appointment";
-    ASSERT_TRUE(BookLockEntry(m_window, first, nullptr));
-    BackRecAddRef(first);  // the opened dialog keeps it, as it keeps the double click's
-    SectionOpenEntryRequest open = {};
-    open.section = m_calendar;
-    open.entry = (uintptr_t)first;
-    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
+    // Opened by a double click on its row, and moved to Friday in its dialog without the
+    // Alarm button.
+    Sleep(GetDoubleClickTime() + 50);  // the next press starts a new click
     PumpPending();
-    BackRecClose(first, 0);
+    std::vector<PumpObject*> listed = ThursdayRows(true);
+    ASSERT_EQ(listed.size(), 1u) << "Thursday lists the appointment";
+    DoubleClick(listed[0]);
     CalApptDialogState* s = *CalApptDialogs();
     ASSERT_TRUE(s) << "the appointment's dialog is open";
     const TesDateTime friday = TesAt(2025, 6, 20, 0, 0);
@@ -411,6 +416,94 @@ TEST_F(AppointmentInProgram, NewAppointmentGetsItsDefaultAlarmWhichMovesWithItTo
     EXPECT_EQ(moved.start.hour, made.start.hour) << "the time of day stays";
     ASSERT_TRUE(moved.hasAlarm);
     EXPECT_EQ(Text(moved.alarmAt), Text(moved.start)) << "the alarm moved with it";
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+std::string SubjectOf(BackRecord record) {
+    const char* text = record ? BackFieldGetText(record, CAL_FIELD_SUBJECT, 0) : nullptr;
+    return text ? text : "";
+}
+
+std::string DialogText(HWND dialog, int id = 0) {
+    char text[256] = "";
+    if (id) GetDlgItemTextA(dialog, id, text, sizeof text);
+    else GetWindowTextA(dialog, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+// On Thursday's list a double click sent to the window as mouse messages opens the
+// appointment under it in its dialog, and the dialog lets go of the entry when it closes;
+// on the blank 10:00 row of the time slots it opens a new appointment at 10:00.
+TEST_F(AppointmentInProgram, DoubleClickOnADayListRowOpensItsAppointmentAndOnABlankSlotANewOne) {
+    TesFixedClock clock(TesAt(2025, 6, 18, 10, 0));
+    TesTempDir dir;
+    std::string path = dir.File("Rows.TS6");
+    TesScriptedMessageBoxes boxes;
+    StartProgramWithNewBook(path, &m_window, &m_app);
+    if (HasFatalFailure()) return;
+    ShowWeek();
+    PumpObject* header = ThursdayHeader();
+    ASSERT_TRUE(header);
+    DoubleClick(header);
+    SaveDialog("Dentist");
+    ASSERT_EQ(ThursdaySubjects(), std::vector<std::string>({"Dentist"}));
+    Sleep(GetDoubleClickTime() + 50);  // the next press starts a new click
+    PumpPending();
+
+    std::vector<PumpObject*> listed = ThursdayRows(true);
+    ASSERT_EQ(listed.size(), 1u);
+    auto dentist = (BackRecord)listed[0]->attributes->entry;
+    ASSERT_EQ(SubjectOf(dentist), "Dentist");
+    DoubleClick(listed[0]);
+    CalApptDialogState* s = *CalApptDialogs();
+    ASSERT_TRUE(s) << "the double click opened the appointment";
+    EXPECT_FALSE(s->isNew);
+    EXPECT_EQ(SubjectOf(s->record), "Dentist");
+    EXPECT_EQ(DialogText(s->dialog), "Appointment in Calendar");
+    EXPECT_EQ(DialogText(s->dialog, IDC_APPT_SUBJECT), "Dentist");
+    EXPECT_TRUE(BackRecIsLocked(s->record)) << "the open dialog holds the entry";
+    SendMessageA(s->dialog, WM_COMMAND, IDCANCEL, 0);
+    PumpPending();
+    ASSERT_EQ(*CalApptDialogs(), nullptr) << "Cancel closed the dialog";
+    BackRecord again = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
+    ASSERT_GT(again, 0);
+    EXPECT_FALSE(BackRecIsLocked(again)) << "the closed dialog let go of the entry";
+    BackRecClose(again, 0);
+    Sleep(GetDoubleClickTime() + 50);
+    PumpPending();
+
+    // A click on Thursday's header shows its time slots; the blank 10:00 row opens a new one.
+    header = ThursdayHeader();
+    ASSERT_TRUE(header);
+    const RECT& h = header->attributes->rect;
+    Click({(h.left + h.right) / 2, (h.top + h.bottom) / 2});
+    Sleep(GetDoubleClickTime() + 50);
+    PumpPending();
+    PumpObject* slot = nullptr;
+    for (PumpObject* row : ThursdayRows(false)) {
+        TesDateTime start{};
+        if (appt::GetDate((BackRecord)row->attributes->entry, CAL_FIELD_START, &start) && start.hour == 10 &&
+            start.minute == 0)
+            slot = row;
+    }
+    ASSERT_TRUE(slot) << "Thursday shows its blank 10:00 slot";
+    DoubleClick(slot);
+    s = *CalApptDialogs();
+    ASSERT_TRUE(s) << "the double click on the blank slot opened a new appointment";
+    EXPECT_TRUE(s->isNew);
+    EXPECT_EQ(DialogText(s->dialog), "New Appointment in Calendar");
+    TesDateTime start{};
+    ASSERT_TRUE(appt::GetDate(s->record, CAL_FIELD_START, &start));
+    EXPECT_EQ(appt::CompareDateTimes(start, TesAt(2025, 6, 19, 10, 0)), 0)
+        << (int)start.month << "-" << (int)start.day << " " << (int)start.hour << ":" << (int)start.minute;
+    SaveDialog("Review meeting");
+    EXPECT_EQ(ThursdaySubjects(), std::vector<std::string>({"Dentist", "Review meeting"}));
+    EXPECT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 2);
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
