@@ -103,6 +103,27 @@ protected:
         return out;
     }
 
+    // A click on Thursday's header shows its time slots: the blank row of the hour, or none.
+    PumpObject* ThursdaySlot(int hour) {
+        PumpObject* header = ThursdayHeader();
+        if (!header) return nullptr;
+        const RECT& h = header->attributes->rect;
+        Click({(h.left + h.right) / 2, (h.top + h.bottom) / 2});
+        Sleep(GetDoubleClickTime() + 50);  // the next press starts a new click
+        PumpPending();
+        for (PumpObject* row : ThursdayRows(false)) {
+            TesDateTime start{};
+            if (appt::GetDate((BackRecord)row->attributes->entry, CAL_FIELD_START, &start) && start.hour == hour &&
+                start.minute == 0)
+                return row;
+        }
+        return nullptr;
+    }
+
+    // A click on the slot's subject selects the slot, the next one opens the subject for
+    // editing; the text is typed there.
+    void TypeIntoSlot(PumpObject* slot, const char* text);
+
     // The subjects listed under Thursday.
     std::vector<std::string> ThursdaySubjects() {
         std::vector<std::string> subjects;
@@ -254,6 +275,23 @@ PumpObject* SubjectOf(PumpObject* under) {
 
 }  // namespace
 
+void AppointmentInProgram::TypeIntoSlot(PumpObject* slot, const char* text) {
+    PumpObject* subject = SubjectOf(slot);
+    ASSERT_TRUE(subject);
+    const RECT& r = subject->attributes->rect;
+    ASSERT_GT(r.bottom - r.top, 0) << "the blank subject has room to be clicked";
+    for (int click = 0; click < 2; ++click) {
+        Click({r.left + 10, (r.top + r.bottom) / 2});
+        Sleep(GetDoubleClickTime() + 50);
+        PumpPending();
+        PumpFocusState* focus = PumpGetFocusState(m_window);
+        ASSERT_TRUE(focus && focus->focused == slot) << "the slot is the focus after click " << click + 1;
+    }
+    ASSERT_TRUE(m_app->EditedObject) << "the slot's subject is being edited";
+    ASSERT_EQ(GetFocus(), m_app->EditorWindow);
+    Type(text);
+}
+
 // On Thursday's time slots a click on the blank 10:00 row selects it, a click on its subject
 // opens it, and what is typed there makes an appointment at 10:00 with that subject,
 // stored in the book and listed under Thursday.
@@ -268,41 +306,10 @@ TEST_F(AppointmentInProgram, TypingIntoABlankTimeSlotMakesAnAppointmentAtThatTim
     SetActiveWindow(m_window);
     ShowWeek();
 
-    // A click on Thursday's header shows its time slots.
-    PumpObject* header = ThursdayHeader();
-    ASSERT_TRUE(header);
-    const RECT& h = header->attributes->rect;
-    Click({(h.left + h.right) / 2, (h.top + h.bottom) / 2});
-    Sleep(GetDoubleClickTime() + 50);
-    PumpPending();
-    PumpObject* thursday = Search(m_app->RightPageBody, kDayClass, kFirstDay, false);
-    ASSERT_TRUE(thursday);
-    std::vector<PumpObject*> rows;
-    Collect(thursday, kRowClass, &rows);
-    PumpObject* slot = nullptr;
-    for (PumpObject* row : rows) {
-        auto record = (BackRecord)row->attributes->entry;
-        TesDateTime start{};
-        if (record && !BackRecIsStored(record) && appt::GetDate(record, CAL_FIELD_START, &start) && start.hour == 10 &&
-            start.minute == 0)
-            slot = row;
-    }
-    ASSERT_TRUE(slot) << "Thursday shows its blank 10:00 slot (" << rows.size() << " rows)";
-    PumpObject* subject = SubjectOf(slot);
-    ASSERT_TRUE(subject);
-    const RECT& r = subject->attributes->rect;
-    ASSERT_GT(r.bottom - r.top, 0) << "the blank subject has room to be clicked";
-    // The first click selects the slot, the next one opens its subject.
-    for (int click = 0; click < 2; ++click) {
-        Click({r.left + 10, (r.top + r.bottom) / 2});
-        Sleep(GetDoubleClickTime() + 50);
-        PumpPending();
-        PumpFocusState* focus = PumpGetFocusState(m_window);
-        ASSERT_TRUE(focus && focus->focused == slot) << "the slot is the focus after click " << click + 1;
-    }
-    ASSERT_TRUE(m_app->EditedObject) << "the slot's subject is being edited";
-    ASSERT_EQ(GetFocus(), m_app->EditorWindow);
-    Type("Review meeting");
+    PumpObject* slot = ThursdaySlot(10);
+    ASSERT_TRUE(slot) << "Thursday shows its blank 10:00 slot";
+    TypeIntoSlot(slot, "Review meeting");
+    if (HasFatalFailure()) return;
     Key(VK_F2);  // done: the text is stored
 
     EXPECT_FALSE(m_app->EditedObject);
@@ -477,20 +484,8 @@ TEST_F(AppointmentInProgram, DoubleClickOnADayListRowOpensItsAppointmentAndOnABl
     Sleep(GetDoubleClickTime() + 50);
     PumpPending();
 
-    // A click on Thursday's header shows its time slots; the blank 10:00 row opens a new one.
-    header = ThursdayHeader();
-    ASSERT_TRUE(header);
-    const RECT& h = header->attributes->rect;
-    Click({(h.left + h.right) / 2, (h.top + h.bottom) / 2});
-    Sleep(GetDoubleClickTime() + 50);
-    PumpPending();
-    PumpObject* slot = nullptr;
-    for (PumpObject* row : ThursdayRows(false)) {
-        TesDateTime start{};
-        if (appt::GetDate((BackRecord)row->attributes->entry, CAL_FIELD_START, &start) && start.hour == 10 &&
-            start.minute == 0)
-            slot = row;
-    }
+    // The blank 10:00 row of Thursday's time slots opens a new appointment.
+    PumpObject* slot = ThursdaySlot(10);
     ASSERT_TRUE(slot) << "Thursday shows its blank 10:00 slot";
     DoubleClick(slot);
     s = *CalApptDialogs();
@@ -506,4 +501,59 @@ TEST_F(AppointmentInProgram, DoubleClickOnADayListRowOpensItsAppointmentAndOnABl
     EXPECT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 2);
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// A subject being typed into a blank time slot when the book window is destroyed is kept,
+// whether changes are committed at once or wait for a save: the window closes its book as a
+// close does, finishing the edit first, and the book file holds the appointment when it is
+// opened again.
+TEST_F(AppointmentInProgram, TextBeingTypedIntoASlotIsKeptWhenTheWindowIsDestroyed) {
+    const struct {
+        const char* name;
+        int saveMode;
+    } kModes[] = {{"committed at once", 0}, {"waiting for a save", 2}};
+    for (const auto& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        TesFixedClock clock(TesAt(2025, 6, 18, 10, 0));
+        TesTempDir dir;
+        std::string path = dir.File("Typed.TS6");
+        TesScriptedMessageBoxes boxes;
+        StartProgramWithNewBook(path, &m_window, &m_app);
+        if (HasFatalFailure()) return;
+        m_app->Preferences.SaveMode = mode.saveMode;  // as the Preferences dialog's OK applies it
+        ASSERT_TRUE(FileApplySavePrefs(m_window));
+        SetForegroundWindow(m_window);
+        SetActiveWindow(m_window);
+        ShowWeek();
+        PumpObject* slot = ThursdaySlot(10);
+        ASSERT_TRUE(slot) << "Thursday shows its blank 10:00 slot";
+        TypeIntoSlot(slot, "Review meeting");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(m_app->EditedObject) << "the edit is still going on";
+        ASSERT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 0) << "nothing is stored yet";
+        DestroyWindow(m_window);
+        StartCleanUp();
+        EXPECT_EQ(GetFileAttributesA((path + ".lck").c_str()), INVALID_FILE_ATTRIBUTES);
+
+        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
+        m_app = AppGetData(m_window);
+        ASSERT_TRUE(m_app);
+        ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0; }));
+        ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0);
+        PumpPending();
+        m_calendar = FindCalendar(m_app);
+        ASSERT_TRUE(m_calendar);
+        ASSERT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 1) << "the typed appointment was stored";
+        BackRecord stored = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
+        ASSERT_GT(stored, 0);
+        EXPECT_EQ(SubjectOf(stored), "Review meeting");
+        TesDateTime start{};
+        ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_START, &start));
+        EXPECT_EQ(appt::CompareDateTimes(start, TesAt(2025, 6, 19, 10, 0)), 0);
+        BackRecClose(stored, 0);
+        for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+        ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr), PUMP_FAIL);
+        AppShutdown(GetModuleHandleA(nullptr), m_window);
+        StartCleanUp();
+    }
 }
