@@ -247,6 +247,9 @@ void AppDestroyBookWindow(HWND window) {
     AppData* data = AppGetData(window);
     if (!data) return;
     try {
+        // A book still open (the window destroyed other than through File > Exit or the close
+        // box) is closed while the window's handlers and menus are all still there.
+        FileCloseUnasked(window);
         // 1
         if (data->SectionMenuShown && data->SectionMenu) DestroyMenu(data->SectionMenu);
         if (data->SectionOptionsMenuShown && data->SectionOptionsMenu) DestroyMenu(data->SectionOptionsMenu);

@@ -68,6 +68,9 @@ typedef BOOL (*FileUpgradeProc)(HWND window, BackSession session, BackDirCache c
 void FileSetUpgradeStep(FileUpgradeProc proc);
 int FileNewBook(PumpMsg* msg, uintptr_t* data);
 int FileCloseQuery(PumpMsg* msg, uintptr_t* data);
+// Closes the window's open book, if any, without a question (for a window being destroyed),
+// keeping what a close would have asked to keep; 1 when no book stays open.
+int FileCloseUnasked(HWND window);
 int FileDetachFromBook(PumpMsg* msg, uintptr_t* data);
 int FileAttachToBook(PumpMsg* msg, uintptr_t* data);
 int FileIconicHandler(PumpMsg* msg, uintptr_t* data);

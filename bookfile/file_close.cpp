@@ -26,6 +26,9 @@ PumpObject* AppData::*const kPageObjects[] = {
 };
 
 const UINT kBookFrameId = 0x80000160u;
+const UINT kSaveCommand = 1004;
+// The bit of a prepare-change request that asks whether open entry editors may be closed.
+const WPARAM kAskAboutEditors = 1;
 
 // Raised for what they end; the answers do not matter to the close.
 void RaiseQuietly(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -85,6 +88,27 @@ int FileCloseQuery(PumpMsg* msg, uintptr_t*) {
     app->Closing = FALSE;
     if (result == PUMP_FAIL) UtilSetErrorContext(nullptr, IDS_CONTEXT_CLOSE);
     return result;
+}
+
+int FileCloseUnasked(HWND window) {
+    AppData* app = AppGetData(window);
+    if (!app || !app->BookFile) return 1;
+    // A window on its way out cannot ask: what a close would have asked to keep is kept. An
+    // edit in progress is finished (the open editors are gone with the window, so they are
+    // not asked about), and a named book's unsaved changes are saved as the save question's
+    // Yes saves them. An untitled book has nowhere to be saved to and goes as a No leaves it.
+    RaiseQuietly(window, PUMP_MSG_PREPARE_CHANGE, 0xffff & ~kAskAboutEditors);
+    try {
+        FileSaveLastSection(window, app->BookFile);
+        if (!app->UntitledFile && BackFileIsModified(app->BookFile))
+            PumpRaiseEventEvent(window, WM_COMMAND, kSaveCommand, 0, nullptr, nullptr);
+    } catch (CTesException*) {
+    }
+    UtilClearError();
+    // 1: the close without its save question.
+    RaiseQuietly(window, PUMP_MSG_FILE_CLOSE_QUERY, 1);
+    UtilClearError();
+    return !app->BookFile;
 }
 
 int FileDetachFromBook(PumpMsg* msg, uintptr_t*) {

@@ -1,7 +1,8 @@
 // The running program with a named book: appointments made in the dialog from Thursday's
 // header on the week spread (by a double click and by the new-entry command) are made on
 // Thursday, show under Thursday, and keep their day, subject and times through File Close
-// and a command-line open.
+// and a command-line open; a double click on a row of Thursday's list opens its appointment,
+// and on a blank time slot a new one at the slot's time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +91,38 @@ protected:
             << "the header shows " << (int)shown.month << "-" << (int)shown.day;
         return header;
     }
+
+    // The rows of Thursday's list whose entry is stored (or, with false, not stored yet).
+    std::vector<PumpObject*> ThursdayRows(bool stored) {
+        std::vector<PumpObject*> rows, out;
+        Collect(Search(m_app->RightPageBody, kDayClass, kFirstDay, false), kRowClass, &rows);
+        for (PumpObject* row : rows) {
+            auto record = (BackRecord)row->attributes->entry;
+            if (record && (BackRecIsStored(record) != FALSE) == stored) out.push_back(row);
+        }
+        return out;
+    }
+
+    // A click on Thursday's header shows its time slots: the blank row of the hour, or none.
+    PumpObject* ThursdaySlot(int hour) {
+        PumpObject* header = ThursdayHeader();
+        if (!header) return nullptr;
+        const RECT& h = header->attributes->rect;
+        Click({(h.left + h.right) / 2, (h.top + h.bottom) / 2});
+        Sleep(GetDoubleClickTime() + 50);  // the next press starts a new click
+        PumpPending();
+        for (PumpObject* row : ThursdayRows(false)) {
+            TesDateTime start{};
+            if (appt::GetDate((BackRecord)row->attributes->entry, CAL_FIELD_START, &start) && start.hour == hour &&
+                start.minute == 0)
+                return row;
+        }
+        return nullptr;
+    }
+
+    // A click on the slot's subject selects the slot, the next one opens the subject for
+    // editing; the text is typed there.
+    void TypeIntoSlot(PumpObject* slot, const char* text);
 
     // The subjects listed under Thursday.
     std::vector<std::string> ThursdaySubjects() {
@@ -242,6 +275,23 @@ PumpObject* SubjectOf(PumpObject* under) {
 
 }  // namespace
 
+void AppointmentInProgram::TypeIntoSlot(PumpObject* slot, const char* text) {
+    PumpObject* subject = SubjectOf(slot);
+    ASSERT_TRUE(subject);
+    const RECT& r = subject->attributes->rect;
+    ASSERT_GT(r.bottom - r.top, 0) << "the blank subject has room to be clicked";
+    for (int click = 0; click < 2; ++click) {
+        Click({r.left + 10, (r.top + r.bottom) / 2});
+        Sleep(GetDoubleClickTime() + 50);
+        PumpPending();
+        PumpFocusState* focus = PumpGetFocusState(m_window);
+        ASSERT_TRUE(focus && focus->focused == slot) << "the slot is the focus after click " << click + 1;
+    }
+    ASSERT_TRUE(m_app->EditedObject) << "the slot's subject is being edited";
+    ASSERT_EQ(GetFocus(), m_app->EditorWindow);
+    Type(text);
+}
+
 // On Thursday's time slots a click on the blank 10:00 row selects it, a click on its subject
 // opens it, and what is typed there makes an appointment at 10:00 with that subject,
 // stored in the book and listed under Thursday.
@@ -256,41 +306,10 @@ TEST_F(AppointmentInProgram, TypingIntoABlankTimeSlotMakesAnAppointmentAtThatTim
     SetActiveWindow(m_window);
     ShowWeek();
 
-    // A click on Thursday's header shows its time slots.
-    PumpObject* header = ThursdayHeader();
-    ASSERT_TRUE(header);
-    const RECT& h = header->attributes->rect;
-    Click({(h.left + h.right) / 2, (h.top + h.bottom) / 2});
-    Sleep(GetDoubleClickTime() + 50);
-    PumpPending();
-    PumpObject* thursday = Search(m_app->RightPageBody, kDayClass, kFirstDay, false);
-    ASSERT_TRUE(thursday);
-    std::vector<PumpObject*> rows;
-    Collect(thursday, kRowClass, &rows);
-    PumpObject* slot = nullptr;
-    for (PumpObject* row : rows) {
-        auto record = (BackRecord)row->attributes->entry;
-        TesDateTime start{};
-        if (record && !BackRecIsStored(record) && appt::GetDate(record, CAL_FIELD_START, &start) && start.hour == 10 &&
-            start.minute == 0)
-            slot = row;
-    }
-    ASSERT_TRUE(slot) << "Thursday shows its blank 10:00 slot (" << rows.size() << " rows)";
-    PumpObject* subject = SubjectOf(slot);
-    ASSERT_TRUE(subject);
-    const RECT& r = subject->attributes->rect;
-    ASSERT_GT(r.bottom - r.top, 0) << "the blank subject has room to be clicked";
-    // The first click selects the slot, the next one opens its subject.
-    for (int click = 0; click < 2; ++click) {
-        Click({r.left + 10, (r.top + r.bottom) / 2});
-        Sleep(GetDoubleClickTime() + 50);
-        PumpPending();
-        PumpFocusState* focus = PumpGetFocusState(m_window);
-        ASSERT_TRUE(focus && focus->focused == slot) << "the slot is the focus after click " << click + 1;
-    }
-    ASSERT_TRUE(m_app->EditedObject) << "the slot's subject is being edited";
-    ASSERT_EQ(GetFocus(), m_app->EditorWindow);
-    Type("Review meeting");
+    PumpObject* slot = ThursdaySlot(10);
+    ASSERT_TRUE(slot) << "Thursday shows its blank 10:00 slot";
+    TypeIntoSlot(slot, "Review meeting");
+    if (HasFatalFailure()) return;
     Key(VK_F2);  // done: the text is stored
 
     EXPECT_FALSE(m_app->EditedObject);
@@ -377,20 +396,13 @@ TEST_F(AppointmentInProgram, NewAppointmentGetsItsDefaultAlarmWhichMovesWithItTo
     EXPECT_TRUE(made.hasAlarm) << "the new appointment has its default alarm";
     EXPECT_EQ(Text(made.alarmAt), Text(made.start)) << "at the appointment's time";
 
-    // Opened as a double click on its row asks the sections to (locked, then the open-entry
-    // message: a double click posted to the window does not open an entry row), and moved to
-    // Friday in its dialog without the Alarm button.
-    BackRecord first = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
-    ASSERT_GT(first, 0);
-    ASSERT_TRUE(PumpFindObjectByEntry(m_window, (uintptr_t)first, 0, 0)) << "Thursday lists the appointment";
-    ASSERT_TRUE(BookLockEntry(m_window, first, nullptr));
-    BackRecAddRef(first);  // the opened dialog keeps it, as it keeps the double click's
-    SectionOpenEntryRequest open = {};
-    open.section = m_calendar;
-    open.entry = (uintptr_t)first;
-    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
+    // Opened by a double click on its row, and moved to Friday in its dialog without the
+    // Alarm button.
+    Sleep(GetDoubleClickTime() + 50);  // the next press starts a new click
     PumpPending();
-    BackRecClose(first, 0);
+    std::vector<PumpObject*> listed = ThursdayRows(true);
+    ASSERT_EQ(listed.size(), 1u) << "Thursday lists the appointment";
+    DoubleClick(listed[0]);
     CalApptDialogState* s = *CalApptDialogs();
     ASSERT_TRUE(s) << "the appointment's dialog is open";
     const TesDateTime friday = TesAt(2025, 6, 20, 0, 0);
@@ -413,4 +425,135 @@ TEST_F(AppointmentInProgram, NewAppointmentGetsItsDefaultAlarmWhichMovesWithItTo
     EXPECT_EQ(Text(moved.alarmAt), Text(moved.start)) << "the alarm moved with it";
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+std::string SubjectOf(BackRecord record) {
+    const char* text = record ? BackFieldGetText(record, CAL_FIELD_SUBJECT, 0) : nullptr;
+    return text ? text : "";
+}
+
+std::string DialogText(HWND dialog, int id = 0) {
+    char text[256] = "";
+    if (id) GetDlgItemTextA(dialog, id, text, sizeof text);
+    else GetWindowTextA(dialog, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+// On Thursday's list a double click sent to the window as mouse messages opens the
+// appointment under it in its dialog, and the dialog lets go of the entry when it closes;
+// on the blank 10:00 row of the time slots it opens a new appointment at 10:00.
+TEST_F(AppointmentInProgram, DoubleClickOnADayListRowOpensItsAppointmentAndOnABlankSlotANewOne) {
+    TesFixedClock clock(TesAt(2025, 6, 18, 10, 0));
+    TesTempDir dir;
+    std::string path = dir.File("Rows.TS6");
+    TesScriptedMessageBoxes boxes;
+    StartProgramWithNewBook(path, &m_window, &m_app);
+    if (HasFatalFailure()) return;
+    ShowWeek();
+    PumpObject* header = ThursdayHeader();
+    ASSERT_TRUE(header);
+    DoubleClick(header);
+    SaveDialog("Dentist");
+    ASSERT_EQ(ThursdaySubjects(), std::vector<std::string>({"Dentist"}));
+    Sleep(GetDoubleClickTime() + 50);  // the next press starts a new click
+    PumpPending();
+
+    std::vector<PumpObject*> listed = ThursdayRows(true);
+    ASSERT_EQ(listed.size(), 1u);
+    auto dentist = (BackRecord)listed[0]->attributes->entry;
+    ASSERT_EQ(SubjectOf(dentist), "Dentist");
+    DoubleClick(listed[0]);
+    CalApptDialogState* s = *CalApptDialogs();
+    ASSERT_TRUE(s) << "the double click opened the appointment";
+    EXPECT_FALSE(s->isNew);
+    EXPECT_EQ(SubjectOf(s->record), "Dentist");
+    EXPECT_EQ(DialogText(s->dialog), "Appointment in Calendar");
+    EXPECT_EQ(DialogText(s->dialog, IDC_APPT_SUBJECT), "Dentist");
+    EXPECT_TRUE(BackRecIsLocked(s->record)) << "the open dialog holds the entry";
+    SendMessageA(s->dialog, WM_COMMAND, IDCANCEL, 0);
+    PumpPending();
+    ASSERT_EQ(*CalApptDialogs(), nullptr) << "Cancel closed the dialog";
+    BackRecord again = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
+    ASSERT_GT(again, 0);
+    EXPECT_FALSE(BackRecIsLocked(again)) << "the closed dialog let go of the entry";
+    BackRecClose(again, 0);
+    Sleep(GetDoubleClickTime() + 50);
+    PumpPending();
+
+    // The blank 10:00 row of Thursday's time slots opens a new appointment.
+    PumpObject* slot = ThursdaySlot(10);
+    ASSERT_TRUE(slot) << "Thursday shows its blank 10:00 slot";
+    DoubleClick(slot);
+    s = *CalApptDialogs();
+    ASSERT_TRUE(s) << "the double click on the blank slot opened a new appointment";
+    EXPECT_TRUE(s->isNew);
+    EXPECT_EQ(DialogText(s->dialog), "New Appointment in Calendar");
+    TesDateTime start{};
+    ASSERT_TRUE(appt::GetDate(s->record, CAL_FIELD_START, &start));
+    EXPECT_EQ(appt::CompareDateTimes(start, TesAt(2025, 6, 19, 10, 0)), 0)
+        << (int)start.month << "-" << (int)start.day << " " << (int)start.hour << ":" << (int)start.minute;
+    SaveDialog("Review meeting");
+    EXPECT_EQ(ThursdaySubjects(), std::vector<std::string>({"Dentist", "Review meeting"}));
+    EXPECT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 2);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// A subject being typed into a blank time slot when the book window is destroyed is kept,
+// whether changes are committed at once or wait for a save: the window closes its book as a
+// close does, finishing the edit first, and the book file holds the appointment when it is
+// opened again.
+TEST_F(AppointmentInProgram, TextBeingTypedIntoASlotIsKeptWhenTheWindowIsDestroyed) {
+    const struct {
+        const char* name;
+        int saveMode;
+    } kModes[] = {{"committed at once", 0}, {"waiting for a save", 2}};
+    for (const auto& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        TesFixedClock clock(TesAt(2025, 6, 18, 10, 0));
+        TesTempDir dir;
+        std::string path = dir.File("Typed.TS6");
+        TesScriptedMessageBoxes boxes;
+        StartProgramWithNewBook(path, &m_window, &m_app);
+        if (HasFatalFailure()) return;
+        m_app->Preferences.SaveMode = mode.saveMode;  // as the Preferences dialog's OK applies it
+        ASSERT_TRUE(FileApplySavePrefs(m_window));
+        SetForegroundWindow(m_window);
+        SetActiveWindow(m_window);
+        ShowWeek();
+        PumpObject* slot = ThursdaySlot(10);
+        ASSERT_TRUE(slot) << "Thursday shows its blank 10:00 slot";
+        TypeIntoSlot(slot, "Review meeting");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(m_app->EditedObject) << "the edit is still going on";
+        ASSERT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 0) << "nothing is stored yet";
+        DestroyWindow(m_window);
+        StartCleanUp();
+        EXPECT_EQ(GetFileAttributesA((path + ".lck").c_str()), INVALID_FILE_ATTRIBUTES);
+
+        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
+        m_app = AppGetData(m_window);
+        ASSERT_TRUE(m_app);
+        ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0; }));
+        ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0);
+        PumpPending();
+        m_calendar = FindCalendar(m_app);
+        ASSERT_TRUE(m_calendar);
+        ASSERT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 1) << "the typed appointment was stored";
+        BackRecord stored = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
+        ASSERT_GT(stored, 0);
+        EXPECT_EQ(SubjectOf(stored), "Review meeting");
+        TesDateTime start{};
+        ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_START, &start));
+        EXPECT_EQ(appt::CompareDateTimes(start, TesAt(2025, 6, 19, 10, 0)), 0);
+        BackRecClose(stored, 0);
+        for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+        ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr), PUMP_FAIL);
+        AppShutdown(GetModuleHandleA(nullptr), m_window);
+        StartCleanUp();
+    }
 }

@@ -12,6 +12,7 @@
 #include "file_fixture.h"
 #include "render/element_template.h"
 #include "render/elements.h"
+#include "sqlite3.h"
 #include "timer_fixture.h"
 
 namespace {
@@ -722,6 +723,49 @@ TEST_F(EntryAlarms, DeletingWithNoUndoRegistersNone) {
         EXPECT_EQ(Registered(kUndo), !noUndo);
         EXPECT_EQ(window.Data()->UndoGroupEmpty != 0, noUndo != 0);
     }
+}
+
+// Runs one statement on the book file through a connection of its own, beside the store.
+bool RunOnBookFile(const std::string& path, const char* statement) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) sqlite3_busy_timeout(db, 5000);
+    ok = ok && sqlite3_exec(db, statement, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// When the book will not delete the alarm of an entry being deleted (the deletion fails once
+// the alarm is locked, as on a file that cannot be written), the deletion fails, the alarm
+// stays, and its lock is given back: the deletion asked for again once the book writes takes
+// the alarm along. With and without Undo.
+TEST_F(EntryAlarms, AnAlarmTheBookWillNotDeleteStaysAndIsNotLeftLocked) {
+    OpenBook({{At(11, 0)}, {At(11, 5)}});
+    for (uintptr_t noUndo : {1u, 0u}) {
+        SCOPED_TRACE((int)noUndo);
+        const size_t before = AlarmsOff().size();
+        BackRecord task = Keep(BackRecOpenAt(tasks, 0, noUndo ? 1 : 2));
+        ASSERT_GT(task, 0);
+        // The book's records cannot be deleted: the store's statement fails in the file itself.
+        ASSERT_TRUE(
+            RunOnBookFile(path, "CREATE TRIGGER kept BEFORE DELETE ON s_rec BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        EntryDeleteRequest request{nullptr, task, FALSE, noUndo};
+        EXPECT_EQ(PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr),
+                  PUMP_FAIL);
+        UtilClearError();
+        EXPECT_EQ(AlarmsOff().size(), before) << "the alarm stays";
+        TesDateTime when{};
+        EXPECT_TRUE(StoredAlarmTime(task, &when)) << "and its task still finds it";
+
+        ASSERT_TRUE(RunOnBookFile(path, "DROP TRIGGER kept"));
+        EXPECT_NE(PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr),
+                  PUMP_FAIL)
+            << "the alarm is not left locked: " << UtilGetErrorCode();
+        UtilClearError();
+        EXPECT_EQ(AlarmsOff().size(), before - 1) << "the alarm went along this time";
+        EXPECT_FALSE(StoredAlarmTime(task, &when));
+    }
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Shown()[0] : "");
 }
 
 TEST_F(EntryAlarms, RestoringAnAlarmSetsItsEntrysMarkInTheBook) {

@@ -163,7 +163,11 @@ int CalOpenAppointmentDialog(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* self = data ? (SectionInstance*)data[0] : nullptr;
     auto* request = (OpenEntryRequest*)msg->lParam;
     HWND window = msg->window;
-    if (!self || !request || !IsForThisCalendar(self, request->section)) return PUMP_CONTINUE;
+    if (!self || !request) return PUMP_CONTINUE;
+    // The rows of a day's list carry the calendar's state in the word where the book's opener
+    // looks for the section: a double click on a row names this calendar through its state.
+    if (request->section && (void*)request->section == (void*)CalGetState(self)) request->section = self;
+    if (!IsForThisCalendar(self, request->section)) return PUMP_CONTINUE;
     BackRecord record = (BackRecord)request->entry;
     // 2
     if ((record && BackRecGetTableType(record) == kYearViewTable) || CalGetViewFormat(self) == CAL_VIEW_YEAR)
