@@ -31,7 +31,7 @@ inline std::vector<uintptr_t> Words(uintptr_t label, int answer = PUMP_CONTINUE,
     return { label, (uintptr_t)answer, flags, result, extra };
 }
 
-// A raise of message `m` through the window's message table, with no object or point.
+// Raises message `m` through the window's handler chain, with no parameters, point or message record.
 inline int RaiseEvent(HWND w, UINT m) { return PumpRaiseEventEvent(w, m, 0, 0, nullptr, nullptr); }
 
 // An object's creation template with the fields the tests vary.
