@@ -192,6 +192,10 @@ void Collect(HWND window, PumpObject* parent, std::map<std::string, PumpObject*>
 }
 
 TEST(BookLayout, EveryObjectTakesItsPlaceInEachPageMode) {
+    // The formulas below are for a column without the date tracker, which stands only when
+    // the utility controls are registered; tests run earlier in the process may have
+    // registered them, and those that need them register them again.
+    UtilControlsTerm();
     TesSpreadBook book({{"A", 3}});
     HWND window = book.Hwnd();
     book.Kind().SetBuildWords(TRUE, FALSE, FALSE);
