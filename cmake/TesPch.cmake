@@ -12,9 +12,9 @@ add_library(tes_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_precompile_headers(tes_pch PRIVATE ${TES_PCH_HEADERS})
 
 # Test code never ships: it compiles without optimisation, which halves the time of a test
-# file full of GoogleTest's macros. The program's own code in the test tree keeps the
-# shipped optimisation.
-set(TES_TEST_CODE_OPTIONS -O0)
+# file full of GoogleTest's macros, and with line tables only, which saves another sixth. The
+# program's own code in the test tree keeps the shipped optimisation.
+set(TES_TEST_CODE_OPTIONS -O0 -g1)
 add_library(tes_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_precompile_headers(tes_test_pch PRIVATE ${TES_PCH_HEADERS} <gtest/gtest.h>)
 target_compile_options(tes_test_pch PRIVATE ${TES_TEST_CODE_OPTIONS})
@@ -59,6 +59,11 @@ function(tes_apply_pch)
     if(test_code OR target IN_LIST test_libs)
       target_precompile_headers(${target} REUSE_FROM tes_test_pch)
       target_compile_options(${target} PRIVATE ${TES_TEST_CODE_OPTIONS})
+      # Test files share most of what they instantiate (GoogleTest's and the standard
+      # library's templates), so compiling them eight to a unit halves their time. A fixture
+      # in an unnamed namespace is then in an included file, which GCC warns of needlessly.
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     else()
       target_precompile_headers(${target} REUSE_FROM tes_pch)
     endif()

@@ -231,3 +231,8 @@ void AddrType(HWND dialog, int id, const char* text) {
     HWND control = AddrItem(dialog, id);
     SetWindowTextA(control, text);  // an edit tells its parent of the change itself
 }
+
+void AddrReleaseRecords(std::vector<BackRecord>& records) {
+    for (BackRecord r : records) BackRecClose(r, 0);
+    records.clear();
+}

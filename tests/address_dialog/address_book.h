@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "file_fixture.h"
 #include "bookfile/section_instance.h"
@@ -62,5 +63,7 @@ private:
 void AddrClick(HWND dialog, int id);
 // The control of the dialog or of a page, by id.
 HWND AddrItem(HWND dialog, int id);
+// Closes every record handle of the list and empties it.
+void AddrReleaseRecords(std::vector<BackRecord>& records);
 // Types into an edit: its text is set and the dialog hears EN_CHANGE.
 void AddrType(HWND dialog, int id, const char* text);

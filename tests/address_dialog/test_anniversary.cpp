@@ -35,11 +35,6 @@ std::string Stamp(const TesDateTime& d) {
     return text;
 }
 
-void Release(std::vector<BackRecord>& records) {
-    for (BackRecord r : records) BackRecClose(r, 0);
-    records.clear();
-}
-
 // Opens a new entry, names it, sets its birthday and presses OK.
 void SaveWithBirthday(AddrTestBook& book, const char* first, const char* last, TesDateTime birthday) {
     ASSERT_EQ(book.Open(), PUMP_HANDLED);
@@ -84,11 +79,11 @@ TEST(AddrAnniversaryHandOff, ABirthdayMakesOneLinkedEntryForThatWholeDayAndTheSa
     ASSERT_TRUE(dialog);
     AddrType(dialog, IDC_ADDR_MIDDLE, "B");
     AddrClick(dialog, IDOK);
-    Release(entries);
+    AddrReleaseRecords(entries);
     entries = book.AnniversaryEntries();
     EXPECT_EQ(entries.size(), 1u);
     EXPECT_EQ(book.AnniversaryKind().Count(PUMP_MSG_STORE_ENTRY), 1u);
-    Release(entries);
+    AddrReleaseRecords(entries);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }
 
@@ -114,7 +109,7 @@ TEST(AddrAnniversaryHandOff, EntryTextsNameWhatTheAddressHas) {
     std::vector<BackRecord> entries = book.AnniversaryEntries();
     ASSERT_EQ(entries.size(), 3u);
     for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(AddrTestBook::Text(entries[i], 9), rows[i].text);
-    Release(entries);
+    AddrReleaseRecords(entries);
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
@@ -127,7 +122,7 @@ TEST(AddrAnniversaryHandOff, WithoutAnAnniversarySectionTheBirthdayIsStoredAlone
     ASSERT_EQ(contacts.size(), 1u);
     EXPECT_EQ(Stamp(Date(contacts[0], ADDR_F_BIRTHDAY)).substr(0, 10), "1912-06-23");
     EXPECT_EQ(BackLinkOpenFirst(contacts[0], 0x80000), 0) << "no linked entry";
-    Release(contacts);
+    AddrReleaseRecords(contacts);
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
@@ -143,10 +138,10 @@ TEST(AddrAnniversaryHandOff, AnEntryTheAnniversarySectionDidNotStoreFailsTheSave
     EXPECT_TRUE(dialog) << "and the dialog stays open with its entry";
     std::vector<BackRecord> entries = book.AnniversaryEntries();
     EXPECT_EQ(entries.size(), 0u) << "the hand-off's update is rolled back";
-    Release(entries);
+    AddrReleaseRecords(entries);
     std::vector<BackRecord> contacts = book.Contacts();
     ASSERT_EQ(contacts.size(), 1u) << "a new address is stored before its birthday is handed on";
     EXPECT_EQ(BackLinkOpenFirst(contacts[0], 0x80000), 0) << "and stays without a link";
-    Release(contacts);
+    AddrReleaseRecords(contacts);
     if (dialog) AddrClick(dialog, IDCANCEL);
 }

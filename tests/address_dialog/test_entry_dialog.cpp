@@ -35,11 +35,6 @@ std::vector<HWND> Holders(HWND dialog, int id) {
     return found;
 }
 
-void Release(std::vector<BackRecord>& records) {
-    for (BackRecord r : records) BackRecClose(r, 0);
-    records.clear();
-}
-
 class AddrEntryDialogTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(book.Opened()); }
@@ -162,7 +157,7 @@ TEST_F(AddrEntryDialogTest, SavingStoresPagesInUseSelectorAndDefaultRowChoices) 
             EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_TAB_NAMES, page), name) << "page " << page;
         }
         EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_LAST_NAME), "Page");
-        Release(contacts);
+        AddrReleaseRecords(contacts);
         // The next row starts from an empty table.
         for (BackRecord r : book.Contacts()) {
             BackRecLock(r);
@@ -189,14 +184,14 @@ TEST_F(AddrEntryDialogTest, SaveAndNewStoresClearsAndTheCancelButtonBecomesClose
     ASSERT_EQ(contacts.size(), 1u);
     EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_FIRST_NAME), "Ann");
     EXPECT_EQ(AddrTestBook::Text(contacts[0], ADDR_F_COMPANY, 0), "Lee & Co");
-    Release(contacts);
+    AddrReleaseRecords(contacts);
     AddrType(dialog, IDC_ADDR_LAST, "Second");
     AddrClick(dialog, IDC_ADDR_SAVE_NEW);
     AddrClick(dialog, IDCANCEL);
     EXPECT_FALSE(book.Dialog());
     contacts = book.Contacts();
     EXPECT_EQ(contacts.size(), 2u) << "Cancel after two saves keeps both";
-    Release(contacts);
+    AddrReleaseRecords(contacts);
 }
 
 TEST_F(AddrEntryDialogTest, AModalDialogAnswersThreeAfterOkAndTwoAfterCancel) {
@@ -213,7 +208,7 @@ TEST_F(AddrEntryDialogTest, AModalDialogAnswersThreeAfterOkAndTwoAfterCancel) {
         EXPECT_EQ(result, row.result);
         std::vector<BackRecord> contacts = book.Contacts();
         EXPECT_EQ(contacts.size(), row.stored);
-        Release(contacts);
+        AddrReleaseRecords(contacts);
     }
 }
 
@@ -267,7 +262,7 @@ TEST_F(AddrEntryDialogTest, ANewEntryOpensOnTheHomePageWhenTheSectionShowsHomeAd
     }
     std::vector<BackRecord> contacts = book.Contacts();
     EXPECT_TRUE(contacts.empty()) << "Cancel stores nothing";
-    Release(contacts);
+    AddrReleaseRecords(contacts);
 }
 
 // An entry opened from its card opens on the page the card shows (the book's focus lies in
@@ -328,6 +323,6 @@ TEST_F(AddrEntryDialogTest, AnEntryOpenedFromItsCardOpensOnThePageTheCardShows) 
         contacts = book.Contacts();
         ASSERT_EQ(contacts.size(), 1u);
         EXPECT_EQ(AddrTestBook::Short(contacts[0], ADDR_F_CURRENT_ADDRESS), row.page) << "OK stores the page shown";
-        Release(contacts);
+        AddrReleaseRecords(contacts);
     }
 }

@@ -192,3 +192,8 @@ std::vector<std::string> AddressProgramTest::TabLabels(PumpObject* card) const {
     }
     return labels;
 }
+
+std::string ProgramFieldText(BackRecord record, int field, int item) {
+    const char* text = item < 0 ? (const char*)BackFieldGet(record, field, nullptr) : BackFieldGetText(record, field, item);
+    return text ? text : "";
+}

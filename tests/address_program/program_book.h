@@ -68,3 +68,7 @@ protected:
     HWND m_window = nullptr;
     AppData* m_app = nullptr;
 };
+
+// A text field of a record: the whole field when item is negative, else that item of a
+// list field; "" when it has none.
+std::string ProgramFieldText(BackRecord record, int field, int item = -1);

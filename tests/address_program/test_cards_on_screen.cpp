@@ -9,6 +9,7 @@
 #include "bookfile/bookfile.h"
 #include "render/stock.h"
 #include "schema.h"
+#include "file_fixture.h"
 #include "message_boxes.h"
 #include "pixels.h"
 #include "program_book.h"
@@ -121,22 +122,11 @@ PictureMatch Match(const TesCanvas& screen, POINT at, HBITMAP picture, int sx, i
     return m;
 }
 
-std::string Field(BackRecord record, int field, int item) {
-    const char* text = item < 0 ? (const char*)BackFieldGet(record, field, nullptr) : BackFieldGetText(record, field, item);
-    return text ? text : "";
-}
-
-std::string ResourceText(UINT id) {
-    char text[256] = "";
-    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
-    return text;
-}
-
 }  // namespace
 
 TEST_F(AddressProgramTest, ACardShowsItsLineButtonsAndCategoryIcons) {
     TesScriptedMessageBoxes boxes;
-    const std::string category = ResourceText(1529);  // the first of a new book's categories
+    const std::string category = TesString(1529);  // the first of a new book's categories
     ASSERT_FALSE(category.empty());
     StartWithNewBook();
     ASSERT_TRUE(AddContacts({{"Adams", "Ann", "12 Main Street", "Springfield", "+1 555 0100", "ann@example.com",
@@ -265,7 +255,7 @@ TEST_F(AddressProgramTest, AGroupsCardListsItsTypedAndLinkedMembersByName) {
     int top = -1;
     for (PumpObject* line = list->firstChild; line; line = line->next) {
         auto record = (BackRecord)line->attributes->entry;
-        lines.push_back(AddrIsGroupEntry(record) ? Field(record, ADDR_F_GROUP_MEMBERS, (int)line->attributes->id)
+        lines.push_back(AddrIsGroupEntry(record) ? ProgramFieldText(record, ADDR_F_GROUP_MEMBERS, (int)line->attributes->id)
                                                  : AddrMemberName(record));
         EXPECT_GT(line->attributes->rect.top, top) << "one line below the other";
         top = line->attributes->rect.top;
@@ -314,7 +304,7 @@ TEST_F(AddressProgramTest, ACardsDetailsPaneReachesTheCardsBottomAndScrollsWhatD
         PumpObject* card = nullptr;
         for (int side : {0, 1})
             for (PumpObject* c : Cards(side))
-                if (Field((BackRecord)c->attributes->entry, ADDR_F_LAST_NAME, -1) == row.name) card = c;
+                if (ProgramFieldText((BackRecord)c->attributes->entry, ADDR_F_LAST_NAME, -1) == row.name) card = c;
         ASSERT_TRUE(card) << "the card is on the spread";
         PumpObject* pane = Find(card, [](PumpObject* o) { return o->attributes->type == 27; });
         ASSERT_TRUE(pane) << "the full card's details are a pane";

@@ -21,11 +21,6 @@ namespace {
 
 void Type(HWND dialog, int id, const char* text) { SetWindowTextA(UtilGetTabItem(dialog, id), text); }
 
-std::string Field(BackRecord record, int field, int item = -1) {
-    const char* text = item < 0 ? (const char*)BackFieldGet(record, field, nullptr) : BackFieldGetText(record, field, item);
-    return text ? text : "";
-}
-
 // The letter tab whose range holds the first entry of a page of the section.
 std::string LetterOfPage(SectionInstance* section, int page) {
     AddrViewState* view = AddrGetViewState(section);
@@ -114,9 +109,9 @@ TEST_F(AddressProgramTest, AContactEnteredKeepsItsPageLetterAndFieldsThroughClos
 
     BackRecord stored = BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, "Miller", 1);
     ASSERT_GT(stored, 0);
-    EXPECT_EQ(Field(stored, ADDR_F_FIRST_NAME), "Mary");
-    EXPECT_EQ(Field(stored, ADDR_F_COMPANY, 0), "Mill Works");
-    EXPECT_EQ(Field(stored, ADDR_F_CITY, 0), "Springfield");
+    EXPECT_EQ(ProgramFieldText(stored, ADDR_F_FIRST_NAME), "Mary");
+    EXPECT_EQ(ProgramFieldText(stored, ADDR_F_COMPANY, 0), "Mill Works");
+    EXPECT_EQ(ProgramFieldText(stored, ADDR_F_CITY, 0), "Springfield");
     BackRecClose(stored, 0);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }

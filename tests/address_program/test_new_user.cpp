@@ -11,6 +11,7 @@
 
 #include "book/book_handlers.h"
 #include "bookfile/customize.h"
+#include "file_fixture.h"
 #include "message_boxes.h"
 #include "pixels.h"
 #include "program_book.h"
@@ -23,12 +24,6 @@
 #include "util_tabs.h"
 
 namespace {
-
-std::string ResourceText(UINT id) {
-    char text[256] = "";
-    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
-    return text;
-}
 
 // Whether the headword of a side reads `text` on screen: the dark pixels of its rectangle
 // are those of the text drawn in the headword font where a headword goes (bottom left on
@@ -137,7 +132,7 @@ TEST_F(AddressProgramTest, ANewContactIsFoundOnceUnderItsLetterWithItsPagesNamed
 
     // The tabs of the pages the card offers carry the pages' own names.
     std::vector<std::string> expected(ADDR_PAGE_COUNT);
-    for (int selector = 0; selector < 3; ++selector) expected[selector] = ResourceText(1810 + selector);
+    for (int selector = 0; selector < 3; ++selector) expected[selector] = TesString(1810 + selector);
     EXPECT_EQ(TabLabels(cards[0]), expected);
 
     // The card is on L's first page, which opens on the right: the left page belongs to K,

@@ -22,7 +22,7 @@ TesDateTime D(int y, int mo, int d, int h = 0, int mi = 0) {
     return t;
 }
 
-std::string Text(const TesDateTime& d) {
+std::string DateText(const TesDateTime& d) {
     char text[40];
     snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, d.hour, d.minute);
     return text;
@@ -88,7 +88,7 @@ TEST(DateToolBar, APickedDateOrTodayGoesThereAtMidnight) {
     ASSERT_EQ(SendMessageA(b.tracker, UTIL_DATE_SET, 0, (LPARAM)&reported), 0);
     EXPECT_EQ(b.Notify(UTIL_DTRACK_PICKED), PUMP_HANDLED);
     EXPECT_EQ(b.heard.events, std::vector<std::string>({"go to"}));
-    EXPECT_EQ(Text(b.heard.goTo.date), "2026-12-30 00:00");
+    EXPECT_EQ(DateText(b.heard.goTo.date), "2026-12-30 00:00");
     EXPECT_EQ(b.heard.goTo.date.second, 0);
     EXPECT_EQ(b.heard.goTo.section, nullptr);
     EXPECT_EQ(b.heard.goTo.flag, 0);
@@ -96,7 +96,7 @@ TEST(DateToolBar, APickedDateOrTodayGoesThereAtMidnight) {
 
     TesFixedClock clock(D(2027, 2, 28, 23, 59));
     EXPECT_EQ(b.Notify(UTIL_DTRACK_TODAY), PUMP_HANDLED);
-    EXPECT_EQ(Text(b.heard.goTo.date), "2027-02-28 00:00");
+    EXPECT_EQ(DateText(b.heard.goTo.date), "2027-02-28 00:00");
 }
 
 TEST(DateToolBar, AClickOnADayReachesTheBookThroughTheControlTable) {
@@ -113,7 +113,7 @@ TEST(DateToolBar, AClickOnADayReachesTheBookThroughTheControlTable) {
     ASSERT_TRUE(UtilDateTrackerPartRect(b.tracker, UTIL_DTRACK_ZONE_DAY, cell, &r));
     SendMessageA(b.tracker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 3, r.top + 3));
     EXPECT_EQ(b.heard.events, std::vector<std::string>({"go to"}));
-    EXPECT_EQ(Text(b.heard.goTo.date), "2026-12-21 00:00");
+    EXPECT_EQ(DateText(b.heard.goTo.date), "2026-12-21 00:00");
 }
 
 TEST(DateToolBar, GoToSendsTheCommandAndInsertsAskForTheirStyles) {
@@ -234,7 +234,7 @@ TEST(SyncDateTracker, TypingADurationSetsTheSpanWithoutWritingTheFieldBack) {
     SendMessageA(d.duration, WM_CHAR, '9', 1);
     SendMessageA(d.duration, WM_CHAR, '0', 1);
     EXPECT_EQ(d.Minutes(), 90);
-    EXPECT_EQ(Text(d.Get(UTIL_TRACK_GET_END)), "2026-05-04 10:30");
+    EXPECT_EQ(DateText(d.Get(UTIL_TRACK_GET_END)), "2026-05-04 10:30");
     EXPECT_EQ(d.Field(), "90");
     EXPECT_EQ(d.fieldChanges, 2) << "one per typed digit, none written back";
 }
@@ -282,7 +282,7 @@ TEST(SyncDateTracker, SameDaySpanEndsAtTheDaysLastStep) {
         ASSERT_EQ(SendMessageA(d.tracker, UTIL_TRACK_SET_DURATION, 0, r.minutes), 0);
         ASSERT_EQ(d.Sync(nullptr), 1);
         EXPECT_TRUE(GetWindowLongA(d.tracker, GWL_STYLE) & UTIL_TRACK_SAME_DAY) << "set-up without range";
-        EXPECT_EQ(Text(d.Get(UTIL_TRACK_GET_END)), r.end);
+        EXPECT_EQ(DateText(d.Get(UTIL_TRACK_GET_END)), r.end);
         EXPECT_EQ(d.Field(), std::to_string(r.value));
         EXPECT_EQ(d.Maximum(), r.maximum);
     }
@@ -302,16 +302,16 @@ TEST(SyncDateTracker, ADateChangeMovesTheSpanToItsDayAndTheRangeWithIt) {
     SetWindowTextA(d.date, "2026-05-20");
     SendMessageA(d.date, EM_SETMODIFY, TRUE, 0);
     SetFocus(d.dialog);
-    EXPECT_EQ(Text(d.Get(UTIL_TRACK_GET_START)), "2026-05-20 09:00");
+    EXPECT_EQ(DateText(d.Get(UTIL_TRACK_GET_START)), "2026-05-20 09:00");
     EXPECT_EQ(d.Minutes(), 45);
-    EXPECT_EQ(Text(d.Get(UTIL_TRACK_GET_SHOWN)), "2026-05-20 07:00");
-    EXPECT_EQ(Text(d.Get(UTIL_TRACK_LATEST_END)), "2026-05-23 00:00") << "last day = the date + 2";
+    EXPECT_EQ(DateText(d.Get(UTIL_TRACK_GET_SHOWN)), "2026-05-20 07:00");
+    EXPECT_EQ(DateText(d.Get(UTIL_TRACK_LATEST_END)), "2026-05-23 00:00") << "last day = the date + 2";
     EXPECT_EQ(d.syncs, 2) << "the date's notice, and the span's own during it";
     EXPECT_EQ(d.fieldChanges, 0) << "the span's notice came back while busy and was ignored";
 
     // A span moved onto another day takes the date control with it.
     d.Set(UTIL_TRACK_MOVE_START, D(2026, 6, 1, 8, 0));
-    EXPECT_EQ(Text(d.Get(UTIL_DATE_GET, d.date)), "2026-06-01 08:00") << "the start, as the date control was given it";
+    EXPECT_EQ(DateText(d.Get(UTIL_DATE_GET, d.date)), "2026-06-01 08:00") << "the start, as the date control was given it";
 }
 
 TEST(SyncDatePair, TheRangeAndTheDateFollowEachOther) {
@@ -326,12 +326,12 @@ TEST(SyncDatePair, TheRangeAndTheDateFollowEachOther) {
     d.Set(UTIL_TIME_SET_SHOWN, D(2026, 5, 9, 16, 0), range);
 
     EXPECT_EQ(BookSyncDatePair(d.dialog, range, d.date, range), 1);
-    EXPECT_EQ(Text(d.Get(UTIL_DATE_GET, d.date)), "2026-05-09 14:30");
+    EXPECT_EQ(DateText(d.Get(UTIL_DATE_GET, d.date)), "2026-05-09 14:30");
 
     d.Set(UTIL_DATE_SET, D(2026, 7, 1), d.date);
     EXPECT_EQ(BookSyncDatePair(d.dialog, range, d.date, d.date), 1);
-    EXPECT_EQ(Text(d.Get(UTIL_TIME_GET, range)), "2026-07-01 14:30");
-    EXPECT_EQ(Text(d.Get(UTIL_TIME_GET_SHOWN, range)), "2026-07-01 16:00");
+    EXPECT_EQ(DateText(d.Get(UTIL_TIME_GET, range)), "2026-07-01 14:30");
+    EXPECT_EQ(DateText(d.Get(UTIL_TIME_GET_SHOWN, range)), "2026-07-01 16:00");
     EXPECT_EQ(BookSyncDatePair(d.dialog, range, d.date, d.dialog), 1) << "any other control";
     EXPECT_EQ(BookSyncDatePair(d.dialog, range, d.tracker, range), 0) << "a control that answers -1";
 }

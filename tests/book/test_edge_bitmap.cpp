@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "book_handlers.h"
+#include "font_line_height.h"
 #include "spread_fixture.h"
 #include "stock.h"
 
 namespace {
-
-int Line(HWND window, int font) {
-    const TEXTMETRICA* m = BookGetFontMetrics(window, font);
-    return m ? m->tmHeight + m->tmExternalLeading : -1;
-}
 
 int TextWidth(HWND window, const char* text) {
     HDC dc = GetDC(window);
@@ -36,7 +32,7 @@ TEST(BookEdgeBitmap, RunsAsLongAsThePatternAndTheLongestShownName) {
     EXPECT_EQ(d->EdgeBitmapHeight, pattern.bmHeight + TextWidth(window, "A longer name"));
     BITMAP made = {};
     GetObjectA(d->EdgeBitmap, sizeof made, &made);
-    int W = Line(window, 58) * 4 / 3 + 1;
+    int W = TesLineHeight(window, 58) * 4 / 3 + 1;
     EXPECT_EQ(made.bmWidth, 2 * W);
     EXPECT_EQ(made.bmHeight, d->EdgeBitmapHeight);
 

@@ -12,6 +12,7 @@
 #include "pixels.h"
 #include "render.h"
 #include "entry.h"
+#include "font_line_height.h"
 #include "section_class.h"
 #include "settings.h"
 #include "spread_fixture.h"
@@ -36,11 +37,6 @@ SIZE StockSize(HWND window, int stock) {
     BITMAP info = {};
     GetObjectA(BookGetStockObject(window, stock, 0), sizeof info, &info);
     return {info.bmWidth, info.bmHeight};
-}
-
-int Line(HWND window, int font) {
-    const TEXTMETRICA* m = BookGetFontMetrics(window, font);
-    return m ? m->tmHeight + m->tmExternalLeading : -1;
 }
 
 std::string Text(const RECT& r) {
@@ -100,7 +96,7 @@ std::map<std::string, RECT> Expected(HWND window, int mode) {
     RECT R = {ringsLeft, S.top, ringsLeft + ring.cx + 4, S.bottom};
     out[key(0x80000200, 0x80000300)] = R;
 
-    int W = Line(window, 58) * 4 / 3 + 1; // no "__BOOK" row
+    int W = TesLineHeight(window, 58) * 4 / 3 + 1; // no "__BOOK" row
     RECT lb = {F.left + V(9), F.top + V(7), F.left + V(9) + W, F.bottom - V(7)};
     RECT rb = {F.right - V(9) - W, F.top + V(7), F.right - V(9), F.bottom - V(7)};
     out[key(0x80000200, 0x80000230)] = lb;
@@ -113,13 +109,13 @@ std::map<std::string, RECT> Expected(HWND window, int mode) {
     out[key(mode == 2 ? 0x80000220 : 0x80000210, 0x80000224)] = mode == 2 ? rp : lp;
     out[key(mode == 1 ? 0x80000210 : 0x80000220, 0x80000225)] = mode == 1 ? lp : rp;
 
-    int footerHeight = Line(window, 49) + V(13) + 5;
+    int footerHeight = TesLineHeight(window, 49) + V(13) + 5;
     auto clamp = [](RECT r) {
         if (r.right < r.left) r.right = r.left;
         return r;
     };
     // The kind answers 5448 and 5449 without -1: both pages have a header.
-    int header = Line(window, 56) + 3;
+    int header = TesLineHeight(window, 56) + 3;
     RECT lh = {lp.left, lp.top + V(11), lp.right, lp.top + V(11) + header};
     RECT lf = clamp({lp.left + V(13), lp.bottom - V(28) - footerHeight, mode == 1 ? rp.right - V(13) : lp.right - V(13),
                      lp.bottom - V(28)});
@@ -196,12 +192,16 @@ void Collect(HWND window, PumpObject* parent, std::map<std::string, PumpObject*>
 }
 
 TEST(BookLayout, EveryObjectTakesItsPlaceInEachPageMode) {
+    // The formulas below are for a column without the date tracker, which stands only when
+    // the utility controls are registered; tests run earlier in the process may have
+    // registered them, and those that need them register them again.
+    UtilControlsTerm();
     TesSpreadBook book({{"A", 3}});
     HWND window = book.Hwnd();
     book.Kind().SetBuildWords(TRUE, FALSE, FALSE);
     ASSERT_GT(Bitmap(57).cx, 0) << "the ring bitmap loads";
     ASSERT_NE(Bitmap(57).cx, Bitmap(58).cx) << "rings and holes must be told apart by size";
-    ASSERT_GT(Line(window, 58), 0);
+    ASSERT_GT(TesLineHeight(window, 58), 0);
     book.LayOut();
     ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 0, 1), 1);
     for (int mode : {0, 1, 2, 0}) {
@@ -355,7 +355,7 @@ TEST(BookLayout, ASectionWithoutHeaderHasItsBodyStartBelowTheStripTop) {
     ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 2, 1), 1);
     RECT page = PumpObjectAttributes(book.Data()->RightPageObject)->rect;
     ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 2, 1), 1);
-    int h = Line(window, 56) + 3;
+    int h = TesLineHeight(window, 56) + 3;
     EXPECT_EQ(PumpObjectAttributes(book.Data()->RightHeaderStrip)->rect.bottom, page.top + V(11) + h);
     EXPECT_EQ(PumpObjectAttributes(book.Data()->RightPageBody)->rect.top, page.top + V(11) + h);
     book.Kind().SetResult(PUMP_MSG_BUILD_RIGHT_HEADER, -1);
@@ -487,7 +487,7 @@ TEST(BookLayout, DateTabRectanglesFollowTheSideTheModeAndTheFlags) {
     RECT F = PumpObjectAttributes(book.Data()->BookFrame)->rect;
     RECT S;
     ASSERT_TRUE(PumpGetObjectRectByID(window, 0x80000300, &S));
-    int W = Line(window, 58) * 4 / 3 + 1;
+    int W = TesLineHeight(window, 58) * 4 / 3 + 1;
     struct Row {
         int mode, flags;
         RECT expected;
@@ -497,8 +497,8 @@ TEST(BookLayout, DateTabRectanglesFollowTheSideTheModeAndTheFlags) {
         {1, 0, {F.left + V(9) + W + V(13) - 1, F.top + V(7) + 1, F.right - V(13) - W - V(9) + 1, F.bottom - V(7) - 1}},
         {2, 1, {F.left + V(9) + W + V(13) - 1, F.top + V(7) + 1, F.right - V(9) - W - V(13) + 1, F.bottom - V(7) - 1}},
         {0, 1 | 4 | 8,
-         {S.right + V(13), F.top + V(7) + 1 + Line(window, 56) + 3, F.right - V(9) - W - V(13) + 1,
-          F.bottom - V(7) - 1 - (Line(window, 49) + V(13) + V(28) + 5)}},
+         {S.right + V(13), F.top + V(7) + 1 + TesLineHeight(window, 56) + 3, F.right - V(9) - W - V(13) + 1,
+          F.bottom - V(7) - 1 - (TesLineHeight(window, 49) + V(13) + V(28) + 5)}},
     };
     for (const Row& row : rows) {
         book.Data()->PageMode = row.mode;

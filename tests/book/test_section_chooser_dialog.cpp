@@ -47,7 +47,7 @@ std::vector<std::string> ListTexts(HWND dialog) {
     return texts;
 }
 
-int RunCommand(HWND window, int (*command)(PumpMsg*, uintptr_t*)) {
+int RunCommandHandler(HWND window, int (*command)(PumpMsg*, uintptr_t*)) {
     PumpMsg msg = PumpMsg();
     msg.window = window;
     msg.message = WM_COMMAND;
@@ -66,15 +66,15 @@ TEST(SectionChooserDialog, OkTurnsToTheChosenSectionAndCancelLeavesTheBook) {
     TesScriptedDialogs dialogs;
     std::vector<std::string> seen;
     dialogs.Answer(IDCANCEL, [&](HWND dialog) { seen = ListTexts(dialog); });
-    EXPECT_EQ(RunCommand(window, BookTurnToSectionDialog), PUMP_HANDLED);
+    EXPECT_EQ(RunCommandHandler(window, BookTurnToSectionDialog), PUMP_HANDLED);
     EXPECT_EQ(seen, std::vector<std::string>({"front", "leaf:A", "leaf:B", "back"})) << "turn mode lists the covers";
     EXPECT_EQ(book.Spread(), "leaf:A 1 | A 0");
 
     dialogs.Answer(IDOK, [](HWND dialog) { SendDlgItemMessageA(dialog, 102, LB_SETCURSEL, 2, 0); });
-    EXPECT_EQ(RunCommand(window, BookTurnToSectionDialog), PUMP_HANDLED);
+    EXPECT_EQ(RunCommandHandler(window, BookTurnToSectionDialog), PUMP_HANDLED);
     EXPECT_EQ(book.Spread(), "leaf:B 1 | B 0");
     dialogs.Answer(IDOK, [](HWND dialog) { SendDlgItemMessageA(dialog, 102, LB_SETCURSEL, 3, 0); });
-    EXPECT_EQ(RunCommand(window, BookTurnToSectionDialog), PUMP_HANDLED);
+    EXPECT_EQ(RunCommandHandler(window, BookTurnToSectionDialog), PUMP_HANDLED);
     EXPECT_EQ(book.Spread(), "back 1 | none 0");
     EXPECT_EQ(dialogs.Count(), 3u);
 }
@@ -108,7 +108,7 @@ TEST(SectionChooserDialog, TodayModeKeepsOnlySectionsThatShowDates) {
         seen = ListTexts(dialog);
         SendDlgItemMessageA(dialog, 102, LB_SETCURSEL, 0, 0);
     });
-    EXPECT_EQ(RunCommand(window, BookTodayChooserCommand), PUMP_HANDLED);
+    EXPECT_EQ(RunCommandHandler(window, BookTodayChooserCommand), PUMP_HANDLED);
     EXPECT_EQ(seen, std::vector<std::string>({"leaf:B"}));
     EXPECT_EQ(jumps, std::vector<SectionInstance*>({book.Pages(1)}));
 }
@@ -121,7 +121,7 @@ TEST(SectionChooserDialog, AListThatCannotBeFilledEndsTheDialogAsAFailure) {
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&filler};
     ASSERT_TRUE(PumpAddEventEvent(window, PUMP_MSG_LIST_SECTIONS, PUMP_FRONT, words, ListFiller::Fill, nullptr));
     TesScriptedDialogs dialogs;
-    EXPECT_EQ(RunCommand(window, BookTurnToSectionDialog), PUMP_FAIL);
+    EXPECT_EQ(RunCommandHandler(window, BookTurnToSectionDialog), PUMP_FAIL);
     UtilClearError();
 }
 

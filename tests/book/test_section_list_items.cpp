@@ -13,7 +13,7 @@
 namespace {
 
 // front, leaf:A, A, leaf:X (attached), X, leaf:B, B, leaf:Y (attached), Y, back
-const std::vector<TesSpreadSection> kBook = {{"A", 1}, {"X", 1, 0x4}, {"B", 1}, {"Y", 1, 0x4}};
+const std::vector<TesSpreadSection> kBookWithAttachedSections = {{"A", 1}, {"X", 1, 0x4}, {"B", 1}, {"Y", 1, 0x4}};
 
 struct ListBox {
     explicit ListBox(HWND parent, DWORD style = LBS_OWNERDRAWFIXED) {
@@ -46,7 +46,7 @@ std::string TesString(UINT id) {
 }
 
 TEST(SectionListFill, AttachedModeListsOnlyTheSectionsAttachedToTheLeftPagesSection) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithAttachedSections);
     RegisterFillHandlers(book);
     ListBox list(book.Hwnd());
     struct Case {
@@ -65,7 +65,7 @@ TEST(SectionListFill, AttachedModeListsOnlyTheSectionsAttachedToTheLeftPagesSect
 }
 
 TEST(SectionListFill, WithCoversTheFrontComesFirstAndTheBackLastAndTheLeftSectionIsChosen) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithAttachedSections);
     RegisterFillHandlers(book);
     ListBox list(book.Hwnd());
     book.Data()->LeftSection = book.Pages(2);
@@ -77,7 +77,7 @@ TEST(SectionListFill, WithCoversTheFrontComesFirstAndTheBackLastAndTheLeftSectio
 }
 
 TEST(SectionListFill, DividerHeadsComeOnlyWhenAskedForAndObeyTheKindFilter) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithAttachedSections);
     RegisterFillHandlers(book);
     ListBox list(book.Hwnd());
     SectionClass divider = {};
@@ -117,7 +117,7 @@ LRESULT CALLBACK LogRedraw(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 TEST(SectionListFill, RedrawingIsSwitchedBackOnWhetherTheFillIsDoneOrRefused) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithAttachedSections);
     RegisterFillHandlers(book);
     ListBox list(book.Hwnd());
     g_listProc = (WNDPROC)SetWindowLongPtrA(list.hwnd, GWLP_WNDPROC, (LONG_PTR)LogRedraw);
@@ -161,7 +161,7 @@ UINT PictureWithKey() {
     return 0;
 }
 
-DRAWITEMSTRUCT Item(HWND control, HDC dc, const void* data) {
+DRAWITEMSTRUCT ItemToDraw(HWND control, HDC dc, const void* data) {
     DRAWITEMSTRUCT item = {};
     item.CtlType = ODT_LISTBOX;
     item.itemID = 0;
@@ -187,7 +187,7 @@ void DrawReference(TesCanvas& canvas, HWND control, const char* text, int left) 
 }
 
 TEST(SectionListDraw, AKindShowsItsBitmapFromTwoWithoutTheKeyColourThenItsNameThreePixelsOn) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithAttachedSections);
     ListBox list(book.Hwnd());
     UINT picture = PictureWithKey();
     ASSERT_NE(picture, 0u) << "the resource library has a bitmap with a key colour";
@@ -198,7 +198,7 @@ TEST(SectionListDraw, AKindShowsItsBitmapFromTwoWithoutTheKeyColourThenItsNameTh
     kind.resourceId = picture;
 
     TesCanvas drawn(kW, kH, RGB(1, 2, 3));
-    DRAWITEMSTRUCT item = Item(list.hwnd, drawn.Dc(), &kind);
+    DRAWITEMSTRUCT item = ItemToDraw(list.hwnd, drawn.Dc(), &kind);
     ASSERT_TRUE(SectDrawListItem(book.Hwnd(), &item));
 
     HBITMAP b = UtilLoadBitmap(UtilGetResourceModule(), picture, 0);
@@ -237,7 +237,7 @@ TEST(SectionListDraw, AKindShowsItsBitmapFromTwoWithoutTheKeyColourThenItsNameTh
 }
 
 TEST(SectionListDraw, WithoutABitmapTheNameStartsAtTwoAndTheCoversUseTheirStrings) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithAttachedSections);
     ListBox list(book.Hwnd());
     SectionClass kind = {};
     kind.tag = SECTION_CLASS_TAG;
@@ -257,7 +257,7 @@ TEST(SectionListDraw, WithoutABitmapTheNameStartsAtTwoAndTheCoversUseTheirString
     for (const Case& c : cases) {
         ASSERT_FALSE(c.text.empty());
         TesCanvas drawn(kW, kH, RGB(1, 2, 3));
-        DRAWITEMSTRUCT item = Item(list.hwnd, drawn.Dc(), c.data);
+        DRAWITEMSTRUCT item = ItemToDraw(list.hwnd, drawn.Dc(), c.data);
         ASSERT_TRUE(SectDrawListItem(book.Hwnd(), &item));
         TesCanvas reference(kW, kH);
         DrawReference(reference, list.hwnd, c.text.c_str(), 2);
@@ -266,13 +266,13 @@ TEST(SectionListDraw, WithoutABitmapTheNameStartsAtTwoAndTheCoversUseTheirString
 }
 
 TEST(SectionListDraw, APlainComboItemIsItsOwnTextAndForeignDataDrawsNothing) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithAttachedSections);
     HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST | CBS_HASSTRINGS | CBS_OWNERDRAWFIXED,
                                  0, 0, 200, 200, book.Hwnd(), (HMENU)78, nullptr, nullptr);
     ASSERT_TRUE(combo);
     SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)"All sections");
     TesCanvas drawn(kW, kH, RGB(1, 2, 3));
-    DRAWITEMSTRUCT item = Item(combo, drawn.Dc(), nullptr);
+    DRAWITEMSTRUCT item = ItemToDraw(combo, drawn.Dc(), nullptr);
     item.CtlType = ODT_COMBOBOX;
     ASSERT_TRUE(SectDrawListItem(book.Hwnd(), &item));
     TesCanvas reference(kW, kH, RGB(1, 2, 3));
@@ -292,14 +292,14 @@ TEST(SectionListDraw, APlainComboItemIsItsOwnTextAndForeignDataDrawsNothing) {
     } foreign = {nullptr, nullptr, 0xabcdef};
     TesCanvas untouched(kW, kH, RGB(1, 2, 3));
     TesCanvas blank(kW, kH, RGB(1, 2, 3));
-    item = Item(combo, untouched.Dc(), &foreign);
+    item = ItemToDraw(combo, untouched.Dc(), &foreign);
     EXPECT_TRUE(SectDrawListItem(book.Hwnd(), &item));
     EXPECT_EQ(untouched.CountDifferences(blank), 0);
     DestroyWindow(combo);
 }
 
 TEST(SectionListDraw, AnItemIsAsHighAsTheFontLineOrTheListBitmapAndAsWideAsTheWindow) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithAttachedSections);
     ListBox list(book.Hwnd());
     MEASUREITEMSTRUCT measure = {};
     ASSERT_TRUE(SectMeasureListItem(list.hwnd, &measure));

@@ -15,7 +15,6 @@
 namespace {
 
 const int kView = 2;
-const int kNextPage = 0x1000;
 
 // The program's own menu bar from the resource library, on the window for the test's life.
 class RealMenuBar {
@@ -36,16 +35,18 @@ private:
     HMENU m_menu;
 };
 
-struct Item {
+struct MenuItem {
     std::string text;   // "-" for a separator
     UINT id;
-    bool operator==(const Item& o) const { return text == o.text && id == o.id; }
+    bool operator==(const MenuItem& o) const { return text == o.text && id == o.id; }
 };
 
-std::ostream& operator<<(std::ostream& out, const Item& item) { return out << "{" << item.text << ", " << item.id << "}"; }
+std::ostream& operator<<(std::ostream& out, const MenuItem& item) {
+    return out << "{" << item.text << ", " << item.id << "}";
+}
 
-std::vector<Item> Items(HMENU menu, int first, int count) {
-    std::vector<Item> items;
+std::vector<MenuItem> Items(HMENU menu, int first, int count) {
+    std::vector<MenuItem> items;
     for (int i = first; i < first + count; ++i) {
         MENUITEMINFOA info = {};
         char text[300] = "";
@@ -79,7 +80,7 @@ TEST(SectionMenus, ListItemsAreNumberedGreyedAndBarsBecomeSeparatorsWithoutIds) 
         BOOL numbered;
         int number;           // items already numbered by an earlier list
         UINT firstId;
-        std::vector<Item> expected;
+        std::vector<MenuItem> expected;
         int numberAfter;
     };
     const Row rows[] = {
@@ -100,7 +101,7 @@ TEST(SectionMenus, ListItemsAreNumberedGreyedAndBarsBecomeSeparatorsWithoutIds) 
         EXPECT_EQ(position, (int)row.expected.size());
         EXPECT_EQ(number, row.numberAfter);
         EXPECT_EQ(Items(menu.View(), 0, position), row.expected);
-        for (const Item& item : row.expected) {
+        for (const MenuItem& item : row.expected) {
             if (item.id) {
                 EXPECT_TRUE(Grayed(menu.View(), item.id)) << item.text;
             }
@@ -226,7 +227,7 @@ TEST(SectionMenus, SectionsAddItemsAfterASeparatorAndTakeThemBack) {
     // After the View menu's first separator (its fourth item), with a trailing separator.
     ASSERT_EQ(BookInsertMenuItems(window, kView, "Red;Green", ";", 3300, -1, 1, TRUE), 1);
     EXPECT_EQ(d->SectionItemCount, 3);
-    std::vector<Item> expected = {{"-", 0}, {"Red", 3300}, {"Green", 3301}, {"-", 0}};
+    std::vector<MenuItem> expected = {{"-", 0}, {"Red", 3300}, {"Green", 3301}, {"-", 0}};
     EXPECT_EQ(Items(view, 4, 4), expected);
     EXPECT_TRUE(Grayed(view, 3300));
     // With fewer separators than asked the item goes at the end.

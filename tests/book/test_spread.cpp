@@ -9,10 +9,11 @@
 namespace {
 
 // front, leaf:A, A (3 pages), leaf:B, B (no pages), leaf:H, H (hidden), leaf:C, C (2), back
-const std::vector<TesSpreadSection> kBook = {{"A", 3}, {"B", 0}, {"H", 2, SECTION_FLAG_HIDDEN}, {"C", 2}};
+const std::vector<TesSpreadSection> kBookWithEmptyAndHiddenSections = {
+    {"A", 3}, {"B", 0}, {"H", 2, SECTION_FLAG_HIDDEN}, {"C", 2}};
 
 TEST(BookSpread, PairingFindsTheFacingPageAcrossLeavesCoversAndSkippedSections) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptyAndHiddenSections);
     enum { FRONT = 0, LEAF_A, A, LEAF_B, B, LEAF_H, H, LEAF_C, C, BACK, NONE };
     struct Row {
         int instance, page, side;
@@ -44,7 +45,7 @@ TEST(BookSpread, PairingFindsTheFacingPageAcrossLeavesCoversAndSkippedSections) 
 }
 
 TEST(BookSpread, PairingWithoutDataOrInstanceAnswersNothing) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptyAndHiddenSections);
     SectionInstance* other = book.Front();
     int page = 5;
     EXPECT_TRUE(BookFindTurnTarget(book.Hwnd(), book.Data(), nullptr, 0, &other, &page, 1));
@@ -53,7 +54,7 @@ TEST(BookSpread, PairingWithoutDataOrInstanceAnswersNothing) {
 }
 
 TEST(BookSpread, PairingFailsWhenACountCannotBeHad) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptyAndHiddenSections);
     book.Kind().SetAnswer(PUMP_MSG_PAGE_COUNT, PUMP_FAIL);
     SectionInstance* other = nullptr;
     int page = 0;
@@ -104,7 +105,7 @@ TEST(BookSpread, TheCalendarsYearViewGivesWayToItsSecondViewInstance) {
 }
 
 TEST(BookSpread, APageCountIsAskedOnceThenKept) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptyAndHiddenSections);
     HWND window = book.Hwnd();
     SectionInstance* a = book.Pages(0);
     book.Kind().ClearCalls();
@@ -135,7 +136,7 @@ TEST(BookSpread, AFailedCountIsAskedAgainNextTime) {
 }
 
 TEST(BookSpread, SidesCountAsEmptyWhenFoldedOverOrShowingALeafOrACover) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptyAndHiddenSections);
     AppData* d = book.Data();
     struct Row {
         SectionInstance* left;
@@ -164,7 +165,7 @@ TEST(BookSpread, SidesCountAsEmptyWhenFoldedOverOrShowingALeafOrACover) {
 }
 
 TEST(BookSpread, APositionIsShownOnlyOnItsSideAndWithoutAPendingFold) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptyAndHiddenSections);
     AppData* d = book.Data();
     d->LeftSection = book.Pages(0);
     d->LeftPage = 1;

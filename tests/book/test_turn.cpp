@@ -16,7 +16,7 @@ extern std::vector<int> PrefsPlayedSoundEvents;
 namespace {
 
 // front, leaf:A, A (3 pages), leaf:B, B (no pages), leaf:C, C (2 pages), back
-const std::vector<TesSpreadSection> kBook = {{"A", 3}, {"B", 0}, {"C", 2}};
+const std::vector<TesSpreadSection> kBookWithEmptySection = {{"A", 3}, {"B", 0}, {"C", 2}};
 const int kNextPage = 0x1000, kPreviousPage = 0x1001;
 
 // Records what an event carried, in order.
@@ -36,7 +36,7 @@ struct EventLog {
 };
 
 TEST(BookTurn, PagingForwardAndBackShowsEverySpreadInBookOrder) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptySection);
     book.LayOut();
     book.Close();
     HWND window = book.Hwnd();
@@ -71,7 +71,7 @@ TEST(BookTurn, PagingForwardAndBackShowsEverySpreadInBookOrder) {
 }
 
 TEST(BookTurn, NextPageOnAFoldedLastPairUnfoldsTheRightPageInstead) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptySection);
     book.Kind().SetBuildWords(TRUE, FALSE, FALSE);
     book.LayOut();
     HWND window = book.Hwnd();
@@ -89,7 +89,7 @@ TEST(BookTurn, NextPageOnAFoldedLastPairUnfoldsTheRightPageInstead) {
 }
 
 TEST(BookTurn, APositionOnShowTurnsOnlyWhenForced) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptySection);
     book.LayOut();
     book.Close();
     HWND window = book.Hwnd();
@@ -104,7 +104,7 @@ TEST(BookTurn, APositionOnShowTurnsOnlyWhenForced) {
 }
 
 TEST(BookTurn, ASectionRefusingToLetGoLeavesTheBookAsItWasAndSucceeds) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptySection);
     book.LayOut();
     book.Close();
     book.Kind().SetAnswer(PUMP_MSG_PREPARE_CHANGE, PUMP_HANDLED);
@@ -113,7 +113,7 @@ TEST(BookTurn, ASectionRefusingToLetGoLeavesTheBookAsItWasAndSucceeds) {
 }
 
 TEST(BookTurn, AFailureBeforeOrAfterTheChangeEndsOnTheOldSpreadWithFailure) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptySection);
     book.LayOut();
     HWND window = book.Hwnd();
     ASSERT_EQ(BookTurnTo(window, 0x2008, book.Leaf(0), 0, 1), 1);
@@ -161,7 +161,7 @@ TEST(BookTurn, ALateFailureFromACoverComesBackToTheCover) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TesSpreadBook book(kBook);
+        TesSpreadBook book(kBookWithEmptySection);
         book.LayOut();
         HWND window = book.Hwnd();
         if (row.start == BACK_COVER) {
@@ -205,7 +205,7 @@ TEST(BookTurn, TheWayBackIsAnimatedOnlyWhenTheFailedTurnGotPastItsOutline) {
     BookTurnAnimator saved = BookSetTurnAnimator(RecordAnimation);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TesSpreadBook book(kBook);
+        TesSpreadBook book(kBookWithEmptySection);
         book.LayOut();
         HWND window = book.Hwnd();
         ASSERT_EQ(BookTurnTo(window, 0x2008, book.Leaf(0), 0, 1), 1);
@@ -243,7 +243,7 @@ TEST(BookTurn, EveryKindOfTurnPlaysItsOwnSound) {
         {"on within the section", 0x0008, 0, 2, 0, 5},
     };
     for (const auto& row : rows) {
-        TesSpreadBook book(kBook);
+        TesSpreadBook book(kBookWithEmptySection);
         book.LayOut();
         HWND window = book.Hwnd();
         ASSERT_EQ(BookTurnTo(window, 0x2208, book.Pages(0), 2, 1), 1);
@@ -260,7 +260,7 @@ TEST(BookTurn, EveryKindOfTurnPlaysItsOwnSound) {
 TEST(BookTurn, APageRefreshRebuildsOrTurnsAwayAsTheSectionsPagesNowAre) {
     const struct {
         const char* name;
-        const char* start;  // a spread of kBook, reached by a forced turn
+        const char* start;  // a spread of kBookWithEmptySection, reached by a forced turn
         int changed;        // index of the pages instance whose count changes, -1 none
         int count;
         int refreshed, page;  // the refresh's instance (pages index) and page
@@ -286,10 +286,11 @@ TEST(BookTurn, APageRefreshRebuildsOrTurnsAwayAsTheSectionsPagesNowAre) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TesSpreadBook book(kBook);
+        TesSpreadBook book(kBookWithEmptySection);
         book.LayOut();
         HWND window = book.Hwnd();
-        // The start: the spread's right side, or its left side when the right shows nothing of kBook's order.
+        // The start: the spread's right side, or its left side when the right shows nothing of the
+        // book's order.
         struct Place {
             const char* spread;
             SectionInstance* instance;
@@ -320,7 +321,7 @@ TEST(BookTurn, APageRefreshRebuildsOrTurnsAwayAsTheSectionsPagesNowAre) {
 }
 
 TEST(BookTurn, TheHistoryKeepsTheNewest500Places) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptySection);
     AppData* d = book.Data();
     for (int i = 0; i <= 500; ++i) ASSERT_TRUE(BookRememberPosition(d, book.Pages(0), i, 1));
     EXPECT_EQ(d->TurnHistoryCount, 500);
@@ -348,7 +349,7 @@ TEST(BookTurn, TheHistoryKeepsTheNewest500Places) {
 }
 
 TEST(BookTurn, TurningBackKeepsAnEntryWhoseTurnFailed) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptySection);
     book.LayOut();
     book.Close();
     HWND window = book.Hwnd();
@@ -372,7 +373,7 @@ TEST(BookTurn, TurningBackKeepsAnEntryWhoseTurnFailed) {
 }
 
 TEST(BookTurn, ALeftSectionThatLostItsPagesTurnsToThePreviousSectionUnremembered) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptySection);
     book.LayOut();
     HWND window = book.Hwnd();
     AppData* d = book.Data();
@@ -387,7 +388,7 @@ TEST(BookTurn, ALeftSectionThatLostItsPagesTurnsToThePreviousSectionUnremembered
 }
 
 TEST(BookTurn, AGivenPositionOfNoSectionEmptiesBothSides) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptySection);
     book.LayOut();
     HWND window = book.Hwnd();
     ASSERT_EQ(BookTurnTo(window, 0x2008, book.Leaf(0), 0, 1), 1);
@@ -405,7 +406,7 @@ TEST(BookTurn, AGivenPositionOfNoSectionEmptiesBothSides) {
 }
 
 TEST(BookTurn, WithoutAStartSectionTheBookOpensOnItsFrontCover) {
-    TesSpreadBook book(kBook);
+    TesSpreadBook book(kBookWithEmptySection);
     book.LayOut();
     EXPECT_FALSE(FileShowStartSection(book.Hwnd())) << "no start section was found";
     EXPECT_EQ(book.Spread(), "none -1 | front 0");

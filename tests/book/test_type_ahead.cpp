@@ -12,6 +12,7 @@
 #include "bookfile/section_instance.h"
 #include "clock.h"
 #include "test_book_window.h"
+#include "test_dates.h"
 #include "timer_fixture.h"
 
 namespace {
@@ -30,40 +31,40 @@ struct SectionScript {
     };
     std::vector<Jump> jumps;
 };
-SectionScript g_script;
+SectionScript g_sectionScript;
 
 int OnJumpKind(PumpMsg* msg, uintptr_t*) {
-    g_script.asked.push_back((SectionInstance*)msg->lParam);
-    if ((SectionInstance*)msg->lParam != g_script.owner) return PUMP_CONTINUE;
-    if (g_script.kindAnswer != PUMP_FAIL) {
-        msg->result = g_script.kind;
-        msg->wParam = g_script.kindFlags;
+    g_sectionScript.asked.push_back((SectionInstance*)msg->lParam);
+    if ((SectionInstance*)msg->lParam != g_sectionScript.owner) return PUMP_CONTINUE;
+    if (g_sectionScript.kindAnswer != PUMP_FAIL) {
+        msg->result = g_sectionScript.kind;
+        msg->wParam = g_sectionScript.kindFlags;
     }
-    return g_script.kindAnswer;
+    return g_sectionScript.kindAnswer;
 }
 
-int OnJump(PumpMsg* msg, uintptr_t*) {
+int OnSectionJump(PumpMsg* msg, uintptr_t*) {
     const auto* jump = (const TypeAheadJump*)msg->lParam;
-    g_script.jumps.push_back({*jump, jump->text ? jump->text : ""});
-    if (g_script.jumpAnswer != PUMP_FAIL) msg->result = 1;
-    return g_script.jumpAnswer;
+    g_sectionScript.jumps.push_back({*jump, jump->text ? jump->text : ""});
+    if (g_sectionScript.jumpAnswer != PUMP_FAIL) msg->result = 1;
+    return g_sectionScript.jumpAnswer;
 }
 
 // A book window with the type-ahead handlers and a scripted section on the right page.
 class TypeAheadBook {
 public:
     TypeAheadBook() {
-        g_script = SectionScript();
+        g_sectionScript = SectionScript();
         HWND w = window.Hwnd();
         right.leafWord = FALSE;
         window.Data()->RightSection = &right;
         window.Data()->LeftSection = &left;
-        g_script.owner = &right;
+        g_sectionScript.owner = &right;
         PumpAddEventEvent(w, WM_CHAR, PUMP_APPEND, nullptr, BookTypeAheadChar, nullptr);
         PumpAddEventEvent(w, WM_TIMER, PUMP_APPEND, nullptr, BookTypeAheadTimer, nullptr);
         PumpAddEventEvent(w, PUMP_MSG_TYPEAHEAD_CANCEL, PUMP_APPEND, nullptr, BookTypeAheadCancel, nullptr);
         PumpAddEventEvent(w, PUMP_MSG_JUMP_KIND, PUMP_APPEND, nullptr, OnJumpKind, nullptr);
-        PumpAddEventEvent(w, PUMP_MSG_JUMP, PUMP_APPEND, nullptr, OnJump, nullptr);
+        PumpAddEventEvent(w, PUMP_MSG_JUMP, PUMP_APPEND, nullptr, OnSectionJump, nullptr);
     }
     ~TypeAheadBook() {
         if (AppData* data = window.Data()) {
@@ -99,26 +100,20 @@ public:
     SectionInstance left = {};
 };
 
-TesDateTime Date(int y, int mo, int d, int h, int mi) {
-    TesDateTime t = {};
-    UtilSetDateTime(&t, y, mo, d, h, mi, 0, 0);
-    return t;
-}
-
 } // namespace
 
 TEST(TypeAhead, TwoLettersWithinASecondJumpOnceWithBothAfterTheTimer) {
     TypeAheadBook book;
-    g_script.kind = 6;
+    g_sectionScript.kind = 6;
     book.Type("a");
     book.Type("b");
-    EXPECT_TRUE(g_script.jumps.empty()) << "no jump before the second is up";
+    EXPECT_TRUE(g_sectionScript.jumps.empty()) << "no jump before the second is up";
     EXPECT_EQ(book.Text(), "ab");
     EXPECT_TRUE(book.Data()->TypeAheadTimerRunning);
     book.Expire();
 
-    ASSERT_EQ(g_script.jumps.size(), 1u);
-    const auto& jump = g_script.jumps[0];
+    ASSERT_EQ(g_sectionScript.jumps.size(), 1u);
+    const auto& jump = g_sectionScript.jumps[0];
     EXPECT_EQ(jump.text, "ab");
     EXPECT_EQ(jump.record.section, &book.right);
     EXPECT_EQ(jump.record.kind, 6);
@@ -133,13 +128,13 @@ TEST(TypeAhead, TwoLettersWithinASecondJumpOnceWithBothAfterTheTimer) {
     // Characters after the jump start a new text.
     book.Type("c");
     book.Expire();
-    ASSERT_EQ(g_script.jumps.size(), 2u);
-    EXPECT_EQ(g_script.jumps[1].text, "c");
+    ASSERT_EQ(g_sectionScript.jumps.size(), 2u);
+    EXPECT_EQ(g_sectionScript.jumps[1].text, "c");
 }
 
 TEST(TypeAhead, SpaceTabEnterAndEscapeChangeNothing) {
     TypeAheadBook book;
-    g_script.kind = 1;
+    g_sectionScript.kind = 1;
     const WPARAM skipped[] = {' ', '\t', '\r', 27};
     for (WPARAM code : skipped) book.Key(code);
     EXPECT_EQ(book.Text(), "<none>");
@@ -152,13 +147,13 @@ TEST(TypeAhead, SpaceTabEnterAndEscapeChangeNothing) {
     for (WPARAM code : skipped) book.Key(code);
     EXPECT_EQ(book.Text(), "x");
     TesFireTimer(book.Hwnd(), APP_TIMER_TYPEAHEAD);
-    ASSERT_EQ(g_script.jumps.size(), 1u);
-    EXPECT_EQ(g_script.jumps[0].text, "x");
+    ASSERT_EQ(g_sectionScript.jumps.size(), 1u);
+    EXPECT_EQ(g_sectionScript.jumps[0].text, "x");
 }
 
 TEST(TypeAhead, BackspaceShortensTheTextAndOnAnEmptyOneStillRestartsTheTimer) {
     TypeAheadBook book;
-    g_script.kind = 1;
+    g_sectionScript.kind = 1;
     book.Key('\b');
     EXPECT_EQ(book.Text(), "");
     EXPECT_TRUE(book.Data()->TypeAheadTimerRunning);
@@ -166,13 +161,13 @@ TEST(TypeAhead, BackspaceShortensTheTextAndOnAnEmptyOneStillRestartsTheTimer) {
     book.Key('\b');
     EXPECT_EQ(book.Text(), "ab");
     book.Expire();
-    ASSERT_EQ(g_script.jumps.size(), 1u);
-    EXPECT_EQ(g_script.jumps[0].text, "ab");
+    ASSERT_EQ(g_sectionScript.jumps.size(), 1u);
+    EXPECT_EQ(g_sectionScript.jumps[0].text, "ab");
 }
 
 TEST(TypeAhead, TheTwoHundredFiftySixthCharacterIsIgnored) {
     TypeAheadBook book;
-    g_script.kind = 1;
+    g_sectionScript.kind = 1;
     std::string typed;
     for (int i = 0; i < 300; ++i) typed += (char)('a' + i % 26);
     book.Type(typed);
@@ -183,12 +178,12 @@ TEST(TypeAhead, TheTwoHundredFiftySixthCharacterIsIgnored) {
     EXPECT_EQ(book.Text(), typed.substr(0, 254) + "Z");
     book.Type("Q");
     book.Expire();
-    ASSERT_EQ(g_script.jumps.size(), 1u);
-    EXPECT_EQ(g_script.jumps[0].text, typed.substr(0, 254) + "Z");
+    ASSERT_EQ(g_sectionScript.jumps.size(), 1u);
+    EXPECT_EQ(g_sectionScript.jumps[0].text, typed.substr(0, 254) + "Z");
 }
 
 TEST(TypeAhead, TheTextBecomesTheKeyOfTheKindTheSectionAnswers) {
-    TesFixedClock clock(Date(2024, 2, 29, 10, 30));
+    TesFixedClock clock(TesAt(2024, 2, 29, 10, 30));
     const struct {
         const char* name;
         int kind;
@@ -198,11 +193,11 @@ TEST(TypeAhead, TheTextBecomesTheKeyOfTheKindTheSectionAnswers) {
         int number;
         TesDateTime date;
     } cases[] = {
-        {"year view, leap year", 2, 3, "2028", true, 2028, Date(2028, 2, 29, 10, 30)},
+        {"year view, leap year", 2, 3, "2028", true, 2028, TesAt(2028, 2, 29, 10, 30)},
         {"year view, common year on 29 February", 2, 3, "2023", false, 0, {}},
         {"year the date cannot hold", 2, 3, "99999", false, 0, {}},
         {"plain number", 2, 0, "12", true, 12, {}},
-        {"date", 3, 0, "2025-03-04", true, 0, Date(2025, 3, 4, 0, 0)},
+        {"date", 3, 0, "2025-03-04", true, 0, TesAt(2025, 3, 4, 0, 0)},
         {"not a date", 3, 0, "soon", false, 0, {}},
         {"text", 1, 0, "Mi", true, 0, {}},
         {"list key only for Go To", 4, 0, "Mi", false, 0, {}},
@@ -211,22 +206,22 @@ TEST(TypeAhead, TheTextBecomesTheKeyOfTheKindTheSectionAnswers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TypeAheadBook book;
-        g_script.kind = c.kind;
-        g_script.kindFlags = c.flags;
+        g_sectionScript.kind = c.kind;
+        g_sectionScript.kindFlags = c.flags;
         book.Type(c.typed);
         EXPECT_EQ(book.ExpireDirect(), PUMP_CONTINUE);
-        EXPECT_EQ(g_script.asked.size(), 1u);
+        EXPECT_EQ(g_sectionScript.asked.size(), 1u);
         EXPECT_EQ(book.Text(), "<none>");
-        ASSERT_EQ(g_script.jumps.size(), c.jumps ? 1u : 0u);
+        ASSERT_EQ(g_sectionScript.jumps.size(), c.jumps ? 1u : 0u);
         if (!c.jumps) continue;
-        const TypeAheadJump& jump = g_script.jumps[0].record;
+        const TypeAheadJump& jump = g_sectionScript.jumps[0].record;
         EXPECT_EQ(jump.kind, c.kind);
         EXPECT_EQ(jump.number, c.number);
         EXPECT_EQ(memcmp(&jump.date, &c.date, sizeof c.date), 0)
             << jump.date.year << "-" << (int)jump.date.month << "-" << (int)jump.date.day << " "
             << (int)jump.date.hour << ":" << (int)jump.date.minute;
         const bool textKind = c.kind == 1 || c.kind == 6;
-        EXPECT_EQ(g_script.jumps[0].text, textKind ? c.typed : "");
+        EXPECT_EQ(g_sectionScript.jumps[0].text, textKind ? c.typed : "");
         EXPECT_EQ(jump.row, textKind ? -1 : 0);
     }
 }
@@ -251,19 +246,19 @@ TEST(TypeAhead, ADividerLeafOnTheRightAsksTheLeftPagesSection) {
         book.right.leafWord = c.rightIsLeaf;
         if (!c.rightShown) book.Data()->RightSection = nullptr;
         if (!c.leftShown) book.Data()->LeftSection = nullptr;
-        g_script.owner = c.expectLeft ? &book.left : &book.right;
-        g_script.kind = 1;
+        g_sectionScript.owner = c.expectLeft ? &book.left : &book.right;
+        g_sectionScript.kind = 1;
         book.Type("k");
         EXPECT_EQ(book.ExpireDirect(), PUMP_CONTINUE);
         if (!c.asks) {
-            EXPECT_TRUE(g_script.asked.empty());
-            EXPECT_TRUE(g_script.jumps.empty());
+            EXPECT_TRUE(g_sectionScript.asked.empty());
+            EXPECT_TRUE(g_sectionScript.jumps.empty());
             continue;
         }
-        ASSERT_EQ(g_script.asked.size(), 1u);
-        EXPECT_EQ(g_script.asked[0], g_script.owner);
-        ASSERT_EQ(g_script.jumps.size(), 1u);
-        EXPECT_EQ(g_script.jumps[0].record.section, g_script.owner);
+        ASSERT_EQ(g_sectionScript.asked.size(), 1u);
+        EXPECT_EQ(g_sectionScript.asked[0], g_sectionScript.owner);
+        ASSERT_EQ(g_sectionScript.jumps.size(), 1u);
+        EXPECT_EQ(g_sectionScript.jumps[0].record.section, g_sectionScript.owner);
     }
 }
 
@@ -280,12 +275,12 @@ TEST(TypeAhead, AFailedKindQuestionOrJumpFreesTheTextAllTheSame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TypeAheadBook book;
-        g_script.kind = 1;
-        g_script.kindAnswer = c.kindAnswer;
-        g_script.jumpAnswer = c.jumpAnswer;
+        g_sectionScript.kind = 1;
+        g_sectionScript.kindAnswer = c.kindAnswer;
+        g_sectionScript.jumpAnswer = c.jumpAnswer;
         book.Type("ab");
         EXPECT_EQ(book.ExpireDirect(), PUMP_FAIL);
-        EXPECT_EQ(g_script.jumps.size(), c.jumps);
+        EXPECT_EQ(g_sectionScript.jumps.size(), c.jumps);
         EXPECT_EQ(book.Text(), "<none>");
         EXPECT_FALSE(book.Data()->TypeAheadTimerRunning);
         EXPECT_FALSE(TesTimerIsRunning(book.Hwnd(), APP_TIMER_TYPEAHEAD, 1500));
@@ -294,21 +289,21 @@ TEST(TypeAhead, AFailedKindQuestionOrJumpFreesTheTextAllTheSame) {
 
 TEST(TypeAhead, CancelStopsTheTimerAndKeepsTheTextForTheNextCharacter) {
     TypeAheadBook book;
-    g_script.kind = 1;
+    g_sectionScript.kind = 1;
     book.Type("ab");
     SendMessageA(book.Hwnd(), PUMP_MSG_TYPEAHEAD_CANCEL, 0, 0);
     EXPECT_FALSE(book.Data()->TypeAheadTimerRunning);
     EXPECT_FALSE(TesTimerIsRunning(book.Hwnd(), APP_TIMER_TYPEAHEAD, 1500));
-    EXPECT_TRUE(g_script.jumps.empty());
+    EXPECT_TRUE(g_sectionScript.jumps.empty());
     book.Type("c");
     book.Expire();
-    ASSERT_EQ(g_script.jumps.size(), 1u);
-    EXPECT_EQ(g_script.jumps[0].text, "abc");
+    ASSERT_EQ(g_sectionScript.jumps.size(), 1u);
+    EXPECT_EQ(g_sectionScript.jumps[0].text, "abc");
 }
 
 TEST(TypeAhead, OtherTimersPassUntouched) {
     TypeAheadBook book;
-    g_script.kind = 1;
+    g_sectionScript.kind = 1;
     book.Type("ab");
     PumpMsg msg = PumpMsg();
     msg.window = book.Hwnd();
@@ -317,5 +312,5 @@ TEST(TypeAhead, OtherTimersPassUntouched) {
     EXPECT_EQ(BookTypeAheadTimer(&msg, nullptr), PUMP_CONTINUE);
     EXPECT_EQ(book.Text(), "ab");
     EXPECT_TRUE(book.Data()->TypeAheadTimerRunning);
-    EXPECT_TRUE(g_script.jumps.empty());
+    EXPECT_TRUE(g_sectionScript.jumps.empty());
 }

@@ -16,7 +16,7 @@
 namespace {
 
 // front, leaf:A, A (3 pages), leaf:B, B (2 pages), back
-const std::vector<TesSpreadSection> kBook = {{"A", 3}, {"B", 2}};
+const std::vector<TesSpreadSection> kTwoSectionBook = {{"A", 3}, {"B", 2}};
 const UINT kGoToday = 13020;
 
 // Counts a command and, for a section's show command, turns to the section's first page as
@@ -38,13 +38,13 @@ struct CommandDouble {
 
 class UserSetupStart : public ::testing::Test {
 protected:
-    UserSetupStart() : book(kBook) {
+    UserSetupStart() : book(kTwoSectionBook) {
         book.LayOut();
         book.Close();
         EXPECT_TRUE(UserSetupCreateRecord(book.Book().File()));
         EXPECT_TRUE(FileLoadUserSetup(book.Hwnd()));
         // The sections' show commands as the section tabs number them.
-        for (size_t n = 0; n < kBook.size(); ++n)
+        for (size_t n = 0; n < kTwoSectionBook.size(); ++n)
             ((SectionLeafData*)book.Leaf(n)->ownerData)->turnToCommand = 5100 + (UINT)n;
     }
     ~UserSetupStart() override {

@@ -12,7 +12,7 @@
 
 namespace {
 
-int RunCommand(HWND window, UINT id) {
+int RunViewCommand(HWND window, UINT id) {
     PumpMsg msg = PumpMsg();
     msg.window = window;
     msg.message = WM_COMMAND;
@@ -32,10 +32,10 @@ TEST(ViewCommands, FirstAndLastPageStayInTheSectionOnShow) {
     HWND window = book.Hwnd();
     ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 2, 1), 1);
     ASSERT_EQ(book.Spread(), "A 1 | A 2");
-    EXPECT_NE(RunCommand(window, 11041), PUMP_FAIL);
+    EXPECT_NE(RunViewCommand(window, 11041), PUMP_FAIL);
     EXPECT_EQ(book.Spread(), "A 5 | leaf:B 0");
     ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 4, 1), 1);
-    EXPECT_NE(RunCommand(window, 11040), PUMP_FAIL);
+    EXPECT_NE(RunViewCommand(window, 11040), PUMP_FAIL);
     EXPECT_EQ(book.Spread(), "leaf:A 1 | A 0");
 }
 
@@ -61,7 +61,7 @@ TEST(ViewCommands, FoldAndUnfoldActOnlyFromTheModeTheyChange) {
         SCOPED_TRACE(std::to_string(row.pageMode) + " " + std::to_string(row.id));
         folds = 0;
         book.Data()->PageMode = row.pageMode;
-        EXPECT_NE(RunCommand(window, row.id), PUMP_FAIL);
+        EXPECT_NE(RunViewCommand(window, row.id), PUMP_FAIL);
         EXPECT_EQ(folds, row.folds);
     }
 }
@@ -73,13 +73,13 @@ TEST(ViewCommands, NewEntryByKindAsksTheSectionOfThatKindUnlessTheChangeIsRefuse
     ASSERT_EQ(BookTurnTo(window, 0x2008, book.Pages(0), 0, 1), 1);
     // The fake kind is 768: command 11021.
     book.Kind().ClearCalls();
-    EXPECT_NE(RunCommand(window, 11021), PUMP_FAIL);
+    EXPECT_NE(RunViewCommand(window, 11021), PUMP_FAIL);
     EXPECT_EQ(book.Kind().CountFor(PUMP_MSG_OPEN_ENTRY, TesSpreadBook::kKind), 1u) << "the section of kind 768";
     book.Kind().ClearCalls();
-    EXPECT_NE(RunCommand(window, 11020), PUMP_FAIL) << "no section of kind 256";
+    EXPECT_NE(RunViewCommand(window, 11020), PUMP_FAIL) << "no section of kind 256";
     EXPECT_EQ(book.Kind().Count(PUMP_MSG_OPEN_ENTRY), 0u);
     book.Kind().SetAnswer(PUMP_MSG_PREPARE_CHANGE, PUMP_HANDLED);
-    EXPECT_NE(RunCommand(window, 11021), PUMP_FAIL);
+    EXPECT_NE(RunViewCommand(window, 11021), PUMP_FAIL);
     EXPECT_EQ(book.Kind().Count(PUMP_MSG_OPEN_ENTRY), 0u) << "a section that ended the change as done";
 }
 

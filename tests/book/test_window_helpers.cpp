@@ -15,17 +15,10 @@
 #include "sections/calendar/calendar.h"
 #include "test_book.h"
 #include "test_book_window.h"
+#include "test_dates.h"
 #include "tsutil.h"
 
 namespace {
-
-TesDateTime Date(int y, int m, int d) {
-    TesDateTime t{};
-    t.year = (uint16_t)y;
-    t.month = (uint8_t)m;
-    t.day = (uint8_t)d;
-    return t;
-}
 
 std::string Parts(const FullNameParts& p) {
     return std::string(p.title) + "|" + p.first + "|" + p.middle + "|" + p.last + "|" + p.suffix + "|" + p.email;
@@ -90,22 +83,22 @@ TEST(BookPageDateLine, ChoosesTheStringAndCountsWhatIsLeft) {
         UINT string;
         int first, left;
     } rows[] = {
-        {1, Date(2023, 12, 30), IDS_PAGE_DATE_DAY_ONE_LEFT, 364, 1}, // common year: one day left
-        {1, Date(2023, 12, 31), IDS_PAGE_DATE_DAYS_LEFT, 365, 0},
-        {2, Date(2024, 12, 30), IDS_PAGE_DATE_DAY_ONE_LEFT, 365, 1}, // leap year
-        {2, Date(2024, 12, 31), IDS_PAGE_DATE_DAYS_LEFT, 366, 0},
-        {1, Date(1900, 12, 30), IDS_PAGE_DATE_DAY_ONE_LEFT, 364, 1}, // not a leap year
-        {1, Date(2000, 12, 30), IDS_PAGE_DATE_DAY_ONE_LEFT, 365, 1}, // a leap year by 400
-        {1, Date(2023, 1, 1), IDS_PAGE_DATE_DAYS_LEFT, 1, 364},
-        {0, Date(2024, 3, 1), IDS_PAGE_DATE_DAY, 61, 0},
-        {3, Date(2016, 6, 15), IDS_PAGE_DATE_WEEK, 24, 0},
-        {4, Date(2009, 12, 21), IDS_PAGE_DATE_WEEK_ONE_LEFT, 52, 1}, // 2009 has 53 weeks
-        {5, Date(2008, 12, 22), IDS_PAGE_DATE_WEEKS_LEFT, 52, 0},
-        {4, Date(2008, 12, 29), IDS_PAGE_DATE_WEEKS_LEFT, 1, 52},    // week 1 of 2009, counted in 2009
-        {4, Date(2016, 6, 15), IDS_PAGE_DATE_WEEKS_LEFT, 24, 28},
-        {6, Date(2023, 3, 15), IDS_PAGE_DATE_MONTH, 3, 9},
-        {6, Date(2023, 12, 1), IDS_PAGE_DATE_MONTH, 12, 0},
-        {7, Date(2023, 3, 15), 0, 0, 0},                               // the year view has no line
+        {1, TesAt(2023, 12, 30), IDS_PAGE_DATE_DAY_ONE_LEFT, 364, 1}, // common year: one day left
+        {1, TesAt(2023, 12, 31), IDS_PAGE_DATE_DAYS_LEFT, 365, 0},
+        {2, TesAt(2024, 12, 30), IDS_PAGE_DATE_DAY_ONE_LEFT, 365, 1}, // leap year
+        {2, TesAt(2024, 12, 31), IDS_PAGE_DATE_DAYS_LEFT, 366, 0},
+        {1, TesAt(1900, 12, 30), IDS_PAGE_DATE_DAY_ONE_LEFT, 364, 1}, // not a leap year
+        {1, TesAt(2000, 12, 30), IDS_PAGE_DATE_DAY_ONE_LEFT, 365, 1}, // a leap year by 400
+        {1, TesAt(2023, 1, 1), IDS_PAGE_DATE_DAYS_LEFT, 1, 364},
+        {0, TesAt(2024, 3, 1), IDS_PAGE_DATE_DAY, 61, 0},
+        {3, TesAt(2016, 6, 15), IDS_PAGE_DATE_WEEK, 24, 0},
+        {4, TesAt(2009, 12, 21), IDS_PAGE_DATE_WEEK_ONE_LEFT, 52, 1}, // 2009 has 53 weeks
+        {5, TesAt(2008, 12, 22), IDS_PAGE_DATE_WEEKS_LEFT, 52, 0},
+        {4, TesAt(2008, 12, 29), IDS_PAGE_DATE_WEEKS_LEFT, 1, 52},    // week 1 of 2009, counted in 2009
+        {4, TesAt(2016, 6, 15), IDS_PAGE_DATE_WEEKS_LEFT, 24, 28},
+        {6, TesAt(2023, 3, 15), IDS_PAGE_DATE_MONTH, 3, 9},
+        {6, TesAt(2023, 12, 1), IDS_PAGE_DATE_MONTH, 12, 0},
+        {7, TesAt(2023, 3, 15), 0, 0, 0},                               // the year view has no line
     };
     for (const auto& r : rows) {
         int first = -1, left = -1;
@@ -120,9 +113,9 @@ TEST(BookFormatPageDate, ReadsTheLeftPageOrPastADividerLeafTheRightPage) {
     TesBookWindow window;
     CalendarState left{}, right{};
     left.options.displayMode = right.options.displayMode = 1;
-    left.leftDate = Date(2023, 12, 30);
-    left.rightDate = right.rightDate = Date(2023, 12, 31);
-    right.leftDate = Date(2023, 1, 1);
+    left.leftDate = TesAt(2023, 12, 30);
+    left.rightDate = right.rightDate = TesAt(2023, 12, 31);
+    right.leftDate = TesAt(2023, 1, 1);
     SectionInstance calendar{};
     calendar.type = CAL_SECTION_TYPE;
     calendar.sectionData = &left;
@@ -174,21 +167,21 @@ struct TextScript {
     uintptr_t kind = 0;
     uintptr_t object = 0;
 };
-TextScript g_script;
+TextScript g_textScript;
 
 int OnObjectText(PumpMsg* msg, uintptr_t*) {
     auto* request = (ObjectTextRequest*)msg->lParam;
-    g_script.sizes.push_back(request->size);
-    g_script.kind = request->kind;
-    g_script.object = request->object;
-    if (g_script.calls < g_script.asks.size()) {
-        request->size = g_script.asks[g_script.calls++];
+    g_textScript.sizes.push_back(request->size);
+    g_textScript.kind = request->kind;
+    g_textScript.object = request->object;
+    if (g_textScript.calls < g_textScript.asks.size()) {
+        request->size = g_textScript.asks[g_textScript.calls++];
         UtilRaiseError(80, (int)request->size);
         return PUMP_FAIL;
     }
-    ++g_script.calls;
-    lstrcpynA(request->buffer, g_script.text.c_str(), (int)request->size);
-    return g_script.answer;
+    ++g_textScript.calls;
+    lstrcpynA(request->buffer, g_textScript.text.c_str(), (int)request->size);
+    return g_textScript.answer;
 }
 
 // A section that asks for the same or ever more room on every call.
@@ -198,8 +191,8 @@ struct Endless {
 Endless g_endless;
 int OnObjectTextEndless(PumpMsg* msg, uintptr_t*) {
     auto* request = (ObjectTextRequest*)msg->lParam;
-    g_script.sizes.push_back(request->size);
-    ++g_script.calls;
+    g_textScript.sizes.push_back(request->size);
+    ++g_textScript.calls;
     request->size += g_endless.step;
     UtilRaiseError(80, (int)request->size);
     return PUMP_FAIL;
@@ -232,10 +225,10 @@ TEST(BookQueryObjectText, GrowsTheBufferAsTheHandlerAsks) {
         {{65536}, "Diary", PUMP_HANDLED, "Diary", {50, 65536}},
     };
     for (const auto& r : rows) {
-        g_script = TextScript();
-        g_script.asks = r.asks;
-        g_script.text = r.text;
-        g_script.answer = r.answer;
+        g_textScript = TextScript();
+        g_textScript.asks = r.asks;
+        g_textScript.text = r.text;
+        g_textScript.answer = r.answer;
         char* text = BookQueryObjectText(w, (PumpObject*)&object, 7);
         if (r.expected) {
             ASSERT_NE(text, nullptr) << r.text;
@@ -244,15 +237,15 @@ TEST(BookQueryObjectText, GrowsTheBufferAsTheHandlerAsks) {
         } else {
             EXPECT_EQ(text, nullptr) << r.text;
         }
-        EXPECT_EQ(g_script.sizes, r.sizes) << r.text;
-        EXPECT_EQ(g_script.kind, 7u);
-        EXPECT_EQ(g_script.object, (uintptr_t)&object);
+        EXPECT_EQ(g_textScript.sizes, r.sizes) << r.text;
+        EXPECT_EQ(g_textScript.kind, 7u);
+        EXPECT_EQ(g_textScript.object, (uintptr_t)&object);
         EXPECT_FALSE(UtilIsErrorPending()) << "the recorded need for room is not left behind";
         UtilClearError();
     }
-    g_script = TextScript();
+    g_textScript = TextScript();
     EXPECT_EQ(BookQueryObjectText(w, nullptr, 7), nullptr);
-    EXPECT_EQ(g_script.calls, 0u) << "a null object is not asked";
+    EXPECT_EQ(g_textScript.calls, 0u) << "a null object is not asked";
     // A window the framework does not know gives none and leaves its error to the caller.
     EXPECT_EQ(BookQueryObjectText(GetDesktopWindow(), (PumpObject*)&object, 7), nullptr);
     EXPECT_TRUE(UtilIsErrorPending());
@@ -272,10 +265,10 @@ TEST(BookQueryObjectText, StopsAHandlerThatKeepsAskingForRoom) {
         {1000, 1 + (65536 - 50) / 1000},         // ever more: until past 64 KB
     };
     for (const auto& r : rows) {
-        g_script = TextScript();
+        g_textScript = TextScript();
         g_endless.step = r.step;
         EXPECT_EQ(BookQueryObjectText(w, (PumpObject*)&object, 3), nullptr);
-        EXPECT_EQ(g_script.calls, r.calls) << r.step;
+        EXPECT_EQ(g_textScript.calls, r.calls) << r.step;
         UtilClearError();
     }
 }
@@ -509,7 +502,7 @@ TEST(BookCopyEntriesToGlobal, JoinsFieldsLabelsAndLineEnds) {
     ASSERT_EQ(BackDefineFields(table, kEntryFields, 5), 5);
     BackRecord r = BackRecCreate(table);
     ASSERT_GT(r, 0);
-    const TesDateTime born = Date(2001, 2, 3);
+    const TesDateTime born = TesAt(2001, 2, 3);
     ASSERT_TRUE(BackFieldSet(r, F_NAME, "Ann Lee", -1));
     ASSERT_TRUE(BackFieldSet(r, F_PHONES, "555-1\0 \0" "555-2\0", -1));
     ASSERT_TRUE(BackFieldSet(r, F_BORN, &born, 1));

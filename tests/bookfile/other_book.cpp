@@ -9,8 +9,6 @@
 
 namespace {
 
-const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
-
 void AddEntry(BackFile file, const char* table) {
     BackTable opened = BackTableOpen(file, table);
     ASSERT_GT(opened, 0);
@@ -26,6 +24,7 @@ void AddEntry(BackFile file, const char* table) {
 TesOtherBook::TesOtherBook(const std::string& path) {
     EXPECT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
     EXPECT_TRUE(BackFileCreate(nullptr, &name, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1));
+    static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
     file = BackFileOpenConvert(nullptr, 0, &name, kTags, 0, nullptr, 5, 66, nullptr);
     EXPECT_GT(file, 0);
     sections = SectCreateSectionsRecord(file);

@@ -10,6 +10,7 @@
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "file_fixture.h"
+#include "minute_timer.h"
 #include "render/element_template.h"
 #include "render/elements.h"
 #include "sqlite3.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const UINT_PTR kMinute = 25739;
 const UINT kCheckMissed = 13046;
 const DWORD kToDoType = 768;
 
@@ -132,14 +132,14 @@ TEST_F(Alarms, OneDueThisMinuteGoesOffOnTheRealMinuteTick) {
     Open({{At(10, 0)}});
     ASSERT_EQ(AlarmsOff(), (std::vector<int>{0}));
     // The minute timer itself, through the message loop.
-    ASSERT_NE(SetTimer(window.Hwnd(), kMinute, 20, nullptr), 0u);
+    ASSERT_NE(SetTimer(window.Hwnd(), kMinuteTimer, 20, nullptr), 0u);
     DWORD start = GetTickCount();
     while (AlarmsOff() != std::vector<int>{1} && GetTickCount() - start < 5000) {
         MSG m;
         while (PeekMessageA(&m, window.Hwnd(), 0, 0, PM_REMOVE)) DispatchMessageA(&m);
         Sleep(10);
     }
-    KillTimer(window.Hwnd(), kMinute);
+    KillTimer(window.Hwnd(), kMinuteTimer);
     EXPECT_EQ(AlarmsOff(), (std::vector<int>{1})) << "gone off";
     EXPECT_EQ(TaskMarks(), (std::vector<int>{0})) << "the task's alarm mark follows";
     EXPECT_EQ(boxes.Count(), 0u) << "no program, no pop-up: nothing to ask";
@@ -150,12 +150,12 @@ TEST_F(Alarms, TickSetsOffOnlyWhatIsDueAndDeletesAlarmsWithoutTheirEntry) {
     lost.linked = false;
     Open({{At(10, 1)}, lost, {At(10, 5)}});
     clock.Set(At(10, 1));
-    TesFireTimer(window.Hwnd(), kMinute);
+    TesFireTimer(window.Hwnd(), kMinuteTimer);
     EXPECT_EQ(AlarmsOff(), (std::vector<int>{1, 0})) << "the lost alarm is deleted, the later one waits";
     EXPECT_EQ(TaskMarks(), (std::vector<int>{0, 1, 1}));
     // Ticks the timer missed between 10:02 and 10:04 lose nothing.
     clock.Set(At(10, 6));
-    TesFireTimer(window.Hwnd(), kMinute);
+    TesFireTimer(window.Hwnd(), kMinuteTimer);
     EXPECT_EQ(AlarmsOff(), (std::vector<int>{1, 1}));
 }
 
@@ -163,11 +163,11 @@ TEST_F(Alarms, TickUnderTheScanGuardDoesNothing) {
     Open({{At(10, 0)}});
     ASSERT_EQ(AlarmSuspendScan(0), 1);
     EXPECT_FALSE(AlarmScanEnabled());
-    TesFireTimer(window.Hwnd(), kMinute);
+    TesFireTimer(window.Hwnd(), kMinuteTimer);
     EXPECT_EQ(AlarmsOff(), (std::vector<int>{0}));
     EXPECT_EQ(AlarmSuspendScan(1), 0);
     clock.Set(At(10, 1));
-    TesFireTimer(window.Hwnd(), kMinute);
+    TesFireTimer(window.Hwnd(), kMinuteTimer);
     EXPECT_EQ(AlarmsOff(), (std::vector<int>{0})) << "a tick covers the minutes after the last one it listed";
     CheckMissed();
     EXPECT_TRUE(ShownText(IDS_ALARM_MISSED_ONE)) << "so the held-back alarm is offered as missed";
@@ -186,7 +186,7 @@ TEST_F(Alarms, VetoedAlarmGoesOffSilently) {
     Open({finished});
     uintptr_t data[PUMP_CALLER_WORDS] = {};
     ASSERT_TRUE(PumpAddEventEvent(window.Hwnd(), PUMP_MSG_ALARM_VETO, PUMP_APPEND, data, VetoFinishedTask, nullptr));
-    TesFireTimer(window.Hwnd(), kMinute);
+    TesFireTimer(window.Hwnd(), kMinuteTimer);
     EXPECT_EQ(AlarmsOff(), (std::vector<int>{1}));
     EXPECT_EQ(TaskMarks(), (std::vector<int>{0}));
     EXPECT_EQ(boxes.Count(), 0u) << "its program is not even offered";
@@ -206,7 +206,7 @@ TEST_F(Alarms, ProgramStartsOnlyAfterTheUserSaysYes) {
         size_t before = boxes.Count();
         boxes.Answer(c.answer);
         clock.Set(At(10, minute++));
-        TesFireTimer(window.Hwnd(), kMinute);
+        TesFireTimer(window.Hwnd(), kMinuteTimer);
         ASSERT_EQ(boxes.Count(), before + 1);
         const std::string& asked = boxes.Shown()[before];
         EXPECT_NE(asked.find("C:\\windows\\system32\\cmd.exe"), std::string::npos) << asked;
@@ -234,7 +234,7 @@ TEST_F(Alarms, SplitsTheProgramFieldAsTheAlarmWroteIt) {
     Open(alarms);
     boxes.Answer(IDNO);
     boxes.Answer(IDNO);
-    TesFireTimer(window.Hwnd(), kMinute);
+    TesFireTimer(window.Hwnd(), kMinuteTimer);
     ASSERT_EQ(boxes.Count(), 2u);
     for (int i = 0; i < 2; ++i) {
         const std::string& asked = boxes.Shown()[i];
@@ -256,7 +256,7 @@ TEST_F(Alarms, ReadOnlyBookNeverScansNorAsks) {
     EXPECT_EQ(posted, 0);
     size_t shown = boxes.Count();  // the read-only notice
     CheckMissed();
-    TesFireTimer(window.Hwnd(), kMinute);
+    TesFireTimer(window.Hwnd(), kMinuteTimer);
     EXPECT_EQ(boxes.Count(), shown);
     EXPECT_EQ(AlarmsOff(), (std::vector<int>{0, 0}));
     window.Close(1);
@@ -842,7 +842,7 @@ TEST_F(EntryAlarms, ScanLaysOutAgainARowBuiltFromItsTemplate) {
     }
     g_rowBuilds[0] = g_rowBuilds[1] = 0;
     clock.Set(At(10, 1));
-    TesFireTimer(window.Hwnd(), kMinute);
+    TesFireTimer(window.Hwnd(), kMinuteTimer);
     ASSERT_EQ(AlarmsOff(), (std::vector<int>{1, 1})) << "both went off";
     EXPECT_EQ(g_rowBuilds[0], 1) << "the templated row is built again";
     EXPECT_EQ(g_rowBuilds[1], 0) << "the plain row is only redrawn";

@@ -4,11 +4,10 @@
 #include "bookfile/bookfile_res.h"
 #include "bookfile/user_setup.h"
 #include "file_fixture.h"
+#include "minute_timer.h"
 #include "timer_fixture.h"
 
 namespace {
-
-const UINT_PTR kMinute = 25739;
 
 // Counts Save commands; the save itself marks the book saved as the real one does.
 struct SaveCounter {
@@ -34,7 +33,7 @@ void Apply(TesFileWindow& window, int mode, int minutes = 15, int confirm = 0) {
 
 // Fires the minute tick n times; the saves counted by then.
 int Ticks(TesFileWindow& window, const SaveCounter& saves, int n) {
-    for (int i = 0; i < n; ++i) TesFireTimer(window.Hwnd(), kMinute);
+    for (int i = 0; i < n; ++i) TesFireTimer(window.Hwnd(), kMinuteTimer);
     return saves.count;
 }
 

@@ -16,7 +16,7 @@ std::string Bytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string ProgramFolder() {
+std::string ExecutableFolder() {
     char path[MAX_PATH + 1] = "";
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder = path;
@@ -25,7 +25,7 @@ std::string ProgramFolder() {
 
 // A template book beside the program for the life of a test.
 struct TemplateBeside {
-    std::string path = ProgramFolder() + "\\DEFLTEN.TS6";
+    std::string path = ExecutableFolder() + "\\DEFLTEN.TS6";
     TemplateBeside() {
         Remove();
         TesMakeNamedBook(path);

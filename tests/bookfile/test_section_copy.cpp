@@ -6,12 +6,10 @@
 #include "framework_window.h"
 #include "message_boxes.h"
 #include "other_book.h"
+#include "section_kinds.h"
 #include "sectlist_fixture.h"
 
 namespace {
-
-const DWORD kKind = SECTION_TYPE_CALENDAR;
-const DWORD kLeaf = SECTION_TYPE_DIVIDER_LEAF;
 
 void WriteRow(BackTable sections, DWORD type, const char* name, int sequence, DWORD flags) {
     BackRecord row = BackRecCreate(sections);

@@ -7,12 +7,11 @@
 #include "framework_window.h"
 #include "message_boxes.h"
 #include "refresh.h"
+#include "section_kinds.h"
 #include "sectlist_fixture.h"
 
 namespace {
 
-const DWORD kKind = SECTION_TYPE_CALENDAR;
-const DWORD kLeaf = SECTION_TYPE_DIVIDER_LEAF;
 const DWORD kOtherKind = SECTION_TYPE_TODO;
 
 TEST(SectionInstances, LoadFollowsSequenceAndKeepsWriteOrderForEqualPositions) {

@@ -4,12 +4,10 @@
 
 #include "entry.h"
 #include "fake_section_kind.h"
+#include "section_kinds.h"
 #include "sectlist_fixture.h"
 
 namespace {
-
-const DWORD kKind = SECTION_TYPE_CALENDAR;
-const DWORD kLeaf = SECTION_TYPE_DIVIDER_LEAF;
 
 TEST(SectionLeafKind, TabRowsStartAsHeadsWithLeafDataAndTheirSectionNamed) {
     TesSectBook book;

@@ -9,12 +9,10 @@
 #include "framework_window.h"
 #include "bookfile_handlers.h"
 #include "message_boxes.h"
+#include "section_kinds.h"
 #include "sectlist_fixture.h"
 
 namespace {
-
-const DWORD kKind = SECTION_TYPE_CALENDAR;
-const DWORD kLeaf = SECTION_TYPE_DIVIDER_LEAF;
 
 // Stored "Sequence" values of the rows, read back from the book in index order.
 std::vector<int> StoredSequences(BackTable sections) {

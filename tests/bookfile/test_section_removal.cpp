@@ -18,6 +18,7 @@
 #include "render/settings.h"
 #include "section_class.h"
 #include "sections/sect_create.h"
+#include "section_kinds.h"
 #include "sectlist_fixture.h"
 #include "bookfile/settings_hooks.h"
 #include "sqlite3.h"
@@ -25,9 +26,6 @@
 #include "temp_dir.h"
 
 namespace {
-
-const DWORD kLeaf = SECTION_TYPE_DIVIDER_LEAF;
-const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
 
 // ---- sections of the standard kinds written into a test book
 
@@ -332,6 +330,7 @@ TEST_F(ProgramBookRemoval, ANewBookLosingItsCalendarNotepadAndAnIncludedSectionS
     {
         VIRTUALFILE otherName{};
         ASSERT_TRUE(PlatformFileToVF(&otherName, nullptr, otherPath.c_str()));
+        static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
         BackFile otherFile = BackFileOpenConvert(nullptr, 0, &otherName, kTags, 0, nullptr, 5, 66, nullptr);
         ASSERT_GT(otherFile, 0);
         BackTable otherSections = BackTableOpen(otherFile, "__SECTIONS");

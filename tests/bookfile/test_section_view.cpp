@@ -5,12 +5,12 @@
 
 #include "entry/entry_handlers.h"
 #include "fake_section_kind.h"
+#include "section_kinds.h"
 #include "sectlist_fixture.h"
 
 namespace {
 
 const DWORD kCalendar = SECTION_TYPE_CALENDAR;
-const DWORD kLeaf = SECTION_TYPE_DIVIDER_LEAF;
 
 // front, leaf:Work, Work (+ Work_DN), leaf:Tasks, Tasks, back
 class SectionView : public ::testing::Test {

@@ -13,11 +13,11 @@
 #include "dialogs.h"
 #include "file_fixture.h"
 #include "refresh.h"
+#include "section_kinds.h"
 #include "sectlist_fixture.h"
 
 namespace {
 
-const DWORD kLeaf = SECTION_TYPE_DIVIDER_LEAF;
 const UINT kOtherEvent = 6233;
 
 // A book of sections, each a tab row and its table, one fake kind per section kind, and the

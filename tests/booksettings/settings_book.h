@@ -18,6 +18,14 @@
 // Entry fields the section tables of these books carry.
 enum { ENTRY_CATEGORIES = 3, ENTRY_COST = 11, ENTRY_COST_CODE = 12, ENTRY_COST_RATE = 13 };
 
+// A record handle the test owns, released when it goes out of scope.
+struct TesRecordCloser {
+    BackRecord record;
+    ~TesRecordCloser() {
+        if (record > 0) BackRecClose(record, 0);
+    }
+};
+
 struct TesSettingsSection {
     const char* table;
     DWORD type;

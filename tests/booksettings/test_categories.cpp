@@ -29,13 +29,6 @@ EntrySectionView* EntryFindSectionView(HWND window, BackRecord entry) {
 
 namespace {
 
-struct Closer {
-    BackRecord record;
-    ~Closer() {
-        if (record > 0) BackRecClose(record, 0);
-    }
-};
-
 TEST(Categories, NewBookListsTheFourteenDefaultsByNameWithTheirSymbols) {
     TesSettingsBook book;
     ASSERT_TRUE(book.Opened());
@@ -131,7 +124,7 @@ TEST(Categories, RenamingChangesTheFirstOccurrenceInSectionsWithCategoriesOnly) 
     for (const EditCase& c : kEditCases) entries.push_back(book.AddEntry(c.table, TesCategoryList(c.before)));
     EXPECT_TRUE(CatRenameInEntries(book.Hwnd(), "A", "B"));
     for (size_t i = 0; i < entries.size(); ++i) {
-        Closer reread{BackRecOpenAt(BackRecGetTable(entries[i]), 0, BackRecGetPos(entries[i], 0))};
+        TesRecordCloser reread{BackRecOpenAt(BackRecGetTable(entries[i]), 0, BackRecGetPos(entries[i], 0))};
         EXPECT_EQ(TesSettingsBook::Categories(reread.record), kEditCases[i].renamed) << i;
         BackRecClose(entries[i], 0);
     }
@@ -151,13 +144,13 @@ TEST(Categories, RemovingTakesTheNameOutAndLeavesAnEmptyListForTheOnlyOne) {
     for (const EditCase& c : kEditCases) entries.push_back(book.AddEntry(c.table, TesCategoryList(c.before)));
     EXPECT_TRUE(CatRemoveFromEntries(book.Hwnd(), "A"));
     for (size_t i = 0; i < entries.size(); ++i) {
-        Closer reread{BackRecOpenAt(BackRecGetTable(entries[i]), 0, BackRecGetPos(entries[i], 0))};
+        TesRecordCloser reread{BackRecOpenAt(BackRecGetTable(entries[i]), 0, BackRecGetPos(entries[i], 0))};
         EXPECT_EQ(TesSettingsBook::Categories(reread.record), kEditCases[i].removed) << i;
         BackRecClose(entries[i], 0);
     }
-    Closer only{book.AddEntry("Tasks", TesCategoryList({"Solo"}))};
+    TesRecordCloser only{book.AddEntry("Tasks", TesCategoryList({"Solo"}))};
     EXPECT_TRUE(CatRemoveFromEntries(book.Hwnd(), "Solo"));
-    Closer reread{BackRecOpenAt(BackRecGetTable(only.record), 0, BackRecGetPos(only.record, 0))};
+    TesRecordCloser reread{BackRecOpenAt(BackRecGetTable(only.record), 0, BackRecGetPos(only.record, 0))};
     EXPECT_EQ(BackFieldGetSize(reread.record, ENTRY_CATEGORIES), 1) << "an empty list is one NUL";
     for (const auto& words : book.stores) EXPECT_EQ(words[9], 0u);
 }
@@ -166,9 +159,9 @@ TEST(Categories, ASectionShownThroughAnotherInstanceFirstIsStillRenamed) {
     // The kind shows its table through a row without heuristics before its own row.
     TesSettingsBook book({{"Diary", 256, 0x13, 0x80, 258}});
     ASSERT_TRUE(book.Opened());
-    Closer entry{book.AddEntry("Diary", TesCategoryList({"A"}))};
+    TesRecordCloser entry{book.AddEntry("Diary", TesCategoryList({"A"}))};
     EXPECT_TRUE(CatRenameInEntries(book.Hwnd(), "A", "B"));
-    Closer reread{BackRecOpenAt(BackRecGetTable(entry.record), 0, BackRecGetPos(entry.record, 0))};
+    TesRecordCloser reread{BackRecOpenAt(BackRecGetTable(entry.record), 0, BackRecGetPos(entry.record, 0))};
     EXPECT_EQ(TesSettingsBook::Categories(reread.record), "B");
     EXPECT_EQ(book.stores.size(), 1u) << "the table is walked once";
 }
@@ -176,12 +169,12 @@ TEST(Categories, ASectionShownThroughAnotherInstanceFirstIsStillRenamed) {
 TEST(Categories, AnEntryLockedElsewhereFailsTheRenameAndKeepsItsList) {
     TesSettingsBook book;
     ASSERT_TRUE(book.Opened());
-    Closer held{book.AddEntry("Tasks", TesCategoryList({"A"}))};
+    TesRecordCloser held{book.AddEntry("Tasks", TesCategoryList({"A"}))};
     ASSERT_EQ(BackRecLock(held.record), 1);
     EXPECT_FALSE(CatRenameInEntries(book.Hwnd(), "A", "B"));
     UtilClearError();
     BackRecUnlock(held.record);
-    Closer reread{BackRecOpenAt(BackRecGetTable(held.record), 0, BackRecGetPos(held.record, 0))};
+    TesRecordCloser reread{BackRecOpenAt(BackRecGetTable(held.record), 0, BackRecGetPos(held.record, 0))};
     EXPECT_EQ(TesSettingsBook::Categories(reread.record), "A");
     EXPECT_TRUE(book.stores.empty());
 }
@@ -189,7 +182,7 @@ TEST(Categories, AnEntryLockedElsewhereFailsTheRenameAndKeepsItsList) {
 TEST(Categories, ASectionThatDeclinesTheChangeFailsTheRemoval) {
     TesSettingsBook book;
     ASSERT_TRUE(book.Opened());
-    Closer entry{book.AddEntry("Tasks", TesCategoryList({"A"}))};
+    TesRecordCloser entry{book.AddEntry("Tasks", TesCategoryList({"A"}))};
     book.storeAnswer = 2;
     EXPECT_FALSE(CatRemoveFromEntries(book.Hwnd(), "A"));
     UtilClearError();

@@ -27,13 +27,6 @@ int BookLockEntry(HWND, INT_PTR record, int* lockResult) {
 
 namespace {
 
-struct Closer {
-    BackRecord record;
-    ~Closer() {
-        if (record > 0) BackRecClose(record, 0);
-    }
-};
-
 // A fresh handle of the stored entry, as another reader sees it.
 BackRecord Stored(BackRecord entry) { return BackRecOpenAt(BackRecGetTable(entry), 0, BackRecGetPos(entry, 0)); }
 
@@ -67,7 +60,7 @@ protected:
 TEST_F(CostCodes, ConfirmingNewValuesListsBothAndSetsTheEntryWithoutWritingIt) {
     EXPECT_TRUE(book.ListValues(book.Data()->CostCodeTable).empty());
     EXPECT_TRUE(book.ListValues(book.Data()->CostCostTable).empty());
-    Closer entry{book.AddEntry("Tasks", "")};
+    TesRecordCloser entry{book.AddEntry("Tasks", "")};
     TesScriptedDialogs dialogs;
     dialogs.Answer(IDOK, [](HWND d) {
         SetCombo(d, 101, "Travel");
@@ -79,7 +72,7 @@ TEST_F(CostCodes, ConfirmingNewValuesListsBothAndSetsTheEntryWithoutWritingIt) {
     EXPECT_EQ(CostSet(entry.record), 1u);
     EXPECT_EQ(TesSettingsBook::Text(entry.record, COST_ENTRY_CODE), "Travel");
     EXPECT_EQ(TesSettingsBook::Text(entry.record, COST_ENTRY_RATE), "12.50");
-    Closer stored{Stored(entry.record)};
+    TesRecordCloser stored{Stored(entry.record)};
     EXPECT_EQ(CostSet(stored.record), 0u) << "the caller writes the entry, not the dialog";
     // Confirming a known value in another case lists nothing new.
     dialogs.Answer(IDOK, [](HWND d) { SetCombo(d, 101, "TRAVEL"); });
@@ -88,7 +81,7 @@ TEST_F(CostCodes, ConfirmingNewValuesListsBothAndSetsTheEntryWithoutWritingIt) {
 }
 
 TEST_F(CostCodes, EmptyTextsAddNothingAndWriteEmptyTexts) {
-    Closer entry{book.AddEntry("Tasks", "", "Old", "9")};
+    TesRecordCloser entry{book.AddEntry("Tasks", "", "Old", "9")};
     TesScriptedDialogs dialogs;
     dialogs.Answer(IDOK, [](HWND d) {
         SetCombo(d, 101, "");
@@ -114,7 +107,7 @@ TEST_F(CostCodes, TheStoredValuesAreChosenOnlyOnceTheCostDialogWasConfirmed) {
         {1, "Travel", "20"},
     };
     for (const auto& c : kCases) {
-        Closer entry{book.AddEntry("Tasks", "", "travel", "20")};
+        TesRecordCloser entry{book.AddEntry("Tasks", "", "travel", "20")};
         ASSERT_TRUE(BackFieldSet(entry.record, COST_ENTRY_SET, &c.set, 1));
         std::string code, cost;
         TesScriptedDialogs dialogs;
@@ -129,7 +122,7 @@ TEST_F(CostCodes, TheStoredValuesAreChosenOnlyOnceTheCostDialogWasConfirmed) {
 }
 
 TEST_F(CostCodes, TypingStopsAtTheLengthThatIsKept) {
-    Closer entry{book.AddEntry("Tasks", "")};
+    TesRecordCloser entry{book.AddEntry("Tasks", "")};
     TesScriptedDialogs dialogs;
     LRESULT limit = 0;
     dialogs.Answer(IDOK, [&](HWND d) {
@@ -159,30 +152,30 @@ TEST_F(CostCodes, ARenameReachesEntriesDifferingInCaseInSectionsWithCostCodesOnl
     for (const auto& e : kEntries) entries.push_back(book.AddEntry(e.table, "", e.code, "5"));
     EXPECT_TRUE(CostRenameCodeInEntries(book.Hwnd(), "alpha", "Beta"));
     for (size_t i = 0; i < entries.size(); ++i) {
-        Closer stored{Stored(entries[i])};
+        TesRecordCloser stored{Stored(entries[i])};
         EXPECT_EQ(TesSettingsBook::Text(stored.record, COST_ENTRY_CODE), kEntries[i].renamed) << i;
         EXPECT_EQ(TesSettingsBook::Text(stored.record, COST_ENTRY_RATE), "5") << i;
     }
     EXPECT_TRUE(CostClearCodeInEntries(book.Hwnd(), "beta"));
     for (size_t i = 0; i < entries.size(); ++i) {
-        Closer stored{Stored(entries[i])};
+        TesRecordCloser stored{Stored(entries[i])};
         EXPECT_EQ(TesSettingsBook::Text(stored.record, COST_ENTRY_CODE), kEntries[i].cleared) << i;
         BackRecClose(entries[i], 0);
     }
 }
 
 TEST_F(CostCodes, AnEntryLockedElsewhereFailsTheRename) {
-    Closer held{book.AddEntry("Tasks", "", "Alpha", "5")};
+    TesRecordCloser held{book.AddEntry("Tasks", "", "Alpha", "5")};
     ASSERT_EQ(BackRecLock(held.record), 1);
     EXPECT_FALSE(CostRenameCostInEntries(book.Hwnd(), "5", "6"));
     UtilClearError();
     BackRecUnlock(held.record);
-    Closer stored{Stored(held.record)};
+    TesRecordCloser stored{Stored(held.record)};
     EXPECT_EQ(TesSettingsBook::Text(stored.record, COST_ENTRY_RATE), "5");
 }
 
 TEST_F(CostCodes, SavedEntriesAddTheirValuesToTheirOwnBook) {
-    Closer entry{book.AddEntry("Tasks", "", "Fuel", "")};
+    TesRecordCloser entry{book.AddEntry("Tasks", "", "Fuel", "")};
     EXPECT_TRUE(CostAddEntryNamesToFile(entry.record, COST_ENTRY_CODE, COST_ENTRY_RATE));
     EXPECT_EQ(book.ListValues(book.Data()->CostCodeTable), std::vector<std::string>{"Fuel"});
     EXPECT_TRUE(book.ListValues(book.Data()->CostCostTable).empty()) << "an empty cost is not listed";
@@ -191,9 +184,9 @@ TEST_F(CostCodes, SavedEntriesAddTheirValuesToTheirOwnBook) {
 }
 
 TEST_F(CostCodes, TheCommandCopiesTheFirstEntrysValuesIntoSelectedEntriesWithCostCodesOnly) {
-    Closer first{book.AddEntry("Tasks", "")};
-    Closer person{book.AddEntry("People", "", "Keep", "1")};
-    Closer second{book.AddEntry("Tasks", "", "Old", "2")};
+    TesRecordCloser first{book.AddEntry("Tasks", "")};
+    TesRecordCloser person{book.AddEntry("People", "", "Keep", "1")};
+    TesRecordCloser second{book.AddEntry("Tasks", "", "Old", "2")};
     ASSERT_TRUE(SelSelectEntry(book.Hwnd(), (uintptr_t)first.record, 0));
     ASSERT_TRUE(SelAddEntry(book.Hwnd(), (uintptr_t)person.record, 0));
     ASSERT_TRUE(SelAddEntry(book.Hwnd(), (uintptr_t)second.record, 0));
@@ -222,7 +215,7 @@ TEST_F(CostCodes, TheCommandCopiesTheFirstEntrysValuesIntoSelectedEntriesWithCos
         {second.record, 1, "Trip", "40"},
     };
     for (const auto& a : kAfter) {
-        Closer stored{Stored(a.entry)};
+        TesRecordCloser stored{Stored(a.entry)};
         EXPECT_EQ(CostSet(stored.record), a.set) << a.code;
         EXPECT_EQ(TesSettingsBook::Text(stored.record, COST_ENTRY_CODE), a.code);
         EXPECT_EQ(TesSettingsBook::Text(stored.record, COST_ENTRY_RATE), a.cost);
@@ -236,13 +229,13 @@ TEST_F(CostCodes, TheCommandCopiesTheFirstEntrysValuesIntoSelectedEntriesWithCos
 }
 
 TEST_F(CostCodes, CancellingTheCommandChangesNothingAndGivesTheLockUp) {
-    Closer entry{book.AddEntry("Tasks", "", "Old", "2")};
+    TesRecordCloser entry{book.AddEntry("Tasks", "", "Old", "2")};
     ASSERT_TRUE(SelSelectEntry(book.Hwnd(), (uintptr_t)entry.record, 0));
     TesScriptedDialogs dialogs;
     dialogs.Answer(IDCANCEL, [](HWND d) { SetCombo(d, 101, "New"); });
     EXPECT_EQ(CostCodeCommand(book.Hwnd()), 1);
     EXPECT_FALSE(BackRecIsLocked(entry.record));
-    Closer stored{Stored(entry.record)};
+    TesRecordCloser stored{Stored(entry.record)};
     EXPECT_EQ(TesSettingsBook::Text(stored.record, COST_ENTRY_CODE), "Old");
     // A refused lock fails before any dialog.
     g_refuseLocks = true;

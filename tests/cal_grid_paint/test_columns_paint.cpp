@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "grid_paint_fixture.h"
+#include "paint_colours.h"
 #include "render/elements.h"
 #include "render/stock.h"
 #include "sections/calendar/appointments/appt_fields.h"
 
 namespace {
 
-const COLORREF kBlack = RGB(0, 0, 0), kGrey = RGB(128, 128, 128), kSilver = RGB(192, 192, 192),
-               kKey = RGB(255, 255, 208), kTopOuter = RGB(0, 130, 80), kTopInner = RGB(0, 64, 35),
-               kBottomInner = RGB(194, 0, 65), kBottomOuter = RGB(98, 0, 18), kBarFill = RGB(255, 255, 128),
-               kUntouched = RGB(1, 2, 3), kStrip = RGB(30, 90, 150);
+const COLORREF kKey = RGB(255, 255, 208), kStrip = RGB(30, 90, 150);
 
 // The first day of the fixture's grid, a Monday.
 const int kYear = 2025, kMonth = 6, kMonday = 9;

@@ -1,13 +1,13 @@
 // Repainting the grid onto the window from its layers, the working-hours markers, the
 // tracking outline, and the bars and show-through bands around the grid.
 #include "grid_paint_fixture.h"
+#include "paint_colours.h"
 
 namespace {
 
-const RECT kGridRect = {20, 40, 420, 440};
-const RECT kScreen = {0, 0, 500, 520};
-const COLORREF kUntouched = RGB(1, 2, 3), kGridColour = RGB(20, 40, 200), kMarker = RGB(250, 0, 0),
-               kGrey = RGB(128, 128, 128), kBarFill = RGB(255, 255, 128);
+const RECT kComposeGridRect = {20, 40, 420, 440};
+const RECT kComposeScreen = {0, 0, 500, 520};
+const COLORREF kMarker = RGB(250, 0, 0);
 
 }  // namespace
 
@@ -15,16 +15,16 @@ class TesCompose : public TesGridPaint {
 protected:
     void SetUp() override {
         TesGridPaint::SetUp();
-        MakeGrid(kGridRect, 30, 20);
+        MakeGrid(kComposeGridRect, 30, 20);
         m_gridLayer->Fill(kGridColour);
-        ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kGridRect, nullptr));
-        ASSERT_TRUE(CalBuildItemsMask(m_state, &kGridRect));
+        ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kComposeGridRect, nullptr));
+        ASSERT_TRUE(CalBuildItemsMask(m_state, &kComposeGridRect));
         // The working-hours marker: a red square.
         m_marker = new TesSurface({0, 0, 8, 8}, 32);
         m_marker->Fill(kMarker);
         m_state->markerDC = m_marker->Dc();
-        m_state->workHoursRect = {kGridRect.left, 200, kGridRect.right, 300};
-        m_screen = new TesSurface(kScreen, 32);
+        m_state->workHoursRect = {kComposeGridRect.left, 200, kComposeGridRect.right, 300};
+        m_screen = new TesSurface(kComposeScreen, 32);
         m_screen->Fill(kUntouched);
     }
     void TearDown() override {
@@ -53,7 +53,7 @@ TEST_F(TesCompose, OnlyTheDamagedPartOfTheGridIsRepainted) {
         SCOPED_TRACE(c.what);
         m_screen->Fill(kUntouched);
         ASSERT_TRUE(CalRepaintGridRect(Hwnd(), m_screen->Dc(), m_grid, m_state, &c.rect, FALSE));
-        RECT rest = kScreen;
+        RECT rest = kComposeScreen;
         int expectedPainted = (c.painted.right - c.painted.left) * (c.painted.bottom - c.painted.top);
         EXPECT_EQ(TesCountOther(*m_screen, rest, kUntouched), expectedPainted);
         if (expectedPainted) {
@@ -63,8 +63,8 @@ TEST_F(TesCompose, OnlyTheDamagedPartOfTheGridIsRepainted) {
 }
 
 TEST_F(TesCompose, TheWorkingHoursMarkersSitOnTheirLines) {
-    ASSERT_TRUE(CalRepaintGridRect(Hwnd(), m_screen->Dc(), m_grid, m_state, &kGridRect, FALSE));
-    const int left = kGridRect.left;
+    ASSERT_TRUE(CalRepaintGridRect(Hwnd(), m_screen->Dc(), m_grid, m_state, &kComposeGridRect, FALSE));
+    const int left = kComposeGridRect.left;
     EXPECT_EQ(m_screen->At(left, 200 - 4), kMarker) << "half the marker above the start line";
     EXPECT_EQ(m_screen->At(left + 7, 200 + 3), kMarker);
     EXPECT_EQ(m_screen->At(left + 8, 200), kGridColour);
@@ -147,11 +147,11 @@ TEST_F(TesCompose, GhostsShowTheAppointmentsInSilverWhileASlotLineIsDragged) {
     BackRecord entry = Appointment(TesAt(2026, 12, 15, 3, 0), TesAt(2026, 12, 15, 5, 0));
     const RECT box = {100, 100, 180, 160};
     AddItem(entry, box, 0);
-    TesSurface ghosts(kGridRect, 1);
+    TesSurface ghosts(kComposeGridRect, 1);
     ghosts.Fill(RGB(255, 255, 255));
     PatBlt(ghosts.Dc(), box.left, box.top, box.right - box.left, box.bottom - box.top, BLACKNESS);
     m_state->ghostMaskDC = ghosts.Dc();
-    ASSERT_TRUE(CalComposeLayers(m_screen->Dc(), m_grid, m_state, &kGridRect, TRUE, FALSE));
+    ASSERT_TRUE(CalComposeLayers(m_screen->Dc(), m_grid, m_state, &kComposeGridRect, TRUE, FALSE));
     EXPECT_EQ(TesCountOther(*m_screen, box, RGB(192, 192, 192)), 0);
     EXPECT_EQ(m_screen->At(box.left - 1, box.top), kGridColour);
     EXPECT_EQ(m_screen->At(box.right, box.bottom - 1), kGridColour);

@@ -3,14 +3,13 @@
 #include <string>
 
 #include "grid_paint_fixture.h"
+#include "paint_colours.h"
 #include "render/stock.h"
 #include "tsutil.h"
 
 namespace {
 
-const COLORREF kBlack = RGB(0, 0, 0), kGrey = RGB(128, 128, 128), kSilver = RGB(192, 192, 192),
-               kWhite = RGB(255, 255, 255);
-const RECT kGridRect = {10, 20, 410, 560};
+const RECT kGridLayerRect = {10, 20, 410, 560};
 
 // The user's clock for one test: iTime of the prefix's international settings, written
 // through the locale so that its cache sees it too, and read again by the library.
@@ -37,13 +36,13 @@ class TesGridLines : public TesGridPaint {
 protected:
     // Paints the lines and labels of the whole grid onto a white layer.
     void PaintLines(int scale, int slotHeight) {
-        MakeGrid(kGridRect, scale, slotHeight);
+        MakeGrid(kGridLayerRect, scale, slotHeight);
         ASSERT_TRUE(CalPaintGridLines(Hwnd(), m_grid, m_state, nullptr)) << UtilGetErrorCode();
     }
-    int Top() const { return kGridRect.top; }
-    int Left() const { return kGridRect.left; }
-    int TimeRight() const { return kGridRect.left + m_state->timeColumnWidth; }
-    int DayRight() const { return kGridRect.right - m_state->markerWidth / 2 - 1; }
+    int Top() const { return kGridLayerRect.top; }
+    int Left() const { return kGridLayerRect.left; }
+    int TimeRight() const { return kGridLayerRect.left + m_state->timeColumnWidth; }
+    int DayRight() const { return kGridLayerRect.right - m_state->markerWidth / 2 - 1; }
     // The y of a time of the shown day: minutes * slot height / scale below the top.
     int YOf(int hour, int minute, int scale) const {
         return Top() + (hour * 60 + minute) * m_state->slotHeight / scale;
@@ -91,15 +90,15 @@ TEST_F(TesGridLines, QuarterHoursGetFourPixelTicks) {
 TEST_F(TesGridLines, TheDayEndsOnAGreyLineWithNothingBelowIt) {
     PaintLines(30, 10);
     const int end = YOf(24, 0, 30);
-    ASSERT_LT(end + 20, kGridRect.bottom) << "the grid is taller than the day";
+    ASSERT_LT(end + 20, kGridLayerRect.bottom) << "the grid is taller than the day";
     EXPECT_EQ(m_gridLayer->At(Left(), end), kGrey);
     EXPECT_EQ(m_gridLayer->At(Left() + 5, end), kGrey) << "a line, not a half-hour tick";
     EXPECT_EQ(m_gridLayer->At((TimeRight() + DayRight()) / 2, end), kGrey) << "not black: 24:00 ends the day";
     EXPECT_EQ(m_gridLayer->At(DayRight() - 1, end), kGrey);
     // Below the end only the vertical lines run on: no label, tick or slot line.
-    RECT timeColumn = {Left() + 1, end + 1, TimeRight(), kGridRect.bottom};
+    RECT timeColumn = {Left() + 1, end + 1, TimeRight(), kGridLayerRect.bottom};
     EXPECT_EQ(TesCountOther(*m_gridLayer, timeColumn, kWhite), 0);
-    RECT dayArea = {TimeRight() + 1, end + 1, DayRight(), kGridRect.bottom};
+    RECT dayArea = {TimeRight() + 1, end + 1, DayRight(), kGridLayerRect.bottom};
     EXPECT_EQ(TesCountOther(*m_gridLayer, dayArea, kWhite), 0);
     // The last slot before the end still has its labels and line.
     EXPECT_EQ(m_gridLayer->At(Left() + 3, end - 10), kGrey);
@@ -122,7 +121,7 @@ TEST_F(TesGridLines, TwelveHourClockShowsAmPmAtMidnightAndNoonOnlyAtHalfHours) {
         TearDown();
         SetUp();
         Calendar()->options.displayMode = 1;
-        RECT tall = {kGridRect.left, 0, kGridRect.right, 24 * 60 / c.scale * c.slotHeight + 40};
+        RECT tall = {kGridLayerRect.left, 0, kGridLayerRect.right, 24 * 60 / c.scale * c.slotHeight + 40};
         MakeGrid(tall, c.scale, c.slotHeight);
         ASSERT_TRUE(CalPaintGridLines(Hwnd(), m_grid, m_state, nullptr)) << UtilGetErrorCode();
         const TEXTMETRICA* hourFont = BookGetFontMetrics(Hwnd(), 49);
@@ -144,7 +143,7 @@ TEST_F(TesGridLines, TwentyFourHourClockShowsNoAmPm) {
     BOOL is24 = FALSE;
     ASSERT_TRUE(UtilGetIntlSettings(&is24, nullptr));
     ASSERT_TRUE(is24) << "the prefix's iTime is read";
-    RECT tall = {kGridRect.left, 0, kGridRect.right, 24 * 6 * 10 + 40};
+    RECT tall = {kGridLayerRect.left, 0, kGridLayerRect.right, 24 * 6 * 10 + 40};
     MakeGrid(tall, 10, 10);
     ASSERT_TRUE(CalPaintGridLines(Hwnd(), m_grid, m_state, nullptr));
     const TEXTMETRICA* hourFont = BookGetFontMetrics(Hwnd(), 49);
@@ -159,7 +158,7 @@ TEST_F(TesGridLines, TwentyFourHourClockShowsNoAmPm) {
 }
 
 TEST_F(TesGridLines, OffHoursShadeOnlyTheTimeColumnOutsideWorkingHours) {
-    MakeGrid(kGridRect, 30, 10);
+    MakeGrid(kGridLayerRect, 30, 10);
     m_state->workHoursRect.top = YOf(8, 0, 30);
     m_state->workHoursRect.bottom = YOf(17, 0, 30);
     ASSERT_TRUE(CalPaintGridBackground(m_grid, m_state, nullptr));
@@ -170,9 +169,9 @@ TEST_F(TesGridLines, OffHoursShadeOnlyTheTimeColumnOutsideWorkingHours) {
     EXPECT_GT(TesCountOther(*m_gridLayer, early, kWhite), 0) << "before work is shaded";
     RECT late = {Left(), YOf(17, 0, 30), TimeRight(), YOf(24, 0, 30)};
     EXPECT_GT(TesCountOther(*m_gridLayer, late, kWhite), 0) << "after work is shaded";
-    RECT afterDay = {Left(), YOf(24, 0, 30) + 1, TimeRight(), kGridRect.bottom};
+    RECT afterDay = {Left(), YOf(24, 0, 30) + 1, TimeRight(), kGridLayerRect.bottom};
     EXPECT_EQ(TesCountOther(*m_gridLayer, afterDay, kWhite), 0) << "nothing below the day's end";
-    RECT dayArea = {TimeRight(), Top(), kGridRect.right, kGridRect.bottom};
+    RECT dayArea = {TimeRight(), Top(), kGridLayerRect.right, kGridLayerRect.bottom};
     EXPECT_EQ(TesCountOther(*m_gridLayer, dayArea, RGB(255, 255, 208)), 0) << "the day area shows the key colour";
     (void)timeMid;
 }

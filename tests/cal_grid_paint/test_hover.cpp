@@ -8,7 +8,7 @@
 
 namespace {
 
-const RECT kGridRect = {20, 20, 520, 420};
+const RECT kHoverGridRect = {20, 20, 520, 420};
 const SIZE kText = {90, 60};
 
 }  // namespace
@@ -26,7 +26,7 @@ protected:
         uintptr_t words[PUMP_CALLER_WORDS] = {PUMP_MSG_MOUSE_MOVE, 0, 0, 0, 0};
         m_forward = PumpAddEventEvent(w, WM_MOUSEMOVE, PUMP_APPEND, words, BookForwardMouseMessage, nullptr);
         m_typeEvent = PumpAddObjectTypeEvent(w, CAL_CLASS_GRID_ITEM, PUMP_APPEND, PUMP_MSG_MOUSE_MOVE, CalHoverMove);
-        MakeGrid(kGridRect, 30, 20);
+        MakeGrid(kHoverGridRect, 30, 20);
     }
     void TearDown() override {
         if (m_state) CalEndHover(Hwnd(), m_state);
@@ -112,7 +112,7 @@ TEST_F(TesHover, AMoveOfThreePixelsRestartsTheWait) {
 }
 
 TEST_F(TesHover, NearTheBottomRightCornerItGrowsUpAndLeftInsideTheGrid) {
-    const RECT box = {kGridRect.right - 70, kGridRect.bottom - 30, kGridRect.right - 10, kGridRect.bottom - 4};
+    const RECT box = {kHoverGridRect.right - 70, kHoverGridRect.bottom - 30, kHoverGridRect.right - 10, kHoverGridRect.bottom - 4};
     PumpObject* item = CutItem(box);
     MoveTo(box.left + 10, box.top + 10);
     Tick();
@@ -120,12 +120,12 @@ TEST_F(TesHover, NearTheBottomRightCornerItGrowsUpAndLeftInsideTheGrid) {
     const RECT& r = item->attributes->rect;
     EXPECT_EQ(Width(r), kText.cx + 205);
     EXPECT_EQ(Height(r), kText.cy + 5);
-    EXPECT_EQ(r.right, kGridRect.right);
-    EXPECT_EQ(r.bottom, kGridRect.bottom);
+    EXPECT_EQ(r.right, kHoverGridRect.right);
+    EXPECT_EQ(r.bottom, kHoverGridRect.bottom);
     EXPECT_LT(r.left, box.left);
     EXPECT_LT(r.top, box.top);
     RECT inside;
-    IntersectRect(&inside, &r, &kGridRect);
+    IntersectRect(&inside, &r, &kHoverGridRect);
     EXPECT_TRUE(EqualRect(&inside, &r));
 }
 
@@ -161,10 +161,10 @@ TEST_F(TesHover, AnAppointmentOpenInAnEditorStaysEnlargedUntilTheEditorLetsItGo)
 TEST_F(TesHover, ABoxLargerThanTheGridIsCutAtItsRightAndBottom) {
     BackRecord entry = Appointment(TesAt(2026, 12, 15, 9, 0), TesAt(2026, 12, 15, 10, 0));
     const RECT box = {200, 100, 260, 140};
-    const SIZE huge = {kGridRect.right - kGridRect.left, kGridRect.bottom - kGridRect.top};
+    const SIZE huge = {kHoverGridRect.right - kHoverGridRect.left, kHoverGridRect.bottom - kHoverGridRect.top};
     PumpObject* item = AddItem(entry, box, CAL_ITEM_TEXT_TALL | PUMP_ATTR_FOCUSABLE, huge);
     MoveTo(230, 120);
     Tick();
     ASSERT_EQ(m_state->enlargedItem, item);
-    EXPECT_TRUE(EqualRect(&item->attributes->rect, &kGridRect));
+    EXPECT_TRUE(EqualRect(&item->attributes->rect, &kHoverGridRect));
 }

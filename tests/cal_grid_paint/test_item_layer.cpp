@@ -1,11 +1,11 @@
 // The appointment layer over its key colour, its mask and the composition onto the grid
 // layer, with an exact key colour and with a device that cannot show it.
 #include "grid_paint_fixture.h"
+#include "paint_colours.h"
 
 namespace {
 
-const RECT kGridRect = {0, 0, 300, 400};
-const COLORREF kGridColour = RGB(20, 40, 200);
+const RECT kItemLayerGridRect = {0, 0, 300, 400};
 
 }  // namespace
 
@@ -22,7 +22,7 @@ TEST_F(TesGridPaint, AppointmentsComposeOverTheGridWithoutAKeyColourHalo) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        MakeGrid(kGridRect, 30, 20, c.itemsBits);
+        MakeGrid(kItemLayerGridRect, 30, 20, c.itemsBits);
         COLORREF nearest = GetNearestColor(m_state->itemsDC, RGB(255, 255, 208)) & 0xFFFFFF;
         ASSERT_EQ(nearest == RGB(255, 255, 208), c.itemsBits == 32) << "the layer's device decides";
         const RECT box = {100, 60, 180, 140};
@@ -30,15 +30,15 @@ TEST_F(TesGridPaint, AppointmentsComposeOverTheGridWithoutAKeyColourHalo) {
         AddItem(entry, box, 0);
         m_gridLayer->Fill(kGridColour);
 
-        ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kGridRect, nullptr)) << UtilGetErrorCode();
+        ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kItemLayerGridRect, nullptr)) << UtilGetErrorCode();
         EXPECT_EQ(m_items->At(10, 10), c.layerFill);
         EXPECT_EQ(m_items->At(box.left + 2, box.top + 5), RGB(255, 255, 255)) << "the appointment's own paint";
-        ASSERT_TRUE(CalBuildItemsMask(m_state, &kGridRect));
+        ASSERT_TRUE(CalBuildItemsMask(m_state, &kItemLayerGridRect));
         EXPECT_EQ(m_mask->At(10, 10), RGB(255, 255, 255)) << "key colour is white in the mask";
         EXPECT_EQ(m_mask->At(box.left + 2, box.top + 5), RGB(0, 0, 0));
 
-        TesSurface target(kGridRect, 32);
-        ASSERT_TRUE(CalComposeLayers(target.Dc(), m_grid, m_state, &kGridRect, FALSE, TRUE));
+        TesSurface target(kItemLayerGridRect, 32);
+        ASSERT_TRUE(CalComposeLayers(target.Dc(), m_grid, m_state, &kItemLayerGridRect, FALSE, TRUE));
         // Around the box the grid shows as it is, right up to the box's edge.
         RECT ring = box;
         InflateRect(&ring, 3, 3);
@@ -56,21 +56,21 @@ TEST_F(TesGridPaint, AppointmentsComposeOverTheGridWithoutAKeyColourHalo) {
 }
 
 TEST_F(TesGridPaint, TheFocusedAndTheExcludedAppointmentsLieOnTop) {
-    MakeGrid(kGridRect, 30, 20);
+    MakeGrid(kItemLayerGridRect, 30, 20);
     BackRecord a = Appointment(TesAt(2026, 12, 15, 3, 0), TesAt(2026, 12, 15, 5, 0));
     BackRecord b = Appointment(TesAt(2026, 12, 15, 4, 0), TesAt(2026, 12, 15, 6, 0));
     PumpObject* first = AddItem(a, {80, 60, 200, 140}, PUMP_ATTR_FOCUSABLE);
     PumpObject* second = AddItem(b, {100, 100, 220, 180}, PUMP_ATTR_FOCUSABLE);
     // Where the boxes overlap, the second's green top row shows only when it lies on top.
     const int x = 150, secondTop = 101;
-    ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kGridRect, nullptr));
+    ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kItemLayerGridRect, nullptr));
     EXPECT_EQ(m_items->At(x, secondTop), RGB(0, 130, 80)) << "in column order the later one is on top";
-    ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kGridRect, first));
+    ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kItemLayerGridRect, first));
     EXPECT_EQ(m_items->At(x, secondTop), RGB(255, 255, 255)) << "the excluded one over all";
     ASSERT_TRUE(PumpSetFocusObject(Hwnd(), first));
     ASSERT_EQ(PumpGetFocusState(Hwnd())->focused, first);
-    ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kGridRect, nullptr));
+    ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kItemLayerGridRect, nullptr));
     EXPECT_EQ(m_items->At(x, secondTop), RGB(255, 255, 255)) << "the focused one over its neighbours";
-    ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kGridRect, second));
+    ASSERT_TRUE(CalPaintItemsLayer(Hwnd(), nullptr, m_grid, m_state, &kItemLayerGridRect, second));
     EXPECT_EQ(m_items->At(x, secondTop), RGB(0, 130, 80)) << "the excluded one over the focused one";
 }

@@ -1,15 +1,13 @@
 // What an appointment box looks like: the border's colours, the marks of entries running
 // past midnight, the cut-off mark, the marker bar's bitmap, and the selection marks.
 #include "grid_paint_fixture.h"
+#include "paint_colours.h"
 #include "render/elements.h"
 #include "render/stock.h"
 
 namespace {
 
-const RECT kGridRect = {0, 0, 300, 500};
-const COLORREF kTopOuter = RGB(0, 130, 80), kTopInner = RGB(0, 64, 35), kBottomInner = RGB(194, 0, 65),
-               kBottomOuter = RGB(98, 0, 18), kGrey = RGB(128, 128, 128), kSilver = RGB(192, 192, 192),
-               kWhite = RGB(255, 255, 255);
+const RECT kItemPaintGridRect = {0, 0, 300, 500};
 
 struct BorderColumn {
     COLORREF topOuter, topInner, bottomInner, bottomOuter;
@@ -21,7 +19,7 @@ class TesItemLook : public TesGridPaint {
 protected:
     // The four rows of the border down the box's middle, painted on a white canvas.
     BorderColumn Border(BackRecord entry, const RECT& r) {
-        TesSurface canvas(kGridRect, 32);
+        TesSurface canvas(kItemPaintGridRect, 32);
         EXPECT_TRUE(CalPaintItemBorder(Hwnd(), canvas.Dc(), nullptr, m_state, entry, &r)) << UtilGetErrorCode();
         int x = (r.left + r.right) / 2;
         m_sides[0] = canvas.At(r.left, (r.top + r.bottom) / 2);
@@ -36,7 +34,7 @@ protected:
 };
 
 TEST_F(TesItemLook, BordersShowWhereAnEntryBeginsAndEnds) {
-    MakeGrid(kGridRect, 30, 20);
+    MakeGrid(kItemPaintGridRect, 30, 20);
     const RECT box = {80, 100, 200, 180};
     struct Case {
         const char* what;
@@ -67,12 +65,12 @@ TEST_F(TesItemLook, BordersShowWhereAnEntryBeginsAndEnds) {
 }
 
 TEST_F(TesItemLook, ACutOffBoxIsMarkedAtItsBottomAndAnEnlargedOneShowsItsRealSpan) {
-    MakeGrid(kGridRect, 30, 20);
+    MakeGrid(kItemPaintGridRect, 30, 20);
     m_gridLayer->Fill(RGB(255, 255, 208));
     BackRecord entry = Appointment(TesAt(2026, 12, 15, 4, 30), TesAt(2026, 12, 15, 5, 30));
     PumpObject* cut = AddItem(entry, {40, 160, 140, 240}, CAL_ITEM_TEXT_TALL);
     PumpObject* whole = AddItem(entry, {160, 160, 260, 240}, 0);
-    TesSurface canvas(kGridRect, 32);
+    TesSurface canvas(kItemPaintGridRect, 32);
     ASSERT_TRUE(PumpPaintObjectDC(Hwnd(), canvas.Dc(), cut));
     ASSERT_TRUE(PumpPaintObjectDC(Hwnd(), canvas.Dc(), whole));
     // The frame is drawn one pixel inside the box; the mark covers its last four rows, two
@@ -85,7 +83,7 @@ TEST_F(TesItemLook, ACutOffBoxIsMarkedAtItsBottomAndAnEnlargedOneShowsItsRealSpa
     cut->attributes->flags |= CAL_ITEM_ENLARGED;
     canvas.Fill(kWhite);
     ASSERT_TRUE(PumpPaintObjectDC(Hwnd(), canvas.Dc(), cut));
-    const int startY = kGridRect.top + 9 * 20, endY = kGridRect.top + 11 * 20;
+    const int startY = kItemPaintGridRect.top + 9 * 20, endY = kItemPaintGridRect.top + 11 * 20;
     ASSERT_GT(startY, 160);
     ASSERT_LT(endY, 240);
     EXPECT_EQ(canvas.At(41, (startY + endY) / 2), kGrey);
@@ -95,7 +93,7 @@ TEST_F(TesItemLook, ACutOffBoxIsMarkedAtItsBottomAndAnEnlargedOneShowsItsRealSpa
 }
 
 TEST_F(TesItemLook, TheMarkerBarShowsTheMeetingBitmapForKindThree) {
-    MakeGrid(kGridRect, 30, 20);
+    MakeGrid(kItemPaintGridRect, 30, 20);
     HBITMAP plain = (HBITMAP)BookGetStockObject(Hwnd(), 216, 0);
     HBITMAP meeting = (HBITMAP)BookGetStockObject(Hwnd(), 217, 0);
     ASSERT_TRUE(plain && meeting);
@@ -117,7 +115,7 @@ TEST_F(TesItemLook, TheMarkerBarShowsTheMeetingBitmapForKindThree) {
     } cases[] = {{"3", meeting}, {"1", plain}, {nullptr, plain}};
     // The pieces each bitmap gives, tiled as the painter tiles it.
     auto reference = [&](HBITMAP bitmap, const RECT& piece) {
-        auto* s = new TesSurface(kGridRect, 32);
+        auto* s = new TesSurface(kItemPaintGridRect, 32);
         SetBkColor(s->Dc(), RGB(210, 176, 106));
         UtilFillRectPattern(s->Dc(), &piece, bitmap);
         return s;
@@ -134,7 +132,7 @@ TEST_F(TesItemLook, TheMarkerBarShowsTheMeetingBitmapForKindThree) {
         tpl.rect = {42, 102, 42, 102};
         PumpObject* marker = PumpAppendChildObject(Hwnd(), item, &tpl, CalPaintItemMarker, nullptr);
         ASSERT_TRUE(marker);
-        TesSurface canvas(kGridRect, 32);
+        TesSurface canvas(kItemPaintGridRect, 32);
         ASSERT_TRUE(CalPaintItemMarker(Hwnd(), canvas.Dc(), marker, marker->attributes));
         RECT& r = marker->attributes->rect;
         EXPECT_EQ(r.right - r.left, bm.bmWidth + 1) << "the bitmap and a line wide";
@@ -160,8 +158,8 @@ TEST_F(TesItemLook, TheMarkerBarShowsTheMeetingBitmapForKindThree) {
 }
 
 TEST_F(TesItemLook, AFocusedSelectedSlotShowsOnlyTheDottedFrameAndTheMarksUndoThemselves) {
-    MakeGrid(kGridRect, 30, 20);
-    TesSurface canvas(kGridRect, 32);
+    MakeGrid(kItemPaintGridRect, 30, 20);
+    TesSurface canvas(kItemPaintGridRect, 32);
     struct PumpObjectAttributes attr = {};
     attr.type = CAL_CLASS_TIME_SLOT;
     attr.rect = {20, 40, 120, 60};
@@ -185,11 +183,11 @@ TEST_F(TesItemLook, AFocusedSelectedSlotShowsOnlyTheDottedFrameAndTheMarksUndoTh
     // Deselected: back to the untouched picture.
     a->flags = 0;
     ASSERT_TRUE(CalPaintSelectionMark(Hwnd(), canvas.Dc(), slot, a, PUMP_ATTR_SELECTED));
-    EXPECT_EQ(TesCountOther(canvas, kGridRect, kWhite), 0);
+    EXPECT_EQ(TesCountOther(canvas, kItemPaintGridRect, kWhite), 0);
 }
 
 TEST_F(TesItemLook, AMarkerBarOfAnEntryRunningPastMidnightShowsTheRunOnPieces) {
-    MakeGrid(kGridRect, 30, 20);
+    MakeGrid(kItemPaintGridRect, 30, 20);
     HBITMAP plain = (HBITMAP)BookGetStockObject(Hwnd(), 216, 0);
     HBITMAP runsOn = (HBITMAP)BookGetStockObject(Hwnd(), 226, 0);
     ASSERT_TRUE(plain && runsOn);
@@ -208,7 +206,7 @@ TEST_F(TesItemLook, AMarkerBarOfAnEntryRunningPastMidnightShowsTheRunOnPieces) {
     // The run-on pieces: one below the first bitmap, one ending 2 pixels above the bar's foot.
     RECT below = {bar.left, bar.top + 2 + bm.bmHeight, bar.right, bar.top + 2 + bm.bmHeight + rb.bmHeight};
     RECT foot = {bar.left, bar.bottom - 2 - rb.bmHeight, bar.right, bar.bottom - 2};
-    TesSurface reference(kGridRect, 32);
+    TesSurface reference(kItemPaintGridRect, 32);
     SetBkColor(reference.Dc(), RGB(210, 176, 106));
     UtilFillRectPattern(reference.Dc(), &below, runsOn);
     UtilFillRectPattern(reference.Dc(), &foot, runsOn);
@@ -230,7 +228,7 @@ TEST_F(TesItemLook, AMarkerBarOfAnEntryRunningPastMidnightShowsTheRunOnPieces) {
         attr.entry = (uintptr_t)entry;
         attr.kindWord = (uintptr_t)&row;
         attr.rect = bar;
-        TesSurface canvas(kGridRect, 32);
+        TesSurface canvas(kItemPaintGridRect, 32);
         ASSERT_TRUE(CalPaintItemMarker(Hwnd(), canvas.Dc(), nullptr, &attr));
         int differences = 0;
         for (const RECT& piece : {below, foot})

@@ -3,6 +3,7 @@
 // a saved appointment goes.
 #include "pages_fixture.h"
 
+#include "menu_items.h"
 #include "pixels.h"
 
 #include "book/book_handlers.h"
@@ -339,26 +340,6 @@ TEST_F(GridOnScreen, AFocusedWeekDayTakesTheWidenOrNarrowCommandOfItsWidth) {
     EXPECT_FALSE(m_state->dayViewCommands[1]) << "the commands go with the view";
 }
 
-namespace {
-
-struct MenuItem {
-    std::string text;
-    UINT id;
-    bool grayed;
-};
-
-std::vector<MenuItem> Items(HMENU menu) {
-    std::vector<MenuItem> items;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        char text[128] = "";
-        GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
-        items.push_back({text, GetMenuItemID(menu, i), (GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_GRAYED) != 0});
-    }
-    return items;
-}
-
-}  // namespace
-
 TEST_F(GridOnScreen, TheHeaderMenuOffersToWidenANarrowDayAndNeverToNarrowTheLastWideOne) {
     const struct {
         std::vector<int> narrow;  // of Monday's week
@@ -384,7 +365,7 @@ TEST_F(GridOnScreen, TheHeaderMenuOffersToWidenANarrowDayAndNeverToNarrowTheLast
         msg.pt = {first.left + 1, first.top + 1};
         EXPECT_EQ(CalHeaderBandMenu(&msg, strip, strip->attributes), PUMP_HANDLED) << UtilGetErrorCode();
         EXPECT_EQ(msg.result, (LRESULT)strip);
-        std::vector<MenuItem> items = Items(menu);
+        std::vector<GridMenuItem> items = GridMenuItems(menu);
         ASSERT_EQ(items.size(), 2u);
         EXPECT_EQ(items[0].text, "&Widen Day");
         EXPECT_EQ(items[0].id, 3010u);

@@ -8,30 +8,10 @@
 
 #include "book/book_handlers.h"
 #include "calendar_fixture.h"
+#include "menu_items.h"
 #include "sections/calendar/grid/cal_grid.h"
 
 namespace {
-
-struct MenuItem {
-    UINT id;
-    bool separator;
-    std::string text;
-};
-
-std::vector<MenuItem> Items(HMENU menu) {
-    std::vector<MenuItem> items;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        char text[256] = "";
-        MENUITEMINFOA info = {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STRING;
-        info.dwTypeData = text;
-        info.cch = sizeof text;
-        EXPECT_TRUE(GetMenuItemInfoA(menu, i, TRUE, &info));
-        items.push_back({info.wID, (info.fType & MFT_SEPARATOR) != 0, text});
-    }
-    return items;
-}
 
 class HeaderMenu : public testing::Test {
 protected:
@@ -113,7 +93,7 @@ TEST_F(HeaderMenu, AnotherCalendarsColumnOffersRenameAndDeleteOnTheNextTwoIds) {
         if (menu) DestroyMenu(menu);
         menu = nullptr;
         ASSERT_EQ(Raise(column), PUMP_HANDLED) << UtilGetErrorCode();
-        std::vector<MenuItem> items = Items(menu);
+        std::vector<GridMenuItem> items = GridMenuItems(menu);
         ASSERT_EQ(items.size(), 5u);
         EXPECT_EQ(items[0].id, 3010u);
         EXPECT_EQ(items[1].id, 3011u);
@@ -135,7 +115,7 @@ TEST_F(HeaderMenu, AnotherCalendarsColumnOffersRenameAndDeleteOnTheNextTwoIds) {
 TEST_F(HeaderMenu, TheViewsOwnColumnOffersNeitherRenameNorDelete) {
     Make(2);
     ASSERT_EQ(Raise(0), PUMP_HANDLED) << UtilGetErrorCode();
-    std::vector<MenuItem> items = Items(menu);
+    std::vector<GridMenuItem> items = GridMenuItems(menu);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].id, 3010u);
     EXPECT_EQ(items[1].id, 3011u);

@@ -10,10 +10,10 @@ namespace {
 
 const DWORD kSelected = 0x80000;
 
-struct Items {
+struct SelectedItems {
     PumpObject objects[4] = {};
     CalDayViewState* state = new CalDayViewState();
-    Items() {
+    SelectedItems() {
         state->columnCount = 2;
         const RECT rects[4] = {{0, 0, 10, 10}, {0, 20, 10, 30}, {20, 0, 30, 10}, {20, 40, 30, 50}};
         for (int i = 0; i < 4; ++i) {
@@ -27,7 +27,7 @@ struct Items {
         state->columnItems[1][1] = &objects[3];
         state->itemCount[0] = state->itemCount[1] = 2;
     }
-    ~Items() { delete state; }
+    ~SelectedItems() { delete state; }
     std::vector<LONG> Tops() const {
         std::vector<LONG> tops;
         for (int i = 0; i < state->selectionRectCount; ++i)
@@ -39,7 +39,7 @@ struct Items {
 }  // namespace
 
 TEST(SelectedRects, TheDraggedAppointmentLeadsAndTheOneItDisplacesGoesLast) {
-    Items items;
+    SelectedItems items;
     items.objects[2].block.flags = 0;  // not selected
     ASSERT_TRUE(CalCollectSelectedRects(items.state, &items.objects[1]));
     // top + left names each rectangle: 0, 20, (20), 60
@@ -54,7 +54,7 @@ TEST(SelectedRects, TheDraggedAppointmentLeadsAndTheOneItDisplacesGoesLast) {
 }
 
 TEST(SelectedRects, AnAppointmentWithoutAttributesStopsTheList) {
-    Items items;
+    SelectedItems items;
     items.objects[3].attributes = nullptr;
     EXPECT_FALSE(CalCollectSelectedRects(items.state, &items.objects[0]));
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const TesDateTime kNow = {2025, 6, 11, 14, 35, 20, 7};  // a Wednesday afternoon
+const TesDateTime kClassNow = {2025, 6, 11, 14, 35, 20, 7};  // a Wednesday afternoon
 
 int g_refuse = -1;
 int g_asked = 0;
@@ -41,7 +41,7 @@ std::string Day(const TesDateTime& d) {
 }  // namespace
 
 TEST(CalendarClass, TwoCalendarSectionsGetTwoStatesWithTheDefaultOptions) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kClassNow);
     TesCalendarBook book;
     book.AddCalendar("Work");
     book.AddCalendar("Home");
@@ -75,7 +75,7 @@ TEST(CalendarClass, TwoCalendarSectionsGetTwoStatesWithTheDefaultOptions) {
 }
 
 TEST(CalendarClass, AStoredFormatIsLoadedAndARequestForOneSectionIsAnsweredNotMineByTheOther) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kClassNow);
     TesCalendarBook book;
     book.AddCalendar("Work");
     book.AddCalendar("Home");
@@ -143,7 +143,7 @@ TEST(CalendarClass, AFailedRegistrationOfTheClassStartLeavesNoHandlerBehind) {
 }
 
 TEST(CalendarClass, TheStateGoesWithItsSectionAndTheHandlersStayForTheNextBook) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kClassNow);
     TesCalendarBook book;
     book.AddCalendar("Work");
     ASSERT_TRUE(book.Load());

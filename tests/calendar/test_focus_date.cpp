@@ -7,11 +7,11 @@
 
 namespace {
 
-const TesDateTime kNow = {2025, 6, 11, 16, 5, 0, 0};  // Wednesday
+const TesDateTime kFocusNow = {2025, 6, 11, 16, 5, 0, 0};  // Wednesday
 const TesDateTime kNoDate = {0x0101, 1, 1, 1, 1, 1, 1};
 const TesDateTime kToday = {0x0202, 2, 2, 2, 2, 2, 2};
 
-std::string Text(const TesDateTime& d) {
+std::string MinuteText(const TesDateTime& d) {
     char buf[40];
     snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, d.hour, d.minute);
     return buf;
@@ -20,7 +20,7 @@ std::string Text(const TesDateTime& d) {
 }  // namespace
 
 TEST(CalendarFocusDate, TodayWhileTheShownPeriodHoldsItElseTheShownPagesDate) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kFocusNow);
     TesCalendarBook book;
     book.AddCalendar("Work");
     ASSERT_TRUE(book.Load());
@@ -53,15 +53,15 @@ TEST(CalendarFocusDate, TodayWhileTheShownPeriodHoldsItElseTheShownPagesDate) {
         state->rightPageIndex = r.rightIndex;
         TesDateTime focus{};
         ASSERT_TRUE(CalFocusDate(book.Hwnd(), calendar, &focus));
-        EXPECT_EQ(Text(focus), r.expected) << "format " << r.format << " left " << Text(r.left);
+        EXPECT_EQ(MinuteText(focus), r.expected) << "format " << r.format << " left " << MinuteText(r.left);
         // The year view reads the same pages.
         ASSERT_TRUE(CalFocusDate(book.Hwnd(), calendar->prev, &focus));
-        EXPECT_EQ(Text(focus), r.expected) << "year view";
+        EXPECT_EQ(MinuteText(focus), r.expected) << "year view";
     }
 }
 
 TEST(CalendarFocusDate, ASelectedAppointmentOfTheCalendarGivesItsDay) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kFocusNow);
     TesCalendarBook book;
     book.AddCalendar("Work");
     book.AddCalendar("Home");
@@ -79,9 +79,9 @@ TEST(CalendarFocusDate, ASelectedAppointmentOfTheCalendarGivesItsDay) {
     ASSERT_TRUE(SelSelectEntry(book.Hwnd(), (uintptr_t)entry, 0));
     TesDateTime focus{};
     ASSERT_TRUE(CalFocusDate(book.Hwnd(), work, &focus));
-    EXPECT_EQ(Text(focus), "2025-01-06 00:00") << "another calendar's appointment does not count";
+    EXPECT_EQ(MinuteText(focus), "2025-01-06 00:00") << "another calendar's appointment does not count";
     ASSERT_TRUE(CalFocusDate(book.Hwnd(), home, &focus));
-    EXPECT_EQ(Text(focus), "2024-12-24 00:00") << "its own appointment's day, at midnight";
+    EXPECT_EQ(MinuteText(focus), "2024-12-24 00:00") << "its own appointment's day, at midnight";
     SelClear(book.Hwnd(), nullptr);
     BackRecClose(entry, 0);
 }
@@ -117,7 +117,7 @@ TEST(CalendarFocusDate, TheFirstAppointmentOfAPeriodStartsOnOrAfterItsFirstDay) 
         ASSERT_GT(first, 0) << r.expected;
         TesDateTime start{};
         memcpy(&start, BackFieldGet(first, 7, nullptr), sizeof start);
-        EXPECT_EQ(Text(start), r.expected);
+        EXPECT_EQ(MinuteText(start), r.expected);
         BackRecClose(first, 0);
     }
 }

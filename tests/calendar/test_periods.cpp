@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Text(const TesDateTime& d) {
+std::string DayText(const TesDateTime& d) {
     char buf[32];
     snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
     return buf;
@@ -45,8 +45,8 @@ TEST(CalendarPeriods, EveryDateFrom1801To2100LiesOnAPageThatStartsItsPeriod) {
                 SameDay(start, first) || CalFormatIndexOfDate(format, &before, noLayout) != index;
             if (!(onPage && startsBefore && samePage && firstOfPeriod)) {
                 ++failures;
-                ADD_FAILURE() << "format " << format << " " << Text(d) << ": index " << index << " of " << count
-                              << " starts " << Text(start);
+                ADD_FAILURE() << "format " << format << " " << DayText(d) << ": index " << index << " of " << count
+                              << " starts " << DayText(start);
             }
         }
     }
@@ -71,8 +71,8 @@ TEST(CalendarPeriods, MonthPagesStartOnTheFirstOfTheMonthWhicheverPageTheWeekday
             const int want = expected[l] < 0 ? 0 : expected[l];
             if (index != want || index >= count || start.year != d.year || start.month != d.month || start.day != 1) {
                 ++failures;
-                ADD_FAILURE() << Text(d) << " layout " << l << ": index " << index << " (want " << want
-                              << ") starts " << Text(start);
+                ADD_FAILURE() << DayText(d) << " layout " << l << ": index " << index << " (want " << want
+                              << ") starts " << DayText(start);
             }
         }
     }
@@ -106,15 +106,15 @@ TEST(CalendarPeriods, KnownDatesLandOnTheirPagesAndPagesStartWhereTheSpreadsStar
         {7, TesDay(2025, 6, 15), 450, TesDay(2025, 1, 1)},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(CalFormatIndexOfDate(r.format, &r.date, noLayout), r.index) << r.format << " " << Text(r.date);
+        EXPECT_EQ(CalFormatIndexOfDate(r.format, &r.date, noLayout), r.index) << r.format << " " << DayText(r.date);
         TesDateTime start;
         ASSERT_TRUE(CalFormatStartOfIndex(r.format, r.index, &start));
-        EXPECT_EQ(Text(start), Text(r.start)) << r.format << " index " << r.index;
+        EXPECT_EQ(DayText(start), DayText(r.start)) << r.format << " index " << r.index;
     }
     // Both page indexes of a day spread show the same day.
     TesDateTime start;
     ASSERT_TRUE(CalFormatStartOfIndex(0, 2, &start));
-    EXPECT_EQ(Text(start), "1801-01-01");
+    EXPECT_EQ(DayText(start), "1801-01-01");
 }
 
 TEST(CalendarPeriods, PageCountsAreTheSmallestEvenNumberAboveTheLastDatesPage) {
@@ -131,7 +131,7 @@ TEST(CalendarPeriods, PageCountsAreTheSmallestEvenNumberAboveTheLastDatesPage) {
     }
     TesDateTime last;
     ASSERT_TRUE(CalFormatLastDate(4, &last));
-    EXPECT_EQ(Text(last), "2099-12-31");
+    EXPECT_EQ(DayText(last), "2099-12-31");
     EXPECT_EQ(CalFormatPageCount(8), 0) << "no such format";
 }
 

@@ -21,7 +21,7 @@ PumpObject* LineOf(PumpObject* under, int field, PumpPaintProc paint = nullptr) 
     return nullptr;
 }
 
-int Height(PumpObject* o) { return o->attributes->rect.bottom - o->attributes->rect.top; }
+int SubjectHeight(PumpObject* o) { return o->attributes->rect.bottom - o->attributes->rect.top; }
 
 // The leftmost column of r where the two canvases differ, or -1.
 int FirstDifferentColumn(const TesCanvas& a, const TesCanvas& b, const RECT& r) {
@@ -84,9 +84,9 @@ TEST_F(CalendarRowLines, ShowLinesLimitsTheSubjectOfEveryRow) {
             PumpObject* subject = LineOf(row, 9);
             ASSERT_TRUE(subject);
             if (c.lines) {
-                EXPECT_EQ(Height(subject), c.lines * line);
+                EXPECT_EQ(SubjectHeight(subject), c.lines * line);
             } else {
-                EXPECT_GT(Height(subject), 3 * line - 3);
+                EXPECT_GT(SubjectHeight(subject), 3 * line - 3);
             }
         }
     }
@@ -107,7 +107,7 @@ TEST_F(CalendarRowLines, ABlankSlotsSubjectIsOneLineHigh) {
             ++blanks;
             PumpObject* subject = LineOf(row, 9);
             ASSERT_TRUE(subject);
-            ASSERT_EQ(Height(subject), line) << "blank row " << blanks;
+            ASSERT_EQ(SubjectHeight(subject), line) << "blank row " << blanks;
             EXPECT_LE(subject->attributes->rect.bottom, row->attributes->rect.bottom);
         }
         EXPECT_EQ(blanks, 48);

@@ -7,7 +7,7 @@
 
 namespace {
 
-LONG Height(PumpObject* o) { return o->attributes->rect.bottom - o->attributes->rect.top; }
+LONG ObjectHeight(PumpObject* o) { return o->attributes->rect.bottom - o->attributes->rect.top; }
 
 TEST_F(CalendarOnScreen, AWeekOverTwoPagesHasThreeDaysLeftAndFourRightWithAHalfHighWeekend) {
     Show(3, TesAt(2025, 6, 18));
@@ -20,13 +20,13 @@ TEST_F(CalendarOnScreen, AWeekOverTwoPagesHasThreeDaysLeftAndFourRightWithAHalfH
     EXPECT_EQ(m_state->rightDate.day, 19) << "Thursday";
     PumpObject* area = Area(1);
     ASSERT_TRUE(area);
-    LONG page = Height(area);
+    LONG page = ObjectHeight(area);
     PumpObject* saturday = DayOf(1, CAL_ID_DAY + 2);
     PumpObject* sunday = DayOf(1, CAL_ID_DAY + 3);
     ASSERT_TRUE(saturday && sunday);
-    EXPECT_NEAR(Height(saturday) * 100.0 / page, 17, 1.5);
-    EXPECT_NEAR(Height(sunday) * 100.0 / page, 17, 1.5);
-    EXPECT_NEAR(Height(DayOf(1, CAL_ID_DAY)) * 100.0 / page, 33, 1.5);
+    EXPECT_NEAR(ObjectHeight(saturday) * 100.0 / page, 17, 1.5);
+    EXPECT_NEAR(ObjectHeight(sunday) * 100.0 / page, 17, 1.5);
+    EXPECT_NEAR(ObjectHeight(DayOf(1, CAL_ID_DAY)) * 100.0 / page, 33, 1.5);
 }
 
 // Each day object of both pages maps to its own date: its page's date plus its day index,

@@ -12,28 +12,24 @@
 #include <vector>
 
 #include "corpus.h"
+#include "corpus_names.h"
 #include "import_book.h"
 
 #include <psapi.h>
 
 namespace {
 
-bool EndsWith(const std::string& s, const char* tail) {
-    size_t n = strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
 // Files that are calendar or card text, or libical's reproducers of its own crashes.
 bool IsInput(const std::string& name) {
     static const char* const kSkip[] = {".json", ".md", ".txt.license", "LICENSE", "COPYING", ".license", ".py", ".js",
                                         ".cmake", ".h", ".c", ".html"};
     for (const char* tail : kSkip)
-        if (EndsWith(name, tail) || name.find("LICENSE") != std::string::npos || name.find("README") != std::string::npos)
+        if (CorpusNameEndsWith(name, tail) || name.find("LICENSE") != std::string::npos || name.find("README") != std::string::npos)
             return false;
     return true;
 }
 
-void Walk(const std::string& dir, const std::string& relative, std::vector<std::string>* out) {
+void WalkCorpusInputs(const std::string& dir, const std::string& relative, std::vector<std::string>* out) {
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((dir + "/" + relative + "*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return;
@@ -41,7 +37,7 @@ void Walk(const std::string& dir, const std::string& relative, std::vector<std::
         std::string name = found.cFileName;
         if (name == "." || name == "..") continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (name != "LICENSES") Walk(dir, relative + name + "/", out);
+            if (name != "LICENSES") WalkCorpusInputs(dir, relative + name + "/", out);
         } else if (IsInput(name)) {
             out->push_back(relative + name);
         }
@@ -101,7 +97,7 @@ TEST(CalObjCorpus, EveryFileIsImportedOrRefusedCleanlyWithinTime) {
     std::string dir = TesCorpusDir();
     ASSERT_FALSE(dir.empty());
     std::vector<std::string> files;
-    Walk(dir, "", &files);
+    WalkCorpusInputs(dir, "", &files);
     ASSERT_GT(files.size(), 100u) << "the corpus looks incomplete";
     ImportBook book;
     ASSERT_TRUE(book.Opened());
@@ -196,10 +192,10 @@ TEST(CalObjFuzz, SeededMutationsAreImportedOrRefusedCleanly) {
     std::string dir = TesCorpusDir();
     ASSERT_FALSE(dir.empty());
     std::vector<std::string> files;
-    Walk(dir, "icaljs/", &files);
-    Walk(dir, "libical/test-data/", &files);
-    Walk(dir, "kcontacts/autotests/data/", &files);
-    Walk(dir, "kcalendarcore/autotests/data/vCalendar/", &files);
+    WalkCorpusInputs(dir, "icaljs/", &files);
+    WalkCorpusInputs(dir, "libical/test-data/", &files);
+    WalkCorpusInputs(dir, "kcontacts/autotests/data/", &files);
+    WalkCorpusInputs(dir, "kcalendarcore/autotests/data/vCalendar/", &files);
     std::vector<std::string> pool;
     for (const std::string& f : files) {
         std::string text = TesCorpusRead(f);

@@ -11,19 +11,11 @@
 #include <vector>
 
 #include "corpus.h"
+#include "corpus_names.h"
 #include "golden_compare.h"
 #include "golden_exceptions.h"
 #include "host_python.h"
 #include "import_book.h"
-
-namespace {
-
-bool EndsWith(const std::string& s, const char* tail) {
-    size_t n = strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
-}  // namespace
 
 TEST(CalObjGoldenIcalJs, EachInputGivesTheRecordsOfItsGoldenDocument) {
     std::string dir = TesCorpusDir();
@@ -35,7 +27,7 @@ TEST(CalObjGoldenIcalJs, EachInputGivesTheRecordsOfItsGoldenDocument) {
     ASSERT_NE(find, INVALID_HANDLE_VALUE);
     do {
         std::string name = found.cFileName;
-        if (EndsWith(name, ".ics") || EndsWith(name, ".vcf")) inputs.push_back(name);
+        if (CorpusNameEndsWith(name, ".ics") || CorpusNameEndsWith(name, ".vcf")) inputs.push_back(name);
     } while (FindNextFileA(find, &found));
     FindClose(find);
     std::sort(inputs.begin(), inputs.end());

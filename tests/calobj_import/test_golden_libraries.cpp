@@ -10,30 +10,26 @@
 #include <vector>
 
 #include "corpus.h"
+#include "corpus_names.h"
 #include "golden_compare.h"
 #include "golden_exceptions.h"
 #include "host_python.h"
 
 namespace {
 
-bool EndsWith(const std::string& s, const char* tail) {
-    size_t n = strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
 bool StartsWith(const std::string& s, const char* head) { return s.compare(0, strlen(head), head) == 0; }
 
 // Calendar and card files with no golden beside them; crash reproducers are left to the
 // corpus walk, as no library reads them.
-void Walk(const std::string& dir, const std::string& relative, std::vector<std::string>* out) {
+void WalkLibraryFiles(const std::string& dir, const std::string& relative, std::vector<std::string>* out) {
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((dir + "/" + relative + "*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
         std::string name = found.cFileName;
         if (name == "." || name == "..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Walk(dir, relative + name + "/", out);
-        else if ((EndsWith(name, ".ics") || EndsWith(name, ".vcf") || EndsWith(name, ".ics.all")) &&
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) WalkLibraryFiles(dir, relative + name + "/", out);
+        else if ((CorpusNameEndsWith(name, ".ics") || CorpusNameEndsWith(name, ".vcf") || CorpusNameEndsWith(name, ".ics.all")) &&
                  !StartsWith(name, "fuzz") && !StartsWith(name, "poc"))
             out->push_back(relative + name);
     } while (FindNextFileA(find, &found));
@@ -49,7 +45,7 @@ TEST(CalObjGoldenLibraries, EachFileWithoutGoldenGivesTheRecordsTheLibrariesRead
     std::string dir = TesCorpusDir();
     ASSERT_FALSE(dir.empty());
     std::vector<std::string> files;
-    for (const char* folder : kFolders) Walk(dir, folder, &files);
+    for (const char* folder : kFolders) WalkLibraryFiles(dir, folder, &files);
     std::sort(files.begin(), files.end());
     ASSERT_GT(files.size(), 40u) << "the corpus looks incomplete";
 

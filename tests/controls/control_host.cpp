@@ -75,3 +75,14 @@ std::string TesWindowText(HWND window) {
     GetWindowTextA(window, text, sizeof text);
     return text;
 }
+
+std::string TesClassName(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+void TesKey(HWND window, WPARAM key) {
+    SendMessageA(window, WM_KEYDOWN, key, 0);
+    SendMessageA(window, WM_KEYUP, key, 0xC0000000);
+}

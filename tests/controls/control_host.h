@@ -45,3 +45,6 @@ private:
 TesDateTime TesDate(int y, int mo, int d, int h = 0, int mi = 0);
 std::string TesDateText(const TesDateTime& d);
 std::string TesWindowText(HWND window);
+std::string TesClassName(HWND window);
+// A key pressed and released, sent to the window.
+void TesKey(HWND window, WPARAM key);

@@ -10,7 +10,7 @@
 
 namespace {
 
-const int kId = 39012;
+const int kDateTrackerId = 39012;
 
 POINT Centre(HWND t, int zone, int index) {
     RECT r = {};
@@ -41,7 +41,7 @@ int CellOf(const TesDateTime& day) {
 
 TEST(DateTracker, SizesItselfToItsFont) {
     TesControlHost host;
-    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kId, 0, 10, 10, 0, 0);
+    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kDateTrackerId, 0, 10, 10, 0, 0);
     RECT small, big;
     GetClientRect(t, &small);
     EXPECT_GT(small.right, 50);
@@ -61,13 +61,13 @@ TEST(DateTracker, SizesItselfToItsFont) {
 
 TEST(DateTracker, ClickingADayPicksItAndTheButtonsAreTold) {
     TesControlHost host;
-    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kId, 0, 10, 10, 0, 0);
+    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kDateTrackerId, 0, 10, 10, 0, 0);
     TesDateTime start = TesDate(2026, 12, 14);
     ASSERT_EQ(SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&start), 0);
     EXPECT_EQ(TesDateText(Shown(t)), TesDateText(start));
     host.Clear();
     Click(t, Centre(t, UTIL_DTRACK_ZONE_DAY, CellOf(TesDate(2026, 12, 30))));
-    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kId, UTIL_DTRACK_PICKED}}));
+    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kDateTrackerId, UTIL_DTRACK_PICKED}}));
     EXPECT_EQ(TesDateText(Shown(t)), TesDateText(TesDate(2026, 12, 30)));
 
     // The arrows turn the month and tell nobody; a day of the next month is then picked.
@@ -84,7 +84,8 @@ TEST(DateTracker, ClickingADayPicksItAndTheButtonsAreTold) {
     host.Clear();
     Click(t, Centre(t, UTIL_DTRACK_ZONE_TODAY, 0));
     Click(t, Centre(t, UTIL_DTRACK_ZONE_GOTO, 0));
-    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kId, UTIL_DTRACK_TODAY}, {kId, UTIL_DTRACK_GOTO}}));
+    EXPECT_EQ(host.Notices(),
+              std::vector<TesNotice>({{kDateTrackerId, UTIL_DTRACK_TODAY}, {kDateTrackerId, UTIL_DTRACK_GOTO}}));
 
     RECT r;
     EXPECT_FALSE(UtilDateTrackerPartRect(t, UTIL_DTRACK_ZONE_DAY, 42, &r));
@@ -96,7 +97,7 @@ TEST(DateTracker, ClickingADayPicksItAndTheButtonsAreTold) {
 
 TEST(DateTracker, PaintsWithTheColoursItIsGiven) {
     TesControlHost host;
-    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kId, 0, 10, 10, 0, 0);
+    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kDateTrackerId, 0, 10, 10, 0, 0);
     TesDateTime day = TesDate(2026, 12, 14);
     SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&day);
     const COLORREF colours[4] = {0x02FFE0C0, RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 150, 0)};
@@ -146,7 +147,7 @@ TEST(DateTracker, DayNumbersStandOutFromTheFaceWhateverHeadingColoursTheBookGive
     for (const auto& row : rows) {
         SCOPED_TRACE(row.book);
         TesControlHost host;
-        HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kId, 0, 10, 10, 0, 0);
+        HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kDateTrackerId, 0, 10, 10, 0, 0);
         SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&picked);
         ASSERT_EQ(SendMessageA(t, UTIL_DTRACK_SET_COLOURS, 0, (LPARAM)row.colours), 0);
         RECT client;
@@ -198,7 +199,7 @@ void CALLBACK PickFromMenu(HWND, UINT, UINT_PTR id, DWORD) {
 
 TEST(DateTracker, ARightClickOnADayOffersInsertingItShortOrLong) {
     TesControlHost host;
-    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kId, 0, 10, 10, 0, 0);
+    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kDateTrackerId, 0, 10, 10, 0, 0);
     TesDateTime start = TesDate(2026, 12, 14);
     SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&start);
     struct Row {
@@ -212,7 +213,7 @@ TEST(DateTracker, ARightClickOnADayOffersInsertingItShortOrLong) {
         SetTimer(nullptr, 0, 50, PickFromMenu);
         POINT p = Centre(t, UTIL_DTRACK_ZONE_DAY, CellOf(TesDate(2026, 12, 2)));
         SendMessageA(t, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
-        EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kId, r.code}})) << r.downs;
+        EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kDateTrackerId, r.code}})) << r.downs;
         EXPECT_EQ(TesDateText(Shown(t)), TesDateText(TesDate(2026, 12, 2))) << "the day clicked is the date";
     }
 }

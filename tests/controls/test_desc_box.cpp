@@ -9,7 +9,7 @@
 
 namespace {
 
-const int kId = 140;
+const int kBoxId = 140;
 
 // A parent that measures the box at a set height and draws a red block into its left half.
 struct Parent {
@@ -67,7 +67,7 @@ TEST(DescriptionBox, TakesTheHeightItsParentMeasuresAndPaintsWithTheParent) {
     ASSERT_NE(parent.window, nullptr);
     SetWindowLongPtrA(parent.window, GWLP_USERDATA, (LONG_PTR)&parent);
     HWND box = CreateWindowA(UTIL_CLASS_DESC_BOX, "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 20, parent.window,
-                             (HMENU)(INT_PTR)kId, wc.hInstance, nullptr);
+                             (HMENU)(INT_PTR)kBoxId, wc.hInstance, nullptr);
     ASSERT_NE(box, nullptr);
     HFONT font = (HFONT)GetStockObject(ANSI_VAR_FONT);
     SendMessageA(box, WM_SETFONT, (WPARAM)font, 0);
@@ -87,7 +87,7 @@ TEST(DescriptionBox, TakesTheHeightItsParentMeasuresAndPaintsWithTheParent) {
         EXPECT_EQ(r.right, 200) << "the width stays";
     }
     EXPECT_EQ(parent.measuredType, (UINT)ODT_STATIC);
-    EXPECT_EQ(parent.measuredId, (UINT)kId);
+    EXPECT_EQ(parent.measuredId, (UINT)kBoxId);
     EXPECT_EQ(parent.measuredWidth, 200u);
 
     TesCanvas canvas(200, 120, RGB(1, 2, 3));

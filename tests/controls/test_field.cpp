@@ -8,18 +8,7 @@
 
 namespace {
 
-const int kHostId = 104;
-
-std::string ClassOf(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-void Key(HWND window, WPARAM key) {
-    SendMessageA(window, WM_KEYDOWN, key, 0);
-    SendMessageA(window, WM_KEYUP, key, 0xC0000000);
-}
+const int kFieldId = 104;
 
 void Type(HWND edit, const char* text) {
     SetFocus(edit);
@@ -41,7 +30,7 @@ TEST(FieldHost, SetUpWordMakesTheInnerControlOfItsKindWithItsId) {
         {0x3402, "ListBox", 0x34},           {0x0509, nullptr, 0},
     };
     for (const Row& r : rows) {
-        HWND field = host.Make(UTIL_CLASS_FIELD, kHostId, 0, 10, 10, 160, 22);
+        HWND field = host.Make(UTIL_CLASS_FIELD, kFieldId, 0, 10, 10, 160, 22);
         LRESULT answer = SendMessageA(field, UTIL_FIELD_SETUP, r.word, 0);
         if (!r.cls) {
             EXPECT_EQ(answer, UTIL_CTL_FAIL) << std::hex << r.word;
@@ -50,7 +39,7 @@ TEST(FieldHost, SetUpWordMakesTheInnerControlOfItsKindWithItsId) {
             EXPECT_EQ(answer, 0) << std::hex << r.word;
             HWND inner = (HWND)SendMessageA(field, UTIL_FIELD_INNER, 0, 0);
             ASSERT_TRUE(IsWindow(inner)) << std::hex << r.word;
-            EXPECT_EQ(ClassOf(inner), r.cls);
+            EXPECT_EQ(TesClassName(inner), r.cls);
             EXPECT_EQ(GetDlgCtrlID(inner), r.innerId);
             EXPECT_EQ(GetParent(inner), field);
             RECT fieldRect, innerRect;
@@ -64,7 +53,7 @@ TEST(FieldHost, SetUpWordMakesTheInnerControlOfItsKindWithItsId) {
 
 TEST(DateField, DatesGoInAndOutAndMarkersShowEmpty) {
     TesControlHost host;
-    HWND field = host.Make(UTIL_CLASS_FIELD, kHostId, 0, 10, 10, 160, 22);
+    HWND field = host.Make(UTIL_CLASS_FIELD, kFieldId, 0, 10, 10, 160, 22);
     ASSERT_EQ(SendMessageA(field, UTIL_FIELD_SETUP, 0x0504, 0), 0);
     HWND inner = (HWND)SendMessageA(field, UTIL_FIELD_INNER, 0, 0);
 
@@ -106,29 +95,29 @@ TEST(DateField, DatesGoInAndOutAndMarkersShowEmpty) {
 
 TEST(DateField, TypedDateIsTakenOnLeavingWithItsTimeClearedAndNotifiedByTheInnerId) {
     TesControlHost host;
-    HWND field = host.Make(UTIL_CLASS_FIELD, kHostId, 0, 10, 10, 160, 22);
+    HWND field = host.Make(UTIL_CLASS_FIELD, kFieldId, 0, 10, 10, 160, 22);
     ASSERT_EQ(SendMessageA(field, UTIL_FIELD_SETUP, 0x0504, 0), 0);
     HWND inner = (HWND)SendMessageA(field, UTIL_FIELD_INNER, 0, 0);
     host.Clear();
     Type(inner, "2026-12-31 09:30");
     EXPECT_EQ(host.Count(EN_CHANGE), (int)strlen("2026-12-31 09:30")) << "text changes speak for the host";
-    for (const TesNotice& n : host.Notices()) EXPECT_EQ(n.id, kHostId);
+    for (const TesNotice& n : host.Notices()) EXPECT_EQ(n.id, kFieldId);
     host.Clear();
     SetFocus(host.Hwnd());
     EXPECT_EQ(host.Count(UTIL_NOTIFY_CHANGED), 1);
     for (const TesNotice& n : host.Notices())
-        EXPECT_EQ(n.id, n.code == UTIL_NOTIFY_CHANGED ? 5 : kHostId) << n.code;
+        EXPECT_EQ(n.id, n.code == UTIL_NOTIFY_CHANGED ? 5 : kFieldId) << n.code;
     TesDateTime out = {};
     ASSERT_EQ(SendMessageA(inner, UTIL_DATE_GET, 0, (LPARAM)&out), 0);
     EXPECT_EQ(TesDateText(out), TesDateText(TesDate(2026, 12, 31)));
 
     // Up and Down move a day and say so.
     host.Clear();
-    Key(inner, VK_UP);
+    TesKey(inner, VK_UP);
     ASSERT_EQ(SendMessageA(inner, UTIL_DATE_GET, 0, (LPARAM)&out), 0);
     EXPECT_EQ(TesDateText(out), TesDateText(TesDate(2027, 1, 1)));
-    Key(inner, VK_DOWN);
-    Key(inner, VK_DOWN);
+    TesKey(inner, VK_DOWN);
+    TesKey(inner, VK_DOWN);
     ASSERT_EQ(SendMessageA(inner, UTIL_DATE_GET, 0, (LPARAM)&out), 0);
     EXPECT_EQ(TesDateText(out), TesDateText(TesDate(2026, 12, 30)));
     EXPECT_EQ(host.Count(UTIL_NOTIFY_CHANGED), 3);
@@ -168,7 +157,7 @@ TEST(TimeField, ValueAndFirstShownAreKeptApartAndKeysStepByTheStep) {
         if (r.step) {
             ASSERT_EQ(SendMessageA(inner, UTIL_TIME_SET_STEP, (WPARAM)r.step, 0), 0);
         }
-        for (int i = 0; i < r.presses; ++i) Key(inner, r.key);
+        for (int i = 0; i < r.presses; ++i) TesKey(inner, r.key);
         ASSERT_EQ(SendMessageA(inner, UTIL_TIME_GET, 0, (LPARAM)&out), 0);
         EXPECT_EQ(out.hour * 100 + out.minute, r.hour * 100 + r.minute) << r.step;
     }
@@ -215,13 +204,13 @@ HWND DroppedMonth() {
 
 TEST(DateField, ADroppedMonthPicksADayIntoTheField) {
     TesControlHost host;
-    HWND field = host.Make(UTIL_CLASS_FIELD, kHostId, 0, 10, 10, 160, 22);
+    HWND field = host.Make(UTIL_CLASS_FIELD, kFieldId, 0, 10, 10, 160, 22);
     ASSERT_EQ(SendMessageA(field, UTIL_FIELD_SETUP, 0x0504, 0), 0);
     HWND inner = (HWND)SendMessageA(field, UTIL_FIELD_INNER, 0, 0);
     TesDateTime start = TesDate(2026, 12, 14);
     SendMessageA(inner, UTIL_DATE_SET, 0, (LPARAM)&start);
     SetFocus(inner);
-    Key(inner, VK_F4);
+    TesKey(inner, VK_F4);
     HWND month = DroppedMonth();
     ASSERT_NE(month, nullptr);
     TesDateTime shown = {};
@@ -245,10 +234,10 @@ TEST(DateField, ADroppedMonthPicksADayIntoTheField) {
     EXPECT_EQ(DroppedMonth(), nullptr) << "a pick closes the month";
 
     // Escape closes it without a change.
-    Key(inner, VK_F4);
+    TesKey(inner, VK_F4);
     ASSERT_NE(DroppedMonth(), nullptr);
     host.Clear();
-    Key(inner, VK_ESCAPE);
+    TesKey(inner, VK_ESCAPE);
     EXPECT_EQ(DroppedMonth(), nullptr);
     EXPECT_EQ(host.Count(UTIL_NOTIFY_CHANGED), 0);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const int kHostId = 601;
+const int kListFieldId = 601;
 
 std::string Stored(const std::vector<std::string>& names) {
     std::string list;
@@ -21,14 +21,8 @@ std::string Stored(const std::vector<std::string>& names) {
     return list;
 }
 
-std::string ClassOf(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 HWND MakeCategories(TesControlHost& host, LPARAM style = 0) {
-    HWND field = host.Make(UTIL_CLASS_FIELD, kHostId, 0, 10, 10, 160, 120);
+    HWND field = host.Make(UTIL_CLASS_FIELD, kListFieldId, 0, 10, 10, 160, 120);
     EXPECT_EQ(SendMessageA(field, UTIL_FIELD_SETUP, 0x5902, style), 0);
     HWND list = (HWND)SendMessageA(field, UTIL_FIELD_INNER, 0, 0);
     for (const char* name : {"Business", "Holiday", "Personal"}) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)name);
@@ -45,7 +39,7 @@ TEST(CategoryField, ChoosesTheStoredListsNamesAndGivesTheChoiceBackInThatForm) {
     TesControlHost host;
     HWND field = MakeCategories(host);
     HWND list = (HWND)SendMessageA(field, UTIL_FIELD_INNER, 0, 0);
-    EXPECT_EQ(ClassOf(list), "ListBox");
+    EXPECT_EQ(TesClassName(list), "ListBox");
     EXPECT_EQ(GetDlgCtrlID(list), 0x59);
     EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & LBS_MULTIPLESEL);
     const struct {
@@ -97,7 +91,7 @@ TEST(CategoryField, ACopyIsCutAfterAWholeNameAndAClickNotifiesAChange) {
     EXPECT_GE(host.Count(EN_CHANGE), 1);
     for (const TesNotice& n : host.Notices()) {
         if (n.code == EN_CHANGE) {
-            EXPECT_EQ(n.id, kHostId) << "the change speaks for the host";
+            EXPECT_EQ(n.id, kListFieldId) << "the change speaks for the host";
         }
     }
 }
@@ -126,7 +120,7 @@ TEST(CategoryField, OwnerDrawnRowsAreMeasuredAndDrawnByTheDialog) {
     HWND owner = CreateWindowExA(0, "TesOwnerParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
     HWND field = CreateWindowExA(0, UTIL_CLASS_FIELD, "", WS_CHILD | WS_VISIBLE, 10, 10, 160, 120, owner,
-                                 (HMENU)(INT_PTR)kHostId, GetModuleHandleA(nullptr), nullptr);
+                                 (HMENU)(INT_PTR)kListFieldId, GetModuleHandleA(nullptr), nullptr);
     g_measures = g_draws = 0;
     ASSERT_EQ(SendMessageA(field, UTIL_FIELD_SETUP, 0x3402, 0), 0);
     ASSERT_EQ(SendMessageA(field, UTIL_FIELD_SETUP, 0x3402, LBS_OWNERDRAWFIXED), 0) << "set up again, owner-drawn";
@@ -165,7 +159,7 @@ TEST(MultiValueField, SetUpGivesAListThatDropsAndAnEditThatShowsTheChosenValue) 
     MultiValue m;
     ASSERT_TRUE(IsWindow(m.list));
     ASSERT_TRUE(IsWindow(m.edit));
-    EXPECT_EQ(ClassOf(m.list), "ListBox");
+    EXPECT_EQ(TesClassName(m.list), "ListBox");
     EXPECT_EQ(GetDlgCtrlID(m.list), 0xBE);
     EXPECT_EQ(GetDlgCtrlID(m.edit), 0) << "the edit part is child 0";
     EXPECT_EQ(GetParent(m.edit), m.field);

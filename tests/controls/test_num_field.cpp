@@ -7,22 +7,17 @@
 
 namespace {
 
-const int kId = 105;
+const int kNumFieldId = 105;
 
 int Value(HWND host) {
     BOOL ok = FALSE;
-    int v = (int)GetDlgItemInt(host, kId, &ok, TRUE);
+    int v = (int)GetDlgItemInt(host, kNumFieldId, &ok, TRUE);
     return ok ? v : -99999;
-}
-
-void Key(HWND field, WPARAM key) {
-    SendMessageA(field, WM_KEYDOWN, key, 0);
-    SendMessageA(field, WM_KEYUP, key, 0xC0000000);
 }
 
 TEST(NumField, RangeRecordSetsBoundsValueAndStep) {
     TesControlHost host;
-    HWND field = host.Make(UTIL_CLASS_NUM_FIELD, kId, WS_BORDER, 10, 10, 80, 22);
+    HWND field = host.Make(UTIL_CLASS_NUM_FIELD, kNumFieldId, WS_BORDER, 10, 10, 80, 22);
     ASSERT_NE(field, nullptr);
 
     struct Row {
@@ -43,29 +38,29 @@ TEST(NumField, RangeRecordSetsBoundsValueAndStep) {
         UtilNumFieldRange range = r.range;
         EXPECT_EQ(SendMessageA(field, UTIL_NUM_SET_RANGE, 0, (LPARAM)&range), 0);
         EXPECT_EQ(Value(host.Hwnd()), r.shown) << r.range.max;
-        Key(field, VK_UP);
+        TesKey(field, VK_UP);
         EXPECT_EQ(Value(host.Hwnd()), r.afterUp) << r.range.max;
-        Key(field, VK_DOWN);
-        Key(field, VK_DOWN);
+        TesKey(field, VK_DOWN);
+        TesKey(field, VK_DOWN);
         EXPECT_EQ(Value(host.Hwnd()), r.afterDown) << r.range.max;
     }
 }
 
 TEST(NumField, ThreeWordRecordWithStepZeroKeepsTheStep) {
     TesControlHost host;
-    HWND field = host.Make(UTIL_CLASS_NUM_FIELD, kId, WS_BORDER, 10, 10, 80, 22);
+    HWND field = host.Make(UTIL_CLASS_NUM_FIELD, kNumFieldId, WS_BORDER, 10, 10, 80, 22);
     UtilNumFieldRange first = {0, 1440, 30, 15};
     ASSERT_EQ(SendMessageA(field, UTIL_NUM_SET_RANGE, 0, (LPARAM)&first), 0);
     UtilNumFieldRange later = {0, 600, 45, 0};  // {0, M, V} with the fourth word 0
     ASSERT_EQ(SendMessageA(field, UTIL_NUM_SET_RANGE, 0, (LPARAM)&later), 0);
     EXPECT_EQ(Value(host.Hwnd()), 45);
-    Key(field, VK_UP);
+    TesKey(field, VK_UP);
     EXPECT_EQ(Value(host.Hwnd()), 60) << "the step of 15 stays";
 }
 
 TEST(NumField, TypedDigitsReadBackAndNotifyWhileOtherCharactersAreRefused) {
     TesControlHost host;
-    HWND field = host.Make(UTIL_CLASS_NUM_FIELD, kId, WS_BORDER, 10, 10, 80, 22);
+    HWND field = host.Make(UTIL_CLASS_NUM_FIELD, kNumFieldId, WS_BORDER, 10, 10, 80, 22);
     UtilNumFieldRange range = {0, 1440, 0, 1};
     ASSERT_EQ(SendMessageA(field, UTIL_NUM_SET_RANGE, 0, (LPARAM)&range), 0);
     SetFocus(field);
@@ -74,7 +69,7 @@ TEST(NumField, TypedDigitsReadBackAndNotifyWhileOtherCharactersAreRefused) {
     for (char c : std::string("9x0-")) SendMessageA(field, WM_CHAR, (WPARAM)c, 1);
     EXPECT_EQ(Value(host.Hwnd()), 90);
     EXPECT_EQ(host.Count(EN_CHANGE), 2) << "one change per accepted digit";
-    for (const TesNotice& n : host.Notices()) EXPECT_EQ(n.id, kId);
+    for (const TesNotice& n : host.Notices()) EXPECT_EQ(n.id, kNumFieldId);
 
     // Too large a number typed is clamped when the field loses the focus.
     SetWindowTextA(field, "5000");
@@ -84,7 +79,7 @@ TEST(NumField, TypedDigitsReadBackAndNotifyWhileOtherCharactersAreRefused) {
 
 TEST(NumField, BadRangeRecordAnswersFailure) {
     TesControlHost host;
-    HWND field = host.Make(UTIL_CLASS_NUM_FIELD, kId, WS_BORDER, 10, 10, 80, 22);
+    HWND field = host.Make(UTIL_CLASS_NUM_FIELD, kNumFieldId, WS_BORDER, 10, 10, 80, 22);
     UtilNumFieldRange upside = {10, 5, 7, 1};
     EXPECT_EQ(SendMessageA(field, UTIL_NUM_SET_RANGE, 0, (LPARAM)&upside), UTIL_CTL_FAIL);
     EXPECT_EQ(SendMessageA(field, UTIL_NUM_SET_RANGE, 0, 0), UTIL_CTL_FAIL);

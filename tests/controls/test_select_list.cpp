@@ -7,7 +7,7 @@
 
 namespace {
 
-const int kId = 2001;
+const int kListId = 2001;
 
 BOOL CALLBACK FindList(HWND w, LPARAM out) {
     char cls[16] = "";
@@ -25,7 +25,7 @@ HWND OpenList() {
 
 TEST(SelectList, KeysAndClicksPickAnItemAndEscapeAbandons) {
     TesControlHost host;
-    HWND s = host.Make(UTIL_CLASS_SELECT_LIST, kId, 2, 10, 10, 150, 22);
+    HWND s = host.Make(UTIL_CLASS_SELECT_LIST, kListId, 2, 10, 10, 150, 22);
     const char* items[] = {"Low", "Normal", "High"};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(SendMessageA(s, UTIL_SELECT_ADD, 0, (LPARAM)items[i]), i);
     EXPECT_EQ(SendMessageA(s, UTIL_SELECT_GET, 0, 0), -1);
@@ -39,7 +39,7 @@ TEST(SelectList, KeysAndClicksPickAnItemAndEscapeAbandons) {
     EXPECT_EQ(GetFocus(), s) << "the control keeps the keyboard";
     SendMessageA(s, WM_KEYDOWN, VK_DOWN, 0);
     SendMessageA(s, WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kId, UTIL_SELECT_CHOSEN}}));
+    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kListId, UTIL_SELECT_CHOSEN}}));
     EXPECT_EQ(SendMessageA(s, UTIL_SELECT_GET, 0, 0), 2);
     EXPECT_FALSE(IsWindowVisible(list));
 
@@ -47,7 +47,7 @@ TEST(SelectList, KeysAndClicksPickAnItemAndEscapeAbandons) {
     SendMessageA(s, UTIL_SELECT_OPEN, 1, 0);
     SendMessageA(s, WM_KEYDOWN, VK_UP, 0);
     SendMessageA(s, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kId, UTIL_SELECT_ABANDONED}}));
+    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kListId, UTIL_SELECT_ABANDONED}}));
     EXPECT_EQ(SendMessageA(s, UTIL_SELECT_GET, 0, 0), 2) << "the old choice stays";
 
     // A click on the first item picks it.
@@ -65,7 +65,7 @@ TEST(SelectList, KeysAndClicksPickAnItemAndEscapeAbandons) {
     host.Clear();
     SendMessageA(s, UTIL_SELECT_OPEN, 1, 0);
     SetFocus(host.Hwnd());
-    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kId, UTIL_SELECT_ABANDONED}}));
+    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kListId, UTIL_SELECT_ABANDONED}}));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-const int kId = 51;
+const int kTimeTrackerId = 51;
 
 TesDateTime Get(HWND t, UINT msg) {
     TesDateTime d = {};
@@ -26,7 +26,7 @@ int Duration(HWND t) {
 
 TEST(TimeTracker, StartEndAndDurationByMessage) {
     TesControlHost host;
-    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kId, WS_BORDER, 10, 10, 480, 60);
+    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kTimeTrackerId, WS_BORDER, 10, 10, 480, 60);
     Set(t, UTIL_TRACK_SET_START, TesDate(2026, 3, 2, 9, 0));
     Set(t, UTIL_TRACK_SET_END, TesDate(2026, 3, 2, 10, 30));
     EXPECT_EQ(SendMessageA(t, UTIL_TRACK_GET_DURATION, 0, 0), (LRESULT)(1 << 16 | 30)) << "hours high, minutes low";
@@ -66,13 +66,13 @@ TEST(TimeTracker, StartEndAndDurationByMessage) {
 
 TEST(TimeTracker, MovingTheStartKeepsTheSpanAndNotifies) {
     TesControlHost host;
-    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kId, WS_BORDER, 10, 10, 480, 60);
+    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kTimeTrackerId, WS_BORDER, 10, 10, 480, 60);
     Set(t, UTIL_TRACK_SET_START, TesDate(2026, 3, 2, 9, 0));
     ASSERT_EQ(SendMessageA(t, UTIL_TRACK_SET_DURATION, 0, 45), 0);
     host.Clear();
     Set(t, UTIL_TRACK_MOVE_START, TesDate(2026, 3, 5, 23, 30));
     EXPECT_EQ(TesDateText(Get(t, UTIL_TRACK_GET_END)), "2026-03-06 00:15:00.00");
-    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kId, UTIL_NOTIFY_CHANGED}}));
+    EXPECT_EQ(host.Notices(), std::vector<TesNotice>({{kTimeTrackerId, UTIL_NOTIFY_CHANGED}}));
     // Setting the start by 1031 keeps the end where it is and says nothing.
     host.Clear();
     Set(t, UTIL_TRACK_SET_START, TesDate(2026, 3, 5, 23, 0));
@@ -82,7 +82,7 @@ TEST(TimeTracker, MovingTheStartKeepsTheSpanAndNotifies) {
 
 TEST(TimeTracker, LatestEndIsUnboundedUntilALastDayIsSet) {
     TesControlHost host;
-    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kId, WS_BORDER, 10, 10, 480, 60);
+    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kTimeTrackerId, WS_BORDER, 10, 10, 480, 60);
     TesDateTime none;
     UtilClearDateTime(&none);
     EXPECT_EQ(TesDateText(Get(t, UTIL_TRACK_LATEST_END)), TesDateText(none));
@@ -94,7 +94,7 @@ TEST(TimeTracker, LatestEndIsUnboundedUntilALastDayIsSet) {
 
 TEST(TimeTracker, BusyBlocksAreNumberedFromOne) {
     TesControlHost host;
-    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kId, WS_BORDER, 10, 10, 480, 60);
+    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kTimeTrackerId, WS_BORDER, 10, 10, 480, 60);
     UtilBusyBlock block = {TesDate(2026, 3, 2, 10, 0), 60};
     EXPECT_EQ(SendMessageA(t, UTIL_TRACK_ADD_BUSY, 1, (LPARAM)&block), 0);
     EXPECT_EQ(SendMessageA(t, UTIL_TRACK_ADD_BUSY, 3, (LPARAM)&block), 0);
@@ -114,7 +114,7 @@ int ColumnOf(HWND t, int minutesFromShown, int hours) {
 
 TEST(TimeTracker, UserClicksAndKeysMoveTheSpanAndNotify) {
     TesControlHost host;
-    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kId, WS_BORDER, 10, 10, 482, 60);
+    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kTimeTrackerId, WS_BORDER, 10, 10, 482, 60);
     Set(t, UTIL_TRACK_SET_SHOWN, TesDate(2026, 3, 2, 8, 0));
     ASSERT_EQ(SendMessageA(t, UTIL_TRACK_SET_HOURS, 8, 0), 0);
     Set(t, UTIL_TRACK_SET_START, TesDate(2026, 3, 2, 9, 0));
@@ -146,7 +146,7 @@ TEST(TimeTracker, UserClicksAndKeysMoveTheSpanAndNotify) {
 
 TEST(TimeTracker, SameDayStyleKeepsAUserMoveWithinTheStartsDay) {
     TesControlHost host;
-    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kId, WS_BORDER | UTIL_TRACK_SAME_DAY, 10, 10, 480, 60);
+    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kTimeTrackerId, WS_BORDER | UTIL_TRACK_SAME_DAY, 10, 10, 480, 60);
     Set(t, UTIL_TRACK_SET_START, TesDate(2026, 3, 2, 23, 0));
     ASSERT_EQ(SendMessageA(t, UTIL_TRACK_SET_DURATION, 0, 45), 0);
     SendMessageA(t, WM_KEYDOWN, VK_RIGHT, 0);
@@ -168,7 +168,7 @@ void Snapshot(HWND window, TesCanvas& canvas) {
 
 TEST(TimeTracker, PaintsTheSpanAsABarAndBusyBlocksHatched) {
     TesControlHost host;
-    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kId, 0, 10, 10, 484, 60);
+    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kTimeTrackerId, 0, 10, 10, 484, 60);
     Set(t, UTIL_TRACK_SET_SHOWN, TesDate(2026, 3, 2, 8, 0));
     ASSERT_EQ(SendMessageA(t, UTIL_TRACK_SET_HOURS, 8, 0), 0);
     Set(t, UTIL_TRACK_SET_START, TesDate(2026, 3, 2, 9, 0));

@@ -31,6 +31,32 @@ inline std::vector<uintptr_t> Words(uintptr_t label, int answer = PUMP_CONTINUE,
     return { label, (uintptr_t)answer, flags, result, extra };
 }
 
+// Raises message `m` through the window's handler chain, with no parameters, point or message record.
+inline int RaiseEvent(HWND w, UINT m) { return PumpRaiseEventEvent(w, m, 0, 0, nullptr, nullptr); }
+
+// An object's creation template with the fields the tests vary.
+inline struct PumpObjectAttributes ObjectTemplate(UINT id, RECT r, DWORD flags = 0, UINT type = 0,
+                                                  uintptr_t entry = 0) {
+    struct PumpObjectAttributes a = {};
+    a.id = id;
+    a.rect = r;
+    a.flags = flags;
+    a.type = type;
+    a.entry = entry;
+    return a;
+}
+
+// A child object appended under `parent`, optionally with a state painter.
+inline PumpObject* MakeObject(HWND w, PumpObject* parent, UINT id, RECT r, DWORD flags = 0, UINT type = 0,
+                              uintptr_t entry = 0, PumpPaint2Proc paint2 = nullptr) {
+    struct PumpObjectAttributes a = ObjectTemplate(id, r, flags, type, entry);
+    return PumpAppendChildObject(w, parent, &a, nullptr, paint2);
+}
+
+// A state painter that draws nothing but answers that it did: an object with one can show
+// the selection and take the focus.
+inline INT_PTR PaintNoMarks(HWND, HDC, PumpObject*, struct PumpObjectAttributes*, DWORD) { return 1; }
+
 // Per-test reset of the logs and of the utility library's error state.
 class FrameworkTest : public testing::Test {
 protected:

@@ -4,23 +4,21 @@
 
 namespace {
 
-const UINT kMsg = 5600;
-
-int Raise(HWND w, UINT m = kMsg) { return PumpRaiseEventEvent(w, m, 0, 0, nullptr, nullptr); }
+const UINT kChainMsg = 5600;
 
 TEST_F(FrameworkTest, FrontHandlersRunInReverseAndAppendedInOrder) {
     TesFrameworkWindow w;
     for (uintptr_t i = 1; i <= 3; ++i) {
         auto d = Words(i);
-        PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_FRONT, d.data(), Scripted, nullptr);
+        PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_FRONT, d.data(), Scripted, nullptr);
     }
     for (uintptr_t i = 4; i <= 5; ++i) {
         auto d = Words(i);
-        PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, d.data(), Scripted, nullptr);
+        PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, d.data(), Scripted, nullptr);
     }
-    Raise(w.Hwnd());
+    RaiseEvent(w.Hwnd(), kChainMsg);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 3, 2, 1, 4, 5 }));
-    EXPECT_EQ(TesChainWords(w.Hwnd(), TES_TABLE_MESSAGE, kMsg), Calls());
+    EXPECT_EQ(TesChainWords(w.Hwnd(), TES_TABLE_MESSAGE, kChainMsg), Calls());
 }
 
 TEST_F(FrameworkTest, SelfRemovingHandlerIsFreedWhenItsWalkReturns) {
@@ -34,14 +32,14 @@ TEST_F(FrameworkTest, SelfRemovingHandlerIsFreedWhenItsWalkReturns) {
         return 1;
     };
     auto a = Words(1), b = Words(2);
-    PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, a.data(), self, LogCleanup);
-    PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, b.data(), Scripted, LogCleanup);
-    EXPECT_EQ(Raise(w.Hwnd()), 1);
+    PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, a.data(), self, LogCleanup);
+    PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, b.data(), Scripted, LogCleanup);
+    EXPECT_EQ(RaiseEvent(w.Hwnd(), kChainMsg), 1);
     EXPECT_EQ(cleanupsDuringCall, 0u);
     EXPECT_EQ(Cleanups(), std::vector<uintptr_t>({ 1 }));
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 2 }));
     Calls().clear();
-    Raise(w.Hwnd());
+    RaiseEvent(w.Hwnd(), kChainMsg);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 2 }));
 }
 
@@ -55,12 +53,12 @@ TEST_F(FrameworkTest, HandlerRemovedDuringReentrantWalkIsSkippedByTheOuterWalk) 
         return 1;
     };
     auto b = Words(2, 1, F_REMOVE_SELF);
-    PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, Words(1).data(), outer, nullptr);
-    PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, b.data(), Scripted, LogCleanup);
-    Raise(w.Hwnd());
+    PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, Words(1).data(), outer, nullptr);
+    PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, b.data(), Scripted, LogCleanup);
+    RaiseEvent(w.Hwnd(), kChainMsg);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 1, 2 }));
     EXPECT_EQ(Cleanups(), std::vector<uintptr_t>({ 2 }));
-    EXPECT_EQ(TesChainWords(w.Hwnd(), TES_TABLE_MESSAGE, kMsg), std::vector<uintptr_t>({ 1 }));
+    EXPECT_EQ(TesChainWords(w.Hwnd(), TES_TABLE_MESSAGE, kChainMsg), std::vector<uintptr_t>({ 1 }));
 }
 
 TEST_F(FrameworkTest, InCallCountFollowsNestedWalks) {
@@ -72,8 +70,8 @@ TEST_F(FrameworkTest, InCallCountFollowsNestedWalks) {
         if (m->wParam < 2) PumpRaiseEventEvent(m->window, m->message, m->wParam + 1, 0, nullptr, nullptr);
         return 1;
     };
-    PumpHandler* node = PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, nullptr, nest, nullptr);
-    Raise(w.Hwnd());
+    PumpHandler* node = PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, nullptr, nest, nullptr);
+    RaiseEvent(w.Hwnd(), kChainMsg);
     EXPECT_EQ(counts, std::vector<UINT>({ 1, 2, 3 }));
     EXPECT_EQ(node->inCall, 0u);
 }
@@ -86,11 +84,11 @@ TEST_F(FrameworkTest, HandlerRemovingTheNextOneKeepsItFromRunning) {
         PumpRemoveEventEvent(m->window, m->message, victim);
         return 1;
     };
-    PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, nullptr, killer, nullptr);
+    PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, nullptr, killer, nullptr);
     auto v = Words(2), last = Words(3);
-    victim = PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, v.data(), Scripted, LogCleanup);
-    PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, last.data(), Scripted, nullptr);
-    Raise(w.Hwnd());
+    victim = PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, v.data(), Scripted, LogCleanup);
+    PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, last.data(), Scripted, nullptr);
+    RaiseEvent(w.Hwnd(), kChainMsg);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 3 }));
     EXPECT_EQ(Cleanups(), std::vector<uintptr_t>({ 2 }));
 }
@@ -103,8 +101,8 @@ TEST_F(FrameworkTest, HandlerAddedAtEndDuringWalkRunsInThatWalk) {
         if (Calls().size() == 1) PumpAddEventEvent(m->window, m->message, PUMP_APPEND, d.data(), Scripted, nullptr);
         return 1;
     };
-    PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, nullptr, adder, nullptr);
-    Raise(w.Hwnd());
+    PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, nullptr, adder, nullptr);
+    RaiseEvent(w.Hwnd(), kChainMsg);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 2 }));
 }
 
@@ -160,9 +158,9 @@ TEST_F(FrameworkTest, SelfRemovingCommandHandlerWithdrawsTheCommandAfterItsWalk)
 TEST_F(FrameworkTest, MessageEntryWithObjectHandlersOutlivesItsLastHandler) {
     TesFrameworkWindow w;
     auto typeHandler = [](PumpMsg*, PumpObject*, struct PumpObjectAttributes*) { return 1; };
-    PumpObjectEvent* te = PumpAddObjectTypeEvent(w.Hwnd(), 9, PUMP_APPEND, kMsg, typeHandler);
-    PumpHandler* h = PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, nullptr, Scripted, nullptr);
-    PumpRemoveEventEvent(w.Hwnd(), kMsg, h);
+    PumpObjectEvent* te = PumpAddObjectTypeEvent(w.Hwnd(), 9, PUMP_APPEND, kChainMsg, typeHandler);
+    PumpHandler* h = PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, nullptr, Scripted, nullptr);
+    PumpRemoveEventEvent(w.Hwnd(), kChainMsg, h);
     EXPECT_EQ(TesDumpHandlerTables(w.Hwnd()), "message 5600 (objects 1):\n");
     PumpRemoveObjectTypeEvent(w.Hwnd(), 9, te);
     EXPECT_EQ(TesDumpHandlerTables(w.Hwnd()), "");
@@ -179,7 +177,7 @@ class MissingEntryTest : public FrameworkTest, public testing::WithParamInterfac
 TEST_P(MissingEntryTest, RemovingFromNumberWithoutEntryFails) {
     TesFrameworkWindow w;
     // A node of another number stands in for a stale one.
-    PumpHandler* n = PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, nullptr, Scripted, nullptr);
+    PumpHandler* n = PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, nullptr, Scripted, nullptr);
     PumpHandler copy = *n;
     copy.prev = copy.next = nullptr;
     UtilTrap trap(GetParam().code);
@@ -242,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, WrongChainTest,
 TEST_F(FrameworkTest, RefusingCleanupFailsTheRemoval) {
     TesFrameworkWindow w;
     auto refuse = [](HWND, uintptr_t*) { return 0; };
-    PumpHandler* n = PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, nullptr, Scripted, refuse);
-    EXPECT_EQ(PumpRemoveEventEvent(w.Hwnd(), kMsg, n), 0);
+    PumpHandler* n = PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, nullptr, Scripted, refuse);
+    EXPECT_EQ(PumpRemoveEventEvent(w.Hwnd(), kChainMsg, n), 0);
     LocalFree(n); // the refused node stays unlinked and is the caller's
 }
 

@@ -3,12 +3,10 @@
 
 namespace {
 
-const UINT kMsg = 5700;
-const UINT kEnd = 5701;
+const UINT kGroupMsg = 5700;
+const UINT kGroupEnd = 5701;
 
-int Raise(HWND w, UINT m) { return PumpRaiseEventEvent(w, m, 0, 0, nullptr, nullptr); }
-
-PumpHandler* Add(HWND w, uintptr_t label, UINT m = kMsg) {
+PumpHandler* Add(HWND w, uintptr_t label, UINT m = kGroupMsg) {
     auto d = Words(label);
     return PumpAddEventEvent(w, m, PUMP_APPEND, d.data(), Scripted, LogCleanup);
 }
@@ -41,7 +39,7 @@ TEST_F(FrameworkTest, SucceededInnerGroupSurvivesFailedOuterGroup) {
     PumpEndEventGroup(h, 1);
     PumpEndEventGroup(h, 0);
     EXPECT_EQ(Cleanups(), std::vector<uintptr_t>({ 1 }));
-    EXPECT_EQ(TesChainWords(h, TES_TABLE_MESSAGE, kMsg), std::vector<uintptr_t>({ 2 }));
+    EXPECT_EQ(TesChainWords(h, TES_TABLE_MESSAGE, kGroupMsg), std::vector<uintptr_t>({ 2 }));
 }
 
 TEST_F(FrameworkTest, HandRemovedRegistrationIsNotRemovedAgainByGroup) {
@@ -50,7 +48,7 @@ TEST_F(FrameworkTest, HandRemovedRegistrationIsNotRemovedAgainByGroup) {
     PumpBeginEventGroup(h);
     PumpHandler* a = Add(h, 1);
     Add(h, 2);
-    PumpRemoveEventEvent(h, kMsg, a);
+    PumpRemoveEventEvent(h, kGroupMsg, a);
     PumpEndEventGroup(h, 0);
     EXPECT_EQ(Cleanups(), std::vector<uintptr_t>({ 1, 2 }));
 }
@@ -67,9 +65,9 @@ TEST_F(FrameworkTest, GroupClosedFromInsideItsHandlerDefersThatRemoval) {
     };
     PumpBeginEventGroup(h);
     auto d = Words(1);
-    PumpAddEventEvent(h, kMsg, PUMP_APPEND, d.data(), closer, LogCleanup);
+    PumpAddEventEvent(h, kGroupMsg, PUMP_APPEND, d.data(), closer, LogCleanup);
     Add(h, 2);
-    Raise(h, kMsg);
+    RaiseEvent(h, kGroupMsg);
     EXPECT_EQ(cleanupsAtEnd, 1u);                  // 2 went at once
     EXPECT_EQ(Cleanups(), std::vector<uintptr_t>({ 2, 1 })); // 1 when its walk returned
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1 }));
@@ -81,27 +79,27 @@ TEST_F(FrameworkTest, TransientOnItsOwnEndingMessageRunsOnce) {
     HWND h = w.Hwnd();
     Add(h, 9);
     auto d = Words(1);
-    EXPECT_EQ(PumpAddTransientEventEvent(h, kMsg, PUMP_FRONT, d.data(), Scripted, LogCleanup, kMsg), 1);
-    Raise(h, kMsg);
-    Raise(h, kMsg);
+    EXPECT_EQ(PumpAddTransientEventEvent(h, kGroupMsg, PUMP_FRONT, d.data(), Scripted, LogCleanup, kGroupMsg), 1);
+    RaiseEvent(h, kGroupMsg);
+    RaiseEvent(h, kGroupMsg);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 9, 9 }));
     EXPECT_EQ(Cleanups(), std::vector<uintptr_t>({ 1 }));
-    EXPECT_EQ(TesChainWords(h, TES_TABLE_MESSAGE, kMsg), std::vector<uintptr_t>({ 9 }));
+    EXPECT_EQ(TesChainWords(h, TES_TABLE_MESSAGE, kGroupMsg), std::vector<uintptr_t>({ 9 }));
 }
 
 TEST_F(FrameworkTest, TransientMessageHandlerEndsOnEndingMessage) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
     auto d = Words(1);
-    PumpAddTransientEventEvent(h, kMsg, PUMP_APPEND, d.data(), Scripted, LogCleanup, kEnd);
-    Raise(h, kMsg);
-    Raise(h, kEnd);
-    Raise(h, kMsg);
+    PumpAddTransientEventEvent(h, kGroupMsg, PUMP_APPEND, d.data(), Scripted, LogCleanup, kGroupEnd);
+    RaiseEvent(h, kGroupMsg);
+    RaiseEvent(h, kGroupEnd);
+    RaiseEvent(h, kGroupMsg);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1 }));
     EXPECT_EQ(Cleanups(), std::vector<uintptr_t>({ 1 }));
     EXPECT_EQ(TesDumpHandlerTables(h), "");
     // An ending number with nothing pending changes nothing.
-    EXPECT_EQ(Raise(h, kEnd), 1);
+    EXPECT_EQ(RaiseEvent(h, kGroupEnd), 1);
 }
 
 TEST_F(FrameworkTest, TransientCommandWorksUntilItsEndingMessage) {
@@ -110,10 +108,10 @@ TEST_F(FrameworkTest, TransientCommandWorksUntilItsEndingMessage) {
     TesEventRecorder rec(h);
     rec.Listen(PUMP_MSG_COMMAND_REMOVED);
     auto d = Words(1);
-    PumpAddTransientCommandEvent(h, 4100, PUMP_APPEND, d.data(), Scripted, LogCleanup, kEnd);
+    PumpAddTransientCommandEvent(h, 4100, PUMP_APPEND, d.data(), Scripted, LogCleanup, kGroupEnd);
     SendMessageA(h, WM_COMMAND, 4100, 0);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1 }));
-    Raise(h, kEnd);
+    RaiseEvent(h, kGroupEnd);
     EXPECT_EQ(PumpIsCommandRegistered(h, 4100), 0);
     EXPECT_EQ(rec.Count(PUMP_MSG_COMMAND_REMOVED), 1u);
     SendMessageA(h, WM_COMMAND, 4100, 0);
@@ -151,9 +149,9 @@ TEST_F(FrameworkTest, TransientControlEndsOnEndingMessage) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
     auto d = Words(1);
-    PumpAddEventTransientControlNotifyEvent(h, 300, PUMP_APPEND, d.data(), Scripted, LogCleanup, kEnd);
+    PumpAddEventTransientControlNotifyEvent(h, 300, PUMP_APPEND, d.data(), Scripted, LogCleanup, kGroupEnd);
     SendMessageA(h, WM_COMMAND, 300, (LPARAM)h);
-    Raise(h, kEnd);
+    RaiseEvent(h, kGroupEnd);
     SendMessageA(h, WM_COMMAND, 300, (LPARAM)h);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1 }));
     EXPECT_EQ(TesDumpHandlerTables(h), "");
@@ -164,7 +162,7 @@ TEST_F(FrameworkTest, FailedGroupTakesBackBothHalvesOfTransient) {
     HWND h = w.Hwnd();
     PumpBeginEventGroup(h);
     auto d = Words(1);
-    PumpAddTransientEventEvent(h, kMsg, PUMP_APPEND, d.data(), Scripted, LogCleanup, kEnd);
+    PumpAddTransientEventEvent(h, kGroupMsg, PUMP_APPEND, d.data(), Scripted, LogCleanup, kGroupEnd);
     PumpEndEventGroup(h, 0);
     EXPECT_EQ(Cleanups(), std::vector<uintptr_t>({ 1 }));
     EXPECT_EQ(TesDumpHandlerTables(h), "");

@@ -8,15 +8,6 @@ namespace {
 using Attr = struct PumpObjectAttributes;
 const UINT kEvt = 13900;
 
-PumpObject* Make(HWND w, PumpObject* parent, UINT id, RECT r, DWORD flags = 0, UINT type = 0) {
-    Attr a = {};
-    a.id = id;
-    a.rect = r;
-    a.flags = flags;
-    a.type = type;
-    return PumpAppendChildObject(w, parent, &a, nullptr, nullptr);
-}
-
 int Log(PumpMsg*, PumpObject* o, Attr*) {
     Calls().push_back(o->block.id);
     return 1;
@@ -50,9 +41,9 @@ int RaiseAt(HWND w, int x, int y) {
 TEST_F(FrameworkTest, OverlappingSiblingsAreOfferedTopmostFirst) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* under = Make(h, w.Root(), 1, { 0, 0, 100, 100 }, 0, 5);
-    PumpObject* over = Make(h, w.Root(), 2, { 50, 50, 150, 150 }, 0, 5);
-    Make(h, w.Root(), 3, { 200, 200, 250, 250 }, 0, 5); // not under the point
+    PumpObject* under = MakeObject(h, w.Root(), 1, { 0, 0, 100, 100 }, 0, 5);
+    PumpObject* over = MakeObject(h, w.Root(), 2, { 50, 50, 150, 150 }, 0, 5);
+    MakeObject(h, w.Root(), 3, { 200, 200, 250, 250 }, 0, 5); // not under the point
     PumpAddObjectTypeEvent(h, 5, PUMP_APPEND, kEvt, Log);
     EXPECT_EQ(RaiseAt(h, 60, 60), 1);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 2, 1 }));
@@ -66,9 +57,9 @@ TEST_F(FrameworkTest, OverlappingSiblingsAreOfferedTopmostFirst) {
 TEST_F(FrameworkTest, BeforeChainAnsweringThreeSkipsOnlyTheChildren) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* earlier = Make(h, w.Root(), 1, { 0, 0, 100, 100 }, 0, 6);
-    PumpObject* parent = Make(h, w.Root(), 2, { 0, 0, 100, 100 }, 0, 6);
-    Make(h, parent, 3, { 0, 0, 100, 100 }, 0, 6);
+    PumpObject* earlier = MakeObject(h, w.Root(), 1, { 0, 0, 100, 100 }, 0, 6);
+    PumpObject* parent = MakeObject(h, w.Root(), 2, { 0, 0, 100, 100 }, 0, 6);
+    MakeObject(h, parent, 3, { 0, 0, 100, 100 }, 0, 6);
     PumpAddObjectTypeEvent(h, 6, PUMP_APPEND, kEvt, LogType2);
     PumpAddObjectEvent(h, parent, PUMP_CHAIN_BEFORE, PUMP_APPEND, kEvt, SkipChildren);
     PumpAddObjectEvent(h, parent, PUMP_CHAIN_BEFORE, PUMP_APPEND, kEvt, LogBefore); // not reached: 3 ends the chain
@@ -81,8 +72,8 @@ TEST_F(FrameworkTest, BeforeChainAnsweringThreeSkipsOnlyTheChildren) {
 TEST_F(FrameworkTest, TypeAnsweringThreeGivesWayToItsBaseType) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* p = Make(h, w.Root(), 1, { 0, 0, 100, 100 }, 0, 20);
-    Make(h, p, 2, { 0, 0, 100, 100 }, 0, 30);
+    PumpObject* p = MakeObject(h, w.Root(), 1, { 0, 0, 100, 100 }, 0, 20);
+    MakeObject(h, p, 2, { 0, 0, 100, 100 }, 0, 30);
     PumpSetObjectTypeBase(h, 21, 20);
     PumpAddObjectTypeEvent(h, 20, PUMP_APPEND, kEvt, SkipChildren);
     PumpAddObjectTypeEvent(h, 21, PUMP_APPEND, kEvt, LogType2);
@@ -95,8 +86,8 @@ TEST_F(FrameworkTest, TypeAnsweringThreeGivesWayToItsBaseType) {
 TEST_F(FrameworkTest, TypeWithoutBaseKeepsThreeAndSkipsChildren) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* p = Make(h, w.Root(), 1, { 0, 0, 100, 100 }, 0, 20);
-    Make(h, p, 2, { 0, 0, 100, 100 }, 0, 30);
+    PumpObject* p = MakeObject(h, w.Root(), 1, { 0, 0, 100, 100 }, 0, 20);
+    MakeObject(h, p, 2, { 0, 0, 100, 100 }, 0, 30);
     PumpAddObjectTypeEvent(h, 20, PUMP_APPEND, kEvt, SkipChildren);
     PumpAddObjectTypeEvent(h, 30, PUMP_APPEND, kEvt, Log);
     RaiseAt(h, 10, 10);
@@ -116,11 +107,11 @@ TEST_F(FrameworkTest, BaseLinkGoesWithTheLastHandlerOfItsType) {
 TEST_F(FrameworkTest, PointMinusOneReachesEveryObjectButThoseIgnoringThePointer) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* a = Make(h, w.Root(), 1, { 0, 0, 10, 10 }, PUMP_ATTR_HIDDEN, 5);
-    Make(h, a, 2, { 500, 500, 510, 510 }, 0, 5);
-    PumpObject* deaf = Make(h, w.Root(), 3, { 0, 0, 10, 10 }, PUMP_ATTR_IGNORES_POINTER, 5);
-    Make(h, deaf, 4, { 0, 0, 10, 10 }, 0, 5);
-    Make(h, w.Root(), 5, { 300, 300, 310, 310 }, 0, 5);
+    PumpObject* a = MakeObject(h, w.Root(), 1, { 0, 0, 10, 10 }, PUMP_ATTR_HIDDEN, 5);
+    MakeObject(h, a, 2, { 500, 500, 510, 510 }, 0, 5);
+    PumpObject* deaf = MakeObject(h, w.Root(), 3, { 0, 0, 10, 10 }, PUMP_ATTR_IGNORES_POINTER, 5);
+    MakeObject(h, deaf, 4, { 0, 0, 10, 10 }, 0, 5);
+    MakeObject(h, w.Root(), 5, { 300, 300, 310, 310 }, 0, 5);
     PumpAddObjectTypeEvent(h, 5, PUMP_APPEND, kEvt, Log);
     RaiseAt(h, -1, -1);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 5, 1, 2 }));
@@ -129,7 +120,7 @@ TEST_F(FrameworkTest, PointMinusOneReachesEveryObjectButThoseIgnoringThePointer)
 TEST_F(FrameworkTest, PointOutsideTheClientAreaReachesNoObject) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    Make(h, w.Root(), 1, { 500, 500, 600, 600 }, 0, 5);
+    MakeObject(h, w.Root(), 1, { 500, 500, 600, 600 }, 0, 5);
     PumpAddObjectTypeEvent(h, 5, PUMP_APPEND, kEvt, Log);
     RaiseAt(h, 550, 550);
     EXPECT_TRUE(Calls().empty());
@@ -145,7 +136,7 @@ int RemoveOwnObject(PumpMsg* m, PumpObject* o, Attr*) {
 TEST_F(FrameworkTest, ObjectRemovedInItsOwnHandlerGoesWhenDispatchLeavesIt) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* o = Make(h, w.Root(), 1, { 0, 0, 10, 10 }, 0, 5);
+    PumpObject* o = MakeObject(h, w.Root(), 1, { 0, 0, 10, 10 }, 0, 5);
     PumpAddObjectEvent(h, o, PUMP_CHAIN_BEFORE, PUMP_APPEND, kEvt, RemoveOwnObject);
     PumpAddObjectEvent(h, o, PUMP_CHAIN_AFTER, PUMP_APPEND, kEvt, LogAfter);
     PumpAddObjectTypeEvent(h, 5, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, LogType2);
@@ -165,7 +156,7 @@ int RemoveOwnNode(PumpMsg* m, PumpObject* o, Attr*) {
 TEST_F(FrameworkTest, ObjectHandlerRemovingItselfRunsOnlyOnce) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* o = Make(h, w.Root(), 1, { 0, 0, 10, 10 });
+    PumpObject* o = MakeObject(h, w.Root(), 1, { 0, 0, 10, 10 });
     PumpAddObjectEvent(h, o, PUMP_CHAIN_BEFORE, PUMP_APPEND, kEvt, RemoveOwnNode);
     RaiseAt(h, 5, 5);
     RaiseAt(h, 5, 5);
@@ -177,8 +168,8 @@ TEST_F(FrameworkTest, ObjectHandlerRemovingItselfRunsOnlyOnce) {
 TEST_F(FrameworkTest, CountedRaiseReachesOneObjectWithoutItsChildren) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* p = Make(h, w.Root(), 1, { 10, 20, 30, 60 }, 0, 5);
-    Make(h, p, 2, { 10, 20, 30, 60 }, 0, 5);
+    PumpObject* p = MakeObject(h, w.Root(), 1, { 10, 20, 30, 60 }, 0, 5);
+    MakeObject(h, p, 2, { 10, 20, 30, 60 }, 0, 5);
     EXPECT_EQ(PumpEventCountedRaise(h, kEvt, 0, 0, p, nullptr), 1);
     EXPECT_TRUE(Calls().empty());
     static POINT seen;
@@ -203,8 +194,8 @@ int RemoveParent(PumpMsg* m, PumpObject* o, Attr*) {
 TEST_F(FrameworkTest, CountedRaiseDefersRemovalOfAnAncestor) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* p = Make(h, w.Root(), 1, { 0, 0, 10, 10 });
-    PumpObject* c = Make(h, p, 2, { 0, 0, 10, 10 });
+    PumpObject* p = MakeObject(h, w.Root(), 1, { 0, 0, 10, 10 });
+    PumpObject* c = MakeObject(h, p, 2, { 0, 0, 10, 10 });
     PumpAddObjectEvent(h, c, PUMP_CHAIN_BEFORE, PUMP_APPEND, kEvt, RemoveParent);
     PumpAddObjectEvent(h, c, PUMP_CHAIN_AFTER, PUMP_APPEND, kEvt, LogAfter);
     EXPECT_EQ(PumpEventCountedRaise(h, kEvt, 0, 0, c, nullptr), 1);
@@ -220,7 +211,7 @@ int Throws(PumpMsg*, PumpObject*, Attr*) {
 TEST_F(FrameworkTest, ThrowingObjectHandlerFailsTheDispatch) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    Make(h, w.Root(), 1, { 0, 0, 10, 10 }, 0, 5);
+    MakeObject(h, w.Root(), 1, { 0, 0, 10, 10 }, 0, 5);
     PumpAddObjectTypeEvent(h, 5, PUMP_APPEND, kEvt, Throws);
     EXPECT_EQ(RaiseAt(h, 5, 5), 0);
     EXPECT_EQ(UtilGetErrorCode(), 86);
@@ -229,7 +220,7 @@ TEST_F(FrameworkTest, ThrowingObjectHandlerFailsTheDispatch) {
 TEST_F(FrameworkTest, RemovingObjectHandlersDropsTheMessageEntry) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* o = Make(h, w.Root(), 1, { 0, 0, 10, 10 });
+    PumpObject* o = MakeObject(h, w.Root(), 1, { 0, 0, 10, 10 });
     PumpObjectEvent* a = PumpAddObjectEvent(h, o, PUMP_CHAIN_BEFORE, PUMP_FRONT, kEvt, Log);
     PumpObjectEvent* b = PumpAddObjectEvent(h, o, PUMP_CHAIN_BEFORE, PUMP_FRONT, kEvt, LogAfter);
     EXPECT_EQ(o->before, b); // where 0 puts it first
@@ -257,8 +248,8 @@ TEST_F(FrameworkTest, WindowProcedureRoutesMessageTableThenObjectsThenCommands) 
     // Objects cover the whole client area, so the message's cursor point hits them.
     RECT client;
     GetClientRect(h, &client);
-    Make(h, w.Root(), 1, client, 0, 5);
-    Make(h, w.Root(), 2, client, 0, 5);
+    MakeObject(h, w.Root(), 1, client, 0, 5);
+    MakeObject(h, w.Root(), 2, client, 0, 5);
     PumpAddObjectTypeEvent(h, 5, PUMP_APPEND, WM_COMMAND, Log);
     PumpAddEventEvent(h, WM_COMMAND, PUMP_APPEND, nullptr, MessageFirst, nullptr);
     PumpAddCommandEvent(h, 4001, PUMP_APPEND, nullptr, CommandLast, nullptr);

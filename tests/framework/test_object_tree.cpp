@@ -6,24 +6,6 @@ namespace {
 
 using Attr = struct PumpObjectAttributes;
 
-Attr Template(UINT id, RECT r, DWORD flags = 0, UINT type = 0, uintptr_t entry = 0) {
-    Attr a = {};
-    a.id = id;
-    a.rect = r;
-    a.flags = flags;
-    a.type = type;
-    a.entry = entry;
-    return a;
-}
-
-PumpObject* Make(HWND w, PumpObject* parent, UINT id, RECT r, DWORD flags = 0, UINT type = 0, uintptr_t entry = 0,
-                 PumpPaint2Proc paint2 = nullptr) {
-    Attr a = Template(id, r, flags, type, entry);
-    return PumpAppendChildObject(w, parent, &a, nullptr, paint2);
-}
-
-INT_PTR Marks(HWND, HDC, PumpObject*, Attr*, DWORD) { return 1; }
-
 std::vector<UINT> Ids(PumpObject* first) {
     std::vector<UINT> ids;
     for (; first; first = first->next) ids.push_back(first->block.id);
@@ -41,7 +23,7 @@ TEST_F(FrameworkTest, CreationNormalisesTheCallersTemplate) {
         { 0, 0 },
     };
     for (auto& row : rows) {
-        Attr a = Template(1, { 50, 40, 10, 20 }, row.in);
+        Attr a = ObjectTemplate(1, { 50, 40, 10, 20 }, row.in);
         PumpObject* o = PumpAppendChildObject(w.Hwnd(), w.Root(), &a, nullptr, nullptr);
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(a.flags, row.out) << std::hex << row.in;
@@ -57,10 +39,10 @@ TEST_F(FrameworkTest, CreationNormalisesTheCallersTemplate) {
 
 TEST_F(FrameworkTest, ChildrenAreAppendedLastAndParentKeepsLastChild) {
     TesFrameworkWindow w;
-    PumpObject* p = Make(w.Hwnd(), w.Root(), 1, { 0, 0, 100, 100 });
-    PumpObject* a = Make(w.Hwnd(), p, 2, { 0, 0, 10, 10 });
-    PumpObject* b = Make(w.Hwnd(), p, 3, { 0, 0, 10, 10 });
-    PumpObject* c = Make(w.Hwnd(), p, 4, { 0, 0, 10, 10 });
+    PumpObject* p = MakeObject(w.Hwnd(), w.Root(), 1, { 0, 0, 100, 100 });
+    PumpObject* a = MakeObject(w.Hwnd(), p, 2, { 0, 0, 10, 10 });
+    PumpObject* b = MakeObject(w.Hwnd(), p, 3, { 0, 0, 10, 10 });
+    PumpObject* c = MakeObject(w.Hwnd(), p, 4, { 0, 0, 10, 10 });
     EXPECT_EQ(Ids(p->firstChild), std::vector<UINT>({ 2, 3, 4 }));
     EXPECT_EQ(p->lastChild, c);
     EXPECT_EQ(b->parent, p);
@@ -77,9 +59,9 @@ struct RelationRow {
 
 TEST_F(FrameworkTest, RelationsSkipObjectsMarkedForRemoval) {
     TesFrameworkWindow w;
-    PumpObject* p = Make(w.Hwnd(), w.Root(), 1, { 0, 0, 100, 100 });
+    PumpObject* p = MakeObject(w.Hwnd(), w.Root(), 1, { 0, 0, 100, 100 });
     PumpObject* objs[4] = { nullptr };
-    for (int i = 1; i <= 3; ++i) objs[i] = Make(w.Hwnd(), p, 10 + i, { 0, 0, 10, 10 });
+    for (int i = 1; i <= 3; ++i) objs[i] = MakeObject(w.Hwnd(), p, 10 + i, { 0, 0, 10, 10 });
     PumpObject* middle = objs[2];
     RelationRow rows[] = { { PUMP_REL_NEXT, 3 }, { PUMP_REL_NEXT_ALT, 3 }, { PUMP_REL_PREVIOUS, 1 },
                            { PUMP_REL_PREVIOUS_ALT, 1 }, { 6, 0 }, { -1, 0 } };
@@ -97,11 +79,11 @@ int LogType(PumpMsg* m, PumpObject* o, Attr*) {
     EXPECT_EQ(m->pt.x, o->block.rect.left);
     return 1;
 }
-int LogBefore(PumpMsg*, PumpObject* o, Attr*) {
+int LogBeforeDestroyed(PumpMsg*, PumpObject* o, Attr*) {
     Calls().push_back(2000 + o->block.id);
     return 1;
 }
-int LogAfter(PumpMsg*, PumpObject* o, Attr*) {
+int LogAfterDestroyed(PumpMsg*, PumpObject* o, Attr*) {
     Calls().push_back(3000 + o->block.id);
     return 1;
 }
@@ -110,11 +92,11 @@ TEST_F(FrameworkTest, DestroyingParentRaisesDestroyBeforeChildren) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
     PumpAddObjectTypeEvent(h, 7, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, LogType);
-    PumpObject* p = Make(h, w.Root(), 1, { 5, 5, 100, 100 }, 0, 7);
-    PumpObject* kids[2] = { Make(h, p, 2, { 6, 6, 10, 10 }, 0, 7), Make(h, p, 3, { 7, 7, 10, 10 }, 0, 7) };
+    PumpObject* p = MakeObject(h, w.Root(), 1, { 5, 5, 100, 100 }, 0, 7);
+    PumpObject* kids[2] = { MakeObject(h, p, 2, { 6, 6, 10, 10 }, 0, 7), MakeObject(h, p, 3, { 7, 7, 10, 10 }, 0, 7) };
     for (PumpObject* o : { p, kids[0], kids[1] }) {
-        PumpAddObjectEvent(h, o, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, LogBefore);
-        PumpAddObjectEvent(h, o, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, LogAfter);
+        PumpAddObjectEvent(h, o, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, LogBeforeDestroyed);
+        PumpAddObjectEvent(h, o, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, LogAfterDestroyed);
     }
     PumpRemoveObject(h, p);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 2001, 1001, 2002, 1002, 3002, 2003, 1003, 3003, 3001 }));
@@ -129,7 +111,7 @@ TEST_F(FrameworkTest, DestroyingFocusedObjectClearsFocusAndAnnouncesIt) {
     TesEventRecorder rec(h);
     rec.Listen(PUMP_MSG_FOCUS_CHANGED);
     w.Record()->focusEntry = 55;
-    PumpObject* o = Make(h, w.Root(), 1, { 0, 0, 10, 10 }, PUMP_ATTR_SELECTABLE, 0, 55, Marks);
+    PumpObject* o = MakeObject(h, w.Root(), 1, { 0, 0, 10, 10 }, PUMP_ATTR_SELECTABLE, 0, 55, PaintNoMarks);
     EXPECT_EQ(w.Record()->focused, o);
     EXPECT_TRUE(o->block.flags & PUMP_ATTR_FOCUSED);
     EXPECT_EQ(rec.Count(PUMP_MSG_FOCUS_CHANGED), 1u);
@@ -142,11 +124,12 @@ TEST_F(FrameworkTest, RebuiltObjectTakesFocusBackOnlyWhenVisibleAndPaintable) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
     w.Record()->focusEntry = 55;
-    PumpObject* hidden = Make(h, w.Root(), 1, { 0, 0, 10, 10 }, PUMP_ATTR_SELECTABLE | PUMP_ATTR_HIDDEN, 0, 55, Marks);
-    PumpObject* noMarks = Make(h, w.Root(), 2, { 0, 0, 10, 10 }, PUMP_ATTR_SELECTABLE, 0, 55);
-    PumpObject* other = Make(h, w.Root(), 3, { 0, 0, 10, 10 }, PUMP_ATTR_SELECTABLE, 0, 56, Marks);
+    PumpObject* hidden =
+        MakeObject(h, w.Root(), 1, { 0, 0, 10, 10 }, PUMP_ATTR_SELECTABLE | PUMP_ATTR_HIDDEN, 0, 55, PaintNoMarks);
+    PumpObject* noMarks = MakeObject(h, w.Root(), 2, { 0, 0, 10, 10 }, PUMP_ATTR_SELECTABLE, 0, 55);
+    PumpObject* other = MakeObject(h, w.Root(), 3, { 0, 0, 10, 10 }, PUMP_ATTR_SELECTABLE, 0, 56, PaintNoMarks);
     EXPECT_EQ(w.Record()->focused, nullptr);
-    PumpObject* right = Make(h, w.Root(), 4, { 0, 0, 10, 10 }, PUMP_ATTR_SELECTABLE, 0, 55, Marks);
+    PumpObject* right = MakeObject(h, w.Root(), 4, { 0, 0, 10, 10 }, PUMP_ATTR_SELECTABLE, 0, 55, PaintNoMarks);
     EXPECT_EQ(w.Record()->focused, right);
     (void)hidden, (void)noMarks, (void)other;
 }
@@ -154,7 +137,7 @@ TEST_F(FrameworkTest, RebuiltObjectTakesFocusBackOnlyWhenVisibleAndPaintable) {
 TEST_F(FrameworkTest, FocusableObjectGetsKeyFromItsEntry) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    Attr a = Template(1, { 0, 0, 10, 10 }, PUMP_ATTR_FOCUSABLE, 0, 1234);
+    Attr a = ObjectTemplate(1, { 0, 0, 10, 10 }, PUMP_ATTR_FOCUSABLE, 0, 1234);
     a.keyData = 0xABC;
     PumpObject* o = PumpAppendChildObject(h, w.Root(), &a, nullptr, nullptr);
     ASSERT_NE(o->block.key, nullptr);
@@ -170,9 +153,9 @@ TEST_F(FrameworkTest, FocusableObjectGetsKeyFromItsEntry) {
     w.Record()->focusKey = key;
     PumpRemoveObject(h, o);
     EXPECT_EQ(key->useCount, 1u);
-    Attr b = Template(2, { 0, 0, 10, 10 }, PUMP_ATTR_FOCUSABLE, 0, 1234);
+    Attr b = ObjectTemplate(2, { 0, 0, 10, 10 }, PUMP_ATTR_FOCUSABLE, 0, 1234);
     b.keyData = 0xABC;
-    PumpObject* again = PumpAppendChildObject(h, w.Root(), &b, nullptr, Marks);
+    PumpObject* again = PumpAppendChildObject(h, w.Root(), &b, nullptr, PaintNoMarks);
     EXPECT_EQ(again->block.key, key);
     EXPECT_EQ(w.Record()->focused, again);
 }
@@ -186,7 +169,7 @@ int SetsKey(PumpMsg* m, PumpObject* o, Attr* a) {
 TEST_F(FrameworkTest, TypeHandlersMaySupplyTheKey) {
     TesFrameworkWindow w;
     PumpAddObjectTypeEvent(w.Hwnd(), 12, PUMP_APPEND, PUMP_MSG_OBJECT_KEY, SetsKey);
-    PumpObject* o = Make(w.Hwnd(), w.Root(), 1, { 0, 0, 10, 10 }, PUMP_ATTR_FOCUSABLE, 12, 99);
+    PumpObject* o = MakeObject(w.Hwnd(), w.Root(), 1, { 0, 0, 10, 10 }, PUMP_ATTR_FOCUSABLE, 12, 99);
     const char* name = nullptr;
     PumpPropertyGet(w.Hwnd(), o->block.key, nullptr, &name);
     EXPECT_STREQ(name, "own");
@@ -199,7 +182,7 @@ TEST_F(FrameworkTest, FailingCreationEventLeavesNoObject) {
     TesFrameworkWindow w;
     PumpAddObjectTypeEvent(w.Hwnd(), 13, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, Refuse);
     PumpAddObjectTypeEvent(w.Hwnd(), 13, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, LogType);
-    EXPECT_EQ(Make(w.Hwnd(), w.Root(), 1, { 0, 0, 10, 10 }, 0, 13), nullptr);
+    EXPECT_EQ(MakeObject(w.Hwnd(), w.Root(), 1, { 0, 0, 10, 10 }, 0, 13), nullptr);
     EXPECT_EQ(w.Root()->firstChild, nullptr);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1001 }));
 }
@@ -207,10 +190,10 @@ TEST_F(FrameworkTest, FailingCreationEventLeavesNoObject) {
 TEST_F(FrameworkTest, SearchByIdLooksAtSiblingsBeforeDescending) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* a = Make(h, w.Root(), 1, { 0, 0, 10, 10 });
-    PumpObject* deep = Make(h, a, 5, { 0, 0, 10, 10 });
-    PumpObject* b = Make(h, w.Root(), 5, { 0, 0, 10, 10 });
-    PumpObject* twin = Make(h, w.Root(), 5, { 0, 0, 10, 10 });
+    PumpObject* a = MakeObject(h, w.Root(), 1, { 0, 0, 10, 10 });
+    PumpObject* deep = MakeObject(h, a, 5, { 0, 0, 10, 10 });
+    PumpObject* b = MakeObject(h, w.Root(), 5, { 0, 0, 10, 10 });
+    PumpObject* twin = MakeObject(h, w.Root(), 5, { 0, 0, 10, 10 });
     EXPECT_EQ(PumpGetObjectFromID(h, 5), b);
     EXPECT_EQ(PumpGetObjectFromID(h, 0), w.Root());
     EXPECT_EQ(PumpGetChildObjectFromID(h, a, 5), deep);
@@ -225,9 +208,9 @@ TEST_F(FrameworkTest, SearchByIdLooksAtSiblingsBeforeDescending) {
 TEST_F(FrameworkTest, SearchByEntryHonoursRequiredAndExcludedFlags) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* a = Make(h, w.Root(), 1, { 0, 0, 10, 10 }, 0x100, 0, 77);
-    PumpObject* child = Make(h, a, 2, { 0, 0, 10, 10 }, 0x300, 0, 77);
-    PumpObject* b = Make(h, w.Root(), 3, { 0, 0, 10, 10 }, 0x200, 0, 77);
+    PumpObject* a = MakeObject(h, w.Root(), 1, { 0, 0, 10, 10 }, 0x100, 0, 77);
+    PumpObject* child = MakeObject(h, a, 2, { 0, 0, 10, 10 }, 0x300, 0, 77);
+    PumpObject* b = MakeObject(h, w.Root(), 3, { 0, 0, 10, 10 }, 0x200, 0, 77);
     EXPECT_EQ(PumpFindObjectByEntry(h, 77, 0, 0), a);
     EXPECT_EQ(PumpFindObjectByEntry(h, 77, 0x200, 0), child); // depth first
     EXPECT_EQ(PumpFindObjectByEntry(h, 77, 0x200, 0x300), b); // all excluded flags set excludes
@@ -237,11 +220,11 @@ TEST_F(FrameworkTest, SearchByEntryHonoursRequiredAndExcludedFlags) {
 TEST_F(FrameworkTest, FindAtReturnsHitElseNearestAlongAxis) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* p = Make(h, w.Root(), 1, { 100, 100, 300, 300 });
-    PumpObject* left = Make(h, p, 2, { 100, 100, 120, 120 });   // centre x 110
-    PumpObject* right = Make(h, p, 3, { 200, 250, 240, 260 });  // centre x 220, y 255
-    PumpObject* inner = Make(h, left, 4, { 101, 101, 105, 105 });
-    Make(h, p, 5, { 150, 100, 160, 300 }, 0x10000000);           // lacks nothing: flags just differ
+    PumpObject* p = MakeObject(h, w.Root(), 1, { 100, 100, 300, 300 });
+    PumpObject* left = MakeObject(h, p, 2, { 100, 100, 120, 120 });   // centre x 110
+    PumpObject* right = MakeObject(h, p, 3, { 200, 250, 240, 260 });  // centre x 220, y 255
+    PumpObject* inner = MakeObject(h, left, 4, { 101, 101, 105, 105 });
+    MakeObject(h, p, 5, { 150, 100, 160, 300 }, 0x10000000);           // lacks nothing: flags just differ
     // Points are relative to the start object's top-left corner.
     EXPECT_EQ(PumpFindObjectAt(h, p, 2, 2, 0, 0), inner);
     EXPECT_EQ(PumpFindObjectAt(h, p, 10, 10, 0, 0), left);
@@ -264,11 +247,11 @@ int CollectType(UINT type, HWND, PumpObject* o, void*) {
 TEST_F(FrameworkTest, WalksVisitForwardAndBackwardEachObjectBeforeItsChildren) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* a = Make(h, w.Root(), 1, { 0, 0, 1, 1 }, 0, 9);
-    Make(h, a, 2, { 0, 0, 1, 1 }, 0, 8);
-    Make(h, a, 3, { 0, 0, 1, 1 }, 0, 9);
-    PumpObject* b = Make(h, w.Root(), 4, { 0, 0, 1, 1 }, 0, 8);
-    Make(h, b, 5, { 0, 0, 1, 1 }, 0, 9);
+    PumpObject* a = MakeObject(h, w.Root(), 1, { 0, 0, 1, 1 }, 0, 9);
+    MakeObject(h, a, 2, { 0, 0, 1, 1 }, 0, 8);
+    MakeObject(h, a, 3, { 0, 0, 1, 1 }, 0, 9);
+    PumpObject* b = MakeObject(h, w.Root(), 4, { 0, 0, 1, 1 }, 0, 8);
+    MakeObject(h, b, 5, { 0, 0, 1, 1 }, 0, 9);
     PumpWalkObjectChildren(h, nullptr, Collect, nullptr);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 2, 3, 4, 5 }));
     Calls().clear();
@@ -293,10 +276,10 @@ int RemoveEachAndStopAtThree(HWND h, PumpObject* o, void*) {
 TEST_F(FrameworkTest, WalkCallbackMayRemoveItsObjectAndZeroEndsTheWalk) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* a = Make(h, w.Root(), 1, { 0, 0, 1, 1 });
-    Make(h, a, 2, { 0, 0, 1, 1 });
-    Make(h, w.Root(), 3, { 0, 0, 1, 1 });
-    Make(h, w.Root(), 4, { 0, 0, 1, 1 });
+    PumpObject* a = MakeObject(h, w.Root(), 1, { 0, 0, 1, 1 });
+    MakeObject(h, a, 2, { 0, 0, 1, 1 });
+    MakeObject(h, w.Root(), 3, { 0, 0, 1, 1 });
+    MakeObject(h, w.Root(), 4, { 0, 0, 1, 1 });
     EXPECT_EQ(PumpWalkObjectChildren(h, nullptr, RemoveEachAndStopAtThree, nullptr), 0);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 3 })); // 1's subtree is not walked once it is removed
     EXPECT_EQ(Ids(w.Root()->firstChild), std::vector<UINT>({ 4 }));
@@ -305,10 +288,10 @@ TEST_F(FrameworkTest, WalkCallbackMayRemoveItsObjectAndZeroEndsTheWalk) {
 TEST_F(FrameworkTest, ReorderingMovesObjectAmongSiblings) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* p = Make(h, w.Root(), 1, { 0, 0, 50, 50 });
-    PumpObject* a = Make(h, p, 2, { 0, 0, 10, 10 });
-    PumpObject* b = Make(h, p, 3, { 0, 0, 10, 10 });
-    PumpObject* c = Make(h, p, 4, { 0, 0, 10, 10 });
+    PumpObject* p = MakeObject(h, w.Root(), 1, { 0, 0, 50, 50 });
+    PumpObject* a = MakeObject(h, p, 2, { 0, 0, 10, 10 });
+    PumpObject* b = MakeObject(h, p, 3, { 0, 0, 10, 10 });
+    PumpObject* c = MakeObject(h, p, 4, { 0, 0, 10, 10 });
     EXPECT_EQ(PumpBringObjectToFront(h, a), 1);
     EXPECT_EQ(Ids(p->firstChild), std::vector<UINT>({ 3, 4, 2 }));
     EXPECT_EQ(p->lastChild, a);
@@ -327,8 +310,8 @@ TEST_F(FrameworkTest, ReorderingMovesObjectAmongSiblings) {
 TEST_F(FrameworkTest, MovingShiftsTheWholeSubtree) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* p = Make(h, w.Root(), 1, { 10, 10, 50, 50 });
-    PumpObject* c = Make(h, p, 2, { 20, 20, 30, 30 });
+    PumpObject* p = MakeObject(h, w.Root(), 1, { 10, 10, 50, 50 });
+    PumpObject* c = MakeObject(h, p, 2, { 20, 20, 30, 30 });
     EXPECT_EQ(PumpMoveObject(h, p, 5, -3, 0), 1);
     EXPECT_EQ(p->block.rect.left, 15);
     EXPECT_EQ(p->block.rect.top, 7);
@@ -339,9 +322,9 @@ TEST_F(FrameworkTest, MovingShiftsTheWholeSubtree) {
 TEST_F(FrameworkTest, LargestBoundingRectIsClippedByAncestors) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* p = Make(h, w.Root(), 1, { 10, 10, 50, 50 });
-    PumpObject* c = Make(h, p, 2, { 40, 0, 80, 20 });
-    PumpObject* away = Make(h, p, 3, { 60, 60, 70, 70 });
+    PumpObject* p = MakeObject(h, w.Root(), 1, { 10, 10, 50, 50 });
+    PumpObject* c = MakeObject(h, p, 2, { 40, 0, 80, 20 });
+    PumpObject* away = MakeObject(h, p, 3, { 60, 60, 70, 70 });
     RECT r;
     PumpGetLargestBoundingRect(h, c, &r);
     EXPECT_EQ(r.left, 40);
@@ -355,11 +338,11 @@ TEST_F(FrameworkTest, LargestBoundingRectIsClippedByAncestors) {
 TEST_F(FrameworkTest, RemovingTypeFindsItInsideOtherTypes) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* a = Make(h, w.Root(), 1, { 0, 0, 1, 1 }, 0, 5);
-    Make(h, a, 2, { 0, 0, 1, 1 }, 0, 6);
-    PumpObject* b = Make(h, a, 3, { 0, 0, 1, 1 }, 0, 5);
-    Make(h, b, 4, { 0, 0, 1, 1 }, 0, 6);
-    Make(h, w.Root(), 5, { 0, 0, 1, 1 }, 0, 6);
+    PumpObject* a = MakeObject(h, w.Root(), 1, { 0, 0, 1, 1 }, 0, 5);
+    MakeObject(h, a, 2, { 0, 0, 1, 1 }, 0, 6);
+    PumpObject* b = MakeObject(h, a, 3, { 0, 0, 1, 1 }, 0, 5);
+    MakeObject(h, b, 4, { 0, 0, 1, 1 }, 0, 6);
+    MakeObject(h, w.Root(), 5, { 0, 0, 1, 1 }, 0, 6);
     EXPECT_EQ(PumpRemoveObjectsOfType(h, w.Root(), 6), 1);
     PumpWalkObjectChildren(h, nullptr, Collect, nullptr);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 3 }));
@@ -370,8 +353,8 @@ TEST_F(FrameworkTest, RemovingTypeFindsItInsideOtherTypes) {
 TEST_F(FrameworkTest, VisibilityAndRemovalFollowAncestors) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    PumpObject* p = Make(h, w.Root(), 1, { 0, 0, 1, 1 }, PUMP_ATTR_HIDDEN);
-    PumpObject* c = Make(h, p, 2, { 0, 0, 1, 1 });
+    PumpObject* p = MakeObject(h, w.Root(), 1, { 0, 0, 1, 1 }, PUMP_ATTR_HIDDEN);
+    PumpObject* c = MakeObject(h, p, 2, { 0, 0, 1, 1 });
     EXPECT_EQ(PumpIsObjectVisible(c), 0);
     EXPECT_EQ(PumpIsObjectRemoved(c), 0);
     p->state |= PUMP_OBJ_REMOVED;

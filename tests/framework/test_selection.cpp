@@ -9,8 +9,6 @@ namespace {
 using Attr = struct PumpObjectAttributes;
 using Names = std::vector<std::string>;
 
-INT_PTR Marks(HWND, HDC, PumpObject*, Attr*, DWORD) { return 1; }
-
 // Whether a record handle is still open: a released handle is no record any more.
 bool Live(BackRecord record) {
     UtilTrap notARecord(1);
@@ -57,7 +55,7 @@ protected:
         a.flags = PUMP_ATTR_SELECTABLE;
         a.selectionValue = value;
         a.rect = { 0, 0, 10, 10 };
-        return PumpAppendChildObject(w.Hwnd(), w.Root(), &a, nullptr, Marks);
+        return PumpAppendChildObject(w.Hwnd(), w.Root(), &a, nullptr, PaintNoMarks);
     }
     Names Selected() {
         Names names;
@@ -322,7 +320,7 @@ TEST_F(SelectionTest, FocusMovesWithEventsAndReferences) {
     a.entry = e;
     a.flags = PUMP_ATTR_FOCUSABLE;
     a.rect = { 0, 0, 10, 10 };
-    PumpObject* o = PumpAppendChildObject(w.Hwnd(), w.Root(), &a, nullptr, Marks);
+    PumpObject* o = PumpAppendChildObject(w.Hwnd(), w.Root(), &a, nullptr, PaintNoMarks);
     EXPECT_EQ(PumpSetFocusObject(w.Hwnd(), o), 1);
     PumpFocusState* s = PumpGetFocusState(w.Hwnd());
     EXPECT_EQ(s->focused, o);
@@ -353,10 +351,10 @@ TEST_F(SelectionTest, ObjectShowingTheFocusRecordThroughANewHandleTakesTheFocus)
     a.flags = PUMP_ATTR_FOCUSABLE | PUMP_ATTR_SELECTABLE;
     a.rect = { 0, 0, 10, 10 };
     a.entry = At(0, 2);
-    PumpObject* other = PumpAppendChildObject(w.Hwnd(), w.Root(), &a, nullptr, Marks);
+    PumpObject* other = PumpAppendChildObject(w.Hwnd(), w.Root(), &a, nullptr, PaintNoMarks);
     EXPECT_EQ(w.Record()->focused, nullptr);
     a.entry = At(0, 1); // the page was rebuilt: a new handle of the focused record
-    PumpObject* rebuilt = PumpAppendChildObject(w.Hwnd(), w.Root(), &a, nullptr, Marks);
+    PumpObject* rebuilt = PumpAppendChildObject(w.Hwnd(), w.Root(), &a, nullptr, PaintNoMarks);
     EXPECT_EQ(w.Record()->focused, rebuilt);
     EXPECT_TRUE(rebuilt->block.flags & PUMP_ATTR_FOCUSED);
     EXPECT_FALSE(other->block.flags & PUMP_ATTR_FOCUSED);

@@ -7,11 +7,11 @@
 
 namespace {
 
-const UINT kMsg = WM_USER + 5;
+const UINT kRoutedMsg = WM_USER + 5;
 
 struct RoutingRow {
     const char* name;
-    std::vector<std::vector<uintptr_t>> handlers; // message-table handlers of kMsg, in order
+    std::vector<std::vector<uintptr_t>> handlers; // message-table handlers of kRoutedMsg, in order
     bool reachesPrevious;
     LRESULT returned;
     std::vector<uintptr_t> calls;
@@ -23,13 +23,13 @@ TEST_P(RoutingTest, MessageTableDecidesWhetherPreviousProcedureRuns) {
     const RoutingRow& row = GetParam();
     TesFrameworkWindow w;
     ASSERT_TRUE(w.Attached());
-    w.SetPreviousProcAnswer(kMsg, 42);
+    w.SetPreviousProcAnswer(kRoutedMsg, 42);
     for (auto& h : row.handlers)
-        ASSERT_NE(PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, h.data(), Scripted, nullptr), nullptr);
-    LRESULT r = SendMessageA(w.Hwnd(), kMsg, 7, 9);
+        ASSERT_NE(PumpAddEventEvent(w.Hwnd(), kRoutedMsg, PUMP_APPEND, h.data(), Scripted, nullptr), nullptr);
+    LRESULT r = SendMessageA(w.Hwnd(), kRoutedMsg, 7, 9);
     bool reached = false;
     for (auto& m : w.PreviousProcLog())
-        if (m.message == kMsg) {
+        if (m.message == kRoutedMsg) {
             reached = true;
             EXPECT_EQ(m.wParam, 7u);
             EXPECT_EQ(m.lParam, 9);
@@ -106,9 +106,9 @@ TEST_F(FrameworkTest, RewriteToCommandIsRoutedAndPreviousGetsTheRewrite) {
         return 1;
     };
     auto words = Words(5, 1, F_CALL_PREVIOUS);
-    PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, nullptr, rewrite, nullptr);
+    PumpAddEventEvent(w.Hwnd(), kRoutedMsg, PUMP_APPEND, nullptr, rewrite, nullptr);
     PumpAddCommandEvent(w.Hwnd(), 200, PUMP_APPEND, words.data(), Scripted, nullptr);
-    SendMessageA(w.Hwnd(), kMsg, 1, 2);
+    SendMessageA(w.Hwnd(), kRoutedMsg, 1, 2);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 5 }));
     ASSERT_FALSE(w.PreviousProcLog().empty());
     EXPECT_EQ(w.PreviousProcLog().back(), (TesWindowMessage{ WM_COMMAND, 200, 0 }));
@@ -132,12 +132,12 @@ TEST_F(FrameworkTest, DestroyNeverReachesHandlersAndRestoresPreviousProcedure) {
 TEST_F(FrameworkTest, ThrowingHandlerIsReportedOnceAndProcedureReturns) {
     TesScriptedMessageBoxes boxes;
     TesFrameworkWindow w;
-    w.SetPreviousProcAnswer(kMsg, 42);
+    w.SetPreviousProcAnswer(kRoutedMsg, 42);
     auto thrower = Words(1, 1, F_RAISE | F_CALL_PREVIOUS);
     auto after = Words(2);
-    PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, thrower.data(), Scripted, nullptr);
-    PumpAddEventEvent(w.Hwnd(), kMsg, PUMP_APPEND, after.data(), Scripted, nullptr);
-    LRESULT r = SendMessageA(w.Hwnd(), kMsg, 0, 0);
+    PumpAddEventEvent(w.Hwnd(), kRoutedMsg, PUMP_APPEND, thrower.data(), Scripted, nullptr);
+    PumpAddEventEvent(w.Hwnd(), kRoutedMsg, PUMP_APPEND, after.data(), Scripted, nullptr);
+    LRESULT r = SendMessageA(w.Hwnd(), kRoutedMsg, 0, 0);
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1 }));
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_NE(boxes.Shown()[0].find("handler failed on purpose"), std::string::npos);
@@ -146,10 +146,10 @@ TEST_F(FrameworkTest, ThrowingHandlerIsReportedOnceAndProcedureReturns) {
     EXPECT_FALSE(UtilIsErrorPending());
 
     // A later stop without a new error shows nothing again.
-    PumpRemoveEventEvent(w.Hwnd(), kMsg, nullptr);
+    PumpRemoveEventEvent(w.Hwnd(), kRoutedMsg, nullptr);
     auto quiet = Words(3, 0);
-    PumpAddEventEvent(w.Hwnd(), kMsg + 1, PUMP_APPEND, quiet.data(), Scripted, nullptr);
-    SendMessageA(w.Hwnd(), kMsg + 1, 0, 0);
+    PumpAddEventEvent(w.Hwnd(), kRoutedMsg + 1, PUMP_APPEND, quiet.data(), Scripted, nullptr);
+    SendMessageA(w.Hwnd(), kRoutedMsg + 1, 0, 0);
     EXPECT_EQ(boxes.Count(), 1u);
 }
 
@@ -250,7 +250,7 @@ TEST_F(FrameworkTest, DetachingRunsEveryCleanupAndFreesTheRecord) {
     TesFrameworkWindow w;
     HWND hwnd = w.Hwnd();
     auto a = Words(1), b = Words(2), c = Words(3);
-    PumpAddEventEvent(hwnd, kMsg, PUMP_APPEND, a.data(), Scripted, LogCleanup);
+    PumpAddEventEvent(hwnd, kRoutedMsg, PUMP_APPEND, a.data(), Scripted, LogCleanup);
     PumpAddCommandEvent(hwnd, 100, PUMP_APPEND, b.data(), Scripted, LogCleanup);
     PumpAddControlNotifyEvent(hwnd, 100, PUMP_APPEND, c.data(), Scripted, LogCleanup);
     w.Destroy();

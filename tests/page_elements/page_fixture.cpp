@@ -56,6 +56,11 @@ void TesClick(HWND window, POINT at) {
 
 POINT TesCentre(const RECT& r) { return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2}; }
 
+std::string TesRectText(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
 void PageElementsTest::SetUp() {
     UtilClearError();
     // The window gets exactly the input set-up given below, whatever hook is set.

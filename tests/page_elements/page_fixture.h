@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "book/page_elements.h"
 #include "spread_fixture.h"
@@ -17,6 +18,8 @@ void TesPostMouse(HWND window, UINT message, POINT at);
 // A left click (press and release) at a client point.
 void TesClick(HWND window, POINT at);
 POINT TesCentre(const RECT& r);
+// "left,top,right,bottom", so that two rectangles compare in one readable check.
+std::string TesRectText(const RECT& r);
 
 class PageElementsTest : public testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "book.h"
 #include "book_handlers.h"
 #include "element_template.h"
+#include "file_fixture.h"
 #include "message_boxes.h"
 #include "rovuvo.h"
 #include "tsutil.h"
@@ -17,13 +18,7 @@ namespace {
 
 const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
 const UINT kEntryClass = 0x7e59;
-const UINT kContentClass = 0x7e5a;
-
-std::string String(UINT id) {
-    char text[512] = "";
-    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
-    return text;
-}
+const UINT kTallContentClass = 0x7e5a;
 
 int TallContent(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
     attr->rect.bottom = attr->rect.top + 400;
@@ -35,7 +30,8 @@ protected:
     void SetUp() override {
         PageElementsTest::SetUp();
         m_record = NewEntry();
-        ASSERT_TRUE(PumpAddObjectTypeEvent(Hwnd(), kContentClass, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, TallContent));
+        ASSERT_TRUE(
+            PumpAddObjectTypeEvent(Hwnd(), kTallContentClass, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, TallContent));
         RECT body = PumpObjectAttributes(Data()->RightPageBody)->rect;
         struct PumpObjectAttributes a = {};
         a.type = kEntryClass;
@@ -50,7 +46,7 @@ protected:
                                        BookOpenEntryOnDoubleClick));
         // An overflowing area of the entry, in its right half, with its scroll arrows.
         m_row.fieldId = 1;
-        m_row.format = kContentClass;
+        m_row.format = kTallContentClass;
         struct PumpObjectAttributes area = a;
         area.type = BOOK_CLASS_OVERFLOW_AREA;
         area.id = BOOK_OVERFLOW_AREA_ID;
@@ -174,7 +170,7 @@ TEST_F(EntryOpenTest, CancelOnAnEntryInUseElsewhereUnwindsWithError10) {
     EXPECT_EQ(DoubleClick(OnEntryText()), PUMP_FAIL);
     EXPECT_EQ(UtilGetErrorCode(), 10);
     ASSERT_EQ(boxes.Count(), 2u) << "Retry asks again while the entry is still in use";
-    EXPECT_EQ(boxes.Shown()[0], String(15100));
+    EXPECT_EQ(boxes.Shown()[0], TesString(15100));
     EXPECT_EQ(Opens(), 0u);
     EXPECT_FALSE(BackRecIsLocked(m_record));
     UtilClearError();
@@ -208,7 +204,7 @@ TEST_F(EntryOpenTest, LockingAnswersByWhereTheEntryIsHeld) {
         EXPECT_EQ(BookLockEntry(Hwnd(), (INT_PTR)m_record, &lockResult), 0);
         EXPECT_EQ(lockResult, 3);
         ASSERT_EQ(boxes.Count(), 1u);
-        EXPECT_EQ(boxes.Shown()[0], String(15101));
+        EXPECT_EQ(boxes.Shown()[0], TesString(15101));
     }
     BackRecUnlock(again);
     BackRecClose(again, 0);

@@ -37,11 +37,6 @@ using PageCornerTest = PageElementsTest;
 
 RECT Rect(PumpObject* o) { return PumpObjectAttributes(o)->rect; }
 
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
-
 // The corner's pixels on the window are its picture's, except where the picture is cyan.
 int DifferingPixels(HWND window, PumpObject* corner, UINT bitmapId, int* opaque) {
     RECT client;
@@ -83,7 +78,8 @@ TEST_F(PageCornerTest, PageBuildingPutsTheCornerAtTheRightPagesOuterBottomCorner
     }
     ASSERT_GT(size.cx, 0);
     RECT page = Rect(Data()->RightPageObject);
-    EXPECT_EQ(Text(Rect(corner)), Text({page.right - size.cx, page.bottom - size.cy, page.right, page.bottom}));
+    EXPECT_EQ(TesRectText(Rect(corner)),
+              TesRectText({page.right - size.cx, page.bottom - size.cy, page.right, page.bottom}));
     struct PumpObjectAttributes* attr = PumpObjectAttributes(corner);
     EXPECT_EQ(attr->kindWords[1], (uintptr_t)0x8000019b);
     EXPECT_NE(attr->cursor, 0u);

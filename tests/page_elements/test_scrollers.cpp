@@ -66,7 +66,7 @@ TEST(ScrollStep, TheMaximumIsTheContentLessALineOrWithASetUpItsOverhang) {
 }
 
 // A content class whose objects make themselves as tall as the test says.
-const UINT kContentClass = 0x7e58;
+const UINT kMeasuredContentClass = 0x7e58;
 int g_contentHeight = 0;
 int MeasureContent(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
     attr->rect.bottom = attr->rect.top + g_contentHeight;
@@ -88,9 +88,10 @@ class OverflowAreaTest : public PageElementsTest {
 protected:
     void SetUp() override {
         PageElementsTest::SetUp();
-        ASSERT_TRUE(PumpAddObjectTypeEvent(Hwnd(), kContentClass, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, MeasureContent));
+        ASSERT_TRUE(PumpAddObjectTypeEvent(Hwnd(), kMeasuredContentClass, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED,
+                                           MeasureContent));
         m_row.fieldId = 1;
-        m_row.format = kContentClass;
+        m_row.format = kMeasuredContentClass;
         const TEXTMETRICA* tm = BookGetFontMetrics(Hwnd(), 48);
         ASSERT_NE(tm, nullptr);
         m_line = tm->tmHeight + tm->tmExternalLeading;
@@ -184,8 +185,8 @@ TEST_F(OverflowAreaTest, AddressAndWebAreasFinishOrStartEditingFromTheirArrows) 
         DWORD kind;
         uintptr_t contentClass;
         bool edits;
-    } rows[] = {{1024, kContentClass, true}, {1024, 1128, false}, {2304, kContentClass, true},
-                {768, kContentClass, false}};
+    } rows[] = {{1024, kMeasuredContentClass, true}, {1024, 1128, false}, {2304, kMeasuredContentClass, true},
+                {768, kMeasuredContentClass, false}};
     // 1128 stands for the name block of an address; it makes its objects as tall as the others.
     ASSERT_TRUE(PumpAddObjectTypeEvent(Hwnd(), 1128, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, MeasureContent));
     g_contentHeight = 400;
@@ -216,7 +217,7 @@ TEST_F(OverflowAreaTest, AddressAndWebAreasFinishOrStartEditingFromTheirArrows) 
         PumpRemoveEventEvent(Hwnd(), WM_KEYDOWN, keys);
         EXPECT_EQ(f2, row.edits ? 1 : 0) << "the forward arrow starts editing with F2";
         PumpRemoveObject(Hwnd(), area);
-        m_row.format = kContentClass;
+        m_row.format = kMeasuredContentClass;
     }
 }
 

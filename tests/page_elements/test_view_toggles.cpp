@@ -7,20 +7,10 @@
 
 #include "app_res.h"
 #include "book_handlers.h"
+#include "file_fixture.h"
 #include "tsutil.h"
 
 namespace {
-
-std::string String(UINT id) {
-    char text[512] = "";
-    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
-    return text;
-}
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
 
 // The icon bar's hide (3006) and show (3007) commands as the bar answers them.
 int IconBarCommand(PumpMsg* msg, uintptr_t* data) {
@@ -98,7 +88,7 @@ TEST_F(ViewToggleTest, FullScreenTwiceRestoresTheWindowAndTheIconBar) {
         EXPECT_EQ(Rebuilds(), 1);
         RECT after;
         GetWindowRect(window, &after);
-        EXPECT_EQ(Text(after), Text(before));
+        EXPECT_EQ(TesRectText(after), TesRectText(before));
         // The greying ended with full screen.
         EnableMenuItem(system, SC_MOVE, MF_BYCOMMAND | MF_ENABLED);
         SendMessageA(window, WM_INITMENU, (WPARAM)GetMenu(window), 0);
@@ -117,7 +107,7 @@ TEST_F(ViewToggleTest, ARefusedFullScreenSwitchChangesNothing) {
     UtilClearError();
     RECT after;
     GetWindowRect(window, &after);
-    EXPECT_EQ(Text(after), Text(before));
+    EXPECT_EQ(TesRectText(after), TesRectText(before));
     EXPECT_FALSE(Data()->FullScreen);
     EXPECT_FALSE(Data()->LayoutSuspended) << "the layout does not stay held";
     EXPECT_TRUE(Data()->IconBarShown);
@@ -136,8 +126,8 @@ TEST_F(ViewToggleTest, TheMinimisedToolsColumnFlipsItsMenuTextAndRebuilds) {
         EXPECT_EQ(Data()->MinimizeToolBar, row.minimised);
         char text[256] = "";
         GetMenuStringA(GetMenu(Hwnd()), CMD_VIEW_MINIMIZE_TOOLS, text, sizeof text, MF_BYCOMMAND);
-        EXPECT_NE(String(row.text), "");
-        EXPECT_EQ(std::string(text), String(row.text));
+        EXPECT_NE(TesString(row.text), "");
+        EXPECT_EQ(std::string(text), TesString(row.text));
         EXPECT_EQ(Rebuilds(), 1) << "the layout reads the option";
     }
 }

@@ -8,13 +8,12 @@
 #include "message_boxes.h"
 #include "render/command_line_book.h"
 #include "render/settings.h"
+#include "settings_keys.h"
 #include "tsutil.h"
 
 namespace {
 
 const char* kTestKey = "Software\\Kelva\\Tessarine\\99.1\\RenderTest";
-const char* kSettingsKey = "Software\\Kelva\\Tessarine\\99.1\\Settings";
-const char* kUserSetupKey = "Software\\Kelva\\Tessarine\\99.1\\UserSetup";
 
 struct Heard {
     int count = 0;

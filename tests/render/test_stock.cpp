@@ -8,12 +8,10 @@
 #include "render_window.h"
 #include "render/settings.h"
 #include "render/stock.h"
+#include "settings_keys.h"
 #include "tsutil.h"
 
 namespace {
-
-const char* kUserSetupKey = "Software\\Kelva\\Tessarine\\99.1\\UserSetup";
-const char* kSettingsKey = "Software\\Kelva\\Tessarine\\99.1\\Settings";
 
 struct FontCase {
     int index;

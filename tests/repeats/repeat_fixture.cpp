@@ -7,6 +7,8 @@ TesDateTime TesDay(int year, int month, int day, int hour, int minute) {
     return d;
 }
 
+bool TesSameDay(const TesDateTime& a, const TesDateTime& b) { return UtilCompareDates(&a, &b) == 0; }
+
 void RepeatBookTest::SetUp() {
     ASSERT_TRUE(UtilControlsInit());
     std::string path = TesMakeNamedBook(m_dir.File("Repeats.TS6"));

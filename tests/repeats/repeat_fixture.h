@@ -20,6 +20,8 @@
 #include "util_controls.h"
 
 TesDateTime TesDay(int year, int month, int day, int hour = 0, int minute = 0);
+// Whether the two dates compare equal as the utility library compares them.
+bool TesSameDay(const TesDateTime& a, const TesDateTime& b);
 
 class RepeatBookTest : public testing::Test {
 protected:

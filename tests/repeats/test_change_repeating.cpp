@@ -23,8 +23,6 @@ Asked Look(HWND d) {
     return a;
 }
 
-bool SameDay(const TesDateTime& a, const TesDateTime& b) { return UtilCompareDates(&a, &b) == 0; }
-
 }  // namespace
 
 using ChangeRepeatingTest = RepeatBookTest;
@@ -45,8 +43,8 @@ TEST_F(ChangeRepeatingTest, OkUntouchedAnswersThisOneWithTheShownDate) {
         EXPECT_EQ(asked.caption, caption);
         EXPECT_EQ(asked.message, TesString(row.message));
         EXPECT_TRUE(asked.thisOne);
-        EXPECT_TRUE(SameDay(asked.shown, TesDay(2026, 6, 10))) << "the date asked about is shown";
-        EXPECT_TRUE(SameDay(when, asked.shown)) << "OK hands back the date shown";
+        EXPECT_TRUE(TesSameDay(asked.shown, TesDay(2026, 6, 10))) << "the date asked about is shown";
+        EXPECT_TRUE(TesSameDay(when, asked.shown)) << "OK hands back the date shown";
     }
 }
 
@@ -60,14 +58,14 @@ TEST_F(ChangeRepeatingTest, ChosenDateAnswersFromThatDateAndCancelAnswersTwo) {
     TesDateTime when = TesDay(2026, 6, 10, 14, 30);
     EXPECT_EQ(RepeatAskChange(Hwnd(), "Move %1", 0, "Which ones?", &when, "Task"), IDC_CHANGEREP_FROM_DATE);
     EXPECT_TRUE(fromDate) << "a date chosen checks its radio button";
-    EXPECT_TRUE(SameDay(when, TesDay(2026, 7, 1)));
+    EXPECT_TRUE(TesSameDay(when, TesDay(2026, 7, 1)));
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0], "Move Task") << "the caller's title takes the entry kind";
 
     dialogs.Answer(IDCANCEL);
     TesDateTime kept = TesDay(2026, 6, 10, 14, 30);
     EXPECT_EQ(RepeatAskScope(Hwnd(), 1, &kept, "Task"), IDCANCEL);
-    EXPECT_TRUE(SameDay(kept, TesDay(2026, 6, 10))) << "Cancel leaves the date";
+    EXPECT_TRUE(TesSameDay(kept, TesDay(2026, 6, 10))) << "Cancel leaves the date";
 }
 
 TEST_F(ChangeRepeatingTest, SavingASeriesWithScopeToAskAsksAndCancelKeepsTheSeries) {
@@ -161,9 +159,9 @@ TEST_F(ChangeRepeatingTest, FocusedEntryOfAnAskingSectionGivesTheShownDate) {
     dialogs.Answer(IDOK, [&](HWND d) { asked = Look(d); });
     TesDateTime when = TesDay(2026, 6, 10);
     EXPECT_EQ(RepeatAskScope(Hwnd(), 1, &when, "Appointment"), IDC_CHANGEREP_THIS);
-    EXPECT_TRUE(SameDay(asked.shown, start)) << "the focused entry's start";
+    EXPECT_TRUE(TesSameDay(asked.shown, start)) << "the focused entry's start";
     EXPECT_TRUE(asked.thisOne) << "showing the date checks nothing else";
-    EXPECT_TRUE(SameDay(when, start));
+    EXPECT_TRUE(TesSameDay(when, start));
     PumpSetFocusObjectEx(Hwnd(), 0);
     BackRecClose(entry, 0);
 }

@@ -25,8 +25,6 @@ std::vector<uint16_t> Words(BackRecord rule, int field) {
     return p ? std::vector<uint16_t>(p, p + bytes / 2) : std::vector<uint16_t>();
 }
 
-bool SameDay(const TesDateTime& a, const TesDateTime& b) { return UtilCompareDates(&a, &b) == 0; }
-
 // The rows of a box's client area that hold text-coloured pixels: first and last, -1 when none.
 std::pair<int, int> InkRows(HWND box) {
     RECT r;
@@ -67,12 +65,12 @@ TEST_F(RepeatDialogTest, RuleSavedWithOkReopensTheSame) {
     });
     ASSERT_EQ(RepeatEditRule(Hwnd(), entry, &rule, &start, "Appointment"), 1);
     ASSERT_GT(rule, 0) << "the rule stays open for the caller after OK";
-    EXPECT_TRUE(SameDay(endAfterCount, TesDay(2026, 3, 22))) << "3 weeks from 2 March end on the 22nd";
+    EXPECT_TRUE(TesSameDay(endAfterCount, TesDay(2026, 3, 22))) << "3 weeks from 2 March end on the 22nd";
     EXPECT_EQ(Word(rule, 3), 1);
     EXPECT_EQ(Word(rule, 4), 2);
     EXPECT_EQ(Words(rule, 5), (std::vector<uint16_t>{1, 3}));
-    EXPECT_TRUE(SameDay(DateField(rule, 6), start));
-    EXPECT_TRUE(SameDay(DateField(rule, 7), TesDay(2026, 3, 22)));
+    EXPECT_TRUE(TesSameDay(DateField(rule, 6), start));
+    EXPECT_TRUE(TesSameDay(DateField(rule, 7), TesDay(2026, 3, 22)));
     EXPECT_EQ(Word(rule, 8), 1) << "the count was typed last";
     EXPECT_EQ(Word(rule, 9), 3);
     EXPECT_EQ(Word(rule, 10), 1);
@@ -104,7 +102,7 @@ TEST_F(RepeatDialogTest, RuleSavedWithOkReopensTheSame) {
     EXPECT_EQ(shown.unit, 1);
     EXPECT_EQ(shown.unitText, TesString(314)) << "a count of 3 lists the units in the plural";
     EXPECT_TRUE(shown.until && !shown.forCount) << "a stored rule shows its stored end";
-    EXPECT_TRUE(SameDay(shown.end, TesDay(2026, 3, 22)));
+    EXPECT_TRUE(TesSameDay(shown.end, TesDay(2026, 3, 22)));
     EXPECT_TRUE(shown.ok);
     BackRecClose(entry, 0);
 }
@@ -136,8 +134,8 @@ TEST_F(RepeatDialogTest, CountOfUnitsEndsTheDayBeforeTheNextPeriod) {
             unitsListed = (int)SendDlgItemMessageA(d, IDC_REPEAT_UNIT, CB_GETCOUNT, 0, 0);
         });
         ASSERT_EQ(RepeatEditRule(Hwnd(), entry, &rule, &start, "Appointment"), 1) << row.count;
-        EXPECT_TRUE(SameDay(end, row.end)) << row.count << " of unit " << row.unit;
-        EXPECT_TRUE(SameDay(DateField(rule, 7), row.end)) << row.count;
+        EXPECT_TRUE(TesSameDay(end, row.end)) << row.count << " of unit " << row.unit;
+        EXPECT_TRUE(TesSameDay(DateField(rule, 7), row.end)) << row.count;
         EXPECT_EQ(Word(rule, 10), row.unit) << "a count of 0 keeps the unit list as it was";
         EXPECT_EQ(unitsListed, 4);
         RepeatFreeRule(Hwnd(), entry, &rule);
@@ -322,7 +320,7 @@ TEST_F(RepeatDialogTest, ChosenDatesAreAddedAfterTheStartOnceEachAndTheLastRemov
         TesSetFieldDate(d, IDC_REPEAT_PICKER, TesDay(2026, 4, 15));
         TesClick(d, IDC_REPEAT_ADD);
         seen.afterLater = count();
-        seen.endMoved = SameDay(TesFieldDate(d, IDC_REPEAT_END), TesDay(2026, 4, 15));
+        seen.endMoved = TesSameDay(TesFieldDate(d, IDC_REPEAT_END), TesDay(2026, 4, 15));
         while (count() > 0) {
             SendDlgItemMessageA(d, IDC_REPEAT_ITEMS, LB_SETCARETINDEX, 0, 0);
             TesSetListSel(d, IDC_REPEAT_ITEMS, 0, true);
@@ -363,9 +361,9 @@ TEST_F(RepeatDialogTest, ChosenDatesAreWrittenInListOrder) {
     EXPECT_EQ(Word(rule, 3), 5);
     ASSERT_EQ(BackFieldGetSize(rule, 12), 24);
     auto* dates = static_cast<const TesDateTime*>(BackFieldGet(rule, 12, nullptr));
-    EXPECT_TRUE(SameDay(dates[0], start));
-    EXPECT_TRUE(SameDay(dates[1], TesDay(2026, 5, 1)));
-    EXPECT_TRUE(SameDay(dates[2], TesDay(2026, 3, 20)));
+    EXPECT_TRUE(TesSameDay(dates[0], start));
+    EXPECT_TRUE(TesSameDay(dates[1], TesDay(2026, 5, 1)));
+    EXPECT_TRUE(TesSameDay(dates[2], TesDay(2026, 3, 20)));
     RepeatFreeRule(Hwnd(), entry, &rule);
     BackRecClose(entry, 0);
 }
@@ -394,7 +392,7 @@ TEST_F(RepeatDialogTest, ReadOnlyAndLimitedDialogsKeepOkOffAndCancelClosesTheRul
         EXPECT_FALSE(kind) << row.readOnly;
         EXPECT_EQ(end, row.endOn) << row.readOnly;
         EXPECT_EQ(rule, 0);
-        EXPECT_TRUE(SameDay(out, start)) << "an invalid date out takes the rule's end";
+        EXPECT_TRUE(TesSameDay(out, start)) << "an invalid date out takes the rule's end";
         BackRecClose(entry, 0);
     }
 }

@@ -22,14 +22,6 @@
 
 namespace {
 
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 // What the two sides show; an empty side's page number does not count.
 struct Spread {
     SectionInstance* left;
@@ -128,7 +120,7 @@ protected:
         ASSERT_TRUE(m_app);
         ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }))
             << "the start-up leaves a new book in the window";
-        PumpPending();
+        PumpPendingMessages();
     }
     void TearDown() override {
         if (m_window && IsWindow(m_window)) AppShutdown(GetModuleHandleA(nullptr), m_window);
@@ -140,7 +132,7 @@ protected:
     void Press(UINT key) {
         PostMessageA(m_window, WM_KEYDOWN, key, 1);
         PostMessageA(m_window, WM_KEYUP, key, 0xC0000001u);
-        PumpPending();
+        PumpPendingMessages();
     }
     // The window's own paint of everything on it, into a memory canvas of its client size.
     void PaintInto(TesCanvas& canvas) {
@@ -202,7 +194,7 @@ TEST_F(BookOnScreen, PageDownTurnsFromTheFrontCoverThroughEveryDividerToTheBackC
             ASSERT_TRUE(BookTurnTo(m_window, 0x1008, to.left, to.leftPage, 0));
         else
             ASSERT_TRUE(BookTurnTo(m_window, 0x1008, to.right, to.rightPage, 1));
-        PumpPending();
+        PumpPendingMessages();
     };
     EXPECT_EQ(Shown(app), expected.front().spread) << "closed on its front cover: " << Describe(app, Shown(app));
     for (size_t i = 1; i < expected.size(); ++i) {
@@ -240,7 +232,7 @@ TEST_F(BookOnScreen, ASectionThatBuildsNoPagesKeepsTheHintZeroAndIsPassedOverWhi
                                      ? fromData->section : nullptr;
         if (paged) {
             ASSERT_TRUE(BookTurnTo(m_window, 0x1008, paged, paged->pageCount - 1, 0));
-            PumpPending();
+            PumpPendingMessages();
         } else {
             Press(VK_NEXT);
         }
@@ -335,7 +327,7 @@ TEST_F(BookOnScreen, TheWindowPaintsTheDeskTheSixRingsAndEachSectionsTabColour) 
 // What the window itself shows after a full repaint, read back from its DC.
 void ShowOnScreen(HWND window, TesCanvas& canvas) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    PumpPending();
+    PumpPendingMessages();
     HDC dc = GetDC(window);
     BitBlt(canvas.Dc(), 0, 0, canvas.Width(), canvas.Height(), dc, 0, 0, SRCCOPY);
     ReleaseDC(window, dc);

@@ -24,14 +24,6 @@ TesDateTime TesDay(int year, int month, int day) {
 
 const TesDateTime kNow = {2025, 6, 11, 9, 30, 0, 0};  // Wednesday
 
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 class CalendarProgram : public testing::Test {
 protected:
     void SetUp() override {
@@ -39,7 +31,7 @@ protected:
         m_app = AppGetData(m_window);
         ASSERT_TRUE(m_app);
         ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
-        PumpPending();
+        PumpPendingMessages();
         for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
             if (s->type == CAL_SECTION_TYPE && !m_calendar) m_calendar = s;
         ASSERT_TRUE(m_calendar) << "a new book has a Calendar";
@@ -62,7 +54,7 @@ protected:
         msg.message = PUMP_MSG_BUTTON_CLICK;
         msg.pt = {-1, -1};
         int result = PumpSendObjectEvent(m_window, tab, &msg, 0);
-        PumpPending();
+        PumpPendingMessages();
         return result;
     }
     int IndexOf(int format, const TesDateTime& date) {
@@ -104,7 +96,7 @@ TEST_F(CalendarProgram, SwitchingFromTheWeekSpreadToTheWeekPageKeepsTodayInView)
     ASSERT_TRUE(CalFormatStartOfIndex(3, m_app->LeftPage, &state->leftDate));
     ASSERT_TRUE(CalFormatStartOfIndex(3, m_app->RightPage, &state->rightDate));
     SendMessageA(m_window, WM_COMMAND, 3054, 0);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->options.displayMode, CAL_VIEW_WEEK_PAGE);
     EXPECT_EQ(m_calendar->pageCount, 15602);
     const int week = IndexOf(4, TesDay(2025, 6, 11));
@@ -117,7 +109,7 @@ TEST_F(CalendarProgram, SwitchingFromTheWeekSpreadToTheWeekPageKeepsTodayInView)
     EXPECT_EQ(stored.displayMode, CAL_VIEW_WEEK_PAGE);
     // And back, with today still in view.
     SendMessageA(m_window, WM_COMMAND, 3053, 0);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(m_app->LeftPage, IndexOf(3, TesDay(2025, 6, 11)));
 }
 
@@ -134,7 +126,7 @@ TEST_F(CalendarProgram, GoingToADateTurnsToItsPageWhetherTheRequestNamesTheCalen
     for (const auto& r : rows) {
         CalGoToDateRequest request = {r.section, r.date, 1};
         ASSERT_TRUE(PumpRaiseEventEvent(m_window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&request, nullptr, nullptr));
-        PumpPending();
+        PumpPendingMessages();
         const int index = IndexOf(3, r.date);
         const bool shown = (m_app->LeftSection == m_calendar && m_app->LeftPage == index) ||
                            (m_app->RightSection == m_calendar && m_app->RightPage == index);
@@ -162,7 +154,7 @@ TEST_F(CalendarProgram, TheTimeGridFormatsPutTheirOwnItemsAtTheTopOfTheViewMenuA
     };
     for (const auto& r : rows) {
         SendMessageA(m_window, WM_COMMAND, r.command, 0);
-        PumpPending();
+        PumpPendingMessages();
         EXPECT_EQ(CalGetState(m_calendar)->options.displayMode, (int)(r.command - 3050));
         EXPECT_EQ(text(3010), r.first) << r.command;
         EXPECT_EQ(text(3011), r.second) << r.command;
@@ -176,7 +168,7 @@ TEST_F(CalendarProgram, TheTimeGridFormatsPutTheirOwnItemsAtTheTopOfTheViewMenuA
 TEST_F(CalendarProgram, TheYearViewCommandTurnsToTheCompanionYearPageAndRemembersTheFormat) {
     ClickTab();
     SendMessageA(m_window, WM_COMMAND, 3057, 0);
-    PumpPending();
+    PumpPendingMessages();
     const CalendarState* state = CalGetState(m_calendar);
     EXPECT_EQ(state->options.displayMode, CAL_VIEW_YEAR);
     EXPECT_EQ(state->previousView, CAL_VIEW_WEEK_SPREAD);

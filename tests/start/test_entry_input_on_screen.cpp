@@ -21,7 +21,7 @@
 
 namespace {
 
-void PumpPending(DWORD settleMs = 20) {
+void PumpAndSettle(DWORD settleMs = 20) {
     DWORD end = GetTickCount() + settleMs;
     do {
         MSG msg;
@@ -62,7 +62,7 @@ protected:
         m_app = AppGetData(m_window);
         ASSERT_TRUE(m_app);
         DWORD end = GetTickCount() + 3000;
-        while (!(m_app->BookFile && m_app->FrontCover) && GetTickCount() < end) PumpPending();
+        while (!(m_app->BookFile && m_app->FrontCover) && GetTickCount() < end) PumpAndSettle();
         ASSERT_TRUE(m_app->BookFile) << "the start-up leaves a new book in the window";
         for (SectionInstance* s = m_app->SectionInstances; s && !m_table; s = s->next)
             if (s->sectionTable > 0) m_table = s->sectionTable;
@@ -93,7 +93,7 @@ protected:
             PumpAddObjectEvent(m_window, o, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_NAVIGATE, AnswerNext);
             m_objects.push_back(o);
         }
-        PumpPending();
+        PumpAndSettle();
     }
     void TearDown() override {
         if (m_window && IsWindow(m_window)) {
@@ -119,7 +119,7 @@ protected:
         SetCursorPos(screen.x, screen.y);
         WPARAM keys = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
         PostMessageA(m_window, message, keys, MAKELPARAM(p.x, p.y));
-        PumpPending();
+        PumpAndSettle();
     }
     void Click(int n) {
         Mouse(WM_LBUTTONDOWN, Middle(n));
@@ -128,7 +128,7 @@ protected:
     void Key(UINT key) {
         PostMessageA(m_window, WM_KEYDOWN, key, 1);
         PostMessageA(m_window, WM_KEYUP, key, 0xC0000001u);
-        PumpPending();
+        PumpAndSettle();
     }
     std::vector<int> Selected() const {
         std::vector<int> out;

@@ -10,6 +10,12 @@
 #include "temp_dir.h"
 #include "tsutil.h"
 
+// The one-field tables most store tests make: a title, plain or indexed.
+const BackFieldRow kTitleRows[] = {{3, "Title", BACK_KIND_TEXT, 60}};
+const BackFieldRow kIndexedTitleRows[] = {{3, "Title", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 60}};
+
+inline bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 // A name object that frees its block, as the program's own free does.
 class TestVf {
 public:

@@ -15,7 +15,7 @@ TesDateTime At(int y, int mo, int d, int h = 0, int mi = 0) {
     return TesDateTime{(uint16_t)y, (uint8_t)mo, (uint8_t)d, (uint8_t)h, (uint8_t)mi, 0, 0};
 }
 
-std::string Text(const TesDateTime& t) {
+std::string MinuteText(const TesDateTime& t) {
     char buf[40];
     snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
     return buf;
@@ -68,7 +68,7 @@ protected:
             if (*p == -1) continue;
             TesDateTime t{};
             memcpy(&t, BackAlarmFieldGet(m_alarms, *p, 3, 0), sizeof t);
-            out.push_back(Text(t));
+            out.push_back(MinuteText(t));
         }
         BackRecListFree(list);
         return out;
@@ -101,8 +101,8 @@ TEST_F(AlarmStoreTest, DueMomentFollowsLeadUnitAndDirectionByTheCalendar) {
     for (const Case& c : cases) {
         BackRecord a = Alarm(c.reference, c.lead, c.unit, c.before);
         ASSERT_GT(a, 0);
-        EXPECT_EQ(Text(Due(a)), Text(c.due)) << Text(c.reference) << " lead " << c.lead << " unit " << c.unit
-                                             << (c.before ? " before" : " after");
+        EXPECT_EQ(MinuteText(Due(a)), MinuteText(c.due))
+            << MinuteText(c.reference) << " lead " << c.lead << " unit " << c.unit << (c.before ? " before" : " after");
     }
     // The due moment is kept by the book, not only by the handle.
     BackRecord first = m_keep.front();
@@ -115,7 +115,7 @@ TEST_F(AlarmStoreTest, DueMomentFollowsLeadUnitAndDirectionByTheCalendar) {
     int n = 0;
     bool seen = false;
     for (BackRecord* p = all; *p; ++p, ++n)
-        if (Text(Due(*p)) == Text(expected)) seen = true;
+        if (MinuteText(Due(*p)) == MinuteText(expected)) seen = true;
     BackRecListFree(all);
     EXPECT_EQ(n, (int)(sizeof cases / sizeof cases[0]));
     EXPECT_TRUE(seen);
@@ -159,7 +159,7 @@ TEST_F(AlarmStoreTest, TickListCoversTheMinutesSinceThePreviousTick) {
         {At(2026, 5, 1, 10, 4), {"2026-05-01 10:03"}},
     };
     for (const Step& s : steps)
-        EXPECT_EQ(References(BackAlarmListDue(m_alarms, &s.now, 0)), s.due) << Text(s.now);
+        EXPECT_EQ(References(BackAlarmListDue(m_alarms, &s.now, 0)), s.due) << MinuteText(s.now);
     // A missed-alarm list in between leaves the tick's minute where it was.
     Alarm(At(2026, 5, 1, 10, 5), 0, 0, 0);
     TesDateTime later = At(2026, 5, 1, 10, 5);
@@ -177,7 +177,7 @@ TEST_F(AlarmStoreTest, CopyTakesEverythingButReferenceAndBookkeeping) {
     EXPECT_EQ(*(const WORD*)BackAlarmFieldGet(m_alarms, copy, 5, 0), 10);
     const TesDateTime* reference = (const TesDateTime*)BackAlarmFieldGet(m_alarms, copy, 3, 0);
     ASSERT_NE(reference, nullptr);
-    EXPECT_NE(Text(*reference), "2026-05-01 09:00");
+    EXPECT_NE(MinuteText(*reference), "2026-05-01 09:00");
     EXPECT_FALSE(BackRecIsStored(copy));
 }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {{3, "Title", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 60}};
-
 class AttachTest : public StoreTest {
 protected:
     // The other book: "Work" (and "Work2") with a few titled entries.
@@ -19,7 +17,7 @@ protected:
             ASSERT_TRUE(BackTableCreate(other, name, 256));
             BackTable t = BackTableOpen(other, name);
             ASSERT_GT(t, 0);
-            ASSERT_EQ(BackDefineFields(t, kRows, 1), 1);
+            ASSERT_EQ(BackDefineFields(t, kIndexedTitleRows, 1), 1);
             if (std::string(name) == "Work") {
                 for (const char* title : titles) WriteTitle(t, title);
             }

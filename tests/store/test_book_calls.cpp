@@ -11,7 +11,7 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {
+const BackFieldRow kTitleRankRows[] = {
     {3, "Title", BACK_KIND_TEXT, 60},
     {4, "Rank", BACK_KIND_I32, 1},
 };
@@ -157,7 +157,7 @@ TEST_F(StoreTest, AttachedWindowReceivesOtherSessionsChanges) {
     NewBook();
     ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
     BackTable t = BackTableOpen(m_file, "Work");
-    ASSERT_EQ(BackDefineFields(t, kRows, 2), 2);
+    ASSERT_EQ(BackDefineFields(t, kTitleRankRows, 2), 2);
     BackTableClose(t, 0);
     BackFileClose(m_file);
     m_file = 0;
@@ -227,7 +227,7 @@ TEST_F(StoreTest, IndexRebuildsReportTheirProgress) {
     NewBook();
     ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
     BackTable t = BackTableOpen(m_file, "Work");
-    ASSERT_EQ(BackDefineFields(t, kRows, 2), 2);
+    ASSERT_EQ(BackDefineFields(t, kTitleRankRows, 2), 2);
     HWND window = (HWND)(INT_PTR)0x1234;  // passed through, never used as a window by the store
     INT_PTR token = BackFileSetProgressHook(m_file, RecordProgress, window, nullptr);
     EXPECT_NE(token, 0);

@@ -15,7 +15,7 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {
+const BackFieldRow kWorkRows[] = {
     {3, "Title", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 60},
     {4, "Body", BACK_KIND_TEXT, 4000},
     {5, "Count", BACK_KIND_I32 | BACK_TYPE_INDEXED, 1},
@@ -28,7 +28,7 @@ const BackFieldRow kNewRows[] = {
     {5, "Count", BACK_KIND_I32 | BACK_TYPE_INDEXED, 1},
 };
 
-std::string Text(BackRecord r, int field) {
+std::string FieldText(BackRecord r, int field) {
     const char* p = static_cast<const char*>(BackFieldGet(r, field, nullptr));
     return p ? p : "";
 }
@@ -38,8 +38,6 @@ int64_t FileSize(const std::string& path) {
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) return -1;
     return ((int64_t)info.nFileSizeHigh << 32) | info.nFileSizeLow;
 }
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A record's embedded objects: one stream of the record's storage.
 bool PutObjects(BackRecord r, const char* payload) {
@@ -112,7 +110,7 @@ int Callback(HANDLE, int code, void* copy, int percent, INT_PTR item) {
         BackRecord r = (BackRecord)item;
         EXPECT_FALSE(BackRecIsStored(r)) << "the store writes the record after the fix-up";
         if (BackRecGetTableType(r) != 256) return 1;
-        std::string title = Text(r, 3);
+        std::string title = FieldText(r, 3);
         s.recordsSeen.push_back(title);
         if (title == s.failOnTitle) {
             UtilTrap trap(128);
@@ -134,7 +132,7 @@ protected:
     void SetUp() override {
         WorkTableTest::SetUp();
         NewBook();
-        m_table = NewTable("Work", 256, kRows, 3);
+        m_table = NewTable("Work", 256, kWorkRows, 3);
         ASSERT_GT(m_table, 0);
         ASSERT_TRUE(BackIndexDefine(m_table, 5, kCountTies));
         m_script.book = m_file;
@@ -159,7 +157,7 @@ protected:
         for (long pos = 1;; ++pos) {
             BackRecord r = BackRecOpenAt(t, 5, pos);
             if (r <= 0) break;
-            out.push_back(Text(r, 3));
+            out.push_back(FieldText(r, 3));
             BackRecClose(r, 0);
         }
         return out;
@@ -204,7 +202,7 @@ TEST_F(CompactTest, EveryRecordLinkAndOpenHandleSurvivesAndTheFileShrinks) {
     ASSERT_TRUE(Compact(nullptr));
 
     EXPECT_LT(FileSize(m_path) + std::max<int64_t>(FileSize(m_path + "-wal"), 0), sizeBefore / 2);
-    EXPECT_FALSE(Exists(m_path + "~compact"));
+    EXPECT_FALSE(FileExists(m_path + "~compact"));
     char when[128];
     EXPECT_TRUE(BackFileGetInfoText(m_file, 3, when, sizeof when, nullptr)) << "the compaction time is kept";
     // The handles opened before go on working on the new file.
@@ -268,8 +266,8 @@ TEST_F(CompactTest, TheCallbackDefinesTablesFixesRecordsAndLeavesSomeOut) {
 
     EXPECT_EQ(BackFieldGetMaxLength(m_table, 3), 120) << "the callback's definition is the new table's";
     EXPECT_EQ(BackFieldFind(m_table, "Later"), 6) << "a field the callback did not define is kept";
-    EXPECT_EQ(Text(keep, later), "kept value");
-    EXPECT_EQ(Text(fix, 3), "FIXED fix me") << "an open handle shows the fixed record";
+    EXPECT_EQ(FieldText(keep, later), "kept value");
+    EXPECT_EQ(FieldText(fix, 3), "FIXED fix me") << "an open handle shows the fixed record";
     EXPECT_TRUE(BackRecTestFlag(drop, 0)) << "the record left out is gone";
     EXPECT_FALSE(BackRecHasLinks(keep, -1)) << "its links went with it";
     EXPECT_EQ(ByCount(m_table), (std::vector<std::string>{"FIXED fix me", "keep"}));
@@ -308,9 +306,9 @@ TEST_F(CompactTest, AFailureOrCancelLeavesTheBookAsItWas) {
         }
         EXPECT_EQ(UtilGetErrorCode(), c.error) << c.what;
         UtilClearError();
-        EXPECT_FALSE(Exists(m_path + "~compact")) << c.what;
+        EXPECT_FALSE(FileExists(m_path + "~compact")) << c.what;
         EXPECT_EQ(ByCount(m_table), before) << c.what;
-        EXPECT_EQ(Text(m_records[12], 3), "row 12") << c.what;
+        EXPECT_EQ(FieldText(m_records[12], 3), "row 12") << c.what;
     }
     ReopenWork();
     EXPECT_EQ(ByCount(m_table), before);

@@ -10,8 +10,6 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {{3, "Title", BACK_KIND_TEXT, 60}};
-
 class CrossBookLinkTest : public StoreTest {
 protected:
     void SetUp() override {
@@ -33,7 +31,7 @@ protected:
     static BackTable MakeTable(BackFile file, const char* name) {
         EXPECT_TRUE(BackTableCreate(file, name, 256));
         BackTable t = BackTableOpen(file, name);
-        EXPECT_EQ(BackDefineFields(t, kRows, 1), 1);
+        EXPECT_EQ(BackDefineFields(t, kTitleRows, 1), 1);
         return t;
     }
     BackRecord Rec(BackTable table, const char* title) {
@@ -178,7 +176,7 @@ TEST_F(AttachmentTest, AnAttachedFileComesBackAsAFileInItsOwnFolder) {
     NewBook();
     ASSERT_TRUE(BackTableCreate(m_file, "Notes", 1296));
     BackTable t = BackTableOpen(m_file, "Notes");
-    ASSERT_EQ(BackDefineFields(t, kRows, 1), 1);
+    ASSERT_EQ(BackDefineFields(t, kTitleRows, 1), 1);
     BackRecord entry = BackRecCreate(t);
     ASSERT_TRUE(BackRecWrite(entry, 1));
     const char bytes[] = "report\r\n\0binary";

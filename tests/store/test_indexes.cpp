@@ -10,7 +10,7 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {
+const BackFieldRow kIndexedFieldRows[] = {
     {3, "Name", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 60},
     {4, "When", BACK_KIND_DATE | BACK_TYPE_INDEXED, 1},
     {5, "Kind", BACK_KIND_I32, 1},
@@ -19,7 +19,9 @@ const BackFieldRow kRows[] = {
     {8, "MonthDay", BACK_KIND_I32 | BACK_TYPE_UNSIGNED | BACK_TYPE_INDEXED, 1},
 };
 
-TesDateTime Date(int y, int m, int d, int h = 0) { return TesDateTime{(uint16_t)y, (uint8_t)m, (uint8_t)d, (uint8_t)h, 0, 0, 0}; }
+TesDateTime IndexDate(int y, int m, int d, int h = 0) {
+    return TesDateTime{(uint16_t)y, (uint8_t)m, (uint8_t)d, (uint8_t)h, 0, 0, 0};
+}
 const TesDateTime kNoDate = {1, 1, 1, 1, 1, 1, 1};
 const TesDateTime kToday = {2, 2, 2, 2, 2, 2, 0};
 
@@ -31,7 +33,7 @@ protected:
         ASSERT_TRUE(BackTableCreate(m_file, "__SECTIONS", 0xfeffffff));
         m_table = BackTableOpen(m_file, "__SECTIONS");
         ASSERT_GT(m_table, 0);
-        ASSERT_EQ(BackDefineFields(m_table, kRows, 6), 6);
+        ASSERT_EQ(BackDefineFields(m_table, kIndexedFieldRows, 6), 6);
     }
     void TearDown() override {
         BackTableClose(m_table, 0);
@@ -113,11 +115,11 @@ TEST_F(IndexTest, NoDateSortsFirstAndTodayLast) {
     const struct {
         const char* name;
         TesDateTime when;
-    } rows[] = {{"today", kToday},         {"2024", Date(2024, 5, 1)},      {"none", kNoDate},
-                {"1801", Date(1801, 1, 1)}, {"2024 late", Date(2024, 5, 1, 23)}, {"2100", Date(2100, 1, 1)}};
+    } rows[] = {{"today", kToday},         {"2024", IndexDate(2024, 5, 1)},      {"none", kNoDate},
+                {"1801", IndexDate(1801, 1, 1)}, {"2024 late", IndexDate(2024, 5, 1, 23)}, {"2100", IndexDate(2100, 1, 1)}};
     for (const auto& row : rows) Add(row.name, 4, &row.when);
     EXPECT_EQ(Walk(4), Names({"none", "1801", "2024", "2024 late", "2100", "today"}));
-    TesDateTime lo = Date(2024, 5, 1), hi = Date(2024, 5, 1, 23);
+    TesDateTime lo = IndexDate(2024, 5, 1), hi = IndexDate(2024, 5, 1, 23);
     EXPECT_EQ(Range(4, &lo, &hi), Names({"2024", "2024 late"}));
     // A marker as a bound leaves that end open.
     EXPECT_EQ(Range(4, &kNoDate, &hi), Names({"none", "1801", "2024", "2024 late"}));
@@ -141,7 +143,7 @@ TEST_F(IndexTest, TextOrderIsTheBookLanguagesIgnoringCase) {
     ASSERT_GT(m_file, 0);
     ASSERT_TRUE(BackTableCreate(m_file, "__SECTIONS", 0xfeffffff));
     m_table = BackTableOpen(m_file, "__SECTIONS");
-    ASSERT_EQ(BackDefineFields(m_table, kRows, 6), 6);
+    ASSERT_EQ(BackDefineFields(m_table, kIndexedFieldRows, 6), 6);
     std::vector<std::string> words = {"chata", "Hrad", "cesta", "ABC", "abc", "dům", "Zebra", "ab", "", "i", "hrad"};
     for (const std::string& w : words) Add(w.c_str());
     // The expected order is Windows' own comparison for the language, stable for equal texts.

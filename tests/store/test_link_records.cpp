@@ -10,14 +10,12 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {{3, "Title", BACK_KIND_TEXT, 60}};
-
 class LinkRecordTest : public WorkTableTest {
 protected:
     void SetUp() override {
         WorkTableTest::SetUp();
         NewBook();
-        m_table = NewTable("Work", 256, kRows, 1);
+        m_table = NewTable("Work", 256, kTitleRows, 1);
     }
     BackRecord Entry(const char* title) {
         BackRecord r = BackRecCreate(m_table);

@@ -8,8 +8,6 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {{3, "Title", BACK_KIND_TEXT, 60}};
-
 class LinkTest : public StoreTest {
 protected:
     void SetUp() override {
@@ -18,7 +16,7 @@ protected:
         for (const char* n : {"Calendar", "__REMINDER"}) {
             ASSERT_TRUE(BackTableCreate(m_file, n, 256));
             BackTable t = BackTableOpen(m_file, n);
-            ASSERT_EQ(BackDefineFields(t, kRows, 1), 1);
+            ASSERT_EQ(BackDefineFields(t, kTitleRows, 1), 1);
             m_tables.push_back(t);
         }
     }

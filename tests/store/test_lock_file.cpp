@@ -6,34 +6,30 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {{3, "Title", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 60}};
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 TEST_F(StoreTest, TheLockFileLastsWhileAHandleHoldsTheBookAndGoesWithTheLast) {
     const std::string lock = m_path + ".lck";
     NewBook();
-    EXPECT_TRUE(Exists(lock)) << "an open book has its lock file";
+    EXPECT_TRUE(FileExists(lock)) << "an open book has its lock file";
     BackFile second = Open(m_path);
     ASSERT_GT(second, 0);
     BackFileClose(m_file);
     m_file = 0;
-    EXPECT_TRUE(Exists(lock)) << "the second handle still has the book open";
+    EXPECT_TRUE(FileExists(lock)) << "the second handle still has the book open";
     BackFileClose(second);
-    EXPECT_FALSE(Exists(lock)) << "the last handle took it away";
+    EXPECT_FALSE(FileExists(lock)) << "the last handle took it away";
     // Opened again: made anew, and gone again with the close.
     m_file = Open(m_path);
     ASSERT_GT(m_file, 0);
-    EXPECT_TRUE(Exists(lock));
+    EXPECT_TRUE(FileExists(lock));
     BackFileClose(m_file);
     m_file = 0;
-    EXPECT_FALSE(Exists(lock));
+    EXPECT_FALSE(FileExists(lock));
 }
 
 TEST_F(StoreTest, AnotherProgramThatHasTheBookKeepsItsLockFileGuarding) {
     const std::string lock = m_path + ".lck";
     NewBook();
-    BackTable t = NewTable("Work", 256, kRows, 1);
+    BackTable t = NewTable("Work", 256, kIndexedTitleRows, 1);
     ASSERT_GT(t, 0);
     BackRecord first = BackRecCreate(t);
     BackFieldSet(first, 3, "first", -1);
@@ -48,7 +44,7 @@ TEST_F(StoreTest, AnotherProgramThatHasTheBookKeepsItsLockFileGuarding) {
         ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0);
         BackFileClose(m_file);
         m_file = 0;
-        EXPECT_TRUE(Exists(lock)) << "the running writer still has the book";
+        EXPECT_TRUE(FileExists(lock)) << "the running writer still has the book";
         // Opened again here, the book's record that the writer holds is still in use.
         m_file = Open(m_path);
         ASSERT_GT(m_file, 0);
@@ -61,14 +57,14 @@ TEST_F(StoreTest, AnotherProgramThatHasTheBookKeepsItsLockFileGuarding) {
         BackTableClose(t, 0);
         BackFileClose(m_file);
         m_file = 0;
-        EXPECT_TRUE(Exists(lock));
+        EXPECT_TRUE(FileExists(lock));
     }
     // The killed writer could not take its lock file away; the next last handle does.
     m_file = Open(m_path);
     ASSERT_GT(m_file, 0);
     BackFileClose(m_file);
     m_file = 0;
-    EXPECT_FALSE(Exists(lock));
+    EXPECT_FALSE(FileExists(lock));
     CloseHandle(ready);
 }
 

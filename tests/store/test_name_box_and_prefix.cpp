@@ -6,7 +6,7 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {
+const BackFieldRow kPersonNameRows[] = {
     {17, "FirstName", 0x1006, 128},
     {19, "LastName", 0x1006, 128},
 };
@@ -48,7 +48,7 @@ TEST(StoreCollation, APrefixComparesOverThePrefixsLength) {
 }
 
 TEST_F(DirectoryTest, ASuspendedNameBoxChecksNoTypedName) {
-    BackTable people = NewTable("People", 1024, kRows, 2);
+    BackTable people = NewTable("People", 1024, kPersonNameRows, 2);
     BackRecord r = BackRecCreate(people);
     ASSERT_TRUE(BackFieldSet(r, 17, "Ann", -1));
     ASSERT_TRUE(BackFieldSet(r, 19, "Lee", -1));
@@ -66,8 +66,8 @@ TEST_F(DirectoryTest, ASuspendedNameBoxChecksNoTypedName) {
 }
 
 TEST_F(DirectoryTest, ATableOfTheCachesBooksHasADirectoryReference) {
-    BackTable people = NewTable("People", 1024, kRows, 2);
-    BackTable others = NewTable("Others", 1024, kRows, 2);
+    BackTable people = NewTable("People", 1024, kPersonNameRows, 2);
+    BackTable others = NewTable("Others", 1024, kPersonNameRows, 2);
     DWORD first = 0, second = 0;
     EXPECT_TRUE(BackDirCacheLookup(m_cache, people, &first));
     EXPECT_TRUE(BackDirCacheLookup(m_cache, others, &second));

@@ -9,7 +9,7 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {
+const BackFieldRow kEveryKindRows[] = {
     {3, "Byte", BACK_KIND_U8, 1},
     {4, "Short", BACK_KIND_I16, 1},
     {5, "Long", BACK_KIND_I32, 1},
@@ -32,7 +32,8 @@ protected:
         NewBook();
         ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
         OpenTable();
-        ASSERT_EQ(BackDefineFields(m_table, kRows, (int)(sizeof kRows / sizeof kRows[0])), (int)(sizeof kRows / sizeof kRows[0]));
+        const int count = (int)(sizeof kEveryKindRows / sizeof kEveryKindRows[0]);
+        ASSERT_EQ(BackDefineFields(m_table, kEveryKindRows, count), count);
     }
     void TearDown() override {
         if (m_table > 0) BackTableClose(m_table, 0);

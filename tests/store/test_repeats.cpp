@@ -30,7 +30,7 @@ std::string CorpusFile(const std::string& name) {
 
 TesDateTime Date(int y, int m, int d, int hh = 9, int mm = 0) { return TesAt(y, m, d, hh, mm); }
 
-std::string Text(const TesDateTime& t) {
+std::string DayText(const TesDateTime& t) {
     char b[16];
     snprintf(b, sizeof b, "%04d%02d%02d", t.year, t.month, t.day);
     return b;
@@ -150,7 +150,7 @@ protected:
         BackRecord walk = from;
         BackRecAddRef(walk);
         while (walk > 0 && days.size() < 20000) {
-            days.push_back(Text(*static_cast<const TesDateTime*>(BackFieldGet(walk, 7, nullptr))));
+            days.push_back(DayText(*static_cast<const TesDateTime*>(BackFieldGet(walk, 7, nullptr))));
             BackLink next = BackLinkOpenFirst(walk, 128);
             BackRecClose(walk, 0);
             walk = 0;
@@ -412,7 +412,7 @@ TEST_F(RepeatTest, RecordsOfASeriesKeepTheEntrysTimesAndRule) {
     BackLinkClose(next);
     const TesDateTime* s = static_cast<const TesDateTime*>(BackFieldGet(second, 7, nullptr));
     const TesDateTime* e = static_cast<const TesDateTime*>(BackFieldGet(second, 8, nullptr));
-    EXPECT_EQ(Text(*s), "20260303");
+    EXPECT_EQ(DayText(*s), "20260303");
     EXPECT_EQ(s->hour * 60 + s->minute, 14 * 60 + 30);
     EXPECT_EQ(e->hour * 60 + e->minute, 15 * 60 + 30);
     // The second record finds the same rule; the series goes back to the entry.
@@ -424,7 +424,7 @@ TEST_F(RepeatTest, RecordsOfASeriesKeepTheEntrysTimesAndRule) {
     ASSERT_GT(back, 0);
     BackRecord first = BackLinkOpenDestRec(back);
     BackLinkClose(back);
-    EXPECT_EQ(Text(*static_cast<const TesDateTime*>(BackFieldGet(first, 7, nullptr))), "20260302");
+    EXPECT_EQ(DayText(*static_cast<const TesDateTime*>(BackFieldGet(first, 7, nullptr))), "20260302");
     for (BackRecord r : {rule, first, second, entry}) BackRecClose(r, 0);
     // An entry with no rule has none to give when not asked to make one.
     BackRecord lone = NewEntry(Date(2026, 1, 1));
@@ -556,7 +556,7 @@ TEST_F(RepeatTest, ChangingLaterRecordsSplitsTheSeries) {
     // The earlier part's rule now ends the day before the change.
     BackRecord oldRule = 0;
     ASSERT_TRUE(BackRepeatOpenRule(m_context, entry, &oldRule, 0, nullptr));
-    EXPECT_EQ(Text(*static_cast<const TesDateTime*>(BackFieldGet(oldRule, 7, nullptr))), "20260304");
+    EXPECT_EQ(DayText(*static_cast<const TesDateTime*>(BackFieldGet(oldRule, 7, nullptr))), "20260304");
     // 55 is the same change, never asked; turning the repeat off leaves the one record.
     int32_t no = 0;
     BackFieldSet(fourth, 10, &no, 1);
@@ -597,9 +597,9 @@ TEST(RepeatDates, AddingAppendsInOrderOnceEach) {
     for (const TesDateTime& d : days) ASSERT_TRUE(BackRepeatAddDate(&d, 0, &block, &size));
     ASSERT_EQ(size, 24);
     const TesDateTime* held = static_cast<const TesDateTime*>(GlobalLock(block));
-    EXPECT_EQ(Text(held[0]), "20260502");
-    EXPECT_EQ(Text(held[1]), "20260301");
-    EXPECT_EQ(Text(held[2]), "20260409");
+    EXPECT_EQ(DayText(held[0]), "20260502");
+    EXPECT_EQ(DayText(held[1]), "20260301");
+    EXPECT_EQ(DayText(held[2]), "20260409");
     GlobalUnlock(block);
     GlobalFree(block);
 }
@@ -619,8 +619,8 @@ TEST_F(RepeatTest, DayTestsAnswerFromTheEntrysTimes) {
         BackRecord e = BackRecCreate(m_diary);
         BackFieldSet(e, 7, &row.start, 1);
         BackFieldSet(e, 8, &row.end, 1);
-        EXPECT_EQ(BackRecGetSpan(e, &row.day), row.span) << Text(row.start);
-        EXPECT_EQ(BackRecGetSpanEnd(e, &row.day), row.spanEnd) << Text(row.start) << " " << (int)row.end.hour;
+        EXPECT_EQ(BackRecGetSpan(e, &row.day), row.span) << DayText(row.start);
+        EXPECT_EQ(BackRecGetSpanEnd(e, &row.day), row.spanEnd) << DayText(row.start) << " " << (int)row.end.hour;
         BackRecClose(e, 0);
     }
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {{3, "Title", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 60}};
-
 class SaveTest : public StoreTest {
 protected:
     void SetUp() override {
@@ -22,7 +20,7 @@ protected:
         NewBook();
         ASSERT_TRUE(BackTableCreate(m_file, "Work", 256));
         BackTable t = BackTableOpen(m_file, "Work");
-        ASSERT_EQ(BackDefineFields(t, kRows, 1), 1);
+        ASSERT_EQ(BackDefineFields(t, kIndexedTitleRows, 1), 1);
         BackTableClose(t, 0);
     }
     static void Write(BackFile f, const char* title) {

@@ -6,8 +6,6 @@
 
 namespace {
 
-const BackFieldRow kRows[] = {{3, "Title", BACK_KIND_TEXT | BACK_TYPE_INDEXED, 60}};
-
 struct Seen {
     int calls = 0;
     int lastEvent = 0;
@@ -36,7 +34,7 @@ DWORD PumpUntil(DWORD limit, F&& done) {
 
 TEST_F(StoreTest, SecondProcessSeesLocksAndChangesAndNoLockOutlivesIt) {
     NewBook();
-    BackTable t = NewTable("Work", 256, kRows, 1);
+    BackTable t = NewTable("Work", 256, kIndexedTitleRows, 1);
     ASSERT_GT(t, 0);
     BackRecord first = BackRecCreate(t);
     BackFieldSet(first, 3, "first", -1);
@@ -84,7 +82,7 @@ int RecordEvent(HWND, INT_PTR, int event, long id, void* user, int) {
 // changes were gathered in the log.
 TEST_F(StoreTest, AnotherSessionHearsEachChangeOfABracket) {
     NewBook();
-    BackTable t = NewTable("Work", 256, kRows, 1);
+    BackTable t = NewTable("Work", 256, kIndexedTitleRows, 1);
     ASSERT_GT(t, 0);
     BackFile other = Open(m_path);
     ASSERT_GT(other, 0);

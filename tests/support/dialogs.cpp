@@ -6,7 +6,7 @@
 
 namespace {
 
-TesScriptedDialogs* g_current = nullptr;
+TesScriptedDialogs* g_currentDialogs = nullptr;
 const char kClickerClass[] = "TesDialogClicker";
 const UINT kAnswer = WM_APP + 1;
 
@@ -20,29 +20,29 @@ TesScriptedDialogs::TesScriptedDialogs() {
     RegisterClassA(&wc); // a second registration fails harmlessly
     m_clicker = CreateWindowA(kClickerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     m_hook = SetWindowsHookExA(WH_CBT, Cbt, nullptr, GetCurrentThreadId());
-    g_current = this;
+    g_currentDialogs = this;
 }
 
 TesScriptedDialogs::~TesScriptedDialogs() {
     if (m_hook) UnhookWindowsHookEx(m_hook);
     if (m_clicker) DestroyWindow(m_clicker);
-    g_current = nullptr;
+    g_currentDialogs = nullptr;
 }
 
 void TesScriptedDialogs::Answer(int button, Step fill) { m_script.push_back({ button, std::move(fill) }); }
 
 LRESULT CALLBACK TesScriptedDialogs::Cbt(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND && g_current) {
+    if (code == HCBT_CREATEWND && g_currentDialogs) {
         char cls[16] = "";
         GetClassNameA((HWND)wParam, cls, sizeof cls);
-        if (strcmp(cls, "#32770") == 0) PostMessageA(g_current->m_clicker, kAnswer, wParam, 0);
+        if (strcmp(cls, "#32770") == 0) PostMessageA(g_currentDialogs->m_clicker, kAnswer, wParam, 0);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 LRESULT CALLBACK TesScriptedDialogs::ClickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kAnswer && g_current) {
-        g_current->Respond((HWND)wParam);
+    if (message == kAnswer && g_currentDialogs) {
+        g_currentDialogs->Respond((HWND)wParam);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);

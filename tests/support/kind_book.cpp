@@ -4,12 +4,6 @@
 #include "bookfile/section_list.h"
 #include "sections/sect_create.h"
 
-namespace {
-
-const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
-
-}  // namespace
-
 TesDateTime TesDay(int year, int month, int day) {
     TesDateTime d{};
     d.year = (uint16_t)year;
@@ -24,6 +18,7 @@ TesKindBook::TesKindBook(StartProc start, CreateProc create, DWORD type, bool ru
     std::string path = Path();
     EXPECT_TRUE(PlatformFileToVF(&data->BookFileName, nullptr, path.c_str()));
     EXPECT_TRUE(BackFileCreate(nullptr, &data->BookFileName, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1));
+    static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
     m_file = BackFileOpenConvert(nullptr, 0, &data->BookFileName, kTags, 0, nullptr, 5, 66, nullptr);
     EXPECT_GT(m_file, 0);
     data->BookFile = m_file;

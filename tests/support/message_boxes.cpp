@@ -1,21 +1,21 @@
 // Scripted message-box answers through the utility library's message-box hook.
 #include "message_boxes.h"
 
-static TesScriptedMessageBoxes* g_current = nullptr;
+static TesScriptedMessageBoxes* g_currentBoxes = nullptr;
 
-TesScriptedMessageBoxes::TesScriptedMessageBoxes() : m_old(UtilSetMessageBoxHook(Hook)) { g_current = this; }
+TesScriptedMessageBoxes::TesScriptedMessageBoxes() : m_old(UtilSetMessageBoxHook(Hook)) { g_currentBoxes = this; }
 
 TesScriptedMessageBoxes::~TesScriptedMessageBoxes() {
     UtilSetMessageBoxHook(m_old);
-    g_current = nullptr;
+    g_currentBoxes = nullptr;
 }
 
 int TesScriptedMessageBoxes::Hook(HWND, const char* text, const char*, UINT flags) {
-    if (!g_current) return IDOK;
-    g_current->m_shown.push_back(text ? text : "");
-    g_current->m_flags.push_back(flags);
-    if (g_current->m_answers.empty()) return IDOK;
-    int a = g_current->m_answers.front();
-    g_current->m_answers.pop_front();
+    if (!g_currentBoxes) return IDOK;
+    g_currentBoxes->m_shown.push_back(text ? text : "");
+    g_currentBoxes->m_flags.push_back(flags);
+    if (g_currentBoxes->m_answers.empty()) return IDOK;
+    int a = g_currentBoxes->m_answers.front();
+    g_currentBoxes->m_answers.pop_front();
     return a;
 }

@@ -3,12 +3,6 @@
 
 #include "settings.h"
 
-namespace {
-
-const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
-
-} // namespace
-
 TesSectBook::TesSectBook() : m_hwnd(m_window.Hwnd()), m_data(m_window.Data()) {
     EXPECT_TRUE(m_hwnd);
     if (!m_hwnd) return;
@@ -17,6 +11,7 @@ TesSectBook::TesSectBook() : m_hwnd(m_window.Hwnd()), m_data(m_window.Data()) {
     std::string path = m_dir.File("Book.TS6");
     EXPECT_TRUE(PlatformFileToVF(&m_data->BookFileName, nullptr, path.c_str()));
     EXPECT_TRUE(BackFileCreate(nullptr, &m_data->BookFileName, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1));
+    static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
     m_file = BackFileOpenConvert(nullptr, 0, &m_data->BookFileName, kTags, 0, nullptr, 5, 66, nullptr);
     EXPECT_GT(m_file, 0);
     m_data->BookFile = m_file;

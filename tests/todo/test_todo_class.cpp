@@ -14,8 +14,6 @@
 
 namespace {
 
-const TesDateTime kNow = {2025, 6, 11, 14, 35, 20, 7};
-
 int g_refuse = -1;
 int g_asked = 0;
 BOOL RefuseOne(int registration) {
@@ -51,7 +49,7 @@ int RecordStop(PumpMsg* msg, uintptr_t* data) {
 }  // namespace
 
 TEST(TodoClass, ASectionWithoutAnOptionsRecordGetsTheDefaults) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kTodoNow);
     TesTodoBook book;
     book.AddTodo("Tasks");
     book.AddTodo("Errands");

@@ -7,17 +7,12 @@
 
 #include "bookfile/show_thru.h"
 #include "entry/entry_handlers.h"
+#include "file_fixture.h"
 #include "sections/sect_options.h"
 #include "sections/todo/todo_res.h"
 #include "todo_fixture.h"
 
 namespace {
-
-std::string Resource(UINT id) {
-    char text[512] = "";
-    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
-    return text;
-}
 
 int AskText(HWND window, SectionInstance* section, int kind, char* buffer, uintptr_t* size) {
     ObjectTextRequest request{(uintptr_t)section, (uintptr_t)kind, buffer, *size};
@@ -40,7 +35,7 @@ TEST(TodoQueries, EachTextKindGivesItsStringAndAShortBufferIsToldTheSizeItNeeds)
     SectionInstance* todo = book.First();
     const UINT ids[] = {0, 1414, 1413, 1416, 74, 25081, 81, 91, 1417};
     for (int kind = 1; kind <= 8; ++kind) {
-        const std::string expected = Resource(ids[kind]);
+        const std::string expected = TesString(ids[kind]);
         ASSERT_FALSE(expected.empty()) << kind;
         char buffer[512] = "";
         uintptr_t size = sizeof buffer;

@@ -8,18 +8,11 @@
 
 #include "app/refresh.h"
 #include "clock.h"
+#include "file_fixture.h"
 #include "sections/todo/todo_res.h"
 #include "todo_fixture.h"
 
 namespace {
-
-const TesDateTime kNow = {2025, 6, 11, 14, 35, 20, 7};  // a Wednesday afternoon
-
-std::string Resource(UINT id) {
-    char text[512] = "";
-    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
-    return text;
-}
 
 TesDateTime At(int year, int month, int day, int hour) {
     TesDateTime d = TesDay(year, month, day);
@@ -46,7 +39,7 @@ std::map<std::string, int> StoredStatuses(SectionInstance* section) {
 }  // namespace
 
 TEST(TodoStatus, TheStatusOfAnOpenTaskComesFromTodayAndItsDates) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kTodoNow);
     TesTodoBook book;
     book.AddTodo("Tasks");
     ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
@@ -73,7 +66,7 @@ TEST(TodoStatus, TheStatusOfAnOpenTaskComesFromTodayAndItsDates) {
 }
 
 TEST(TodoStatus, ClassifyingUsesTheCallersDateAndKnowsCompletedTasks) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kTodoNow);
     TesTodoBook book;
     book.AddTodo("Tasks");
     ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
@@ -95,7 +88,7 @@ TEST(TodoStatus, ClassifyingUsesTheCallersDateAndKnowsCompletedTasks) {
 }
 
 TEST(TodoStatus, TheRefreshWhenTheBookIsAttachedMovesOnlyCurrentAndPlannedTasks) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kTodoNow);
     TesTodoBook book;
     book.AddTodo("Tasks");
     ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
@@ -124,7 +117,7 @@ TEST(TodoStatus, TheRefreshWhenTheBookIsAttachedMovesOnlyCurrentAndPlannedTasks)
 }
 
 TEST(TodoStatus, ANewDayMovesPlannedTasksAndForgetsThePageCount) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kTodoNow);
     TesTodoBook book;
     book.AddTodo("Tasks");
     ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
@@ -152,7 +145,7 @@ TEST(TodoStatus, ANewDayMovesPlannedTasksAndForgetsThePageCount) {
 }
 
 TEST(TodoStatus, TheKeyTextOfEachViewByField) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kTodoNow);
     TesTodoBook book;
     book.AddTodo("Tasks");
     ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
@@ -170,15 +163,15 @@ TEST(TodoStatus, TheKeyTextOfEachViewByField) {
         std::string text;
     };
     const Row rows[] = {
-        {"an open task's completion key", open, 19, Resource(IDS_TODO_NOT_COMPLETED)},
-        {"a start with the today marker", open, 7, Resource(IDS_TODO_NO_DATE)},
+        {"an open task's completion key", open, 19, TesString(IDS_TODO_NOT_COMPLETED)},
+        {"a start with the today marker", open, 7, TesString(IDS_TODO_NO_DATE)},
         {"a due date", open, 8, due},
-        {"priority 1", open, 18, Resource(1401)},
-        {"no priority", overdue, 18, Resource(1403)},
-        {"current", open, 20, Resource(1405)},
-        {"overdue", overdue, 20, Resource(1404)},
-        {"completed", done, 20, Resource(1408)},
-        {"no category", open, 3, Resource(1511)},
+        {"priority 1", open, 18, TesString(1401)},
+        {"no priority", overdue, 18, TesString(1403)},
+        {"current", open, 20, TesString(1405)},
+        {"overdue", overdue, 20, TesString(1404)},
+        {"completed", done, 20, TesString(1408)},
+        {"no category", open, 3, TesString(1511)},
     };
     TodoState state = *TodoGetState(todo);
     for (const Row& row : rows) {
@@ -232,12 +225,12 @@ TEST(TodoStatus, ADataMissingStatusHasNoTextAndAnUnknownFieldCannotBeMeasured) {
 }
 
 TEST(TodoStatus, DatesMatchByDayAndTheTodayMarkerReadsAsTodayWhenAsked) {
-    TesFixedClock clock(kNow);
+    TesFixedClock clock(kTodoNow);
     TesTodoBook book;
     book.AddTodo("Tasks");
     ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
     BackRecord task = book.AddTask(book.First(), "t", TesTodayMarker(), At(2025, 6, 11, 9), 1);
-    const TesDateTime today = kNow;
+    const TesDateTime today = kTodoNow;
     const TesDateTime tomorrow = TesDay(2025, 6, 12);
     EXPECT_EQ(TodoGetDateOrToday(task, &today, TODO_FIELD_START, TRUE), 1);
     EXPECT_EQ(TodoGetDateOrToday(task, &today, TODO_FIELD_START, FALSE), 0);

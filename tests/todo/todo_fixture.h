@@ -6,6 +6,9 @@
 #include "sections/sect_create.h"
 #include "sections/todo/todo.h"
 
+// The clock's time in the To Do tests: a Wednesday afternoon.
+const TesDateTime kTodoNow = {2025, 6, 11, 14, 35, 20, 7};
+
 class TesTodoBook : public TesKindBook {
 public:
     // With start false the class is left for the test to start.

@@ -2,23 +2,12 @@
 // ordering, differences, serial days and local/universal time.
 #include <gtest/gtest.h>
 
+#include "date_values.h"
 #include "tsutil.h"
 
 namespace {
 
-TesDateTime D(int y, int m, int d, int h = 0, int mi = 0, int s = 0, int hs = 0) {
-    TesDateTime r = {(uint16_t)y, (uint8_t)m, (uint8_t)d, (uint8_t)h, (uint8_t)mi, (uint8_t)s, (uint8_t)hs};
-    return r;
-}
-
 bool Same(const TesDateTime& a, const TesDateTime& b) { return memcmp(&a, &b, sizeof(a)) == 0; }
-
-std::string Show(const TesDateTime& d) {
-    char text[64];
-    snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u.%02u", d.year, d.month, d.day, d.hour, d.minute,
-             d.second, d.hundredths);
-    return text;
-}
 
 TesDateTime g_fixedNow;
 BOOL FixedClock(TesDateTime* now) {

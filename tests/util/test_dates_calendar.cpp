@@ -4,14 +4,10 @@
 
 #include <vector>
 
+#include "date_values.h"
 #include "tsutil.h"
 
 namespace {
-
-TesDateTime D(int y, int m, int d) {
-    TesDateTime r = {(uint16_t)y, (uint8_t)m, (uint8_t)d, 0, 0, 0, 0};
-    return r;
-}
 
 struct GridCell {
     int year, month, day, column, row;

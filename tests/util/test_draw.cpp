@@ -13,7 +13,7 @@
 
 namespace {
 
-const COLORREF kKey = RGB(0, 128, 128);
+const COLORREF kTransparentKey = RGB(0, 128, 128);
 
 // A screen-compatible bitmap selected into a memory DC for one test.
 class Canvas {
@@ -81,7 +81,7 @@ std::vector<COLORREF> PixelsOf(HBITMAP bmp, int w, int h) {
 
 // The source of the transparency tests: a key-coloured checkerboard of 3×3 cells over colours.
 COLORREF SpritePixel(int x, int y) {
-    if (((x / 3) + (y / 3)) % 2 == 0) return kKey;
+    if (((x / 3) + (y / 3)) % 2 == 0) return kTransparentKey;
     return RGB(250 - x * 5, 20 + y * 9, 40);
 }
 const int kSpriteW = 17, kSpriteH = 13;
@@ -95,7 +95,7 @@ void ExpectKeyPixelsUntouched(const Canvas& canvas, const std::vector<COLORREF>&
         for (int x = 0; x < kSpriteW; ++x) {
             COLORREF src = SpritePixel(x, y);
             COLORREF now = canvas.At(ox + x, oy + y);
-            COLORREF expected = src == kKey ? before[(size_t)(oy + y) * canvasW + ox + x] : src;
+            COLORREF expected = src == kTransparentKey ? before[(size_t)(oy + y) * canvasW + ox + x] : src;
             if (now != expected && wrong++ < 3)
                 ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << std::hex << now << " not " << expected;
         }
@@ -110,11 +110,11 @@ TEST(Draw, TransparentDrawingLeavesKeyPixelsOfTheDestinationUntouched) {
         int way;  // 0 blit from a DC, 1 draw the bitmap, 2 draw through a glyph mask
     };
     const Row rows[] = {
-        {"TransparentBlt", kKey, 0},
-        {"TransparentBlt, palette-relative key", 0x02000000 | kKey, 0},
-        {"DrawTransparentBitmap", kKey, 1},
+        {"TransparentBlt", kTransparentKey, 0},
+        {"TransparentBlt, palette-relative key", 0x02000000 | kTransparentKey, 0},
+        {"DrawTransparentBitmap", kTransparentKey, 1},
         {"DrawTransparentBitmap, top-left key", UTIL_KEY_TOPLEFT, 1},
-        {"glyph mask", kKey, 2},
+        {"glyph mask", kTransparentKey, 2},
     };
     for (const Row& row : rows) {
         const int cw = 40, ch = 30, ox = 6, oy = 9;
@@ -152,7 +152,7 @@ TEST(Draw, TransparentDrawingLeavesKeyPixelsOfTheDestinationUntouched) {
 
 TEST(Draw, MaskedBlitCopiesAPartOfTheBitmap) {
     HBITMAP sprite = MakeBitmap(kSpriteW, kSpriteH, SpritePixel);
-    HBITMAP mask = UtilCreateColoredBitmap(sprite, kKey);
+    HBITMAP mask = UtilCreateColoredBitmap(sprite, kTransparentKey);
     BITMAP bm;
     GetObjectA(mask, sizeof bm, &bm);
     EXPECT_EQ(bm.bmBitsPixel, 1) << "the mask is monochrome";
@@ -164,7 +164,7 @@ TEST(Draw, MaskedBlitCopiesAPartOfTheBitmap) {
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) {
             COLORREF src = SpritePixel(3 + x, y);
-            COLORREF expected = src == kKey ? before[(size_t)(2 + y) * 20 + 2 + x] : src;
+            COLORREF expected = src == kTransparentKey ? before[(size_t)(2 + y) * 20 + 2 + x] : src;
             EXPECT_EQ(canvas.At(2 + x, 2 + y), expected) << x << "," << y;
         }
     DeleteObject(mask);
@@ -255,10 +255,10 @@ TEST(Draw, RingBitmapRegionHasTheRingsBoundingBoxAndItsHole) {
     // A ring around (20, 15) with radii 6 to 10 on a key-coloured ground.
     auto ring = [](int x, int y) -> COLORREF {
         int dx = x - 20, dy = y - 15, d2 = dx * dx + dy * dy;
-        return d2 >= 36 && d2 <= 100 ? RGB(192, 192, 192) : kKey;
+        return d2 >= 36 && d2 <= 100 ? RGB(192, 192, 192) : kTransparentKey;
     };
     HBITMAP bmp = MakeBitmap(44, 32, ring);
-    for (COLORREF key : {kKey, (COLORREF)UTIL_KEY_TOPLEFT}) {
+    for (COLORREF key : {kTransparentKey, (COLORREF)UTIL_KEY_TOPLEFT}) {
         HRGN rgn = UtilCreateBitmapRegion(bmp, key);
         ASSERT_NE(rgn, nullptr);
         RECT box;
@@ -323,7 +323,7 @@ TEST(Dib, BitmapToDibToBitmapKeepsEveryPixel) {
     DeleteObject(bmp);
 }
 
-void WriteFile(const std::string& path, const void* data, size_t n) {
+void WriteBytesToFile(const std::string& path, const void* data, size_t n) {
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fwrite(data, 1, n, f);
@@ -343,7 +343,7 @@ TEST(Dib, BmpFileLoadsAndDamagedFilesAreRefused) {
     memcpy(file.data(), &fh, sizeof fh);
     UtilWriteStoredPicture(dib, file.data() + sizeof fh);
     TesTempDir dir;
-    WriteFile(dir.File("good.bmp"), file.data(), file.size());
+    WriteBytesToFile(dir.File("good.bmp"), file.data(), file.size());
     HGLOBAL loaded = UtilLoadDibFile(dir.File("good.bmp").c_str());
     ASSERT_NE(loaded, nullptr);
     HBITMAP back = UtilDibToBitmap(loaded);
@@ -365,7 +365,7 @@ TEST(Dib, BmpFileLoadsAndDamagedFilesAreRefused) {
     for (const Damage& d : cases) {
         std::vector<BYTE> bad(file.begin(), file.begin() + d.keep);
         if (d.at) memcpy(bad.data() + d.at, &d.value, 4);
-        WriteFile(dir.File("bad.bmp"), bad.data(), bad.size());
+        WriteBytesToFile(dir.File("bad.bmp"), bad.data(), bad.size());
         EXPECT_EQ(UtilLoadDibFile(dir.File("bad.bmp").c_str()), nullptr) << d.name;
     }
     EXPECT_EQ(UtilLoadDibFile(dir.File("missing.bmp").c_str()), nullptr);
@@ -437,7 +437,7 @@ TEST(Picture, PlaceableMetafileFileKeepsItsSizeInHundredthsOfAMillimetre) {
     GetMetaFileBitsEx(mf, bits, file.data() + 22);
     DeleteMetaFile(mf);
     TesTempDir dir;
-    WriteFile(dir.File("pic.wmf"), file.data(), file.size());
+    WriteBytesToFile(dir.File("pic.wmf"), file.data(), file.size());
     HGLOBAL pic = UtilLoadMetafileFile(dir.File("pic.wmf").c_str());
     ASSERT_NE(pic, nullptr);
     int w = 0, h = 0;
@@ -446,11 +446,11 @@ TEST(Picture, PlaceableMetafileFileKeepsItsSizeInHundredthsOfAMillimetre) {
     EXPECT_EQ(h, 1270);
     UtilFreeMetafile(pic);
     // Without the placeable header the same metafile loads with no size of its own.
-    WriteFile(dir.File("plain.wmf"), file.data() + 22, file.size() - 22);
+    WriteBytesToFile(dir.File("plain.wmf"), file.data() + 22, file.size() - 22);
     pic = UtilLoadMetafileFile(dir.File("plain.wmf").c_str());
     ASSERT_NE(pic, nullptr);
     UtilFreeMetafile(pic);
-    WriteFile(dir.File("cut.wmf"), file.data(), file.size() - 4);
+    WriteBytesToFile(dir.File("cut.wmf"), file.data(), file.size() - 4);
     EXPECT_EQ(UtilLoadMetafileFile(dir.File("cut.wmf").c_str()), nullptr) << "a cut file is refused";
     EXPECT_EQ(UtilLoadDibFile(dir.File("plain.wmf").c_str()), nullptr) << "a metafile is no bitmap";
 }
@@ -475,12 +475,12 @@ TEST(Draw, MemoryDcIsCompatibleAndFrameDrawsThePatternRing) {
     HDC dc = UtilCreateMemoryDC(nullptr);
     ASSERT_NE(dc, nullptr);
     DeleteDC(dc);
-    HBITMAP pattern = MakeBitmap(8, 8, [](int x, int) { return x % 2 ? kKey : RGB(0, 0, 0); });
+    HBITMAP pattern = MakeBitmap(8, 8, [](int x, int) { return x % 2 ? kTransparentKey : RGB(0, 0, 0); });
     Canvas canvas(20, 20);
     RECT all = {0, 0, 20, 20};
     FillRect(canvas.dc(), &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
     RECT r = {2, 2, 18, 18};
-    ASSERT_TRUE(UtilFrameRect(canvas.dc(), &r, pattern, kKey));
+    ASSERT_TRUE(UtilFrameRect(canvas.dc(), &r, pattern, kTransparentKey));
     EXPECT_EQ(canvas.At(2, 2), RGB(0, 0, 0));
     EXPECT_EQ(canvas.At(3, 2), RGB(255, 255, 255)) << "key pixels of the pattern are not drawn";
     EXPECT_EQ(canvas.At(2, 17), RGB(0, 0, 0));

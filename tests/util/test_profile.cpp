@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kKey[] = "Software\\Kelva\\Tessarine\\99.1\\TestProfile";
+const char kProfileKey[] = "Software\\Kelva\\Tessarine\\99.1\\TestProfile";
 
 // Removes the test key from both roots before and after each test.
 class Profile : public testing::Test {
@@ -22,13 +22,14 @@ protected:
     void TearDown() override { RemoveKeys(); }
 
     static void RemoveKeys() {
-        SHDeleteKeyA(HKEY_CURRENT_USER, kKey);
-        SHDeleteKeyA(HKEY_LOCAL_MACHINE, kKey);
+        SHDeleteKeyA(HKEY_CURRENT_USER, kProfileKey);
+        SHDeleteKeyA(HKEY_LOCAL_MACHINE, kProfileKey);
     }
 
     static void PutRegistry(HKEY root, const char* name, const char* value) {
         HKEY key;
-        ASSERT_EQ(RegCreateKeyExA(root, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(RegCreateKeyExA(root, kProfileKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
         RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)value, (DWORD)strlen(value) + 1);
         RegCloseKey(key);
     }
@@ -43,7 +44,7 @@ protected:
 
     static bool RegistryHas(HKEY root, const char* name) {
         HKEY key;
-        if (RegOpenKeyExA(root, kKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+        if (RegOpenKeyExA(root, kProfileKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
         bool has = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
         RegCloseKey(key);
         return has;
@@ -90,7 +91,7 @@ TEST_F(Profile, LooksUpRegistryThenIniThenDefault) {
         if (c.machine) PutRegistry(HKEY_LOCAL_MACHINE, "Mode", c.machine);
         if (c.ini) PutIni("Mode", c.ini);
         char out[64];
-        int n = UtilGetProfileString(kKey, "Mode", "fallback", out, sizeof out, Ini().c_str(), c.flag);
+        int n = UtilGetProfileString(kProfileKey, "Mode", "fallback", out, sizeof out, Ini().c_str(), c.flag);
         EXPECT_STREQ(out, c.expected) << "row " << row;
         EXPECT_EQ(n, c.fromDefault ? 0 : (int)strlen(c.expected)) << "row " << row;
         ++row;
@@ -99,24 +100,24 @@ TEST_F(Profile, LooksUpRegistryThenIniThenDefault) {
 
 TEST_F(Profile, WithoutAnIniFileMissingMeansDefault) {
     char out[16];
-    EXPECT_EQ(UtilGetProfileString(kKey, "Nothing", "dflt", out, sizeof out, nullptr, UTIL_PROFILE_USER), 0);
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Nothing", "dflt", out, sizeof out, nullptr, UTIL_PROFILE_USER), 0);
     EXPECT_STREQ(out, "dflt");
-    EXPECT_EQ(UtilGetProfileInt(kKey, "Nothing", 42, nullptr, UTIL_PROFILE_USER), 42);
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Nothing", 42, nullptr, UTIL_PROFILE_USER), 42);
 }
 
 TEST_F(Profile, NumbersComeFromRegistryNumbersTextsOrTheIniFile) {
-    EXPECT_TRUE(UtilWriteProfileInt(kKey, "FileRefresh", 1800, nullptr, UTIL_PROFILE_USER));
-    EXPECT_EQ(UtilGetProfileInt(kKey, "FileRefresh", 1200, Ini().c_str(), UTIL_PROFILE_USER), 1800);
+    EXPECT_TRUE(UtilWriteProfileInt(kProfileKey, "FileRefresh", 1800, nullptr, UTIL_PROFILE_USER));
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "FileRefresh", 1200, Ini().c_str(), UTIL_PROFILE_USER), 1800);
     PutRegistry(HKEY_CURRENT_USER, "Maximized", "1");
-    EXPECT_EQ(UtilGetProfileInt(kKey, "Maximized", 0, Ini().c_str(), UTIL_PROFILE_USER), 1);
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Maximized", 0, Ini().c_str(), UTIL_PROFILE_USER), 1);
     PutIni("PaintMode", "-3");
-    EXPECT_EQ(UtilGetProfileInt(kKey, "PaintMode", 2, Ini().c_str(), UTIL_PROFILE_USER), -3);
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "PaintMode", 2, Ini().c_str(), UTIL_PROFILE_USER), -3);
     PutIni("Broken", "abc");
-    EXPECT_EQ(UtilGetProfileInt(kKey, "Broken", 7, Ini().c_str(), UTIL_PROFILE_USER), 7);
-    EXPECT_EQ(UtilGetProfileInt(kKey, "Missing", 9, Ini().c_str(), UTIL_PROFILE_USER), 9);
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Broken", 7, Ini().c_str(), UTIL_PROFILE_USER), 7);
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Missing", 9, Ini().c_str(), UTIL_PROFILE_USER), 9);
     // A number stored as a registry number also reads as text.
     char out[16];
-    EXPECT_EQ(UtilGetProfileString(kKey, "FileRefresh", "", out, sizeof out, nullptr, UTIL_PROFILE_USER), 4);
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "FileRefresh", "", out, sizeof out, nullptr, UTIL_PROFILE_USER), 4);
     EXPECT_STREQ(out, "1800");
 }
 
@@ -124,7 +125,7 @@ TEST_F(Profile, LongValuesAreCutAtTheGivenSize) {
     std::string longValue(300, 'v');
     PutRegistry(HKEY_CURRENT_USER, "LastPos", longValue.c_str());
     std::vector<char> out(20 + 8, '#');
-    int n = UtilGetProfileString(kKey, "LastPos", "", out.data(), 20, nullptr, UTIL_PROFILE_USER);
+    int n = UtilGetProfileString(kProfileKey, "LastPos", "", out.data(), 20, nullptr, UTIL_PROFILE_USER);
     EXPECT_EQ(n, 19);
     EXPECT_EQ(std::string(out.data()), std::string(19, 'v'));
     for (size_t i = 20; i < out.size(); ++i) EXPECT_EQ(out[i], '#');
@@ -132,23 +133,23 @@ TEST_F(Profile, LongValuesAreCutAtTheGivenSize) {
 
 TEST_F(Profile, WritingANullValueRemovesItSoTheIniFileShowsAgain) {
     PutIni("Grief", "ini");
-    EXPECT_TRUE(UtilWriteProfileString(kKey, "Grief", "registry", Ini().c_str(), UTIL_PROFILE_USER));
+    EXPECT_TRUE(UtilWriteProfileString(kProfileKey, "Grief", "registry", Ini().c_str(), UTIL_PROFILE_USER));
     char out[32];
-    UtilGetProfileString(kKey, "Grief", "", out, sizeof out, Ini().c_str(), UTIL_PROFILE_USER);
+    UtilGetProfileString(kProfileKey, "Grief", "", out, sizeof out, Ini().c_str(), UTIL_PROFILE_USER);
     EXPECT_STREQ(out, "registry");
-    EXPECT_TRUE(UtilWriteProfileString(kKey, "Grief", nullptr, Ini().c_str(), UTIL_PROFILE_USER));
+    EXPECT_TRUE(UtilWriteProfileString(kProfileKey, "Grief", nullptr, Ini().c_str(), UTIL_PROFILE_USER));
     EXPECT_FALSE(RegistryHas(HKEY_CURRENT_USER, "Grief"));
-    UtilGetProfileString(kKey, "Grief", "", out, sizeof out, Ini().c_str(), UTIL_PROFILE_USER);
+    UtilGetProfileString(kProfileKey, "Grief", "", out, sizeof out, Ini().c_str(), UTIL_PROFILE_USER);
     EXPECT_STREQ(out, "ini");
     // Removing what is not there is not a failure, with or without the key.
-    EXPECT_TRUE(UtilWriteProfileString(kKey, "Grief", nullptr, nullptr, UTIL_PROFILE_USER));
+    EXPECT_TRUE(UtilWriteProfileString(kProfileKey, "Grief", nullptr, nullptr, UTIL_PROFILE_USER));
     RemoveKeys();
-    EXPECT_TRUE(UtilWriteProfileString(kKey, "Grief", nullptr, nullptr, UTIL_PROFILE_USER));
+    EXPECT_TRUE(UtilWriteProfileString(kProfileKey, "Grief", nullptr, nullptr, UTIL_PROFILE_USER));
 }
 
 TEST_F(Profile, WritesGoToTheRootOfTheFlag) {
-    EXPECT_TRUE(UtilWriteProfileString(kKey, "Where", "machine", nullptr, UTIL_PROFILE_MACHINE));
-    EXPECT_TRUE(UtilWriteProfileString(kKey, "Where2", "user", nullptr, UTIL_PROFILE_ANY));
+    EXPECT_TRUE(UtilWriteProfileString(kProfileKey, "Where", "machine", nullptr, UTIL_PROFILE_MACHINE));
+    EXPECT_TRUE(UtilWriteProfileString(kProfileKey, "Where2", "user", nullptr, UTIL_PROFILE_ANY));
     EXPECT_TRUE(RegistryHas(HKEY_LOCAL_MACHINE, "Where"));
     EXPECT_FALSE(RegistryHas(HKEY_CURRENT_USER, "Where"));
     EXPECT_TRUE(RegistryHas(HKEY_CURRENT_USER, "Where2"));
@@ -158,47 +159,47 @@ TEST_F(Profile, WritesGoToTheRootOfTheFlag) {
 TEST_F(Profile, NullNameListsValueNames) {
     char out[128];
     // Neither: the default.
-    EXPECT_EQ(UtilGetProfileString(kKey, nullptr, "", out, sizeof out, Ini().c_str(), UTIL_PROFILE_USER), 0);
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, nullptr, "", out, sizeof out, Ini().c_str(), UTIL_PROFILE_USER), 0);
     EXPECT_TRUE(Names(out).empty());
     // INI only.
     PutIni("Week", "a");
     PutIni("Month", "b");
-    UtilGetProfileString(kKey, nullptr, "", out, sizeof out, Ini().c_str(), UTIL_PROFILE_USER);
+    UtilGetProfileString(kProfileKey, nullptr, "", out, sizeof out, Ini().c_str(), UTIL_PROFILE_USER);
     EXPECT_EQ(Names(out), (std::vector<std::string>{"Week", "Month"}));
     // The registry wins.
     PutRegistry(HKEY_CURRENT_USER, "Daily", "x");
     PutRegistry(HKEY_CURRENT_USER, "Yearly", "y");
-    int n = UtilGetProfileString(kKey, nullptr, "", out, sizeof out, Ini().c_str(), UTIL_PROFILE_USER);
+    int n = UtilGetProfileString(kProfileKey, nullptr, "", out, sizeof out, Ini().c_str(), UTIL_PROFILE_USER);
     std::vector<std::string> names = Names(out);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Daily", "Yearly"}));
     EXPECT_EQ(n, (int)strlen("Daily") + 1 + (int)strlen("Yearly") + 1);
     // A list that does not fit keeps whole names and its end mark.
     std::vector<char> small(9 + 4, '#');
-    UtilGetProfileString(kKey, nullptr, "", small.data(), 9, nullptr, UTIL_PROFILE_USER);
+    UtilGetProfileString(kProfileKey, nullptr, "", small.data(), 9, nullptr, UTIL_PROFILE_USER);
     EXPECT_EQ(Names(small.data()).size(), 1u);
     for (size_t i = 9; i < small.size(); ++i) EXPECT_EQ(small[i], '#');
 }
 
 TEST_F(Profile, RegKeyOpensForReadingWithoutCreating) {
     CUtilRegKey key;
-    EXPECT_NE(key.Create(HKEY_CURRENT_USER, kKey, KEY_READ), ERROR_SUCCESS);
+    EXPECT_NE(key.Create(HKEY_CURRENT_USER, kProfileKey, KEY_READ), ERROR_SUCCESS);
     HKEY probe;
-    EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &probe), ERROR_SUCCESS);
-    EXPECT_EQ(key.Create(HKEY_CURRENT_USER, kKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &probe), ERROR_SUCCESS);
+    EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, kProfileKey, 0, KEY_READ, &probe), ERROR_SUCCESS);
+    EXPECT_EQ(key.Create(HKEY_CURRENT_USER, kProfileKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kProfileKey, 0, KEY_READ, &probe), ERROR_SUCCESS);
     RegCloseKey(probe);
 }
 
 TEST_F(Profile, RegKeyReadsAndWritesTextsAndNumbers) {
     {
         CUtilRegKey key;
-        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, kKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, kProfileKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
         EXPECT_EQ(key.SetStringValue("smtp.example.com", "Server"), ERROR_SUCCESS);
         EXPECT_EQ(key.SetDWORDValue(587, "Port"), ERROR_SUCCESS);
     }  // closed by the object
     CUtilRegKey key;
-    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, kKey, KEY_READ), ERROR_SUCCESS);
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, kProfileKey, KEY_READ), ERROR_SUCCESS);
     char text[512];
     DWORD size = sizeof text;
     EXPECT_EQ(key.QueryStringValue(text, "Server", &size), ERROR_SUCCESS);
