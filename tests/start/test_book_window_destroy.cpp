@@ -71,16 +71,22 @@ std::vector<std::string> Subjects(SectionInstance* calendar) {
     return out;
 }
 
-void EndRun(HWND window, bool shutdown) {
-    if (shutdown) AppShutdown(GetModuleHandleA(nullptr), window);
-    else DestroyWindow(window);
+// Ends the run as the program ends it: by its shut-down, or by the window going some other
+// way, after which the program's message loop ends and the shut-down runs all the same. In
+// that case the lock file must be gone before the shut-down, through the window's destroy.
+void EndRun(HWND window, bool shutdown, const std::string& lock) {
+    if (!shutdown) {
+        DestroyWindow(window);
+        EXPECT_FALSE(Exists(lock)) << "the destroyed window left the book's lock file";
+    }
+    AppShutdown(GetModuleHandleA(nullptr), window);
     StartCleanUp();
 }
 
 class BookWindowDestroy : public testing::Test {
 protected:
     void TearDown() override {
-        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        if (HWND w = FindOwnBookWindow()) AppShutdown(GetModuleHandleA(nullptr), w);
         StartCleanUp();
     }
 };
@@ -113,7 +119,7 @@ TEST_F(BookWindowDestroy, TheOpenBookIsClosedWithWhatItHeldAndNoLockFileStays) {
                           PUMP_FAIL);
                 ASSERT_TRUE(*CalApptDialogs()) << "the appointment dialog is open";
             }
-            EndRun(window, row.shutdown);
+            EndRun(window, row.shutdown, lock);
             EXPECT_EQ(FindOwnBookWindow(), nullptr);
             EXPECT_EQ(*CalApptDialogs(), nullptr) << "the dialog went with the window";
             for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
@@ -132,7 +138,7 @@ TEST_F(BookWindowDestroy, TheOpenBookIsClosedWithWhatItHeldAndNoLockFileStays) {
         ASSERT_TRUE(calendar);
         EXPECT_EQ(Subjects(calendar), std::vector<std::string>({"Dentist"}));
         ASSERT_NE(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr), PUMP_FAIL);
-        EndRun(window, true);
+        EndRun(window, true, lock);
         for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown on opening again: " << shown;
     }
 }
@@ -152,7 +158,7 @@ TEST_F(BookWindowDestroy, TheUntitledBooksTemporaryFileGoesWithTheWindow) {
     const std::string path = buffer;
     ASSERT_TRUE(Exists(path));
     ASSERT_TRUE(Exists(path + ".lck"));
-    EndRun(window, false);
+    EndRun(window, false, path + ".lck");
     EXPECT_FALSE(Exists(path + ".lck"));
     EXPECT_FALSE(Exists(path));
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
