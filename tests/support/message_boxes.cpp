@@ -10,10 +10,11 @@ TesScriptedMessageBoxes::~TesScriptedMessageBoxes() {
     g_current = nullptr;
 }
 
-int TesScriptedMessageBoxes::Hook(HWND, const char* text, const char*, UINT flags) {
+int TesScriptedMessageBoxes::Hook(HWND owner, const char* text, const char*, UINT flags) {
     if (!g_current) return IDOK;
     g_current->m_shown.push_back(text ? text : "");
     g_current->m_flags.push_back(flags);
+    g_current->m_owners.push_back(owner);
     if (g_current->m_answers.empty()) return IDOK;
     int a = g_current->m_answers.front();
     g_current->m_answers.pop_front();
