@@ -72,16 +72,19 @@ std::vector<std::string> Subjects(SectionInstance* calendar) {
     return out;
 }
 
+// The window destroyed by the shut-down, or alone; a program whose window went alone still
+// runs its shut-down on the way out (finding the window gone), which takes the keyboard hook
+// away, so that no hook outlives the run into the next test.
 void EndRun(HWND window, bool shutdown) {
-    if (shutdown) AppShutdown(GetModuleHandleA(nullptr), window);
-    else DestroyWindow(window);
+    if (!shutdown) DestroyWindow(window);
+    AppShutdown(GetModuleHandleA(nullptr), window);
     StartCleanUp();
 }
 
 class BookWindowDestroy : public testing::Test {
 protected:
     void TearDown() override {
-        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        if (HWND w = FindOwnBookWindow()) EndRun(w, true);
         StartCleanUp();
     }
 };
