@@ -248,7 +248,9 @@ void AppDestroyBookWindow(HWND window) {
     if (!data) return;
     try {
         // A book still open (the window destroyed other than through File > Exit or the close
-        // box) is closed while the window's handlers and menus are all still there.
+        // box) is closed while the window's handlers and menus are all still there. A window
+        // on its way out owns no more boxes: a failed save is told in a box of its own.
+        UtilDetachMainWindow(window);
         FileCloseUnasked(window);
         // 1
         if (data->SectionMenuShown && data->SectionMenu) DestroyMenu(data->SectionMenu);

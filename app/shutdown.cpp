@@ -1,8 +1,9 @@
-// The shut-down: the keyboard hook, the main window, the libraries in reverse of their
-// start, the main resources, the cached strings and the error state, in this order.
+// The shut-down: the keyboard hook, the open book, the main window, the libraries in reverse
+// of their start, the main resources, the cached strings and the error state, in this order.
 #include "startup_internal.h"
 
 #include "book_widget.h"
+#include "bookfile/bookfile.h"
 #include "exchange.h"
 #include "pump_msgs.h"
 #include "rovuvo.h"
@@ -48,6 +49,9 @@ void AppShutdown(HINSTANCE program, HWND mainWindow) {
         UtilDetachMainWindow(mainWindow);
         if (IsWindow(mainWindow)) {
             AppStartupTrace("destroy main window");
+            // The book is closed first, as the close box closes it: finishing an edit names
+            // its section's kind, and the closing message unloads the kinds.
+            FileCloseUnasked(mainWindow);
             AppRaiseClosing(mainWindow);
             DestroyWindow(mainWindow);
         }

@@ -69,7 +69,8 @@ void FileSetUpgradeStep(FileUpgradeProc proc);
 int FileNewBook(PumpMsg* msg, uintptr_t* data);
 int FileCloseQuery(PumpMsg* msg, uintptr_t* data);
 // Closes the window's open book, if any, without a question (for a window being destroyed),
-// keeping what a close would have asked to keep; 1 when no book stays open.
+// keeping what a close would have asked to keep; 1 when no book stays open and nothing was
+// lost, 0 when a failed save (told in a box that no window owns) left changes out.
 int FileCloseUnasked(HWND window);
 int FileDetachFromBook(PumpMsg* msg, uintptr_t* data);
 int FileAttachToBook(PumpMsg* msg, uintptr_t* data);

@@ -72,6 +72,31 @@ int CloseBook(PumpMsg* msg, AppData* app) {
     return PUMP_CONTINUE;
 }
 
+// Saves what the book holds unsaved before a close that cannot ask. The window cannot stay
+// open for another try, so a failed save is told, as a failed File > Save is, in a box that
+// the going window does not own; the close then gives the unsaved changes up. False then.
+bool SaveUnasked(HWND window, AppData* app) {
+    bool saved = false;
+    try {
+        saved = FileSaveLastSection(window, app->BookFile) &&
+                (app->UntitledFile || !BackFileIsModified(app->BookFile) ||
+                 (PumpRaiseEventEvent(window, WM_COMMAND, kSaveCommand, 0, nullptr, nullptr) != PUMP_FAIL &&
+                  !BackFileIsModified(app->BookFile)));
+        // A save that stopped short without an error of its own still leaves the changes out.
+        if (!saved && !UtilIsErrorPending())
+            UtilRaiseError(1, "The changes made since the book was last saved are lost.");
+    } catch (CTesException*) {
+    }
+    if (!saved) {
+        try {
+            UtilReportError(nullptr, UtilGetError(), IDS_CONTEXT_SAVE);
+        } catch (CTesException*) {
+        }
+    }
+    UtilClearError();
+    return saved;
+}
+
 } // namespace
 
 int FileCloseQuery(PumpMsg* msg, uintptr_t*) {
@@ -98,17 +123,11 @@ int FileCloseUnasked(HWND window) {
     // not asked about), and a named book's unsaved changes are saved as the save question's
     // Yes saves them. An untitled book has nowhere to be saved to and goes as a No leaves it.
     RaiseQuietly(window, PUMP_MSG_PREPARE_CHANGE, 0xffff & ~kAskAboutEditors);
-    try {
-        FileSaveLastSection(window, app->BookFile);
-        if (!app->UntitledFile && BackFileIsModified(app->BookFile))
-            PumpRaiseEventEvent(window, WM_COMMAND, kSaveCommand, 0, nullptr, nullptr);
-    } catch (CTesException*) {
-    }
-    UtilClearError();
+    bool saved = SaveUnasked(window, app);
     // 1: the close without its save question.
     RaiseQuietly(window, PUMP_MSG_FILE_CLOSE_QUERY, 1);
     UtilClearError();
-    return !app->BookFile;
+    return saved && !app->BookFile;
 }
 
 int FileDetachFromBook(PumpMsg* msg, uintptr_t*) {

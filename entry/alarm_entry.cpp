@@ -248,7 +248,12 @@ int AlarmDeleteWithEntry(PumpMsg* msg, uintptr_t*) {
               (BookSetUndoUnlink(msg->window, alarm.record, request->entry, kLinkAlarmEntry, 0) &&
                BookSetUndoDelete(msg->window, alarm.record));
     if (ok) {
-        ok = alarm.Lock() && BackAlarmDelete(app->ReminderTable, alarm.record);
+        try {
+            ok = alarm.Lock() && BackAlarmDelete(app->ReminderTable, alarm.record);
+        } catch (CTesException*) {
+            ok = FALSE;  // the store's error stays pending for the caller
+        }
+        // The Undo just recorded would bring back an alarm that never went.
         if (!ok) PumpRaiseEventEvent(msg->window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
     }
     return ok ? PUMP_CONTINUE : PUMP_FAIL;

@@ -19,6 +19,7 @@
 #include "message_boxes.h"
 #include "render/command_line_book.h"
 #include "render/settings.h"
+#include "section_class.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/appointments/appt_fields.h"
 #include "sections/calendar/calendar.h"
@@ -503,15 +504,50 @@ TEST_F(AppointmentInProgram, DoubleClickOnADayListRowOpensItsAppointmentAndOnABl
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
+namespace {
+
+// How often the book was asked to finish what it shows, and how many of those times found a
+// section whose kind was already unloaded: its class gone from the window's list, freed.
+struct KindWatch {
+    int asked = 0;
+    int unloaded = 0;
+};
+
+int WatchKindsLoaded(PumpMsg* msg, uintptr_t* data) {
+    auto* watch = (KindWatch*)data[0];
+    AppData* app = AppGetData(msg->window);
+    ++watch->asked;
+    for (SectionInstance* s = app ? app->SectionInstances : nullptr; s; s = s->next) {
+        if (!s->sectionClass) continue;
+        bool listed = false;
+        for (SectionClass* c = app->SectionClasses; c && !listed; c = c->next) listed = c == s->sectionClass;
+        if (!listed) {
+            ++watch->unloaded;
+            break;
+        }
+    }
+    return PUMP_CONTINUE;
+}
+
+}  // namespace
+
 // A subject being typed into a blank time slot when the book window is destroyed is kept,
-// whether changes are committed at once or wait for a save: the window closes its book as a
-// close does, finishing the edit first, and the book file holds the appointment when it is
+// whether changes are committed at once or wait for a save, and whether the window is
+// destroyed alone or by the program's shut-down: the window closes its book as a close does,
+// finishing the edit first while every section kind is still loaded (finishing it names the
+// section's kind on the Edit menu), and the book file holds the appointment when it is
 // opened again.
 TEST_F(AppointmentInProgram, TextBeingTypedIntoASlotIsKeptWhenTheWindowIsDestroyed) {
     const struct {
         const char* name;
         int saveMode;
-    } kModes[] = {{"committed at once", 0}, {"waiting for a save", 2}};
+        bool shutdown;
+    } kModes[] = {
+        {"committed at once, destroyed", 0, false},
+        {"waiting for a save, destroyed", 2, false},
+        {"committed at once, shut down", 0, true},
+        {"waiting for a save, shut down", 2, true},
+    };
     for (const auto& mode : kModes) {
         SCOPED_TRACE(mode.name);
         TesFixedClock clock(TesAt(2025, 6, 18, 10, 0));
@@ -531,8 +567,15 @@ TEST_F(AppointmentInProgram, TextBeingTypedIntoASlotIsKeptWhenTheWindowIsDestroy
         if (HasFatalFailure()) return;
         ASSERT_TRUE(m_app->EditedObject) << "the edit is still going on";
         ASSERT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 0) << "nothing is stored yet";
-        DestroyWindow(m_window);
+        KindWatch watch;
+        const uintptr_t watchData[PUMP_CALLER_WORDS] = {(uintptr_t)&watch};
+        ASSERT_TRUE(
+            PumpAddEventEvent(m_window, PUMP_MSG_PREPARE_CHANGE, PUMP_FRONT, watchData, WatchKindsLoaded, nullptr));
+        if (mode.shutdown) AppShutdown(GetModuleHandleA(nullptr), m_window);
+        else DestroyWindow(m_window);
         StartCleanUp();
+        EXPECT_GT(watch.asked, 0) << "the edit was finished";
+        EXPECT_EQ(watch.unloaded, 0) << "the edit was finished after section kinds were unloaded";
         EXPECT_EQ(GetFileAttributesA((path + ".lck").c_str()), INVALID_FILE_ATTRIBUTES);
 
         ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);

@@ -749,11 +749,15 @@ TEST_F(EntryAlarms, AnAlarmTheBookWillNotDeleteStaysAndIsNotLeftLocked) {
         // The book's records cannot be deleted: the store's statement fails in the file itself.
         ASSERT_TRUE(
             RunOnBookFile(path, "CREATE TRIGGER kept BEFORE DELETE ON s_rec BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        ASSERT_FALSE(Registered(kUndo)) << "nothing waits for Undo before the delete";
         EntryDeleteRequest request{nullptr, task, FALSE, noUndo};
         EXPECT_EQ(PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr),
                   PUMP_FAIL);
         UtilClearError();
         EXPECT_EQ(AlarmsOff().size(), before) << "the alarm stays";
+        // The Undo recorded before the delete was tried would bring back an alarm still there.
+        EXPECT_FALSE(Registered(kUndo)) << "no Undo of a delete that did not happen is left";
+        EXPECT_TRUE(window.Data()->UndoGroupEmpty);
         TesDateTime when{};
         EXPECT_TRUE(StoredAlarmTime(task, &when)) << "and its task still finds it";
 
@@ -762,6 +766,7 @@ TEST_F(EntryAlarms, AnAlarmTheBookWillNotDeleteStaysAndIsNotLeftLocked) {
                   PUMP_FAIL)
             << "the alarm is not left locked: " << UtilGetErrorCode();
         UtilClearError();
+        EXPECT_EQ(Registered(kUndo), !noUndo) << "the delete that happened is undone as asked";
         EXPECT_EQ(AlarmsOff().size(), before - 1) << "the alarm went along this time";
         EXPECT_FALSE(StoredAlarmTime(task, &when));
     }

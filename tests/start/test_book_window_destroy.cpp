@@ -1,7 +1,8 @@
 // A book window destroyed while its book is open (the program shut down other than by its
 // own File > Exit, or the window destroyed on its own) closes the book as File > Close does,
 // without a question: no lock file stays beside the book, what the book held unsaved is in
-// the file when it is opened again, and an untitled book's temporary file goes with it.
+// the file when it is opened again, and an untitled book's temporary file goes with it. A
+// save that fails on the way is told, and the book keeps what its last save put there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,13 +72,14 @@ std::vector<std::string> Subjects(SectionInstance* calendar) {
     return out;
 }
 
-// Ends the run as the program ends it: by its shut-down, or by the window going some other
-// way, after which the program's message loop ends and the shut-down runs all the same. In
-// that case the lock file must be gone before the shut-down, through the window's destroy.
-void EndRun(HWND window, bool shutdown, const std::string& lock) {
+// The window destroyed by the shut-down, or alone; a program whose window went alone still
+// runs its shut-down on the way out (finding the window gone), which takes the keyboard hook
+// away, so that no hook outlives the run into the next test. A lock file named is checked
+// right after a window destroyed alone: only the window's own destroy can have taken it away.
+void EndRun(HWND window, bool shutdown, const std::string& lock = std::string()) {
     if (!shutdown) {
         DestroyWindow(window);
-        EXPECT_FALSE(Exists(lock)) << "the destroyed window left the book's lock file";
+        if (!lock.empty()) EXPECT_FALSE(Exists(lock)) << "the destroyed window left the book's lock file";
     }
     AppShutdown(GetModuleHandleA(nullptr), window);
     StartCleanUp();
@@ -86,7 +88,7 @@ void EndRun(HWND window, bool shutdown, const std::string& lock) {
 class BookWindowDestroy : public testing::Test {
 protected:
     void TearDown() override {
-        if (HWND w = FindOwnBookWindow()) AppShutdown(GetModuleHandleA(nullptr), w);
+        if (HWND w = FindOwnBookWindow()) EndRun(w, true);
         StartCleanUp();
     }
 };
@@ -138,7 +140,7 @@ TEST_F(BookWindowDestroy, TheOpenBookIsClosedWithWhatItHeldAndNoLockFileStays) {
         ASSERT_TRUE(calendar);
         EXPECT_EQ(Subjects(calendar), std::vector<std::string>({"Dentist"}));
         ASSERT_NE(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr), PUMP_FAIL);
-        EndRun(window, true, lock);
+        EndRun(window, true);
         for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown on opening again: " << shown;
     }
 }
@@ -162,4 +164,110 @@ TEST_F(BookWindowDestroy, TheUntitledBooksTemporaryFileGoesWithTheWindow) {
     EXPECT_FALSE(Exists(path + ".lck"));
     EXPECT_FALSE(Exists(path));
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+}
+
+namespace {
+
+// File > Save tells its own handlers it is about to write; one that fails stops the save, as
+// a full disk would.
+const UINT kBeforeSave = 5411;
+
+int RefuseToSave(PumpMsg*, uintptr_t*) {
+    try {
+        UtilRaiseError(1, "The disk is full.");
+    } catch (CTesException*) {
+    }
+    return PUMP_FAIL;
+}
+
+struct FailedSaveRow {
+    const char* name;
+    bool shutdown;  // the program's shut-down, else the window destroyed alone
+};
+
+const FailedSaveRow kFailedSaveRows[] = {
+    {"shut down", true},
+    {"destroyed", false},
+};
+
+}  // namespace
+
+// A save that fails when the window is going cannot keep the book open for another try: the
+// failure is told, as a failed File > Save tells it, in a box that the going window does not
+// own; the book is still closed (no lock file stays) and holds what it held at its last save.
+TEST_F(BookWindowDestroy, AFailedSaveIsToldAndTheBookKeepsItsLastSave) {
+    for (const FailedSaveRow& row : kFailedSaveRows) {
+        SCOPED_TRACE(row.name);
+        TesTempDir dir;
+        const std::string path = dir.File("Refused.TS6");
+        {
+            TesScriptedMessageBoxes boxes;
+            HWND window = nullptr;
+            AppData* app = nullptr;
+            StartProgramWithNewBook(path, &window, &app);
+            if (HasFatalFailure()) return;
+            app->Preferences.SaveMode = 2;
+            ASSERT_TRUE(FileApplySavePrefs(window));
+            SectionInstance* calendar = FindCalendar(app);
+            ASSERT_TRUE(calendar);
+            ASSERT_TRUE(AddAppointment(calendar, "Dentist"));
+            ASSERT_EQ(PumpRaiseEventEvent(window, WM_COMMAND, 1004, 0, nullptr, nullptr), PUMP_CONTINUE);
+            ASSERT_FALSE(BackFileIsModified(app->BookFile)) << "the first appointment is saved";
+            ASSERT_TRUE(AddAppointment(calendar, "Haircut"));
+            ASSERT_TRUE(BackFileIsModified(app->BookFile));
+            ASSERT_TRUE(PumpAddEventEvent(window, kBeforeSave, PUMP_FRONT, nullptr, RefuseToSave, nullptr));
+            ASSERT_TRUE(boxes.Shown().empty());
+
+            EndRun(window, row.shutdown, path + ".lck");
+            EXPECT_EQ(FindOwnBookWindow(), nullptr);
+            ASSERT_EQ(boxes.Count(), 1u) << "the failed save is told";
+            EXPECT_NE(boxes.Shown()[0].find("The book could not be saved."), std::string::npos) << boxes.Shown()[0];
+            EXPECT_NE(boxes.Shown()[0].find("The disk is full."), std::string::npos) << boxes.Shown()[0];
+            EXPECT_EQ(boxes.Flags()[0] & MB_ICONMASK, (UINT)MB_ICONEXCLAMATION);
+            EXPECT_EQ(boxes.Owners()[0], nullptr) << "the going window owns no box";
+        }
+        EXPECT_FALSE(Exists(path + ".lck")) << "the book was closed all the same";
+
+        TesScriptedMessageBoxes boxes;
+        HWND window = nullptr;
+        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
+        AppData* app = AppGetData(window);
+        ASSERT_TRUE(app);
+        ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0; }));
+        ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << "the book opens again";
+        PumpPendingMessages();
+        SectionInstance* calendar = FindCalendar(app);
+        ASSERT_TRUE(calendar);
+        EXPECT_EQ(Subjects(calendar), std::vector<std::string>({"Dentist"})) << "what the last save held, no more";
+        ASSERT_NE(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr), PUMP_FAIL);
+        EndRun(window, true);
+        for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown on opening again: " << shown;
+    }
+}
+
+// Closing without a question answers whether the book's changes were kept.
+TEST_F(BookWindowDestroy, ClosingUnaskedSaysWhetherTheChangesWereKept) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the save refused" : "the save done");
+        TesTempDir dir;
+        const std::string path = dir.File("Answer.TS6");
+        TesScriptedMessageBoxes boxes;
+        HWND window = nullptr;
+        AppData* app = nullptr;
+        StartProgramWithNewBook(path, &window, &app);
+        if (HasFatalFailure()) return;
+        app->Preferences.SaveMode = 2;
+        ASSERT_TRUE(FileApplySavePrefs(window));
+        SectionInstance* calendar = FindCalendar(app);
+        ASSERT_TRUE(calendar);
+        ASSERT_TRUE(AddAppointment(calendar, "Dentist"));
+        if (refused) {
+            ASSERT_TRUE(PumpAddEventEvent(window, kBeforeSave, PUMP_FRONT, nullptr, RefuseToSave, nullptr));
+        }
+        EXPECT_EQ(FileCloseUnasked(window), refused ? 0 : 1);
+        EXPECT_EQ(app->BookFile, 0) << "the book is closed either way";
+        EXPECT_FALSE(UtilIsErrorPending()) << "a failure was told and is over";
+        EXPECT_EQ(boxes.Count(), refused ? 1u : 0u);
+        EndRun(window, true);
+    }
 }

@@ -20,6 +20,8 @@ public:
     size_t Count() const { return m_shown.size(); }
     // The box flags of each box shown, in the same order.
     const std::vector<UINT>& Flags() const { return m_flags; }
+    // The owner window of each box shown, in the same order.
+    const std::vector<HWND>& Owners() const { return m_owners; }
 
 private:
     static int Hook(HWND owner, const char* text, const char* caption, UINT flags);
@@ -27,4 +29,5 @@ private:
     std::deque<int> m_answers;
     std::vector<std::string> m_shown;
     std::vector<UINT> m_flags;
+    std::vector<HWND> m_owners;
 };
