@@ -79,7 +79,9 @@ std::vector<std::string> Subjects(SectionInstance* calendar) {
 void EndRun(HWND window, bool shutdown, const std::string& lock = std::string()) {
     if (!shutdown) {
         DestroyWindow(window);
-        if (!lock.empty()) EXPECT_FALSE(Exists(lock)) << "the destroyed window left the book's lock file";
+        if (!lock.empty()) {
+            EXPECT_FALSE(Exists(lock)) << "the destroyed window left the book's lock file";
+        }
     }
     AppShutdown(GetModuleHandleA(nullptr), window);
     StartCleanUp();
