@@ -87,6 +87,25 @@ void EndRun(HWND window, bool shutdown, const std::string& lock = std::string())
     StartCleanUp();
 }
 
+// Opens the book again in a new run of the program and checks its Calendar's subjects, and
+// that nothing was shown on the way.
+void ExpectSubjectsOnOpeningAgain(const std::string& path, const std::vector<std::string>& subjects) {
+    TesScriptedMessageBoxes boxes;
+    HWND window = nullptr;
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
+    AppData* app = AppGetData(window);
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0; }));
+    ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << "the book opens again";
+    PumpPendingMessages();
+    SectionInstance* calendar = FindCalendar(app);
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(Subjects(calendar), subjects);
+    ASSERT_NE(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr), PUMP_FAIL);
+    EndRun(window, true);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown on opening again: " << shown;
+}
+
 class BookWindowDestroy : public testing::Test {
 protected:
     void TearDown() override {
@@ -130,20 +149,7 @@ TEST_F(BookWindowDestroy, TheOpenBookIsClosedWithWhatItHeldAndNoLockFileStays) {
         }
         EXPECT_FALSE(Exists(lock)) << "the destroyed window left the book's lock file";
 
-        TesScriptedMessageBoxes boxes;
-        HWND window = nullptr;
-        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
-        AppData* app = AppGetData(window);
-        ASSERT_TRUE(app);
-        ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0; }));
-        ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << "the book opens again";
-        PumpPendingMessages();
-        SectionInstance* calendar = FindCalendar(app);
-        ASSERT_TRUE(calendar);
-        EXPECT_EQ(Subjects(calendar), std::vector<std::string>({"Dentist"}));
-        ASSERT_NE(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr), PUMP_FAIL);
-        EndRun(window, true);
-        for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown on opening again: " << shown;
+        ExpectSubjectsOnOpeningAgain(path, {"Dentist"});
     }
 }
 
@@ -230,20 +236,8 @@ TEST_F(BookWindowDestroy, AFailedSaveIsToldAndTheBookKeepsItsLastSave) {
         }
         EXPECT_FALSE(Exists(path + ".lck")) << "the book was closed all the same";
 
-        TesScriptedMessageBoxes boxes;
-        HWND window = nullptr;
-        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
-        AppData* app = AppGetData(window);
-        ASSERT_TRUE(app);
-        ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0; }));
-        ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << "the book opens again";
-        PumpPendingMessages();
-        SectionInstance* calendar = FindCalendar(app);
-        ASSERT_TRUE(calendar);
-        EXPECT_EQ(Subjects(calendar), std::vector<std::string>({"Dentist"})) << "what the last save held, no more";
-        ASSERT_NE(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr), PUMP_FAIL);
-        EndRun(window, true);
-        for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown on opening again: " << shown;
+        SCOPED_TRACE("what the last save held, no more");
+        ExpectSubjectsOnOpeningAgain(path, {"Dentist"});
     }
 }
 
