@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host_python.h"
 #include "store_fixture.h"
 #include "test_dates.h"
 
@@ -656,54 +657,13 @@ namespace {
 
 // ---- the same run's reference: python3-dateutil, run as a host program
 
-std::string UnixPath(const std::string& windowsPath) {
-    using ToUnix = char*(CDECL*)(LPCWSTR);
-    auto toUnix = reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name"));
-    wchar_t wide[MAX_PATH];
-    char full[MAX_PATH];
-    GetFullPathNameA(windowsPath.c_str(), MAX_PATH, full, nullptr);
-    MultiByteToWideChar(CP_ACP, 0, full, -1, wide, MAX_PATH);
-    char* unix = toUnix ? toUnix(wide) : nullptr;
-    std::string out = unix ? unix : "";
-    if (unix) HeapFree(GetProcessHeap(), 0, unix);
-    return out;
-}
-
 // What dateutil says of a sample: the lines of tests/store/dateutil_days.py's answer.
-std::map<std::string, std::string> DateutilAnswer(const std::string& sample, const std::string& outFile) {
-    std::string script;
-    for (std::string up; up.size() < 30; up += "../")
-        if (GetFileAttributesA((up + "tests/store/dateutil_days.py").c_str()) != INVALID_FILE_ATTRIBUTES) {
-            script = up + "tests/store/dateutil_days.py";
-            break;
-        }
+std::map<std::string, std::string> DateutilAnswer(const std::string& sample) {
     std::map<std::string, std::string> answer;
-    if (script.empty()) return answer;
-    std::string command = "/usr/bin/python3 " + UnixPath(script) + " " + UnixPath(CorpusFile(sample)) + " " +
-                          UnixPath(outFile);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back(0);
-    DeleteFileA(outFile.c_str());
-    if (!CreateProcessA("Z:\\usr\\bin\\python3", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return answer;
-    // A host program's handle does not follow its end: wait for the answer, which the script
-    // puts in place whole.
-    for (int waited = 0; waited < 60000 && GetFileAttributesA(outFile.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 50)
-        Sleep(50);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    {
-        std::ifstream in(outFile);
-        std::string text;
-        while (std::getline(in, text)) {
-            size_t eq = text.find('=');
-            if (eq != std::string::npos) answer[text.substr(0, eq)] = text.substr(eq + 1);
-        }
+    for (const std::string& text : RunHostPython("tests/store/dateutil_days.py", {HostPath(CorpusFile(sample))})) {
+        size_t eq = text.find('=');
+        if (eq != std::string::npos) answer[text.substr(0, eq)] = text.substr(eq + 1);
     }
-    DeleteFileA(outFile.c_str());
     return answer;
 }
 
@@ -712,8 +672,7 @@ std::map<std::string, std::string> DateutilAnswer(const std::string& sample, con
 TEST_F(RepeatTest, SamplesMatchDateutilInTheSameRun) {
     for (const char* sample : {"daily_recur", "day_long_recur_yearly", "recur_instances_finite", "rdate_exdate"}) {
         std::map<std::string, std::string> answer =
-            DateutilAnswer(std::string("icaljs/samples/") + sample + ".ics",
-                           "Z:\\tmp\\tes-dateutil-" + std::to_string(GetCurrentProcessId()) + ".txt");
+            DateutilAnswer(std::string("icaljs/samples/") + sample + ".ics");
         ASSERT_FALSE(answer["DAYS"].empty()) << sample << ": python3-dateutil gave nothing";
         Block block;
         block.rrule = answer["RRULE"];

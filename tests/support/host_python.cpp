@@ -56,8 +56,8 @@ std::vector<std::string> RunHostPython(const std::string& script, const std::vec
     }
     for (int waited = 0; waited < 60000 && GetFileAttributesA(answer.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 20)
         Sleep(20);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    // Wine gives a host program no real process or thread handle: the values it leaves in `pi`
+    // can alias a live handle of ours (the registry root among them), so they are never closed.
     std::ifstream in(answer, std::ios::binary);
     std::string row;
     while (std::getline(in, row)) lines.push_back(row);
