@@ -31,6 +31,45 @@ function(tes_targets_below dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# Compiles a target's C++ files `batch` to a unit. The units include their files by paths
+# relative to the build tree, not absolute ones as CMake's own unity build writes them, so a
+# second clone of the project at another path finds every unit in the compiler cache. A file
+# marked SKIP_UNITY_BUILD_INCLUSION keeps its own unit.
+function(tes_unity_sources target batch)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(bin ${target} BINARY_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(unity_dir ${bin}/unity/${target})
+  set(kept)
+  set(units)
+  set(content)
+  set(count 0)
+  set(index 0)
+  foreach(src ${sources})
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
+    get_source_file_property(skip ${path} DIRECTORY ${dir} SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT src MATCHES "\\.(cpp|cc|cxx)$" OR skip)
+      list(APPEND kept ${src})
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${unity_dir} ${path})
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL batch)
+      file(CONFIGURE OUTPUT ${unity_dir}/unity_${index}.cxx CONTENT "${content}")
+      list(APPEND units ${unity_dir}/unity_${index}.cxx)
+      math(EXPR index "${index} + 1")
+      set(content)
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    file(CONFIGURE OUTPUT ${unity_dir}/unity_${index}.cxx CONTENT "${content}")
+    list(APPEND units ${unity_dir}/unity_${index}.cxx)
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${units})
+endfunction()
+
 # Gives every target with C++ sources of its own one of the two headers: the test header (and
 # the test code's options) to the test executables (tes_add_test marks them) and their support
 # libraries, the product header to the rest, benchmarks and tests' helper programs among them.
@@ -62,7 +101,7 @@ function(tes_apply_pch)
       # Test files share most of what they instantiate (GoogleTest's and the standard
       # library's templates), so compiling them eight to a unit halves their time. A fixture
       # in an unnamed namespace is then in an included file, which GCC warns of needlessly.
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      tes_unity_sources(${target} 8)
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     else()
       target_precompile_headers(${target} REUSE_FROM tes_pch)
