@@ -77,10 +77,12 @@ BOOL FindTextMatches(const char* text, const char* pattern, BOOL wholeWords) {
     const char* at = strstr(text, pattern);
     if (!at) return FALSE;
     if (!wholeWords) return TRUE;
-    // Only the first occurrence counts.
+    // Only the first occurrence counts. A carriage return ends a word wherever it stands, so
+    // a word that opens a field and ends its first line is found too.
     const char after = at[strlen(pattern)];
-    if (at == text) return after == 0 || EndsWord(after);
-    return (after == 0 || after == '\r' || EndsWord(after)) && EndsWord(at[-1]);
+    const bool endsHere = after == 0 || after == '\r' || EndsWord(after);
+    if (at == text) return endsHere;
+    return endsHere && EndsWord(at[-1]);
 }
 
 int FindSearchEntryText(FindRequest* request, int* goOn, INT_PTR entry, INT_PTR linked) {

@@ -268,7 +268,8 @@ TEST(FindMatch, WholeWordsAndPlainMatches) {
         {"meet", "meet", TRUE, TRUE},             {"meet now", "meet", TRUE, TRUE},
         {"meet.", "meet", TRUE, TRUE},            {"a meet\r\n", "meet", TRUE, TRUE},
         {"a,meet", "meet", TRUE, TRUE},           {"ameet", "meet", TRUE, FALSE},
-        {"meet\rx", "meet", TRUE, FALSE},         {"x\tmeet", "meet", TRUE, TRUE},
+        {"meet\rx", "meet", TRUE, TRUE},          {"x\tmeet", "meet", TRUE, TRUE},
+        {"meet\r\nnow", "meet", TRUE, TRUE},       {"Ann\r\nx", "Ann", TRUE, TRUE},
         {"meets meet", "meet", TRUE, FALSE},      {"anything", "", FALSE, FALSE},
         {"dentist", "dentists", FALSE, FALSE},
     };
