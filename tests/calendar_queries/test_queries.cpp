@@ -230,7 +230,9 @@ TEST_F(CalendarQueries, FindWalksFromTheShownPeriodAndComesRoundToItOrFromTheFir
         FindRequest request = {};
         request.pass = c.pass;
         request.dialog = dialog;
-        request.sectionFilter = -1;
+        // The calendar alone: the book's other sections answer the same message and set their
+        // own field lists after it.
+        request.sectionFilter = (intptr_t)m_calendar;
         request.startSection = c.shown ? m_calendar : m_app->FrontCover;
         request.leftPage = c.shown ? m_state->leftPageIndex : 0;
         request.resumePosition = c.resumeIn;
