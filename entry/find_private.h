@@ -59,10 +59,10 @@ struct FindInstance {
 
 // The record behind one row of the result list, owned by the row.
 struct FindResult {
-    BackRecord entry;           // the row holds a reference
+    BackRecord entry = 0;       // the row holds a reference
     std::string sortText;       // column 0: kind label + section name + key text
     std::string keyText;        // column 1
-    TesDateTime when;           // column 2
+    TesDateTime when = {};      // column 2
 };
 
 // ---- Instances (one FIND dialog at a time, keyed by the thread)
@@ -92,11 +92,11 @@ BOOL FindSortResultList(HWND list, int column, int first, int last);
 // ---- Plain rules of a hit
 // What a result row shows and sorts by for an entry of a section type.
 struct FindHitTexts {
-    UINT kindLabel;             // string id, 0 for none
+    UINT kindLabel = 0;         // string id, 0 for none
     std::string keyText;
     std::string shownText;
     std::string dateText;
-    TesDateTime when;
+    TesDateTime when = {};
 };
 // The texts of a hit: hitText is the matched field's text. today stands for entries without
 // a date. dateFormat formats a date in the list's style (the caller's, so the rule stays plain).

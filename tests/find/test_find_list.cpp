@@ -209,3 +209,43 @@ TEST_F(FindList, APictureOfTheDialogWithHitsIsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string DayText(const TesDateTime& d) { return std::to_string(d.day) + "/" + std::to_string(d.month); }
+
+// A dated kind shows its entry's date; a task without one (either placeholder date) shows the
+// no-date text and sorts as today; an undated kind always does.
+TEST_F(FindList, AHitsDateFollowsItsSectionKind) {
+    const TesDateTime today = TesAt(2025, 6, 18, 10, 0);
+    TesDateTime none = {}, marker = {};
+    UtilClearDateTime(&none);
+    UtilSetToday(&marker);
+    struct Row {
+        DWORD type;
+        TesDateTime date;
+        UINT kindLabel;
+        const char* dateText;
+        bool sortsAsToday;
+    };
+    const Row rows[] = {
+        {256, TesAt(2025, 6, 2, 9, 0), 50, "2/6", false}, {768, TesAt(2025, 6, 3, 9, 0), 51, "3/6", false},
+        {768, none, 51, "(no date)", true},                {768, marker, 51, "(no date)", true},
+        {1536, TesAt(2025, 6, 4), 54, "4/6", false},       {2304, TesAt(2025, 6, 5), 59, "(no date)", true},
+        {4242, TesAt(2025, 6, 5), 0, "(no date)", true},
+    };
+    for (const Row& row : rows) {
+        BackRecord r = BackRecCreate(m_calendar->sectionTable);
+        ASSERT_GT(r, 0);
+        ASSERT_TRUE(BackFieldSet(r, 7, &row.date, 1));
+        const FindHitTexts hit = FindDescribeHit(row.type, r, "hit", today, DayText, "(no date)");
+        BackRecClose(r, 0);
+        EXPECT_EQ(hit.kindLabel, row.kindLabel) << row.type;
+        EXPECT_EQ(hit.dateText, row.dateText) << row.type;
+        EXPECT_EQ(UtilCompareDateTimes(&hit.when, row.sortsAsToday ? &today : &row.date), 0) << row.type;
+        EXPECT_EQ(hit.keyText, "hit");
+        EXPECT_EQ(hit.shownText, "hit");
+    }
+}
+
+}  // namespace
