@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "bookfile/section_list.h"
 #include "pump.h"
 #include "test_dates.h"
 
@@ -210,6 +211,28 @@ TEST_F(FindDialog, TheBookClosingWhileFindWaitsEndsTheWait) {
     EXPECT_EQ(UnexpectedWaits(), 0) << "the wait ended with the book";
     EXPECT_FALSE(IsWindow(m_find));
     EXPECT_FALSE(FindInstanceLookup());
+}
+
+// The section being walked removed while Find waits at one of its entries: the wait ends as
+// Close ends it and the walk goes no further.
+TEST_F(FindDialog, TheSectionRemovedWhileFindWaitsInItsWalkEndsTheWait) {
+    AddSubjects();
+    ASSERT_TRUE(OpenFind());
+    Options("ann", false, true);
+    BOOL removed = FALSE;
+    int rowsAfter = -1;
+    AtEachWait({[&](FindInstance* instance) {
+        removed = SectRemoveSection(m_window, m_calendar, FALSE);
+        rowsAfter = (int)SendDlgItemMessageA(instance->dialog, FIND_RESULTS, LVM_GETITEMCOUNT, 0, 0);
+    }});
+    TesScriptedMessageBoxes boxes;
+    Click(FIND_FIND);
+    EXPECT_TRUE(removed) << UtilGetErrorCode();
+    EXPECT_EQ(rowsAfter, 0) << "the hit went with its section";
+    EXPECT_EQ(UnexpectedWaits(), 0) << "the wait ended with the section";
+    EXPECT_FALSE(IsWindow(m_find));
+    EXPECT_FALSE(FindInstanceLookup());
+    EXPECT_TRUE(PumpIsCommandRegistered(m_window, 2014));
 }
 
 // The rows of a section that goes are taken away with it, so the list never holds an entry
