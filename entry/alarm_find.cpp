@@ -30,7 +30,9 @@ int AlarmFindInMessages(PumpMsg* msg, uintptr_t*) {
     request->fields = kMessageFields;
     request->linkedFields = nullptr;
     BackRecord* alarms = BackAlarmListAll(app->ReminderTable);
-    if (!alarms || alarms == (BackRecord*)-1) return PUMP_FAIL;
+    if (alarms == (BackRecord*)-1) return PUMP_FAIL;
+    // A book without alarms has nothing more to search.
+    if (!alarms) return PUMP_CONTINUE;
     int result = PUMP_CONTINUE;
     for (BackRecord* at = alarms; *at; ++at) {
         if (*at == -1) continue;

@@ -95,6 +95,9 @@ int FindSearchRecordFor(FindRequest* request, int* goOn, INT_PTR record, INT_PTR
 // words; 0 failure, 1 done. found is set at a hit; goOn is 0 when the walk must stop. The
 // linked record is always released, the entry too unless a hit listed it.
 int FindSearchEntryText(FindRequest* request, int* goOn, INT_PTR entry, INT_PTR linked);
+// Lists a hit in the Find dialog's result list: nonzero when listed (or already listed). The
+// entry's reference goes to the new row, or is released.
+BOOL FindAddResult(HWND dialog, const char* text, INT_PTR entry);
 // The match rule itself on texts already lower-cased as the options ask.
 BOOL FindTextMatches(const char* text, const char* pattern, BOOL wholeWords);
 

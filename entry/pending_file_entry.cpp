@@ -14,11 +14,6 @@ int LinkToolNotifyIconBar(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int FindOpenDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("FindOpenDialog");
-    return PUMP_CONTINUE;
-}
-
 int EntryEditMenuHandler(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("EntryEditMenuHandler");
     return PUMP_CONTINUE;

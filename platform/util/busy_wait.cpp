@@ -22,7 +22,10 @@ void UtilBeginWait(void) {
 
 void UtilContinueWait(int) {
     if (g_depth <= 0) return;
-    SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
+    // Loops call this for every item, and setting the cursor is a round trip to the display:
+    // it is put back only when something changed it.
+    static HCURSOR wait = LoadCursorA(nullptr, (LPCSTR)IDC_WAIT);
+    if (GetCursor() != wait) SetCursor(wait);
     DWORD now = GetTickCount();
     if (now - g_lastBreath < 250) return;
     g_lastBreath = now;

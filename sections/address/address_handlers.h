@@ -83,6 +83,8 @@ int AddrOnSectionText(PumpMsg* msg, uintptr_t* data);
 int AddrOnShowEntry(PumpMsg* msg, uintptr_t* data);
 int AddrOnStoreEntry(PumpMsg* msg, uintptr_t* data);
 int AddrOnJumpKind(PumpMsg* msg, uintptr_t* data);
+// Find's walk over the section's contacts (5466).
+int AddrOnFind(PumpMsg* msg, uintptr_t* data);
 int AddrOnContextMenu(PumpMsg* msg, uintptr_t* data);
 int AddrOnImportStart(PumpMsg* msg, uintptr_t* data);
 int AddrOnImportEnd(PumpMsg* msg, uintptr_t* data);

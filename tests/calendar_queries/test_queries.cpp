@@ -9,6 +9,7 @@
 #include "book/book_handlers.h"
 #include "book/goto_res.h"
 #include "entry/entry.h"
+#include "entry/find_private.h"
 #include "queries_fixture.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "util_controls.h"
@@ -202,6 +203,20 @@ struct FindCase {
     int resumeOut;
 };
 
+// Find waits at each hit it lists: the walk these tests raise is closed at its wait, as the
+// dialog's Close ends it, so that a stop is the walk stopping at the hit.
+FindRequest* g_closeAtWait = nullptr;
+void CALLBACK CloseAtWait(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_closeAtWait && g_closeAtWait->state == 25000) g_closeAtWait->state = 2;
+}
+
+// The FIND dialog of the program, whose list takes the hits.
+HWND OpenFindDialog(HWND book) {
+    SendMessageA(book, WM_COMMAND, 2014, 0);
+    FindInstance* instance = FindInstanceLookup();
+    return instance ? instance->dialog : nullptr;
+}
+
 }  // namespace
 
 TEST_F(CalendarQueries, FindWalksFromTheShownPeriodAndComesRoundToItOrFromTheFirstAppointment) {
@@ -209,8 +224,9 @@ TEST_F(CalendarQueries, FindWalksFromTheShownPeriodAndComesRoundToItOrFromTheFir
     Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "team meeting");
     Add(TesAt(2025, 7, 1, 9, 0), TesAt(2025, 7, 1, 10, 0), "holiday");
     Show(CAL_VIEW_WEEK_SPREAD, TesAt(2025, 6, 18));
-    HWND dialog = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, m_window, nullptr, nullptr, nullptr);
+    HWND dialog = OpenFindDialog(m_window);
     ASSERT_TRUE(dialog);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, CloseAtWait);
     const FindCase cases[] = {
         // Not on show: the first pass leaves the calendar, the wrap-round pass starts at the first.
         {"hidden, from the page", false, "dentist", 0, 0, 101, 0, 0, 0, 0},
@@ -230,11 +246,14 @@ TEST_F(CalendarQueries, FindWalksFromTheShownPeriodAndComesRoundToItOrFromTheFir
         FindRequest request = {};
         request.pass = c.pass;
         request.dialog = dialog;
-        request.sectionFilter = -1;
+        // The calendar alone: the book's other sections answer the same message and set their
+        // own field lists after it.
+        request.sectionFilter = (intptr_t)m_calendar;
         request.startSection = c.shown ? m_calendar : m_app->FrontCover;
         request.leftPage = c.shown ? m_state->leftPageIndex : 0;
         request.resumePosition = c.resumeIn;
         request.state = c.stateIn;
+        g_closeAtWait = &request;
         LRESULT result = 0;
         ASSERT_NE(Raise(PUMP_MSG_FIND, &request, &result), 0) << c.name << " " << UtilGetErrorCode();
         EXPECT_EQ(result, c.result) << c.name;
@@ -253,6 +272,8 @@ TEST_F(CalendarQueries, FindWalksFromTheShownPeriodAndComesRoundToItOrFromTheFir
     request.state = 101;
     ASSERT_NE(Raise(PUMP_MSG_FIND, &request), 0);
     EXPECT_EQ(request.found, 0);
+    g_closeAtWait = nullptr;
+    KillTimer(nullptr, timer);
     DestroyWindow(dialog);
 }
 
@@ -268,7 +289,8 @@ TEST(FindMatch, WholeWordsAndPlainMatches) {
         {"meet", "meet", TRUE, TRUE},             {"meet now", "meet", TRUE, TRUE},
         {"meet.", "meet", TRUE, TRUE},            {"a meet\r\n", "meet", TRUE, TRUE},
         {"a,meet", "meet", TRUE, TRUE},           {"ameet", "meet", TRUE, FALSE},
-        {"meet\rx", "meet", TRUE, FALSE},         {"x\tmeet", "meet", TRUE, TRUE},
+        {"meet\rx", "meet", TRUE, TRUE},          {"x\tmeet", "meet", TRUE, TRUE},
+        {"meet\r\nnow", "meet", TRUE, TRUE},       {"Ann\r\nx", "Ann", TRUE, TRUE},
         {"meets meet", "meet", TRUE, FALSE},      {"anything", "", FALSE, FALSE},
         {"dentist", "dentists", FALSE, FALSE},
     };
@@ -281,7 +303,8 @@ TEST_F(CalendarQueries, FindComparesTheSubjectAndCostFieldsWithTheCaseAsAsked) {
     BackRecord coded = Add(TesAt(2025, 6, 3, 9, 0), TesAt(2025, 6, 3, 10, 0), "Board");
     ASSERT_TRUE(BackFieldSet(coded, 12, "ACME-7", -1) && BackFieldSet(coded, 13, "150", -1));
     ASSERT_TRUE(BackRecWrite(coded, 1));
-    HWND dialog = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, m_window, nullptr, nullptr, nullptr);
+    HWND dialog = OpenFindDialog(m_window);
+    ASSERT_TRUE(dialog);
     struct Row {
         const char* text;
         int matchCase;
