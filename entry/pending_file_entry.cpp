@@ -19,14 +19,6 @@ int FindOpenDialog(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int EntryEditMenuHandler(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("EntryEditMenuHandler");
-    return PUMP_CONTINUE;
-}
 
-int LinkEditMenuHandler(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinkEditMenuHandler");
-    return PUMP_CONTINUE;
-}
 
 
