@@ -211,3 +211,36 @@ TEST_F(ContextMenuProgram, AnAppointmentsMenuIsDrawnOnScreen) {
     EXPECT_EQ(GetFileAttributesA(script.screenshot.c_str()) != INVALID_FILE_ATTRIBUTES, true);
     EXPECT_TRUE(menu.pixelsVaried) << "the menu's pixels are not one colour";
 }
+
+// A section's tab gives the section menu: a new entry of the section's kind, the section
+// commands of the main menu and the section's options named by its tab.
+TEST_F(ContextMenuProgram, ASectionTabGivesTheSectionMenu) {
+    SectionInstance* calendar = Calendar();
+    SectionInstance* leaf = calendar->prev;
+    while (leaf && !leaf->leafWord) leaf = leaf->prev;
+    ASSERT_TRUE(leaf);
+    auto* state = (SectionLeafData*)leaf->ownerData;
+    PumpObject* tab = state ? (state->rightTab ? state->rightTab : state->leftTab) : nullptr;
+    ASSERT_TRUE(tab && PumpIsObjectVisible(tab)) << "the Calendar's tab is on show";
+    MenuScript script;
+    MenuResult menu = RightClick(tab, script);
+    ASSERT_TRUE(menu.shown);
+    const std::string all = DescribeMenu(menu.items);
+    const char* name = EntrySectionDisplayName(calendar);
+    ASSERT_TRUE(name);
+    char options[256] = "";
+    LoadStringA(UtilGetResourceModule(), IDS_CTX_SECTION_OPTIONS, options, sizeof options);
+    char expected[512] = "";
+    snprintf(expected, sizeof expected, options, name);
+    const MenuItemSeen* optionsItem = FindItem(menu.items, expected);
+    ASSERT_TRUE(optionsItem) << expected << " in\n" << all;
+    EXPECT_GE(optionsItem->id, 20000u);
+    ASSERT_FALSE(menu.items.empty());
+    EXPECT_GE(menu.items[0].id, 20000u) << "the new-entry item comes first";
+    EXPECT_EQ(menu.items[0].text.rfind("&New ", 0), 0u) << all;
+    const MenuItemSeen* customize = FindItem(menu.items, ResText(25505));
+    ASSERT_TRUE(customize) << all;
+    EXPECT_EQ(customize->id, 5001u);
+    EXPECT_TRUE(FindItem(menu.items, ResText(IDS_CTX_NEW_GROUP)));
+    EXPECT_FALSE(FindItem(menu.items, ResText(IDS_CTX_CUT))) << "no entry items on a tab";
+}
