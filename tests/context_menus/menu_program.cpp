@@ -282,9 +282,12 @@ PumpObject* MenuProgramTest::ObjectOf(UINT type, BackRecord record) const {
 }
 
 MenuResult MenuProgramTest::RightClick(PumpObject* object, const MenuScript& script, bool leftHeld) {
-    MenuResult result;
     const RECT& r = object->attributes->rect;
-    POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return RightClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, script, leftHeld);
+}
+
+MenuResult MenuProgramTest::RightClickAt(POINT at, const MenuScript& script, bool leftHeld) {
+    MenuResult result;
     POINT screen = at;
     ClientToScreen(m_window, &screen);
     SetCursorPos(screen.x, screen.y);

@@ -67,6 +67,8 @@ protected:
     // A right click posted at the object's centre (with the left button held too, when asked),
     // the script run on the menu the click opens.
     MenuResult RightClick(PumpObject* object, const MenuScript& script, bool leftHeld = false);
+    // The same at a point of the window's client area.
+    MenuResult RightClickAt(POINT at, const MenuScript& script, bool leftHeld = false);
     // Runs the window's pending messages.
     static void Pump();
     // The main menu's command handlers registered now.

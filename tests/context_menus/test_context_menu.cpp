@@ -244,3 +244,30 @@ TEST_F(ContextMenuProgram, ASectionTabGivesTheSectionMenu) {
     EXPECT_TRUE(FindItem(menu.items, ResText(IDS_CTX_NEW_GROUP)));
     EXPECT_FALSE(FindItem(menu.items, ResText(IDS_CTX_CUT))) << "no entry items on a tab";
 }
+
+// An empty part of a section's page gives the page menu: new entry, the main menu's paste
+// and fold items, and the section's options named by its tab.
+TEST_F(ContextMenuProgram, AnEmptyPageGivesThePageMenu) {
+    std::vector<BackRecord> contacts = AddContacts({"Abel"});
+    ASSERT_EQ(contacts.size(), 1u);
+    TurnToContact(contacts[0]);
+    ASSERT_EQ(m_app->RightSection, Addresses());
+    PumpObject* page = m_app->RightPageObject;
+    ASSERT_TRUE(page);
+    const RECT& r = page->attributes->rect;
+    MenuScript script;
+    MenuResult menu = RightClickAt(POINT{(r.left + r.right) / 2, r.bottom - 8}, script);
+    ASSERT_TRUE(menu.shown);
+    const std::string all = DescribeMenu(menu.items);
+    const MenuItemSeen* paste = FindItem(menu.items, ResText(IDS_CTX_PASTE));
+    ASSERT_TRUE(paste) << all;
+    EXPECT_EQ(paste->id, 2004u);
+    bool fold = false;
+    for (const MenuItemSeen& item : menu.items) fold = fold || item.id == 3002;
+    EXPECT_TRUE(fold) << "the fold item is copied\n" << all;
+    char options[256] = "", expected[512] = "";
+    LoadStringA(UtilGetResourceModule(), IDS_CTX_SECTION_OPTIONS, options, sizeof options);
+    snprintf(expected, sizeof expected, options, EntrySectionDisplayName(Addresses()));
+    EXPECT_TRUE(FindItem(menu.items, expected)) << expected << " in\n" << all;
+    EXPECT_FALSE(FindItem(menu.items, ResText(IDS_CTX_CUT))) << "no entry items on a page";
+}
