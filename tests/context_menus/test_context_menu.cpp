@@ -271,3 +271,67 @@ TEST_F(ContextMenuProgram, AnEmptyPageGivesThePageMenu) {
     EXPECT_TRUE(FindItem(menu.items, expected)) << expected << " in\n" << all;
     EXPECT_FALSE(FindItem(menu.items, ResText(IDS_CTX_CUT))) << "no entry items on a page";
 }
+
+namespace {
+
+// The alarm dialog's stand-in: what it was asked, and its answer.
+struct AlarmRecorder {
+    int answer = 2;
+    int calls = 0;
+    TesDateTime date = {};
+    bool locked = false;
+    BackRecord entry = 0;  // the handle the dialog was given, with a reference of the test's
+} g_alarm;
+
+int RecordAlarm(HWND, BackRecord entry, const TesDateTime* date, INT_PTR*) {
+    ++g_alarm.calls;
+    g_alarm.date = *date;
+    g_alarm.locked = BackRecIsLocked(entry) != 0;
+    BackRecAddRef(entry);
+    g_alarm.entry = entry;
+    return g_alarm.answer;
+}
+
+}  // namespace
+
+// The alarm item runs the entry's alarm dialog on the locked entry with its date: OK has the
+// Calendar store it, Cancel leaves it unlocked and unstored.
+TEST_F(ContextMenuProgram, TheAlarmItemRunsTheDialogOnTheLockedEntryAndStoresOnlyOnOk) {
+    EntryMenuRunners runners = {};
+    runners.alarm = RecordAlarm;
+    EntryMenuSetRunners(&runners);
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    MenuScript look;
+    MenuResult first = RightClick(row, look);
+    int alarmAt = -1;
+    for (size_t i = 0; i < first.items.size(); ++i)
+        if (FindItem({first.items[i]}, ResText(IDS_CTX_ALARM))) alarmAt = (int)i;
+    ASSERT_GE(alarmAt, 0) << DescribeMenu(first.items);
+    const struct {
+        int answer;
+        int stores;
+    } kCases[] = {{2, 0}, {1, 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.answer);
+        g_alarm = AlarmRecorder();
+        g_alarm.answer = c.answer;
+        g_order.clear();
+        PumpHandler* store =
+            PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_FRONT, nullptr, RecordStore, nullptr);
+        MenuScript drag;
+        drag.choose = alarmAt;
+        RightClick(row, drag);
+        PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, store);
+        EXPECT_EQ(g_alarm.calls, 1);
+        EXPECT_TRUE(g_alarm.locked) << "the dialog works on the locked entry";
+        EXPECT_EQ(g_alarm.date.day, 11);
+        EXPECT_EQ(g_alarm.date.hour, 10);
+        EXPECT_EQ((int)std::count(g_order.begin(), g_order.end(), (UINT)PUMP_MSG_STORE_ENTRY), c.stores);
+        ASSERT_GT(g_alarm.entry, 0);
+        if (c.answer == 2) EXPECT_FALSE(BackRecIsLocked(g_alarm.entry)) << "a cancelled dialog leaves no lock";
+        BackRecClose(g_alarm.entry, 0);
+    }
+    EntryMenuSetRunners(nullptr);
+}
