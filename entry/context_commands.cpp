@@ -199,7 +199,7 @@ int EntryEditEntryCommand(PumpMsg* msg, uintptr_t*) {
     }
 }
 
-int EntrySectionOptionsCommand(PumpMsg* msg, uintptr_t* data) {
+static int EntrySectionOptionsCommandBody(PumpMsg* msg, uintptr_t* data) {
     auto* section = ContentOf((SectionInstance*)data[2]);
     return PumpRaiseEventEvent(msg->window, PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)section, nullptr, nullptr)
                ? PUMP_HANDLED
@@ -223,7 +223,7 @@ int EntryNotepadContentsCommand(PumpMsg* msg, uintptr_t* data) {
     return SectionDialog(msg, data, g_runners->notepadGoToPage, false);
 }
 
-int EntryCategoriesCommand(PumpMsg* msg, uintptr_t*) {
+static int EntryCategoriesCommandBody(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
     int prepared = PrepareChange(window);
     if (prepared != PUMP_CONTINUE) return prepared;
@@ -232,7 +232,7 @@ int EntryCategoriesCommand(PumpMsg* msg, uintptr_t*) {
     return OnLockedEntry(window, entry, [&] { return g_runners->categories(window, entry); });
 }
 
-int EntryAlarmCommand(PumpMsg* msg, uintptr_t*) {
+static int EntryAlarmCommandBody(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
     int prepared = PrepareChange(window);
     if (prepared != PUMP_CONTINUE) return prepared;
@@ -244,7 +244,7 @@ int EntryAlarmCommand(PumpMsg* msg, uintptr_t*) {
     return OnLockedEntry(window, entry, [&] { return g_runners->alarm(window, entry, &when, &alarm); });
 }
 
-int EntryRepeatCommand(PumpMsg* msg, uintptr_t*) {
+static int EntryRepeatCommandBody(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
     int prepared = PrepareChange(window);
     if (prepared != PUMP_CONTINUE) return prepared;
@@ -259,7 +259,7 @@ int EntryRepeatCommand(PumpMsg* msg, uintptr_t*) {
     return answer;
 }
 
-int EntryCostCodeCommand(PumpMsg* msg, uintptr_t*) {
+static int EntryCostCodeCommandBody(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
     int prepared = PrepareChange(window);
     if (prepared != PUMP_CONTINUE) return prepared;
@@ -290,7 +290,7 @@ int EntryCostCodeCommand(PumpMsg* msg, uintptr_t*) {
     return PUMP_HANDLED;
 }
 
-int EntryToggleFlagCommand(PumpMsg* msg, uintptr_t* data) {
+static int EntryToggleFlagCommandBody(PumpMsg* msg, uintptr_t* data) {
     HWND window = msg->window;
     int prepared = PrepareChange(window);
     if (prepared != PUMP_CONTINUE) return prepared;
@@ -319,3 +319,20 @@ int EntryToggleFlagCommand(PumpMsg* msg, uintptr_t* data) {
     }
     return PUMP_HANDLED;
 }
+
+// Errors stay on this side of the framework's command chains.
+template <int (*Body)(PumpMsg*, uintptr_t*)>
+static int Guarded(PumpMsg* msg, uintptr_t* data) {
+    try {
+        return Body(msg, data);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int EntrySectionOptionsCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntrySectionOptionsCommandBody>(msg, data); }
+int EntryCategoriesCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntryCategoriesCommandBody>(msg, data); }
+int EntryAlarmCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntryAlarmCommandBody>(msg, data); }
+int EntryRepeatCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntryRepeatCommandBody>(msg, data); }
+int EntryCostCodeCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntryCostCodeCommandBody>(msg, data); }
+int EntryToggleFlagCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntryToggleFlagCommandBody>(msg, data); }

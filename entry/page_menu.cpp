@@ -238,7 +238,7 @@ int EntrySectionTabMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObje
     return PUMP_HANDLED;
 }
 
-int EntryUndoMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+static int UndoMenu(PumpMsg* msg, PumpObject* object) {
     auto* build = (ContextMenuBuild*)msg->lParam;
     AppData* data = AppGetData(msg->window);
     if (!build || !data || data->FullScreen) return PUMP_CONTINUE;
@@ -265,7 +265,7 @@ int EntryUndoMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
     return PUMP_HANDLED;
 }
 
-int EntryLinkMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+static int LinkIconMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     auto* build = (ContextMenuBuild*)msg->lParam;
     if (!build || !attr) return PUMP_CONTINUE;
     HMENU main = GetMenu(msg->window);
@@ -273,4 +273,21 @@ int EntryLinkMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
     if (!LinkMenuCopyItem(build->menu, main, 2009, IDS_CTX_LINKS, &skipped, FALSE)) return PUMP_FAIL;
     msg->result = (LRESULT)object;
     return PUMP_HANDLED;
+}
+
+// Errors stay on this side of the framework's object events.
+int EntryUndoMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+    try {
+        return UndoMenu(msg, object);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int EntryLinkMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    try {
+        return LinkIconMenu(msg, object, attr);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
 }

@@ -9,6 +9,7 @@
 
 #include "entry/context_menus_res.h"
 #include "entry/entry.h"
+#include "entry/entry_handlers.h"
 #include "sections/address/address_cards.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/pages/cal_pages.h"
@@ -334,4 +335,49 @@ TEST_F(ContextMenuProgram, TheAlarmItemRunsTheDialogOnTheLockedEntryAndStoresOnl
         BackRecClose(g_alarm.entry, 0);
     }
     EntryMenuSetRunners(nullptr);
+}
+
+// The icon bar's Undo object copies the main menu's Undo item, or Redo when there is no Undo,
+// with its text cut at the tab and without its last '&'; with neither the menu fails.
+TEST_F(ContextMenuProgram, TheUndoObjectCopiesUndoOrElseRedo) {
+    HMENU bar = GetMenu(m_window);
+    ASSERT_TRUE(bar);
+    const struct {
+        const char* why;
+        UINT mainId;       // what item 2001's place holds; 0 removes it
+        const char* mainText;
+        UINT copiedId;     // 0: the menu fails
+        const char* copiedText;
+    } kCases[] = {
+        {"undo", 2001, "&Undo New Card\tCtrl+Z", 2001, "Undo New Card"},
+        {"redo", 2016, "&Redo &Link\tCtrl+Y", 2016, "&Redo Link"},
+        {"neither", 0, nullptr, 0, nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HMENU edit = GetSubMenu(bar, 1);
+        ASSERT_TRUE(edit);
+        if (GetMenuState(edit, 2001, MF_BYCOMMAND) != (UINT)-1) DeleteMenu(edit, 2001, MF_BYCOMMAND);
+        if (GetMenuState(edit, 2016, MF_BYCOMMAND) != (UINT)-1) DeleteMenu(edit, 2016, MF_BYCOMMAND);
+        if (c.mainId) InsertMenuA(edit, 0, MF_BYPOSITION | MF_STRING, c.mainId, c.mainText);
+        HMENU popup = CreatePopupMenu();
+        ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)&build;
+        const int answer = EntryUndoMenuHandler(&msg, nullptr, nullptr);
+        if (!c.copiedId) {
+            EXPECT_EQ(answer, PUMP_FAIL);
+            EXPECT_EQ(UtilGetErrorCode(), 5);
+            UtilClearError();
+        } else {
+            EXPECT_EQ(answer, PUMP_HANDLED);
+            ASSERT_EQ(GetMenuItemCount(popup), 1);
+            EXPECT_EQ(GetMenuItemID(popup, 0), c.copiedId);
+            char text[256] = "";
+            GetMenuStringA(popup, 0, text, sizeof text, MF_BYPOSITION);
+            EXPECT_STREQ(text, c.copiedText);
+        }
+        DestroyMenu(popup);
+    }
 }
