@@ -198,7 +198,7 @@ const TypeEventRow kTypeEvents[] = {
     EV(11, PUMP_MSG_DROP_ACCEPTED, EntryCommandUpdate),
     EV(11, PUMP_MSG_DROP_FORWARD, EntryObjectCommand),
     EV(11, PUMP_MSG_MENU_TARGET, BookAnswerObject),
-    EV(11, PUMP_MSG_CONTEXT_MENU, EntrySectionMenuCommand),
+    EV(11, PUMP_MSG_CONTEXT_MENU, EntrySectionTabMenuHandler),
     EV(11, PUMP_MSG_BUBBLE_QUERY, AppObjectAnswerHandled),
 
     EV(7, PUMP_MSG_MENU_TARGET, BookAnswerObject),
@@ -206,7 +206,7 @@ const TypeEventRow kTypeEvents[] = {
     EV(7, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery),
 
     EV(8, PUMP_MSG_MENU_TARGET, BookAnswerObject),
-    EV(8, PUMP_MSG_CONTEXT_MENU, EntryMenuCopyCommand),
+    EV(8, PUMP_MSG_CONTEXT_MENU, EntryUndoMenuHandler),
     EV(8, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery),
 
     EV(10, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery),

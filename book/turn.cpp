@@ -423,7 +423,7 @@ int BookApplyTurn(HWND window, AppData* data, SectionInstance* instance, Section
     SectionInstance* current = BookGetCurrentSection(window);
     if (current) {
         if (!BookMergeSectionMenu(window, data, current, &menuChanged)) return 0;
-        if (!LinkFillLinkMenu(window)) return 0;
+        if (!EntryFillSectionMenu(window)) return 0;
         if (!BookUpdateSectionOptionsMenu(window, data, current, &menuChanged)) return 0;
     }
     if (data->RightPageObject) PumpInvalidateObject(window, data->RightPageObject);

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "pump.h"
+#include "rovuvo.h"
 #include "util_base.h"
 
 // Registers the divider leaf kind and the entry-command state; 0 fails the window's creation.
@@ -20,8 +21,9 @@ void EntrySetItemFlags(HWND window, PumpObject* object, DWORD set, DWORD clear);
 int EntryRoundHalfUp(double value);
 // Handler of 5490 on the page objects: the page's context menu.
 int EntryPageMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
-// Rebuilds the link menu of the current entry; nonzero on success.
-BOOL LinkFillLinkMenu(HWND window);
+// The section's menu of the menu bar when no entry has the focus: the current section's entry
+// items for a new record (ids from 7001, ended by 5373), its own items, flag and Links; 1 or 0.
+BOOL EntryFillSectionMenu(HWND window);
 // Refreshes the link markers of every page object that shows the record.
 BOOL LinkUpdateEntryMarkers(HWND window, INT_PTR record);
 // Joins two entries with a kind 1 link seen from both sides, with Undo. Store errors 83 and 84
@@ -131,6 +133,89 @@ struct EntryMenuRequest {
     SectionInstance* section;
     INT_PTR entry;
 };
+// What PUMP_MSG_PAGE_MENU (5493) carries: the menu and the page's section.
+struct PageMenuRequest {
+    ContextMenuBuild* build;
+    SectionInstance* section;
+};
+
+// ---- Context menu items (all FALSE after raising; error 5 for a menu that refuses) ----
+// Every '&' of the text goes.
+void EntryMenuStripAmpersands(char* text);
+BOOL EntryMenuAppendSeparator(HMENU menu);
+// A copy of the main menu's command with its state there and the string's text; a command the
+// main menu lacks is error 5.
+BOOL EntryMenuCopyItem(HMENU popup, HMENU mainMenu, UINT command, UINT stringId);
+// The same with the main menu's own text, without '&'.
+BOOL EntryMenuCopyItemText(HMENU popup, HMENU mainMenu, UINT command);
+// The menu's own item at the build's next id, greyed without a handler. With one, the handler
+// (and for twin, the main-menu twin's) is bound until the build's end message, with caller
+// words {menu, id, target}; help, when given, is the item's answer to 5518.
+BOOL EntryMenuAppendCommand(HWND window, ContextMenuBuild* build, UINT stringId, UINT twin, PumpHandlerProc handler,
+                            uintptr_t target = 0, UINT help = 0);
+// An enabled item with its handler, no twin and no greying.
+BOOL EntryMenuAddCommand(HWND window, ContextMenuBuild* build, UINT stringId, PumpHandlerProc handler,
+                         uintptr_t target);
+// Text: the string as a format of the section's entry-kind name. Greyed when the twin is absent
+// or greyed in the main menu; then, without force, left out and skipped set.
+BOOL EntryMenuAddSectionCommand(HWND window, ContextMenuBuild* build, UINT stringId, SectionInstance* section,
+                                PumpHandlerProc handler, uintptr_t target, BOOL* skipped, BOOL force, UINT twin);
+// The same with the section's display name and the state of main-menu item 3001.
+BOOL EntryMenuAddOptionsCommand(HWND window, ContextMenuBuild* build, UINT stringId, SectionInstance* section,
+                                PumpHandlerProc handler, uintptr_t target, BOOL* skipped, BOOL force);
+// The name on the section's tab (field 3 of its head instance's row), or none.
+const char* EntrySectionDisplayName(SectionInstance* section);
+// The blocks of an entry's menu: Edit-menu copies, edit entry and link items; the entry's own
+// items by the section's Heuristics (a missing entry stands for a new record of the section);
+// the flag, Links and full-screen items; the embedded-object items.
+BOOL EntryMenuAddEditItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord entry);
+BOOL EntryMenuAddEntryItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord entry);
+BOOL EntryMenuAddFlagItem(HWND window, ContextMenuBuild* build);
+// Whether the flag item of the focused entry has its command.
+BOOL EntryFlagItemAllowed(BOOL stored, int access, BOOL flagged);
+BOOL EntryMenuAddLinkItem(HWND window, ContextMenuBuild* build);
+BOOL EntryMenuAddFullScreenItem(HWND window, ContextMenuBuild* build);
+BOOL EntryMenuAddObjectItems(HWND window, ContextMenuBuild* build);
+// The view commands of the main menu (3050 up, the view sub-menu's 3250 and 3200 up, 3060 up);
+// counted gets how many the main menu has.
+BOOL EntryMenuAddViewItems(HWND window, ContextMenuBuild* build, int* counted);
+BOOL EntryMenuBuildPageMenu(HWND window, ContextMenuBuild* build, SectionInstance* section);
+BOOL EntryMenuBuildSectionMenu(HWND window, ContextMenuBuild* build, SectionInstance* head);
+BOOL EntryMenuBuildCoverMenu(HWND window, ContextMenuBuild* build, SectionInstance* cover);
+// Every part 1 or every part 2: an entry without a date.
+bool EntryDateIsPlaceholder(const TesDateTime* date);
+
+// The right button inside a tracked menu: bit 0 watching, bit 1 waiting for a right drag,
+// bit 2 the right button acts as the left.
+enum { ENTRY_HOOK_WATCHING = 0x1, ENTRY_HOOK_WAIT_DRAG = 0x2, ENTRY_HOOK_RIGHT_AS_LEFT = 0x4 };
+struct EntryMenuHookState {
+    DWORD flags;
+    POINT start;     // screen point where tracking began
+    DWORD startTime; // message time then
+};
+void EntryMenuHookBegin(EntryMenuHookState* state, POINT start, DWORD time);
+// One message the menu's loop is about to handle; classUnderPoint is the class of the window
+// under a mouse move's point. TRUE when the message was turned into a left-button one.
+BOOL EntryMenuHookStep(EntryMenuHookState* state, MSG* message, const char* classUnderPoint);
+
+// The dialogs the context commands run (each 1 done, 2 cancelled, 0 failed). Those of other
+// parts not built yet answer that they are not available; tests put recorders in their place.
+struct EntryMenuRunners {
+    int (*categories)(HWND window, BackRecord entry);
+    int (*alarm)(HWND window, BackRecord entry, const TesDateTime* date, INT_PTR* alarm);
+    int (*repeat)(HWND window, BackRecord entry, const TesDateTime* date, const char* entryKind);
+    int (*costCode)(HWND window, BackRecord entry);
+    int (*addSection)(HWND window, SectionInstance* section);
+    int (*renameSection)(HWND window, SectionInstance* section);
+    int (*includeSection)(HWND window, SectionInstance* section);
+    int (*dividerPicture)(HWND window, SectionInstance* section);
+    int (*removeSection)(HWND window, SectionInstance* section);
+    int (*notepadGoToPage)(HWND window, SectionInstance* contents);
+    int (*saveSections)(HWND window);
+};
+// Puts runners in place (none: the program's own); the previous ones, none for the program's.
+const EntryMenuRunners* EntryMenuSetRunners(const EntryMenuRunners* runners);
+
 // Copies one entry into the target section; nonzero on success.
 BOOL ClipboardPutEntries(HWND window, ClipboardPutRequest* request);
 // What an entry copied into another section carries while the target adapts it (5510) and

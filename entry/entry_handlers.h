@@ -25,9 +25,27 @@ int EntryDeleteUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
 int EntryDeleteCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int EntryCommandUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int EntryObjectCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
-int EntrySectionMenuCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
-int EntryMenuCopyCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// 5490 on section tabs (type 11), Undo objects (type 8), entries, Calendar panes, link icons.
+int EntrySectionTabMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntryUndoMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int EntryBuildContextMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntryCalendarMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int EntryLinkMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Commands of the context menus' own items: caller words {menu, item id, section or none}.
+int EntryNewEntryCommand(PumpMsg* msg, uintptr_t* data);
+int EntryEditEntryCommand(PumpMsg* msg, uintptr_t* data);
+int EntrySectionOptionsCommand(PumpMsg* msg, uintptr_t* data);
+int SectAddSectionCommand(PumpMsg* msg, uintptr_t* data);
+int SectRenameSectionCommand(PumpMsg* msg, uintptr_t* data);
+int SectRemoveSectionCommand(PumpMsg* msg, uintptr_t* data);
+int SectIncludeSectionCommand(PumpMsg* msg, uintptr_t* data);
+int SectDividerPictureCommand(PumpMsg* msg, uintptr_t* data);
+int EntryNotepadContentsCommand(PumpMsg* msg, uintptr_t* data);
+int EntryCategoriesCommand(PumpMsg* msg, uintptr_t* data);
+int EntryAlarmCommand(PumpMsg* msg, uintptr_t* data);
+int EntryRepeatCommand(PumpMsg* msg, uintptr_t* data);
+int EntryCostCodeCommand(PumpMsg* msg, uintptr_t* data);
+int EntryToggleFlagCommand(PumpMsg* msg, uintptr_t* data);
 int LinkShowLinksCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int LinkMenuUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int ConflictShowCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
@@ -84,6 +102,19 @@ int LinkToolNotifyIconBar(PumpMsg* msg, uintptr_t* data);
 int FindOpenDialog(PumpMsg* msg, uintptr_t* data);
 int EntryEditMenuHandler(PumpMsg* msg, uintptr_t* data);
 int LinkEditMenuHandler(PumpMsg* msg, uintptr_t* data);
+// Edit entry (2013) and Link Selected Entries (4007): bound while the focus or selection allows.
+int EntryEditCommand(PumpMsg* msg, uintptr_t* data);
+int LinkSelectedEntries(PumpMsg* msg, uintptr_t* data);
+// The commands the focus and selection bind that other parts build: the link dialogs (4008,
+// 4010, 4009), Links (2009), Copy Special (2006), Copy (2003, and Cut's first step) and Clear
+// (2005, and Cut's second step).
+int LinkFileDialog(PumpMsg* msg, uintptr_t* data);
+int LinkAnnotatedFileDialog(PumpMsg* msg, uintptr_t* data);
+int LinkInternetDialog(PumpMsg* msg, uintptr_t* data);
+int LinksDialogCommand(PumpMsg* msg, uintptr_t* data);
+int CopySpecialCommand(PumpMsg* msg, uintptr_t* data);
+int ClipboardCopyEntries(PumpMsg* msg, uintptr_t* data);
+int ClipboardDeleteSelection(PumpMsg* msg, uintptr_t* data);
 // Handlers of the entry-text request 5453 for link targets and linked records.
 int LinkDescribeAlternate(PumpMsg* msg, uintptr_t* data);
 int LinkDescribeRecord(PumpMsg* msg, uintptr_t* data);

@@ -13,15 +13,3 @@ int LinkToolNotifyIconBar(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("LinkToolNotifyIconBar");
     return PUMP_CONTINUE;
 }
-
-int EntryEditMenuHandler(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("EntryEditMenuHandler");
-    return PUMP_CONTINUE;
-}
-
-int LinkEditMenuHandler(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinkEditMenuHandler");
-    return PUMP_CONTINUE;
-}
-
-

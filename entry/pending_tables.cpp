@@ -24,10 +24,6 @@ int ConflictRegisterHandler(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int EntryShowContextMenu(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("EntryShowContextMenu");
-    return PUMP_CONTINUE;
-}
 
 int ClipboardCheckOwnFormats(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("ClipboardCheckOwnFormats");
@@ -74,20 +70,8 @@ int EntryObjectCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     return PUMP_CONTINUE;
 }
 
-int EntrySectionMenuCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("EntrySectionMenuCommand");
-    return PUMP_CONTINUE;
-}
 
-int EntryMenuCopyCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("EntryMenuCopyCommand");
-    return PUMP_CONTINUE;
-}
 
-int EntryBuildContextMenu(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("EntryBuildContextMenu");
-    return PUMP_CONTINUE;
-}
 
 int LinkShowLinksCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("LinkShowLinksCommand");

@@ -28,6 +28,7 @@
 #define PUMP_MSG_PAGES_END               5354  // ending: the pages were rebuilt
 #define PUMP_MSG_SECTIONS_END            5355  // ending: the sections on show changed
 #define PUMP_MSG_FILE_END                5356  // ending: the book is gone
+#define PUMP_MSG_SELECTION_MENU_END      5356  // ending: the Edit-menu commands of the last selection
 #define PUMP_MSG_LINK_TOOLS_END          5358  // ending: the link-tool handlers go
 #define PUMP_MSG_UNDO_BARRIER            5359  // a change starts outside the recorded undo group
 #define PUMP_MSG_REFRESH_QUEUE           5360  // posted: drain the deferred refresh queue
@@ -37,6 +38,7 @@
 #define PUMP_MSG_TYPEAHEAD_CANCEL        5369  // cancel type-ahead
 #define PUMP_MSG_LINK_MENU_UPDATE        5371  // object event: update the link menu
 #define PUMP_MSG_LBUTTON_FORWARD         5372  // object event: a forwarded left-button-down
+#define PUMP_MSG_FOCUS_MENU_END          5373  // ending: the entry commands of the last focused entry
 #define PUMP_MSG_MENU_BUBBLE_END         5374  // ending: menu bubble help is over
 #define PUMP_MSG_UNDO_END                5378  // ending: the undo group is gone
 #define PUMP_MSG_REDO_END                5379  // ending: the redo group is gone
@@ -105,9 +107,11 @@
 #define PUMP_MSG_JUMP_SETUP              5486  // a section fills the Go To controls
 #define PUMP_MSG_JUMP                    5487  // a section turns to the place of a jump
 #define PUMP_MSG_GOTO_OPEN               5488  // ending: the Go To dialog opens
+#define PUMP_MSG_MENU_END                5489  // ending: a context menu is about to be built or is gone
 #define PUMP_MSG_CONTEXT_MENU            5490  // object event: show the context menu
 #define PUMP_MSG_ENTRY_MENU              5491  // a section adds its items to an entry's menu; lParam EntryMenuRequest
 #define PUMP_MSG_MENU_TARGET             5492  // object event: which object the menu is for
+#define PUMP_MSG_PAGE_MENU               5493  // sections add their items to a page menu; lParam PageMenuRequest
 #define PUMP_MSG_BUBBLE_OFF              5494  // ending: bubble help was turned off
 #define PUMP_MSG_BUBBLE_QUERY            5495  // object event: an object's bubble text query
 #define PUMP_MSG_BUBBLE_TEXT             5496  // object event: fill the bubble text; wParam capacity - 1, lParam buffer

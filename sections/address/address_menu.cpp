@@ -6,7 +6,9 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "app/refresh.h"
+#include "address_cards.h"
 #include "address_formats.h"
+#include "entry/entry.h"
 #include "section_instance.h"
 
 using namespace addr;
@@ -154,29 +156,67 @@ BOOL AddNewEntries(HWND window, AddrContextMenuRequest* request, bool group) {
     return Append(request->menu, MF_POPUP, (UINT_PTR)sub, IDS_NEW_FOR_CONTACT);
 }
 
+struct CardSearch {
+    BackRecord entry;
+    PumpObject* card;
+};
+
+int MatchCard(UINT, HWND, PumpObject* object, void* user) {
+    auto* search = (CardSearch*)user;
+    if (PumpSameEntry(object->attributes->entry, (uintptr_t)search->entry)) {
+        search->card = object;
+        return 0;
+    }
+    return 1;
+}
+
+// The address page the entry's card shows, as a selector; -1 when no card shows the entry.
+int CardChoice(HWND window, BackRecord entry) {
+    CardSearch search = {entry, nullptr};
+    PumpWalkObjectsOfType(window, nullptr, ADDR_TYPE_CARD, MatchCard, &search);
+    if (!search.card) return -1;
+    for (int selector = 0; selector < ADDR_PAGE_COUNT; ++selector) {
+        PumpObject* tab = AddrFindPageTab(window, search.card, selector);
+        auto* record = tab ? (AddrPageTabRecord*)tab->attributes->kindData[2] : nullptr;
+        if (record) return record->displayed;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int AddrOnContextMenu(PumpMsg* msg, uintptr_t* data) {
-    auto* request = (AddrContextMenuRequest*)msg->lParam;
-    if (!request || request->section != (SectionInstance*)data[0] || request->entry <= 0 || !request->menu)
+    auto* asked = (EntryMenuRequest*)msg->lParam;
+    if (!asked || asked->section != (SectionInstance*)data[0] || asked->entry <= 0 || !asked->build ||
+        !asked->build->menu)
         return PUMP_CONTINUE;
-    AddrViewState* view = AddrGetViewState(request->section);
+    AddrViewState* view = AddrGetViewState(asked->section);
     if (!view) return PUMP_CONTINUE;
+    ContextMenuBuild* build = asked->build;
+    AddrContextMenuRequest request{build->menu, asked->section, asked->entry, CardChoice(msg->window, asked->entry),
+                                   build->nextId, build->endMessage};
     try {
-        const bool group = AddrIsGroup(request->entry);
-        if (!AddChoices(msg->window, request, view, group)) return PUMP_FAIL;
-        AppendMenuA(request->menu, MF_SEPARATOR, 0, nullptr);
-        if (!AddNewEntries(msg->window, request, group)) return PUMP_FAIL;
-        const int choice =
-            request->choice >= 0 ? request->choice : ReadShort(request->entry, ADDR_F_CURRENT_ADDRESS, 0);
-        UINT envelope = request->nextId++;
-        if (!Append(request->menu, MF_STRING, envelope, IDS_ENVELOPE) ||
-            !Bind(msg->window, request, envelope, OpenEnvelopeFormat, (uintptr_t)request->entry,
-                  IsBusinessChoice(choice) ? 1 : 0))
-            return PUMP_FAIL;
-        AppendMenuA(request->menu, MF_SEPARATOR, 0, nullptr);
+        const bool group = AddrIsGroup(request.entry);
+        BOOL ok = AddChoices(msg->window, &request, view, group);
+        if (ok) {
+            AppendMenuA(request.menu, MF_SEPARATOR, 0, nullptr);
+            ok = AddNewEntries(msg->window, &request, group);
+        }
+        if (ok) {
+            const int choice =
+                request.choice >= 0 ? request.choice : ReadShort(request.entry, ADDR_F_CURRENT_ADDRESS, 0);
+            UINT envelope = request.nextId++;
+            ok = Append(request.menu, MF_STRING, envelope, IDS_ENVELOPE) &&
+                 Bind(msg->window, &request, envelope, OpenEnvelopeFormat, (uintptr_t)request.entry,
+                      IsBusinessChoice(choice) ? 1 : 0);
+        }
+        build->nextId = request.nextId;
+        if (!ok) return PUMP_FAIL;
+        AppendMenuA(request.menu, MF_SEPARATOR, 0, nullptr);
+        msg->result = 1;
         return PUMP_CONTINUE;
     } catch (CTesException*) {
+        build->nextId = request.nextId;
         return PUMP_FAIL;
     }
 }

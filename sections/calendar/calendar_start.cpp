@@ -4,6 +4,7 @@
 #include "calendar.h"
 
 #include "app_data.h"
+#include "entry/entry_handlers.h"
 #include "grid/cal_grid.h"
 #include "pages/cal_pages.h"
 #include "sections/sect_create.h"
@@ -79,6 +80,8 @@ static const ObjectRow kObjectClasses[] = {
     {385, PUMP_MSG_DESELECTED, CalEntryRepaintOffscreen},
     {373, PUMP_MSG_MOUSE_MOVE, CalHoverMove},
     {385, PUMP_MSG_MOUSE_MOVE, CalHoverMove},
+    {373, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu},
+    {385, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu},
     // The time-grid views' objects.
     {CAL_CLASS_GRID_CONTAINER, PUMP_MSG_DROP_HIGHLIGHT, AppObjectAnswerHandled},
     {CAL_CLASS_GRID_ITEM, PUMP_MSG_OBJECT_DESTROYED, CalObjectNoOp},

@@ -5,6 +5,7 @@
 
 #include "app_data.h"
 #include "dialogs.h"
+#include "entry/entry.h"
 #include "sections/address/address_formats.h"
 #include "sections/address/address_formats_res.h"
 #include "util_controls.h"
@@ -141,7 +142,8 @@ TEST_F(AddressCommands, AGroupsContextMenuGreysItsAddressesAndCalls) {
         SCOPED_TRACE(group ? "group" : "contact");
         BackRecord r = AddContact(m_contacts, {.last = "Team", .group = group});
         HMENU menu = CreatePopupMenu();
-        AddrContextMenuRequest request{menu, m_contacts, r, -1, 20000, PUMP_MSG_SECTIONS_LEAVING};
+        ContextMenuBuild build{menu, 20000, PUMP_MSG_SECTIONS_LEAVING};
+        EntryMenuRequest request{&build, m_contacts, (INT_PTR)r};
         ASSERT_NE(Raise(ADDR_MSG_CONTEXT_ITEMS, (LPARAM)&request), 0);
         ASSERT_GE(GetMenuItemCount(menu), 3);
         EXPECT_EQ(Greyed(menu, 0), group);
@@ -177,8 +179,14 @@ TEST_F(AddressCommands, TheEnvelopeItemOpensTheFormatDialogForTheChosenAddress) 
     } kCases[] = {{0, true}, {1, false}, {3, true}, {-1, true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.choice);
+        // No card is on show here: the entry's own current address is the choice.
+        const short selector = (short)(c.choice < 0 ? 0 : c.choice);
+        ASSERT_EQ(BackRecLock(r), 1);
+        ASSERT_TRUE(BackFieldSet(r, ADDR_F_CURRENT_ADDRESS, &selector, 1));
+        ASSERT_TRUE(BackRecWrite(r, 1));
         HMENU menu = CreatePopupMenu();
-        AddrContextMenuRequest request{menu, m_contacts, r, c.choice, 20000, PUMP_MSG_SECTIONS_LEAVING};
+        ContextMenuBuild build{menu, 20000, PUMP_MSG_SECTIONS_LEAVING};
+        EntryMenuRequest request{&build, m_contacts, (INT_PTR)r};
         ASSERT_NE(Raise(ADDR_MSG_CONTEXT_ITEMS, (LPARAM)&request), 0);
         const int envelopeAt = GetMenuItemCount(menu) - 2;  // a separator closes the items
         char label[256] = "";

@@ -12,6 +12,7 @@
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "elements.h"
+#include "entry/entry_handlers.h"
 #include "page_tables.h"
 #include "render/render_handlers.h"
 #include "render/stock.h"
@@ -486,6 +487,8 @@ BOOL CalRegisterPageClasses(HWND window) {
         {CAL_CLASS_ROW, PUMP_MSG_MEASURE, RenderRelayoutChildren},
         {CAL_CLASS_ROW, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
         {CAL_CLASS_ROW, PUMP_MSG_FOCUS_GAINED, CalRowScrollIntoView},
+        {CAL_CLASS_ROW, PUMP_MSG_MENU_TARGET, BookObjectSetFlagsIfEditable},
+        {CAL_CLASS_ROW, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu},
     };
     for (const Row& row : kRows)
         if (!PumpAddObjectTypeEvent(window, row.type, PUMP_APPEND, row.message, row.handler)) return FALSE;

@@ -1,0 +1,338 @@
+// The commands of the context menus' own items: new and edit entry, section options, the
+// section and cover dialogs, and the entry's categories, alarm, repeat, cost code and flag.
+// Each works on the focused or selected entries and leaves no lock behind.
+#include "entry.h"
+
+#include <vector>
+
+#include "book/book.h"
+#include "book/book_handlers.h"
+#include "bookfile/section_instance.h"
+#include "entry_handlers.h"
+#include "tsutil.h"
+
+namespace {
+
+const DWORD kHeuristicCostCodes = 0x2;
+const int kFieldFlag = 1, kFieldKind = 5, kFieldDate = 7;
+const int kFieldCost = 11, kFieldCostCode = 12, kFieldCostRate = 13;
+
+bool Usable(INT_PTR handle) { return handle > 0; }
+
+int NotAvailable(const char* name) {
+    UtilRaiseError(1, name);
+    return 0;
+}
+
+// Dialogs of other parts that are not built yet: each says it is not available.
+int PendingCategories(HWND, BackRecord) {
+    TES_NOT_YET_BUILT("CatRunEntryCategories");
+    return NotAvailable("The categories dialog is not available yet.");
+}
+int PendingAlarm(HWND, BackRecord, const TesDateTime*, INT_PTR*) {
+    TES_NOT_YET_BUILT("AlarmRunEntryDialog");
+    return NotAvailable("The alarm dialog is not available yet.");
+}
+int PendingRepeat(HWND, BackRecord, const TesDateTime*, const char*) {
+    TES_NOT_YET_BUILT("RepeatRunEntryDialog");
+    return NotAvailable("The repeat dialog is not available yet.");
+}
+int PendingCostCode(HWND, BackRecord) {
+    TES_NOT_YET_BUILT("CostRunEntryDialog");
+    return NotAvailable("The cost code dialog is not available yet.");
+}
+int PendingSectionDialog(HWND, SectionInstance*) {
+    TES_NOT_YET_BUILT("SectRunSectionDialog");
+    return NotAvailable("The section dialogs are not available yet.");
+}
+int PendingSaveSections(HWND) {
+    TES_NOT_YET_BUILT("SectSaveAllSections");
+    return 1;
+}
+
+const EntryMenuRunners kPendingRunners = {
+    PendingCategories,    PendingAlarm,         PendingRepeat,        PendingCostCode,      PendingSectionDialog,
+    PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog,
+    PendingSaveSections,
+};
+const EntryMenuRunners* g_runners = &kPendingRunners;
+
+// 5437: 0 failed, 2 the command is not to run, else go on.
+int PrepareChange(HWND window) { return PumpRaiseEventEvent(window, PUMP_MSG_PREPARE_CHANGE, 0, 0, nullptr, nullptr); }
+
+BackRecord FocusedEntry(HWND window) {
+    PumpFocusState* focus = PumpGetFocusState(window);
+    auto entry = focus ? (BackRecord)focus->focusEntry : 0;
+    return Usable(entry) ? entry : 0;
+}
+
+DWORD Heuristics(SectionInstance* section) {
+    const void* value = section && Usable(section->sectionRecord)
+                            ? BackFieldGet(section->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr)
+                            : nullptr;
+    return value ? *(const DWORD*)value : 0;
+}
+
+bool KindIsThree(BackRecord entry) {
+    const char* kind = (const char*)BackFieldGet(entry, kFieldKind, nullptr);
+    return kind && kind[0] == '3' && kind[1] == '\0';
+}
+
+SectionInstance* ContentOf(SectionInstance* section) {
+    if (section && section->leafWord && section->ownerData)
+        if (SectionInstance* content = ((SectionLeafData*)section->ownerData)->section) return content;
+    return section;
+}
+
+BOOL Store(HWND window, BackRecord entry) {
+    EntryCommitRequest request = {};
+    request.entry = entry;
+    return PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) != 0;
+}
+
+BOOL DropUndo(HWND window) { return PumpRaiseEventEvent(window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr) != 0; }
+
+// The selected entries, each with a reference of its own.
+std::vector<BackRecord> Selected(HWND window) {
+    std::vector<BackRecord> out;
+    SelectionNode* node = nullptr;
+    for (SelGetFirstEntry(window, nullptr, &node); node && node != (SelectionNode*)-1;
+         SelGetNextEntry(window, nullptr, &node)) {
+        auto entry = (BackRecord)node->entry;
+        if (!Usable(entry)) continue;
+        BackRecAddRef(entry);
+        out.push_back(entry);
+    }
+    return out;
+}
+
+struct Released {
+    std::vector<BackRecord>& list;
+    ~Released() {
+        for (BackRecord r : list) BackRecClose(r, 0);
+    }
+};
+
+void UnlockIfLocked(BackRecord entry) {
+    if (Usable(entry) && BackRecIsLocked(entry)) BackRecUnlock(entry);
+}
+
+// A dialog on the locked focused entry: 1 done, 2 cancelled; the entry is unlocked unless stored.
+template <typename Run>
+int OnLockedEntry(HWND window, BackRecord entry, Run run) {
+    int lockResult = 0;
+    if (!BookLockEntry(window, (INT_PTR)entry, &lockResult)) return PUMP_FAIL;
+    int answer = 0;
+    try {
+        answer = run();
+    } catch (CTesException*) {
+        answer = 0;
+    }
+    if (answer == 1 && DropUndo(window) && Store(window, entry)) return PUMP_HANDLED;
+    UnlockIfLocked(entry);
+    return answer == 2 ? PUMP_HANDLED : PUMP_FAIL;
+}
+
+const TesDateTime* EntryDate(BackRecord entry) {
+    return (const TesDateTime*)BackFieldGet(entry, kFieldDate, nullptr);
+}
+
+int SectionDialog(PumpMsg* msg, uintptr_t* data, int (*run)(HWND, SectionInstance*), bool saveAfter) {
+    try {
+        int answer = run(msg->window, (SectionInstance*)data[2]);
+        if (answer == 2) return PUMP_HANDLED;
+        if (answer == 1 && (!saveAfter || g_runners->saveSections(msg->window))) return PUMP_HANDLED;
+        return answer == 1 ? PUMP_HANDLED : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+}  // namespace
+
+const EntryMenuRunners* EntryMenuSetRunners(const EntryMenuRunners* runners) {
+    const EntryMenuRunners* old = g_runners == &kPendingRunners ? nullptr : g_runners;
+    g_runners = runners ? runners : &kPendingRunners;
+    return old;
+}
+
+int EntryNewEntryCommand(PumpMsg* msg, uintptr_t* data) {
+    try {
+        int prepared = PrepareChange(msg->window);
+        if (prepared != PUMP_CONTINUE) return prepared;
+        SectionOpenEntryRequest request{};
+        request.section = ContentOf((SectionInstance*)data[2]);
+        return PumpRaiseEventEvent(msg->window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr)
+                   ? PUMP_HANDLED
+                   : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int EntryEditEntryCommand(PumpMsg* msg, uintptr_t*) {
+    HWND window = msg->window;
+    try {
+        int prepared = PrepareChange(window);
+        if (prepared != PUMP_CONTINUE) return prepared;
+        BackRecord entry = FocusedEntry(window);
+        auto* section = entry ? (SectionInstance*)EntryFindSectionView(window, entry) : nullptr;
+        if (!section) return PUMP_FAIL;
+        BackRecAddRef(entry);
+        int lockResult = 0;
+        if (!BookLockEntry(window, (INT_PTR)entry, &lockResult)) {
+            BackRecClose(entry, 0);
+            return PUMP_FAIL;
+        }
+        SectionOpenEntryRequest request{};
+        request.section = section;
+        request.entry = (uintptr_t)entry;
+        int opened = PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
+        // On 1 the dialog keeps the lock and the reference.
+        if (opened != PUMP_CONTINUE) {
+            UnlockIfLocked(entry);
+            BackRecClose(entry, 0);
+        }
+        return opened ? PUMP_HANDLED : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+static int EntrySectionOptionsCommandBody(PumpMsg* msg, uintptr_t* data) {
+    auto* section = ContentOf((SectionInstance*)data[2]);
+    return PumpRaiseEventEvent(msg->window, PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)section, nullptr, nullptr)
+               ? PUMP_HANDLED
+               : PUMP_FAIL;
+}
+
+int SectAddSectionCommand(PumpMsg* msg, uintptr_t* data) { return SectionDialog(msg, data, g_runners->addSection, true); }
+int SectRenameSectionCommand(PumpMsg* msg, uintptr_t* data) {
+    return SectionDialog(msg, data, g_runners->renameSection, true);
+}
+int SectIncludeSectionCommand(PumpMsg* msg, uintptr_t* data) {
+    return SectionDialog(msg, data, g_runners->includeSection, true);
+}
+int SectDividerPictureCommand(PumpMsg* msg, uintptr_t* data) {
+    return SectionDialog(msg, data, g_runners->dividerPicture, true);
+}
+int SectRemoveSectionCommand(PumpMsg* msg, uintptr_t* data) {
+    return SectionDialog(msg, data, g_runners->removeSection, false);
+}
+int EntryNotepadContentsCommand(PumpMsg* msg, uintptr_t* data) {
+    return SectionDialog(msg, data, g_runners->notepadGoToPage, false);
+}
+
+static int EntryCategoriesCommandBody(PumpMsg* msg, uintptr_t*) {
+    HWND window = msg->window;
+    int prepared = PrepareChange(window);
+    if (prepared != PUMP_CONTINUE) return prepared;
+    BackRecord entry = FocusedEntry(window);
+    if (!entry) return PUMP_HANDLED;
+    return OnLockedEntry(window, entry, [&] { return g_runners->categories(window, entry); });
+}
+
+static int EntryAlarmCommandBody(PumpMsg* msg, uintptr_t*) {
+    HWND window = msg->window;
+    int prepared = PrepareChange(window);
+    if (prepared != PUMP_CONTINUE) return prepared;
+    BackRecord entry = FocusedEntry(window);
+    const TesDateTime* date = entry ? EntryDate(entry) : nullptr;
+    if (!entry || EntryDateIsPlaceholder(date)) return PUMP_HANDLED;
+    TesDateTime when = *date;
+    INT_PTR alarm = 0;
+    return OnLockedEntry(window, entry, [&] { return g_runners->alarm(window, entry, &when, &alarm); });
+}
+
+static int EntryRepeatCommandBody(PumpMsg* msg, uintptr_t*) {
+    HWND window = msg->window;
+    int prepared = PrepareChange(window);
+    if (prepared != PUMP_CONTINUE) return prepared;
+    BackRecord entry = FocusedEntry(window);
+    const TesDateTime* date = entry ? EntryDate(entry) : nullptr;
+    if (!entry || EntryDateIsPlaceholder(date)) return PUMP_HANDLED;
+    TesDateTime when = *date;
+    auto* section = (SectionInstance*)EntryFindSectionView(window, entry);
+    char* kind = section ? BookQueryObjectText(window, (PumpObject*)section, 4) : nullptr;
+    int answer = OnLockedEntry(window, entry, [&] { return g_runners->repeat(window, entry, &when, kind ? kind : ""); });
+    if (kind) HeapFree(GetProcessHeap(), 0, kind);
+    return answer;
+}
+
+static int EntryCostCodeCommandBody(PumpMsg* msg, uintptr_t*) {
+    HWND window = msg->window;
+    int prepared = PrepareChange(window);
+    if (prepared != PUMP_CONTINUE) return prepared;
+    if (!DropUndo(window)) return PUMP_FAIL;
+    std::vector<BackRecord> entries = Selected(window);
+    Released release{entries};
+    if (entries.empty()) return PUMP_HANDLED;
+    BackRecord first = entries[0];
+    int answer = OnLockedEntry(window, first, [&] { return g_runners->costCode(window, first); });
+    if (answer != PUMP_HANDLED || !BackRecIsStored(first)) return answer;
+    // The first entry's cost goes to every other selected entry that carries cost codes.
+    for (size_t i = 1; i < entries.size(); ++i) {
+        BackRecord other = entries[i];
+        auto* section = (SectionInstance*)EntryFindSectionView(window, other);
+        if (!(Heuristics(section) & kHeuristicCostCodes)) continue;
+        int lockResult = 0;
+        if (!BookLockEntry(window, (INT_PTR)other, &lockResult)) break;
+        bool ok = true;
+        for (int field : {kFieldCost, kFieldCostCode, kFieldCostRate}) {
+            const void* value = BackFieldGet(first, field, nullptr);
+            if (value && !BackFieldSet(other, field, value, field == kFieldCost ? 1 : -1)) ok = false;
+        }
+        if (!ok || !Store(window, other)) {
+            UnlockIfLocked(other);
+            break;
+        }
+    }
+    return PUMP_HANDLED;
+}
+
+static int EntryToggleFlagCommandBody(PumpMsg* msg, uintptr_t* data) {
+    HWND window = msg->window;
+    int prepared = PrepareChange(window);
+    if (prepared != PUMP_CONTINUE) return prepared;
+    if (!DropUndo(window)) return PUMP_FAIL;
+    UINT state = GetMenuState((HMENU)data[0], (UINT)data[1], MF_BYCOMMAND);
+    int32_t value = state != (UINT)-1 && (state & MF_CHECKED) ? 0 : 1;
+    std::vector<BackRecord> entries = Selected(window);
+    Released release{entries};
+    for (BackRecord entry : entries) {
+        auto* section = (SectionInstance*)EntryFindSectionView(window, entry);
+        if ((Heuristics(section) & kHeuristicCostCodes) && KindIsThree(entry)) continue;
+        int lockResult = 0;
+        try {
+            if (!BookLockEntry(window, (INT_PTR)entry, &lockResult)) {
+                UtilClearError();
+                continue;
+            }
+        } catch (CTesException*) {
+            UtilClearError();
+            continue;
+        }
+        if (!BackFieldSet(entry, kFieldFlag, &value, 1) || !Store(window, entry)) {
+            UnlockIfLocked(entry);
+            return PUMP_FAIL;
+        }
+    }
+    return PUMP_HANDLED;
+}
+
+// Errors stay on this side of the framework's command chains.
+template <int (*Body)(PumpMsg*, uintptr_t*)>
+static int Guarded(PumpMsg* msg, uintptr_t* data) {
+    try {
+        return Body(msg, data);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int EntrySectionOptionsCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntrySectionOptionsCommandBody>(msg, data); }
+int EntryCategoriesCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntryCategoriesCommandBody>(msg, data); }
+int EntryAlarmCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntryAlarmCommandBody>(msg, data); }
+int EntryRepeatCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntryRepeatCommandBody>(msg, data); }
+int EntryCostCodeCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntryCostCodeCommandBody>(msg, data); }
+int EntryToggleFlagCommand(PumpMsg* msg, uintptr_t* data) { return Guarded<EntryToggleFlagCommandBody>(msg, data); }

@@ -1,0 +1,383 @@
+// Context menus in the running program, opened by right clicks posted on a card and an
+// appointment: what the entry menu holds, when no menu comes up, how the right button chooses
+// inside it, that the chosen command runs before the menu's bindings end, and its picture.
+#include "menu_program.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+
+#include "entry/context_menus_res.h"
+#include "entry/entry.h"
+#include "entry/entry_handlers.h"
+#include "sections/address/address_cards.h"
+#include "sections/calendar/appointments/appointments.h"
+#include "sections/calendar/pages/cal_pages.h"
+#include "tsutil.h"
+
+namespace {
+
+int StoredInt(BackRecord record, int field) {
+    const void* value = BackFieldGet(record, field, nullptr);
+    return value ? *(const int32_t*)value : 0;
+}
+
+DWORD HeuristicsOf(SectionInstance* section) {
+    const void* value = BackFieldGet(section->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
+    return value ? *(const DWORD*)value : 0;
+}
+
+// The order in which the chosen command's store and the menu's end were seen.
+std::vector<UINT> g_order;
+
+int RecordStore(PumpMsg* msg, uintptr_t*) {
+    g_order.push_back(msg->message);
+    return PUMP_CONTINUE;
+}
+
+class ContextMenuProgram : public MenuProgramTest {
+protected:
+    // An appointment on show in the Calendar, and its row.
+    PumpObject* ShownAppointment(BackRecord* out) {
+        BackRecord appointment = AddAppointment("Dentist", 10);
+        if (appointment <= 0) return nullptr;
+        TurnTo(Calendar());
+        *out = appointment;
+        return ObjectOf(CAL_CLASS_ROW, appointment);
+    }
+};
+
+}  // namespace
+
+// The entry menu of an appointment of a section whose Heuristics are 0x13 holds, by id and
+// text: the Edit menu's copies, the edit-entry item, the link copies, the categories, alarm,
+// repeat and cost-code items, the Calendar's own items and the flag.
+TEST_F(ContextMenuProgram, AnAppointmentsMenuHoldsItsItemsByIdAndText) {
+    ASSERT_EQ(HeuristicsOf(Calendar()), 0x13u) << "the Calendar's entries carry categories and cost codes";
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    MenuScript script;
+    MenuResult menu = RightClick(row, script);
+    ASSERT_TRUE(menu.shown);
+    const std::string all = DescribeMenu(menu.items);
+    const struct {
+        UINT id;  // 0: a menu-only item, found by its text
+        UINT text;
+    } kItems[] = {
+        {2002, IDS_CTX_CUT},      {2003, IDS_CTX_COPY},       {2004, IDS_CTX_PASTE},     {2005, IDS_CTX_CLEAR},
+        {2006, IDS_CTX_COPY_SPECIAL}, {4008, IDS_CTX_LINK_FILE}, {4009, IDS_CTX_LINK_WEB}, {4011, IDS_CTX_NEW_GROUP},
+        {0, IDS_CTX_CATEGORIES},  {0, IDS_CTX_ALARM},         {0, IDS_CTX_REPEAT},       {0, IDS_CTX_COST_CODE},
+        {0, IDS_CTX_FLAG},
+    };
+    for (const auto& item : kItems) {
+        const MenuItemSeen* seen = FindItem(menu.items, ResText(item.text));
+        ASSERT_TRUE(seen) << ResText(item.text) << " in\n" << all;
+        if (item.id)
+            EXPECT_EQ(seen->id, item.id) << ResText(item.text);
+        else
+            EXPECT_GE(seen->id, 20000u) << ResText(item.text) << " is the menu's own";
+    }
+    EXPECT_FALSE(FindItem(menu.items, ResText(IDS_CTX_MAP))) << "map and directions are the Address's";
+    bool editEntry = false;
+    for (const MenuItemSeen& item : menu.items)
+        if (item.id >= 20000 && item.text.find("Edit") != std::string::npos) editEntry = true;
+    EXPECT_TRUE(editEntry) << "a stored entry can be edited from its menu\n" << all;
+    EXPECT_EQ(PumpIsCommandRegistered(m_window, 20000), 0) << "the menu's bindings ended with it";
+}
+
+// The entry items for entries without a date: the cost code stays, alarm and repeat go.
+TEST_F(ContextMenuProgram, AnEntryWithoutADateKeepsTheCostCodeButNoAlarmOrRepeat) {
+    const struct {
+        TesDateTime start;
+        bool dated;
+    } kCases[] = {
+        {{2025, 6, 11, 10, 0, 0, 0}, true},
+        {{1, 1, 1, 1, 1, 1, 1}, false},
+        {{2, 2, 2, 2, 2, 2, 2}, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.start.year);
+        BackRecord entry = AddAppointment("Undated", 10);
+        ASSERT_GT(entry, 0);
+        ASSERT_EQ(BackRecLock(entry), 1);
+        ASSERT_TRUE(BackFieldSet(entry, CAL_FIELD_START, &c.start, 1));
+        ASSERT_TRUE(BackRecWrite(entry, 1));
+        HMENU popup = CreatePopupMenu();
+        ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
+        ASSERT_TRUE(EntryMenuAddEntryItems(m_window, &build, Calendar(), entry)) << UtilGetErrorCode();
+        std::vector<std::string> texts;
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            char text[256] = "";
+            GetMenuStringA(popup, i, text, sizeof text, MF_BYPOSITION);
+            std::string plain;
+            for (char ch : std::string(text))
+                if (ch != '&') plain += ch;
+            texts.push_back(plain);
+        }
+        auto has = [&](UINT id) { return std::find(texts.begin(), texts.end(), ResText(id)) != texts.end(); };
+        EXPECT_TRUE(has(IDS_CTX_COST_CODE));
+        EXPECT_TRUE(has(IDS_CTX_CATEGORIES));
+        EXPECT_EQ(has(IDS_CTX_ALARM), c.dated);
+        EXPECT_EQ(has(IDS_CTX_REPEAT), c.dated);
+        PumpRaiseEventEvent(m_window, PUMP_MSG_MENU_END, 0, 0, nullptr, nullptr);
+        DestroyMenu(popup);
+    }
+}
+
+// No menu comes up while the left button is held, nor in the full-screen view.
+TEST_F(ContextMenuProgram, NoMenuWithTheLeftButtonDownOrInFullScreen) {
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    MenuScript script;
+    EXPECT_FALSE(RightClick(row, script, true).shown) << "left button held";
+    m_app->FullScreen = TRUE;
+    EXPECT_FALSE(RightClick(row, script).shown) << "full screen";
+    m_app->FullScreen = FALSE;
+    EXPECT_TRUE(RightClick(row, script).shown) << "and otherwise it does";
+}
+
+// Held and dragged onto the flag item for more than 200 ms, the right button chooses it: the
+// flag command stores the entry before the menu's end takes its binding away. A quick release
+// leaves the menu up.
+TEST_F(ContextMenuProgram, ARightDragChoosesTheFlagBeforeTheMenuEndsAndAQuickReleaseKeepsIt) {
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    MenuScript look;
+    MenuResult first = RightClick(row, look);
+    ASSERT_TRUE(first.shown);
+    int flagAt = -1;
+    for (size_t i = 0; i < first.items.size(); ++i)
+        if (FindItem({first.items[i]}, ResText(IDS_CTX_FLAG))) flagAt = (int)i;
+    ASSERT_GE(flagAt, 0) << DescribeMenu(first.items);
+
+    MenuScript quick;
+    quick.quickRelease = true;
+    MenuResult released = RightClick(row, quick);
+    ASSERT_TRUE(released.shown);
+    EXPECT_TRUE(released.openAfterRelease) << "a quick release keeps the menu";
+    EXPECT_EQ(StoredInt(appointment, 1), 0) << "nothing was chosen";
+
+    g_order.clear();
+    uintptr_t none[PUMP_CALLER_WORDS] = {};
+    PumpHandler* store = PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_FRONT, none, RecordStore, nullptr);
+    PumpHandler* end = PumpAddEventEvent(m_window, PUMP_MSG_MENU_END, PUMP_FRONT, none, RecordStore, nullptr);
+    MenuScript drag;
+    drag.choose = flagAt;
+    MenuResult chosen = RightClick(row, drag);
+    PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, store);
+    PumpRemoveEventEvent(m_window, PUMP_MSG_MENU_END, end);
+    ASSERT_TRUE(chosen.shown);
+    BackRecord stored = BackRecOpenAttached(appointment);
+    ASSERT_GT(stored, 0);
+    EXPECT_EQ(StoredInt(stored, 1), 1) << "the dragged-onto flag item was chosen and stored";
+    BackRecClose(stored, 0);
+    // The menu's end is raised before building and after the menu: the store comes between.
+    ASSERT_GE(g_order.size(), 3u);
+    EXPECT_EQ(g_order.front(), (UINT)PUMP_MSG_MENU_END);
+    EXPECT_EQ(g_order.back(), (UINT)PUMP_MSG_MENU_END);
+    EXPECT_NE(std::find(g_order.begin(), g_order.end(), (UINT)PUMP_MSG_STORE_ENTRY), g_order.end())
+        << "the command ran while its binding existed";
+}
+
+// A card's menu carries the Address section's own items: the address choices as a sub-menu.
+TEST_F(ContextMenuProgram, ACardsMenuHasItsAddressChoices) {
+    std::vector<BackRecord> contacts = AddContacts({"Abel"});
+    ASSERT_EQ(contacts.size(), 1u);
+    TurnToContact(contacts[0]);
+    PumpObject* card = ObjectOf(ADDR_TYPE_CARD, contacts[0]);
+    ASSERT_TRUE(card);
+    MenuScript script;
+    MenuResult menu = RightClick(card, script);
+    ASSERT_TRUE(menu.shown);
+    const MenuItemSeen* choices = FindItem(menu.items, ResText(25599));
+    ASSERT_TRUE(choices) << DescribeMenu(menu.items);
+    EXPECT_FALSE(choices->sub.empty()) << "the choices sub-menu has items";
+    EXPECT_TRUE(FindItem(menu.items, ResText(IDS_CTX_MAP))) << "an Address entry's menu has Map";
+    EXPECT_TRUE(FindItem(menu.items, ResText(25330))) << "and the envelope format";
+}
+
+// The picture of an appointment's menu, saved under the test's folder, is not blank.
+TEST_F(ContextMenuProgram, AnAppointmentsMenuIsDrawnOnScreen) {
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    MenuScript script;
+    script.screenshot = m_dir.File("appointment-menu.bmp");
+    MenuResult menu = RightClick(row, script);
+    ASSERT_TRUE(menu.shown);
+    printf("appointment context menu: %s\n", script.screenshot.c_str());
+    EXPECT_EQ(GetFileAttributesA(script.screenshot.c_str()) != INVALID_FILE_ATTRIBUTES, true);
+    EXPECT_TRUE(menu.pixelsVaried) << "the menu's pixels are not one colour";
+}
+
+// A section's tab gives the section menu: a new entry of the section's kind, the section
+// commands of the main menu and the section's options named by its tab.
+TEST_F(ContextMenuProgram, ASectionTabGivesTheSectionMenu) {
+    SectionInstance* calendar = Calendar();
+    SectionInstance* leaf = calendar->prev;
+    while (leaf && !leaf->leafWord) leaf = leaf->prev;
+    ASSERT_TRUE(leaf);
+    auto* state = (SectionLeafData*)leaf->ownerData;
+    PumpObject* tab = state ? (state->rightTab ? state->rightTab : state->leftTab) : nullptr;
+    ASSERT_TRUE(tab && PumpIsObjectVisible(tab)) << "the Calendar's tab is on show";
+    MenuScript script;
+    MenuResult menu = RightClick(tab, script);
+    ASSERT_TRUE(menu.shown);
+    const std::string all = DescribeMenu(menu.items);
+    const char* name = EntrySectionDisplayName(calendar);
+    ASSERT_TRUE(name);
+    char options[256] = "";
+    LoadStringA(UtilGetResourceModule(), IDS_CTX_SECTION_OPTIONS, options, sizeof options);
+    char expected[512] = "";
+    snprintf(expected, sizeof expected, options, name);
+    const MenuItemSeen* optionsItem = FindItem(menu.items, expected);
+    ASSERT_TRUE(optionsItem) << expected << " in\n" << all;
+    EXPECT_GE(optionsItem->id, 20000u);
+    ASSERT_FALSE(menu.items.empty());
+    EXPECT_GE(menu.items[0].id, 20000u) << "the new-entry item comes first";
+    EXPECT_EQ(menu.items[0].text.rfind("&New ", 0), 0u) << all;
+    const MenuItemSeen* customize = FindItem(menu.items, ResText(25505));
+    ASSERT_TRUE(customize) << all;
+    EXPECT_EQ(customize->id, 5001u);
+    EXPECT_TRUE(FindItem(menu.items, ResText(IDS_CTX_NEW_GROUP)));
+    EXPECT_FALSE(FindItem(menu.items, ResText(IDS_CTX_CUT))) << "no entry items on a tab";
+}
+
+// An empty part of a section's page gives the page menu: new entry, the main menu's paste
+// and fold items, and the section's options named by its tab.
+TEST_F(ContextMenuProgram, AnEmptyPageGivesThePageMenu) {
+    std::vector<BackRecord> contacts = AddContacts({"Abel"});
+    ASSERT_EQ(contacts.size(), 1u);
+    TurnToContact(contacts[0]);
+    ASSERT_EQ(m_app->RightSection, Addresses());
+    PumpObject* page = m_app->RightPageObject;
+    ASSERT_TRUE(page);
+    const RECT& r = page->attributes->rect;
+    MenuScript script;
+    MenuResult menu = RightClickAt(POINT{(r.left + r.right) / 2, r.bottom - 8}, script);
+    ASSERT_TRUE(menu.shown);
+    const std::string all = DescribeMenu(menu.items);
+    const MenuItemSeen* paste = FindItem(menu.items, ResText(IDS_CTX_PASTE));
+    ASSERT_TRUE(paste) << all;
+    EXPECT_EQ(paste->id, 2004u);
+    bool fold = false;
+    for (const MenuItemSeen& item : menu.items) fold = fold || item.id == 3002;
+    EXPECT_TRUE(fold) << "the fold item is copied\n" << all;
+    char options[256] = "", expected[512] = "";
+    LoadStringA(UtilGetResourceModule(), IDS_CTX_SECTION_OPTIONS, options, sizeof options);
+    snprintf(expected, sizeof expected, options, EntrySectionDisplayName(Addresses()));
+    EXPECT_TRUE(FindItem(menu.items, expected)) << expected << " in\n" << all;
+    EXPECT_FALSE(FindItem(menu.items, ResText(IDS_CTX_CUT))) << "no entry items on a page";
+}
+
+namespace {
+
+// The alarm dialog's stand-in: what it was asked, and its answer.
+struct AlarmRecorder {
+    int answer = 2;
+    int calls = 0;
+    TesDateTime date = {};
+    bool locked = false;
+    BackRecord entry = 0;  // the handle the dialog was given, with a reference of the test's
+} g_alarm;
+
+int RecordAlarm(HWND, BackRecord entry, const TesDateTime* date, INT_PTR*) {
+    ++g_alarm.calls;
+    g_alarm.date = *date;
+    g_alarm.locked = BackRecIsLocked(entry) != 0;
+    BackRecAddRef(entry);
+    g_alarm.entry = entry;
+    return g_alarm.answer;
+}
+
+}  // namespace
+
+// The alarm item runs the entry's alarm dialog on the locked entry with its date: OK has the
+// Calendar store it, Cancel leaves it unlocked and unstored.
+TEST_F(ContextMenuProgram, TheAlarmItemRunsTheDialogOnTheLockedEntryAndStoresOnlyOnOk) {
+    EntryMenuRunners runners = {};
+    runners.alarm = RecordAlarm;
+    EntryMenuSetRunners(&runners);
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    MenuScript look;
+    MenuResult first = RightClick(row, look);
+    int alarmAt = -1;
+    for (size_t i = 0; i < first.items.size(); ++i)
+        if (FindItem({first.items[i]}, ResText(IDS_CTX_ALARM))) alarmAt = (int)i;
+    ASSERT_GE(alarmAt, 0) << DescribeMenu(first.items);
+    const struct {
+        int answer;
+        int stores;
+    } kCases[] = {{2, 0}, {1, 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.answer);
+        g_alarm = AlarmRecorder();
+        g_alarm.answer = c.answer;
+        g_order.clear();
+        PumpHandler* store =
+            PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_FRONT, nullptr, RecordStore, nullptr);
+        MenuScript drag;
+        drag.choose = alarmAt;
+        RightClick(row, drag);
+        PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, store);
+        EXPECT_EQ(g_alarm.calls, 1);
+        EXPECT_TRUE(g_alarm.locked) << "the dialog works on the locked entry";
+        EXPECT_EQ(g_alarm.date.day, 11);
+        EXPECT_EQ(g_alarm.date.hour, 10);
+        EXPECT_EQ((int)std::count(g_order.begin(), g_order.end(), (UINT)PUMP_MSG_STORE_ENTRY), c.stores);
+        ASSERT_GT(g_alarm.entry, 0);
+        if (c.answer == 2) EXPECT_FALSE(BackRecIsLocked(g_alarm.entry)) << "a cancelled dialog leaves no lock";
+        BackRecClose(g_alarm.entry, 0);
+    }
+    EntryMenuSetRunners(nullptr);
+}
+
+// The icon bar's Undo object copies the main menu's Undo item, or Redo when there is no Undo,
+// with its text cut at the tab and without its last '&'; with neither the menu fails.
+TEST_F(ContextMenuProgram, TheUndoObjectCopiesUndoOrElseRedo) {
+    HMENU bar = GetMenu(m_window);
+    ASSERT_TRUE(bar);
+    const struct {
+        const char* why;
+        UINT mainId;       // what item 2001's place holds; 0 removes it
+        const char* mainText;
+        UINT copiedId;     // 0: the menu fails
+        const char* copiedText;
+    } kCases[] = {
+        {"undo", 2001, "&Undo New Card\tCtrl+Z", 2001, "Undo New Card"},
+        {"redo", 2016, "&Redo &Link\tCtrl+Y", 2016, "&Redo Link"},
+        {"neither", 0, nullptr, 0, nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HMENU edit = GetSubMenu(bar, 1);
+        ASSERT_TRUE(edit);
+        if (GetMenuState(edit, 2001, MF_BYCOMMAND) != (UINT)-1) DeleteMenu(edit, 2001, MF_BYCOMMAND);
+        if (GetMenuState(edit, 2016, MF_BYCOMMAND) != (UINT)-1) DeleteMenu(edit, 2016, MF_BYCOMMAND);
+        if (c.mainId) InsertMenuA(edit, 0, MF_BYPOSITION | MF_STRING, c.mainId, c.mainText);
+        HMENU popup = CreatePopupMenu();
+        ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)&build;
+        const int answer = EntryUndoMenuHandler(&msg, nullptr, nullptr);
+        if (!c.copiedId) {
+            EXPECT_EQ(answer, PUMP_FAIL);
+            EXPECT_EQ(UtilGetErrorCode(), 5);
+            UtilClearError();
+        } else {
+            EXPECT_EQ(answer, PUMP_HANDLED);
+            ASSERT_EQ(GetMenuItemCount(popup), 1);
+            EXPECT_EQ(GetMenuItemID(popup, 0), c.copiedId);
+            char text[256] = "";
+            GetMenuStringA(popup, 0, text, sizeof text, MF_BYPOSITION);
+            EXPECT_STREQ(text, c.copiedText);
+        }
+        DestroyMenu(popup);
+    }
+}

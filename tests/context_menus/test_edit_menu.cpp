@@ -1,0 +1,188 @@
+// The Edit and Entry menus' commands in the running program as the selection and the focus
+// change: which commands a selection binds, the linking of the selected entries as a chain
+// or a star, and the link commands of a focused card or appointment.
+#include "menu_program.h"
+
+#include <string>
+#include <utility>
+
+#include "sections/address/address_cards.h"
+#include "sections/calendar/pages/cal_pages.h"
+#include "tsutil.h"
+
+namespace {
+
+// The selection made anew of these entries, in this list order.
+void SelectInOrder(HWND window, const std::vector<BackRecord>& entries) {
+    // Each entry joins at the head: add them last first.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) SelAddEntry(window, (uintptr_t)*it, 0);
+}
+
+std::vector<BackRecord> ListOrder(HWND window) {
+    std::vector<BackRecord> out;
+    SelectionNode* node = nullptr;
+    for (SelGetFirstEntry(window, nullptr, &node); node; SelGetNextEntry(window, nullptr, &node))
+        out.push_back((BackRecord)node->entry);
+    return out;
+}
+
+void HoldShift(bool down) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+class EditMenuProgram : public MenuProgramTest {
+protected:
+    // The pairs (by list position, 1-based) that are linked now.
+    std::vector<std::pair<int, int>> LinkedPairs(const std::vector<BackRecord>& entries) {
+        std::vector<std::pair<int, int>> pairs;
+        for (size_t a = 0; a < entries.size(); ++a)
+            for (size_t b = 0; b < a; ++b)
+                if (BackLinkExists(entries[a], entries[b], 1)) pairs.push_back({(int)a + 1, (int)b + 1});
+        UtilClearError();
+        return pairs;
+    }
+};
+
+}  // namespace
+
+// Five selected entries linked without Shift make a chain from the last one back to the first;
+// with Shift a star around the last one.
+TEST_F(EditMenuProgram, LinkingFiveSelectedEntriesMakesAChainOrWithShiftAStar) {
+    const struct {
+        bool shift;
+        std::vector<std::pair<int, int>> linked;
+    } kCases[] = {
+        {false, {{2, 1}, {3, 2}, {4, 3}, {5, 4}}},
+        {true, {{5, 1}, {5, 2}, {5, 3}, {5, 4}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.shift ? "shift" : "plain");
+        std::vector<BackRecord> entries = AddContacts({"Abel", "Baker", "Cole", "Dunn", "Eyre"});
+        ASSERT_EQ(entries.size(), 5u);
+        ClearSelection();
+        SelectInOrder(m_window, entries);
+        ASSERT_EQ(ListOrder(m_window), entries);
+        ASSERT_TRUE(Registered(4007)) << "two writable entries selected offer Link Selected Entries";
+        HoldShift(c.shift);
+        SendMessageA(m_window, WM_COMMAND, 4007, 0);
+        HoldShift(false);
+        Pump();
+        EXPECT_EQ(LinkedPairs(entries), c.linked);
+        EXPECT_EQ(m_boxes.Count(), 0u);
+        ClearSelection();
+    }
+}
+
+// A link that is there already is passed over without a word; an entry that is no longer
+// stored is told once; the walk goes on in both cases.
+TEST_F(EditMenuProgram, ADoubledLinkIsSilentAMissingEntryIsToldAndTheWalkGoesOn) {
+    const struct {
+        const char* why;
+        bool doubled, missing;
+        size_t boxes;
+    } kCases[] = {{"doubled", true, false, 0}, {"missing", false, true, 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::vector<BackRecord> entries = AddContacts({"Abel", "Baker", "Cole", "Dunn", "Eyre"});
+        ASSERT_EQ(entries.size(), 5u);
+        if (c.doubled) ASSERT_TRUE(BackLinkCreate(entries[4], entries[3], 1, 1)) << "5-4 linked beforehand";
+        std::vector<BackRecord> selection = entries;
+        if (c.missing) {
+            // The third selected entry is one the book does not hold.
+            selection[2] = BackRecCreateEntry(Addresses()->sectionTable);
+            ASSERT_GT(selection[2], 0);
+            m_open.push_back(selection[2]);
+        }
+        ClearSelection();
+        SelectInOrder(m_window, selection);
+        ASSERT_TRUE(Registered(4007));
+        const size_t before = m_boxes.Count();
+        HoldShift(true);
+        SendMessageA(m_window, WM_COMMAND, 4007, 0);
+        HoldShift(false);
+        Pump();
+        std::string shown;
+        for (const std::string& text : m_boxes.Shown()) shown += text + "\n";
+        EXPECT_EQ(m_boxes.Count() - before, c.boxes) << shown;
+        for (int earlier : {0, 1, 3})
+            EXPECT_TRUE(BackLinkExists(entries[4], entries[earlier], 1)) << "the walk went on to " << earlier + 1;
+        EXPECT_EQ(UtilGetErrorCode(), 0) << "no error is left behind";
+        UtilClearError();
+        ClearSelection();
+    }
+}
+
+// A writable entry offers Cut, Copy, Clear, Copy Special and, with a second writable entry,
+// Link Selected Entries; a read-only one only Copy and Copy Special; a read-only second entry
+// takes Link Selected Entries away.
+TEST_F(EditMenuProgram, ReadOnlyEntriesOfferOnlyCopyAndCopySpecial) {
+    std::vector<BackRecord> entries = AddContacts({"Abel", "Baker"});
+    ASSERT_EQ(entries.size(), 2u);
+    BackRecord readOnly = BackRecOpenAttached(entries[0]);
+    BackRecord readOnlySecond = BackRecOpenAttached(entries[1]);
+    ASSERT_GT(readOnly, 0);
+    ASSERT_GT(readOnlySecond, 0);
+    m_open.push_back(readOnly);
+    m_open.push_back(readOnlySecond);
+    ASSERT_LT(BackRecGetAccess(readOnly), 3);
+    const struct {
+        const char* why;
+        std::vector<BackRecord> selection;
+        bool cut, copy, clear, special, link;
+    } kCases[] = {
+        {"two writable", {entries[0], entries[1]}, true, true, true, true, true},
+        {"one writable", {entries[0]}, true, true, true, true, false},
+        {"read only first", {readOnly, entries[1]}, false, true, false, true, false},
+        {"read only second", {entries[0], readOnlySecond}, true, true, true, true, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ClearSelection();
+        SelectInOrder(m_window, c.selection);
+        EXPECT_EQ(Registered(2002), c.cut);
+        EXPECT_EQ(Registered(2003), c.copy);
+        EXPECT_EQ(Registered(2005), c.clear);
+        EXPECT_EQ(Registered(2006), c.special);
+        EXPECT_EQ(Registered(4007), c.link);
+        HMENU bar = GetMenu(m_window);
+        EXPECT_EQ((GetMenuState(bar, 2002, MF_BYCOMMAND) & MF_GRAYED) == 0, c.cut) << "the menu follows";
+    }
+    ClearSelection();
+    EXPECT_FALSE(Registered(2003)) << "an empty selection offers nothing";
+}
+
+// A focused card offers the annotated file link besides the file and web links; a focused
+// appointment the file and web links only.
+TEST_F(EditMenuProgram, OnlyAnAddressEntryOffersTheAnnotatedFileLink) {
+    std::vector<BackRecord> contacts = AddContacts({"Abel"});
+    ASSERT_EQ(contacts.size(), 1u);
+    TurnToContact(contacts[0]);
+    PumpObject* card = ObjectOf(ADDR_TYPE_CARD, contacts[0]);
+    ASSERT_TRUE(card) << "the contact's card is on show";
+    ASSERT_TRUE(PumpSetFocusObject(m_window, card));
+    Pump();
+    EXPECT_TRUE(Registered(4008));
+    EXPECT_TRUE(Registered(4009));
+    EXPECT_TRUE(Registered(4010));
+    EXPECT_TRUE(Registered(2013)) << "a stored writable entry can be edited";
+
+    BackRecord appointment = AddAppointment("Dentist", 10);
+    ASSERT_GT(appointment, 0);
+    TurnTo(Calendar());
+    PumpObject* row = ObjectOf(CAL_CLASS_ROW, appointment);
+    ASSERT_TRUE(row) << "the appointment is on show";
+    ASSERT_TRUE(PumpSetFocusObject(m_window, row));
+    Pump();
+    EXPECT_TRUE(Registered(4008));
+    EXPECT_TRUE(Registered(4009));
+    EXPECT_FALSE(Registered(4010));
+    // A focus on nothing withdraws them.
+    PumpSetFocusObject(m_window, nullptr);
+    Pump();
+    EXPECT_FALSE(Registered(4008));
+    EXPECT_FALSE(Registered(4010));
+}
+
