@@ -8,6 +8,7 @@
 
 #include <string.h>
 
+#include <iterator>
 #include <string>
 
 namespace store {
@@ -140,9 +141,23 @@ BackRecord BackRecFromBuffer(BackFile file, const void* buffer, DWORD size) {
             at += length;
         }
         if (at != size) Malformed("bytes follow its last field");
-        RecObj* r = NewRecObj(f, nullptr);
-        r->scratchTypes = std::move(types);
-        r->scratchTableType = tableType;
+        // In a book with an open table of the record's kind the record belongs to that table,
+        // as the book's own records do, and keeps the fields that the table holds alike; its
+        // identity stays behind. Elsewhere it is a scratch record with every field.
+        TableObj* home = nullptr;
+        for (TableObj* t : f->tables)
+            if (t && !t->dead && t->type == tableType && (!home || t->tid < home->tid)) home = t;
+        RecObj* r = NewRecObj(f, home);
+        if (home) {
+            for (auto it = values.begin(); it != values.end();) {
+                const DWORD there = FieldType(home, it->first);
+                const bool kept = it->first != 0 && it->first != 2 && there && (there & 0x7FF) == (types[it->first] & 0x7FF);
+                it = kept ? std::next(it) : values.erase(it);
+            }
+        } else {
+            r->scratchTypes = std::move(types);
+            r->scratchTableType = tableType;
+        }
         Values(r) = std::move(values);
         r->modified = true;
         return r->handle;

@@ -110,8 +110,12 @@ TEST_F(RecordBlockTest, ABlockReadBackHoldsEveryValueWithItsSourceTableType) {
     BackRecord read = Keep(BackRecFromBuffer(m_file, block.data(), (DWORD)block.size()));
     ASSERT_GT(read, 0);
     EXPECT_FALSE(BackRecIsStored(read));
-    EXPECT_EQ(BackRecGetType(read), 256u) << "a pasted record still knows its kind";
+    EXPECT_EQ(BackRecGetTable(read), m_table) << "a record of the book's table of its kind";
+    EXPECT_EQ(BackRecGetType(read), 256u);
     ExpectSameValues(source, read, {3, 4, 5, 6, 7, 8, 10, 11, 13, 14});
+    int isDefault = 0;
+    BackFieldGet(read, 0, &isDefault);
+    EXPECT_EQ(isDefault, 1) << "the identity stays behind";
     // Written into the table again, it becomes a new entry with the same values.
     BackRecord copy = Keep(BackRecCopy(m_table, read, 0));
     ASSERT_GT(copy, 0);
@@ -133,6 +137,8 @@ TEST_F(RecordBlockTest, ABlockReadIntoAnotherBookKeepsOnlyTheFieldsOfTheSameIdAn
     ASSERT_EQ(BackDefineFields(there, rows, 3), 3);
     BackRecord read = BackRecFromBuffer(other, block.data(), (DWORD)block.size());
     ASSERT_GT(read, 0);
+    EXPECT_EQ(BackRecGetTable(read), there);
+    EXPECT_EQ(BackFieldGetSize(read, 5), 0) << "a number is not read into a text field of the same id";
     BackRecord copy = BackRecCopy(there, read, 0);
     ASSERT_GT(copy, 0);
     EXPECT_STREQ((const char*)BackFieldGet(copy, 7, nullptr), "Lunch with Ann");
@@ -143,6 +149,22 @@ TEST_F(RecordBlockTest, ABlockReadIntoAnotherBookKeepsOnlyTheFieldsOfTheSameIdAn
     BackRecClose(copy, 0);
     BackRecClose(read, 0);
     BackTableClose(there, 0);
+    BackFileClose(other);
+}
+
+TEST_F(RecordBlockTest, ABookWithoutATableOfTheKindReadsAScratchRecordWithEveryField) {
+    BackRecord source = Filled();
+    std::vector<uint8_t> block = Serialised(source);
+    std::string otherPath = Fresh("Bare.TS6");
+    BackFile other = CreateAndOpen(otherPath);
+    ASSERT_GT(other, 0);
+    BackRecord read = BackRecFromBuffer(other, block.data(), (DWORD)block.size());
+    ASSERT_GT(read, 0);
+    EXPECT_EQ(BackRecGetTable(read), 0) << "no table of type 256 there";
+    EXPECT_EQ(BackRecGetType(read), 256u) << "the record still knows its kind";
+    ExpectSameValues(source, read, {3, 4, 5, 6, 7, 8, 10, 11, 13, 14});
+    EXPECT_EQ(ExpectStoreError(1, [&] { BackRecWrite(read, 1); }), 1) << "a scratch record is never written";
+    BackRecClose(read, 0);
     BackFileClose(other);
 }
 

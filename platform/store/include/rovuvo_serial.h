@@ -7,9 +7,11 @@
 // A record as one block of moveable global memory that the caller frees, with its size. Mode
 // 1 is the only one.
 ROVUVO_C BOOL BackRecSerialize(int mode, BackRecord record, HGLOBAL* memory, DWORD* size);
-// A block read into a new unstored scratch record of the file, holding every field it carries
-// and its source's table type. A block whose counts or lengths do not fit its size fails with
-// error 1 and makes no record.
+// A block read into a new unstored record of the file: a record of the file's first open table
+// of the source's table type, with the fields that table holds with the same kind (not the
+// identity), or, without such a table, a scratch record holding every field and the source's
+// table type. A block whose counts or lengths do not fit its size fails with error 1 and makes
+// no record.
 ROVUVO_C BackRecord BackRecFromBuffer(BackFile file, const void* buffer, DWORD size);
 // A new unstored record of the table from "id=value;id=value;...": decimal numbers for number
 // fields, the text as it stands for text fields. A malformed pair fails with error 1.
