@@ -201,6 +201,20 @@ int ClipboardPasteCommand(PumpMsg* msg, uintptr_t*) {
         int read = PumpRaiseEventEvent(window, PUMP_MSG_PASTE_OWN, 0, (LPARAM)request, nullptr, nullptr);
         groups = (ImportObjectNode*)request[1];
         if (read == PUMP_FAIL) return PUMP_FAIL;
+        // The entries go into the book in one write: a store write of its own for each
+        // would make a long paste wait on the disk once per entry. Those pasted before a
+        // failure stay.
+        AppData* data = AppGetData(window);
+        struct WriteBracket {
+            BackFile file = 0;
+            ~WriteBracket() {
+                if (file) BackFileEndWrite(file, 1);
+            }
+        } bracket;
+        if (data && data->BookFile > 0) {
+            if (!BackFileBeginWrite(data->BookFile)) return PUMP_FAIL;
+            bracket.file = data->BookFile;
+        }
         bool ok = true;
         while (ImportObjectNode* group = groups) {
             auto** records = (ImportObjectNode**)&group->payload;

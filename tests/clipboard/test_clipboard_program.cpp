@@ -388,7 +388,8 @@ TEST_F(ClipboardInProgram, CopiedEntriesPasteIntoTheSectionOnShowOfThisAndOfAnot
     EXPECT_EQ(Texts(256, kSubject), (std::vector<std::string>{"Dentist", "Review", "Dentist", "Review"}));
 
     // Another book: the same subjects, starts and ends.
-    ASSERT_NO_FATAL_FAILURE(NewBook(m_dir.File("Second.TS6")));
+    const std::string second = m_dir.File("Second.TS6");
+    ASSERT_NO_FATAL_FAILURE(NewBook(second));
     ASSERT_TRUE(Texts(256, kSubject).empty());
     ASSERT_NO_FATAL_FAILURE(TurnTo(256));
     EXPECT_EQ(Paste(&error), PUMP_HANDLED) << error << " " << m_pasteError;
@@ -406,6 +407,11 @@ TEST_F(ClipboardInProgram, CopiedEntriesPasteIntoTheSectionOnShowOfThisAndOfAnot
     EXPECT_EQ(end->minute, 30);
     EXPECT_EQ(BackRecGetTable(first), calendar->sectionTable) << "the paste is an entry of this book's Calendar";
     BackRecClose(first, 0);
+    // In the book file, once it is closed and opened again.
+    ASSERT_NO_FATAL_FAILURE(NewBook(m_dir.File("Third.TS6")));
+    ASSERT_NE(OpenBookFromCommandLine(m_window, second), 0);
+    PumpPendingMessages();
+    EXPECT_EQ(Texts(256, kSubject), (std::vector<std::string>{"Dentist", "Review"}));
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
