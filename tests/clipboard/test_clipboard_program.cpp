@@ -501,3 +501,91 @@ TEST_F(ClipboardInProgram, CardTextAsPlainTextPastesAContactOnAnAddressPage) {
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+// The clipboard tool dropped on the Calendar's tab while the Address is on show: the copied
+// appointments land in the Calendar, not on the page on show. The tab takes the tool only
+// while the clipboard holds entries; it always takes the new-entry button.
+TEST_F(ClipboardInProgram, TheClipboardToolOnASectionTabPastesIntoThatSection) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start(m_dir.File("Tabs.TS6")));
+    BackRecord dentist = Appointment("Dentist", 18);
+    ASSERT_NO_FATAL_FAILURE(TurnTo(1024));
+    PumpObject* root = PumpGetObjectFromID(m_window, 0);
+    ASSERT_TRUE(root);
+    struct PumpObjectAttributes tab = {};
+    tab.kindWord = (uintptr_t)LeafOf(m_app, 256);
+    struct PumpObjectAttributes tool = {};
+    uintptr_t drag[4] = {0, (uintptr_t)&tool, 0, 0};
+    auto raise = [&](UINT id, int (*handler)(PumpMsg*, PumpObject*, struct PumpObjectAttributes*), PumpMsg* out) {
+        tool.id = id;
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)drag;
+        int answer = handler(&msg, root, &tab);
+        if (out) *out = msg;
+        return answer;
+    };
+    const struct {
+        const char* what;
+        bool entriesOnClipboard;
+        UINT dragged;
+        bool taken;
+    } rows[] = {
+        {"the clipboard tool, no entries on the clipboard", false, 0x80000121u, false},
+        {"the new-entry button", false, 4001, true},
+        {"another object", true, 4002, false},
+        {"the clipboard tool with entries on the clipboard", true, 0x80000121u, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.entriesOnClipboard) {
+            ASSERT_EQ(Copy({dentist}), PUMP_CONTINUE);
+        } else {
+            PutOnClipboard(CF_TEXT, std::string("plain", 6));
+        }
+        PumpMsg answer = {};
+        EXPECT_EQ(raise(row.dragged, ClipboardCanPaste, &answer), PUMP_HANDLED) << "the tab decides";
+        EXPECT_EQ(answer.result, row.taken ? (LRESULT)root : 0);
+    }
+    UtilClearError();
+    EXPECT_EQ(raise(0x80000121u, ClipboardObjectCommand, nullptr), PUMP_HANDLED) << UtilGetErrorCode();
+    EXPECT_EQ(Texts(256, kSubject), (std::vector<std::string>{"Dentist", "Dentist"})) << "pasted into the Calendar";
+    EXPECT_TRUE(Texts(1024, 19).empty()) << "not into the Address on show";
+    // The tab's paste target ended with the paste: a paste now goes to the page on show.
+    ASSERT_NO_FATAL_FAILURE(TurnTo(256));
+    int error = 0;
+    EXPECT_EQ(Paste(&error), PUMP_HANDLED) << error << " " << m_pasteError;
+    EXPECT_EQ(Texts(256, kSubject).size(), 3u);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// Cut and Copy load their repeat question's strings (Cut its own) and, without an entry of a
+// series, go on without asking; with nothing selected nothing is copied and the clipboard
+// keeps what it had.
+TEST_F(ClipboardInProgram, CutAndCopyOfPlainEntriesGoOnAndNothingSelectedCopiesNothing) {
+    ASSERT_NO_FATAL_FAILURE(Start(m_dir.File("Cancel.TS6")));
+    BackRecord dentist = Appointment("Dentist", 18);
+    PutOnClipboard(CF_TEXT, std::string("kept", 5));
+    Select({dentist});
+    // The repeat question is asked only for an entry of a series: with none, both go on.
+    for (UINT command : {2002u, 2003u}) {
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.message = WM_COMMAND;
+        msg.wParam = command;
+        EXPECT_EQ(ClipboardCopyEntries(&msg, nullptr), PUMP_CONTINUE) << command;
+        EXPECT_EQ(msg.result, 1) << command;
+    }
+    EXPECT_NE(BytesOf(ReadByAnotherProgram(), "#1").find("Dentist"), std::string::npos);
+    // Nothing selected: nothing is copied and the clipboard keeps what it had.
+    PutOnClipboard(CF_TEXT, std::string("kept", 5));
+    SelClearKeepMarked(m_window, nullptr);
+    PumpMsg msg = {};
+    msg.window = m_window;
+    msg.wParam = 2003;
+    EXPECT_EQ(ClipboardCopyEntries(&msg, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(msg.result, 0);
+    EXPECT_EQ(std::string(BytesOf(ReadByAnotherProgram(), "#1").c_str()), "kept");
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
