@@ -22,6 +22,7 @@
 #include "entry/clipboard_private.h"
 #include "rovuvo_serial.h"
 #include "exchange/calobj/calobj_import.h"
+#include "import_book.h"
 #include "message_boxes.h"
 #include "render/settings.h"
 #include "start_fixture.h"
@@ -498,6 +499,15 @@ TEST_F(ClipboardInProgram, CardTextAsPlainTextPastesAContactOnAnAddressPage) {
     int error = 0;
     EXPECT_EQ(Paste(&error), PUMP_HANDLED) << error << " " << m_pasteError;
     EXPECT_EQ(Texts(1024, 19), std::vector<std::string>{"Lovelace"});
+    // The card's web address is linked to the stored contact, as for a drop.
+    std::vector<std::string> links;
+    SectionInstance* address = SectionOf(m_app, 1024);
+    for (BackRecord r = BackRecOpenAt(address->sectionTable, 0, BACK_POS_FIRST); r > 0;
+         r = BackRecOpenAt(address->sectionTable, 0, BACK_POS_NEXT)) {
+        if (Text(r, 19) == "Lovelace") links = ImportBook::Links(r);
+        BackRecClose(r, 0);
+    }
+    EXPECT_EQ(links, std::vector<std::string>{"http://example.com/ada"});
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
