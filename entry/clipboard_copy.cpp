@@ -6,6 +6,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
+#include "book/tools_column_res.h"
 #include "clipboard_guard.h"
 #include "clipboard_private.h"
 #include "clipboard_res.h"
@@ -221,8 +222,9 @@ int ClipboardCopyEntries(PumpMsg* msg, uintptr_t* data) {
         if (!last) return PUMP_CONTINUE;
         const bool cut = LOWORD(msg->wParam) == kCutCommand;
         {
-            LoadedText caption(cut ? IDS_CUT_REPEATING_CAPTION : 3113);
-            LoadedText question(cut ? IDS_CUT_REPEATING_TEXT : 3112);
+            // Copy asks as a copy by drag does.
+            LoadedText caption(cut ? IDS_CUT_REPEATING_CAPTION : IDS_COPY_REPEATING_CAPTION);
+            LoadedText question(cut ? IDS_CUT_REPEATING_TEXT : IDS_COPY_REPEATING_TEXT);
             if (!caption.text || !question.text) return PUMP_FAIL;
             int asked = RepeatChangeSelected(window, caption.text, 0, question.text);
             if (asked == 0) return PUMP_FAIL;
