@@ -65,8 +65,8 @@ BOOL EntryCopyToSection(HWND window, EntryCopyRequest* request) {
         UtilRaiseError(1, "There is no section to copy the entry into.");
         return FALSE;
     }
+    // A pasted record belongs to the book's table of its kind, so its section is found too.
     request->sourceView = (SectionInstance*)EntryFindSectionView(window, source);
-    if (!request->sourceView) request->sourceView = (SectionInstance*)EntryFindSectionViewByType(window, source);
     BackRecord copy = BackRecCopy(target->sectionTable, source, (int)flags);
     if (copy == 0 || copy == -1) return FALSE;
     request->copy = copy;
