@@ -78,7 +78,6 @@ const MessageRow kMessages[] = {
     ROW(PUMP_MSG_DELETE_SELECTED, AppDeleteSelectedEntries),
     ROW(PUMP_MSG_REFRESH_QUEUE, AppDrainRefreshQueue),
     ROW(PUMP_MSG_COPY, ClipboardCopyCommand),
-    ROW(PUMP_MSG_INSERT_ENTRY, EntryInsertRecordNode),
     ROW(PUMP_MSG_SECTIONS_CHANGED, SectOnSectionsChanged),
     NAMED("OLEUI_MSG_DIALOGENTRY", AppOleDialogEntry),
     NAMED("OLEUI_MSG_DIALOGEXIT", AppOleDialogExit),

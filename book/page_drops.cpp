@@ -89,13 +89,19 @@ bool UserKeepsAddressEntry(HWND window, BackRecord entry, SectionInstance* targe
 
 // Copies one entry into the target and, when moving, has the source removed.
 bool PutEntry(HWND window, BackRecord entry, SectionInstance* target, bool copy) {
-    EntryCommitRequest commit = {};
-    commit.current = 0;
     bool alternative = BackRecGetTableType(entry) == kAddressType && AddrUsesAltLayout(entry);
-    ClipboardPutRequest put = {target, entry, (!copy || alternative) ? kMoveFlags : kCopyFlags, &commit};
+    EntryCopyRequest put = {};
+    put.target = target;
+    put.source = entry;
+    put.flags = (!copy || alternative) ? kMoveFlags : kCopyFlags;
     if (!ClipboardPutEntries(window, &put)) return false;
+    EntryCommitRequest commit = {};
+    commit.entry = put.copy;
+    commit.zero[0] = put.passOn[0];
+    commit.zero[1] = put.passOn[1];
     int stored = PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&commit, nullptr, nullptr);
-    if (commit.entry) BackRecClose(commit.entry, 0);
+    EntryCopyRequestRelease(&put);
+    if (put.copy) BackRecClose(put.copy, 0);
     if (stored == PUMP_FAIL) return false;
     if (copy) return true;
     EntryDeleteRequest remove = {(EntrySectionView*)target, entry};

@@ -110,15 +110,6 @@ int LinkSetModeMenuText(HWND window, AppData* data);
 BOOL ClipboardReadPrivateRef(HWND window, DWORD* sectionType, int* kind);
 
 struct SectionInstance;
-// What ClipboardPutEntries takes: the target section, the entry to copy and the flags
-// (1 a copy; 0x40001 a move or an Address entry of the alternative card layout). It fills
-// commit with the new entry, ready for 5474.
-struct ClipboardPutRequest {
-    SectionInstance* target;
-    INT_PTR entry;
-    DWORD flags;
-    struct EntryCommitRequest* commit;
-};
 // A context menu being built: its handle, the command id its next own item takes, and the
 // message that ends the item's bindings when the menu is gone.
 struct ContextMenuBuild {
@@ -216,16 +207,27 @@ struct EntryMenuRunners {
 // Puts runners in place (none: the program's own); the previous ones, none for the program's.
 const EntryMenuRunners* EntryMenuSetRunners(const EntryMenuRunners* runners);
 
-// Copies one entry into the target section; nonzero on success.
-BOOL ClipboardPutEntries(HWND window, ClipboardPutRequest* request);
-// What an entry copied into another section carries while the target adapts it (5510) and
-// finishes it (5511): the target section, the source's view, the source and the new record.
+// An entry copied into a section (a paste, a move or copy by drag): what the copy takes and
+// gathers while the target section adapts it (5510) and finishes it (5511).
 struct EntryCopyRequest {
-    SectionInstance* target;
-    SectionInstance* sourceView;
-    INT_PTR source;
-    INT_PTR copy;
+    SectionInstance* target;        // in: the section the copy goes to
+    SectionInstance* sourceView;    // out: the section that shows the source, or none
+    INT_PTR source;                 // in: the entry copied
+    INT_PTR copy;                   // out: the new record, not stored yet
+    const char* text0;              // out: the source's copy text of variant 0, or none
+    uintptr_t passOn[2];            // filled by the target's handlers, handed on to 5474
+    const char* text1;              // out: variants 1 and 2
+    const char* text2;
+    uintptr_t flags;                // in: copy flags (1 a copy, 0x40001 a move or Address group)
 };
+// Copies the source into the target's entry table and lets the target adapt it; 1 on
+// success. The caller stores request->copy (5474 with the two words passed on), closes it and
+// gives back the texts with EntryCopyRequestRelease.
+BOOL EntryCopyToSection(HWND window, EntryCopyRequest* request);
+// The same service under the name the page drops use.
+BOOL ClipboardPutEntries(HWND window, EntryCopyRequest* request);
+// Unlocks and frees the copy texts the request holds; the new record stays the caller's.
+void EntryCopyRequestRelease(EntryCopyRequest* request);
 // Asks about the repeating entries of the selection before a move or copy: 0 failure,
 // 2 cancelled, anything else go on.
 int RepeatChangeSelected(HWND window, const char* caption, int reserved, const char* text);

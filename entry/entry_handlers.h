@@ -5,9 +5,19 @@
 #include "pump.h"
 #include "rovuvo.h"
 
+// PUMP_MSG_INSERT_ENTRY (5465), one pasted record: the record of the node {previous, next,
+// record, ...} is copied into the paste's target section (word 4 of the data when the paste
+// target gave one, else the section on show) and stored there; the node then holds the new
+// record and the pasted one is closed. 2 pasted, 1 no section to paste into, 0 failure.
 int ClipboardCopyCommand(PumpMsg* msg, uintptr_t* data);
-// PUMP_MSG_INSERT_ENTRY: the record of the node {previous, next, record} stored by its section.
-int EntryInsertRecordNode(PumpMsg* msg, uintptr_t* data);
+// Copy (2003) and, before the clear, Cut (2002) of the selected entries, for the Edit menu's
+// bindings; word 4 of the data is the Copy Special choice. 1 copied (the message's result
+// becomes 1), 2 cancelled, 0 failure.
+int ClipboardCopyEntries(PumpMsg* msg, uintptr_t* data);
+// Cut (after the copy) and Clear (2005): the selected entries are deleted through 5930.
+int ClipboardDeleteSelection(PumpMsg* msg, uintptr_t* data);
+// PUMP_MSG_COLLECT_ENTRIES for one copied entry (word 0): its rendition joins the collector.
+int ClipboardCollectEntry(PumpMsg* msg, uintptr_t* data);
 int ClipboardUpdateEditMenu(PumpMsg* msg, uintptr_t* data);
 int ClipboardRestoreFocus(PumpMsg* msg, uintptr_t* data);
 int ConflictRegisterHandler(PumpMsg* msg, uintptr_t* data);
@@ -16,7 +26,10 @@ int AlarmCreateReminderOnNewFile(PumpMsg* msg, uintptr_t* data);
 int EntryShowContextMenu(PumpMsg* msg, uintptr_t* data);
 int EntryOpenRecordCommand(PumpMsg* msg, uintptr_t* data);
 int ClipboardCheckOwnFormats(PumpMsg* msg, uintptr_t* data);
-// The paste-format check registers these until the next check (5364).
+// The paste-format check registers these until the next check (5364): Paste (2004), and the
+// reader of the program's own format (5530), whose lParam's second word receives the groups
+// of pasted records (ImportObjectNode lists). A block whose counts or sizes do not fit fails
+// with error 1 and nothing is pasted.
 int ClipboardPasteCommand(PumpMsg* msg, uintptr_t* data);
 int ClipboardPasteOwnFormat(PumpMsg* msg, uintptr_t* data);
 int ClipboardCanPaste(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
@@ -106,15 +119,12 @@ int LinkEditMenuHandler(PumpMsg* msg, uintptr_t* data);
 int EntryEditCommand(PumpMsg* msg, uintptr_t* data);
 int LinkSelectedEntries(PumpMsg* msg, uintptr_t* data);
 // The commands the focus and selection bind that other parts build: the link dialogs (4008,
-// 4010, 4009), Links (2009), Copy Special (2006), Copy (2003, and Cut's first step) and Clear
-// (2005, and Cut's second step).
+// 4010, 4009), Links (2009) and Copy Special (2006).
 int LinkFileDialog(PumpMsg* msg, uintptr_t* data);
 int LinkAnnotatedFileDialog(PumpMsg* msg, uintptr_t* data);
 int LinkInternetDialog(PumpMsg* msg, uintptr_t* data);
 int LinksDialogCommand(PumpMsg* msg, uintptr_t* data);
 int CopySpecialCommand(PumpMsg* msg, uintptr_t* data);
-int ClipboardCopyEntries(PumpMsg* msg, uintptr_t* data);
-int ClipboardDeleteSelection(PumpMsg* msg, uintptr_t* data);
 // Handlers of the entry-text request 5453 for link targets and linked records.
 int LinkDescribeAlternate(PumpMsg* msg, uintptr_t* data);
 int LinkDescribeRecord(PumpMsg* msg, uintptr_t* data);

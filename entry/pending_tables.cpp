@@ -4,11 +4,6 @@
 
 #include "util_base.h"
 
-int ClipboardCopyCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("ClipboardCopyCommand");
-    return PUMP_CONTINUE;
-}
-
 int ClipboardUpdateEditMenu(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("ClipboardUpdateEditMenu");
     return PUMP_CONTINUE;
@@ -24,31 +19,6 @@ int ConflictRegisterHandler(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-
-int ClipboardCheckOwnFormats(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("ClipboardCheckOwnFormats");
-    return PUMP_CONTINUE;
-}
-
-int ClipboardPasteCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("ClipboardPasteCommand");
-    return PUMP_CONTINUE;
-}
-
-int ClipboardPasteOwnFormat(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("ClipboardPasteOwnFormat");
-    return PUMP_CONTINUE;
-}
-
-int ClipboardCanPaste(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("ClipboardCanPaste");
-    return PUMP_CONTINUE;
-}
-
-int ClipboardObjectCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("ClipboardObjectCommand");
-    return PUMP_CONTINUE;
-}
 
 int EntryDeleteUpdate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("EntryDeleteUpdate");

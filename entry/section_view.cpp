@@ -44,9 +44,9 @@ EntrySectionView* EntryFindSectionView(HWND window, BackRecord entry) {
 
 EntrySectionView* EntryFindSectionViewByType(HWND window, BackRecord entry) {
     if (!entry || entry == -1) return nullptr;
-    BackTable table = BackRecGetTable(entry);
-    if (!Usable(table)) return nullptr;
-    DWORD type = BackTableGetType(table);
+    // A pasted record belongs to no table yet but knows the kind of the one it came from.
+    DWORD type = BackRecGetType(entry);
+    if (!type) return nullptr;
     return (EntrySectionView*)Walk(window, [type](const SectionInstance* instance) {
         return (Usable(instance->sectionTable) && BackTableGetType(instance->sectionTable) == type) ||
                (Usable(instance->secondaryTable) && BackTableGetType(instance->secondaryTable) == type);

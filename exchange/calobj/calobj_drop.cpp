@@ -1,6 +1,6 @@
 // Calendar and card text pasted from the clipboard or dropped on a divider; a dropped web
-// address is read from the server first. Each new entry is inserted through the current
-// section (PUMP_MSG_INSERT_ENTRY, 5465) and then linked to its web addresses.
+// address is read from the server first. Each new entry is copied into the paste's section
+// (PUMP_MSG_INSERT_ENTRY, 5465) and then linked to its web addresses.
 #include "calobj_import.h"
 
 #include <wininet.h>
@@ -87,10 +87,10 @@ bool InsertRecords(HWND window, ImportObjectNode** list) {
                 } else if (node->urls && !ImpLinkUrls(window, stored, node->urls)) {
                     ok = false;
                 }
-                // The node holds the stored copy now; a section that stored a copy of its own
-                // leaves the original to us as well. Each is closed once, and the node frees none.
+                // The node holds the stored entry now; a handler that stored a copy has closed
+                // the record it replaced. The node frees none.
                 if (stored > 0) BackRecClose(stored, 0);
-                if (record > 0 && record != stored) BackRecClose(record, 0);
+                else if (record > 0) BackRecClose(record, 0);
                 node->payload = 0;
             }
             ImpListRemove(records, node);

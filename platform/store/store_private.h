@@ -304,6 +304,7 @@ struct RecObj {
     FileObj* file = nullptr;
     TableObj* table = nullptr;  // null for a scratch copy
     std::map<int, DWORD> scratchTypes;
+    DWORD scratchTableType = 0;   // a scratch record's table type, as its source had it
     int64_t rid = 0;
     int64_t ver = 0;
     bool deleted = false;

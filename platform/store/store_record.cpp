@@ -436,10 +436,14 @@ BackRecord BackRecCopy(BackTable table, BackRecord source, int flags) {
                 for (const auto& [id, d] : s->table->fields) r->scratchTypes[id] = d.type;
             else
                 r->scratchTypes = s->scratchTypes;
+            r->scratchTableType = s->table ? s->table->type : s->scratchTableType;
         }
+        // A field goes over only where the target holds the same id with the same kind: a
+        // table of another book may use the id for something else.
         for (const auto& [id, v] : Values(s)) {
             if (id == 0 || id == 2) continue;
-            if (RecFieldType(r, id)) Values(r)[id] = v;
+            DWORD to = RecFieldType(r, id);
+            if (to && (to & 0x7FF) == (RecFieldType(s, id) & 0x7FF)) Values(r)[id] = v;
         }
         // A moved or copied group member keeps its memberships; only within one book.
         if ((flags & 0x40000) && s->rid && !s->deleted && lstrcmpiA(s->file->path.c_str(), r->file->path.c_str()) == 0) {
@@ -664,7 +668,7 @@ BackTable BackRecGetTable(BackRecord record) {
 DWORD BackRecGetType(BackRecord record) {
     return Guarded((DWORD)0, [&] {
         RecObj* r = GetRec(record);
-        return r->table ? r->table->type : (DWORD)0;
+        return r->table ? r->table->type : r->scratchTableType;
     });
 }
 

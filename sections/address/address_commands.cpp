@@ -9,6 +9,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "app/refresh.h"
+#include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "section_instance.h"
 #include "sections/sect_text.h"
@@ -285,17 +286,18 @@ int AddrOnImportEnd(PumpMsg* msg, uintptr_t* data) {
 }
 
 int AddrOnConvertEntry(PumpMsg* msg, uintptr_t* data) {
-    auto* request = (AddrConvertRequest*)msg->lParam;
-    if (!request || request->target != Own(data) || request->source <= 0 || request->entry <= 0) return PUMP_CONTINUE;
-    BackRecord source = request->source, entry = request->entry;
+    auto* request = (EntryCopyRequest*)msg->lParam;
+    if (!request || request->target != Own(data) || request->source <= 0 || request->copy <= 0) return PUMP_CONTINUE;
+    BackRecord source = request->source, entry = request->copy;
+    const char* const descriptions[3] = {request->text0, request->text1, request->text2};
     try {
-        DWORD type = BackTableGetType(BackRecGetTable(source));
-        auto description = [&](int kind) { return std::string(request->descriptions[kind] ? request->descriptions[kind] : ""); };
+        DWORD type = BackRecGetType(source);
+        auto description = [&](int kind) { return std::string(descriptions[kind] ? descriptions[kind] : ""); };
         auto copy = [&](int from, int to) {
             if (HasValue(source, from) && !CopyText(entry, to, ItemText(source, from, 0))) throw UtilGetError();
         };
         if (type == kPlannerType) {
-            if (request->descriptions[1] && !CopyText(entry, ADDR_F_NOTES, description(1))) return PUMP_FAIL;
+            if (descriptions[1] && !CopyText(entry, ADDR_F_NOTES, description(1))) return PUMP_FAIL;
         } else if (type == ADDR_TABLE_TYPE) {
         } else if (type == kCallsType) {
             copy(CALL_NAME1, ADDR_F_FIRST_NAME);
@@ -319,11 +321,11 @@ int AddrOnConvertEntry(PumpMsg* msg, uintptr_t* data) {
             if (HasValue(source, WEB_ADDRESS) &&
                 !BackFieldSetText(entry, ADDR_F_URL, 0, ItemText(source, WEB_ADDRESS, 0).c_str(), -1))
                 return PUMP_FAIL;
-            if (request->descriptions[0] && !CopyText(entry, ADDR_F_NOTES, description(0))) return PUMP_FAIL;
+            if (descriptions[0] && !CopyText(entry, ADDR_F_NOTES, description(0))) return PUMP_FAIL;
             const short noGroup = 0;
             if (!CopyText(entry, ADDR_F_TITLE, "") || !BackFieldSet(entry, ADDR_F_IS_GROUP, &noGroup, 2))
                 return PUMP_FAIL;
-        } else if (request->descriptions[0] && !CopyText(entry, ADDR_F_NOTES, description(0))) {
+        } else if (descriptions[0] && !CopyText(entry, ADDR_F_NOTES, description(0))) {
             return PUMP_FAIL;
         }
         return PUMP_CONTINUE;
@@ -333,10 +335,10 @@ int AddrOnConvertEntry(PumpMsg* msg, uintptr_t* data) {
 }
 
 int AddrOnConvertedEntry(PumpMsg* msg, uintptr_t* data) {
-    auto* request = (AddrConvertRequest*)msg->lParam;
-    if (!request || request->target != Own(data) || request->entry <= 0) return PUMP_CONTINUE;
+    auto* request = (EntryCopyRequest*)msg->lParam;
+    if (!request || request->target != Own(data) || request->copy <= 0) return PUMP_CONTINUE;
     try {
-        return AddrNormalizePages(request->entry) ? PUMP_CONTINUE : PUMP_FAIL;
+        return AddrNormalizePages(request->copy) ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }

@@ -31,15 +31,6 @@ enum : int {
     ADDR_TURN_SAVED = 12296,
 };
 
-// What 5510 carries: the target section, the source record, the new record (a copy of the
-// source in the target's table) and the source's three descriptions (5453 kinds 0, 1, 2).
-struct AddrConvertRequest {
-    SectionInstance* target;
-    BackRecord source;
-    BackRecord entry;
-    const char* descriptions[3];
-};
-
 // What 5491 carries: the menu being built, the section, the entry under the pointer, the
 // address choice under the pointer (-1 none), the next free command id and the message
 // that ends the menu's command bindings.

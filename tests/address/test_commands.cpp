@@ -4,6 +4,7 @@
 #include "address_fixture.h"
 
 #include "app_data.h"
+#include "entry/entry.h"
 #include "dialogs.h"
 #include "entry/entry.h"
 #include "sections/address/address_formats.h"
@@ -108,7 +109,10 @@ TEST_F(AddressCommands, ACallBecomesAContactWithItsNumberInFull) {
     const int use = 1;
     ASSERT_TRUE(BackFieldSet(call, 27, &use, 1));
     BackRecord entry = MakeContact(m_work->sectionTable, {});
-    AddrConvertRequest request{m_work, call, entry, {nullptr, nullptr, nullptr}};
+    EntryCopyRequest request{};
+    request.target = m_work;
+    request.source = call;
+    request.copy = entry;
     ASSERT_NE(Raise(ADDR_MSG_CONVERT_ENTRY, (LPARAM)&request), 0);
     EXPECT_EQ(Text(entry, ADDR_F_FIRST_NAME), "Ann");
     EXPECT_EQ(Text(entry, ADDR_F_LAST_NAME), "Lee");

@@ -49,7 +49,9 @@ struct DropBook : ImportBook {
     DropBook() {
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)this};
         EXPECT_TRUE(PumpAddEventEvent(Hwnd(), PUMP_MSG_STORE_ENTRY, PUMP_APPEND, words, Store, nullptr));
-        EXPECT_TRUE(PumpAddEventEvent(Hwnd(), PUMP_MSG_INSERT_ENTRY, PUMP_APPEND, nullptr, EntryInsertRecordNode, nullptr));
+        // The paste target names the Calendar, as a drop on its tab does.
+        uintptr_t target[PUMP_CALLER_WORDS] = {0, 0, 0, 0, (uintptr_t)Section(256)};
+        EXPECT_TRUE(PumpAddEventEvent(Hwnd(), PUMP_MSG_INSERT_ENTRY, PUMP_APPEND, target, ClipboardCopyCommand, nullptr));
         EXPECT_TRUE(PumpAddEventEvent(Hwnd(), PUMP_MSG_DROP_URL, PUMP_APPEND, nullptr, ImpDropUrlText, nullptr));
     }
     static int Store(PumpMsg* msg, uintptr_t* data) {
@@ -72,7 +74,8 @@ struct DropBook : ImportBook {
     std::string error;
     int code = 0;
     // A section that stores a copy of the dropped record, as one that brings its own copy
-    // into the book does, and hands the copy back in the node: the originals it was given.
+    // into the book does, hands the copy back in the node and closes the record it was given,
+    // as the paste's own handler does: the originals it was given.
     std::vector<BackRecord> originals;
     void StoreCopies() {
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)this};
@@ -89,6 +92,7 @@ struct DropBook : ImportBook {
             return PUMP_FAIL;
         }
         self->originals.push_back(original);
+        BackRecClose(original, 0);
         node->payload = (uintptr_t)copy;
         return PUMP_HANDLED;
     }
@@ -120,8 +124,8 @@ TEST(CalObjDrop, DroppedTextStoresEachEntryThroughItsSectionAndLinksItsWebAddres
     EXPECT_EQ(book.Count(256), 3u) << "stored in the book file";
 }
 
-// The section hands back a stored copy: the copy is closed once (a second close would fail
-// the drop) and the original it was made from is closed as well.
+// The section hands back a stored copy: the copy and the original it was made from are each
+// closed once (a second close would fail the drop).
 TEST(CalObjDrop, ASectionThatStoresACopyHasTheCopyAndTheOriginalClosedOnceEach) {
     DropBook book;
     ASSERT_TRUE(book.Opened());

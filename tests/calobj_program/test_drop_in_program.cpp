@@ -185,12 +185,15 @@ TEST_F(CalObjInProgram, DroppedEventsAndCardsLandInTheCalendarAndAddressSections
     HWND window = m_window;
     AppData* app = m_app;
 
+    // Dropped text goes into the section whose pages are on show.
+    ASSERT_NO_FATAL_FAILURE(TurnTo(256));
     EXPECT_NE(Drop(window, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
                            "BEGIN:VEVENT\r\nDTSTART:20250618T100000\r\nDTEND:20250618T110000\r\nSUMMARY:Dentist\r\n"
                            "END:VEVENT\r\nBEGIN:VEVENT\r\nDTSTART:20250619T140000\r\nSUMMARY:Review\r\nEND:VEVENT\r\n"
                            "END:VCALENDAR\r\n"),
               PUMP_FAIL)
         << UtilGetErrorCode();
+    ASSERT_NO_FATAL_FAILURE(TurnTo(1024));
     EXPECT_NE(Drop(window, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lovelace;Ada\r\nFN:Ada Lovelace\r\n"
                            "TEL;TYPE=WORK:555 0100\r\nEND:VCARD\r\n"),
               PUMP_FAIL)
@@ -209,6 +212,7 @@ TEST_F(CalObjInProgram, DroppedEventsAndCardsLandInTheCalendarAndAddressSections
         char today[96];
         snprintf(today, sizeof today, "DTSTART:%04d%02d%02dT100000\r\nDTEND:%04d%02d%02dT113000\r\n", now.wYear,
                  now.wMonth, now.wDay, now.wYear, now.wMonth, now.wDay);
+        TurnTo(256);
         EXPECT_NE(Drop(window, std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n") + today +
                                    "SUMMARY:Dropped from a calendar file\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"),
                   PUMP_FAIL);

@@ -50,7 +50,7 @@ std::vector<ExpectedMessage> Messages(uintptr_t pendingName) {
         { WM_ACTIVATE, nullptr, { { AppOnActivate, 0 } }, false },
         { 5930, nullptr, { { AppDeleteSelectedEntries, 0 } }, false },
         { 5360, nullptr, { { AppDrainRefreshQueue, 0 } }, false },
-        { 5465, nullptr, { { ClipboardCopyCommand, 0 }, { EntryInsertRecordNode, 0 } }, false },
+        { 5465, nullptr, { { ClipboardCopyCommand, 0 } }, false },
         { 5392, nullptr, { { SectOnSectionsChanged, 0 } }, false },
         { 0, "OLEUI_MSG_DIALOGENTRY", { { AppOleDialogEntry, 0 } }, false },
         { 0, "OLEUI_MSG_DIALOGEXIT", { { AppOleDialogExit, 0 } }, false },

@@ -14,17 +14,19 @@
 
 ToolsDoubles g_tools;
 
-BOOL ClipboardPutEntries(HWND, ClipboardPutRequest* request) {
-    g_tools.putFlags.push_back(request->flags);
+BOOL ClipboardPutEntries(HWND, EntryCopyRequest* request) {
+    g_tools.putFlags.push_back((DWORD)request->flags);
     if (g_tools.putFails) {
         UtilRaiseError(1, "put refused");
         return FALSE;
     }
-    BackRecord copy = BackRecCopy(request->target->sectionTable, (BackRecord)request->entry, 0);
+    BackRecord copy = BackRecCopy(request->target->sectionTable, (BackRecord)request->source, 0);
     if (copy == 0 || copy == -1) return FALSE;
-    request->commit->entry = copy;
+    request->copy = copy;
     return TRUE;
 }
+
+void EntryCopyRequestRelease(EntryCopyRequest*) {}
 
 int RepeatChangeSelected(HWND, const char* caption, int, const char*) {
     g_tools.repeatCaptions.push_back(caption ? caption : "");
