@@ -1,8 +1,8 @@
 // The program's own menu items of the sections and the small main-window commands, on the
 // real main window with a real book: a new book opens on today, Go to Today asks for today,
-// the numbered items open a section's entry dialog or turn to the page the section names,
-// a section whose dialog is open opens no second one, and a read-only book keeps its
-// new-entry items grey.
+// the palette query is answered, the numbered items open a section's entry dialog or turn
+// to the page the section names, a section whose dialog is open opens no second one, and a
+// read-only book keeps its new-entry items grey.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/bookfile.h"
+#include "bookfile/bookfile_handlers.h"
 #include "bookfile/section_list.h"
 #include "clock.h"
 #include "message_boxes.h"
@@ -121,6 +122,11 @@ TEST_F(SectionItemsInProgram, ANewBookOpensOnTodayAndGoToTodayAsksForToday) {
                                                             << "-" << (int)g_goToDate.date.day;
     EXPECT_TRUE(app->LeftSection == calendar->section || app->RightSection == calendar->section)
         << "the Calendar took the date";
+
+    // The palette query is answered (1: the window took it), here on a screen without a
+    // palette, where nothing needs realising.
+    EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0), 1);
+    EXPECT_FALSE(g_AppPaletteRealised);
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
 }
