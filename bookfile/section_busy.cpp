@@ -13,10 +13,15 @@ namespace {
 
 const UINT kNewEntryCommand = 4001;
 
-// A sub-view's requests count for the section it belongs to.
-SectionInstance* OwningSection(SectionInstance* instance) {
-    while (instance && instance->tag == SECTION_INSTANCE_TAG && instance->parent) instance = instance->parent;
-    return instance && instance->tag == SECTION_INSTANCE_TAG ? instance : nullptr;
+// The section a request names: an instance of the book, or (as the objects on a page carry
+// it) an instance's own data. A sub-view's requests count for the section it belongs to.
+SectionInstance* OwningSection(HWND window, const void* named) {
+    AppData* app = AppGetData(window);
+    SectionInstance* found = nullptr;
+    for (SectionInstance* walk = app && named ? app->SectionInstances : nullptr; walk && !found; walk = walk->next)
+        if (walk == named || walk->sectionData == named) found = walk;
+    while (found && found->parent) found = found->parent;
+    return found;
 }
 
 // The divider's record of the section: its menu item and its busy mark; none for covers and
@@ -28,7 +33,7 @@ SectionLeafData* BusyRecordOf(HWND window, SectionInstance* section) {
 }
 
 bool IsCurrentSection(HWND window, SectionInstance* section) {
-    return OwningSection(BookGetCurrentSection(window)) == section;
+    return OwningSection(window, BookGetCurrentSection(window)) == section;
 }
 
 int AccessOf(HWND window, SectionInstance* section) {
@@ -51,7 +56,7 @@ int SectDisableSectionMenu(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
     try {
         auto* request = (const OpenEntryRequest*)msg->lParam;
-        SectionInstance* section = request ? OwningSection(request->section) : nullptr;
+        SectionInstance* section = request ? OwningSection(window, request->section) : nullptr;
         SectionLeafData* record = BusyRecordOf(window, section);
         // A request no divider stands for is the sections' own business.
         if (!record) return PUMP_CONTINUE;
@@ -73,7 +78,7 @@ int SectDisableSectionMenu(PumpMsg* msg, uintptr_t*) {
 int SectEnableSectionMenu(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
     try {
-        SectionInstance* section = OwningSection((SectionInstance*)msg->lParam);
+        SectionInstance* section = OwningSection(window, (const void*)msg->lParam);
         SectionLeafData* record = BusyRecordOf(window, section);
         if (!record) return PUMP_CONTINUE;
         record->busy = FALSE;
