@@ -16,6 +16,8 @@ int CostOnNewFile(PumpMsg* msg, uintptr_t* data);
 int FilterOnNewFile(PumpMsg* msg, uintptr_t* data);
 int UserSetupOnNewFile(PumpMsg* msg, uintptr_t* data);
 int ListViewOnNewFile(PumpMsg* msg, uintptr_t* data);
+// Set by the palette query once the book palette was realised; the painters read it.
+extern BOOL g_AppPaletteRealised;
 int SectDisableSectionMenu(PumpMsg* msg, uintptr_t* data);
 int SectEnableSectionMenu(PumpMsg* msg, uintptr_t* data);
 int AppOnQueryNewPalette(PumpMsg* msg, uintptr_t* data);

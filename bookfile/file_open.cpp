@@ -16,7 +16,7 @@ const DWORD kFileAcceptedFormats[7] = {0x66099620, 0x66099622, 0x66099630, 0x660
 namespace {
 
 // The store errors an open attempt expects, trapped in this order.
-const int kOpenErrors[] = {18, 54, 45, 44, 21, 99, 89, 118};
+const int kOpenErrors[] = {18, 54, 45, 44, 21, 99, 89, 118, 10};
 // Conversions that each report success before the book opens; more is a loop.
 const int kMaxConversions = 8;
 const DWORD kFormatFamilyMask = 0xFFFFFFF0u;
@@ -79,6 +79,10 @@ OpenNext ActOnOpenError(PumpMsg* msg, AppData* app, BackDirCache cache, VIRTUALF
         UtilClearError();
         FileMessage(window, IDS_FILE_NO_ACCESS, MB_ICONSTOP);
         return OPEN_FALLBACK;
+    case 10:
+        // The user cancelled the book's password: nothing to tell.
+        UtilClearError();
+        return OPEN_FALLBACK;
     case 45: {
         DWORD tag = CarriedFormatTag();
         UtilClearError();
@@ -126,7 +130,7 @@ BackFile TryOpen(HWND window, AppData* app, BackDirCache cache, VIRTUALFILE* nam
     if (requestText) lstrcpynA(text, requestText, sizeof text);
     BackFile file = 0;
     try {
-        UtilTrap t18(18), t54(54), t45(45), t44(44), t21(21), t99(99), t89(89), t118(118);
+        UtilTrap t18(18), t54(54), t45(45), t44(44), t21(21), t99(99), t89(89), t118(118), t10(10);
         file = BackFileOpenConvert(window, 0, name, kFileAcceptedFormats, app->StoreSession, cache, 5, 66, text);
     } catch (CTesException* error) {
         if (error->m_code == 13)

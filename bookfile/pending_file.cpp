@@ -5,11 +5,6 @@
 
 #include "util_base.h"
 
-int FileOwnerCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("FileOwnerCommand");
-    return PUMP_CONTINUE;
-}
-
 int SectIncludeCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("SectIncludeCommand");
     return PUMP_CONTINUE;

@@ -4,21 +4,6 @@
 
 #include "util_base.h"
 
-int SectDisableSectionMenu(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("SectDisableSectionMenu");
-    return PUMP_CONTINUE;
-}
-
-int SectEnableSectionMenu(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("SectEnableSectionMenu");
-    return PUMP_CONTINUE;
-}
-
-int AppOnQueryNewPalette(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("AppOnQueryNewPalette");
-    return PUMP_CONTINUE;
-}
-
 int FileDropFiles(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("FileDropFiles");
     // Stops the chain: the open handler behind it would open whatever name was pending.
@@ -34,11 +19,6 @@ int FileOpenCommand(PumpMsg*, uintptr_t*) {
 
 int FileUpgradeCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("FileUpgradeCommand");
-    return PUMP_CONTINUE;
-}
-
-int GoTodayCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("GoTodayCommand");
     return PUMP_CONTINUE;
 }
 

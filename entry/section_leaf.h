@@ -17,8 +17,18 @@ int SectTabAllocState(PumpMsg* msg, uintptr_t* data);
 int SectTabFreeState(PumpMsg* msg, uintptr_t* data);
 // Registers the divider page builders for the head while it is the current page.
 BOOL SectTabRegisterPageScope(HWND window, SectionInstance* head);
-// 5385: the leaf takes its position (wParam, passed on plus one) and registers its tab makers.
+// 5385: the leaf takes its position n (wParam, passed on plus one), puts its items in the menu
+// bar's lists of sections (4100 + n and 5100 + n for the first nine, 4002 and 5004 for the
+// tenth), binds their commands and registers its tab makers, all until 5386.
 int SectTabBuildMenus(PumpMsg* msg, uintptr_t* data);
+// The divider's commands: a new entry in its section, and turning to the section.
+int SectTabNewEntryCommand(PumpMsg* msg, uintptr_t* data);
+int SectTabGoToCommand(PumpMsg* msg, uintptr_t* data);
+// Clean-ups of those bindings: each takes its item out of its list.
+int SectTabRemoveNewItem(HWND window, uintptr_t* data);
+int SectTabRemoveMoreNewItem(HWND window, uintptr_t* data);
+int SectTabRemoveGoToItem(HWND window, uintptr_t* data);
+int SectTabRemoveMoreGoToItem(HWND window, uintptr_t* data);
 // 5430 naming the leaf: the divider page's builders until the sections on show change.
 int SectTabOnCurrentPage(PumpMsg* msg, uintptr_t* data);
 int SectTabBuildLeftPage(PumpMsg* msg, uintptr_t* data);

@@ -23,10 +23,6 @@ const UINT kLeftPageArea = 0x80000222u, kRightPageArea = 0x80000223u;
 const UINT kLeftPage = 0x80000210u, kRightPage = 0x80000220u;
 const UINT kDividerFace = 0x80000500u;
 
-// What a leaf registers per section list ends with that list, so that none outlives its
-// leaf when the book closes.
-const UINT kSectionListEnds = PUMP_MSG_SECTION_MENUS_END;
-
 SectionInstance* LeafOfData(uintptr_t* data) { return data ? (SectionInstance*)data[0] : nullptr; }
 
 SectionLeafData* StateOf(SectionInstance* leaf) { return leaf ? (SectionLeafData*)leaf->ownerData : nullptr; }
@@ -209,26 +205,6 @@ BOOL SectTabRegisterPageScope(HWND window, SectionInstance* head) {
                                                nullptr, PUMP_MSG_SECTION_REMOVED);
     PumpEndEventGroup(window, ok);
     return ok;
-}
-
-int SectTabBuildMenus(PumpMsg* msg, uintptr_t* data) {
-    SectionInstance* leaf = LeafOfData(data);
-    SectionLeafData* state = StateOf(leaf);
-    if (!state) return PUMP_CONTINUE;
-    // Each divider takes the next position in book order.
-    const DWORD n = (DWORD)msg->wParam;
-    msg->wParam = n + 1;
-    state->newEntryCommand = 4100 + n;
-    state->turnToCommand = 5100 + n;
-    state->noMenuItem = n > 8;
-    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)leaf};
-    if (!PumpBeginEventGroup(msg->window)) return PUMP_FAIL;
-    const bool ok = PumpAddTransientEventEvent(msg->window, PUMP_MSG_LEFT_BINDER_BUILT, PUMP_APPEND, words,
-                                               SectTabCreateLeftTab, nullptr, kSectionListEnds) &&
-                    PumpAddTransientEventEvent(msg->window, PUMP_MSG_RIGHT_BINDER_BUILT, PUMP_APPEND, words,
-                                               SectTabCreateRightTab, nullptr, kSectionListEnds);
-    PumpEndEventGroup(msg->window, ok);
-    return ok ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
 int SectTabCreateLeftTab(PumpMsg* msg, uintptr_t* data) {

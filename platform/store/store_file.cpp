@@ -462,9 +462,22 @@ BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession, 
     });
 }
 
-BackFile BackFileOpenConvert(HWND, int, const VIRTUALFILE* name, const DWORD* tags, BackSession, BackDirCache,
-                             int, int access, const char*) {
-    return Guarded((BackFile)0, [&] { return OpenBook(name, tags, access, false); });
+BackFile BackFileOpenConvert(HWND window, int, const VIRTUALFILE* name, const DWORD* tags, BackSession,
+                             BackDirCache, int, int access, const char* text) {
+    BackFile file = Guarded((BackFile)0, [&] { return OpenBook(name, tags, access, false); });
+    if (!file) return 0;
+    // The main open is where a book's password is asked; a refused or cancelled one leaves
+    // the book closed.
+    Failure refused{};
+    try {
+        PasswordGateOpen(window, file, text);
+        return file;
+    } catch (Failure& f) {
+        refused = f;
+    }
+    BackFileClose(file);
+    RaiseFailure(refused);
+    return 0;
 }
 
 BackFile BackFileOpenTagged(HWND, int, const VIRTUALFILE* name, const DWORD* tags, BackSession, BackDirCache,

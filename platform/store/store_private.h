@@ -520,6 +520,9 @@ void SetMeta(sqlite3* db, const char* key, int64_t v);
 
 // ---- books (store_file.cpp)
 BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool secondary);
+// The book password's gate of the main open (store_password.cpp): returns when none is set
+// or the text or the user gave it; error 44 for a wrong one, 10 when the user cancelled.
+void PasswordGateOpen(HWND owner, BackFile file, const char* text);
 void CloseBook(FileObj* f);
 std::string LowerPath(std::string path);
 void DropFromSessions(FileObj* f);  // store_core.cpp

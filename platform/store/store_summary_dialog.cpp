@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "store_dialog.h"
 #include "store_private.h"
 
 using namespace store;
@@ -19,57 +20,6 @@ struct SummaryEdit {
     char* texts[3];
     DWORD* word;
 };
-
-// A dialog template in memory: the header, then each item DWORD-aligned.
-class TemplateBuilder {
-public:
-    void Header(const char* title, int items, short cx, short cy) {
-        DLGTEMPLATE t = {};
-        t.style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        t.cdit = (WORD)items;
-        t.cx = cx;
-        t.cy = cy;
-        Add(&t, sizeof t);
-        Word(0); // no menu
-        Word(0); // the dialog class
-        Text(title);
-        Word(8);
-        Text("MS Shell Dlg");
-    }
-    void Item(WORD atom, DWORD style, WORD id, short x, short y, short cx, short cy, const char* text) {
-        Align();
-        DLGITEMTEMPLATE i = {};
-        i.style = style | WS_CHILD | WS_VISIBLE;
-        i.x = x;
-        i.y = y;
-        i.cx = cx;
-        i.cy = cy;
-        i.id = id;
-        Add(&i, sizeof i);
-        Word(0xFFFF);
-        Word(atom);
-        Text(text);
-        Word(0); // no creation data
-    }
-    const DLGTEMPLATE* Get() const { return (const DLGTEMPLATE*)m_bytes.data(); }
-
-private:
-    void Add(const void* p, size_t n) {
-        const BYTE* b = (const BYTE*)p;
-        m_bytes.insert(m_bytes.end(), b, b + n);
-    }
-    void Word(WORD w) { Add(&w, sizeof w); }
-    void Text(const char* text) {
-        for (; *text; ++text) Word((BYTE)*text);
-        Word(0);
-    }
-    void Align() {
-        while (m_bytes.size() % 4) m_bytes.push_back(0);
-    }
-    std::vector<BYTE> m_bytes;
-};
-
-const WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082;
 
 INT_PTR CALLBACK SummaryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -113,12 +63,12 @@ BOOL BackFileEditSummaryInfo(HWND owner, BackFile file, char* text1, char* text2
         const char* labels[4] = {"&Title:", "&Subject:", "&Author:", "&Number:"};
         for (int i = 0; i < 4; ++i) {
             short y = (short)(8 + 18 * i);
-            t.Item(kStatic, SS_LEFT, (WORD)-1, 8, (short)(y + 2), 50, 10, labels[i]);
+            t.Item(kDialogStatic, SS_LEFT, (WORD)-1, 8, (short)(y + 2), 50, 10, labels[i]);
             DWORD style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | (i == 3 ? ES_NUMBER : 0);
-            t.Item(kEdit, style, (WORD)(ID_TEXT1 + i), 60, y, 152, 13, "");
+            t.Item(kDialogEdit, style, (WORD)(ID_TEXT1 + i), 60, y, 152, 13, "");
         }
-        t.Item(kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 106, 88, 50, 14, "OK");
-        t.Item(kButton, BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 162, 88, 50, 14, "Cancel");
+        t.Item(kDialogButton, BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 106, 88, 50, 14, "OK");
+        t.Item(kDialogButton, BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 162, 88, 50, 14, "Cancel");
         SummaryEdit edit = {{text1, text2, text3}, word};
         INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA("ROVUVO.dll"), t.Get(), owner, SummaryProc,
                                                  (LPARAM)&edit);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_data.h"
+#include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "fake_section_kind.h"
 #include "file_fixture.h"
@@ -300,6 +301,9 @@ private:
     bool m_testClassKept = false;
 };
 
+// The turn to the front cover.
+const int kRemovalFrontCoverTurn = 25094;
+
 TEST_F(ProgramBookRemoval, ANewBookLosingItsCalendarNotepadAndAnIncludedSectionStaysSoundAndReopens) {
     TesTempDir dir;
     const std::string bookPath = dir.File("Book.TS6");
@@ -322,6 +326,8 @@ TEST_F(ProgramBookRemoval, ANewBookLosingItsCalendarNotepadAndAnIncludedSectionS
     SectionInstance* calendar = HeadNamed(app, "Calendar");
     SectionInstance* notepad = HeadNamed(app, "Notepad");
     ASSERT_TRUE(calendar && notepad) << "the Calendar and Notepad kinds made their default sections";
+    // A new book opens on today's page; this test removes sections that are not on show.
+    ASSERT_TRUE(BookTurnTo(window, kRemovalFrontCoverTurn, nullptr, 0, 1));
     // Removing a shown section turns the book first; these are not shown.
     for (SectionInstance* shown : {app->LeftSection, app->RightSection})
         ASSERT_TRUE(!shown || shown == app->FrontCover || shown == app->BackCover) << "the book shows a section";

@@ -121,6 +121,10 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }))
             << "the start-up leaves a new book in the window";
         PumpPendingMessages();
+        // A new book opens on today's page; these tests start from the closed book (25094,
+        // the turn to the front cover).
+        ASSERT_TRUE(BookTurnTo(m_window, 25094, nullptr, 0, 1));
+        PumpPendingMessages();
     }
     void TearDown() override {
         if (m_window && IsWindow(m_window)) AppShutdown(GetModuleHandleA(nullptr), m_window);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app_data.h"
+#include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "clock.h"
 #include "message_boxes.h"
@@ -31,6 +32,10 @@ protected:
         m_app = AppGetData(m_window);
         ASSERT_TRUE(m_app);
         ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
+        PumpPendingMessages();
+        // A new book opens on today's page; these tests start from the closed book (25094,
+        // the turn to the front cover).
+        ASSERT_TRUE(BookTurnTo(m_window, 25094, nullptr, 0, 1));
         PumpPendingMessages();
         for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
             if (s->type == CAL_SECTION_TYPE && !m_calendar) m_calendar = s;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app_data.h"
+#include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"
@@ -95,6 +96,10 @@ TEST_F(TodoInProgram, TheViewByChoiceAndRefreshedStatusesHoldThroughCloseAndOpen
     FileOpenRequest request = {};
     ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
     AppFreeVirtualFile(&name);
+    PumpPending();
+    // A new book opens on today's Calendar page, whose view commands would take 3050 below:
+    // the test starts from the front cover (turn 25094).
+    ASSERT_TRUE(BookTurnTo(window, 25094, nullptr, 0, 1));
     PumpPending();
 
     SectionInstance* todo = FindTodo(app);
