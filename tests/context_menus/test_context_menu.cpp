@@ -331,7 +331,9 @@ TEST_F(ContextMenuProgram, TheAlarmItemRunsTheDialogOnTheLockedEntryAndStoresOnl
         EXPECT_EQ(g_alarm.date.hour, 10);
         EXPECT_EQ((int)std::count(g_order.begin(), g_order.end(), (UINT)PUMP_MSG_STORE_ENTRY), c.stores);
         ASSERT_GT(g_alarm.entry, 0);
-        if (c.answer == 2) EXPECT_FALSE(BackRecIsLocked(g_alarm.entry)) << "a cancelled dialog leaves no lock";
+        if (c.answer == 2) {
+            EXPECT_FALSE(BackRecIsLocked(g_alarm.entry)) << "a cancelled dialog leaves no lock";
+        }
         BackRecClose(g_alarm.entry, 0);
     }
     EntryMenuSetRunners(nullptr);

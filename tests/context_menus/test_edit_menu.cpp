@@ -88,7 +88,9 @@ TEST_F(EditMenuProgram, ADoubledLinkIsSilentAMissingEntryIsToldAndTheWalkGoesOn)
         SCOPED_TRACE(c.why);
         std::vector<BackRecord> entries = AddContacts({"Abel", "Baker", "Cole", "Dunn", "Eyre"});
         ASSERT_EQ(entries.size(), 5u);
-        if (c.doubled) ASSERT_TRUE(BackLinkCreate(entries[4], entries[3], 1, 1)) << "5-4 linked beforehand";
+        if (c.doubled) {
+            ASSERT_TRUE(BackLinkCreate(entries[4], entries[3], 1, 1)) << "5-4 linked beforehand";
+        }
         std::vector<BackRecord> selection = entries;
         if (c.missing) {
             // The third selected entry is one the book does not hold.
