@@ -255,16 +255,36 @@ std::vector<FieldSpan> SpansFor(const TableObj* t, const TableFilter& tf) {
     return spans;
 }
 
+// The letter-tab rows of a table: the records of its chain of kind-2 links. They stand for
+// the tabs, not for entries, and a filter never hides them.
+std::vector<int64_t> TabRows(TableObj* t) {
+    std::vector<int64_t> rows;
+    Stmt q(t->file->db, "SELECT l.owner, l.far_rid FROM s_link l JOIN s_rec r ON r.rid=l.owner WHERE l.kind=2 AND r.tid=?");
+    q.Bind(1, t->tid);
+    while (q.Step()) {
+        rows.push_back(q.Int(0));
+        rows.push_back(q.Int(1));
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+bool IsTabRow(const TableFilter& tf, int64_t rid) { return std::binary_search(tf.tabRows.begin(), tf.tabRows.end(), rid); }
+
 void Recompute(TableObj* t, TableFilter& tf, int64_t version) {
     FileObj* f = t->file;
     tf.hidden.clear();
+    tf.tabRows = TabRows(t);
     std::vector<FieldSpan> spans = SpansFor(t, tf);
     Stmt q(f->db, "SELECT rid, data FROM s_rec WHERE tid=? ORDER BY rid");
     q.Bind(1, t->tid);
     Bytes data;
     while (q.Step()) {
+        int64_t rid = q.Int(0);
+        if (IsTabRow(tf, rid)) continue;
         q.BlobInto(1, data);
-        if (!Matches(f, t, tf, spans, data)) tf.hidden.push_back(q.Int(0));
+        if (!Matches(f, t, tf, spans, data)) tf.hidden.push_back(rid);
     }
     tf.table = t;
     tf.rowGen = t->rowGen;
@@ -325,7 +345,7 @@ void FilterRetestWritten(TableObj* t, int64_t rid, const std::map<int, Bytes>& v
     Bytes data;
     EncodeRecordInto(values, data);
     std::vector<FieldSpan> spans = SpansFor(t, tf);
-    bool hide = !Matches(t->file, t, tf, spans, data);
+    bool hide = !IsTabRow(tf, rid) && !Matches(t->file, t, tf, spans, data);
     auto at = std::lower_bound(tf.hidden.begin(), tf.hidden.end(), rid);
     bool hidden = at != tf.hidden.end() && *at == rid;
     if (hide && !hidden) tf.hidden.insert(at, rid);

@@ -144,6 +144,7 @@ struct FilterLine {
 struct TableFilter {
     std::vector<FilterLine> lines;
     std::vector<int64_t> hidden;  // sorted record row ids
+    std::vector<int64_t> tabRows;  // sorted: letter-tab rows, which are no entries and stay
     const void* table = nullptr;  // the table object whose rowGen is meant
     int64_t rowGen = -1;
     int64_t dataVersion = -1;

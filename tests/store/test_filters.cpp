@@ -363,6 +363,31 @@ TEST_F(FilterTest, AWrittenRecordIsTestedAgain) {
     for (BackRecord r : {zara, zed}) BackRecClose(r, 0);
 }
 
+TEST_F(FilterTest, LetterTabRowsAreNoEntriesAndStay) {
+    // The rows of a letter-tab chain (links of kind 2 from the earlier row, 1 from the later).
+    BackRecord first = BackRecCreate(m_table), second = BackRecCreate(m_table);
+    ASSERT_TRUE(BackFieldSet(first, 3, "Tab A", -1));
+    ASSERT_TRUE(BackFieldSet(second, 3, "Tab B", -1));
+    ASSERT_TRUE(BackRecWrite(first, 1));
+    ASSERT_TRUE(BackRecWrite(second, 1));
+    ASSERT_TRUE(BackLinkCreate(first, second, 2, 1));
+    BackRecord ann = Find("Ann");
+    ASSERT_GT(ann, 0);
+    ASSERT_TRUE(Apply({{3, 0, Text("Bob")}}));
+    EXPECT_EQ(Walk(3), (Names{"Bob", "Tab A", "Tab B"}));
+    EXPECT_EQ(BackRecGetPos(second, 3), 3);
+    EXPECT_FALSE(BackRecIsExcluded(first));
+    // Written again, a tab row still stays.
+    ASSERT_TRUE(BackFieldSet(first, 3, "Tab AA", -1));
+    ASSERT_TRUE(BackRecWrite(first, 1));
+    EXPECT_EQ(Walk(3), (Names{"Bob", "Tab AA", "Tab B"}));
+    // Another user link (kind 1 both ways) makes no tab row.
+    ASSERT_TRUE(BackLinkCreate(ann, second, 1, 1));
+    ASSERT_TRUE(Apply({{3, 0, Text("Bob")}}));
+    EXPECT_EQ(Walk(3), (Names{"Bob", "Tab AA", "Tab B"}));
+    for (BackRecord r : {first, second}) BackRecClose(r, 0);
+}
+
 TEST_F(FilterTest, AFilterOnAMissingTableOrFieldIsRefused) {
     ExpectStoreError(99, [&] { EXPECT_FALSE(Apply({{3, 0, Text("x"), 0, 0, 0, "Nowhere"}})); });
     ExpectStoreError(1, [&] { EXPECT_FALSE(Apply({{42, 0, Text("x")}})); });
