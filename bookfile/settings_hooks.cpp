@@ -9,6 +9,7 @@
 #include "exchange/schema/include/schema.h"
 #include "tsutil.h"
 #include "filters.h"
+#include "list_views.h"
 #include "show_thru.h"
 #include "user_setup.h"
 
@@ -61,6 +62,7 @@ const OwnHookRow kOwnHooks[] = {
     { FILE_SETTINGS_REPEAT,    &kRepeatStoreHook },
     { FILE_SETTINGS_SHOWTHRU,  &kShowThruHook },
     { FILE_SETTINGS_FILTERS,   &kFilterHook },
+    { FILE_SETTINGS_LISTVIEW,  &kListViewHook },
 };
 
 FileSettingsHook OwnHook(FileSettingsRecord record) {
