@@ -8,6 +8,8 @@
 #include "entry.h"
 #include "exchange/schema/include/schema.h"
 #include "tsutil.h"
+#include "filters.h"
+#include "list_views.h"
 #include "show_thru.h"
 #include "user_setup.h"
 
@@ -59,6 +61,8 @@ const OwnHookRow kOwnHooks[] = {
     { FILE_SETTINGS_ALARMS,    &kAlarmStoreHook },
     { FILE_SETTINGS_REPEAT,    &kRepeatStoreHook },
     { FILE_SETTINGS_SHOWTHRU,  &kShowThruHook },
+    { FILE_SETTINGS_FILTERS,   &kFilterHook },
+    { FILE_SETTINGS_LISTVIEW,  &kListViewHook },
 };
 
 FileSettingsHook OwnHook(FileSettingsRecord record) {

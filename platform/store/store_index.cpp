@@ -202,7 +202,16 @@ bool ReadEntry(Stmt& q, Cursor& c) {
     return true;
 }
 
+const std::vector<Cursor>& PositionArray(TableObj* t, int kf, bool reportProgress = false);
+
 bool FirstEntry(TableObj* t, int kf, bool last, Cursor& c) {
+    if (FilterOf(t)) {
+        // Only the entries the filter leaves: the ends of its position array.
+        const std::vector<Cursor>& a = PositionArray(t, kf);
+        if (a.empty()) return false;
+        c = last ? a.back() : a.front();
+        return true;
+    }
     Stmt q(t->file->db,
            KeySql(t, kf, last ? "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k DESC, rid DESC, item DESC LIMIT 1"
                               : "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item LIMIT 1"));
@@ -216,33 +225,42 @@ bool SameEntry(const Cursor& a, const Cursor& b) { return a.rid == b.rid && a.it
 
 // The entry after (or before) a cursor, opened. Walks read ahead 32 entries with their record
 // rows in one statement: one read of the book per 32 steps instead of two per step.
-BackRecord StepEntry(TableObj* t, int kf, const Cursor& from, bool backwards) {
+BackRecord StepEntry(TableObj* t, int kf, const Cursor& start, bool backwards) {
     FileObj* f = t->file;
+    const TableFilter* filter = FilterOf(t);
     WalkBatch& b = t->batches[{kf, GetCurrentThreadId()}];
-    bool usable = b.next < b.rows.size() && b.backwards == backwards && b.writeGen == WriteGeneration() &&
-                  b.dataVersion == f->dataVersion && SameEntry(b.anchor, from);
-    if (!usable) {
-        Stmt q(f->db,
-               KeySql(t, kf, backwards ? "SELECT s.k, s.rid, s.item, r.ver, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid"
-                           " WHERE s.tid=? AND s.kf=? AND (s.k, s.rid, s.item) < (?, ?, ?)"
-                           " ORDER BY s.k DESC, s.rid DESC, s.item DESC LIMIT 32"
-                         : "SELECT s.k, s.rid, s.item, r.ver, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid"
-                           " WHERE s.tid=? AND s.kf=? AND (s.k, s.rid, s.item) > (?, ?, ?)"
-                           " ORDER BY s.k, s.rid, s.item LIMIT 32"));
-        q.Bind(1, t->tid).Bind(2, kf).Bind(3, from.key).Bind(4, from.rid).Bind(5, from.item);
-        b.rows.clear();
-        b.next = 0;
-        b.backwards = backwards;
-        b.writeGen = WriteGeneration();
-        b.dataVersion = f->dataVersion;
-        Cursor c;
-        while (ReadEntry(q, c)) b.rows.push_back(EntryRow{c, q.Int(3), q.Blob(4)});
-        if (b.rows.empty()) return 0;
+    Cursor from = start;
+    for (;;) {
+        bool usable = b.next < b.rows.size() && b.backwards == backwards && b.writeGen == WriteGeneration() &&
+                      b.dataVersion == f->dataVersion && SameEntry(b.anchor, from);
+        if (!usable) {
+            Stmt q(f->db,
+                   KeySql(t, kf, backwards ? "SELECT s.k, s.rid, s.item, r.ver, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid"
+                               " WHERE s.tid=? AND s.kf=? AND (s.k, s.rid, s.item) < (?, ?, ?)"
+                               " ORDER BY s.k DESC, s.rid DESC, s.item DESC LIMIT 32"
+                             : "SELECT s.k, s.rid, s.item, r.ver, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid"
+                               " WHERE s.tid=? AND s.kf=? AND (s.k, s.rid, s.item) > (?, ?, ?)"
+                               " ORDER BY s.k, s.rid, s.item LIMIT 32"));
+            q.Bind(1, t->tid).Bind(2, kf).Bind(3, from.key).Bind(4, from.rid).Bind(5, from.item);
+            b.rows.clear();
+            b.next = 0;
+            b.backwards = backwards;
+            b.writeGen = WriteGeneration();
+            b.dataVersion = f->dataVersion;
+            Cursor c;
+            while (ReadEntry(q, c)) b.rows.push_back(EntryRow{c, q.Int(3), q.Blob(4)});
+            if (b.rows.empty()) return 0;
+        }
+        EntryRow& row = b.rows[b.next++];  // handed out once: its row moves into the handle
+        b.anchor = row.entry;
+        // A filtered walk passes over the entries the filter hides.
+        if (FilterHides(filter, row.entry.rid)) {
+            from = row.entry;
+            continue;
+        }
+        SetCursor(t, kf, row.entry);
+        return OpenStoredFrom(t, row.entry.rid, row.ver, std::move(row.data), kf, &row.entry);
     }
-    EntryRow& row = b.rows[b.next++];  // handed out once: its row moves into the handle
-    b.anchor = row.entry;
-    SetCursor(t, kf, row.entry);
-    return OpenStoredFrom(t, row.entry.rid, row.ver, std::move(row.data), kf, &row.entry);
 }
 
 bool EntryLess(const Cursor& a, const Cursor& b) {
@@ -253,12 +271,13 @@ bool EntryLess(const Cursor& a, const Cursor& b) {
 
 // The entries of an index in order. Rebuilt when stale; a rebuild asked for by the program
 // (reportProgress) tells its progress.
-const std::vector<Cursor>& PositionArray(TableObj* t, int kf, bool reportProgress = false) {
+const std::vector<Cursor>& PositionArray(TableObj* t, int kf, bool reportProgress) {
+    const TableFilter* filter = FilterOf(t);
     Stmt v(t->file->db, "PRAGMA data_version");
     v.Step();
     int64_t version = v.Int(0);
     TableObj::Positions& p = t->positions[kf];
-    if (p.rowGen != t->rowGen || p.dataVersion != version) {
+    if (p.rowGen != t->rowGen || p.dataVersion != version || p.filterGen != FilterGeneration()) {
         p.entries.clear();
         p.rowGen = -1;
         int64_t total = 0;
@@ -272,12 +291,14 @@ const std::vector<Cursor>& PositionArray(TableObj* t, int kf, bool reportProgres
         Stmt q(t->file->db, KeySql(t, kf, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? ORDER BY k, rid, item"));
         q.Bind(1, t->tid).Bind(2, kf);
         Cursor c;
+        int64_t read = 0;
         while (ReadEntry(q, c)) {
-            p.entries.push_back(c);
-            if (progress) progress->Step((int64_t)p.entries.size());
+            if (!FilterHides(filter, c.rid)) p.entries.push_back(c);
+            if (progress) progress->Step(++read);
         }
         p.rowGen = t->rowGen;
         p.dataVersion = version;
+        p.filterGen = FilterGeneration();
     }
     return p.entries;
 }
@@ -291,6 +312,14 @@ bool EntryAt(TableObj* t, int kf, long pos, Cursor& c) {
 
 // First entry with a key at or above low, and below high when high is given.
 bool EntryFrom(TableObj* t, int kf, const Bytes& low, const Bytes* high, Cursor& c) {
+    if (FilterOf(t)) {
+        // The first entry the filter leaves in the key range, from the position array.
+        const std::vector<Cursor>& a = PositionArray(t, kf);
+        auto it = std::lower_bound(a.begin(), a.end(), low, [](const Cursor& e, const Bytes& k) { return e.key < k; });
+        if (it == a.end() || (high && !high->empty() && !(it->key < *high))) return false;
+        c = *it;
+        return true;
+    }
     if (high && !high->empty()) {
         Stmt q(t->file->db, KeySql(t, kf, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND k>=? AND k<? ORDER BY k, rid, item LIMIT 1"));
         q.Bind(1, t->tid).Bind(2, kf).Bind(3, low).Bind(4, *high);
@@ -370,7 +399,9 @@ BackRecord FindByScan(TableObj* t, int field, const void* key, int mode) {
     q.Bind(1, t->tid);
     bool text = (type & 0xff) == BACK_KIND_TEXT;
     int w = KindWidth(type);
+    const TableFilter* filter = FilterOf(t);
     while (q.Step()) {
+        if (FilterHides(filter, q.Int(0))) continue;
         std::map<int, Bytes> values = DecodeRecord(q.Blob(1));
         auto it = values.find(field);
         Bytes v = it == values.end() ? ZeroValue(type) : it->second;
@@ -648,6 +679,7 @@ void RebuildTextKeys(FileObj* f) {
 
 long PositionOf(TableObj* t, int kf, RecObj* r) {
     Cursor c;
+    if (FilterHides(FilterOf(t), r->rid)) FailNum(127, 0);
     if (r->hasEntry && r->viaIndex == kf && EntryExists(t, kf, r->viaEntry)) return PositionOfEntry(t, kf, r->viaEntry);
     if (!FirstEntryOfRecord(t, kf, r->rid, c)) FailNum(127, 0);
     return PositionOfEntry(t, kf, c);
@@ -720,6 +752,7 @@ BackRecord* BackRecFindRange(BackTable table, int index, const void* low, const 
         if (hasHi) q.Bind(4, hi);
         // Handles are made as the rows come: each takes its key and row without a copy
         // between, and is decoded only when a field is read.
+        const TableFilter* filter = FilterOf(t);
         std::vector<BackRecord> opened;
         struct CloseOnFailure {
             std::vector<BackRecord>& opened;
@@ -730,6 +763,7 @@ BackRecord* BackRecFindRange(BackTable table, int index, const void* low, const 
             }
         } guard{opened};
         while (q.Step()) {
+            if (FilterHides(filter, q.Int(1))) continue;
             RecObj* r = NewRecObj(t->file, t);
             opened.push_back(r->handle);
             q.BlobInto(0, r->viaEntry.key);
@@ -806,7 +840,9 @@ BackRecord BackRecFind(BackTable table, int field, const void* key, int mode) {
             const char* prefix = static_cast<const char*>(key);
             Stmt q(t->file->db, KeySql(t, field, "SELECT k, rid, item FROM s_key WHERE tid=? AND kf=? AND k>=? ORDER BY k, rid, item"));
             q.Bind(1, t->tid).Bind(2, field).Bind(3, k);
+            const TableFilter* filter = FilterOf(t);
             while (ReadEntry(q, c)) {
+                if (FilterHides(filter, c.rid)) continue;
                 BackRecord h = OpenStored(t, c.rid, field, &c);
                 RecObj* r = static_cast<RecObj*>(HandleGet(h, HK_RECORD));
                 bool past = false;
@@ -930,6 +966,10 @@ long BackIndexGetCount(BackTable table, int index) {
     return Guarded(-1L, [&] {
         TableObj* t = GetTable(table);
         IndexOf(t, index);
+        if (FilterOf(t)) {
+            ReadView view(t->file);
+            return (long)PositionArray(t, index).size();
+        }
         Stmt q(t->file->db, KeySql(t, index, "SELECT count(*) FROM s_key WHERE tid=? AND kf=?"));
         q.Bind(1, t->tid).Bind(2, index);
         q.Step();

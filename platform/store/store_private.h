@@ -128,6 +128,27 @@ struct WalkBatch {
     std::vector<EntryRow> rows;
 };
 
+// One line of a filter, its value copied out of the program's block.
+struct FilterLine {
+    int field = -1;
+    int test = 0;
+    int connective = 0;
+    bool hasValue = false;
+    Bytes value;
+    bool dateOnly = false;
+    int labelPosition = 0;
+};
+// A table's lines and the records they hide, found again after the table's keys changed
+// otherwise than by a write this table's filter has tested (rowGen) or another session
+// committed (dataVersion).
+struct TableFilter {
+    std::vector<FilterLine> lines;
+    std::vector<int64_t> hidden;  // sorted record row ids
+    std::vector<int64_t> tabRows;  // sorted: letter-tab rows, which are no entries and stay
+    const void* table = nullptr;  // the table object whose rowGen is meant
+    int64_t rowGen = -1;
+    int64_t dataVersion = -1;
+};
 struct FileObj;
 struct RecObj;
 struct LinkObj;
@@ -188,6 +209,7 @@ struct TableObj {
         std::vector<Cursor> entries;
         int64_t rowGen = -1;
         int64_t dataVersion = -1;
+        int64_t filterGen = -1;
     };
     std::map<int, Positions> positions;
     int64_t rowGen = 0;
@@ -296,6 +318,8 @@ struct FileObj {
     // Other books whose tables this book has attached, opened when first used.
     FileObj* owner = nullptr;
     std::map<std::string, FileObj*> attachedBooks;  // lower-case path -> handle
+    // The book's filter: the lines of each table it names (table names compare exactly).
+    std::map<std::string, TableFilter> filters;
 };
 
 struct RecObj {
@@ -486,6 +510,18 @@ struct LinkPairRow {
     DWORD kindFromA, kindFromB;
 };
 void InsertLinkPairs(FileObj* f, const std::vector<LinkPairRow>& rows);
+
+// ---- filters (store_filter.cpp)
+// The table's filter brought up to date; null when no filter names the table.
+TableFilter* FilterOf(TableObj* t);
+// Whether the filter hides the record (tf from FilterOf, may be null).
+bool FilterHides(const TableFilter* tf, int64_t rid);
+// Moves on whenever what any filter hides may have changed: position arrays are made again.
+int64_t FilterGeneration();
+// A write's hook: whether the table's filter is current before the write, and after it the
+// written values tested again (only when it was).
+bool FilterCurrentBeforeWrite(TableObj* t);
+void FilterRetestWritten(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);
 
 // ---- indexes (store_index.cpp)
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);

@@ -175,6 +175,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         FailNum(44, 2, 3);
     }
     TableObj* t = r->table;
+    bool filterCurrent = FilterCurrentBeforeWrite(t);
     CaptureStorage(r);
     // Plain writes take back their own changes if a step fails; a write that also stores
     // object storage or links keeps the savepoint.
@@ -286,6 +287,8 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         else values.erase(2);
         throw;
     }
+    // A written record is tested again: it may now match the filter, or no longer.
+    if (filterCurrent) FilterRetestWritten(t, rid, values);
     r->pendingLinks.clear();
     r->rid = rid;
     r->ver = ver;
@@ -601,12 +604,14 @@ BOOL BackRecTestFlag(BackRecord record, int) {
     });
 }
 
-// Entries that a walk by positions must pass over: those no longer in the book. Books have
-// no filters yet, so nothing else is left out.
+// Entries that a walk by positions must pass over: those no longer in the book and those
+// the book's filter hides.
 BOOL BackRecIsExcluded(BackRecord record) {
     return Guarded(FALSE, [&] {
         RecObj* r = GetRec(record);
-        return (BOOL)(r->rid && (r->deleted || !RowExists(r->file, r->rid)));
+        if (!r->rid) return FALSE;
+        if (r->deleted || !RowExists(r->file, r->rid)) return TRUE;
+        return (BOOL)(r->table && FilterHides(FilterOf(r->table), r->rid));
     });
 }
 
@@ -687,6 +692,7 @@ long BackRecGetId(BackRecord record) {
     return Guarded(0L, [&]() -> long {
         RecObj* r = GetRec(record);
         if (!r->rid || r->deleted || !r->table) return 0;
+        if (FilterHides(FilterOf(r->table), r->rid)) return 0;  // the filter hides it: no position
         return PositionOf(r->table, r->viaIndex, r);
     });
 }

@@ -117,4 +117,11 @@ long UtilParseNumber(const char* text) {
     return ReadDecimal(p, UtilGetThousandSeparatorInternal(), &value) ? value : 0;
 }
 
+// A filter's value for a one-byte field: the number, kept to its low byte.
+BOOL UtilParseFilterText(const char* text, BYTE* value) {
+    if (!value) return FALSE;
+    *value = (BYTE)UtilParseNumber(text);
+    return TRUE;
+}
+
 }  // extern "C"

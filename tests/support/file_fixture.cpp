@@ -1,6 +1,8 @@
 // The file window of the book file tests and the books they open.
 #include "file_fixture.h"
 
+#include "bookfile/filters.h"
+#include "bookfile/list_views.h"
 #include "bookfile/show_thru.h"
 
 #include "app/app_handlers.h"
@@ -124,6 +126,8 @@ std::string TesMakeNamedBook(const std::string& path) {
         EXPECT_TRUE(BackAlarmTableCreate(file, "__REMINDER", 0xfefffff5));
         EXPECT_TRUE(BackRepeatInitStore(file));
         EXPECT_TRUE(ShowThruCreateRecord(nullptr, file));
+        EXPECT_TRUE(FilterCreateRecord(nullptr, file));
+        EXPECT_TRUE(ListViewOpenRecord(file, FALSE));
         BackFileFlush(file);
         BackFileClose(file);
     } catch (CTesException* error) {

@@ -65,6 +65,39 @@ typedef struct BackFieldRow {
     int maxLength;  // characters for text, 1 otherwise; advisory only
 } BackFieldRow;
 
+// A filter's conditions as the program hands them to BackFileSetFilter. Each line tests one
+// field (-1: every text field) of the table its line names; lines are joined by their
+// connective (1 and, 2 or, 0 after the last), "and" binding tighter than "or".
+#define BACK_FILTER_EQUAL          0
+#define BACK_FILTER_LESS           1
+#define BACK_FILTER_GREATER        2
+#define BACK_FILTER_AT_LEAST       3
+#define BACK_FILTER_AT_MOST        4
+#define BACK_FILTER_NOT_EQUAL      5
+#define BACK_FILTER_CONTAINS       6
+#define BACK_FILTER_BEGINS         7
+#define BACK_FILTER_ENDS           8
+#define BACK_FILTER_NOT_CONTAINS   9
+#define BACK_FILTER_NOT_BEGINS     10
+#define BACK_FILTER_NOT_ENDS       11
+#define BACK_FILTER_AND            1
+#define BACK_FILTER_OR             2
+#define BACK_FILTER_DATE_ONLY      1
+typedef struct FilterCondition {
+    int field;          // -1: any text field
+    int test;           // BACK_FILTER_EQUAL ... BACK_FILTER_NOT_ENDS
+    int connective;     // to the next line
+    void* value;        // typed as the field's kind; text for any field; null: the kind's zero
+    WORD flags;         // BACK_FILTER_DATE_ONLY
+    WORD labelPosition; // nonzero on a list field: only item labelPosition - 1 is tested
+} FilterCondition;
+typedef struct FilterDescriptor {
+    FilterCondition* conditions;
+    int count;
+    const char* tables; // one table name per line, each ending in a zero byte, " " for none;
+                        // the list ends in an empty text
+} FilterDescriptor;
+
 // A file name object: a validity byte (0xFF valid) and a movable global block holding
 // the name's components. Copying and freeing it are the program's affair.
 typedef struct VIRTUALFILE {
@@ -225,6 +258,9 @@ ROVUVO_C int BackFileCompareTextPrefix(const char* text, const char* prefix);
 ROVUVO_C const VIRTUALFILE* BackFileGetVF(BackFile file);
 ROVUVO_C BOOL BackFileCheck(BackFile file);
 ROVUVO_C BOOL BackFileUpdate(BackFile file);
+// Sets the book's filter (none clears it): from here on every walk, position, count, seek,
+// find and range of a table the descriptor names sees only the records that match.
+ROVUVO_C BOOL BackFileSetFilter(HWND window, BackFile file, const FilterDescriptor* filter);
 ROVUVO_C BOOL BackFileBeginWrite(BackFile file);
 ROVUVO_C BOOL BackFileEndWrite(BackFile file, int commit);
 ROVUVO_C BOOL BackFileBeginRead(BackFile file);
@@ -269,6 +305,7 @@ ROVUVO_C BOOL BackTableGetName(BackTable table, char* buffer, int size);
 ROVUVO_C BOOL BackTableGetId(BackTable table, BYTE* id8);
 ROVUVO_C int BackTableGetRights(BackTable table);
 ROVUVO_C int BackTableGetAccess(BackTable table);
+ROVUVO_C BOOL BackTableIsFiltered(BackTable table);
 ROVUVO_C BOOL BackTableBeginWrite(BackTable table);
 ROVUVO_C BOOL BackTableEndWrite(BackTable table, int commit);
 ROVUVO_C BOOL BackTableBeginRead(BackTable table);
@@ -392,6 +429,7 @@ ROVUVO_C void BackRecUnlock(BackRecord record);
 ROVUVO_C BOOL BackRecIsLocked(BackRecord record);
 ROVUVO_C BOOL BackRecDelete(BackRecord record);
 ROVUVO_C BOOL BackRecTestFlag(BackRecord record, int flag);
+// Whether the book's filter hides the record.
 ROVUVO_C BOOL BackRecIsExcluded(BackRecord record);
 ROVUVO_C BackRecord BackRecOpenAttached(BackRecord record);
 ROVUVO_C BOOL BackRecRestorePrevious(BackRecord record);

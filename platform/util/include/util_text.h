@@ -42,6 +42,8 @@ TESUTIL_API int UtilScanText(const char* text, char* scratch, const char* fmt, .
 TESUTIL_API int UtilParseInt(const char* text);
 TESUTIL_API long UtilParseLong(const char* text);
 TESUTIL_API long UtilParseNumber(const char* text);
+// The value of a filter line on a one-byte field.
+TESUTIL_API BOOL UtilParseFilterText(const char* text, BYTE* value);
 
 // Blanks are space and tab.
 TESUTIL_API BOOL UtilIsBlank(int c);

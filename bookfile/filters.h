@@ -1,0 +1,113 @@
+// Filters: the book's "__FILTER" table, turning a stored filter into the conditions the store
+// applies, applying and clearing a filter, and the Filter submenu of the View menu.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "pump.h"
+#include "rovuvo.h"
+#include "settings_hooks.h"
+
+struct SectionInstance;
+
+// Fields of "__FILTER" (one record per filter, indexed by name).
+#define FILTER_FIELD_NAME       3
+#define FILTER_FIELD_SECTION    4   // 8-byte section ids, one per line
+#define FILTER_FIELD_FIELD      5   // field ids as decimal texts ("-1": any field)
+#define FILTER_FIELD_TEST       6   // the tests' texts
+#define FILTER_FIELD_VALUE      7   // the values as typed
+#define FILTER_FIELD_OP         8   // the connectives' texts, empty after the last line
+#define FILTER_FIELD_NUM_LINES  9
+#define FILTER_FIELD_SHOW       10  // listed in the Filter menu
+#define FILTER_FIELD_LABEL_POS  11  // 20 label positions of Address label fields
+#define FILTER_MAX_LINES        20
+
+// Commands and own messages of the filters.
+#define FILTER_CMD_CLEAR        3004
+#define FILTER_CMD_DIALOG       3100  // the dialog, for the window's life
+#define FILTER_CMD_ITEM_FIRST   3101  // 3101..3109: the filters listed in the menu
+#define FILTER_CMD_MORE         3110
+#define FILTER_CMD_BOOK_DIALOG  4004  // the dialog, while a book is open
+#define FILTER_MSG_MENU_END     5363  // ending: the Filter menu's items go
+#define FILTER_MSG_VIEWS_LAYOUT 5541  // a filter was applied or cleared: views lay out again
+#define FILTER_MSG_PLANNER_KIND 6441  // the Planner names the event kind of a text
+
+// Message 6441: the Planner sets found and value when the text labels one of its kinds.
+struct FilterPlannerKindRequest {
+    const char* text;
+    int16_t value;
+    BOOL found;
+    SectionInstance* section;  // the instance that holds the Planner's table
+};
+
+// The conditions of one filter as the store takes them, with what they point to.
+struct FilterConditions {
+    std::vector<FilterCondition> conditions;
+    std::vector<std::vector<BYTE>> values;  // each condition's value block (empty: none)
+    std::vector<BYTE> sectionIds;           // 8 bytes per line
+    FilterDescriptor descriptor{};
+    std::string tableNames;
+};
+
+// ---- the table
+// Makes "__FILTER" with its nine fields; FALSE on any failure.
+BOOL FilterCreateRecord(HWND window, BackFile file);
+// Takes the table into the window's data (a book without it fails, error 1) and, when the
+// table may be written, binds command 4004 for the book's life and builds the Filter menu.
+BOOL FilterOpenRecord(HWND window, BackFile file);
+// Clears the filter and the Filter menu, then lets go of the table.
+BOOL FilterCloseRecord(HWND window);
+extern const FileSettingsHook kFilterHook;
+
+// ---- conditions (no window needed beyond the book window's data)
+// The code of a test's text: strings 26040..26066 by the table of codes; 0 for any other text.
+int FilterTestCode(const char* text);
+// 1 for string 26020, 2 for 26021, 0 otherwise.
+int FilterConnectiveCode(const char* text);
+// The typed value of one line against the table of a section of the given kind: 1 done,
+// 2 the user cancelled the ask marker's prompt, 0 failure. Texts longer than 255 characters
+// are cut to 255.
+int FilterParseValue(HWND window, SectionInstance* tables, int field, const char* text, const char* filterName,
+                     FilterCondition* condition, std::vector<BYTE>* block);
+// Builds the lines of a "__FILTER" record: 1 all converted, 2 a prompt was cancelled, 0 failure.
+int FilterBuildConditions(HWND window, BackRecord filter, FilterConditions* out);
+// The names of the sections of n ids, each ending in a zero byte, the list in an empty text;
+// a single blank for a section that is not open. Table form: the table of the instance that
+// holds the section's entries; display form: the section's name on its tab.
+enum FilterNameForm { FILTER_NAMES_DISPLAY, FILTER_NAMES_TABLE };
+std::string FilterSectionNames(HWND window, const BYTE* ids, int n, FilterNameForm form);
+
+// ---- applying
+// Applies the record, or clears the filter when there is none. 1 applied, 0 not.
+int FilterApplyRecord(HWND window, BackRecord filter);
+// Applies the record that the FilterState keyed by the window holds.
+int FilterApply(HWND keyWindow);
+// Command 3004.
+int FilterClearCommand(PumpMsg* msg, uintptr_t* data);
+// The states of running filter commands and dialogs, found by their key window.
+struct FilterState {
+    FilterState* prev;
+    FilterState* next;
+    HWND key;
+    BackRecord record;
+};
+FilterState* FilterStateBegin(HWND key);
+FilterState* FilterStateFind(HWND key);
+void FilterStateEnd(FilterState* state);
+
+// ---- the Filter menu
+// Lists the shown filters in name order as items 3101..3109 (3110 after nine). 1 on success.
+int FilterRebuildMenu(HWND window);
+// The Filter submenu: the popup of the View menu that holds command 3100; none without one.
+HMENU FilterFindMenu(HWND window);
+// Items 3101..3109 (the record in caller data word 0) and 3110.
+int FilterMenuCommand(PumpMsg* msg, uintptr_t* data);
+int FilterMoreCommand(PumpMsg* msg, uintptr_t* data);
+
+// The prompt of an ask-marker value (the "PROMPTFILTERS" dialog): 1 OK with the answer in
+// the buffer, 2 cancelled, 0 when it cannot start.
+int FilterPrompt(HWND owner, const char* title, char* buffer, int size);
