@@ -41,23 +41,23 @@ SectionLeafData* DividerOf(AppData* app, DWORD type) {
     return nullptr;
 }
 
+struct FoundDialogs {
+    HWND book;
+    std::vector<HWND> list;
+};
+
+BOOL CALLBACK CollectOwnedDialog(HWND w, LPARAM p) {
+    auto* f = (FoundDialogs*)p;
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == f->book) f->list.push_back(w);
+    return TRUE;
+}
+
 // The program's dialogs on show, owned by the book window.
 std::vector<HWND> OpenDialogs(HWND book) {
-    struct Found {
-        HWND book;
-        std::vector<HWND> list;
-    } found{book, {}};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* f = (Found*)p;
-            char cls[16] = "";
-            GetClassNameA(w, cls, sizeof cls);
-            if (strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == f->book)
-                f->list.push_back(w);
-            return TRUE;
-        },
-        (LPARAM)&found);
+    FoundDialogs found{book, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectOwnedDialog, (LPARAM)&found);
     return found.list;
 }
 
