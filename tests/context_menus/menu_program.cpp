@@ -171,6 +171,10 @@ void MenuProgramTest::SetUp() {
     AppFreeVirtualFile(&name);
     m_app->LayoutEnabled = TRUE;
     Pump();
+    // A new book opens on today's page; the tests turn from the closed book (25094, the turn
+    // to the front cover).
+    ASSERT_TRUE(BookTurnTo(m_window, 25094, nullptr, 0, 1));
+    Pump();
     ASSERT_TRUE(Addresses() && Calendar()) << "the new book has an Address and a Calendar section";
 }
 

@@ -38,6 +38,10 @@ void FindOnScreen::SetUp() {
     StartProgramWithNewBook(m_dir.File("Find.TS6"), &m_window, &m_app);
     ASSERT_TRUE(m_window && m_app);
     SetWindowPos(m_window, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A new book opens on today's page; the searches start from the closed book (25094, the
+    // turn to the front cover), so that their first pass covers every section.
+    ASSERT_TRUE(BookTurnTo(m_window, 25094, nullptr, 0, 1));
+    PumpPendingMessages();
     for (SectionInstance* s = m_app->SectionInstances; s; s = s->next) {
         if (s->leafWord || s->sectionTable <= 0) continue;
         if (s->type == 256 && !m_calendar) m_calendar = s;

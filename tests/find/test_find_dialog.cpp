@@ -117,7 +117,7 @@ TEST_F(FindDialog, FindAllAtAWaitListsTheRestWithoutStopping) {
     Click(FIND_FIND);
     EXPECT_EQ(UnexpectedWaits(), 0);
     // The list was cleared at the switch; the hits after the first are listed.
-    EXPECT_EQ(Column(1).size(), 4u);
+    EXPECT_EQ(Column(1).size(), 4u) << ::testing::PrintToString(Column(1));
 }
 
 TEST_F(FindDialog, FindAllCoversTheCalendarAndTheAddressSection) {
