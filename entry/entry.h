@@ -97,6 +97,23 @@ int FindSearchRecordFor(FindRequest* request, int* goOn, INT_PTR record, INT_PTR
 // words; 0 failure, 1 done. found is set at a hit; goOn is 0 when the walk must stop. The
 // linked record is always released, the entry too unless a hit listed it.
 int FindSearchEntryText(FindRequest* request, int* goOn, INT_PTR entry, INT_PTR linked);
+// A section's part of Find's walk (5466) over one index of its table, in the order its pages
+// show the entries: pass 0 from the first entry of the shown page to the end, then every entry,
+// then round to where pass 0 began in the start section. firstOnPage gives that entry's index
+// position (0: the page shows none; -1: failure, an error raised); skip, when given, passes
+// over records that are not entries; what names the walk in error texts.
+struct FindIndexWalk {
+    struct SectionInstance* section;
+    BackTable table;
+    int index;
+    long (*firstOnPage)(const FindIndexWalk* walk, HWND window, int page, long count);
+    bool (*skip)(BackRecord record);
+    void* context;
+    const char* what;
+};
+// The pass the request stands at for the walk's section: PUMP_CONTINUE to go on with the
+// next section, PUMP_HANDLED (result 1) when the search stopped, PUMP_FAIL on failure.
+int FindWalkIndex(PumpMsg* msg, FindRequest* request, const FindIndexWalk* walk);
 // Lists a hit in the Find dialog's result list: nonzero when listed (or already listed). The
 // entry's reference goes to the new row, or is released.
 BOOL FindAddResult(HWND dialog, const char* text, INT_PTR entry);

@@ -17,32 +17,12 @@ const int kSearchedFields[] = {
     46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 0};
 static_assert(ADDR_F_CUSTOM_FIRST == 46 && ADDR_F_CUSTOM_LAST == 65, "the twenty custom fields are listed");
 
-enum FindPass { kFromPage = 0, kAll = 1, kUpToStart = 2, kFinished = 3 };
-enum WalkEnd { kWalkFailed, kWalkDone, kWalkStopped, kWalkReachedStart };
-
-// Hands the contacts at positions from..to of the view's index to Find's test; stopAt (0 for
-// none) ends the walk before that position.
-WalkEnd Search(FindRequest* request, BackTable table, int index, long from, long to, long stopAt) {
-    for (long position = from; position <= to; ++position) {
-        if (stopAt && position == stopAt) return kWalkReachedStart;
-        BackRecord record = BackRecOpenAt(table, index, position);
-        if (record == -1) return kWalkFailed;
-        if (!record) return kWalkDone;
-        if (AddrIsTabRecord(record)) {
-            BackRecClose(record, 0);
-            continue;
-        }
-        int goOn = 1;
-        // The test takes the record over.
-        if (!FindSearchEntryText(request, &goOn, record, 0)) return kWalkFailed;
-        if (!goOn) return kWalkStopped;
-    }
-    return kWalkDone;
-}
-
 // Index position of the first contact on the page (from 0), else on the page after it; 0 when
-// neither shows one.
-long FirstPositionOfPage(SectionInstance* instance, AddrViewState* view, int page, long count) {
+// neither shows one. The pages are counted first when they never were.
+long FirstOnPage(const FindIndexWalk* walk, HWND window, int page, long count) {
+    SectionInstance* instance = walk->section;
+    auto* view = (AddrViewState*)walk->context;
+    if (view->pageSize == 0) PumpRaiseEventEvent(window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)instance, nullptr, nullptr);
     AddrTabNode* head = AddrCurrentTabList(view);
     if (!head) return -1;
     AddrPaging paging = {AddrEffectivePageSize(view), view->options.viewMode, view->options.tabPageMode,
@@ -56,6 +36,8 @@ long FirstPositionOfPage(SectionInstance* instance, AddrViewState* view, int pag
     return 0;
 }
 
+bool IsTabRecord(BackRecord record) { return AddrIsTabRecord(record) != 0; }
+
 }  // namespace
 
 int AddrOnFind(PumpMsg* msg, uintptr_t* data) {
@@ -67,53 +49,7 @@ int AddrOnFind(PumpMsg* msg, uintptr_t* data) {
     if (!view) return PUMP_CONTINUE;
     request->fields = kSearchedFields;
     request->linkedFields = nullptr;
-    BackTable table = instance->sectionTable;
     const int index = view->sortIndex ? view->sortIndex : ADDR_F_LAST_NAME_INDEX;
-    const bool onLeft = request->startSection == instance;
-    const bool shown = onLeft || request->rightSection == instance;
-    try {
-        const long count = BackIndexGetCount(table, index);
-        if (count < 0) {
-            UtilRaiseError(1, "AddrOnFind: the contacts cannot be counted");
-            return PUMP_FAIL;
-        }
-        WalkEnd end = kWalkDone;
-        switch (request->pass) {
-        case kFromPage: {
-            if (!shown) return PUMP_CONTINUE;
-            if (view->pageSize == 0) PumpRaiseEventEvent(msg->window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)instance, nullptr, nullptr);
-            const long position =
-                FirstPositionOfPage(instance, view, onLeft ? request->leftPage : request->rightPage, count);
-            if (position < 0) {
-                if (!UtilIsErrorPending()) UtilRaiseError(1, "AddrOnFind: the page has no place in the index");
-                return PUMP_FAIL;
-            }
-            if (position == 0) {
-                request->resumePosition = 0;
-                return PUMP_CONTINUE;
-            }
-            request->resumePosition = (int32_t)position;
-            end = Search(request, table, index, position, count, 0);
-            if (end == kWalkDone) request->pass = kAll;
-            break;
-        }
-        case kAll: end = Search(request, table, index, 1, count, 0); break;
-        case kUpToStart:
-            end = Search(request, table, index, 1, count, shown ? request->resumePosition : 0);
-            if (end == kWalkReachedStart) request->pass = kFinished;
-            break;
-        default: return PUMP_CONTINUE;
-        }
-        if (end == kWalkFailed) {
-            if (!UtilIsErrorPending()) UtilRaiseError(1, "AddrOnFind: a contact cannot be read");
-            return PUMP_FAIL;
-        }
-        if (end == kWalkStopped) {
-            msg->result = 1;
-            return PUMP_HANDLED;
-        }
-        return PUMP_CONTINUE;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    const FindIndexWalk walk = {instance, instance->sectionTable, index, FirstOnPage, IsTabRecord, view, "AddrOnFind"};
+    return FindWalkIndex(msg, request, &walk);
 }

@@ -13,8 +13,6 @@ const int kStartIndex = 7;
 // Subject, cost code, cost rate.
 const int kSearchedFields[] = {9, 12, 13, 0};
 
-enum FindPass { kFromPage = 0, kAll = 1, kUpToStart = 2, kFinished = 3 };
-
 SectionInstance* Own(const uintptr_t* data) { return data ? (SectionInstance*)data[0] : nullptr; }
 
 struct RecordGuard {
@@ -24,22 +22,17 @@ struct RecordGuard {
     }
 };
 
-enum WalkEnd { kWalkFailed, kWalkDone, kWalkStopped, kWalkReachedStart };
-
-// Hands the appointments at index positions from..to to Find's test; stopAt (0 for none)
-// ends the walk before that position.
-WalkEnd Search(FindRequest* request, BackTable table, long from, long to, long stopAt) {
-    for (long position = from; position <= to; ++position) {
-        if (stopAt && position == stopAt) return kWalkReachedStart;
-        BackRecord record = BackRecOpenAt(table, kStartIndex, position);
-        if (record == -1) return kWalkFailed;
-        if (!record) return kWalkDone;
-        int goOn = 1;
-        // The test takes the record over.
-        if (!FindSearchEntryText(request, &goOn, record, 0)) return kWalkFailed;
-        if (!goOn) return kWalkStopped;
+// Index position of the first appointment of the page's period; 0 when it has none.
+long FirstOnPage(const FindIndexWalk* walk, HWND, int page, long) {
+    RecordGuard first;
+    first.record = CalFirstEntryOfPeriod(walk->section, page);
+    if (first.record <= 0) return 0;
+    const long position = BackRecGetPos(first.record, kStartIndex);
+    if (position <= 0) {
+        UtilRaiseError(1, "CalFindScan: the first appointment has no place in the index");
+        return -1;
     }
-    return kWalkDone;
+    return position;
 }
 
 }  // namespace
@@ -51,54 +44,9 @@ int CalFindScan(PumpMsg* msg, uintptr_t* data) {
     if (request->sectionFilter != -1 && (SectionInstance*)request->sectionFilter != calendar) return PUMP_CONTINUE;
     request->fields = kSearchedFields;
     request->linkedFields = nullptr;
-    BackTable table = calendar->sectionTable;
-    const bool onLeft = request->startSection == calendar;
-    const bool shown = onLeft || request->rightSection == calendar;
-    try {
-        const long count = BackIndexGetCount(table, kStartIndex);
-        if (count < 0) {
-            UtilRaiseError(1, "CalFindScan: the appointments cannot be counted");
-            return PUMP_FAIL;
-        }
-        WalkEnd end = kWalkDone;
-        switch (request->pass) {
-        case kFromPage: {
-            if (!shown) return PUMP_CONTINUE;
-            RecordGuard first;
-            first.record = CalFirstEntryOfPeriod(calendar, onLeft ? request->leftPage : request->rightPage);
-            if (first.record <= 0) {
-                request->resumePosition = 0;
-                return PUMP_CONTINUE;
-            }
-            const long position = BackRecGetPos(first.record, kStartIndex);
-            if (position <= 0) {
-                UtilRaiseError(1, "CalFindScan: the first appointment has no place in the index");
-                return PUMP_FAIL;
-            }
-            request->resumePosition = (int32_t)position;
-            end = Search(request, table, position, count, 0);
-            if (end == kWalkDone) request->pass = kAll;
-            break;
-        }
-        case kAll: end = Search(request, table, 1, count, 0); break;
-        case kUpToStart:
-            end = Search(request, table, 1, count, shown ? request->resumePosition : 0);
-            if (end == kWalkReachedStart) request->pass = kFinished;
-            break;
-        default: return PUMP_CONTINUE;
-        }
-        if (end == kWalkFailed) {
-            if (!UtilIsErrorPending()) UtilRaiseError(1, "CalFindScan: an appointment cannot be read");
-            return PUMP_FAIL;
-        }
-        if (end == kWalkStopped) {
-            msg->result = 1;
-            return PUMP_HANDLED;
-        }
-        return PUMP_CONTINUE;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    const FindIndexWalk walk = {calendar, calendar->sectionTable, kStartIndex, FirstOnPage, nullptr, nullptr,
+                                "CalFindScan"};
+    return FindWalkIndex(msg, request, &walk);
 }
 
 int CalEnumRange(PumpMsg* msg, uintptr_t* data) {
