@@ -178,21 +178,8 @@ int EntryEditEntryCommand(PumpMsg* msg, uintptr_t*) {
         BackRecord entry = FocusedEntry(window);
         auto* section = entry ? (SectionInstance*)EntryFindSectionView(window, entry) : nullptr;
         if (!section) return PUMP_FAIL;
-        BackRecAddRef(entry);
-        int lockResult = 0;
-        if (!BookLockEntry(window, (INT_PTR)entry, &lockResult)) {
-            BackRecClose(entry, 0);
-            return PUMP_FAIL;
-        }
-        SectionOpenEntryRequest request{};
-        request.section = section;
-        request.entry = (uintptr_t)entry;
-        int opened = PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
-        // On 1 the dialog keeps the lock and the reference.
-        if (opened != PUMP_CONTINUE) {
-            UnlockIfLocked(entry);
-            BackRecClose(entry, 0);
-        }
+        const int opened = EntryOpenForEdit(window, entry, section, false);
+        if (opened < 0) return PUMP_FAIL;
         return opened ? PUMP_HANDLED : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;

@@ -180,6 +180,26 @@ int EntryEditMenuHandler(PumpMsg* msg, uintptr_t*) {
     }
 }
 
+int EntryOpenForEdit(HWND window, BackRecord entry, SectionInstance* view, bool idleOnRefusal) {
+    BackRecAddRef(entry);
+    int lockResult = 0;
+    if (!BookLockEntry(window, (INT_PTR)entry, &lockResult)) {
+        BackRecClose(entry, 0);
+        return -1;
+    }
+    SectionOpenEntryRequest request{};
+    request.section = view;
+    request.entry = (uintptr_t)entry;
+    const int opened = PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
+    // On 1 the dialog keeps the lock and the reference.
+    if (opened != PUMP_CONTINUE) {
+        if (idleOnRefusal) PumpRaiseEventEvent(window, PUMP_MSG_SECTION_IDLE, 0, (LPARAM)view, nullptr, nullptr);
+        if (BackRecIsLocked(entry)) BackRecUnlock(entry);
+        BackRecClose(entry, 0);
+    }
+    return opened;
+}
+
 int EntryEditCommand(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
     try {
@@ -189,22 +209,8 @@ int EntryEditCommand(PumpMsg* msg, uintptr_t*) {
         auto entry = focus ? (BackRecord)focus->focusEntry : 0;
         auto* view = Usable(entry) ? (SectionInstance*)EntryFindSectionView(window, entry) : nullptr;
         if (!view) return PUMP_FAIL;
-        BackRecAddRef(entry);
-        int lockResult = 0;
-        if (!BookLockEntry(window, (INT_PTR)entry, &lockResult)) {
-            BackRecClose(entry, 0);
-            return PUMP_FAIL;
-        }
-        SectionOpenEntryRequest request{};
-        request.section = view;
-        request.entry = (uintptr_t)entry;
-        int opened = PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
-        // On 1 the dialog keeps the lock and the reference.
-        if (opened != PUMP_CONTINUE) {
-            PumpRaiseEventEvent(window, PUMP_MSG_SECTION_IDLE, 0, (LPARAM)view, nullptr, nullptr);
-            if (BackRecIsLocked(entry)) BackRecUnlock(entry);
-            BackRecClose(entry, 0);
-        }
+        const int opened = EntryOpenForEdit(window, entry, view, true);
+        if (opened < 0) return PUMP_FAIL;
         return opened ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;

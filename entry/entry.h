@@ -114,6 +114,11 @@ struct FindIndexWalk {
 // The pass the request stands at for the walk's section: PUMP_CONTINUE to go on with the
 // next section, PUMP_HANDLED (result 1) when the search stopped, PUMP_FAIL on failure.
 int FindWalkIndex(PumpMsg* msg, FindRequest* request, const FindIndexWalk* walk);
+// Opens the entry's dialog in its section view (5439) with the entry referenced and locked
+// first: the answer, 1 when the dialog keeps the lock and the reference; on any other answer
+// the entry is unlocked and released (after 5457 for the view when idleOnRefusal); -1 when it
+// could not be locked.
+int EntryOpenForEdit(HWND window, BackRecord entry, struct SectionInstance* view, bool idleOnRefusal);
 // Lists a hit in the Find dialog's result list: nonzero when listed (or already listed). The
 // entry's reference goes to the new row, or is released.
 BOOL FindAddResult(HWND dialog, const char* text, INT_PTR entry);
