@@ -361,6 +361,19 @@ TEST_F(ClipboardInProgram, TheOwnFormatHoldsAHeaderAndOneItemPerEntryThatReadsBa
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
+// An address group is the Address's own business: a copy leaves it out and keeps the rest.
+TEST_F(ClipboardInProgram, AnAddressGroupIsLeftOutOfACopy) {
+    ASSERT_NO_FATAL_FAILURE(Start(m_dir.File("Groups.TS6")));
+    BackRecord ada = Contact("Ada", "Lovelace"), club = Contact("", "Chess club");
+    int32_t one = 1;
+    ASSERT_TRUE(BackFieldSet(club, 13, &one, 1) && BackRecWrite(club, 1));
+    ASSERT_EQ(Copy({club, ada}), PUMP_CONTINUE) << UtilGetErrorCode();
+    std::string block = BytesOf(ReadByAnotherProgram(), kPrivateName);
+    ASSERT_GE(block.size(), 12u + 20);
+    EXPECT_EQ(WordAt(block, 0), 1u) << "only the contact is copied";
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
 TEST_F(ClipboardInProgram, TheTextOfThreeEntriesIsTheirRenditionsJoinedWithOneFinalZero) {
     ASSERT_NO_FATAL_FAILURE(Start(m_dir.File("Text.TS6")));
     std::vector<BackRecord> three = {Appointment("Dentist", 18), Appointment("Review", 19), Appointment("Lunch", 20)};
