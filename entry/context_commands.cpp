@@ -7,7 +7,9 @@
 
 #include "book/book.h"
 #include "book/book_handlers.h"
+#include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
+#include "bookfile/section_list.h"
 #include "entry_handlers.h"
 #include "tsutil.h"
 
@@ -33,27 +35,21 @@ int PendingAlarm(HWND, BackRecord, const TesDateTime*, INT_PTR*) {
     TES_NOT_YET_BUILT("AlarmRunEntryDialog");
     return NotAvailable("The alarm dialog is not available yet.");
 }
-int PendingRepeat(HWND, BackRecord, const TesDateTime*, const char*) {
-    TES_NOT_YET_BUILT("RepeatRunEntryDialog");
-    return NotAvailable("The repeat dialog is not available yet.");
-}
-int PendingCostCode(HWND, BackRecord) {
-    TES_NOT_YET_BUILT("CostRunEntryDialog");
-    return NotAvailable("The cost code dialog is not available yet.");
-}
 int PendingSectionDialog(HWND, SectionInstance*) {
     TES_NOT_YET_BUILT("SectRunSectionDialog");
     return NotAvailable("The section dialogs are not available yet.");
 }
-int PendingSaveSections(HWND) {
-    TES_NOT_YET_BUILT("SectSaveAllSections");
-    return 1;
+
+// The dialogs that are built.
+int RunRepeat(HWND window, BackRecord entry, const TesDateTime* date, const char* kind, INT_PTR* rule) {
+    return RepeatEditRule(window, (INT_PTR)entry, rule, date, kind);
 }
+int SaveSections(HWND window) { return SectSaveAllSections(window) ? 1 : 0; }
 
 const EntryMenuRunners kPendingRunners = {
-    PendingCategories,    PendingAlarm,         PendingRepeat,        PendingCostCode,      PendingSectionDialog,
+    PendingCategories,    PendingAlarm,         RunRepeat,            CostRunCostDialog,    PendingSectionDialog,
     PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog,
-    PendingSaveSections,
+    SaveSections,
 };
 const EntryMenuRunners* g_runners = &kPendingRunners;
 
@@ -84,9 +80,15 @@ SectionInstance* ContentOf(SectionInstance* section) {
     return section;
 }
 
-BOOL Store(HWND window, BackRecord entry) {
+// 5474 for the locked entry; with the record a dialog returned (an alarm, a repeat rule) and
+// the final 1 that says the entry's section takes it.
+BOOL Store(HWND window, BackRecord entry, INT_PTR made = 0) {
     EntryCommitRequest request = {};
     request.entry = entry;
+    if (made) {
+        request.zero[0] = (uintptr_t)made;
+        request.current = 1;
+    }
     return PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) != 0;
 }
 
@@ -118,8 +120,9 @@ void UnlockIfLocked(BackRecord entry) {
 }
 
 // A dialog on the locked focused entry: 1 done, 2 cancelled; the entry is unlocked unless stored.
+// made is the record the dialog returned, for the store; chosen gets the dialog's answer.
 template <typename Run>
-int OnLockedEntry(HWND window, BackRecord entry, Run run) {
+int OnLockedEntry(HWND window, BackRecord entry, Run run, const INT_PTR* made = nullptr, int* chosen = nullptr) {
     int lockResult = 0;
     if (!BookLockEntry(window, (INT_PTR)entry, &lockResult)) return PUMP_FAIL;
     int answer = 0;
@@ -128,7 +131,8 @@ int OnLockedEntry(HWND window, BackRecord entry, Run run) {
     } catch (CTesException*) {
         answer = 0;
     }
-    if (answer == 1 && DropUndo(window) && Store(window, entry)) return PUMP_HANDLED;
+    if (chosen) *chosen = answer;
+    if (answer == 1 && DropUndo(window) && Store(window, entry, made ? *made : 0)) return PUMP_HANDLED;
     UnlockIfLocked(entry);
     return answer == 2 ? PUMP_HANDLED : PUMP_FAIL;
 }
@@ -141,8 +145,9 @@ int SectionDialog(PumpMsg* msg, uintptr_t* data, int (*run)(HWND, SectionInstanc
     try {
         int answer = run(msg->window, (SectionInstance*)data[2]);
         if (answer == 2) return PUMP_HANDLED;
+        // Done only when the sections were saved as well.
         if (answer == 1 && (!saveAfter || g_runners->saveSections(msg->window))) return PUMP_HANDLED;
-        return answer == 1 ? PUMP_HANDLED : PUMP_FAIL;
+        return PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
@@ -228,7 +233,7 @@ static int EntryAlarmCommandBody(PumpMsg* msg, uintptr_t*) {
     if (!entry || EntryDateIsPlaceholder(date)) return PUMP_HANDLED;
     TesDateTime when = *date;
     INT_PTR alarm = 0;
-    return OnLockedEntry(window, entry, [&] { return g_runners->alarm(window, entry, &when, &alarm); });
+    return OnLockedEntry(window, entry, [&] { return g_runners->alarm(window, entry, &when, &alarm); }, &alarm);
 }
 
 static int EntryRepeatCommandBody(PumpMsg* msg, uintptr_t*) {
@@ -241,7 +246,9 @@ static int EntryRepeatCommandBody(PumpMsg* msg, uintptr_t*) {
     TesDateTime when = *date;
     auto* section = (SectionInstance*)EntryFindSectionView(window, entry);
     char* kind = section ? BookQueryObjectText(window, (PumpObject*)section, 4) : nullptr;
-    int answer = OnLockedEntry(window, entry, [&] { return g_runners->repeat(window, entry, &when, kind ? kind : ""); });
+    INT_PTR rule = 0;
+    int answer = OnLockedEntry(
+        window, entry, [&] { return g_runners->repeat(window, entry, &when, kind ? kind : "", &rule); }, &rule);
     if (kind) HeapFree(GetProcessHeap(), 0, kind);
     return answer;
 }
@@ -255,8 +262,10 @@ static int EntryCostCodeCommandBody(PumpMsg* msg, uintptr_t*) {
     Released release{entries};
     if (entries.empty()) return PUMP_HANDLED;
     BackRecord first = entries[0];
-    int answer = OnLockedEntry(window, first, [&] { return g_runners->costCode(window, first); });
-    if (answer != PUMP_HANDLED || !BackRecIsStored(first)) return answer;
+    int chosen = 0;
+    int answer = OnLockedEntry(window, first, [&] { return g_runners->costCode(window, first); }, nullptr, &chosen);
+    // A cancelled dialog changes nothing, in the other entries neither.
+    if (answer != PUMP_HANDLED || chosen != 1 || !BackRecIsStored(first)) return answer;
     // The first entry's cost goes to every other selected entry that carries cost codes.
     for (size_t i = 1; i < entries.size(); ++i) {
         BackRecord other = entries[i];

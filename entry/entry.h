@@ -216,7 +216,7 @@ BOOL EntryMenuHookStep(EntryMenuHookState* state, MSG* message, const char* clas
 struct EntryMenuRunners {
     int (*categories)(HWND window, BackRecord entry);
     int (*alarm)(HWND window, BackRecord entry, const TesDateTime* date, INT_PTR* alarm);
-    int (*repeat)(HWND window, BackRecord entry, const TesDateTime* date, const char* entryKind);
+    int (*repeat)(HWND window, BackRecord entry, const TesDateTime* date, const char* entryKind, INT_PTR* rule);
     int (*costCode)(HWND window, BackRecord entry);
     int (*addSection)(HWND window, SectionInstance* section);
     int (*renameSection)(HWND window, SectionInstance* section);

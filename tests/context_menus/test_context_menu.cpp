@@ -339,6 +339,87 @@ TEST_F(ContextMenuProgram, TheAlarmItemRunsTheDialogOnTheLockedEntryAndStoresOnl
     EntryMenuSetRunners(nullptr);
 }
 
+namespace {
+
+int g_costAnswer = 0;
+BackRecord g_costEntry = 0;  // the entry whose dialog ran
+int AnswerCostDialog(HWND, BackRecord entry) {
+    g_costEntry = entry;
+    return g_costAnswer;
+}
+int g_sectionAnswer = 0, g_saveAnswer = 0, g_saves = 0;
+int AnswerSectionDialog(HWND, SectionInstance*) { return g_sectionAnswer; }
+int AnswerSave(HWND) {
+    ++g_saves;
+    return g_saveAnswer;
+}
+
+std::string CostCodeOf(BackRecord entry) {
+    const char* code = (const char*)BackFieldGet(entry, 12, nullptr);
+    return code ? code : "";
+}
+
+}  // namespace
+
+// The cost-code command: the first selected entry's dialog decides; only OK copies its cost to
+// the other selected entries, a cancelled dialog changes none of them.
+TEST_F(ContextMenuProgram, TheCostCodeGoesToTheOtherSelectedEntriesOnlyAfterOk) {
+    EntryMenuRunners runners = {};
+    runners.costCode = AnswerCostDialog;
+    EntryMenuSetRunners(&runners);
+    BackRecord first = 0;
+    ASSERT_TRUE(ShownAppointment(&first));
+    BackRecord other = AddAppointment("Review", 14);
+    ASSERT_GT(other, 0);
+    for (auto [entry, code] : {std::pair<BackRecord, const char*>{first, "ALPHA"}, {other, "BETA"}}) {
+        ASSERT_TRUE(BackRecLock(entry) && BackFieldSet(entry, 12, code, -1) && BackRecWrite(entry, 1));
+        BackRecUnlock(entry);
+    }
+    for (int answer : {2, 1}) {
+        SCOPED_TRACE(answer);
+        g_costAnswer = answer;
+        g_costEntry = 0;
+        ClearSelection();
+        ASSERT_TRUE(SelAddEntry(m_window, (uintptr_t)first, 0));
+        ASSERT_TRUE(SelAddEntry(m_window, (uintptr_t)other, 0));
+        PumpMsg msg = {};
+        msg.window = m_window;
+        EXPECT_EQ(EntryCostCodeCommand(&msg, nullptr), PUMP_HANDLED);
+        Pump();
+        ASSERT_TRUE(g_costEntry == first || g_costEntry == other) << "the dialog ran on a selected entry";
+        const BackRecord rest = g_costEntry == first ? other : first;
+        const std::string before = rest == first ? "ALPHA" : "BETA";
+        EXPECT_EQ(CostCodeOf(rest), answer == 1 ? CostCodeOf(g_costEntry) : before);
+        EXPECT_FALSE(BackRecIsLocked(first) || BackRecIsLocked(other)) << "no lock is left behind";
+    }
+    ClearSelection();
+    EntryMenuSetRunners(nullptr);
+}
+
+// A section dialog whose sections are saved afterwards is done only when the save succeeded.
+TEST_F(ContextMenuProgram, ASectionDialogIsDoneOnlyWhenTheSectionsWereSaved) {
+    EntryMenuRunners runners = {};
+    runners.addSection = AnswerSectionDialog;
+    runners.saveSections = AnswerSave;
+    EntryMenuSetRunners(&runners);
+    const struct {
+        int dialog, save, saves, answer;
+    } kCases[] = {{2, 1, 0, PUMP_HANDLED}, {1, 1, 1, PUMP_HANDLED}, {1, 0, 1, PUMP_FAIL}, {0, 1, 0, PUMP_FAIL}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << ", save " << c.save);
+        g_sectionAnswer = c.dialog;
+        g_saveAnswer = c.save;
+        g_saves = 0;
+        uintptr_t data[3] = {0, 0, (uintptr_t)Calendar()};
+        PumpMsg msg = {};
+        msg.window = m_window;
+        EXPECT_EQ(SectAddSectionCommand(&msg, data), c.answer);
+        EXPECT_EQ(g_saves, c.saves);
+        UtilClearError();
+    }
+    EntryMenuSetRunners(nullptr);
+}
+
 // The icon bar's Undo object copies the main menu's Undo item, or Redo when there is no Undo,
 // with its text cut at the tab and without its last '&'; with neither the menu fails.
 TEST_F(ContextMenuProgram, TheUndoObjectCopiesUndoOrElseRedo) {
