@@ -15,20 +15,19 @@
 
 namespace {
 
+BOOL CALLBACK CountAddressDialog(HWND w, LPARAM p) {
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    char caption[64] = "";
+    GetWindowTextA(w, caption, sizeof caption);
+    if (strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && strstr(caption, "Address")) ++*(int*)p;
+    return TRUE;
+}
+
 // The address dialogs on show.
 int AddressDialogCount() {
     int count = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM p) -> BOOL {
-            char cls[16] = "";
-            GetClassNameA(w, cls, sizeof cls);
-            char caption[64] = "";
-            GetWindowTextA(w, caption, sizeof caption);
-            if (strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && strstr(caption, "Address")) ++*(int*)p;
-            return TRUE;
-        },
-        (LPARAM)&count);
+    EnumThreadWindows(GetCurrentThreadId(), CountAddressDialog, (LPARAM)&count);
     return count;
 }
 
