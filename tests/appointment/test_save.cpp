@@ -441,3 +441,39 @@ TEST_F(TesAppointmentBook, UndoThenRedoOfAChangedAppointmentBringsTheChangeBack)
         EXPECT_EQ(stored(), "Dentist at ten 10") << "Redo brings the change back";
     }
 }
+
+// The Repeat command and the appointment dialog hand the Calendar the entry with the rule the
+// dialog made; the Calendar writes every day of it, whether the entry was stored before or not.
+TEST_F(TesAppointmentBook, StoredThroughTheCalendarWithADailyRuleEveryDayIsWritten) {
+    ASSERT_TRUE(CostCreateRecords(m_book->File())) << TesErrorText();
+    ASSERT_TRUE(FileInitRepeatStore(Hwnd(), m_book->File()) && FileOpenRepeatContext(Hwnd(), m_book->File()))
+        << TesErrorText();
+    for (bool storedBefore : {true, false}) {
+        SCOPED_TRACE(storedBefore ? "a stored appointment gets a rule" : "a new appointment with a rule");
+        const int day = storedBefore ? 1 : 11;
+        const TesDateTime start = TesAt(2030, 7, day, 9, 0);
+        BackRecord entry = storedBefore ? StoredAppointment(start, TesAt(2030, 7, day, 10, 0), "Standup")
+                                        : NewAppointment(start, TesAt(2030, 7, day, 10, 0), "Standup");
+        if (storedBefore) {
+            ASSERT_EQ(BackRecLock(entry), 1);
+        }
+        const long before = StoredCount();
+        INT_PTR rule = 0;
+        ASSERT_TRUE(RepeatOpenRule(Hwnd(), entry, &rule, 1, &start)) << TesErrorText();
+        const TesDateTime until = TesAt(2030, 7, day + 3, 0, 0);
+        ASSERT_TRUE(BackFieldSet(rule, 7, &until, 1));
+        int32_t on = 1;
+        ASSERT_TRUE(BackFieldSet(entry, CAL_FIELD_REPEAT, &on, 1));
+        EntryCommitRequest request = {};
+        request.entry = entry;
+        request.zero[0] = (uintptr_t)rule;
+        request.current = 1;
+        PumpMsg answer = {};
+        ASSERT_NE(PumpRaiseEventEvent(Hwnd(), PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&request, nullptr, &answer), PUMP_FAIL)
+            << TesErrorText();
+        EXPECT_EQ(answer.result, 1);
+        EXPECT_EQ(StoredCount() - before, storedBefore ? 3 : 4) << "four days, the entry being the first";
+        RepeatFreeRule(Hwnd(), entry, &rule);
+    }
+    FileCloseRepeatContext(Hwnd());
+}

@@ -154,7 +154,9 @@ INT_PTR MakeOccurrence(HWND window, CalSaveContext* c, int occurrence, const Tes
             }
         }
     } else if (occurrence == 1 || occurrence == 2) {
-        made = BackRecCopy(0, entry, 0);
+        // The series writes each occurrence, so the copy is made in the entry's own table:
+        // a copy into no table could never be stored.
+        made = BackRecCopy(BackRecGetTable(entry), entry, 0);
         if (!Usable(made)) return Failed();
         bool ok = start && end && SetDate(made, CAL_FIELD_START, *start) && SetDate(made, CAL_FIELD_END, *end);
         if (ok && BackSchedIsMeeting(c->master)) {
