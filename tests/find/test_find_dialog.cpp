@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "book/book_handlers.h"
 #include "bookfile/section_list.h"
 #include "pump.h"
 #include "test_dates.h"
@@ -215,6 +216,34 @@ TEST_F(FindDialog, AHitIsListedUnderTheNameOnItsSectionsTab) {
         EXPECT_NE(result->sortText.find(calendar ? "Days of June" : "People I know"), std::string::npos)
             << result->sortText;
     }
+}
+
+// The Address's first spread has its divider on the left and its first page on the right: the
+// search begins at that page, goes round the book and ends where it began, so that Find stops
+// at each hit once.
+TEST_F(FindDialog, FindFromASectionOnTheRightPageAloneStopsAtEachHitOnce) {
+    AddAppointment(TesAt(2025, 6, 20, 9, 0), "Lunch with Baker");
+    AddContact("Baker", "Ann", "Acme");
+    AddContact("Young", "Yves", "Baker and Sons");
+    ASSERT_TRUE(BookTurnTo(m_window, 8, m_address, 0, 1)) << UtilGetErrorCode();
+    PumpPending();
+    ASSERT_EQ(m_app->RightSection, m_address);
+    ASSERT_NE(m_app->LeftSection, m_address) << "the divider stands on the left page";
+    ASSERT_TRUE(OpenFind());
+    Options("baker", false, true);
+    std::vector<std::string> seen;
+    auto next = [&](FindInstance* instance) {
+        const std::vector<std::string> shown = Column(1);
+        seen.push_back(shown.empty() ? std::string() : shown[0]);
+        SendMessageA(GetDlgItem(instance->dialog, FIND_FIND), BM_CLICK, 0, 0);
+    };
+    AtEachWait({next, next, next, next, next});
+    TesScriptedMessageBoxes boxes;
+    Click(FIND_FIND);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Ann Baker - Acme", "Yves Young - Baker and Sons", "Lunch with Baker"}))
+        << "from the Address's page to the end of the book, then round to it";
+    EXPECT_EQ(UnexpectedWaits(), 0);
+    EXPECT_EQ(boxes.Count(), 1u) << "the end of the book is told once";
 }
 
 TEST_F(FindDialog, TheFindCommandIsGreyWhileTheDialogIsOpen) {
