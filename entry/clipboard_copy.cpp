@@ -1,7 +1,7 @@
-// Copy and Cut of the selected entries: every format is announced, its renderer and one
-// collector per entry are registered until WM_DESTROYCLIPBOARD, and WM_RENDERALLFORMATS is
+// Copy and Cut of the selected entries: one collector per entry and the renderers of the own
+// format and the text are registered until WM_DESTROYCLIPBOARD, and WM_RENDERALLFORMATS is
 // raised at once so that the clipboard holds the program's own format, the text and, for
-// entries of one kind, the vCard or calendar object before the command returns.
+// entries of one kind that render one, the vCard or calendar object before the command returns.
 #include "entry_handlers.h"
 
 #include "app_data.h"
@@ -81,12 +81,17 @@ bool PutBlock(UINT format, HGLOBAL block) {
     return false;
 }
 
-int RenderCollected(PumpMsg* msg, UINT format, intptr_t startTotal, uintptr_t variant,
-                    HGLOBAL (*build)(const ClipboardCollector*, const uintptr_t*), const uintptr_t* words) {
+// What a format holds when no copied entry gave a rendition of it.
+enum WhenNone { kPutEmpty, kPutNothing };
+
+int RenderCollected(HWND window, UINT format, intptr_t startTotal, uintptr_t variant,
+                    HGLOBAL (*build)(const ClipboardCollector*, const uintptr_t*), const uintptr_t* words,
+                    WhenNone none = kPutEmpty) {
     CollectorScope scope(format, startTotal, variant);
-    if (PumpRaiseEventEvent(msg->window, CLIPBOARD_MSG_COLLECT, 0, (LPARAM)&scope.collector, nullptr, nullptr) ==
+    if (PumpRaiseEventEvent(window, CLIPBOARD_MSG_COLLECT, 0, (LPARAM)&scope.collector, nullptr, nullptr) ==
         PUMP_FAIL)
         return PUMP_FAIL;
+    if (scope.collector.count == 0 && none == kPutNothing) return PUMP_CONTINUE;
     HGLOBAL block = build(&scope.collector, words);
     if (!block) return PUMP_FAIL;
     if (!ClipboardFreeRenditions(&scope.collector)) {
@@ -105,14 +110,21 @@ HGLOBAL BuildText(const ClipboardCollector* collector, const uintptr_t*) { retur
 // WM_RENDERFORMAT of the private format; words: selection class, format, table type.
 int ClipboardRenderPrivate(PumpMsg* msg, uintptr_t* data) {
     if ((UINT)msg->wParam != (UINT)data[1]) return PUMP_CONTINUE;
-    return RenderCollected(msg, (UINT)data[1], 0, 0, BuildPrivate, data);
+    return RenderCollected(msg->window, (UINT)data[1], 0, 0, BuildPrivate, data);
 }
 
-// WM_RENDERFORMAT of the text and object formats; words: format, variant.
+// WM_RENDERFORMAT of the text; words: format, variant.
 int ClipboardRenderText(PumpMsg* msg, uintptr_t* data) {
     const UINT format = (UINT)data[0];
     if ((UINT)msg->wParam != format) return PUMP_CONTINUE;
-    return RenderCollected(msg, format, format == CF_TEXT ? 1 : 0, data[1], BuildText, data);
+    return RenderCollected(msg->window, format, format == CF_TEXT ? 1 : 0, data[1], BuildText, data);
+}
+
+// A card or calendar object of the copied entries, put at once. An empty one is no object that
+// any program could read, and a format once announced cannot be taken back: so the format is
+// put only when an entry gave a rendition, and never announced ahead.
+bool ClipboardPutObject(HWND window, UINT format) {
+    return RenderCollected(window, format, 0, 0, BuildText, nullptr, kPutNothing) != PUMP_FAIL;
 }
 
 // WM_RENDERALLFORMATS: every announced format is rendered, then the copy's registrations end.
@@ -133,8 +145,8 @@ int ClipboardRenderAll(PumpMsg* msg, uintptr_t*) {
             return PUMP_FAIL;
         }
     }
-    const UINT formats[] = {PrivateFormat(), CF_TEXT, g_App.CurrentVCardFormat,
-                            g_App.ClipboardFormats[APP_CF_VCALENDAR], g_App.ClipboardFormats[APP_CF_ICALENDAR20]};
+    // The card and calendar objects were put by the copy itself.
+    const UINT formats[] = {PrivateFormat(), CF_TEXT};
     bool ok = true;
     for (UINT format : formats)
         if (ok && format) ok = PumpRaiseEventEvent(window, WM_RENDERFORMAT, format, 0, nullptr, nullptr) != PUMP_FAIL;
@@ -261,25 +273,6 @@ int ClipboardCopyEntries(PumpMsg* msg, uintptr_t* data) {
             }
         } end{window};
         if (!RegisterUntilDestroy(window, WM_RENDERALLFORMATS, nullptr, ClipboardRenderAll, nullptr)) return PUMP_FAIL;
-        const UINT own = PrivateFormat();
-        Announce(own);
-        const uintptr_t privateWords[PUMP_CALLER_WORDS] = {(uintptr_t)selectionClass, own, tableType};
-        if (!RegisterUntilDestroy(window, WM_RENDERFORMAT, privateWords, ClipboardRenderPrivate, nullptr))
-            return PUMP_FAIL;
-        if (selectionClass != 3) {
-            UINT object = 0;
-            if (tableType == kAddressType) object = g_App.CurrentVCardFormat;
-            else if (tableType == kCalendarType || tableType == kTodoType) object = CalendarFormat(choice);
-            if (object) {
-                Announce(object);
-                const uintptr_t words[PUMP_CALLER_WORDS] = {object, 0};
-                if (!RegisterUntilDestroy(window, WM_RENDERFORMAT, words, ClipboardRenderText, nullptr))
-                    return PUMP_FAIL;
-            }
-        }
-        Announce(CF_TEXT);
-        const uintptr_t textWords[PUMP_CALLER_WORDS] = {CF_TEXT, choice};
-        if (!RegisterUntilDestroy(window, WM_RENDERFORMAT, textWords, ClipboardRenderText, nullptr)) return PUMP_FAIL;
         // Collectors run in the order they are registered, the selection walked from its last node back.
         for (SelectionNode* node = last; node; SelGetPrevEntry(window, nullptr, &node)) {
             BackRecord entry = (BackRecord)node->entry;
@@ -291,6 +284,20 @@ int ClipboardCopyEntries(PumpMsg* msg, uintptr_t* data) {
                 return PUMP_FAIL;
             }
         }
+        const UINT own = PrivateFormat();
+        Announce(own);
+        const uintptr_t privateWords[PUMP_CALLER_WORDS] = {(uintptr_t)selectionClass, own, tableType};
+        if (!RegisterUntilDestroy(window, WM_RENDERFORMAT, privateWords, ClipboardRenderPrivate, nullptr))
+            return PUMP_FAIL;
+        if (selectionClass != 3) {
+            UINT object = 0;
+            if (tableType == kAddressType) object = g_App.CurrentVCardFormat;
+            else if (tableType == kCalendarType || tableType == kTodoType) object = CalendarFormat(choice);
+            if (object && !ClipboardPutObject(window, object)) return PUMP_FAIL;
+        }
+        Announce(CF_TEXT);
+        const uintptr_t textWords[PUMP_CALLER_WORDS] = {CF_TEXT, choice};
+        if (!RegisterUntilDestroy(window, WM_RENDERFORMAT, textWords, ClipboardRenderText, nullptr)) return PUMP_FAIL;
         if (PumpRaiseEventEvent(window, WM_RENDERALLFORMATS, 0, 0, nullptr, nullptr) == PUMP_FAIL) return PUMP_FAIL;
         end.done = true;
         msg->result = 1;

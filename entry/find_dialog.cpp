@@ -20,6 +20,8 @@ const int kTextChars = 128;
 
 bool Usable(INT_PTR handle) { return handle && handle != -1; }
 
+FindHookInstaller g_installHook = nullptr;
+
 // The section a list item stands for: a divider leaf's content section.
 SectionInstance* ContentOf(SectionInstance* item) {
     if (item && item->leafWord && item->ownerData) return ((const SectionLeafData*)item->ownerData)->section;
@@ -263,7 +265,10 @@ BOOL FindInitDialog(HWND dialog, FindInstance* instance) {
     request.resumePosition = 0;
     request.sectionFilter = -2;
     FindReadOptions(dialog, instance);
-    instance->hook = SetWindowsHookExA(WH_KEYBOARD, FindKeyboardHook, nullptr, GetCurrentThreadId());
+    // Without the hook F3 would do nothing: the dialog does not open half made.
+    instance->hook = (g_installHook ? g_installHook : SetWindowsHookExA)(WH_KEYBOARD, FindKeyboardHook, nullptr,
+                                                                          GetCurrentThreadId());
+    if (!instance->hook) return UtilRaiseError(5, "SetWindowsHookEx"), FALSE;
     if (!FindSetUpResultList(dialog, instance)) return FALSE;
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)dialog};
     // In front: a section kind answers its own going as handled.
@@ -392,6 +397,8 @@ int FindRunSearch(FindInstance* instance) {
     return 0;
 }
 
+void FindSetHookInstaller(FindHookInstaller install) { g_installHook = install; }
+
 int FindOpenDialog(PumpMsg* msg, uintptr_t*) {
     HWND book = msg->window;
     if (FindInstance* open = FindInstanceLookup()) {
@@ -403,10 +410,12 @@ int FindOpenDialog(PumpMsg* msg, uintptr_t*) {
     instance->book = book;
     HWND dialog = UtilCreateDialog(nullptr, "FIND", book, FindOuter, (LPARAM)instance);
     if (!dialog || !IsWindow(dialog)) {
-        // A set-up that failed destroyed the dialog, which freed the record; one that never ran
-        // left it for us.
-        if (FindInstanceIsLive(instance)) FindInstanceFree(instance);
-        if (!UtilIsErrorPending()) UtilRaiseError(5, "UtilCreateDialog");
+        // A set-up that failed destroyed the dialog, which freed the record, and its error was
+        // told as it left the dialog; one that never ran left the record, and the telling, to us.
+        if (FindInstanceIsLive(instance)) {
+            FindInstanceFree(instance);
+            if (!UtilIsErrorPending()) UtilRaiseError(5, "UtilCreateDialog");
+        }
         return PUMP_FAIL;
     }
     AppAddModeless(dialog, 0, 0);

@@ -72,6 +72,11 @@ void FindInstanceFree(FindInstance* instance);
 // Whether the record is still in the list (a failed set-up frees it with the dialog).
 bool FindInstanceIsLive(const FindInstance* instance);
 
+// How the dialog sets its keyboard hook: SetWindowsHookExA unless a test puts another in
+// (nullptr gives the system's back).
+using FindHookInstaller = HHOOK(WINAPI*)(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+void FindSetHookInstaller(FindHookInstaller install);
+
 // ---- The result list
 // Sets up the list's columns and image list; error 41 for a missing column title.
 BOOL FindSetUpResultList(HWND dialog, FindInstance* instance);

@@ -276,9 +276,8 @@ BOOL FindAddResult(HWND dialog, const char* text, INT_PTR entry) {
     if (section) {
         type = section->type;
         kind = section->sectionClass;
-        const char* name = Usable(section->sectionRecord)
-                               ? (const char*)BackFieldGet(section->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr)
-                               : nullptr;
+        // The name the user reads on the section's tab, kept in its head instance's row.
+        const char* name = EntrySectionDisplayName(section);
         sectionName = name ? name : "";
     }
     TesDateTime today = {};

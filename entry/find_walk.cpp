@@ -70,6 +70,9 @@ int FindWalkIndex(PumpMsg* msg, FindRequest* request, const FindIndexWalk* walk)
         }
         case kAll: end = Search(request, walk, 1, count, 0); break;
         case kUpToStart:
+            // The round ends in the shown section, which began it in pass 0: a section alone on
+            // the right page (its divider on the left) would otherwise be searched twice, and
+            // every section after it too.
             end = Search(request, walk, 1, count, shown ? request->resumePosition : 0);
             if (end == kWalkReachedStart) request->pass = kFinished;
             break;

@@ -89,6 +89,24 @@ HGLOBAL ClipboardBlock(const std::string& bytes) {
     return block;
 }
 
+// The Address's card of a contact, as the section will render it for the card formats: a
+// stand-in answering the entry text request for contacts only, so that what the copy does with
+// a card can be seen before the section writes its own.
+const char kStandInCard[] = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lovelace;Ada\r\nEND:VCARD\r\n";
+
+int RenderStandInCard(PumpMsg* msg, uintptr_t*) {
+    auto* request = (EntryTextRequest*)msg->lParam;
+    if (!request || request->record <= 0 || BackRecGetType((BackRecord)request->record) != 1024) return PUMP_CONTINUE;
+    if (request->format != 3 || (UINT)request->reserved[2] != g_App.CurrentVCardFormat) return PUMP_CONTINUE;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof kStandInCard);
+    if (!block) return PUMP_FAIL;
+    memcpy(GlobalLock(block), kStandInCard, sizeof kStandInCard);
+    GlobalUnlock(block);
+    request->reserved[0] = (uintptr_t)block;
+    request->size = (int)sizeof kStandInCard;
+    return PUMP_HANDLED;
+}
+
 class ClipboardInProgram : public testing::Test {
 protected:
     void TearDown() override {
@@ -154,6 +172,11 @@ protected:
         SelClearKeepMarked(m_window, nullptr);
         for (BackRecord r : entries) ASSERT_TRUE(SelAddEntry(m_window, (uintptr_t)r, 0));
         ASSERT_EQ(SelCountEntries(m_window), (int)entries.size());
+    }
+
+    // Contacts render a card from now on (the stand-in above, first in the chain).
+    void RenderCards() {
+        ASSERT_TRUE(PumpAddEventEvent(m_window, PUMP_MSG_ENTRY_TEXT, PUMP_FRONT, nullptr, RenderStandInCard, nullptr));
     }
 
     // Copy (2003) as the Edit menu runs it; the handler's answer.
@@ -318,6 +341,7 @@ TEST_F(ClipboardInProgram, AnotherProgramReadsTheFormatsEachSelectionAllows) {
     EXPECT_EQ(Names(ReadByAnotherProgram()), (std::set<std::string>{kPrivateName, "#1"}))
         << "entries of two kinds: no calendar object and no card";
 
+    ASSERT_NO_FATAL_FAILURE(RenderCards());
     ASSERT_EQ(Copy({ada}), PUMP_CONTINUE) << UtilGetErrorCode();
     EXPECT_EQ(Names(ReadByAnotherProgram()), (std::set<std::string>{kPrivateName, kVCard30Name, "#1"}))
         << "the vCard of version 3.0 by default";
@@ -329,8 +353,55 @@ TEST_F(ClipboardInProgram, AvCardVersionOf210OffersTheVersion21Name) {
     ASSERT_TRUE(UtilWriteProfileInt("Software\\Kelva\\Tessarine\\99.1\\UserSetup", "vCardVersion", 210, nullptr, UTIL_PROFILE_USER));
     ASSERT_NO_FATAL_FAILURE(Start(m_dir.File("Cards.TS6")));
     BackRecord ada = Contact("Ada", "Lovelace");
+    ASSERT_NO_FATAL_FAILURE(RenderCards());
     ASSERT_EQ(Copy({ada}), PUMP_CONTINUE) << UtilGetErrorCode();
-    EXPECT_EQ(Names(ReadByAnotherProgram()), (std::set<std::string>{kPrivateName, kVCard21Name, "#1"}));
+    std::vector<Offered> offered = ReadByAnotherProgram();
+    EXPECT_EQ(Names(offered), (std::set<std::string>{kPrivateName, kVCard21Name, "#1"}));
+    const std::string card = BytesOf(offered, kVCard21Name);
+    EXPECT_EQ(card.substr(0, card.find('\0')), kStandInCard) << "the format holds the card";
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// A card format is offered only with a card in it: a copy whose contacts render no card
+// offers the own format and the text alone, and the clipboard does not claim a card that any
+// program (the clipboard tool too) would find empty. With cards, the format holds them, after
+// the own format and before the text.
+TEST_F(ClipboardInProgram, ACardFormatIsOfferedOnlyWithACardInIt) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start(m_dir.File("NoCard.TS6")));
+    BackRecord ada = Contact("Ada", "Lovelace"), bob = Contact("Bob", "Baker");
+    struct Row {
+        bool cards;
+        std::vector<BackRecord> copied;
+        std::vector<std::string> names;  // in the order offered
+        std::string card;
+    };
+    const std::string one(kStandInCard);
+    const Row rows[] = {
+        {false, {ada}, {kPrivateName, "#1"}, ""},
+        {false, {ada, bob}, {kPrivateName, "#1"}, ""},
+        {true, {ada}, {kPrivateName, kVCard30Name, "#1"}, one},
+        {true, {ada, bob}, {kPrivateName, kVCard30Name, "#1"}, one + "\r\n" + one},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.cards ? "cards" : "no card") + ", " + std::to_string(row.copied.size()));
+        if (row.cards) {
+            ASSERT_NO_FATAL_FAILURE(RenderCards());
+        }
+        ASSERT_EQ(Copy(row.copied), PUMP_CONTINUE) << UtilGetErrorCode();
+        EXPECT_EQ(IsClipboardFormatAvailable(g_App.CurrentVCardFormat) != FALSE, row.cards);
+        std::vector<Offered> offered = ReadByAnotherProgram();
+        std::vector<std::string> names;
+        for (const Offered& o : offered)
+            if (!Synthesised(o.name)) names.push_back(o.name);
+        EXPECT_EQ(names, row.names);
+        const std::string card = BytesOf(offered, kVCard30Name);
+        EXPECT_EQ(card.substr(0, card.find('\0')), row.card);
+        if (row.cards) {
+            EXPECT_NE(card.find('\0'), std::string::npos) << "the cards end with a zero";
+        }
+    }
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 

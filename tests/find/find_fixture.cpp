@@ -139,7 +139,15 @@ void FindOnScreen::AtEachWait(std::vector<std::function<void(FindInstance*)>> st
 
 int FindOnScreen::UnexpectedWaits() const { return g_unexpected; }
 
+SectionInstance* FindOnScreen::TabOf(SectionInstance* section) const {
+    for (SectionInstance* walk = section; walk; walk = walk->prev)
+        if (walk->leafWord) return walk;
+    return nullptr;
+}
+
 std::string FindOnScreen::SectionName(SectionInstance* section) const {
-    const char* name = (const char*)BackFieldGet(section->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+    SectionInstance* tab = TabOf(section);
+    const char* name =
+        tab ? (const char*)BackFieldGet(tab->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr) : nullptr;
     return name ? name : "";
 }

@@ -40,6 +40,8 @@ protected:
     void AtEachWait(std::vector<std::function<void(FindInstance*)>> steps);
     int UnexpectedWaits() const;
     void PumpPending();
+    // The divider leaf that stands before the section (its tab), and the name on that tab.
+    SectionInstance* TabOf(SectionInstance* section) const;
     std::string SectionName(SectionInstance* section) const;
 
     TesTempDir m_dir;

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "book/book_handlers.h"
 #include "bookfile/section_list.h"
 #include "pump.h"
 #include "test_dates.h"
@@ -172,6 +173,77 @@ TEST_F(FindDialog, CloseWhileFindWaitsEndsTheSearchAndTheDialog) {
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_TRUE(PumpIsCommandRegistered(m_window, 2014)) << "Find can be opened again";
     EXPECT_TRUE(OpenFind());
+}
+
+// A row names its section as the section's tab does: the name the user gave the divider, not
+// the name kept in the row of the pages behind it.
+TEST_F(FindDialog, AHitIsListedUnderTheNameOnItsSectionsTab) {
+    AddAppointment(TesAt(2025, 6, 20, 9, 0), "Lunch with Baker");
+    AddContact("Baker", "Ann", "Acme");
+    struct Renamed {
+        SectionInstance* section;
+        const char* tabName;
+        const char* shown;
+    };
+    const Renamed rows[] = {{m_calendar, "Days of June", "Lunch with Baker"},
+                            {m_address, "People I know", "Ann Baker - Acme"}};
+    for (const Renamed& row : rows) {
+        SectionInstance* tab = TabOf(row.section);
+        ASSERT_TRUE(tab && tab != row.section && tab->sectionRecord > 0) << row.tabName;
+        ASSERT_TRUE(BackFieldSet(tab->sectionRecord, SECTIONS_FIELD_TABLE_NAME, row.tabName, -1));
+        ASSERT_TRUE(BackRecWrite(tab->sectionRecord, 1)) << UtilGetErrorCode();
+        const char* own = (const char*)BackFieldGet(row.section->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+        ASSERT_NE(std::string(own ? own : ""), row.tabName) << "the pages' own row keeps its name";
+    }
+    ASSERT_TRUE(OpenFind());
+    for (bool addToList : {false, true}) {
+        SCOPED_TRACE(addToList ? "add to list" : "new list");
+        Options("baker", false, true, addToList);
+        Click(FIND_FIND_ALL);
+        const std::vector<std::string> sections = Column(0), texts = Column(1);
+        std::set<std::pair<std::string, std::string>> listed;
+        for (size_t i = 0; i < texts.size(); ++i) listed.insert({sections[i], texts[i]});
+        std::set<std::pair<std::string, std::string>> expected;
+        for (const Renamed& row : rows) expected.insert({row.tabName, row.shown});
+        EXPECT_EQ(listed, expected);
+    }
+    // Sorting by the first column follows the tab's name too (the kind label comes first).
+    HWND list = GetDlgItem(m_find, FIND_RESULTS);
+    for (int row = 0; row < (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0); ++row) {
+        const FindResult* result = FindRowResult(list, row);
+        ASSERT_TRUE(result);
+        const bool calendar = BackRecGetTable(result->entry) == m_calendar->sectionTable;
+        EXPECT_NE(result->sortText.find(calendar ? "Days of June" : "People I know"), std::string::npos)
+            << result->sortText;
+    }
+}
+
+// The Address's first spread has its divider on the left and its first page on the right: the
+// search begins at that page, goes round the book and ends where it began, so that Find stops
+// at each hit once.
+TEST_F(FindDialog, FindFromASectionOnTheRightPageAloneStopsAtEachHitOnce) {
+    AddAppointment(TesAt(2025, 6, 20, 9, 0), "Lunch with Baker");
+    AddContact("Baker", "Ann", "Acme");
+    AddContact("Young", "Yves", "Baker and Sons");
+    ASSERT_TRUE(BookTurnTo(m_window, 8, m_address, 0, 1)) << UtilGetErrorCode();
+    PumpPending();
+    ASSERT_EQ(m_app->RightSection, m_address);
+    ASSERT_NE(m_app->LeftSection, m_address) << "the divider stands on the left page";
+    ASSERT_TRUE(OpenFind());
+    Options("baker", false, true);
+    std::vector<std::string> seen;
+    auto next = [&](FindInstance* instance) {
+        const std::vector<std::string> shown = Column(1);
+        seen.push_back(shown.empty() ? std::string() : shown[0]);
+        SendMessageA(GetDlgItem(instance->dialog, FIND_FIND), BM_CLICK, 0, 0);
+    };
+    AtEachWait({next, next, next, next, next});
+    TesScriptedMessageBoxes boxes;
+    Click(FIND_FIND);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Ann Baker - Acme", "Yves Young - Baker and Sons", "Lunch with Baker"}))
+        << "from the Address's page to the end of the book, then round to it";
+    EXPECT_EQ(UnexpectedWaits(), 0);
+    EXPECT_EQ(boxes.Count(), 1u) << "the end of the book is told once";
 }
 
 TEST_F(FindDialog, TheFindCommandIsGreyWhileTheDialogIsOpen) {

@@ -162,6 +162,41 @@ TEST_F(FindList, F3FindsOnlyInTheActiveDialog) {
     EXPECT_EQ(UnexpectedWaits(), 0);
 }
 
+int g_hookTries = 0;
+
+HHOOK WINAPI RefuseHook(int, HOOKPROC, HINSTANCE, DWORD) {
+    ++g_hookTries;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+// Without its keyboard hook F3 could not work: Find does not open half made, the user is told,
+// and the command stays ready, so that Find opens whole once the hook can be set.
+TEST_F(FindList, FindThatCannotSetItsKeyboardHookStaysClosedAndSaysSo) {
+    g_hookTries = 0;
+    FindSetHookInstaller(RefuseHook);
+    struct Restore {
+        ~Restore() { FindSetHookInstaller(nullptr); }
+    } restore;
+    {
+        TesScriptedMessageBoxes boxes;
+        EXPECT_FALSE(OpenFind());
+        EXPECT_EQ(g_hookTries, 1);
+        EXPECT_FALSE(FindInstanceLookup()) << "no dialog state is left behind";
+        HWND left = FindWindowA("#32770", "Find");
+        DWORD owner = 0;
+        if (left) GetWindowThreadProcessId(left, &owner);
+        EXPECT_NE(owner, GetCurrentProcessId()) << "no dialog is on screen";
+        ASSERT_EQ(boxes.Count(), 1u) << "the failure is told once: " << ::testing::PrintToString(boxes.Shown());
+        EXPECT_NE(boxes.Shown()[0].find("SetWindowsHookEx"), std::string::npos) << boxes.Shown()[0];
+        EXPECT_TRUE(PumpIsCommandRegistered(m_window, 2014)) << "Find can be asked for again";
+    }
+    FindSetHookInstaller(nullptr);
+    ASSERT_TRUE(OpenFind());
+    ASSERT_TRUE(FindInstanceLookup());
+    EXPECT_TRUE(FindInstanceLookup()->hook) << "a dialog that opens has its hook";
+}
+
 TEST_F(FindList, APictureOfTheDialogWithHitsIsSaved) {
     AddAppointment(TesAt(2025, 6, 2, 9, 0), "Ann smith");
     AddAppointment(TesAt(2025, 6, 3, 9, 0), "Ann, hello");
