@@ -81,7 +81,7 @@ int SectTabFreeState(PumpMsg* msg, uintptr_t*) {
     }
 }
 
-BOOL EntryInitWindowState(HWND window) {
+BOOL SectTabInitClass(HWND window) {
     return AppRegisterPageKind(window, SECTION_TYPE_DIVIDER_LEAF, 0, kLeafHandlers,
                                sizeof kLeafHandlers / sizeof kLeafHandlers[0]) != nullptr;
 }

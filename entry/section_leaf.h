@@ -35,6 +35,9 @@ int SectTabBuildLeftPage(PumpMsg* msg, uintptr_t* data);
 int SectTabBuildRightPage(PumpMsg* msg, uintptr_t* data);
 int SectTabEndLeftPage(PumpMsg* msg, uintptr_t* data);
 int SectTabEndRightPage(PumpMsg* msg, uintptr_t* data);
+// 5431 while the divider is on show (goes on), and 5448-5451: -1 for a query naming the leaf.
+int SectTabPageEnd(PumpMsg* msg, uintptr_t* data);
+int SectTabAnswerQuery(PumpMsg* msg, uintptr_t* data);
 // 5340 / 5341: the leaf's tab on the left edge (wParam the next top, lParam the position,
 // both passed on) and its twin on the right edge.
 int SectTabCreateLeftTab(PumpMsg* msg, uintptr_t* data);

@@ -11,7 +11,7 @@ namespace {
 
 TEST(SectionLeafKind, TabRowsStartAsHeadsWithLeafDataAndTheirSectionNamed) {
     TesSectBook book;
-    ASSERT_TRUE(EntryInitWindowState(book.Hwnd()));
+    ASSERT_TRUE(SectTabInitClass(book.Hwnd()));
     SectionClass* leafClass = book.Data()->SectionClasses;
     ASSERT_NE(leafClass, nullptr);
     EXPECT_EQ(leafClass->tag, SECTION_CLASS_TAG);
@@ -59,7 +59,7 @@ TEST(SectionLeafKind, TabRowsStartAsHeadsWithLeafDataAndTheirSectionNamed) {
 
 TEST(SectionLeafKind, TheClassGoesWhenTheWindowCloses) {
     TesSectBook book;
-    ASSERT_TRUE(EntryInitWindowState(book.Hwnd()));
+    ASSERT_TRUE(SectTabInitClass(book.Hwnd()));
     ASSERT_NE(book.Data()->SectionClasses, nullptr);
     PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_CLOSING, 0, 0, nullptr, nullptr);
     EXPECT_EQ(book.Data()->SectionClasses, nullptr);
@@ -68,7 +68,7 @@ TEST(SectionLeafKind, TheClassGoesWhenTheWindowCloses) {
 TEST(SectionLeafKind, AWindowWithoutDataFailsAndRegistersNothing) {
     HWND plain = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(plain);
-    EXPECT_FALSE(EntryInitWindowState(plain));
+    EXPECT_FALSE(SectTabInitClass(plain));
     UtilClearError();
     DestroyWindow(plain);
 }

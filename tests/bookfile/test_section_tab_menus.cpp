@@ -41,7 +41,7 @@ void PrintTo(const MenuItem& item, std::ostream* os) { *os << item.id << " \"" <
 class TabMenuBook {
 public:
     explicit TabMenuBook(int count, std::vector<int> attached = {}) : m_kind(m_book.Hwnd(), kKind, "Fake", false) {
-        EXPECT_TRUE(EntryInitWindowState(m_book.Hwnd()));
+        EXPECT_TRUE(SectTabInitClass(m_book.Hwnd()));
         m_menu = LoadMenuA(UtilGetResourceModule(), MAKEINTRESOURCEA(IDM_MAIN));
         EXPECT_TRUE(m_menu);
         EXPECT_TRUE(SetMenu(m_book.Hwnd(), m_menu));
