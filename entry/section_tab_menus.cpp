@@ -187,7 +187,7 @@ int SectTabNewEntryCommand(PumpMsg* msg, uintptr_t* data) {
     const int prepared = PumpRaiseEventEvent(window, PUMP_MSG_PREPARE_CHANGE, 0, 0, nullptr, nullptr);
     if (prepared == PUMP_FAIL) return PUMP_FAIL;
     if (prepared == PUMP_HANDLED) return PUMP_HANDLED;
-    SectionOpenEntryRequest request{};
+    OpenEntryRequest request{};
     request.section = state->section;
     CTesException* before = UtilGetError();
     const int opened = PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
