@@ -67,7 +67,7 @@ void AppCreateSteps(HWND window) {
                "Pump failure in PumpAddEventEvent");
     AppRequire(BookRegisterDividerPages(window), "BookRegisterDividerPages");
     AppRequire(BookRegisterFrontCover(window), "BookRegisterFrontCover");
-    AppRequire(EntryInitWindowState(window), "EntryInitWindowState");
+    AppRequire(SectTabInitClass(window), "SectTabInitClass");
     AppRequire(AppRegisterSections(window), "AppRegisterSections");
     AppRequire(BookRegisterBackCover(window), "BookRegisterBackCover");
     AppRequire(DdeServerStart(window), "DdeServerStart");

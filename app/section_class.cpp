@@ -391,7 +391,7 @@ int AppStartSectionInstance(PumpMsg* msg, uintptr_t* data) {
                                         PUMP_MSG_SECTION_REMOVED) ||
             !PumpAddTransientEventEvent(window, PUMP_MSG_LIST_SECTIONS_COMBO, PUMP_APPEND, words, SectFillComboBox,
                                         nullptr, PUMP_MSG_SECTION_REMOVED) ||
-            !PumpAddTransientEventEvent(window, PUMP_MSG_PAGES_CHANGED, PUMP_FRONT, words, EntryInvalidatePageObjects,
+            !PumpAddTransientEventEvent(window, PUMP_MSG_PAGES_CHANGED, PUMP_FRONT, words, SectTabUpdateSides,
                                         nullptr, PUMP_MSG_SECTION_REMOVED))
             return PUMP_FAIL;
         DWORD flags = 0;

@@ -16,8 +16,9 @@ int CostOnNewFile(PumpMsg* msg, uintptr_t* data);
 int FilterOnNewFile(PumpMsg* msg, uintptr_t* data);
 int UserSetupOnNewFile(PumpMsg* msg, uintptr_t* data);
 int ListViewOnNewFile(PumpMsg* msg, uintptr_t* data);
-// Set by the palette query once the book palette was realised; the painters read it.
-extern BOOL g_AppPaletteRealised;
+// A palette realised anew (changed: the entries that moved): the painters rebuild what they
+// keep of the desk and the window repaints at once. Nothing when none moved.
+void AppTakeNewPalette(HWND window, int changed);
 int SectDisableSectionMenu(PumpMsg* msg, uintptr_t* data);
 int SectEnableSectionMenu(PumpMsg* msg, uintptr_t* data);
 int AppOnQueryNewPalette(PumpMsg* msg, uintptr_t* data);

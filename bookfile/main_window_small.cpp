@@ -4,6 +4,7 @@
 
 #include "app_data.h"
 #include "book/edge_tabs.h"
+#include "render/render.h"
 #include "rovuvo_owner.h"
 #include "tsutil.h"
 
@@ -13,9 +14,23 @@ namespace {
 // returns at once.
 bool g_paletteQueryRunning = false;
 
+// The command has run whatever its message's handlers answered; an error one of them left
+// is shown here, since the window reports only what fails a command.
+void ReportNewError(HWND window, CTesException* before) {
+    CTesException* e = UtilGetError();
+    if (!e || e == before) return;
+    UtilReportError(window, e, -1);
+    UtilClearError();
+}
+
 } // namespace
 
-BOOL g_AppPaletteRealised = FALSE;
+void AppTakeNewPalette(HWND window, int changed) {
+    if (!changed) return;
+    // Every colour the desk was drawn in may have moved: what the painters keep of it goes.
+    RenderNoteDeskChanged();
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
 
 int AppOnQueryNewPalette(PumpMsg* msg, uintptr_t*) {
     if (g_paletteQueryRunning) return PUMP_HANDLED;
@@ -26,22 +41,24 @@ int AppOnQueryNewPalette(PumpMsg* msg, uintptr_t*) {
         UtilPrepareDC(dc, FALSE, &changed);
         PumpReleaseSharedDC(window);
     }
-    if (changed) {
-        g_AppPaletteRealised = TRUE;
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    }
+    AppTakeNewPalette(window, changed);
     g_paletteQueryRunning = false;
     msg->result = 1;
     return PUMP_HANDLED;
 }
 
 int GoTodayCommand(PumpMsg* msg, uintptr_t*) {
+    HWND window = msg->window;
+    CTesException* before = UtilGetError();
     EdgeTabGoToDate request{};
-    if (!UtilGetNow(&request.date)) return PUMP_FAIL;
     // Whichever section keeps dates takes it, in the quiet turn (wParam 1).
-    return PumpRaiseEventEvent(msg->window, PUMP_MSG_GO_TO_DATE, 1, (LPARAM)&request, nullptr, nullptr) == PUMP_FAIL
-               ? PUMP_FAIL
-               : PUMP_CONTINUE;
+    try {
+        if (UtilGetNow(&request.date))
+            PumpRaiseEventEvent(window, PUMP_MSG_GO_TO_DATE, 1, (LPARAM)&request, nullptr, nullptr);
+    } catch (CTesException*) {
+    }
+    ReportNewError(window, before);
+    return PUMP_CONTINUE;
 }
 
 int FileOwnerCommand(PumpMsg* msg, uintptr_t*) {

@@ -9,10 +9,11 @@
 #include "rovuvo.h"
 #include "util_base.h"
 
-// Registers the divider leaf kind and the entry-command state; 0 fails the window's creation.
-BOOL EntryInitWindowState(HWND window);
-// Handler of PUMP_MSG_PAGES_CHANGED registered per section instance.
-int EntryInvalidatePageObjects(PumpMsg* msg, uintptr_t* data);
+// Registers the divider leaf kind (its class record and handlers); 0 fails the window's creation.
+BOOL SectTabInitClass(HWND window);
+// Handler of PUMP_MSG_PAGES_CHANGED registered per section instance: a divider shows its tab
+// on the left edge once the book has turned past its section, else on the right.
+int SectTabUpdateSides(PumpMsg* msg, uintptr_t* data);
 
 struct AppData;
 // The object's attribute flags gain set and lose clear.

@@ -16,11 +16,20 @@ SectionInstance* LeafOf(PumpMsg* msg) {
     return instance && instance->type == SECTION_TYPE_DIVIDER_LEAF ? instance : nullptr;
 }
 
+// A divider's state as the shipped 32-bit build lays it out: eight 32-bit words (two
+// commands, two tabs, the content's class and instance, the busy and no-item marks). A
+// refusal reports this figure, which a wider build's pointers must not change.
+const unsigned kStateBytes = 8 * 4;
+static_assert(sizeof(void*) != 4 || sizeof(SectionLeafData) == kStateBytes, "a divider's state is eight words");
+
+HLOCAL AllocLocal(UINT flags, SIZE_T bytes) { return LocalAlloc(flags, bytes); }
+SectTabStateAllocator g_allocState = AllocLocal;
+
 bool LeafEnsureState(SectionInstance* leaf) {
     if (leaf->ownerData) return true;
-    leaf->ownerData = LocalAlloc(LPTR, sizeof(SectionLeafData));
+    leaf->ownerData = g_allocState(LPTR, sizeof(SectionLeafData));
     if (leaf->ownerData) return true;
-    UtilRaiseError(3, (unsigned)sizeof(SectionLeafData));
+    UtilRaiseError(3, kStateBytes);
     return false;
 }
 
@@ -81,7 +90,13 @@ int SectTabFreeState(PumpMsg* msg, uintptr_t*) {
     }
 }
 
-BOOL EntryInitWindowState(HWND window) {
+SectTabStateAllocator SectTabSetStateAllocator(SectTabStateAllocator allocator) {
+    SectTabStateAllocator old = g_allocState;
+    g_allocState = allocator ? allocator : AllocLocal;
+    return old;
+}
+
+BOOL SectTabInitClass(HWND window) {
     return AppRegisterPageKind(window, SECTION_TYPE_DIVIDER_LEAF, 0, kLeafHandlers,
                                sizeof kLeafHandlers / sizeof kLeafHandlers[0]) != nullptr;
 }

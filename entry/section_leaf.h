@@ -15,6 +15,10 @@ int SectTabEndSectionMenus(PumpMsg* msg, uintptr_t* data);
 // 5454 / 5455: a tab row's zeroed SectionLeafData, and letting go of it.
 int SectTabAllocState(PumpMsg* msg, uintptr_t* data);
 int SectTabFreeState(PumpMsg* msg, uintptr_t* data);
+// Where those states come from: local memory, unless a test puts a refusing allocator in
+// (null restores local memory). Returns the previous one.
+typedef HLOCAL (*SectTabStateAllocator)(UINT flags, SIZE_T bytes);
+SectTabStateAllocator SectTabSetStateAllocator(SectTabStateAllocator allocator);
 // Registers the divider page builders for the head while it is the current page.
 BOOL SectTabRegisterPageScope(HWND window, SectionInstance* head);
 // 5385: the leaf takes its position n (wParam, passed on plus one), puts its items in the menu
@@ -35,6 +39,9 @@ int SectTabBuildLeftPage(PumpMsg* msg, uintptr_t* data);
 int SectTabBuildRightPage(PumpMsg* msg, uintptr_t* data);
 int SectTabEndLeftPage(PumpMsg* msg, uintptr_t* data);
 int SectTabEndRightPage(PumpMsg* msg, uintptr_t* data);
+// 5431 while the divider is on show (goes on), and 5448-5451: -1 for a query naming the leaf.
+int SectTabPageEnd(PumpMsg* msg, uintptr_t* data);
+int SectTabAnswerQuery(PumpMsg* msg, uintptr_t* data);
 // 5340 / 5341: the leaf's tab on the left edge (wParam the next top, lParam the position,
 // both passed on) and its twin on the right edge.
 int SectTabCreateLeftTab(PumpMsg* msg, uintptr_t* data);

@@ -187,13 +187,19 @@ int SectTabNewEntryCommand(PumpMsg* msg, uintptr_t* data) {
     const int prepared = PumpRaiseEventEvent(window, PUMP_MSG_PREPARE_CHANGE, 0, 0, nullptr, nullptr);
     if (prepared == PUMP_FAIL) return PUMP_FAIL;
     if (prepared == PUMP_HANDLED) return PUMP_HANDLED;
-    SectionOpenEntryRequest request{};
+    OpenEntryRequest request{};
     request.section = state->section;
+    CTesException* before = UtilGetError();
     const int opened = PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
     if (opened == PUMP_FAIL) {
         // A failed open leaves no dialog whose end would clear the section's busy mark.
         PumpRaiseEventEvent(window, PUMP_MSG_SECTION_IDLE, 0, (LPARAM)state->section, nullptr, nullptr);
-        return PUMP_FAIL;
+        // The command itself has run: the open's own error is shown here, as the window
+        // reports only what fails its command.
+        if (CTesException* e = UtilGetError(); e && e != before) {
+            UtilReportError(window, e, -1);
+            UtilClearError();
+        }
     }
     return opened == PUMP_HANDLED ? PUMP_HANDLED : PUMP_CONTINUE;
 }

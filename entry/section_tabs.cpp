@@ -150,17 +150,18 @@ int EndSide(PumpMsg* msg, int side) {
     return PUMP_CONTINUE;
 }
 
+} // namespace
+
 // The divider page's answer to the header and footer builders: -1, nothing to build.
-int AnswerQuery(PumpMsg* msg, uintptr_t* data) {
+int SectTabAnswerQuery(PumpMsg* msg, uintptr_t* data) {
     auto* words = (uintptr_t*)msg->lParam;
     if (!words || (SectionInstance*)words[0] != LeafOfData(data)) return PUMP_CONTINUE;
     msg->result = -1;
     return PUMP_CONTINUE;
 }
 
-int PageEnd(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
-
-} // namespace
+// Holds the page scope's place on 5431, which ends it; the others there still run.
+int SectTabPageEnd(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
 
 int SectTabBuildLeftPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, 0); }
 int SectTabBuildRightPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, 1); }
@@ -178,13 +179,13 @@ int SectTabOnCurrentPage(PumpMsg* msg, uintptr_t* data) {
     };
     // The page builders go ahead of the window's own, which hides a page nobody builds.
     static const Row kPageScope[] = {
-        {PUMP_MSG_SECTIONS_LEAVING, PUMP_APPEND, PageEnd},
+        {PUMP_MSG_SECTIONS_LEAVING, PUMP_APPEND, SectTabPageEnd},
         {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, SectTabBuildLeftPage},
         {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, SectTabBuildRightPage},
-        {PUMP_MSG_BUILD_LEFT_HEADER, PUMP_APPEND, AnswerQuery},
-        {PUMP_MSG_BUILD_RIGHT_HEADER, PUMP_APPEND, AnswerQuery},
-        {PUMP_MSG_BUILD_LEFT_FOOTER, PUMP_APPEND, AnswerQuery},
-        {PUMP_MSG_BUILD_RIGHT_FOOTER, PUMP_APPEND, AnswerQuery},
+        {PUMP_MSG_BUILD_LEFT_HEADER, PUMP_APPEND, SectTabAnswerQuery},
+        {PUMP_MSG_BUILD_RIGHT_HEADER, PUMP_APPEND, SectTabAnswerQuery},
+        {PUMP_MSG_BUILD_LEFT_FOOTER, PUMP_APPEND, SectTabAnswerQuery},
+        {PUMP_MSG_BUILD_RIGHT_FOOTER, PUMP_APPEND, SectTabAnswerQuery},
     };
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)leaf};
     if (!PumpBeginEventGroup(window)) return PUMP_FAIL;
@@ -269,7 +270,7 @@ int SectTabRightTabDestroyed(PumpMsg*, PumpObject*, struct PumpObjectAttributes*
     return PUMP_CONTINUE;
 }
 
-int EntryInvalidatePageObjects(PumpMsg* msg, uintptr_t* data) {
+int SectTabUpdateSides(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* instance = LeafOfData(data);
     AppData* app = AppGetData(msg->window);
     SectionLeafData* state = instance && instance->leafWord ? StateOf(instance) : nullptr;

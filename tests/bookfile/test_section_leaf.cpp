@@ -2,7 +2,11 @@
 // a real book's tab rows, their leaf data and the class going with the window.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "entry.h"
+#include "entry/section_leaf.h"
+#include "section_instance.h"
 #include "fake_section_kind.h"
 #include "section_kinds.h"
 #include "sectlist_fixture.h"
@@ -11,7 +15,7 @@ namespace {
 
 TEST(SectionLeafKind, TabRowsStartAsHeadsWithLeafDataAndTheirSectionNamed) {
     TesSectBook book;
-    ASSERT_TRUE(EntryInitWindowState(book.Hwnd()));
+    ASSERT_TRUE(SectTabInitClass(book.Hwnd()));
     SectionClass* leafClass = book.Data()->SectionClasses;
     ASSERT_NE(leafClass, nullptr);
     EXPECT_EQ(leafClass->tag, SECTION_CLASS_TAG);
@@ -59,7 +63,7 @@ TEST(SectionLeafKind, TabRowsStartAsHeadsWithLeafDataAndTheirSectionNamed) {
 
 TEST(SectionLeafKind, TheClassGoesWhenTheWindowCloses) {
     TesSectBook book;
-    ASSERT_TRUE(EntryInitWindowState(book.Hwnd()));
+    ASSERT_TRUE(SectTabInitClass(book.Hwnd()));
     ASSERT_NE(book.Data()->SectionClasses, nullptr);
     PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_CLOSING, 0, 0, nullptr, nullptr);
     EXPECT_EQ(book.Data()->SectionClasses, nullptr);
@@ -68,9 +72,35 @@ TEST(SectionLeafKind, TheClassGoesWhenTheWindowCloses) {
 TEST(SectionLeafKind, AWindowWithoutDataFailsAndRegistersNothing) {
     HWND plain = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(plain);
-    EXPECT_FALSE(EntryInitWindowState(plain));
+    EXPECT_FALSE(SectTabInitClass(plain));
     UtilClearError();
     DestroyWindow(plain);
+}
+
+HLOCAL RefuseAlloc(UINT, SIZE_T) { return nullptr; }
+
+TEST(SectionLeafKind, ARefusedStateReportsTheEightWordsOfTheShippedLayoutOnEveryBuild) {
+    SectionInstance leaf{};
+    leaf.type = SECTION_TYPE_DIVIDER_LEAF;
+    SectTabSetStateAllocator(RefuseAlloc);
+    PumpMsg msg{};
+    msg.message = PUMP_MSG_INSTANCE_START;
+    msg.lParam = (LPARAM)&leaf;
+    const int answer = SectTabAllocState(&msg, nullptr);
+    SectTabSetStateAllocator(nullptr);
+    EXPECT_EQ(answer, PUMP_FAIL);
+    EXPECT_EQ(leaf.ownerData, nullptr);
+    ASSERT_EQ(UtilGetErrorCode(), 3);
+    const std::string text = UtilGetError()->m_text;
+    EXPECT_NE(text.find(" 32 bytes"), std::string::npos) << text;
+    UtilClearError();
+    // Local memory again: the state comes, zeroed.
+    ASSERT_EQ(SectTabAllocState(&msg, nullptr), PUMP_CONTINUE);
+    ASSERT_NE(leaf.ownerData, nullptr);
+    EXPECT_EQ(((SectionLeafData*)leaf.ownerData)->busy, FALSE);
+    msg.message = PUMP_MSG_SECTION_GONE;
+    EXPECT_EQ(SectTabFreeState(&msg, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(leaf.ownerData, nullptr);
 }
 
 } // namespace

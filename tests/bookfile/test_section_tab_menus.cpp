@@ -13,6 +13,7 @@
 #include "entry.h"
 #include "entry/section_leaf.h"
 #include "fake_section_kind.h"
+#include "message_boxes.h"
 #include "section_kinds.h"
 #include "sectlist_fixture.h"
 
@@ -41,7 +42,7 @@ void PrintTo(const MenuItem& item, std::ostream* os) { *os << item.id << " \"" <
 class TabMenuBook {
 public:
     explicit TabMenuBook(int count, std::vector<int> attached = {}) : m_kind(m_book.Hwnd(), kKind, "Fake", false) {
-        EXPECT_TRUE(EntryInitWindowState(m_book.Hwnd()));
+        EXPECT_TRUE(SectTabInitClass(m_book.Hwnd()));
         m_menu = LoadMenuA(UtilGetResourceModule(), MAKEINTRESOURCEA(IDM_MAIN));
         EXPECT_TRUE(m_menu);
         EXPECT_TRUE(SetMenu(m_book.Hwnd(), m_menu));
@@ -189,12 +190,68 @@ TEST(SectionTabMenus, ASectionWhoseDialogIsOpenOpensNoSecondUntilItIsIdleOrTheOp
     EXPECT_EQ(book.Kind().Count(PUMP_MSG_OPEN_ENTRY), 2u);
     PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_SECTION_IDLE, 0, (LPARAM)leaf->section, nullptr, nullptr);
 
-    // An open that failed leaves no dialog behind to clear the mark: the command clears it.
+    // An open that failed leaves no dialog behind to clear the mark: the command clears it,
+    // and the command still counts as run (1): only a refused 5437 fails it.
     book.Kind().SetAnswer(PUMP_MSG_OPEN_ENTRY, PUMP_FAIL);
-    EXPECT_EQ(book.Command(4101), PUMP_FAIL);
+    EXPECT_EQ(book.Command(4101), PUMP_CONTINUE);
+    EXPECT_EQ(book.Kind().Count(PUMP_MSG_OPEN_ENTRY), 3u);
     UtilClearError();
     EXPECT_FALSE(leaf->busy);
     EXPECT_FALSE(GreyedItem(book.Hwnd(), 4101));
+}
+
+// What 5437 answers in the command's table below.
+int g_prepareAnswer = PUMP_CONTINUE;
+int AnswerPrepare(PumpMsg*, uintptr_t*) { return g_prepareAnswer; }
+int RefuseOpen(PumpMsg*, uintptr_t*) {
+    try {
+        UtilRaiseError(1, "No room for the entry.");
+    } catch (CTesException*) {
+    }
+    return PUMP_FAIL;
+}
+
+TEST(SectionTabMenus, TheNewEntryCommandAnswersByThePreparationAndTheOpen) {
+    struct Row {
+        int prepare, open;
+        size_t opens;  // times the section saw 5439
+        int answer;
+    };
+    // 5437's 0 fails the command and its 2 ends it as handled, before any open; after the
+    // open only a handled open (2) is handled, a failed one is still a command that ran.
+    const Row rows[] = {
+        {PUMP_CONTINUE, PUMP_CONTINUE, 1, PUMP_CONTINUE}, {PUMP_CONTINUE, PUMP_HANDLED, 1, PUMP_HANDLED},
+        {PUMP_CONTINUE, PUMP_FAIL, 1, PUMP_CONTINUE},     {PUMP_HANDLED, PUMP_CONTINUE, 0, PUMP_HANDLED},
+        {PUMP_FAIL, PUMP_CONTINUE, 0, PUMP_FAIL},
+    };
+    TabMenuBook book(2);
+    PumpHandler* prepare =
+        PumpAddEventEvent(book.Hwnd(), PUMP_MSG_PREPARE_CHANGE, PUMP_FRONT, nullptr, AnswerPrepare, nullptr);
+    ASSERT_TRUE(prepare);
+    size_t opens = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "5437 " << row.prepare << ", 5439 " << row.open);
+        g_prepareAnswer = row.prepare;
+        book.Kind().SetAnswer(PUMP_MSG_OPEN_ENTRY, row.open);
+        EXPECT_EQ(book.Command(4101), row.answer);
+        opens += row.opens;
+        EXPECT_EQ(book.Kind().Count(PUMP_MSG_OPEN_ENTRY), opens);
+        UtilClearError();
+    }
+    PumpRemoveEventEvent(book.Hwnd(), PUMP_MSG_PREPARE_CHANGE, prepare);
+
+    // An open that failed with an error: the user is told once, and nothing stays pending.
+    g_prepareAnswer = PUMP_CONTINUE;
+    TesScriptedMessageBoxes boxes;
+    PumpHandler* refuse =
+        PumpAddEventEvent(book.Hwnd(), PUMP_MSG_OPEN_ENTRY, PUMP_FRONT, nullptr, RefuseOpen, nullptr);
+    ASSERT_TRUE(refuse);
+    EXPECT_EQ(book.Command(4101), PUMP_CONTINUE);
+    PumpRemoveEventEvent(book.Hwnd(), PUMP_MSG_OPEN_ENTRY, refuse);
+    EXPECT_FALSE(UtilIsErrorPending());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Shown()[0].find("No room for the entry."), std::string::npos) << boxes.Shown()[0];
+    UtilClearError();
 }
 
 } // namespace

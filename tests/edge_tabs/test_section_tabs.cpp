@@ -194,7 +194,7 @@ TEST(SectionTabs, TabsOfSectionsTurnedPastMoveToTheLeftEdge) {
             PumpMsg msg{};
             msg.window = e.book.Hwnd();
             msg.message = PUMP_MSG_PAGES_CHANGED;
-            EXPECT_EQ(EntryInvalidatePageObjects(&msg, words), PUMP_CONTINUE);
+            EXPECT_EQ(SectTabUpdateSides(&msg, words), PUMP_CONTINUE);
         }
         for (size_t i = 0; i < e.leaves.size(); ++i) {
             const DWORD left = PumpObjectAttributes(e.State((int)i)->leftTab)->flags;

@@ -16,6 +16,7 @@
 #include "bookfile/section_list.h"
 #include "clock.h"
 #include "message_boxes.h"
+#include "render/render.h"
 #include "section_class.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -124,9 +125,16 @@ TEST_F(SectionItemsInProgram, ANewBookOpensOnTodayAndGoToTodayAsksForToday) {
         << "the Calendar took the date";
 
     // The palette query is answered (1: the window took it), here on a screen without a
-    // palette, where nothing needs realising.
+    // palette, where nothing needs realising: the clipboard tool keeps its piece of desk.
+    RenderDropToolFacesIfDeskChanged(window);
+    PumpObject* tool = PumpGetObjectFromID(window, 0x80000121u);
+    ASSERT_TRUE(tool);
+    struct PumpObjectAttributes* toolAttr = PumpObjectAttributes(tool);
+    if (!toolAttr->cursor) toolAttr->cursor = (uintptr_t)CreateBitmap(4, 4, 1, 1, nullptr);
+    const uintptr_t face = toolAttr->cursor;
     EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0), 1);
-    EXPECT_FALSE(g_AppPaletteRealised);
+    RenderDropToolFacesIfDeskChanged(window);
+    EXPECT_EQ(toolAttr->cursor, face);
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
 }

@@ -166,8 +166,8 @@ int BookPostDeferredRefresh(HWND) {
 }
 BOOL PrintAttachBookHandlers(HWND) { return Logged("print handlers"); }
 
-BOOL EntryInitWindowState(HWND) { return Logged("entry state"); }
-int EntryInvalidatePageObjects(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
+BOOL SectTabInitClass(HWND) { return Logged("entry state"); }
+int SectTabUpdateSides(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
 
 BOOL FileShowStartSection(HWND) {
     Logged("start section");
