@@ -195,6 +195,9 @@ BOOL EntryMenuAddViewItems(HWND window, ContextMenuBuild* build, int* counted);
 BOOL EntryMenuBuildPageMenu(HWND window, ContextMenuBuild* build, SectionInstance* section);
 BOOL EntryMenuBuildSectionMenu(HWND window, ContextMenuBuild* build, SectionInstance* head);
 BOOL EntryMenuBuildCoverMenu(HWND window, ContextMenuBuild* build, SectionInstance* cover);
+// Whether the book window's menus are in force: not in the full-screen view, nor while an
+// embedded object is active in place. Context menus are shown and built only then.
+BOOL EntryMenusInForce(HWND window);
 // Every part 1 or every part 2: an entry without a date.
 bool EntryDateIsPlaceholder(const TesDateTime* date);
 

@@ -192,7 +192,7 @@ int EntryShowPageMenu(HWND window, ContextMenuBuild* build, SectionInstance* sec
 int EntryPageMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     auto* build = (ContextMenuBuild*)msg->lParam;
     AppData* data = AppGetData(msg->window);
-    if (!build || !data || data->FullScreen) return PUMP_CONTINUE;
+    if (!build || !data || !EntryMenusInForce(msg->window)) return PUMP_CONTINUE;
     SectionInstance* section = attr && attr->id == kLeftPage ? data->LeftSection : data->RightSection;
     if (!section) return PUMP_CONTINUE;
     try {
@@ -240,8 +240,7 @@ int EntrySectionTabMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObje
 
 static int UndoMenu(PumpMsg* msg, PumpObject* object) {
     auto* build = (ContextMenuBuild*)msg->lParam;
-    AppData* data = AppGetData(msg->window);
-    if (!build || !data || data->FullScreen) return PUMP_CONTINUE;
+    if (!build || !EntryMenusInForce(msg->window)) return PUMP_CONTINUE;
     HMENU main = GetMenu(msg->window);
     UINT command = 2001;
     UINT state = main ? GetMenuState(main, command, MF_BYCOMMAND) : (UINT)-1;

@@ -10,6 +10,7 @@
 #include "entry/context_menus_res.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "mrv_richedit.h"
 #include "sections/address/address_cards.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/pages/cal_pages.h"
@@ -463,4 +464,73 @@ TEST_F(ContextMenuProgram, TheUndoObjectCopiesUndoOrElseRedo) {
         }
         DestroyMenu(popup);
     }
+}
+
+// While an embedded object is active in place the book's menus are not in force: no context
+// menu comes up, and the page and Undo builders add nothing.
+TEST_F(ContextMenuProgram, NoMenuWhileAnEmbeddedObjectIsActiveInPlace) {
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, m_window, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(child);
+    CMrvRichEdit editor;
+    editor.m_hWnd = child;
+    RtfEditorNode node = {};
+    node.editor = &editor;
+    RtfEditorNode* saved = RtfEditorList;
+    RtfEditorList = &node;
+    const struct {
+        const char* why;
+        BOOL active;
+        bool shown;
+    } kCases[] = {{"an editor without an active object", FALSE, true}, {"an object active in place", TRUE, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        editor.m_objectActive = c.active;
+        MenuScript script;
+        EXPECT_EQ(RightClick(row, script).shown, c.shown);
+        HMENU popup = CreatePopupMenu();
+        ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)&build;
+        struct PumpObjectAttributes right = {};
+        right.id = 0x80000220;
+        EXPECT_EQ(EntryPageMenuHandler(&msg, m_app->RightPageObject, &right), c.shown ? PUMP_HANDLED : PUMP_CONTINUE);
+        EXPECT_EQ(EntryUndoMenuHandler(&msg, nullptr, nullptr), c.shown ? PUMP_HANDLED : PUMP_CONTINUE);
+        EXPECT_EQ(GetMenuItemCount(popup) > 0, c.shown);
+        PumpRaiseEventEvent(m_window, PUMP_MSG_MENU_END, 0, 0, nullptr, nullptr);
+        DestroyMenu(popup);
+        UtilClearError();
+    }
+    RtfEditorList = saved;
+    editor.m_hWnd = nullptr;
+    DestroyWindow(child);
+}
+
+// One menu at a time: a right click that reaches the window while a menu is up leaves that
+// menu and the bindings of its items alone.
+TEST_F(ContextMenuProgram, ARightClickWhileAMenuIsUpLeavesThatMenuAlone) {
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    int ends = 0;
+    bool boundBefore = false, boundAfter = false;
+    MenuScript script;
+    script.whileShown = [&] {
+        boundBefore = PumpIsCommandRegistered(m_window, 20000) != 0;
+        g_order.clear();
+        PumpHandler* end = PumpAddEventEvent(m_window, PUMP_MSG_MENU_END, PUMP_FRONT, nullptr, RecordStore, nullptr);
+        const RECT& r = row->attributes->rect;
+        SendMessageA(m_window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        PumpRemoveEventEvent(m_window, PUMP_MSG_MENU_END, end);
+        ends = (int)g_order.size();
+        boundAfter = PumpIsCommandRegistered(m_window, 20000) != 0;
+    };
+    MenuResult menu = RightClick(row, script);
+    ASSERT_TRUE(menu.shown);
+    EXPECT_TRUE(boundBefore) << "the menu's own items are bound while it is up";
+    EXPECT_EQ(ends, 0) << "the second click ended nothing";
+    EXPECT_TRUE(boundAfter) << "the items are still bound after the second click";
 }
