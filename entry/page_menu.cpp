@@ -210,12 +210,13 @@ int EntryPageMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
     }
 }
 
-int EntryCalendarMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+int EntryCalendarMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     auto* build = (ContextMenuBuild*)msg->lParam;
-    AppData* data = AppGetData(msg->window);
-    if (!build || !data || data->FullScreen) return PUMP_CONTINUE;
-    SectionInstance* section = BookGetCurrentSection(msg->window);
-    if (!section) return PUMP_CONTINUE;
+    if (!build || !attr || !EntryMenusInForce(msg->window)) return PUMP_CONTINUE;
+    // A pane shows its own section (a To Do or Calls pane beside the Calendar's day), whichever
+    // section the book counts as current.
+    auto* section = (SectionInstance*)attr->selectionValue;
+    if (!section || section->tag != SECTION_INSTANCE_TAG) return PUMP_CONTINUE;
     try {
         int answer = EntryShowPageMenu(msg->window, build, section);
         if (answer == PUMP_HANDLED) msg->result = (LRESULT)object;

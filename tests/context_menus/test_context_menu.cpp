@@ -466,6 +466,68 @@ TEST_F(ContextMenuProgram, TheUndoObjectCopiesUndoOrElseRedo) {
     }
 }
 
+namespace {
+
+// The sections a page menu asked for their own items (5493).
+std::vector<SectionInstance*> g_pageMenus;
+
+int RecordPageMenu(PumpMsg* msg, uintptr_t*) {
+    auto* request = (PageMenuRequest*)msg->lParam;
+    g_pageMenus.push_back(request ? request->section : nullptr);
+    return PUMP_CONTINUE;
+}
+
+int FirstObject(UINT, HWND, PumpObject* object, void* user) {
+    if (!PumpIsObjectVisible(object)) return 1;
+    *(PumpObject**)user = object;
+    return 0;
+}
+
+// The section options item's text for a section.
+std::string OptionsText(SectionInstance* section) {
+    char format[256] = "", text[512] = "";
+    LoadStringA(UtilGetResourceModule(), IDS_CTX_SECTION_OPTIONS, format, sizeof format);
+    snprintf(text, sizeof text, format, EntrySectionDisplayName(section));
+    return text;
+}
+
+}  // namespace
+
+// A Calendar pane gives the page menu of the pane's own section, whatever section the book
+// shows as current, and the sections are asked for their page items with that section.
+TEST_F(ContextMenuProgram, ACalendarPaneGivesThePageMenuOfItsOwnSection) {
+    SectionInstance* todo = SectionOfType(768);
+    ASSERT_TRUE(todo) << "the new book has a To Do section";
+    TurnTo(Calendar());
+    // The day over two pages, its panes on the right page.
+    SendMessageA(m_window, WM_COMMAND, 3050, 0);
+    Pump();
+    PumpObject* pane = nullptr;
+    PumpWalkObjectsOfType(m_window, nullptr, CAL_CLASS_PANE, FirstObject, &pane);
+    ASSERT_TRUE(pane) << "the day view shows its pane area on the right page";
+    const uintptr_t own = pane->attributes->selectionValue;
+    ASSERT_EQ(own, (uintptr_t)Calendar());
+    const struct {
+        const char* why;
+        SectionInstance* section;
+    } kCases[] = {{"the pane area's own section", Calendar()}, {"a pane made for the To Do", todo}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        pane->attributes->selectionValue = (uintptr_t)c.section;
+        g_pageMenus.clear();
+        PumpHandler* asked = PumpAddEventEvent(m_window, PUMP_MSG_PAGE_MENU, PUMP_FRONT, nullptr, RecordPageMenu, nullptr);
+        MenuScript script;
+        MenuResult menu = RightClick(pane, script);
+        PumpRemoveEventEvent(m_window, PUMP_MSG_PAGE_MENU, asked);
+        ASSERT_TRUE(menu.shown);
+        ASSERT_EQ(g_pageMenus.size(), 1u) << "one page menu, its sections asked once";
+        EXPECT_EQ(g_pageMenus[0], c.section);
+        EXPECT_TRUE(FindItem(menu.items, OptionsText(c.section))) << OptionsText(c.section) << " in\n"
+                                                                  << DescribeMenu(menu.items);
+    }
+    pane->attributes->selectionValue = own;
+}
+
 // While an embedded object is active in place the book's menus are not in force: no context
 // menu comes up, and the page and Undo builders add nothing.
 TEST_F(ContextMenuProgram, NoMenuWhileAnEmbeddedObjectIsActiveInPlace) {
