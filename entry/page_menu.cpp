@@ -268,9 +268,13 @@ static int UndoMenu(PumpMsg* msg, PumpObject* object) {
 static int LinkIconMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     auto* build = (ContextMenuBuild*)msg->lParam;
     if (!build || !attr) return PUMP_CONTINUE;
-    HMENU main = GetMenu(msg->window);
+    // Links belong to an entry of a section: an icon that shows none offers nothing, and its
+    // menu stays empty.
+    auto entry = (BackRecord)attr->entry;
     BOOL skipped = FALSE;
-    if (!LinkMenuCopyItem(build->menu, main, 2009, IDS_CTX_LINKS, &skipped, FALSE)) return PUMP_FAIL;
+    if (entry > 0 && EntryFindSectionView(msg->window, entry) &&
+        !LinkMenuCopyItem(build->menu, GetMenu(msg->window), 2009, IDS_CTX_LINKS, &skipped, FALSE))
+        return PUMP_FAIL;
     msg->result = (LRESULT)object;
     return PUMP_HANDLED;
 }

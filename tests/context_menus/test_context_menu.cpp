@@ -528,6 +528,57 @@ TEST_F(ContextMenuProgram, ACalendarPaneGivesThePageMenuOfItsOwnSection) {
     pane->attributes->selectionValue = own;
 }
 
+namespace {
+
+// A stand-in for an address card's link pane on the page beside the card: the pane object
+// that the Address section's registration answers for.
+PumpObject* AddLinkPane(HWND window, PumpObject* page, BackRecord entry) {
+    struct PumpObjectAttributes a = {};
+    a.type = ADDR_TYPE_LINK_PANE;
+    a.flags = 0x2000000;
+    a.entry = (uintptr_t)entry;
+    const RECT& r = page->attributes->rect;
+    a.rect = {r.left + 10, r.top + 40, r.right - 10, r.bottom - 40};
+    return PumpAppendChildObject(window, page, &a, nullptr, nullptr);
+}
+
+}  // namespace
+
+// An address card's link pane offers the main menu's Links item, and only that, when the pane
+// shows an entry of a section; a pane without one offers nothing, and no menu comes up.
+TEST_F(ContextMenuProgram, ALinkPaneOffersLinksOnlyForAnEntryOfASection) {
+    std::vector<BackRecord> contacts = AddContacts({"Abel", "Baker"});
+    ASSERT_EQ(contacts.size(), 2u);
+    ASSERT_TRUE(BackLinkCreate(contacts[0], contacts[1], 1, 1));
+    TurnToContact(contacts[0]);
+    PumpObject* card = ObjectOf(ADDR_TYPE_CARD, contacts[0]);
+    ASSERT_TRUE(card);
+    PumpObject* page = m_app->RightPageObject;
+    ASSERT_TRUE(page);
+    const struct {
+        const char* why;
+        BackRecord entry;
+        bool shown;
+    } kCases[] = {{"the card's entry", contacts[0], true}, {"no entry", 0, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(PumpSetFocusObject(m_window, card));
+        Pump();
+        ASSERT_TRUE(Registered(2009)) << "the focused contact has links";
+        PumpObject* pane = AddLinkPane(m_window, page, c.entry);
+        ASSERT_TRUE(pane);
+        MenuScript script;
+        MenuResult menu = RightClick(pane, script);
+        PumpRemoveObject(m_window, pane);
+        Pump();
+        EXPECT_EQ(menu.shown, c.shown) << DescribeMenu(menu.items);
+        if (!c.shown) continue;
+        ASSERT_EQ(menu.items.size(), 1u) << DescribeMenu(menu.items);
+        EXPECT_EQ(menu.items[0].id, 2009u);
+        EXPECT_TRUE(FindItem(menu.items, ResText(IDS_CTX_LINKS))) << DescribeMenu(menu.items);
+    }
+}
+
 // While an embedded object is active in place the book's menus are not in force: no context
 // menu comes up, and the page and Undo builders add nothing.
 TEST_F(ContextMenuProgram, NoMenuWhileAnEmbeddedObjectIsActiveInPlace) {
