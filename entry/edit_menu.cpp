@@ -141,7 +141,13 @@ BOOL BindSelection(HWND window, BackRecord first) {
 
 BOOL EntryFillSectionMenu(HWND window) {
     try {
-        // The items of the menu's last filling go with it.
+        // The menu's items end on 5373 together with the focused entry's commands, and ending
+        // those is the focus handler's: while an entry has the focus, the menu is the one the
+        // focus handler built for it and stays, its commands bound (a page turn fills again).
+        PumpFocusState* focus = PumpGetFocusState(window);
+        if (focus && Usable((BackRecord)focus->focusEntry)) return TRUE;
+        // Without one, only the last filling's items end on it: they go before the new ones
+        // take their ids.
         if (!PumpRaiseEventEvent(window, PUMP_MSG_FOCUS_MENU_END, 0, 0, nullptr, nullptr)) return FALSE;
         return FillSectionMenu(window, BookGetCurrentSection(window), 0);
     } catch (CTesException*) {
