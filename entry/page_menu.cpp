@@ -23,23 +23,28 @@ bool FullScreen(HWND window) {
 
 BOOL Separator(ContextMenuBuild* build) { return EntryMenuAppendSeparator(build->menu); }
 
-// Copies main-menu view commands from first upward while the main menu has them; each
-// counted, enabled ones appended with their check mark. The first missing id is returned.
-UINT CopyRun(HMENU popup, HMENU main, UINT first, int* counted, bool separatorFirst) {
+// How a run of view commands is copied: which of them count, and where its separator goes.
+enum RunCounts { COUNT_ENABLED, COUNT_PRESENT };
+enum RunSeparator { SEPARATOR_NONE, SEPARATOR_BEFORE_ENABLED, SEPARATOR_BEFORE_PRESENT };
+
+// Copies main-menu view commands from first upward while the main menu has them; enabled ones
+// are appended with their check mark. The first missing id is returned.
+UINT CopyRun(HMENU popup, HMENU main, UINT first, int* counted, RunCounts counts, RunSeparator separator) {
     UINT id = first;
-    bool separated = !separatorFirst;
+    bool separated = separator == SEPARATOR_NONE;
     for (;; ++id) {
         UINT state = GetMenuState(main, id, MF_BYCOMMAND);
         if (state == (UINT)-1) break;
-        ++*counted;
-        if (state & MF_GRAYED) continue;
-        char text[256] = "";
-        GetMenuStringA(main, id, text, sizeof text, MF_BYCOMMAND);
-        EntryMenuStripAmpersands(text);
-        if (!separated) {
+        const bool enabled = !(state & MF_GRAYED);
+        if (counts == COUNT_PRESENT || enabled) ++*counted;
+        if (!separated && (enabled || separator == SEPARATOR_BEFORE_PRESENT)) {
             if (!EntryMenuAppendSeparator(popup)) return 0;
             separated = true;
         }
+        if (!enabled) continue;
+        char text[256] = "";
+        GetMenuStringA(main, id, text, sizeof text, MF_BYCOMMAND);
+        EntryMenuStripAmpersands(text);
         if (!AppendMenuA(popup, MF_STRING | (state & MF_CHECKED), id, text)) {
             UtilRaiseError(5, "AppendMenuA");
             return 0;
@@ -79,7 +84,9 @@ BOOL EntryMenuAddViewItems(HWND window, ContextMenuBuild* build, int* counted) {
     HMENU main = GetMenu(window);
     *counted = 0;
     if (!main) return TRUE;
-    UINT missing = CopyRun(build->menu, main, 3050, counted, false);
+    // The plain view commands count only when enabled; those of the sub-menu and from 3060
+    // count whenever the main menu has them.
+    UINT missing = CopyRun(build->menu, main, 3050, counted, COUNT_ENABLED, SEPARATOR_NONE);
     if (!missing) return FALSE;
     // The view sub-menu follows the last of the plain view commands in the main menu.
     HMENU holder = nullptr;
@@ -100,11 +107,12 @@ BOOL EntryMenuAddViewItems(HWND window, ContextMenuBuild* build, int* counted) {
                 UtilRaiseError(5, "AppendMenuA");
                 return FALSE;
             }
-            if (!CopyRun(popup, main, 3250, counted, false) || !CopyRun(popup, main, 3200, counted, true))
+            if (!CopyRun(popup, main, 3250, counted, COUNT_PRESENT, SEPARATOR_NONE) ||
+                !CopyRun(popup, main, 3200, counted, COUNT_PRESENT, SEPARATOR_BEFORE_ENABLED))
                 return FALSE;
         }
     }
-    return CopyRun(build->menu, main, 3060, counted, true) != 0;
+    return CopyRun(build->menu, main, 3060, counted, COUNT_PRESENT, SEPARATOR_BEFORE_PRESENT) != 0;
 }
 
 BOOL EntryMenuBuildPageMenu(HWND window, ContextMenuBuild* build, SectionInstance* section) {
