@@ -143,19 +143,11 @@ BOOL EntryMenuBuildSectionMenu(HWND window, ContextMenuBuild* build, SectionInst
         return FALSE;
     if (!Separator(build)) return FALSE;
     SectionInstance* after = head ? head->next : nullptr;
-    if (after && after->type == kNotepadContentsType) {
-        UINT id = build->nextId++;
-        char text[256] = "";
-        LoadStringA(UtilGetResourceModule(), IDS_CTX_NOTEPAD_CONTENTS, text, sizeof text);
-        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)build->menu, id, (uintptr_t)after, 0, 0};
-        if (!AppendMenuA(build->menu, MF_STRING, id, text) ||
-            !PumpAddTransientCommandEvent(window, id, PUMP_APPEND, words, EntryNotepadContentsCommand, nullptr,
-                                          build->endMessage) ||
-            !Separator(build)) {
-            if (!UtilIsErrorPending()) UtilRaiseError(5, "AppendMenuA");
-            return FALSE;
-        }
-    }
+    // A text that cannot be loaded fails the menu rather than show an empty item.
+    if (after && after->type == kNotepadContentsType &&
+        !(EntryMenuAddCommand(window, build, IDS_CTX_NOTEPAD_CONTENTS, EntryNotepadContentsCommand, (uintptr_t)after) &&
+          Separator(build)))
+        return FALSE;
     if (!EntryMenuCopyItem(build->menu, main, 5001, 25505) || !EntryMenuCopyItem(build->menu, main, 5002, 25506))
         return FALSE;
     UINT customize = main ? GetMenuState(main, 5001, MF_BYCOMMAND) : (UINT)-1;

@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "entry/context_menus_res.h"
 #include "entry/entry.h"
@@ -646,4 +647,90 @@ TEST_F(ContextMenuProgram, ARightClickWhileAMenuIsUpLeavesThatMenuAlone) {
     EXPECT_TRUE(boundBefore) << "the menu's own items are bound while it is up";
     EXPECT_EQ(ends, 0) << "the second click ended nothing";
     EXPECT_TRUE(boundAfter) << "the items are still bound after the second click";
+}
+
+namespace {
+
+// Takes a string out of the loaded resource library for a while, as a library that lacks
+// it would be: its length word in the string table is made zero, and put back afterwards.
+class MissingString {
+public:
+    explicit MissingString(UINT id) {
+        HMODULE module = UtilGetResourceModule();
+        HRSRC block = FindResourceA(module, MAKEINTRESOURCEA(id / 16 + 1), (LPCSTR)RT_STRING);
+        auto* words = block ? (WORD*)LockResource(LoadResource(module, block)) : nullptr;
+        if (!words) return;
+        for (UINT i = 0; i < id % 16; ++i) words += 1 + *words;
+        DWORD old = 0;
+        if (!VirtualProtect(words, sizeof(WORD), PAGE_READWRITE, &old)) return;
+        m_length = words;
+        m_saved = *words;
+        *words = 0;
+    }
+    ~MissingString() {
+        if (m_length) *m_length = m_saved;
+    }
+    bool Taken() const { return m_length != nullptr; }
+
+private:
+    WORD* m_length = nullptr;
+    WORD m_saved = 0;
+};
+
+}  // namespace
+
+// A Notepad's divider menu has the go-to-contents item bound to its command; when its text
+// cannot be loaded the menu fails with the string's error instead of showing an empty item.
+TEST_F(ContextMenuProgram, TheNotepadContentsItemNeedsItsText) {
+    SectionInstance* head = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s && !head; s = s->next)
+        if (s->leafWord && s->next && s->next->type == 1282) head = s;
+    ASSERT_TRUE(head) << "the new book has a Notepad with a contents page";
+    const std::string contents = ResText(IDS_CTX_NOTEPAD_CONTENTS);
+    ASSERT_FALSE(contents.empty());
+    for (bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "text missing" : "text there");
+        HMENU popup = CreatePopupMenu();
+        ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
+        BOOL built = FALSE;
+        {
+            std::unique_ptr<MissingString> taken;
+            if (missing) {
+                taken = std::make_unique<MissingString>(IDS_CTX_NOTEPAD_CONTENTS);
+                ASSERT_TRUE(taken->Taken());
+                ASSERT_EQ(ResText(IDS_CTX_NOTEPAD_CONTENTS), "");
+            }
+            try {
+                built = EntryMenuBuildSectionMenu(m_window, &build, head);
+            } catch (CTesException*) {
+                built = FALSE;  // the builder raised
+            }
+        }
+        std::vector<std::string> texts;
+        int contentsAt = -1;
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            char text[256] = "";
+            GetMenuStringA(popup, i, text, sizeof text, MF_BYPOSITION);
+            std::string plain;
+            for (char ch : std::string(text))
+                if (ch != '&') plain += ch;
+            const bool separator = (GetMenuState(popup, i, MF_BYPOSITION) & MF_SEPARATOR) != 0;
+            EXPECT_TRUE(separator || !plain.empty()) << "no item without a text, at " << i;
+            if (plain == contents) contentsAt = i;
+        }
+        if (missing) {
+            EXPECT_FALSE(built);
+            EXPECT_EQ(UtilGetErrorCode(), 41) << "the missing string is the error";
+            EXPECT_EQ(contentsAt, -1);
+        } else {
+            EXPECT_TRUE(built) << UtilGetErrorCode();
+            ASSERT_GE(contentsAt, 0);
+            const UINT id = GetMenuItemID(popup, contentsAt);
+            EXPECT_GE(id, 20000u);
+            EXPECT_TRUE(PumpIsCommandRegistered(m_window, id)) << "the item is bound to its command";
+        }
+        UtilClearError();
+        PumpRaiseEventEvent(m_window, PUMP_MSG_MENU_END, 0, 0, nullptr, nullptr);
+        DestroyMenu(popup);
+    }
 }
