@@ -48,14 +48,18 @@ BOOL FillSectionMenu(HWND window, SectionInstance* section, BackRecord entry) {
     if (!menu || !GetMenu(window)) return TRUE;
     while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
     if (!section || !Usable(section->sectionTable)) return TRUE;
-    RecordRef scratch{0};
+    // Without a focused entry a blank record of the section's table, never stored, stands for
+    // a new one: for the entry items and for the section's own.
+    RecordRef blank{0};
     if (!Usable(entry)) {
-        scratch.record = BackRecCreate(section->sectionTable);
-        if (!Usable(scratch.record)) return FALSE;
-        entry = scratch.record;
+        blank.record = BackRecCreate(section->sectionTable);
+        if (!Usable(blank.record)) return FALSE;
+        entry = blank.record;
     }
     ContextMenuBuild build = {menu, kFirstSectionItem, PUMP_MSG_FOCUS_MENU_END};
-    if (!EntryMenuAddEntryItems(window, &build, section, entry)) return FALSE;
+    if (!(Usable(blank.record) ? EntryMenuAddBlankRecordItems(window, &build, section, entry)
+                               : EntryMenuAddEntryItems(window, &build, section, entry)))
+        return FALSE;
     EntryMenuRequest request = {&build, section, (INT_PTR)entry};
     PumpMsg asked = {};
     if (!PumpRaiseEventEvent(window, PUMP_MSG_ENTRY_MENU, 0, (LPARAM)&request, nullptr, &asked)) return FALSE;

@@ -183,6 +183,9 @@ const char* EntrySectionDisplayName(SectionInstance* section);
 // the flag, Links and full-screen items; the embedded-object items.
 BOOL EntryMenuAddEditItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord entry);
 BOOL EntryMenuAddEntryItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord entry);
+// The entry items for a blank record of the section's table, made by the caller to stand for a
+// new entry (never stored): alarm and repeat are offered whatever its date.
+BOOL EntryMenuAddBlankRecordItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord blank);
 BOOL EntryMenuAddFlagItem(HWND window, ContextMenuBuild* build);
 // Whether the flag item of the focused entry has its command.
 BOOL EntryFlagItemAllowed(BOOL stored, int access, BOOL flagged);

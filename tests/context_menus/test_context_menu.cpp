@@ -88,23 +88,41 @@ TEST_F(ContextMenuProgram, AnAppointmentsMenuHoldsItsItemsByIdAndText) {
     EXPECT_EQ(PumpIsCommandRegistered(m_window, 20000), 0) << "the menu's bindings ended with it";
 }
 
-// The entry items for entries without a date: the cost code stays, alarm and repeat go.
+// The entry items for entries without a date: the cost code stays, alarm and repeat go; only
+// the blank record that stands for a new entry when nothing has the focus keeps them.
 TEST_F(ContextMenuProgram, AnEntryWithoutADateKeepsTheCostCodeButNoAlarmOrRepeat) {
     const struct {
         TesDateTime start;
         bool dated;
+        bool stored = true;
+        bool blank = false;  // nothing has the focus: the section's blank record
     } kCases[] = {
         {{2025, 6, 11, 10, 0, 0, 0}, true},
         {{1, 1, 1, 1, 1, 1, 1}, false},
         {{2, 2, 2, 2, 2, 2, 2}, false},
+        // An entry not stored yet is judged by its own date like any other.
+        {{1, 1, 1, 1, 1, 1, 1}, false, false},
+        {{2025, 6, 11, 10, 0, 0, 0}, true, false},
+        {{}, true, false, true},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.start.year);
-        BackRecord entry = AddAppointment("Undated", 10);
-        ASSERT_GT(entry, 0);
-        ASSERT_EQ(BackRecLock(entry), 1);
-        ASSERT_TRUE(BackFieldSet(entry, CAL_FIELD_START, &c.start, 1));
-        ASSERT_TRUE(BackRecWrite(entry, 1));
+        SCOPED_TRACE(testing::Message() << c.start.year << (c.blank ? " blank" : c.stored ? " stored" : " not stored"));
+        BackRecord entry = 0;
+        if (c.blank) {
+            entry = 0;
+        } else if (c.stored) {
+            entry = AddAppointment("Undated", 10);
+            ASSERT_GT(entry, 0);
+            ASSERT_EQ(BackRecLock(entry), 1);
+            ASSERT_TRUE(BackFieldSet(entry, CAL_FIELD_START, &c.start, 1));
+            ASSERT_TRUE(BackRecWrite(entry, 1));
+        } else {
+            entry = BackRecCreateEntry(Calendar()->sectionTable);
+            ASSERT_GT(entry, 0);
+            m_open.push_back(entry);
+            ASSERT_TRUE(BackFieldSet(entry, CAL_FIELD_START, &c.start, 1));
+            ASSERT_FALSE(BackRecIsStored(entry));
+        }
         HMENU popup = CreatePopupMenu();
         ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
         ASSERT_TRUE(EntryMenuAddEntryItems(m_window, &build, Calendar(), entry)) << UtilGetErrorCode();
