@@ -8,14 +8,17 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialogs.h"
 #include "entry/context_menus_res.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "entry/repeating_res.h"
 #include "mrv_richedit.h"
 #include "sections/address/address_cards.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "tsutil.h"
+#include "util_controls.h"
 
 namespace {
 
@@ -750,5 +753,100 @@ TEST_F(ContextMenuProgram, TheNotepadContentsItemNeedsItsText) {
         UtilClearError();
         PumpRaiseEventEvent(m_window, PUMP_MSG_MENU_END, 0, 0, nullptr, nullptr);
         DestroyMenu(popup);
+    }
+}
+
+namespace {
+
+// What the test saw of the repeat dialog while it was up.
+struct RepeatSeen {
+    bool up = false;  // the dialog with the repeat rule's controls
+    bool locked = false;
+    TesDateTime start = {};
+};
+
+TesDateTime DialogDate(HWND dialog, int id) {
+    HWND inner = (HWND)SendDlgItemMessageA(dialog, id, UTIL_FIELD_INNER, 0, 0);
+    TesDateTime d{};
+    SendMessageA(inner, UTIL_DATE_GET, 0, (LPARAM)&d);
+    return d;
+}
+
+void ChooseCombo(HWND dialog, int id, int index) {
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
+}
+
+}  // namespace
+
+// The repeat item runs the program's own repeat dialog on the locked appointment with its
+// date: Cancel leaves the appointment unlocked and without a rule; OK with a weekly rule has
+// the Calendar store the appointment with that rule.
+TEST_F(ContextMenuProgram, TheRepeatItemRunsTheRepeatDialogAndStoresItsRuleOnOk) {
+    EntryMenuSetRunners(nullptr);
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    MenuScript look;
+    MenuResult first = RightClick(row, look);
+    int repeatAt = -1;
+    for (size_t i = 0; i < first.items.size(); ++i)
+        if (FindItem({first.items[i]}, ResText(IDS_CTX_REPEAT))) repeatAt = (int)i;
+    ASSERT_GE(repeatAt, 0) << DescribeMenu(first.items);
+    ASSERT_EQ(first.items[repeatAt].state & MF_GRAYED, 0u) << "a stored appointment without a rule may repeat";
+    const struct {
+        int button;
+        bool repeats;
+    } kCases[] = {{IDCANCEL, false}, {IDOK, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.button == IDOK ? "OK" : "Cancel");
+        PumpObject* shown = ObjectOf(CAL_CLASS_ROW, appointment);
+        ASSERT_TRUE(shown);
+        RepeatSeen seen;
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(c.button, [&](HWND dialog) {
+            seen.up = GetDlgItem(dialog, IDC_REPEAT_KIND) != nullptr;
+            // The command's own handle holds the lock: another handle of the record is refused.
+            BackRecord other = BackRecOpenAttached(appointment);
+            seen.locked = other > 0 && BackRecLock(other) != 1;
+            if (other > 0) {
+                if (!seen.locked) BackRecUnlock(other);
+                BackRecClose(other, 0);
+            }
+            UtilClearError();
+            seen.start = DialogDate(dialog, IDC_REPEAT_START);
+            if (c.button == IDOK) ChooseCombo(dialog, IDC_REPEAT_KIND, 1);
+        });
+        MenuScript drag;
+        drag.choose = repeatAt;
+        g_order.clear();
+        PumpHandler* store = PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_FRONT, nullptr, RecordStore, nullptr);
+        RightClick(shown, drag);
+        PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, store);
+        Pump();
+        ASSERT_TRUE(seen.up) << "the repeat dialog came up";
+        std::string boxes;
+        for (const std::string& text : m_boxes.Shown()) boxes += text + "\n";
+        EXPECT_EQ(m_boxes.Count(), 0u) << boxes;
+        EXPECT_EQ(dialogs.Count(), 1u);
+        EXPECT_TRUE(seen.locked) << "the dialog works on the locked appointment";
+        EXPECT_EQ(seen.start.year, 2025);
+        EXPECT_EQ(seen.start.month, 6);
+        EXPECT_EQ(seen.start.day, 11);
+        EXPECT_FALSE(BackRecIsLocked(appointment)) << "no lock is left behind";
+        BackRecord stored = BackRecOpenAttached(appointment);
+        ASSERT_GT(stored, 0);
+        EXPECT_EQ((int)g_order.size(), c.repeats ? 1 : 0) << "the Calendar is asked to store only after OK";
+        // The book holds the rule chosen in the dialog for the appointment, or none.
+        INT_PTR rule = 0;
+        EXPECT_TRUE(RepeatOpenRule(m_window, stored, &rule, 0, nullptr));
+        EXPECT_EQ(rule > 0, c.repeats);
+        if (rule > 0) {
+            const void* kind = BackFieldGet(rule, 3, nullptr);
+            EXPECT_EQ(kind ? *(const uint16_t*)kind : 0xffff, 1) << "the weekly rule chosen";
+            RepeatFreeRule(m_window, stored, &rule);
+        }
+        BackRecClose(stored, 0);
+        UtilClearError();
     }
 }
