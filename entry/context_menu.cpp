@@ -9,6 +9,7 @@
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "entry_handlers.h"
+#include "mrv_richedit.h"
 #include "startup.h"
 #include "tsutil.h"
 
@@ -38,6 +39,17 @@ LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
         EntryMenuHookStep(&g_menu.drag, message, cls);
     }
     return CallNextHookEx(g_menu.hook, code, wParam, lParam);
+}
+
+// An embedded object active in place in one of the window's rich-text editors owns the menus
+// while it is active.
+bool ObjectActiveInPlace(HWND window) {
+    for (RtfEditorNode* node = RtfEditorList; node; node = node->next) {
+        const CMrvRichEdit* editor = node->editor;
+        HWND control = editor ? editor->GetSafeHwnd() : nullptr;
+        if (control && editor->m_objectActive && IsChild(window, control)) return true;
+    }
+    return false;
 }
 
 bool BubbleHelpOn(HWND window) {
@@ -87,9 +99,11 @@ struct Showing {
 
 int Show(PumpMsg* msg) {
     HWND window = msg->window;
-    AppData* data = AppGetData(window);
     if ((msg->wParam & MK_LBUTTON) || GetKeyState(VK_LBUTTON) < 0) return PUMP_CONTINUE;
-    if (!data || data->FullScreen) return PUMP_CONTINUE;
+    if (!EntryMenusInForce(window)) return PUMP_CONTINUE;
+    // One menu at a time: a click that reaches the window while one is tracked would end the
+    // bindings of its items and take its hook.
+    if (g_menu.hook) return PUMP_CONTINUE;
     if (!PumpRaiseEventEvent(window, PUMP_MSG_MENU_END, 0, 0, nullptr, nullptr)) return PUMP_FAIL;
     DropMenuSelect(window);
     Showing showing{window};
@@ -144,6 +158,11 @@ int Show(PumpMsg* msg) {
 }
 
 }  // namespace
+
+BOOL EntryMenusInForce(HWND window) {
+    AppData* data = AppGetData(window);
+    return data && !data->FullScreen && !ObjectActiveInPlace(window);
+}
 
 void EntryMenuHookBegin(EntryMenuHookState* state, POINT start, DWORD time) {
     state->flags = ENTRY_HOOK_WATCHING | ENTRY_HOOK_WAIT_DRAG;

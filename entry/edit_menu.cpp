@@ -48,14 +48,18 @@ BOOL FillSectionMenu(HWND window, SectionInstance* section, BackRecord entry) {
     if (!menu || !GetMenu(window)) return TRUE;
     while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
     if (!section || !Usable(section->sectionTable)) return TRUE;
-    RecordRef scratch{0};
+    // Without a focused entry a blank record of the section's table, never stored, stands for
+    // a new one: for the entry items and for the section's own.
+    RecordRef blank{0};
     if (!Usable(entry)) {
-        scratch.record = BackRecCreate(section->sectionTable);
-        if (!Usable(scratch.record)) return FALSE;
-        entry = scratch.record;
+        blank.record = BackRecCreate(section->sectionTable);
+        if (!Usable(blank.record)) return FALSE;
+        entry = blank.record;
     }
     ContextMenuBuild build = {menu, kFirstSectionItem, PUMP_MSG_FOCUS_MENU_END};
-    if (!EntryMenuAddEntryItems(window, &build, section, entry)) return FALSE;
+    if (!(Usable(blank.record) ? EntryMenuAddBlankRecordItems(window, &build, section, entry)
+                               : EntryMenuAddEntryItems(window, &build, section, entry)))
+        return FALSE;
     EntryMenuRequest request = {&build, section, (INT_PTR)entry};
     PumpMsg asked = {};
     if (!PumpRaiseEventEvent(window, PUMP_MSG_ENTRY_MENU, 0, (LPARAM)&request, nullptr, &asked)) return FALSE;
@@ -141,7 +145,13 @@ BOOL BindSelection(HWND window, BackRecord first) {
 
 BOOL EntryFillSectionMenu(HWND window) {
     try {
-        // The items of the menu's last filling go with it.
+        // The menu's items end on 5373 together with the focused entry's commands, and ending
+        // those is the focus handler's: while an entry has the focus, the menu is the one the
+        // focus handler built for it and stays, its commands bound (a page turn fills again).
+        PumpFocusState* focus = PumpGetFocusState(window);
+        if (focus && Usable((BackRecord)focus->focusEntry)) return TRUE;
+        // Without one, only the last filling's items end on it: they go before the new ones
+        // take their ids.
         if (!PumpRaiseEventEvent(window, PUMP_MSG_FOCUS_MENU_END, 0, 0, nullptr, nullptr)) return FALSE;
         return FillSectionMenu(window, BookGetCurrentSection(window), 0);
     } catch (CTesException*) {

@@ -184,6 +184,9 @@ const char* EntrySectionDisplayName(SectionInstance* section);
 // the flag, Links and full-screen items; the embedded-object items.
 BOOL EntryMenuAddEditItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord entry);
 BOOL EntryMenuAddEntryItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord entry);
+// The entry items for a blank record of the section's table, made by the caller to stand for a
+// new entry (never stored): alarm and repeat are offered whatever its date.
+BOOL EntryMenuAddBlankRecordItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord blank);
 BOOL EntryMenuAddFlagItem(HWND window, ContextMenuBuild* build);
 // Whether the flag item of the focused entry has its command.
 BOOL EntryFlagItemAllowed(BOOL stored, int access, BOOL flagged);
@@ -196,6 +199,9 @@ BOOL EntryMenuAddViewItems(HWND window, ContextMenuBuild* build, int* counted);
 BOOL EntryMenuBuildPageMenu(HWND window, ContextMenuBuild* build, SectionInstance* section);
 BOOL EntryMenuBuildSectionMenu(HWND window, ContextMenuBuild* build, SectionInstance* head);
 BOOL EntryMenuBuildCoverMenu(HWND window, ContextMenuBuild* build, SectionInstance* cover);
+// Whether the book window's menus are in force: not in the full-screen view, nor while an
+// embedded object is active in place. Context menus are shown and built only then.
+BOOL EntryMenusInForce(HWND window);
 // Every part 1 or every part 2: an entry without a date.
 bool EntryDateIsPlaceholder(const TesDateTime* date);
 

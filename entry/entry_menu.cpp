@@ -110,16 +110,11 @@ BOOL EntryMenuAddObjectItems(HWND window, ContextMenuBuild* build) {
            EntryMenuCopyItem(build->menu, main, 8004, IDS_CTX_OBJECT_PARAGRAPH);
 }
 
-BOOL EntryMenuAddEntryItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord entry) {
-    RecordRef scratch{0};
-    const bool fresh = !Usable(entry) || !BackRecIsStored(entry);
-    if (!Usable(entry)) {
-        // Nothing has the focus: the items stand for a new record of the section's table.
-        if (!section || !Usable(section->sectionTable)) return TRUE;
-        scratch.record = BackRecCreate(section->sectionTable);
-        if (!Usable(scratch.record)) return FALSE;
-        entry = scratch.record;
-    }
+// The entry block for an entry, or for the blank record that stands for a new entry when
+// nothing has the focus (blank): only the blank record has alarm and repeat whatever its date.
+// An entry not stored yet is an entry like any other here.
+static BOOL AddEntryItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord entry,
+                          bool blank) {
     if (IsSecondaryEntry(section, entry)) return TRUE;
     const bool editable = Editable(entry);
     const bool hosted = BackGetStoreMode() == 1;
@@ -132,7 +127,7 @@ BOOL EntryMenuAddEntryItems(HWND window, ContextMenuBuild* build, SectionInstanc
     }
     if (!(heuristics & HEURISTIC_COST_CODES)) return TRUE;
     const auto* date = (const TesDateTime*)BackFieldGet(entry, kFieldDate, nullptr);
-    if (fresh || !EntryDateIsPlaceholder(date)) {
+    if (blank || !EntryDateIsPlaceholder(date)) {
         const bool alarmOff = hosted && section && section->type == kCallsType;
         if (!EntryMenuAppendCommand(window, build, IDS_CTX_ALARM, 13012,
                                     editable && !alarmOff ? EntryAlarmCommand : nullptr, 0, IDH_CTX_ALARM))
@@ -144,6 +139,19 @@ BOOL EntryMenuAddEntryItems(HWND window, ContextMenuBuild* build, SectionInstanc
     }
     return EntryMenuAppendCommand(window, build, IDS_CTX_COST_CODE, 13013, editable ? EntryCostCodeCommand : nullptr,
                                   0, IDH_CTX_COST_CODE);
+}
+
+BOOL EntryMenuAddEntryItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord entry) {
+    if (Usable(entry)) return AddEntryItems(window, build, section, entry, false);
+    // Nothing has the focus: the items stand for a new record of the section's table.
+    if (!section || !Usable(section->sectionTable)) return TRUE;
+    RecordRef blank{BackRecCreate(section->sectionTable)};
+    if (!Usable(blank.record)) return FALSE;
+    return AddEntryItems(window, build, section, blank.record, true);
+}
+
+BOOL EntryMenuAddBlankRecordItems(HWND window, ContextMenuBuild* build, SectionInstance* section, BackRecord blank) {
+    return AddEntryItems(window, build, section, blank, true);
 }
 
 BOOL EntryFlagItemAllowed(BOOL stored, int access, BOOL flagged) {

@@ -23,23 +23,28 @@ bool FullScreen(HWND window) {
 
 BOOL Separator(ContextMenuBuild* build) { return EntryMenuAppendSeparator(build->menu); }
 
-// Copies main-menu view commands from first upward while the main menu has them; each
-// counted, enabled ones appended with their check mark. The first missing id is returned.
-UINT CopyRun(HMENU popup, HMENU main, UINT first, int* counted, bool separatorFirst) {
+// How a run of view commands is copied: which of them count, and where its separator goes.
+enum RunCounts { COUNT_ENABLED, COUNT_PRESENT };
+enum RunSeparator { SEPARATOR_NONE, SEPARATOR_BEFORE_ENABLED, SEPARATOR_BEFORE_PRESENT };
+
+// Copies main-menu view commands from first upward while the main menu has them; enabled ones
+// are appended with their check mark. The first missing id is returned.
+UINT CopyRun(HMENU popup, HMENU main, UINT first, int* counted, RunCounts counts, RunSeparator separator) {
     UINT id = first;
-    bool separated = !separatorFirst;
+    bool separated = separator == SEPARATOR_NONE;
     for (;; ++id) {
         UINT state = GetMenuState(main, id, MF_BYCOMMAND);
         if (state == (UINT)-1) break;
-        ++*counted;
-        if (state & MF_GRAYED) continue;
-        char text[256] = "";
-        GetMenuStringA(main, id, text, sizeof text, MF_BYCOMMAND);
-        EntryMenuStripAmpersands(text);
-        if (!separated) {
+        const bool enabled = !(state & MF_GRAYED);
+        if (counts == COUNT_PRESENT || enabled) ++*counted;
+        if (!separated && (enabled || separator == SEPARATOR_BEFORE_PRESENT)) {
             if (!EntryMenuAppendSeparator(popup)) return 0;
             separated = true;
         }
+        if (!enabled) continue;
+        char text[256] = "";
+        GetMenuStringA(main, id, text, sizeof text, MF_BYCOMMAND);
+        EntryMenuStripAmpersands(text);
         if (!AppendMenuA(popup, MF_STRING | (state & MF_CHECKED), id, text)) {
             UtilRaiseError(5, "AppendMenuA");
             return 0;
@@ -79,7 +84,9 @@ BOOL EntryMenuAddViewItems(HWND window, ContextMenuBuild* build, int* counted) {
     HMENU main = GetMenu(window);
     *counted = 0;
     if (!main) return TRUE;
-    UINT missing = CopyRun(build->menu, main, 3050, counted, false);
+    // The plain view commands count only when enabled; those of the sub-menu and from 3060
+    // count whenever the main menu has them.
+    UINT missing = CopyRun(build->menu, main, 3050, counted, COUNT_ENABLED, SEPARATOR_NONE);
     if (!missing) return FALSE;
     // The view sub-menu follows the last of the plain view commands in the main menu.
     HMENU holder = nullptr;
@@ -100,11 +107,12 @@ BOOL EntryMenuAddViewItems(HWND window, ContextMenuBuild* build, int* counted) {
                 UtilRaiseError(5, "AppendMenuA");
                 return FALSE;
             }
-            if (!CopyRun(popup, main, 3250, counted, false) || !CopyRun(popup, main, 3200, counted, true))
+            if (!CopyRun(popup, main, 3250, counted, COUNT_PRESENT, SEPARATOR_NONE) ||
+                !CopyRun(popup, main, 3200, counted, COUNT_PRESENT, SEPARATOR_BEFORE_ENABLED))
                 return FALSE;
         }
     }
-    return CopyRun(build->menu, main, 3060, counted, true) != 0;
+    return CopyRun(build->menu, main, 3060, counted, COUNT_PRESENT, SEPARATOR_BEFORE_PRESENT) != 0;
 }
 
 BOOL EntryMenuBuildPageMenu(HWND window, ContextMenuBuild* build, SectionInstance* section) {
@@ -135,19 +143,11 @@ BOOL EntryMenuBuildSectionMenu(HWND window, ContextMenuBuild* build, SectionInst
         return FALSE;
     if (!Separator(build)) return FALSE;
     SectionInstance* after = head ? head->next : nullptr;
-    if (after && after->type == kNotepadContentsType) {
-        UINT id = build->nextId++;
-        char text[256] = "";
-        LoadStringA(UtilGetResourceModule(), IDS_CTX_NOTEPAD_CONTENTS, text, sizeof text);
-        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)build->menu, id, (uintptr_t)after, 0, 0};
-        if (!AppendMenuA(build->menu, MF_STRING, id, text) ||
-            !PumpAddTransientCommandEvent(window, id, PUMP_APPEND, words, EntryNotepadContentsCommand, nullptr,
-                                          build->endMessage) ||
-            !Separator(build)) {
-            if (!UtilIsErrorPending()) UtilRaiseError(5, "AppendMenuA");
-            return FALSE;
-        }
-    }
+    // A text that cannot be loaded fails the menu rather than show an empty item.
+    if (after && after->type == kNotepadContentsType &&
+        !(EntryMenuAddCommand(window, build, IDS_CTX_NOTEPAD_CONTENTS, EntryNotepadContentsCommand, (uintptr_t)after) &&
+          Separator(build)))
+        return FALSE;
     if (!EntryMenuCopyItem(build->menu, main, 5001, 25505) || !EntryMenuCopyItem(build->menu, main, 5002, 25506))
         return FALSE;
     UINT customize = main ? GetMenuState(main, 5001, MF_BYCOMMAND) : (UINT)-1;
@@ -192,7 +192,7 @@ int EntryShowPageMenu(HWND window, ContextMenuBuild* build, SectionInstance* sec
 int EntryPageMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     auto* build = (ContextMenuBuild*)msg->lParam;
     AppData* data = AppGetData(msg->window);
-    if (!build || !data || data->FullScreen) return PUMP_CONTINUE;
+    if (!build || !data || !EntryMenusInForce(msg->window)) return PUMP_CONTINUE;
     SectionInstance* section = attr && attr->id == kLeftPage ? data->LeftSection : data->RightSection;
     if (!section) return PUMP_CONTINUE;
     try {
@@ -210,12 +210,13 @@ int EntryPageMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
     }
 }
 
-int EntryCalendarMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+int EntryCalendarMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     auto* build = (ContextMenuBuild*)msg->lParam;
-    AppData* data = AppGetData(msg->window);
-    if (!build || !data || data->FullScreen) return PUMP_CONTINUE;
-    SectionInstance* section = BookGetCurrentSection(msg->window);
-    if (!section) return PUMP_CONTINUE;
+    if (!build || !attr || !EntryMenusInForce(msg->window)) return PUMP_CONTINUE;
+    // A pane shows its own section (a To Do or Calls pane beside the Calendar's day), whichever
+    // section the book counts as current.
+    auto* section = (SectionInstance*)attr->selectionValue;
+    if (!section || section->tag != SECTION_INSTANCE_TAG) return PUMP_CONTINUE;
     try {
         int answer = EntryShowPageMenu(msg->window, build, section);
         if (answer == PUMP_HANDLED) msg->result = (LRESULT)object;
@@ -240,8 +241,7 @@ int EntrySectionTabMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObje
 
 static int UndoMenu(PumpMsg* msg, PumpObject* object) {
     auto* build = (ContextMenuBuild*)msg->lParam;
-    AppData* data = AppGetData(msg->window);
-    if (!build || !data || data->FullScreen) return PUMP_CONTINUE;
+    if (!build || !EntryMenusInForce(msg->window)) return PUMP_CONTINUE;
     HMENU main = GetMenu(msg->window);
     UINT command = 2001;
     UINT state = main ? GetMenuState(main, command, MF_BYCOMMAND) : (UINT)-1;
@@ -268,9 +268,13 @@ static int UndoMenu(PumpMsg* msg, PumpObject* object) {
 static int LinkIconMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     auto* build = (ContextMenuBuild*)msg->lParam;
     if (!build || !attr) return PUMP_CONTINUE;
-    HMENU main = GetMenu(msg->window);
+    // Links belong to an entry of a section: an icon that shows none offers nothing, and its
+    // menu stays empty.
+    auto entry = (BackRecord)attr->entry;
     BOOL skipped = FALSE;
-    if (!LinkMenuCopyItem(build->menu, main, 2009, IDS_CTX_LINKS, &skipped, FALSE)) return PUMP_FAIL;
+    if (entry > 0 && EntryFindSectionView(msg->window, entry) &&
+        !LinkMenuCopyItem(build->menu, GetMenu(msg->window), 2009, IDS_CTX_LINKS, &skipped, FALSE))
+        return PUMP_FAIL;
     msg->result = (LRESULT)object;
     return PUMP_HANDLED;
 }

@@ -8,6 +8,7 @@
 #include "address.h"
 #include "address_formats.h"
 #include "book/book_input.h"
+#include "entry/entry_handlers.h"
 #include "render/elements.h"
 #include "render/render_handlers.h"
 #include "tsutil.h"
@@ -281,6 +282,8 @@ BOOL AddrRegisterCardTypes(HWND window) {
         {ADDR_TYPE_ACTION_BUTTON, PUMP_FRONT, PUMP_MSG_LBUTTON_FORWARD, AddrOnActionButton},
         {ADDR_TYPE_MEMBER_LIST, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, AddrBuildGroupMembers},
         {ADDR_TYPE_MEMBER_LIST, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, AddrFreeGroupMembers},
+        // The link pane's menu: the Links item of the entry it shows.
+        {ADDR_TYPE_LINK_PANE, PUMP_APPEND, PUMP_MSG_CONTEXT_MENU, EntryLinkMenuHandler},
     };
     for (const Base& b : kBases)
         if (!PumpSetObjectTypeBase(window, b.base, b.type)) return FALSE;

@@ -117,6 +117,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
             t.result->items = ReadMenu(t.menu);
             if (!t.script->screenshot.empty())
                 t.result->pixelsVaried = SaveMenuPicture(menuWindow, t.script->screenshot);
+            if (t.script->whileShown) t.script->whileShown();
             if (t.script->quickRelease)
                 PostMessageA(menuWindow, WM_RBUTTONUP, 0, MAKELPARAM(t.click.x, t.click.y));
         } else if (now - t.start > 1500) {

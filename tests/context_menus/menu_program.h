@@ -34,6 +34,8 @@ struct MenuScript {
     int choose = -1;          // position to drag onto
     DWORD dragAfterMs = 300;  // how long the button is held before moving
     bool quickRelease = false;
+    // Runs once while the menu is up, after its items were read.
+    std::function<void()> whileShown;
 };
 
 // What came of one right click.

@@ -6,14 +6,19 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <memory>
 
+#include "dialogs.h"
 #include "entry/context_menus_res.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "entry/repeating_res.h"
+#include "mrv_richedit.h"
 #include "sections/address/address_cards.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "tsutil.h"
+#include "util_controls.h"
 
 namespace {
 
@@ -86,23 +91,41 @@ TEST_F(ContextMenuProgram, AnAppointmentsMenuHoldsItsItemsByIdAndText) {
     EXPECT_EQ(PumpIsCommandRegistered(m_window, 20000), 0) << "the menu's bindings ended with it";
 }
 
-// The entry items for entries without a date: the cost code stays, alarm and repeat go.
+// The entry items for entries without a date: the cost code stays, alarm and repeat go; only
+// the blank record that stands for a new entry when nothing has the focus keeps them.
 TEST_F(ContextMenuProgram, AnEntryWithoutADateKeepsTheCostCodeButNoAlarmOrRepeat) {
     const struct {
         TesDateTime start;
         bool dated;
+        bool stored = true;
+        bool blank = false;  // nothing has the focus: the section's blank record
     } kCases[] = {
         {{2025, 6, 11, 10, 0, 0, 0}, true},
         {{1, 1, 1, 1, 1, 1, 1}, false},
         {{2, 2, 2, 2, 2, 2, 2}, false},
+        // An entry not stored yet is judged by its own date like any other.
+        {{1, 1, 1, 1, 1, 1, 1}, false, false},
+        {{2025, 6, 11, 10, 0, 0, 0}, true, false},
+        {{}, true, false, true},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.start.year);
-        BackRecord entry = AddAppointment("Undated", 10);
-        ASSERT_GT(entry, 0);
-        ASSERT_EQ(BackRecLock(entry), 1);
-        ASSERT_TRUE(BackFieldSet(entry, CAL_FIELD_START, &c.start, 1));
-        ASSERT_TRUE(BackRecWrite(entry, 1));
+        SCOPED_TRACE(testing::Message() << c.start.year << (c.blank ? " blank" : c.stored ? " stored" : " not stored"));
+        BackRecord entry = 0;
+        if (c.blank) {
+            entry = 0;
+        } else if (c.stored) {
+            entry = AddAppointment("Undated", 10);
+            ASSERT_GT(entry, 0);
+            ASSERT_EQ(BackRecLock(entry), 1);
+            ASSERT_TRUE(BackFieldSet(entry, CAL_FIELD_START, &c.start, 1));
+            ASSERT_TRUE(BackRecWrite(entry, 1));
+        } else {
+            entry = BackRecCreateEntry(Calendar()->sectionTable);
+            ASSERT_GT(entry, 0);
+            m_open.push_back(entry);
+            ASSERT_TRUE(BackFieldSet(entry, CAL_FIELD_START, &c.start, 1));
+            ASSERT_FALSE(BackRecIsStored(entry));
+        }
         HMENU popup = CreatePopupMenu();
         ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
         ASSERT_TRUE(EntryMenuAddEntryItems(m_window, &build, Calendar(), entry)) << UtilGetErrorCode();
@@ -462,5 +485,368 @@ TEST_F(ContextMenuProgram, TheUndoObjectCopiesUndoOrElseRedo) {
             EXPECT_STREQ(text, c.copiedText);
         }
         DestroyMenu(popup);
+    }
+}
+
+namespace {
+
+// The sections a page menu asked for their own items (5493).
+std::vector<SectionInstance*> g_pageMenus;
+
+int RecordPageMenu(PumpMsg* msg, uintptr_t*) {
+    auto* request = (PageMenuRequest*)msg->lParam;
+    g_pageMenus.push_back(request ? request->section : nullptr);
+    return PUMP_CONTINUE;
+}
+
+int FirstObject(UINT, HWND, PumpObject* object, void* user) {
+    if (!PumpIsObjectVisible(object)) return 1;
+    *(PumpObject**)user = object;
+    return 0;
+}
+
+// The section options item's text for a section.
+std::string OptionsText(SectionInstance* section) {
+    char format[256] = "", text[512] = "";
+    LoadStringA(UtilGetResourceModule(), IDS_CTX_SECTION_OPTIONS, format, sizeof format);
+    snprintf(text, sizeof text, format, EntrySectionDisplayName(section));
+    return text;
+}
+
+}  // namespace
+
+// A Calendar pane gives the page menu of the pane's own section, whatever section the book
+// shows as current, and the sections are asked for their page items with that section.
+TEST_F(ContextMenuProgram, ACalendarPaneGivesThePageMenuOfItsOwnSection) {
+    SectionInstance* todo = SectionOfType(768);
+    ASSERT_TRUE(todo) << "the new book has a To Do section";
+    TurnTo(Calendar());
+    // The day over two pages, its panes on the right page.
+    SendMessageA(m_window, WM_COMMAND, 3050, 0);
+    Pump();
+    PumpObject* pane = nullptr;
+    PumpWalkObjectsOfType(m_window, nullptr, CAL_CLASS_PANE, FirstObject, &pane);
+    ASSERT_TRUE(pane) << "the day view shows its pane area on the right page";
+    const uintptr_t own = pane->attributes->selectionValue;
+    ASSERT_EQ(own, (uintptr_t)Calendar());
+    const struct {
+        const char* why;
+        SectionInstance* section;
+    } kCases[] = {{"the pane area's own section", Calendar()}, {"a pane made for the To Do", todo}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        pane->attributes->selectionValue = (uintptr_t)c.section;
+        g_pageMenus.clear();
+        PumpHandler* asked = PumpAddEventEvent(m_window, PUMP_MSG_PAGE_MENU, PUMP_FRONT, nullptr, RecordPageMenu, nullptr);
+        MenuScript script;
+        MenuResult menu = RightClick(pane, script);
+        PumpRemoveEventEvent(m_window, PUMP_MSG_PAGE_MENU, asked);
+        ASSERT_TRUE(menu.shown);
+        ASSERT_EQ(g_pageMenus.size(), 1u) << "one page menu, its sections asked once";
+        EXPECT_EQ(g_pageMenus[0], c.section);
+        EXPECT_TRUE(FindItem(menu.items, OptionsText(c.section))) << OptionsText(c.section) << " in\n"
+                                                                  << DescribeMenu(menu.items);
+    }
+    pane->attributes->selectionValue = own;
+}
+
+namespace {
+
+// A stand-in for an address card's link pane on the page beside the card: the pane object
+// that the Address section's registration answers for.
+PumpObject* AddLinkPane(HWND window, PumpObject* page, BackRecord entry) {
+    struct PumpObjectAttributes a = {};
+    a.type = ADDR_TYPE_LINK_PANE;
+    a.flags = 0x2000000;
+    a.entry = (uintptr_t)entry;
+    const RECT& r = page->attributes->rect;
+    a.rect = {r.left + 10, r.top + 40, r.right - 10, r.bottom - 40};
+    return PumpAppendChildObject(window, page, &a, nullptr, nullptr);
+}
+
+}  // namespace
+
+// An address card's link pane offers the main menu's Links item, and only that, when the pane
+// shows an entry of a section; a pane without one offers nothing, and no menu comes up.
+TEST_F(ContextMenuProgram, ALinkPaneOffersLinksOnlyForAnEntryOfASection) {
+    std::vector<BackRecord> contacts = AddContacts({"Abel", "Baker"});
+    ASSERT_EQ(contacts.size(), 2u);
+    ASSERT_TRUE(BackLinkCreate(contacts[0], contacts[1], 1, 1));
+    TurnToContact(contacts[0]);
+    PumpObject* card = ObjectOf(ADDR_TYPE_CARD, contacts[0]);
+    ASSERT_TRUE(card);
+    PumpObject* page = m_app->RightPageObject;
+    ASSERT_TRUE(page);
+    const struct {
+        const char* why;
+        BackRecord entry;
+        bool shown;
+    } kCases[] = {{"the card's entry", contacts[0], true}, {"no entry", 0, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(PumpSetFocusObject(m_window, card));
+        Pump();
+        ASSERT_TRUE(Registered(2009)) << "the focused contact has links";
+        PumpObject* pane = AddLinkPane(m_window, page, c.entry);
+        ASSERT_TRUE(pane);
+        MenuScript script;
+        MenuResult menu = RightClick(pane, script);
+        PumpRemoveObject(m_window, pane);
+        Pump();
+        EXPECT_EQ(menu.shown, c.shown) << DescribeMenu(menu.items);
+        if (!c.shown) continue;
+        ASSERT_EQ(menu.items.size(), 1u) << DescribeMenu(menu.items);
+        EXPECT_EQ(menu.items[0].id, 2009u);
+        EXPECT_TRUE(FindItem(menu.items, ResText(IDS_CTX_LINKS))) << DescribeMenu(menu.items);
+    }
+}
+
+// While an embedded object is active in place the book's menus are not in force: no context
+// menu comes up, and the page and Undo builders add nothing.
+TEST_F(ContextMenuProgram, NoMenuWhileAnEmbeddedObjectIsActiveInPlace) {
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, m_window, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(child);
+    CMrvRichEdit editor;
+    editor.m_hWnd = child;
+    RtfEditorNode node = {};
+    node.editor = &editor;
+    RtfEditorNode* saved = RtfEditorList;
+    RtfEditorList = &node;
+    const struct {
+        const char* why;
+        BOOL active;
+        bool shown;
+    } kCases[] = {{"an editor without an active object", FALSE, true}, {"an object active in place", TRUE, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        editor.m_objectActive = c.active;
+        MenuScript script;
+        EXPECT_EQ(RightClick(row, script).shown, c.shown);
+        HMENU popup = CreatePopupMenu();
+        ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)&build;
+        struct PumpObjectAttributes right = {};
+        right.id = 0x80000220;
+        EXPECT_EQ(EntryPageMenuHandler(&msg, m_app->RightPageObject, &right), c.shown ? PUMP_HANDLED : PUMP_CONTINUE);
+        EXPECT_EQ(EntryUndoMenuHandler(&msg, nullptr, nullptr), c.shown ? PUMP_HANDLED : PUMP_CONTINUE);
+        EXPECT_EQ(GetMenuItemCount(popup) > 0, c.shown);
+        PumpRaiseEventEvent(m_window, PUMP_MSG_MENU_END, 0, 0, nullptr, nullptr);
+        DestroyMenu(popup);
+        UtilClearError();
+    }
+    RtfEditorList = saved;
+    editor.m_hWnd = nullptr;
+    DestroyWindow(child);
+}
+
+// One menu at a time: a right click that reaches the window while a menu is up leaves that
+// menu and the bindings of its items alone.
+TEST_F(ContextMenuProgram, ARightClickWhileAMenuIsUpLeavesThatMenuAlone) {
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    int ends = 0;
+    bool boundBefore = false, boundAfter = false;
+    MenuScript script;
+    script.whileShown = [&] {
+        boundBefore = PumpIsCommandRegistered(m_window, 20000) != 0;
+        g_order.clear();
+        PumpHandler* end = PumpAddEventEvent(m_window, PUMP_MSG_MENU_END, PUMP_FRONT, nullptr, RecordStore, nullptr);
+        const RECT& r = row->attributes->rect;
+        SendMessageA(m_window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        PumpRemoveEventEvent(m_window, PUMP_MSG_MENU_END, end);
+        ends = (int)g_order.size();
+        boundAfter = PumpIsCommandRegistered(m_window, 20000) != 0;
+    };
+    MenuResult menu = RightClick(row, script);
+    ASSERT_TRUE(menu.shown);
+    EXPECT_TRUE(boundBefore) << "the menu's own items are bound while it is up";
+    EXPECT_EQ(ends, 0) << "the second click ended nothing";
+    EXPECT_TRUE(boundAfter) << "the items are still bound after the second click";
+}
+
+namespace {
+
+// Takes a string out of the loaded resource library for a while, as a library that lacks
+// it would be: its length word in the string table is made zero, and put back afterwards.
+class MissingString {
+public:
+    explicit MissingString(UINT id) {
+        HMODULE module = UtilGetResourceModule();
+        HRSRC block = FindResourceA(module, MAKEINTRESOURCEA(id / 16 + 1), (LPCSTR)RT_STRING);
+        auto* words = block ? (WORD*)LockResource(LoadResource(module, block)) : nullptr;
+        if (!words) return;
+        for (UINT i = 0; i < id % 16; ++i) words += 1 + *words;
+        DWORD old = 0;
+        if (!VirtualProtect(words, sizeof(WORD), PAGE_READWRITE, &old)) return;
+        m_length = words;
+        m_saved = *words;
+        *words = 0;
+    }
+    ~MissingString() {
+        if (m_length) *m_length = m_saved;
+    }
+    bool Taken() const { return m_length != nullptr; }
+
+private:
+    WORD* m_length = nullptr;
+    WORD m_saved = 0;
+};
+
+}  // namespace
+
+// A Notepad's divider menu has the go-to-contents item bound to its command; when its text
+// cannot be loaded the menu fails with the string's error instead of showing an empty item.
+TEST_F(ContextMenuProgram, TheNotepadContentsItemNeedsItsText) {
+    SectionInstance* head = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s && !head; s = s->next)
+        if (s->leafWord && s->next && s->next->type == 1282) head = s;
+    ASSERT_TRUE(head) << "the new book has a Notepad with a contents page";
+    const std::string contents = ResText(IDS_CTX_NOTEPAD_CONTENTS);
+    ASSERT_FALSE(contents.empty());
+    for (bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "text missing" : "text there");
+        HMENU popup = CreatePopupMenu();
+        ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
+        BOOL built = FALSE;
+        {
+            std::unique_ptr<MissingString> taken;
+            if (missing) {
+                taken = std::make_unique<MissingString>(IDS_CTX_NOTEPAD_CONTENTS);
+                ASSERT_TRUE(taken->Taken());
+                ASSERT_EQ(ResText(IDS_CTX_NOTEPAD_CONTENTS), "");
+            }
+            try {
+                built = EntryMenuBuildSectionMenu(m_window, &build, head);
+            } catch (CTesException*) {
+                built = FALSE;  // the builder raised
+            }
+        }
+        std::vector<std::string> texts;
+        int contentsAt = -1;
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            char text[256] = "";
+            GetMenuStringA(popup, i, text, sizeof text, MF_BYPOSITION);
+            std::string plain;
+            for (char ch : std::string(text))
+                if (ch != '&') plain += ch;
+            const bool separator = (GetMenuState(popup, i, MF_BYPOSITION) & MF_SEPARATOR) != 0;
+            EXPECT_TRUE(separator || !plain.empty()) << "no item without a text, at " << i;
+            if (plain == contents) contentsAt = i;
+        }
+        if (missing) {
+            EXPECT_FALSE(built);
+            EXPECT_EQ(UtilGetErrorCode(), 41) << "the missing string is the error";
+            EXPECT_EQ(contentsAt, -1);
+        } else {
+            EXPECT_TRUE(built) << UtilGetErrorCode();
+            ASSERT_GE(contentsAt, 0);
+            const UINT id = GetMenuItemID(popup, contentsAt);
+            EXPECT_GE(id, 20000u);
+            EXPECT_TRUE(PumpIsCommandRegistered(m_window, id)) << "the item is bound to its command";
+        }
+        UtilClearError();
+        PumpRaiseEventEvent(m_window, PUMP_MSG_MENU_END, 0, 0, nullptr, nullptr);
+        DestroyMenu(popup);
+    }
+}
+
+namespace {
+
+// What the test saw of the repeat dialog while it was up.
+struct RepeatSeen {
+    bool up = false;  // the dialog with the repeat rule's controls
+    bool locked = false;
+    TesDateTime start = {};
+};
+
+TesDateTime DialogDate(HWND dialog, int id) {
+    HWND inner = (HWND)SendDlgItemMessageA(dialog, id, UTIL_FIELD_INNER, 0, 0);
+    TesDateTime d{};
+    SendMessageA(inner, UTIL_DATE_GET, 0, (LPARAM)&d);
+    return d;
+}
+
+void ChooseCombo(HWND dialog, int id, int index) {
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
+}
+
+}  // namespace
+
+// The repeat item runs the program's own repeat dialog on the locked appointment with its
+// date: Cancel leaves the appointment unlocked and without a rule; OK with a weekly rule has
+// the Calendar store the appointment with that rule.
+TEST_F(ContextMenuProgram, TheRepeatItemRunsTheRepeatDialogAndStoresItsRuleOnOk) {
+    EntryMenuSetRunners(nullptr);
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    MenuScript look;
+    MenuResult first = RightClick(row, look);
+    int repeatAt = -1;
+    for (size_t i = 0; i < first.items.size(); ++i)
+        if (FindItem({first.items[i]}, ResText(IDS_CTX_REPEAT))) repeatAt = (int)i;
+    ASSERT_GE(repeatAt, 0) << DescribeMenu(first.items);
+    ASSERT_EQ(first.items[repeatAt].state & MF_GRAYED, 0u) << "a stored appointment without a rule may repeat";
+    const struct {
+        int button;
+        bool repeats;
+    } kCases[] = {{IDCANCEL, false}, {IDOK, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.button == IDOK ? "OK" : "Cancel");
+        PumpObject* shown = ObjectOf(CAL_CLASS_ROW, appointment);
+        ASSERT_TRUE(shown);
+        RepeatSeen seen;
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(c.button, [&](HWND dialog) {
+            seen.up = GetDlgItem(dialog, IDC_REPEAT_KIND) != nullptr;
+            // The command's own handle holds the lock: another handle of the record is refused.
+            BackRecord other = BackRecOpenAttached(appointment);
+            seen.locked = other > 0 && BackRecLock(other) != 1;
+            if (other > 0) {
+                if (!seen.locked) BackRecUnlock(other);
+                BackRecClose(other, 0);
+            }
+            UtilClearError();
+            seen.start = DialogDate(dialog, IDC_REPEAT_START);
+            if (c.button == IDOK) ChooseCombo(dialog, IDC_REPEAT_KIND, 1);
+        });
+        MenuScript drag;
+        drag.choose = repeatAt;
+        g_order.clear();
+        PumpHandler* store = PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_FRONT, nullptr, RecordStore, nullptr);
+        RightClick(shown, drag);
+        PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, store);
+        Pump();
+        ASSERT_TRUE(seen.up) << "the repeat dialog came up";
+        std::string boxes;
+        for (const std::string& text : m_boxes.Shown()) boxes += text + "\n";
+        EXPECT_EQ(m_boxes.Count(), 0u) << boxes;
+        EXPECT_EQ(dialogs.Count(), 1u);
+        EXPECT_TRUE(seen.locked) << "the dialog works on the locked appointment";
+        EXPECT_EQ(seen.start.year, 2025);
+        EXPECT_EQ(seen.start.month, 6);
+        EXPECT_EQ(seen.start.day, 11);
+        EXPECT_FALSE(BackRecIsLocked(appointment)) << "no lock is left behind";
+        BackRecord stored = BackRecOpenAttached(appointment);
+        ASSERT_GT(stored, 0);
+        EXPECT_EQ((int)g_order.size(), c.repeats ? 1 : 0) << "the Calendar is asked to store only after OK";
+        // The book holds the rule chosen in the dialog for the appointment, or none.
+        INT_PTR rule = 0;
+        EXPECT_TRUE(RepeatOpenRule(m_window, stored, &rule, 0, nullptr));
+        EXPECT_EQ(rule > 0, c.repeats);
+        if (rule > 0) {
+            const void* kind = BackFieldGet(rule, 3, nullptr);
+            EXPECT_EQ(kind ? *(const uint16_t*)kind : 0xffff, 1) << "the weekly rule chosen";
+            RepeatFreeRule(m_window, stored, &rule);
+        }
+        BackRecClose(stored, 0);
+        UtilClearError();
     }
 }

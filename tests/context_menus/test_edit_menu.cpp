@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "entry/entry.h"
 #include "sections/address/address_cards.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "tsutil.h"
@@ -188,3 +189,22 @@ TEST_F(EditMenuProgram, OnlyAnAddressEntryOffersTheAnnotatedFileLink) {
     EXPECT_FALSE(Registered(4010));
 }
 
+
+// Filling the section menu again (a page turn does) leaves the commands of the focused entry
+// bound: only a change of the focus ends them.
+TEST_F(EditMenuProgram, FillingTheSectionMenuKeepsTheFocusedEntrysCommands) {
+    std::vector<BackRecord> contacts = AddContacts({"Abel"});
+    ASSERT_EQ(contacts.size(), 1u);
+    TurnToContact(contacts[0]);
+    PumpObject* card = ObjectOf(ADDR_TYPE_CARD, contacts[0]);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(PumpSetFocusObject(m_window, card));
+    Pump();
+    const UINT kCommands[] = {2013, 4008, 4009, 4010};
+    for (UINT command : kCommands) ASSERT_TRUE(Registered(command)) << command;
+    ASSERT_TRUE(EntryFillSectionMenu(m_window)) << UtilGetErrorCode();
+    for (UINT command : kCommands) EXPECT_TRUE(Registered(command)) << command << " stays bound";
+    PumpSetFocusObject(m_window, nullptr);
+    Pump();
+    for (UINT command : kCommands) EXPECT_FALSE(Registered(command)) << command << " ends with the focus";
+}

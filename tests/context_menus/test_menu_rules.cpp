@@ -1,8 +1,9 @@
-// The rules of the menu builders that need no window: the right button inside a tracked menu,
+// The rules of the menu builders that need no book: the right button inside a tracked menu,
 // the dates that stand for no date, the flag item's access rule and the texts of copied items.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "entry/entry.h"
 
@@ -127,5 +128,89 @@ TEST(MenuEntryRules, CopiedTextsLoseEveryAmpersand) {
         strcpy(text, c.in);
         EntryMenuStripAmpersands(text);
         EXPECT_STREQ(text, c.out) << c.in;
+    }
+}
+
+namespace {
+
+// One item of a made-up View menu: a command (greyed when asked), or a sub-menu of commands.
+struct ViewItem {
+    UINT id;
+    bool greyed = false;
+    bool checked = false;
+    std::vector<ViewItem> sub;  // a sub-menu titled "&Views" when not empty
+};
+
+HMENU MakeMenu(const std::vector<ViewItem>& items) {
+    HMENU menu = CreatePopupMenu();
+    for (const ViewItem& item : items) {
+        if (!item.sub.empty()) {
+            AppendMenuA(menu, MF_POPUP | MF_STRING, (UINT_PTR)MakeMenu(item.sub), "&Views");
+        } else {
+            const UINT flags = MF_STRING | (item.greyed ? MF_GRAYED : 0) | (item.checked ? MF_CHECKED : 0);
+            AppendMenuA(menu, flags, item.id, ("View &" + std::to_string(item.id)).c_str());
+        }
+    }
+    return menu;
+}
+
+// The context menu as a line: ids (checked ones with '*'), '-' for a separator, and a
+// sub-menu as [title: items].
+std::string Describe(HMENU menu) {
+    std::string out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (!out.empty()) out += " ";
+        const UINT state = GetMenuState(menu, i, MF_BYPOSITION);
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            char title[64] = "";
+            GetMenuStringA(menu, i, title, sizeof title, MF_BYPOSITION);
+            out += "[" + std::string(title) + ": " + Describe(sub) + "]";
+        } else if (state & MF_SEPARATOR) {
+            out += "-";
+        } else {
+            out += std::to_string(GetMenuItemID(menu, i)) + (state & MF_CHECKED ? "*" : "");
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// The view commands of the main menu copied into a page menu: enabled plain view commands are
+// copied and counted, greyed ones neither; the view sub-menu's commands are all counted, a
+// separator before its first enabled command from 3200; the commands from 3060 are all
+// counted and have one separator before them when there is any.
+TEST(MenuViewItems, CopiedAndCountedAsTheMainMenuHasThem) {
+    const struct {
+        const char* why;
+        std::vector<ViewItem> view;
+        const char* copied;
+        int counted;
+    } kCases[] = {
+        {"a greyed plain command", {{3050}, {3051, true}}, "3050", 1},
+        {"only greyed plain commands", {{3050, true}}, "", 0},
+        {"only a greyed command from 3060", {{3060, true}}, "-", 1},
+        {"commands from 3060", {{3060}, {3061, true}}, "- 3060", 2},
+        {"everything",
+         {{3050}, {3051}, {0, false, false, {{3250}, {3251, true}, {3200, true}, {3201}}}, {3060, false, true}},
+         "3050 3051 [Views: 3250 - 3201] - 3060*",
+         7},
+        {"a sub-menu without an enabled command from 3200", {{3050}, {0, false, false, {{3250}, {3200, true}}}},
+         "3050 [Views: 3250]", 3},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HMENU bar = CreateMenu();
+        AppendMenuA(bar, MF_POPUP | MF_STRING, (UINT_PTR)MakeMenu(c.view), "&View");
+        HWND window = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, bar, nullptr, nullptr);
+        ASSERT_TRUE(window);
+        HMENU popup = CreatePopupMenu();
+        ContextMenuBuild build = {popup, 20000, 5489};
+        int counted = -1;
+        EXPECT_TRUE(EntryMenuAddViewItems(window, &build, &counted));
+        EXPECT_EQ(Describe(popup), c.copied);
+        EXPECT_EQ(counted, c.counted);
+        DestroyMenu(popup);
+        DestroyWindow(window);
     }
 }

@@ -129,6 +129,12 @@ int BuildPageBody(HWND window, SectionInstance* section, CalendarState* state, i
     if (a.type == CAL_CLASS_GRID_CONTAINER &&
         !PumpAddObjectEvent(window, body, PUMP_CHAIN_AFTER, PUMP_APPEND, WM_LBUTTONDBLCLK, CalNewOnDoubleClick))
         return 0;
+    // A right click in the pane area gives the page menu of the pane's own section, after the
+    // panes inside have had theirs.
+    if (a.type == CAL_CLASS_PANE &&
+        !PumpAddObjectEvent(window, body, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_CONTEXT_MENU,
+                            EntryCalendarMenuHandler))
+        return 0;
     RECT span = a.rect;
     if (!AttachPageHeading(window, section, state, parts.header, CalHeadingTable(format, side, grid),
                            grid ? &span : nullptr))
