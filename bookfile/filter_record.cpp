@@ -67,6 +67,8 @@ BOOL FilterCloseRecord(HWND window) {
     if (!app) return TRUE;
     // The filter goes with the book, and the menu's items with their records.
     bool ok = RaiseOk(window, WM_COMMAND, FILTER_CMD_CLEAR) && RaiseOk(window, FILTER_MSG_MENU_END);
+    // Without a book there is no filter to choose.
+    FilterEnableMenu(window, FALSE);
     if (Usable(app->FilterTable)) BackTableClose(app->FilterTable, 0);
     app->FilterTable = 0;
     return ok;

@@ -100,10 +100,13 @@ FilterState* FilterStateFind(HWND key);
 void FilterStateEnd(FilterState* state);
 
 // ---- the Filter menu
-// Lists the shown filters in name order as items 3101..3109 (3110 after nine). 1 on success.
+// Lists the shown filters in name order as items 3101..3109 (3110 after nine), below the
+// dialog's item, and greys the submenu when none is shown. 1 on success.
 int FilterRebuildMenu(HWND window);
 // The Filter submenu: the popup of the View menu that holds command 3100; none without one.
 HMENU FilterFindMenu(HWND window);
+// Enables or greys the Filter submenu's item in the View menu.
+void FilterEnableMenu(HWND window, BOOL enable);
 // Items 3101..3109 (the record in caller data word 0) and 3110.
 int FilterMenuCommand(PumpMsg* msg, uintptr_t* data);
 int FilterMoreCommand(PumpMsg* msg, uintptr_t* data);
