@@ -246,8 +246,11 @@ int FilterBuildConditions(HWND window, BackRecord filter, FilterConditions* out)
     const int16_t* lineCount = (const int16_t*)BackFieldGet(filter, FILTER_FIELD_NUM_LINES, nullptr);
     int n = lineCount ? *lineCount : 0;
     if (n < 1 || n > FILTER_MAX_LINES) return 0;
-    for (int field : {FILTER_FIELD_FIELD, FILTER_FIELD_TEST, FILTER_FIELD_VALUE, FILTER_FIELD_OP})
-        if (!BackFieldGet(filter, field, nullptr)) return 0;
+    // A list never stored is missing, not empty: the filter cannot be read.
+    for (int field : {FILTER_FIELD_FIELD, FILTER_FIELD_TEST, FILTER_FIELD_VALUE, FILTER_FIELD_OP}) {
+        int isDefault = 0;
+        if (!BackFieldGet(filter, field, &isDefault) || isDefault) return 0;
+    }
     std::vector<std::string> fields = TextItems(filter, FILTER_FIELD_FIELD);
     std::vector<std::string> tests = TextItems(filter, FILTER_FIELD_TEST);
     std::vector<std::string> values = TextItems(filter, FILTER_FIELD_VALUE);

@@ -111,10 +111,11 @@ int FilterRebuildMenu(HWND window) {
     int shown = 0;
     for (BackRecord record = table && table != -1 ? BackRecOpenAt(table, FILTER_FIELD_NAME, BACK_POS_FIRST) : 0;
          ok && record > 0; record = BackRecOpenAt(table, FILTER_FIELD_NAME, BACK_POS_NEXT)) {
+        // A value never stored is no value: such a record has no place in the menu, and the
+        // group takes back what was bound.
         int isDefault = 0;
         const BOOL* show = (const BOOL*)BackFieldGet(record, FILTER_FIELD_SHOW, &isDefault);
-        if (!show) {
-            // A record without the field: the group takes back what was bound.
+        if (!show || isDefault) {
             BackRecClose(record, 0);
             ok = false;
             break;

@@ -101,7 +101,8 @@ void FilterStateEnd(FilterState* state);
 
 // ---- the Filter menu
 // Lists the shown filters in name order as items 3101..3109 (3110 after nine), below the
-// dialog's item, and greys the submenu when none is shown. 1 on success.
+// dialog's item, and greys the submenu when none is shown. 1 on success; a record whose
+// FilterShow was never stored fails it.
 int FilterRebuildMenu(HWND window);
 // The Filter submenu: the popup of the View menu that holds command 3100; none without one.
 HMENU FilterFindMenu(HWND window);

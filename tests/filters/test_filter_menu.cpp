@@ -159,6 +159,16 @@ TEST_F(FilterMenu, ClosingTheBookGreysTheSubmenu) {
     EXPECT_EQ(Items(FilterFindMenu(book.Hwnd())).size(), 1u);
 }
 
+TEST_F(FilterMenu, AFilterWhoseShowFlagWasNeverStoredFailsTheRebuild) {
+    WriteFilters(1, 0);
+    // Sorted after "Filter 01", so that the rebuild has bound an item when it meets it.
+    ASSERT_TRUE(FilterWriteWithout(book.Data(), "Lacking", {{1024, -1, 26040, "x"}}, FILTER_FIELD_SHOW));
+    EXPECT_FALSE(FilterRebuildMenu(book.Hwnd()));
+    EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_ITEM_FIRST)) << "the group took the item back";
+    EXPECT_EQ(Items(FilterFindMenu(book.Hwnd())).size(), 1u);
+    EXPECT_TRUE(SubmenuGreyed());
+}
+
 TEST_F(FilterMenu, AFilterOnARemovedSectionShows11430AndAppliesNothing) {
     ASSERT_TRUE(FilterWriteForMissingSection(book.Data(), "Gone", {1024, -1, 26040, "x"}));
     ASSERT_TRUE(FilterRebuildMenu(book.Hwnd()));

@@ -199,4 +199,27 @@ TEST_F(FilterValues, AStoredFilterBuildsOneConditionPerLineWithItsTable) {
     BackRecClose(record, 0);
 }
 
+TEST_F(FilterValues, AListNeverStoredIsMissingAndTheFilterDoesNotConvert) {
+    ASSERT_TRUE(book.Opened());
+    struct Case {
+        int omitted;
+        int expected;
+    };
+    // Fields, tests, values and connectives must be there; label positions default to 0.
+    const Case cases[] = {
+        {FILTER_FIELD_FIELD, 0}, {FILTER_FIELD_TEST, 0}, {FILTER_FIELD_VALUE, 0},
+        {FILTER_FIELD_OP, 0},    {FILTER_FIELD_LABEL_POS, 1},
+    };
+    for (const Case& c : cases) {
+        std::string name = "Without " + std::to_string(c.omitted);
+        ASSERT_TRUE(FilterWriteWithout(book.Data(), name, {{1024, -1, 26040, "Smith"}}, c.omitted));
+        BackRecord record = FilterFind(book.Data(), name);
+        ASSERT_NE(record, 0);
+        FilterConditions built;
+        EXPECT_EQ(FilterBuildConditions(book.Hwnd(), record, &built), c.expected) << c.omitted;
+        if (c.expected == 1) EXPECT_EQ(built.conditions[0].labelPosition, 0);
+        BackRecClose(record, 0);
+    }
+}
+
 }  // namespace filter_value_tests
