@@ -392,6 +392,9 @@ BOOL BackFileSetFilter(HWND, BackFile file, const FilterDescriptor* filter) {
                 } close{h};
                 const FilterCondition& c = filter->conditions[i];
                 if (c.test < 0 || c.test > BACK_FILTER_NOT_ENDS) Fail(1, "no such filter test");
+                // A field the table does not define (gone since the filter was made) cannot be
+                // tested: the line is left out and the others still apply.
+                if (c.field != -1 && !FieldType(GetTable(h), c.field)) continue;
                 FilterLine line;
                 line.field = c.field;
                 line.test = c.test;

@@ -418,13 +418,37 @@ TEST_F(FilterTest, LetterTabRowsAreNoEntriesAndStay) {
     for (BackRecord r : {first, second}) BackRecClose(r, 0);
 }
 
-TEST_F(FilterTest, AFilterOnAMissingTableOrFieldIsRefused) {
+TEST_F(FilterTest, AFilterOnAMissingTableIsRefused) {
     ExpectStoreError(99, [&] { EXPECT_FALSE(Apply({{3, 0, Text("x"), 0, 0, 0, "Nowhere"}})); });
-    ExpectStoreError(1, [&] { EXPECT_FALSE(Apply({{42, 0, Text("x")}})); });
     EXPECT_FALSE(BackTableIsFiltered(m_table)) << "a refused filter sets nothing";
     // A line of a section that is not open (" ") tests nothing.
     ASSERT_TRUE(Apply({{3, 0, Text("x"), 0, 0, 0, " "}}));
     EXPECT_EQ(Walk(3).size(), 4u);
+}
+
+TEST_F(FilterTest, ALineOnAFieldTheTableLacksIsLeftOutAndTheOthersApply) {
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        Names expected;
+        bool filtered;
+    };
+    // Left out, not false: "Ann and gone or Bob" keeps Ann, as "Ann or Bob".
+    const Case cases[] = {
+        {"alone: nothing to filter", {{42, 0, Text("x")}}, {"Ann", "Bob", "Cara", "Dan smith"}, false},
+        {"alone without a value", {{42, 5, {}}}, {"Ann", "Bob", "Cara", "Dan smith"}, false},
+        {"and b", {{42, 0, Text("x"), BACK_FILTER_AND}, {3, 0, Text("Bob")}}, {"Bob"}, true},
+        {"a and gone or b", {{3, 0, Text("Ann"), BACK_FILTER_AND}, {42, 0, Text("x"), BACK_FILTER_OR}, {3, 0, Text("Bob")}},
+         {"Ann", "Bob"}, true},
+        {"a or gone and b", {{3, 0, Text("Ann"), BACK_FILTER_OR}, {42, 0, Text("x"), BACK_FILTER_AND}, {3, 0, Text("Bob")}},
+         {"Ann", "Bob"}, true},
+        {"a and gone", {{3, 6, Text("a"), BACK_FILTER_AND}, {42, 9, Text("x")}}, {"Ann", "Cara", "Dan smith"}, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Apply(c.lines)) << c.what;
+        EXPECT_EQ(Walk(3), c.expected) << c.what;
+        EXPECT_EQ(BackTableIsFiltered(m_table) != 0, c.filtered) << c.what;
+    }
 }
 
 }  // namespace store_filter_tests
