@@ -184,4 +184,28 @@ TEST_F(FilterMenu, AFilterOnARemovedSectionShows11430AndAppliesNothing) {
     EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_CLEAR)) << "nothing to clear";
 }
 
+TEST_F(FilterMenu, AFilterWithALineThatCannotBeTestedAppliesItsOtherLines) {
+    // The first date field of the Calendar: a value there that reads as no date.
+    SectionInstance* calendar = FilterTablesOf(book.Data(), 256);
+    ASSERT_NE(calendar, nullptr);
+    int date = 0;
+    for (int id = 3; id < 100 && !date; ++id)
+        if ((BackFieldGetType(calendar->sectionTable, id) & 0xff) == BACK_KIND_DATE &&
+            !BackFieldIsHidden(calendar->sectionTable, id))
+            date = id;
+    ASSERT_NE(date, 0);
+    ASSERT_TRUE(FilterWrite(book.Data(), "Partly", true, {{1024, -1, 26040, "x", 26020}, {256, date, 26058, "someday"}}));
+    ASSERT_TRUE(FilterRebuildMenu(book.Hwnd()));
+    TesScriptedMessageBoxes boxes;
+    EXPECT_NE(PumpRaiseEventEvent(book.Hwnd(), WM_COMMAND, FILTER_CMD_ITEM_FIRST, 0, nullptr, nullptr), PUMP_FAIL);
+    EXPECT_EQ(boxes.Count(), 0u) << "nothing to tell: the filter applies";
+    SectionInstance* addresses = FilterTablesOf(book.Data(), 1024);
+    ASSERT_NE(addresses, nullptr);
+    EXPECT_TRUE(BackTableIsFiltered(addresses->sectionTable));
+    EXPECT_FALSE(BackTableIsFiltered(calendar->sectionTable)) << "its only line was left out";
+    EXPECT_TRUE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_CLEAR));
+    ASSERT_NE(PumpRaiseEventEvent(book.Hwnd(), WM_COMMAND, FILTER_CMD_CLEAR, 0, nullptr, nullptr), PUMP_FAIL);
+    EXPECT_FALSE(BackTableIsFiltered(addresses->sectionTable));
+}
+
 }  // namespace filter_menu_tests
