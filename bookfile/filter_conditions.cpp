@@ -117,8 +117,10 @@ bool Convert(HWND window, SectionInstance* tables, int field, DWORD type, const 
                 int index = StringIndex(kAnniversaryKindFirst, kAnniversaryKindLast, text);
                 if (index >= 0) value = (int16_t)index;
             } else if (kind == kKindPlanner && field == kPlannerKindField) {
+                // Until the Planner answers, a kind reads as the number typed.
+                TES_NOT_YET_BUILT("PUMP_MSG_PLANNER_KIND");
                 FilterPlannerKindRequest request{text, 0, FALSE, tables};
-                PumpRaiseEventEvent(window, FILTER_MSG_PLANNER_KIND, 0, (LPARAM)&request, nullptr, nullptr);
+                PumpRaiseEventEvent(window, PUMP_MSG_PLANNER_KIND, 0, (LPARAM)&request, nullptr, nullptr);
                 if (request.found) value = request.value;
             }
             Put(block, value);

@@ -34,9 +34,10 @@ struct SectionInstance;
 #define FILTER_CMD_BOOK_DIALOG  4004  // the dialog, while a book is open
 #define FILTER_MSG_MENU_END     5363  // ending: the Filter menu's items go
 #define FILTER_MSG_VIEWS_LAYOUT 5541  // a filter was applied or cleared: views lay out again
-#define FILTER_MSG_PLANNER_KIND 6441  // the Planner names the event kind of a text
 
-// Message 6441: the Planner sets found and value when the text labels one of its kinds.
+// The Planner's to answer: it sets found and value when the text labels one of its event
+// kinds. No Planner answers it yet, so a kind is typed as its number.
+#define PUMP_MSG_PLANNER_KIND   6441
 struct FilterPlannerKindRequest {
     const char* text;
     int16_t value;

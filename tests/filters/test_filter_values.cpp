@@ -77,6 +77,8 @@ TEST_F(FilterValues, EachFieldOfEachKindTypesItsValueAsTheTableSays) {
     }
 }
 
+static_assert(PUMP_MSG_PLANNER_KIND == 6441, "the Planner's kind message under its own name");
+
 TEST_F(FilterValues, ThePlannerNamesItsEventKindsByText) {
     ASSERT_TRUE(book.Opened());
     struct Answer {
@@ -90,7 +92,7 @@ TEST_F(FilterValues, ThePlannerNamesItsEventKindsByText) {
         }
     };
     PumpHandler* node =
-        PumpAddEventEvent(book.Hwnd(), FILTER_MSG_PLANNER_KIND, PUMP_APPEND, nullptr, Answer::Kind, nullptr);
+        PumpAddEventEvent(book.Hwnd(), PUMP_MSG_PLANNER_KIND, PUMP_APPEND, nullptr, Answer::Kind, nullptr);
     ASSERT_NE(node, nullptr);
     FilterCondition c;
     std::vector<BYTE> block;
@@ -98,7 +100,7 @@ TEST_F(FilterValues, ThePlannerNamesItsEventKindsByText) {
     EXPECT_EQ(Read(block, 2), 9);
     ASSERT_EQ(Parse(512, 19, "12", &c, &block), 1);
     EXPECT_EQ(Read(block, 2), 12) << "a text no kind labels reads as a number";
-    PumpRemoveEventEvent(book.Hwnd(), FILTER_MSG_PLANNER_KIND, node);
+    PumpRemoveEventEvent(book.Hwnd(), PUMP_MSG_PLANNER_KIND, node);
 }
 
 TEST_F(FilterValues, DatesCompareDateOnlyByTheSectionsKind) {
