@@ -50,7 +50,9 @@ BOOL FilterOpenRecord(HWND window, BackFile file) {
         if (BackTableGetRights(table) != 0) {
             ok = PumpAddTransientCommandEvent(window, FILTER_CMD_BOOK_DIALOG, PUMP_APPEND, nullptr,
                                               FilterRunFiltersDialog, nullptr, PUMP_MSG_FILE_DETACHED) != 0;
-            ok = ok && FilterRebuildMenu(window) != 0;
+            // A filter record the menu cannot list leaves the menu without its items; only a
+            // rebuild that failed with an error (no Filter menu) fails the open.
+            if (ok && !FilterRebuildMenu(window) && UtilIsErrorPending()) ok = false;
         }
     }
     group.End(ok);

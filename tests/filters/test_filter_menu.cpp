@@ -169,6 +169,19 @@ TEST_F(FilterMenu, AFilterWhoseShowFlagWasNeverStoredFailsTheRebuild) {
     EXPECT_TRUE(SubmenuGreyed());
 }
 
+TEST_F(FilterMenu, ABookWithSuchAFilterStillOpensWithoutItsMenuItems) {
+    WriteFilters(1, 0);
+    ASSERT_TRUE(FilterWriteWithout(book.Data(), "Lacking", {{1024, -1, 26040, "x"}}, FILTER_FIELD_SHOW));
+    TesScriptedMessageBoxes boxes;  // a failed attach would tell the user, and wait
+    book.Reopen();
+    EXPECT_EQ(boxes.Count(), 0u);
+    ASSERT_TRUE(book.Opened());
+    EXPECT_GT(book.Data()->FilterTable, 0);
+    EXPECT_TRUE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_BOOK_DIALOG)) << "the filters dialog is there to mend it";
+    EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_ITEM_FIRST));
+    EXPECT_TRUE(SubmenuGreyed());
+}
+
 TEST_F(FilterMenu, AFilterOnARemovedSectionShows11430AndAppliesNothing) {
     ASSERT_TRUE(FilterWriteForMissingSection(book.Data(), "Gone", {1024, -1, 26040, "x"}));
     ASSERT_TRUE(FilterRebuildMenu(book.Hwnd()));
