@@ -98,7 +98,8 @@ void Put(std::vector<BYTE>* block, T value) {
     block->assign((const BYTE*)&value, (const BYTE*)&value + sizeof value);
 }
 
-// The value of one field by its type, as the table of conversions gives it.
+// The value of one field by its type, as the table of conversions gives it; false when the
+// text gives no value to compare with.
 bool Convert(HWND window, SectionInstance* tables, int field, DWORD type, const char* text, FilterCondition* c,
              std::vector<BYTE>* block) {
     // The table's own type: the instance may be a view of the section (a Calendar's year view).
@@ -116,8 +117,10 @@ bool Convert(HWND window, SectionInstance* tables, int field, DWORD type, const 
                 int index = StringIndex(kAnniversaryKindFirst, kAnniversaryKindLast, text);
                 if (index >= 0) value = (int16_t)index;
             } else if (kind == kKindPlanner && field == kPlannerKindField) {
+                // Until the Planner answers, a kind reads as the number typed.
+                TES_NOT_YET_BUILT("PUMP_MSG_PLANNER_KIND");
                 FilterPlannerKindRequest request{text, 0, FALSE, tables};
-                PumpRaiseEventEvent(window, FILTER_MSG_PLANNER_KIND, 0, (LPARAM)&request, nullptr, nullptr);
+                PumpRaiseEventEvent(window, PUMP_MSG_PLANNER_KIND, 0, (LPARAM)&request, nullptr, nullptr);
                 if (request.found) value = request.value;
             }
             Put(block, value);
@@ -144,7 +147,7 @@ bool Convert(HWND window, SectionInstance* tables, int field, DWORD type, const 
             return true;
         case BACK_KIND_DATE: {
             TesDateTime when{};
-            if (!UtilParseDateTime(&when, text)) return false;
+            if (!UtilParseDateTime(&when, text)) return false;  // no date to compare with
             Put(block, when);
             for (const DateOnlyRow& row : kDateOnlyKinds)
                 if (row.kind == kind && (row.always || (when.hour == 0 && when.minute == 0 && when.second == 0)))
@@ -233,11 +236,13 @@ int FilterParseValue(HWND window, SectionInstance* tables, int field, const char
             return 1;
         }
         if (id != field) continue;
-        if (!Convert(window, tables, field, BackFieldGetType(table, id), value, condition, block)) return 0;
+        if (!Convert(window, tables, field, BackFieldGetType(table, id), value, condition, block))
+            return FILTER_LINE_LEFT_OUT;
         condition->value = block->empty() ? nullptr : block->data();
         return 1;
     }
-    return 0;
+    // The field is gone from the section, or hidden in it.
+    return FILTER_LINE_LEFT_OUT;
 }
 
 int FilterBuildConditions(HWND window, BackRecord filter, FilterConditions* out) {
@@ -246,8 +251,11 @@ int FilterBuildConditions(HWND window, BackRecord filter, FilterConditions* out)
     const int16_t* lineCount = (const int16_t*)BackFieldGet(filter, FILTER_FIELD_NUM_LINES, nullptr);
     int n = lineCount ? *lineCount : 0;
     if (n < 1 || n > FILTER_MAX_LINES) return 0;
-    for (int field : {FILTER_FIELD_FIELD, FILTER_FIELD_TEST, FILTER_FIELD_VALUE, FILTER_FIELD_OP})
-        if (!BackFieldGet(filter, field, nullptr)) return 0;
+    // A list never stored is missing, not empty: the filter cannot be read.
+    for (int field : {FILTER_FIELD_FIELD, FILTER_FIELD_TEST, FILTER_FIELD_VALUE, FILTER_FIELD_OP}) {
+        int isDefault = 0;
+        if (!BackFieldGet(filter, field, &isDefault) || isDefault) return 0;
+    }
     std::vector<std::string> fields = TextItems(filter, FILTER_FIELD_FIELD);
     std::vector<std::string> tests = TextItems(filter, FILTER_FIELD_TEST);
     std::vector<std::string> values = TextItems(filter, FILTER_FIELD_VALUE);
@@ -261,21 +269,40 @@ int FilterBuildConditions(HWND window, BackRecord filter, FilterConditions* out)
     if (idsSize < n * 8 || (int)fields.size() < n || (int)tests.size() < n) return 0;
     const char* name = (const char*)BackFieldGet(filter, FILTER_FIELD_NAME, nullptr);
 
-    out->conditions.assign(n, FilterCondition{});
-    out->values.assign(n, std::vector<BYTE>());
-    out->sectionIds.assign(ids, ids + n * 8);
+    out->conditions.clear();
+    out->values.clear();
+    out->sectionIds.clear();
+    int lastKept = -1;
+    std::vector<int> connectives(n);
     for (int i = 0; i < n; ++i) {
-        FilterCondition& c = out->conditions[i];
+        connectives[i] = FilterConnectiveCode(i < (int)ops.size() ? ops[i].c_str() : "");
+        FilterCondition c{};
         c.field = (int)UtilParseLong(fields[i].c_str());
         c.test = FilterTestCode(tests[i].c_str());
         c.labelPosition = i < positionCount ? positions[i] : 0;
         SectionInstance* tables = OpenSectionTables(app, ids + i * 8);
         if (!tables || !tables->sectionTable || tables->sectionTable == -1) return 0;
         const char* value = i < (int)values.size() ? values[i].c_str() : "";
-        int parsed = FilterParseValue(window, tables, c.field, value, name, &c, &out->values[i]);
+        std::vector<BYTE> block;
+        int parsed = FilterParseValue(window, tables, c.field, value, name, &c, &block);
+        if (parsed == FILTER_LINE_LEFT_OUT) continue;
         if (parsed != 1) return parsed;
-        c.connective = FilterConnectiveCode(i < (int)ops.size() ? ops[i].c_str() : "");
+        // The line before joins this one as the lines left out between them grouped it.
+        if (lastKept >= 0) {
+            int join = BACK_FILTER_AND;
+            for (int j = lastKept; j < i; ++j)
+                if (connectives[j] == BACK_FILTER_OR) join = BACK_FILTER_OR;
+            out->conditions.back().connective = join;
+        }
+        lastKept = i;
+        out->conditions.push_back(c);
+        out->values.push_back(std::move(block));
+        out->sectionIds.insert(out->sectionIds.end(), ids + i * 8, ids + i * 8 + 8);
     }
+    if (out->conditions.empty()) return 0;
+    // The blocks settled in their vector: each condition points at its own.
+    for (size_t k = 0; k < out->conditions.size(); ++k)
+        out->conditions[k].value = out->values[k].empty() ? nullptr : out->values[k].data();
     return 1;
 }
 

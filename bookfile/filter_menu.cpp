@@ -39,16 +39,6 @@ int ItemCleanup(HWND window, uintptr_t* data) {
     return 1;
 }
 
-// The separator above the filters stays only while filters are listed.
-void RemoveSeparators(HMENU menu) {
-    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
-        MENUITEMINFOA info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE;
-        if (GetMenuItemInfoA(menu, i, TRUE, &info) && (info.fType & MFT_SEPARATOR)) DeleteMenu(menu, i, MF_BYPOSITION);
-    }
-}
-
 std::string LoadText(UINT id) {
     char text[512];
     int n = LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
@@ -57,12 +47,7 @@ std::string LoadText(UINT id) {
 
 // Appends a disabled item and binds its command until the menu is rebuilt; binding the first
 // handler enables it.
-bool AppendItem(HWND window, HMENU menu, UINT id, const std::string& text, BackRecord record, PumpHandlerProc handler,
-                bool* separated) {
-    if (!*separated) {
-        if (!AppendMenuA(menu, MF_SEPARATOR, 0, nullptr)) return false;
-        *separated = true;
-    }
+bool AppendItem(HWND window, HMENU menu, UINT id, const std::string& text, BackRecord record, PumpHandlerProc handler) {
     if (!AppendMenuA(menu, MF_STRING | MF_GRAYED, id, text.c_str())) return false;
     uintptr_t data[5] = {(uintptr_t)record, id, 0, 0, 0};
     if (!PumpAddTransientCommandEvent(window, id, PUMP_APPEND, data, handler, ItemCleanup, FILTER_MSG_MENU_END)) {
@@ -74,7 +59,10 @@ bool AppendItem(HWND window, HMENU menu, UINT id, const std::string& text, BackR
 
 }  // namespace
 
-HMENU FilterFindMenu(HWND window) {
+namespace {
+
+// The Filter popup and where it hangs: the menu that holds it and its place there.
+HMENU FindFilterPopup(HWND window, HMENU* parent, int* position) {
     HMENU bar = GetMenu(window);
     if (!bar) return nullptr;
     // The popup is found by what it holds: the section lists above it move it down.
@@ -86,10 +74,24 @@ HMENU FilterFindMenu(HWND window) {
         int items = GetMenuItemCount(menu);
         for (int i = 0; i < items; ++i) {
             HMENU popup = GetSubMenu(menu, i);
-            if (popup && HoldsCommand(popup, FILTER_CMD_DIALOG)) return popup;
+            if (!popup || !HoldsCommand(popup, FILTER_CMD_DIALOG)) continue;
+            if (parent) *parent = menu;
+            if (position) *position = i;
+            return popup;
         }
     }
     return nullptr;
+}
+
+}  // namespace
+
+HMENU FilterFindMenu(HWND window) { return FindFilterPopup(window, nullptr, nullptr); }
+
+void FilterEnableMenu(HWND window, BOOL enable) {
+    HMENU parent = nullptr;
+    int position = 0;
+    if (FindFilterPopup(window, &parent, &position))
+        EnableMenuItem(parent, position, MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
 }
 
 int FilterRebuildMenu(HWND window) {
@@ -104,17 +106,16 @@ int FilterRebuildMenu(HWND window) {
         UtilRaiseError(5, "Filter");
         return 0;
     }
-    RemoveSeparators(menu);
     BackTable table = app->FilterTable;
-    if (!table || table == -1) return group.End(true) ? 1 : 0;
-    bool ok = true, separated = false;
+    bool ok = true;
     int shown = 0;
-    for (BackRecord record = BackRecOpenAt(table, FILTER_FIELD_NAME, BACK_POS_FIRST); ok && record > 0;
-         record = BackRecOpenAt(table, FILTER_FIELD_NAME, BACK_POS_NEXT)) {
+    for (BackRecord record = table && table != -1 ? BackRecOpenAt(table, FILTER_FIELD_NAME, BACK_POS_FIRST) : 0;
+         ok && record > 0; record = BackRecOpenAt(table, FILTER_FIELD_NAME, BACK_POS_NEXT)) {
+        // A value never stored is no value: such a record has no place in the menu, and the
+        // group takes back what was bound.
         int isDefault = 0;
         const BOOL* show = (const BOOL*)BackFieldGet(record, FILTER_FIELD_SHOW, &isDefault);
-        if (!show) {
-            // A record without the field: the group takes back what was bound.
+        if (!show || isDefault) {
             BackRecClose(record, 0);
             ok = false;
             break;
@@ -125,15 +126,18 @@ int FilterRebuildMenu(HWND window) {
         }
         if (++shown > kMenuItems) {
             BackRecClose(record, 0);
-            ok = AppendItem(window, menu, FILTER_CMD_MORE, LoadText(IDS_FILTER_MORE), 0, FilterMoreCommand, &separated);
+            ok = AppendItem(window, menu, FILTER_CMD_MORE, LoadText(IDS_FILTER_MORE), 0, FilterMoreCommand);
             break;
         }
         const char* name = (const char*)BackFieldGet(record, FILTER_FIELD_NAME, nullptr);
         std::string text = "&" + std::to_string(shown) + " " + (name ? name : "");
-        ok = AppendItem(window, menu, FILTER_CMD_DIALOG + shown, text, record, FilterMenuCommand, &separated);
+        ok = AppendItem(window, menu, FILTER_CMD_DIALOG + shown, text, record, FilterMenuCommand);
         if (!ok) BackRecClose(record, 0);
     }
-    return group.End(ok) ? 1 : 0;
+    bool done = group.End(ok);
+    // Without a filter to offer the whole submenu is greyed; the dialog stays on the Entry menu.
+    FilterEnableMenu(window, done && shown > 0);
+    return done ? 1 : 0;
 }
 
 int FilterMenuCommand(PumpMsg* msg, uintptr_t* data) {

@@ -50,7 +50,9 @@ BOOL FilterOpenRecord(HWND window, BackFile file) {
         if (BackTableGetRights(table) != 0) {
             ok = PumpAddTransientCommandEvent(window, FILTER_CMD_BOOK_DIALOG, PUMP_APPEND, nullptr,
                                               FilterRunFiltersDialog, nullptr, PUMP_MSG_FILE_DETACHED) != 0;
-            ok = ok && FilterRebuildMenu(window) != 0;
+            // A filter record the menu cannot list leaves the menu without its items; only a
+            // rebuild that failed with an error (no Filter menu) fails the open.
+            if (ok && !FilterRebuildMenu(window) && UtilIsErrorPending()) ok = false;
         }
     }
     group.End(ok);
@@ -67,6 +69,8 @@ BOOL FilterCloseRecord(HWND window) {
     if (!app) return TRUE;
     // The filter goes with the book, and the menu's items with their records.
     bool ok = RaiseOk(window, WM_COMMAND, FILTER_CMD_CLEAR) && RaiseOk(window, FILTER_MSG_MENU_END);
+    // Without a book there is no filter to choose.
+    FilterEnableMenu(window, FALSE);
     if (Usable(app->FilterTable)) BackTableClose(app->FilterTable, 0);
     app->FilterTable = 0;
     return ok;

@@ -34,9 +34,10 @@ struct SectionInstance;
 #define FILTER_CMD_BOOK_DIALOG  4004  // the dialog, while a book is open
 #define FILTER_MSG_MENU_END     5363  // ending: the Filter menu's items go
 #define FILTER_MSG_VIEWS_LAYOUT 5541  // a filter was applied or cleared: views lay out again
-#define FILTER_MSG_PLANNER_KIND 6441  // the Planner names the event kind of a text
 
-// Message 6441: the Planner sets found and value when the text labels one of its kinds.
+// The Planner's to answer: it sets found and value when the text labels one of its event
+// kinds. No Planner answers it yet, so a kind is typed as its number.
+#define PUMP_MSG_PLANNER_KIND   6441
 struct FilterPlannerKindRequest {
     const char* text;
     int16_t value;
@@ -69,11 +70,15 @@ int FilterTestCode(const char* text);
 // 1 for string 26020, 2 for 26021, 0 otherwise.
 int FilterConnectiveCode(const char* text);
 // The typed value of one line against the table of a section of the given kind: 1 done,
-// 2 the user cancelled the ask marker's prompt, 0 failure. Texts longer than 255 characters
-// are cut to 255.
+// 2 the user cancelled the ask marker's prompt, FILTER_LINE_LEFT_OUT when the line cannot be
+// tested (its field is not among the table's, or its date does not read), 0 failure. Texts
+// longer than 255 characters are cut to 255.
+#define FILTER_LINE_LEFT_OUT 3
 int FilterParseValue(HWND window, SectionInstance* tables, int field, const char* text, const char* filterName,
                      FilterCondition* condition, std::vector<BYTE>* block);
-// Builds the lines of a "__FILTER" record: 1 all converted, 2 a prompt was cancelled, 0 failure.
+// Builds the lines of a "__FILTER" record: 1 converted, 2 a prompt was cancelled, 0 failure.
+// A line that cannot be tested is left out and the others keep their grouping (two lines join
+// by "or" when an "or" stood anywhere between them); a filter left with no line fails.
 int FilterBuildConditions(HWND window, BackRecord filter, FilterConditions* out);
 // The names of the sections of n ids, each ending in a zero byte, the list in an empty text;
 // a single blank for a section that is not open. Table form: the table of the instance that
@@ -100,10 +105,14 @@ FilterState* FilterStateFind(HWND key);
 void FilterStateEnd(FilterState* state);
 
 // ---- the Filter menu
-// Lists the shown filters in name order as items 3101..3109 (3110 after nine). 1 on success.
+// Lists the shown filters in name order as items 3101..3109 (3110 after nine), below the
+// dialog's item, and greys the submenu when none is shown. 1 on success; a record whose
+// FilterShow was never stored fails it.
 int FilterRebuildMenu(HWND window);
 // The Filter submenu: the popup of the View menu that holds command 3100; none without one.
 HMENU FilterFindMenu(HWND window);
+// Enables or greys the Filter submenu's item in the View menu.
+void FilterEnableMenu(HWND window, BOOL enable);
 // Items 3101..3109 (the record in caller data word 0) and 3110.
 int FilterMenuCommand(PumpMsg* msg, uintptr_t* data);
 int FilterMoreCommand(PumpMsg* msg, uintptr_t* data);

@@ -97,9 +97,11 @@ BOOL ListViewOnFileOpenedHook(HWND window, BackFile file) {
     bool ok = Usable(table);
     if (ok) app->ListViewTable = table;
     if (ok) ok = BackTableGetRights(table) != 0;
-    // A new untitled book made without a template gets the sections' own default views.
+    // A new untitled book made without a template gets the sections' own default views; until
+    // a section answers, it starts without them.
+    TES_NOT_YET_BUILT("PUMP_MSG_DEFAULT_LIST_VIEWS");
     if (ok && app->UntitledFile && !app->MadeFromTemplate)
-        ok = PumpRaiseEventEvent(window, LISTVIEW_MSG_DEFAULTS, 0, 0, nullptr, nullptr) != 0;
+        ok = PumpRaiseEventEvent(window, PUMP_MSG_DEFAULT_LIST_VIEWS, 0, 0, nullptr, nullptr) != 0;
     group.End(ok);
     if (!ok) ListViewOnFileClosed(window);
     return ok;

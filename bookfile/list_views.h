@@ -10,8 +10,10 @@
 #include "settings_hooks.h"
 
 #define LISTVIEW_TABLE_TYPE      0xfeffffeeu
-#define LISTVIEW_MSG_DEFAULTS    5543  // an untitled book without a template: sections write their views
 #define LISTVIEW_DEFAULT_VIEWS   8
+// Raised on an untitled book not copied from a template: the Address and Web addresses
+// sections write their own default views and answer nonzero. Neither answers it yet.
+#define PUMP_MSG_DEFAULT_LIST_VIEWS 5543
 
 // Makes "__LISTVIEW" when the book lacks it (with the default views when asked); a table of
 // another type is refused with error 87. TRUE on success.

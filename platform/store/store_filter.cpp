@@ -312,6 +312,16 @@ void CopyValue(const TableObj* t, const FilterCondition& c, FilterLine& line) {
     line.hasValue = true;
 }
 
+// How a table's line joins its next line of the same table, the lines of other tables (and
+// those it cannot test) between them being left out of its expression: "or" when an "or"
+// stands anywhere from the first line up to the one before the second, else "and". So each
+// table keeps the grouping of the whole filter: "a and x or b" is "a or b" for a's table.
+int JoinAcross(const FilterDescriptor* filter, int from, int to) {
+    for (int j = from; j < to; ++j)
+        if (filter->conditions[j].connective == BACK_FILTER_OR) return BACK_FILTER_OR;
+    return BACK_FILTER_AND;
+}
+
 }  // namespace
 
 int64_t FilterGeneration() { return g_filterGeneration; }
@@ -362,6 +372,7 @@ BOOL BackFileSetFilter(HWND, BackFile file, const FilterDescriptor* filter) {
     return Guarded(FALSE, [&] {
         FileObj* f = GetFile(file);
         std::map<std::string, TableFilter> filters;
+        std::map<std::string, int> lastLine;  // each table's latest line, by its number in the filter
         if (filter) {
             if (filter->count < 0 || (filter->count && (!filter->conditions || !filter->tables)))
                 Fail(1, "a filter without its conditions or table names");
@@ -381,14 +392,19 @@ BOOL BackFileSetFilter(HWND, BackFile file, const FilterDescriptor* filter) {
                 } close{h};
                 const FilterCondition& c = filter->conditions[i];
                 if (c.test < 0 || c.test > BACK_FILTER_NOT_ENDS) Fail(1, "no such filter test");
+                // A field the table does not define (gone since the filter was made) cannot be
+                // tested: the line is left out and the others still apply.
+                if (c.field != -1 && !FieldType(GetTable(h), c.field)) continue;
                 FilterLine line;
                 line.field = c.field;
                 line.test = c.test;
-                line.connective = c.connective;
                 line.dateOnly = (c.flags & BACK_FILTER_DATE_ONLY) != 0;
                 line.labelPosition = c.labelPosition;
                 CopyValue(GetTable(h), c, line);
-                filters[table].lines.push_back(std::move(line));
+                std::vector<FilterLine>& lines = filters[table].lines;
+                if (!lines.empty()) lines.back().connective = JoinAcross(filter, lastLine[table], i);
+                lastLine[table] = i;
+                lines.push_back(std::move(line));  // the table's last line until another follows
             }
         }
         f->filters = std::move(filters);

@@ -16,7 +16,7 @@ std::string FilterBookTextList(const std::vector<std::string>& items) {
 }
 
 bool FilterBookWrite(AppData* app, const std::string& name, bool show, const std::vector<FilterBookLine>& lines,
-           const BYTE* forcedId) {
+           const BYTE* forcedId, int omitted = 0) {
     std::vector<BYTE> ids;
     std::vector<std::string> fields, tests, values, ops;
     for (const FilterBookLine& line : lines) {
@@ -35,14 +35,21 @@ bool FilterBookWrite(AppData* app, const std::string& name, bool show, const std
     BOOL shown = show;
     std::string f = FilterBookTextList(fields), t = FilterBookTextList(tests);
     std::string v = FilterBookTextList(values), o = FilterBookTextList(ops);
-    bool ok = BackFieldSet(record, FILTER_FIELD_NAME, name.c_str(), -1) &&
-              BackFieldSet(record, FILTER_FIELD_SECTION, ids.data(), (int)ids.size()) &&
-              BackFieldSet(record, FILTER_FIELD_FIELD, f.data(), (int)f.size()) &&
-              BackFieldSet(record, FILTER_FIELD_TEST, t.data(), (int)t.size()) &&
-              BackFieldSet(record, FILTER_FIELD_VALUE, v.data(), (int)v.size()) &&
-              BackFieldSet(record, FILTER_FIELD_OP, o.data(), (int)o.size()) &&
-              BackFieldSet(record, FILTER_FIELD_NUM_LINES, &n, 1) && BackFieldSet(record, FILTER_FIELD_SHOW, &shown, 1) &&
-              BackRecWrite(record, 1);
+    struct Value {
+        int field;
+        const void* data;
+        int count;
+    };
+    const Value fieldValues[] = {
+        {FILTER_FIELD_NAME, name.c_str(), -1},        {FILTER_FIELD_SECTION, ids.data(), (int)ids.size()},
+        {FILTER_FIELD_FIELD, f.data(), (int)f.size()}, {FILTER_FIELD_TEST, t.data(), (int)t.size()},
+        {FILTER_FIELD_VALUE, v.data(), (int)v.size()}, {FILTER_FIELD_OP, o.data(), (int)o.size()},
+        {FILTER_FIELD_NUM_LINES, &n, 1},               {FILTER_FIELD_SHOW, &shown, 1},
+    };
+    bool ok = true;
+    for (const Value& value : fieldValues)
+        if (value.field != omitted) ok = ok && BackFieldSet(record, value.field, value.data, value.count);
+    ok = ok && BackRecWrite(record, 1);
     BackRecClose(record, 0);
     return ok;
 }
@@ -68,6 +75,10 @@ SectionInstance* FilterTablesOf(AppData* app, DWORD kind) {
 
 bool FilterWrite(AppData* app, const std::string& name, bool show, const std::vector<FilterBookLine>& lines) {
     return FilterBookWrite(app, name, show, lines, nullptr);
+}
+
+bool FilterWriteWithout(AppData* app, const std::string& name, const std::vector<FilterBookLine>& lines, int omitted) {
+    return FilterBookWrite(app, name, true, lines, nullptr, omitted);
 }
 
 bool FilterWriteForMissingSection(AppData* app, const std::string& name, const FilterBookLine& line) {

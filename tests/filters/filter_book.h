@@ -22,6 +22,9 @@ SectionInstance* FilterHeadOf(AppData* app, DWORD kind);
 SectionInstance* FilterTablesOf(AppData* app, DWORD kind);
 // Writes a filter; the record is stored and released. false on a store failure.
 bool FilterWrite(AppData* app, const std::string& name, bool show, const std::vector<FilterBookLine>& lines);
+// The same lines with one of the record's fields never stored (as a book written elsewhere
+// may have it).
+bool FilterWriteWithout(AppData* app, const std::string& name, const std::vector<FilterBookLine>& lines, int omitted);
 // The same lines with a section id that no section of the book has.
 bool FilterWriteForMissingSection(AppData* app, const std::string& name, const FilterBookLine& line);
 // The stored record of a filter, found by name; the caller releases it.

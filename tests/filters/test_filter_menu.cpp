@@ -56,6 +56,25 @@ protected:
         for (int i = 0; i < hidden; ++i)
             ASSERT_TRUE(FilterWrite(book.Data(), "Hidden " + std::to_string(i), false, {{1024, -1, 26040, "x"}}));
     }
+    void DeleteFilters() {
+        // The menu's items hold their records: they go first.
+        ASSERT_NE(PumpRaiseEventEvent(book.Hwnd(), FILTER_MSG_MENU_END, 0, 0, nullptr, nullptr), PUMP_FAIL);
+        for (BackRecord r = BackRecOpenAt(book.Data()->FilterTable, FILTER_FIELD_NAME, BACK_POS_FIRST); r > 0;
+             r = BackRecOpenAt(book.Data()->FilterTable, FILTER_FIELD_NAME, BACK_POS_FIRST)) {
+            ASSERT_EQ(BackRecLock(r), 1);
+            ASSERT_TRUE(BackRecDelete(r));
+            BackRecClose(r, 0);
+        }
+    }
+    // The Filter submenu's own item in the View menu.
+    bool SubmenuGreyed() {
+        HMENU view = GetSubMenu(m_menu, 2);
+        HMENU filter = FilterFindMenu(book.Hwnd());
+        for (int i = 0; view && filter && i < GetMenuItemCount(view); ++i)
+            if (GetSubMenu(view, i) == filter) return (GetMenuState(view, i, MF_BYPOSITION) & MF_GRAYED) != 0;
+        ADD_FAILURE() << "no Filter submenu in the View menu";
+        return false;
+    }
     ImportBook book;
     HMENU m_menu = nullptr;
 };
@@ -66,18 +85,17 @@ TEST_F(FilterMenu, TenShownFiltersGiveNineItemsAndTheMoreItem) {
     HMENU filter = FilterFindMenu(book.Hwnd());
     ASSERT_NE(filter, nullptr);
     std::vector<MenuItem> items = Items(filter);
-    ASSERT_EQ(items.size(), 12u) << "Filters..., a separator, nine filters and the more item";
+    ASSERT_EQ(items.size(), 11u) << "Filters..., nine filters and the more item, with no separator";
     EXPECT_EQ(items[0].id, (UINT)FILTER_CMD_DIALOG);
-    EXPECT_EQ(items[1].id, 0u);
     for (int i = 1; i <= 9; ++i) {
         char expected[32];
         snprintf(expected, sizeof expected, "&%d Filter %02d", i, i);
-        EXPECT_EQ(items[1 + i].id, (UINT)(FILTER_CMD_DIALOG + i));
-        EXPECT_EQ(items[1 + i].text, expected);
+        EXPECT_EQ(items[i].id, (UINT)(FILTER_CMD_DIALOG + i));
+        EXPECT_EQ(items[i].text, expected);
         EXPECT_TRUE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_DIALOG + i)) << i;
     }
-    EXPECT_EQ(items[11].id, (UINT)FILTER_CMD_MORE);
-    EXPECT_EQ(items[11].text, TesString(26131));
+    EXPECT_EQ(items[10].id, (UINT)FILTER_CMD_MORE);
+    EXPECT_EQ(items[10].text, TesString(26131));
     EXPECT_TRUE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_MORE));
 
     // The more item posts the filters dialog's command.
@@ -96,23 +114,72 @@ TEST_F(FilterMenu, TenShownFiltersGiveNineItemsAndTheMoreItem) {
     BackRecClose(last, 0);
     ASSERT_TRUE(FilterRebuildMenu(book.Hwnd()));
     items = Items(filter);
-    ASSERT_EQ(items.size(), 11u);
-    EXPECT_EQ(items[10].id, (UINT)(FILTER_CMD_DIALOG + 9));
+    ASSERT_EQ(items.size(), 10u);
+    EXPECT_EQ(items[9].id, (UINT)(FILTER_CMD_DIALOG + 9));
     EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_MORE));
 
     // Closing the menu's items (as the book's detach does) takes every item and binding away.
     ASSERT_NE(PumpRaiseEventEvent(book.Hwnd(), FILTER_MSG_MENU_END, 0, 0, nullptr, nullptr), PUMP_FAIL);
     items = Items(filter);
-    ASSERT_EQ(items.size(), 2u) << "Filters... and the separator stay until the next rebuild";
+    ASSERT_EQ(items.size(), 1u) << "Filters... stays";
     for (int i = 1; i <= 10; ++i) EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_DIALOG + i)) << i;
 }
 
-TEST_F(FilterMenu, WithoutShownFiltersTheMenuHoldsOnlyItsDialogItem) {
-    WriteFilters(0, 3);
+TEST_F(FilterMenu, TheSubmenuIsGreyedWhenItOffersNoFilter) {
+    struct Case {
+        const char* what;
+        int shown, hidden;
+        size_t items;
+        bool greyed;
+    };
+    const Case cases[] = {
+        {"no filters", 0, 0, 1, true},
+        {"hidden filters only", 0, 3, 1, true},
+        {"one shown filter", 1, 3, 2, false},
+        {"ten shown filters", 10, 0, 11, false},
+        {"none again", 0, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        DeleteFilters();
+        WriteFilters(c.shown, c.hidden);
+        ASSERT_TRUE(FilterRebuildMenu(book.Hwnd())) << c.what;
+        std::vector<MenuItem> items = Items(FilterFindMenu(book.Hwnd()));
+        ASSERT_EQ(items.size(), c.items) << c.what;
+        EXPECT_EQ(items[0].id, (UINT)FILTER_CMD_DIALOG) << c.what;
+        EXPECT_EQ(SubmenuGreyed(), c.greyed) << c.what;
+    }
+}
+
+TEST_F(FilterMenu, ClosingTheBookGreysTheSubmenu) {
+    WriteFilters(2, 0);
     ASSERT_TRUE(FilterRebuildMenu(book.Hwnd()));
-    std::vector<MenuItem> items = Items(FilterFindMenu(book.Hwnd()));
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].id, (UINT)FILTER_CMD_DIALOG);
+    ASSERT_FALSE(SubmenuGreyed());
+    ASSERT_TRUE(FilterCloseRecord(book.Hwnd()));
+    EXPECT_TRUE(SubmenuGreyed()) << "no book, no filter to choose";
+    EXPECT_EQ(Items(FilterFindMenu(book.Hwnd())).size(), 1u);
+}
+
+TEST_F(FilterMenu, AFilterWhoseShowFlagWasNeverStoredFailsTheRebuild) {
+    WriteFilters(1, 0);
+    // Sorted after "Filter 01", so that the rebuild has bound an item when it meets it.
+    ASSERT_TRUE(FilterWriteWithout(book.Data(), "Lacking", {{1024, -1, 26040, "x"}}, FILTER_FIELD_SHOW));
+    EXPECT_FALSE(FilterRebuildMenu(book.Hwnd()));
+    EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_ITEM_FIRST)) << "the group took the item back";
+    EXPECT_EQ(Items(FilterFindMenu(book.Hwnd())).size(), 1u);
+    EXPECT_TRUE(SubmenuGreyed());
+}
+
+TEST_F(FilterMenu, ABookWithSuchAFilterStillOpensWithoutItsMenuItems) {
+    WriteFilters(1, 0);
+    ASSERT_TRUE(FilterWriteWithout(book.Data(), "Lacking", {{1024, -1, 26040, "x"}}, FILTER_FIELD_SHOW));
+    TesScriptedMessageBoxes boxes;  // a failed attach would tell the user, and wait
+    book.Reopen();
+    EXPECT_EQ(boxes.Count(), 0u);
+    ASSERT_TRUE(book.Opened());
+    EXPECT_GT(book.Data()->FilterTable, 0);
+    EXPECT_TRUE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_BOOK_DIALOG)) << "the filters dialog is there to mend it";
+    EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_ITEM_FIRST));
+    EXPECT_TRUE(SubmenuGreyed());
 }
 
 TEST_F(FilterMenu, AFilterOnARemovedSectionShows11430AndAppliesNothing) {
@@ -128,6 +195,30 @@ TEST_F(FilterMenu, AFilterOnARemovedSectionShows11430AndAppliesNothing) {
     ASSERT_NE(addresses, nullptr);
     EXPECT_FALSE(BackTableIsFiltered(addresses->sectionTable));
     EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_CLEAR)) << "nothing to clear";
+}
+
+TEST_F(FilterMenu, AFilterWithALineThatCannotBeTestedAppliesItsOtherLines) {
+    // The first date field of the Calendar: a value there that reads as no date.
+    SectionInstance* calendar = FilterTablesOf(book.Data(), 256);
+    ASSERT_NE(calendar, nullptr);
+    int date = 0;
+    for (int id = 3; id < 100 && !date; ++id)
+        if ((BackFieldGetType(calendar->sectionTable, id) & 0xff) == BACK_KIND_DATE &&
+            !BackFieldIsHidden(calendar->sectionTable, id))
+            date = id;
+    ASSERT_NE(date, 0);
+    ASSERT_TRUE(FilterWrite(book.Data(), "Partly", true, {{1024, -1, 26040, "x", 26020}, {256, date, 26058, "someday"}}));
+    ASSERT_TRUE(FilterRebuildMenu(book.Hwnd()));
+    TesScriptedMessageBoxes boxes;
+    EXPECT_NE(PumpRaiseEventEvent(book.Hwnd(), WM_COMMAND, FILTER_CMD_ITEM_FIRST, 0, nullptr, nullptr), PUMP_FAIL);
+    EXPECT_EQ(boxes.Count(), 0u) << "nothing to tell: the filter applies";
+    SectionInstance* addresses = FilterTablesOf(book.Data(), 1024);
+    ASSERT_NE(addresses, nullptr);
+    EXPECT_TRUE(BackTableIsFiltered(addresses->sectionTable));
+    EXPECT_FALSE(BackTableIsFiltered(calendar->sectionTable)) << "its only line was left out";
+    EXPECT_TRUE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_CLEAR));
+    ASSERT_NE(PumpRaiseEventEvent(book.Hwnd(), WM_COMMAND, FILTER_CMD_CLEAR, 0, nullptr, nullptr), PUMP_FAIL);
+    EXPECT_FALSE(BackTableIsFiltered(addresses->sectionTable));
 }
 
 }  // namespace filter_menu_tests

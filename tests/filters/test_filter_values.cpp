@@ -77,6 +77,8 @@ TEST_F(FilterValues, EachFieldOfEachKindTypesItsValueAsTheTableSays) {
     }
 }
 
+static_assert(PUMP_MSG_PLANNER_KIND == 6441, "the Planner's kind message under its own name");
+
 TEST_F(FilterValues, ThePlannerNamesItsEventKindsByText) {
     ASSERT_TRUE(book.Opened());
     struct Answer {
@@ -90,7 +92,7 @@ TEST_F(FilterValues, ThePlannerNamesItsEventKindsByText) {
         }
     };
     PumpHandler* node =
-        PumpAddEventEvent(book.Hwnd(), FILTER_MSG_PLANNER_KIND, PUMP_APPEND, nullptr, Answer::Kind, nullptr);
+        PumpAddEventEvent(book.Hwnd(), PUMP_MSG_PLANNER_KIND, PUMP_APPEND, nullptr, Answer::Kind, nullptr);
     ASSERT_NE(node, nullptr);
     FilterCondition c;
     std::vector<BYTE> block;
@@ -98,7 +100,7 @@ TEST_F(FilterValues, ThePlannerNamesItsEventKindsByText) {
     EXPECT_EQ(Read(block, 2), 9);
     ASSERT_EQ(Parse(512, 19, "12", &c, &block), 1);
     EXPECT_EQ(Read(block, 2), 12) << "a text no kind labels reads as a number";
-    PumpRemoveEventEvent(book.Hwnd(), FILTER_MSG_PLANNER_KIND, node);
+    PumpRemoveEventEvent(book.Hwnd(), PUMP_MSG_PLANNER_KIND, node);
 }
 
 TEST_F(FilterValues, DatesCompareDateOnlyByTheSectionsKind) {
@@ -153,7 +155,90 @@ TEST_F(FilterValues, AnAskMarkerCountsAsCancelledWithoutThePrompt) {
     std::vector<BYTE> block;
     std::string asked = TesString(26130) + "Which city?";
     EXPECT_EQ(Parse(1024, 29, asked.c_str(), &c, &block), 2);
-    EXPECT_EQ(Parse(1024, 42424, "x", &c, &block), 0) << "a field the table does not have";
+}
+
+// The first date field of a section's table that the user can choose.
+int FirstDateField(AppData* app, DWORD kind) {
+    SectionInstance* tables = FilterTablesOf(app, kind);
+    if (!tables) return 0;
+    for (int id = 3; id < 100; ++id)
+        if ((BackFieldGetType(tables->sectionTable, id) & 0xff) == BACK_KIND_DATE &&
+            !BackFieldIsHidden(tables->sectionTable, id))
+            return id;
+    return 0;
+}
+
+TEST_F(FilterValues, ALineThatCannotBeTestedIsLeftOut) {
+    ASSERT_TRUE(book.Opened());
+    int calendarDate = FirstDateField(book.Data(), 256);
+    ASSERT_NE(calendarDate, 0);
+    struct Case {
+        const char* what;
+        DWORD kind;
+        int field;
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a field the table does not have", 1024, 42424, "x", FILTER_LINE_LEFT_OUT},
+        {"a date that does not read", 256, calendarDate, "next blue moon", FILTER_LINE_LEFT_OUT},
+        {"an empty date", 256, calendarDate, "", FILTER_LINE_LEFT_OUT},
+        {"a date that reads", 256, calendarDate, "2026-03-10", 1},
+    };
+    for (const Case& t : cases) {
+        FilterCondition c;
+        std::vector<BYTE> block;
+        EXPECT_EQ(Parse(t.kind, t.field, t.text, &c, &block), t.expected) << t.what;
+    }
+}
+
+TEST_F(FilterValues, TheOtherLinesOfAFilterStillApplyWithTheirGrouping) {
+    ASSERT_TRUE(book.Opened());
+    int date = FirstDateField(book.Data(), 256);
+    ASSERT_NE(date, 0);
+    const FilterBookLine smith = {1024, -1, 26040, "Smith", 26020};
+    const FilterBookLine badDate = {256, date, 26058, "someday", 26021};
+    const FilterBookLine goneField = {768, 42424, 26046, "x", 26020};
+    const FilterBookLine planned = {768, 20, 26048, "Planned"};
+    struct Kept {
+        int field;
+        int connective;
+    };
+    struct Case {
+        const char* what;
+        std::vector<FilterBookLine> lines;
+        int result;
+        std::vector<Kept> kept;
+        std::string tables;
+    };
+    // "Smith and <bad> or Planned" is "Smith or Planned"; "and" stays where only "and" stood.
+    const Case cases[] = {
+        {"a and bad or b", {smith, badDate, planned}, 1, {{-1, 2}, {20, 0}}, std::string("Addresses\0Tasks\0\0", 17)},
+        {"a and gone and b", {smith, goneField, planned}, 1, {{-1, 1}, {20, 0}}, std::string("Addresses\0Tasks\0\0", 17)},
+        {"bad or a and b", {badDate, smith, planned}, 1, {{-1, 1}, {20, 0}}, std::string("Addresses\0Tasks\0\0", 17)},
+        {"a and bad last", {smith, {256, date, 26058, "someday"}}, 1, {{-1, 0}}, std::string("Addresses\0\0", 11)},
+        {"nothing left", {{256, date, 26058, "someday"}}, 0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(FilterWrite(book.Data(), c.what, true, c.lines)) << c.what;
+        BackRecord record = FilterFind(book.Data(), c.what);
+        ASSERT_NE(record, 0) << c.what;
+        FilterConditions built;
+        EXPECT_EQ(FilterBuildConditions(book.Hwnd(), record, &built), c.result) << c.what;
+        BackRecClose(record, 0);
+        if (c.result != 1) continue;
+        ASSERT_EQ(built.conditions.size(), c.kept.size()) << c.what;
+        for (size_t k = 0; k < c.kept.size(); ++k) {
+            EXPECT_EQ(built.conditions[k].field, c.kept[k].field) << c.what << " " << k;
+            EXPECT_EQ(built.conditions[k].connective, c.kept[k].connective) << c.what << " " << k;
+            ASSERT_NE(built.conditions[k].value, nullptr) << c.what << " " << k;
+            EXPECT_EQ(built.conditions[k].value, (const void*)built.values[k].data()) << c.what << " " << k;
+        }
+        EXPECT_STREQ((const char*)built.conditions[0].value, "Smith") << c.what;
+        EXPECT_EQ(FilterSectionNames(book.Hwnd(), built.sectionIds.data(), (int)c.kept.size(), FILTER_NAMES_TABLE),
+                  c.tables)
+            << c.what;
+    }
 }
 
 TEST(FilterTexts, TestsAndConnectivesComeFromTheirStringsElseZero) {
@@ -197,6 +282,29 @@ TEST_F(FilterValues, AStoredFilterBuildsOneConditionPerLineWithItsTable) {
     EXPECT_EQ(FilterBuildConditions(book.Hwnd(), record, &gone), 0);
     EXPECT_EQ(FilterSectionNames(book.Hwnd(), gone.sectionIds.data(), 1, FILTER_NAMES_TABLE), std::string(" \0\0", 3));
     BackRecClose(record, 0);
+}
+
+TEST_F(FilterValues, AListNeverStoredIsMissingAndTheFilterDoesNotConvert) {
+    ASSERT_TRUE(book.Opened());
+    struct Case {
+        int omitted;
+        int expected;
+    };
+    // Fields, tests, values and connectives must be there; label positions default to 0.
+    const Case cases[] = {
+        {FILTER_FIELD_FIELD, 0}, {FILTER_FIELD_TEST, 0}, {FILTER_FIELD_VALUE, 0},
+        {FILTER_FIELD_OP, 0},    {FILTER_FIELD_LABEL_POS, 1},
+    };
+    for (const Case& c : cases) {
+        std::string name = "Without " + std::to_string(c.omitted);
+        ASSERT_TRUE(FilterWriteWithout(book.Data(), name, {{1024, -1, 26040, "Smith"}}, c.omitted));
+        BackRecord record = FilterFind(book.Data(), name);
+        ASSERT_NE(record, 0);
+        FilterConditions built;
+        EXPECT_EQ(FilterBuildConditions(book.Hwnd(), record, &built), c.expected) << c.omitted;
+        if (c.expected == 1) EXPECT_EQ(built.conditions[0].labelPosition, 0);
+        BackRecClose(record, 0);
+    }
 }
 
 }  // namespace filter_value_tests

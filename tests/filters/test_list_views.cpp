@@ -124,6 +124,8 @@ TEST_F(ListViews, ATableOfAnotherTypeIsRefusedWithError87) {
     BackTableClose(table, 0);
 }
 
+static_assert(PUMP_MSG_DEFAULT_LIST_VIEWS == 5543, "the default list views' message under its own name");
+
 // Records message 5543 and answers as told.
 struct DefaultsRecorder {
     int calls = 0;
@@ -162,7 +164,7 @@ TEST(ListViewAttach, AnUntitledBookWithoutATemplateRaises5543AndANamedOneDoesNot
         DefaultsRecorder recorder;
         recorder.answer = c.answer;
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&recorder};
-        ASSERT_TRUE(PumpAddEventEvent(window.Hwnd(), LISTVIEW_MSG_DEFAULTS, PUMP_APPEND, words, DefaultsRecorder::On,
+        ASSERT_TRUE(PumpAddEventEvent(window.Hwnd(), PUMP_MSG_DEFAULT_LIST_VIEWS, PUMP_APPEND, words, DefaultsRecorder::On,
                                       nullptr));
         EXPECT_EQ(ListViewOnFileOpenedHook(window.Hwnd(), file) != 0, c.attached) << c.what;
         EXPECT_EQ(recorder.calls, c.calls) << c.what;

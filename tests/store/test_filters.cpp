@@ -106,10 +106,11 @@ protected:
         return BackFileSetFilter(nullptr, m_file, &d);
     }
     static std::string Name(BackRecord r) { return static_cast<const char*>(BackFieldGet(r, 3, nullptr)); }
-    Names Walk(int index, bool backwards = false) {
+    Names Walk(int index, bool backwards = false, BackTable table = 0) {
         Names names;
-        for (BackRecord r = BackRecOpenAt(m_table, index, backwards ? -5 : -1); r > 0;
-             r = BackRecOpenAt(m_table, index, backwards ? -4 : -2)) {
+        if (!table) table = m_table;
+        for (BackRecord r = BackRecOpenAt(table, index, backwards ? -5 : -1); r > 0;
+             r = BackRecOpenAt(table, index, backwards ? -4 : -2)) {
             names.push_back(Name(r));
             BackRecClose(r, 0);
         }
@@ -202,6 +203,7 @@ struct PrecedenceCase {
     const char* what;
     std::vector<Line> lines;
     Names expected;
+    Names other = {"yyy", "zzz"};  // the other table's records left by the lines
 };
 
 TEST_F(FilterTest, AndBindsTighterThanOrFromLeftToRight) {
@@ -222,10 +224,36 @@ TEST_F(FilterTest, AndBindsTighterThanOrFromLeftToRight) {
         {"a or b or c",
          {{3, 0, Text("Bob"), BACK_FILTER_OR}, {3, 0, Text("Cara"), BACK_FILTER_OR}, {3, 0, Text("nobody")}},
          {"Bob", "Cara"}},
-        // A line on another table is that table's: this one tests only its own lines.
+        // A line on another table is that table's: each table takes the whole filter with the
+        // other tables' lines left out, keeping its grouping.
         {"lines of another table leave this one",
          {{3, 0, Text("zzz"), BACK_FILTER_AND, 0, 0, "Other"}, {3, 0, Text("Bob")}},
-         {"Bob"}},
+         {"Bob"},
+         {"zzz"}},
+        {"a and x or b: a or b here, x there",
+         {{3, 0, Text("Ann"), BACK_FILTER_AND}, {3, 0, Text("zzz"), BACK_FILTER_OR, 0, 0, "Other"}, {3, 0, Text("Bob")}},
+         {"Ann", "Bob"},
+         {"zzz"}},
+        {"a or x and b: a or b here",
+         {{3, 0, Text("Ann"), BACK_FILTER_OR}, {3, 0, Text("zzz"), BACK_FILTER_AND, 0, 0, "Other"}, {3, 0, Text("Bob")}},
+         {"Ann", "Bob"},
+         {"zzz"}},
+        {"a and x and b: a and b here",
+         {{3, 6, Text("a"), BACK_FILTER_AND}, {3, 0, Text("zzz"), BACK_FILTER_AND, 0, 0, "Other"}, {6, 0, Value<int32_t>(1)}},
+         {"Ann", "Dan smith"},
+         {"zzz"}},
+        {"x or a and b: a and b here",
+         {{3, 0, Text("zzz"), BACK_FILTER_OR, 0, 0, "Other"}, {3, 6, Text("a"), BACK_FILTER_AND}, {6, 0, Value<int32_t>(0)}},
+         {"Cara"},
+         {"zzz"}},
+        {"a and x or y and b: a or b here, x or y there",
+         {{3, 0, Text("Ann"), BACK_FILTER_AND}, {3, 0, Text("zzz"), BACK_FILTER_OR, 0, 0, "Other"},
+          {3, 0, Text("yyy"), BACK_FILTER_AND, 0, 0, "Other"}, {3, 0, Text("Bob")}},
+         {"Ann", "Bob"},
+         {"yyy", "zzz"}},
+        {"a line of a closed section is left out too",
+         {{3, 0, Text("Ann"), BACK_FILTER_AND}, {3, 0, Text("x"), BACK_FILTER_OR, 0, 0, " "}, {3, 0, Text("Bob")}},
+         {"Ann", "Bob"}},
     };
     BackTable other = NewTable("Other", 256, kFilterRows, 1);
     ASSERT_GT(other, 0);
@@ -237,7 +265,9 @@ TEST_F(FilterTest, AndBindsTighterThanOrFromLeftToRight) {
     for (const PrecedenceCase& c : cases) {
         ASSERT_TRUE(Apply(c.lines)) << c.what;
         EXPECT_EQ(Walk(3), c.expected) << c.what;
+        EXPECT_EQ(Walk(3, false, other), c.other) << c.what;
     }
+    ASSERT_TRUE(Apply(cases[4].lines));  // zzz of the other table, Bob of this one
     EXPECT_TRUE(BackTableIsFiltered(other));
     EXPECT_EQ(BackIndexGetCount(other, 3), 1);
     BackRecord first = BackRecOpenAt(other, 3, -1);
@@ -388,13 +418,37 @@ TEST_F(FilterTest, LetterTabRowsAreNoEntriesAndStay) {
     for (BackRecord r : {first, second}) BackRecClose(r, 0);
 }
 
-TEST_F(FilterTest, AFilterOnAMissingTableOrFieldIsRefused) {
+TEST_F(FilterTest, AFilterOnAMissingTableIsRefused) {
     ExpectStoreError(99, [&] { EXPECT_FALSE(Apply({{3, 0, Text("x"), 0, 0, 0, "Nowhere"}})); });
-    ExpectStoreError(1, [&] { EXPECT_FALSE(Apply({{42, 0, Text("x")}})); });
     EXPECT_FALSE(BackTableIsFiltered(m_table)) << "a refused filter sets nothing";
     // A line of a section that is not open (" ") tests nothing.
     ASSERT_TRUE(Apply({{3, 0, Text("x"), 0, 0, 0, " "}}));
     EXPECT_EQ(Walk(3).size(), 4u);
+}
+
+TEST_F(FilterTest, ALineOnAFieldTheTableLacksIsLeftOutAndTheOthersApply) {
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        Names expected;
+        bool filtered;
+    };
+    // Left out, not false: "Ann and gone or Bob" keeps Ann, as "Ann or Bob".
+    const Case cases[] = {
+        {"alone: nothing to filter", {{42, 0, Text("x")}}, {"Ann", "Bob", "Cara", "Dan smith"}, false},
+        {"alone without a value", {{42, 5, {}}}, {"Ann", "Bob", "Cara", "Dan smith"}, false},
+        {"and b", {{42, 0, Text("x"), BACK_FILTER_AND}, {3, 0, Text("Bob")}}, {"Bob"}, true},
+        {"a and gone or b", {{3, 0, Text("Ann"), BACK_FILTER_AND}, {42, 0, Text("x"), BACK_FILTER_OR}, {3, 0, Text("Bob")}},
+         {"Ann", "Bob"}, true},
+        {"a or gone and b", {{3, 0, Text("Ann"), BACK_FILTER_OR}, {42, 0, Text("x"), BACK_FILTER_AND}, {3, 0, Text("Bob")}},
+         {"Ann", "Bob"}, true},
+        {"a and gone", {{3, 6, Text("a"), BACK_FILTER_AND}, {42, 9, Text("x")}}, {"Ann", "Cara", "Dan smith"}, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Apply(c.lines)) << c.what;
+        EXPECT_EQ(Walk(3), c.expected) << c.what;
+        EXPECT_EQ(BackTableIsFiltered(m_table) != 0, c.filtered) << c.what;
+    }
 }
 
 }  // namespace store_filter_tests
