@@ -302,7 +302,9 @@ TEST_F(FilterValues, AListNeverStoredIsMissingAndTheFilterDoesNotConvert) {
         ASSERT_NE(record, 0);
         FilterConditions built;
         EXPECT_EQ(FilterBuildConditions(book.Hwnd(), record, &built), c.expected) << c.omitted;
-        if (c.expected == 1) EXPECT_EQ(built.conditions[0].labelPosition, 0);
+        if (c.expected == 1) {
+            EXPECT_EQ(built.conditions[0].labelPosition, 0);
+        }
         BackRecClose(record, 0);
     }
 }
