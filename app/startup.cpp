@@ -9,6 +9,7 @@
 #include "res_pictures.h"
 #include "rovuvo.h"
 #include "startup_res.h"
+#include "startup_trace.h"
 #include "tesclass.h"
 #include "tsutil.h"
 
@@ -178,6 +179,7 @@ int AppStartup(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show,
         AppStartupFaultPoint(1, 2);
         g_App.ResourceModule = UtilGetResourceModule();
         if (!g_App.ResourceModule) UtilRaiseError(38, "tesres.dll", 0);
+        AppTraceMark("resource library loaded");
         TesSetResourceHandle(g_App.ResourceModule);
         TesEnableControlContainer();
         LoadFixedString(IDS_PRODUCT_NAME, g_App.ProductName, sizeof g_App.ProductName);
@@ -187,6 +189,7 @@ int AppStartup(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show,
         g_App.PaintMode = (int)GetPrivateProfileIntA("Settings", "PaintMode", 2, g_App.SettingsIniFile);
         g_App.StoreMode = AppStartupReadStoreMode();
         if (!AppInitApplication()) UtilRaiseError(1, "AppInitApplication");
+        AppTraceMark("application keys, formats, accelerators");
         step = 2;
 
         int size = 120;
@@ -210,6 +213,7 @@ int AppStartup(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show,
             step = i + 3;
         }
 
+        AppTraceMark("cached strings and link pictures");
         g_App.Number30999 = ParseNumberString(IDS_STATE_LIST_COUNT);
         g_App.Number31999 = ParseNumberString(IDS_COUNTRY_LIST_COUNT);
         g_App.SectionsRecordName = "__SECTIONS";

@@ -14,6 +14,7 @@
 #include "section_list.h"
 #include "settings_hooks.h"
 #include "show_thru.h"
+#include "startup_trace.h"
 
 namespace {
 
@@ -195,7 +196,9 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
     bool fileExists = untitled;
     try {
         if (!BackFilePrepareNew(window, &made->vf, app->StoreSession, cache.cache)) throw UtilGetError();
+        AppTraceMark("new book: prepared");
         int copied = FileCopyNewBookTemplate(window, &made->vf);
+        AppTraceMark("new book: template looked for");
         if (copied == 0) throw UtilGetError();
         fileExists = true;
         if (copied == 2) {
@@ -205,6 +208,7 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
             app->MadeFromTemplate = TRUE;
         }
         if (copied == 2) WriteLocaleTemplate(&made->vf, cache.cache);
+        AppTraceMark("new book: made");
     } catch (CTesException*) {
         if (fileExists && !keepOnFailure) DropMadeFile(window, &made->vf);
         return PUMP_FAIL;
@@ -233,6 +237,7 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
     if (!BackFileUpdate(app->BookFile)) return PUMP_FAIL;
     BackFileFlush(app->BookFile);
     BackFileSetModified(app->BookFile, 0);
+    AppTraceMark("new book: defaults written");
     return PUMP_CONTINUE;
 }
 

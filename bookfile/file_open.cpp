@@ -10,6 +10,7 @@
 #include "bookfile_res.h"
 #include "exchange/exchange.h"
 #include "file_private.h"
+#include "startup_trace.h"
 
 const DWORD kFileAcceptedFormats[7] = {0x66099620, 0x66099622, 0x66099630, 0x66099640, 0x66099650, 0x66099660, 0};
 
@@ -197,6 +198,7 @@ int OpenIntoBook(PumpMsg* msg, AppData* app, FileOpenRequest* request) {
         if (conversions > kMaxConversions)
             return UtilRaiseError(1, "The book was converted again and again without opening."), PUMP_FAIL;
         BackFile file = TryOpen(window, app, cache.cache, request->name, request->text, text);
+        AppTraceMark("open: store file opened");
         app->BookFile = file;
         if (!file) {
             OpenNext next = ActOnOpenError(msg, app, cache.cache, request->name);
@@ -235,6 +237,7 @@ int OpenIntoBook(PumpMsg* msg, AppData* app, FileOpenRequest* request) {
             }
             return Fallback(msg, app, request);
         }
+        AppTraceMark("open: book attached (sections, pages)");
         BackFileSetModified(file, 0);
         return PUMP_CONTINUE;
     }
