@@ -12,6 +12,7 @@
 #include "startup_trace.h"
 #include "tesclass.h"
 #include "tsutil.h"
+#include "util_bitmap_size.h"
 
 AppState g_App;
 
@@ -55,15 +56,14 @@ void LoadFixedString(UINT id, char* out, int size) {
     }
 }
 
+// Only their sizes are needed before the first paint: read from the stored headers, without
+// making the bitmaps.
 void MeasureLinkBitmaps() {
     for (int i = 0; i < 3; ++i) {
-        HBITMAP bmp = UtilLoadBitmap(g_App.ResourceModule, kLinkBitmaps[i], 0);
-        if (!bmp) UtilRaiseError(5, "LoadBitmapA");
-        BITMAP info = {};
-        GetObjectA(bmp, sizeof info, &info);
-        DeleteObject(bmp);
-        g_App.LinkBitmapExtents[i].cx = info.bmWidth + 4;
-        g_App.LinkBitmapExtents[i].cy = info.bmHeight + 2;
+        SIZE size;
+        if (!UtilGetBitmapSize(g_App.ResourceModule, kLinkBitmaps[i], &size)) UtilRaiseError(5, "LoadBitmapA");
+        g_App.LinkBitmapExtents[i].cx = size.cx + 4;
+        g_App.LinkBitmapExtents[i].cy = size.cy + 2;
     }
 }
 
