@@ -9,6 +9,7 @@
 #include "book_window_links.h"
 #include "book_window_res.h"
 #include "section_class.h"
+#include "startup_trace.h"
 #include "book/book.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"
@@ -66,11 +67,15 @@ void AppCreateSteps(HWND window) {
                    nullptr,
                "Pump failure in PumpAddEventEvent");
     AppRequire(BookRegisterDividerPages(window), "BookRegisterDividerPages");
+    AppTraceMark("create: divider pages");
     AppRequire(BookRegisterFrontCover(window), "BookRegisterFrontCover");
     AppRequire(SectTabInitClass(window), "SectTabInitClass");
+    AppTraceMark("create: front cover, entry state");
     AppRequire(AppRegisterSections(window), "AppRegisterSections");
+    AppTraceMark("create: sections registered");
     AppRequire(BookRegisterBackCover(window), "BookRegisterBackCover");
     AppRequire(DdeServerStart(window), "DdeServerStart");
+    AppTraceMark("create: back cover, DDE server");
     PumpObject* root = PumpGetObjectFromID(window, 0);
     AppRequire(root && PumpSetObjectPaint(window, root, RenderFillBackground), "Pump failure in PumpSetObjectPaint");
     AppRequire(PumpSubclassWindow(window), "Pump failure in PumpSubclassWindow");
@@ -90,11 +95,13 @@ void AppStartupSteps(HWND window, AppData* data, WPARAM wParam, LPARAM lParam) {
         if (menu)
             ModifyMenuA(menu, CMD_VIEW_MINIMIZE_TOOLS, MF_BYCOMMAND | MF_STRING, CMD_VIEW_MINIMIZE_TOOLS, text);
     }
+    AppTraceMark("start: book handlers");
     // 3
     AppRequire(BookInstallWidgetHandlers(window), "BookInstallWidgetHandlers");
     AppRequire(RtfDataObject(window), "RtfDataObject");
     AppRequire(UtilSetTimer(window, APP_TIMER_MINUTE_ALIGN, 1000, nullptr) != 0, "UtilSetTimer");
     AppRequire(UtilSetTimer(window, APP_TIMER_FILE_REFRESH, 1000, nullptr) != 0, "UtilSetTimer");
+    AppTraceMark("start: widget handlers, rich text, timers");
     // 4
     data->FileRefreshTicks = 0;
     data->FileRefreshDue = AppFileRefreshDue(
@@ -108,10 +115,14 @@ void AppStartupSteps(HWND window, AppData* data, WPARAM wParam, LPARAM lParam) {
     data->StoreSessionOpen = TRUE;
     data->DirectoryCache = BackDirCacheOpen(data->StoreSession);
     AppRequire(data->DirectoryCache != nullptr, "BackDirCacheOpen");
+    AppTraceMark("start: store session, folder cache");
     // 6
     AppRequire(AppInitWindowColours(window), "AppInitWindowColours");
+    AppTraceMark("start: window colours");
     AppRequire(PrintAttachBookHandlers(window), "PrintAttachBookHandlers");
+    AppTraceMark("start: print handlers");
     AppRequire(MailInit(window), "MailInit");
+    AppTraceMark("start: mail");
     // 7
     AppRequire(PumpAddEventEvent(window, WM_SETTINGCHANGE, PUMP_APPEND, nullptr, AppOnSettingChange, nullptr) !=
                    nullptr,
@@ -130,8 +141,11 @@ void AppStartupSteps(HWND window, AppData* data, WPARAM wParam, LPARAM lParam) {
     // 9
     data->ServicesAttached = FALSE;
     AppRequire(BookIconBarAttach(window), "BookIconBarAttach");
+    AppTraceMark("start: icon bar");
     AppRequire(BookBubbleHelpLoad(window), "BookBubbleHelpLoad");
+    AppTraceMark("start: bubble help");
     AppRequire(ExtLoadAll(window), "ExtLoadAll");
+    AppTraceMark("start: extensions");
     data->ServicesAttached = TRUE;
     // The rebuild's outcome does not decide the start-up.
     try {
@@ -139,6 +153,7 @@ void AppStartupSteps(HWND window, AppData* data, WPARAM wParam, LPARAM lParam) {
     } catch (CTesException*) {
     }
     UtilClearError();
+    AppTraceMark("start: deferred refresh");
     // 10
     PostMessageA(window, PUMP_MSG_OPEN_COMMAND_LINE, wParam, lParam);
     // 11
@@ -152,6 +167,7 @@ void AppStartupSteps(HWND window, AppData* data, WPARAM wParam, LPARAM lParam) {
                                           nullptr, PUMP_MSG_STARTUP_DONE),
                "Pump failure in PumpAddTransientEventEvent");
     PostMessageA(window, PUMP_MSG_STARTUP_DONE, 0, 0);
+    AppTraceMark("start: steps done");
 }
 
 } // namespace
@@ -230,12 +246,16 @@ int AppStartupFinish(PumpMsg* msg, uintptr_t*) {
     if (!data) return PUMP_CONTINUE;
     try {
         data->LayoutEnabled = TRUE;
+        AppTraceMark("book open (command line)");
         SendMessageA(window, WM_SIZE, SIZE_RESTORED, 0);
+        AppTraceMark("first layout");
         HMENU menu = GetMenu(window);
         if (menu && (GetMenuState(menu, CMD_HELP_BUBBLES, MF_BYCOMMAND) & MF_CHECKED) && data->DateTrackerWindow)
             SendMessageA(data->DateTrackerWindow, kDateTrackerBubbles, 1, 0);
         FileShowStartSection(window);
+        AppTraceMark("start section shown");
         BookDestroySplash();
+        AppTraceMark("splash gone");
     } catch (CTesException*) {
         UtilReportError(window, UtilGetError(), -1);
         UtilClearError();

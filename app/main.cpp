@@ -2,9 +2,11 @@
 #include <windows.h>
 
 #include "startup.h"
+#include "startup_trace.h"
 #include "tesclass.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int show) {
+    AppTraceMark("libraries loaded, WinMain entered");
     AppGetApplicationObject();
     return TesWinMain(instance, prev, cmdLine, show);
 }

@@ -9,8 +9,10 @@
 #include "res_pictures.h"
 #include "rovuvo.h"
 #include "startup_res.h"
+#include "startup_trace.h"
 #include "tesclass.h"
 #include "tsutil.h"
+#include "util_bitmap_size.h"
 
 AppState g_App;
 
@@ -54,15 +56,14 @@ void LoadFixedString(UINT id, char* out, int size) {
     }
 }
 
+// Only their sizes are needed before the first paint: read from the stored headers, without
+// making the bitmaps.
 void MeasureLinkBitmaps() {
     for (int i = 0; i < 3; ++i) {
-        HBITMAP bmp = UtilLoadBitmap(g_App.ResourceModule, kLinkBitmaps[i], 0);
-        if (!bmp) UtilRaiseError(5, "LoadBitmapA");
-        BITMAP info = {};
-        GetObjectA(bmp, sizeof info, &info);
-        DeleteObject(bmp);
-        g_App.LinkBitmapExtents[i].cx = info.bmWidth + 4;
-        g_App.LinkBitmapExtents[i].cy = info.bmHeight + 2;
+        SIZE size;
+        if (!UtilGetBitmapSize(g_App.ResourceModule, kLinkBitmaps[i], &size)) UtilRaiseError(5, "LoadBitmapA");
+        g_App.LinkBitmapExtents[i].cx = size.cx + 4;
+        g_App.LinkBitmapExtents[i].cy = size.cy + 2;
     }
 }
 
@@ -178,6 +179,7 @@ int AppStartup(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show,
         AppStartupFaultPoint(1, 2);
         g_App.ResourceModule = UtilGetResourceModule();
         if (!g_App.ResourceModule) UtilRaiseError(38, "tesres.dll", 0);
+        AppTraceMark("resource library loaded");
         TesSetResourceHandle(g_App.ResourceModule);
         TesEnableControlContainer();
         LoadFixedString(IDS_PRODUCT_NAME, g_App.ProductName, sizeof g_App.ProductName);
@@ -187,6 +189,7 @@ int AppStartup(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show,
         g_App.PaintMode = (int)GetPrivateProfileIntA("Settings", "PaintMode", 2, g_App.SettingsIniFile);
         g_App.StoreMode = AppStartupReadStoreMode();
         if (!AppInitApplication()) UtilRaiseError(1, "AppInitApplication");
+        AppTraceMark("application keys, formats, accelerators");
         step = 2;
 
         int size = 120;
@@ -210,6 +213,7 @@ int AppStartup(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show,
             step = i + 3;
         }
 
+        AppTraceMark("cached strings and link pictures");
         g_App.Number30999 = ParseNumberString(IDS_STATE_LIST_COUNT);
         g_App.Number31999 = ParseNumberString(IDS_COUNTRY_LIST_COUNT);
         g_App.SectionsRecordName = "__SECTIONS";

@@ -15,6 +15,7 @@
 #include "rovuvo.h"
 #include "splash.h"
 #include "startup_res.h"
+#include "startup_trace.h"
 #include "tsutil.h"
 
 namespace {
@@ -151,6 +152,7 @@ int AppInitMain(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show
             }
         }
 
+        AppTraceMark("file association");
         AppParseCommandLine(cmdLine, &cl);
         g_App.PrintFlag = cl.Print;
         g_App.AddInMode = cl.AddIn;
@@ -184,17 +186,21 @@ int AppInitMain(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show
         AppStartupFaultPoint(2, 2);
         InitCommonControls();
         if (!g_App.AddInMode && !g_App.NoSplash) g_App.SplashWindow = BookShowSplash(program, prev);
+        AppTraceMark("common controls, splash");
         state = 2;
 
         AppStartupFaultPoint(2, 3);
         if (!UtilInit(prev, program)) UtilRaiseError(1, "UtilInit");
         state = 3;
+        AppTraceMark("utility library");
         AppStartupFaultPoint(2, 4);
         if (!BackInit()) UtilRaiseError(1, "BackInit");
         state = 4;
+        AppTraceMark("store library");
         AppStartupFaultPoint(2, 5);
         if (!BookWidgetContextInit(program)) UtilRaiseError(1, "BookWidgetContextInit");
         state = 5;
+        AppTraceMark("book widgets");
 
         g_App.MsgDeadTimer = RegisterOrFail("WM_DEADTIMER");
         if (g_App.AddInMode) g_App.MsgDoAddInCommand = RegisterOrFail("WM_TES_DOADDINCOMMAND");
@@ -216,11 +222,13 @@ int AppInitMain(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show
         AppStartupFaultPoint(2, 6);
         if (!UtilDialogInit(program)) UtilRaiseError(1, "UtilDialogInit");
         state = 6;
+        AppTraceMark("main class, dialogs");
         if (!UtilControlsInit()) UtilRaiseError(1, "UtilControlsInit");
         PumpSetDoubleBufferHooks(AppDateTrackerBeforeBuffer, AppDateTrackerAfterBuffer);
         g_App.MainMenu = LoadMenuA(g_App.ResourceModule, MAKEINTRESOURCEA(IDM_MAIN));
         if (!g_App.MainMenu) UtilRaiseError(5, "LoadMenuA");
 
+        AppTraceMark("controls, menu");
         AppStartPlacement place = {WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, FALSE,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
         AppStartupGetPlacement(&place);
@@ -231,6 +239,7 @@ int AppInitMain(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show
         if (!window) UtilRaiseError(5, "CreateWindowExA");
         g_App.MainWindow = window;
         state = 7;
+        AppTraceMark("main window created");
 
         PruneFileMenu(GetMenu(window), g_App.StoreMode);
         if (AppData* data = AppGetData(window)) {
@@ -241,7 +250,9 @@ int AppInitMain(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show
         if (g_App.SplashWindow && IsWindow(g_App.SplashWindow))
             SetWindowPos(g_App.SplashWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
         ShowWindow(window, ShowStateFor(show, place.maximised));
+        AppTraceMark("main window shown");
         UpdateWindow(window);
+        AppTraceMark("main window painted (no book yet)");
         if (g_App.SplashWindow && IsWindow(g_App.SplashWindow))
             SetWindowPos(g_App.SplashWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
 
@@ -265,6 +276,7 @@ int AppInitMain(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show
         AppStartupFaultPoint(2, 13);
         UtilEndWait();
         waiting = FALSE;
+        AppTraceMark("main initialisation done");
         ok = TRUE;
     } catch (CTesException*) {
         // Unwound below; a null throw is a second instance turned away without an error.

@@ -1,12 +1,30 @@
 // Start-up time: from the creation of a tessarine.exe process to the first paint of its
-// main window (the program is idle only after UpdateWindow has painted it), over a few runs.
+// main window (the program is idle only after UpdateWindow has painted it), against the floor
+// of a bare window program (floor_window.exe) started and timed the same way in the same run,
+// the two alternating. One more run of the program with its start-up trace switched on shows
+// where the time goes. Both programs are taken from this benchmark's own folder, so the
+// shipped 32-bit tree measures its own program wherever it runs.
 #include <windows.h>
 #include <stdio.h>
+#include <string.h>
 
-#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "bench.h"
+
 namespace {
+
+const int kRunsEach = 5;
+
+struct StartTarget {
+    const char* label;
+    const char* commandLine;
+    const char* windowClass;
+};
+
+const StartTarget kProgram = {"program", "tessarine.exe -nosplash", "PkBook"};
+const StartTarget kFloor = {"bare window", "floor_window.exe", "TesFloorWindow"};
 
 double Ms(const FILETIME& from, const FILETIME& to) {
     ULARGE_INTEGER a, b;
@@ -17,8 +35,8 @@ double Ms(const FILETIME& from, const FILETIME& to) {
     return (double)(b.QuadPart - a.QuadPart) / 10000.0;
 }
 
-HWND FindBook(DWORD pid) {
-    for (HWND w = FindWindowExA(nullptr, nullptr, "PkBook", nullptr); w; w = FindWindowExA(nullptr, w, "PkBook", nullptr)) {
+HWND FindWindowOf(const char* cls, DWORD pid) {
+    for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr)) {
         DWORD owner = 0;
         GetWindowThreadProcessId(w, &owner);
         if (owner == pid) return w;
@@ -26,20 +44,32 @@ HWND FindBook(DWORD pid) {
     return nullptr;
 }
 
-// One run: milliseconds to the first paint, or a negative value when the window never came.
-double OneRun() {
-    char line[] = "tessarine.exe -nosplash";
+// The folder of this benchmark, where the program and the floor are built beside it.
+std::string OwnFolder() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    char* slash = strrchr(path, '\\');
+    if (slash) slash[1] = 0;
+    return path;
+}
+
+// One run: milliseconds from the creation of the process to its first wait for input with
+// its window painted, or a negative value when the window never came.
+double OneRun(const StartTarget& target) {
+    std::string line = OwnFolder() + target.commandLine;
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back(0);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    if (!CreateProcessA(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
     double ms = -1;
     if (WaitForInputIdle(pi.hProcess, 60000) == 0) {
         FILETIME now, created, exited, kernel, user;
         GetSystemTimeAsFileTime(&now);
-        HWND book = FindBook(pi.dwProcessId);
-        if (book && GetProcessTimes(pi.hProcess, &created, &exited, &kernel, &user)) ms = Ms(created, now);
-        if (book) PostMessageA(book, WM_CLOSE, 0, 0);
+        HWND window = FindWindowOf(target.windowClass, pi.dwProcessId);
+        if (window && GetProcessTimes(pi.hProcess, &created, &exited, &kernel, &user)) ms = Ms(created, now);
+        if (window) PostMessageA(window, WM_CLOSE, 0, 0);
     }
     if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hProcess);
@@ -47,20 +77,76 @@ double OneRun() {
     return ms;
 }
 
+// The program once more with its trace switched on; the trace's lines ("ms<TAB>cpu ms<TAB>step").
+std::vector<std::string> TracedRun(double* measured) {
+    char temp[MAX_PATH] = "";
+    GetTempPathA(sizeof temp, temp);
+    std::string path = std::string(temp) + "tes_startup_trace_" + std::to_string(GetCurrentProcessId()) + ".txt";
+    DeleteFileA(path.c_str());
+    SetEnvironmentVariableA("TES_STARTUP_TRACE", path.c_str());
+    *measured = OneRun(kProgram);
+    SetEnvironmentVariableA("TES_STARTUP_TRACE", nullptr);
+    std::vector<std::string> lines;
+    if (FILE* f = fopen(path.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, f)) {
+            size_t n = strlen(buf);
+            while (n && (buf[n - 1] == '\n' || buf[n - 1] == '\r')) buf[--n] = 0;
+            if (n) lines.push_back(buf);
+        }
+        fclose(f);
+    }
+    DeleteFileA(path.c_str());
+    return lines;
+}
+
+void PrintTrace(const std::vector<std::string>& lines, double measured) {
+    printf("startup trace (one run with TES_STARTUP_TRACE set; %.1f ms measured from outside):\n", measured);
+    printf("  %9s %9s %9s  %s\n", "at ms", "step ms", "cpu ms", "step ended");
+    printf("  %9.1f %9s %9s  %s\n", 0.0, "", "", "process created");
+    double before = 0;
+    for (const std::string& line : lines) {
+        double at = 0, cpu = 0;
+        char step[200] = "";
+        if (sscanf(line.c_str(), "%lf\t%lf\t%199[^\n]", &at, &cpu, step) != 3) continue;
+        printf("  %9.1f %9.1f %9.1f  %s\n", at, at - before, cpu, step);
+        before = at;
+    }
+    fflush(stdout);
+}
+
 }  // namespace
 
 int main() {
-    std::vector<double> runs;
-    for (int i = 0; i < 5; ++i) {
-        double ms = OneRun();
-        if (ms < 0) {
-            printf("startup: the main window did not appear\n");
-            return 1;
+    std::vector<double> program, floor;
+    for (int i = 0; i < kRunsEach; ++i) {
+        for (const StartTarget* target : {&kFloor, &kProgram}) {
+            double ms = OneRun(*target);
+            if (ms < 0) {
+                printf("startup: the %s's window did not appear\n", target->label);
+                return 1;
+            }
+            (target == &kProgram ? program : floor).push_back(ms);
         }
-        runs.push_back(ms);
     }
-    std::sort(runs.begin(), runs.end());
-    printf("startup to first paint: %.1f ms median of %zu runs (fastest %.1f, slowest %.1f)\n", runs[runs.size() / 2],
-           runs.size(), runs.front(), runs.back());
+    double programMedian = BenchMedian(program), floorMedian = BenchMedian(floor);
+    auto runs = [](const std::vector<double>& v) {
+        std::string text;
+        for (double ms : v) text += (text.empty() ? "" : " ") + std::to_string((int)(ms + 0.5));
+        return text;
+    };
+    printf("startup to first paint: %.1f ms median of %d runs (%s)\n", programMedian, kRunsEach, runs(program).c_str());
+    printf("bare window to first paint: %.1f ms median of %d runs (%s)\n", floorMedian, kRunsEach, runs(floor).c_str());
+    printf("startup against the bare window: %.2fx (target 1.5x or less)\n",
+           floorMedian > 0 ? programMedian / floorMedian : 0.0);
+    fflush(stdout);
+
+    double traced = -1;
+    std::vector<std::string> trace = TracedRun(&traced);
+    if (trace.empty()) {
+        printf("startup trace: the traced run wrote no trace\n");
+        return 1;
+    }
+    PrintTrace(trace, traced);
     return 0;
 }

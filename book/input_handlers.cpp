@@ -5,6 +5,7 @@
 
 #include "render.h"
 #include "settings.h"
+#include "startup_trace.h"
 #include "tsutil.h"
 
 namespace {
@@ -188,6 +189,7 @@ int BookOnPaint(PumpMsg* msg, uintptr_t*) {
         if (ok) ok = 0;
     }
     EndPaint(window, &ps);
+    AppTraceMark("book window painted");
     rec->sharedDC = nullptr;
     rec->sharedDCCount = 0;
     SetRectEmpty(&rec->forcedUpdate);

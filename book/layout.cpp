@@ -14,6 +14,7 @@
 #include "entry.h"
 #include "layout_private.h"
 #include "render.h"
+#include "util_bitmap_size.h"
 #include "settings.h"
 #include "stock.h"
 #include "tsutil.h"
@@ -138,12 +139,9 @@ SIZE BitmapSize(UINT number) {
     static std::map<UINT, SIZE> known;
     auto found = known.find(number);
     if (found != known.end()) return found->second;
+    // Read from the stored header: the layout needs the size, not the bitmap.
     SIZE size = {0, 0};
-    if (HBITMAP bitmap = UtilLoadBitmap(UtilGetResourceModule(), number, 0)) {
-        BITMAP info = {};
-        if (GetObjectA(bitmap, sizeof info, &info)) size = {info.bmWidth, info.bmHeight};
-        DeleteObject(bitmap);
-    }
+    UtilGetBitmapSize(UtilGetResourceModule(), number, &size);
     known[number] = size;
     return size;
 }

@@ -16,6 +16,7 @@
 #include "render/stock.h"
 #include "section_list.h"
 #include "settings_hooks.h"
+#include "startup_trace.h"
 
 FileSaveRecord g_fileSaveRecord;
 
@@ -262,10 +263,12 @@ int FileAttachToBook(PumpMsg* msg, uintptr_t* data) {
         level = LEVEL_SHOWTHRU;
         Require(FileOpenSettingsRecord(window, app->BookFile, FILE_SETTINGS_USERSETUP), "the user set-up record");
         level = LEVEL_USERSETUP;
+        AppTraceMark("attach: settings records");
 
         Require(RegisterRow(window, MSG(PUMP_MSG_ENTRY_TEXT, LinkDescribeAlternate)), "registering 5453");
         Require(SectLoadSections(window, sections, TRUE), "SectLoadSections");
         level = LEVEL_INSTANCES;
+        AppTraceMark("attach: sections loaded");
 
         int access = BackFileGetAccess(app->BookFile);
         Require(access != 0, "BackFileGetAccess");
@@ -275,17 +278,22 @@ int FileAttachToBook(PumpMsg* msg, uintptr_t* data) {
 
         Require(FileOpenSettingsRecord(window, app->BookFile, FILE_SETTINGS_ALARMS), "the alarm store");
         level = LEVEL_ALARMS;
+        AppTraceMark("attach: per-book handlers, alarms");
         PumpRaiseEventEvent(window, PUMP_MSG_LINK_TOOLS_END, 0, 0, nullptr, nullptr);
         Require(RegisterRow(window, kLinkToolRow, 15500), "registering the link tool");
 
         LPARAM name = (LPARAM)&app->BookFileName;
         RaiseRequired(window, PUMP_MSG_FILE_OPENED, app->UntitledFile, name);
+        AppTraceMark("attach: file opened message");
         RaiseRequired(window, PUMP_MSG_LEFT_BINDER_BUILT, 0, 0);
         RaiseRequired(window, PUMP_MSG_RIGHT_BINDER_BUILT, 0, 0);
+        AppTraceMark("attach: binders built");
         RaiseRequired(window, PUMP_MSG_PAGES_CHANGED, 0, 0);
+        AppTraceMark("attach: pages changed");
         RaiseRequired(window, PUMP_MSG_UPDATE_TITLE, app->UntitledFile, name);
         level = LEVEL_OPENED;
         Require(FileRunAfterOpen(window), "the user set-up's after-open step");
+        AppTraceMark("attach: after-open step");
 
         if (!app->UntitledFile) DdeAddFileTopic(window, &app->BookFileName);
         level = LEVEL_DDE;

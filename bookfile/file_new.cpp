@@ -14,6 +14,7 @@
 #include "section_list.h"
 #include "settings_hooks.h"
 #include "show_thru.h"
+#include "startup_trace.h"
 
 namespace {
 
@@ -77,9 +78,10 @@ BOOL CopyTemplate(HANDLE target, const char* targetName, HANDLE source, const ch
     return UtilCopyFileData(target, targetName, source, sourceName, -1);
 }
 
-// Creates the book from scratch and fills it through the new-file message.
-void CreateFromScratch(PumpMsg* msg, AppData* app, const VIRTUALFILE* name, BackDirCache cache, const char* dataFolder,
-                       const char* pathText) {
+// Creates the book from scratch and fills it through the new-file message; the book stays open
+// for the open that follows, which would otherwise open it again at once.
+BackFile CreateFromScratch(PumpMsg* msg, AppData* app, const VIRTUALFILE* name, BackDirCache cache,
+                           const char* dataFolder, const char* pathText) {
     HWND window = msg->window;
     if (!BackFileCreate(window, name, BACK_FORMAT_CURRENT, 0, app->StoreSession, cache, 1))
         throw UtilGetError();
@@ -90,7 +92,9 @@ void CreateFromScratch(PumpMsg* msg, AppData* app, const VIRTUALFILE* name, Back
     }
     struct Closer {
         BackFile file;
-        ~Closer() { BackFileClose(file); }
+        ~Closer() {
+            if (file) BackFileClose(file);
+        }
     } closer{file};
 
     SectBracket write(SectBracket::FILE_WRITE, file);
@@ -125,15 +129,20 @@ void CreateFromScratch(PumpMsg* msg, AppData* app, const VIRTUALFILE* name, Back
         BackFileSetFlag(file, 0);
     BackFileFlush(file);
     app->MadeFromTemplate = FALSE;
+    closer.file = 0;
+    return file;
 }
 
 // A book made from scratch in another language than the program's becomes that locale's template.
-void WriteLocaleTemplate(const VIRTUALFILE* name, BackDirCache cache) {
+// The book is closed first (made is cleared), so that all of it is in the file that is copied.
+void WriteLocaleTemplate(const VIRTUALFILE* name, BackDirCache cache, BackFile* made) {
     char language[17] = "";
     AppReadSettingString(KEY_INTERNATIONAL, "CurrentLanguage", "", language, sizeof language, 1);
     if (!language[0] || lstrcmpiA(language, OwnLanguage().c_str()) == 0) return;
     std::string path = TemplatePath(LocaleName(ReadLocale()));
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    if (*made) BackFileClose(*made);
+    *made = 0;
     UtilTrap notFound(18), badName(90);
     FileName target;
     if (!PlatformFileToVF(&target.vf, nullptr, path.c_str()) || !BackOsFileCreate(&target.vf, nullptr))
@@ -193,20 +202,30 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
 
     bool keepOnFailure = BackGetStoreMode() == 1;
     bool fileExists = untitled;
+    // The book made from scratch, still open; closed before anything deletes its file.
+    BackFile madeFile = 0;
+    auto dropMade = [&]() {
+        if (madeFile) BackFileClose(madeFile);
+        madeFile = 0;
+        if (fileExists && !keepOnFailure) DropMadeFile(window, &made->vf);
+    };
     try {
         if (!BackFilePrepareNew(window, &made->vf, app->StoreSession, cache.cache)) throw UtilGetError();
+        AppTraceMark("new book: prepared");
         int copied = FileCopyNewBookTemplate(window, &made->vf);
+        AppTraceMark("new book: template looked for");
         if (copied == 0) throw UtilGetError();
         fileExists = true;
         if (copied == 2) {
             app->UntitledFile = untitled;
-            CreateFromScratch(msg, app, &made->vf, cache.cache, dataFolder, pathText);
+            madeFile = CreateFromScratch(msg, app, &made->vf, cache.cache, dataFolder, pathText);
         } else {
             app->MadeFromTemplate = TRUE;
         }
-        if (copied == 2) WriteLocaleTemplate(&made->vf, cache.cache);
+        if (copied == 2) WriteLocaleTemplate(&made->vf, cache.cache, &madeFile);
+        AppTraceMark("new book: made");
     } catch (CTesException*) {
-        if (fileExists && !keepOnFailure) DropMadeFile(window, &made->vf);
+        dropMade();
         return PUMP_FAIL;
     }
     cache.Close();
@@ -219,7 +238,7 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
         request->name = &made->vf;
         request->untitled = opened.untitled;
     }
-    int result = FileOpenIntoBook(msg, (uintptr_t*)&opened);
+    int result = FileOpenMadeBook(msg, &opened, madeFile);
     if (result == PUMP_FAIL || !app->BookFile) {
         // Not opened (a failure, or a fallback the new book in progress forbids): nothing
         // will ever name the new file again.
@@ -233,6 +252,7 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
     if (!BackFileUpdate(app->BookFile)) return PUMP_FAIL;
     BackFileFlush(app->BookFile);
     BackFileSetModified(app->BookFile, 0);
+    AppTraceMark("new book: defaults written");
     return PUMP_CONTINUE;
 }
 

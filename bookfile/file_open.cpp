@@ -10,6 +10,7 @@
 #include "bookfile_res.h"
 #include "exchange/exchange.h"
 #include "file_private.h"
+#include "startup_trace.h"
 
 const DWORD kFileAcceptedFormats[7] = {0x66099620, 0x66099622, 0x66099630, 0x66099640, 0x66099650, 0x66099660, 0};
 
@@ -179,7 +180,20 @@ int Fallback(PumpMsg* msg, AppData* app, FileOpenRequest* request) {
     return FileNewBook(&copy, empty) ? PUMP_HANDLED : PUMP_FAIL;
 }
 
-int OpenIntoBook(PumpMsg* msg, AppData* app, FileOpenRequest* request) {
+// A book made and still open: closed unless the open takes it.
+struct MadeBook {
+    BackFile file;
+    ~MadeBook() {
+        if (file) BackFileClose(file);
+    }
+    BackFile Take() {
+        BackFile taken = file;
+        file = 0;
+        return taken;
+    }
+};
+
+int OpenIntoBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, MadeBook* made) {
     HWND window = msg->window;
     // Without a book to open, the one that is open must not be closed for nothing.
     if (!request || !request->name) return UtilRaiseError(1, "FileOpenIntoBook: no book named"), PUMP_FAIL;
@@ -196,7 +210,8 @@ int OpenIntoBook(PumpMsg* msg, AppData* app, FileOpenRequest* request) {
     for (int conversions = 0;; ++conversions) {
         if (conversions > kMaxConversions)
             return UtilRaiseError(1, "The book was converted again and again without opening."), PUMP_FAIL;
-        BackFile file = TryOpen(window, app, cache.cache, request->name, request->text, text);
+        BackFile file = made->file ? made->Take() : TryOpen(window, app, cache.cache, request->name, request->text, text);
+        AppTraceMark("open: store file opened");
         app->BookFile = file;
         if (!file) {
             OpenNext next = ActOnOpenError(msg, app, cache.cache, request->name);
@@ -235,6 +250,7 @@ int OpenIntoBook(PumpMsg* msg, AppData* app, FileOpenRequest* request) {
             }
             return Fallback(msg, app, request);
         }
+        AppTraceMark("open: book attached (sections, pages)");
         BackFileSetModified(file, 0);
         return PUMP_CONTINUE;
     }
@@ -246,16 +262,18 @@ BOOL g_fileConvertColours = FALSE;
 
 void FileSetUpgradeStep(FileUpgradeProc proc) { g_upgradeStep = proc; }
 
-int FileOpenIntoBook(PumpMsg* msg, uintptr_t* data) {
+int FileOpenIntoBook(PumpMsg* msg, uintptr_t* data) { return FileOpenMadeBook(msg, (FileOpenRequest*)data, 0); }
+
+int FileOpenMadeBook(PumpMsg* msg, FileOpenRequest* request, BackFile madeFile) {
+    MadeBook made{madeFile};
     if (!msg) return PUMP_FAIL;
     AppData* app = AppGetData(msg->window);
     if (!app) return UtilRaiseError(1, "FileOpenIntoBook: the window has no book data."), PUMP_FAIL;
-    auto* request = (FileOpenRequest*)data;
     BackFile before = app->BookFile;
     FileBusy busy;
     int result;
     try {
-        result = OpenIntoBook(msg, app, request);
+        result = OpenIntoBook(msg, app, request, &made);
     } catch (CTesException*) {
         result = PUMP_FAIL;
     }

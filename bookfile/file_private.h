@@ -34,6 +34,10 @@ struct FileName {
     ~FileName();
 };
 
+// Opens a book into the window as FileOpenIntoBook does; a new book its maker still holds open
+// (made, or 0) is taken as the first attempt's file instead of being opened a second time, and
+// is closed here when the open goes no further than the close of the book before it.
+int FileOpenMadeBook(PumpMsg* msg, struct FileOpenRequest* request, BackFile made);
 // Copies a file name object (the destination's old name is freed).
 void FileCopyName(VIRTUALFILE* destination, const VIRTUALFILE* source);
 void FileFreeName(VIRTUALFILE* name);

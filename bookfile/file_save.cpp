@@ -13,6 +13,7 @@
 #include "book/book_handlers.h"
 #include "entry/entry_handlers.h"
 #include "file_private.h"
+#include "util_late.h"
 
 char g_fileDialogFolder[MAX_PATH + 1];
 
@@ -179,8 +180,11 @@ int RunSaveAsDialog(PumpMsg* msg, FileSaveRecord* record) {
     } answer{window, UtilGetHelpMessage(),
              PumpAddEventEvent(window, UtilGetHelpMessage(), PUMP_FRONT, help, AppResourceQuery, nullptr)};
     if (!answer.node) return UtilRaiseError(1, "PumpAddEventEvent"), PUMP_FAIL;
-    if (!GetSaveFileNameA(&ofn)) {
-        DWORD code = CommDlgExtendedError();
+    UTIL_LATE(GetSaveFileNameA, "comdlg32.dll");
+    UTIL_LATE(CommDlgExtendedError, "comdlg32.dll");
+    if (!Late_GetSaveFileNameA || !Late_CommDlgExtendedError) return UtilRaiseError(38, "comdlg32.dll", 0), PUMP_FAIL;
+    if (!Late_GetSaveFileNameA(&ofn)) {
+        DWORD code = Late_CommDlgExtendedError();
         if (code == 0) return PUMP_HANDLED;
         UtilRaiseError(53, "GetSaveFileNameA", (unsigned)code);
         return PUMP_FAIL;

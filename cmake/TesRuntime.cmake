@@ -11,10 +11,22 @@ list(LENGTH TES_RUNTIME_DLLS n)
 if(n LESS 3)
   message(FATAL_ERROR "the C++ runtime DLLs were not found: ${TES_RUNTIME_DLLS}")
 endif()
+set(TES_RUNTIME_COPIES)
+foreach(path ${TES_RUNTIME_DLLS})
+  get_filename_component(name ${path} NAME)
+  list(APPEND TES_RUNTIME_COPIES ${TES_BIN_DIR}/${name})
+endforeach()
+# The toolchain's own debug information is of no use beside the program, and a loader would
+# read all of it at every start.
+set(TES_RUNTIME_STRIP)
+if(CMAKE_STRIP)
+  set(TES_RUNTIME_STRIP COMMAND ${CMAKE_STRIP} --strip-debug ${TES_RUNTIME_COPIES})
+endif()
 set(TES_RUNTIME_STAMP ${CMAKE_BINARY_DIR}/runtime.stamp)
 add_custom_command(OUTPUT ${TES_RUNTIME_STAMP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TES_BIN_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TES_RUNTIME_DLLS} ${TES_BIN_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${TES_RUNTIME_DLLS} ${TES_BIN_DIR}
+  ${TES_RUNTIME_STRIP}
   COMMAND ${CMAKE_COMMAND} -E touch ${TES_RUNTIME_STAMP}
-  DEPENDS ${TES_RUNTIME_DLLS})
+  DEPENDS ${TES_RUNTIME_DLLS} ${CMAKE_CURRENT_LIST_FILE})
 add_custom_target(tes_runtime ALL DEPENDS ${TES_RUNTIME_STAMP})

@@ -2,6 +2,7 @@
 // computed on its first request and kept for the process.
 #include "settings.h"
 #include "tsutil.h"
+#include "util_bitmap_size.h"
 
 namespace {
 
@@ -10,15 +11,11 @@ bool g_known[APP_SYSTEM_VALUES];
 
 enum { SIDE_WIDTH, SIDE_HEIGHT };
 
-// A side of a resource bitmap; 0 when it does not load.
+// A side of a resource bitmap, from its stored header; 0 when there is no such bitmap.
 int BitmapSide(UINT number, int side) {
-    HBITMAP bitmap = UtilLoadBitmap(UtilGetResourceModule(), number, 0);
-    if (!bitmap) return 0;
-    BITMAP info = {};
-    int value = 0;
-    if (GetObjectA(bitmap, sizeof info, &info)) value = side == SIDE_WIDTH ? info.bmWidth : info.bmHeight;
-    DeleteObject(bitmap);
-    return value;
+    SIZE size;
+    if (!UtilGetBitmapSize(UtilGetResourceModule(), number, &size)) return 0;
+    return side == SIDE_WIDTH ? size.cx : size.cy;
 }
 
 int Compute(int index) {

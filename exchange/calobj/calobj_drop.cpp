@@ -12,6 +12,7 @@
 #include "entry_dragdrop.h"
 #include "entry_handlers.h"
 #include "tsutil.h"
+#include "util_late.h"
 #include "util_dialog.h"
 #include "util_error.h"
 
@@ -67,7 +68,8 @@ struct InternetHandle {
     HINTERNET handle;
     explicit InternetHandle(HINTERNET h) : handle(h) {}
     ~InternetHandle() {
-        if (handle) InternetCloseHandle(handle);
+        UTIL_LATE(InternetCloseHandle, "wininet.dll");
+        if (handle && Late_InternetCloseHandle) Late_InternetCloseHandle(handle);
     }
 };
 
@@ -122,10 +124,17 @@ int ImpDownloadUrl(const char* url, char** text, HWND owner) {
         char* p;
         ~FreeChunk() { LocalFree(p); }
     } freeChunk{chunk};
-    InternetHandle session(InternetOpenA("Tessarine", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    UTIL_LATE(InternetOpenA, "wininet.dll");
+    UTIL_LATE(InternetOpenUrlA, "wininet.dll");
+    UTIL_LATE(InternetReadFile, "wininet.dll");
+    if (!Late_InternetOpenA || !Late_InternetOpenUrlA || !Late_InternetReadFile) {
+        UtilRaiseError(38, "wininet.dll", 0);
+        return 0;
+    }
+    InternetHandle session(Late_InternetOpenA("Tessarine", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session.handle) return 0;
-    InternetHandle request(InternetOpenUrlA(session.handle, url, nullptr, 0,
-                                            INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0));
+    InternetHandle request(Late_InternetOpenUrlA(session.handle, url, nullptr, 0,
+                                                 INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0));
     if (!request.handle) {
         UtilMessageBox(owner, nullptr, nullptr, kDownloadFailedText, MB_OK | MB_ICONEXCLAMATION);
         return 0;
@@ -134,7 +143,7 @@ int ImpDownloadUrl(const char* url, char** text, HWND owner) {
     std::string whole;
     for (;;) {
         DWORD read = 0;
-        if (!InternetReadFile(request.handle, chunk, IMP_DOWNLOAD_CHUNK, &read)) return 0;
+        if (!Late_InternetReadFile(request.handle, chunk, IMP_DOWNLOAD_CHUNK, &read)) return 0;
         if (read == 0) break;
         if (whole.size() + read > IMP_DOWNLOAD_LIMIT) return 0;
         whole.append(chunk, read);

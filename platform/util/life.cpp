@@ -1,6 +1,7 @@
 // Library life cycle, the resource library's module and the one message box path.
 #include "tsutil.h"
 #include "util_private.h"
+#include "util_bitmap_size.h"
 
 #include <string.h>
 
@@ -106,6 +107,32 @@ HBITMAP UtilLoadBitmap(HMODULE module, UINT id, UINT flags) {
     UINT load = LR_DEFAULTCOLOR;
     if (flags & 1) load |= LR_LOADMAP3DCOLORS;
     return (HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, load);
+}
+
+BOOL UtilGetBitmapSize(HMODULE module, UINT id, SIZE* size) {
+    if (!size) return FALSE;
+    size->cx = size->cy = 0;
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), (LPCSTR)RT_BITMAP);
+    HGLOBAL block = found ? LoadResource(module, found) : nullptr;
+    const BYTE* header = block ? (const BYTE*)LockResource(block) : nullptr;
+    DWORD bytes = found ? SizeofResource(module, found) : 0;
+    if (!header || bytes < sizeof(BITMAPCOREHEADER)) return FALSE;
+    DWORD headerSize = 0;
+    memcpy(&headerSize, header, sizeof headerSize);
+    if (headerSize == sizeof(BITMAPCOREHEADER)) {
+        BITMAPCOREHEADER core;
+        memcpy(&core, header, sizeof core);
+        size->cx = core.bcWidth;
+        size->cy = core.bcHeight;
+        return TRUE;
+    }
+    if (headerSize < sizeof(BITMAPINFOHEADER) || bytes < sizeof(BITMAPINFOHEADER)) return FALSE;
+    BITMAPINFOHEADER info;
+    memcpy(&info, header, sizeof info);
+    // A negative height is a top-down bitmap of that many rows.
+    size->cx = info.biWidth;
+    size->cy = info.biHeight < 0 ? -info.biHeight : info.biHeight;
+    return TRUE;
 }
 
 UtilMessageBoxHook UtilSetMessageBoxHook(UtilMessageBoxHook hook) {

@@ -1,6 +1,7 @@
 // Secrets kept in settings (a mail password) are stored protected by the system for the
 // current user, as hex text, never in the clear and never under a key built into the program.
 #include "tsutil.h"
+#include "util_late.h"
 
 #include <wincrypt.h>
 #include <string.h>
@@ -36,7 +37,9 @@ BOOL UtilObscureText(const char* clear, BYTE* out) {
     out[0] = 0;
     DATA_BLOB in{(DWORD)strlen(clear), (BYTE*)clear};
     LocalBlob sealed;
-    if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &sealed.blob))
+    UTIL_LATE(CryptProtectData, "crypt32.dll");
+    if (!Late_CryptProtectData ||
+        !Late_CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &sealed.blob))
         return FALSE;
     size_t need = sizeof kPrefix - 1 + 2 * (size_t)sealed.blob.cbData + 1;
     if (need > UTIL_OBSCURED_SIZE) return FALSE;
@@ -70,7 +73,9 @@ BOOL UtilRevealText(const BYTE* obscured, char* out, int size) {
     }
     DATA_BLOB in{(DWORD)(len / 2), bytes};
     LocalBlob clear;
-    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &clear.blob))
+    UTIL_LATE(CryptUnprotectData, "crypt32.dll");
+    if (!Late_CryptUnprotectData ||
+        !Late_CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &clear.blob))
         return FALSE;
     if (clear.blob.cbData > (DWORD)size - 1) return FALSE;
     memcpy(out, clear.blob.pbData, clear.blob.cbData);

@@ -1,0 +1,174 @@
+// What a start of the program costs, on real processes of it: the trace it writes when
+// TES_STARTUP_TRACE names a file (its steps in order, up to the painted book), and the
+// libraries of services nobody has called yet, which a start leaves unloaded.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace {
+
+// The program started from the tests' folder, closed (and waited for) at the end.
+struct StartedProgram {
+    PROCESS_INFORMATION pi = {};
+    bool Start() {
+        char line[] = "tessarine.exe -nosplash";
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = SW_SHOWNOACTIVATE;
+        // Process creation can fail for a moment while Wine is busy ending other processes.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return true;
+            Sleep(500);
+        }
+        return false;
+    }
+    // The book window, once the program first waits for input with it painted.
+    HWND WaitForIdleBook() {
+        if (WaitForInputIdle(pi.hProcess, 60000) != 0) return nullptr;
+        for (DWORD waited = 0; waited < 30000; waited += 50) {
+            for (HWND w = FindWindowExA(nullptr, nullptr, "PkBook", nullptr); w;
+                 w = FindWindowExA(nullptr, w, "PkBook", nullptr)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == pi.dwProcessId) return w;
+            }
+            Sleep(50);
+        }
+        return nullptr;
+    }
+    DWORD CloseAndWait(HWND book) {
+        if (book) PostMessageA(book, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) return STILL_ACTIVE;
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(pi.hProcess, &code);
+        return code;
+    }
+    ~StartedProgram() {
+        if (!pi.hProcess) return;
+        if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+};
+
+// The environment switch set for the processes started while it lives.
+struct TraceSwitch {
+    explicit TraceSwitch(const std::string& path) { SetEnvironmentVariableA("TES_STARTUP_TRACE", path.c_str()); }
+    ~TraceSwitch() { SetEnvironmentVariableA("TES_STARTUP_TRACE", nullptr); }
+};
+
+struct TraceLine {
+    double ms;
+    double cpuMs;
+    std::string step;
+};
+
+std::vector<TraceLine> ReadTrace(const std::string& path) {
+    std::vector<TraceLine> lines;
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return lines;
+    char buf[256];
+    while (fgets(buf, sizeof buf, f)) {
+        TraceLine line = {};
+        char step[200] = "";
+        if (sscanf(buf, "%lf\t%lf\t%199[^\r\n]", &line.ms, &line.cpuMs, step) == 3) {
+            line.step = step;
+            lines.push_back(line);
+        }
+    }
+    fclose(f);
+    return lines;
+}
+
+// The position of the first step that starts with the text, or -1.
+int FindStep(const std::vector<TraceLine>& lines, const char* start) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].step.compare(0, strlen(start), start) == 0) return (int)i;
+    return -1;
+}
+
+// Whether the process has a module of that name loaded.
+bool HasModule(HANDLE process, const char* name) {
+    typedef BOOL(WINAPI * EnumModules)(HANDLE, HMODULE*, DWORD, LPDWORD);
+    typedef DWORD(WINAPI * ModuleName)(HANDLE, HMODULE, LPSTR, DWORD);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    auto enumModules = (EnumModules)(void*)GetProcAddress(kernel, "K32EnumProcessModules");
+    auto moduleName = (ModuleName)(void*)GetProcAddress(kernel, "K32GetModuleBaseNameA");
+    if (!enumModules || !moduleName) {
+        ADD_FAILURE() << "the module list cannot be read";
+        return false;
+    }
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    if (!enumModules(process, modules, sizeof modules, &bytes)) {
+        ADD_FAILURE() << "the module list cannot be read: error " << GetLastError();
+        return false;
+    }
+    for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 512; ++i) {
+        char base[MAX_PATH] = "";
+        if (moduleName(process, modules[i], base, sizeof base) && lstrcmpiA(base, name) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(StartupTrace, ATracedStartNotesItsStepsInOrderUpToThePaintedBook) {
+    TesTempDir dir;
+    std::string path = dir.File("trace.txt");
+    {
+        TraceSwitch on(path);
+        StartedProgram program;
+        ASSERT_TRUE(program.Start());
+        HWND book = program.WaitForIdleBook();
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(program.CloseAndWait(book), 0u);
+    }
+    std::vector<TraceLine> lines = ReadTrace(path);
+    ASSERT_FALSE(lines.empty()) << "no trace was written to " << path;
+    // The steps a start goes through, in the order it reaches them.
+    static const char* const kOrder[] = {
+        "libraries loaded", "resource library loaded", "store library", "main window created",
+        "start: store session", "new book: made", "open: store file opened", "attach: sections loaded",
+        "book open", "first layout", "start section shown",
+    };
+    int before = -1;
+    for (const char* step : kOrder) {
+        int at = FindStep(lines, step);
+        EXPECT_GT(at, before) << "\"" << step << "\" is missing or out of order";
+        if (at > before) before = at;
+    }
+    int painted = -1;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].step == "book window painted") painted = (int)i;
+    EXPECT_GT(painted, before) << "the book is painted after its start section is shown";
+    for (size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_GE(lines[i].ms, lines[i - 1].ms) << "times run backwards at \"" << lines[i].step << "\"";
+        EXPECT_GE(lines[i].cpuMs, lines[i - 1].cpuMs) << "processor time runs backwards at \"" << lines[i].step << "\"";
+    }
+    EXPECT_GT(lines.front().ms, 0.0) << "the first step ends after the process was created";
+    const std::string& last = lines.back().step;
+    EXPECT_TRUE(last == "idle: waiting for input" || last == "ending before it waited for input") << last;
+}
+
+// The libraries of commands a start does not run: the save dialog's, the internet download's
+// and the password protection's. Each is loaded by the first command that calls it.
+TEST(StartupCost, AStartLeavesTheLibrariesOfServicesNotYetCalledUnloaded) {
+    static const char* const kLateLibraries[] = {"comdlg32.dll", "wininet.dll", "crypt32.dll"};
+    StartedProgram program;
+    ASSERT_TRUE(program.Start());
+    HWND book = program.WaitForIdleBook();
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(HasModule(program.pi.hProcess, "tesres.dll")) << "the module list is read from the program";
+    for (const char* library : kLateLibraries)
+        EXPECT_FALSE(HasModule(program.pi.hProcess, library)) << library << " was loaded by the start";
+    EXPECT_EQ(program.CloseAndWait(book), 0u);
+}
