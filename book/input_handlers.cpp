@@ -6,6 +6,7 @@
 #include "render.h"
 #include "settings.h"
 #include "tsutil.h"
+#include "turn_trace.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ int BookOnSize(PumpMsg* msg, uintptr_t*) {
         if (root) {
             GetClientRect(window, &root->block.rect);
             haveDC = PumpGetSharedDC(window) != nullptr;
+            BookTraceSpan traced(BOOK_TRACE_LAYOUT);
             if (haveDC) result = PumpRaiseEventEvent(window, PUMP_MSG_LAYOUT, msg->wParam, msg->lParam, nullptr, nullptr);
         }
     } catch (CTesException* e) {
@@ -121,6 +123,7 @@ int BookOnSize(PumpMsg* msg, uintptr_t*) {
 
 int BookOnPaint(PumpMsg* msg, uintptr_t*) {
     if (g_inPaint) return PUMP_CONTINUE;
+    BookTraceSpan traced(BOOK_TRACE_PAINT);
     HWND window = msg->window;
     PumpWindowLink* link = PumpFindWindow(window);
     if (!link) return PUMP_CONTINUE;
