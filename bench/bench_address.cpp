@@ -1,7 +1,9 @@
 // The Address section at work in the program's own main window, over a book of 15,000
 // contacts with two categories and two e-mail addresses each: choosing the tab "M" until
 // its spread is painted (the tab lists not yet built), the median build and paint of a
-// spread over 20 forward turns, and one contact's save with its derived fields. Targets
+// spread over 20 forward turns (what the turn leaves to paint, as a person sees it, with
+// where the time went and, apart, a repaint of the whole window), and one contact's save
+// with its derived fields. Targets
 // are printed beside the figures. With "--make <path> <count>" it only writes such a book,
 // left open at its contacts and set to open where it was left, for the program to open.
 #include <windows.h>
@@ -14,6 +16,7 @@
 #include "app_data.h"
 #include "bench.h"
 #include "bench_book_file.h"
+#include "bench_turn_trace.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/customize.h"
@@ -169,18 +172,34 @@ int main(int argc, char** argv) {
     AddrTabNode* m = AddrFindTab(view, "M", TRUE);
     int page = m ? AddrEntryPage(view, m->tabRecord) : 0;
     int cardsSeen = 0;
+    std::vector<double> wholes;
+    BookTraceStart();
     for (int i = 0; i < kTurns && page >= 0; ++i) {
         page += 2;
         double t0 = BenchMilliseconds();
         int turned = BookTurnTo(window, 8, section, page, page % 2 == 0);
-        Paint(window);
+        UpdateWindow(window);
+        GdiFlush();
         double t1 = BenchMilliseconds();
         if (!turned) break;
         turns.push_back(t1 - t0);
         cardsSeen += Cards(window, 0x80000222) + Cards(window, 0x80000223);
     }
+    BookTraceTotals trace{};
+    BookTraceStop(&trace);
+    // The whole window painted again over the last spread, furniture and all.
+    for (int i = 0; i < 5; ++i) {
+        double w0 = BenchMilliseconds();
+        Paint(window);
+        wholes.push_back(BenchMilliseconds() - w0);
+    }
     printf("address: spread build and paint, median of %zu forward turns: %.1f ms (target <= 33 ms); %d cards shown\n",
            turns.size(), BenchMedian(turns), cardsSeen);
+    double all = 0;
+    for (double t : turns) all += t;
+    BenchPrintTurnTrace("address forward turn", trace, (int)turns.size(), all);
+    printf("address: the whole window repainted over the spread: %.1f ms (median of %zu)\n", BenchMedian(wholes),
+           wholes.size());
 
     BackRecord contact = BackRecOpenAt(section->sectionTable, ADDR_F_LAST_NAME_INDEX, 500);
     if (contact > 0) {

@@ -2,7 +2,7 @@
 // spread, a relayout after a resize and an unanimated turn between pages that each hold
 // 200 templated entry blocks reading real entries, in the program's own main window.
 // Each figure is the median of a few rounds, painting included; the targets are printed
-// beside them.
+// beside them, and where the first spread's time went.
 #include <windows.h>
 #include <stdio.h>
 
@@ -14,6 +14,7 @@
 #include "app_data.h"
 #include "bench.h"
 #include "bench_book_file.h"
+#include "bench_turn_trace.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
@@ -269,18 +270,28 @@ int main() {
         return 1;
     }
 
-    std::vector<double> opens;
+    std::vector<double> opens, openOnly;
+    BookTraceTotals openTrace{};
     for (int round = 0; round < kRounds; ++round) {
         // An open that had to tell the user something did not show the book.
         const int told = g_benchDialogs;
+        BookTraceStart();
         double start = BenchMilliseconds();
         int opened = BenchOpenBook(window, &name);
+        double afterOpen = BenchMilliseconds();
         app->LayoutEnabled = TRUE;
         LayOut(window);
         int turned = BookTurnTo(window, 0x7206, nullptr, 0, 1);
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         GdiFlush();
         double end = BenchMilliseconds();
+        BookTraceTotals one{};
+        BookTraceStop(&one);
+        for (int part = 0; part < BOOK_TRACE_PARTS; ++part) {
+            openTrace.milliseconds[part] += one.milliseconds[part];
+            openTrace.calls[part] += one.calls[part];
+        }
+        openOnly.push_back(afterOpen - start);
         if (opened == PUMP_FAIL || !turned || g_benchDialogs != told) {
             printf("book: opening round %d failed\n", round);
             break;
@@ -290,6 +301,12 @@ int main() {
     }
     printf("open a book of %d entries and paint its first spread: %.1f ms (median of %zu; target <= 150 ms)\n",
            kEntries, BenchMedian(opens), opens.size());
+    if (!opens.empty()) {
+        double all = 0;
+        for (double t : opens) all += t;
+        printf("  of which the open itself (store, sections, first layout): %.1f ms (median)\n", BenchMedian(openOnly));
+        BenchPrintTurnTrace("open and first spread", openTrace, (int)opens.size(), all);
+    }
     if (!opens.empty()) {
         RECT client;
         GetClientRect(window, &client);

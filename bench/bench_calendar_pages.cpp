@@ -2,7 +2,8 @@
 // (one in twenty running over several days), and the spreads of a day page, a week over
 // two pages, a week per page and a month built and painted in the program's own window.
 // Each figure is the median of five turns between two spreads of the format; beside it,
-// one store query over the spread's dates as the reference the page's lists build on.
+// one store query over the spread's dates as the reference the page's lists build on, and
+// where the turns' time went.
 #include <windows.h>
 #include <stdio.h>
 
@@ -13,6 +14,7 @@
 #include "bench.h"
 #include "bench_book_file.h"
 #include "bench_calendar_book.h"
+#include "bench_turn_trace.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "render/settings.h"
@@ -60,8 +62,8 @@ int main() {
     static const Format kFormats[] = {
         {CAL_VIEW_DAY_PAGE, "day per page (no grid)", 2, 100},
         {CAL_VIEW_WEEK_SPREAD, "week over two pages", 7, 100},
-        {CAL_VIEW_WEEK_PAGE, "week per page", 14, 100},
-        {CAL_VIEW_MONTH, "month", 42, 150},
+        {CAL_VIEW_WEEK_PAGE, "week per page", 14, 33},
+        {CAL_VIEW_MONTH, "month", 42, 100},
     };
     // Two spreads in the busy middle of the two years.
     const TesDateTime dates[2] = {At(300, 0), At(330, 0)};
@@ -78,15 +80,25 @@ int main() {
             BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
             UpdateWindow(window);
         }
+        double traced = 0;
+        BookTraceTotals trace{};
         for (int round = 0; round < kRounds; ++round) {
             const TesDateTime& date = dates[round % 2];
             int index = 0;
             CalPeriodIndexOfDate(calendar, &date, &index);
+            BookTraceStart();
             double start = BenchMilliseconds();
             int turned = BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
             UpdateWindow(window);
             GdiFlush();
             double end = BenchMilliseconds();
+            BookTraceTotals one{};
+            BookTraceStop(&one);
+            for (int part = 0; part < BOOK_TRACE_PARTS; ++part) {
+                trace.milliseconds[part] += one.milliseconds[part];
+                trace.calls[part] += one.calls[part];
+            }
+            traced += end - start;
             if (!turned) {
                 ++failures;
                 break;
@@ -103,6 +115,7 @@ int main() {
         printf("calendar %s spread built and painted: %.1f ms (median of %zu; target <= %.0f ms); "
                "one store query over its dates %.2f ms (ratio %.0f); %d days and %d entry rows on show\n",
                f.name, build, builds.size(), f.target, query, query > 0 ? build / query : 0.0, days, rows);
+        BenchPrintTurnTrace(f.name, trace, (int)builds.size(), traced);
     }
     BenchCloseBook(window);
     AppShutdown(GetModuleHandleA(nullptr), window);

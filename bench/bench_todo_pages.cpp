@@ -1,8 +1,9 @@
 // The To Do pages at work: a book of 20,000 tasks (open, planned, overdue and completed
 // ones, all four priorities) shown in the program's own window. Figures: from the page-count
 // request to the first page shown; a full background pagination with the longest stretch
-// between two message pumps; the status refresh a book gets when it is attached. Beside each,
-// one walk of the view-by index from its first task to its last as the reference.
+// between two message pumps; the status refresh a book gets when it is attached; the median
+// forward turn through the paginated list, painted, with where its time went. Beside the
+// first three, one walk of the view-by index from its first task to its last as the reference.
 #include <windows.h>
 #include <stdio.h>
 
@@ -12,6 +13,7 @@
 #include "app_data.h"
 #include "bench.h"
 #include "bench_book_file.h"
+#include "bench_turn_trace.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "render/settings.h"
@@ -180,6 +182,36 @@ int main() {
     if (!refreshed) ++failures;
     printf("todo status refresh at attach: %.1f ms; view-by index walk %.1f ms (ratio %.2f)\n", refresh, walk,
            walk > 0 ? refresh / walk : 0.0);
+
+    // 4. Forward through the paginated list, spread by spread, from its first page.
+    const int kTurns = 20;
+    std::vector<double> turns;
+    BookTurnTo(window, 4104, todo, 0, 1);
+    UpdateWindow(window);
+    BenchPumpFor(50);
+    BookTraceStart();
+    int page = 0;
+    double traced = 0;
+    for (int i = 0; i < kTurns && page + 2 < pages; ++i) {
+        page += 2;
+        double t0 = BenchMilliseconds();
+        int turned = BookTurnTo(window, 4104, todo, page, page % 2 == 0);
+        UpdateWindow(window);
+        GdiFlush();
+        double t1 = BenchMilliseconds();
+        if (!turned) {
+            ++failures;
+            break;
+        }
+        turns.push_back(t1 - t0);
+        traced += t1 - t0;
+    }
+    BookTraceTotals trace{};
+    BookTraceStop(&trace);
+    if (turns.empty()) ++failures;
+    printf("todo forward turn, built and painted: %.1f ms (median of %zu; target <= 33 ms)\n", BenchMedian(turns),
+           turns.size());
+    BenchPrintTurnTrace("todo forward turn", trace, (int)turns.size(), traced);
 
     BenchCloseBook(window);
     AppShutdown(GetModuleHandleA(nullptr), window);

@@ -2,15 +2,23 @@
 // buttons drawn as tinted boxes, and the self-inverse focus and selection frame.
 #include "book_input.h"
 
+#include "app_data.h"
+#include "stock.h"
+
 #include "tsutil.h"
 
 namespace {
 
-// A memory DC with the object's bitmap selected, released on every way out.
+// A memory DC with the object's bitmap selected, released on every way out: the book
+// window's own memory DC when there is one (a page of buttons and boxes would make a DC for
+// each), else one made for the paint.
 class BitmapDC {
 public:
-    BitmapDC(HDC target, HBITMAP bitmap) {
-        m_dc = CreateCompatibleDC(target);
+    BitmapDC(HWND window, HDC target, HBITMAP bitmap) {
+        AppData* data = window ? AppGetData(window) : nullptr;
+        m_dc = data ? BookGetMemoryDC(window) : nullptr;
+        m_owned = !m_dc;
+        if (m_owned) m_dc = CreateCompatibleDC(target);
         if (!m_dc) {
             UtilRaiseError(5, "CreateCompatibleDC");
             return;
@@ -20,7 +28,7 @@ public:
     }
     ~BitmapDC() {
         if (m_old) SelectObject(m_dc, m_old);
-        if (m_dc) DeleteDC(m_dc);
+        if (m_dc && m_owned) DeleteDC(m_dc);
     }
     BitmapDC(const BitmapDC&) = delete;
     BitmapDC& operator=(const BitmapDC&) = delete;
@@ -29,6 +37,7 @@ public:
 private:
     HDC m_dc = nullptr;
     HGDIOBJ m_old = nullptr;
+    bool m_owned = true;
 };
 
 class SolidBrush {
@@ -77,8 +86,8 @@ COLORREF BookTintLight(COLORREF c) { return PALETTERGB(Lighter(GetRValue(c)), Li
 
 COLORREF BookTintDark(COLORREF c) { return PALETTERGB(Darker(GetRValue(c)), Darker(GetGValue(c)), Darker(GetBValue(c))); }
 
-BOOL BookPaintBitmapElement(HWND, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
-    BitmapDC source(dc, (HBITMAP)attr->cursor);
+BOOL BookPaintBitmapElement(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    BitmapDC source(window, dc, (HBITMAP)attr->cursor);
     if (!source.Dc()) return FALSE;
     const RECT& r = attr->rect;
     int sx = (int)attr->kindData[0];

@@ -15,6 +15,7 @@
 #include "render/settings.h"
 #include "render/stock.h"
 #include "startup.h"
+#include "turn_trace.h"
 
 namespace {
 
@@ -575,6 +576,7 @@ BOOL BookBuildDateTabs(HWND window, int side, const TesDateTime* date) {
 }
 
 BOOL BookShowTodayTabs(HWND window, int side) {
+    BookTraceSpan traced(BOOK_TRACE_EDGE_TABS);
     TesDateTime now{};
     if (!UtilGetNow(&now)) return FALSE;
     return BookBuildDateTabs(window, side, &now);
@@ -600,6 +602,7 @@ int BookMeasureEdgeTabs(HWND window, SectionInstance* section) {
 }
 
 int BookRefreshEdgeTabs(HWND window, SectionInstance* section, int mode, const void* value, int length) {
+    BookTraceSpan traced(BOOK_TRACE_EDGE_TABS);
     AppData* app = AppGetData(window);
     if (!app) return 0;
     try {
@@ -654,6 +657,7 @@ int BookRefreshEdgeTabs(HWND window, SectionInstance* section, int mode, const v
 }
 
 BOOL BookRedrawEdgeTabs(HWND window, int redraw) {
+    BookTraceSpan traced(BOOK_TRACE_EDGE_TABS);
     AppData* app = AppGetData(window);
     if (!app) return FALSE;
     for (PumpObject* strip : {app->LeftTabSet, app->RightTabSet}) {

@@ -7,6 +7,7 @@
 #include "settings.h"
 #include "startup_trace.h"
 #include "tsutil.h"
+#include "turn_trace.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ int BookOnSize(PumpMsg* msg, uintptr_t*) {
         if (root) {
             GetClientRect(window, &root->block.rect);
             haveDC = PumpGetSharedDC(window) != nullptr;
+            BookTraceSpan traced(BOOK_TRACE_LAYOUT);
             if (haveDC) result = PumpRaiseEventEvent(window, PUMP_MSG_LAYOUT, msg->wParam, msg->lParam, nullptr, nullptr);
         }
     } catch (CTesException* e) {
@@ -122,6 +124,7 @@ int BookOnSize(PumpMsg* msg, uintptr_t*) {
 
 int BookOnPaint(PumpMsg* msg, uintptr_t*) {
     if (g_inPaint) return PUMP_CONTINUE;
+    BookTraceSpan traced(BOOK_TRACE_PAINT);
     HWND window = msg->window;
     PumpWindowLink* link = PumpFindWindow(window);
     if (!link) return PUMP_CONTINUE;

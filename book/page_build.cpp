@@ -15,6 +15,7 @@
 #include "section_class.h"
 #include "settings.h"
 #include "stock.h"
+#include "turn_trace.h"
 #include "util_error.h"
 
 using namespace booklayout;
@@ -219,6 +220,7 @@ const SideEvents kRightSide = {PUMP_MSG_BUILD_RIGHT_HEADER, PUMP_MSG_BUILD_RIGHT
 const UINT kFoldBack = 13042;
 
 BOOL BuildSide(HWND window, const SideEvents& e, int rebuild) {
+    BookTraceSpan traced(BOOK_TRACE_PAGE_BUILDS);
     AppData* data = AppGetData(window);
     if (!data) return FALSE;
     bool left = e.side == 0;
@@ -324,6 +326,7 @@ BOOL BookFoldPage(HWND window, int mode) {
     if (!LinkSetModeMenuText(window, data)) return FALSE;
     RECT client;
     GetClientRect(window, &client);
+    BookTraceSpan traced(BOOK_TRACE_LAYOUT);
     return Raise(window, PUMP_MSG_LAYOUT, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom)) != PUMP_FAIL;
 }
 

@@ -8,6 +8,7 @@
 #include "section_class.h"
 #include "book_internal.h"
 #include "util_error.h"
+#include "turn_trace.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ bool ReadHidden(const SectionInstance* instance, bool* hidden) {
 
 int BookGetPageCount(HWND window, SectionInstance* instance, int hint) {
     if (!instance) return -1;
+    BookTraceSpan traced(BOOK_TRACE_PAGE_COUNTS);
     if (instance->pageCount == -1) {
         instance->pageCount = hint;
         if (!PumpRaiseEventEvent(window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)instance, nullptr, nullptr)) {

@@ -444,15 +444,41 @@ BOOL RenderPaintRing(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
             ring = (HBITMAP)recoloured.Get();
         }
     }
-    GdiOwned mask(UtilCreateGlyph(ring, kKey));
-    if (!mask.Get()) return FALSE;
-    return UtilDrawBitmapMasked(dc, &attr->rect, ring, (HBITMAP)mask.Get(), kKey);
+    // The mask marks the key pixels, which recolouring leaves alone unless it paints in the
+    // key colour: the stock ring's mask is made once and serves every ring of every paint.
+    static HBITMAP maskedRing = nullptr;
+    static GdiOwned ringMask;
+    GdiOwned ownMask;
+    HBITMAP mask;
+    if (!recoloured.Get() || (PumpObjectAttributes(page)->kindWords[0] & 0x00FFFFFF) != kKey) {
+        HBITMAP stock = (HBITMAP)Stock(window, 173);
+        if (maskedRing != stock || !ringMask.Get()) {
+            ringMask.Reset(UtilCreateGlyph(stock, kKey));
+            maskedRing = ringMask.Get() ? stock : nullptr;
+        }
+        mask = (HBITMAP)ringMask.Get();
+    } else {
+        ownMask.Reset(UtilCreateGlyph(ring, kKey));
+        mask = (HBITMAP)ownMask.Get();
+    }
+    if (!mask) return FALSE;
+    return UtilDrawBitmapMasked(dc, &attr->rect, ring, mask, kKey);
 }
 
 BOOL RenderPaintHole(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     if (!Visible(dc, attr->rect)) return TRUE;
     HBITMAP hole = (HBITMAP)Stock(window, 174);
-    return hole && UtilDrawBitmapMasked(dc, &attr->rect, hole, nullptr, kKey);
+    if (!hole) return FALSE;
+    // Through the window's memory DC: the binder shows a hole for every ring.
+    HDC memory = BookGetMemoryDC(window);
+    if (!memory) return UtilDrawBitmapMasked(dc, &attr->rect, hole, nullptr, kKey);
+    SIZE size = BitmapSize(hole);
+    int w = std::min<int>(size.cx, attr->rect.right - attr->rect.left);
+    int h = std::min<int>(size.cy, attr->rect.bottom - attr->rect.top);
+    if (w <= 0 || h <= 0) return TRUE;
+    DcSelect selected(memory, hole);
+    if (!selected.Ok()) return FALSE;
+    return UtilTransparentBlt(dc, attr->rect.left, attr->rect.top, w, h, memory, 0, 0, kKey);
 }
 
 INT_PTR RenderRingRegion(HWND window, HDC, PumpObject*, struct PumpObjectAttributes*, DWORD) {

@@ -59,28 +59,45 @@ BOOL UtilFrameRect(HDC dc, const RECT* rect, HBITMAP pattern, COLORREF key) {
     if (!dc || !rect || !pattern) return FALSE;
     int w = rect->right - rect->left, h = rect->bottom - rect->top;
     if (w <= 0 || h <= 0) return TRUE;
-    // Tile the pattern into a scratch bitmap of the rectangle's size, then copy its
-    // outer ring of pixels with the key colour left out.
+    BITMAP info = {};
+    if (!GetObjectA(pattern, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return FALSE;
+    HBRUSH brush = CreatePatternBrush(pattern);
     HDC mem = CreateCompatibleDC(dc);
-    HBITMAP scratch = CreateCompatibleBitmap(dc, w, h);
-    if (!mem || !scratch) {
+    if (!brush || !mem) {
+        if (brush) DeleteObject(brush);
         if (mem) DeleteDC(mem);
-        if (scratch) DeleteObject(scratch);
         return FALSE;
     }
-    HGDIOBJ old = SelectObject(mem, scratch);
-    RECT all = {0, 0, w, h};
-    BOOL ok = UtilFillRectPattern(mem, &all, pattern);
+    // Each side of the ring is the pattern tiled from the rectangle's corner, copied with the
+    // key colour left out. A side gets a scratch bitmap of its own size, and a side out of
+    // the clip none: a frame round a whole page is mostly inside.
     const RECT sides[4] = {
         {0, 0, w, 1}, {0, h - 1, w, h}, {0, 1, 1, h - 1}, {w - 1, 1, w, h - 1},
     };
-    for (const RECT& s : sides)
-        if (ok && s.right > s.left && s.bottom > s.top)
-            ok = UtilTransparentBlt(dc, rect->left + s.left, rect->top + s.top, s.right - s.left, s.bottom - s.top, mem,
-                                    s.left, s.top, key);
-    SelectObject(mem, old);
-    DeleteObject(scratch);
+    BOOL ok = TRUE;
+    for (const RECT& s : sides) {
+        int sw = s.right - s.left, sh = s.bottom - s.top;
+        if (!ok || sw <= 0 || sh <= 0) continue;
+        RECT onScreen = {rect->left + s.left, rect->top + s.top, rect->left + s.right, rect->top + s.bottom};
+        if (!RectVisible(dc, &onScreen)) continue;
+        HBITMAP scratch = CreateCompatibleBitmap(dc, sw, sh);
+        if (!scratch) {
+            ok = FALSE;
+            continue;
+        }
+        HGDIOBJ old = SelectObject(mem, scratch);
+        RECT all = {0, 0, sw, sh};
+        POINT oldOrg;
+        SetBrushOrgEx(mem, (info.bmWidth - s.left % info.bmWidth) % info.bmWidth,
+                      (info.bmHeight - s.top % info.bmHeight) % info.bmHeight, &oldOrg);
+        ok = FillRect(mem, &all, brush) != 0;
+        SetBrushOrgEx(mem, oldOrg.x, oldOrg.y, nullptr);
+        ok = ok && UtilTransparentBlt(dc, onScreen.left, onScreen.top, sw, sh, mem, 0, 0, key);
+        SelectObject(mem, old);
+        DeleteObject(scratch);
+    }
     DeleteDC(mem);
+    DeleteObject(brush);
     return ok;
 }
 

@@ -25,6 +25,36 @@ const DWORD kWebLinkTable = 0xfeffffedu, kFileLinkTable = 0xfffffff9u;
 
 BackRecord Entry(const struct PumpObjectAttributes* attr) { return attr ? (BackRecord)attr->entry : 0; }
 
+// The button pictures, loaded once each: a spread measures and paints dozens of buttons, and
+// loading a picture costs more than drawing it. They live as long as the program.
+struct ButtonPicture {
+    UINT id;
+    GdiOwned bitmap;
+    BITMAP info;
+};
+ButtonPicture g_pictures[] = {{kDialPicture, GdiOwned(), {}},  {kMailPicture, GdiOwned(), {}},
+                              {kWebPicture, GdiOwned(), {}},   {kFilePicture, GdiOwned(), {}},
+                              {kAttachedPagePicture, GdiOwned(), {}}, {kEntryPicture, GdiOwned(), {}}};
+
+// The loaded picture of an id with its size; null when it cannot be loaded.
+const ButtonPicture* Picture(UINT id) {
+    for (ButtonPicture& picture : g_pictures) {
+        if (picture.id != id) continue;
+        if (!picture.bitmap.Get()) {
+            HGDIOBJ loaded = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(id));
+            BITMAP info{};
+            if (!loaded || !GetObjectA(loaded, sizeof info, &info)) {
+                if (loaded) DeleteObject(loaded);
+                return nullptr;
+            }
+            picture.bitmap.Reset(loaded);
+            picture.info = info;
+        }
+        return &picture;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 UINT AddrActionButtonPicture(int field, uintptr_t value, DWORD recordTableType) {
@@ -46,19 +76,19 @@ BOOL AddrPaintActionButton(HWND window, HDC dc, PumpObject*, struct PumpObjectAt
     BackRecord record = Entry(attr);
     DWORD tableType = record && !row->fieldId ? BackRecGetTableType(record) : 0;
     UINT id = AddrActionButtonPicture(row->fieldId, row->format, tableType);
-    GdiOwned picture(LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(id)));
-    BITMAP info{};
-    if (!picture.Get() || !GetObjectA(picture.Get(), sizeof info, &info)) {
+    const ButtonPicture* picture = Picture(id);
+    if (!picture) {
         UtilRaiseError(6, "LoadBitmap");
         return FALSE;
     }
+    const BITMAP& info = picture->info;
     if (attr->flags & ELEM_ATTR_MEASURE) {
         attr->rect.right = attr->rect.left + info.bmWidth;
         attr->rect.bottom = attr->rect.top + info.bmHeight;
         return TRUE;
     }
     HDC memory = BookGetMemoryDC(window);
-    DcSelect selected(memory, picture.Get());
+    DcSelect selected(memory, picture->bitmap.Get());
     if (!memory || !selected.Ok()) {
         UtilRaiseError(6, "SelectObject");
         return FALSE;

@@ -223,6 +223,7 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
         BackTable t;
         ~EndRead() { BackTableEndRead(t); }
     } endRead{table};
+    AddrFormatScope formats;
     if (!AddrMeasureCardLayout(window, view)) return FALSE;
     AddrTabNode* header = AddrCurrentTabList(view);
     if (!header) return FALSE;

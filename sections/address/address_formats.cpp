@@ -96,7 +96,44 @@ int AddrBuiltinFormatOf(const char* country, const char* const* names, const int
     return -1;
 }
 
+namespace {
+
+struct FormatMemo {
+    char country[64];
+    int format;
+};
+int g_formatScopes = 0;
+FormatMemo g_formatMemo[8];
+int g_formatMemoCount = 0;
+
+int FindFormatUncached(const char* country);
+
+}  // namespace
+
+AddrFormatScope::AddrFormatScope() { ++g_formatScopes; }
+
+AddrFormatScope::~AddrFormatScope() {
+    if (--g_formatScopes == 0) g_formatMemoCount = 0;
+}
+
 int AddrFindFormatByName(const char* country) {
+    const char* key = country ? country : "";
+    bool memo = g_formatScopes > 0 && strlen(key) < sizeof g_formatMemo[0].country;
+    if (memo)
+        for (int i = 0; i < g_formatMemoCount; ++i)
+            if (!strcmp(g_formatMemo[i].country, key)) return g_formatMemo[i].format;
+    int format = FindFormatUncached(country);
+    if (memo && g_formatMemoCount < (int)(sizeof g_formatMemo / sizeof *g_formatMemo)) {
+        FormatMemo& m = g_formatMemo[g_formatMemoCount++];
+        strcpy(m.country, key);
+        m.format = format;
+    }
+    return format;
+}
+
+namespace {
+
+int FindFormatUncached(const char* country) {
     int format = AddrFormatForCountry(country);
     if (format >= 0) return format;
     AddrCountryNames names;
@@ -106,6 +143,8 @@ int AddrFindFormatByName(const char* country) {
     }
     return AddrDefaultFormat();
 }
+
+}  // namespace
 
 BOOL AddrLoadFormatText(int format, BOOL business, char* buffer, int size) {
     if (!buffer || size <= 0) return FALSE;

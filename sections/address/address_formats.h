@@ -27,6 +27,15 @@ int AddrDefaultFormat();
 // The user's, else the first built-in country of that name (any case) with a format, else
 // the default.
 int AddrFindFormatByName(const char* country);
+// While one lives, AddrFindFormatByName answers a country it answered before from memory: a
+// page build asks for the same few countries card after card, and the settings it reads do
+// not change under it. Scopes nest; the memory goes with the outermost.
+struct AddrFormatScope {
+    AddrFormatScope();
+    ~AddrFormatScope();
+    AddrFormatScope(const AddrFormatScope&) = delete;
+    AddrFormatScope& operator=(const AddrFormatScope&) = delete;
+};
 // The built-in rule over a given list: the first name equal without case whose format is a
 // real one; -1 when none.
 int AddrBuiltinFormatOf(const char* country, const char* const* names, const int* formats, int count,

@@ -488,4 +488,47 @@ TEST(Draw, MemoryDcIsCompatibleAndFrameDrawsThePatternRing) {
     DeleteObject(pattern);
 }
 
+// Every side of the ring carries the pattern as tiled from the rectangle's corner, whatever
+// the rectangle's size against the pattern's, and the clip keeps what lies outside it.
+TEST(Draw, FrameSidesKeepThePatternPhaseAndTheClip) {
+    auto patternPixel = [](int x, int y) {
+        return (x + y) % 4 == 3 ? kTransparentKey : RGB(10 * x + 5, 20 * y + 5, 90);
+    };
+    HBITMAP pattern = MakeBitmap(8, 8, patternPixel);
+    struct Row {
+        RECT frame;
+        RECT clip;  // empty: no clip
+    };
+    const Row rows[] = {
+        {{2, 2, 18, 18}, {}},
+        {{1, 3, 14, 15}, {}},           // neither side a multiple of the pattern
+        {{5, 4, 36, 27}, {}},           // wider and taller than the pattern, odd sizes
+        {{3, 2, 4, 20}, {}},            // one pixel wide
+        {{1, 1, 30, 25}, {0, 0, 40, 6}},  // only the top side in the clip
+        {{1, 1, 30, 25}, {0, 20, 40, 40}},  // only the bottom side
+    };
+    for (const Row& row : rows) {
+        Canvas canvas(40, 40);
+        RECT all = {0, 0, 40, 40};
+        FillRect(canvas.dc(), &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        const RECT& r = row.frame;
+        bool clipped = row.clip.right > row.clip.left;
+        if (clipped) IntersectClipRect(canvas.dc(), row.clip.left, row.clip.top, row.clip.right, row.clip.bottom);
+        ASSERT_TRUE(UtilFrameRect(canvas.dc(), &r, pattern, kTransparentKey));
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                bool ring = inside && (x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1);
+                bool shown = !clipped || (x >= row.clip.left && x < row.clip.right && y >= row.clip.top &&
+                                          y < row.clip.bottom);
+                COLORREF want = RGB(255, 255, 255);
+                COLORREF tile = patternPixel((x - r.left) % 8, (y - r.top) % 8);
+                if (ring && shown && tile != kTransparentKey) want = tile;
+                ASSERT_EQ(canvas.At(x, y), want) << "frame " << r.left << "," << r.top << "-" << r.right << ","
+                                                 << r.bottom << " at " << x << "," << y;
+            }
+    }
+    DeleteObject(pattern);
+}
+
 }  // namespace

@@ -235,6 +235,14 @@ BOOL TodoBuildPageRows(HWND window, PumpObject* area, SectionInstance* section, 
     if (!TodoGetPageEntry(state, page, &entry) || entry.count < 0) return TRUE;
     try {
         UtilWaitScope busy;
+        // One snapshot of the book for the whole page: each task's rows read it again, and
+        // every read outside a bracket takes and lets go of the book's read lock.
+        BackTable table = section->sectionTable;
+        if (!BackTableBeginRead(table)) return FALSE;
+        struct EndRead {
+            BackTable t;
+            ~EndRead() { BackTableEndRead(t); }
+        } endRead{table};
         TodoStoreWalk walk(window, section, state, nullptr);
         if (walk.Count() < 0 || !walk.StartAfter(entry.firstPosition)) return FALSE;
         RECT rect = PumpObjectAttributes(area)->rect;

@@ -79,6 +79,21 @@ BOOL DrawRowText(HWND window, HDC dc, struct PumpObjectAttributes* attr, const c
     return TRUE;
 }
 
+// A picture drawn at the rectangle's corner (cut to it) with its corner pixel's colour left
+// out, through the window's memory DC: a page paints one for every task, and a DC made for
+// each, twice over to read the corner, costs more than the drawing.
+BOOL DrawCornerKeyed(HWND window, HDC dc, const RECT& rect, HBITMAP picture) {
+    HDC memory = window && AppGetData(window) ? BookGetMemoryDC(window) : nullptr;
+    if (!memory) return UtilDrawTransparentBitmap(dc, &rect, picture, 0, UTIL_KEY_TOPLEFT);
+    SIZE size = BitmapSize(picture);
+    int w = size.cx < rect.right - rect.left ? size.cx : rect.right - rect.left;
+    int h = size.cy < rect.bottom - rect.top ? size.cy : rect.bottom - rect.top;
+    if (!picture || w <= 0 || h <= 0) return picture != nullptr;
+    DcSelect selected(memory, picture);
+    if (!selected.Ok()) return FALSE;
+    return UtilTransparentBlt(dc, rect.left, rect.top, w, h, memory, 0, 0, GetPixel(memory, 0, 0));
+}
+
 template <typename F> BOOL Guarded(F body) {
     try {
         return body();
@@ -110,7 +125,7 @@ BOOL PatternThenText(HWND window, HDC dc, struct PumpObjectAttributes* attr, HBI
     }
     // The pictures' corner colour is their background: the row's own shows through.
     RECT picture = {attr->rect.left, attr->rect.top, attr->rect.left + bitmap.cx + gap, attr->rect.bottom};
-    if (!UtilDrawTransparentBitmap(dc, &picture, pattern, 0, UTIL_KEY_TOPLEFT)) return FALSE;
+    if (!DrawCornerKeyed(window, dc, picture, pattern)) return FALSE;
     struct PumpObjectAttributes rest = *attr;
     rest.rect.left = picture.right;
     return *text ? DrawRowText(window, dc, &rest, text, extra, nullptr) : TRUE;
@@ -303,7 +318,7 @@ BOOL TodoPaintPriorityIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAt
         // The element keeps its column's width; the picture shows once at its left.
         RECT r = {attr->rect.left, attr->rect.top, attr->rect.left + (size.cx < width ? size.cx : width),
                   attr->rect.top + size.cy};
-        return UtilDrawTransparentBitmap(dc, &r, picture, 0, UTIL_KEY_TOPLEFT);
+        return DrawCornerKeyed(window, dc, r, picture);
     });
 }
 
