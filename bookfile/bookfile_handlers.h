@@ -21,6 +21,8 @@ int ListViewOnNewFile(PumpMsg* msg, uintptr_t* data);
 void AppTakeNewPalette(HWND window, int changed);
 int SectDisableSectionMenu(PumpMsg* msg, uintptr_t* data);
 int SectEnableSectionMenu(PumpMsg* msg, uintptr_t* data);
+// Whether one of the section's entry dialogs is open (its busy mark is set).
+BOOL SectSectionIsBusy(HWND window, const void* section);
 int AppOnQueryNewPalette(PumpMsg* msg, uintptr_t* data);
 int FileDropFiles(PumpMsg* msg, uintptr_t* data);
 int FileOpenCommand(PumpMsg* msg, uintptr_t* data);

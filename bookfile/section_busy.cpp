@@ -75,6 +75,11 @@ int SectDisableSectionMenu(PumpMsg* msg, uintptr_t*) {
     }
 }
 
+BOOL SectSectionIsBusy(HWND window, const void* section) {
+    SectionLeafData* record = BusyRecordOf(window, OwningSection(window, section));
+    return record && record->busy;
+}
+
 int SectEnableSectionMenu(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
     try {

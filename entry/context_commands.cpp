@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "book/book_handlers.h"
+#include "bookfile/bookfile_handlers.h"
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/section_list.h"
@@ -39,6 +40,10 @@ int PendingSectionDialog(HWND, SectionInstance*) {
     TES_NOT_YET_BUILT("SectRunSectionDialog");
     return NotAvailable("The section dialogs are not available yet.");
 }
+int PendingNotepadGoToPage(HWND, SectionInstance*) {
+    TES_NOT_YET_BUILT("NoteGoToPageCommand");
+    return NotAvailable("The Notepad's contents are not available yet.");
+}
 
 // The dialogs that are built.
 int RunRepeat(HWND window, BackRecord entry, const TesDateTime* date, const char* kind, INT_PTR* rule) {
@@ -48,7 +53,7 @@ int SaveSections(HWND window) { return SectSaveAllSections(window) ? 1 : 0; }
 
 const EntryMenuRunners kPendingRunners = {
     PendingCategories,    PendingAlarm,         RunRepeat,            CostRunCostDialog,    PendingSectionDialog,
-    PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog,
+    PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingNotepadGoToPage,
     SaveSections,
 };
 const EntryMenuRunners* g_runners = &kPendingRunners;
@@ -132,7 +137,11 @@ int OnLockedEntry(HWND window, BackRecord entry, Run run, const INT_PTR* made = 
         answer = 0;
     }
     if (chosen) *chosen = answer;
-    if (answer == 1 && DropUndo(window) && Store(window, entry, made ? *made : 0)) return PUMP_HANDLED;
+    if (answer == 1 && DropUndo(window)) {
+        // The entry's section stores it within the busy state.
+        UtilWaitScope busy;
+        if (Store(window, entry, made ? *made : 0)) return PUMP_HANDLED;
+    }
     UnlockIfLocked(entry);
     return answer == 2 ? PUMP_HANDLED : PUMP_FAIL;
 }
@@ -167,9 +176,13 @@ int EntryNewEntryCommand(PumpMsg* msg, uintptr_t* data) {
         if (prepared != PUMP_CONTINUE) return prepared;
         SectionOpenEntryRequest request{};
         request.section = ContentOf((SectionInstance*)data[2]);
-        return PumpRaiseEventEvent(msg->window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr)
-                   ? PUMP_HANDLED
-                   : PUMP_FAIL;
+        const bool busyBefore = SectSectionIsBusy(msg->window, request.section);
+        if (PumpRaiseEventEvent(msg->window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr))
+            return PUMP_HANDLED;
+        // No dialog came up whose end would clear the section's busy mark.
+        if (!busyBefore)
+            PumpRaiseEventEvent(msg->window, PUMP_MSG_SECTION_IDLE, 0, (LPARAM)request.section, nullptr, nullptr);
+        return PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }

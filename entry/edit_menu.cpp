@@ -7,6 +7,7 @@
 #include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
+#include "bookfile/bookfile_handlers.h"
 #include "bookfile/section_instance.h"
 #include "entry_handlers.h"
 #include "sections/address/address.h"
@@ -200,10 +201,13 @@ int EntryOpenForEdit(HWND window, BackRecord entry, SectionInstance* view, bool 
     SectionOpenEntryRequest request{};
     request.section = view;
     request.entry = (uintptr_t)entry;
+    // Refused because the section's dialog is open: that dialog's own end clears the mark.
+    const bool busyBefore = SectSectionIsBusy(window, view);
     const int opened = PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
     // On 1 the dialog keeps the lock and the reference.
     if (opened != PUMP_CONTINUE) {
-        if (idleOnRefusal) PumpRaiseEventEvent(window, PUMP_MSG_SECTION_IDLE, 0, (LPARAM)view, nullptr, nullptr);
+        if ((idleOnRefusal || opened == PUMP_FAIL) && !busyBefore)
+            PumpRaiseEventEvent(window, PUMP_MSG_SECTION_IDLE, 0, (LPARAM)view, nullptr, nullptr);
         if (BackRecIsLocked(entry)) BackRecUnlock(entry);
         BackRecClose(entry, 0);
     }

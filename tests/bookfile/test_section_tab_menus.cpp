@@ -11,6 +11,7 @@
 #include "app_res.h"
 #include "bookfile/bookfile_handlers.h"
 #include "entry.h"
+#include "entry/entry_handlers.h"
 #include "entry/section_leaf.h"
 #include "fake_section_kind.h"
 #include "message_boxes.h"
@@ -198,6 +199,48 @@ TEST(SectionTabMenus, ASectionWhoseDialogIsOpenOpensNoSecondUntilItIsIdleOrTheOp
     UtilClearError();
     EXPECT_FALSE(leaf->busy);
     EXPECT_FALSE(GreyedItem(book.Hwnd(), 4101));
+}
+
+// The context menu's New and Edit entry clear the mark when the section's open fails, as no
+// dialog is left to clear it; an Edit entry refused because the section's dialog is open
+// leaves that dialog's mark alone.
+TEST(SectionTabMenus, AFailedOpenFromAContextItemClearsTheMarkAndARefusedEditKeepsIt) {
+    TabMenuBook book(3);
+    book.RegisterBusyMarks();
+    SectionLeafData* leaf = book.Leaf(1);
+    ASSERT_TRUE(leaf && leaf->section && leaf->section->sectionTable > 0);
+    EnableMenuItem(GetMenu(book.Hwnd()), 4101, MF_BYCOMMAND | MF_ENABLED);
+    BackRecord entry = BackRecCreate(leaf->section->sectionTable);
+    ASSERT_GT(entry, 0);
+    ASSERT_TRUE(BackRecWrite(entry, 1));
+
+    book.Kind().SetAnswer(PUMP_MSG_OPEN_ENTRY, PUMP_FAIL);
+    PumpMsg msg{};
+    msg.window = book.Hwnd();
+    uintptr_t data[PUMP_CALLER_WORDS] = {0, 0, (uintptr_t)leaf->section};
+    EXPECT_EQ(EntryNewEntryCommand(&msg, data), PUMP_FAIL);
+    UtilClearError();
+    EXPECT_FALSE(leaf->busy) << "New entry";
+    EXPECT_FALSE(GreyedItem(book.Hwnd(), 4101));
+    EXPECT_EQ(EntryOpenForEdit(book.Hwnd(), entry, leaf->section, false), PUMP_FAIL);
+    UtilClearError();
+    EXPECT_FALSE(leaf->busy) << "Edit entry";
+    EXPECT_FALSE(GreyedItem(book.Hwnd(), 4101));
+
+    // The section's dialog is up: Edit entry on another of its entries opens nothing and the
+    // mark stays until that dialog ends.
+    book.Kind().SetAnswer(PUMP_MSG_OPEN_ENTRY, PUMP_CONTINUE);
+    EXPECT_EQ(book.Command(4101), PUMP_CONTINUE);
+    ASSERT_TRUE(leaf->busy);
+    const size_t opens = book.Kind().Count(PUMP_MSG_OPEN_ENTRY);
+    EXPECT_EQ(EntryOpenForEdit(book.Hwnd(), entry, leaf->section, true), PUMP_HANDLED);
+    EXPECT_EQ(book.Kind().Count(PUMP_MSG_OPEN_ENTRY), opens);
+    EXPECT_TRUE(leaf->busy);
+    EXPECT_TRUE(GreyedItem(book.Hwnd(), 4101));
+    EXPECT_FALSE(BackRecIsLocked(entry));
+    PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_SECTION_IDLE, 0, (LPARAM)leaf->section, nullptr, nullptr);
+    EXPECT_FALSE(leaf->busy);
+    BackRecClose(entry, 0);
 }
 
 // What 5437 answers in the command's table below.
