@@ -60,6 +60,26 @@ int AlarmFindInMessages(PumpMsg* msg, uintptr_t* data);
 int AlarmRunPopup(HWND window, BackRecord alarm, BackRecord entry, int several, int* dismissAll);
 // Plays the named tune; 1 on success.
 BOOL AlarmPlayTune(HWND window, const char* tune);
+// Tunes. A name without a full stop is a melody of the Tunes key: pairs of note (0 rest, 1
+// to 72 six octaves from 65 Hz) and length divisor (2000 / divisor milliseconds); a ".wav"
+// name is a file in the folder the Tunes key remembers for it. The default tune (string
+// 20) plays nothing.
+DWORD AlarmNoteFrequency(int note);
+BOOL AlarmPlayMelody(const char* text);
+BOOL AlarmPlayBeepTune(HWND window, const char* tune);
+// A tune file's full path; a name holding a folder, or a melody's, comes back unchanged.
+BOOL AlarmTuneFullPath(const char* tune, char* out, int size);
+// The folder of the last tune file chosen, else the system's media folder; 0 for none.
+BOOL AlarmTuneFolder(char* out, int size);
+// The default tune, then every tune of the Tunes key; the favourite tune selected.
+BOOL AlarmFillTuneCombo(HWND dialog, int listId, int keepFavourite, int unused1, int unused2);
+// Selects the file's name in the list, adding it (and its folder to the Tunes key) when new.
+BOOL AlarmSelectTuneInCombo(HWND dialog, int listId, const char* path);
+// Takes a tune out of the Tunes key.
+BOOL AlarmForgetTune(const char* tune);
+// Lets the user choose a tune file: 1 with its path, 0 when cancelled or when the dialog
+// failed (error 53 pending).
+BOOL AlarmBrowseTune(HWND window, char* out, int size);
 // Flips the alarm's on/off flag (field 4) and stores it.
 BOOL AlarmToggleEnabled(HWND window, BackRecord alarm);
 
