@@ -131,9 +131,12 @@ int CatReleaseListItems(HWND listBox);
 void CatMeasureListItem(HWND window, MEASUREITEMSTRUCT* item);
 void CatDrawListItem(HWND window, const DRAWITEMSTRUCT* item);
 
-// A cursor by kind from the resource module (10 no drop, 21/22 pointer, 23/24 edge tab
-// strips, 31 left-right sizing); 0 when it cannot be loaded.
+// A cursor by kind (10 no drop, 21/22 pointer, 23/24 edge tab strips, 31 left-right
+// sizing) from the module, in the user's cursor set ("Cursor State" 0, 1 or 2); 0 when it
+// cannot be loaded.
 HCURSOR PrefsLoadCursor(HMODULE module, int kind);
+// The resource number of a kind's cursor in a set.
+int PrefsCursorResource(int set, int kind);
 // Commands run from the quick commands with the command's data: the add-section dialog
 // (word 0 the divider leaf), the cost code and the categories of the focused entry. 2 when handled.
 int SectRunAddDialog(PumpMsg* msg, uintptr_t* data);

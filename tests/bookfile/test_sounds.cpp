@@ -1,6 +1,7 @@
 // Sounds of a book window heard through the program's sound seam: melodies of the Tunes key
 // as beeps and rests, wave tunes played from the folder they were added from, the gestures'
-// sound events muted unless forced, and a missing multimedia library told once.
+// sound events muted unless forced, a missing multimedia library told once; and the cursor
+// sets the user chooses from.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -261,6 +262,76 @@ TEST_F(Sounds, BrowsingForATuneGivesTheChosenFileOnlyWhenOneWasChosen) {
         RegDeleteValueA(settings, "TunePath");
         RegCloseKey(settings);
     }
+}
+
+}  // namespace sounds_test
+
+namespace sounds_test {
+
+// A 32 x 32 monochrome cursor file, hot spot (3, 4): what an animated cursor file may hold.
+std::string CursorFileBytes() {
+    std::string bytes;
+    auto put16 = [&](int v) { bytes += (char)(v & 0xff), bytes += (char)((v >> 8) & 0xff); };
+    auto put32 = [&](unsigned v) { put16((int)(v & 0xffff)), put16((int)(v >> 16)); };
+    const unsigned imageSize = 40 + 8 + 128 + 128;
+    put16(0), put16(2), put16(1);                                   // a cursor file with one image
+    bytes += (char)32, bytes += (char)32, bytes += (char)2, bytes += (char)0;
+    put16(3), put16(4), put32(imageSize), put32(22);
+    put32(40), put32(32), put32(64), put16(1), put16(1), put32(0), put32(256), put32(0), put32(0), put32(2), put32(0);
+    put32(0), put32(0x00ffffff);                                    // black and white
+    bytes += std::string(128, '\x55');                              // the picture
+    bytes += std::string(128, '\0');                                // the mask: all shown
+    return bytes;
+}
+
+// Cursor kind k of set s is resource k + 1000·s; in set 2 the binder's hands are the files
+// in the program's folder, or resource 2000 + k without them. The set is read every time.
+TEST(CursorSets, EachKindComesFromTheSetTheUserChose) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kelva\\Tessarine\\99.1\\UserSetup", 0, nullptr, 0,
+                              KEY_SET_VALUE | KEY_QUERY_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    HMODULE res = UtilGetResourceModule();
+    auto resource = [&](int id) {
+        return (HCURSOR)LoadImageA(res, MAKEINTRESOURCEA(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
+    };
+    auto set = [&](const char* state) {
+        if (state) RegSetValueExA(key, "Cursor State", 0, REG_SZ, (const BYTE*)state, (DWORD)strlen(state) + 1);
+        else RegDeleteValueA(key, "Cursor State");
+    };
+    char folder[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, folder, sizeof folder);
+    *strrchr(folder, '\\') = '\0';
+    const std::string animated = std::string(folder) + "\\lhand.ani";
+    DeleteFileA(animated.c_str());
+    const struct {
+        const char* state;
+        int kind, resource;
+    } rows[] = {{"0", 21, 21}, {"1", 21, 1021}, {nullptr, 21, 1021}, {"2", 21, 2021}, {"2", 5 + 6, 2011},
+                {"0", 31, 31}, {"1", 24, 1024}, {"2", 24, 2024}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.state ? row.state : "none") + " " + std::to_string(row.kind));
+        set(row.state);
+        HCURSOR expected = resource(row.resource);
+        ASSERT_TRUE(expected) << "the library holds cursor " << row.resource;
+        EXPECT_EQ(PrefsLoadCursor(res, row.kind), expected);
+    }
+    // With the file there, set 2's left hand is the file's.
+    FILE* f = fopen(animated.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::string bytes = CursorFileBytes();
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    set("2");
+    HCURSOR hand = PrefsLoadCursor(res, 21);
+    EXPECT_TRUE(hand);
+    EXPECT_NE(hand, resource(2021)) << "the file's cursor";
+    EXPECT_NE(hand, resource(21));
+    EXPECT_EQ(PrefsLoadCursor(res, 22), resource(2022)) << "no file for the right hand";
+    DeleteFileA(animated.c_str());
+    EXPECT_EQ(PrefsLoadCursor(res, 21), resource(2021)) << "the file gone, the set's resource";
+    set(nullptr);
+    RegCloseKey(key);
 }
 
 }  // namespace sounds_test
