@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "entry/alarms.h"
 #include "entry/alarms_res.h"
+#include "book/book_handlers.h"
 #include "entry/entry_handlers.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "util_controls.h"
