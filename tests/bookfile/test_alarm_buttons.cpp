@@ -244,6 +244,8 @@ TEST_F(AlarmButtons, DismissMarksGoneOffOrMovesAYearlyAlarmAndDeletesItsSnoozedC
     EXPECT_EQ(Text(stored[1].time), "2026-05-04 11:00:00");
 
     ASSERT_TRUE(AlarmDismiss(copy, birthday)) << UtilGetErrorCode();
+    EXPECT_TRUE(AlarmMirrorOnEntry(window.Hwnd(), birthday, copy)) << "the scan marks the anniversary after the pop-up";
+    UtilClearError();
     stored = AlarmsOf(birthday);
     ASSERT_EQ(stored.size(), 1u) << "the copy alone is deleted";
     EXPECT_EQ(Text(stored[0].time), "2028-05-04 09:00:00");
