@@ -148,9 +148,12 @@ TEST_F(AlarmPopup, AnAmountOfOneGivesSingularNamesAndKeepsTheUnit) {
     std::string message;
     std::vector<std::string> one, twelve;
     int oneIndex = -1, twelveIndex = -1;
+    LRESULT topic = 0;
+    UtilHelpRequest help = {};
     TesScriptedDialogs dialogs;
     dialogs.Answer(IDCANCEL, [&](HWND d) {
         message = Text(d, IDC_POPUP_MESSAGE);
+        topic = SendMessageA(d, UtilGetHelpMessage(), 0, (LPARAM)&help);
         SendMessageA(GetDlgItem(d, IDC_POPUP_UNIT), CB_SETCURSEL, ALARM_UNIT_MONTHS, 0);
         TypeAmount(d, "1");
         one = Units(d);
@@ -161,6 +164,8 @@ TEST_F(AlarmPopup, AnAmountOfOneGivesSingularNamesAndKeepsTheUnit) {
     });
     ASSERT_EQ(AlarmRunPopup(Hwnd(), alarm, task, 0, nullptr), 1);
     EXPECT_EQ(message, Described()) << "an alarm without a text shows the task's line alone";
+    EXPECT_EQ(topic, IDH_ALARM_POPUP);
+    EXPECT_EQ(help.helpFile, 21u);
     EXPECT_EQ(one, Names({IDS_ALARM_MINUTE, IDS_ALARM_HOUR, IDS_ALARM_DAY, IDS_ALARM_MONTH, IDS_ALARM_YEAR}));
     EXPECT_EQ(oneIndex, ALARM_UNIT_MONTHS);
     EXPECT_EQ(twelve, Names({IDS_ALARM_MINUTES, IDS_ALARM_HOURS, IDS_ALARM_DAYS, IDS_ALARM_MONTHS, IDS_ALARM_YEARS}));

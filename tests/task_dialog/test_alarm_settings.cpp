@@ -153,7 +153,10 @@ TEST_F(AlarmSettings, AReadOnlyAlarmTableDisablesOk) {
     BackRecord alarm = BackRecOpenAt(table, 0, 1);
     ASSERT_GT(alarm, 0);
     bool okEnabled = true, cancelEnabled = false;
+    LRESULT topic = 0;
+    UtilHelpRequest help = {};
     dialogs.Answer(IDCANCEL, [&](HWND d) {
+        topic = SendMessageA(d, UtilGetHelpMessage(), 0, (LPARAM)&help);
         okEnabled = IsWindowEnabled(GetDlgItem(d, IDOK)) != FALSE;
         cancelEnabled = IsWindowEnabled(GetDlgItem(d, IDCANCEL)) != FALSE;
     });
@@ -162,6 +165,8 @@ TEST_F(AlarmSettings, AReadOnlyAlarmTableDisablesOk) {
     EXPECT_EQ(AlarmEditEntryAlarm(Hwnd(), (INT_PTR)task, &edited, &date, 0, 0, 10), IDCANCEL);
     EXPECT_FALSE(okEnabled);
     EXPECT_TRUE(cancelEnabled);
+    EXPECT_EQ(topic, IDH_ALARM_SETTINGS) << "its help topic";
+    EXPECT_EQ(help.helpFile, 21u);
     BackRecClose(alarm, 0);
     BackAlarmTableClose(table, 0);
     BackFileClose(readOnly);
