@@ -131,16 +131,44 @@ int CatReleaseListItems(HWND listBox);
 void CatMeasureListItem(HWND window, MEASUREITEMSTRUCT* item);
 void CatDrawListItem(HWND window, const DRAWITEMSTRUCT* item);
 
-// A cursor by kind from the resource module (10 no drop, 21/22 pointer, 23/24 edge tab
-// strips, 31 left-right sizing); 0 when it cannot be loaded.
+// A cursor by kind (10 no drop, 21/22 pointer, 23/24 edge tab strips, 31 left-right
+// sizing) from the module, in the user's cursor set ("Cursor State" 0, 1 or 2); 0 when it
+// cannot be loaded.
 HCURSOR PrefsLoadCursor(HMODULE module, int kind);
+// The resource number of a kind's cursor in a set.
+int PrefsCursorResource(int set, int kind);
 // Commands run from the quick commands with the command's data: the add-section dialog
 // (word 0 the divider leaf), the cost code and the categories of the focused entry. 2 when handled.
 int SectRunAddDialog(PumpMsg* msg, uintptr_t* data);
 int CatRunCategoriesDialog(PumpMsg* msg, uintptr_t* data);
 
-// Plays entry index of the sound-event table (forced: even while muted); 1.
+// Plays the file the user chose for sound event index (forced: even while muted); 1 when it
+// started or was skipped on purpose, 0 when playing failed.
 int PrefsPlaySoundEvent(HWND window, int index, BOOL forced);
+// The event's registry key name, none for an index outside the table.
+const char* PrefsSoundEventName(int index);
+// Loads the window's multimedia library once; a missing library or function is reported
+// then, and the window plays nothing from then on. 1.
+BOOL PrefsLoadPlaySound(HWND window);
+// Stops a sound playing; 1 also when nothing is playable.
+BOOL PrefsStopSound(HWND window);
+
+// Every sound the program makes passes this one seam: the library's PlaySoundA (as loaded
+// for a book window), Beep, Sleep and MessageBeep. soundEvent, when set, hears each event
+// asked for before anything is played.
+struct PrefsSoundSeam {
+    HMODULE (*loadLibrary)(const char* name);
+    FARPROC (*findFunction)(HMODULE module, const char* name);
+    void (*freeLibrary)(HMODULE module);
+    BOOL (*playSound)(FARPROC playSoundA, const char* sound, HMODULE module, DWORD flags);
+    BOOL (*beep)(DWORD frequency, DWORD duration);
+    void (*sleep)(DWORD milliseconds);
+    BOOL (*messageBeep)(UINT type);
+    void (*soundEvent)(HWND window, int index, BOOL forced);
+};
+// Puts a seam in place (none: the system's); the previous one, none for the system's.
+const PrefsSoundSeam* PrefsSetSoundSeam(const PrefsSoundSeam* seam);
+const PrefsSoundSeam& PrefsSounds();
 // Nonzero: turns animate the page outline. One value for the whole process, 0 at start.
 extern int TurnAnimation;
 

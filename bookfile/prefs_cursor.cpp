@@ -1,8 +1,46 @@
-// The cursors the book window shows, by kind: each kind is the resource cursor of that
-// number in the resource library.
+// The cursors the book window shows, by kind, from the cursor set the user chose ("Cursor
+// State"): set s is the resource cursor kind + 1000·s; set 2 takes the hands and pointers of
+// the binder from animated files in the program's folder when they are there.
 #include "bookfile.h"
 
+#include <string>
+
+#include "render/settings.h"
+
+namespace {
+
+const int kAnimatedSet = 2;
+// Kinds 21 to 24 of the animated set.
+const char* const kAnimatedFiles[] = {"\\lhand.ani", "\\rhand.ani", "\\lpoint.ani", "\\rpoint.ani"};
+
+HCURSOR LoadResourceCursor(HMODULE module, int id) {
+    if (!module || id <= 0 || id > 0xFFFF) return nullptr;
+    return (HCURSOR)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
+}
+
+// One animated cursor per file for the process: the book asks for them on every move.
+HCURSOR LoadAnimated(int kind) {
+    static HCURSOR loaded[4];
+    static std::string from[4];
+    char folder[MAX_PATH + 1] = "";
+    AppGetProgramFolder(folder, MAX_PATH);
+    std::string path = std::string(folder) + kAnimatedFiles[kind - 21];
+    HCURSOR& cursor = loaded[kind - 21];
+    if (cursor && from[kind - 21] == path && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return cursor;
+    if (cursor) DestroyCursor(cursor);
+    cursor = LoadCursorFromFileA(path.c_str());
+    from[kind - 21] = path;
+    return cursor;
+}
+
+}  // namespace
+
+int PrefsCursorResource(int set, int kind) { return set == kAnimatedSet ? 2000 + kind : kind + 1000 * set; }
+
 HCURSOR PrefsLoadCursor(HMODULE module, int kind) {
-    if (!module || kind <= 0 || kind > 0xFFFF) return nullptr;
-    return (HCURSOR)LoadImageA(module, MAKEINTRESOURCEA(kind), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
+    // Read each time: the preferences dialog changes it while the book is open.
+    int set = AppReadSettingInt(APP_KEY_USER_SETUP, "Cursor State", 1, 0);
+    if (set == kAnimatedSet && kind >= 21 && kind <= 24)
+        if (HCURSOR animated = LoadAnimated(kind)) return animated;
+    return LoadResourceCursor(module, PrefsCursorResource(set, kind));
 }

@@ -312,6 +312,15 @@ BOOL AlarmSaveEntryAlarm(HWND window, INT_PTR entry, INT_PTR dialogAlarm, int no
     if (!AlarmGetEntryAlarm(window, entry, &hand.alarm, 0, nullptr)) return FALSE;
     bool created = false;
     if (hand.alarm) {
+        // The settings dialog may have edited this very alarm through a handle of its own:
+        // that handle, with its edits, is the one stored.
+        if (dialogAlarm && dialogAlarm != hand.alarm && BackRecIsStored(dialogAlarm) &&
+            BackRecGetTable(dialogAlarm) == BackRecGetTable(hand.alarm) &&
+            BackRecGetId(dialogAlarm) == BackRecGetId(hand.alarm)) {
+            BackRecClose(hand.alarm, 0);
+            BackRecAddRef(dialogAlarm);
+            hand.alarm = dialogAlarm;
+        }
         if (!hand.Lock()) return FALSE;
         if (dialogAlarm && dialogAlarm != hand.alarm && !AlarmCopyFields(hand.alarm, dialogAlarm)) return FALSE;
     } else if (dialogAlarm && BackRecIsStored(dialogAlarm)) {

@@ -60,3 +60,58 @@ int AlarmFindInMessages(PumpMsg* msg, uintptr_t* data);
 int AlarmRunPopup(HWND window, BackRecord alarm, BackRecord entry, int several, int* dismissAll);
 // Plays the named tune; 1 on success.
 BOOL AlarmPlayTune(HWND window, const char* tune);
+// Tunes. A name without a full stop is a melody of the Tunes key: pairs of note (0 rest, 1
+// to 72 six octaves from 65 Hz) and length divisor (2000 / divisor milliseconds); a ".wav"
+// name is a file in the folder the Tunes key remembers for it. The default tune (string
+// 20) plays nothing.
+DWORD AlarmNoteFrequency(int note);
+BOOL AlarmPlayMelody(const char* text);
+BOOL AlarmPlayBeepTune(HWND window, const char* tune);
+// A tune file's full path; a name holding a folder, or a melody's, comes back unchanged.
+BOOL AlarmTuneFullPath(const char* tune, char* out, int size);
+// The folder of the last tune file chosen, else the system's media folder; 0 for none.
+BOOL AlarmTuneFolder(char* out, int size);
+// The default tune, then every tune of the Tunes key; the favourite tune selected.
+BOOL AlarmFillTuneCombo(HWND dialog, int listId, int keepFavourite, int unused1, int unused2);
+// Selects the file's name in the list, adding it (and its folder to the Tunes key) when new.
+BOOL AlarmSelectTuneInCombo(HWND dialog, int listId, const char* path);
+// Takes a tune out of the Tunes key.
+BOOL AlarmForgetTune(const char* tune);
+// Lets the user choose a tune file: 1 with its path, 0 when cancelled or when the dialog
+// failed (error 53 pending).
+BOOL AlarmBrowseTune(HWND window, char* out, int size);
+// Flips the alarm's on/off flag (field 4) and stores it.
+BOOL AlarmToggleEnabled(HWND window, BackRecord alarm);
+
+// Lead units of alarms, by index.
+enum AlarmLeadUnit { ALARM_UNIT_MINUTES, ALARM_UNIT_HOURS, ALARM_UNIT_DAYS, ALARM_UNIT_MONTHS, ALARM_UNIT_YEARS,
+                     ALARM_UNIT_COUNT };
+// base plus (or, with before, less) amount of the unit, kept within 1801-01-01 and
+// 2100-01-01: a time past them is the limit at midnight, reported to the user, and
+// fitting (when given) gets the amount that reaches it. 0 for an unknown unit.
+BOOL AlarmComputeTime(const TesDateTime* base, int before, int amount, int unit, TesDateTime* out, int* fitting,
+                      int* clamped);
+// Refills a unit list with the names for an amount of one or of any other, keeping the
+// selected index (the first when none).
+BOOL AlarmFillLeadUnits(HWND list, int one);
+BOOL AlarmFillLeadUnitsFor(HWND list, int one);
+// "kind on date at time" of an entry for the alarm's pop-up and settings; a yearly entry
+// takes the year the book shows.
+BOOL AlarmEntryDescription(HWND window, BackRecord entry, const TesDateTime* date, char* out, int size);
+// The pop-up's message: the alarm's own text on a line of its own, then the entry's line.
+BOOL AlarmPopupText(HWND window, BackRecord alarm, BackRecord entry, char* out, int size);
+// The alarm goes off again amount units from now (seconds 0), as a fixed-time alarm. 0
+// without a unit (nothing changes) or on failure.
+BOOL AlarmSnooze(BackRecord alarm, int amount, int unit);
+// A yearly entry's alarm is snoozed as a copy of it joined to the entry, the alarm itself
+// moved to next year, in one write: a failure leaves both as they were. *alarm becomes
+// the copy (the caller closes it). A snoozed copy is snoozed itself.
+BOOL AlarmSnoozeYearly(BackRecord* alarm, BackRecord entry, int amount, int unit);
+// Dismissing: a yearly entry's snoozed copy goes, its alarm moves to next year; any other
+// alarm is marked gone off.
+BOOL AlarmDismiss(BackRecord alarm, BackRecord entry);
+
+// The settings dialog of an entry's alarm (template "REMINDER"); *alarm is the alarm being
+// edited, found or made here when 0. IDOK, IDCANCEL, or 0 / -1 when it could not run.
+int AlarmEditEntryAlarm(HWND window, INT_PTR entry, INT_PTR* alarm, const void* entryDate, int unused1, int unused2,
+                        int timeStep);

@@ -32,10 +32,6 @@ int PendingCategories(HWND, BackRecord) {
     TES_NOT_YET_BUILT("CatRunEntryCategories");
     return NotAvailable("The categories dialog is not available yet.");
 }
-int PendingAlarm(HWND, BackRecord, const TesDateTime*, INT_PTR*) {
-    TES_NOT_YET_BUILT("AlarmRunEntryDialog");
-    return NotAvailable("The alarm dialog is not available yet.");
-}
 int PendingSectionDialog(HWND, SectionInstance*) {
     TES_NOT_YET_BUILT("SectRunSectionDialog");
     return NotAvailable("The section dialogs are not available yet.");
@@ -46,13 +42,23 @@ int PendingNotepadGoToPage(HWND, SectionInstance*) {
 }
 
 // The dialogs that are built.
+// The alarm is stored with the entry here: the section's store takes no alarm of its own.
+int RunAlarm(HWND window, BackRecord entry, const TesDateTime* date, INT_PTR* made) {
+    INT_PTR alarm = 0;
+    *made = 0;
+    int answer = AlarmEditEntryAlarm(window, (INT_PTR)entry, &alarm, date, 8, 0, 10);
+    bool saved = answer == IDOK && AlarmSaveEntryAlarm(window, (INT_PTR)entry, alarm, 0, 0);
+    if (alarm > 0) BackRecClose((BackRecord)alarm, 0);
+    if (answer == IDOK) return saved ? 1 : 0;
+    return answer == IDCANCEL ? 2 : 0;
+}
 int RunRepeat(HWND window, BackRecord entry, const TesDateTime* date, const char* kind, INT_PTR* rule) {
     return RepeatEditRule(window, (INT_PTR)entry, rule, date, kind);
 }
 int SaveSections(HWND window) { return SectSaveAllSections(window) ? 1 : 0; }
 
 const EntryMenuRunners kPendingRunners = {
-    PendingCategories,    PendingAlarm,         RunRepeat,            CostRunCostDialog,    PendingSectionDialog,
+    PendingCategories,    RunAlarm,             RunRepeat,            CostRunCostDialog,    PendingSectionDialog,
     PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingNotepadGoToPage,
     SaveSections,
 };

@@ -11,9 +11,26 @@
 #include "pixels.h"
 #include "spread_fixture.h"
 
-extern std::vector<int> PrefsPlayedSoundEvents;
-
 namespace {
+
+// The sound events asked for, in order, heard through the program's sound seam; nothing
+// plays (the seam's library is a stand-in that takes every sound).
+std::vector<int> PrefsPlayedSoundEvents;
+struct TurnSounds {
+    static HMODULE Load(const char*) { return (HMODULE)GetModuleHandleA(nullptr); }
+    static FARPROC Find(HMODULE, const char*) { return (FARPROC)(void*)&Load; }
+    static void Free(HMODULE) {}
+    static BOOL Play(FARPROC, const char*, HMODULE, DWORD) { return TRUE; }
+    static BOOL Beep(DWORD, DWORD) { return TRUE; }
+    static void Sleep(DWORD) {}
+    static BOOL MessageBeep(UINT) { return TRUE; }
+    static void Event(HWND, int index, BOOL) { PrefsPlayedSoundEvents.push_back(index); }
+    TurnSounds() {
+        static const PrefsSoundSeam kSeam = {Load, Find, Free, Play, Beep, Sleep, MessageBeep, Event};
+        PrefsSetSoundSeam(&kSeam);
+    }
+    ~TurnSounds() { PrefsSetSoundSeam(nullptr); }
+} g_turnSounds;
 
 // front, leaf:A, A (3 pages), leaf:B, B (no pages), leaf:C, C (2 pages), back
 const std::vector<TesSpreadSection> kBookWithEmptySection = {{"A", 3}, {"B", 0}, {"C", 2}};

@@ -50,7 +50,8 @@ TEST_F(InputTest, SetUpLoadsItsCursorsFromTheResourceLibrary) {
     EXPECT_TRUE(s->iBeam);
     EXPECT_TRUE(s->sizeWE);
     EXPECT_TRUE(s->pointer);
-    EXPECT_EQ(s->pointer, LoadCursorA(UtilGetResourceModule(), MAKEINTRESOURCEA(22)));
+    // The pointer of the default cursor set, 1: kind 22 is resource 1022.
+    EXPECT_EQ(s->pointer, LoadCursorA(UtilGetResourceModule(), MAKEINTRESOURCEA(1022)));
 }
 
 // The event and point each mouse message arrives as.
