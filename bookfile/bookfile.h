@@ -130,6 +130,9 @@ BOOL CatFillListBox(HWND listBox);
 int CatReleaseListItems(HWND listBox);
 void CatMeasureListItem(HWND window, MEASUREITEMSTRUCT* item);
 void CatDrawListItem(HWND window, const DRAWITEMSTRUCT* item);
+// "RENAMECATEGORY": name (256 bytes) holds the current name and receives the new one;
+// 0 did not run, 2 cancelled, 1 with *confirmed stored.
+int CatRunRenameDialog(HWND owner, char* name, int* confirmed);
 
 // A cursor by kind from the resource module (10 no drop, 21/22 pointer, 23/24 edge tab
 // strips, 31 left-right sizing); 0 when it cannot be loaded.
