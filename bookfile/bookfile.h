@@ -141,6 +141,8 @@ HCURSOR PrefsLoadCursor(HMODULE module, int kind);
 // (word 0 the divider leaf), the cost code and the categories of the focused entry. 2 when handled.
 int SectRunAddDialog(PumpMsg* msg, uintptr_t* data);
 int CatRunCategoriesDialog(PumpMsg* msg, uintptr_t* data);
+// The same dialog from an entry's context menu (the entry is among the selected ones).
+int CatRunEntryCategories(HWND window, BackRecord entry);
 
 // Plays entry index of the sound-event table (forced: even while muted); 1.
 int PrefsPlaySoundEvent(HWND window, int index, BOOL forced);

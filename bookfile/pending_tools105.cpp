@@ -8,8 +8,3 @@ int SectRunAddDialog(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("SectRunAddDialog");
     return PUMP_CONTINUE;
 }
-
-int CatRunCategoriesDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CatRunCategoriesDialog");
-    return PUMP_CONTINUE;
-}

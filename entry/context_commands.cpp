@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "book/book_handlers.h"
+#include "bookfile/bookfile.h"
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/section_list.h"
@@ -27,10 +28,6 @@ int NotAvailable(const char* name) {
 }
 
 // Dialogs of other parts that are not built yet: each says it is not available.
-int PendingCategories(HWND, BackRecord) {
-    TES_NOT_YET_BUILT("CatRunEntryCategories");
-    return NotAvailable("The categories dialog is not available yet.");
-}
 int PendingAlarm(HWND, BackRecord, const TesDateTime*, INT_PTR*) {
     TES_NOT_YET_BUILT("AlarmRunEntryDialog");
     return NotAvailable("The alarm dialog is not available yet.");
@@ -47,7 +44,7 @@ int RunRepeat(HWND window, BackRecord entry, const TesDateTime* date, const char
 int SaveSections(HWND window) { return SectSaveAllSections(window) ? 1 : 0; }
 
 const EntryMenuRunners kPendingRunners = {
-    PendingCategories,    PendingAlarm,         RunRepeat,            CostRunCostDialog,    PendingSectionDialog,
+    CatRunEntryCategories, PendingAlarm,         RunRepeat,            CostRunCostDialog,    PendingSectionDialog,
     PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog,
     SaveSections,
 };

@@ -17,7 +17,7 @@
 #include "test_book.h"
 #include "tsutil.h"
 
-namespace {
+namespace category_dialog_test {
 
 std::string Sep() { return std::string(1, UtilGetListSeparator()); }
 
@@ -253,4 +253,4 @@ TEST_F(CategoryDialog, TheBookWindowsCommandOpensIt) {
     EXPECT_EQ(caption, "Categories");
 }
 
-} // namespace
+} // namespace category_dialog_test
