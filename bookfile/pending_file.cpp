@@ -10,11 +10,6 @@ int SectIncludeCommand(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int CostRunCostListsDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CostRunCostListsDialog");
-    return PUMP_CONTINUE;
-}
-
 int PrefsRunSetupDialog(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("PrefsRunSetupDialog");
     return PUMP_CONTINUE;
