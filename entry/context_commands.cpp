@@ -44,8 +44,8 @@ int RunRepeat(HWND window, BackRecord entry, const TesDateTime* date, const char
 int SaveSections(HWND window) { return SectSaveAllSections(window) ? 1 : 0; }
 
 const EntryMenuRunners kPendingRunners = {
-    CatRunEntryCategories, PendingAlarm,         RunRepeat,            CostRunCostDialog,    PendingSectionDialog,
-    PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog,
+    CatRunEntryCategories, PendingAlarm,   RunRepeat,            CostRunCostDialog,   SectRunAddFor,
+    SectRunRenameDialog,   SectRunIncludeFor, PendingSectionDialog, SectRunRemoveFor, PendingSectionDialog,
     SaveSections,
 };
 const EntryMenuRunners* g_runners = &kPendingRunners;
