@@ -10,9 +10,37 @@
 #include "bookfile_res.h"
 #include "customize.h"
 #include "section_class.h"
-#include "section_list_internal.h"
+#include "section_dialogs_private.h"
 #include "tsutil.h"
 #include "util_dialog.h"
+
+INT_PTR SectAnswerHelp(HWND dialog, LPARAM request, int topic) {
+    if (auto* help = (UtilHelpRequest*)request) {
+        help->module = (uintptr_t)UtilGetResourceModule();
+        help->helpFile = 21;
+    }
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
+    return topic;
+}
+
+// An operation that failed with its error pending: reported against the dialog, which stays.
+void SectReportPending(HWND dialog) {
+    if (!UtilIsErrorPending()) return;
+    UtilReportError(dialog, UtilGetError(), -1);
+    UtilClearError();
+}
+
+std::string SectDialogText(HWND dialog, int id, int limit) {
+    std::string text((size_t)limit + 1, '\0');
+    int got = GetDlgItemTextA(dialog, id, &text[0], limit + 1);
+    text.resize(got > 0 ? (size_t)got : 0);
+    return text;
+}
+
+// 5437 before any dialog: 0 fails, 2 ends as cancelled.
+int SectQueryLeave(HWND window) {
+    return PumpRaiseEventEvent(SectBookWindow(window), PUMP_MSG_PREPARE_CHANGE, 0xffff, 0, nullptr, nullptr);
+}
 
 namespace {
 
@@ -57,39 +85,11 @@ struct Linked {
     }
 };
 
-INT_PTR AnswerHelp(HWND dialog, LPARAM request, int topic) {
-    if (auto* help = (UtilHelpRequest*)request) {
-        help->module = (uintptr_t)UtilGetResourceModule();
-        help->helpFile = 21;
-    }
-    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
-    return topic;
-}
-
-// An operation that failed with its error pending: reported against the dialog, which stays.
-void ReportPending(HWND dialog) {
-    if (!UtilIsErrorPending()) return;
-    UtilReportError(dialog, UtilGetError(), -1);
-    UtilClearError();
-}
-
-std::string Text(HWND dialog, int id, int limit) {
-    std::string text((size_t)limit + 1, '\0');
-    int got = GetDlgItemTextA(dialog, id, &text[0], limit + 1);
-    text.resize(got > 0 ? (size_t)got : 0);
-    return text;
-}
-
 // The tab row's instance of a section: the head itself, or the head before a section row.
 SectionInstance* HeadOf(SectionInstance* section) {
     for (SectionInstance* walk = section; walk; walk = walk->prev)
         if (walk->leafWord) return walk;
     return section;
-}
-
-// 5437 before any dialog: 0 fails, 2 ends as cancelled.
-int QueryLeave(HWND window) {
-    return PumpRaiseEventEvent(SectBookWindow(window), PUMP_MSG_PREPARE_CHANGE, 0xffff, 0, nullptr, nullptr);
 }
 
 int EndCode(INT_PTR result) {
@@ -105,22 +105,22 @@ std::string CurrentName(const SectDialogNode* node) {
 }
 
 void RenameTyped(HWND dialog, SectDialogNode* node) {
-    const std::string text = Text(dialog, IDC_SECT_NEW_NAME, 255);
+    const std::string text = SectDialogText(dialog, IDC_SECT_NEW_NAME, 255);
     // A name differing only in case is no new name.
     EnableWindow(GetDlgItem(dialog, IDOK), !text.empty() && lstrcmpiA(text.c_str(), CurrentName(node).c_str()) != 0);
 }
 
 void RenameOk(HWND dialog, SectDialogNode* node) {
-    const std::string text = Text(dialog, IDC_SECT_NEW_NAME, 255);
+    const std::string text = SectDialogText(dialog, IDC_SECT_NEW_NAME, 255);
     const int free = SectIsNameFree(dialog, text.c_str());
-    if (free < 0) return ReportPending(dialog);
+    if (free < 0) return SectReportPending(dialog);
     if (free == 0) UtilRaiseError(87, text.c_str());
     if (!BackFieldSet(node->section->sectionRecord, SECTIONS_FIELD_TABLE_NAME, text.c_str(), -1)) return;
     EndDialog(dialog, IDOK);
 }
 
 INT_PTR CALLBACK RenameInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return AnswerHelp(dialog, lParam, kHelpRename);
+    if (message == UtilGetHelpMessage()) return SectAnswerHelp(dialog, lParam, kHelpRename);
     switch (message) {
     case WM_INITDIALOG: {
         auto* node = (SectDialogNode*)lParam;
@@ -178,17 +178,17 @@ void AddOk(HWND dialog, SectDialogNode* node) {
     if (at == CB_ERR) return;
     auto* kind = (SectionClass*)SendMessageA(kinds, CB_GETITEMDATA, (WPARAM)at, 0);
     if (!kind || (LRESULT)kind == CB_ERR) return;
-    const std::string name = Text(dialog, IDC_SECT_ADD_NAME, 80);
+    const std::string name = SectDialogText(dialog, IDC_SECT_ADD_NAME, 80);
     HWND book = SectBookWindow(dialog);
     UtilWaitScope busy;
     // The add reloads and renumbers the rows itself; the book then shows the new tab.
     bool ok = SectAddSection(book, name.c_str(), kind->type, node->position) && SectRebuildBookView(book);
-    if (!ok) return ReportPending(dialog);
+    if (!ok) return SectReportPending(dialog);
     EndDialog(dialog, IDOK);
 }
 
 INT_PTR CALLBACK AddInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return AnswerHelp(dialog, lParam, kHelpAdd);
+    if (message == UtilGetHelpMessage()) return SectAnswerHelp(dialog, lParam, kHelpAdd);
     switch (message) {
     case WM_MEASUREITEM: return SectMeasureListItem(dialog, (MEASUREITEMSTRUCT*)lParam);
     case WM_DRAWITEM: return SectDrawListItem(dialog, (DRAWITEMSTRUCT*)lParam);
@@ -246,7 +246,7 @@ void RemoveOk(HWND dialog, SectDialogNode* node) {
                       SectRemoveSection(dialog, section, node->request->calendarMode ? FALSE : TRUE);
         }
     }
-    if (!removed) return ReportPending(dialog);
+    if (!removed) return SectReportPending(dialog);
     node->request->position = (int)at + 1;
     EndDialog(dialog, IDOK);
 }
@@ -254,7 +254,7 @@ void RemoveOk(HWND dialog, SectDialogNode* node) {
 INT_PTR CALLBACK RemoveInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
         SectDialogNode* node = Find(dialog);
-        return AnswerHelp(dialog, lParam, node && node->request->calendarMode ? kHelpRemoveCalendar : kHelpRemove);
+        return SectAnswerHelp(dialog, lParam, node && node->request->calendarMode ? kHelpRemoveCalendar : kHelpRemove);
     }
     switch (message) {
     case WM_MEASUREITEM: return SectMeasureListItem(dialog, (MEASUREITEMSTRUCT*)lParam);
@@ -288,7 +288,7 @@ int Run(SectDialogRequest* request, const char* templateName, DLGPROC proc, Sect
 } // namespace
 
 int SectRunRenameSection(SectDialogRequest* request) {
-    const int leave = QueryLeave(request->window);
+    const int leave = SectQueryLeave(request->window);
     if (leave != PUMP_CONTINUE) return leave == PUMP_HANDLED ? 2 : 0;
     if (!request->chosen) UtilRaiseError(86, "");
     SectDialogNode node = {};
@@ -297,7 +297,7 @@ int SectRunRenameSection(SectDialogRequest* request) {
 }
 
 int SectRunAddSection(SectDialogRequest* request) {
-    const int leave = QueryLeave(request->window);
+    const int leave = SectQueryLeave(request->window);
     if (leave != PUMP_CONTINUE) return leave == PUMP_HANDLED ? 2 : 0;
     SectDialogNode node = {};
     node.position = SectNewSectionPosition(request->window, request->chosen);
@@ -306,7 +306,7 @@ int SectRunAddSection(SectDialogRequest* request) {
 }
 
 int SectRunRemoveDialog(SectDialogRequest* request) {
-    const int leave = QueryLeave(request->window);
+    const int leave = SectQueryLeave(request->window);
     if (leave != PUMP_CONTINUE) return leave == PUMP_HANDLED ? 2 : 0;
     SectDialogNode node = {};
     return Run(request, request->calendarMode ? "REMOVECALENDAR" : "REMOVESECTION", RemoveOuter, &node);
@@ -347,19 +347,3 @@ int CustRunSectionDialog(HWND, HWND dialog, UINT button, SectionInstance* chosen
     return 0;
 }
 
-int SectRunIncludeDialog(SectDialogRequest* request) {
-    HWND book = SectBookWindow(request->window);
-    if (SectData(book)->UntitledFile) {
-        UtilMessageBox(request->window, nullptr, nullptr,
-                       request->calendarMode ? IDS_SECT_CALENDAR_UNTITLED : IDS_SECT_INCLUDE_UNTITLED, MB_ICONINFORMATION);
-        return 2;
-    }
-    TES_NOT_YET_BUILT("SectRunIncludeDialog: the INCLUDE dialog");
-    UtilRaiseError(1, "Including a section of another book is not available yet.");
-    return 0;
-}
-
-int SectRunIncludeFor(HWND window, SectionInstance* section) {
-    SectDialogRequest request = {window, FALSE, 0, section};
-    return SectRunIncludeDialog(&request);
-}

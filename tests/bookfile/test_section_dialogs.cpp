@@ -9,6 +9,8 @@
 #include "bookfile/bookfile_res.h"
 #include "bookfile/customize.h"
 #include "dialogs.h"
+#include "other_book.h"
+#include <algorithm>
 #include "fake_section_kind.h"
 #include "section_kinds.h"
 #include "sectlist_fixture.h"
@@ -196,3 +198,154 @@ TEST_F(SectionDialogs, CustomizesButtonsRunTheDialogs) {
 }
 
 } // namespace section_dialogs_test
+
+namespace section_include_test {
+
+using section_dialogs_test::Text;
+
+// Lets the dialog's own loop run for a while, its timer included.
+void RunMessagesFor(DWORD milliseconds) {
+    const DWORD end = GetTickCount() + milliseconds;
+    MSG message;
+    while ((LONG)(GetTickCount() - end) < 0) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(10);
+    }
+}
+
+class SectionInclude : public ::testing::Test {
+protected:
+    void SetUp() override {
+        book.AddCovers();
+        // Sections named as the other book's, with tables of their own.
+        const struct {
+            const char* name;
+            const char* table;
+            int sequence;
+        } kMine[] = {{"Jobs", "Mine1", 3}, {"Jobs:1", "Mine2", 5}};
+        for (const auto& m : kMine) {
+            book.AddRow(kLeaf, m.name, m.sequence, 130);
+            book.AddTable(m.table);
+            book.AddRow(kKind, m.table, m.sequence, 0);
+        }
+        ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), FALSE));
+        {
+            // The other book: a section "Jobs" of the fake kind over its table "Work".
+            TesOtherBook other{otherPath};
+            other.AddTable("Work");
+            const struct {
+                DWORD type;
+                const char* name;
+                int flags;
+            } kRows[] = {{kLeaf, "Jobs", 130}, {kKind, "Work", 0}};
+            for (const auto& r : kRows) {
+                BackRecord row = BackRecCreate(other.sections);
+                int type = (int)r.type, sequence = 3, associated = (int)kKind;
+                ASSERT_TRUE(BackFieldSet(row, SECTIONS_FIELD_TABLE_NAME, r.name, -1));
+                ASSERT_TRUE(BackFieldSet(row, SECTIONS_FIELD_TYPE, &type, 1));
+                ASSERT_TRUE(BackFieldSet(row, SECTIONS_FIELD_SEQUENCE, &sequence, 1));
+                ASSERT_TRUE(BackFieldSet(row, SECTIONS_FIELD_FLAGS, &r.flags, 1));
+                ASSERT_TRUE(BackFieldSet(row, SECTIONS_FIELD_ASSOCIATED_TYPE, &associated, 1));
+                ASSERT_TRUE(BackRecWrite(row, 1));
+                BackRecClose(row, 0);
+            }
+            other.Close();
+        }
+        // The window knows the kind of the other book's section.
+        todo.tag = SECTION_CLASS_TAG;
+        todo.type = kKind;
+        static char name[] = "Fake";
+        todo.name = name;
+        savedClasses = book.Data()->SectionClasses;
+        book.Data()->SectionClasses = &todo;
+    }
+    void TearDown() override { book.Data()->SectionClasses = savedClasses; }
+    TesSectBook book;
+    TesFakeSectionKind kind{book.Hwnd(), kKind};
+    std::string otherPath = book.Dir().File("Other.TS6");
+    SectionClass todo = {};
+    SectionClass* savedClasses = nullptr;
+};
+
+TEST_F(SectionInclude, TheOtherBookIsReadAfterAPauseAndItsSectionIncludedUnderAFreeName) {
+    struct Seen {
+        LRESULT listed;
+        std::string proposal;
+        BOOL ok;
+    };
+    std::vector<Seen> seen;
+    HWND include = nullptr;
+    std::string reported;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [&](HWND d) {
+        include = d;
+        SetDlgItemTextA(d, IDC_INCL_FILE, otherPath.c_str());
+        RunMessagesFor(2000);
+        seen.push_back({SendDlgItemMessageA(d, IDC_INCL_SECTIONS, LB_GETCOUNT, 0, 0), Text(d, IDC_INCL_NAME),
+                        IsWindowEnabled(GetDlgItem(d, IDOK))});
+        RunMessagesFor(1600);
+        seen.push_back({SendDlgItemMessageA(d, IDC_INCL_SECTIONS, LB_GETCOUNT, 0, 0), Text(d, IDC_INCL_NAME),
+                        IsWindowEnabled(GetDlgItem(d, IDOK))});
+    });
+    // A failed include would be reported and keep the dialog open: it is closed then.
+    dialogs.Answer(IDOK, [&](HWND box) {
+        reported = Text(box, 0xFFFF);
+        PostMessageA(include, WM_COMMAND, IDCANCEL, 0);
+    });
+    SectDialogRequest request = {book.Hwnd(), FALSE, 0, nullptr};
+    EXPECT_EQ(SectRunIncludeDialog(&request), 1) << reported;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].listed, 0) << "nothing is read before the pause";
+    EXPECT_FALSE(seen[0].ok);
+    EXPECT_EQ(seen[1].listed, 1);
+    EXPECT_EQ(seen[1].proposal, "Jobs:2") << "Jobs and Jobs:1 are taken";
+    EXPECT_TRUE(seen[1].ok);
+    const std::vector<std::string> names = book.Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Jobs:2"), names.end());
+    EXPECT_EQ(dialogs.Count(), 1u) << "nothing reported";
+}
+
+TEST_F(SectionInclude, AnAddedCalendarBelongsToTheCalendarBeforeIt) {
+    TesScriptedDialogs dialogs;
+    HWND include = nullptr;
+    std::string reported;
+    dialogs.Answer(IDOK, [&](HWND d) {
+        include = d;
+        SetDlgItemTextA(d, IDC_INCL_FILE, otherPath.c_str());
+        RunMessagesFor(3600);
+    });
+    dialogs.Answer(IDOK, [&](HWND box) {
+        reported = Text(box, 0xFFFF);
+        PostMessageA(include, WM_COMMAND, IDCANCEL, 0);
+    });
+    SectDialogRequest request = {book.Hwnd(), TRUE, 0, nullptr};
+    ASSERT_EQ(SectRunIncludeDialog(&request), 1) << reported;
+    std::vector<DWORD> flags;
+    for (SectionInstance* s : book.Instances()) {
+        const char* n = (const char*)BackFieldGet(s->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+        if (n && (std::string(n) == "Jobs:2" || std::string(n) == "Work"))
+            flags.push_back(*(const DWORD*)BackFieldGet(s->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr) & 0x20c);
+    }
+    EXPECT_EQ(flags, (std::vector<DWORD>{0x20c, 0x20c}));
+}
+
+TEST_F(SectionInclude, ThisVeryBookListsNothingAndReportsNothing) {
+    char own[MAX_PATH] = "";
+    ASSERT_TRUE(VFToPlatformFile(&book.Data()->BookFileName, nullptr, own));
+    LRESULT listed = -1;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        SetDlgItemTextA(d, IDC_INCL_FILE, own);
+        RunMessagesFor(3600);
+        listed = SendDlgItemMessageA(d, IDC_INCL_SECTIONS, LB_GETCOUNT, 0, 0);
+    });
+    SectDialogRequest request = {book.Hwnd(), FALSE, 0, nullptr};
+    EXPECT_EQ(SectRunIncludeDialog(&request), 2);
+    EXPECT_EQ(listed, 0);
+    EXPECT_EQ(dialogs.Count(), 1u);
+}
+
+} // namespace section_include_test
