@@ -3,6 +3,31 @@
 
 #define IDS_CAT_NONE         1510
 #define IDS_CAT_DEFAULT_1    1529  // 1529..1542: the default categories
+#define IDS_CAT_EXISTS       1520  // a category of that name exists (%1 the name)
+#define IDS_CAT_DELETE       1521  // delete the category %1?
+#define IDS_CAT_DELETE_LOCAL 1525  // the same question of a standalone book
+
+// "CATEGORY", "RENAMECATEGORY" and "CATAGORZ": the book's and the entries' categories.
+#define IDC_CAT_NAMES        112
+#define IDC_CAT_LIST         113
+#define IDC_CAT_SYMBOL       115
+#define IDC_CAT_ADD          116
+#define IDC_CAT_RENAME       117
+#define IDC_CAT_DELETE       118
+#define IDC_CAT_OLD_NAME     100
+#define IDC_CAT_NEW_NAME     101
+
+// "COST1": the book's lists of costs and cost codes.
+#define IDC_COSTS_COST        102
+#define IDC_COSTS_COST_LIST   104
+#define IDC_COSTS_COST_ADD    111
+#define IDC_COSTS_COST_RENAME 112
+#define IDC_COSTS_COST_DELETE 113
+#define IDC_COSTS_CODE        106
+#define IDC_COSTS_CODE_LIST   109
+#define IDC_COSTS_CODE_ADD    201
+#define IDC_COSTS_CODE_RENAME 202
+#define IDC_COSTS_CODE_DELETE 203
 
 // "COST2": the cost code and cost of one entry.
 #define IDC_COST_CODE        101

@@ -130,6 +130,9 @@ BOOL CatFillListBox(HWND listBox);
 int CatReleaseListItems(HWND listBox);
 void CatMeasureListItem(HWND window, MEASUREITEMSTRUCT* item);
 void CatDrawListItem(HWND window, const DRAWITEMSTRUCT* item);
+// "RENAMECATEGORY": name (256 bytes) holds the current name and receives the new one;
+// 0 did not run, 2 cancelled, 1 with *confirmed stored.
+int CatRunRenameDialog(HWND owner, char* name, int* confirmed);
 
 // A cursor by kind (10 no drop, 21/22 pointer, 23/24 edge tab strips, 31 left-right
 // sizing) from the module, in the user's cursor set ("Cursor State" 0, 1 or 2); 0 when it
@@ -141,6 +144,8 @@ int PrefsCursorResource(int set, int kind);
 // (word 0 the divider leaf), the cost code and the categories of the focused entry. 2 when handled.
 int SectRunAddDialog(PumpMsg* msg, uintptr_t* data);
 int CatRunCategoriesDialog(PumpMsg* msg, uintptr_t* data);
+// The same dialog from an entry's context menu (the entry is among the selected ones).
+int CatRunEntryCategories(HWND window, BackRecord entry);
 
 // Plays the file the user chose for sound event index (forced: even while muted); 1 when it
 // started or was skipped on purpose, 0 when playing failed.

@@ -18,6 +18,24 @@
 #define IDS_FILE_ATTACH_FAILED     8018
 #define IDS_SECT_REMOVE_QUERY      8100
 #define IDS_SECT_REMOVE_INCLUDED   8101
+#define IDS_SECT_BROWSE_TITLE      22
+#define IDS_SECT_BROWSE_FILTER     23    // its last character separates the parts
+#define IDS_SECT_NOT_A_BOOK        8102
+#define IDS_SECT_INCLUDE_UNTITLED  8103
+#define IDS_SECT_CALENDAR_UNTITLED 8104
+
+// The section dialogs: RENAMESECTION, ADDSECTION, REMOVESECTION and REMOVECALENDAR.
+#define IDC_SECT_OLD_NAME          1000
+#define IDC_SECT_NEW_NAME          1001
+#define IDC_SECT_KINDS             800
+#define IDC_SECT_ADD_NAME          801
+#define IDC_SECT_LIST              101
+// INCLUDE and ADDCALENDAR.
+#define IDC_INCL_FILE              101
+#define IDC_INCL_SECTIONS          102
+#define IDC_INCL_BROWSE            103
+#define IDC_INCL_DATABASE          104
+#define IDC_INCL_NAME              105
 #define IDS_SECT_DELETED_ELSEWHERE 10109
 #define IDS_SECT_DELETED_MODELESS  10110
 #define IDS_SECT_ROW_IN_USE        11018

@@ -78,3 +78,20 @@ BOOL CatEditEntryListIn(HWND window, SectionInstance* view, bool findView, BackR
 void CatSymbolCellSize(int sheetWidth, int sheetHeight, SIZE* cell);
 // The top-left corner of a symbol's cell; FALSE for 0 and numbers past the sheet.
 BOOL CatSymbolCellOrigin(WORD symbol, SIZE cell, POINT* origin);
+
+// The name lists of the category dialogs' edit box: names joined by the list separator.
+#include <string>
+#include <vector>
+
+struct CatListItem {
+    std::string name;
+    bool selected;
+};
+// The names of a typed text, each without its leading blanks; empty names are dropped.
+std::vector<std::string> CatSplitNames(const char* text, char separator);
+// The text after the list's selection changed: typed names no item has and names of selected
+// items stay, names of items no longer selected go, newly selected names follow in list order.
+std::string CatRebuildNames(const char* text, char separator, const std::vector<CatListItem>& items);
+// The entry-list form of a typed text: each name as it is added to the category table (leading
+// blanks skipped) followed by a NUL, one more NUL at the end.
+std::string CatEntryListFromText(const char* text, char separator);

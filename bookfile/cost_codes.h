@@ -34,6 +34,8 @@ BOOL CostClearCostInEntries(HWND window, const char* value);
 
 // Read-only handling of the cost dialogs: false when the access level cannot be read.
 BOOL CostApplyAccess(HWND dialog, BOOL listButtons);
+// Makes the edit box complete typed text from the partner list box; true on success.
+BOOL CostAttachAutoComplete(HWND edit, HWND partner);
 // Runs "COST2" for an entry the caller has locked: 1 OK, 2 cancelled, 0 failed.
 int CostRunCostDialog(HWND owner, BackRecord entry);
 // The book's cost code command on the selected entries: 1 done or nothing to do, 0 failure.

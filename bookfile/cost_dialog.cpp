@@ -185,10 +185,10 @@ BOOL CostApplyAccess(HWND dialog, BOOL listButtons) {
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
     if (listButtons) {
         SetFocus(GetDlgItem(dialog, IDOK));
-        SetFocus(GetDlgItem(dialog, IDC_COST_COST));
-        for (int id : {111, 112, 113}) DisableMovingFocus(dialog, id);
-        SetFocus(GetDlgItem(dialog, IDC_COST_CODE));
-        for (int id : {201, 202, 203}) DisableMovingFocus(dialog, id);
+        SetFocus(GetDlgItem(dialog, IDC_COSTS_COST));
+        for (int id : {IDC_COSTS_COST_ADD, IDC_COSTS_COST_RENAME, IDC_COSTS_COST_DELETE}) DisableMovingFocus(dialog, id);
+        SetFocus(GetDlgItem(dialog, IDC_COSTS_CODE));
+        for (int id : {IDC_COSTS_CODE_ADD, IDC_COSTS_CODE_RENAME, IDC_COSTS_CODE_DELETE}) DisableMovingFocus(dialog, id);
     }
     return TRUE;
 }

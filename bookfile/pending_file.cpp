@@ -5,21 +5,6 @@
 
 #include "util_base.h"
 
-int SectIncludeCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("SectIncludeCommand");
-    return PUMP_CONTINUE;
-}
-
-int CatRunCategoryListDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CatRunCategoryListDialog");
-    return PUMP_CONTINUE;
-}
-
-int CostRunCostListsDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CostRunCostListsDialog");
-    return PUMP_CONTINUE;
-}
-
 int PrefsRunSetupDialog(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("PrefsRunSetupDialog");
     return PUMP_CONTINUE;

@@ -20,13 +20,18 @@ bool SectNeedsAttach(const char* lastAttached, const char* name) {
     return name && *name && strcmp(lastAttached, name) != 0;
 }
 
+// Set while ADDCALENDAR copies: the calendar copied belongs to the calendar before it.
+bool g_copyingCalendar = false;
+
 BackRecord SectCopySectionRowImpl(BackTable sections, const int* positionHolder, BackRecord source,
                                   const char* name, const char* secondName) {
     BackRecord row = BackRecCopy(sections, source, 0);
     if (row == 0 || row == -1) SectFail(86);
     try {
         int position = *positionHolder;
-        int flags = (int)(SectRowFlags(source) | SECTION_FLAG_SKIP_8);
+        DWORD sourceFlags = SectRowFlags(source);
+        int flags = (int)(sourceFlags | SECTION_FLAG_SKIP_8);
+        if (g_copyingCalendar && !(sourceFlags & SECTION_FLAG_HIDDEN)) flags |= (int)(SECTION_FLAG_SUB_VIEW | SECTION_FLAG_HIDDEN);
         if (!BackFieldSet(row, SECTIONS_FIELD_SEQUENCE, &position, 1) ||
             !BackFieldSet(row, SECTIONS_FIELD_FLAGS, &flags, 1) ||
             (name && !BackFieldSet(row, SECTIONS_FIELD_TABLE_NAME, name, -1)) ||
@@ -124,3 +129,5 @@ BOOL SectCopySection(HWND window, BackTable sectionsTable, BackRecord sourceTabR
         return FALSE;
     }
 }
+
+void SectCopyAsCalendar(BOOL on) { g_copyingCalendar = on != FALSE; }

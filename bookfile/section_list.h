@@ -46,9 +46,24 @@ BOOL SectAddSection(HWND window, const char* name, DWORD type, int position);
 int SectNewSectionPosition(HWND window, SectionInstance* chosen);
 SectionInstance* SectReloadAfterChange(HWND window, int position, SectionInstance* chosen);
 BOOL SectRemoveSection(HWND window, SectionInstance* head, BOOL ask);
-// The rename dialog for a section: 0 failed, 2 nothing further to do, any other value:
-// the caller saves all sections to keep the new name.
+// What the callers of the section dialogs give their runners.
+struct SectDialogRequest {
+    HWND window;           // the window the command came from: the dialogs' owner
+    BOOL calendarMode;     // REMOVECALENDAR and ADDCALENDAR: the calendars of the left page
+    int position;          // a remembered list position plus 1 (0 none); the remove gives it back
+    SectionInstance* chosen; // the section the command was given, or null
+};
+// The section dialogs' runners: 0 failure, 1 done, 2 cancelled (also when the current view
+// may not be left). A rename only changes the row: on 1 the caller writes it.
+int SectRunRenameSection(SectDialogRequest* request);
+int SectRunAddSection(SectDialogRequest* request);
+int SectRunRemoveDialog(SectDialogRequest* request);
+int SectRunIncludeDialog(SectDialogRequest* request);
+// The same for one section from a menu or button.
 int SectRunRenameDialog(HWND window, SectionInstance* section);
+int SectRunAddFor(HWND window, SectionInstance* section);
+int SectRunRemoveFor(HWND window, SectionInstance* section);
+int SectRunIncludeFor(HWND window, SectionInstance* section);
 BOOL SectCopySection(HWND window, BackTable sectionsTable, BackRecord sourceTabRow, const VIRTUALFILE* otherBook,
                      int position, SectionInstance* chosen, int* positionHolder, const char* name,
                      SectionInstance** out, BOOL reload);

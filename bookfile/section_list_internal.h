@@ -51,3 +51,7 @@ bool SectIsListed(const AppData* data, const SectionInstance* instance);
 // on the left or right page.
 bool SectSectionIsShown(const AppData* data, const SectionInstance* head);
 
+
+// While on, every copied row that is not attached already is made a calendar attached to
+// the one before it (the ADDCALENDAR dialog's copies).
+void SectCopyAsCalendar(BOOL on);

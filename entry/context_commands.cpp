@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "book/book_handlers.h"
+#include "bookfile/bookfile.h"
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
@@ -28,13 +29,9 @@ int NotAvailable(const char* name) {
 }
 
 // Dialogs of other parts that are not built yet: each says it is not available.
-int PendingCategories(HWND, BackRecord) {
-    TES_NOT_YET_BUILT("CatRunEntryCategories");
-    return NotAvailable("The categories dialog is not available yet.");
-}
-int PendingSectionDialog(HWND, SectionInstance*) {
-    TES_NOT_YET_BUILT("SectRunSectionDialog");
-    return NotAvailable("The section dialogs are not available yet.");
+int PendingDividerPicture(HWND, SectionInstance*) {
+    TES_NOT_YET_BUILT("NoteDividerPictureDialog");
+    return NotAvailable("The divider picture dialog is not available yet.");
 }
 int PendingNotepadGoToPage(HWND, SectionInstance*) {
     TES_NOT_YET_BUILT("NoteGoToPageCommand");
@@ -58,8 +55,8 @@ int RunRepeat(HWND window, BackRecord entry, const TesDateTime* date, const char
 int SaveSections(HWND window) { return SectSaveAllSections(window) ? 1 : 0; }
 
 const EntryMenuRunners kPendingRunners = {
-    PendingCategories,    RunAlarm,             RunRepeat,            CostRunCostDialog,    PendingSectionDialog,
-    PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingSectionDialog, PendingNotepadGoToPage,
+    CatRunEntryCategories, RunAlarm,          RunRepeat,            CostRunCostDialog, SectRunAddFor,
+    SectRunRenameDialog,   SectRunIncludeFor, PendingDividerPicture, SectRunRemoveFor, PendingNotepadGoToPage,
     SaveSections,
 };
 const EntryMenuRunners* g_runners = &kPendingRunners;

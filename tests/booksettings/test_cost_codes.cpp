@@ -54,6 +54,8 @@ protected:
         g_refuseLocks = false;
         ASSERT_TRUE(book.Opened());
     }
+    // The lock double serves every test of the area: none may inherit a refusal.
+    void TearDown() override { g_refuseLocks = false; }
     TesSettingsBook book;
 };
 
