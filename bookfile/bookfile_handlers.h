@@ -49,5 +49,11 @@ int FileAutoSaveTick(PumpMsg* msg, uintptr_t* data);
 int FileMakeBackupCopies(HWND window, int closing);
 // Moves the entry to the top of the recent-files list (null: only rebuilds the menu); 1.
 int FileAddRecentFile(HWND window, const char* entry);
+// A recent-files item's command: Shift removes the entry (2); else the pending name is set
+// to the entry's book (1) and the open handler behind it opens it.
+int FileRecentMenuCommand(PumpMsg* msg, uintptr_t* data);
+// What the File menu shows for an entry: the file title of a named file or of a text that is
+// no path, else the whole entry.
+void FileGetRecentFileTitle(AppData* app, const char* text, char* out, int size);
 // Asks which language's template a new book copies: 2 the user's locale, else the program's own.
 INT_PTR PrefsAskTemplateLanguage(HWND owner);

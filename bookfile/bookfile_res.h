@@ -28,6 +28,7 @@
 #define IDS_CONTEXT_CLOSE          13003
 #define IDS_CONTEXT_SAVE           13004
 #define IDS_CONTEXT_OPEN_DEFAULT   13061
+#define IDS_CONTEXT_BACKUP         13993
 #define IDS_FOLDER_DATA            27100
 #define IDS_FOLDER_READ_ONLY_1     27101
 #define IDS_FOLDER_LAYOUTS         27102
@@ -52,3 +53,7 @@
 #define IDC_SHOWTHRU_SOURCES       102
 #define IDC_SHOWTHRU_OPTIONS       103
 #define HELP_ID_SHOWTHRU           1990
+// The language question of a new book.
+#define IDC_LANG_PROGRAM           1000
+#define IDC_LANG_SYSTEM            1001
+#define IDC_LANG_DONT_ASK          1002
