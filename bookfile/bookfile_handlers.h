@@ -6,6 +6,11 @@
 #include "rovuvo.h"
 #include "bookfile.h"
 
+#include <string>
+
+// The default extension an Open dialog filter's pattern gives: "TS6" for "*.TS6", none for "*.*".
+std::string FileDefaultExtension(const char* filter, int index);
+
 int SectOnSectionsChanged(PumpMsg* msg, uintptr_t* data);
 int CatOnFileOpened(PumpMsg* msg, uintptr_t* data);
 int CostOnFileOpened(PumpMsg* msg, uintptr_t* data);
@@ -24,6 +29,11 @@ int SectEnableSectionMenu(PumpMsg* msg, uintptr_t* data);
 int AppOnQueryNewPalette(PumpMsg* msg, uintptr_t* data);
 int FileDropFiles(PumpMsg* msg, uintptr_t* data);
 int FileOpenCommand(PumpMsg* msg, uintptr_t* data);
+// The Open dialog: 1 the pending name holds the chosen book, 2 cancelled, 0 failure.
+int FileRunOpenDialog(PumpMsg* msg, uintptr_t* data);
+// What a dropped file is by its own extension: a book, a calendar file or cards.
+enum { FILE_DROP_BOOK, FILE_DROP_CALENDAR, FILE_DROP_CARDS };
+DWORD FileDroppedKind(const char* path);
 int FileExitCommand(PumpMsg* msg, uintptr_t* data);
 int FileUpgradeCommand(PumpMsg* msg, uintptr_t* data);
 int GoTodayCommand(PumpMsg* msg, uintptr_t* data);

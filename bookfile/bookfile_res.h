@@ -1,6 +1,7 @@
 // String ids of the book file subsystem: opening, closing and making books, and the section list.
 #pragma once
 
+#define IDS_FILE_OPEN_FILTER       2
 #define IDS_FILE_UNTITLED          3
 #define IDS_LIST_FRONT_COVER       48
 #define IDS_LIST_BACK_COVER        49
