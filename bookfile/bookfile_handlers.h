@@ -36,6 +36,11 @@ enum { FILE_DROP_BOOK, FILE_DROP_CALENDAR, FILE_DROP_CARDS };
 DWORD FileDroppedKind(const char* path);
 int FileExitCommand(PumpMsg* msg, uintptr_t* data);
 int FileUpgradeCommand(PumpMsg* msg, uintptr_t* data);
+// The upgrade program's command line: both paths quoted, so that blanks in them stay inside.
+std::string FileUpgradeCommandLine(const char* program, const char* target, const char* language);
+// The book the upgrade program named in the shared block; false when none, or when the path
+// does not end within its 260 bytes.
+bool FileUpgradeNamedBook(const BYTE* block, std::string* path);
 int GoTodayCommand(PumpMsg* msg, uintptr_t* data);
 int FilterRunFiltersDialog(PumpMsg* msg, uintptr_t* data);
 

@@ -58,3 +58,8 @@
 #define IDC_LANG_PROGRAM           1000
 #define IDC_LANG_SYSTEM            1001
 #define IDC_LANG_DONT_ASK          1002
+// The Upgrade command's failures.
+#define IDS_UPGRADE_NOT_STARTED    29911
+#define IDS_UPGRADE_NO_BLOCK       29912
+#define IDS_UPGRADE_NO_TEMPLATE    29913
+#define IDS_UPGRADE_NO_BOOK        29914

@@ -5,11 +5,6 @@
 
 #include "util_base.h"
 
-int FileUpgradeCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("FileUpgradeCommand");
-    return PUMP_CONTINUE;
-}
-
 int FilterRunFiltersDialog(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("FilterRunFiltersDialog");
     return PUMP_CONTINUE;
