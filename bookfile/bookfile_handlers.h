@@ -31,6 +31,9 @@ int FileDropFiles(PumpMsg* msg, uintptr_t* data);
 int FileOpenCommand(PumpMsg* msg, uintptr_t* data);
 // The Open dialog: 1 the pending name holds the chosen book, 2 cancelled, 0 failure.
 int FileRunOpenDialog(PumpMsg* msg, uintptr_t* data);
+// Takes off the extension a file dialog added behind a name typed without one (for a file
+// type such as "*.*" that asks for none).
+void FileDropAddedExtension(char* path, const char* typed);
 // What a dropped file is by its own extension: a book, a calendar file or cards.
 enum { FILE_DROP_BOOK, FILE_DROP_CALENDAR, FILE_DROP_CARDS };
 DWORD FileDroppedKind(const char* path);

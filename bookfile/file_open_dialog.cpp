@@ -61,6 +61,15 @@ UINT_PTR CALLBACK OpenHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             return FALSE;
         case WM_NOTIFY: {
             auto* note = (OFNOTIFYA*)lParam;
+            if (note->hdr.code == CDN_FILEOK && note->lpOFN) {
+                OPENFILENAMEA* ofn = note->lpOFN;
+                if (FileDefaultExtension(ofn->lpstrFilter, (int)ofn->nFilterIndex).empty()) {
+                    char spec[MAX_PATH + 1] = "";
+                    SendMessageA(GetParent(dialog), CDM_GETSPEC, sizeof spec, (LPARAM)spec);
+                    FileDropAddedExtension(ofn->lpstrFile, spec);
+                }
+                return FALSE;
+            }
             if (note->hdr.code != CDN_TYPECHANGE || !note->lpOFN) return FALSE;
             // Kept for the dialog's life: the dialog may hold on to the text it is given.
             static char extension[MAX_PATH];
@@ -95,6 +104,19 @@ std::string FileDefaultExtension(const char* filter, int index) {
         p = pattern + strlen(pattern) + 1;
     }
     return kDefaultExtension;
+}
+
+void FileDropAddedExtension(char* path, const char* typed) {
+    if (!path || !typed) return;
+    const char* typedName = typed;
+    for (const char* p = typed; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') typedName = p + 1;
+    if (!*typedName || strchr(typedName, '.')) return;
+    char* name = strrchr(path, '\\');
+    name = name ? name + 1 : path;
+    char* dot = strrchr(name, '.');
+    // Only an extension the dialog put behind the typed name goes.
+    if (dot && (size_t)(dot - name) == strlen(typedName) && _strnicmp(name, typedName, dot - name) == 0) *dot = 0;
 }
 
 int FileRunOpenDialog(PumpMsg* msg, uintptr_t* data) {

@@ -103,16 +103,33 @@ TEST(OpenDialog, TheFileTypeDecidesTheDefaultExtension) {
         const char* extension;
     } cases[] = { { 1, "TS6" }, { 2, "" }, { 3, "vcf" } };
     for (const Case& c : cases) EXPECT_EQ(FileDefaultExtension(filter, c.index), c.extension) << c.index;
+    struct Added {
+        const char* path;
+        const char* typed;
+        const char* left;
+    } added[] = {
+        { "C:\\d\\b.TS6", "b", "C:\\d\\b" },
+        { "C:\\d\\b.TS6", "C:\\d\\b", "C:\\d\\b" },
+        { "C:\\d\\b.TS6", "b.TS6", "C:\\d\\b.TS6" },
+        { "C:\\d\\b.x.TS6", "b.x", "C:\\d\\b.x.TS6" },
+        { "C:\\d\\other.TS6", "b", "C:\\d\\other.TS6" },
+    };
+    for (const Added& a : added) {
+        char path[MAX_PATH] = "";
+        lstrcpynA(path, a.path, sizeof path);
+        FileDropAddedExtension(path, a.typed);
+        EXPECT_STREQ(path, a.left) << a.typed;
+    }
 }
 
-TEST(OpenDialog, TheChosenBookBecomesThePendingNameAndItsFolderTheNextStart) {
+TEST(OpenDialog, AllFilesTakesTheNameAsTypedAndTheBookTypeAddsTS6) {
     TesTempDir dir;
     // The system's Open dialog adds an extension only when the file with it exists.
     TesMakeNamedBook(dir.File("b.TS6"));
     struct Case {
         int type;            // position in the file-type list
         const char* chosen;  // what the dialog leaves as the pending name
-    } cases[] = { { 0, "b.TS6" } };
+    } cases[] = { { 0, "b.TS6" }, { 1, "b" } };
     for (const Case& c : cases) {
         TesFileWindow window;
         TesScriptedDialogs dialogs;
