@@ -1,6 +1,7 @@
 // A file dropped on the book window: a book becomes the pending name for the open handler
 // behind this one; a calendar or card file is imported into a section instead, and the
 // pending name keeps naming the open book (Save relies on it).
+#include <windows.h>
 #include <shellapi.h>
 #include <string.h>
 

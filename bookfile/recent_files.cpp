@@ -1,10 +1,10 @@
 // The books opened last, as settings File1..File5 and as numbered items at the end of the
 // File menu. Each item carries its own handlers (a remover on PUMP_MSG_RECENT_FILES and the
 // command's open pair), so rebuilding the list is one raise that takes every item away.
+#include <windows.h>
+#include <commdlg.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <commdlg.h>
 
 #include <string>
 
