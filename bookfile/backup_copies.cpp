@@ -85,6 +85,8 @@ int MakeCopies(HWND window, AppData* app, int count) {
     GetVFComponent(&own.vf, VF_EXTENSION, extension, sizeof extension);
     char folder[MAX_PATH + 2] = "";
     if (!PrefsGetBackupFolder(window, folder)) return 0;
+    // No folder is the program's folder, never the current one.
+    if (!folder[0]) AppGetProgramFolder(folder, MAX_PATH - 1);
     size_t length = strlen(folder);
     if (length && folder[length - 1] != '\\' && length < MAX_PATH) strcat(folder, "\\");
 
