@@ -1,6 +1,7 @@
 // String ids of the book file subsystem: opening, closing and making books, and the section list.
 #pragma once
 
+#define IDS_FILE_OPEN_FILTER       2
 #define IDS_FILE_UNTITLED          3
 #define IDS_LIST_FRONT_COVER       48
 #define IDS_LIST_BACK_COVER        49
@@ -46,6 +47,7 @@
 #define IDS_CONTEXT_CLOSE          13003
 #define IDS_CONTEXT_SAVE           13004
 #define IDS_CONTEXT_OPEN_DEFAULT   13061
+#define IDS_CONTEXT_BACKUP         13993
 #define IDS_FOLDER_DATA            27100
 #define IDS_FOLDER_READ_ONLY_1     27101
 #define IDS_FOLDER_LAYOUTS         27102
@@ -70,3 +72,12 @@
 #define IDC_SHOWTHRU_SOURCES       102
 #define IDC_SHOWTHRU_OPTIONS       103
 #define HELP_ID_SHOWTHRU           1990
+// The language question of a new book.
+#define IDC_LANG_PROGRAM           1000
+#define IDC_LANG_SYSTEM            1001
+#define IDC_LANG_DONT_ASK          1002
+// The Upgrade command's failures.
+#define IDS_UPGRADE_NOT_STARTED    29911
+#define IDS_UPGRADE_NO_BLOCK       29912
+#define IDS_UPGRADE_NO_TEMPLATE    29913
+#define IDS_UPGRADE_NO_BOOK        29914

@@ -9,18 +9,3 @@ int PrefsRunSetupDialog(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("PrefsRunSetupDialog");
     return PUMP_CONTINUE;
 }
-
-int FileMakeBackupCopies(HWND, int) {
-    TES_NOT_YET_BUILT("FileMakeBackupCopies");
-    return 1; // no backup copies are asked for until the backup settings exist
-}
-
-int FileAddRecentFile(HWND, const char*) {
-    TES_NOT_YET_BUILT("FileAddRecentFile");
-    return 1; // the recent-files list is not kept yet
-}
-
-INT_PTR PrefsAskTemplateLanguage(HWND) {
-    TES_NOT_YET_BUILT("PrefsAskTemplateLanguage");
-    return 0; // the language dialog is not built: the program's own template is kept
-}

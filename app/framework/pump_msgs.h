@@ -36,6 +36,7 @@
 #define PUMP_MSG_CLIPBOARD_RESET         5362  // ending: clipboard state reset
 #define PUMP_MSG_PASTE_CHECK_END         5364  // ending: the previous paste-format check is over
 #define PUMP_MSG_TYPEAHEAD_CANCEL        5369  // cancel type-ahead
+#define PUMP_MSG_RECENT_FILES            5370  // rebuild the recent files: wParam the File menu, lParam the entry added or none
 #define PUMP_MSG_LINK_MENU_UPDATE        5371  // object event: update the link menu
 #define PUMP_MSG_LBUTTON_FORWARD         5372  // object event: a forwarded left-button-down
 #define PUMP_MSG_FOCUS_MENU_END          5373  // ending: the entry commands of the last focused entry

@@ -121,7 +121,12 @@ protected:
                                       ListSectionsCombo, nullptr));
         ASSERT_TRUE(AddBinder(book.Hwnd()));
     }
-    void TearDown() override { CustSetSectionRunner(nullptr); }
+    void TearDown() override {
+        CustSetSectionRunner(nullptr);
+        // The backup folder these tests stand in for may be gone by the time the book closes:
+        // closing makes no backup copy of the test's book.
+        if (book.Data()) book.Data()->Preferences.CreateBackup = 0;
+    }
 
     // Runs Customize with one scripted step; the command's answer.
     int Run(int button, TesScriptedDialogs::Step step) {
