@@ -11,6 +11,7 @@
 #include "bookfile_handlers.h"
 #include "bookfile_res.h"
 #include "file_private.h"
+#include "util_late.h"
 
 namespace {
 
@@ -146,8 +147,8 @@ int FileRunOpenDialog(PumpMsg* msg, uintptr_t* data) {
     ofn.lpfnHook = OpenHook;
     HelpAnswers help(window);
     if (!help.nodes[0] || !help.nodes[1]) return UtilRaiseError(1, "PumpAddEventEvent"), PUMP_FAIL;
-    if (!GetOpenFileNameA(&ofn)) {
-        DWORD code = CommDlgExtendedError();
+    DWORD code = 0;
+    if (!UtilLateOpenFileName(&ofn, &code)) {
         if (code == 0) return PUMP_HANDLED;
         UtilRaiseError(53, "GetOpenFileNameA", (unsigned)code);
         return PUMP_FAIL;

@@ -12,6 +12,7 @@
 #include "bookfile_handlers.h"
 #include "bookfile_render.h"
 #include "file_private.h"
+#include "util_late.h"
 #include "render/settings.h"
 
 namespace {
@@ -157,7 +158,10 @@ void FileGetRecentFileTitle(AppData*, const char* text, char* out, int size) {
     }
     if (!named && valid) return;
     char title[MAX_PATH + 1] = "";
-    if (GetFileTitleA(text, title, sizeof title) == 0 && title[0]) lstrcpynA(out, title, size);
+    // Loaded here, not by every start: only a named or unusable path comes this far.
+    UTIL_LATE(GetFileTitleA, "comdlg32.dll");
+    if (Late_GetFileTitleA && Late_GetFileTitleA(text, title, sizeof title) == 0 && title[0])
+        lstrcpynA(out, title, size);
 }
 
 int FileRecentMenuCommand(PumpMsg* msg, uintptr_t* data) {

@@ -228,15 +228,9 @@ void Browse(HWND dialog, IncludeDialog* state) {
     chooser.lpstrInitialDir = folder;
     chooser.lpstrTitle = title;
     chooser.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    // The file dialogs' library is loaded by the first browse, not by every start.
-    UTIL_LATE(GetOpenFileNameA, "comdlg32.dll");
-    UTIL_LATE(CommDlgExtendedError, "comdlg32.dll");
-    if (!Late_GetOpenFileNameA || !Late_CommDlgExtendedError) {
-        UtilRaiseError(38, "comdlg32.dll", 0);
-        return;
-    }
-    if (!Late_GetOpenFileNameA(&chooser)) {
-        if (DWORD failure = Late_CommDlgExtendedError()) UtilRaiseError(53, "GetOpenFileNameA", failure);
+    DWORD failure = 0;
+    if (!UtilLateOpenFileName(&chooser, &failure)) {
+        if (failure) UtilRaiseError(53, "GetOpenFileNameA", failure);
         return;
     }
     SetActiveWindow(dialog);

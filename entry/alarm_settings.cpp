@@ -285,15 +285,8 @@ private:
         open.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
         bool accepted = GetWindowLongA(m_book, GWL_EXSTYLE) & WS_EX_ACCEPTFILES;
         if (accepted) DragAcceptFiles(m_book, FALSE);
-        // The file dialogs' library is loaded by the first browse, not by every start.
-        UTIL_LATE(GetOpenFileNameA, "comdlg32.dll");
-        UTIL_LATE(CommDlgExtendedError, "comdlg32.dll");
-        if (!Late_GetOpenFileNameA || !Late_CommDlgExtendedError) {
-            UtilRaiseError(38, "comdlg32.dll", 0);
-            return;
-        }
-        BOOL chosen = Late_GetOpenFileNameA(&open);
-        DWORD failure = chosen ? 0 : Late_CommDlgExtendedError();
+        DWORD failure = 0;
+        BOOL chosen = UtilLateOpenFileName(&open, &failure);
         if (accepted) DragAcceptFiles(m_book, TRUE);
         if (!chosen) {
             if (failure) UtilRaiseError(53, "GetOpenFileNameA", (unsigned)failure);

@@ -220,15 +220,8 @@ BOOL AlarmBrowseTune(HWND window, char* out, int size) {
     // Files dropped on the book while the dialog is up would open a book behind it.
     bool accepted = book && (GetWindowLongA(book, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     if (accepted) DragAcceptFiles(book, FALSE);
-    // The file dialogs' library is loaded by the first browse, not by every start.
-    UTIL_LATE(GetOpenFileNameA, "comdlg32.dll");
-    UTIL_LATE(CommDlgExtendedError, "comdlg32.dll");
-    if (!Late_GetOpenFileNameA || !Late_CommDlgExtendedError) {
-        UtilRaiseError(38, "comdlg32.dll", 0);
-        return FALSE;
-    }
-    BOOL chosen = Late_GetOpenFileNameA(&dialog);
-    DWORD failure = chosen ? 0 : Late_CommDlgExtendedError();
+    DWORD failure = 0;
+    BOOL chosen = UtilLateOpenFileName(&dialog, &failure);
     if (accepted) DragAcceptFiles(book, TRUE);
     if (!chosen) {
         // A dialog that failed chose nothing: no name is taken from it.

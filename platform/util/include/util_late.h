@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
 
 // The function `name` of `library`, loaded on the first call and kept; null when either is
 // missing. Proc is the function's pointer type (decltype(&Function)), which keeps its calling
@@ -19,3 +20,19 @@ inline Proc UtilLateProc(const char* library, const char* name) {
 // pointer of the function's own type, looked up once, named Late_GetSaveFileNameA.
 #define UTIL_LATE(function, library) \
     static const auto Late_##function = UtilLateProc<decltype(&function)>(library, #function)
+
+// The system's open-file dialog, its library loaded by the first call: TRUE when a file was
+// chosen; FALSE when cancelled (*failure 0) or when it failed (*failure the dialog's own error,
+// CDERR_INITIALIZATION when the library is missing).
+inline BOOL UtilLateOpenFileName(OPENFILENAMEA* ofn, DWORD* failure) {
+    UTIL_LATE(GetOpenFileNameA, "comdlg32.dll");
+    UTIL_LATE(CommDlgExtendedError, "comdlg32.dll");
+    *failure = 0;
+    if (!Late_GetOpenFileNameA || !Late_CommDlgExtendedError) {
+        *failure = CDERR_INITIALIZATION;
+        return FALSE;
+    }
+    if (Late_GetOpenFileNameA(ofn)) return TRUE;
+    *failure = Late_CommDlgExtendedError();
+    return FALSE;
+}
