@@ -54,6 +54,65 @@ private:
     HBRUSH m_brush;
 };
 
+// A DC holding a bitmap of at least the size asked, kept for the next blit: a page of
+// keyed buttons would otherwise make and free two DCs and two bitmaps for each.
+struct ScratchSurface {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ original = nullptr;
+    int width = 0, height = 0;
+    bool mono = false;
+
+    HDC Get(HDC like, int w, int h) {
+        if (!dc) {
+            dc = CreateCompatibleDC(nullptr);
+            if (!dc) return nullptr;
+        }
+        if (bitmap && w <= width && h <= height) return dc;
+        int nw = w > width ? w : width, nh = h > height ? h : height;
+        HBITMAP grown = mono ? CreateBitmap(nw, nh, 1, 1, nullptr) : CreateCompatibleBitmap(like, nw, nh);
+        if (!grown) return nullptr;
+        HGDIOBJ previous = SelectObject(dc, grown);
+        if (!previous) {
+            DeleteObject(grown);
+            return nullptr;
+        }
+        if (!original) original = previous;
+        if (bitmap) DeleteObject(bitmap);
+        bitmap = grown;
+        width = nw;
+        height = nh;
+        return dc;
+    }
+};
+
+ScratchSurface g_keyMask = {nullptr, nullptr, nullptr, 0, 0, true};
+ScratchSurface g_keyedSource;
+
+// Blits the source with its key colour left out, by the same steps as the shared keyed
+// blit (a mask from the key, the source blackened through it, the destination cut by the
+// mask and the two joined), on kept scratch surfaces.
+BOOL KeyedBlit(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, COLORREF key) {
+    if (w <= 0 || h <= 0) return FALSE;
+    HDC mask = g_keyMask.Get(dc, w, h);
+    HDC tmp = mask ? g_keyedSource.Get(dc, w, h) : nullptr;
+    if (!mask || !tmp) return UtilTransparentBlt(dc, x, y, w, h, src, sx, sy, key);
+    COLORREF oldKey = SetBkColor(src, key & 0x00FFFFFF);
+    BOOL ok = BitBlt(mask, 0, 0, w, h, src, sx, sy, SRCCOPY);
+    SetBkColor(src, oldKey);
+    ok = ok && BitBlt(tmp, 0, 0, w, h, src, sx, sy, SRCCOPY);
+    SetTextColor(tmp, RGB(0, 0, 0));
+    SetBkColor(tmp, RGB(255, 255, 255));
+    ok = ok && BitBlt(tmp, 0, 0, w, h, mask, 0, 0, 0x00220326 /* DSna */);
+    COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
+    ok = ok && BitBlt(dc, x, y, w, h, mask, 0, 0, SRCAND);
+    ok = ok && BitBlt(dc, x, y, w, h, tmp, 0, 0, SRCPAINT);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBk);
+    return ok;
+}
+
 bool IsGenericClass(UINT type) { return type >= BOOK_CLASS_BUTTON && type <= BOOK_CLASS_TEXT_BUTTON; }
 
 BYTE Lighter(BYTE channel) { return channel > 159 ? 255 : (BYTE)(channel + 96); }
@@ -102,7 +161,7 @@ BOOL BookPaintBitmapElement(HWND window, HDC dc, PumpObject*, struct PumpObjectA
     COLORREF key = (COLORREF)attr->kindWords[0] & 0x00FFFFFF;
     int w = r.right - r.left;
     int h = r.bottom - r.top;
-    if (attr->kindWords[0]) UtilTransparentBlt(dc, r.left, r.top, w, h, source.Dc(), sx, sy, key);
+    if (attr->kindWords[0]) KeyedBlit(dc, r.left, r.top, w, h, source.Dc(), sx, sy, key);
     else BitBlt(dc, r.left, r.top, w, h, source.Dc(), sx, sy, SRCCOPY);
     return TRUE;
 }

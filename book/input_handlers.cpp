@@ -144,7 +144,7 @@ int BookOnPaint(PumpMsg* msg, uintptr_t*) {
     GetUpdateRect(window, &updateRect, FALSE);
     rec->forcedUpdate = updateRect;
     if (rec->sharedDC) {
-        ReleaseDC(window, rec->sharedDC);
+        PumpDropSharedDC(window);
         rec->sharedDCCount = 1;
     }
     PAINTSTRUCT ps;

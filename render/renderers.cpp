@@ -108,14 +108,14 @@ int DrawTextMeasured(HDC dc, const char* text, int length, RECT* rect, UINT form
             }
         }
         if (!(format & DT_SINGLELINE)) {
-            // Measured by drawing for real, so that the width stays as it is.
-            HDC scratch = CreateCompatibleDC(dc);
+            // Measured by drawing for real, so that the width stays as it is, on a scratch DC
+            // kept for the next such element (a page of notes has hundreds).
+            static HDC scratch = CreateCompatibleDC(nullptr);
             if (!scratch) return 0;
             HGDIOBJ old = SelectObject(scratch, GetCurrentObject(dc, OBJ_FONT));
             RECT r = *rect;
             int height = DrawTextA(scratch, text, length, &r, (format & ~DT_CALCRECT) | DT_NOCLIP);
             SelectObject(scratch, old);
-            DeleteDC(scratch);
             rect->bottom = rect->top + height;
             return height;
         }

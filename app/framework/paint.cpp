@@ -228,7 +228,7 @@ int PaintTree(Pass& p, bool regions, HRGN c, HRGN u) {
     return p.failed ? 0 : 1;
 }
 
-int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u) {
+int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
     HDC screen = p.dc;
     RECT box;
     GetClipBox(screen, &box);
@@ -249,22 +249,27 @@ int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u) {
     SetWindowOrgEx(mem, box.left, box.top, nullptr);
     IntersectClipRect(mem, box.left, box.top, box.right, box.bottom);
     BitBlt(mem, box.left, box.top, w, h, screen, box.left, box.top, SRCCOPY);
-    if (g_beforeCopy) g_beforeCopy(p.window);
+    if (hooks && g_beforeCopy) g_beforeCopy(p.window);
+    // What measures during the paint measures on the buffer too.
+    bool lent = p.rec->sharedDC == screen;
+    if (lent) p.rec->sharedDC = mem;
     p.dc = mem;
     int ok = 0;
     try {
         ok = PaintTree(p, regions, c, u);
     } catch (CTesException* e) {
         p.dc = screen;
+        if (lent) p.rec->sharedDC = screen;
         SelectObject(mem, old);
         DeleteObject(bmp);
         DeleteDC(mem);
         throw e;
     }
     p.dc = screen;
+    if (lent) p.rec->sharedDC = screen;
     if (ok) {
         BitBlt(screen, box.left, box.top, w, h, mem, box.left, box.top, SRCCOPY);
-        if (g_afterCopy) g_afterCopy(p.window);
+        if (hooks && g_afterCopy) g_afterCopy(p.window);
     }
     SelectObject(mem, old);
     DeleteObject(bmp);
@@ -292,9 +297,14 @@ int PumpPaintWindow(HWND window, HDC dc, HRGN covered, HRGN update) {
     Pass p = { window, rec, dc, false };
     switch (g_paintMode) {
     case 0: return PaintTree(p, false, nullptr, nullptr);
-    case 3: return PaintBuffered(p, false, nullptr, nullptr);
-    case 4: return PaintBuffered(p, true, covered, update);
-    default: return PaintTree(p, true, covered, update);
+    case 3: return PaintBuffered(p, false, nullptr, nullptr, true);
+    case 4: return PaintBuffered(p, true, covered, update, true);
+    default:
+        // Each object drawn straight to a window costs the window's driver its own set-up
+        // (fonts above all): the same walk into a buffer, copied once, shows the same.
+        // A palette display keeps the direct walk, its colours being the palette's.
+        if (GetObjectType(dc) == OBJ_DC && !(GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) return PaintBuffered(p, true, covered, update, false);
+        return PaintTree(p, true, covered, update);
     }
 }
 
@@ -384,9 +394,11 @@ HDC PumpGetSharedDC(HWND window) {
         ++rec->sharedDCCount;
         return rec->sharedDC;
     }
-    HDC dc = GetDC(window);
+    // Outside a paint the shared DC only measures: a memory DC like the screen gives the
+    // same sizes without the window's visible region and its driver's font set-up.
+    HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) {
-        UtilRaiseError(6, "GetDC");
+        UtilRaiseError(6, "CreateCompatibleDC");
         return nullptr;
     }
     rec->sharedDC = dc;
@@ -397,11 +409,17 @@ HDC PumpGetSharedDC(HWND window) {
 int PumpReleaseSharedDC(HWND window) {
     PumpWindow* rec = PumpGetRecord(window);
     if (!rec || !rec->sharedDC) return 0;
-    if (rec->sharedDCCount > 0 && --rec->sharedDCCount == 0) {
-        ReleaseDC(window, rec->sharedDC);
-        rec->sharedDC = nullptr;
-    }
+    if (rec->sharedDCCount > 0 && --rec->sharedDCCount == 0) PumpDropSharedDC(window);
     return 1;
+}
+
+void PumpDropSharedDC(HWND window) {
+    PumpWindow* rec = PumpGetRecord(window);
+    if (!rec || !rec->sharedDC) return;
+    // A paint lends its own DC; one made for measuring is a memory DC.
+    if (GetObjectType(rec->sharedDC) == OBJ_MEMDC) DeleteDC(rec->sharedDC);
+    else ReleaseDC(window, rec->sharedDC);
+    rec->sharedDC = nullptr;
 }
 
 int PumpGetUpdateRect(HWND window, RECT* out) {

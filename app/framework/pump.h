@@ -367,6 +367,8 @@ int PumpMarkObjectClean(HWND window, PumpObject* object);
 int PumpClearDirtyMarks(HWND window, PumpObject* first);
 HDC PumpGetSharedDC(HWND window);
 int PumpReleaseSharedDC(HWND window);
+// Lets the shared DC go whatever its count, for a paint that lends its own.
+void PumpDropSharedDC(HWND window);
 int PumpGetUpdateRect(HWND window, RECT* out);
 int PumpSetPaintMode(HWND window, int value);
 int PumpInvalidateObjectFlag(HWND window, PumpObject* object, DWORD changed);

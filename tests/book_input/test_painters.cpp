@@ -110,6 +110,45 @@ TEST(BitmapButtons, TheStateCellIsCopiedAndTheKeyColourLeftOut) {
     DeleteObject(strip);
 }
 
+// Keyed buttons of growing and shrinking sizes, one after another, show just what the
+// shared keyed blit shows: what one blit leaves on the kept surfaces never shows in the next.
+TEST(BitmapButtons, KeyedBlitsOfChangingSizesShowWhatTheSharedKeyedBlitShows) {
+    HBITMAP strip = MakeStrip();
+    HDC source = CreateCompatibleDC(nullptr);
+    const struct {
+        RECT rect;
+        uintptr_t sourceX, sourceY;
+    } rows[] = {
+        { { 5, 5, 15, 15 }, 10, 0 },
+        { { 2, 3, 32, 23 }, 0, 0 },
+        { { 7, 4, 15, 12 }, 20, 10 },
+        { { 1, 1, 26, 18 }, 3, 1 },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.rect.left << "," << r.rect.top << " from " << r.sourceX);
+        TesCanvas painted(40, 30, RGB(20, 200, 60)), expected(40, 30, RGB(20, 200, 60));
+        Attr a = {};
+        a.type = 24;
+        a.rect = r.rect;
+        a.cursor = (uintptr_t)strip;
+        a.kindData[0] = r.sourceX;
+        a.kindData[1] = r.sourceY;
+        a.kindWords[0] = kKey;
+        ASSERT_TRUE(BookPaintBitmapElement(nullptr, painted.Dc(), nullptr, &a));
+        // A bitmap is in one DC at a time: the painter's is let go before the reference's.
+        int w = r.rect.right - r.rect.left, h = r.rect.bottom - r.rect.top;
+        HGDIOBJ old = SelectObject(source, strip);
+        ASSERT_TRUE(old);
+        EXPECT_TRUE(UtilTransparentBlt(expected.Dc(), r.rect.left, r.rect.top, w, h, source, (int)r.sourceX,
+                                       (int)r.sourceY, kKey));
+        SelectObject(source, old);
+        EXPECT_EQ(painted.CountDifferences(expected), 0);
+        EXPECT_EQ(painted.Pixel(r.rect.left + 5, r.rect.top + 5), expected.Pixel(r.rect.left + 5, r.rect.top + 5));
+    }
+    DeleteDC(source);
+    DeleteObject(strip);
+}
+
 TEST(BitmapButtons, AMissingBitmapFailsWithError6) {
     TesCanvas canvas(10, 10);
     Attr a = {};
