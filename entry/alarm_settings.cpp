@@ -392,21 +392,13 @@ bool WriteAlarm(CAlarmSettingsDialog& d, BackRecord entry, const TesDateTime& ba
     return ok;
 }
 
-HWND BookOf(HWND window) {
-    try {
-        return BookGetWindow(window);
-    } catch (CTesException*) {
-        UtilClearError();
-        return nullptr;
-    }
-}
 
 }  // namespace
 
 int AlarmEditEntryAlarm(HWND window, INT_PTR entryHandle, INT_PTR* alarmOut, const void* entryDate, int, int,
                         int timeStep) {
     auto entry = (BackRecord)entryHandle;
-    HWND book = BookOf(window);
+    HWND book = AlarmBookOf(window);
     if (!book || !entryDate || !alarmOut) return 0;
     CAlarmSettingsDialog dialog(window, book);
     if (!EntryFindSectionView(book, entry)) return 0;

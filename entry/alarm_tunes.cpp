@@ -50,14 +50,6 @@ std::string LoadText(UINT id) {
     return text;
 }
 
-HWND BookOf(HWND window) {
-    try {
-        return BookGetWindow(window);
-    } catch (CTesException*) {
-        UtilClearError();
-        return nullptr;
-    }
-}
 
 // A filter text of the resource library: each occurrence of its last character separates.
 std::string FilterText(UINT id) {
@@ -135,7 +127,7 @@ BOOL AlarmTuneFullPath(const char* tune, char* out, int size) {
 
 BOOL AlarmPlayTune(HWND window, const char* tune) {
     if (!tune) return TRUE;
-    HWND book = BookOf(window);
+    HWND book = AlarmBookOf(window);
     const char* dot = LastFullStop(tune);
     if (!dot) return AlarmPlayBeepTune(book, tune);
     if (lstrcmpiA(dot, ".wav") != 0) return TRUE;  // other files (".mid") are known but not played
@@ -155,7 +147,7 @@ BOOL AlarmFillTuneCombo(HWND dialog, int listId, int keepFavourite, int, int) {
     HWND list = GetDlgItem(dialog, listId);
     std::string none = LoadText(IDS_ALARM_DEFAULT_TUNE);
     if (none.empty()) return FALSE;
-    AppData* app = AppGetData(BookOf(dialog));
+    AppData* app = AppGetData(AlarmBookOf(dialog));
     std::string favourite = app ? app->Preferences.FavouriteAlarmTune : "";
     if (!keepFavourite && favourite.empty()) {
         favourite = none;
@@ -216,7 +208,7 @@ BOOL AlarmBrowseTune(HWND window, char* out, int size) {
     dialog.nMaxFile = sizeof file;
     dialog.lpstrInitialDir = folder[0] ? folder : nullptr;
     dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    HWND book = BookOf(window);
+    HWND book = AlarmBookOf(window);
     // Files dropped on the book while the dialog is up would open a book behind it.
     bool accepted = book && (GetWindowLongA(book, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     if (accepted) DragAcceptFiles(book, FALSE);
@@ -235,4 +227,13 @@ BOOL AlarmBrowseTune(HWND window, char* out, int size) {
         AppWriteSettingString(book, APP_KEY_SETTINGS, "TunePath", chosenFolder.c_str(), UTIL_PROFILE_USER);
     }
     return TRUE;
+}
+
+HWND AlarmBookOf(HWND window) {
+    try {
+        return BookGetWindow(window);
+    } catch (CTesException*) {
+        UtilClearError();
+        return nullptr;
+    }
 }

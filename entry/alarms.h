@@ -110,6 +110,8 @@ BOOL AlarmSnoozeYearly(BackRecord* alarm, BackRecord entry, int amount, int unit
 // Dismissing: a yearly entry's snoozed copy goes, its alarm moves to next year; any other
 // alarm is marked gone off.
 BOOL AlarmDismiss(BackRecord alarm, BackRecord entry);
+// The book window of a window or dialog of the book; none (no error left) when there is none.
+HWND AlarmBookOf(HWND window);
 
 // The settings dialog of an entry's alarm (template "REMINDER"); *alarm is the alarm being
 // edited, found or made here when 0. IDOK, IDCANCEL, or 0 / -1 when it could not run.
