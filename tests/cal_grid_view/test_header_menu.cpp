@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "book/book_handlers.h"
+#include "bookfile/bookfile_res.h"
+#include "dialogs.h"
 #include "calendar_fixture.h"
 #include "menu_items.h"
 #include "sections/calendar/grid/cal_grid.h"
@@ -133,10 +135,30 @@ TEST_F(HeaderMenu, TheDeleteCommandTakesTheColumnsCalendarOutOfTheBook) {
     EXPECT_TRUE(Shown("Own")) << "the view's own calendar stays";
 }
 
-TEST_F(HeaderMenu, TheRenameCommandFailsHonestlyWhileTheDialogIsNotThere) {
+// The rename item runs the book's rename dialog for the column's calendar: Cancel keeps its
+// name, OK with a new one renames that calendar and no other.
+TEST_F(HeaderMenu, TheRenameCommandRenamesTheColumnsCalendarThroughTheRenameDialog) {
     Make(2);
     ASSERT_EQ(Raise(1), PUMP_HANDLED) << UtilGetErrorCode();
-    EXPECT_EQ(PumpRaiseEventEvent(m_book.Hwnd(), WM_COMMAND, 40000, 0, nullptr, nullptr), PUMP_FAIL);
-    EXPECT_EQ(UtilGetErrorCode(), 1);
-    EXPECT_TRUE(Shown("Other 0")) << "nothing renamed or removed";
+    const size_t calendars = m_book.Calendars().size();
+    auto named = [&](const char* name) {
+        int count = 0;
+        for (SectionInstance* c : m_book.Calendars()) {
+            auto text = (const char*)BackFieldGet(c->sectionRecord, 3, nullptr);
+            if (text && std::string(text) == name) ++count;
+        }
+        return count;
+    };
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDCANCEL);
+    EXPECT_EQ(PumpRaiseEventEvent(m_book.Hwnd(), WM_COMMAND, 40000, 0, nullptr, nullptr), PUMP_HANDLED)
+            << UtilGetErrorCode();
+    EXPECT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(named("Renamed"), 0);
+    dialogs.Answer(IDOK, [](HWND d) { SetDlgItemTextA(d, IDC_SECT_NEW_NAME, "Renamed"); });
+    EXPECT_EQ(PumpRaiseEventEvent(m_book.Hwnd(), WM_COMMAND, 40000, 0, nullptr, nullptr), PUMP_HANDLED)
+            << UtilGetErrorCode();
+    EXPECT_EQ(dialogs.Count(), 2u);
+    EXPECT_EQ(named("Renamed"), 1);
+    EXPECT_EQ(m_book.Calendars().size(), calendars) << "nothing removed";
 }
