@@ -198,13 +198,6 @@ static const ViewCommandRow kViewCommands[] = {
     {11075, 11075, HelpForActiveWindow},
 };
 
-bool IsNoDate(const TesDateTime& t) {
-    for (int marker : {1, 2})
-        if (t.year == marker && t.month == marker && t.day == marker && t.hour == marker && t.minute == marker &&
-            t.second == marker && t.hundredths == marker)
-            return true;
-    return false;
-}
 
 // Asks the page to let go of what it edits: 0 failure, 2 the page took the command.
 int LeavePage(HWND window) { return PumpRaiseEventEvent(window, PUMP_MSG_PREPARE_CHANGE, 0, 0, nullptr, nullptr); }
@@ -216,7 +209,7 @@ int BookEntryAlarmCommand(HWND window, BackRecord entry, SectionInstance* view) 
         int left = LeavePage(window);
         if (left != PUMP_CONTINUE) return left;
         const TesDateTime* when = (const TesDateTime*)BackFieldGet(entry, kEntryDateField, nullptr);
-        if (!when || IsNoDate(*when)) return PUMP_CONTINUE;
+        if (!when || UtilIsDateMarker(*when)) return PUMP_CONTINUE;
         int lockResult = 0;
         if (!BookLockEntry(window, entry, &lockResult)) return PUMP_FAIL;
         INT_PTR scratch = 0;

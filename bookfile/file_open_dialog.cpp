@@ -18,18 +18,11 @@ namespace {
 const uintptr_t kFileDialogHelpTopic = 21;
 const char kDefaultExtension[] = "TS6";
 
-// The common dialog's filter: every occurrence of the string's last character ends a part.
+// The common dialog's filter.
 std::string OpenFilter() {
     char text[512] = "";
     int length = LoadStringA(UtilGetResourceModule(), IDS_FILE_OPEN_FILTER, text, sizeof text - 1);
-    std::string filter(text, length > 0 ? (size_t)length : 0);
-    if (!filter.empty()) {
-        char end = filter.back();
-        for (char& c : filter)
-            if (c == end) c = 0;
-    }
-    filter.push_back(0);
-    return filter;
+    return UtilFileDialogFilter(std::string(text, length > 0 ? (size_t)length : 0));
 }
 
 // The help answers of the book window for the time of the dialog.

@@ -106,18 +106,11 @@ UINT_PTR CALLBACK SaveAsHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     return FALSE;
 }
 
-// The common dialog's filter: every occurrence of the string's last character ends a part.
+// The common dialog's filter.
 std::string SaveFilter() {
     char text[512] = "";
     int length = LoadStringA(UtilGetResourceModule(), IDS_FILE_SAVE_FILTER, text, sizeof text - 1);
-    std::string filter(text, length > 0 ? (size_t)length : 0);
-    if (!filter.empty()) {
-        char end = filter.back();
-        for (char& c : filter)
-            if (c == end) c = 0;
-    }
-    filter.push_back(0);
-    return filter;
+    return UtilFileDialogFilter(std::string(text, length > 0 ? (size_t)length : 0));
 }
 
 void InitialName(AppData* app, const VIRTUALFILE* target, char* name) {

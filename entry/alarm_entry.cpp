@@ -39,15 +39,6 @@ int KindIndex(DWORD type) {
     return -1;
 }
 
-bool IsNoDate(const TesDateTime& t) {
-    const BYTE* b = (const BYTE*)&t;
-    bool ones = t.year == 1, twos = t.year == 2;
-    for (int i = 2; i < 8; ++i) {
-        ones = ones && b[i] == 1;
-        twos = twos && b[i] == 2;
-    }
-    return ones || twos;
-}
 
 struct LinkRef {
     BackLink link = 0;
@@ -189,7 +180,7 @@ BOOL AlarmCreateDefault(HWND window, BackRecord entry, BackRecord* alarm, const 
     if (date) when = *date;
     else if (entryDate) when = *entryDate;
     else return FALSE;
-    if (IsNoDate(when)) return TRUE;
+    if (UtilIsDateMarker(when)) return TRUE;
     if (!*alarm) {
         *alarm = BackAlarmCreate(app->ReminderTable, entry);
         if (*alarm <= 0) return *alarm = 0, FALSE;

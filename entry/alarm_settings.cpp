@@ -42,15 +42,6 @@ const int kTimeFont = 61;
 const int kDropRoom = 18;
 const int kTextChars = 256;
 
-bool IsNoDate(const TesDateTime& t) {
-    const BYTE* b = (const BYTE*)&t;
-    bool ones = t.year == 1, twos = t.year == 2;
-    for (int i = 2; i < 8; ++i) {
-        ones = ones && b[i] == 1;
-        twos = twos && b[i] == 2;
-    }
-    return ones || twos;
-}
 
 std::string LoadText(UINT id) {
     char text[512] = "";
@@ -270,10 +261,7 @@ private:
     void BrowseProgram() {
         std::string filter = LoadText(IDS_ALARM_PROGRAM_FILTER), title = LoadText(IDS_ALARM_PROGRAM_TITLE);
         if (filter.empty() || title.empty()) return;
-        char separator = filter.back();
-        for (char& c : filter)
-            if (c == separator) c = '\0';
-        filter.push_back('\0');
+        filter = UtilFileDialogFilter(filter);
         char file[MAX_PATH] = "";
         OPENFILENAMEA open = {};
         open.lStructSize = sizeof open;
@@ -341,7 +329,7 @@ bool ReadAlarm(CAlarmSettingsDialog& d, const TesDateTime& entryDate) {
     };
     const TesDateTime* reference = (const TesDateTime*)BackAlarmFieldGet(table, alarm, ALARM_REFERENCE, 0);
     if (!reference && UtilGetErrorCode()) return false;
-    d.m_reference = reference && !IsNoDate(*reference) && reference->year ? *reference : entryDate;
+    d.m_reference = reference && !UtilIsDateMarker(*reference) && reference->year ? *reference : entryDate;
     int before = 1;
     if (!text(ALARM_TUNE, d.m_tune) || !text(ALARM_PROGRAM, d.m_program) || !text(ALARM_MESSAGE, d.m_message) ||
         !number(ALARM_UNIT, &d.m_unit, false) || !number(ALARM_LEAD, &d.m_amount, false) ||

@@ -20,13 +20,6 @@ int WeekOf(const TesDateTime& date) {
     return week;
 }
 
-bool IsNoDate(const TesDateTime& d) {
-    for (int marker = 1; marker <= 2; ++marker)
-        if (d.year == marker && d.month == marker && d.day == marker && d.hour == marker && d.minute == marker &&
-            d.second == marker && d.hundredths == marker)
-            return true;
-    return false;
-}
 
 // The weeks of the year left after the date's week; a late December date already in week 1
 // counts in the next year.
@@ -80,7 +73,7 @@ int EntryPeriodCaptionText(HWND window, PumpObject*, struct PumpObjectAttributes
     SectionInstance* section = app->RightSection;
     const CalendarState* data = section ? CalGetState(section) : nullptr;
     const TesDateTime* date = data ? &data->rightDate : nullptr;
-    if (data && data->options.displayMode == 3 && !IsNoDate(data->leftDate)) date = &data->leftDate;
+    if (data && data->options.displayMode == 3 && !UtilIsDateMarker(data->leftDate)) date = &data->leftDate;
     if (!data && section && section->leafWord && app->LeftSection) {
         data = CalGetState(app->LeftSection);
         date = data ? &data->leftDate : nullptr;

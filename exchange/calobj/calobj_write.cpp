@@ -68,14 +68,9 @@ struct CalObjRef {
     }
 };
 
-bool IsNoDate(const TesDateTime& t) {
-    if (t.year != 1 && t.year != 2) return false;
-    const uint8_t v = (uint8_t)t.year;
-    return t.month == v && t.day == v && t.hour == v && t.minute == v && t.second == v && t.hundredths == v;
-}
 
 // A task's date that is no date, or was never set (all zero), writes nothing.
-bool IsSetDate(const TesDateTime& t) { return !IsNoDate(t) && UtilIsValidDate(&t); }
+bool IsSetDate(const TesDateTime& t) { return !UtilIsDateMarker(t) && UtilIsValidDate(&t); }
 
 TesDateTime ReadDate(BackRecord record, int field) {
     TesDateTime t{};
@@ -339,7 +334,7 @@ BackCalObj BuildCard(BackRecord record, const std::string& uid, DWORD a, DWORD b
         if (kEmailTypes[j]) Require(BackCardAddEmail(card, ReadItem(record, F_EMAIL, j).c_str(), kEmailTypes[j]));
     Require(BackCardSetNote(card, ReadText(record, F_NOTES).c_str()));
     TesDateTime birthday = ReadDate(record, F_BIRTHDAY);
-    if (UtilIsValidDate(&birthday) && !IsNoDate(birthday)) Require(BackCardSetBirthday(card, &birthday, 1, 0));
+    if (UtilIsValidDate(&birthday) && !UtilIsDateMarker(birthday)) Require(BackCardSetBirthday(card, &birthday, 1, 0));
     // Categories: NUL-terminated names ended by an empty one.
     int isDefault = 0;
     const char* categories = (const char*)BackFieldGet(record, F_CATEGORIES, &isDefault);

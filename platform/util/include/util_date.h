@@ -40,6 +40,15 @@ typedef BOOL (*UtilEnumDaysProc)(const TesDateTime* day, int column, int row, vo
 typedef BOOL (*UtilClockHook)(TesDateTime* now);
 
 #ifdef __cplusplus
+// The two stored markers that stand for a date: all parts 1 (no date) or all parts 2 (today).
+inline bool UtilIsDateMarker(const TesDateTime& t) {
+    if (t.year != 1 && t.year != 2) return false;
+    const uint8_t v = (uint8_t)t.year;
+    return t.month == v && t.day == v && t.hour == v && t.minute == v && t.second == v && t.hundredths == v;
+}
+#endif
+
+#ifdef __cplusplus
 extern "C" {
 #endif
 

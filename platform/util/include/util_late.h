@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <string>
+
 // The function `name` of `library`, loaded on the first call and kept; null when either is
 // missing. Proc is the function's pointer type (decltype(&Function)), which keeps its calling
 // convention on every architecture.
@@ -35,4 +37,16 @@ inline BOOL UtilLateOpenFileName(OPENFILENAMEA* ofn, DWORD* failure) {
     if (Late_GetOpenFileNameA(ofn)) return TRUE;
     *failure = Late_CommDlgExtendedError();
     return FALSE;
+}
+
+// A file dialog's filter from its resource text: every occurrence of the text's last character
+// ends a part, and the list ends with a second zero.
+inline std::string UtilFileDialogFilter(std::string text) {
+    if (!text.empty()) {
+        char end = text.back();
+        for (char& c : text)
+            if (c == end) c = 0;
+    }
+    text.push_back(0);
+    return text;
 }
