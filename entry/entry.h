@@ -61,6 +61,23 @@ BOOL LinkOpenInOtherFile(HWND window, INT_PTR record);
 // The file-link record's file name that stands for no file: never opened, never shown.
 #define LINK_NULL_FILE "__TES_NULL_LINK_FILE__"
 
+// What the link dialogs run with, as five words of caller data: the Edit menu binds their
+// commands with all five zero; the Links dialog and the links menu fill them to edit a link.
+struct LinkTargetArgs {
+    uintptr_t unused;
+    uintptr_t type;   // the annotated link's kind to preselect (0 keeps the first)
+    INT_PTR target;   // the file-link or web-link record to edit; none makes a new one
+    uintptr_t mode;   // 0 the focused entry (annotated links: every selected entry), 1 `entry`
+    INT_PTR entry;    // the entry the link belongs to in mode 1
+};
+static_assert(sizeof(LinkTargetArgs) == PUMP_CALLER_WORDS * sizeof(uintptr_t), "five caller words");
+// The LINKS dialog for the record's links, the owner's modal child: 0 when it did not run,
+// 2 when it ended with Cancel, 1 otherwise.
+int LinksDialogRun(HWND owner, INT_PTR record);
+// Moves an attached file (a 0x10001 link, or the record's stored path in field 11) to where
+// the user chooses in the system's file dialog: 1 when the dialog was confirmed, 0 otherwise.
+int LinkSaveAttachmentAs(HWND owner, INT_PTR record, INT_PTR link, uintptr_t unused);
+
 // What PUMP_MSG_ENTRY_TEXT (5453) carries: a record's one-line description.
 struct EntryTextRequest {
     struct EntrySectionView* view; // the section view that shows the record, or none

@@ -1,5 +1,6 @@
 // Commands the Edit and Entry menus bind for the focused or selected entry whose dialogs come
 // later (link dialogs, Links, Copy Special): each says it is not available.
+#include "entry.h"
 #include "entry_handlers.h"
 
 #include "util_base.h"
@@ -32,6 +33,18 @@ int LinkInternetDialog(PumpMsg*, uintptr_t*) {
 int LinksDialogCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("LinksDialogCommand");
     return NotAvailable("The links dialog is not available yet.");
+}
+
+int LinksDialogRun(HWND, INT_PTR) {
+    TES_NOT_YET_BUILT("LinksDialogRun");
+    NotAvailable("The links dialog is not available yet.");
+    return 0;
+}
+
+int LinkSaveAttachmentAs(HWND, INT_PTR, INT_PTR, uintptr_t) {
+    TES_NOT_YET_BUILT("LinkSaveAttachmentAs");
+    NotAvailable("Saving an attached file is not available yet.");
+    return 0;
 }
 
 int CopySpecialCommand(PumpMsg*, uintptr_t*) {
