@@ -15,21 +15,6 @@ int NotAvailable(const char* text) {
 
 }  // namespace
 
-int LinkFileDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinkFileDialog");
-    return NotAvailable("Linking to a file is not available yet.");
-}
-
-int LinkAnnotatedFileDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinkAnnotatedFileDialog");
-    return NotAvailable("Annotated file links are not available yet.");
-}
-
-int LinkInternetDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinkInternetDialog");
-    return NotAvailable("Linking to a web page is not available yet.");
-}
-
 int LinksDialogCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("LinksDialogCommand");
     return NotAvailable("The links dialog is not available yet.");
