@@ -15,17 +15,6 @@ int NotAvailable(const char* text) {
 
 }  // namespace
 
-int LinksDialogCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinksDialogCommand");
-    return NotAvailable("The links dialog is not available yet.");
-}
-
-int LinksDialogRun(HWND, INT_PTR) {
-    TES_NOT_YET_BUILT("LinksDialogRun");
-    NotAvailable("The links dialog is not available yet.");
-    return 0;
-}
-
 int LinkSaveAttachmentAs(HWND, INT_PTR, INT_PTR, uintptr_t) {
     TES_NOT_YET_BUILT("LinkSaveAttachmentAs");
     NotAvailable("Saving an attached file is not available yet.");
