@@ -1,6 +1,5 @@
 // Commands the Edit and Entry menus bind for the focused or selected entry whose dialogs come
 // later (link dialogs, Links, Copy Special): each says it is not available.
-#include "entry.h"
 #include "entry_handlers.h"
 
 #include "util_base.h"
@@ -14,12 +13,6 @@ int NotAvailable(const char* text) {
 }
 
 }  // namespace
-
-int LinkSaveAttachmentAs(HWND, INT_PTR, INT_PTR, uintptr_t) {
-    TES_NOT_YET_BUILT("LinkSaveAttachmentAs");
-    NotAvailable("Saving an attached file is not available yet.");
-    return 0;
-}
 
 int CopySpecialCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("CopySpecialCommand");
