@@ -41,6 +41,7 @@ struct LinksDlgState {
     BOOL closeText;      // Cancel reads Close
     int pendingIndex;
     BOOL settingText;    // the dialog itself is filling the description box
+    int order;           // the order button checked when the fill began
 };
 
 // One line of the list: it owns its destination and its link.
@@ -165,17 +166,33 @@ int AddLine(HWND dialog, BackLink link) {
 // Lists the record's links (kind 1, or every kind) and selects the first line as the user
 // would. False when the fill failed; the lines added so far stay.
 bool FillList(HWND dialog, INT_PTR record, bool allKinds) {
+    // Every line added is compared with a dozen others: the order is read once per fill.
+    if (LinksDlgState* state = FindState(dialog))
+        state->order = UtilGetCheckedRadio(dialog, IDC_LINKS_SORT_NONE, IDC_LINKS_SORT_NEWEST);
     BackLink link = BackLinkOpenFirst(record, allKinds ? (DWORD)-1 : kEntryLink);
     if (link == -1) return false;
     if (!link) {
         if (BackRecHasLinks(record, kEntryLink)) UtilRaiseError(122);
         return false;
     }
+    // One repaint when the list is whole, not one per line.
+    HWND list = ListOf(dialog);
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    bool filled = true;
     while (link) {
-        if (AddLine(dialog, link) < 0) return false;
+        if (AddLine(dialog, link) < 0) {
+            filled = false;
+            break;
+        }
         link = BackLinkOpenNext(record);
-        if (link == -1) return false;
+        if (link == -1) {
+            filled = false;
+            break;
+        }
     }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    if (!filled) return false;
     SendMessageA(ListOf(dialog), LB_SETCURSEL, 0, 0);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LINKS_LIST, LBN_SELCHANGE), (LPARAM)ListOf(dialog));
     return true;
@@ -543,7 +560,8 @@ INT_PTR CompareLines(HWND dialog, const COMPAREITEMSTRUCT* compare) {
     const auto* first = (const LinkListItem*)compare->itemData1;
     const auto* second = (const LinkListItem*)compare->itemData2;
     if (!first || !second) return -1;
-    switch (UtilGetCheckedRadio(dialog, IDC_LINKS_SORT_NONE, IDC_LINKS_SORT_NEWEST)) {
+    LinksDlgState* state = FindState(dialog);
+    switch (state ? state->order : UtilGetCheckedRadio(dialog, IDC_LINKS_SORT_NONE, IDC_LINKS_SORT_NEWEST)) {
     case IDC_LINKS_SORT_NONE: return -1;
     case IDC_LINKS_SORT_OLDEST: return BackIdCompare(first->id, second->id);
     case IDC_LINKS_SORT_TEXT: {
