@@ -11,11 +11,13 @@
 #include "dialogs.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "entry/link_dialogs_private.h"
 #include "entry/link_file_dialog_res.h"
 #include "entry/link_web_dialog_res.h"
 #include "test_book.h"
 #include "test_book_window.h"
 #include "tsutil.h"
+#include "util_dialog.h"
 
 namespace {
 
@@ -353,3 +355,79 @@ TEST_F(LinkDialogTest, AnEditThatFailsOnTheWayKeepsTheOldLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file text of the file-link dialogs: a quoted name keeps its arguments apart.
+TEST(LinkFileText, AQuotedNameIsSplitFromItsArgumentsAndJoinedBackAlike) {
+    struct Row {
+        const char* typed;
+        const char* name;
+        const char* arguments;
+        const char* browseFrom;
+    } rows[] = {
+        {"\"C:\\a b\\x.exe\" -n", "C:\\a b\\x.exe", "-n", "C:\\a b\\x.exe"},
+        {"\"C:\\a b\\x.exe\"   -n -q", "C:\\a b\\x.exe", "-n -q", "C:\\a b\\x.exe"},
+        {"\"C:\\a b\\x.exe\"", "C:\\a b\\x.exe", "", "C:\\a b\\x.exe"},
+        {"C:\\plain.exe -n", "C:\\plain.exe -n", "", "C:\\plain.exe -n"},
+        {"\"C:\\no close -n", "\"C:\\no close -n", "", "\"C:\\no close -n"},
+        {"", "", "", ""},
+    };
+    for (const Row& row : rows) {
+        LinkFileText parts = LinkSplitFileText(row.typed);
+        EXPECT_EQ(parts.name, row.name) << row.typed;
+        EXPECT_EQ(parts.arguments, row.arguments) << row.typed;
+        EXPECT_EQ(LinkBrowseStartName(row.typed), row.browseFrom) << row.typed;
+        EXPECT_EQ(LinkSplitFileText(LinkJoinFileText(parts)).name, parts.name) << row.typed;
+        EXPECT_EQ(LinkSplitFileText(LinkJoinFileText(parts)).arguments, parts.arguments) << row.typed;
+    }
+}
+
+}  // namespace
+
+// Browsing starts the Open dialog at the name without its arguments; the chosen file replaces
+// the whole text.
+TEST_F(LinkDialogTest, BrowsingStartsAtTheNameAndTheChosenFileReplacesTheText) {
+    TesScriptedDialogs dialogs;
+    std::string startedAt, after;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        SetDlgItemTextA(d, IDC_FILELINK_FILE, "\"C:\\a b\\old.exe\" -n");
+        dialogs.Answer(IDOK, [&](HWND open) {
+            HWND name = GetDlgItem(open, 1148) ? GetDlgItem(open, 1148) : GetDlgItem(open, 1152);
+            char text[MAX_PATH] = "";
+            GetWindowTextA(name, text, sizeof text);
+            startedAt = text;
+            SetWindowTextA(name, "C:\\new.exe");
+        });
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_FILELINK_BROWSE, BN_CLICKED), (LPARAM)GetDlgItem(d, IDC_FILELINK_BROWSE));
+        after = ControlText(d, IDC_FILELINK_FILE);
+    });
+    EXPECT_EQ(Run(LinkFileDialog, entries[0]), PUMP_HANDLED);
+    // The system dialog shows the folder's part apart: the name box holds the file alone.
+    EXPECT_EQ(startedAt, "old.exe") << "no quotes and no arguments";
+    EXPECT_EQ(lstrcmpiA(after.c_str(), "C:\\new.exe"), 0) << after;
+}
+
+// Each dialog answers help with its own topic in the dialogs' help file.
+TEST_F(LinkDialogTest, EachDialogAnswersHelpWithItsTopic) {
+    struct Row {
+        const char* what;
+        int topic;
+        UINT_PTR helpFile;
+    } rows[] = {{"file link", 1050, 21}, {"annotated link", 1810, 21}, {"web link", 1510, 21}, {"links", 5080, 31}};
+    ASSERT_TRUE(BackLinkCreate(entries[0], entries[1], 1, 1));
+    for (const Row& row : rows) {
+        TesScriptedDialogs dialogs;
+        LRESULT topic = -1;
+        UtilHelpRequest request = {};
+        dialogs.Answer(IDCANCEL, [&](HWND d) { topic = SendMessageA(d, UtilGetHelpMessage(), 0, (LPARAM)&request); });
+        std::string what = row.what;
+        if (what == "file link") Run(LinkFileDialog, entries[0]);
+        else if (what == "annotated link") Run(LinkAnnotatedFileDialog, entries[0]);
+        else if (what == "web link") Run(LinkInternetDialog, entries[0]);
+        else LinksDialogRun(window.Hwnd(), entries[0]);
+        EXPECT_EQ(topic, row.topic) << row.what;
+        EXPECT_EQ(request.helpFile, row.helpFile) << row.what;
+        EXPECT_EQ(request.module, (uintptr_t)UtilGetResourceModule()) << row.what;
+    }
+}
