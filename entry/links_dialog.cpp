@@ -588,6 +588,11 @@ INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_MEASUREITEM: MeasureLine(dialog, (MEASUREITEMSTRUCT*)lParam); return TRUE;
     case WM_DRAWITEM: DrawLine(dialog, (const DRAWITEMSTRUCT*)lParam); return TRUE;
     case WM_COMPAREITEM: return CompareLines(dialog, (const COMPAREITEMSTRUCT*)lParam);
+    case WM_DESTROY:
+        // Ended from outside (following an entry into another book ends it), or after a failed
+        // fill: the lines still own their handles.
+        if (LinksDlgState* state = FindState(dialog)) ClearList(dialog, state);
+        break;
     case WM_COMMAND:
         if (LinksDlgState* state = FindState(dialog)) {
             OnCommand(dialog, state, LOWORD(wParam), HIWORD(wParam));

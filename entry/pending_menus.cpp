@@ -1,5 +1,5 @@
-// Commands the Edit and Entry menus bind for the focused or selected entry whose dialogs come
-// later (link dialogs, Links, Copy Special): each says it is not available.
+// The command the Edit menu binds for the selected entries whose dialog comes later (Copy
+// Special): it says it is not available.
 #include "entry_handlers.h"
 
 #include "util_base.h"
