@@ -10,6 +10,7 @@
 #include "bench.h"
 #include "bench_book_file.h"
 #include "entry/entry.h"
+#include "entry/entry_handlers.h"
 #include "startup.h"
 #include "tsutil.h"
 

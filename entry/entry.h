@@ -71,12 +71,6 @@ struct LinkTargetArgs {
     INT_PTR entry;    // the entry the link belongs to in mode 1
 };
 static_assert(sizeof(LinkTargetArgs) == PUMP_CALLER_WORDS * sizeof(uintptr_t), "five caller words");
-// The LINKS dialog for the record's links, the owner's modal child: 0 when it did not run,
-// 2 when it ended with Cancel, 1 otherwise.
-int LinksDialogRun(HWND owner, INT_PTR record);
-// Moves an attached file (a 0x10001 link, or the record's stored path in field 11) to where
-// the user chooses in the system's file dialog: 1 when the dialog was confirmed, 0 otherwise.
-int LinkSaveAttachmentAs(HWND owner, INT_PTR record, INT_PTR link, uintptr_t unused);
 
 // What PUMP_MSG_ENTRY_TEXT (5453) carries: a record's one-line description.
 struct EntryTextRequest {

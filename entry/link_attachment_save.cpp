@@ -9,6 +9,7 @@
 #include "app_data.h"
 #include "bookfile/bookfile.h"
 #include "entry.h"
+#include "entry_handlers.h"
 #include "link_dialogs_private.h"
 #include "link_file_dialog_res.h"
 #include "net/net.h"

@@ -185,7 +185,8 @@ void AnnotatedOk(HWND dialog, LinkFileDlgState* state) {
     state->type = (DWORD)SendMessageA(kinds, LB_GETITEMDATA, (WPARAM)at, 0);
     GetDlgItemTextA(dialog, IDC_LINKSCOM_DESCRIPTION, state->description, kDescriptionChars);
     std::string file = LinkDialogText(dialog, IDC_LINKSCOM_FILE, kFileChars - 1);
-    file.erase(0, file.find_first_not_of(' ') == std::string::npos ? file.size() : file.find_first_not_of(' '));
+    size_t first = file.find_first_not_of(' ');
+    file = first == std::string::npos ? std::string() : file.substr(first);
     // A link without a file still needs a file-link record to carry its description.
     lstrcpynA(state->fileText, file.empty() ? LINK_NULL_FILE : file.c_str(), kFileChars);
     state->check = IsDlgButtonChecked(dialog, IDC_LINKSCOM_CHECK) == BST_CHECKED;

@@ -501,7 +501,7 @@ void DrawLine(HWND dialog, const DRAWITEMSTRUCT* draw) {
     std::string text;
     if (item->kind == LINK_ITEM_MISSING) {
         char missing[256] = "";
-        LoadStringA(UtilGetResourceModule(), IDS_LINK_MISSING, missing, sizeof missing);
+        LoadStringA(UtilGetResourceModule(), IDS_LINK_ROW_MISSING, missing, sizeof missing);
         text = missing;
     } else {
         text = EntryText(book, item->destination);

@@ -8,6 +8,7 @@
 #include "app_data.h"
 #include "dialogs.h"
 #include "entry/entry.h"
+#include "entry/entry_handlers.h"
 #include "entry/link_file_dialog_res.h"
 #include "message_boxes.h"
 #include "net/file_exists_res.h"

@@ -312,7 +312,7 @@ TEST_F(LinksDialogTest, ALinkWhoseDestinationWasDeletedShowsTheMissingTextAndIco
         SetBkMode(expected.Dc(), TRANSPARENT);
         SetTextColor(expected.Dc(), GetSysColor(COLOR_WINDOWTEXT));
         RECT place = {2 + 12 + 3, 0, 240, height};
-        std::string missing = LoadedText(IDS_LINK_MISSING);
+        std::string missing = LoadedText(IDS_LINK_ROW_MISSING);
         DrawTextA(expected.Dc(), missing.c_str(), -1, &place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
         SelectObject(expected.Dc(), old);
         DeleteObject(font);
