@@ -486,3 +486,29 @@ TEST_F(LinksDialogTest, EditingAWebLinkFromTheListReplacesItAndTheListShowsTheNe
 }
 
 }  // namespace
+
+namespace {
+
+int CountShown(PumpMsg* msg, uintptr_t* data) {
+    auto* shown = (std::vector<long>*)data[0];
+    auto* request = (uintptr_t*)msg->lParam;
+    shown->push_back(request ? BackRecGetId((BackRecord)request[1]) : -1);
+    return PUMP_HANDLED;
+}
+
+// Go To on an entry's line asks its section to show that entry.
+TEST_F(LinksDialogTest, GoToOnAnEntrysLineShowsThatEntry) {
+    ASSERT_TRUE(BackLinkCreate(entries[0], entries[2], 1, 1));
+    std::vector<long> shown;
+    uintptr_t data[PUMP_CALLER_WORDS] = {(uintptr_t)&shown};
+    ASSERT_TRUE(PumpAddEventEvent(window.Hwnd(), PUMP_MSG_SHOW_ENTRY, PUMP_FRONT, data, CountShown, nullptr));
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [&](HWND d) {
+        Select(d, 0);
+        Click(d, IDC_LINKS_GOTO);
+    });
+    EXPECT_EQ(LinksDialogRun(window.Hwnd(), entries[0]), 1);
+    EXPECT_EQ(shown, (std::vector<long>{BackRecGetId(entries[2])}));
+}
+
+}  // namespace
