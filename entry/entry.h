@@ -61,6 +61,17 @@ BOOL LinkOpenInOtherFile(HWND window, INT_PTR record);
 // The file-link record's file name that stands for no file: never opened, never shown.
 #define LINK_NULL_FILE "__TES_NULL_LINK_FILE__"
 
+// What the link dialogs run with, as five words of caller data: the Edit menu binds their
+// commands with all five zero; the Links dialog and the links menu fill them to edit a link.
+struct LinkTargetArgs {
+    uintptr_t unused;
+    uintptr_t type;   // the annotated link's kind to preselect (0 keeps the first)
+    INT_PTR target;   // the file-link or web-link record to edit; none makes a new one
+    uintptr_t mode;   // 0 the focused entry (annotated links: every selected entry), 1 `entry`
+    INT_PTR entry;    // the entry the link belongs to in mode 1
+};
+static_assert(sizeof(LinkTargetArgs) == PUMP_CALLER_WORDS * sizeof(uintptr_t), "five caller words");
+
 // What PUMP_MSG_ENTRY_TEXT (5453) carries: a record's one-line description.
 struct EntryTextRequest {
     struct EntrySectionView* view; // the section view that shows the record, or none

@@ -12,6 +12,7 @@
 #include "bookfile/bookfile.h"
 #include "entry.h"
 #include "entry_handlers.h"
+#include "link_dialogs_private.h"
 #include "links_res.h"
 #include "sections/address/address.h"
 #include "section_class.h"
@@ -92,25 +93,9 @@ bool IsFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A file-link record's file name object, rebuilt from field 3.
-bool FileLinkName(BackRecord record, VIRTUALFILE* name) {
-    const void* stored = BackFieldGet(record, 3, nullptr);
-    int size = stored ? BackFieldGetSize(record, 3) : 0;
-    if (size <= 0) return false;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)size);
-    if (!block) return false;
-    void* to = GlobalLock(block);
-    memcpy(to, stored, (size_t)size);
-    GlobalUnlock(block);
-    name->valid = 0xFF;
-    name->block = block;
-    name->length = (DWORD)size;
-    return true;
-}
-
 int FollowFile(HWND owner, BackRecord record) {
     VIRTUALFILE name = {};
-    if (!FileLinkName(record, &name)) return UtilRaiseError(1, ""), 0;
+    if (!LinkFileLinkName(record, &name)) return UtilRaiseError(1, ""), 0;
     char arguments[1024] = "";
     GetVFComponent(&name, VF_ARGUMENTS, arguments, sizeof arguments);
     ChangeVFComponent(&name, VF_ARGUMENTS, "");
@@ -142,19 +127,8 @@ int ShowUnreadable(HWND owner) {
     return PUMP_HANDLED;
 }
 
-// The book window behind an owner: a dialog's window words belong to the dialog manager and
-// never hold the book's data, so a dialog stands for the window that owns it.
-HWND OwnerBook(HWND owner) {
-    char name[16] = "";
-    if (GetClassNameA(owner, name, sizeof name) && strcmp(name, "#32770") == 0) {
-        HWND book = GetWindow(owner, GW_OWNER);
-        return book ? book : GetParent(owner);
-    }
-    return owner;
-}
-
 int FollowEntry(HWND owner, BackRecord record) {
-    HWND book = OwnerBook(owner);
+    HWND book = LinkOwnerBook(owner);
     AppData* app = AppGetData(book);
     if (!app) return UtilRaiseError(1, ""), 0;
     if (EntrySectionView* view = EntryFindSectionView(book, record)) {

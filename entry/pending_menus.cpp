@@ -1,5 +1,5 @@
-// Commands the Edit and Entry menus bind for the focused or selected entry whose dialogs come
-// later (link dialogs, Links, Copy Special): each says it is not available.
+// The command the Edit menu binds for the selected entries whose dialog comes later (Copy
+// Special): it says it is not available.
 #include "entry_handlers.h"
 
 #include "util_base.h"
@@ -13,26 +13,6 @@ int NotAvailable(const char* text) {
 }
 
 }  // namespace
-
-int LinkFileDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinkFileDialog");
-    return NotAvailable("Linking to a file is not available yet.");
-}
-
-int LinkAnnotatedFileDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinkAnnotatedFileDialog");
-    return NotAvailable("Annotated file links are not available yet.");
-}
-
-int LinkInternetDialog(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinkInternetDialog");
-    return NotAvailable("Linking to a web page is not available yet.");
-}
-
-int LinksDialogCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("LinksDialogCommand");
-    return NotAvailable("The links dialog is not available yet.");
-}
 
 int CopySpecialCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("CopySpecialCommand");

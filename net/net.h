@@ -30,3 +30,8 @@ BOOL NoticeRegisterHandlers(HWND window, SectionInstance* section);
 // Starts a message to an e-mail address (it must hold "@" and be shorter than 256
 // characters, else message 24001 is shown); false when no message could be started.
 BOOL MailComposeTo(HWND window, const char* address);
+
+// The prompt for a file that exists where one is to be saved ("FILEEXISTS"). The path buffer
+// (260 characters) gets the name the user chose; Cancel sets *cancelled (stop saving), Skip
+// sets *skipped (leave this file); replacing leaves both 0. False when the prompt did not run.
+BOOL MailAskFileExists(HWND owner, char* path, int* cancelled, int* skipped);

@@ -6,7 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "dialogs.h"
 #include "entry/entry.h"
+#include "entry/link_web_dialog_res.h"
+#include "entry/links_dialog_res.h"
 #include "sections/address/address_cards.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "tsutil.h"
@@ -207,4 +210,39 @@ TEST_F(EditMenuProgram, FillingTheSectionMenuKeepsTheFocusedEntrysCommands) {
     PumpSetFocusObject(m_window, nullptr);
     Pump();
     for (UINT command : kCommands) EXPECT_FALSE(Registered(command)) << command << " ends with the focus";
+}
+
+// The link commands of a focused appointment run their dialogs: Link to Web Page links the page,
+// and then Links lists it.
+TEST_F(EditMenuProgram, TheFocusedEntrysLinkCommandsRunTheWebLinkAndLinksDialogs) {
+    BackRecord appointment = AddAppointment("Dentist", 10);
+    ASSERT_GT(appointment, 0);
+    TurnTo(Calendar());
+    PumpObject* row = ObjectOf(CAL_CLASS_ROW, appointment);
+    ASSERT_TRUE(row) << "the appointment is on show";
+    ASSERT_TRUE(PumpSetFocusObject(m_window, row));
+    Pump();
+    ASSERT_TRUE(Registered(4009));
+    EXPECT_FALSE(Registered(2009)) << "Links waits for a link";
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [](HWND d) {
+        SetDlgItemTextA(d, IDC_WEBLINK_DESCRIPTION, "Practice");
+        SetDlgItemTextA(d, IDC_WEBLINK_URL, "http://dentist.example/");
+    });
+    SendMessageA(m_window, WM_COMMAND, 4009, 0);
+    Pump();
+    ASSERT_TRUE(BackRecHasLinks(appointment, 1)) << "the web page is linked";
+    ASSERT_TRUE(Registered(2009)) << "an entry with links offers Links";
+    int lines = -1;
+    std::string description;
+    dialogs.Answer(IDOK, [&](HWND d) {
+        lines = (int)SendDlgItemMessageA(d, IDC_LINKS_LIST, LB_GETCOUNT, 0, 0);
+        char text[256] = "";
+        GetDlgItemTextA(d, IDC_LINKS_DESCRIPTION, text, sizeof text);
+        description = text;
+    });
+    SendMessageA(m_window, WM_COMMAND, 2009, 0);
+    EXPECT_EQ(dialogs.Count(), 2u);
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(description, "Practice");
 }
