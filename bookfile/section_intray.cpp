@@ -8,6 +8,7 @@
 #include "schema.h"
 #include "section_class.h"
 #include "section_list_internal.h"
+#include "startup.h"
 #include "tsutil.h"
 
 namespace {
@@ -55,7 +56,8 @@ BOOL SectCreateInBoxSection(HWND, BackFile file, BackTable sections, char* userN
         if (!position || !userName) SectFail(1, "SectCreateInBoxSection");
         SectBracket write(SectBracket::FILE_WRITE, file);
         if (!write.Open()) return FALSE;
-        const bool hosted = BackGetStoreMode() == kStoreHosted;
+        // The store's mode as the program read it at start-up.
+        const bool hosted = g_App.StoreMode == kStoreHosted;
 
         InTrayRow tray{BackRecCreate(sections)};
         if (tray.row == 0 || tray.row == -1) SectFail(86, "__SECTIONS");

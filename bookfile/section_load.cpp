@@ -61,13 +61,21 @@ bool SectEndsSection(const SectionInstance* instance) {
            instance->type == SECTION_TYPE_FRONT_COVER;
 }
 
+// An in-tray row by its stored kind: its instance may have turned into a divider page, since
+// the row names no table of its own.
+bool SectIsInTrayRow(const SectionInstance* instance) {
+    int type = 0;
+    if (!SectRowInt(instance->sectionRecord, SECTIONS_FIELD_TYPE, &type)) return false;
+    return (DWORD)type == SECTION_TYPE_INTRAY || (DWORD)type == kInTrayKind;
+}
+
 // Whether a row of the calendar's section, between its tab and the next one, is an in-tray:
 // the calendar has its in-tray already, and every load would otherwise add one more.
 bool SectCalendarHasInTray(const SectionInstance* calendar) {
     for (const SectionInstance* walk = calendar->prev; walk && !SectEndsSection(walk); walk = walk->prev)
-        if (walk->type == SECTION_TYPE_INTRAY) return true;
+        if (SectIsInTrayRow(walk)) return true;
     for (const SectionInstance* walk = calendar->next; walk && !SectEndsSection(walk); walk = walk->next)
-        if (walk->type == SECTION_TYPE_INTRAY) return true;
+        if (SectIsInTrayRow(walk)) return true;
     return false;
 }
 
