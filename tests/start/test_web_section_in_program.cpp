@@ -1,6 +1,7 @@
 // The program's own new book, on the real main window with every real section kind: the
-// web-address section has its tab between the Calls and the Planner, the Calendar has one
-// in-tray row at its own position, and neither is made again when the book opens again.
+// web-address section has its tab between the Calls and the Planner, which turns the book to
+// its divider, the Calendar has one in-tray row at its own position, and neither is made again when
+// the book opens again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +104,23 @@ TEST_F(WebSectionInProgram, ANewBookShowsTheWebAddressTabAndKeepsOneInTrayThroug
     EXPECT_GT(tab.bottom, calls.bottom);
     EXPECT_LT(tab.top, planner.top);
     EXPECT_LT(tab.bottom, planner.bottom);
+
+    // A click on the tab turns the book to the section's divider (its pages are not shown yet,
+    // so the divider is what the book opens on).
+    SectionInstance* webLeaf = nullptr;
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next) {
+        auto* leaf = s->leafWord ? (SectionLeafData*)s->ownerData : nullptr;
+        if (leaf && leaf->section && leaf->section->type == SECTION_TYPE_WEB) webLeaf = s;
+    }
+    ASSERT_TRUE(webLeaf);
+    ASSERT_TRUE(app->LeftSection != webLeaf && app->RightSection != webLeaf);
+    PumpMsg click = PumpMsg();
+    click.window = window;
+    click.message = PUMP_MSG_BUTTON_CLICK;
+    click.pt = {-1, -1};
+    PumpSendObjectEvent(window, web.tab, &click, 0);
+    PumpPendingMessages();
+    EXPECT_TRUE(app->LeftSection == webLeaf || app->RightSection == webLeaf);
 
     // The Calendar has its in-tray row at its own position; one "Url Options" for the book.
     const std::vector<std::pair<int, int>> calendarRows = WebTestRowsOfKind(app, SECTION_TYPE_CALENDAR);
