@@ -74,7 +74,8 @@ public:
         HANDLE h = FindFirstFileA((m_path + "\\*").c_str(), &found);
         if (h == INVALID_HANDLE_VALUE) return;
         do
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((m_path + "\\" + found.cFileName).c_str());
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((m_path + "\\" + found.cFileName).c_str());
         while (FindNextFileA(h, &found));
         FindClose(h);
     }

@@ -140,9 +140,8 @@ TEST_F(WebInTrayTest, AFailedWebAddressTableLeavesNoRowsAndPutsThePositionBack) 
             UtilTrap trap87(87);
             UtilTrap trap1(1);
             try {
-                made = plain ? SectCreateUrlSection(nullptr, m_file, m_sections, "Web", "Web", &position, nullptr, nullptr)
-                             : SectCreateUrlSectionRows(nullptr, m_file, m_sections, "Web", "Web", &position, nullptr,
-                                                        nullptr);
+                auto create = plain ? SectCreateUrlSection : SectCreateUrlSectionRows;
+                made = create(nullptr, m_file, m_sections, "Web", "Web", &position, nullptr, nullptr);
             } catch (CTesException*) {
                 made = FALSE;
             }

@@ -1,7 +1,7 @@
 // The program's own new book, on the real main window with every real section kind: the
 // web-address section has its tab between the Calls and the Planner, which turns the book to
-// its divider, the Calendar has one in-tray row at its own position, and neither is made again when
-// the book opens again.
+// its divider, the Calendar has one in-tray row at its own position, and neither is made
+// again when the book opens again.
 #include <gtest/gtest.h>
 
 #include <string>
