@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdio.h>
 
+#include <vector>
+
 #include "app_data.h"
 #include "bench.h"
 #include "bookfile/bookfile.h"
@@ -33,6 +35,35 @@ inline bool BenchFileEntry(BackTable table, BackRecord record, const char* alpha
     const short selector = 0;
     return BackFieldSet(record, ADDR_F_LAST_NAME, name, -1) && BackFieldSet(record, ADDR_F_CURRENT_ADDRESS, &selector, 1) &&
            ConvComputeAddressIndexFields(alphabet, record, 0);
+}
+
+// Fills the sections' tables of the open book with entries, round robin, in one write: the
+// number of tables, 0 when it failed.
+inline int BenchFillEntries(AppData* app, int entries) {
+    std::vector<BackTable> tables;
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->sectionTable > 0) tables.push_back(s->sectionTable);
+    if (tables.empty()) return 0;
+    char alphabet[64] = "";
+    if (!ConvGetLetterAlphabet(app->BookFile, alphabet)) return 0;
+    if (!BackFileBeginWrite(app->BookFile)) return 0;
+    for (int i = 0; i < entries; ++i) {
+        BackTable table = tables[i % tables.size()];
+        BackRecord r = BackRecCreate(table);
+        if (r <= 0) {
+            BackFileEndWrite(app->BookFile, 0);
+            return 0;
+        }
+        bool ok = BenchFileEntry(table, r, alphabet, i) && BackRecWrite(r, 1);
+        BackRecClose(r, 0);
+        if (!ok) {
+            BackFileEndWrite(app->BookFile, 0);
+            return 0;
+        }
+    }
+    BackFileEndWrite(app->BookFile, 1);
+    BackFileFlush(app->BookFile);
+    return (int)tables.size();
 }
 
 inline int BenchOpenBook(HWND window, VIRTUALFILE* name) {

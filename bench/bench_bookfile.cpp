@@ -20,33 +20,7 @@ namespace {
 const int kEntries = 20000;
 const int kRounds = 5;
 
-// Fills the sections' tables with entries, round robin, in one write.
-int FillBook(AppData* app) {
-    std::vector<BackTable> tables;
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->sectionTable > 0) tables.push_back(s->sectionTable);
-    if (tables.empty()) return 0;
-    char alphabet[64] = "";
-    if (!ConvGetLetterAlphabet(app->BookFile, alphabet)) return 0;
-    if (!BackFileBeginWrite(app->BookFile)) return 0;
-    for (int i = 0; i < kEntries; ++i) {
-        BackTable table = tables[i % tables.size()];
-        BackRecord r = BackRecCreate(table);
-        if (r <= 0) {
-            BackFileEndWrite(app->BookFile, 0);
-            return 0;
-        }
-        bool ok = BenchFileEntry(table, r, alphabet, i) && BackRecWrite(r, 1);
-        BackRecClose(r, 0);
-        if (!ok) {
-            BackFileEndWrite(app->BookFile, 0);
-            return 0;
-        }
-    }
-    BackFileEndWrite(app->BookFile, 1);
-    BackFileFlush(app->BookFile);
-    return (int)tables.size();
-}
+int FillBook(AppData* app) { return BenchFillEntries(app, kEntries); }
 
 } // namespace
 

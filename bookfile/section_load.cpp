@@ -56,8 +56,32 @@ bool SectReadRequestTexts(AppData* data, SectRequestTexts* texts) {
     return GetVFTitle(&data->BookFileName, texts->title, 260, &length) != 0;
 }
 
+bool SectEndsSection(const SectionInstance* instance) {
+    return instance->type == SECTION_TYPE_DIVIDER_LEAF || instance->type == SECTION_TYPE_BACK_COVER ||
+           instance->type == SECTION_TYPE_FRONT_COVER;
+}
+
+// An in-tray row by its stored kind: its instance may have turned into a divider page, since
+// the row names no table of its own.
+bool SectIsInTrayRow(const SectionInstance* instance) {
+    int type = 0;
+    if (!SectRowInt(instance->sectionRecord, SECTIONS_FIELD_TYPE, &type)) return false;
+    return (DWORD)type == SECTION_TYPE_INTRAY || (DWORD)type == kInTrayKind;
+}
+
+// Whether a row of the calendar's section, between its tab and the next one, is an in-tray:
+// the calendar has its in-tray already, and every load would otherwise add one more.
+bool SectCalendarHasInTray(const SectionInstance* calendar) {
+    for (const SectionInstance* walk = calendar->prev; walk && !SectEndsSection(walk); walk = walk->prev)
+        if (SectIsInTrayRow(walk)) return true;
+    for (const SectionInstance* walk = calendar->next; walk && !SectEndsSection(walk); walk = walk->next)
+        if (SectIsInTrayRow(walk)) return true;
+    return false;
+}
+
 // Raises the in-tray request for the first calendar that is this book's own, once its
-// section's rows have been passed. 1 created, 0 none made, -1 failed.
+// section's rows have been passed, unless it has its in-tray. 1 created, 0 none made, -1
+// failed.
 int SectMakeInTray(HWND book, AppData* data, BackTable sectionsTable) {
     SectionInstance* calendar = nullptr;
     for (SectionInstance* walk = data->SectionInstances; walk; walk = walk->next) {
@@ -66,7 +90,8 @@ int SectMakeInTray(HWND book, AppData* data, BackTable sectionsTable) {
                 calendar = walk;
             continue;
         }
-        if (walk->type != SECTION_TYPE_DIVIDER_LEAF && walk->type != SECTION_TYPE_BACK_COVER) continue;
+        if (!SectEndsSection(walk)) continue;
+        if (SectCalendarHasInTray(calendar)) return 0;
         int sequence = 0;
         const char* tableName = SectRowText(calendar->sectionRecord, SECTIONS_FIELD_TABLE_NAME);
         if (!tableName || !SectRowInt(calendar->sectionRecord, SECTIONS_FIELD_SEQUENCE, &sequence)) return -1;

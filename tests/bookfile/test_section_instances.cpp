@@ -231,12 +231,13 @@ TEST_P(SectionInTrayCheck, CreationIsAskedOnlyForAnOwnCalendarWithFewerThanThree
     book.AddTable("Cal");
     book.AddRow(kLeaf, "Cal", 3);
     book.AddRow(kKind, "Cal", 3, c.calendarIncluded ? SECTION_FLAG_SKIP_8 : 0);
-    // In-tray rows of both kinds, attached after the calendar, without tables.
-    for (int i = 0; i < c.ownInTrays; ++i) book.AddRow(i % 2 ? 0xfefffffbu : SECTION_TYPE_INTRAY, "", 3);
-    for (int i = 0; i < c.includedInTrays; ++i) book.AddRow(SECTION_TYPE_INTRAY, "", 3, SECTION_FLAG_SKIP_8);
     book.AddRow(kLeaf, "Next", 5);
     book.AddTable("Other");
     book.AddRow(kOtherKind, "Other", 5);
+    // In-tray rows of both kinds, without tables, in the other section: the calendar has none
+    // of its own.
+    for (int i = 0; i < c.ownInTrays; ++i) book.AddRow(i % 2 ? 0xfefffffbu : SECTION_TYPE_INTRAY, "", 5);
+    for (int i = 0; i < c.includedInTrays; ++i) book.AddRow(SECTION_TYPE_INTRAY, "", 5, SECTION_FLAG_SKIP_8);
 
     InTrayRequestSeen seen;
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&seen};
@@ -294,6 +295,27 @@ TEST(SectionInstances, AMadeInTrayIsLoadedInItsSectionAndMadeOnce) {
     // The handler that answered first stopped the chain: the recorder did not see it.
     EXPECT_EQ(recorder.Count(PUMP_MSG_CREATE_INTRAY), 0u);
     EXPECT_GE(recorder.Count(PUMP_MSG_SECTIONS_LOADED), 1u);
+}
+
+TEST(SectionInstances, ACalendarWithItsInTrayIsAskedForNoOtherAtTheNextLoads) {
+    // The in-tray row sits in the calendar's section, after the calendar's rows or before
+    // them; either way the calendar has its in-tray.
+    for (bool before : {false, true}) {
+        TesSectBook book;
+        TesFakeSectionKind kind(book.Hwnd(), kKind);
+        book.AddCovers();
+        book.AddTable("Cal");
+        book.AddRow(kLeaf, "Cal", 3);
+        if (before) book.AddRow(SECTION_TYPE_INTRAY, "ScheduleOptions", 3, SECTION_FLAG_HIDDEN);
+        book.AddRow(kKind, "Cal", 3);
+        if (!before) book.AddRow(SECTION_TYPE_INTRAY, "ScheduleOptions", 3, SECTION_FLAG_HIDDEN);
+        TesEventRecorder recorder(book.Hwnd());
+        recorder.Listen(PUMP_MSG_CREATE_INTRAY);
+        for (int load = 0; load < 2; ++load)
+            ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), TRUE)) << UtilGetErrorCode();
+        EXPECT_EQ(recorder.Count(PUMP_MSG_CREATE_INTRAY), 0u) << before;
+        EXPECT_EQ(book.StoredRows().size(), 5u) << before;
+    }
 }
 
 TEST(SectionInstances, AFailedInTrayRequestFailsTheLoadAndKeepsTheBook) {

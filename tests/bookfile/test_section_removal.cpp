@@ -373,10 +373,11 @@ TEST_F(ProgramBookRemoval, ANewBookLosingItsCalendarNotepadAndAnIncludedSectionS
         ASSERT_TRUE(SectRemoveSection(window, head, FALSE)) << UtilGetErrorCode();
         EXPECT_FALSE(HeadNamed(app, name));
     }
-    // What is left: the new book's other sections in their order.
+    // What is left: the new book's other sections in their order; the Calendar's in-tray row
+    // went with it.
     std::vector<ListedRow> left;
     for (const ListedRow& row : made)
-        if (row.name != "Calendar" && row.name != "Notepad") left.push_back(row);
+        if (row.name != "Calendar" && row.name != "Notepad" && row.name != "ScheduleOptions") left.push_back(row);
     ASSERT_GT(left.size(), 2u) << "sections besides the covers stay";
     EXPECT_EQ(Listed(app), left);
     EXPECT_EQ(boxes.Count(), 0u);

@@ -239,6 +239,10 @@ TEST_F(ContextMenuProgram, AnAppointmentsMenuIsDrawnOnScreen) {
 // A section's tab gives the section menu: a new entry of the section's kind, the section
 // commands of the main menu and the section's options named by its tab.
 TEST_F(ContextMenuProgram, ASectionTabGivesTheSectionMenu) {
+    // A new book's eight tabs run past a 600-pixel edge and start again at its top, over the
+    // Calendar's; a taller window shows every tab whole.
+    SetWindowPos(m_window, nullptr, 0, 0, 800, 760, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
     SectionInstance* calendar = Calendar();
     SectionInstance* leaf = calendar->prev;
     while (leaf && !leaf->leafWord) leaf = leaf->prev;

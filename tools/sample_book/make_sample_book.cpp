@@ -7,7 +7,9 @@
 //   dropped: this week's events of a calendar file and the people of a card file, dropped
 //            on the book as another program drops them, on the Calendar's week
 //   grid:  the same week on the Calendar's time grid, with appointments that overlap
-//   make_sample_book.exe week|tasks|dropped|grid <book path>   then   TES_BOOK=<book path> ./tess run
+//   alarm: the week, with an appointment whose alarm is due at the start of the second minute
+//          after this program started, so that a program opened soon after shows its pop-up
+//   make_sample_book.exe week|tasks|dropped|grid|alarm <book path>   then   TES_BOOK=<book path> ./tess run
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -285,6 +287,55 @@ bool MakeTasks(HWND window, AppData* app) {
     return BookTurnTo(window, kTurnToPage, todo, 0, 1) != 0;
 }
 
+// When this program started: the alarm kind's alarm is timed from it, not from the end of
+// the making, which takes longer on a busy machine.
+TesDateTime g_started;
+
+const int kAlarmMinutesAfterStart = 2;
+const int kAlarmLeadMinutes = 15;
+const int kAlarmAppointmentMinutes = 30;
+
+// A fixed-time alarm of the stored appointment that shows its pop-up (lead 0 is a fixed
+// time); the appointment carries the alarm mark already.
+bool AddAlarm(AppData* app, BackRecord entry, const TesDateTime& when, const char* message) {
+    BackTable table = app->ReminderTable;
+    if (table <= 0) return false;
+    BackRecord alarm = BackAlarmCreate(table, entry);
+    if (alarm <= 0) return false;
+    const int off = 0, popup = 1, before = 1;
+    const WORD lead = 0, unit = 0;
+    bool ok = BackAlarmFieldSet(table, alarm, 3, &when, 1) && BackAlarmFieldSet(table, alarm, 4, &off, 1) &&
+              BackAlarmFieldSet(table, alarm, 5, &lead, 1) && BackAlarmFieldSet(table, alarm, 6, &before, 1) &&
+              BackAlarmFieldSet(table, alarm, 12, &unit, 1) && BackAlarmFieldSet(table, alarm, 7, "", -1) &&
+              BackAlarmFieldSet(table, alarm, 8, message, -1) && BackAlarmFieldSet(table, alarm, 10, &popup, 1) &&
+              BackAlarmCommit(table, alarm) && BackRecWrite(alarm, 1) && BackLinkCreate(alarm, entry, 32, 32);
+    BackRecClose(alarm, 0);
+    return ok;
+}
+
+// The week, and an appointment a quarter of an hour after its alarm, which is due at the
+// start of the second minute after this program started.
+bool MakeAlarm(HWND window, AppData* app) {
+    SectionInstance* calendar = FirstOfType(app, CAL_SECTION_TYPE);
+    CalendarState* state = CalGetState(calendar);
+    if (!calendar || !state) return false;
+    TesDateTime today = Today();
+    if (!FillWeek(calendar, MondayOf(today))) return false;
+    TesDateTime alarm = g_started;
+    alarm.second = alarm.hundredths = 0;
+    UtilAddToDateTime(&alarm, 0, 0, 0, 0, kAlarmMinutesAfterStart, 0, 0);
+    TesDateTime start = alarm, end = alarm;
+    UtilAddToDateTime(&start, 0, 0, 0, 0, kAlarmLeadMinutes, 0, 0);
+    UtilAddToDateTime(&end, 0, 0, 0, 0, kAlarmLeadMinutes + kAlarmAppointmentMinutes, 0, 0);
+    const int marked = 1;
+    BackRecord r = BackRecCreate(calendar->sectionTable);
+    bool ok = r > 0 && BackFieldSet(r, 7, &start, 1) && BackFieldSet(r, 8, &end, 1) &&
+              BackFieldSet(r, 9, "Train to the coast", -1) && BackFieldSet(r, 4, &marked, 1) && BackRecWrite(r, 1) &&
+              AddAlarm(app, r, alarm, "Leave for the station");
+    if (r > 0) BackRecClose(r, 0);
+    return ok && TurnToThisWeek(window, calendar, state, today);
+}
+
 typedef bool (*MakeProc)(HWND window, AppData* app);
 
 const struct {
@@ -295,6 +346,7 @@ const struct {
     {"tasks", MakeTasks},
     {"dropped", MakeDropped},
     {"grid", MakeGrid},
+    {"alarm", MakeAlarm},
 };
 
 int Make(HWND window, AppData* app, MakeProc make, const char* path) {
@@ -317,11 +369,12 @@ int Make(HWND window, AppData* app, MakeProc make, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UtilGetNow(&g_started);
     MakeProc make = nullptr;
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped|grid <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid|alarm <book path>\n");
         return 2;
     }
     HWND window = nullptr;
