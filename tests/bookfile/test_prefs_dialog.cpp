@@ -158,14 +158,19 @@ class PrefsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The number fields of the alarms page, as the program registers them at start.
+        WNDCLASSA known = {};
+        controlsBefore = GetClassInfoA(GetModuleHandleA(nullptr), UTIL_CLASS_NUM_FIELD, &known) != FALSE;
         ASSERT_TRUE(UtilControlsInit());
         // Backups go to a folder of their own: beside the books OK would refuse them.
+        CreateDirectoryA(dir.File("Backups").c_str(), nullptr);
         PutString(kPathsKey, TesString(27114).c_str(), dir.File("Backups").c_str());
         book = TesMakeNamedBook(dir.File("Prefs.TS6"));
         ASSERT_EQ(window.Open(book), PUMP_CONTINUE);
         window.Data()->Preferences.CreateBackup = 0;
     }
     void TearDown() override {
+        // Later tests of this program count on the classes being left as they found them.
+        if (!controlsBefore) UtilControlsTerm();
         EXPECT_TRUE(unexpected.Shown().empty()) << unexpected.Shown()[0];
         if (window.Data()) window.Data()->Preferences.CreateBackup = 0;
     }
@@ -187,6 +192,7 @@ protected:
         }
     }
 
+    bool controlsBefore = false;
     PrefsKeys keys;
     TesScriptedMessageBoxes unexpected;  // none is expected unless a test says so
     TesTempDir dir;
