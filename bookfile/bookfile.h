@@ -91,6 +91,13 @@ BOOL PrefsGetIconBarFolder(HWND window, char* buffer);
 BOOL PrefsReadRegistryString(HKEY key, const char* name, char* buffer, DWORD size);
 // Page-turn animation, cursors, date settings and locale after the preferences changed; 1.
 int PrefsApplyDisplaySettings(HWND window);
+// Writes the web addresses of one book's web-address cards into the open "URLs" key: each
+// address without its query names the book's path. FALSE (an error pending when one was
+// raised) when the book could not be read to its end.
+BOOL PrefsIndexBookUrls(HWND window, AppData* app, const char* path, HKEY urls);
+// The backup-folder field of a preferences dialog running over the book window, none when
+// no dialog (or no such field) is up.
+HWND PrefsDialogBackupField(HWND book);
 
 // Turns to the start section after start-up; the caller does not look at the result.
 BOOL FileShowStartSection(HWND window);

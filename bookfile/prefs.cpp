@@ -182,10 +182,12 @@ BOOL PrefsGetBackupFolder(HWND window, char* buffer) {
         CopyFolder(buffer, "");
         return TRUE;
     }
-    char* folder = app->Preferences.BackupFolder;
-    // While the preferences dialog's folders page is up, its field is the newest word.
+    char folder[260];
+    lstrcpynA(folder, app->Preferences.BackupFolder, sizeof folder);
+    // While the preferences dialog's folders page is up, its field is the newest word; the
+    // preference itself changes only when the dialog's OK takes it.
     if (folder[0]) {
-        if (HWND field = GetDlgItem(window, 1013)) GetWindowTextA(field, folder, 260);
+        if (HWND field = PrefsDialogBackupField(window)) GetWindowTextA(field, folder, sizeof folder);
     }
     CopyFolder(buffer, folder);
     return TRUE;

@@ -1,0 +1,87 @@
+// Ids of the preferences dialog "TESSETUP" and its pages DEFAULTFILE, ENVIRONMENT, FOLDERS,
+// ALARMS and WEBBROWSING.
+#pragma once
+
+#define IDC_PREFS_TABS            3
+#define IDH_PREFS                 920
+
+// DEFAULTFILE
+#define IDC_PREFS_CREATE_BACKUP   1008
+#define IDC_PREFS_BACKUP_NOW      1009
+#define IDC_PREFS_START_FILE      1019
+#define IDC_PREFS_OPEN_START      1020
+#define IDC_PREFS_START_NEW       1021
+#define IDC_PREFS_START_BROWSE    1023
+#define IDC_PREFS_TEMPLATE_FILE   1036
+#define IDC_PREFS_TEMPLATE_BROWSE 1037
+#define IDC_PREFS_LANGUAGE        1074
+
+// ENVIRONMENT
+#define IDC_PREFS_CLOCK           1001
+#define IDC_PREFS_ANIMATED_TURN   1002
+#define IDC_PREFS_FIRST_DAY       1018
+#define IDC_PREFS_SOUND_EVENTS    1025
+#define IDC_PREFS_MUTE            1026
+#define IDC_PREFS_SOUND_PLAY      1027
+#define IDC_PREFS_SOUND_STOP      1028
+#define IDC_PREFS_SOUND_SETTINGS  1029
+#define IDC_PREFS_CURSORS_0       1030
+#define IDC_PREFS_CURSORS_1       1031
+#define IDC_PREFS_CURSORS_2       1032
+#define IDC_PREFS_CURSOR_PREVIEW  1034
+#define IDC_PREFS_AUTO_COMPLETE   1057
+#define IDC_PREFS_VCARD_30        1072
+#define IDC_PREFS_VCARD_21        1073
+
+// FOLDERS: the four edits, their browse buttons, the heading and the backup row's label.
+#define IDC_PREFS_DATA_FOLDER     1010
+#define IDC_PREFS_LAYOUT_FOLDER   1011
+#define IDC_PREFS_ICON_FOLDER     1012
+#define IDC_PREFS_BACKUP_FOLDER   1013
+#define IDC_PREFS_DATA_BROWSE     1014
+#define IDC_PREFS_LAYOUT_BROWSE   1015
+#define IDC_PREFS_ICON_BROWSE     1016
+#define IDC_PREFS_BACKUP_BROWSE   1017
+#define IDC_PREFS_FOLDERS_HEADING 402
+#define IDC_PREFS_BACKUP_LABEL    405
+
+// ALARMS: per kind i (Anniversary, Calendar, Calls, Planner, To Do) the on/off radios
+// 1062 + 2i and 1063 + 2i, the before/after combo 1055 + i, the lead 1045 + i and its unit
+// 1050 + i.
+#define IDC_PREFS_TUNE            1033
+#define IDC_PREFS_MISSED_ALARMS   1038
+#define IDC_PREFS_LEAD_FIRST      1045
+#define IDC_PREFS_UNIT_FIRST      1050
+#define IDC_PREFS_BEFORE_FIRST    1055
+#define IDC_PREFS_TUNE_PLAY       1060
+#define IDC_PREFS_TUNE_BROWSE     1061
+#define IDC_PREFS_ALARM_ON_FIRST  1062
+
+// WEBBROWSING
+#define IDC_PREFS_WEB_REMOVE      1075
+#define IDC_PREFS_WEB_REINDEX     1076
+#define IDC_PREFS_WEB_PORT        1077
+#define IDC_PREFS_WEB_BYPASS      1079
+#define IDC_PREFS_WEB_BOOKS       1080
+#define IDC_PREFS_WEB_ADD         1081
+#define IDC_PREFS_WEB_CHOICE      1082
+#define IDC_PREFS_WEB_SERVER      1083
+#define IDC_PREFS_WEB_GROUP       1085
+#define IDC_PREFS_WEB_SERVER_LABEL 1086
+#define IDC_PREFS_WEB_PORT_LABEL  1087
+#define IDC_PREFS_WEB_BYPASS_LABEL 1088
+
+#define IDS_PREFS_BEFORE          450
+#define IDS_PREFS_AFTER           451
+#define IDS_PREFS_FOLDER_TITLE    1350
+#define IDS_PREFS_FOLDERS_SHARED  27002
+#define IDS_PREFS_NO_START_BOOK   27116
+#define IDS_PREFS_PAGE_FIRST      50530  // + the page index
+#define IDS_PREFS_WEB_CHOICE_NAME 52223
+#define IDS_PREFS_WEB_CHOICE_0    52224
+#define IDS_PREFS_WEB_CHOICE_1    52225
+#define IDS_PREFS_WEB_SERVER_NAME 52226
+#define IDS_PREFS_WEB_PORT_NAME   52227
+#define IDS_PREFS_WEB_BYPASS_NAME 52228
+
+#define IDB_PREFS_TUNE_PLAY       2780
