@@ -125,6 +125,10 @@ int LinkAnnotatedFileDialog(PumpMsg* msg, uintptr_t* data);
 int LinkInternetDialog(PumpMsg* msg, uintptr_t* data);
 int LinksDialogCommand(PumpMsg* msg, uintptr_t* data);
 int CopySpecialCommand(PumpMsg* msg, uintptr_t* data);
+// Save As for an attached file (the link of kind 0x10001): 1 when the user confirmed.
+int LinkSaveAttachmentAs(HWND owner, BackRecord record, BackLink link, uintptr_t unused);
+// The Links dialog for the record: 0 not run, 2 ended with Cancel, 1 otherwise.
+int LinksDialogRun(HWND owner, BackRecord record);
 // Handlers of the entry-text request 5453 for link targets and linked records.
 int LinkDescribeAlternate(PumpMsg* msg, uintptr_t* data);
 int LinkDescribeRecord(PumpMsg* msg, uintptr_t* data);
