@@ -476,7 +476,7 @@ HBITMAP RowBitmap(HWND window, const LinkMenuNode* node) {
     default: break;
     }
     if (!Usable(node->destination)) return nullptr;
-    auto* view = (SectionInstance*)EntryFindSectionViewByType(window, node->destination);
+    auto* view = (SectionInstance*)EntryFindSectionView(window, node->destination);
     const SectionClass* cls = view ? view->sectionClass : nullptr;
     if (!cls) return nullptr;
     for (UINT id : {cls->secondStringId, cls->resourceId})

@@ -19,6 +19,25 @@ int CountToolChange(PumpMsg* msg, uintptr_t* data) {
     return PUMP_CONTINUE;
 }
 
+// A drop target: answers the drop query and counts the drops with what was carried.
+const UINT kTargetType = 4712;
+struct DropSeen {
+    int count = 0;
+    uintptr_t recordType = 0;
+};
+DropSeen g_drops;
+
+int TargetAnswers(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+    msg->result = (LRESULT)object;
+    return PUMP_CONTINUE;
+}
+
+int TargetTakesDrop(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
+    ++g_drops.count;
+    g_drops.recordType = msg->lParam ? ((uintptr_t*)msg->lParam)[0] : 0;
+    return PUMP_HANDLED;
+}
+
 class LinkToolTest : public linkworld::World {
 protected:
     void SetUp() override {
@@ -140,6 +159,54 @@ TEST_F(LinkToolTest, BaseEntriesAndRecordsNeverStoredAreNotLinked) {
     BackRecClose(baseEntry, 0);
     BackRecClose(unstored, 0);
     BackTableClose(baseTable, 0);
+}
+
+TEST_F(LinkToolTest, TheCarryingHandPicksUpTheSelectionAndDropsItOnATarget) {
+    HWND w = window.Hwnd();
+    ASSERT_TRUE(PumpAddObjectTypeEvent(w, kTargetType, PUMP_APPEND, PUMP_MSG_DROP_QUERY, TargetAnswers));
+    ASSERT_TRUE(PumpAddObjectTypeEvent(w, kTargetType, PUMP_APPEND, PUMP_MSG_DROP, TargetTakesDrop));
+    struct PumpObjectAttributes attr = {};
+    attr.type = kTargetType;
+    attr.rect = {10, 100, 110, 140};
+    PumpObject* target = PumpAppendChildObject(w, nullptr, &attr, nullptr, nullptr);
+    ASSERT_TRUE(target);
+    g_drops = DropSeen();
+    struct Case {
+        WPARAM keys;
+        int backToPointer;  // after the drop
+    } const kCases[] = {{0, 1}, {MK_CONTROL, 0}};
+    for (const Case& row : kCases) {
+        backToPointer = 0;
+        Sounds().clear();
+        int dropsBefore = g_drops.count;
+        Choose(CARRY);
+        ASSERT_TRUE(SelAddEntry(w, (uintptr_t)a, 0));
+        Click(objA);
+        SelectionNode* carried = nullptr;
+        SelGetFirstEntry(w, nullptr, &carried);
+        ASSERT_TRUE(carried);
+        EXPECT_TRUE(carried->marked) << "picked up";
+        Click(target, row.keys);
+        EXPECT_EQ(g_drops.count, dropsBefore + 1) << row.keys;
+        EXPECT_EQ(g_drops.recordType, 1u) << "one entry is carried";
+        EXPECT_EQ(Sounds(), std::vector<int>({7})) << row.keys;
+        // The carried entries lose their carrying marks.
+        SelectionNode* node = nullptr;
+        SelGetFirstEntry(w, nullptr, &node);
+        ASSERT_TRUE(node);
+        EXPECT_FALSE(node->marked) << row.keys;
+        EXPECT_EQ(backToPointer, row.backToPointer) << row.keys;
+    }
+    // Ctrl kept the hand ready: the next selection is picked up and dropped without choosing it.
+    ASSERT_TRUE(SelAddEntry(w, (uintptr_t)b, 0));
+    Click(objB);
+    Click(target);
+    EXPECT_EQ(g_drops.count, 3);
+    // With the pointer a click on the target drops nothing.
+    ASSERT_TRUE(SelAddEntry(w, (uintptr_t)b, 0));
+    Click(objB);
+    Click(target);
+    EXPECT_EQ(g_drops.count, 3);
 }
 
 TEST_F(LinkToolTest, ToolChangesAnnounceLeavingAndEnteringToTheIconBar) {
