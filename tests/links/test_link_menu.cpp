@@ -265,6 +265,39 @@ TEST_F(LinkMenuTest, TheEditCellInASubmenuEditsTheLinkOfThatSubmenusEntry) {
     BackRecClose(file, 0);
 }
 
+TEST_F(LinkMenuTest, AttachmentsAndWebLinksAreEditedInTheirOwnDialogs) {
+    ASSERT_TRUE(BackAttachmentCreate(a, "notes.txt", "hello", 5));
+    BackRecord web = BackWebLinkCreate(book.File(), "Tessarine", "http://example.com/");
+    ASSERT_GT(web, 0);
+    ASSERT_TRUE(BackLinkCreate(a, web, 1, 1));
+    struct Row {
+        int kind;
+        const char* dialog;  // what the stand-in of the editing dialog says
+    } const kRows[] = {{LINK_ROW_ATTACHMENT, "attached file"}, {LINK_ROW_WEB, "web page"}};
+    PumpObject* marker = Marker(a);
+    for (const Row& row : kRows) {
+        std::vector<int> kinds;
+        g_onShow = [&](HWND, HMENU menu) {
+            std::vector<Cell> cells = Cells(menu);
+            std::vector<Cell> rows = Rows(cells);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                kinds.push_back(rows[i].node ? rows[i].node->kind : -1);
+                Cell beside = Beside(cells, i);
+                EXPECT_TRUE(beside.node && beside.node->kind == LINK_ROW_EDIT) << i;
+                if (rows[i].node && rows[i].node->kind == row.kind && beside.node) g_choose = beside.id;
+            }
+        };
+        g_choose = 0;
+        TesScriptedMessageBoxes boxes;
+        Click(marker);
+        EXPECT_EQ(kinds, std::vector<int>({LINK_ROW_ATTACHMENT, LINK_ROW_WEB}));
+        ASSERT_EQ(boxes.Count(), 1u) << row.kind;
+        EXPECT_NE(boxes.Shown()[0].find(row.dialog), std::string::npos) << boxes.Shown()[0];
+        Drain();
+    }
+    BackRecClose(web, 0);
+}
+
 TEST_F(LinkMenuTest, ChoosingAnEntryRowFollowsItsLink) {
     BackRecord b = Linked(a, "B");
     (void)b;
