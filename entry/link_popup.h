@@ -42,6 +42,8 @@ struct LinkMenuNode {
 // Drops down the links of the marker's record under the marker (follow or break, by mode);
 // 1 shown or nothing to show, 0 failure.
 BOOL LinkShowLinksPopup(struct PumpObjectAttributes* marker, PumpMsg* click, PumpObject* object, int mode);
+// The size of bitmap 118 while the menu is up: it indents text rows and bounds their height.
+SIZE LinkMenuLineSize();
 // Draws (or, measuring, sizes) one cell of the menu; the node may be none.
 void LinkMenuPaintCell(HWND window, HDC dc, RECT* rect, const LinkMenuNode* node, BOOL selected, BOOL measuring);
 // While the menu is up: the entry whose link a row or cell acts on, the entry of the submenu
