@@ -3,6 +3,7 @@
 // without going round in circles, the "..." cell edits the link of its own submenu's entry,
 // the break-link tool breaks the chosen link, and the cells are drawn in the menu's colours.
 #include <stdio.h>
+#include <string.h>
 
 #include <functional>
 
@@ -325,25 +326,51 @@ TEST_F(LinkMenuTest, AnEntryWithoutLinksShowsNoMenuAndOnlyOneMenuIsUpAtATime) {
     EXPECT_EQ(nested, TRUE);
 }
 
-TEST_F(LinkMenuTest, TheBreakLinkToolBreaksTheChosenLinkWithItsSound) {
-    BackRecord b = Linked(a, "B");
-    BackRecord c = Linked(a, "C");
+// Holds Ctrl down for the thread's key state while alive.
+struct CtrlHeld {
+    BYTE saved[256] = {};
+    explicit CtrlHeld(bool on) {
+        GetKeyboardState(saved);
+        BYTE keys[256];
+        memcpy(keys, saved, sizeof keys);
+        keys[VK_CONTROL] = on ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+    ~CtrlHeld() { SetKeyboardState(saved); }
+};
+
+TEST_F(LinkMenuTest, TheBreakLinkToolBreaksTheChosenLinkWithItsSoundAndStaysWithCtrl) {
     uintptr_t none[PUMP_CALLER_WORDS] = {};
     ASSERT_TRUE(PumpAddCommandEvent(window.Hwnd(), 15503, PUMP_APPEND, none, LinkToolCommand, nullptr));
     PumpObject* entryA = Show(a, 0);
-    g_onShow = [&](HWND, HMENU menu) {
-        for (const Cell& c2 : Rows(Cells(menu)))
-            if (c2.node && Same(c2.node->destination, c)) g_choose = c2.id;
-    };
-    SendMessageA(window.Hwnd(), WM_COMMAND, 15503, 0);
-    Sounds().clear();
-    Click(entryA);
-    EXPECT_EQ(g_shown, 1);
-    EXPECT_FALSE(BackLinkExists(a, c, 1));
-    EXPECT_TRUE(BackLinkExists(a, b, 1));
-    EXPECT_EQ(Sounds(), std::vector<int>({SOUND_DROP_DOWN, SOUND_BREAKING}));
-    EXPECT_EQ(backToPointer, 1) << "back to the pointer without Ctrl";
-    PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_LINK_TOOLS_END, 0, 0, nullptr, nullptr);
+    struct Case {
+        bool ctrl;
+        int backToPointer;
+    } const kCases[] = {{false, 1}, {true, 0}};
+    for (const Case& row : kCases) {
+        BackRecord b = Linked(a, "B");
+        BackRecord c = Linked(a, "C");
+        g_onShow = [&](HWND, HMENU menu) {
+            for (const Cell& cell : Rows(Cells(menu)))
+                if (cell.node && Same(cell.node->destination, c)) g_choose = cell.id;
+        };
+        g_choose = 0;
+        g_shown = 0;
+        backToPointer = 0;
+        SendMessageA(window.Hwnd(), WM_COMMAND, 15503, 0);
+        Sounds().clear();
+        {
+            CtrlHeld ctrl(row.ctrl);
+            Click(entryA);
+        }
+        EXPECT_EQ(g_shown, 1) << row.ctrl;
+        EXPECT_FALSE(BackLinkExists(a, c, 1)) << row.ctrl;
+        EXPECT_TRUE(BackLinkExists(a, b, 1)) << row.ctrl;
+        EXPECT_EQ(Sounds(), std::vector<int>({SOUND_DROP_DOWN, SOUND_BREAKING})) << row.ctrl;
+        EXPECT_EQ(backToPointer, row.backToPointer) << row.ctrl;
+        ASSERT_TRUE(BackLinkRemove(a, b, 1));
+        PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_LINK_TOOLS_END, 0, 0, nullptr, nullptr);
+    }
 }
 
 TEST_F(LinkMenuTest, TheMenuOnScreenIsDrawnInItsOwnColoursAndKeptAsAPicture) {
