@@ -73,6 +73,8 @@ void BookUninstallWidgetHandlers(HWND window);
 // The icon bar and bubble help.
 BOOL BookIconBarAttach(HWND window);
 void BookIconBarDestroy(HWND window);
+// The icon bar's button of a page tool (15500 to 15503) shown pressed or released.
+BOOL BookIconBarSetLinkMode(HWND window, UINT tool, BOOL pressed);
 BOOL BookBubbleHelpLoad(HWND window);
 void BookBubbleHelpUnload(HWND window);
 

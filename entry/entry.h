@@ -40,8 +40,15 @@ BOOL LinkBreak(HWND window, INT_PTR first, INT_PTR second, DWORD kind);
 // Links every entry selected in the page object to the record with kind 1, in one table
 // update and record lock (with Undo unless noUndo); nonzero on success.
 BOOL LinkSelectionToEntry(HWND window, INT_PTR record, PumpObject* pageObject, BOOL noUndo);
-// Drops the temporary entry object kept for an entry dialog; answers 1.
+// Drops the selection part an entry dialog was handed (EntryReleaseLinkSelection); answers 1.
 int EntryReleaseTempRecord(HWND window, PumpObject* pageObject);
+// Removes the selection part an entry dialog was handed when it goes (none: nothing); 1.
+int EntryReleaseLinkSelection(HWND window, PumpSelectionPart* part);
+// A new entry in the target section that its dialog links, when saved, to the entries selected
+// now: the dialog opens (5439) with string 1709 around the one entry's description (string
+// 1710 for several) and the selection handed over; the window goes on with an empty one.
+// 1 done or nothing selected, 0 failure.
+int EntryCreateLinkedEntry(HWND window, struct SectionInstance* target);
 
 // How a list of links classifies one link.
 enum LinkItemKind {

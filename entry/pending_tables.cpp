@@ -43,16 +43,6 @@ int EntryObjectCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
 
 
 
-int LinkShowLinksCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("LinkShowLinksCommand");
-    return PUMP_CONTINUE;
-}
-
-int LinkMenuUpdate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("LinkMenuUpdate");
-    return PUMP_CONTINUE;
-}
-
 int ConflictShowCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("ConflictShowCommand");
     return PUMP_CONTINUE;

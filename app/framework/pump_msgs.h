@@ -29,6 +29,7 @@
 #define PUMP_MSG_SECTIONS_END            5355  // ending: the sections on show changed
 #define PUMP_MSG_FILE_END                5356  // ending: the book is gone
 #define PUMP_MSG_SELECTION_MENU_END      5356  // ending: the Edit-menu commands of the last selection
+#define PUMP_MSG_LINK_MENU_END           5357  // ending: the links menu's rows and handlers go
 #define PUMP_MSG_LINK_TOOLS_END          5358  // ending: the link-tool handlers go
 #define PUMP_MSG_UNDO_BARRIER            5359  // a change starts outside the recorded undo group
 #define PUMP_MSG_REFRESH_QUEUE           5360  // posted: drain the deferred refresh queue
