@@ -290,6 +290,10 @@ void StartSoundsAndFolders(PrefsDialog* state, const AppPreferences& prefs) {
     for (const auto& folder : kFolders)
         if (HWND edit = Item(state, PREFS_PAGE_FOLDERS, folder.edit)) SetWindowTextA(edit, prefs.*folder.folder);
     SendMessageA(Item(state, PREFS_PAGE_FOLDERS, IDC_PREFS_DATA_FOLDER), EM_SETSEL, 0, -1);
+    lstrcpynA(state->shownDataFolder, Text(state, PREFS_PAGE_FOLDERS, IDC_PREFS_DATA_FOLDER).c_str(),
+              sizeof state->shownDataFolder);
+    lstrcpynA(state->shownBackupFolder, Text(state, PREFS_PAGE_FOLDERS, IDC_PREFS_BACKUP_FOLDER).c_str(),
+              sizeof state->shownBackupFolder);
     RefreshCursorPreview(state);
 }
 
@@ -387,7 +391,9 @@ void BrowseTune(PrefsDialog* state) {
 // ---- OK and Cancel
 
 // What OK refuses, before anything is written: a start book left empty, and backups that
-// would go into the data folder. The dialog stays as it is.
+// would go into the data folder. The dialog stays as it is. Until the user sets either folder
+// both are the program's own, so that pair, left as shown, is not refused: otherwise no
+// preference could be saved on a new installation.
 bool Acceptable(PrefsDialog* state) {
     if (state->pages[PREFS_PAGE_START] && Checked(state, PREFS_PAGE_START, IDC_PREFS_OPEN_START) &&
         Trimmed(Text(state, PREFS_PAGE_START, IDC_PREFS_START_FILE)).empty()) {
@@ -399,7 +405,9 @@ bool Acceptable(PrefsDialog* state) {
     if (Item(state, PREFS_PAGE_FOLDERS, IDC_PREFS_BACKUP_FOLDER)) {
         const std::string data = Text(state, PREFS_PAGE_FOLDERS, IDC_PREFS_DATA_FOLDER);
         const std::string backups = Text(state, PREFS_PAGE_FOLDERS, IDC_PREFS_BACKUP_FOLDER);
-        if (lstrcmpiA(data.c_str(), backups.c_str()) == 0) {
+        const bool unchanged = lstrcmpiA(data.c_str(), state->shownDataFolder) == 0 &&
+                               lstrcmpiA(backups.c_str(), state->shownBackupFolder) == 0;
+        if (!unchanged && lstrcmpiA(data.c_str(), backups.c_str()) == 0) {
             try {
                 UtilRaiseError(104, backups.c_str());
             } catch (CTesException* error) {

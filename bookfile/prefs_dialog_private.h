@@ -28,6 +28,8 @@ struct PrefsDialog {
     int tabs[PREFS_PAGE_SLOTS];    // the tab of each page shown
     HBITMAP playBitmap;
     BOOL started;
+    char shownDataFolder[MAX_PATH + 1];  // the two folders as the dialog first showed them
+    char shownBackupFolder[MAX_PATH + 1];
 };
 
 // The web browsing page from the Settings key and the registers of web-address books.

@@ -19,9 +19,10 @@
 
 namespace {
 
-const char kUrlKey[] = "Software\\Kelva\\Tessarine\\99.1\\Url";
 const char kUrlFilesKey[] = "Software\\Kelva\\Tessarine\\99.1\\Url\\UrlFiles";
 const char kUrlsKey[] = "Software\\Kelva\\Tessarine\\99.1\\URL\\URLs";
+// The register's old key of web addresses, cleared with the list of books.
+const char kOldUrlsKey[] = "Software\\Kelva\\Tessarine\\99.1\\Url\\Urls";
 const DWORD kCurrentFormats[] = {0x66099660, 0};
 const DWORD kUrlSectionType = 2304;
 const int kUrlNeedLogin = 8;
@@ -161,8 +162,8 @@ void PrefsWebStorePage(HWND book, HWND page, bool listChanged) {
     }
     if (!listChanged) return;
     const std::vector<std::string> books = PrefsWebListedBooks(page);
-    DeleteValueKey((std::string(kUrlKey) + "\\UrlFiles").c_str());
-    DeleteValueKey((std::string(kUrlKey) + "\\Urls").c_str());
+    DeleteValueKey(kUrlFilesKey);
+    DeleteValueKey(kOldUrlsKey);
     Key files;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kUrlFilesKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &files.key,
                         nullptr) == ERROR_SUCCESS)

@@ -93,7 +93,12 @@ BOOL PrefsLoadPlaySound(HWND window) {
 void PrefsUnloadPlaySound(HWND window) {
     AppData* app = AppGetData(window);
     if (!app) return;
-    if (app->PlaySoundLibrary.library) g_sounds->freeLibrary(app->PlaySoundLibrary.library);
+    if (app->PlaySoundLibrary.library) {
+        // A sound still playing runs on the library's own thread: stop it, and wait, before the
+        // library goes, or that thread runs on in freed code.
+        if (app->PlaySoundLibrary.play) g_sounds->playSound(app->PlaySoundLibrary.play, nullptr, nullptr, 0);
+        g_sounds->freeLibrary(app->PlaySoundLibrary.library);
+    }
     app->PlaySoundLibrary.library = nullptr;
     app->PlaySoundLibrary.play = nullptr;
     app->PlaySoundLibrary.state = 0;

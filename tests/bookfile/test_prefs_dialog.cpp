@@ -258,6 +258,29 @@ TEST_F(PrefsDialogTest, EqualDataAndBackupFoldersAreReportedAndNothingIsWritten)
     EXPECT_STREQ(window.Data()->Preferences.OpenFile, "");
 }
 
+// On a new installation both folders are the program's own; OK must still save the rest.
+TEST_F(PrefsDialogTest, TheProgramsFolderShownForBothFoldersDoesNotStopOk) {
+    RemoveKey(kPathsKey);
+    window.Data()->Preferences.BackupFolder[0] = 0;
+    std::string shownData, shownBackups;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [&](HWND d) {
+        char text[MAX_PATH + 1] = "";
+        GetWindowTextA(ControlOf(d, IDC_PREFS_DATA_FOLDER), text, sizeof text);
+        shownData = text;
+        GetWindowTextA(ControlOf(d, IDC_PREFS_BACKUP_FOLDER), text, sizeof text);
+        shownBackups = text;
+        SetWindowTextA(ControlOf(d, IDC_PREFS_WEB_SERVER), "proxy.example");
+    });
+    SendMessageA(window.Hwnd(), WM_COMMAND, 1011, 0);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    ASSERT_FALSE(shownData.empty());
+    ASSERT_EQ(_stricmp(shownData.c_str(), shownBackups.c_str()), 0) << shownData << " / " << shownBackups;
+    EXPECT_EQ(KeyValues(kSettingsKey)[TesString(IDS_PREFS_WEB_SERVER_NAME)], "proxy.example");
+    EXPECT_EQ(KeyValues(kPathsKey)[TesString(27110)], shownData);
+    EXPECT_EQ(KeyValues(kPathsKey)[TesString(27114)], shownBackups);
+}
+
 TEST_F(PrefsDialogTest, AnEmptyStartBookKeepsTheDialogOnTheStartPage) {
     TesScriptedMessageBoxes boxes;
     TesScriptedDialogs dialogs;

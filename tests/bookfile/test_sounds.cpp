@@ -201,8 +201,11 @@ TEST_F(Sounds, SoundEventsPlayTheirFilesAndAreMutedUnlessForced) {
         EXPECT_EQ(g_heard, expected);
     }
     EXPECT_EQ(g_loads, 1);
+    g_heard.clear();
     PrefsUnloadPlaySound(window.Hwnd());
     EXPECT_EQ(g_frees, 1);
+    // The sound still playing is stopped, synchronously, before its library is let go.
+    EXPECT_EQ(g_heard, std::vector<std::string>{"PlaySound (none) 0"});
     EXPECT_EQ(window.Data()->PlaySoundLibrary.library, nullptr);
     EXPECT_STREQ(PrefsSoundEventName(18), "Tessarine 6 Drop Down Link Menu");
     EXPECT_EQ(PrefsSoundEventName(19), nullptr);
