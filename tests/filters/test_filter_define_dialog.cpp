@@ -26,6 +26,9 @@ const int kColumns = 5;
 
 HWND Grid(HWND dialog) { return GetDlgItem(dialog, IDC_FILTER_GRID); }
 
+// Shown by its own style: the dialog itself shows only once its loop idles.
+bool Shown(HWND window) { return window && (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 void SetCell(HWND dialog, int line, int column, const std::string& text) {
     SendMessageA(Grid(dialog), UTIL_GRID_SET_CELL, line * kColumns + column, (LPARAM)text.c_str());
 }
@@ -73,7 +76,11 @@ struct Line {
 
 class FilterDefine : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(book.Opened()); }
+    void SetUp() override {
+        ASSERT_TRUE(book.Opened());
+        ASSERT_TRUE(UtilControlsInit());  // the program registers the grid's class at start
+        ASSERT_TRUE(FilterListSections(book.Hwnd(), book.Data()));
+    }
     std::string SectionName(DWORD kind) {
         SectionInstance* head = FilterHeadOf(book.Data(), kind);
         const char* name = head ? (const char*)BackFieldGet(head->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr)
@@ -81,12 +88,12 @@ protected:
         return name ? name : "";
     }
     // The name of the first named, shown field of the section's table of the store type.
-    std::pair<int, std::string> FieldOfType(DWORD kind, int type) {
+    std::pair<int, std::string> FieldOfType(DWORD kind, int type, const std::string& skipped = "") {
         SectionInstance* tables = FilterTablesOf(book.Data(), kind);
         for (int id = 3; tables && id < 120; ++id) {
             char name[256] = "";
             if (!BackFieldGetName(tables->sectionTable, id, name, sizeof name)) break;
-            if (*name && !BackFieldIsHidden(tables->sectionTable, id) &&
+            if (*name && skipped != name && !BackFieldIsHidden(tables->sectionTable, id) &&
                 (int)(BackFieldGetType(tables->sectionTable, id) & 0xff) == type)
                 return {id, name};
         }
@@ -136,18 +143,16 @@ TEST_F(FilterDefine, OkRefusesWhatIsIncompleteAndShowsTheCellToMend) {
     for (const Case& c : cases) {
         TesScriptedMessageBoxes boxes;
         int line = -1;
-        bool open = false, choiceShown = false, valueShown = false;
+        bool choiceShown = false, valueShown = false;
         int answer = Run("", FILTER_DEFINE_NEW, IDCANCEL, [&](HWND dialog) {
             Type(dialog, "Refused", c.lines);
             Click(dialog, IDOK);
-            open = IsWindow(dialog) != FALSE;
             line = (int)SendMessageA(Grid(dialog), UTIL_GRID_CURRENT_LINE, 0, 0);
             HWND choice = (HWND)SendMessageA(Grid(dialog), UTIL_GRID_CHOICE, c.column, 0);
-            choiceShown = choice && IsWindowVisible(choice);
-            valueShown = IsWindowVisible(GetDlgItem(Grid(dialog), 3)) != FALSE;
+            choiceShown = Shown(choice);
+            valueShown = Shown(GetDlgItem(Grid(dialog), 3));
         });
         EXPECT_EQ(answer, 2) << c.what;
-        EXPECT_TRUE(open) << c.what;
         ASSERT_EQ(boxes.Count(), 1u) << c.what;
         EXPECT_EQ(boxes.Shown()[0], TesString(c.message)) << c.what;
         EXPECT_EQ(line, c.line) << c.what;
@@ -206,12 +211,13 @@ TEST_F(FilterDefine, ANameAnotherFilterHoldsIsRefusedInEveryMode) {
     for (const Case& c : cases) {
         TesScriptedMessageBoxes boxes;
         std::string selected;
-        int answer = Run(c.start, c.mode, IDCANCEL, [&](HWND dialog) {
+        // A refused OK leaves the dialog open, to be cancelled; an accepted one ends it.
+        int answer = Run(c.start, c.mode, c.refused ? IDCANCEL : IDOK, [&](HWND dialog) {
             SetDlgItemTextA(dialog, IDC_FILTER_NAME, c.typed);
             if (c.mode == FILTER_DEFINE_NEW) SetCell(dialog, 0, 0, calendar), SetCell(dialog, 0, 1, TesString(26110)),
                                              SetCell(dialog, 0, 2, TesString(26040));
+            if (!c.refused) return;
             Click(dialog, IDOK);
-            if (!IsWindow(dialog)) return;
             DWORD from = 0, to = 0;
             SendDlgItemMessageA(dialog, IDC_FILTER_NAME, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
             char text[64] = "";
@@ -238,43 +244,56 @@ TEST_F(FilterDefine, ANameAnotherFilterHoldsIsRefusedInEveryMode) {
         if (r) BackRecClose(r, 0);
 }
 
-TEST_F(FilterDefine, ADateFieldOffersTheDateTestsAndADateEditor) {
+TEST_F(FilterDefine, EachFieldOffersTheTestsOfItsTypeAndADateFieldADateEditor) {
     std::string calendar = SectionName(256);
+    std::string categories = TesString(IDS_FILTER_CATEGORIES);
     auto [dateId, dateName] = FieldOfType(256, BACK_KIND_DATE);
-    auto [textId, textName] = FieldOfType(256, BACK_KIND_TEXT);
+    auto [textId, textName] = FieldOfType(256, BACK_KIND_TEXT, categories);
     ASSERT_NE(dateId, 0);
     ASSERT_NE(textId, 0);
-    std::vector<std::string> dateTests, textTests, fields;
-    std::string dateClass, textClass;
+    struct Case {
+        std::string field;
+        UINT first, last;
+        const char* editor;
+    };
+    const Case cases[] = {
+        {dateName, 26054, 26059, UTIL_CLASS_DATE_EDIT},
+        {textName, 26040, 26047, "Edit"},
+        {categories, 26064, 26066, "Edit"},
+        {TesString(IDS_FILTER_ANY_FIELD), 26040, 26047, "Edit"},
+        {"Not a field", 0, 0, "Edit"},
+    };
+    std::vector<std::string> fields;
+    std::vector<std::vector<std::string>> tests;
+    std::vector<std::string> editors;
     Run("", FILTER_DEFINE_NEW, IDCANCEL, [&](HWND dialog) {
-        auto editorClass = [&] {
-            char cls[32] = "";
-            GetClassNameA(GetDlgItem(Grid(dialog), 3), cls, sizeof cls);
-            return std::string(cls);
-        };
         SetCell(dialog, 0, 0, calendar);
-        SetCell(dialog, 0, 1, dateName);
         SendMessageA(Grid(dialog), UTIL_GRID_SELECT, 1, 0);  // the field list follows the section
         fields = Choices(dialog, 1);
-        SendMessageA(Grid(dialog), UTIL_GRID_SELECT, 2, 0);
-        dateTests = Choices(dialog, 2);
-        dateClass = editorClass();
-        SetCell(dialog, 0, 1, textName);
-        SendMessageA(Grid(dialog), UTIL_GRID_SELECT, 3, 0);
-        textTests = Choices(dialog, 2);
-        textClass = editorClass();
+        for (const Case& c : cases) {
+            SetCell(dialog, 0, 1, c.field);
+            SendMessageA(Grid(dialog), UTIL_GRID_SELECT, 2, 0);  // the test list follows the field
+            tests.push_back(Choices(dialog, 2));
+            char cls[32] = "";
+            GetClassNameA(GetDlgItem(Grid(dialog), 3), cls, sizeof cls);
+            editors.push_back(cls);
+            SendMessageA(Grid(dialog), UTIL_GRID_SELECT, 1, 0);
+        }
     });
-    std::vector<std::string> expected;
-    for (UINT id = 26054; id <= 26059; ++id) expected.push_back(TesString(id));
-    EXPECT_EQ(dateTests, expected);
-    EXPECT_EQ(dateClass, UTIL_CLASS_DATE_EDIT);
-    expected.clear();
-    for (UINT id = 26040; id <= 26047; ++id) expected.push_back(TesString(id));
-    EXPECT_EQ(textTests, expected);
-    EXPECT_EQ(textClass, "Edit");
+    ASSERT_EQ(tests.size(), std::size(cases));
+    for (size_t i = 0; i < tests.size(); ++i) {
+        std::vector<std::string> expected;
+        for (UINT id = cases[i].first; id && id <= cases[i].last; ++id) expected.push_back(TesString(id));
+        EXPECT_EQ(tests[i], expected) << cases[i].field;
+        // A field not in the list leaves the editor as the last field made it.
+        if (cases[i].first) {
+            EXPECT_EQ(editors[i], cases[i].editor) << cases[i].field;
+        }
+    }
     ASSERT_FALSE(fields.empty());
     EXPECT_EQ(fields.back(), TesString(IDS_FILTER_ANY_FIELD)) << "any field comes last";
     EXPECT_NE(std::find(fields.begin(), fields.end(), dateName), fields.end());
+    EXPECT_NE(std::find(fields.begin(), fields.end(), categories), fields.end());
 }
 
 TEST_F(FilterDefine, AnAddressLabelFieldStoresItsIdAndItsPositionAtItsLine) {

@@ -49,7 +49,11 @@ bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id
 
 class FilterList : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(book.Opened()); }
+    void SetUp() override {
+        ASSERT_TRUE(book.Opened());
+        ASSERT_TRUE(UtilControlsInit());  // the program registers the grid's class at start
+        ASSERT_TRUE(FilterListSections(book.Hwnd(), book.Data()));
+    }
     BackTable AddressTable() { return FilterTablesOf(book.Data(), 1024)->sectionTable; }
     // The filters dialog as the Entry menu's command opens it.
     int RunCommand() { return PumpRaiseEventEvent(book.Hwnd(), WM_COMMAND, FILTER_CMD_BOOK_DIALOG, 0, nullptr, nullptr); }
@@ -95,8 +99,8 @@ TEST_F(FilterList, OkOrADoubleClickOnAFilterAppliesIt) {
         ASSERT_FALSE(BackTableIsFiltered(AddressTable()));
         TesScriptedDialogs dialogs;
         std::vector<std::string> items;
-        bool ended = false;
-        dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+        // The step ends the dialog; the script's own click then is none.
+        dialogs.Answer(0, [&](HWND dialog) {
             items = ListItems(dialog);
             Choose(dialog, "B contacts");
             if (doubleClick)
@@ -104,12 +108,10 @@ TEST_F(FilterList, OkOrADoubleClickOnAFilterAppliesIt) {
                              (LPARAM)GetDlgItem(dialog, IDC_FILTERS_LIST));
             else
                 Click(dialog, IDOK);
-            ended = !IsWindow(dialog) || !IsWindowVisible(dialog);
         });
         EXPECT_NE(RunCommand(), PUMP_FAIL);
         EXPECT_EQ(items, (std::vector<std::string>{TesString(IDS_FILTER_NONE), "A contacts", "B contacts"}))
             << "in name order";
-        EXPECT_TRUE(ended) << doubleClick;
         EXPECT_TRUE(BackTableIsFiltered(AddressTable())) << doubleClick;
     }
 }
@@ -288,7 +290,7 @@ TEST_F(FilterList, ThePromptKeepsItsAnswerWithinTheBuffer) {
 
 TEST_F(FilterList, ASixtyCharacterNameFromAnotherBookIsEditedWhole) {
     const std::string name = "A filter named at length in a book that another program wrote";
-    ASSERT_EQ(name.size(), 62u);
+    ASSERT_GT(name.size(), 60u);
     const std::string stored = name.substr(0, 60);
     ASSERT_TRUE(FilterWrite(book.Data(), stored, true, {{1024, -1, 26040, "x"}}));
     TesScriptedDialogs dialogs;
