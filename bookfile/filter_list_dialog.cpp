@@ -86,9 +86,11 @@ void SelectionStep(HWND dialog, ListDialog* node) {
     SelectedName(dialog, name);
     BackRecord record = BackRecFind(Table(node->book), FILTER_FIELD_NAME, name, 1);
     if (record <= 0) return;
-    const BOOL* show = (const BOOL*)BackFieldGet(record, FILTER_FIELD_SHOW, nullptr);
+    // A value never stored is none, as the Filter menu takes it: Edit stores one.
+    int isDefault = 0;
+    const BOOL* show = (const BOOL*)BackFieldGet(record, FILTER_FIELD_SHOW, &isDefault);
     BackRecClose(record, 0);
-    Check(show != nullptr, "FilterShow");
+    Check(show && !isDefault, "FilterShow");
 }
 
 // The list is kept in name order behind its first item: a sorted insert after it.

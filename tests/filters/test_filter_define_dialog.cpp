@@ -395,4 +395,23 @@ TEST_F(FilterDefine, OkWaitsForANameAndHelpNamesTheTopicOfTheMode) {
     }
 }
 
+TEST_F(FilterDefine, AnInsertThatWouldPushTheLastLineOffIsReportedAndTheDialogGoesOn) {
+    std::string calendar = SectionName(256);
+    TesScriptedMessageBoxes boxes;
+    std::string lastValue, firstSection;
+    int answer = Run("", FILTER_DEFINE_NEW, IDCANCEL, [&](HWND dialog) {
+        SetCell(dialog, 0, 0, calendar);
+        SetCell(dialog, FILTER_MAX_LINES - 1, 3, "last");
+        Click(dialog, IDC_FILTER_INSERT_LINE);
+        lastValue = Cell(dialog, FILTER_MAX_LINES - 1, 3);
+        firstSection = Cell(dialog, 0, 0);
+        Click(dialog, IDC_FILTER_DELETE_LINE);  // the current line (the first) goes
+    });
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(boxes.Count(), 1u) << "the grid's error is reported against the dialog";
+    EXPECT_EQ(lastValue, "last");
+    EXPECT_EQ(firstSection, calendar);
+    EXPECT_FALSE(UtilIsErrorPending()) << "reported and cleared";
+}
+
 }  // namespace filter_define_tests

@@ -314,4 +314,29 @@ TEST_F(FilterList, ASixtyCharacterNameFromAnotherBookIsEditedWhole) {
     if (r) BackRecClose(r, 0);
 }
 
+TEST_F(FilterList, AFilterWhoseShowFlagWasNeverStoredIsReportedOnSelectionAndMendedByEdit) {
+    ASSERT_TRUE(FilterWriteWithout(book.Data(), "Lacking", {{1024, -1, 26040, "x"}}, FILTER_FIELD_SHOW));
+    TesScriptedMessageBoxes boxes;
+    TesScriptedDialogs dialogs;
+    size_t reported = 0;
+    bool editable = false;
+    dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+        Choose(dialog, "Lacking");
+        reported = boxes.Count();
+        editable = Enabled(dialog, IDC_FILTERS_EDIT);
+        Click(dialog, IDC_FILTERS_EDIT);
+    });
+    dialogs.Answer(IDOK, [](HWND dialog) { CheckDlgButton(dialog, IDC_FILTER_SHOW, BST_CHECKED); });
+    EXPECT_NE(RunCommand(), PUMP_FAIL);
+    EXPECT_EQ(reported, 1u);
+    EXPECT_TRUE(editable);
+    BackRecord r = FilterFind(book.Data(), "Lacking");
+    ASSERT_NE(r, 0);
+    int isDefault = 1;
+    const BOOL* show = (const BOOL*)BackFieldGet(r, FILTER_FIELD_SHOW, &isDefault);
+    EXPECT_FALSE(isDefault);
+    EXPECT_TRUE(show && *show);
+    BackRecClose(r, 0);
+}
+
 }  // namespace filter_list_tests
