@@ -252,6 +252,30 @@ LRESULT CALLBACK EditorProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcA(g_editBase, edit, msg, wParam, lParam);
 }
 
+WNDPROC g_listBase = nullptr;
+
+// A dropped list takes Enter as its choice and Escape as none, before the dialog sees them.
+LRESULT CALLBACK ListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Grid* g = GridOf(list);
+    switch (msg) {
+    case WM_GETDLGCODE:
+        return CallWindowProcA(g_listBase, list, msg, wParam, lParam) | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (g && wParam == VK_RETURN) {
+            TakeChoice(g, list);
+            return 0;
+        }
+        if (g && wParam == VK_ESCAPE) {
+            ShowWindow(list, SW_HIDE);
+            for (GridColumn& c : g->columns)
+                if (c.list == list) SetFocus(c.editor);
+            return 0;
+        }
+        break;
+    }
+    return CallWindowProcA(g_listBase, list, msg, wParam, lParam);
+}
+
 HWND MakeEditor(Grid* g, const char* cls, int id) {
     HWND edit = CreateWindowExA(0, cls, "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 10, 10, g->self, (HMENU)(INT_PTR)id,
                                 UtilControlsModule(), nullptr);
@@ -292,6 +316,8 @@ int AddColumn(Grid* g, const int* words) {
                                  0, 0, 10, 10, g->self, (HMENU)(INT_PTR)(200 + index), UtilControlsModule(), nullptr);
         if (!c.editor || !c.list) return -1;
         if (g->font) SendMessageA(c.list, WM_SETFONT, (WPARAM)g->font, FALSE);
+        if (!g_listBase) g_listBase = (WNDPROC)GetWindowLongPtrA(c.list, GWLP_WNDPROC);
+        SetWindowLongPtrA(c.list, GWLP_WNDPROC, (LONG_PTR)ListProc);
         SetPropA(c.editor, kChoiceListProp, c.list);
     }
     g->columns.push_back(c);

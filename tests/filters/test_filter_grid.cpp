@@ -124,6 +124,20 @@ TEST_F(FilterGrid, TheCurrentCellsEditorTypesIntoItAndTheParentHearsEachChange) 
     SendMessageA(list, LB_SETCURSEL, 1, 0);
     SendMessageA(m_grid, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_DBLCLK), (LPARAM)list);
     EXPECT_EQ(Cell(9), "Or");
+    // F4 in the editor drops the list; Enter there takes the choice and closes it, Escape only closes.
+    SendMessageA(choice, WM_KEYDOWN, VK_F4, 0);
+    EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1) << "the cell's text is chosen in it";
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    EXPECT_NE(SendMessageA(list, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0) << "Enter is the list's, not the dialog's";
+    SendMessageA(list, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(Cell(9), "And");
+    EXPECT_FALSE(GetWindowLongA(list, GWL_STYLE) & WS_VISIBLE);
+    SendMessageA(choice, WM_KEYDOWN, VK_F4, 0);
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    SendMessageA(list, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(Cell(9), "And");
+    EXPECT_FALSE(GetWindowLongA(list, GWL_STYLE) & WS_VISIBLE);
 }
 
 TEST_F(FilterGrid, TheValueEditorTakesTheDateStyleAndBack) {
