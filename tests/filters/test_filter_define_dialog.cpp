@@ -320,6 +320,14 @@ TEST_F(FilterDefine, AnAddressLabelFieldStoresItsIdAndItsPositionAtItsLine) {
     EXPECT_EQ(positions[0], 0);
     EXPECT_EQ(positions[1], 1) << "business";
     EXPECT_EQ(positions[2], 2) << "home";
+    // The apply reads the positions by line just as they were written.
+    FilterConditions built;
+    ASSERT_EQ(FilterBuildConditions(book.Hwnd(), r, &built), 1);
+    ASSERT_EQ(built.conditions.size(), 3u);
+    EXPECT_EQ(built.conditions[0].labelPosition, 0);
+    EXPECT_EQ(built.conditions[1].labelPosition, 1);
+    EXPECT_EQ(built.conditions[2].labelPosition, 2);
+    EXPECT_EQ(built.conditions[1].field, 29);
     BackRecClose(r, 0);
 }
 
