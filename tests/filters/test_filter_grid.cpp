@@ -210,4 +210,34 @@ TEST_F(FilterGrid, TheCurrentCellIsDrawnInTheHighlightColour) {
     EXPECT_LT(right, client.right - 60) << "before the value and connective columns";
 }
 
+TEST_F(FilterGrid, HeadingsAndCellTextsAreDrawnWhereTheyBelong) {
+    RECT client;
+    GetClientRect(m_grid, &client);
+    TesCanvas empty(client.right, client.bottom), filled(client.right, client.bottom);
+    SendMessageA(m_grid, WM_PRINTCLIENT, (WPARAM)empty.Dc(), PRF_CLIENT);
+    Send(UTIL_GRID_SET_HEADING, 0, (LPARAM)"Section");
+    Send(UTIL_GRID_SET_CELL, 5 * 5 + 3, (LPARAM)"Oslo");  // line 5, the value column
+    SendMessageA(m_grid, WM_PRINTCLIENT, (WPARAM)filled.Dc(), PRF_CLIENT);
+    // Where the two drawings differ: the heading's text and the cell's, nowhere else.
+    int top = client.bottom, bottom = -1, headingPixels = 0, cellPixels = 0, cellLeft = client.right;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+            if (empty.Pixel(x, y) == filled.Pixel(x, y)) continue;
+            if (y < 20) {
+                ++headingPixels;
+                EXPECT_LT(x, 140) << "the heading stays in the first column";
+            } else {
+                ++cellPixels;
+                top = y < top ? y : top;
+                bottom = y > bottom ? y : bottom;
+                cellLeft = x < cellLeft ? x : cellLeft;
+            }
+        }
+    EXPECT_GT(headingPixels, 10);
+    EXPECT_GT(cellPixels, 10);
+    EXPECT_GT(top, 5 * 14) << "the sixth line lies below five others and the headings";
+    EXPECT_LT(bottom - top, 20) << "one line's text";
+    EXPECT_GT(cellLeft, 300) << "in the value column";
+}
+
 }  // namespace filter_grid_tests
