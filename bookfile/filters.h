@@ -86,6 +86,42 @@ int FilterBuildConditions(HWND window, BackRecord filter, FilterConditions* out)
 enum FilterNameForm { FILTER_NAMES_DISPLAY, FILTER_NAMES_TABLE };
 std::string FilterSectionNames(HWND window, const BYTE* ids, int n, FilterNameForm form);
 
+// ---- the definition dialog's fields and conversions
+// A field the definition offers for a section: its name, id (-1 any field), the Address
+// label position (else 0) and the store type.
+struct FilterFieldChoice {
+    std::string name;
+    int field;
+    WORD position;
+    DWORD type;
+};
+// The fields of the section whose tables the instance holds, any field last; none without a table.
+std::vector<FilterFieldChoice> FilterFieldsOffered(SectionInstance* tables);
+// The string ids of the tests offered for a field of the name and store type.
+std::vector<UINT> FilterTestsOffered(const char* fieldName, DWORD type);
+// The value editor's style for a store type: 4 date, 6 text.
+int FilterValueStyle(DWORD type);
+// The head instance (tab row) of the open section named so on its tab, ignoring case.
+SectionInstance* FilterHeadByName(HWND window, const char* name);
+// n 8-byte ids of the sections named in a list; zero for a name no section has.
+std::vector<BYTE> FilterSectionIds(HWND window, const char* names, int n);
+// The field ids (decimal texts; any field as "4294967295") of a list of field names on the
+// sections of the same lines, and the label position of each line (0 where none).
+std::string FilterFieldIds(HWND window, const char* fieldNames, const char* sectionNames,
+                           WORD positions[FILTER_MAX_LINES]);
+// Back again: the names of the fields of stored ids, an Address field matched on its line's
+// label position too; an empty name for a field the section does not offer.
+std::string FilterFieldNames(HWND window, const char* fieldIds, const char* sectionNames,
+                             const WORD positions[FILTER_MAX_LINES]);
+
+// ---- the dialogs
+// "NEWFILTER": defines a filter; mode 0 new, 1 edits and 2 copies the one named in the buffer,
+// which receives the stored name on OK. 1 OK, 2 Cancel, 0 when it cannot start.
+#define FILTER_NAME_BUFFER 64  // books may hold names of 60 characters
+enum FilterDefineMode { FILTER_DEFINE_NEW = 0, FILTER_DEFINE_EDIT = 1, FILTER_DEFINE_COPY = 2 };
+int FilterDefineDialog(HWND owner, char* name, int mode);
+// Commands 3100 and 4004 run the "FILTERS" dialog: FilterRunFiltersDialog (bookfile_handlers.h).
+
 // ---- applying
 // Applies the record, or clears the filter when there is none. 1 applied, 0 not.
 int FilterApplyRecord(HWND window, BackRecord filter);

@@ -17,6 +17,7 @@ const UtilControlClass kClasses[] = {
     {UTIL_CLASS_NAME_COMBO, UtilNameComboProc, nullptr, nullptr, 0, nullptr},
     {UTIL_CLASS_BITMAP_BUTTON, UtilBitmapButtonProc, "BUTTON", &g_utilButtonProc, 0, nullptr},
     {UTIL_CLASS_DESC_BOX, UtilDescBoxProc, nullptr, nullptr, 0, nullptr},
+    {UTIL_CLASS_FILTER_GRID, UtilFilterGridProc, nullptr, nullptr, 0, nullptr},
 };
 
 bool g_registered = false;

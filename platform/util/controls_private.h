@@ -40,6 +40,7 @@ LRESULT CALLBACK UtilSelectListProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UtilNameComboProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UtilBitmapButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UtilDescBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK UtilFilterGridProc(HWND, UINT, WPARAM, LPARAM);
 extern WNDPROC g_utilEditProc;  // the system edit's procedure, for the classes built on it
 extern WNDPROC g_utilButtonProc;  // the system button's
 

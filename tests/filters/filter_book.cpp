@@ -5,6 +5,8 @@
 
 #include "bookfile/filters.h"
 #include "file_fixture.h"
+#include "pump_msgs.h"
+#include "section_class.h"
 
 namespace {
 
@@ -89,4 +91,16 @@ bool FilterWriteForMissingSection(AppData* app, const std::string& name, const F
 BackRecord FilterFind(AppData* app, const std::string& name) {
     BackRecord r = BackRecFind(app->FilterTable, FILTER_FIELD_NAME, name.c_str(), 1);
     return r > 0 ? r : 0;
+}
+
+bool FilterListSections(HWND window, AppData* app) {
+    for (SectionInstance* walk = app->SectionInstances; walk; walk = walk->next) {
+        if (!walk->leafWord) continue;
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)walk};
+        // Gone with the book, as the program's go with their sections.
+        if (!PumpAddTransientEventEvent(window, PUMP_MSG_LIST_SECTIONS, PUMP_APPEND, words, SectFillListBox, nullptr,
+                                        PUMP_MSG_FILE_DETACHED))
+            return false;
+    }
+    return true;
 }

@@ -29,3 +29,6 @@ bool FilterWriteWithout(AppData* app, const std::string& name, const std::vector
 bool FilterWriteForMissingSection(AppData* app, const std::string& name, const FilterBookLine& line);
 // The stored record of a filter, found by name; the caller releases it.
 BackRecord FilterFind(AppData* app, const std::string& name);
+// Every tab row lists itself in section lists, as a section's start registers it in the program
+// (the test book's sections are doubles that do not).
+bool FilterListSections(HWND window, AppData* app);

@@ -10,6 +10,8 @@
 
 #include "app_data.h"
 #include "bookfile/filters.h"
+#include "bookfile/filters_res.h"
+#include "dialogs.h"
 #include "file_fixture.h"
 #include "filter_book.h"
 #include "import_book.h"
@@ -149,12 +151,33 @@ TEST_F(FilterValues, AnyFieldTakesTheTextAndAStoredValueOver255CharactersIsCut) 
     EXPECT_EQ(std::string((const char*)block.data()), longValue.substr(0, 255));
 }
 
-TEST_F(FilterValues, AnAskMarkerCountsAsCancelledWithoutThePrompt) {
+TEST_F(FilterValues, AnAskMarkerAsksTheUserAndCancelCountsAsCancelled) {
     ASSERT_TRUE(book.Opened());
-    FilterCondition c;
-    std::vector<BYTE> block;
     std::string asked = TesString(26130) + "Which city?";
-    EXPECT_EQ(Parse(1024, 29, asked.c_str(), &c, &block), 2);
+    struct Case {
+        int button;
+        const char* typed;
+        int expected;
+    };
+    for (const Case& k : {Case{IDCANCEL, "Oslo", 2}, Case{IDOK, "Oslo", 1}, Case{IDOK, "", 1}}) {
+        FilterCondition c;
+        std::vector<BYTE> block;
+        TesScriptedDialogs dialogs;
+        std::string prompt;
+        dialogs.Answer(k.button, [&](HWND dialog) {
+            char text[128] = "";
+            GetDlgItemTextA(dialog, IDC_FILTER_PROMPT, text, sizeof text);
+            prompt = text;
+            SetDlgItemTextA(dialog, IDC_FILTER_ANSWER, k.typed);
+        });
+        EXPECT_EQ(Parse(1024, 29, asked.c_str(), &c, &block), k.expected) << k.button;
+        ASSERT_EQ(dialogs.Count(), 1u);
+        EXPECT_EQ(dialogs.Shown()[0], "Test") << "the filter's name is the title";
+        EXPECT_EQ(prompt, "Which city?");
+        if (k.expected == 1) {
+            EXPECT_EQ(std::string((const char*)block.data()), k.typed) << "the answer is the value";
+        }
+    }
 }
 
 // The first date field of a section's table that the user can choose.

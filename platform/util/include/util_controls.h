@@ -24,6 +24,7 @@ TESUTIL_API void UtilControlsTerm(void);
 #define UTIL_CLASS_TIME_EDIT    "TesTimeEdit"
 #define UTIL_CLASS_BITMAP_BUTTON "TesBitmapButton"
 #define UTIL_CLASS_DESC_BOX     "TesDescBox"
+#define UTIL_CLASS_FILTER_GRID  "TesFilterGrid"
 
 // Every control message answers -1 on failure.
 #define UTIL_CTL_FAIL ((LRESULT)-1)
@@ -174,6 +175,34 @@ TESUTIL_API int UtilListGetItemText(HWND nameListInner);
 // is the parent's WM_DRAWITEM (ODT_STATIC) on the background the parent's WM_CTLCOLORSTATIC
 // gives, with the box's font (WM_SETFONT) selected. WM_PRINTCLIENT draws the same into a DC.
 #define UTIL_DESC_MEASURE WM_USER
+
+// ---- conditions grid "TesFilterGrid": lines of cells under column headings ----
+// A cell's index is line * columns + column. Choice columns edit in an edit over the cell whose
+// list (the choice control's 1027) drops below it; the value column edits as text (style 6)
+// or as a date ("TesDateEdit", style 4). Cells hold at most 127 characters. The parent gets
+// WM_COMMAND code 101 when the current cell changes and code 100 when the grid raised an error
+// that is still pending.
+#define UTIL_GRID_SET_LINES    1025  // (lines, 0) empties the grid
+#define UTIL_GRID_ADD_COLUMN   1026  // (0, → 5 ints: index, width in characters or -1, 1 choice list,
+                                     //  1, least width in pixels) → the column's index
+#define UTIL_GRID_SET_CELL     1027  // (cell, text)
+#define UTIL_GRID_SET_HEADING  1028  // (column, text)
+#define UTIL_GRID_ADD_CHOICE   1029  // (column, text) → the choice's index in the column's list
+#define UTIL_GRID_SELECT       1030  // (cell) makes it current (notifies 101 when it changes)
+#define UTIL_GRID_GET_CELL     1031  // (cell, 128-byte buffer) → its length
+#define UTIL_GRID_LIST_SIZE    1035  // (column) → bytes of 1036's list
+#define UTIL_GRID_GET_LIST     1036  // (column, buffer) the column's texts of the used lines (up to
+                                     // the last line with any text) as a list ended by an empty text
+#define UTIL_GRID_CHOICE       1037  // (column) → the choice control, 0 for the value column
+#define UTIL_GRID_CURRENT_LINE 1038
+#define UTIL_GRID_DELETE_LINE  1041  // the current line goes, the ones below move up
+#define UTIL_GRID_INSERT_LINE  1042  // an empty line at the current one; fails (error, 100) when
+                                     // the last line is in use
+#define UTIL_GRID_FILL_COLUMN  1045  // (column, list) the column's cells, line by line
+#define UTIL_GRID_VALUE_STYLE  1046  // (3, style)
+#define UTIL_GRID_CHOICE_LIST  1027  // to a choice control: → its list box
+enum { UTIL_GRID_VALUE_DATE = 4, UTIL_GRID_VALUE_TEXT = 6 };
+enum { UTIL_GRID_ERROR = 100, UTIL_GRID_CELL_CHANGED = 101 };
 
 // ---- the burn effect ----
 // Plays cells first .. end-1 of the strip bitmap `id` of `module` (columns x rows equal
