@@ -1,0 +1,46 @@
+// What the time grid's scrolling, edge resizing and drops share with each other and with
+// their tests: the tick source the slides wait on, the program-wide animation mode, the
+// one-slot scroll's steps, the edge resize's handlers and the drop handlers of the view's
+// object classes.
+#pragma once
+
+#include <windows.h>
+
+#include "cal_grid.h"
+
+// ==== ticks and the scroll animation mode (grid_scroll.cpp)
+
+// The millisecond tick count the slides wait on: the system's unless a test put its own.
+typedef DWORD (*CalTickProc)(void);
+CalTickProc CalSetTickSource(CalTickProc source);
+DWORD CalTicks(void);
+// Waits until the tick count has moved on by at least ms (by any amount for 0).
+void CalWaitTicks(DWORD ms);
+// 0 not measured yet, 1 slide, 2 jump in one step; one value for the whole program.
+enum { CAL_SCROLL_UNMEASURED = 0, CAL_SCROLL_SLIDE = 1, CAL_SCROLL_JUMP = 2 };
+int CalScrollAnimationMode(void);
+void CalSetScrollAnimationMode(int mode);
+// The first scroll measured at this many milliseconds or more jumps from then on.
+#define CAL_SCROLL_SLOW_MS 800
+
+// Stock pictures of the scroll arrows: nothing hidden, appointments hidden that way.
+enum {
+    CAL_STOCK_MORE_ABOVE = 121,
+    CAL_STOCK_MORE_BELOW = 122,
+    CAL_STOCK_HIDDEN_ABOVE = 176,
+    CAL_STOCK_HIDDEN_BELOW = 177,
+};
+#define CAL_ARROW_DISABLED 0x400u
+
+// One scroll step's parts, in the order a scroll runs them.
+BOOL CalMoveSlotObjects(HWND window, CalDayViewState* state, int dy);
+BOOL CalMoveItemObjects(HWND window, CalDayViewState* state, int dy);
+BOOL CalScrollLayers(HWND window, CalDayViewState* state, int dy, RECT* uncovered);
+BOOL CalAnimateScroll(HWND window, HDC windowDC, PumpObject* grid, CalDayViewState* state, int dy,
+                      const RECT* uncovered, BOOL lastStep);
+BOOL CalUpdateArrowStates(HDC windowDC, HWND window, PumpObject* grid, CalDayViewState* state);
+BOOL CalUpdateMoreIndicators(HDC windowDC, HWND window, PumpObject* grid, CalDayViewState* state);
+// Paints one object now, into the DC given or into one taken for the purpose.
+BOOL CalPaintObjectNow(HDC windowDC, HWND window, PumpObject* object);
+// The minutes one scroll step covers at a scale: an hour at 60, else the scale.
+int CalScrollStepMinutes(int scale);
