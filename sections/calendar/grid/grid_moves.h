@@ -44,3 +44,36 @@ BOOL CalUpdateMoreIndicators(HDC windowDC, HWND window, PumpObject* grid, CalDay
 BOOL CalPaintObjectNow(HDC windowDC, HWND window, PumpObject* object);
 // The minutes one scroll step covers at a scale: an hour at 60, else the scale.
 int CalScrollStepMinutes(int scale);
+
+// ==== drops on days and on the grid (grid_drop.cpp, grid_drop_objects.cpp)
+
+// Entry drags: accepting over a day, a container or a bar, and dropping on a day or a
+// container; the grid's own accept, drop and feedback.
+int CalDayAcceptEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalDayDropEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalGridAcceptEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalGridDropEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalGridDropFeedback(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Hovering a drag over a bar scrolls the grid every 100 ms (timer 2024).
+int CalBarDragHover(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalBarHoverTimer(PumpMsg* msg, uintptr_t* data);
+// Object drags: the new-entry and clipboard objects accepted and dropped on a day or the grid.
+int CalAcceptObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalDayDropObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalGridDropObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The page's share of Paste: pasted entries go to the focused day (page scope, 5519).
+int CalPasteIntoFocusedDay(PumpMsg* msg, uintptr_t* data);
+// Registers the drop handlers of the view's object classes (class scope, once per window).
+BOOL CalRegisterDropHandlers(HWND window);
+
+// What an entry dropped on a day becomes: the day's date with its own time of day and
+// duration, or the whole day when it had no date. FALSE when a date cannot be made.
+BOOL CalDropDates(const TesDateTime* start, const TesDateTime* end, const TesDateTime* day, TesDateTime* newStart,
+                  TesDateTime* newEnd);
+// A grid drop's shift of an entry: its new times, and whether both stay within the day
+// (an entry the shift would take out of its day is left as it is).
+BOOL CalShiftWithinDay(const TesDateTime* start, const TesDateTime* end, long shiftMinutes, const TesDateTime* day,
+                       TesDateTime* newStart, TesDateTime* newEnd);
+// The copy made by a drop in its own section: no reminder, invitation "0", no repeat rule,
+// no group message id.
+BOOL CalClearCopyFields(BackRecord copy);
