@@ -330,7 +330,7 @@ int CalPasteIntoFocusedDay(PumpMsg* msg, uintptr_t* data) {
         TesDateTime date = {};
         POINT pt = {focused->attributes->rect.left, focused->attributes->rect.top};
         if (!DayOf(window, focused, pt, &date)) return PUMP_CONTINUE;
-        return ArmPaste(window, section, date) ? PUMP_CONTINUE : PUMP_FAIL;
+            return ArmPaste(window, section, date) ? PUMP_CONTINUE : PUMP_FAIL;
     });
     // The paste goes on in every case.
     return PUMP_CONTINUE;
