@@ -340,7 +340,7 @@ int CalBarHoverTimer(PumpMsg* msg, uintptr_t* data) {
     if (msg->wParam != CAL_TIMER_AUTOSCROLL) return PUMP_CONTINUE;
     auto* bar = data ? (PumpObject*)data[0] : nullptr;
     CalDayViewState* state = bar ? CalViewStateOf(bar) : nullptr;
-    if (!state) return PUMP_CONTINUE;
+    if (!state || !state->autoScrollTimerOn) return PUMP_CONTINUE;
     PumpObject* arrow = bar->attributes->type == CAL_CLASS_TOP_BAR ? state->moreAboveArrow : state->moreBelowArrow;
     if (!arrow) return PUMP_HANDLED;
     PumpMsg click = PumpMsg();
@@ -353,17 +353,17 @@ int CalBarDragHover(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribute
     CalDayViewState* state = CalViewStateOf(object);
     if (!state) return PUMP_CONTINUE;
     return CalGuarded([&]() -> int {
-        if (msg->wParam && !state->hoverTimerHandler) {
+        if (msg->wParam && !state->autoScrollTimerOn) {
+            // The tick handler lives while the drag rests here: the drag's next target ends it.
             uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)object};
-            state->hoverTimerHandler = PumpAddEventEvent(window, WM_TIMER, PUMP_FRONT, words, CalBarHoverTimer, nullptr);
-            if (!state->hoverTimerHandler) return PUMP_FAIL;
+            if (!PumpAddTransientEventEvent(window, WM_TIMER, PUMP_FRONT, words, CalBarHoverTimer, nullptr,
+                                            PUMP_MSG_DROP_TARGET_END))
+                return PUMP_FAIL;
             SetTimer(window, CAL_TIMER_AUTOSCROLL, kBarTimerMs, nullptr);
             state->autoScrollTimerOn = 1;
         } else if (!msg->wParam && state->autoScrollTimerOn) {
             KillTimer(window, CAL_TIMER_AUTOSCROLL);
             state->autoScrollTimerOn = 0;
-            if (state->hoverTimerHandler) PumpRemoveEventEvent(window, WM_TIMER, state->hoverTimerHandler);
-            state->hoverTimerHandler = nullptr;
         }
         return PUMP_HANDLED;
     });
@@ -377,6 +377,10 @@ BOOL CalRegisterDropHandlers(HWND window) {
     };
     // A grid's own answers come first: what it passes, its view (374) takes as a day drop.
     static const Row kRows[] = {
+        {CAL_CLASS_GRID_ITEM, PUMP_MSG_QUERY_CURSOR, CalItemEdgeCursor},
+        {CAL_CLASS_GRID_ITEM_ALT, PUMP_MSG_QUERY_CURSOR, CalItemEdgeCursor},
+        {CAL_CLASS_GRID_ITEM, PUMP_MSG_PRESS_QUERY, CalItemEdgePress},
+        {CAL_CLASS_GRID_ITEM_ALT, PUMP_MSG_PRESS_QUERY, CalItemEdgePress},
         {CAL_CLASS_GRID_ITEM, PUMP_MSG_PRESS_QUERY, ItemPress},
         {CAL_CLASS_GRID_ITEM_ALT, PUMP_MSG_PRESS_QUERY, ItemPress},
         {CAL_CLASS_GRID_ITEM, PUMP_MSG_DRAG_BEGIN, ItemDragCursor},

@@ -77,3 +77,18 @@ BOOL CalShiftWithinDay(const TesDateTime* start, const TesDateTime* end, long sh
 // The copy made by a drop in its own section: no reminder, invitation "0", no repeat rule,
 // no group message id.
 BOOL CalClearCopyFields(BackRecord copy);
+
+// ==== changing an appointment's times by its edges (grid_resize.cpp)
+
+// The edge band a point lies in on an appointment's box: 1 top, 2 bottom, 0 neither. A band
+// is 4 pixels, or half the box when it is less than 8 pixels high.
+enum { CAL_EDGE_NONE = 0, CAL_EDGE_TOP = 1, CAL_EDGE_BOTTOM = 2 };
+int CalItemEdgeAt(const RECT* box, POINT pt);
+// The slot line a released edge goes to: the nearest (exactly half a slot goes up), one
+// slot higher when that line lies below the grid's bottom.
+int CalEdgeSnapY(int y, int gridTop, int gridBottom, int slotHeight);
+// The appointment's cursor over its edges (cursor 205) and a press there, which tracks the
+// edge until the button comes up and then writes the new time.
+int CalItemEdgeCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalItemEdgePress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+#define CAL_CURSOR_EDGE 205
