@@ -169,3 +169,24 @@ TEST_F(GridDrop, AnotherDaysAppointmentIsRefusedByTheGridAndGoesToTheDay) {
     Drag(Centre(item), friday);
     EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-20 09:00-10:00 Review"});
 }
+
+TEST_F(GridDrop, AnAppointmentDroppedOnTheHeaderTakesTheTimeOfDayItIsNow) {
+    // The fixture's clock says Wednesday 18 June 2025, 10:00.
+    BackRecord entry = Add(TesAt(2025, 6, 18, 14, 0), TesAt(2025, 6, 18, 15, 0), "Call");
+    Week(TesAt(2025, 6, 18));
+    PumpObject* item = ItemOf(entry);
+    ASSERT_TRUE(item && View()->headerStrip);
+    ASSERT_TRUE(BookSelectEntry(m_window, entry));
+    struct PumpObjectAttributes* attr = item->attributes;
+    uintptr_t words[PUMP_CALLER_WORDS] = {0, 0, (uintptr_t)attr, BOOK_DRAG_ENTRIES, (uintptr_t)item};
+    View()->columnGrabOffset = 0;
+    const RECT& strip = View()->headerStrip->attributes->rect;
+    POINT pt = {ColumnX(2), (strip.top + strip.bottom) / 2};
+    PointTo(pt);
+    PostMessageA(m_window, WM_NULL, 0, 0);
+    MSG m;
+    PeekMessageA(&m, m_window, WM_NULL, WM_NULL, PM_REMOVE);  // the drop reads the pointer of the last message
+    PumpMsg drop = PumpMsg();
+    PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, (LPARAM)words, View()->headerStrip, &drop);
+    EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 10:00-11:00 Call"});
+}
