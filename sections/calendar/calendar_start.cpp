@@ -6,6 +6,7 @@
 #include "app_data.h"
 #include "entry/entry_handlers.h"
 #include "grid/cal_grid.h"
+#include "grid/grid_moves.h"
 #include "pages/cal_pages.h"
 #include "sections/sect_create.h"
 #include "sections/sect_registrar.h"
@@ -147,7 +148,8 @@ BOOL CalSectionStart(HWND window, SectionClass* record) {
             reg.Message(r.message, (uintptr_t)(r.data == WITH_YEAR_VIEW ? &g_yearView : record), r.handler);
         g_addInCommandMessage = RegisterWindowMessageA("WM_TES_DOADDINCOMMAND");
         for (const ObjectRow& r : kObjectClasses) reg.Object(r.type, PUMP_APPEND, r.message, r.handler);
-        if (reg.Refused() || !CalRegisterPageClasses(window)) reg.Fail("PumpAddObjectTypeEvent");
+        if (reg.Refused() || !CalRegisterPageClasses(window) || !CalRegisterDropHandlers(window))
+            reg.Fail("PumpAddObjectTypeEvent");
         group.End(TRUE);
         reg.Keep();
         return TRUE;

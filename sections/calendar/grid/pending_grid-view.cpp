@@ -1,10 +1,10 @@
 // Services of the time grid that its view objects bind before they are built: the column
-// commands of the header buttons and the arrows' one-slot scroll are not handled yet.
+// commands of the header buttons are not handled yet.
 #include "cal_grid.h"
 
 #include "tsutil.h"
 
-// ---- column commands and scrolling
+// ---- column commands
 
 int CalAddCalendarCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("CalAddCalendarCommand");
@@ -23,15 +23,5 @@ int CalWidenDay(PumpMsg*, uintptr_t*) {
 
 int CalNarrowDay(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("CalNarrowDay");
-    return PUMP_CONTINUE;
-}
-
-int CalScrollUp(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("CalScrollUp");
-    return PUMP_CONTINUE;
-}
-
-int CalScrollDown(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("CalScrollDown");
     return PUMP_CONTINUE;
 }

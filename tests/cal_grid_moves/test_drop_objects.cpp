@@ -1,0 +1,183 @@
+// The book's objects dropped on calendar days and grids in the running program: the new-entry
+// object opens a new appointment at the working day's start on a day and around the pointer
+// on the grid; the clipboard object is refused while the clipboard holds only plain text;
+// Paste with a day focused puts the entries on that day; a drag resting on the bottom bar
+// scrolls the grid one slot per timer tick.
+#include "moves_fixture.h"
+
+#include "book/book_handlers.h"
+#include "book/book_input.h"
+#include "app/refresh.h"
+#include "book/tools_column.h"
+#include "entry/entry.h"
+#include "sections/calendar/appointments/appointments.h"
+#include "sections/calendar/appointments/appt_fields.h"
+
+namespace {
+
+class GridObjects : public GridMoves {
+protected:
+    void TearDown() override {
+        while (CalApptDialogState* s = *CalApptDialogs()) DestroyWindow(s->dialog);
+        GridMoves::TearDown();
+    }
+    // The framework's record of a drag of an object with this id (no object of its own).
+    void Dragging(UINT id, UINT offset = BOOK_DRAG_OBJECTS) {
+        m_dragged = {};
+        m_dragged.id = id;
+        m_words[BOOK_DRAG_SPARE] = 0;
+        m_words[BOOK_DRAG_CURSOR] = 0;
+        m_words[BOOK_DRAG_ATTR] = (uintptr_t)&m_dragged;
+        m_words[BOOK_DRAG_OFFSET] = offset;
+        m_words[BOOK_DRAG_OBJECT] = 0;
+    }
+    // Raises a drag event at a point (the pointer put there too), as the drag loop does.
+    PumpMsg Raise(UINT event, PumpObject* target, POINT pt) {
+        PointTo(pt);
+        PumpMsg msg = PumpMsg();
+        if (target) {
+            msg.pt = pt;
+            PumpEventCountedRaise(m_window, event, 0, (LPARAM)m_words, target, &msg);
+        } else {
+            PumpRaiseEventEvent(m_window, event, 0, (LPARAM)m_words, &pt, &msg);
+        }
+        return msg;
+    }
+    PumpMsg Drop(UINT event, PumpObject* target, POINT pt) {
+        PointTo(pt);
+        PostMessageA(m_window, WM_NULL, 0, 0);  // the drop reads the pointer of the last message
+        MSG m;
+        PeekMessageA(&m, m_window, WM_NULL, WM_NULL, PM_REMOVE);
+        PumpMsg msg = PumpMsg();
+        PumpEventCountedRaise(m_window, event, 0, (LPARAM)m_words, target, &msg);
+        return msg;
+    }
+    static TesDateTime DialogField(int field) {
+        CalApptDialogState* s = *CalApptDialogs();
+        TesDateTime t = {};
+        if (s) appt::GetDate(s->record, field, &t);
+        return t;
+    }
+    static std::string Text(const TesDateTime& t) {
+        char text[48];
+        snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+        return text;
+    }
+
+    struct PumpObjectAttributes m_dragged = {};
+    uintptr_t m_words[PUMP_CALLER_WORDS] = {};
+};
+
+}  // namespace
+
+TEST_F(GridObjects, TheNewEntryObjectOnADayStartsAtTheWorkingDaysStartForTheDefaultDuration) {
+    Week(TesAt(2025, 6, 18));
+    m_state->options.workDayStart = 8 * 60 + 30;
+    Dragging(4001);
+    POINT pt = {ColumnX(3), Grid()->attributes->rect.top - 2};  // Thursday's column, above the grid
+    PumpMsg over = Raise(PUMP_MSG_ITEM_DROP_QUERY, nullptr, pt);
+    ASSERT_NE(over.result, 0) << "the bar above the grid takes it";
+    Drop(PUMP_MSG_ITEM_DROP, Container(), pt);
+    ASSERT_TRUE(*CalApptDialogs()) << "the appointment dialog opened";
+    EXPECT_EQ(Text(DialogField(CAL_FIELD_START)), "2025-06-19 08:30");
+    EXPECT_EQ(Text(DialogField(CAL_FIELD_END)), "2025-06-19 09:30") << "the default duration of an hour";
+}
+
+TEST_F(GridObjects, TheNewEntryObjectOnTheGridCentresItsBoxOnThePointerAndKeepsItWhole) {
+    Week(TesAt(2025, 6, 18));
+    Dragging(4001);
+    const RECT& g = Grid()->attributes->rect;
+    const int h = View()->slotHeight;
+    struct Row {
+        int y;
+        const char* start;
+    };
+    // The grid's top is 07:00: the box of an hour spans half an hour either side of the
+    // pointer's time, and stays whole at the top.
+    const Row kRows[] = {
+        {(int)g.top + 6 * h, "2025-06-18 09:30"},
+        {(int)g.top + 2, "2025-06-18 07:00"},
+    };
+    for (const Row& row : kRows) {
+        POINT pt = {ColumnX(2), row.y};
+        PumpMsg over = Raise(PUMP_MSG_ITEM_DROP_QUERY, nullptr, pt);
+        ASSERT_EQ(over.result, (LRESULT)Grid()) << "the grid takes it";
+        Drop(PUMP_MSG_ITEM_DROP, Grid(), pt);
+        ASSERT_TRUE(*CalApptDialogs());
+        EXPECT_EQ(Text(DialogField(CAL_FIELD_START)), row.start) << "at y " << row.y;
+        while (CalApptDialogState* s = *CalApptDialogs()) DestroyWindow(s->dialog);
+    }
+}
+
+TEST_F(GridObjects, TheClipboardObjectIsRefusedWhileTheClipboardHoldsOnlyPlainText) {
+    Week(TesAt(2025, 6, 18));
+    ASSERT_TRUE(OpenClipboard(m_window));
+    EmptyClipboard();
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 6);
+    memcpy(GlobalLock(text), "hello", 6);
+    GlobalUnlock(text);
+    SetClipboardData(CF_TEXT, text);
+    CloseClipboard();
+    Dragging(TOOLS_CLIPBOARD_ID);
+    PumpMsg over = Raise(PUMP_MSG_ITEM_DROP_QUERY, nullptr, {ColumnX(2), Grid()->attributes->rect.top + 40});
+    EXPECT_EQ(over.result, 0) << "nothing takes plain text";
+    Dragging(4001);
+    over = Raise(PUMP_MSG_ITEM_DROP_QUERY, nullptr, {ColumnX(2), Grid()->attributes->rect.top + 40});
+    EXPECT_EQ(over.result, (LRESULT)Grid()) << "the new-entry object is taken there";
+}
+
+TEST_F(GridObjects, PasteWithADayFocusedPutsTheEntriesOnThatDay) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 30), "Review");
+    Show(CAL_VIEW_WEEK_SPREAD, TesAt(2025, 6, 18));
+    ASSERT_TRUE(BookSelectEntry(m_window, entry));
+    SendMessageA(m_window, WM_COMMAND, 2003, 0);
+    PumpPending();
+    // Friday stands on the right page of a week over two pages: Thursday to Sunday.
+    PumpObject* friday = nullptr;
+    for (int side = 0; side < 2 && !friday; ++side)
+        for (UINT n = 0; n < 7 && !friday; ++n)
+            if (PumpObject* day = DayOf(side, 0x81000000u + n)) {
+                TesDateTime date = side ? m_state->rightDate : m_state->leftDate;
+                UtilAddDays(&date, CalObjectDayIndex(day->attributes));
+                if (date.day == 20) friday = day;
+            }
+    ASSERT_TRUE(friday) << "Friday's day object";
+    // The focus goes to what in Friday can hold it.
+    PumpObject* focusable = nullptr;
+    std::vector<PumpObject*> walk = {friday};
+    while (!walk.empty() && !focusable) {
+        PumpObject* o = walk.back();
+        walk.pop_back();
+        if (o->attributes->flags & PUMP_ATTR_FOCUSABLE) focusable = o;
+        for (PumpObject* c = o->firstChild; c; c = c->next) walk.push_back(c);
+    }
+    ASSERT_TRUE(focusable) << "Friday has a focusable part";
+    ASSERT_TRUE(BookFocusObject(m_window, focusable));
+    ASSERT_EQ(PumpGetFocusState(m_window)->focused, focusable);
+    // The page's share of Paste, bound here as a page binding would bind it (the page
+    // binder leaves it out while the paste of another book's entries keeps their dates).
+    const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)m_calendar};
+    ASSERT_TRUE(PumpAddTransientEventEvent(m_window, 5519, PUMP_APPEND, words, CalPasteIntoFocusedDay, nullptr,
+                                           PUMP_MSG_SECTIONS_LEAVING));
+    ASSERT_EQ(AppPasteFormatsCheck(m_window, FALSE), 1);
+    SendMessageA(m_window, WM_COMMAND, 2004, 0);
+    PumpPending();
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"2025-06-18 09:00-10:30 Review", "2025-06-20 09:00-10:30 Review"}));
+}
+
+TEST_F(GridObjects, EachTickOfADragRestingOnTheBottomBarScrollsOneSlot) {
+    Week(TesAt(2025, 6, 18));
+    CalDayViewState* view = View();
+    Dragging(0, BOOK_DRAG_ENTRIES);
+    const int top = Minutes(view->topTime);
+    PumpMsg enter = PumpMsg();
+    PumpEventCountedRaise(m_window, PUMP_MSG_DROP_HIGHLIGHT, 1, (LPARAM)m_words, view->bottomBar, &enter);
+    for (int tick = 1; tick <= 3; ++tick) {
+        SendMessageA(m_window, WM_TIMER, CAL_TIMER_AUTOSCROLL, 0);
+        EXPECT_EQ(Minutes(view->topTime), top + 30 * tick) << "tick " << tick;
+    }
+    PumpMsg leave = PumpMsg();
+    PumpEventCountedRaise(m_window, PUMP_MSG_DROP_HIGHLIGHT, 0, (LPARAM)m_words, view->bottomBar, &leave);
+    SendMessageA(m_window, WM_TIMER, CAL_TIMER_AUTOSCROLL, 0);
+    EXPECT_EQ(Minutes(view->topTime), top + 90) << "off the bar, the ticks scroll nothing";
+}

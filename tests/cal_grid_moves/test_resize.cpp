@@ -1,0 +1,153 @@
+// An appointment's times changed by dragging the edges of its box on the week's grid in the
+// running program: the bands the edges answer in, the cursor over them, a bottom edge dragged
+// onto slot lines or (Ctrl) to the pixel, a top edge dragged past the bottom turning the box
+// over, and the second day of a two-day appointment changing only its end.
+#include "moves_fixture.h"
+
+#include "bookfile/bookfile.h"
+#include "sections/calendar/appointments/appointments.h"
+
+namespace {
+
+class EdgeDrag : public GridMoves {
+protected:
+    // Presses on an edge of the appointment's box (bottom: 2 pixels above it, top: 1 below),
+    // moves by dy and releases, Ctrl held for the release when asked.
+    void DragEdge(BackRecord entry, bool bottom, int dy, bool ctrl = false) {
+        PumpObject* item = ItemOf(entry);
+        ASSERT_TRUE(item) << Times(entry);
+        const RECT r = item->attributes->rect;
+        POINT from = {(r.left + r.right) / 2 + (m_nudge += 4) % 12, bottom ? r.bottom - 2 : r.top + 1};
+        Press(from);
+        MoveTo({from.x, from.y + dy / 2});
+        MoveTo({from.x, from.y + dy});
+        BYTE saved[256] = {};
+        GetKeyboardState(saved);
+        if (ctrl) {
+            BYTE held[256];
+            memcpy(held, saved, sizeof held);
+            held[VK_CONTROL] |= 0x80;
+            SetKeyboardState(held);
+        }
+        Release({from.x, from.y + dy}, ctrl ? MK_CONTROL : 0);
+        SetKeyboardState(saved);
+        Pump();
+    }
+    int m_nudge = 0;
+};
+
+}  // namespace
+
+TEST(EdgeBands, ABoxAnswersFourPixelsAtEachEdgeAndHalfOfAShortOne) {
+    struct Row {
+        RECT box;
+        int y;
+        int edge;
+    };
+    const Row kRows[] = {
+        {{0, 100, 50, 140}, 100, CAL_EDGE_TOP},    {{0, 100, 50, 140}, 103, CAL_EDGE_TOP},
+        {{0, 100, 50, 140}, 104, CAL_EDGE_NONE},   {{0, 100, 50, 140}, 135, CAL_EDGE_NONE},
+        {{0, 100, 50, 140}, 136, CAL_EDGE_BOTTOM}, {{0, 100, 50, 140}, 139, CAL_EDGE_BOTTOM},
+        {{0, 100, 50, 140}, 140, CAL_EDGE_NONE},
+        // A box 6 pixels high has bands of 3.
+        {{0, 100, 50, 106}, 102, CAL_EDGE_TOP},    {{0, 100, 50, 106}, 103, CAL_EDGE_BOTTOM},
+        {{0, 100, 50, 106}, 105, CAL_EDGE_BOTTOM},
+    };
+    for (const Row& row : kRows) EXPECT_EQ(CalItemEdgeAt(&row.box, {10, row.y}), row.edge) << "y " << row.y;
+    const RECT box = {0, 100, 50, 140};
+    EXPECT_EQ(CalItemEdgeAt(&box, {50, 100}), CAL_EDGE_NONE) << "beside the box";
+}
+
+TEST(EdgeBands, AReleasedEdgeGoesToTheNearestSlotLineAndHalfASlotGoesUp) {
+    struct Row {
+        int y;
+        int bottom;
+        int line;
+    };
+    // Slots of 20 pixels from 100.
+    const Row kRows[] = {{100, 300, 100}, {109, 300, 100}, {110, 300, 100}, {111, 300, 120}, {119, 300, 120},
+                         {295, 300, 300}, {292, 295, 280}};
+    for (const Row& row : kRows)
+        EXPECT_EQ(CalEdgeSnapY(row.y, 100, row.bottom, 20), row.line) << "y " << row.y << ", grid to " << row.bottom;
+}
+
+TEST_F(EdgeDrag, TheCursorOverAnEdgeIsTheResizeCursor) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Review");
+    Week(TesAt(2025, 6, 18));
+    PumpObject* item = ItemOf(entry);
+    ASSERT_TRUE(item);
+    const RECT r = item->attributes->rect;
+    const LRESULT edge = (LRESULT)PrefsLoadCursor(UtilGetResourceModule(), CAL_CURSOR_EDGE);
+    ASSERT_NE(edge, 0);
+    struct Row {
+        int y;
+        bool resize;
+    };
+    const Row kRows[] = {{(int)r.top + 1, true}, {(int)(r.top + r.bottom) / 2, false}, {(int)r.bottom - 1, true}};
+    for (const Row& row : kRows) {
+        PumpMsg msg = PumpMsg();
+        POINT pt = {(r.left + r.right) / 2, row.y};
+        PumpRaiseEventEvent(m_window, PUMP_MSG_QUERY_CURSOR, 0, 0, &pt, &msg);
+        EXPECT_EQ(msg.result == edge, row.resize) << "y " << row.y;
+    }
+}
+
+TEST_F(EdgeDrag, ABottomEdgeGoesOntoSlotLinesOrWithCtrlToThePixel) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Review");
+    Week(TesAt(2025, 6, 18));
+    ASSERT_EQ(View()->slotHeight, 18) << "the pixel times below are for 18-pixel slots";
+    struct Row {
+        int dy;
+        bool ctrl;
+        const char* after;
+    };
+    // The grid's top is 07:00; an edge 12 pixels down is two thirds of a slot.
+    const Row kRows[] = {
+        {36, false, "2025-06-18 09:00-11:00 Review"},
+        {12 - 36, false, "2025-06-18 09:00-10:30 Review"},
+    };
+    for (const Row& row : kRows) {
+        DragEdge(entry, true, row.dy, row.ctrl);
+        EXPECT_EQ(Stored(), std::vector<std::string>{row.after}) << "by " << row.dy << (row.ctrl ? " with Ctrl" : "");
+    }
+    // With Ctrl the end is the time at the box's new bottom, off the slot lines.
+    PumpObject* item = ItemOf(entry);
+    ASSERT_TRUE(item);
+    const int bottom = item->attributes->rect.bottom - 6;
+    const int minutes = 7 * 60 + MulDiv(bottom - Grid()->attributes->rect.top, 30, View()->slotHeight);
+    ASSERT_NE(minutes % 30, 0);
+    DragEdge(entry, true, -6, true);
+    char after[64];
+    snprintf(after, sizeof after, "2025-06-18 09:00-%02d:%02d Review", minutes / 60, minutes % 60);
+    EXPECT_EQ(Stored(), std::vector<std::string>{after}) << "6 pixels up with Ctrl";
+}
+
+TEST_F(EdgeDrag, ATopEdgeDraggedPastTheBottomTurnsTheBoxOver) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Review");
+    Week(TesAt(2025, 6, 18));
+    const int h = View()->slotHeight;
+    DragEdge(entry, false, 3 * h);
+    EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 10:00-10:30 Review"}) << "the old end is the start";
+}
+
+TEST_F(EdgeDrag, OnTheSecondDayOfATwoDayAppointmentOnlyTheEndChanges) {
+    Add(TesAt(2025, 6, 18, 22, 0), TesAt(2025, 6, 19, 2, 0), "Night shift");
+    Week(TesAt(2025, 6, 18));
+    for (int i = 0; i < 30 && !(View()->moreAboveArrow->attributes->flags & CAL_ARROW_DISABLED); ++i)
+        Click(Centre(View()->moreAboveArrow));
+    ASSERT_EQ(Minutes(View()->topTime), 0) << "midnight at the top";
+    // Thursday's box is the second day's: 00:00 to 02:00.
+    PumpObject* thursday = nullptr;
+    CalDayViewState* v = View();
+    for (int i = 0; i < v->itemCount[3]; ++i)
+        if (v->columnItems[3][i]) thursday = v->columnItems[3][i];
+    ASSERT_TRUE(thursday) << "Thursday shows the appointment";
+    const RECT r = thursday->attributes->rect;
+    POINT from = {(r.left + r.right) / 2, r.bottom - 2};
+    Press(from);
+    MoveTo({from.x, from.y + v->slotHeight});
+    Release({from.x, from.y + v->slotHeight});
+    Pump();
+    // The start stays on Wednesday at 22:00; the end moves a slot.
+    EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 22:00-02:30 Night shift"});
+}
