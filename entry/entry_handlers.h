@@ -125,6 +125,10 @@ int LinkAnnotatedFileDialog(PumpMsg* msg, uintptr_t* data);
 int LinkInternetDialog(PumpMsg* msg, uintptr_t* data);
 int LinksDialogCommand(PumpMsg* msg, uintptr_t* data);
 int CopySpecialCommand(PumpMsg* msg, uintptr_t* data);
+// The Copy Special dialog's procedure, and its preview of the focused entry in the chosen form,
+// drawn into the rectangle (measure: only measured) whose top moves down by the text's height. 1.
+INT_PTR CALLBACK CopySpecialDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+int CopySpecialDrawPreview(HWND dialog, HDC dc, RECT* rect, BOOL measure);
 // Handlers of the entry-text request 5453 for link targets and linked records.
 int LinkDescribeAlternate(PumpMsg* msg, uintptr_t* data);
 int LinkDescribeRecord(PumpMsg* msg, uintptr_t* data);

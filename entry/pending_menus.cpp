@@ -1,5 +1,5 @@
 // Commands the Edit and Entry menus bind for the focused or selected entry whose dialogs come
-// later (link dialogs, Links, Copy Special): each says it is not available.
+// later (link dialogs, Links): each says it is not available.
 #include "entry_handlers.h"
 
 #include "util_base.h"
@@ -34,7 +34,3 @@ int LinksDialogCommand(PumpMsg*, uintptr_t*) {
     return NotAvailable("The links dialog is not available yet.");
 }
 
-int CopySpecialCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("CopySpecialCommand");
-    return NotAvailable("Copy Special is not available yet.");
-}
