@@ -20,6 +20,13 @@ int ClipboardDeleteSelection(PumpMsg* msg, uintptr_t* data);
 int ClipboardCollectEntry(PumpMsg* msg, uintptr_t* data);
 int ClipboardUpdateEditMenu(PumpMsg* msg, uintptr_t* data);
 int ClipboardRestoreFocus(PumpMsg* msg, uintptr_t* data);
+// Insert the current date (style 32 with Shift, else 16) or time (style 2 with Shift, else 1)
+// into the text field in the handler data's fourth word; 1 when inserted.
+int EntryInsertDateText(PumpMsg* msg, uintptr_t* data);
+int EntryInsertTimeText(PumpMsg* msg, uintptr_t* data);
+// Which of the text fields the Edit menu acts on a window is: 0 none, 1 an edit control, 2 a
+// rich-text control, 3 the web browser, 4 a hosted OLE control.
+int TextFieldClass(HWND window);
 int ConflictRegisterHandler(PumpMsg* msg, uintptr_t* data);
 int AlarmTimerHandler(PumpMsg* msg, uintptr_t* data);
 int AlarmCreateReminderOnNewFile(PumpMsg* msg, uintptr_t* data);

@@ -4,16 +4,6 @@
 
 #include "util_base.h"
 
-int ClipboardUpdateEditMenu(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("ClipboardUpdateEditMenu");
-    return PUMP_CONTINUE;
-}
-
-int ClipboardRestoreFocus(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("ClipboardRestoreFocus");
-    return PUMP_CONTINUE;
-}
-
 int ConflictRegisterHandler(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("ConflictRegisterHandler");
     return PUMP_CONTINUE;
