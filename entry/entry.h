@@ -40,6 +40,9 @@ BOOL LinkBreak(HWND window, INT_PTR first, INT_PTR second, DWORD kind);
 // Links every entry selected in the page object to the record with kind 1, in one table
 // update and record lock (with Undo unless noUndo); nonzero on success.
 BOOL LinkSelectionToEntry(HWND window, INT_PTR record, PumpObject* pageObject, BOOL noUndo);
+// Creates a new entry in the target section linked to the selected entries; 0 failure, 1
+// nothing to do or done.
+int EntryCreateLinkedEntry(HWND window, struct SectionInstance* target);
 // Drops the temporary entry object kept for an entry dialog; answers 1.
 int EntryReleaseTempRecord(HWND window, PumpObject* pageObject);
 

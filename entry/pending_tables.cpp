@@ -2,7 +2,9 @@
 // answers "not handled", so the rest of its chain still runs.
 #include "entry_handlers.h"
 
+#include "entry.h"
 #include "util_base.h"
+#include "util_error.h"
 
 int ConflictRegisterHandler(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("ConflictRegisterHandler");
@@ -10,25 +12,9 @@ int ConflictRegisterHandler(PumpMsg*, uintptr_t*) {
 }
 
 
-int EntryDeleteUpdate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("EntryDeleteUpdate");
-    return PUMP_CONTINUE;
-}
 
-int EntryDeleteCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("EntryDeleteCommand");
-    return PUMP_CONTINUE;
-}
 
-int EntryCommandUpdate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("EntryCommandUpdate");
-    return PUMP_CONTINUE;
-}
 
-int EntryObjectCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("EntryObjectCommand");
-    return PUMP_CONTINUE;
-}
 
 
 
@@ -46,4 +32,11 @@ int LinkMenuUpdate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
 int ConflictShowCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("ConflictShowCommand");
     return PUMP_CONTINUE;
+}
+
+// A new entry of the target section linked to the selected entries: built with the links dialogs.
+int EntryCreateLinkedEntry(HWND, SectionInstance*) {
+    TES_NOT_YET_BUILT("EntryCreateLinkedEntry");
+    UtilRaiseError(1, "A new entry linked to the selection is not available yet.");
+    return 0;
 }
