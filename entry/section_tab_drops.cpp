@@ -10,6 +10,7 @@
 #include "book/tools_column.h"
 #include "book/tools_column_res.h"
 #include "bookfile/bookfile.h"
+#include "bookfile/bookfile_res.h"
 #include "bookfile/section_instance.h"
 #include "clipboard_private.h"
 #include "entry.h"
@@ -26,6 +27,7 @@ namespace {
 const DWORD kAddressType = 1024;
 const uintptr_t kCopyFlags = 1;
 const uintptr_t kMoveFlags = 0x40001;
+const UINT kProgramCaption = 1;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -135,6 +137,12 @@ int DropSelection(HWND window, SectionInstance* target) {
         SelectionNode* current = node;
         SelGetPrevEntry(window, nullptr, &node);
         BackRecord entry = (BackRecord)current->entry;
+        if (BackRecTestFlag(entry, 0)) {
+            // Another session took the entry away: it cannot go anywhere.
+            LoadedText caption(kProgramCaption);
+            UtilMessageBox(window, nullptr, caption.text, IDS_SECT_ROW_IN_USE, MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
         if (!copy && BackRecGetTable(entry) == target->sectionTable) continue;
         if (!UserKeepsAddressEntry(window, entry, target)) continue;
         if (!PutEntry(window, entry, target, copy)) return PUMP_FAIL;

@@ -204,6 +204,36 @@ TEST_F(TabDropsInProgram, ASectionsOwnTabTakesItsEntriesOnlyWithCtrlWhichDuplica
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
+// An entry another session deleted meanwhile is refused with its message and skipped; the rest go.
+TEST_F(TabDropsInProgram, AnEntryDeletedElsewhereIsRefusedAndTheOthersStillGo) {
+    TesScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    ASSERT_NO_FATAL_FAILURE(Start("Gone.TS6"));
+    BackRecord dentist = Appointment("Dentist", 18), review = Appointment("Review", 19);
+    ASSERT_NO_FATAL_FAILURE(Select({dentist, review}));
+    // The row goes through another handle, as another session's deletion would.
+    BackRecord other = 0;
+    for (BackRecord r = BackRecOpenAt(m_calendar->sectionTable, 0, BACK_POS_FIRST); r > 0;
+         r = BackRecOpenAt(m_calendar->sectionTable, 0, BACK_POS_NEXT)) {
+        if (SubjectOf(r) == "Review" && !other) other = r;
+        else BackRecClose(r, 0);
+    }
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(BackRecDelete(other));
+    BackRecClose(other, 0);
+    ASSERT_TRUE(BackRecTestFlag(review, 0)) << "the selected handle sees its row gone";
+    const long tasks = Count(m_todo);
+    EXPECT_EQ(Drop(m_todo), PUMP_HANDLED) << UtilGetErrorCode();
+    const std::string move = std::to_string(0x40001);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"copy Dentist " + move, "delete Dentist"}));
+    EXPECT_EQ(Count(m_todo), tasks + 1);
+    char expected[256] = "";
+    LoadStringA(UtilGetResourceModule(), 11018, expected, sizeof expected);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].find(expected), std::string::npos) << boxes.Shown()[0];
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
 // Calendar text dragged in from another program onto the Calendar's tab: the tab takes outside
 // data, and the event lands in the Calendar while the To Do pages are on show.
 TEST_F(TabDropsInProgram, OutsideDataDroppedOnATabIsImportedIntoThatTabsSection) {
