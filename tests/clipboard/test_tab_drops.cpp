@@ -234,6 +234,49 @@ TEST_F(TabDropsInProgram, AnEntryDeletedElsewhereIsRefusedAndTheOthersStillGo) {
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
+// A tab of a book opened read only takes nothing: neither entries nor outside data.
+TEST_F(TabDropsInProgram, ATabOfAReadOnlyBookRefusesEveryDrop) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("ReadOnly.TS6"));
+    Appointment("Dentist", 18);
+    for (BackRecord r : m_records) BackRecClose(r, 0);
+    m_records.clear();
+    const std::string path = m_dir.File("ReadOnly.TS6");
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0);
+    ASSERT_EQ(BackFileGetAccess(m_app->BookFile), 2);
+    m_calendar = SectionOf(256);
+    m_todo = SectionOf(768);
+    ASSERT_TRUE(m_calendar && m_todo);
+    BackRecord dentist = BackRecOpenAt(m_calendar->sectionTable, 0, BACK_POS_FIRST);
+    ASSERT_GT(dentist, 0);
+    m_records.push_back(dentist);
+    ASSERT_NO_FATAL_FAILURE(Select({dentist}));
+    g_events.clear();
+    for (bool ctrl : {false, true}) {
+        SCOPED_TRACE(ctrl ? "Ctrl" : "no keys");
+        SetKeys(ctrl, false);
+        bool taken = true;
+        EXPECT_EQ(DragOver(m_todo, &taken), PUMP_CONTINUE);
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(Drop(m_todo), PUMP_CONTINUE);
+    }
+    EXPECT_TRUE(g_events.empty());
+    struct PumpObjectAttributes attr = TabOf(m_calendar);
+    PumpObject tab = {};
+    PumpMsg ask = {};
+    ask.window = m_window;
+    BOOL accept = FALSE;
+    ask.lParam = (LPARAM)&accept;
+    EXPECT_EQ(EntryCommandUpdate(&ask, &tab, &attr), PUMP_CONTINUE);
+    EXPECT_FALSE(accept) << "no outside data either";
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "only the notice that the book opened read only";
+    SelClearKeepMarked(m_window, nullptr);
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // Calendar text dragged in from another program onto the Calendar's tab: the tab takes outside
 // data, and the event lands in the Calendar while the To Do pages are on show.
 TEST_F(TabDropsInProgram, OutsideDataDroppedOnATabIsImportedIntoThatTabsSection) {
