@@ -70,9 +70,24 @@ bool UserKeepsAddressEntry(HWND window, BackRecord entry, SectionInstance* targe
     return UtilMessageBox(window, nullptr, caption.text, IDS_MOVE_ADDRESS_NAMES, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+// A group card whose members cannot go with it goes without them only when the user says so;
+// *strip says the copy's member links are to be removed.
+bool UserKeepsGroup(HWND window, BackRecord entry, bool* strip) {
+    *strip = false;
+    if (BackRecGetTableType(entry) != kAddressType || !AddrUsesAltLayout(entry)) return true;
+    int count = 0;
+    if (AddrCountGroupLinks(window, entry, &count)) return true;
+    if (UtilIsErrorPending()) throw UtilGetError();
+    LoadedText caption(kProgramCaption);
+    if (UtilMessageBox(window, nullptr, caption.text, IDS_ADDR_GROUP_LINKS_STAY, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return false;
+    *strip = true;
+    return true;
+}
+
 // Copies one entry into the tab's section; a move then has the source's own section delete
 // it, once the copy is stored.
-bool PutEntry(HWND window, BackRecord entry, SectionInstance* target, bool copy) {
+bool PutEntry(HWND window, BackRecord entry, SectionInstance* target, bool copy, bool strip) {
     const bool group = BackRecGetTableType(entry) == kAddressType && AddrUsesAltLayout(entry);
     EntryCopyRequest put = {};
     put.target = target;
@@ -85,9 +100,11 @@ bool PutEntry(HWND window, BackRecord entry, SectionInstance* target, bool copy)
     commit.zero[1] = put.passOn[1];
     const int stored = PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&commit, nullptr, nullptr);
     EntryCopyRequestRelease(&put);
-    const bool kept = put.copy && BackRecIsStored(put.copy);
+    bool kept = put.copy && BackRecIsStored(put.copy);
+    if (stored != PUMP_FAIL && kept && strip)
+        kept = AddrRemoveGroupLinks(window, put.copy) && BackRecWrite(put.copy, 1);
     if (put.copy) BackRecClose(put.copy, 0);
-    if (stored == PUMP_FAIL) return false;
+    if (stored == PUMP_FAIL || (strip && !kept)) return false;
     if (copy || !kept) return true;
     EntryDeleteRequest remove = {(EntrySectionView*)target, entry, TRUE, 0};
     return PumpRaiseEventEvent(window, PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&remove, nullptr, nullptr) != PUMP_FAIL;
@@ -145,7 +162,9 @@ int DropSelection(HWND window, SectionInstance* target) {
         }
         if (!copy && BackRecGetTable(entry) == target->sectionTable) continue;
         if (!UserKeepsAddressEntry(window, entry, target)) continue;
-        if (!PutEntry(window, entry, target, copy)) return PUMP_FAIL;
+        bool strip = false;
+        if (!UserKeepsGroup(window, entry, &strip)) continue;
+        if (!PutEntry(window, entry, target, copy, strip)) return PUMP_FAIL;
     }
     return PUMP_HANDLED;
 }
