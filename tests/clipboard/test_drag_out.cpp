@@ -498,4 +498,50 @@ TEST_F(DragOutOfProgram, ADragLeavingTheBookDropsTheContactsFilesOnAnotherWindow
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
+// The smoke test across processes: another program's window takes the book's drag of a contact
+// and reads the offered formats and the dropped card file.
+TEST_F(DragOutOfProgram, AnotherProgramTakesTheDraggedContactsCardFile) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Across.TS6"));
+    ASSERT_NO_FATAL_FAILURE(Select({Contact("Ann", "Lee")}));
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string folder(self);
+    folder.resize(folder.find_last_of('\\') + 1);
+    const std::string ready = m_dir.File("ready.txt"), out = m_dir.File("received.txt");
+    std::string line = "\"" + folder + "drop_receiver.exe\" 640 420 \"" + ready + "\" \"" + out + "\"";
+    STARTUPINFOA si = {sizeof si};
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    DWORD end = GetTickCount() + 20000;
+    while (GetFileAttributesA(ready.c_str()) == INVALID_FILE_ATTRIBUTES && GetTickCount() < end) {
+        PumpPendingMessages();
+        Sleep(20);
+    }
+    ASSERT_NE(GetFileAttributesA(ready.c_str()), INVALID_FILE_ATTRIBUTES) << "the other program is ready";
+    SetCursorPos(700, 465);
+    PumpPendingMessages();
+    POINT at = {30, 40};
+    PumpMsg msg = {};
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_DRAG_OUT, MK_LBUTTON, MAKELPARAM(30, 40), &at, &msg), PUMP_FAIL);
+    end = GetTickCount() + 30000;
+    while (MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0 && GetTickCount() < end)
+        PumpPendingMessages();
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(pi.hProcess, &code);
+    if (code == STILL_ACTIVE) TerminateProcess(pi.hProcess, 99);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    ReleaseCapture();
+    EXPECT_EQ(code, 0u) << "the other program took a drop";
+    const std::string received = ReadWhole(out);
+    EXPECT_NE(received.find("format -//IETF//NONSGML vCard version 3.0//EN\n"), std::string::npos) << received;
+    EXPECT_NE(received.find("format FileName\n"), std::string::npos) << received;
+    EXPECT_NE(received.find("format CF_HDROP\n"), std::string::npos) << received;
+    EXPECT_NE(received.find("format CF_TEXT\n"), std::string::npos) << received;
+    EXPECT_NE(received.find("\\Ann Lee.vcf\n" + std::string(kCardText)), std::string::npos) << received;
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
 }  // namespace drag_out_tests
