@@ -190,6 +190,7 @@ struct AppData {
     PumpSelectionPart* SelectionGroup;        // a selection group of the open book, removed at close
     BackTable ReminderTable;                  // "__REMINDER"
     PumpHandler* AutoSaveHandler;             // the minute tick of save mode 1; 0 while none
+    HWND RememberedTextField;                 // the text field the Edit menu and a return of the focus act on
 };
 
 // The block of a book window, or 0 for a window without one.

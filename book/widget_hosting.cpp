@@ -252,10 +252,9 @@ void BookUninstallWidgetHandlers(HWND window) {
         g_objects.dragSource->Destroy(1);
         g_objects.dragSource = nullptr;
     }
-    if (CMrvObject* data = DragSourceTakeDataObject()) {
-        data->Shutdown(1);
-        data->Shutdown(1);
-        MrvFree(data);
+    if (MrvFormatSet* formats = DragSourceTakeFormatSet()) {
+        MrvFormatSetShutdown(formats);
+        MrvFree(formats);
     }
     if (g_objects.accelerators) {
         g_objects.accelerators->Detach();

@@ -34,9 +34,29 @@ private:
 
 // The handler of a drag of entries leaving for a window of another process.
 int DragSourceRunOleDrag(PumpMsg* msg, uintptr_t* data);
-// The data object of the last system drag, handed over for release at shut-down; none
+// The format set of the last system drag, handed over for release at shut-down; none
 // when no drag made one.
-CMrvObject* DragSourceTakeDataObject(void);
+MrvFormatSet* DragSourceTakeFormatSet(void);
+// The formats a selection of that class (1 one entry, 2 several of one table type, 3 of
+// several) and table type is offered in to other programs, in order; the count.
+int DragOfferedFormats(int selectionClass, DWORD tableType, UINT* formats, int room);
+// The registered "FileName" format.
+UINT DragFileNameFormat(void);
+
+// Temporary files of a drag. The text block (a card or calendar object) goes into a new file
+// in the temporary folder, named after the entry (or by the system when the name is empty),
+// ".vcs" for a vCalendar and ".vcf" otherwise, a digit added while the name is taken. The
+// answer is a moveable block holding the path, or a DROPFILES record of it; none on failure.
+HGLOBAL DragWriteNamedFile(HGLOBAL text, UINT format, const char* name);
+HGLOBAL DragWriteDroppedFile(HGLOBAL text, UINT format, const char* name);
+// An entry's name as a file name of at most room characters: characters a file name cannot
+// hold become '_', a device name gets a leading '_', trailing blanks and full stops go.
+// FALSE when nothing is left.
+BOOL DragMakeFileName(const char* name, size_t room, char* out);
+// The drag is over: the "FileName" file is deleted, the dropped file is left to its reader.
+void DragForgetFiles(void);
+// The current "FileName" file, empty when none.
+const char* DragNamedFilePath(void);
 
 // What a drop hands to the object under the point (event 13771's lParam).
 struct EntryDropRequest {

@@ -20,6 +20,13 @@ int ClipboardDeleteSelection(PumpMsg* msg, uintptr_t* data);
 int ClipboardCollectEntry(PumpMsg* msg, uintptr_t* data);
 int ClipboardUpdateEditMenu(PumpMsg* msg, uintptr_t* data);
 int ClipboardRestoreFocus(PumpMsg* msg, uintptr_t* data);
+// Insert the current date (style 32 with Shift, else 16) or time (style 2 with Shift, else 1)
+// into the text field in the handler data's fourth word; 1 when inserted.
+int EntryInsertDateText(PumpMsg* msg, uintptr_t* data);
+int EntryInsertTimeText(PumpMsg* msg, uintptr_t* data);
+// Which of the text fields the Edit menu acts on a window is: 0 none, 1 an edit control, 2 a
+// rich-text control, 3 the web browser, 4 a hosted OLE control.
+int TextFieldClass(HWND window);
 int ConflictRegisterHandler(PumpMsg* msg, uintptr_t* data);
 int AlarmTimerHandler(PumpMsg* msg, uintptr_t* data);
 int AlarmCreateReminderOnNewFile(PumpMsg* msg, uintptr_t* data);
@@ -129,6 +136,10 @@ int CopySpecialCommand(PumpMsg* msg, uintptr_t* data);
 int LinkSaveAttachmentAs(HWND owner, BackRecord record, BackLink link, uintptr_t unused);
 // The Links dialog for the record: 0 not run, 2 ended with Cancel, 1 otherwise.
 int LinksDialogRun(HWND owner, BackRecord record);
+// The Copy Special dialog's procedure, and its preview of the focused entry in the chosen form,
+// drawn into the rectangle (measure: only measured) whose top moves down by the text's height. 1.
+INT_PTR CALLBACK CopySpecialDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+int CopySpecialDrawPreview(HWND dialog, HDC dc, RECT* rect, BOOL measure);
 // Handlers of the entry-text request 5453 for link targets and linked records.
 int LinkDescribeAlternate(PumpMsg* msg, uintptr_t* data);
 int LinkDescribeRecord(PumpMsg* msg, uintptr_t* data);

@@ -345,6 +345,12 @@ int AddrStartSection(PumpMsg* msg, uintptr_t* data);
 BOOL AddrUsesAltLayout(INT_PTR record);
 // The two Address sections have the same name fields.
 BOOL AddrIsSameEntryName(SectionInstance* view, SectionInstance* target);
+// An Address group entry taken to another section: whether every member link (kind 0x40000)
+// can go with it (their count out), and the removal of those links from its copy.
+BOOL AddrCountGroupLinks(HWND window, BackRecord group, int* count);
+BOOL AddrRemoveGroupLinks(HWND window, BackRecord entry);
+// The question asked when a group's members cannot go with it.
+#define IDS_ADDR_GROUP_LINKS_STAY 53632
 // Opens the modeless dialog for a typed name that matches no Address entry and returns at
 // once; the request carries the directory cache, look-up key and buffers. 0 when the
 // dialog's record cannot be allocated.

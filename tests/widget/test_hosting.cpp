@@ -320,6 +320,7 @@ TEST_F(Hosting, ADropTakesTheRichestOfferedFormatAndRaisesItAtThePoint) {
         { { { CF_TEXT, "plain" } }, CF_TEXT, "plain" },
         { { { CF_TEXT, "plain" }, { vCard21, "card 2.1" } }, vCard21, "card 2.1" },
         { { { vCard21, "card 2.1" }, { vCard30, "card 3.0" } }, vCard30, "card 3.0" },
+        { { { CF_TEXT, "plain" }, { vCard30, "card 3.0" } }, vCard30, "card 3.0" },
         { { { CF_TEXT, "plain" }, { vCalendar, "calendar" } }, vCalendar, "calendar" },
         { { { CF_UNICODETEXT, "wide" } }, 0, "" },
     };

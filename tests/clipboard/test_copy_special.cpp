@@ -1,0 +1,241 @@
+// Copy Special in the running program with the real clipboard: the dialog lists the focused
+// entry's section's copy forms and previews the entry in the chosen one; OK copies the selection
+// with that form (the fourth a vCalendar, the fifth an iCalendar 2.0 object), Cancel leaves the
+// clipboard alone.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "bookfile/section_instance.h"
+#include "dialogs.h"
+#include "entry/clipboard_res.h"
+#include "entry/entry.h"
+#include "entry/entry_handlers.h"
+#include "message_boxes.h"
+#include "pixels.h"
+#include "pump_msgs.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "tsutil.h"
+
+namespace copy_special_tests {
+namespace {
+
+const char kForms[] = "One line|Full|Subject|vCalendar|iCalendar";
+const UINT kCopySpecial = 2006;
+
+// The Calendar's copy forms, as the section will list them.
+int AnswerForms(PumpMsg* msg, uintptr_t*) {
+    auto* request = (ObjectTextRequest*)msg->lParam;
+    if (!request || request->kind != 2) return PUMP_CONTINUE;
+    auto* section = (SectionInstance*)request->object;
+    if (!section || section->type != 256) return PUMP_CONTINUE;
+    if (request->size < sizeof kForms) {
+        request->size = sizeof kForms;
+        UtilRaiseError(80, (int)sizeof kForms);
+        return PUMP_FAIL;
+    }
+    memcpy(request->buffer, kForms, sizeof kForms);
+    return PUMP_HANDLED;
+}
+
+std::string ClipboardText(UINT format) {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE h = GetClipboardData(format)) {
+        if (const char* bytes = (const char*)GlobalLock(h)) {
+            text.assign(bytes, strnlen(bytes, GlobalSize(h)));
+            GlobalUnlock(h);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void PutText(const char* text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+    memcpy(GlobalLock(h), text, strlen(text) + 1);
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+    CloseClipboard();
+}
+
+class CopySpecialInProgram : public testing::Test {
+protected:
+    void TearDown() override {
+        for (BackRecord r : m_records) BackRecClose(r, 0);
+        m_records.clear();
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+    }
+
+    void Start(const char* name) {
+        StartProgramWithNewBook(m_dir.File(name), &m_window, &m_app);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(PumpAddEventEvent(m_window, PUMP_MSG_OBJECT_TEXT, PUMP_FRONT, nullptr, AnswerForms, nullptr));
+        for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+            if (s->type == 256 && !s->leafWord && s->sectionTable > 0) m_calendar = s;
+        ASSERT_TRUE(m_calendar);
+        m_entry = BackRecCreate(m_calendar->sectionTable);
+        TesDateTime start = {2025, 6, 18, 10, 0, 0, 0}, end = {2025, 6, 18, 11, 30, 0, 0};
+        ASSERT_TRUE(BackFieldSet(m_entry, 7, &start, 1));
+        ASSERT_TRUE(BackFieldSet(m_entry, 8, &end, 1));
+        ASSERT_TRUE(BackFieldSet(m_entry, 9, "Dentist at the corner of the long street", -1));
+        ASSERT_TRUE(BackRecWrite(m_entry, 1));
+        m_records.push_back(m_entry);
+        SelClearKeepMarked(m_window, nullptr);
+        ASSERT_TRUE(SelAddEntry(m_window, (uintptr_t)m_entry, 0));
+    }
+
+    int Run() {
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.message = WM_COMMAND;
+        msg.wParam = kCopySpecial;
+        return CopySpecialCommand(&msg, nullptr);
+    }
+
+    // The entry's text in a form, as the copy renders it.
+    std::string FormText(uintptr_t form) {
+        EntryTextRequest request = {};
+        request.view = EntryFindSectionView(m_window, m_entry);
+        request.record = m_entry;
+        request.format = 3;
+        request.reserved[1] = form;
+        request.reserved[2] = CF_TEXT;
+        PumpRaiseEventEvent(m_window, PUMP_MSG_ENTRY_TEXT, 0, (LPARAM)&request, nullptr, nullptr);
+        std::string text;
+        if (HGLOBAL h = (HGLOBAL)request.reserved[0]) {
+            text = (const char*)GlobalLock(h);
+            GlobalUnlock(h);
+            GlobalFree(h);
+        }
+        return text;
+    }
+
+    TesTempDir m_dir;
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
+    SectionInstance* m_calendar = nullptr;
+    BackRecord m_entry = 0;
+    std::vector<BackRecord> m_records;
+};
+
+void Choose(HWND dialog, int form) {
+    HWND list = GetDlgItem(dialog, IDC_COPYSPECIAL_FORMS);
+    SendMessageA(list, CB_SETCURSEL, (WPARAM)form, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_COPYSPECIAL_FORMS, CBN_SELCHANGE), (LPARAM)list);
+}
+
+}  // namespace
+
+TEST_F(CopySpecialInProgram, TheChosenFormDecidesTheCalendarObjectAndTheTextOnTheClipboard) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Forms.TS6"));
+    const UINT vCalendar = g_App.ClipboardFormats[APP_CF_VCALENDAR];
+    const UINT iCalendar20 = g_App.ClipboardFormats[APP_CF_ICALENDAR20];
+    struct Row {
+        int form;
+        UINT present, absent;
+        const char* begins;
+    };
+    const Row rows[] = {
+        {3, vCalendar, iCalendar20, "BEGIN:VCALENDAR"},
+        {4, iCalendar20, vCalendar, "BEGIN:VCALENDAR"},
+        {0, vCalendar, iCalendar20, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.form);
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDOK, [&](HWND dialog) { Choose(dialog, row.form); });
+        EXPECT_EQ(Run(), PUMP_HANDLED) << UtilGetErrorCode();
+        EXPECT_EQ(dialogs.Count(), 1u);
+        EXPECT_TRUE(IsClipboardFormatAvailable(row.present));
+        EXPECT_FALSE(IsClipboardFormatAvailable(row.absent));
+        const std::string object = ClipboardText(row.present);
+        EXPECT_NE(object.find("Dentist"), std::string::npos);
+        EXPECT_EQ(object.find("VERSION:2.0") != std::string::npos, row.present == iCalendar20) << object;
+        EXPECT_EQ(ClipboardText(CF_TEXT), FormText((uintptr_t)row.form)) << "the text is in the chosen form";
+        if (row.begins) {
+            EXPECT_EQ(ClipboardText(CF_TEXT).rfind(row.begins, 0), 0u);
+        }
+    }
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(CopySpecialInProgram, CancelLeavesTheClipboardAsItWas) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Cancel.TS6"));
+    ASSERT_NO_FATAL_FAILURE(PutText("kept"));
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDCANCEL, [&](HWND dialog) { Choose(dialog, 4); });
+    EXPECT_EQ(Run(), PUMP_HANDLED);
+    EXPECT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(ClipboardText(CF_TEXT), "kept");
+    EXPECT_FALSE(IsClipboardFormatAvailable(g_App.ClipboardFormats[APP_CF_ENTRIES]));
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// The dialog names the section, lists its forms and shows the focused entry in the chosen one:
+// the preview's pixels are the form's text drawn word-wrapped, and change with the form.
+TEST_F(CopySpecialInProgram, TheDialogListsTheFormsAndPreviewsTheEntryInTheChosenOne) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Preview.TS6"));
+    std::string section;
+    std::vector<std::string> forms;
+    struct Drawn {
+        int form;
+        int differences;     // from the form's text drawn directly
+        int inked;           // pixels the preview drew
+    };
+    std::vector<Drawn> drawn;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+        char text[256] = "";
+        GetDlgItemTextA(dialog, IDC_COPYSPECIAL_SECTION, text, sizeof text);
+        section = text;
+        HWND list = GetDlgItem(dialog, IDC_COPYSPECIAL_FORMS);
+        for (int i = 0; i < (int)SendMessageA(list, CB_GETCOUNT, 0, 0); ++i) {
+            SendMessageA(list, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
+            forms.push_back(text);
+        }
+        EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 0) << "the first form is chosen";
+        for (int form : {0, 1, 2}) {
+            Choose(dialog, form);
+            TesCanvas preview(160, 200), expected(160, 200);
+            RECT r = {0, 0, 160, 200};
+            EXPECT_EQ(CopySpecialDrawPreview(dialog, preview.Dc(), &r, FALSE), 1);
+            RECT e = {0, 0, 160, 200};
+            SetBkMode(expected.Dc(), TRANSPARENT);
+            DrawTextA(expected.Dc(), FormText((uintptr_t)form).c_str(), -1, &e, DT_WORDBREAK | DT_NOPREFIX);
+            drawn.push_back({form, preview.CountDifferences(expected), 160 * 200 - preview.CountColour(RGB(255, 255, 255), {0, 0, 160, 200})});
+            RECT measured = {0, 0, 160, 0};
+            CopySpecialDrawPreview(dialog, preview.Dc(), &measured, TRUE);
+            EXPECT_GT(measured.top, 0) << "measuring moves the top down by the text's height";
+        }
+    });
+    EXPECT_EQ(Run(), PUMP_HANDLED);
+    const char* name = (const char*)BackFieldGet(m_calendar->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+    EXPECT_EQ(section, name ? name : "?");
+    EXPECT_EQ(forms, (std::vector<std::string>{"One line", "Full", "Subject", "vCalendar", "iCalendar"}));
+    ASSERT_EQ(drawn.size(), 3u);
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(d.form);
+        EXPECT_EQ(d.differences, 0) << "the preview is the form's text";
+        EXPECT_GT(d.inked, 0);
+    }
+    EXPECT_NE(FormText(0), FormText(1)) << "two forms that differ, so that the preview has changed";
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+}  // namespace copy_special_tests

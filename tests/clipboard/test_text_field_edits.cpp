@@ -1,0 +1,322 @@
+// The Edit menu of the running program while a text field of the book window has the focus:
+// Undo reads as the field's own and undoes in it, Clear, Cut, Copy and Paste act on the field,
+// a browser or OLE control gets its own command numbers, a browser without the focus leaves the
+// commands to the selected entries, the date and time go in at the caret, and the field gets the
+// focus back when the book window is activated again.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "entry/clipboard_res.h"
+#include "entry/entry_handlers.h"
+#include "message_boxes.h"
+#include "pump_msgs.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "tsutil.h"
+#include "util_date.h"
+
+namespace text_field_tests {
+namespace {
+
+// A window of the browser's or the OLE control's class: records the commands it is sent.
+std::vector<std::pair<std::string, WPARAM>> g_commands;
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) {
+        char name[64] = "";
+        GetClassNameA(window, name, sizeof name);
+        g_commands.push_back({name, wParam});
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+BOOL FixedNow(TesDateTime* now) {
+    *now = {2026, 12, 16, 9, 5, 7, 0};
+    return TRUE;
+}
+
+std::string TextOf(HWND window) {
+    char text[512] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string Formatted(int style) {
+    TesDateTime now = {};
+    FixedNow(&now);
+    char text[200] = "";
+    UtilFormatDate(&now, nullptr, text, style, sizeof text);
+    return text;
+}
+
+void SetShift(bool down) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+void PutClipboard(UINT format, const char* text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    if (text) {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+        memcpy(GlobalLock(h), text, strlen(text) + 1);
+        GlobalUnlock(h);
+        SetClipboardData(format, h);
+    }
+    CloseClipboard();
+}
+
+class TextFieldsInProgram : public testing::Test {
+protected:
+    void SetUp() override { m_oldClock = UtilSetClockHook(FixedNow); }
+    void TearDown() override {
+        SetShift(false);
+        UtilSetClockHook(m_oldClock);
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+    }
+
+    void Start(const char* name) {
+        StartProgramWithNewBook(m_dir.File(name), &m_window, &m_app);
+        if (HasFatalFailure()) return;
+        ShowWindow(m_window, SW_SHOW);
+        SetForegroundWindow(m_window);
+        m_edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200, 22, m_window,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_TRUE(m_edit);
+    }
+
+    HWND Field(const char* className) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = RecordingProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = className;
+        RegisterClassA(&wc);
+        return CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE, 220, 10, 100, 60, m_window, nullptr,
+                               wc.hInstance, nullptr);
+    }
+
+    // The menu opens with the focus where it is, then the command runs as the menu sends it.
+    void OpenMenu(LPARAM lParam = 0) { SendMessageA(m_window, WM_INITMENU, (WPARAM)GetMenu(m_window), lParam); }
+    void Command(UINT id) { SendMessageA(m_window, WM_COMMAND, id, 0); }
+
+    std::string EditItemText() {
+        char text[128] = "";
+        GetMenuStringA(GetSubMenu(GetMenu(m_window), 1), 0, text, sizeof text, MF_BYPOSITION);
+        return text;
+    }
+
+    TesTempDir m_dir;
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
+    HWND m_edit = nullptr;
+    UtilClockHook m_oldClock = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TextFieldsInProgram, UndoReadsAsTheFieldsOwnAndUndoesTheChangeInIt) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Undo.TS6"));
+    SetWindowTextA(m_edit, "before");
+    SendMessageA(m_edit, EM_SETSEL, 6, 6);
+    SendMessageA(m_edit, EM_REPLACESEL, TRUE, (LPARAM) " typed");
+    ASSERT_EQ(TextOf(m_edit), "before typed");
+    SetFocus(m_edit);
+    OpenMenu();
+    char expected[128] = "";
+    LoadStringA(UtilGetResourceModule(), IDS_UNDO_TEXT_FIELD, expected, sizeof expected);
+    ASSERT_STRNE(expected, "");
+    EXPECT_EQ(EditItemText(), expected);
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(GetMenu(m_window), 1), 0), 2001u);
+    SetFocus(m_window);
+    Command(2001);
+    EXPECT_EQ(TextOf(m_edit), "before") << "Undo undid the typing in the field";
+    EXPECT_EQ(GetFocus(), m_edit) << "the field has the focus again";
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(TextFieldsInProgram, ClearCutCopyAndPasteActOnTheField) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Clear.TS6"));
+    struct Row {
+        const char* what;
+        const char* text;
+        int from, to;
+        UINT command;
+        const char* clipboardBefore;  // CF_TEXT put before the menu opens, or none
+        const char* expected;
+        const char* clipboardAfter;   // the clipboard's text afterwards
+    };
+    const Row rows[] = {
+        {"Clear with nothing selected deletes the next character", "abcd", 1, 1, 2005, "x", "acd", "x"},
+        {"Clear deletes the selection", "abcd", 1, 3, 2005, "x", "ad", "x"},
+        {"Cut", "abcd", 0, 2, 2002, "x", "cd", "ab"},
+        {"Copy", "abcd", 2, 4, 2003, "x", "abcd", "cd"},
+        {"Paste", "abcd", 4, 4, 2004, "xy", "abcdxy", "xy"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetWindowTextA(m_edit, row.text);
+        ASSERT_NO_FATAL_FAILURE(PutClipboard(CF_TEXT, row.clipboardBefore));
+        SetFocus(m_edit);
+        SendMessageA(m_edit, EM_SETSEL, (WPARAM)row.from, row.to);
+        OpenMenu();
+        Command(row.command);
+        EXPECT_EQ(TextOf(m_edit), row.expected);
+        char clip[64] = "";
+        if (OpenClipboard(nullptr)) {
+            if (HANDLE h = GetClipboardData(CF_TEXT)) {
+                lstrcpynA(clip, (const char*)GlobalLock(h), sizeof clip);
+                GlobalUnlock(h);
+            }
+            CloseClipboard();
+        }
+        EXPECT_STREQ(clip, row.clipboardAfter);
+    }
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(TextFieldsInProgram, PasteIsNotOfferedToAFieldWhileTheClipboardHoldsNoText) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("NoText.TS6"));
+    SetWindowTextA(m_edit, "abcd");
+    ASSERT_NO_FATAL_FAILURE(PutClipboard(CF_TEXT, nullptr));
+    SetFocus(m_edit);
+    SendMessageA(m_edit, EM_SETSEL, 4, 4);
+    OpenMenu();
+    // Text put after the menu opened is not pasted by the field's handler, which was never bound.
+    ASSERT_NO_FATAL_FAILURE(PutClipboard(CF_TEXT, "late"));
+    Command(2004);
+    EXPECT_EQ(TextOf(m_edit), "abcd");
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// The browser and a hosted OLE control take their own command numbers; a browser on show
+// without the focus leaves the commands to the book unless the menu is opened asking for it.
+TEST_F(TextFieldsInProgram, BrowserAndOleControlGetTheirOwnCommandNumbersOnlyWhileTheyHaveTheFocus) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Browser.TS6"));
+    HWND browser = Field("Internet Explorer_Server");
+    HWND control = Field("AfxOleControl42");
+    ASSERT_TRUE(browser && control);
+    ShowWindow(control, SW_HIDE);
+    ASSERT_NO_FATAL_FAILURE(PutClipboard(CF_TEXT, "x"));
+    struct Row {
+        HWND field;
+        UINT command;
+        WPARAM sent;
+    };
+    const Row rows[] = {
+        {browser, 2002, 16}, {browser, 2003, 15}, {browser, 2004, 26}, {browser, 2005, 17},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        g_commands.clear();
+        SetFocus(row.field);
+        OpenMenu();
+        Command(row.command);
+        ASSERT_EQ(g_commands.size(), 1u);
+        EXPECT_EQ(g_commands[0].second, row.sent);
+        EXPECT_EQ(GetFocus(), row.field);
+    }
+    // With the focus on the book the browser is left alone...
+    g_commands.clear();
+    SetFocus(m_window);
+    OpenMenu();
+    Command(2003);
+    EXPECT_TRUE(g_commands.empty()) << "the browser on show without the focus got the copy";
+    // ...unless the menu is opened for it.
+    SetFocus(m_window);
+    OpenMenu(1);
+    Command(2003);
+    ASSERT_EQ(g_commands.size(), 1u);
+    EXPECT_EQ(g_commands[0].second, 15u);
+
+    ShowWindow(browser, SW_HIDE);
+    ShowWindow(control, SW_SHOW);
+    g_commands.clear();
+    SetFocus(control);
+    OpenMenu();
+    Command(2003);
+    ASSERT_EQ(g_commands.size(), 1u);
+    EXPECT_EQ(g_commands[0].first, "AfxOleControl42");
+    EXPECT_EQ(g_commands[0].second, 0x800Eu);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(TextFieldsInProgram, TheDateAndTimeGoInAtTheCaretInTheirStyles) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Now.TS6"));
+    struct Row {
+        int (*insert)(PumpMsg*, uintptr_t*);
+        bool shift;
+        int style;
+    };
+    const Row rows[] = {
+        {EntryInsertDateText, false, 16}, {EntryInsertDateText, true, 32},
+        {EntryInsertTimeText, false, 1},  {EntryInsertTimeText, true, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.style));
+        SetWindowTextA(m_edit, "[]");
+        SendMessageA(m_edit, EM_SETSEL, 1, 1);
+        SetShift(row.shift);
+        PumpMsg msg = {};
+        msg.window = m_window;
+        uintptr_t words[PUMP_CALLER_WORDS] = {0, 0, 0, (uintptr_t)m_edit, 0};
+        EXPECT_EQ(row.insert(&msg, words), PUMP_CONTINUE);
+        ASSERT_FALSE(Formatted(row.style).empty());
+        EXPECT_EQ(TextOf(m_edit), "[" + Formatted(row.style) + "]");
+        EXPECT_EQ(GetFocus(), m_edit);
+    }
+    SetShift(false);
+    EXPECT_NE(Formatted(16), Formatted(32)) << "the styles differ, so the Shift key is seen";
+    // The menu's date insertion goes to the field with the style asked for.
+    SetWindowTextA(m_edit, "");
+    SetFocus(m_edit);
+    OpenMenu();
+    PumpRaiseEventEvent(m_window, PUMP_MSG_INSERT_DATE, UTIL_DATE_SHORT, 0, nullptr, nullptr);
+    EXPECT_EQ(TextOf(m_edit), Formatted(UTIL_DATE_SHORT));
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(TextFieldsInProgram, ComingBackFromAnotherWindowPutsTheFocusBackIntoTheField) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Return.TS6"));
+    HWND other = CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE, 500, 500, 100, 30, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(other);
+    SetFocus(m_edit);
+    // The field loses the focus to the book window: it is remembered.
+    SetFocus(m_window);
+    EXPECT_EQ(m_app->RememberedTextField, m_edit);
+    SetFocus(m_edit);
+    SetFocus(other);
+    ASSERT_EQ(GetFocus(), other);
+    SetFocus(m_window);
+    EXPECT_EQ(GetFocus(), m_edit) << "the field that had the focus has it again";
+    DestroyWindow(m_edit);
+    SetFocus(other);
+    SetFocus(m_window);
+    EXPECT_EQ(GetFocus(), m_window) << "a field that is gone is not looked for";
+    DestroyWindow(other);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+}  // namespace text_field_tests
