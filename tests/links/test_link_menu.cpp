@@ -10,6 +10,8 @@
 #include "link_world.h"
 
 #include "entry/link_popup.h"
+#include "dialogs.h"
+#include "entry/links_dialog_res.h"
 #include "message_boxes.h"
 #include "pixels.h"
 
@@ -183,6 +185,11 @@ TEST_F(LinkMenuTest, TwentyLinkedEntriesGiveFourteenRowsAndMoreWhichRunsTheLinks
         EXPECT_EQ(cells.size(), 2 * Rows(cells).size()) << "a second-column cell beside every row";
     };
     TesScriptedMessageBoxes boxes;
+    TesScriptedDialogs dialogs;
+    int listed = -1;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        listed = (int)SendDlgItemMessageA(d, IDC_LINKS_LIST, LB_GETCOUNT, 0, 0);
+    });
     Click(Marker(a));
     ASSERT_EQ(g_shown, 1);
     ASSERT_EQ(kinds.size(), 15u);
@@ -190,9 +197,10 @@ TEST_F(LinkMenuTest, TwentyLinkedEntriesGiveFourteenRowsAndMoreWhichRunsTheLinks
     EXPECT_EQ(kinds[14], LINK_ROW_MORE);
     EXPECT_EQ(names.front(), "E0");
     EXPECT_EQ(Sounds(), std::vector<int>({SOUND_DROP_DOWN}));
-    // "more" runs the Links dialog, whose stand-in says it is not there yet.
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_NE(boxes.Shown()[0].find("links dialog"), std::string::npos) << boxes.Shown()[0];
+    // "more" runs the Links dialog over the entry's links, all twenty of them.
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(listed, 20);
+    EXPECT_EQ(boxes.Count(), 0u);
 }
 
 TEST_F(LinkMenuTest, ARowLeadsOnOnlyToEntriesNotShownYet) {
@@ -258,11 +266,13 @@ TEST_F(LinkMenuTest, TheEditCellInASubmenuEditsTheLinkOfThatSubmenusEntry) {
         checked = true;
     };
     TesScriptedMessageBoxes boxes;
+    TesScriptedDialogs dialogs;
     Click(Marker(a));
     EXPECT_TRUE(checked);
-    // A plain file link is edited in the file link dialog (a stand-in until it is there).
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_NE(boxes.Shown()[0].find("Linking to a file"), std::string::npos) << boxes.Shown()[0];
+    // A plain file link is edited in the file link dialog.
+    EXPECT_EQ(boxes.Count(), 0u);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0], "Link to File");
     BackRecClose(file, 0);
 }
 
@@ -273,8 +283,8 @@ TEST_F(LinkMenuTest, AttachmentsAndWebLinksAreEditedInTheirOwnDialogs) {
     ASSERT_TRUE(BackLinkCreate(a, web, 1, 1));
     struct Row {
         int kind;
-        const char* dialog;  // what the stand-in of the editing dialog says
-    } const kRows[] = {{LINK_ROW_ATTACHMENT, "attached file"}, {LINK_ROW_WEB, "web page"}};
+        const char* dialog;  // the caption of the editing dialog
+    } const kRows[] = {{LINK_ROW_ATTACHMENT, "Save Attached File As"}, {LINK_ROW_WEB, "Link to Web Page"}};
     PumpObject* marker = Marker(a);
     for (const Row& row : kRows) {
         std::vector<int> kinds;
@@ -290,10 +300,12 @@ TEST_F(LinkMenuTest, AttachmentsAndWebLinksAreEditedInTheirOwnDialogs) {
         };
         g_choose = 0;
         TesScriptedMessageBoxes boxes;
+        TesScriptedDialogs dialogs;
         Click(marker);
         EXPECT_EQ(kinds, std::vector<int>({LINK_ROW_ATTACHMENT, LINK_ROW_WEB}));
-        ASSERT_EQ(boxes.Count(), 1u) << row.kind;
-        EXPECT_NE(boxes.Shown()[0].find(row.dialog), std::string::npos) << boxes.Shown()[0];
+        EXPECT_EQ(boxes.Count(), 0u) << row.kind;
+        ASSERT_EQ(dialogs.Count(), 1u) << row.kind;
+        EXPECT_EQ(dialogs.Shown()[0], row.dialog);
         Drain();
     }
     BackRecClose(web, 0);
