@@ -646,6 +646,7 @@ int PrefsRunSetupDialog(PumpMsg* msg, uintptr_t* data) {
     Link(state);
     held.linked = true;
     state->cache = BackDirCacheOpen(app->StoreSession);
+    if (!state->cache) return 0;
     const INT_PTR end = UtilDialogBox(nullptr, "TESSETUP", book, PrefsOuter, (LPARAM)state);
     if (end == -1) {
         UtilRaiseError(5, "DialogBoxParamA");

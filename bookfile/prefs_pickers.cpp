@@ -33,15 +33,8 @@ UINT_PTR CALLBACK PlainHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 BOOL PrefsPickFile(PrefsDialog* state, HWND owner, char* path, int size) {
     char* loaded = AppLoadString(UtilGetResourceModule(), IDS_SECT_BROWSE_FILTER);
     if (!loaded) UtilRaiseError(41, IDS_SECT_BROWSE_FILTER);
-    std::string filter = loaded;
+    const std::string filter = UtilFileDialogFilter(loaded);
     LocalFree(loaded);
-    // The text's last character separates its parts.
-    if (!filter.empty()) {
-        const char separator = filter.back();
-        for (char& c : filter)
-            if (c == separator) c = 0;
-    }
-    filter.push_back(0);
     const std::string extension = FileDefaultExtension(filter.c_str(), 1);
     path[0] = 0;
     OPENFILENAMEA ofn = {};

@@ -281,6 +281,27 @@ TEST_F(PrefsDialogTest, TheProgramsFolderShownForBothFoldersDoesNotStopOk) {
     EXPECT_EQ(KeyValues(kPathsKey)[TesString(27114)], shownBackups);
 }
 
+// Each cursor set chosen shows its own preview cursor of the resource library.
+TEST_F(PrefsDialogTest, EachCursorSetShowsItsPreviewCursor) {
+    TesScriptedDialogs dialogs;
+    std::vector<HICON> shown, expected;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        for (int set = 0; set < 3; ++set) {
+            CheckRadioButton(PageOf(d, IDC_PREFS_CURSORS_0), IDC_PREFS_CURSORS_0, IDC_PREFS_CURSORS_2,
+                             IDC_PREFS_CURSORS_0 + set);
+            ClickButton(d, IDC_PREFS_CURSORS_0 + set);
+            shown.push_back((HICON)SendMessageA(ControlOf(d, IDC_PREFS_CURSOR_PREVIEW), STM_GETICON, 0, 0));
+            expected.push_back(LoadCursorA(UtilGetResourceModule(), MAKEINTRESOURCEA(1 + 1000 * set)));
+        }
+    });
+    EXPECT_EQ(Run(), 2);
+    ASSERT_EQ(shown.size(), 3u);
+    for (int set = 0; set < 3; ++set) {
+        EXPECT_NE(expected[set], nullptr) << "set " << set;
+        EXPECT_EQ(shown[set], expected[set]) << "set " << set;
+    }
+}
+
 TEST_F(PrefsDialogTest, AnEmptyStartBookKeepsTheDialogOnTheStartPage) {
     TesScriptedMessageBoxes boxes;
     TesScriptedDialogs dialogs;
