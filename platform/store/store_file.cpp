@@ -364,6 +364,9 @@ void BackupTo(sqlite3* source, const std::string& target) {
         sqlite3_close(dst);
         Fail(118);
     }
+    // The copy is a new file, deleted on failure: a journal and syncs protect nothing here and
+    // made a copy of a large book many times slower than copying its file.
+    sqlite3_exec(dst, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", source, "main");
     int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(dst);
     if (b) sqlite3_backup_finish(b);
