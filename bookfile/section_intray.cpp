@@ -1,7 +1,7 @@
 // A calendar's in-tray row: a hidden row at the calendar's own position, so that it stays
 // with the calendar when sections are reordered, and the file's "InBox" table that meeting
 // notices land in, made in one file write so that neither stays without the other.
-#include "special_sections.h"
+#include "url_intray_sections.h"
 
 #include <string.h>
 

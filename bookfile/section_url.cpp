@@ -1,7 +1,7 @@
 // A web-address section's rows and tables: the kind's option block "Url Options" (one per
 // book), the tab row and section row at one position, and the section's table, written in one
 // file write so that a book never keeps half a section; and the kind's creation handlers.
-#include "special_sections.h"
+#include "url_intray_sections.h"
 
 #include <string.h>
 

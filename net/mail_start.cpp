@@ -2,7 +2,7 @@
 // and the handler that gives a calendar its in-tray row, in one registration group.
 #include "net.h"
 
-#include "bookfile/special_sections.h"
+#include "bookfile/url_intray_sections.h"
 #include "pump_group.h"
 #include "section_class.h"
 #include "tsutil.h"

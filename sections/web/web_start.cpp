@@ -2,7 +2,7 @@
 // book and when the user adds one, registered in one group so that a failure leaves none.
 #include "web.h"
 
-#include "bookfile/special_sections.h"
+#include "bookfile/url_intray_sections.h"
 #include "pump_group.h"
 #include "section_class.h"
 #include "tsutil.h"

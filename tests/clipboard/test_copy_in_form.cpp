@@ -23,7 +23,7 @@
 #include "temp_dir.h"
 #include "tsutil.h"
 
-namespace copy_special_tests {
+namespace copy_in_form_tests {
 namespace {
 
 const char kForms[] = "One line|Full|Subject|vCalendar|iCalendar";
@@ -238,4 +238,4 @@ TEST_F(CopySpecialInProgram, TheDialogListsTheFormsAndPreviewsTheEntryInTheChose
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
-}  // namespace copy_special_tests
+}  // namespace copy_in_form_tests

@@ -10,7 +10,7 @@
 
 #include "bookfile/bookfile.h"
 #include "bookfile/section_list.h"
-#include "bookfile/special_sections.h"
+#include "bookfile/url_intray_sections.h"
 #include "framework_window.h"
 #include "net/net.h"
 #include "section_class.h"
