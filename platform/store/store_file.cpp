@@ -378,13 +378,35 @@ void BackupTo(sqlite3* source, const std::string& target) {
     sqlite3_close(dst);
 }
 
+// Once a checkpoint has moved every saved change out of the log, the book's main file holds
+// exactly what is saved, and a read transaction keeps it still while its bytes are copied: far
+// cheaper than rebuilding the copy page by page. db is a connection to the book with no
+// transaction open. Answers false, leaving no target, when the log cannot be emptied (a reader
+// holds an older state, the connection cannot write) or the book is not kept with a log.
+bool CopyCheckpointed(sqlite3* db, const std::string& book, const std::string& target) {
+    // A new connection finds the book's log only when it first reads.
+    int logged = -1, moved = -1;
+    bool copied = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                  sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &moved) == SQLITE_OK &&
+                  logged >= 0 && logged == moved &&
+                  sqlite3_exec(db, "BEGIN; PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                  DeleteBookFiles(target) && CopyFileA(book.c_str(), target.c_str(), FALSE);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!copied) DeleteBookFiles(target);
+    return copied;
+}
+
 // A copy of what is saved in a book: its own connection sees only committed changes.
 void CopyCommitted(const std::string& book, const std::string& target) {
     sqlite3* src = nullptr;
-    if (sqlite3_open_v2(book.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) FailOpen(src, book);
+    if (sqlite3_open_v2(book.c_str(), &src, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(src);
+        src = nullptr;
+        if (sqlite3_open_v2(book.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) FailOpen(src, book);
+    }
     sqlite3_busy_timeout(src, 5000);
     try {
-        BackupTo(src, target);
+        if (!CopyCheckpointed(src, book, target)) BackupTo(src, target);
     } catch (Failure&) {
         sqlite3_close(src);
         throw;
@@ -612,7 +634,9 @@ BOOL BackFileWriteCopy(HWND, BackFile file, const VIRTUALFILE* target) {
         FileObj* f = GetFile(file);
         std::string path = VfPath(target);
         if (lstrcmpiA(path.c_str(), f->path.c_str()) == 0) Fail(89);
-        CopyCommitted(f->path, path);
+        // Without a transaction open the book's own connection sees just what is saved.
+        if (!sqlite3_get_autocommit(f->db) || f->readDepth || !CopyCheckpointed(f->db, f->path, path))
+            CopyCommitted(f->path, path);
         return TRUE;
     });
 }

@@ -112,6 +112,35 @@ TEST_F(SaveTest, SaveAsWritesUnsavedChangesAndCopiesHoldOnlySavedOnes) {
     EXPECT_EQ(GetFileAttributesA(copy.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A copy is the saved book whether its changes still sit in the log or were moved into the
+// main file, and also when a reader elsewhere holds an older state so the log cannot be emptied.
+TEST_F(SaveTest, CopiesHoldEverySavedChangeWhereverItIsKept) {
+    ASSERT_TRUE(BackFileSetAutoCommit(m_file, 1));
+    Write(m_file, "one");
+    Write(m_file, "two");
+    std::string logged = Fresh("Logged.TS6");
+    TestVf loggedVf(logged);
+    ASSERT_TRUE(BackFileWriteCopy(nullptr, m_file, loggedVf.get()));
+    EXPECT_EQ(CountIn(logged), 2);
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(m_path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    Write(m_file, "three");
+    std::string pinned = Fresh("Pinned.TS6");
+    TestVf pinnedVf(pinned);
+    ASSERT_TRUE(BackFileWriteCopy(nullptr, m_file, pinnedVf.get()));
+    sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(CountIn(pinned), 3) << "an older reader leaves the newest saved state to copy";
+
+    // A copy over an earlier one replaces it whole, side files and all.
+    Write(m_file, "four");
+    ASSERT_TRUE(BackFileWriteCopy(nullptr, m_file, loggedVf.get()));
+    EXPECT_EQ(CountIn(logged), 4);
+    EXPECT_EQ(CloseAndCount(), 4);
+}
+
 // ---- a writer killed in the middle of its work
 
 TEST_F(SaveTest, BookOpensAfterAWriterDiesInsideABracket) {
