@@ -226,13 +226,7 @@ void Closing(HWND dialog, GoToInstance* instance) {
 
 INT_PTR CALLBACK GoToInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        UtilHelpRequest* help = (UtilHelpRequest*)lParam;
-        if (help) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, HELP_ID_GOTO);
-        return HELP_ID_GOTO;
+        return UtilAnswerDialogHelp(dialog, lParam, HELP_ID_GOTO);
     }
     GoToInstance* instance = message == WM_INITDIALOG ? (GoToInstance*)lParam : Find(dialog);
     switch (message) {

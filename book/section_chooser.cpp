@@ -134,13 +134,7 @@ void ChooserPick(HWND dialog, ChooserRecord* record) {
 
 INT_PTR CALLBACK ChooserInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        UtilHelpRequest* help = (UtilHelpRequest*)lParam;
-        if (help) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, HELP_ID_CHOOSER);
-        return HELP_ID_CHOOSER;
+        return UtilAnswerDialogHelp(dialog, lParam, HELP_ID_CHOOSER);
     }
     ChooserRecord* record = message == WM_INITDIALOG ? (ChooserRecord*)lParam : ChooserFind(dialog);
     switch (message) {

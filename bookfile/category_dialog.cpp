@@ -376,7 +376,7 @@ void DrawSymbolItem(HWND dialog, const DRAWITEMSTRUCT* item) {
 }
 
 INT_PTR CALLBACK CategoryInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return CatAnswerHelp(dialog, lParam, kHelpCategory);
+    if (message == UtilGetHelpMessage()) return UtilAnswerDialogHelp(dialog, lParam, kHelpCategory);
     switch (message) {
     case WM_MEASUREITEM:
         CatMeasureListItem(dialog, (MEASUREITEMSTRUCT*)lParam);
@@ -430,7 +430,7 @@ INT_PTR CALLBACK CategoryOuter(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 CategoryRenameRequest* FindRename(HWND dialog) { return (CategoryRenameRequest*)CatDialogFind(g_renames, dialog); }
 
 INT_PTR CALLBACK RenameInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return CatAnswerHelp(dialog, lParam, kHelpRename);
+    if (message == UtilGetHelpMessage()) return UtilAnswerDialogHelp(dialog, lParam, kHelpRename);
     switch (message) {
     case WM_INITDIALOG: {
         auto* request = (CategoryRenameRequest*)lParam;

@@ -39,4 +39,3 @@ std::string CatDialogText(HWND dialog, int id, int limit);
 // Cancel reads string 1702 ("Close"): what was stored stays.
 void CatRelabelCancel(HWND dialog);
 // The help answer of the dialogs (help file 21, the dialog's topic).
-INT_PTR CatAnswerHelp(HWND dialog, LPARAM request, int topic);

@@ -117,11 +117,3 @@ void CatRelabelCancel(HWND dialog) {
     LocalFree(close);
 }
 
-INT_PTR CatAnswerHelp(HWND dialog, LPARAM request, int topic) {
-    if (auto* help = (UtilHelpRequest*)request) {
-        help->module = (uintptr_t)UtilGetResourceModule();
-        help->helpFile = 21;
-    }
-    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
-    return topic;
-}

@@ -340,7 +340,7 @@ BOOL InitDialog(HWND dialog, CostListsDialog* state) {
 }
 
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return CatAnswerHelp(dialog, lParam, kHelpTopic);
+    if (message == UtilGetHelpMessage()) return UtilAnswerDialogHelp(dialog, lParam, kHelpTopic);
     switch (message) {
     case WM_INITDIALOG: {
         auto* state = (CostListsDialog*)lParam;

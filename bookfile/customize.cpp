@@ -698,12 +698,7 @@ void SectColorPickerMeasure(HWND dialog, MEASUREITEMSTRUCT* item) {
 
 INT_PTR CALLBACK CustInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, kHelpTopic);
-        return kHelpTopic;
+        return UtilAnswerDialogHelp(dialog, lParam, kHelpTopic);
     }
     CustDialog* state = message == WM_INITDIALOG ? (CustDialog*)lParam : FindDialog(dialog);
     switch (message) {

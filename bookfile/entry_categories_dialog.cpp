@@ -249,7 +249,7 @@ void OnOk(HWND dialog, EntryCategoriesDialog* state) {
 }
 
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return CatAnswerHelp(dialog, lParam, kHelpTopic);
+    if (message == UtilGetHelpMessage()) return UtilAnswerDialogHelp(dialog, lParam, kHelpTopic);
     switch (message) {
     case WM_MEASUREITEM: CatMeasureListItem(dialog, (MEASUREITEMSTRUCT*)lParam); return TRUE;
     case WM_DRAWITEM: CatDrawListItem(dialog, (const DRAWITEMSTRUCT*)lParam); return TRUE;

@@ -366,13 +366,7 @@ UINT HelpTopic(const DefineDialog* node) {
 
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        UINT topic = HelpTopic(Find(dialog));
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
-        return topic;
+        return UtilAnswerDialogHelp(dialog, lParam, HelpTopic(Find(dialog)));
     }
     DefineDialog* node = message == WM_INITDIALOG ? (DefineDialog*)lParam : Find(dialog);
     switch (message) {

@@ -212,12 +212,7 @@ void OnDelete(HWND dialog, ListDialog* node) {
 
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, HELP_ID_FILTERS);
-        return HELP_ID_FILTERS;
+        return UtilAnswerDialogHelp(dialog, lParam, HELP_ID_FILTERS);
     }
     FilterState* state = message == WM_INITDIALOG ? nullptr : FilterStateFind(dialog);
     auto* node = message == WM_INITDIALOG ? (ListDialog*)lParam

@@ -111,12 +111,7 @@ void OnCancel(HWND dialog) {
 
 INT_PTR CALLBACK LangPromptInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, kHelpTopic);
-        return kHelpTopic;
+        return UtilAnswerDialogHelp(dialog, lParam, kHelpTopic);
     }
     switch (message) {
     case WM_INITDIALOG: return InitDialog(dialog);

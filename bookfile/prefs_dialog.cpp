@@ -567,12 +567,7 @@ void OnCommand(PrefsDialog* state, int id, int code, HWND control) {
 
 INT_PTR CALLBACK PrefsInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, IDH_PREFS);
-        return IDH_PREFS;
+        return UtilAnswerDialogHelp(dialog, lParam, IDH_PREFS);
     }
     PrefsDialog* state = message == WM_INITDIALOG ? (PrefsDialog*)lParam : FindDialog(dialog);
     switch (message) {

@@ -14,15 +14,6 @@
 #include "tsutil.h"
 #include "util_dialog.h"
 
-INT_PTR SectAnswerHelp(HWND dialog, LPARAM request, int topic) {
-    if (auto* help = (UtilHelpRequest*)request) {
-        help->module = (uintptr_t)UtilGetResourceModule();
-        help->helpFile = 21;
-    }
-    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
-    return topic;
-}
-
 // An operation that failed with its error pending: reported against the dialog, which stays.
 void SectReportPending(HWND dialog) {
     if (!UtilIsErrorPending()) return;
@@ -120,7 +111,7 @@ void RenameOk(HWND dialog, SectDialogNode* node) {
 }
 
 INT_PTR CALLBACK RenameInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return SectAnswerHelp(dialog, lParam, kHelpRename);
+    if (message == UtilGetHelpMessage()) return UtilAnswerDialogHelp(dialog, lParam, kHelpRename);
     switch (message) {
     case WM_INITDIALOG: {
         auto* node = (SectDialogNode*)lParam;
@@ -188,7 +179,7 @@ void AddOk(HWND dialog, SectDialogNode* node) {
 }
 
 INT_PTR CALLBACK AddInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return SectAnswerHelp(dialog, lParam, kHelpAdd);
+    if (message == UtilGetHelpMessage()) return UtilAnswerDialogHelp(dialog, lParam, kHelpAdd);
     switch (message) {
     case WM_MEASUREITEM: return SectMeasureListItem(dialog, (MEASUREITEMSTRUCT*)lParam);
     case WM_DRAWITEM: return SectDrawListItem(dialog, (DRAWITEMSTRUCT*)lParam);
@@ -254,7 +245,7 @@ void RemoveOk(HWND dialog, SectDialogNode* node) {
 INT_PTR CALLBACK RemoveInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
         SectDialogNode* node = Find(dialog);
-        return SectAnswerHelp(dialog, lParam, node && node->request->calendarMode ? kHelpRemoveCalendar : kHelpRemove);
+        return UtilAnswerDialogHelp(dialog, lParam, node && node->request->calendarMode ? kHelpRemoveCalendar : kHelpRemove);
     }
     switch (message) {
     case WM_MEASUREITEM: return SectMeasureListItem(dialog, (MEASUREITEMSTRUCT*)lParam);

@@ -8,7 +8,6 @@
 
 #include "section_list_internal.h"
 
-INT_PTR SectAnswerHelp(HWND dialog, LPARAM request, int topic);
 // An operation failed with its error pending: reported against the dialog, which stays.
 void SectReportPending(HWND dialog);
 std::string SectDialogText(HWND dialog, int id, int limit);

@@ -262,7 +262,7 @@ void OnOk(HWND dialog, IncludeDialog* state) {
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
         IncludeDialog* state = Find(dialog);
-        return SectAnswerHelp(dialog, lParam, state && state->request->calendarMode ? kHelpCalendar : kHelpInclude);
+        return UtilAnswerDialogHelp(dialog, lParam, state && state->request->calendarMode ? kHelpCalendar : kHelpInclude);
     }
     switch (message) {
     case WM_MEASUREITEM: return SectMeasureListItem(dialog, (MEASUREITEMSTRUCT*)lParam);

@@ -130,12 +130,7 @@ void Check(BOOL ok) {
 
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, HELP_ID_SHOWTHRU);
-        return HELP_ID_SHOWTHRU;
+        return UtilAnswerDialogHelp(dialog, lParam, HELP_ID_SHOWTHRU);
     }
     ShowThruDialog* node = message == WM_INITDIALOG ? (ShowThruDialog*)lParam : Find(dialog);
     switch (message) {

@@ -102,12 +102,7 @@ INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
                                                    : (CopySpecialState*)EntryListFind(g_dialogs, (uintptr_t)dialog);
     if (message == UtilGetHelpMessage()) {
         if (GetActiveWindow() != dialog) return 0;
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, HELP_ID_COPYSPECIAL);
-        return HELP_ID_COPYSPECIAL;
+        return UtilAnswerDialogHelp(dialog, lParam, HELP_ID_COPYSPECIAL);
     }
     switch (message) {
     case WM_INITDIALOG:

@@ -26,15 +26,6 @@ HWND LinkOwnerBook(HWND owner) {
     return owner;
 }
 
-INT_PTR LinkAnswerHelp(HWND dialog, LPARAM request, int topic) {
-    if (auto* help = (UtilHelpRequest*)request) {
-        help->module = (uintptr_t)UtilGetResourceModule();
-        help->helpFile = 21;
-    }
-    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
-    return topic;
-}
-
 std::string LinkDialogText(HWND dialog, int id, int limit) {
     std::string text((size_t)limit + 1, '\0');
     int got = GetDlgItemTextA(dialog, id, &text[0], limit + 1);

@@ -13,7 +13,6 @@
 // never hold the book's data, so a dialog stands for the window that owns it.
 HWND LinkOwnerBook(HWND owner);
 // "WM_TES_HELP": the resource library, help file 21 and the topic, as the message's result.
-INT_PTR LinkAnswerHelp(HWND dialog, LPARAM request, int topic);
 // A control's text, at most limit characters.
 std::string LinkDialogText(HWND dialog, int id, int limit);
 // A failed step's pending error is told against the dialog, which stays, and cleared.

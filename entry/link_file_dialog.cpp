@@ -124,7 +124,7 @@ void FileLinkOk(HWND dialog, LinkFileDlgState* state) {
 }
 
 INT_PTR CALLBACK FileLinkInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return LinkAnswerHelp(dialog, lParam, kHelpFileLink);
+    if (message == UtilGetHelpMessage()) return UtilAnswerDialogHelp(dialog, lParam, kHelpFileLink);
     switch (message) {
     case WM_INITDIALOG: FileLinkStart(dialog, (LinkFileDlgState*)lParam); return TRUE;
     case WM_COMMAND: {
@@ -195,7 +195,7 @@ void AnnotatedOk(HWND dialog, LinkFileDlgState* state) {
 }
 
 INT_PTR CALLBACK AnnotatedInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return LinkAnswerHelp(dialog, lParam, kHelpAnnotated);
+    if (message == UtilGetHelpMessage()) return UtilAnswerDialogHelp(dialog, lParam, kHelpAnnotated);
     switch (message) {
     case WM_INITDIALOG: AnnotatedStart(dialog, (LinkFileDlgState*)lParam); return TRUE;
     case WM_COMMAND: {

@@ -54,7 +54,7 @@ void Start(HWND dialog, WebLinkDlgState* state) {
 }
 
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return LinkAnswerHelp(dialog, lParam, kHelpWebLink);
+    if (message == UtilGetHelpMessage()) return UtilAnswerDialogHelp(dialog, lParam, kHelpWebLink);
     switch (message) {
     case WM_INITDIALOG: Start(dialog, (WebLinkDlgState*)lParam); return TRUE;
     case WM_COMMAND: {

@@ -121,13 +121,7 @@ INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     ChangeDialogState* s = message == WM_INITDIALOG ? (ChangeDialogState*)lParam
                                                     : (ChangeDialogState*)EntryListFind(g_dialogs, (uintptr_t)dialog);
     if (message == UtilGetHelpMessage()) {
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        LONG_PTR topic = s && s->mode != 0 ? HELP_ID_CHANGEREP_SAVE : HELP_ID_CHANGEREP_ASK;
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
-        return topic;
+        return UtilAnswerDialogHelp(dialog, lParam, s && s->mode != 0 ? HELP_ID_CHANGEREP_SAVE : HELP_ID_CHANGEREP_ASK);
     }
     switch (message) {
     case WM_INITDIALOG:

@@ -607,12 +607,7 @@ void OnCommand(HWND dialog, RepeatDialogState* s, int id, int code) {
 
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, HELP_ID_REPEATING);
-        return HELP_ID_REPEATING;
+        return UtilAnswerDialogHelp(dialog, lParam, HELP_ID_REPEATING);
     }
     RepeatDialogState* s = message == WM_INITDIALOG ? (RepeatDialogState*)lParam
                                                     : (RepeatDialogState*)EntryListFind(g_dialogs, (uintptr_t)dialog);

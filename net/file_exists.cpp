@@ -32,12 +32,7 @@ void ShowOkCaption(HWND dialog) {
 
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, kHelpFileExists);
-        return kHelpFileExists;
+        return UtilAnswerDialogHelp(dialog, lParam, kHelpFileExists);
     }
     auto* prompt = (ExistsPrompt*)GetWindowLongPtrA(dialog, DWLP_USER);
     switch (message) {

@@ -511,13 +511,7 @@ void Command(AddrEntryDialog* dlg, int id, int code, HWND from) {
 INT_PTR Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
         AddrEntryDialog* dlg = AddrEntryDialogFind(dialog);
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        int topic = dlg && !dlg->isNew ? HELP_ID_ADDR_STORED : HELP_ID_ADDR_NEW;
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
-        return topic;
+        return UtilAnswerDialogHelp(dialog, lParam, dlg && !dlg->isNew ? HELP_ID_ADDR_STORED : HELP_ID_ADDR_NEW);
     }
     switch (message) {
     case WM_INITDIALOG: {

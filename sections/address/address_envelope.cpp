@@ -156,13 +156,7 @@ void Ok(HWND dialog, EnvelopeDialog* state) {
 
 INT_PTR CALLBACK EnvelopeInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        UtilHelpRequest* help = (UtilHelpRequest*)lParam;
-        if (help) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, kHelpTopic);
-        return kHelpTopic;
+        return UtilAnswerDialogHelp(dialog, lParam, kHelpTopic);
     }
     EnvelopeDialog* state = message == WM_INITDIALOG ? (EnvelopeDialog*)lParam : Find(dialog);
     switch (message) {

@@ -57,12 +57,7 @@ void Save(AddrTabsDialog* d) {
 
 INT_PTR Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, HELP_ID_ADDR_TABS);
-        return HELP_ID_ADDR_TABS;
+        return UtilAnswerDialogHelp(dialog, lParam, HELP_ID_ADDR_TABS);
     }
     AddrTabsDialog* d = message == WM_INITDIALOG ? (AddrTabsDialog*)lParam : Find(dialog);
     switch (message) {

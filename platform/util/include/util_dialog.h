@@ -3,6 +3,7 @@
 #pragma once
 
 #include "util_base.h"
+#include "util_life.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -69,5 +70,17 @@ TESUTIL_API BOOL UtilSetColorControl(HWND control, HBRUSH brush);
 TESUTIL_API BOOL UtilRunProgram(HWND owner, const char* program, int show, const char* args);
 
 #ifdef __cplusplus
+}
+#endif
+
+#ifdef __cplusplus
+// A dialog's answer to "WM_TES_HELP": its topic among the dialogs' topics of the resource library.
+inline INT_PTR UtilAnswerDialogHelp(HWND dialog, LPARAM request, INT_PTR topic) {
+    if (auto* help = (UtilHelpRequest*)request) {
+        help->module = (uintptr_t)UtilGetResourceModule();
+        help->helpFile = 21;
+    }
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
+    return topic;
 }
 #endif

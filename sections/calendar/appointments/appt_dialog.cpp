@@ -452,13 +452,7 @@ static const CommandRow kCommands[] = {
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
         CalApptDialogState* s = StateOf(dialog);
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        int topic = CalApptHelpTopic(s ? s->isNew : TRUE);
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
-        return topic;
+        return UtilAnswerDialogHelp(dialog, lParam, CalApptHelpTopic(s ? s->isNew : TRUE));
     }
     switch (message) {
     case WM_INITDIALOG: {

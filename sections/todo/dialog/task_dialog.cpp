@@ -501,13 +501,7 @@ void Destroy(TodoTaskDialogState* s) {
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
         TodoTaskDialogState* s = StateOf(dialog);
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        int topic = TodoTaskHelpTopic(s ? s->isNew : TRUE);
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
-        return topic;
+        return UtilAnswerDialogHelp(dialog, lParam, TodoTaskHelpTopic(s ? s->isNew : TRUE));
     }
     switch (message) {
     case WM_INITDIALOG: {
