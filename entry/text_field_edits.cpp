@@ -203,9 +203,11 @@ int ClipboardRestoreFocus(PumpMsg* msg, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
+// A date goes in as the long date, the short one with Shift; a time with its seconds, without
+// them with Shift.
 int EntryInsertDateText(PumpMsg*, uintptr_t* data) {
     try {
-        return InsertNow(FieldOf(data), ShiftHeld() ? 32 : 16) ? PUMP_CONTINUE : PUMP_FAIL;
+        return InsertNow(FieldOf(data), ShiftHeld() ? UTIL_DATE_SHORT : UTIL_DATE_LONG) ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
@@ -213,7 +215,8 @@ int EntryInsertDateText(PumpMsg*, uintptr_t* data) {
 
 int EntryInsertTimeText(PumpMsg*, uintptr_t* data) {
     try {
-        return InsertNow(FieldOf(data), ShiftHeld() ? 2 : 1) ? PUMP_CONTINUE : PUMP_FAIL;
+        return InsertNow(FieldOf(data), ShiftHeld() ? UTIL_TIME_SHORT : UTIL_TIME_SECONDS) ? PUMP_CONTINUE
+                                                                                            : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }

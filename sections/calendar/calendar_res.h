@@ -9,7 +9,7 @@
 #define IDS_CAL_MENU_NO_DOUBLE    25325  // an entry's context menu: no double booking
 #define IDS_CAL_MENU_PENCILLED    25326  // an entry's context menu: pencilled in
 #define IDS_CAL_TEXT_NAME         1004   // the section's kind name
-#define IDS_CAL_TEXT_ENTRIES      1003   // its entries, as a heading
+#define IDS_CAL_COPY_FORMS        1003   // Copy Special's forms, "|"-separated, by copy layout
 #define IDS_CAL_TEXT_ENTRY_NAME   25080  // the entry name: the section menu and "New ..." item
 #define IDS_CAL_TEXT_ENTRY_ITEM   80     // one entry, as a menu item
 #define IDS_CAL_TEXT_ENTRIES_ITEM 90     // several entries, as a menu item

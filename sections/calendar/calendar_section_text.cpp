@@ -1,5 +1,5 @@
-// The Calendar's texts by kind: its name and entry words for the book's menus, the view
-// format names, and the extra View items of the formats that show several columns.
+// The Calendar's texts by kind: its name and entry words for the book's menus, Copy Special's
+// forms, the view format names, and the extra View items of the formats that show several columns.
 #include "calendar.h"
 
 #include "bookfile/section_instance.h"
@@ -13,7 +13,7 @@ const UINT kNoText = 0;
 // By kind; kind 11 depends on the view format.
 const UINT kTexts[] = {kNoText,
                        IDS_CAL_TEXT_NAME,        // 1
-                       IDS_CAL_TEXT_ENTRIES,     // 2
+                       IDS_CAL_COPY_FORMS,       // 2: in the order of the copy layouts
                        IDS_CAL_FORMAT_NAMES,     // 3
                        70,                       // 4: the word for one appointment
                        IDS_CAL_TEXT_ENTRY_NAME,   // 5

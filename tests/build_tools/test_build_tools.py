@@ -1,5 +1,7 @@
-"""The pictures' drawing step (tools/resgen.py) with its per-machine cache, and the build-time
-report (tools/build-time) over ninja logs made for the test."""
+"""The pictures' drawing step (tools/resgen.py) with its per-machine cache, the resource
+library's rebuild when a picture's inputs change, and the build-time report (tools/build-time)
+over ninja logs made for the test."""
+import glob
 import os
 import subprocess
 import sys
@@ -97,6 +99,39 @@ class PictureStep(unittest.TestCase):
             f.write(b"old")
         self.assertIn("taken from", self.run_resgen(out))
         self.assertFalse(os.path.exists(stale))
+
+
+class ResourceLibraryInputs(unittest.TestCase):
+    """The drawing step rewrites only the pictures that changed, so the resource library has to
+    follow the pictures' own inputs: a changed drawing must rebuild and relink it."""
+
+    def inputs_of_the_resource_object(self):
+        build = os.environ.get("TES_BUILD_DIR")
+        self.assertTrue(build, "the test runs from a configured tree")
+        result = subprocess.run([os.environ.get("TES_NINJA", "ninja"), "-C", build, "-t", "query",
+                                 "platform/res/CMakeFiles/tesres.dir/tesres.rc.res"],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        inputs, reading = set(), False
+        for line in result.stdout.splitlines():
+            if line.strip().startswith("input:"):
+                reading = True
+            elif line.strip().startswith("outputs:"):
+                reading = False
+            elif reading:
+                inputs.add(os.path.normpath(line.strip().lstrip("|").strip()))
+        return inputs
+
+    def test_every_drawing_table_and_drawing_tool_is_an_input_of_the_resource_object(self):
+        source = os.environ.get("TES_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+        res = os.path.join(source, "platform", "res")
+        wanted = sorted(glob.glob(os.path.join(res, "art", "*.svg")))
+        self.assertGreater(len(wanted), 100, "the drawings are found")
+        wanted += [os.path.join(res, t) for t in ("bitmaps.tsv", "icons.tsv", "cursors.tsv")]
+        wanted.append(os.path.join(source, "tools", "resgen.py"))
+        inputs = self.inputs_of_the_resource_object()
+        missing = [w for w in wanted if os.path.normpath(w) not in inputs]
+        self.assertEqual(missing, [])
 
 
 class BuildTimeReport(unittest.TestCase):

@@ -158,7 +158,7 @@ TEST_F(CalendarBinders, EachCalendarGivesItsTextsByKindAndTheViewItemsOfItsForma
         std::string text;
     } kCases[] = {
         {1, "Calendar"},
-        {2, "Appointments"},
+        {2, "Time and subject|All details|Subject only|vCalendar|iCalendar"},
         {3, ResourceText(1006)},
         {4, ResourceText(70)},
         {5, "&Appointment"},

@@ -1,5 +1,5 @@
-// Copy Special in the running program with the real clipboard: the dialog lists the focused
-// entry's section's copy forms and previews the entry in the chosen one; OK copies the selection
+// Copy Special in the running program with the real clipboard: the dialog lists the Calendar's
+// own copy forms and previews the entry in the chosen one; OK copies the selection
 // with that form (the fourth a vCalendar, the fifth an iCalendar 2.0 object), Cancel leaves the
 // clipboard alone.
 #include <gtest/gtest.h>
@@ -26,23 +26,7 @@
 namespace copy_in_form_tests {
 namespace {
 
-const char kForms[] = "One line|Full|Subject|vCalendar|iCalendar";
 const UINT kCopySpecial = 2006;
-
-// The Calendar's copy forms, as the section will list them.
-int AnswerForms(PumpMsg* msg, uintptr_t*) {
-    auto* request = (ObjectTextRequest*)msg->lParam;
-    if (!request || request->kind != 2) return PUMP_CONTINUE;
-    auto* section = (SectionInstance*)request->object;
-    if (!section || section->type != 256) return PUMP_CONTINUE;
-    if (request->size < sizeof kForms) {
-        request->size = sizeof kForms;
-        UtilRaiseError(80, (int)sizeof kForms);
-        return PUMP_FAIL;
-    }
-    memcpy(request->buffer, kForms, sizeof kForms);
-    return PUMP_HANDLED;
-}
 
 std::string ClipboardText(UINT format) {
     std::string text;
@@ -79,7 +63,6 @@ protected:
     void Start(const char* name) {
         StartProgramWithNewBook(m_dir.File(name), &m_window, &m_app);
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(PumpAddEventEvent(m_window, PUMP_MSG_OBJECT_TEXT, PUMP_FRONT, nullptr, AnswerForms, nullptr));
         for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
             if (s->type == 256 && !s->leafWord && s->sectionTable > 0) m_calendar = s;
         ASSERT_TRUE(m_calendar);
@@ -226,7 +209,9 @@ TEST_F(CopySpecialInProgram, TheDialogListsTheFormsAndPreviewsTheEntryInTheChose
     EXPECT_EQ(Run(), PUMP_HANDLED);
     const char* name = (const char*)BackFieldGet(m_calendar->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
     EXPECT_EQ(section, name ? name : "?");
-    EXPECT_EQ(forms, (std::vector<std::string>{"One line", "Full", "Subject", "vCalendar", "iCalendar"}));
+    // The Calendar's own forms, one for each of its copy layouts.
+    EXPECT_EQ(forms, (std::vector<std::string>{"Time and subject", "All details", "Subject only", "vCalendar",
+                                               "iCalendar"}));
     ASSERT_EQ(drawn.size(), 3u);
     for (const Drawn& d : drawn) {
         SCOPED_TRACE(d.form);

@@ -2,7 +2,8 @@
 // appointments moved onto the To Do tab are copied there from the last selected back, each
 // deleted from the Calendar after its copy is stored; a section's own tab takes them only with
 // Ctrl, which duplicates them; Ctrl+Shift is refused; calendar text from another program dropped
-// on a tab lands in that tab's section whatever page is on show.
+// on a tab lands in that tab's section whatever page is on show; Shift makes one new entry in the
+// tab's section, linked on saving to every dropped entry.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -17,8 +18,10 @@
 #include "entry/entry.h"
 #include "entry/entry_dragdrop.h"
 #include "entry/entry_handlers.h"
+#include "entry/links_res.h"
 #include "message_boxes.h"
 #include "pump_msgs.h"
+#include "sections/calendar/appointments/appointments.h"
 #include "start_fixture.h"
 #include "startup.h"
 #include "temp_dir.h"
@@ -200,6 +203,61 @@ TEST_F(TabDropsInProgram, ASectionsOwnTabTakesItsEntriesOnlyWithCtrlWhichDuplica
         EXPECT_EQ(Count(m_calendar), before + row.calendarGrowth);
         EXPECT_EQ(Count(m_todo), tasks);
     }
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// Shift drops the selection on the Calendar's tab as one new appointment: its dialog opens with
+// the link box ticked, and OK links every dropped appointment to the new one; Cancel links none.
+TEST_F(TabDropsInProgram, ShiftMakesOneNewAppointmentLinkedToEveryDroppedEntry) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Linked.TS6"));
+    BackRecord dentist = Appointment("Dentist", 18), review = Appointment("Review", 19);
+    char several[256] = "", format[256] = "", caption[512] = "";
+    LoadStringA(UtilGetResourceModule(), IDS_LINK_SEVERAL_ENTRIES, several, sizeof several);
+    LoadStringA(UtilGetResourceModule(), IDS_LINK_NEW_ENTRY_TEXT, format, sizeof format);
+    UtilFormat(caption, sizeof caption, format, several);
+    struct Row {
+        const char* subject;
+        int button;
+        bool linked;
+    };
+    const Row rows[] = {{"Follow-up", IDOK, true}, {"Never kept", IDCANCEL, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.subject);
+        ASSERT_NO_FATAL_FAILURE(Select({dentist, review}));
+        SetKeys(false, true);
+        const long before = Count(m_calendar);
+        EXPECT_EQ(Drop(m_calendar), PUMP_HANDLED) << UtilGetErrorCode();
+        SetKeys(false, false);
+        PumpPendingMessages();
+        EXPECT_TRUE(g_events.empty()) << "nothing is copied or moved";
+        CalApptDialogState* s = *CalApptDialogs();
+        ASSERT_TRUE(s) << "the appointment dialog is open";
+        char text[512] = "";
+        GetDlgItemTextA(s->dialog, IDC_APPT_LINK, text, sizeof text);
+        EXPECT_STREQ(text, caption);
+        EXPECT_EQ(IsDlgButtonChecked(s->dialog, IDC_APPT_LINK), BST_CHECKED);
+        EXPECT_EQ(SelCountEntries(m_window), 0) << "the window works on a fresh selection meanwhile";
+        SetDlgItemTextA(s->dialog, IDC_APPT_SUBJECT, row.subject);
+        SendMessageA(GetDlgItem(s->dialog, row.button), BM_CLICK, 0, 0);
+        PumpPendingMessages();
+        EXPECT_EQ(*CalApptDialogs(), nullptr) << "the dialog closed";
+        EXPECT_EQ(Count(m_calendar), before + (row.linked ? 1 : 0));
+        BackRecord made = 0;
+        for (BackRecord r = BackRecOpenAt(m_calendar->sectionTable, 0, BACK_POS_FIRST); r > 0;
+             r = BackRecOpenAt(m_calendar->sectionTable, 0, BACK_POS_NEXT)) {
+            if (!made && SubjectOf(r) == row.subject) made = r;
+            else BackRecClose(r, 0);
+        }
+        EXPECT_EQ(made > 0, row.linked);
+        if (made > 0) {
+            EXPECT_TRUE(BackLinkExists(made, dentist, 1)) << "Dentist is linked to the new appointment";
+            EXPECT_TRUE(BackLinkExists(made, review, 1)) << "Review is linked to the new appointment";
+            BackRecClose(made, 0);
+        }
+    }
+    EXPECT_TRUE(BackLinkExists(dentist, review, 1) == FALSE) << "the dropped entries are not linked to each other";
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

@@ -265,10 +265,13 @@ TEST_F(TextFieldsInProgram, TheDateAndTimeGoInAtTheCaretInTheirStyles) {
         int (*insert)(PumpMsg*, uintptr_t*);
         bool shift;
         int style;
+        bool isDate;  // the text names the year, not the minute
     };
     const Row rows[] = {
-        {EntryInsertDateText, false, 16}, {EntryInsertDateText, true, 32},
-        {EntryInsertTimeText, false, 1},  {EntryInsertTimeText, true, 2},
+        {EntryInsertDateText, false, UTIL_DATE_LONG, true},
+        {EntryInsertDateText, true, UTIL_DATE_SHORT, true},
+        {EntryInsertTimeText, false, UTIL_TIME_SECONDS, false},
+        {EntryInsertTimeText, true, UTIL_TIME_SHORT, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.style));
@@ -281,10 +284,14 @@ TEST_F(TextFieldsInProgram, TheDateAndTimeGoInAtTheCaretInTheirStyles) {
         EXPECT_EQ(row.insert(&msg, words), PUMP_CONTINUE);
         ASSERT_FALSE(Formatted(row.style).empty());
         EXPECT_EQ(TextOf(m_edit), "[" + Formatted(row.style) + "]");
+        // The fixed now is 9:05:07 on 16 December 2026.
+        EXPECT_EQ(TextOf(m_edit).find("26") != std::string::npos, row.isDate) << TextOf(m_edit);
+        EXPECT_EQ(TextOf(m_edit).find("05") != std::string::npos, !row.isDate) << TextOf(m_edit);
         EXPECT_EQ(GetFocus(), m_edit);
     }
     SetShift(false);
-    EXPECT_NE(Formatted(16), Formatted(32)) << "the styles differ, so the Shift key is seen";
+    EXPECT_NE(Formatted(UTIL_DATE_LONG), Formatted(UTIL_DATE_SHORT)) << "the styles differ, so the Shift key is seen";
+    EXPECT_NE(Formatted(UTIL_TIME_SECONDS), Formatted(UTIL_TIME_SHORT));
     // The menu's date insertion goes to the field with the style asked for.
     SetWindowTextA(m_edit, "");
     SetFocus(m_edit);

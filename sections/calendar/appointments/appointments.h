@@ -54,6 +54,8 @@ struct CalSaveContext {
     BOOL noticeMode;
     INT_PTR notice;
     BackRecord linkTarget;
+    // The selection handed to a new entry's dialog: every entry in it is linked to the written one.
+    struct PumpObject* linkSelection;
     BOOL noUndo;
     uintptr_t passOn;
     BOOL keepCopy;
@@ -169,7 +171,7 @@ struct CalApptDialogState {
     BOOL isNew;
     TesDateTime shownDay;
     const char* linkCaption;
-    uintptr_t linkEntry;
+    struct PumpObject* linkSource;  // the selection the new appointment is linked to; released at the end
     INT_PTR repeatContext;
     BOOL repeatingMeeting;
     BOOL readOnly;

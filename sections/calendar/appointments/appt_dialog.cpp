@@ -382,6 +382,8 @@ bool OnMeeting(CalApptDialogState* s) {
 // Ending: every handle the dialog held goes, the record's unsaved changes with it.
 void End(CalApptDialogState* s) {
     HWND book = CalApptBook(s);
+    if (s->linkSource && book) EntryReleaseTempRecord(book, s->linkSource);
+    s->linkSource = nullptr;
     if (Usable(s->rule)) RepeatFreeRule(book, s->record, &s->rule);
     if (s->alarm) AlarmFreeHandle(book, nullptr, &s->alarm);
     if (Usable(s->record)) {

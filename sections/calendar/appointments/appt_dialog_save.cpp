@@ -203,8 +203,8 @@ bool CalApptSave(CalApptDialogState* s, bool add) {
         context.section = s->section;
         context.master = s->record;
         context.alarm = &s->alarm;
-        if (s->linkEntry && IsDlgButtonChecked(dialog, IDC_APPT_LINK) == BST_CHECKED)
-            context.linkTarget = (BackRecord)s->linkEntry;
+        if (s->linkSource && IsDlgButtonChecked(dialog, IDC_APPT_LINK) == BST_CHECKED)
+            context.linkSelection = s->linkSource;
         // 5
         result = SaveSeries(s, &context);
     }

@@ -206,7 +206,6 @@ int CalOpenAppointmentDialog(PumpMsg* msg, uintptr_t* data) {
         state->record = record;
         state->needsLoad = TRUE;
         state->linkCaption = request->linkCaption;
-        state->linkEntry = request->linkEntry;
         state->initialSubject = request->initialSubject;
         state->notifySection = request->notifySection;
         state->notifyWindow = request->notifyWindow;
@@ -227,6 +226,9 @@ int CalOpenAppointmentDialog(PumpMsg* msg, uintptr_t* data) {
             if (!UtilIsErrorPending()) UtilRaiseError(5, "UtilCreateDialog");
             return PUMP_FAIL;
         }
+        // The handed selection is the dialog's only once it is open: a failed opening leaves it
+        // to the caller, which gives it back to the window.
+        state->linkSource = (PumpObject*)request->linkEntry;
         AppAddModeless(dialog, (uintptr_t)section, (uintptr_t)state->record);
         ShowWindow(dialog, SW_SHOW);
         return PUMP_CONTINUE;

@@ -83,6 +83,11 @@ int WriteNoticeInstance(HWND window, CalSaveContext* context, BackRecord entry) 
 
 INT_PTR Failed() { return -1; }
 
+// A new appointment asked for with entries selected is linked to every one of them.
+bool LinkHandedSelection(HWND window, const CalSaveContext* c, BackRecord entry) {
+    return !c->linkSelection || LinkSelectionToEntry(window, entry, c->linkSelection, c->noUndo);
+}
+
 INT_PTR WriteNew(HWND window, CalSaveContext* c, SectionInstance* section, int occurrence, BackRecord entry,
                  BackRecord rule, INT_PTR w1, INT_PTR w2, INT_PTR w3) {
     BackRecord attachedHandle = BackRecOpenAttached(entry);
@@ -96,6 +101,7 @@ INT_PTR WriteNew(HWND window, CalSaveContext* c, SectionInstance* section, int o
     if (c->alarm && !AlarmSaveEntryAlarm(window, entry, *c->alarm, c->noUndo, occurrence)) return Failed();
     if (!CalWriteNewAppointment(window, section, entry, attached.record, 0, TRUE, c->passOn)) return Failed();
     if (Usable(c->linkTarget) && !LinkEntries(window, entry, c->linkTarget)) return Failed();
+    if (!LinkHandedSelection(window, c, entry)) return Failed();
     if (!CalLinkAttendeeContacts(window, c, entry, attached.record)) return Failed();
     if (c->noticeMode) {
         CalSchedBlock* block = c->schedBlock;
@@ -226,6 +232,7 @@ INT_PTR Rewrite(HWND window, CalSaveContext* c, SectionInstance* section, int oc
         if (c->alarm && !AlarmSaveEntryAlarm(window, entry, *c->alarm, c->noUndo, occurrence)) return Failed();
         if (!CalWriteNewAppointment(window, section, entry, attached.record, c->linkTarget, c->noUndo, c->passOn))
             return Failed();
+        if (!LinkHandedSelection(window, c, entry)) return Failed();
     } else {
         int written = WriteNoticeInstance(window, c, entry);
         if (written == -1) return Failed();
