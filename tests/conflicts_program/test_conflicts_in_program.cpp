@@ -1,6 +1,7 @@
 // Conflicts in the running program's book: the File menu's command opens the dialog once a
 // book is open, over an appointment of the Calendar and its competing version; Show turns the
-// book to the version and Delete takes it out of the book.
+// book to the version and Delete takes it out of the book. A click on the appointment's
+// conflict marker on today's page drops down its versions.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -67,6 +68,50 @@ protected:
     std::vector<BackRecord> m_records;
 };
 
+// The conflict marker the Calendar's page shows for an entry.
+struct MarkerSearch {
+    const void* id;
+    PumpObject* found;
+};
+
+int FindMarker(UINT, HWND, PumpObject* object, void* user) {
+    auto* search = (MarkerSearch*)user;
+    const struct PumpObjectAttributes* attr = object->attributes;
+    auto entry = attr ? (BackRecord)attr->entry : 0;
+    if (attr && attr->id == 0x80000181u && entry > 0 && !search->found) {
+        const void* id = BackFieldGet(entry, 0, nullptr);
+        if (id && BackIdCompare(id, search->id) == 0 && PumpIsObjectVisible(object)) search->found = object;
+    }
+    return 1;
+}
+
+// What the pop-up held when it was tracked, and the item chosen then.
+std::vector<int> g_kinds;
+UINT g_choose = 0;
+HWND g_window = nullptr;
+
+VOID CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (g_choose) PostMessageA(g_window, WM_COMMAND, g_choose, 0);
+    EndMenu();
+}
+
+void Track(HWND window, HMENU menu) {
+    if (!menu) return;
+    g_window = window;
+    SendMessageA(window, WM_INITMENUPOPUP, (WPARAM)menu, 0);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA | MIIM_ID;
+        GetMenuItemInfoA(menu, (UINT)i, TRUE, &info);
+        auto* item = (const ConflictMenuItem*)info.dwItemData;
+        g_kinds.push_back(item ? item->kind : -1);
+        if (item && item->kind == CONFLICT_ITEM_DIALOG) g_choose = info.wID;
+    }
+    SetTimer(nullptr, 0, 50, CloseMenu);
+}
+
 std::string ItemText(HWND tree, HTREEITEM item) {
     char text[300] = "";
     TVITEMA info = {};
@@ -122,6 +167,46 @@ TEST_F(ConflictsInProgram, TheFileCommandOpensTheDialogWhereAVersionIsShownAndDe
     EXPECT_FALSE(Stored(calendar, version));
     EXPECT_TRUE(Stored(calendar, dentist));
     EXPECT_FALSE(BackRecHasLinks(dentist, BACK_LINK_CONFLICT));
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(ConflictsInProgram, AClickOnTheConflictMarkerOfAnAppointmentDropsDownItsVersions) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(StartProgramWithNewBook(m_dir.File("Marker.TS6"), &m_window, &m_app));
+    SectionInstance* calendar = SectionOf(256);
+    ASSERT_TRUE(calendar);
+    BackRecord dentist = Appointment(calendar, "Dentist");
+    BackRecord version = 0;
+    ASSERT_TRUE(BackTestMakeConflict(dentist, 0, &version));
+    m_records.push_back(version);
+    // Today's page shows the appointment, with its marker now that it has versions.
+    ASSERT_TRUE(m_app->LeftSection == calendar || m_app->RightSection == calendar);
+    ASSERT_TRUE(BookRefreshSectionPage(m_window, calendar, -1));
+    PumpPendingMessages();
+    MarkerSearch search = {BackFieldGet(dentist, 0, nullptr), nullptr};
+    PumpWalkObjectsOfType(m_window, nullptr, 19, FindMarker, &search);
+    ASSERT_TRUE(search.found) << "the page shows the appointment's conflict marker";
+
+    ConflictMenuTrackHook old = ConflictMenuSetTrackHook(Track);
+    g_kinds.clear();
+    g_choose = 0;
+    TesScriptedDialogs dialogs;
+    int count = -1;
+    dialogs.Answer(IDCANCEL, [&](HWND d) { count = (int)SendDlgItemMessageA(d, IDC_CONFLICT_TREE, TVM_GETCOUNT, 0, 0); });
+    const RECT& r = search.found->attributes->rect;
+    POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    POINT screen = at;
+    ClientToScreen(m_window, &screen);
+    SetCursorPos(screen.x, screen.y);
+    PostMessageA(m_window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PumpPendingMessages();
+    PostMessageA(m_window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    PumpPendingMessages();
+    ConflictMenuSetTrackHook(old);
+    EXPECT_EQ(g_kinds, std::vector<int>({CONFLICT_ITEM_VERSION, CONFLICT_ITEM_DIALOG}));
+    ASSERT_EQ(dialogs.Count(), 1u) << "the dialog item opened the dialog";
+    EXPECT_EQ(count, 2) << "the appointment and its version";
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
