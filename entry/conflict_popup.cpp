@@ -219,11 +219,9 @@ BOOL ConflictShowChoices(PumpMsg* click, PumpObject* object, struct PumpObjectAt
         POINT corner = {marker->rect.left, marker->rect.bottom};
         ClientToScreen(window, &corner);
         if (g_trackHook) g_trackHook(window, menu);
-        SetLastError(0);
         BOOL tracked = TrackPopupMenu(menu, TPM_LEFTBUTTON, corner.x, corner.y, 0, window, nullptr);
         if (g_trackHook) g_trackHook(window, nullptr);
-        // A menu closed without a choice answers 0 too, but leaves no system error.
-        if (!tracked && GetLastError() != 0) UtilRaiseError(5, "TrackPopupMenu");
+        if (!tracked) UtilRaiseError(5, "TrackPopupMenu");
         PumpRemoveEventEvent(window, kEnd, guard);
         guard = nullptr;
         // After the command the system posted: the items' handlers and records go.

@@ -247,6 +247,12 @@ TEST_F(ConflictMenuTest, OnlyTheConflictMarkerOfAConflictedEntryOpensTheMenuAndO
     Version(a, "A2");
     Click(linkMarker);
     EXPECT_EQ(g_shown, 0) << "the link marker is another's";
+    // Closed without a choice: nothing is told.
+    TesScriptedMessageBoxes boxes;
+    Click(conflictMarker);
+    EXPECT_EQ(g_shown, 1);
+    EXPECT_EQ(boxes.Count(), 0u);
+    g_shown = 0;
     int nested = -1;
     PumpObject* other = Marker(a, kConflictMarkerId, 11);
     g_onShow = [&](HWND w, HMENU) {
