@@ -1,7 +1,7 @@
 // Conflicts in the running program's book: the File menu's command opens the dialog once a
 // book is open, over an appointment of the Calendar and its competing version; Show turns the
-// book to the version and Delete takes it out of the book. A click on the appointment's
-// conflict marker on today's page drops down its versions.
+// book to the version, Delete takes it out of the book, and the command goes with the book.
+// A click on the appointment's conflict marker on today's page drops down its versions.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -12,6 +12,7 @@
 #include "app_data.h"
 #include "app_res.h"
 #include "book/book_handlers.h"
+#include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "dialogs.h"
 #include "entry/conflicts.h"
@@ -167,6 +168,11 @@ TEST_F(ConflictsInProgram, TheFileCommandOpensTheDialogWhereAVersionIsShownAndDe
     EXPECT_FALSE(Stored(calendar, version));
     EXPECT_TRUE(Stored(calendar, dentist));
     EXPECT_FALSE(BackRecHasLinks(dentist, BACK_LINK_CONFLICT));
+    // The command goes with the book.
+    for (BackRecord r : m_records) BackRecClose(r, 0);
+    m_records.clear();
+    EXPECT_EQ(FileCloseUnasked(m_window), 1);
+    EXPECT_FALSE(PumpIsCommandRegistered(m_window, CMD_FILE_CONFLICTS));
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
