@@ -18,8 +18,6 @@ const int kTextChars = 260;
 const int kGap = 3;
 enum { STOCK_FONT_ITEM = 48, STOCK_ARROW = 97 };
 
-bool Usable(INT_PTR handle) { return handle && handle != -1; }
-
 struct GdiObject {
     HGDIOBJ object = nullptr;
     ~GdiObject() {
