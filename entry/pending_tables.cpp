@@ -5,13 +5,3 @@
 #include "entry.h"
 #include "util_base.h"
 #include "util_error.h"
-
-int ConflictRegisterHandler(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("ConflictRegisterHandler");
-    return PUMP_CONTINUE;
-}
-
-int ConflictShowCommand(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("ConflictShowCommand");
-    return PUMP_CONTINUE;
-}

@@ -332,25 +332,6 @@ BOOL BackRecHasLinks(BackRecord record, DWORD mask) {
     });
 }
 
-// User-visible links are those with bit 0; a record is the main version of its own group.
-int BackLinkCount(BackRecord record, BackRecord* root) {
-    return Guarded(-1, [&] {
-        RecObj* r = GetRec(record);
-        int n = 0;
-        if (r->rid) {
-            Stmt q(r->file->db, "SELECT count(*) FROM s_link WHERE owner=? AND (kind & 1)<>0");
-            q.Bind(1, r->rid);
-            q.Step();
-            n = (int)q.Int(0);
-        }
-        if (root) {
-            ++r->refs;
-            *root = record;
-        }
-        return n;
-    });
-}
-
 BackLink BackLinkOpenFirst(BackRecord record, DWORD mask) {
     return Guarded((BackLink)-1, [&]() -> BackLink {
         RecObj* r = GetRec(record);

@@ -483,6 +483,9 @@ ROVUVO_C BOOL BackLinkCreate(BackRecord a, BackRecord b, DWORD kindFromA, DWORD 
 ROVUVO_C BOOL BackLinkRemove(BackRecord a, BackRecord b, DWORD kind);
 ROVUVO_C BOOL BackLinkExists(BackRecord a, BackRecord b, DWORD kind);
 ROVUVO_C BOOL BackRecHasLinks(BackRecord record, DWORD mask);
+// The record's user-visible links (those with bit 0); root, when given, gets the main version
+// of the record's conflict group as a new reference: the record itself unless it is a
+// competing version.
 ROVUVO_C int BackLinkCount(BackRecord record, BackRecord* root);
 ROVUVO_C BackLink BackLinkOpenFirst(BackRecord record, DWORD mask);
 ROVUVO_C BackLink BackLinkOpenNext(BackRecord record);
@@ -505,6 +508,18 @@ typedef struct BackLinkItem {
 // Fills up to max items with the record's links in their order; the number filled, 0 for an
 // unstored record, -1 on error.
 ROVUVO_C int BackRecGetLinks(BackRecord record, BackLinkItem* items, int max);
+
+// ---- replication conflicts: a competing version is joined to its entry, the main version,
+// by links of kind 0x1000000 seen from both sides.
+#define BACK_LINK_CONFLICT 0x1000000u
+// The main versions of the book that have competing versions, at most max of them, in a
+// zero-ended list freed with BackRecListFree; none when there are none, -1 on error.
+ROVUVO_C BackRecord* BackFileListConflicts(BackFile file, int max);
+// For tests, as a replication would leave it: a copy of the stored record becomes a competing
+// version of it (handed back, a new reference, when version is given). With
+// BACK_CONFLICT_VERSION_MISSING the copy is gone again and only its links are left.
+#define BACK_CONFLICT_VERSION_MISSING 1
+ROVUVO_C BOOL BackTestMakeConflict(BackRecord main, int flags, BackRecord* version);
 
 // ---- book windows and sessions holding files, progress of index rebuilds
 // Progress callback of BackFileSetProgressHook: percent 0 starts, 100 ends a rebuild.
