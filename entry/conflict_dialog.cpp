@@ -232,7 +232,7 @@ void Start(HWND dialog, ConflictDlgState* state) {
 }
 
 INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UtilGetHelpMessage()) return LinkAnswerHelp(dialog, lParam, kHelpTopic);
+    if (message == UtilGetHelpMessage()) return UtilAnswerDialogHelp(dialog, lParam, kHelpTopic);
     switch (message) {
     case WM_INITDIALOG: Start(dialog, (ConflictDlgState*)lParam); return TRUE;
     case WM_NOTIFY: return OnNotify(dialog, (const NMHDR*)lParam);
