@@ -6,6 +6,7 @@
 #include "app_data.h"
 #include "entry/entry_handlers.h"
 #include "grid/cal_grid.h"
+#include "grid/grid_columns.h"
 #include "pages/cal_pages.h"
 #include "sections/sect_create.h"
 #include "sections/sect_registrar.h"
@@ -102,6 +103,12 @@ static const ObjectRow kObjectClasses[] = {
     {CAL_CLASS_COLUMN_HEADING, PUMP_MSG_OBJECT_CREATED, CalColumnDateKey},
     {CAL_CLASS_HEADER_STRIP, PUMP_MSG_QUERY_CURSOR, CalHeaderBandCursor},
     {CAL_CLASS_HEADER_STRIP, PUMP_MSG_BUTTON_CLICK, CalHeaderBandClick},
+    // A calendar's heading dragged along the header strip.
+    {CAL_CLASS_COLUMN_HEADING, PUMP_MSG_PRESS_QUERY, CalHeadingPress},
+    {CAL_CLASS_HEADER_STRIP, PUMP_MSG_DROP_QUERY, CalHeaderStripDropQuery},
+    {CAL_CLASS_HEADER_STRIP, PUMP_MSG_DROP, CalHeaderStripDrop},
+    {CAL_CLASS_HEADER_STRIP, PUMP_MSG_ITEM_DROP_QUERY, CalHeaderStripDropQuery},
+    {CAL_CLASS_HEADER_STRIP, PUMP_MSG_ITEM_DROP, CalHeaderStripDrop},
     {CAL_CLASS_DAY, PUMP_MSG_MENU_TARGET, CalDayEditableChild},
 };
 
