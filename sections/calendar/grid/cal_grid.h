@@ -289,6 +289,8 @@ int CalBindWeekColumnCommands(HWND window, PumpObject* focused, struct PumpObjec
 BOOL CalLayoutHeadings(HWND window, CalDayViewState* state);
 BOOL CalPaintHeaderStrip(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalPaintHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The view on the facing page when it is a time grid too; none otherwise.
+CalDayViewState* CalOtherPageView(HWND window, CalDayViewState* state);
 // The calendars a view shows side by side: its own and those included after it, at most
 // CAL_GRID_MAX_COLUMNS however many the book includes.
 int CalCountViewCalendars(SectionInstance* section);

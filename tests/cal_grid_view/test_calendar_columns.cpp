@@ -1,0 +1,216 @@
+// The columns of a view of several calendars: a heading dragged along the header strip (its
+// drop cursors and the book order it leaves, also after the book is opened again), and the
+// Add and Remove Calendar commands with their limits and dialogs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bookfile/bookfile.h"
+#include "book/book_input.h"
+#include "calendar_fixture.h"
+#include "dialogs.h"
+#include "sections/calendar/grid/cal_grid.h"
+#include "sections/calendar/grid/grid_columns.h"
+
+namespace {
+
+TEST(CalendarColumnsArithmetic, TheDropSlotAndCursorFollowTheOutlineAndThePointer) {
+    struct Slot {
+        int x, slot;
+        const char* why;
+    } const kSlots[] = {
+        {0, 1, "inside the first column counts past it"},
+        {99, 1, "still the first column"},
+        {150, 1, "half a width past the first is not more"},
+        {151, 2, "more than half a width past"},
+        {310, 3, "three whole widths"},
+    };
+    for (const Slot& row : kSlots) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(CalDropSlot(row.x, 0, 100), row.slot);
+    }
+    struct Kind {
+        int slot, pointer, own, kind;
+        const char* why;
+    } const kKinds[] = {
+        {2, 1, 0, 10, "the first column's heading does not move"},
+        {1, 0, 2, 24, "over the first column: no place"},
+        {2, 2, 3, 22, "the slot under the pointer takes the column"},
+        {1, 2, 3, 23, "left of the column under the pointer"},
+        {3, 2, 1, 24, "right of it"},
+        {3, 3, 3, 22, "its own column, where it stays"},
+    };
+    for (const Kind& row : kKinds) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(CalHeadingDropKind(row.slot, row.pointer, row.own), row.kind);
+    }
+}
+
+// A view of its own calendar and `included` more, each standing for a calendar further on.
+class CalendarColumns : public testing::Test {
+protected:
+    void Make(int included) {
+        m_book.AddCalendar("Own");
+        for (int i = 0; i < included; ++i) m_book.AddCalendar(("Included " + std::to_string(i)).c_str());
+        for (int i = 0; i < included; ++i) m_book.AddCalendar(("Other " + std::to_string(i)).c_str());
+        ASSERT_TRUE(m_book.Load());
+        Link(included);
+        MakeView();
+    }
+    // The include flags are in the book; the owner links are made as the include dialog makes them.
+    void Link(int included) {
+        std::vector<SectionInstance*> c = m_book.Calendars();
+        ASSERT_EQ(c.size(), (size_t)included * 2 + 1);
+        own = c.front();
+        // The tabs are divider leaves, as their class (not started in this window) marks them;
+        // the book numbers its sections by them.
+        for (SectionInstance* s = m_book.Data()->SectionInstances; s; s = s->next)
+            if (s->type == SECTION_TYPE_DIVIDER_LEAF) s->leafWord = TRUE;
+        for (int i = 1; i <= included; ++i) {
+            const DWORD flags = SECTION_FLAG_SUB_VIEW;
+            ASSERT_TRUE(BackFieldSet(c[i]->sectionRecord, SECTIONS_FIELD_FLAGS, &flags, 1));
+            ASSERT_TRUE(BackRecWrite(c[i]->sectionRecord, 0)) << UtilGetErrorCode();
+            CalGetState(c[i])->owner = c[included + i];
+        }
+    }
+    void MakeView() {
+        CalendarState* state = CalGetState(own);
+        state->options.displayMode = CAL_VIEW_DAY_MULTI;
+        state->leftDate = state->rightDate = TesDay(2025, 6, 18);
+        // The view binds its column commands into the window's menu bar.
+        if (!bar) {
+            bar = CreateMenu();
+            SetMenu(m_book.Hwnd(), bar);
+        }
+        struct PumpObjectAttributes a = {};
+        a.type = 374;
+        a.flags = 0x2000001;
+        a.rect = {0, 0, 700, 520};
+        a.keyData = (uintptr_t)state;
+        a.selectionValue = (uintptr_t)own;
+        container = PumpAppendChildObject(m_book.Hwnd(), nullptr, &a, nullptr, nullptr);
+        ASSERT_TRUE(container) << UtilGetErrorCode();
+        view = (CalDayViewState*)container->attributes->keyData;
+        ASSERT_TRUE(view && view->headerStrip);
+    }
+    void TearDown() override {
+        if (container) PumpRemoveObject(m_book.Hwnd(), container);
+        if (bar) {
+            SetMenu(m_book.Hwnd(), nullptr);
+            DestroyMenu(bar);
+        }
+    }
+
+    // The names of the book's calendars in book order.
+    std::vector<std::string> Order() const {
+        std::vector<std::string> names;
+        for (SectionInstance* c : m_book.Calendars()) {
+            auto text = (const char*)BackFieldGet(c->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+            names.push_back(text ? text : "?");
+        }
+        return names;
+    }
+
+    // A point over a column of the header strip.
+    POINT OverColumn(int column) const {
+        const RECT& strip = view->headerStrip->attributes->rect;
+        int wide = 0, narrow = 0;
+        EXPECT_TRUE(CalColumnWidths(m_book.Hwnd(), strip.right - view->markerWidth / 2 - 1, strip.left, view, &wide,
+                                    &narrow));
+        return POINT{strip.left + column * wide + 5, (strip.top + strip.bottom) / 2};
+    }
+    // The book's drag asking the strip about a heading whose outline the pointer holds 5
+    // pixels from its left, and dropping it there.
+    HCURSOR Query(int heading, POINT pt) {
+        words[BOOK_DRAG_OBJECT] = (uintptr_t)view->columnHeadings[heading];
+        view->columnGrabOffset = 5;
+        PumpMsg msg = PumpMsg();
+        msg.pt = pt;
+        EXPECT_EQ(PumpEventCountedRaise(m_book.Hwnd(), PUMP_MSG_DROP_QUERY, 0, (LPARAM)words, view->headerStrip, &msg),
+                  PUMP_HANDLED);
+        EXPECT_EQ((PumpObject*)msg.result, view->headerStrip) << "the strip takes the heading";
+        return (HCURSOR)msg.wParam;
+    }
+    int Drop() {
+        PumpMsg msg = PumpMsg();
+        return PumpEventCountedRaise(m_book.Hwnd(), PUMP_MSG_DROP, 0, (LPARAM)words, view->headerStrip, &msg);
+    }
+    static HCURSOR Kind(int kind) { return PrefsLoadCursor(UtilGetResourceModule(), kind); }
+
+    TesCalendarBook m_book;
+    SectionInstance* own = nullptr;
+    PumpObject* container = nullptr;
+    CalDayViewState* view = nullptr;
+    HMENU bar = nullptr;
+    uintptr_t words[PUMP_CALLER_WORDS] = {0, 0, 0, 0, 0};
+};
+
+// The first column's heading shows it cannot move; another heading over the first column has
+// no place, and dropping it there changes nothing.
+TEST_F(CalendarColumns, TheFirstColumnNeitherMovesNorTakesAnotherColumn) {
+    ASSERT_NO_FATAL_FAILURE(Make(2));
+    ASSERT_EQ(view->columnCount, 3);
+    const std::vector<std::string> before = Order();
+    EXPECT_EQ(Query(0, OverColumn(2)), Kind(CAL_DROP_CURSOR_FIXED));
+    EXPECT_EQ(Query(2, OverColumn(0)), Kind(CAL_DROP_CURSOR_FIRST));
+    EXPECT_EQ(Drop(), PUMP_HANDLED);
+    EXPECT_EQ(Order(), before);
+    EXPECT_EQ(Query(1, OverColumn(1)), Kind(CAL_DROP_CURSOR_HERE));
+    EXPECT_EQ(Drop(), PUMP_HANDLED);
+    EXPECT_EQ(Order(), before) << "a drop on its own place";
+}
+
+// The third column dropped before the second moves its included instance in the book, which
+// keeps the order when it is opened again.
+TEST_F(CalendarColumns, AReorderedCalendarKeepsItsPlaceWhenTheBookIsOpenedAgain) {
+    ASSERT_NO_FATAL_FAILURE(Make(2));
+    EXPECT_EQ(Query(2, OverColumn(1)), Kind(CAL_DROP_CURSOR_HERE)) << "into the column under the pointer";
+    EXPECT_EQ(Drop(), PUMP_HANDLED) << UtilGetErrorCode();
+    container = nullptr;  // the book's view is made again after the sections were saved
+    const std::vector<std::string> moved = {"Own", "Included 1", "Included 0", "Other 0", "Other 1"};
+    EXPECT_EQ(Order(), moved);
+    EXPECT_EQ(CalFindParentView(own, 1), CalGetState(m_book.Calendars()[1])->owner) << "column 1 follows the list";
+    m_book.FreeInstances();
+    ASSERT_TRUE(m_book.Load());
+    EXPECT_EQ(Order(), moved) << "as the book keeps it";
+}
+
+// Add does nothing with 20 calendars and Remove nothing with one; otherwise each posts its
+// message, which runs the book's dialog once and is gone.
+TEST_F(CalendarColumns, AddAndRemoveRunTheirDialogsOnlyWithinTheLimits) {
+    ASSERT_NO_FATAL_FAILURE(Make(1));
+    CalendarState* state = CalGetState(own);
+    struct Row {
+        PumpHandlerProc command;
+        int count;
+        UINT message;
+        bool runs;
+        const char* why;
+    } const kRows[] = {
+        {CalAddCalendarCommand, 20, 6241, false, "Add with 20 calendars"},
+        {CalRemoveCalendarCommand, 1, 6242, false, "Remove with one"},
+        {CalAddCalendarCommand, 2, 6241, true, "Add with two"},
+        {CalRemoveCalendarCommand, 2, 6242, true, "Remove with two"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.why);
+        state->calendarCount = row.count;
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDCANCEL);
+        uintptr_t data[PUMP_CALLER_WORDS] = {(uintptr_t)state, (uintptr_t)own, 0, 0, 0};
+        PumpMsg msg = PumpMsg();
+        msg.window = m_book.Hwnd();
+        EXPECT_NE(row.command(&msg, data), PUMP_FAIL);
+        MSG posted;
+        const bool queued = PeekMessageA(&posted, m_book.Hwnd(), row.message, row.message, PM_REMOVE) != 0;
+        EXPECT_EQ(queued, row.runs) << "message " << row.message;
+        if (!queued) continue;
+        EXPECT_NE(PumpRaiseEventEvent(m_book.Hwnd(), row.message, 0, 0, nullptr, nullptr), 0) << UtilGetErrorCode();
+        EXPECT_EQ(dialogs.Count(), 1u) << "the dialog ran";
+        PumpRaiseEventEvent(m_book.Hwnd(), row.message, 0, 0, nullptr, nullptr);
+        EXPECT_EQ(dialogs.Count(), 1u) << "once";
+    }
+}
+
+}  // namespace
