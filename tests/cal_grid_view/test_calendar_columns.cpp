@@ -1,6 +1,7 @@
 // The columns of a view of several calendars: a heading dragged along the header strip (its
 // drop cursors and the book order it leaves, also after the book is opened again), and the
-// Add and Remove Calendar commands with their limits and dialogs.
+// Add and Remove Calendar commands with their limits and dialogs; the dragged column's outline
+// on the window's pixels.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "book/book_input.h"
 #include "calendar_fixture.h"
 #include "dialogs.h"
+#include "pixels.h"
 #include "sections/calendar/grid/cal_grid.h"
 #include "sections/calendar/grid/grid_columns.h"
 
@@ -174,6 +176,99 @@ TEST_F(CalendarColumns, AReorderedCalendarKeepsItsPlaceWhenTheBookIsOpenedAgain)
     m_book.FreeInstances();
     ASSERT_TRUE(m_book.Load());
     EXPECT_EQ(Order(), moved) << "as the book keeps it";
+}
+
+// The window's pixels while a heading is dragged: entering the strip shows the column's
+// outline under the pointer, the outline follows the pointer (also over the grid, where the
+// strip stays the target) but never leaves the strip's ends, and leaving takes it away.
+TEST_F(CalendarColumns, ADraggedHeadingsOutlineFollowsThePointerWithinTheViewAndGoesWithIt) {
+    ASSERT_NO_FATAL_FAILURE(Make(2));
+    HWND w = m_book.Hwnd();
+    RECT frame = {0, 0, 720, 540};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(w, HWND_TOP, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const RECT strip = view->headerStrip->attributes->rect;
+    const RECT grid = view->gridObject->attributes->rect;
+    auto snap = [&](TesCanvas* canvas) {
+        HDC dc = GetDC(w);
+        BitBlt(canvas->Dc(), 0, 0, canvas->Width(), canvas->Height(), dc, 0, 0, SRCCOPY);
+        ReleaseDC(w, dc);
+    };
+    // Pixels changed from the picture before the drag, in a band of the view.
+    auto changed = [&](const TesCanvas& now, const TesCanvas& before, RECT band) {
+        int n = 0;
+        for (int y = band.top; y < band.bottom; ++y)
+            for (int x = band.left; x < band.right; ++x) n += now.Pixel(x, y) != before.Pixel(x, y);
+        return n;
+    };
+    // The outline's left and right edges: 3-pixel dotted bands down the grid's middle.
+    const int mid = (grid.top + grid.bottom) / 2;
+    auto edgeAt = [&](const TesCanvas& now, const TesCanvas& before, int x) {
+        return changed(now, before, RECT{x, mid - 20, x + 3, mid + 20}) > 0;
+    };
+    // The view as its painters show it: the test window paints nothing of its own.
+    RECT viewRect = strip;
+    viewRect.left = grid.left;
+    viewRect.bottom = grid.bottom;
+    {
+        HDC dc = GetDC(w);
+        ASSERT_TRUE(CalComposeLayers(dc, view->gridObject, view, &viewRect, FALSE, TRUE)) << UtilGetErrorCode();
+        for (PumpObject* part : {view->headerStrip, view->topBar, view->bottomBar})
+            if (part) PumpPaintObjectDC(w, dc, part);
+        ReleaseDC(w, dc);
+    }
+    TesCanvas before(720, 540), now(720, 540);
+    snap(&before);
+
+    words[BOOK_DRAG_OBJECT] = (uintptr_t)view->columnHeadings[2];
+    view->columnGrabOffset = 5;
+    auto pointTo = [&](POINT pt) {
+        POINT screen = pt;
+        ClientToScreen(w, &screen);
+        SetCursorPos(screen.x, screen.y);
+    };
+    // Entering the strip over the second column.
+    const POINT second = OverColumn(1);
+    pointTo(second);
+    PumpMsg enter = PumpMsg();
+    ASSERT_EQ(PumpEventCountedRaise(w, PUMP_MSG_DROP_HIGHLIGHT, 1, (LPARAM)words, view->headerStrip, &enter),
+              PUMP_HANDLED)
+        << UtilGetErrorCode();
+    snap(&now);
+    const RECT shown = view->columnDragRect;
+    EXPECT_EQ(shown.left, second.x - 5);
+    EXPECT_TRUE(edgeAt(now, before, shown.left)) << "the outline's left edge";
+    EXPECT_TRUE(edgeAt(now, before, shown.right - 3)) << "its right edge";
+    EXPECT_FALSE(edgeAt(now, before, shown.left + 20)) << "the column inside shows as it was";
+
+    // Over the grid the strip keeps the drag, and the outline moves with the pointer.
+    const POINT overGrid = {second.x + 40, mid};
+    pointTo(overGrid);
+    PumpMsg over = PumpMsg();
+    over.pt = overGrid;
+    EXPECT_EQ(PumpEventCountedRaise(w, PUMP_MSG_DROP_QUERY, 0, (LPARAM)words, view->gridObject, &over), PUMP_HANDLED);
+    EXPECT_EQ((PumpObject*)over.result, view->headerStrip) << "the strip stays the target";
+    EXPECT_EQ((HCURSOR)over.wParam, Kind(CAL_DROP_CURSOR_HERE));
+    snap(&now);
+    EXPECT_EQ(view->columnDragRect.left, shown.left + 40);
+    EXPECT_TRUE(edgeAt(now, before, shown.left + 40)) << "the left edge moved along";
+    EXPECT_FALSE(edgeAt(now, before, shown.left)) << "where it stood is painted back";
+
+    // Far beyond the strip's right end the outline stops at it.
+    const POINT beyond = {strip.right + 200, (strip.top + strip.bottom) / 2};
+    Query(2, beyond);
+    snap(&now);
+    EXPECT_EQ(view->columnDragRect.right, strip.right) << "held inside the strip";
+    EXPECT_TRUE(edgeAt(now, before, strip.right - 3));
+
+    // Leaving: the view shows as before the drag.
+    PumpMsg leave = PumpMsg();
+    ASSERT_EQ(PumpEventCountedRaise(w, PUMP_MSG_DROP_HIGHLIGHT, 0, (LPARAM)words, view->headerStrip, &leave),
+              PUMP_HANDLED);
+    snap(&now);
+    EXPECT_EQ(changed(now, before, viewRect), 0) << "no outline left behind";
+    SetCursorPos(0, 0);
 }
 
 // Add does nothing with 20 calendars and Remove nothing with one; otherwise each posts its

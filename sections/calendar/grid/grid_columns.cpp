@@ -221,15 +221,37 @@ PumpObject* DraggedHeading(const PumpMsg* msg, const CalDayViewState* state) {
     return ColumnOfHeading(state, dragged) >= 0 ? dragged : nullptr;
 }
 
-// Where the dragged column's outline stands for the pointer.
+// Where the dragged column's outline stands for the pointer: held inside the strip, so that
+// a pointer beyond its ends still shows the first or last place.
 int OutlineLeft(HWND window, CalDayViewState* state, PumpObject* heading, int pointerX) {
     if (!CalColumnDragRect(window, state, heading)) return pointerX;
-    const int left = pointerX - state->columnGrabOffset;
+    const RECT& strip = state->headerStrip->attributes->rect;
+    const int width = state->columnDragRect.right - state->columnDragRect.left;
+    int left = pointerX - state->columnGrabOffset;
+    if (left + width > strip.right) left = strip.right - width;
+    if (left < strip.left) left = strip.left;
     OffsetRect(&state->columnDragRect, left - state->columnDragRect.left, 0);
     return left;
 }
 
+// Draws the outline where it stands, repainting what the old one covered; without the frame
+// the view is painted back as it is.
+bool DrawOutline(HWND window, CalDayViewState* state, const RECT* before, BOOL frame) {
+    CalWindowDc dc(window);
+    if (!dc.Get()) {
+        UtilRaiseError(6, "GetDC");
+        return false;
+    }
+    RECT both = state->columnDragRect;
+    if (before) UnionRect(&both, &both, before);
+    return CalDrawColumnDragOutline(window, dc.Get(), state, &state->columnDragRect, &both, frame) != FALSE;
+}
+
 }  // namespace
+
+PumpObject* CalDraggedHeading(const PumpMsg* msg, const CalDayViewState* state) {
+    return state ? DraggedHeading(msg, state) : nullptr;
+}
 
 int CalHeaderStripDropQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     CalDayViewState* state = CalViewOfAttr(attr);
@@ -238,8 +260,12 @@ int CalHeaderStripDropQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectA
     if (!heading) return PUMP_CONTINUE;
     HWND window = msg->window;
     return CalGuarded([&]() -> int {
+        const RECT before = state->columnDragRect;
         const int left = OutlineLeft(window, state, heading, msg->pt.x);
         state->columnDragPos = msg->pt.x;
+        if (state->columnDragActive && !EqualRect(&before, &state->columnDragRect) &&
+            !DrawOutline(window, state, &before, TRUE))
+            return PUMP_FAIL;
         const int kind = CalHeadingDropCursor(window, state, left, msg->pt.x, heading);
         msg->result = (LRESULT)object;
         msg->wParam = (WPARAM)PrefsLoadCursor(UtilGetResourceModule(), kind);
@@ -261,6 +287,28 @@ int CalHeaderStripDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttrib
         if (!CalReorderCalendars(window, state, heading)) return PUMP_FAIL;
         PostMessageA(window, WM_COMMAND, kViewFormatCommand + CAL_VIEW_DAY_MULTI, 0);
         return PUMP_HANDLED;
+    });
+}
+
+int CalHeaderStripDragTarget(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    CalDayViewState* state = CalViewOfAttr(attr);
+    if (!state || state->headerStrip != object) return PUMP_CONTINUE;
+    PumpObject* heading = DraggedHeading(msg, state);
+    if (!heading) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    return CalGuarded([&]() -> int {
+        if (msg->wParam) {
+            // Entering: the outline shows at the pointer.
+            POINT pt;
+            GetCursorPos(&pt);
+            ScreenToClient(window, &pt);
+            OutlineLeft(window, state, heading, pt.x);
+            state->columnDragActive = 1;
+            return DrawOutline(window, state, nullptr, TRUE) ? PUMP_HANDLED : PUMP_FAIL;
+        }
+        if (!state->columnDragActive) return PUMP_HANDLED;
+        state->columnDragActive = 0;
+        return DrawOutline(window, state, nullptr, FALSE) ? PUMP_HANDLED : PUMP_FAIL;
     });
 }
 

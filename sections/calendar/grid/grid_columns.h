@@ -36,4 +36,9 @@ BOOL CalReorderCalendars(HWND window, CalDayViewState* state, PumpObject* headin
 // drops), and a heading's answer to a press in a view of several calendars.
 int CalHeaderStripDropQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int CalHeaderStripDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The strip entered (wParam 1) or left by a dragged heading: its column's outline shown at the
+// pointer, or taken away.
+int CalHeaderStripDragTarget(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The heading of this view that a drag carries, or none.
+PumpObject* CalDraggedHeading(const PumpMsg* msg, const CalDayViewState* state);
 int CalHeadingPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -15,6 +15,7 @@
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "grid_columns.h"
 #include "grid_view_private.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/pages/cal_pages.h"
@@ -409,6 +410,12 @@ int CalGridAcceptEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
     HWND window = msg->window;
     CalDayViewState* state = CalViewStateOf(object);
     if (!state || !state->gridObject) return PUMP_CONTINUE;
+    if (CalDraggedHeading(msg, state)) {
+        // A heading over the grid is over its column: the strip stays the target, its
+        // outline following the pointer; on the strip itself the strip answers.
+        if (object != state->gridObject || !state->headerStrip) return PUMP_CONTINUE;
+        return CalHeaderStripDropQuery(msg, state->headerStrip, state->headerStrip->attributes);
+    }
     return CalGuarded([&]() -> int {
         SectionInstance* target = TargetSection(window, object, msg->pt);
         // What the grid passes stays with the view's answer, if it gave one.
@@ -445,6 +452,7 @@ int CalGridDropFeedback(PumpMsg* msg, PumpObject* object, struct PumpObjectAttri
     if (!state || !state->gridObject) return PUMP_CONTINUE;
     const auto* drag = (const uintptr_t*)msg->lParam;
     if (drag && drag[BOOK_DRAG_OFFSET] != BOOK_DRAG_ENTRIES) return PUMP_CONTINUE;
+    if (CalDraggedHeading(msg, state)) return PUMP_CONTINUE;  // the strip shows a heading's outline
     return CalGuarded([&]() -> int {
         state->columnDragPos = (int)msg->wParam;
         CalWindowDc dc(window);
