@@ -4,6 +4,8 @@
 // its day. A copy made in its own calendar starts without reminder, repeat rule or meeting.
 #include "grid_moves.h"
 
+#include <vector>
+
 #include "app_data.h"
 #include "app/refresh.h"
 #include "app/startup.h"
@@ -255,10 +257,53 @@ bool DropOne(HWND window, BackRecord entry, SectionInstance* target, bool copy, 
     return true;
 }
 
+// The views on show on the two page parts.
+std::vector<CalDayViewState*> ShownViews(HWND window) {
+    std::vector<CalDayViewState*> views;
+    AppData* app = AppGetData(window);
+    for (PumpObject* part : {app ? app->LeftPageBody : nullptr, app ? app->RightPageBody : nullptr})
+        for (PumpObject* c = part ? part->firstChild : nullptr; c; c = c->next)
+            if (c->attributes->type == CAL_CLASS_GRID_CONTAINER)
+                if (CalDayViewState* view = CalViewOfAttr(c->attributes)) views.push_back(view);
+    return views;
+}
+
+// While a drop writes its entries: the writes go into the book as one, and each grid on show
+// paints its surfaces once at the end instead of after every entry. What was saved before a
+// failure stays saved.
+class DropBatch {
+public:
+    DropBatch(HWND window, BackTable table) : m_window(window) {
+        m_file = Usable(table) ? BackTableGetFile(table) : 0;
+        m_bracket = Usable(m_file) && BackFileBeginWrite(m_file);
+        if (!m_bracket) UtilClearError();
+        for (CalDayViewState* view : ShownViews(window)) view->viewFlags |= CAL_VIEW_SURFACES_HELD;
+    }
+    ~DropBatch() {
+        if (m_bracket && !BackFileEndWrite(m_file, TRUE)) UtilClearError();
+        // The views shown now: one made again meanwhile painted itself.
+        for (CalDayViewState* view : ShownViews(m_window)) {
+            const bool due = (view->viewFlags & CAL_VIEW_SURFACES_DUE) != 0;
+            view->viewFlags &= (WORD) ~(CAL_VIEW_SURFACES_HELD | CAL_VIEW_SURFACES_DUE);
+            if (!due || !view->gridDC || !view->gridObject) continue;
+            if (CalPaintGridSurfaces(m_window, view)) PumpInvalidateObject(m_window, view->gridObject);
+            else UtilClearError();
+        }
+    }
+    DropBatch(const DropBatch&) = delete;
+    DropBatch& operator=(const DropBatch&) = delete;
+
+private:
+    HWND m_window;
+    BackFile m_file = 0;
+    bool m_bracket = false;
+};
+
 // Drops the whole selection, last node first.
 int DropSelection(HWND window, SectionInstance* target, bool copy, const Placement& place, BackRecord pressed) {
     if (!SelMarkAllEntries(window, nullptr)) return PUMP_FAIL;
     ClearSelection clear{window};
+    DropBatch batch(window, target->sectionTable);
     SelectionNode* node = nullptr;
     SelGetLastEntry(window, nullptr, &node);
     while (node) {
