@@ -1,10 +1,10 @@
 // The Calendar's time grid moved through and changed on the book of 20,000 appointments over
 // two years, in the program's own window: a one-slot scroll of the week on a time grid in
-// jump mode beside a repaint of the whole grid (the scroll moves its objects and paints only
-// the uncovered band, so it should cost a fraction of the repaint), and twenty selected
-// appointments of one day dropped a slot further down the grid, written through the store
-// (no slide waits: the tick source runs on by a second at each reading). Each figure is the
-// median of its rounds.
+// jump mode beside a repaint of the whole grid, its surfaces painted again and shown (the
+// scroll moves its objects and paints only the uncovered band, so it should cost a fraction
+// of that), and twenty selected appointments of one day dropped a slot further down the grid,
+// written through the store (no slide waits: the tick source runs on by a second at each
+// reading). Each figure is the median of its rounds.
 #include <windows.h>
 #include <stdio.h>
 
@@ -79,9 +79,11 @@ double ScrollOnce(HWND window, CalDayViewState* view, bool* down) {
     return ok ? end - start : -1;
 }
 
+// The grid painted whole: its surfaces painted again and shown, what a scroll saves.
 double RepaintGrid(HWND window, CalDayViewState* view) {
     RECT r = view->gridObject->attributes->rect;
     const double start = BenchMilliseconds();
+    if (!CalPaintGridSurfaces(window, view)) return -1;
     InvalidateRect(window, &r, FALSE);
     UpdateWindow(window);
     GdiFlush();
@@ -175,8 +177,13 @@ int main() {
                 ++failures;
                 break;
             }
+            const double repaint = RepaintGrid(window, view);
+            if (repaint < 0) {
+                ++failures;
+                break;
+            }
             scrolls.push_back(scroll);
-            repaints.push_back(RepaintGrid(window, view));
+            repaints.push_back(repaint);
         }
         const double scroll = BenchMedian(scrolls), repaint = BenchMedian(repaints);
         const double ratio = repaint > 0 ? scroll / repaint : 0.0;
