@@ -178,6 +178,33 @@ TEST_F(CalendarColumns, AReorderedCalendarKeepsItsPlaceWhenTheBookIsOpenedAgain)
     EXPECT_EQ(Order(), moved) << "as the book keeps it";
 }
 
+// The moved calendar's row held through another handle: the save is refused, the drop fails
+// and the book's list keeps the order it had, in memory and when the book is opened again.
+TEST_F(CalendarColumns, AReorderWhoseSaveFailsLeavesTheOrder) {
+    ASSERT_NO_FATAL_FAILURE(Make(2));
+    const std::vector<std::string> before = Order();
+    BackRecord holder = 0;
+    for (long pos = 1; !holder; ++pos) {
+        BackRecord row = BackRecOpenAt(m_book.Data()->SectionsTable, 0, pos);
+        ASSERT_GT(row, 0) << "the moved calendar's row";
+        auto name = (const char*)BackFieldGet(row, SECTIONS_FIELD_TABLE_NAME, nullptr);
+        if (name && std::string(name) == "Included 1") holder = row;
+        else BackRecClose(row, 0);
+    }
+    ASSERT_EQ(BackRecLock(holder), 1);
+    EXPECT_EQ(Query(2, OverColumn(1)), Kind(CAL_DROP_CURSOR_HERE));
+    EXPECT_EQ(Drop(), PUMP_FAIL) << "the save was refused";
+    UtilClearError();
+    EXPECT_EQ(Order(), before) << "the list as it was";
+    EXPECT_EQ(CalFindParentView(own, 2), CalGetState(m_book.Calendars()[2])->owner) << "column 2 still shows it";
+    BackRecUnlock(holder);
+    BackRecClose(holder, 0);
+    container = nullptr;
+    m_book.FreeInstances();
+    ASSERT_TRUE(m_book.Load());
+    EXPECT_EQ(Order(), before) << "as the book keeps it";
+}
+
 // The window's pixels while a heading is dragged: entering the strip shows the column's
 // outline under the pointer, the outline follows the pointer (also over the grid, where the
 // strip stays the target) but never leaves the strip's ends, and leaving takes it away.

@@ -3,6 +3,8 @@
 // another place, which moves its instance in the book's list of sections.
 #include "grid_columns.h"
 
+#include <vector>
+
 #include "app_data.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"
@@ -98,6 +100,21 @@ void LinkAfter(SectionInstance* after, SectionInstance* s) {
     after->next = s;
 }
 
+// Moves a run of instances, in their order, behind another one (to the list's head for none).
+void Relink(AppData* data, const std::vector<SectionInstance*>& run, SectionInstance* after) {
+    for (SectionInstance* moving : run) {
+        Unlink(data, moving);
+        if (after) {
+            LinkAfter(after, moving);
+        } else {
+            moving->next = data->SectionInstances;
+            if (moving->next) moving->next->prev = moving;
+            data->SectionInstances = moving;
+        }
+        after = moving;
+    }
+}
+
 // The heading's column in the view, -1 when it is none of the view's.
 int ColumnOfHeading(const CalDayViewState* state, PumpObject* heading) {
     for (int c = 0; c < state->columnCount && c < CAL_GRID_MAX_COLUMNS; ++c)
@@ -186,23 +203,28 @@ BOOL CalReorderCalendars(HWND window, CalDayViewState* state, PumpObject* headin
         SectionInstance* before = ColumnInstance(section, slot - 1);
         if (!dragged || !before || dragged == before) return TRUE;
         if (!BackFileBeginWrite(data->BookFile)) return FALSE;
+        // A calendar's tab and year view stand before it in the list and go along with it,
+        // behind the calendar of the column before the drop slot.
+        std::vector<SectionInstance*> run;
+        SectionInstance* first = dragged;
+        while (first->prev && !HasView(first->prev) && !IsCover(first->prev)) first = first->prev;
+        for (SectionInstance* s = first; s; s = s == dragged ? nullptr : s->next) run.push_back(s);
+        SectionInstance* home = first->prev;
         BOOL ok = FALSE;
         try {
-            // A calendar's tab and year view stand before it in the list and go along with it,
-            // behind the calendar of the column before the drop slot.
-            SectionInstance* first = dragged;
-            while (first->prev && !HasView(first->prev) && !IsCover(first->prev)) first = first->prev;
-            SectionInstance* after = before;
-            for (SectionInstance* moving = first; moving;) {
-                SectionInstance* next = moving == dragged ? nullptr : moving->next;
-                Unlink(data, moving);
-                LinkAfter(after, moving);
-                after = moving;
-                moving = next;
-            }
+            Relink(data, run, before);
             ok = SectRenumberPositions(window) && SectSaveAllSections(window);
         } catch (CTesException*) {
             ok = FALSE;
+        }
+        if (!ok) {
+            // The book keeps its order: so does the list, numbered as the book has it.
+            Relink(data, run, home);
+            try {
+                SectRenumberPositions(window);
+            } catch (CTesException*) {
+                // The failure already said stands; the numbers are the book's once it is read again.
+            }
         }
         if (!BackFileEndWrite(data->BookFile, ok)) ok = FALSE;
         return ok;
