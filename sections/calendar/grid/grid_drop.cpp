@@ -4,6 +4,7 @@
 // its day. A copy made in its own calendar starts without reminder, repeat rule or meeting.
 #include "grid_moves.h"
 
+#include <utility>
 #include <vector>
 
 #include "app_data.h"
@@ -268,16 +269,39 @@ std::vector<CalDayViewState*> ShownViews(HWND window) {
     return views;
 }
 
+// What a view shows in each column: its appointment objects' records and boxes, in order.
+struct ColumnPicture {
+    std::vector<std::pair<uintptr_t, RECT>> items;
+    bool operator==(const ColumnPicture& o) const {
+        if (items.size() != o.items.size()) return false;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].first != o.items[i].first || !EqualRect(&items[i].second, &o.items[i].second)) return false;
+        return true;
+    }
+};
+
+std::vector<ColumnPicture> PictureOf(const CalDayViewState* view) {
+    std::vector<ColumnPicture> columns(view->columnCount > 0 ? view->columnCount : 0);
+    for (int c = 0; c < view->columnCount && c < CAL_GRID_MAX_COLUMNS; ++c)
+        for (int i = 0; i < view->itemCount[c] && i < CAL_GRID_MAX_ITEMS; ++i)
+            if (PumpObject* item = view->columnItems[c][i])
+                columns[c].items.push_back({item->attributes->entry, item->attributes->rect});
+    return columns;
+}
+
 // While a drop writes its entries: the writes go into the book as one, and each grid on show
-// paints its surfaces once at the end instead of after every entry. What was saved before a
-// failure stays saved.
+// paints its appointments once at the end, in the columns whose appointments changed, instead
+// of all its surfaces after every entry. What was saved before a failure stays saved.
 class DropBatch {
 public:
     DropBatch(HWND window, BackTable table) : m_window(window) {
         m_file = Usable(table) ? BackTableGetFile(table) : 0;
         m_bracket = Usable(m_file) && BackFileBeginWrite(m_file);
         if (!m_bracket) UtilClearError();
-        for (CalDayViewState* view : ShownViews(window)) view->viewFlags |= CAL_VIEW_SURFACES_HELD;
+        for (CalDayViewState* view : ShownViews(window)) {
+            view->viewFlags |= CAL_VIEW_SURFACES_HELD;
+            m_before.push_back({view, PictureOf(view)});
+        }
     }
     ~DropBatch() {
         if (m_bracket && !BackFileEndWrite(m_file, TRUE)) UtilClearError();
@@ -285,18 +309,47 @@ public:
         for (CalDayViewState* view : ShownViews(m_window)) {
             const bool due = (view->viewFlags & CAL_VIEW_SURFACES_DUE) != 0;
             view->viewFlags &= (WORD) ~(CAL_VIEW_SURFACES_HELD | CAL_VIEW_SURFACES_DUE);
-            if (!due || !view->gridDC || !view->gridObject) continue;
-            if (CalPaintGridSurfaces(m_window, view)) PumpInvalidateObject(m_window, view->gridObject);
-            else UtilClearError();
+            if (due && view->gridDC && view->gridObject && !Repaint(view)) UtilClearError();
         }
     }
     DropBatch(const DropBatch&) = delete;
     DropBatch& operator=(const DropBatch&) = delete;
 
 private:
+    // The appointments of the changed columns painted again, or the whole surfaces of a view
+    // whose columns are not the ones it had.
+    bool Repaint(CalDayViewState* view) {
+        PumpObject* grid = view->gridObject;
+        const std::vector<ColumnPicture>* before = nullptr;
+        for (const auto& [shown, picture] : m_before)
+            if (shown == view) before = &picture;
+        const std::vector<ColumnPicture> now = PictureOf(view);
+        if (!before || before->size() != now.size()) {
+            if (!CalPaintGridSurfaces(m_window, view)) return false;
+            return PumpInvalidateObject(m_window, grid) != 0;
+        }
+        RECT dirty = {};
+        const RECT& g = grid->attributes->rect;
+        for (size_t c = 0; c < now.size(); ++c) {
+            if (now[c] == (*before)[c]) continue;
+            int left = 0, right = 0;
+            if (!CalColumnRange(m_window, grid, view, (int)c, &left, &right)) {
+                left = g.left;
+                right = g.right;
+            }
+            const RECT column = {left, g.top, right, g.bottom};
+            UnionRect(&dirty, &dirty, &column);
+        }
+        if (IsRectEmpty(&dirty)) return true;
+        if (!CalPaintItemsLayer(m_window, nullptr, grid, view, &dirty, nullptr) || !CalBuildItemsMask(view, &dirty))
+            return false;
+        return InvalidateRect(m_window, &dirty, FALSE) != FALSE;
+    }
+
     HWND m_window;
     BackFile m_file = 0;
     bool m_bracket = false;
+    std::vector<std::pair<CalDayViewState*, std::vector<ColumnPicture>>> m_before;
 };
 
 // Drops the whole selection, last node first.
