@@ -7,6 +7,8 @@
 #include "entry/entry_handlers.h"
 #include "grid/cal_grid.h"
 #include "grid/grid_moves.h"
+#include "grid/grid_columns.h"
+#include "grid/grid_grips.h"
 #include "pages/cal_pages.h"
 #include "sections/sect_create.h"
 #include "sections/sect_registrar.h"
@@ -103,6 +105,19 @@ static const ObjectRow kObjectClasses[] = {
     {CAL_CLASS_COLUMN_HEADING, PUMP_MSG_OBJECT_CREATED, CalColumnDateKey},
     {CAL_CLASS_HEADER_STRIP, PUMP_MSG_QUERY_CURSOR, CalHeaderBandCursor},
     {CAL_CLASS_HEADER_STRIP, PUMP_MSG_BUTTON_CLICK, CalHeaderBandClick},
+    // A calendar's heading dragged along the header strip.
+    {CAL_CLASS_COLUMN_HEADING, PUMP_MSG_PRESS_QUERY, CalHeadingPress},
+    {CAL_CLASS_HEADER_STRIP, PUMP_MSG_DROP_QUERY, CalHeaderStripDropQuery},
+    {CAL_CLASS_HEADER_STRIP, PUMP_MSG_DROP, CalHeaderStripDrop},
+    {CAL_CLASS_HEADER_STRIP, PUMP_MSG_ITEM_DROP_QUERY, CalHeaderStripDropQuery},
+    {CAL_CLASS_HEADER_STRIP, PUMP_MSG_ITEM_DROP, CalHeaderStripDrop},
+    // The grips that set the show-through bands' height.
+    {CAL_CLASS_TOP_BAR, PUMP_MSG_QUERY_CURSOR, CalGripCursorTop},
+    {CAL_CLASS_TOP_BAR, WM_LBUTTONDOWN, CalGripPressTop},
+    {CAL_CLASS_TOP_BAR, WM_RBUTTONDOWN, CalGripPressTop},
+    {CAL_CLASS_BOTTOM_BAR, PUMP_MSG_QUERY_CURSOR, CalGripCursorBottom},
+    {CAL_CLASS_BOTTOM_BAR, WM_LBUTTONDOWN, CalGripPressBottom},
+    {CAL_CLASS_BOTTOM_BAR, WM_RBUTTONDOWN, CalGripPressBottom},
     {CAL_CLASS_DAY, PUMP_MSG_MENU_TARGET, CalDayEditableChild},
 };
 

@@ -4,6 +4,8 @@
 // repeat rule or meeting id; an entry the shift would take out of its day is left alone.
 #include "moves_fixture.h"
 
+#include "pixels.h"
+
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"
@@ -189,4 +191,70 @@ TEST_F(GridDrop, AnAppointmentDroppedOnTheHeaderTakesTheTimeOfDayItIsNow) {
     PumpMsg drop = PumpMsg();
     PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, (LPARAM)words, View()->headerStrip, &drop);
     EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 10:00-11:00 Call"});
+}
+
+// Several appointments dropped at once, within their day and onto another day's column: the
+// grid paints the changed columns' appointments once, when the drop ends, and the window then
+// shows what freshly painted layers show from where the later box was to where it went (the
+// pressed box keeps the focus's own look).
+TEST_F(GridDrop, AfterADropOfSeveralTheWindowShowsTheFreshlyPaintedGrid) {
+    struct Row {
+        int columns, slots;  // how far the drag goes
+        std::vector<std::string> after;
+        const char* why;
+    };
+    const Row kRows[] = {
+        {0, 2, {"2025-06-18 10:00-11:00 Early", "2025-06-18 12:00-13:00 Late"}, "two slots down"},
+        {1, 0, {"2025-06-19 09:00-10:00 Early", "2025-06-19 11:00-12:00 Late"}, "to Thursday"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.why);
+        BackRecord early = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Early");
+        BackRecord late = Add(TesAt(2025, 6, 18, 11, 0), TesAt(2025, 6, 18, 12, 0), "Late");
+        Week(TesAt(2025, 6, 18));
+        SetForegroundWindow(m_window);
+        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpPending();
+        const int h = View()->slotHeight;
+        PumpObject* earlyItem = ItemOf(early);
+        PumpObject* lateItem = ItemOf(late);
+        ASSERT_TRUE(earlyItem && lateItem);
+        const RECT lateWas = lateItem->attributes->rect;
+        Click(Centre(lateItem));
+        BYTE saved[256] = {};
+        GetKeyboardState(saved);
+        BYTE held[256];
+        memcpy(held, saved, sizeof held);
+        held[VK_CONTROL] |= 0x80;
+        SetKeyboardState(held);
+        Click(Centre(earlyItem), MK_CONTROL);
+        SetKeyboardState(saved);
+        ASSERT_EQ(SelCountEntries(m_window), 2);
+        POINT from = Centre(earlyItem);
+        from.x += 3;
+        Drag(from, {from.x + row.columns * (ColumnX(3) - ColumnX(2)), from.y + row.slots * h});
+        ASSERT_EQ(Stored(), row.after);
+        UpdateWindow(m_window);
+        CalDayViewState* view = View();
+        EXPECT_EQ(view->viewFlags & (CAL_VIEW_SURFACES_HELD | CAL_VIEW_SURFACES_DUE), 0) << "nothing held";
+        lateItem = ItemOf(late);
+        ASSERT_TRUE(lateItem);
+        const RECT& g = Grid()->attributes->rect;
+        const RECT band = {g.left, lateWas.top + 1, g.right, std::max(lateWas.bottom, lateItem->attributes->rect.bottom) + 2};
+        const int w = band.right - band.left, bh = band.bottom - band.top;
+        TesCanvas shown(w, bh), fresh(w, bh), blank(w, bh);
+        {
+            HDC dc = GetDC(m_window);
+            BitBlt(shown.Dc(), 0, 0, w, bh, dc, band.left, band.top, SRCCOPY);
+            ReleaseDC(m_window, dc);
+        }
+        ASSERT_TRUE(CalPaintGridSurfaces(m_window, view));
+        SetWindowOrgEx(fresh.Dc(), band.left, band.top, nullptr);
+        ASSERT_TRUE(CalComposeLayers(fresh.Dc(), Grid(), view, &band, FALSE, TRUE));
+        SetWindowOrgEx(fresh.Dc(), 0, 0, nullptr);
+        EXPECT_GT(fresh.CountDifferences(blank), w) << "the band holds the grid's lines and a box";
+        EXPECT_EQ(shown.CountDifferences(fresh), 0) << "no box left where the later one was, and it shows where it went";
+        // The next row starts from a book without them.
+        for (BackRecord r : {early, late}) EXPECT_TRUE(BackRecDelete(r)) << UtilGetErrorCode();
+    }
 }

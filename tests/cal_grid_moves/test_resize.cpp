@@ -151,3 +151,26 @@ TEST_F(EdgeDrag, OnTheSecondDayOfATwoDayAppointmentOnlyTheEndChanges) {
     // The start stays on Wednesday at 22:00; the end moves a slot.
     EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 22:00-02:30 Night shift"});
 }
+
+// The entry held open through another handle of this book: the lock is refused (the user is
+// told), the drag changes nothing and leaves the mouse free; once let go, the same drag writes.
+TEST_F(EdgeDrag, ARefusedLockChangesNothing) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Review");
+    Week(TesAt(2025, 6, 18));
+    const int h = View()->slotHeight;
+    BackRecord holder = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
+    ASSERT_GT(holder, 0);
+    ASSERT_EQ(BackRecLock(holder), 1);
+    {
+        TesScriptedMessageBoxes boxes;
+        DragEdge(entry, true, 2 * h);
+        EXPECT_EQ(boxes.Count(), 1u) << "the lock tells why";
+    }
+    EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 09:00-10:00 Review"});
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(View()->viewFlags & 0x20) << "no resize goes on";
+    BackRecUnlock(holder);
+    BackRecClose(holder, 0);
+    DragEdge(entry, true, 2 * h);
+    EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 09:00-11:00 Review"}) << "the lock let go";
+}

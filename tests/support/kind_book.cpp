@@ -14,6 +14,10 @@ TesDateTime TesDay(int year, int month, int day) {
 
 TesKindBook::TesKindBook(StartProc start, CreateProc create, DWORD type, bool run) : m_create(create), m_type(type) {
     AppData* data = m_window.Data();
+    if (!data) {
+        ADD_FAILURE() << "no test book window";
+        return;
+    }
     EXPECT_TRUE(BackInit());
     std::string path = Path();
     EXPECT_TRUE(PlatformFileToVF(&data->BookFileName, nullptr, path.c_str()));
@@ -32,8 +36,9 @@ TesKindBook::TesKindBook(StartProc start, CreateProc create, DWORD type, bool ru
 }
 
 TesKindBook::~TesKindBook() {
-    FreeInstances();
     AppData* data = m_window.Data();
+    if (!data) return;
+    FreeInstances();
     if (m_sections > 0) BackTableClose(m_sections, 0);
     if (m_file > 0) BackFileClose(m_file);
     data->SectionsTable = 0;

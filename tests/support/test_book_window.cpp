@@ -8,22 +8,23 @@ namespace {
 // The book window class name, which the program looks windows up by.
 const char kClassName[] = "PkBook";
 
-void RegisterOnce(WNDPROC proc) {
-    static bool done = false;
-    if (done) return;
+// The program's own start registers its class under the same name, and the start-up tests'
+// clean-up unregisters it: register ours whenever the name is free, not only the first time.
+void RegisterWhenFree(WNDPROC proc) {
+    WNDCLASSA known;
+    if (GetClassInfoA(GetModuleHandleA(nullptr), kClassName, &known)) return;
     WNDCLASSA wc = {};
     wc.lpfnWndProc = proc;
     wc.cbWndExtra = 2 * sizeof(LONG_PTR);
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = kClassName;
     RegisterClassA(&wc);
-    done = true;
 }
 
 }  // namespace
 
 TesBookWindow::TesBookWindow() {
-    RegisterOnce(OwnProc);
+    RegisterWhenFree(OwnProc);
     m_hwnd = CreateWindowExA(0, kClassName, "book window test", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                              GetModuleHandleA(nullptr), nullptr);
     if (!m_hwnd) return;

@@ -46,6 +46,11 @@ enum : UINT {
 #define CAL_TIMER_AUTOSCROLL 2024
 #define CAL_TIMER_HOVER 2025
 
+// viewFlags while a drop writes several entries: each saved entry moves its objects, and the
+// grid's surfaces, painted whole, wait until the drop ends (DUE: one was asked for meanwhile).
+#define CAL_VIEW_SURFACES_HELD 0x100
+#define CAL_VIEW_SURFACES_DUE 0x200
+
 // Update flags of the grids (low 16 bits; callers may use the high ones).
 enum : DWORD {
     CAL_UPDATE_WORK_START = 0x1,
@@ -289,6 +294,8 @@ int CalBindWeekColumnCommands(HWND window, PumpObject* focused, struct PumpObjec
 BOOL CalLayoutHeadings(HWND window, CalDayViewState* state);
 BOOL CalPaintHeaderStrip(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalPaintHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The view on the facing page when it is a time grid too; none otherwise.
+CalDayViewState* CalOtherPageView(HWND window, CalDayViewState* state);
 // The calendars a view shows side by side: its own and those included after it, at most
 // CAL_GRID_MAX_COLUMNS however many the book includes.
 int CalCountViewCalendars(SectionInstance* section);

@@ -7,3 +7,6 @@
 #define IDS_GRID_RENAME_CALENDAR  25563  // and rename it
 #define IDS_GRID_WIDEN_DAY        25570  // column header menu of a week view: command 3010
 #define IDS_GRID_NARROW_DAY       25571  // and command 3011
+#define IDS_GRID_SPLIT_THIS_DISPLAY 98     // split menu of a band's grip: this display only (14001)
+#define IDS_GRID_SPLIT_STORE        99     // and kept with the view's format (14002)
+#define IDS_GRID_SPLIT_CANCEL       1700   // and no change (14000)

@@ -1,6 +1,7 @@
 // The show-through bands of a grid's columns: each band's list of the other sections'
 // items for its day with its two arrows, and the bands' new height when their size changes.
 #include "grid_view_private.h"
+#include "grid_band_scroll.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -47,7 +48,9 @@ void AddBandArrows(HWND window, CalDayViewState* state, int column, bool before)
         a.selectionValue = band->attributes->selectionValue;
         PumpObject* arrow = PumpAppendChildObject(window, band, &a, BookPaintBitmapElement, nullptr);
         if (!arrow) UtilRaiseError(1, "Pump failure in PumpAppendChildObject");
-        if (!PumpAddObjectEvent(window, arrow, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery))
+        if (!PumpAddObjectEvent(window, arrow, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery) ||
+            !PumpAddObjectEvent(window, arrow, PUMP_CHAIN_BEFORE, PUMP_FRONT, PUMP_MSG_BUTTON_CLICK,
+                                i == 0 ? CalBandScrollUp : CalBandScrollDown))
             UtilRaiseError(1, "Pump failure in PumpAddObjectEvent");
         (i == 0 ? state->bandUpButtons : state->bandDownButtons)[column] = arrow;
     }
@@ -213,8 +216,11 @@ BOOL CalBuildColumnBand(HWND window, CalDayViewState* state, int column) {
         list->attributes->rect = area;
         if (reached > area.bottom) AddBandArrows(window, state, column, before);
         int n = 0;
-        for (PumpObject* item = list->firstChild; item && n < CAL_GRID_MAX_ITEMS; item = item->next)
+        for (PumpObject* item = list->firstChild; item && n < CAL_GRID_MAX_ITEMS; item = item->next) {
             state->bandItems[column][n++] = item;
+            if (!PumpAddObjectEvent(window, item, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_FOCUS_GAINED, CalBandRowFocused))
+                UtilRaiseError(1, "Pump failure in PumpAddObjectEvent");
+        }
         state->bandItemCount[column] = n;
         state->bandFirstVisible[column] = 0;
         return PUMP_CONTINUE;

@@ -2,6 +2,7 @@
 // brushes, the time labels, the two scroll arrows, the columns' appointments and bands,
 // and the surfaces it paints from; taken apart again when the grid goes.
 #include "grid_view_private.h"
+#include "grid_work_hours.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -274,6 +275,7 @@ int CalTimeGridCreate(PumpMsg* msg, PumpObject* grid, struct PumpObjectAttribute
         InitState(window, grid, state, section, calendar, pageDate);
         try {
             AddSlots(window, grid, state, calendar);
+            CalWorkHoursAttach(window, grid);
             if (CalGridFormat(calendar) == CAL_VIEW_WEEK_GRID && !CalTimeGridPlaceWeekBands(window, state))
                 throw UtilGetError();
             for (int c = 0; c < state->columnCount; ++c) {

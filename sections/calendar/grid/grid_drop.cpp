@@ -4,6 +4,9 @@
 // its day. A copy made in its own calendar starts without reminder, repeat rule or meeting.
 #include "grid_moves.h"
 
+#include <utility>
+#include <vector>
+
 #include "app_data.h"
 #include "app/refresh.h"
 #include "app/startup.h"
@@ -15,6 +18,7 @@
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "grid_columns.h"
 #include "grid_view_private.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/pages/cal_pages.h"
@@ -254,10 +258,105 @@ bool DropOne(HWND window, BackRecord entry, SectionInstance* target, bool copy, 
     return true;
 }
 
+// The views on show on the two page parts.
+std::vector<CalDayViewState*> ShownViews(HWND window) {
+    std::vector<CalDayViewState*> views;
+    AppData* app = AppGetData(window);
+    for (PumpObject* part : {app ? app->LeftPageBody : nullptr, app ? app->RightPageBody : nullptr})
+        for (PumpObject* c = part ? part->firstChild : nullptr; c; c = c->next)
+            if (c->attributes->type == CAL_CLASS_GRID_CONTAINER)
+                if (CalDayViewState* view = CalViewOfAttr(c->attributes)) views.push_back(view);
+    return views;
+}
+
+// What a view shows in each column: its appointment objects' records and boxes, in order.
+struct ColumnPicture {
+    std::vector<std::pair<uintptr_t, RECT>> items;
+    bool operator==(const ColumnPicture& o) const {
+        if (items.size() != o.items.size()) return false;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].first != o.items[i].first || !EqualRect(&items[i].second, &o.items[i].second)) return false;
+        return true;
+    }
+};
+
+std::vector<ColumnPicture> PictureOf(const CalDayViewState* view) {
+    std::vector<ColumnPicture> columns(view->columnCount > 0 ? view->columnCount : 0);
+    for (int c = 0; c < view->columnCount && c < CAL_GRID_MAX_COLUMNS; ++c)
+        for (int i = 0; i < view->itemCount[c] && i < CAL_GRID_MAX_ITEMS; ++i)
+            if (PumpObject* item = view->columnItems[c][i])
+                columns[c].items.push_back({item->attributes->entry, item->attributes->rect});
+    return columns;
+}
+
+// While a drop writes its entries: the writes go into the book as one, and each grid on show
+// paints its appointments once at the end, in the columns whose appointments changed, instead
+// of all its surfaces after every entry. What was saved before a failure stays saved.
+class DropBatch {
+public:
+    DropBatch(HWND window, BackTable table) : m_window(window) {
+        m_file = Usable(table) ? BackTableGetFile(table) : 0;
+        m_bracket = Usable(m_file) && BackFileBeginWrite(m_file);
+        if (!m_bracket) UtilClearError();
+        for (CalDayViewState* view : ShownViews(window)) {
+            view->viewFlags |= CAL_VIEW_SURFACES_HELD;
+            m_before.push_back({view, PictureOf(view)});
+        }
+    }
+    ~DropBatch() {
+        if (m_bracket && !BackFileEndWrite(m_file, TRUE)) UtilClearError();
+        // The views shown now: one made again meanwhile painted itself.
+        for (CalDayViewState* view : ShownViews(m_window)) {
+            const bool due = (view->viewFlags & CAL_VIEW_SURFACES_DUE) != 0;
+            view->viewFlags &= (WORD) ~(CAL_VIEW_SURFACES_HELD | CAL_VIEW_SURFACES_DUE);
+            if (due && view->gridDC && view->gridObject && !Repaint(view)) UtilClearError();
+        }
+    }
+    DropBatch(const DropBatch&) = delete;
+    DropBatch& operator=(const DropBatch&) = delete;
+
+private:
+    // The appointments of the changed columns painted again, or the whole surfaces of a view
+    // whose columns are not the ones it had.
+    bool Repaint(CalDayViewState* view) {
+        PumpObject* grid = view->gridObject;
+        const std::vector<ColumnPicture>* before = nullptr;
+        for (const auto& [shown, picture] : m_before)
+            if (shown == view) before = &picture;
+        const std::vector<ColumnPicture> now = PictureOf(view);
+        if (!before || before->size() != now.size()) {
+            if (!CalPaintGridSurfaces(m_window, view)) return false;
+            return PumpInvalidateObject(m_window, grid) != 0;
+        }
+        RECT dirty = {};
+        const RECT& g = grid->attributes->rect;
+        for (size_t c = 0; c < now.size(); ++c) {
+            if (now[c] == (*before)[c]) continue;
+            int left = 0, right = 0;
+            if (!CalColumnRange(m_window, grid, view, (int)c, &left, &right)) {
+                left = g.left;
+                right = g.right;
+            }
+            const RECT column = {left, g.top, right, g.bottom};
+            UnionRect(&dirty, &dirty, &column);
+        }
+        if (IsRectEmpty(&dirty)) return true;
+        if (!CalPaintItemsLayer(m_window, nullptr, grid, view, &dirty, nullptr) || !CalBuildItemsMask(view, &dirty))
+            return false;
+        return InvalidateRect(m_window, &dirty, FALSE) != FALSE;
+    }
+
+    HWND m_window;
+    BackFile m_file = 0;
+    bool m_bracket = false;
+    std::vector<std::pair<CalDayViewState*, std::vector<ColumnPicture>>> m_before;
+};
+
 // Drops the whole selection, last node first.
 int DropSelection(HWND window, SectionInstance* target, bool copy, const Placement& place, BackRecord pressed) {
     if (!SelMarkAllEntries(window, nullptr)) return PUMP_FAIL;
     ClearSelection clear{window};
+    DropBatch batch(window, target->sectionTable);
     SelectionNode* node = nullptr;
     SelGetLastEntry(window, nullptr, &node);
     while (node) {
@@ -409,6 +508,12 @@ int CalGridAcceptEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
     HWND window = msg->window;
     CalDayViewState* state = CalViewStateOf(object);
     if (!state || !state->gridObject) return PUMP_CONTINUE;
+    if (CalDraggedHeading(msg, state)) {
+        // A heading over the grid is over its column: the strip stays the target, its
+        // outline following the pointer; on the strip itself the strip answers.
+        if (object != state->gridObject || !state->headerStrip) return PUMP_CONTINUE;
+        return CalHeaderStripDropQuery(msg, state->headerStrip, state->headerStrip->attributes);
+    }
     return CalGuarded([&]() -> int {
         SectionInstance* target = TargetSection(window, object, msg->pt);
         // What the grid passes stays with the view's answer, if it gave one.
@@ -445,6 +550,7 @@ int CalGridDropFeedback(PumpMsg* msg, PumpObject* object, struct PumpObjectAttri
     if (!state || !state->gridObject) return PUMP_CONTINUE;
     const auto* drag = (const uintptr_t*)msg->lParam;
     if (drag && drag[BOOK_DRAG_OFFSET] != BOOK_DRAG_ENTRIES) return PUMP_CONTINUE;
+    if (CalDraggedHeading(msg, state)) return PUMP_CONTINUE;  // the strip shows a heading's outline
     return CalGuarded([&]() -> int {
         state->columnDragPos = (int)msg->wParam;
         CalWindowDc dc(window);

@@ -16,6 +16,7 @@
 #include "exchange/calobj/calobj_import.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "grid_columns.h"
 #include "grid_view_private.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/pages/cal_pages.h"
@@ -398,6 +399,7 @@ BOOL CalRegisterDropHandlers(HWND window) {
         {CAL_CLASS_BOTTOM_BAR, PUMP_MSG_DROP_QUERY, CalDayAcceptEntries},
         {CAL_CLASS_DAY, PUMP_MSG_DROP, CalDayDropEntries},
         {CAL_CLASS_GRID_CONTAINER, PUMP_MSG_DROP, CalDayDropEntries},
+        {CAL_CLASS_HEADER_STRIP, PUMP_MSG_DROP_HIGHLIGHT, CalHeaderStripDragTarget},
         {CAL_CLASS_TOP_BAR, PUMP_MSG_DROP_HIGHLIGHT, CalBarDragHover},
         {CAL_CLASS_BOTTOM_BAR, PUMP_MSG_DROP_HIGHLIGHT, CalBarDragHover},
         {CAL_CLASS_DAY, PUMP_MSG_ITEM_DROP_QUERY, CalAcceptObject},

@@ -83,8 +83,10 @@ void FocusQuietly(HWND window, CalDayViewState* state, PumpObject* item) {
 }
 
 void Finish(HWND window, CalDayViewState* state, BOOL* repaint) {
-    // Before the grid has its surfaces there is nothing to repaint into.
-    if (state->gridDC && !CalPaintGridSurfaces(window, state)) throw UtilGetError();
+    // Before the grid has its surfaces there is nothing to repaint into; a drop of several
+    // entries paints them once when it ends.
+    if (state->viewFlags & CAL_VIEW_SURFACES_HELD) state->viewFlags |= CAL_VIEW_SURFACES_DUE;
+    else if (state->gridDC && !CalPaintGridSurfaces(window, state)) throw UtilGetError();
     CalSortColumns(state);
     if (repaint) *repaint = TRUE;
 }
