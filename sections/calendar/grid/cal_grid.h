@@ -396,11 +396,11 @@ PumpObject* CalGridNearestBandItem(HWND window, int side, int y);
 // The last slot of the right side's grid, or of the left one's with the left page folded out.
 PumpObject* CalGridLastSlot(HWND window);
 // Column headings of a view (none without a header strip): first, last, the one before or
-// after another, the one over x.
+// after another, the one of the column under x.
 PumpObject* CalGridFirstHeading(const CalDayViewState* state);
 PumpObject* CalGridLastHeading(const CalDayViewState* state);
 PumpObject* CalGridStepHeading(const CalDayViewState* state, PumpObject* heading, BOOL forward);
-PumpObject* CalGridHeadingAtX(const CalDayViewState* state, int x);
+PumpObject* CalGridHeadingAtX(HWND window, const CalDayViewState* state, int x);
 // The heading button of a side; none when the page mode hides the side.
 PumpObject* CalGridHeadingButton(HWND window, int side);
 // The day an object lies in: its day object, or the time-grid view (374) it belongs to; and

@@ -253,13 +253,13 @@ PumpObject* CalGridStepHeading(const CalDayViewState* state, PumpObject* heading
     return nullptr;
 }
 
-PumpObject* CalGridHeadingAtX(const CalDayViewState* state, int x) {
-    if (!state) return nullptr;
-    for (int c = 0; c < Columns(state); ++c) {
-        PumpObject* h = state->columnHeadings[c];
-        if (Live(h) && x >= h->attributes->rect.left && x < h->attributes->rect.right) return h;
-    }
-    return nullptr;
+PumpObject* CalGridHeadingAtX(HWND window, const CalDayViewState* state, int x) {
+    // A heading is as wide as its text: the column under x names it.
+    int column = 0;
+    if (!state || !state->gridObject || !CalColumnAtX(window, state->gridObject, state, x, &column)) return nullptr;
+    if (column < 0 || column >= Columns(state)) return nullptr;
+    PumpObject* h = state->columnHeadings[column];
+    return Live(h) ? h : nullptr;
 }
 
 PumpObject* CalGridHeadingButton(HWND window, int side) {
