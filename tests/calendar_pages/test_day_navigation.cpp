@@ -3,6 +3,7 @@
 // the book's navigation question in the running program.
 #include "pages_fixture.h"
 
+#include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "sections/calendar/grid/cal_grid.h"
 
@@ -143,6 +144,29 @@ TEST_F(DayNavigation, UpFromAFirstRowGoesToItsHeaderAndThenToThePreviousDaysLast
     // The keys do the same.
     EXPECT_EQ(Key(wednesday.front(), VK_UP), header);
     EXPECT_EQ(Key(header, VK_UP), last);
+}
+
+// After an entry goes, the focus moves to the next unselected entry of its day; past the
+// day's entries it goes up instead.
+TEST_F(DayNavigation, AfterARemovalTheNextEntryOfTheDayTakesTheFocusElseTheOneAbove) {
+    Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 9, 30), "A");
+    Add(TesAt(2025, 6, 18, 10, 0), TesAt(2025, 6, 18, 10, 30), "B");
+    Add(TesAt(2025, 6, 18, 11, 0), TesAt(2025, 6, 18, 11, 30), "C");
+    Add(TesAt(2025, 6, 19, 9, 0), TesAt(2025, 6, 19, 9, 30), "Thursday");
+    Show(CAL_VIEW_WEEK_SPREAD, TesAt(2025, 6, 18));
+    std::vector<PumpObject*> rows = Rows(DayOf(L, CAL_ID_DAY + 2));
+    ASSERT_EQ(rows.size(), 3u);
+    struct Row {
+        size_t removed;
+        const char* focus;
+    };
+    for (const Row& row : {Row{0, "B"}, Row{2, "B"}}) {
+        PumpObject* going = rows[row.removed];
+        ASSERT_TRUE(BookSelectEntry(m_window, (BackRecord)going->attributes->entry));
+        PumpObject* next = Move(going, 12);
+        ASSERT_TRUE(next) << Subject(going);
+        EXPECT_EQ(Subject(next), row.focus) << Subject(going);
+    }
 }
 
 TEST_F(DayNavigation, ACodeNoMoveNamesFailsWithError86OnDaysAndRows) {
