@@ -3,6 +3,8 @@
 // what is typed is kept when the control is left, thrown away with Esc or when empty.
 #include "moves_fixture.h"
 
+#include "pixels.h"
+
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/pages/cal_pages.h"
 
@@ -46,6 +48,20 @@ protected:
         char name[16] = "";
         if (focus) GetClassNameA(focus, name, sizeof name);
         return lstrcmpiA(name, "Edit") == 0 ? focus : nullptr;
+    }
+
+    // Pixels of the control on screen that are not its white background: the typed text.
+    static int Ink(HWND edit) {
+        HideCaret(edit);
+        UpdateWindow(edit);
+        RECT c = {};
+        GetClientRect(edit, &c);
+        TesCanvas canvas(c.right, c.bottom);
+        HDC dc = GetDC(edit);
+        BitBlt(canvas.Dc(), 0, 0, c.right, c.bottom, dc, 0, 0, SRCCOPY);
+        ReleaseDC(edit, dc);
+        ShowCaret(edit);
+        return c.right * c.bottom - canvas.CountColour(RGB(255, 255, 255), c);
     }
 
     static void Type(HWND edit, const char* text) {
@@ -121,6 +137,8 @@ TEST_F(InPlaceText, ALetterOnASlotMakesAnAppointmentOfTheDefaultLengthStartingWi
     GetWindowTextA(edit, text, sizeof text);
     EXPECT_STREQ(text, "L") << "the typed letter starts the text";
     EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 999);
+    // On screen the letter shows in the control.
+    EXPECT_GT(Ink(edit), 10) << "the typed letter is painted";
 
     Type(edit, "unch");
     KeyUp(edit, VK_F2);
@@ -182,7 +200,10 @@ TEST_F(InPlaceText, EscOrAnEmptyTextLeavesNoAppointment) {
         HWND edit = TypeOnSlot(10, 0, 'L');
         ASSERT_TRUE(edit);
         Type(edit, row.typed);
-        if (row.emptied) SetWindowTextA(edit, "");
+        if (row.emptied) {
+            SetWindowTextA(edit, "");
+            EXPECT_EQ(Ink(edit), 0) << "an emptied control shows nothing";
+        }
         KeyUp(edit, row.key);
         EXPECT_FALSE(CalIsInPlaceTextOpen());
         EXPECT_FALSE(IsWindow(edit));
