@@ -186,6 +186,47 @@ TEST_F(InPlaceText, ASweepMakesTheSpanBetweenItsSlotsInTimeOrder) {
     }
 }
 
+// Every way of leaving the editor but Esc keeps the text: F2, the focus going elsewhere, a
+// size change of the book window and a pending action asking edits to finish.
+TEST_F(InPlaceText, F2FocusLossResizeAndAPendingActionEachKeepTheText) {
+    enum How { F2, FOCUS, SIZE, ASK };
+    struct Row {
+        How how;
+        const char* subject;
+        int hour;
+    };
+    const Row kRows[] = {{F2, "Kf2", 9}, {FOCUS, "Kfocus", 11}, {SIZE, "Ksize", 13}, {ASK, "Kask", 15}};
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.subject);
+        HWND edit = TypeOnSlot(row.hour, 0, row.subject[0]);
+        ASSERT_TRUE(edit);
+        Type(edit, row.subject + 1);
+        switch (row.how) {
+        case F2: KeyUp(edit, VK_F2); break;
+        case FOCUS: SetFocus(m_window); break;
+        case SIZE: {
+            RECT c = {};
+            GetClientRect(m_window, &c);
+            SendMessageA(m_window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+            break;
+        }
+        case ASK:
+            EXPECT_NE(PumpRaiseEventEvent(m_window, CAL_MSG_COMMIT_EDIT, 0, 0, nullptr, nullptr), PUMP_FAIL);
+            break;
+        }
+        Pump();
+        EXPECT_FALSE(CalIsInPlaceTextOpen());
+        EXPECT_FALSE(IsWindow(edit));
+        BackRecord stored = FindStored(row.subject);
+        ASSERT_TRUE(stored);
+        char expected[64];
+        snprintf(expected, sizeof expected, "2025-06-18 %02d:00-%02d:00 %s", row.hour, row.hour + 1, row.subject);
+        EXPECT_EQ(Times(stored), expected);
+        BackRecClose(stored, 0);
+    }
+    EXPECT_EQ(UnstoredBoxes(), 0);
+}
+
 // Esc throws the appointment away whatever was typed; F2 on an emptied text does too.
 TEST_F(InPlaceText, EscOrAnEmptyTextLeavesNoAppointment) {
     struct Row {
