@@ -12,6 +12,7 @@
 #include "tsutil.h"
 #include "pump_group.h"
 #include "grid/cal_grid.h"
+#include "grid/grid_moves.h"
 #include "pages/cal_pages.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
 const UINT kOpenEntryAgain = 5367;        // a second route to the appointment dialog
 const UINT kFinishCopiedEntry = 5511;     // a copied entry is made consistent
 const UINT kStringBlock = 40000;          // the section table's field strings
+const UINT kPasteBegin = 5519;            // a paste begins: entries go to the focused day
 const DWORD kYearViewHidden = 0x4;        // the year view's flag while its calendar shows
 
 struct Binding {
@@ -79,6 +81,7 @@ static const Binding kPageBindings[] = {
     {PUMP_MSG_FOCUS_CHANGED, PUMP_APPEND, CalFocusDateToTracker},
     {PUMP_MSG_PAGE_MODE, PUMP_FRONT, CalSavePageMode},
     {PUMP_MSG_EDIT_BEGIN, PUMP_APPEND, CalCreateTimeTracker},
+    {kPasteBegin, PUMP_APPEND, CalPasteIntoFocusedDay},
 };
 
 // The view-format commands of calendar pages.

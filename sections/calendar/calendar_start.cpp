@@ -119,6 +119,15 @@ static const ObjectRow kObjectClasses[] = {
     {CAL_CLASS_BOTTOM_BAR, WM_LBUTTONDOWN, CalGripPressBottom},
     {CAL_CLASS_BOTTOM_BAR, WM_RBUTTONDOWN, CalGripPressBottom},
     {CAL_CLASS_DAY, PUMP_MSG_MENU_TARGET, CalDayEditableChild},
+    // Keyboard moves between the objects of a page.
+    {CAL_CLASS_MONTH_DAY_HEADER, PUMP_MSG_NAVIGATE, CalNavHeaderNavigate},
+    {CAL_CLASS_DAY_HEADER, PUMP_MSG_NAVIGATE, CalNavHeaderNavigate},
+    {CAL_CLASS_ROW, PUMP_MSG_NAVIGATE, CalNavRowNavigate},
+    {CAL_CLASS_HEADING_BUTTON, PUMP_MSG_NAVIGATE, CalNavHeadingButtonNavigate},
+    {CAL_CLASS_COLUMN_HEADING, PUMP_MSG_NAVIGATE, CalNavColumnNavigate},
+    {CAL_CLASS_TIME_SLOT, PUMP_MSG_NAVIGATE, CalNavSlotNavigate},
+    {CAL_CLASS_GRID_ITEM, PUMP_MSG_NAVIGATE, CalNavItemNavigate},
+    {CAL_CLASS_GRID_ITEM_ALT, PUMP_MSG_NAVIGATE, CalNavItemNavigate},
 };
 
 void FillRecord(SectionClass* record, DWORD type) {

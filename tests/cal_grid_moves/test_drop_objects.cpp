@@ -154,11 +154,7 @@ TEST_F(GridObjects, PasteWithADayFocusedPutsTheEntriesOnThatDay) {
     ASSERT_TRUE(focusable) << "Friday has a focusable part";
     ASSERT_TRUE(BookFocusObject(m_window, focusable));
     ASSERT_EQ(PumpGetFocusState(m_window)->focused, focusable);
-    // The page's share of Paste, bound here as a page binding would bind it (the page
-    // binder leaves it out while the paste of another book's entries keeps their dates).
-    const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)m_calendar};
-    ASSERT_TRUE(PumpAddTransientEventEvent(m_window, 5519, PUMP_APPEND, words, CalPasteIntoFocusedDay, nullptr,
-                                           PUMP_MSG_SECTIONS_LEAVING));
+    // The page's share of Paste (bound by the page binder) takes the entries to Friday.
     ASSERT_EQ(AppPasteFormatsCheck(m_window, FALSE), 1);
     SendMessageA(m_window, WM_COMMAND, 2004, 0);
     PumpPending();

@@ -183,6 +183,86 @@ TEST_F(GridInProgram, AnAppointmentMadeByADoubleClickOnTheGridShowsInItsColumnTh
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
+// A letter typed on a focused slot of the week's grid makes an appointment there whose text
+// is typed in place; a press elsewhere keeps it, and it is there after File Close and a
+// command-line open, at the slot's time on the page's first day and of the default length.
+TEST_F(GridInProgram, AnAppointmentTypedInPlaceKeepsItsTimesThroughCloseAndOpen) {
+    TesFixedClock clock(TesAt(2025, 6, 2, 10, 0));
+    TesTempDir dir;
+    std::string path = dir.File("Typed.TS6");
+    TesScriptedMessageBoxes boxes;
+    StartProgramWithNewBook(path, &m_window, &m_app);
+    if (HasFatalFailure()) return;
+
+    PumpObject* container = ShowWeek();
+    ASSERT_TRUE(container) << "the week on a time grid";
+    CalDayViewState* view = CalViewStateOf(container);
+    ASSERT_TRUE(view && view->gridObject);
+    const int length = CalGetState(m_calendar)->options.defaultDuration;
+    ASSERT_GT(length, 0);
+    TesDateTime thursday = m_page;
+    ASSERT_TRUE(UtilAddDays(&thursday, kThursday));
+    int left = 0, right = 0;
+    ASSERT_TRUE(CalColumnRange(m_window, view->gridObject, view, kThursday, &left, &right));
+    const TesDateTime nine = TesAt(thursday.year, thursday.month, thursday.day, 9, 0);
+    POINT pt = {(left + right) / 2, CalYOfTime(view->gridObject, view, &nine, TRUE, nullptr) + 2};
+    ASSERT_TRUE(PtInRect(&view->gridObject->attributes->rect, pt)) << "9:00 is on show";
+    // A press on the grid gives the slot under it the focus.
+    POINT screen = pt;
+    ClientToScreen(m_window, &screen);
+    SetCursorPos(screen.x, screen.y);
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+        PostMessageA(m_window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        PumpPending();
+    }
+    PumpObject* focused = PumpGetFocusState(m_window)->focused;
+    ASSERT_TRUE(focused && focused->attributes->type == CAL_CLASS_TIME_SLOT);
+    ASSERT_EQ(focused->attributes->id, 9u) << "the 9:00 slot";
+    PostMessageA(m_window, WM_CHAR, 'P', 0x00190001);
+    PumpPending();
+    HWND edit = GetFocus();
+    char name[16] = "";
+    if (edit) GetClassNameA(edit, name, sizeof name);
+    ASSERT_STREQ(name, "Edit") << "the letter opened the editor";
+    for (char c : std::string("lan")) PostMessageA(edit, WM_CHAR, (WPARAM)c, 1);
+    PumpPending();
+    // A press lower down keeps the text.
+    const TesDateTime four = TesAt(thursday.year, thursday.month, thursday.day, 16, 0);
+    POINT elsewhere = {(left + right) / 2, CalYOfTime(view->gridObject, view, &four, TRUE, nullptr) + 2};
+    ClientToScreen(m_window, &(screen = elsewhere));
+    SetCursorPos(screen.x, screen.y);
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+        PostMessageA(m_window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(elsewhere.x, elsewhere.y));
+        PumpPending();
+    }
+    EXPECT_FALSE(CalIsInPlaceTextOpen());
+    EXPECT_FALSE(IsWindow(edit));
+
+    ASSERT_TRUE(SectSaveCalendarOptions(m_calendar, &CalGetState(m_calendar)->options));
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(m_app->BookFile, 0);
+    ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0);
+    PumpPending();
+    ASSERT_TRUE(ShowWeek());
+    BackRecord stored = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
+    ASSERT_GT(stored, 0) << "the typed appointment was kept";
+    const char* text = BackFieldGetText(stored, CAL_FIELD_SUBJECT, 0);
+    EXPECT_STREQ(text ? text : "", "Plan");
+    TesDateTime start{}, end{};
+    ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_START, &start));
+    ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_END, &end));
+    TesDateTime expectedEnd = TesAt(m_page.year, m_page.month, m_page.day, 9, 0);
+    ASSERT_TRUE(UtilAddToDateTime(&expectedEnd, 0, 0, 0, 0, length, 0, 0));
+    EXPECT_EQ(appt::CompareDateTimes(start, TesAt(m_page.year, m_page.month, m_page.day, 9, 0)), 0)
+        << (int)start.day << " " << (int)start.hour << ":" << (int)start.minute;
+    EXPECT_EQ(appt::CompareDateTimes(end, expectedEnd), 0) << (int)end.hour << ":" << (int)end.minute;
+    EXPECT_EQ(BackRecOpenAt(m_calendar->sectionTable, 0, 2), 0) << "the ending press made nothing more";
+    UtilClearError();
+    BackRecClose(stored, 0);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
 // A Thursday appointment too long for its box is enlarged by resting the pointer on it; it is
 // deleted while enlarged (the selection deleted, as the waste basket does), and the pointer
 // moves on over the grid: the program goes on, with nothing left in the column or the book.

@@ -15,6 +15,7 @@
 #include "app/refresh.h"
 #include "app_data.h"
 #include "book/book_handlers.h"
+#include "book/book_input.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
@@ -477,6 +478,8 @@ TEST_F(ClipboardInProgram, CopiedEntriesPasteIntoTheSectionOnShowOfThisAndOfAnot
     ASSERT_NO_FATAL_FAILURE(NewBook(second));
     ASSERT_TRUE(Texts(256, kSubject).empty());
     ASSERT_NO_FATAL_FAILURE(TurnTo(256));
+    // A focused day would take the pasted entries onto its own date: with none, they keep theirs.
+    ASSERT_TRUE(BookFocusAndSelect(m_window, nullptr, 0, 0));
     EXPECT_EQ(Paste(&error), PUMP_HANDLED) << error << " " << m_pasteError;
     EXPECT_EQ(Texts(256, kSubject), (std::vector<std::string>{"Dentist", "Review"}));
     SectionInstance* calendar = SectionOf(m_app, 256);

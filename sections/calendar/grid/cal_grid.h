@@ -141,6 +141,7 @@ struct CalDayViewState {
     POINT gripDragPoint;
     POINT hoverAnchor;
     PumpObject* enlargedItem;
+    int ignoreNextPress;  // the press that ended an in-place editor starts nothing here
 };
 
 // ==== view state, colours and appointment templates (grid_state.cpp, grid_templates.cpp)
@@ -371,6 +372,57 @@ BOOL CalMayToggleColumn(const BOOL* minimized, int count, int column);
 // The TimeTracker control's id and the notification that the user moved its span.
 #define CAL_TIME_TRACKER_ID 39011
 
+// ==== questions asked of the shown grids (grid_queries.cpp)
+
+// The two sides of the book; an object's side (its page area, page or heading), -1 none;
+// whether the book's page mode shows a side; the view of a side's time grid, none without.
+enum { CAL_GRID_LEFT = 0, CAL_GRID_RIGHT = 1 };
+int CalGridSideOf(PumpObject* object);
+BOOL CalGridSideShows(HWND window, int side);
+CalDayViewState* CalGridSideView(HWND window, int side);
+// First and last appointment (band item) of a view: of the first column that has any, of
+// the last one that has any; the one before or after another, going on across columns.
+PumpObject* CalGridFirstItem(const CalDayViewState* state);
+PumpObject* CalGridLastItem(const CalDayViewState* state);
+PumpObject* CalGridStepItem(const CalDayViewState* state, PumpObject* item, BOOL forward);
+PumpObject* CalGridFirstBandItem(const CalDayViewState* state);
+PumpObject* CalGridLastBandItem(const CalDayViewState* state);
+PumpObject* CalGridStepBandItem(const CalDayViewState* state, PumpObject* item, BOOL forward);
+// The slot at the view's top time; the slot above or below one; the slot whose row (one slot
+// high from its label's top) holds y.
+PumpObject* CalGridTopSlot(const CalDayViewState* state);
+PumpObject* CalGridStepSlot(const CalDayViewState* state, PumpObject* slot, BOOL forward);
+PumpObject* CalGridSlotAt(const CalDayViewState* state, int y);
+// Nearest to a height on a side (none when the page mode hides it): the slot, appointment
+// or band item whose top is closest to y.
+PumpObject* CalGridNearestSlot(HWND window, int side, int y);
+PumpObject* CalGridNearestItem(HWND window, int side, int y);
+PumpObject* CalGridNearestBandItem(HWND window, int side, int y);
+// The last slot of the right side's grid, or of the left one's with the left page folded out.
+PumpObject* CalGridLastSlot(HWND window);
+// Column headings of a view (none without a header strip): first, last, the one before or
+// after another, the one of the column under x.
+PumpObject* CalGridFirstHeading(const CalDayViewState* state);
+PumpObject* CalGridLastHeading(const CalDayViewState* state);
+PumpObject* CalGridStepHeading(const CalDayViewState* state, PumpObject* heading, BOOL forward);
+PumpObject* CalGridHeadingAtX(HWND window, const CalDayViewState* state, int x);
+// The heading button of a side; none when the page mode hides the side.
+PumpObject* CalGridHeadingButton(HWND window, int side);
+// The day an object lies in: its day object, or the time-grid view (374) it belongs to; and
+// that of the focused object. None outside a day.
+PumpObject* CalGridDayOfObject(PumpObject* object);
+PumpObject* CalGridFocusedDay(HWND window);
+
+// ==== keyboard moves on time-grid pages (grid_navigation.cpp)
+
+// The answers to PUMP_MSG_NAVIGATE of heading buttons (377), column headings (379), time
+// slots (372), appointments (373, 385) and band items (367 on a grid page).
+int CalNavHeadingButtonNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalNavColumnNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalNavSlotNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalNavItemNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalNavBandNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+
 // ==== in-place appointment text (the day view's editor)
 
 // What starts an in-place editor: the page part it lies in, the view object and whether the
@@ -385,6 +437,13 @@ struct CalInPlaceRequest {
 int CalStartInPlaceText(PumpMsg* msg, const CalInPlaceRequest* request, const TesDateTime* start);
 // Whether an in-place editor is open.
 BOOL CalIsInPlaceTextOpen(void);
+// The open editor's handlers, all ended by 6240: the end itself (wParam 1 keeps the text,
+// lParam 1 when a size change ended it), a pending action's ask (5437), a size change of the
+// book window, and a press anywhere in it (6249, forwarded from the button presses).
+int CalInPlaceTextEnd(PumpMsg* msg, uintptr_t* data);
+int CalInPlaceTextCommitOnAsk(PumpMsg* msg, uintptr_t* data);
+int CalInPlaceTextCommitOnSize(PumpMsg* msg, uintptr_t* data);
+int CalInPlaceTextOnPress(PumpMsg* msg, uintptr_t* data);
 
 // ==== saving and moving helpers (grid_save.cpp)
 

@@ -321,17 +321,14 @@ int CalPasteIntoFocusedDay(PumpMsg* msg, uintptr_t* data) {
     HWND window = msg->window;
     PumpFocusState* focus = PumpGetFocusState(window);
     PumpObject* focused = focus ? focus->focused : nullptr;
-    if (!section || !focused) return PUMP_CONTINUE;
     // Only an object inside a day of this calendar's page names a day.
-    PumpObject* day = nullptr;
-    for (PumpObject* a = focused; a && !day; a = a->parent)
-        if (a->attributes->type == CAL_CLASS_DAY || a->attributes->type == CAL_CLASS_GRID_CONTAINER) day = a;
-    if (!day || PageCalendar(window, day) != section) return PUMP_CONTINUE;
+    PumpObject* day = CalGridFocusedDay(window);
+    if (!section || !day || PageCalendar(window, day) != section) return PUMP_CONTINUE;
     CalGuarded([&]() -> int {
         TesDateTime date = {};
         POINT pt = {focused->attributes->rect.left, focused->attributes->rect.top};
         if (!DayOf(window, focused, pt, &date)) return PUMP_CONTINUE;
-            return ArmPaste(window, section, date) ? PUMP_CONTINUE : PUMP_FAIL;
+        return ArmPaste(window, section, date) ? PUMP_CONTINUE : PUMP_FAIL;
     });
     // The paste goes on in every case.
     return PUMP_CONTINUE;

@@ -79,18 +79,6 @@ bool OnSelectedEntry(PumpObject* under, POINT pt) {
     return false;
 }
 
-// The time-slot label whose row (from its label's top, one slot high) holds the height y.
-PumpObject* SlotAtY(const CalDayViewState* state, int y) {
-    for (int i = 0; i < state->slotObjectCount && i < CAL_GRID_MAX_SLOTS; ++i) {
-        PumpObject* slot = state->slotObjects[i];
-        if (!slot || PumpIsObjectRemoved(slot)) continue;
-        const RECT& r = slot->attributes->rect;
-        int height = state->slotHeight > 0 ? state->slotHeight : r.bottom - r.top;
-        if (y >= r.top && y < r.top + height) return slot;
-    }
-    return nullptr;
-}
-
 // The column lefts of a week view's grid; FALSE when the geometry cannot say.
 bool ColumnLefts(HWND window, const CalDayViewState* state, int* lefts, int* count) {
     *count = state->columnCount < CAL_GRID_MAX_COLUMNS ? state->columnCount : CAL_GRID_MAX_COLUMNS;
@@ -190,7 +178,11 @@ int CalTimeGridPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
         if (OnSelectedEntry(area ? area : object, msg->pt)) return PUMP_CONTINUE;
         CalDayViewState* state = CalViewStateOf(object);
         if (!area || !state) return PUMP_CONTINUE;
-        if (PumpObject* slot = SlotAtY(state, msg->pt.y))
+        if (state->ignoreNextPress) {
+            state->ignoreNextPress = 0;
+            return PUMP_CONTINUE;
+        }
+        if (PumpObject* slot = CalGridSlotAt(state, msg->pt.y))
             if (!BookFocusObject(window, slot)) return PUMP_FAIL;
         msg->result = (LRESULT)(state->gridObject ? state->gridObject : object);
         return PUMP_CONTINUE;

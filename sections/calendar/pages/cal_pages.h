@@ -243,3 +243,25 @@ BOOL CalPaintContinued(HWND window, HDC dc, PumpObject* object, struct PumpObjec
 int CalCategoryListCreate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // The duration text of a span ("%d:%02d"-like resource 30), bounded by the buffer.
 void CalFormatDuration(const char* format, int days, int hours, int minutes, char* buffer, int size);
+
+// ---- Keyboard moves between days and rows (PUMP_MSG_NAVIGATE, PUMP_MSG_FIRST_FOCUS)
+
+// Where a move from day n (0x81000000 + n) of a side lands in a view format: the side and the
+// day index (-1 before the first); FALSE for a direction that names no move. A one-page
+// month keeps its side; monthRows counts the month's week rows.
+struct CalNavDayPlace {
+    int side;
+    int index;
+};
+BOOL CalNavAdjacentDayIndex(int format, BOOL onePageMonth, int monthRows, int side, int n, int direction,
+                            CalNavDayPlace* out);
+// The day object a move from a day lands on (none when the page has no such day); error 86
+// for a direction that names no move.
+PumpObject* CalNavAdjacentDay(HWND window, PumpObject* day, int direction, const CalendarState* state);
+// The header of a day object; none.
+PumpObject* CalNavDayHeaderOf(PumpObject* day);
+// Answers from day headers (366, 368) and entry rows (367); the first object of a page side
+// (caller words: the section and the side's area id).
+int CalNavHeaderNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalNavRowNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalNavFirstFocus(PumpMsg* msg, uintptr_t* data);

@@ -70,6 +70,14 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
             ok = PumpAddTransientEventEvent(window, WM_CHAR, PUMP_FRONT, typing, CalTypeToCreate, nullptr,
                                             right ? PUMP_MSG_RIGHT_PAGE_END : PUMP_MSG_LEFT_PAGE_END) != 0;
         }
+        // With both sides on show, the left one's first object takes the focus first.
+        if (ok) {
+            uintptr_t first[PUMP_CALLER_WORDS] = {(uintptr_t)section, right ? CAL_PART_RIGHT_AREA : CAL_PART_LEFT_AREA,
+                                                  0, 0, 0};
+            ok = PumpAddTransientEventEvent(window, PUMP_MSG_FIRST_FOCUS, right ? PUMP_APPEND : PUMP_FRONT, first,
+                                            CalNavFirstFocus, nullptr,
+                                            right ? PUMP_MSG_RIGHT_PAGE_END : PUMP_MSG_LEFT_PAGE_END) != 0;
+        }
         if (page) PumpInvalidateObject(window, page);
         if (ok && plan.content) ok = CalBuildPage(window, section, request->page, right ? 1 : 0) != 0;
         if (ok)
