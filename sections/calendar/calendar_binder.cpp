@@ -13,6 +13,7 @@
 #include "pump_group.h"
 #include "grid/cal_grid.h"
 #include "pages/cal_pages.h"
+#include "options/cal_options.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ static const Binding kSectionBindings[] = {
     {SHOWTHRU_EVENT_DAY_COUNT, PUMP_APPEND, CalShowThruRelease},
     {SHOWTHRU_EVENT_OWN_ITEMS, PUMP_APPEND, CalShowThruCollect},
     {SHOWTHRU_EVENT_OWN_COUNT, PUMP_APPEND, CalShowThruRelease},
+    {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, CalOptionsOpen},
+    {PUMP_MSG_SHOW_THRU_OPTIONS, PUMP_APPEND, CalShowThruOptionsOpen},
 };
 const UINT kNoticesAfter = PUMP_MSG_GO_TO_DATE;
 
