@@ -111,6 +111,8 @@ static const ObjectRow kObjectClasses[] = {
     {CAL_YEAR_CLASS_MONTH, PUMP_MSG_OBJECT_DESTROYED, CalYearMonthDestroyed},
     {CAL_YEAR_CLASS_DAY, WM_LBUTTONDBLCLK, CalYearOpenDate},
     {CAL_YEAR_CLASS_MONTH_NAME, WM_LBUTTONDBLCLK, CalYearOpenDate},
+    {CAL_YEAR_CLASS_DAY, PUMP_MSG_NAVIGATE, CalYearNavigate},
+    {CAL_YEAR_CLASS_MONTH_NAME, PUMP_MSG_NAVIGATE, CalYearNavigate},
 };
 
 void FillRecord(SectionClass* record, DWORD type) {

@@ -54,6 +54,8 @@ int CalYearGoToDate(PumpMsg* msg, uintptr_t* data);
 int CalYearMonthCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int CalYearMonthDestroyed(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int CalYearOpenDate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// PUMP_MSG_NAVIGATE on a day or month name: the object to focus (the same one to stay).
+int CalYearNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
 // The year view instance that stands before a calendar, or none.
 SectionInstance* CalYearViewOf(SectionInstance* calendar);
