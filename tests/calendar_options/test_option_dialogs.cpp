@@ -216,3 +216,38 @@ TEST_F(CalendarOptionDialogs, ShowThroughAfterTheAppointmentsStoresBeforeZero) {
     ASSERT_TRUE(PumpRaiseEventEvent(m_window, PUMP_MSG_SHOW_THRU_OPTIONS, 0, (LPARAM)&other, nullptr, nullptr));
     EXPECT_EQ(m_dialogs.Count(), 1u);
 }
+
+TEST_F(CalendarOptionDialogs, AFailedSaveKeepsTheDialogOpenWithItsChangesInTheCalendar) {
+    Show(CAL_VIEW_WEEK_SPREAD, m_clock->Now());
+    ASSERT_TRUE(SectSaveCalendarOptions(m_calendar, &m_state->options));
+    const int32_t before = Stored().showIcons;
+    // Another handle holds the options row: the dialog's write cannot take it.
+    BackTable table = BackTableOpen(m_calendar->bookFile, SECT_CALENDAR_OPTIONS);
+    ASSERT_GT(table, 0);
+    BackRecord row = BackRecFind(table, 3, m_calendar->storedId, 1);
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(BackRecLock(row), 1);
+    bool openAfterOk = false, openAfterCancel = true;
+    int32_t changed = 0;
+    m_dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+        ShowWindow(dialog, SW_SHOWNA);
+        CheckDlgButton(dialog, IDC_CALOPT_ICON_1, (before & 0x1) ? BST_UNCHECKED : BST_CHECKED);
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        openAfterOk = IsWindowVisible(dialog) != FALSE;
+        changed = m_state->options.showIcons;
+        BackRecUnlock(row);
+        // The same click on Cancel ends the dialog: the probe can tell.
+        ShowWindow(dialog, SW_SHOWNA);
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        openAfterCancel = IsWindowVisible(dialog) != FALSE;
+    });
+    OpenOptions(m_calendar);
+    BackRecClose(row, 0);
+    BackTableClose(table, 0);
+    ASSERT_EQ(m_dialogs.Count(), 1u);
+    EXPECT_TRUE(openAfterOk) << "the failed save kept the dialog open";
+    EXPECT_FALSE(openAfterCancel);
+    EXPECT_EQ(changed & 0x1, (before & 0x1) ^ 0x1) << "the changed field is in the calendar's state";
+    EXPECT_EQ(Stored().showIcons, before) << "nothing was written";
+    UtilClearError();
+}
