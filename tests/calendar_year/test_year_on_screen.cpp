@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "book/book_handlers.h"
+#include "book/edge_tabs.h"
 #include "pages_fixture.h"
 #include "pixels.h"
 #include "sections/calendar/year/year_view.h"
@@ -56,6 +57,11 @@ protected:
             if (Area(side) && Find(Area(side), 10, CAL_YEAR_ID_BASE + (UINT)y)) return y;
         return 0;
     }
+};
+
+struct YearDay {
+    int month;
+    int day;
 };
 
 RECT Inside(const RECT& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
@@ -220,4 +226,65 @@ TEST_F(YearViewOnScreen, On29FebruaryTheOtherYearsPagesStandFor28February) {
     EXPECT_EQ(m_state->leftDate.day, 28);
     TurnTo(CalYearPageOfYear(2028));
     EXPECT_EQ(m_state->rightDate.day, 29) << "a leap year keeps the 29th";
+}
+
+namespace {
+
+DWORD RowFlags(SectionInstance* section) {
+    const void* value = BackFieldGet(section->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
+    return value ? *(const DWORD*)value : 0;
+}
+
+}  // namespace
+
+TEST_F(YearViewOnScreen, WhileItShowsTheCalendarsRowCarriesTheYearViewBitUntilTheSectionsAreRearranged) {
+    ShowYearFormat();
+    EXPECT_TRUE(RowFlags(m_calendar) & 0x4);
+    EXPECT_FALSE(RowFlags(Year()) & 0x4);
+    ASSERT_TRUE(PumpRaiseEventEvent(m_window, 5412, 0, 0, nullptr, nullptr)) << UtilGetErrorCode();
+    EXPECT_FALSE(RowFlags(m_calendar) & 0x4);
+    EXPECT_FALSE(RowFlags(Year()) & 0x4);
+    EXPECT_FALSE(BackRecIsModified(m_calendar->sectionRecord)) << "the row was written";
+
+    // Back on the calendar's own pages, the year view is the one marked.
+    ShowYearFormat();
+    SendMessageA(m_window, WM_COMMAND, 3053, 0);
+    PumpPending();
+    ASSERT_EQ(m_app->LeftSection, m_calendar);
+    EXPECT_FALSE(RowFlags(m_calendar) & 0x4);
+    EXPECT_TRUE(RowFlags(Year()) & 0x4);
+}
+
+TEST_F(YearViewOnScreen, TheEdgeTabsSpanTheViewsYearsAndTheDateTrackerFollowsTheFocus) {
+    ShowYearFormat();
+    struct Row {
+        int side;
+        int page;
+        int year;
+    };
+    for (const Row& r : {Row{0, 449, 2025}, Row{1, 450, 2025}, Row{0, 1, 1801}, Row{1, 600, 2100}}) {
+        EdgeTabRequest request = {};
+        request.section = Year();
+        request.side = r.side;
+        request.page = r.page;
+        PumpMsg msg = PumpMsg();
+        ASSERT_TRUE(PumpRaiseEventEvent(m_window, PUMP_MSG_EDGE_TABS, 0, (LPARAM)&request, nullptr, &msg));
+        EXPECT_EQ(request.kind, 1);
+        EXPECT_EQ(request.firstDate.year, 1800);
+        EXPECT_EQ(request.lastDate.year, 2100);
+        EXPECT_EQ(request.lastDate.month, 12);
+        EXPECT_EQ(request.baseDate.year, r.year) << r.page;
+        EXPECT_EQ(request.baseDate.month, 1);
+        EXPECT_EQ(request.baseDate.day, 1);
+    }
+    ASSERT_TRUE(m_app->DateTrackerWindow);
+    for (YearDay s : {YearDay{3, 5}, YearDay{11, 20}}) {
+        ASSERT_TRUE(BookFocusObject(m_window, Day(s.month, s.day)));
+        PumpPending();
+        TesDateTime shown = {};
+        SendMessageA(m_app->DateTrackerWindow, 1027, 0, (LPARAM)&shown);
+        EXPECT_EQ(shown.year, 2025);
+        EXPECT_EQ(shown.month, s.month);
+        EXPECT_EQ(shown.day, s.day);
+    }
 }

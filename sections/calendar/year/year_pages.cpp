@@ -129,7 +129,14 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
         page.flags = PUMP_ATTR_TRANSPARENT;
         page.rect = PumpObjectAttributes(area)->rect;
         PumpObject* container = ok ? PumpAppendChildObject(window, area, &page, nullptr, nullptr) : nullptr;
-        ok = container && AddMonths(window, container, year, shownYear, right, page.rect);
+        // The page answers the book's hit queries for itself, as the book's own pages do.
+        ok = container &&
+             PumpAddObjectEvent(window, container, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BUTTON_QUERY,
+                                BookAnswerObject) &&
+             PumpAddObjectEvent(window, container, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_ENTRY_AT_POINT,
+                                BookAnswerObject);
+        ok = ok && BookRefreshEdgeTabs(window, year, 0, &date, (int)sizeof date);
+        ok = ok && AddMonths(window, container, year, shownYear, right, page.rect);
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)year, (uintptr_t)(right ? 1 : 0)};
         ok = ok && PumpAddTransientEventEvent(window, done, PUMP_APPEND, words, PageDone, nullptr, done);
         if (ok) PumpInvalidateObject(window, area);

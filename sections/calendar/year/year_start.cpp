@@ -19,6 +19,8 @@ const DWORD kYearViewShows = 0x4;     // set in the calendar's row while its yea
 const UINT kMonthItem = 3055;
 const UINT kFirstFormatCommand = 3050;
 const UINT kYearCommand = 3057;
+const UINT kSectionsRearranged = 5412;
+const int kWriteAccess = 3;
 
 struct Binding {
     UINT message;
@@ -65,6 +67,23 @@ void SetShowsBit(SectionInstance* section, bool on) {
         flags = *(const DWORD*)value;
     flags = on ? flags | kYearViewShows : flags & ~kYearViewShows;
     BackFieldSet(section->sectionRecord, SECTIONS_FIELD_FLAGS, &flags, 1);
+}
+
+// The book's sections were rearranged: neither row keeps the year-view bit, and both rows are
+// written where the book may be written.
+int ClearViewFlags(PumpMsg*, uintptr_t* data) {
+    auto* year = (SectionInstance*)data[0];
+    if (!year) return PUMP_CONTINUE;
+    SetShowsBit(year, false);
+    SetShowsBit(year->next, false);
+    SectionInstance* calendar = year->next;
+    if (calendar && calendar->sectionRecord && calendar->sectionTable &&
+        BackTableGetAccess(calendar->sectionTable) >= kWriteAccess) {
+        for (SectionInstance* s : {year, calendar})
+            if (s->sectionRecord && (BackRecLock(s->sectionRecord) != 1 || !BackRecWrite(s->sectionRecord, 1)))
+                return PUMP_FAIL;
+    }
+    return PUMP_CONTINUE;
 }
 
 int YearViewStop(PumpMsg* msg, uintptr_t* data) {
@@ -158,6 +177,10 @@ int CalBindYearView(PumpMsg* msg, uintptr_t* data) {
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)year};
+    if (!PumpAddTransientEventEvent(window, kSectionsRearranged, PUMP_APPEND, words, ClearViewFlags, nullptr,
+                                    PUMP_MSG_SECTIONS_LEAVING))
+        return PUMP_FAIL;
     group.End(TRUE);
     SetShowsBit(year->next, true);
     SetShowsBit(year, false);
