@@ -2,6 +2,8 @@
 // days of today's year, gone or left.
 #include "year_private.h"
 
+#include <initializer_list>
+
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"

@@ -2,6 +2,8 @@
 // month blocks in three rows of two below; and taking the page down when it is left.
 #include "year_private.h"
 
+#include <initializer_list>
+
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"

@@ -3,6 +3,8 @@
 // spread turns away. Its pages read and write the Calendar state of the calendar after it.
 #include "year_view.h"
 
+#include <initializer_list>
+
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
