@@ -251,3 +251,14 @@ TEST_F(CalendarOptionDialogs, AFailedSaveKeepsTheDialogOpenWithItsChangesInTheCa
     EXPECT_EQ(Stored().showIcons, before) << "nothing was written";
     UtilClearError();
 }
+
+TEST_F(CalendarOptionDialogs, TheViewMenusSectionOptionsOpensTheCalendarsOptionsFromItsYearView) {
+    Show(CAL_VIEW_WEEK_SPREAD, m_clock->Now());
+    SendMessageA(m_window, WM_COMMAND, 3057, 0);
+    PumpPending();
+    ASSERT_EQ(m_app->LeftSection, CalYearViewOf(m_calendar));
+    m_dialogs.Answer(IDCANCEL);
+    SendMessageA(m_window, WM_COMMAND, CMD_VIEW_SECTION_OPTIONS, 0);
+    PumpPending();
+    EXPECT_EQ(m_dialogs.Count(), 1u);
+}
