@@ -159,6 +159,28 @@ TEST_F(YearViewOnScreen, TodayIsFramedAndWeekendsAreGreyOnThePixels) {
     }
 }
 
+TEST_F(YearViewOnScreen, TheWindowUnderTheDisplayShowsTodaysFrame) {
+    TurnTo(CalYearPageOfYear(2025));
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpPending();
+    PumpObject* today = Day(6, 18);
+    PumpObject* other = Day(6, 17);
+    ASSERT_TRUE(today && other);
+    HDC dc = GetDC(m_window);
+    ASSERT_TRUE(dc);
+    auto redOnTopEdge = [&](const RECT& r) {
+        int red = 0;
+        for (LONG x = r.left; x < r.right; ++x)
+            if (GetPixel(dc, x, r.top) == RGB(255, 0, 0)) ++red;
+        return red;
+    };
+    const int framed = redOnTopEdge(today->attributes->rect);
+    const int plain = redOnTopEdge(other->attributes->rect);
+    ReleaseDC(m_window, dc);
+    EXPECT_GT(framed, (today->attributes->rect.right - today->attributes->rect.left) / 2);
+    EXPECT_EQ(plain, 0);
+}
+
 TEST_F(YearViewOnScreen, TheHeadingBarsCarryTheFormatMenuAndTheDayCountButton) {
     ShowYearFormat();
     ASSERT_EQ(m_app->LeftSection, Year());
