@@ -25,10 +25,12 @@ struct ShowThruListRequest {
     DWORD targetKind;
     HWND optionsButton;
 };
-// PUMP_MSG_SHOW_THRU_OPTIONS: the target kind shows its own options over the dialog.
+// PUMP_MSG_SHOW_THRU_OPTIONS: the target kind shows its own options over the dialog; the
+// section is the chosen one, so that a kind with several sections knows whose options.
 struct ShowThruOptionsRequest {
     HWND dialog;
     DWORD targetKind;
+    SectionInstance* section;
 };
 
 // The command that runs the dialog.

@@ -147,7 +147,9 @@ INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             return TRUE;
         case IDC_SHOWTHRU_OPTIONS: {
             if (HIWORD(wParam) != BN_CLICKED) break;
-            ShowThruOptionsRequest request = {dialog, KindOf(ChosenHead(dialog))};
+            SectionInstance* head = ChosenHead(dialog);
+            auto* leaf = head ? (const SectionLeafData*)head->ownerData : nullptr;
+            ShowThruOptionsRequest request = {dialog, KindOf(head), leaf && leaf->section ? leaf->section : head};
             Check(PumpRaiseEventEvent(node->book, PUMP_MSG_SHOW_THRU_OPTIONS, 0, (LPARAM)&request, nullptr, nullptr));
             return TRUE;
         }

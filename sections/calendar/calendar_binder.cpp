@@ -14,6 +14,7 @@
 #include "grid/cal_grid.h"
 #include "grid/grid_moves.h"
 #include "pages/cal_pages.h"
+#include "options/cal_options.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ static const Binding kSectionBindings[] = {
     {SHOWTHRU_EVENT_DAY_COUNT, PUMP_APPEND, CalShowThruRelease},
     {SHOWTHRU_EVENT_OWN_ITEMS, PUMP_APPEND, CalShowThruCollect},
     {SHOWTHRU_EVENT_OWN_COUNT, PUMP_APPEND, CalShowThruRelease},
+    {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, CalOptionsOpen},
+    {PUMP_MSG_SHOW_THRU_OPTIONS, PUMP_APPEND, CalShowThruOptionsOpen},
 };
 const UINT kNoticesAfter = PUMP_MSG_GO_TO_DATE;
 

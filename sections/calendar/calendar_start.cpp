@@ -15,6 +15,7 @@
 #include "section_class.h"
 #include "tsutil.h"
 #include "pump_group.h"
+#include "year/year_view.h"
 
 namespace {
 
@@ -48,12 +49,13 @@ struct ObjectRow {
     PumpObjectHandlerProc handler;
 };
 
-// Class-level messages, in registration order; the year view's binder and deferred-paint
+// Class-level messages, in registration order; the deferred-paint
 // flush, and the printing rows, come with their own steps.
 static const MessageRow kClassMessages[] = {
     {PUMP_MSG_NEW_FILE, WITH_CLASS, SectOnNewFileCalendar},
     {PUMP_MSG_ADD_SECTION, WITH_CLASS, SectOnAddSectionCalendar},
     {PUMP_MSG_SECTIONS_START, WITH_CLASS, CalBindSection},
+    {PUMP_MSG_SECTIONS_START, WITH_YEAR_VIEW, CalYearViewStart},
     {PUMP_MSG_INSTANCE_START, WITH_CLASS, CalOnInstanceStart},
     {PUMP_MSG_SECTION_GONE, WITH_CLASS, CalOnInstanceGone},
 };
@@ -128,6 +130,13 @@ static const ObjectRow kObjectClasses[] = {
     {CAL_CLASS_TIME_SLOT, PUMP_MSG_NAVIGATE, CalNavSlotNavigate},
     {CAL_CLASS_GRID_ITEM, PUMP_MSG_NAVIGATE, CalNavItemNavigate},
     {CAL_CLASS_GRID_ITEM_ALT, PUMP_MSG_NAVIGATE, CalNavItemNavigate},
+    // The year view's month blocks, days and month names.
+    {CAL_YEAR_CLASS_MONTH, PUMP_MSG_OBJECT_CREATED, CalYearMonthCreated},
+    {CAL_YEAR_CLASS_MONTH, PUMP_MSG_OBJECT_DESTROYED, CalYearMonthDestroyed},
+    {CAL_YEAR_CLASS_DAY, WM_LBUTTONDBLCLK, CalYearOpenDate},
+    {CAL_YEAR_CLASS_MONTH_NAME, WM_LBUTTONDBLCLK, CalYearOpenDate},
+    {CAL_YEAR_CLASS_DAY, PUMP_MSG_NAVIGATE, CalYearNavigate},
+    {CAL_YEAR_CLASS_MONTH_NAME, PUMP_MSG_NAVIGATE, CalYearNavigate},
 };
 
 void FillRecord(SectionClass* record, DWORD type) {

@@ -100,7 +100,10 @@ TEST_F(CalendarBinders, TheShownCalendarBindsItsPageAnswersAndFormatCommandsUnti
     for (UINT message : {(UINT)PUMP_MSG_BUILD_LEFT_PAGE, (UINT)PUMP_MSG_BUILD_RIGHT_PAGE, (UINT)PUMP_MSG_PAGE_MODE,
                          (UINT)PUMP_MSG_SECTIONS_LEAVING})
         EXPECT_FALSE(Holds(Chain(window, message), work)) << message;
-    EXPECT_EQ(Chain(window, PUMP_MSG_GO_TO_DATE).size(), 2u) << "the sections' own go-to stays";
+    // Each calendar's and each year view's own go-to stays.
+    const std::vector<uintptr_t> sectionGoTo = Chain(window, PUMP_MSG_GO_TO_DATE);
+    EXPECT_EQ(sectionGoTo.size(), 4u);
+    for (SectionInstance* s : {work, home, work->prev, home->prev}) EXPECT_TRUE(Holds(sectionGoTo, s));
     EXPECT_FALSE(PumpIsCommandRegistered(window, 3050));
     // Another section on show binds nothing of this calendar's.
     ASSERT_TRUE(Raise(PUMP_MSG_CURRENT_PAGE, 0, (LPARAM)home));

@@ -42,15 +42,16 @@ TEST_F(CalendarQueries, GoToTurnsToTheDateAndWhileTheYearViewShowsIsPassedOn) {
     EXPECT_TRUE(SameDay(LeftDate(), PeriodStart(TesAt(2025, 9, 10)))) << "the week of 10 September";
     EXPECT_TRUE(Recorded().empty()) << "the calendar took the date";
 
-    // In the year view the calendar's handlers leave the date to the year view.
-    const TesDateTime before = LeftDate();
+    // In the year view the calendar's handlers leave the date to the year view, which turns
+    // to the date's year.
     m_state->options.displayMode = CAL_VIEW_YEAR;
     jump.date = TesAt(2025, 11, 3);
     ASSERT_NE(Raise(PUMP_MSG_JUMP, &jump, &result), 0);
+    EXPECT_TRUE(Recorded().empty()) << "the year view took the date";
+    ASSERT_TRUE(m_calendar->prev);
+    EXPECT_EQ(m_app->LeftSection, m_calendar->prev) << "no calendar page was turned";
+    EXPECT_EQ(m_app->LeftPage, 2 * 2025 - 3600);
     m_state->options.displayMode = CAL_VIEW_WEEK_SPREAD;
-    ASSERT_EQ(Recorded().size(), 1u) << "the date went on down the chain";
-    EXPECT_EQ(Recorded()[0][0], (uintptr_t)m_calendar);
-    EXPECT_TRUE(SameDay(LeftDate(), before)) << "no calendar page was turned";
 }
 
 TEST_F(CalendarQueries, GoToADayKeyTurnsThereAndATextThatIsNoDateLeavesThePage) {

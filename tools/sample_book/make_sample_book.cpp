@@ -7,9 +7,10 @@
 //   dropped: this week's events of a calendar file and the people of a card file, dropped
 //            on the book as another program drops them, on the Calendar's week
 //   grid:  the same week on the Calendar's time grid, with appointments that overlap
+//   year:  the Calendar's year view of this year, chosen with its View command as a user does
 //   alarm: the week, with an appointment whose alarm is due at the start of the second minute
 //          after this program started, so that a program opened soon after shows its pop-up
-//   make_sample_book.exe week|tasks|dropped|grid|alarm <book path>   then   TES_BOOK=<book path> ./tess run
+//   make_sample_book.exe week|tasks|dropped|grid|year|alarm <book path>   then   TES_BOOK=<book path> ./tess run
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -263,6 +264,15 @@ bool MakeGrid(HWND window, AppData* app) {
     return true;
 }
 
+// This week's appointments, then the Calendar's Year command: the book keeps the year view
+// as the calendar's format and opens on it.
+bool MakeYear(HWND window, AppData* app) {
+    if (!MakeWeek(window, app)) return false;
+    SectionInstance* calendar = FirstOfType(app, CAL_SECTION_TYPE);
+    SendMessageA(window, WM_COMMAND, 3057, 0);
+    return CalGetViewFormat(calendar) == CAL_VIEW_YEAR;
+}
+
 bool MakeDropped(HWND window, AppData* app) {
     SectionInstance* calendar = FirstOfType(app, CAL_SECTION_TYPE);
     CalendarState* state = CalGetState(calendar);
@@ -346,6 +356,7 @@ const struct {
     {"tasks", MakeTasks},
     {"dropped", MakeDropped},
     {"grid", MakeGrid},
+    {"year", MakeYear},
     {"alarm", MakeAlarm},
 };
 
@@ -374,7 +385,7 @@ int main(int argc, char** argv) {
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped|grid|alarm <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm <book path>\n");
         return 2;
     }
     HWND window = nullptr;

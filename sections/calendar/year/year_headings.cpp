@@ -1,0 +1,99 @@
+// The heading bars under the year pages: the view-format menu and a button that counts the
+// days of today's year, gone or left.
+#include "year_private.h"
+
+#include <initializer_list>
+
+#include "app_data.h"
+#include "book/book_handlers.h"
+#include "bookfile/section_instance.h"
+#include "entry/entry.h"
+#include "render/menu_buttons.h"
+#include "sections/calendar/calendar.h"
+#include "tsutil.h"
+
+namespace {
+
+const UINT kLeftBar = 0x80000229u;
+const UINT kRightBar = 0x8000022Au;
+const DWORD kCountFlags = 0x0A008001u;
+
+int HeadingGone(PumpMsg*, PumpObject* object, struct PumpObjectAttributes* attr) {
+    CalendarState* state = CalGetState((SectionInstance*)attr->selectionValue);
+    if (!state) return PUMP_CONTINUE;
+    for (PumpObject** slots : {state->leftHeading, state->rightHeading})
+        for (int i = 0; i < 3; ++i)
+            if (slots[i] == object) slots[i] = nullptr;
+    return PUMP_CONTINUE;
+}
+
+// The caption, computed at each paint from today's date and the bar the button stands in.
+int CountCaption(HWND, PumpObject* object, struct PumpObjectAttributes*, char* buffer, int size) {
+    bool right = false;
+    for (PumpObject* walk = object; walk; walk = walk->parent) {
+        if (walk->attributes->id == kRightBar) right = true;
+        if (walk->attributes->id == kLeftBar || walk->attributes->id == kRightBar) break;
+    }
+    TesDateTime today;
+    if (!UtilGetNow(&today)) return 0;
+    return CalYearCountCaption(&today, right, buffer, size) ? 1 : 0;
+}
+
+int MakeCountButton(HWND window, void* data, const RECT* rect, uintptr_t argument1, uintptr_t argument2,
+                    PumpObject** object, uintptr_t callbackData) {
+    (void)data;
+    *object = RenderPopupMenuObject(window, (PumpObject*)argument1, callbackData, CAL_YEAR_DAY_COUNT_BUTTON,
+                                    kCountFlags, rect);
+    if (!*object) return 0;
+    PumpObjectAttributes(*object)->selectionValue = callbackData;
+    if (argument2 && !PumpAddObjectEvent(window, *object, PUMP_CHAIN_BEFORE, PUMP_FRONT, PUMP_MSG_OBJECT_DESTROYED,
+                                         (PumpObjectHandlerProc)argument2)) {
+        PumpRemoveObject(window, *object);
+        *object = nullptr;
+        return 0;
+    }
+    return EntrySetMenuButtonText(window, *object, CountCaption, FALSE) ? 1 : 0;
+}
+
+int BuildHeading(PumpMsg* msg, uintptr_t* data, bool right) {
+    auto* year = (SectionInstance*)data[0];
+    AppData* app = AppGetData(msg->window);
+    CalendarState* state = CalYearState(year);
+    auto* inner = (RECT*)msg->wParam;
+    auto* strip = (PumpObject*)msg->lParam;
+    if (!app || !state || !inner || !strip) return PUMP_CONTINUE;
+    const bool leftEmpty = BookLeftPageIsEmpty(app) != FALSE;
+    const bool rightEmpty = BookRightPageIsEmpty(app) != FALSE;
+    if (right ? rightEmpty : leftEmpty) return PUMP_CONTINUE;
+    SectionInstance* calendar = year->next;
+    PumpObject** slots = right ? state->rightHeading : state->leftHeading;
+    try {
+        BookPane panes[3] = {};
+        const bool formatMenu = !right || leftEmpty;
+        panes[0].flags = 1;
+        panes[0].size.width = -1;
+        panes[0].create = formatMenu ? CalBuildViewFormatMenu : nullptr;
+        panes[0].callbackData = (uintptr_t)calendar;
+        panes[0].object = &slots[0];
+        panes[1].flags = right ? (leftEmpty ? 4 : 0) : (rightEmpty ? 4 : 2);
+        panes[1].size.fraction = 1.0;
+        panes[1].create = MakeCountButton;
+        panes[1].callbackData = (uintptr_t)calendar;
+        panes[1].object = &slots[1];
+        panes[2].object = &slots[2];
+        if (!BookLayoutPaneColumns(msg->window, strip, inner, (uintptr_t)strip, (uintptr_t)HeadingGone, panes, 3,
+                                   FALSE))
+            return PUMP_FAIL;
+        if (slots[0] && !PumpAddObjectEvent(msg->window, slots[0], PUMP_CHAIN_AFTER, PUMP_APPEND,
+                                            PUMP_MSG_OBJECT_DESTROYED, HeadingGone))
+            return PUMP_FAIL;
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+}  // namespace
+
+int CalYearBuildLeftHeading(PumpMsg* msg, uintptr_t* data) { return BuildHeading(msg, data, false); }
+int CalYearBuildRightHeading(PumpMsg* msg, uintptr_t* data) { return BuildHeading(msg, data, true); }
