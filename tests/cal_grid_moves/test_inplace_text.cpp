@@ -113,6 +113,43 @@ protected:
     }
 };
 
+// On the week's grid a slot's label stands for every day: the day pressed is the day typed on.
+TEST_F(InPlaceText, OnTheWeekGridALetterGoesToTheDayPressed) {
+    Week(TesAt(2025, 6, 18));
+    ASSERT_FALSE(HasFatalFailure());
+    CalDayViewState* v = View();
+    ASSERT_GE(v->columnCount, 3);
+    for (int column : {2, 4}) {
+        PumpObject* slot = Slot(10, 0);
+        ASSERT_TRUE(slot);
+        Click({ColumnX(column), (slot->attributes->rect.top + slot->attributes->rect.bottom) / 2});
+        ASSERT_EQ(View()->pressedColumn, column + 1);
+        SendMessageA(m_window, WM_CHAR, (WPARAM)'W', 0x00110001);
+        Pump();
+        ASSERT_TRUE(CalIsInPlaceTextOpen()) << "column " << column;
+        v = View();
+        TesDateTime day = {};
+        ASSERT_TRUE(CalColumnDate(v, CAL_VIEW_WEEK_GRID, column, &day));
+        int found = 0;
+        for (int col = 0; col < v->columnCount; ++col)
+            for (int i = 0; i < v->itemCount[col]; ++i) {
+                auto entry = (BackRecord)v->columnItems[col][i]->attributes->entry;
+                if (BackRecIsStored(entry)) continue;
+                ++found;
+                EXPECT_EQ(col, column) << "the new box stands in the day pressed";
+                const auto* start = (const TesDateTime*)BackFieldGet(entry, CAL_FIELD_START, nullptr);
+                ASSERT_TRUE(start);
+                EXPECT_EQ(start->day, day.day);
+                EXPECT_EQ(start->month, day.month);
+                EXPECT_EQ(Minutes(*start), 600);
+            }
+        EXPECT_EQ(found, 1) << "column " << column;
+        PumpRaiseEventEvent(m_window, 6240, 0, 0, nullptr, nullptr);
+        Pump();
+        ASSERT_FALSE(CalIsInPlaceTextOpen());
+    }
+}
+
 TEST_F(InPlaceText, ALetterOnASlotMakesAnAppointmentOfTheDefaultLengthStartingWithIt) {
     HWND edit = TypeOnSlot(10, 0, 'L');
     ASSERT_TRUE(edit) << "an Edit control has the focus";

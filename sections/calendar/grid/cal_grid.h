@@ -142,6 +142,7 @@ struct CalDayViewState {
     POINT hoverAnchor;
     PumpObject* enlargedItem;
     int ignoreNextPress;  // the press that ended an in-place editor starts nothing here
+    int pressedColumn;    // 1 + the column a press last focused a slot in; 0 for none
 };
 
 // ==== view state, colours and appointment templates (grid_state.cpp, grid_templates.cpp)

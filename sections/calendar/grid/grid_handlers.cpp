@@ -182,8 +182,13 @@ int CalTimeGridPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
             state->ignoreNextPress = 0;
             return PUMP_CONTINUE;
         }
-        if (PumpObject* slot = CalGridSlotAt(state, msg->pt.y))
+        if (PumpObject* slot = CalGridSlotAt(state, msg->pt.y)) {
             if (!BookFocusObject(window, slot)) return PUMP_FAIL;
+            // The slot's label has no column: what is typed next goes to the day pressed.
+            int column = 0;
+            state->pressedColumn =
+                state->gridObject && CalColumnAtX(window, state->gridObject, state, msg->pt.x, &column) ? column + 1 : 0;
+        }
         msg->result = (LRESULT)(state->gridObject ? state->gridObject : object);
         return PUMP_CONTINUE;
     });

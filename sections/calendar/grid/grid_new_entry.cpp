@@ -92,6 +92,14 @@ int CalTypeToCreate(PumpMsg* msg, uintptr_t* data) {
     at.hour = (uint8_t)(attr->id & 0xff);
     at.minute = (uint8_t)((attr->id >> 16) & 0xff);
     at.second = at.hundredths = 0;
+    PumpObject* view = focused;
+    while (view && view->attributes->type != CAL_CLASS_GRID_CONTAINER) view = view->parent;
+    // In the week with a time grid a slot's label stands for every day: a press on a day's
+    // column chose that day.
+    const CalDayViewState* viewState = view ? CalViewStateOf(view) : nullptr;
+    if (CalViewFormatOf(state) == CAL_VIEW_WEEK_GRID && viewState && viewState->pressedColumn > 0 &&
+        !UtilAddDays(&at, viewState->pressedColumn - 1))
+        return PUMP_CONTINUE;
     try {
         switch (msg->wParam) {
         case VK_BACK:
@@ -99,8 +107,6 @@ int CalTypeToCreate(PumpMsg* msg, uintptr_t* data) {
         case VK_ESCAPE: return PUMP_CONTINUE;
         case VK_RETURN: return OpenNew(window, section, 0, &at) ? PUMP_HANDLED : PUMP_FAIL;
         default: {
-            PumpObject* view = focused;
-            while (view && view->attributes->type != CAL_CLASS_GRID_CONTAINER) view = view->parent;
             CalInPlaceRequest request = {part, view, TRUE};
             return CalStartInPlaceText(msg, &request, &at) ? PUMP_HANDLED : PUMP_FAIL;
         }
