@@ -233,7 +233,10 @@ int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
     RECT box;
     GetClipBox(screen, &box);
     int w = box.right - box.left, h = box.bottom - box.top;
-    HDC mem = CreateCompatibleDC(screen);
+    // A buffer DC made from the window's would carry the window's display driver, which sets
+    // itself up again on every font selected; a DC like the screen's takes the same
+    // screen-compatible bitmap without that cost, as the shared measuring DC does.
+    HDC mem = CreateCompatibleDC(nullptr);
     if (!mem) return Refused("CreateCompatibleDC");
     HBITMAP bmp = CreateCompatibleBitmap(screen, w > 0 ? w : 1, h > 0 ? h : 1);
     if (!bmp) {

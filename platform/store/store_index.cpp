@@ -264,7 +264,12 @@ BackRecord StepEntry(TableObj* t, int kf, const Cursor& start, bool backwards) {
 }
 
 bool EntryLess(const Cursor& a, const Cursor& b) {
-    if (a.key != b.key) return a.key < b.key;
+    // One byte comparison orders the keys: a page's positions search the index this way
+    // thousands of times, and comparing the vectors for equality first doubled the work.
+    size_t shorter = a.key.size() < b.key.size() ? a.key.size() : b.key.size();
+    int order = shorter ? memcmp(a.key.data(), b.key.data(), shorter) : 0;
+    if (order != 0) return order < 0;
+    if (a.key.size() != b.key.size()) return a.key.size() < b.key.size();
     if (a.rid != b.rid) return a.rid < b.rid;
     return a.item < b.item;
 }

@@ -1,6 +1,7 @@
 // Bitmap helpers: recoloured copies, monochrome masks, blits through a mask or a key
 // colour, and regions cut from a bitmap's pixels.
 #include "tsutil.h"
+#include "util_private.h"
 
 #include <vector>
 
@@ -71,7 +72,7 @@ HBITMAP WritePixels(const std::vector<COLORREF>& px, int w, int h) {
         raw[i] = (GetRValue(px[i]) << 16) | (GetGValue(px[i]) << 8) | GetBValue(px[i]);
     BITMAPINFO bi = TopDown32(w, h);
     ScreenDC screen;
-    HBITMAP out = CreateCompatibleBitmap(screen.dc, w, h);
+    HBITMAP out = UtilCreateScratchBitmap(screen.dc, w, h);
     if (!out) return nullptr;
     if (SetDIBits(screen.dc, out, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) {
         DeleteObject(out);
@@ -123,7 +124,7 @@ HBITMAP MaskOf(HBITMAP bitmap, COLORREF key) {
 // read at (mx, my). The destination keeps its pixels exactly where the mask is white.
 BOOL BlitThroughMask(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, HDC mask, int mx, int my) {
     MemDC tmp(dc);
-    GdiObject tmpBmp(CreateCompatibleBitmap(dc, w, h));
+    GdiObject tmpBmp(UtilCreateScratchBitmap(dc, w, h));
     if (!tmp.dc || !tmpBmp.obj) return FALSE;
     tmp.Select(tmpBmp.obj);
     // The source with its masked pixels turned black...
@@ -278,3 +279,28 @@ HRGN UtilCreateRoundRegion(const RECT* rect, int ellipseW, int ellipseH) {
 }
 
 }  // extern "C"
+
+HBITMAP UtilScratchCopyOf(HBITMAP bitmap) {
+    BITMAP bm = {};
+    DIBSECTION dib;
+    if (!bitmap || GetObjectA(bitmap, sizeof dib, &dib) == (int)sizeof dib) return bitmap;
+    if (!GetObjectA(bitmap, sizeof bm, &bm) || bm.bmBitsPixel != 32 || bm.bmPlanes != 1) return bitmap;
+    HBITMAP copy = UtilCreateScratchBitmap(nullptr, bm.bmWidth, bm.bmHeight);
+    if (!copy) return bitmap;
+    BOOL ok;
+    {
+        MemDC from(nullptr), to(nullptr);
+        ok = from.dc && to.dc;
+        if (ok) {
+            from.Select(bitmap);
+            to.Select(copy);
+            ok = BitBlt(to.dc, 0, 0, bm.bmWidth, bm.bmHeight, from.dc, 0, 0, SRCCOPY);
+        }
+    }
+    if (!ok) {
+        DeleteObject(copy);
+        return bitmap;
+    }
+    DeleteObject(bitmap);
+    return copy;
+}

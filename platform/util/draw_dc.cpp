@@ -1,6 +1,7 @@
 // Device contexts and plain painting helpers: memory DCs, aligned pattern fills,
 // pattern frames and 3-D boxes and edges.
 #include "tsutil.h"
+#include "util_private.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ BOOL UtilFrameRect(HDC dc, const RECT* rect, HBITMAP pattern, COLORREF key) {
         if (!ok || sw <= 0 || sh <= 0) continue;
         RECT onScreen = {rect->left + s.left, rect->top + s.top, rect->left + s.right, rect->top + s.bottom};
         if (!RectVisible(dc, &onScreen)) continue;
-        HBITMAP scratch = CreateCompatibleBitmap(dc, sw, sh);
+        HBITMAP scratch = UtilCreateScratchBitmap(dc, sw, sh);
         if (!scratch) {
             ok = FALSE;
             continue;
@@ -133,3 +134,17 @@ BOOL UtilDraw3DEdges(HDC dc, const RECT* rect, COLORREF topLeft, COLORREF bottom
 }
 
 }  // extern "C"
+
+HBITMAP UtilCreateScratchBitmap(HDC like, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    if (like && (GetDeviceCaps(like, RASTERCAPS) & RC_PALETTE)) return CreateCompatibleBitmap(like, w, h);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+}

@@ -106,7 +106,7 @@ HMODULE UtilGetResourceModule(void) {
 HBITMAP UtilLoadBitmap(HMODULE module, UINT id, UINT flags) {
     UINT load = LR_DEFAULTCOLOR;
     if (flags & 1) load |= LR_LOADMAP3DCOLORS;
-    return (HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, load);
+    return UtilScratchCopyOf((HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, load));
 }
 
 BOOL UtilGetBitmapSize(HMODULE module, UINT id, SIZE* size) {

@@ -31,3 +31,13 @@ char UtilGetThousandSeparatorInternal();
 
 // Reads a whole file into data, refusing one larger than maxBytes; false when it cannot be read.
 bool UtilReadWholeFile(const char* path, uint64_t maxBytes, std::vector<BYTE>& data);
+
+// A scratch bitmap of w x h for drawing that is copied on at once: a 32-bit DIB section where
+// `like` is a true-colour device, else one compatible with it. Under the X display a
+// device-dependent bitmap asks the window manager about the display each time it is
+// selected into a DC; a DIB section does not, and a true-colour device copies it unchanged.
+HBITMAP UtilCreateScratchBitmap(HDC like, int w, int h);
+// The bitmap itself when it is not a true-colour device-dependent one, else a DIB section
+// with its pixels that takes its place (the bitmap is deleted): loaded pictures are selected
+// into a DC at every paint.
+HBITMAP UtilScratchCopyOf(HBITMAP bitmap);
