@@ -142,6 +142,7 @@ struct CalDayViewState {
     POINT hoverAnchor;
     PumpObject* enlargedItem;
     int ignoreNextPress;  // the press that ended an in-place editor starts nothing here
+    TesDateTime sweepStart;  // the slot a press on the grid began on: a sweep's first time
 };
 
 // ==== view state, colours and appointment templates (grid_state.cpp, grid_templates.cpp)
