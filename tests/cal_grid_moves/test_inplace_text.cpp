@@ -190,18 +190,22 @@ TEST_F(InPlaceText, ASweepMakesTheSpanBetweenItsSlotsInTimeOrder) {
 // and released there opens the editor over the swept span, which takes what is typed.
 TEST_F(InPlaceText, AMouseSweepOverTheGridMakesTheSweptSpan) {
     struct Row {
+        int column;  // of the week, from Monday; -1 on the day page
         int fromHour, fromMinute, toHour, toMinute;
         const char* subject;
         const char* stored;
     };
     const Row kRows[] = {
-        {14, 0, 12, 30, "Up", "2025-06-18 12:30-14:00 Up"},
-        {9, 0, 10, 30, "Down", "2025-06-18 09:00-10:30 Down"},
+        {-1, 14, 0, 12, 30, "Up", "2025-06-18 12:30-14:00 Up"},
+        {-1, 9, 0, 10, 30, "Down", "2025-06-18 09:00-10:30 Down"},
+        {3, 14, 0, 12, 30, "Thursday", "2025-06-19 12:30-14:00 Thursday"},
+        {0, 10, 0, 11, 0, "Monday", "2025-06-16 10:00-11:00 Monday"},
     };
-    const RECT& g = Grid()->attributes->rect;
-    const int x = (g.left + g.right) / 2;
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.subject);
+        if (row.column >= 0 && View()->columnCount != 7) Week(TesAt(2025, 6, 18));
+        const RECT& g = Grid()->attributes->rect;
+        const int x = row.column >= 0 ? ColumnX(row.column) : (g.left + g.right) / 2;
         PumpObject* from = Slot(row.fromHour, row.fromMinute);
         PumpObject* to = Slot(row.toHour, row.toMinute);
         ASSERT_TRUE(from && to);
