@@ -223,6 +223,57 @@ TEST_F(InPlaceText, ASweepMakesTheSpanBetweenItsSlotsInTimeOrder) {
     }
 }
 
+// The same with the mouse on the window: a press on the empty grid dragged to another slot
+// and released there opens the editor over the swept span, which takes what is typed.
+TEST_F(InPlaceText, AMouseSweepOverTheGridMakesTheSweptSpan) {
+    struct Row {
+        int column;  // of the week, from Monday; -1 on the day page
+        int fromHour, fromMinute, toHour, toMinute;
+        const char* subject;
+        const char* stored;
+    };
+    const Row kRows[] = {
+        {-1, 14, 0, 12, 30, "Up", "2025-06-18 12:30-14:00 Up"},
+        {-1, 9, 0, 10, 30, "Down", "2025-06-18 09:00-10:30 Down"},
+        {3, 14, 0, 12, 30, "Thursday", "2025-06-19 12:30-14:00 Thursday"},
+        {0, 10, 0, 11, 0, "Monday", "2025-06-16 10:00-11:00 Monday"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.subject);
+        if (row.column >= 0 && View()->columnCount != 7) Week(TesAt(2025, 6, 18));
+        const RECT& g = Grid()->attributes->rect;
+        const int x = row.column >= 0 ? ColumnX(row.column) : (g.left + g.right) / 2;
+        PumpObject* from = Slot(row.fromHour, row.fromMinute);
+        PumpObject* to = Slot(row.toHour, row.toMinute);
+        ASSERT_TRUE(from && to);
+        const std::vector<std::string> before = Stored();
+        Drag({x, from->attributes->rect.top + 3}, {x, to->attributes->rect.top + 3});
+        HWND edit = Editor();
+        ASSERT_TRUE(edit) << "the release leaves an editor with the focus";
+        EXPECT_TRUE(CalIsInPlaceTextOpen());
+        EXPECT_EQ(Stored(), before) << "nothing is stored before the text is kept";
+        ASSERT_EQ(UnstoredBoxes(), 1) << "the swept span shows as a box";
+        // The control stands over the new box, which reaches from the first slot to the last.
+        RECT placed = {};
+        GetWindowRect(edit, &placed);
+        MapWindowPoints(nullptr, m_window, (POINT*)&placed, 2);
+        PumpObject* top = row.fromHour * 60 + row.fromMinute < row.toHour * 60 + row.toMinute ? from : to;
+        PumpObject* bottom = top == from ? to : from;
+        EXPECT_EQ(placed.top, top->attributes->rect.top + 2);
+        // The box's lower edge may take the pixel of the end's slot line.
+        EXPECT_NEAR(placed.bottom, bottom->attributes->rect.top - 2, 1);
+        Type(edit, row.subject);
+        EXPECT_GT(Ink(edit), 10) << "the typed text is painted";
+        KeyUp(edit, VK_F2);
+        EXPECT_FALSE(CalIsInPlaceTextOpen());
+        BackRecord stored = FindStored(row.subject);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(Times(stored), row.stored);
+        BackRecClose(stored, 0);
+        EXPECT_EQ(UnstoredBoxes(), 0);
+    }
+}
+
 // Every way of leaving the editor but Esc keeps the text: F2, the focus going elsewhere, a
 // size change of the book window and a pending action asking edits to finish.
 TEST_F(InPlaceText, F2FocusLossResizeAndAPendingActionEachKeepTheText) {

@@ -1,7 +1,7 @@
 // The running program with a named book on the week's time grid: a double click at Thursday
 // 14:30 opens the appointment dialog there; after OK the appointment shows in Thursday's
 // column of the same grid, the page not built again, and it is there again after File Close
-// and a command-line open.
+// and a command-line open; an appointment swept on the grid with the mouse does the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -259,6 +259,86 @@ TEST_F(GridInProgram, AnAppointmentTypedInPlaceKeepsItsTimesThroughCloseAndOpen)
     EXPECT_EQ(BackRecOpenAt(m_calendar->sectionTable, 0, 2), 0) << "the ending press made nothing more";
     UtilClearError();
     BackRecClose(stored, 0);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// A press on Thursday's 14:00 dragged up to 12:30 and let go there opens the editor over the
+// swept span; what is typed is kept by a press elsewhere, and after File Close and a command-
+// line open Thursday has the appointment from 12:30 to 14:00.
+TEST_F(GridInProgram, AnAppointmentSweptWithTheMouseKeepsItsSpanThroughCloseAndOpen) {
+    TesFixedClock clock(TesAt(2025, 6, 2, 10, 0));
+    TesTempDir dir;
+    std::string path = dir.File("Swept.TS6");
+    TesScriptedMessageBoxes boxes;
+    StartProgramWithNewBook(path, &m_window, &m_app);
+    if (HasFatalFailure()) return;
+
+    PumpObject* container = ShowWeek();
+    ASSERT_TRUE(container) << "the week on a time grid";
+    CalDayViewState* view = CalViewStateOf(container);
+    ASSERT_TRUE(view && view->gridObject);
+    TesDateTime thursday = m_page;
+    ASSERT_TRUE(UtilAddDays(&thursday, kThursday));
+    int left = 0, right = 0;
+    ASSERT_TRUE(CalColumnRange(m_window, view->gridObject, view, kThursday, &left, &right));
+    auto at = [&](int hour, int minute) {
+        const TesDateTime t = TesAt(thursday.year, thursday.month, thursday.day, hour, minute);
+        return POINT{(left + right) / 2, CalYOfTime(view->gridObject, view, &t, TRUE, nullptr) + 3};
+    };
+    // The grid shows the afternoon too: the sweep's two ends are on the window.
+    const POINT from = at(14, 0), to = at(12, 30);
+    ASSERT_TRUE(PtInRect(&view->gridObject->attributes->rect, from)) << "14:00 is on show";
+    ASSERT_TRUE(PtInRect(&view->gridObject->attributes->rect, to)) << "12:30 is on show";
+    auto post = [&](UINT message, WPARAM keys, POINT pt) {
+        POINT screen = pt;
+        ClientToScreen(m_window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        PostMessageA(m_window, message, keys, MAKELPARAM(pt.x, pt.y));
+        PumpPending();
+    };
+    post(WM_MOUSEMOVE, 0, from);
+    post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    post(WM_MOUSEMOVE, MK_LBUTTON, {from.x, from.y - 4});
+    post(WM_MOUSEMOVE, MK_LBUTTON, {from.x, (from.y + to.y) / 2});
+    post(WM_MOUSEMOVE, MK_LBUTTON, to);
+    post(WM_LBUTTONUP, 0, to);
+    HWND edit = GetFocus();
+    char name[16] = "";
+    if (edit) GetClassNameA(edit, name, sizeof name);
+    ASSERT_STREQ(name, "Edit") << "the sweep opened the editor";
+    for (char c : std::string("Review")) PostMessageA(edit, WM_CHAR, (WPARAM)c, 1);
+    PumpPending();
+    // A press lower down keeps the text.
+    const POINT elsewhere = at(16, 0);
+    post(WM_LBUTTONDOWN, MK_LBUTTON, elsewhere);
+    post(WM_LBUTTONUP, 0, elsewhere);
+    EXPECT_FALSE(CalIsInPlaceTextOpen());
+    EXPECT_FALSE(IsWindow(edit));
+
+    ASSERT_TRUE(SectSaveCalendarOptions(m_calendar, &CalGetState(m_calendar)->options));
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(m_app->BookFile, 0);
+    ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0);
+    PumpPending();
+    PumpObject* reopened = ShowWeek();
+    ASSERT_TRUE(reopened);
+    BackRecord stored = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
+    ASSERT_GT(stored, 0) << "the swept appointment was kept";
+    const char* text = BackFieldGetText(stored, CAL_FIELD_SUBJECT, 0);
+    EXPECT_STREQ(text ? text : "", "Review");
+    TesDateTime start{}, end{};
+    ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_START, &start));
+    ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_END, &end));
+    EXPECT_EQ(appt::CompareDateTimes(start, TesAt(thursday.year, thursday.month, thursday.day, 12, 30)), 0)
+        << (int)start.day << " " << (int)start.hour << ":" << (int)start.minute;
+    EXPECT_EQ(appt::CompareDateTimes(end, TesAt(thursday.year, thursday.month, thursday.day, 14, 0)), 0)
+        << (int)end.day << " " << (int)end.hour << ":" << (int)end.minute;
+    EXPECT_EQ(BackRecOpenAt(m_calendar->sectionTable, 0, 2), 0) << "the sweep made one appointment";
+    UtilClearError();
+    BackRecClose(stored, 0);
+    // On the grid again it shows in Thursday's column.
+    EXPECT_EQ(ThursdaySubjects(reopened), std::vector<std::string>{"Review"});
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

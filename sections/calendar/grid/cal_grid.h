@@ -143,6 +143,7 @@ struct CalDayViewState {
     PumpObject* enlargedItem;
     int ignoreNextPress;  // the press that ended an in-place editor starts nothing here
     int pressedColumn;    // 1 + the column a press last focused a slot in; 0 for none
+    TesDateTime sweepStart;  // the slot a press on the grid began on: a sweep's first time
 };
 
 // ==== view state, colours and appointment templates (grid_state.cpp, grid_templates.cpp)

@@ -72,13 +72,6 @@ SectionInstance* SectionOfObject(HWND window, PumpObject* object) {
     return owner ? owner : shown;
 }
 
-bool Writable(const SectionInstance* section) {
-    if (!section || !Usable(section->sectionTable)) return false;
-    BackFile file = BackTableGetFile(section->sectionTable);
-    if (!Usable(file)) file = section->bookFile;
-    return Usable(file) && BackFileGetAccess(file) >= 3;
-}
-
 // The grid view an object belongs to, and the column under a point (0 outside a grid).
 int ColumnAt(HWND window, PumpObject* object, POINT pt) {
     CalDayViewState* state = CalViewStateOf(object);
@@ -87,14 +80,10 @@ int ColumnAt(HWND window, PumpObject* object, POINT pt) {
     return column;
 }
 
-// Where a drop on this object goes: in the several-calendars view the calendar of the column
-// under the pointer, else the view's own.
+bool Writable(const SectionInstance* section) { return CalDropTargetWritable(section) != FALSE; }
+
 SectionInstance* TargetSection(HWND window, PumpObject* object, POINT pt) {
-    SectionInstance* section = SectionOfObject(window, object);
-    CalendarState* calendar = CalGetState(section);
-    if (calendar && CalViewFormatOf(calendar) == CAL_VIEW_DAY_MULTI && CalViewStateOf(object))
-        return CalFindParentView(section, ColumnAt(window, object, pt));
-    return section;
+    return CalDropTargetSection(window, object, pt);
 }
 
 // The day a drop on this object lands on: the page's date, plus a day object's offset, or
@@ -421,6 +410,22 @@ bool MoveFeedback(HWND window, CalDayViewState* state, POINT pt) {
 }
 
 }  // namespace
+
+BOOL CalDropTargetWritable(const SectionInstance* section) {
+    if (!section || !Usable(section->sectionTable)) return FALSE;
+    BackFile file = BackTableGetFile(section->sectionTable);
+    if (!Usable(file)) file = section->bookFile;
+    return Usable(file) && BackFileGetAccess(file) >= 3;
+}
+
+// In the several-calendars view the calendar of the column under the pointer, else the view's own.
+SectionInstance* CalDropTargetSection(HWND window, PumpObject* object, POINT pt) {
+    SectionInstance* section = SectionOfObject(window, object);
+    CalendarState* calendar = CalGetState(section);
+    if (calendar && CalViewFormatOf(calendar) == CAL_VIEW_DAY_MULTI && CalViewStateOf(object))
+        return CalFindParentView(section, ColumnAt(window, object, pt));
+    return section;
+}
 
 BOOL CalDropDates(const TesDateTime* start, const TesDateTime* end, const TesDateTime* day, TesDateTime* newStart,
                   TesDateTime* newEnd) {

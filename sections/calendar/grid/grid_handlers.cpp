@@ -2,6 +2,7 @@
 // starts a drag and with which grab offset, which object a press or a hit test names, the
 // date keys of headings, the week view's collapse boxes and the editable child of a day.
 #include "cal_grid.h"
+#include "grid_moves.h"
 
 #include "app_data.h"
 #include "book/book_handlers.h"
@@ -189,6 +190,7 @@ int CalTimeGridPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
             state->pressedColumn =
                 state->gridObject && CalColumnAtX(window, state->gridObject, state, msg->pt.x, &column) ? column + 1 : 0;
         }
+        CalSweepNoteStart(window, state, object, msg->pt.y);
         msg->result = (LRESULT)(state->gridObject ? state->gridObject : object);
         return PUMP_CONTINUE;
     });

@@ -66,6 +66,19 @@ int CalPasteIntoFocusedDay(PumpMsg* msg, uintptr_t* data);
 // Registers the drop handlers of the view's object classes (class scope, once per window).
 BOOL CalRegisterDropHandlers(HWND window);
 
+// Where a drop on an object goes (at the pointer: the column's calendar in the several-
+// calendars view), and whether that calendar's file takes changes.
+SectionInstance* CalDropTargetSection(HWND window, PumpObject* object, POINT pt);
+BOOL CalDropTargetWritable(const SectionInstance* section);
+
+// A press-and-drag over the grid's slots (not on an appointment) sweeps a span of time: the
+// press notes its slot, the grid takes the drag while it is over it, and the drag leaving the
+// grid (the release among others) makes the span's appointment and opens its editor.
+void CalSweepNoteStart(HWND window, CalDayViewState* state, PumpObject* object, int y);
+int CalGridAcceptSweep(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalGridSweepTarget(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int CalGridDropSweep(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+
 // What an entry dropped on a day becomes: the day's date with its own time of day and
 // duration, or the whole day when it had no date. FALSE when a date cannot be made.
 BOOL CalDropDates(const TesDateTime* start, const TesDateTime* end, const TesDateTime* day, TesDateTime* newStart,
