@@ -95,7 +95,9 @@ static const ObjectRow kObjectClasses[] = {
     {CAL_CLASS_GRID_ITEM, PUMP_MSG_SELECT_QUERY, CalAnswerObjectHit},
     {CAL_CLASS_GRID_ITEM_ALT, PUMP_MSG_SELECT_QUERY, CalAnswerObjectHit},
     {CAL_CLASS_TIME_GRID, kGridHitQuery, CalAnswerObjectHit},
-    {CAL_CLASS_TOP_BAR, PUMP_MSG_DROP, CalForwardToParent},
+    // Entries let go on a bar stay where they were: resting there only scrolls the grid.
+    {CAL_CLASS_TOP_BAR, PUMP_MSG_DROP, AppObjectAnswerHandled},
+    {CAL_CLASS_BOTTOM_BAR, PUMP_MSG_DROP, AppObjectAnswerHandled},
     {CAL_CLASS_BOTTOM_BAR, PUMP_MSG_ITEM_DROP, CalForwardToParent},
     {CAL_CLASS_TIME_GRID, PUMP_MSG_DRAG_BEGIN, CalTimeGridDragStart},
     {CAL_CLASS_TIME_GRID, PUMP_MSG_PRESS_QUERY, CalTimeGridPress},

@@ -51,6 +51,22 @@ TEST_F(GridDrop, AnAppointmentDraggedToAnotherDaysColumnKeepsItsTimeOfDay) {
     EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-19 09:00-10:30 Review"});
 }
 
+// Resting on a bar scrolls the grid; letting go there leaves the appointment where it was.
+TEST_F(GridDrop, AnAppointmentLetGoOnABarStaysWhereItWas) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 30), "Review");
+    Week(TesAt(2025, 6, 18));
+    int nudge = 0;
+    for (bool top : {true, false}) {
+        PumpObject* bar = top ? View()->topBar : View()->bottomBar;
+        ASSERT_TRUE(bar) << (top ? "top" : "bottom");
+        POINT from = On(entry);
+        from.x += (nudge += 8);
+        // Over Tuesday's column: the scroll arrows sit in the bars' middle.
+        Drag(from, {ColumnX(1), Centre(bar).y});
+        EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 09:00-10:30 Review"}) << (top ? "top" : "bottom");
+    }
+}
+
 TEST_F(GridDrop, WithinItsDayAnAppointmentMovesByThePointersDistanceToTheMinute) {
     BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 30), "Review");
     Week(TesAt(2025, 6, 18));
@@ -191,6 +207,19 @@ TEST_F(GridDrop, AnAppointmentDroppedOnTheHeaderTakesTheTimeOfDayItIsNow) {
     PumpMsg drop = PumpMsg();
     PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, (LPARAM)words, View()->headerStrip, &drop);
     EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 10:00-11:00 Call"});
+}
+
+// Another day's appointment dragged onto Wednesday's heading goes to Wednesday at the time it
+// is now, keeping its length, not to Wednesday at its own time of day.
+TEST_F(GridDrop, AnotherDaysAppointmentDraggedOntoAHeadingTakesThatDayAndTheTimeItIsNow) {
+    // The fixture's clock says Wednesday 18 June 2025, 10:00.
+    BackRecord entry = Add(TesAt(2025, 6, 16, 14, 0), TesAt(2025, 6, 16, 15, 30), "Call");
+    Week(TesAt(2025, 6, 18));
+    PumpObject* item = ItemOf(entry);
+    ASSERT_TRUE(item && View()->headerStrip);
+    const RECT& strip = View()->headerStrip->attributes->rect;
+    Drag(Centre(item), {ColumnX(2), (strip.top + strip.bottom) / 2});
+    EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 10:00-11:30 Call"});
 }
 
 // Several appointments dropped at once, within their day and onto another day's column: the

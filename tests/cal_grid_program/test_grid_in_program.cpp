@@ -185,7 +185,7 @@ TEST_F(GridInProgram, AnAppointmentMadeByADoubleClickOnTheGridShowsInItsColumnTh
 
 // A letter typed on a focused slot of the week's grid makes an appointment there whose text
 // is typed in place; a press elsewhere keeps it, and it is there after File Close and a
-// command-line open, at the slot's time on the page's first day and of the default length.
+// command-line open, at the slot's time on the day pressed and of the default length.
 TEST_F(GridInProgram, AnAppointmentTypedInPlaceKeepsItsTimesThroughCloseAndOpen) {
     TesFixedClock clock(TesAt(2025, 6, 2, 10, 0));
     TesTempDir dir;
@@ -251,9 +251,10 @@ TEST_F(GridInProgram, AnAppointmentTypedInPlaceKeepsItsTimesThroughCloseAndOpen)
     TesDateTime start{}, end{};
     ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_START, &start));
     ASSERT_TRUE(appt::GetDate(stored, CAL_FIELD_END, &end));
-    TesDateTime expectedEnd = TesAt(m_page.year, m_page.month, m_page.day, 9, 0);
+    // Typed after a press on Thursday's column: on Thursday, not the week's first day.
+    TesDateTime expectedEnd = nine;
     ASSERT_TRUE(UtilAddToDateTime(&expectedEnd, 0, 0, 0, 0, length, 0, 0));
-    EXPECT_EQ(appt::CompareDateTimes(start, TesAt(m_page.year, m_page.month, m_page.day, 9, 0)), 0)
+    EXPECT_EQ(appt::CompareDateTimes(start, nine), 0)
         << (int)start.day << " " << (int)start.hour << ":" << (int)start.minute;
     EXPECT_EQ(appt::CompareDateTimes(end, expectedEnd), 0) << (int)end.hour << ":" << (int)end.minute;
     EXPECT_EQ(BackRecOpenAt(m_calendar->sectionTable, 0, 2), 0) << "the ending press made nothing more";

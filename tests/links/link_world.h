@@ -15,6 +15,7 @@
 #include "entry/entry_handlers.h"
 #include "test_book.h"
 #include "test_book_window.h"
+#include "link_window.h"
 #include "tsutil.h"
 
 namespace linkworld {
@@ -77,14 +78,7 @@ protected:
         ASSERT_TRUE(book.Ok());
         HWND w = window.Hwnd();
         AppData* app = window.Data();
-        app->BookFile = book.File();
-        app->UndoGroupEmpty = TRUE;
-        app->RedoGroupEmpty = TRUE;
-        HMENU bar = CreateMenu();
-        HMENU edit = CreatePopupMenu();
-        AppendMenuA(edit, MF_STRING | MF_GRAYED, CMD_EDIT_UNDO, "&Undo");
-        AppendMenuA(bar, MF_POPUP, (UINT_PTR)edit, "&Edit");
-        SetMenu(w, bar);
+        LinkAttachBookWindow(window, book);
         ShowWindow(w, SW_SHOWNORMAL);
         uintptr_t none[PUMP_CALLER_WORDS] = {};
         ASSERT_TRUE(PumpAddEventEvent(w, PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, none, DescribeByName, nullptr));

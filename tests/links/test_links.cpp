@@ -16,6 +16,7 @@
 #include "message_boxes.h"
 #include "test_book.h"
 #include "test_book_window.h"
+#include "link_window.h"
 #include "tsutil.h"
 
 namespace {
@@ -38,14 +39,7 @@ protected:
         ASSERT_TRUE(book.Ok());
         HWND w = window.Hwnd();
         AppData* app = window.Data();
-        app->BookFile = book.File();
-        app->UndoGroupEmpty = TRUE;
-        app->RedoGroupEmpty = TRUE;
-        HMENU bar = CreateMenu();
-        HMENU edit = CreatePopupMenu();
-        AppendMenuA(edit, MF_STRING | MF_GRAYED, CMD_EDIT_UNDO, "&Undo");
-        AppendMenuA(bar, MF_POPUP, (UINT_PTR)edit, "&Edit");
-        SetMenu(w, bar);
+        LinkAttachBookWindow(window, book);
         for (auto [message, counter] : {std::pair{PUMP_MSG_FOCUS_CHANGED, &focusChanged},
                                         std::pair{PUMP_MSG_SELECTION_CHANGED, &selectionChanged}}) {
             uintptr_t data[PUMP_CALLER_WORDS] = {(uintptr_t)counter};

@@ -24,6 +24,7 @@
 #include "temp_dir.h"
 #include "test_book.h"
 #include "test_book_window.h"
+#include "link_window.h"
 #include "tsutil.h"
 #include "util_draw.h"
 
@@ -157,14 +158,7 @@ protected:
         ASSERT_TRUE(book.Ok());
         HWND w = window.Hwnd();
         AppData* app = window.Data();
-        app->BookFile = book.File();
-        app->UndoGroupEmpty = TRUE;
-        app->RedoGroupEmpty = TRUE;
-        HMENU bar = CreateMenu();
-        HMENU edit = CreatePopupMenu();
-        AppendMenuA(edit, MF_STRING | MF_GRAYED, CMD_EDIT_UNDO, "&Undo");
-        AppendMenuA(bar, MF_POPUP, (UINT_PTR)edit, "&Edit");
-        SetMenu(w, bar);
+        LinkAttachBookWindow(window, book);
         // The book's link-target describer first, the describer of other records last.
         ASSERT_TRUE(PumpAddEventEvent(w, PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, nullptr, LinkDescribeAlternate, nullptr));
         ASSERT_TRUE(PumpAddEventEvent(w, PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, nullptr, LinkDescribeRecord, nullptr));

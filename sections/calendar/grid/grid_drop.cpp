@@ -469,7 +469,10 @@ BOOL CalClearCopyFields(BackRecord copy) {
 }
 
 int CalDayAcceptEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
-    if (msg->result) return PUMP_CONTINUE;
+    // The view answers before its bars; over a bar the bar is the target, where a drop does
+    // nothing and resting scrolls the grid.
+    const bool bar = attr->type == CAL_CLASS_TOP_BAR || attr->type == CAL_CLASS_BOTTOM_BAR;
+    if (msg->result && !(bar && object->parent && msg->result == (LRESULT)object->parent)) return PUMP_CONTINUE;
     HWND window = msg->window;
     return CalGuarded([&]() -> int {
         SectionInstance* target = TargetSection(window, object, msg->pt);
@@ -508,7 +511,7 @@ int CalDayDropEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
     });
 }
 
-int CalGridAcceptEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+int CalGridAcceptEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     // The view under the grid may have accepted already: the grid's own answer wins.
     HWND window = msg->window;
     CalDayViewState* state = CalViewStateOf(object);
@@ -526,13 +529,16 @@ int CalGridAcceptEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
         if (!Writable(target)) return pass;
         TesDateTime day = {};
         if (!ColumnDay(window, state, msg->pt, &day)) return pass;
+        // The header takes any entries: they go to its column's day at the time it is now.
+        const bool header = attr && attr->type == CAL_CLASS_HEADER_STRIP;
         SelectionNode* node = nullptr;
         int count = 0;
         for (SelGetFirstEntry(window, nullptr, &node); node; SelGetNextEntry(window, nullptr, &node)) {
             auto entry = (BackRecord)node->entry;
             TesDateTime start = {};
-            if (!Usable(entry) || BackRecGetTable(entry) != target->sectionTable || !ReadDate(entry, CAL_FIELD_START, &start) ||
-                IsMarker(start) || UtilCompareDates(&start, &day) != 0)
+            if (!Usable(entry)) return pass;
+            if (!header && (BackRecGetTable(entry) != target->sectionTable || !ReadDate(entry, CAL_FIELD_START, &start) ||
+                            IsMarker(start) || UtilCompareDates(&start, &day) != 0))
                 return pass;  // left to the view: a drop on the day
             ++count;
         }
