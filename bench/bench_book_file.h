@@ -66,6 +66,33 @@ inline int BenchFillEntries(AppData* app, int entries) {
     return (int)tables.size();
 }
 
+// Fills the open book's first Calendar with appointments of an hour from 09:00, spread over
+// 2025, each with its own subject, in one write: 1, or 0 when it failed.
+inline int BenchFillAppointments(AppData* app, int count) {
+    SectionInstance* calendar = BenchFirstSectionOfType(app, 256);
+    if (!calendar || !BackFileBeginWrite(app->BookFile)) return 0;
+    for (int i = 0; i < count; ++i) {
+        BackRecord r = BackRecCreate(calendar->sectionTable);
+        if (r <= 0) {
+            BackFileEndWrite(app->BookFile, 0);
+            return 0;
+        }
+        TesDateTime start = {2025, (uint8_t)(i % 12 + 1), (uint8_t)(i % 28 + 1), 9, 0, 0, 0};
+        TesDateTime end = start;
+        end.hour = 10;
+        char subject[32];
+        UtilFormat(subject, sizeof subject, "Meeting %d", i);
+        BackFieldSet(r, 7, &start, 1);
+        BackFieldSet(r, 8, &end, 1);
+        BackFieldSet(r, 9, subject, -1);
+        BackRecWrite(r, 1);
+        BackRecClose(r, 0);
+    }
+    BackFileEndWrite(app->BookFile, 1);
+    BackFileFlush(app->BookFile);
+    return 1;
+}
+
 inline int BenchOpenBook(HWND window, VIRTUALFILE* name) {
     FileOpenRequest request = {};
     request.name = name;

@@ -24,27 +24,7 @@ namespace {
 const int kEntries = 1000;
 const int kRounds = 3;
 
-int FillCalendar(AppData* app) {
-    SectionInstance* calendar = BenchFirstSectionOfType(app, 256);
-    if (!calendar || !BackFileBeginWrite(app->BookFile)) return 0;
-    for (int i = 0; i < kEntries; ++i) {
-        BackRecord r = BackRecCreate(calendar->sectionTable);
-        if (r <= 0) return 0;
-        TesDateTime start = {2025, (uint8_t)(i % 12 + 1), (uint8_t)(i % 28 + 1), 9, 0, 0, 0};
-        TesDateTime end = start;
-        end.hour = 10;
-        char subject[32];
-        UtilFormat(subject, sizeof subject, "Meeting %d", i);
-        BackFieldSet(r, 7, &start, 1);
-        BackFieldSet(r, 8, &end, 1);
-        BackFieldSet(r, 9, subject, -1);
-        BackRecWrite(r, 1);
-        BackRecClose(r, 0);
-    }
-    BackFileEndWrite(app->BookFile, 1);
-    BackFileFlush(app->BookFile);
-    return 1;
-}
+int FillCalendar(AppData* app) { return BenchFillAppointments(app, kEntries); }
 
 long CountOf(BackTable table) { return BackIndexGetCount(table, 0); }
 

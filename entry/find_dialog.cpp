@@ -18,8 +18,6 @@ const UINT kFindCommand = 2014;
 const int kHelpFile = 21;
 const int kTextChars = 128;
 
-bool Usable(INT_PTR handle) { return handle && handle != -1; }
-
 FindHookInstaller g_installHook = nullptr;
 
 // The section a list item stands for: a divider leaf's content section.
@@ -205,7 +203,7 @@ int FindOnSectionGone(PumpMsg* msg, uintptr_t* data) {
     HWND dialog = instance->dialog;
     if (!gone->leafWord) {
         for (BackTable table : {gone->sectionTable, gone->secondaryTable})
-            if (Usable(table)) FindDropResultsOfTable(dialog, table);
+            if (FindUsable(table)) FindDropResultsOfTable(dialog, table);
     }
     HWND list = GetDlgItem(dialog, FIND_SECTIONS);
     for (int item = (int)SendMessageA(list, CB_GETCOUNT, 0, 0) - 1; item >= 0; --item) {

@@ -16,18 +16,6 @@ namespace {
 const DWORD kTypeText = 6;
 const DWORD kTypeRichText = 12;
 
-bool Usable(INT_PTR handle) { return handle && handle != -1; }
-
-struct RecordGuard {
-    INT_PTR record;
-    bool keep = false;
-    ~RecordGuard() { Release(); }
-    void Release() {
-        if (Usable(record) && !keep) BackRecClose(record, 0);
-        record = 0;
-    }
-};
-
 bool EndsWord(char c) { return c == ' ' || c == '\t' || c == '\n' || ispunct((unsigned char)c); }
 
 // The field's text: a list field's items joined by tabs; false for a field that is not text.
@@ -183,10 +171,10 @@ int FindTakeHit(FindRequest* request, int* goOn, BackRecord entry, const std::st
 FindRequest* FindWalkingRequest(void) { return g_walking; }
 
 int FindSearchEntryText(FindRequest* request, int* goOn, INT_PTR entry, INT_PTR linked) {
-    RecordGuard entryGuard{entry};
-    RecordGuard linkedGuard{linked};
+    FindRecordGuard entryGuard{entry};
+    FindRecordGuard linkedGuard{linked};
     if (goOn) *goOn = 1;
-    if (!request || !goOn || !Usable(entry)) {
+    if (!request || !goOn || !FindUsable(entry)) {
         UtilRaiseError(1, "FindSearchEntryText");
         return 0;
     }
@@ -199,7 +187,7 @@ int FindSearchEntryText(FindRequest* request, int* goOn, INT_PTR entry, INT_PTR 
         }
         std::string hit;
         int field = FindMatchRecord(entry, request->fields, pattern, request, &hit);
-        if (field < 0 && Usable(linked)) field = FindMatchRecord(linked, request->linkedFields, pattern, request, &hit);
+        if (field < 0 && FindUsable(linked)) field = FindMatchRecord(linked, request->linkedFields, pattern, request, &hit);
         linkedGuard.Release();
         if (field >= 0) {
             entryGuard.keep = true;

@@ -119,6 +119,20 @@ int FindRunSearch(FindInstance* instance);
 // Waits at a hit until a button (or the book going) changes the state; 0 when the walk must
 // stop.
 int FindWaitAtHit(FindRequest* request);
+// A record or table handle that names something (0 and -1 do not).
+inline bool FindUsable(INT_PTR handle) { return handle && handle != -1; }
+
+// Closes a handed-over record at the end of a test unless it was kept (listed as a hit).
+struct FindRecordGuard {
+    INT_PTR record;
+    bool keep = false;
+    ~FindRecordGuard() { Release(); }
+    void Release() {
+        if (FindUsable(record) && !keep) BackRecClose(record, 0);
+        record = 0;
+    }
+};
+
 // The test of one record's text fields, shared by both entry points: the hit field's text
 // into hitText (empty for a list field), or -1 when none matched.
 int FindMatchRecord(BackRecord record, const int* fields, const std::string& pattern, const FindRequest* request,

@@ -5,27 +5,11 @@
 #include "find_private.h"
 #include "tsutil.h"
 
-namespace {
-
-bool Usable(INT_PTR handle) { return handle && handle != -1; }
-
-struct RecordGuard {
-    INT_PTR record;
-    bool keep = false;
-    ~RecordGuard() { Release(); }
-    void Release() {
-        if (Usable(record) && !keep) BackRecClose(record, 0);
-        record = 0;
-    }
-};
-
-}  // namespace
-
 int FindSearchRecordFor(FindRequest* request, int* goOn, INT_PTR record, INT_PTR entry) {
-    RecordGuard searched{record};
-    RecordGuard listed{entry};
+    FindRecordGuard searched{record};
+    FindRecordGuard listed{entry};
     if (goOn) *goOn = 1;
-    if (!request || !goOn || !Usable(record) || !Usable(entry)) {
+    if (!request || !goOn || !FindUsable(record) || !FindUsable(entry)) {
         UtilRaiseError(1, "FindSearchRecordFor");
         return 0;
     }

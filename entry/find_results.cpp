@@ -23,8 +23,6 @@ const int kColumns = 3;
 
 FindInstance* g_instances = nullptr;
 
-bool Usable(INT_PTR handle) { return handle && handle != -1; }
-
 std::string LoadText(UINT id) {
     char text[512] = "";
     if (!LoadStringA(UtilGetResourceModule(), id, text, sizeof text)) UtilRaiseError(41, id);
@@ -108,7 +106,7 @@ int KindImage(FindInstance* instance, const SectionClass* kind) {
 void FreeRow(HWND list, int row) {
     FindResult* result = FindRowResult(list, row);
     if (!result) return;
-    if (Usable(result->entry)) {
+    if (FindUsable(result->entry)) {
         g_listed.erase(KeyOf(result->entry));
         BackRecClose(result->entry, 0);
     }
@@ -212,7 +210,7 @@ void FindDropResultsOfTable(HWND dialog, BackTable table) {
     if (!list) return;
     for (int row = RowCount(list) - 1; row >= 0; --row) {
         FindResult* result = FindRowResult(list, row);
-        if (table && result && Usable(result->entry) && BackRecGetTable(result->entry) != table) continue;
+        if (table && result && FindUsable(result->entry) && BackRecGetTable(result->entry) != table) continue;
         FreeRow(list, row);
         SendMessageA(list, LVM_DELETEITEM, (WPARAM)row, 0);
     }
@@ -236,7 +234,7 @@ BOOL FindGoToResult(HWND dialog) {
     HWND list = GetDlgItem(dialog, FIND_RESULTS);
     const int row = list ? (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) : -1;
     FindResult* result = row >= 0 ? FindRowResult(list, row) : nullptr;
-    if (!result || !Usable(result->entry)) return TRUE;
+    if (!result || !FindUsable(result->entry)) return TRUE;
     HWND book = GetWindow(dialog, GW_OWNER);
     auto* section = (SectionInstance*)EntryFindSectionView(book, result->entry);
     if (!section) return UtilRaiseError(1, "FindGoToResult: the entry's section is gone"), FALSE;
@@ -253,11 +251,11 @@ BOOL FindAddResult(HWND dialog, const char* text, INT_PTR entry) {
         INT_PTR entry;
         bool& owned;
         ~Release() {
-            if (owned && Usable(entry)) BackRecClose(entry, 0);
+            if (owned && FindUsable(entry)) BackRecClose(entry, 0);
         }
     } release{entry, owned};
     HWND list = dialog ? GetDlgItem(dialog, FIND_RESULTS) : nullptr;
-    if (!list || !Usable(entry)) return UtilRaiseError(1, "FindAddResult: no result list"), FALSE;
+    if (!list || !FindUsable(entry)) return UtilRaiseError(1, "FindAddResult: no result list"), FALSE;
     FindInstance* instance = FindInstanceLookup();
     if (instance && instance->dialog != dialog) instance = nullptr;
     const FindRequest* request = FindWalkingRequest();

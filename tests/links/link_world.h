@@ -77,7 +77,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(book.Ok());
         HWND w = window.Hwnd();
-        AppData* app = window.Data();
         LinkAttachBookWindow(window, book);
         ShowWindow(w, SW_SHOWNORMAL);
         uintptr_t none[PUMP_CALLER_WORDS] = {};

@@ -38,7 +38,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(book.Ok());
         HWND w = window.Hwnd();
-        AppData* app = window.Data();
         LinkAttachBookWindow(window, book);
         for (auto [message, counter] : {std::pair{PUMP_MSG_FOCUS_CHANGED, &focusChanged},
                                         std::pair{PUMP_MSG_SELECTION_CHANGED, &selectionChanged}}) {
