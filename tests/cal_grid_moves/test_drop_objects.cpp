@@ -5,6 +5,8 @@
 // scrolls the grid one slot per timer tick.
 #include "moves_fixture.h"
 
+#include "pixels.h"
+
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "app/refresh.h"
@@ -107,6 +109,48 @@ TEST_F(GridObjects, TheNewEntryObjectOnTheGridCentresItsBoxOnThePointerAndKeepsI
         EXPECT_EQ(Text(DialogField(CAL_FIELD_START)), row.start) << "at y " << row.y;
         while (CalApptDialogState* s = *CalApptDialogs()) DestroyWindow(s->dialog);
     }
+}
+
+// The new-entry object over the grid shows the box it would make under the pointer: drawn on
+// entering, following the pointer's slot, and painted away on leaving.
+TEST_F(GridObjects, TheNewEntryObjectShowsItsBoxOverTheGridAndTakesItAwayOnLeaving) {
+    Week(TesAt(2025, 6, 18));
+    Dragging(4001);
+    const RECT g = Grid()->attributes->rect;
+    const int h = View()->slotHeight;
+    // The window's pixels of the grid's area.
+    auto capture = [&](TesCanvas& canvas) {
+        HDC dc = GetDC(m_window);
+        BitBlt(canvas.Dc(), 0, 0, g.right - g.left, g.bottom - g.top, dc, g.left, g.top, SRCCOPY);
+        ReleaseDC(m_window, dc);
+    };
+    Pump();
+    TesCanvas before(g.right - g.left, g.bottom - g.top), shown(g.right - g.left, g.bottom - g.top),
+        after(g.right - g.left, g.bottom - g.top);
+    capture(before);
+    const POINT first = {ColumnX(2), (int)g.top + 6 * h};
+    ASSERT_EQ(Raise(PUMP_MSG_ITEM_DROP_QUERY, nullptr, first).result, (LRESULT)Grid());
+    PumpMsg enter = PumpMsg();
+    PointTo(first);
+    PumpEventCountedRaise(m_window, PUMP_MSG_DROP_HIGHLIGHT, 1, (LPARAM)m_words, Grid(), &enter);
+    ASSERT_TRUE(View()->newEntryShown) << "entering shows the box";
+    const RECT box = View()->newEntryBox;
+    EXPECT_EQ(box.bottom - box.top, 2 * h) << "an hour's box on half-hour slots";
+    EXPECT_LE(box.top, first.y);
+    EXPECT_GE(box.bottom, first.y);
+    capture(shown);
+    EXPECT_GT(shown.CountDifferences(before), 0) << "the box shows on screen";
+
+    // Two slots further down the box follows.
+    const POINT second = {first.x, first.y + 2 * h};
+    Raise(PUMP_MSG_ITEM_DROP_QUERY, nullptr, second);
+    EXPECT_EQ(View()->newEntryBox.top, box.top + 2 * h);
+
+    PumpMsg leave = PumpMsg();
+    PumpEventCountedRaise(m_window, PUMP_MSG_DROP_HIGHLIGHT, 0, (LPARAM)m_words, Grid(), &leave);
+    EXPECT_FALSE(View()->newEntryShown);
+    capture(after);
+    EXPECT_EQ(after.CountDifferences(before), 0) << "leaving paints the box away";
 }
 
 TEST_F(GridObjects, TheClipboardObjectIsRefusedWhileTheClipboardHoldsOnlyPlainText) {

@@ -144,6 +144,8 @@ struct CalDayViewState {
     int ignoreNextPress;  // the press that ended an in-place editor starts nothing here
     int pressedColumn;    // 1 + the column a press last focused a slot in; 0 for none
     TesDateTime sweepStart;  // the slot a press on the grid began on: a sweep's first time
+    RECT newEntryBox;        // the box the new-entry object would make, while it is shown
+    int newEntryShown;
 };
 
 // ==== view state, colours and appointment templates (grid_state.cpp, grid_templates.cpp)

@@ -227,6 +227,24 @@ bool NewEntryBox(HWND window, CalDayViewState* state, POINT pt, RECT* box) {
     return true;
 }
 
+// Draws the new-entry object's box for a point of the grid, painting the one shown before
+// away; no point only paints it away.
+bool ShowNewEntryBox(HWND window, CalDayViewState* state, const POINT* pt) {
+    RECT box = {};
+    if (pt && !NewEntryBox(window, state, *pt, &box)) return true;
+    if (pt && state->newEntryShown && EqualRect(&box, &state->newEntryBox)) return true;
+    CalWindowDc dc(window);
+    if (!dc.Get()) {
+        UtilRaiseError(6, "GetDC");
+        return false;
+    }
+    RECT bounds = state->newEntryShown ? state->newEntryBox : box;
+    if (pt) UnionRect(&bounds, &bounds, &box);
+    state->newEntryShown = pt != nullptr;
+    if (pt) state->newEntryBox = box;
+    return CalDrawTrackingOutline(window, dc.Get(), state, &box, pt ? 1 : 0, &bounds, pt != nullptr) != FALSE;
+}
+
 // A press on an appointment names the appointment, not the grid under it, so that it can be
 // dragged at once; an enlarged one is only looked at.
 int ItemPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
@@ -265,7 +283,28 @@ int CalAcceptObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribute
         if (!Writable(TargetSection(window, object, msg->pt))) return msg->result ? answered : PUMP_CONTINUE;
         const UINT id = DraggedId(msg);
         if (id == kNewEntryObject || (id == TOOLS_CLIPBOARD_ID && EntriesOnClipboard())) msg->result = (LRESULT)object;
+        // Over the grid the new-entry object's box follows the pointer's slot.
+        CalDayViewState* state = attr->type == CAL_CLASS_TIME_GRID ? CalViewStateOf(object) : nullptr;
+        if (state && state->newEntryShown && id == kNewEntryObject && !ShowNewEntryBox(window, state, &msg->pt))
+            return PUMP_FAIL;
         return msg->result ? answered : PUMP_CONTINUE;
+    });
+}
+
+int CalGridNewEntryFeedback(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+    const auto* drag = (const uintptr_t*)msg->lParam;
+    if (!drag || drag[BOOK_DRAG_OFFSET] == BOOK_DRAG_ENTRIES || DraggedId(msg) != kNewEntryObject)
+        return PUMP_CONTINUE;
+    CalDayViewState* state = CalViewStateOf(object);
+    if (!state || !state->gridObject) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    return CalGuarded([&]() -> int {
+        POINT pt = {};
+        GetCursorPos(&pt);
+        ScreenToClient(window, &pt);
+        if (msg->wParam) return ShowNewEntryBox(window, state, &pt) ? PUMP_HANDLED : PUMP_FAIL;
+        if (state->newEntryShown && !ShowNewEntryBox(window, state, nullptr)) return PUMP_FAIL;
+        return PUMP_HANDLED;
     });
 }
 
@@ -391,6 +430,7 @@ BOOL CalRegisterDropHandlers(HWND window) {
         {CAL_CLASS_TIME_GRID, PUMP_MSG_DROP_QUERY, CalGridAcceptEntries},
         {CAL_CLASS_TIME_GRID, PUMP_MSG_DROP, CalGridDropEntries},
         {CAL_CLASS_TIME_GRID, PUMP_MSG_DROP_HIGHLIGHT, CalGridDropFeedback},
+        {CAL_CLASS_TIME_GRID, PUMP_MSG_DROP_HIGHLIGHT, CalGridNewEntryFeedback},
         {CAL_CLASS_HEADER_STRIP, PUMP_MSG_DROP_QUERY, CalGridAcceptEntries},
         {CAL_CLASS_HEADER_STRIP, PUMP_MSG_DROP, CalGridDropEntries},
         {CAL_CLASS_DAY, PUMP_MSG_DROP_QUERY, CalDayAcceptEntries},

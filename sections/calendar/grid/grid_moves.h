@@ -59,6 +59,8 @@ int CalBarDragHover(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribute
 int CalBarHoverTimer(PumpMsg* msg, uintptr_t* data);
 // Object drags: the new-entry and clipboard objects accepted and dropped on a day or the grid.
 int CalAcceptObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Over the grid the new-entry object shows the box it would make, from the pointer's slot.
+int CalGridNewEntryFeedback(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int CalDayDropObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int CalGridDropObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // The page's share of Paste: pasted entries go to the focused day (page scope, 5519).
