@@ -41,14 +41,16 @@ const int kFieldWord = 3;
 
 HWND FieldOf(const uintptr_t* data) { return data ? (HWND)data[kFieldWord] : nullptr; }
 
-bool Browser(FieldClass kind) { return kind == kBrowser || kind == kOleControl; }
+// Fields shown beside the pages, which act only while they have the focus.
+bool Hosted(FieldClass kind) { return kind == kBrowser || kind == kOleControl; }
 
-// Gives the field the focus and sends it one of two messages by its kind.
+// Gives the field the focus and sends it one of two messages by its kind: the browser has its
+// own command set, an OLE control takes the edit messages as any other field does.
 int Send(const uintptr_t* data, UINT browserCommand, UINT message) {
     HWND field = FieldOf(data);
     if (!field || !IsWindow(field)) return PUMP_CONTINUE;
     SetFocus(field);
-    if (Browser((FieldClass)TextFieldClass(field))) SendMessageA(field, WM_COMMAND, browserCommand, 0);
+    if ((FieldClass)TextFieldClass(field) == kBrowser) SendMessageA(field, WM_COMMAND, browserCommand, 0);
     else SendMessageA(field, message, 0, 0);
     return PUMP_HANDLED;
 }
@@ -89,7 +91,7 @@ int EditFieldClear(PumpMsg*, uintptr_t* data) {
     if (!field || !IsWindow(field)) return PUMP_CONTINUE;
     SetFocus(field);
     const FieldClass kind = (FieldClass)TextFieldClass(field);
-    if (Browser(kind)) {
+    if (kind == kBrowser) {
         SendMessageA(field, WM_COMMAND, kBrowserClear, 0);
         return PUMP_HANDLED;
     }
@@ -161,7 +163,7 @@ int ClipboardUpdateEditMenu(PumpMsg* msg, uintptr_t*) {
         if (!field || !IsWindow(field) || !IsWindowVisible(field)) return PUMP_CONTINUE;
         const FieldClass kind = (FieldClass)TextFieldClass(field);
         // A browser shown beside the pages acts only while it has the focus (or when asked).
-        if (Browser(kind) && !msg->lParam && focus && focus != field) return PUMP_CONTINUE;
+        if (Hosted(kind) && !msg->lParam && focus && focus != field) return PUMP_CONTINUE;
         if (kind == kNotAField) return PUMP_CONTINUE;
         const uintptr_t words[PUMP_CALLER_WORDS] = {0, 0, 0, (uintptr_t)field, 0};
         bool ok = true;

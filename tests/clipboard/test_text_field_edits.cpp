@@ -24,17 +24,37 @@
 namespace text_field_tests {
 namespace {
 
-// A window of the browser's or the OLE control's class: records the commands it is sent.
-std::vector<std::pair<std::string, WPARAM>> g_commands;
+// A window of the browser's or the OLE control's class: records the commands and edit
+// messages it is sent, answers that it can undo and that its selection is g_selection.
+struct Sent {
+    std::string field;
+    UINT message;
+    WPARAM wParam;
+};
+std::vector<Sent> g_sent;
+DWORD g_selection[2] = {0, 0};
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) {
+    switch (message) {
+    case WM_COMMAND:
+    case EM_UNDO:
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_KEYDOWN: {
         char name[64] = "";
         GetClassNameA(window, name, sizeof name);
-        g_commands.push_back({name, wParam});
+        g_sent.push_back({name, message, wParam});
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    case EM_CANUNDO: return TRUE;
+    case EM_GETSEL:
+        if (wParam) *(DWORD*)wParam = g_selection[0];
+        if (lParam) *(DWORD*)lParam = g_selection[1];
+        return MAKELRESULT(g_selection[0], g_selection[1]);
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
 }
 
 BOOL FixedNow(TesDateTime* now) {
@@ -204,56 +224,73 @@ TEST_F(TextFieldsInProgram, PasteIsNotOfferedToAFieldWhileTheClipboardHoldsNoTex
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
-// The browser and a hosted OLE control take their own command numbers; a browser on show
-// without the focus leaves the commands to the book unless the menu is opened asking for it.
+// The browser takes its own command numbers for every edit command; a hosted OLE control only
+// for Copy, and the edit messages of any other field for the rest. A browser on show without
+// the focus leaves the commands to the book unless the menu is opened asking for it.
 TEST_F(TextFieldsInProgram, BrowserAndOleControlGetTheirOwnCommandNumbersOnlyWhileTheyHaveTheFocus) {
     TesScriptedMessageBoxes boxes;
     ASSERT_NO_FATAL_FAILURE(Start("Browser.TS6"));
     HWND browser = Field("Internet Explorer_Server");
     HWND control = Field("AfxOleControl42");
     ASSERT_TRUE(browser && control);
-    ShowWindow(control, SW_HIDE);
     ASSERT_NO_FATAL_FAILURE(PutClipboard(CF_TEXT, "x"));
     struct Row {
         HWND field;
         UINT command;
-        WPARAM sent;
+        DWORD from, to;    // the selection the field answers
+        UINT message;      // what the field is sent, 0 nothing
+        WPARAM wParam;
     };
     const Row rows[] = {
-        {browser, 2002, 16}, {browser, 2003, 15}, {browser, 2004, 26}, {browser, 2005, 17},
+        {browser, 2001, 0, 0, WM_COMMAND, 43},
+        {browser, 2002, 0, 0, WM_COMMAND, 16},
+        {browser, 2003, 0, 0, WM_COMMAND, 15},
+        {browser, 2004, 0, 0, WM_COMMAND, 26},
+        {browser, 2005, 0, 0, WM_COMMAND, 17},
+        {control, 2001, 0, 0, EM_UNDO, 0},
+        {control, 2002, 0, 0, WM_CUT, 0},
+        {control, 2003, 0, 0, WM_COMMAND, 0x800E},
+        {control, 2004, 0, 0, WM_PASTE, 0},
+        {control, 2005, 1, 3, WM_CLEAR, 0},
+        {control, 2005, 2, 2, 0, 0},  // nothing selected: no Delete key for a control
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.command);
-        g_commands.clear();
+        SCOPED_TRACE(std::string(row.field == browser ? "browser " : "control ") + std::to_string(row.command));
+        ShowWindow(browser, row.field == browser ? SW_SHOW : SW_HIDE);
+        ShowWindow(control, row.field == control ? SW_SHOW : SW_HIDE);
+        g_selection[0] = row.from;
+        g_selection[1] = row.to;
+        g_sent.clear();
         SetFocus(row.field);
         OpenMenu();
         Command(row.command);
-        ASSERT_EQ(g_commands.size(), 1u);
-        EXPECT_EQ(g_commands[0].second, row.sent);
+        if (row.message) {
+            ASSERT_EQ(g_sent.size(), 1u);
+            EXPECT_EQ(g_sent[0].field, row.field == browser ? "Internet Explorer_Server" : "AfxOleControl42");
+            EXPECT_EQ(g_sent[0].message, row.message);
+            EXPECT_EQ(g_sent[0].wParam, row.wParam);
+        } else {
+            EXPECT_TRUE(g_sent.empty()) << g_sent[0].message;
+        }
         EXPECT_EQ(GetFocus(), row.field);
     }
-    // With the focus on the book the browser is left alone...
-    g_commands.clear();
+    ShowWindow(browser, SW_SHOW);
+    ShowWindow(control, SW_HIDE);
+    // With the focus on the book the browser it moved from is left alone...
+    SetFocus(browser);
+    g_sent.clear();
     SetFocus(m_window);
+    ASSERT_EQ(m_app->RememberedTextField, browser);
     OpenMenu();
     Command(2003);
-    EXPECT_TRUE(g_commands.empty()) << "the browser on show without the focus got the copy";
+    EXPECT_TRUE(g_sent.empty()) << "the browser on show without the focus got the copy";
     // ...unless the menu is opened for it.
     SetFocus(m_window);
     OpenMenu(1);
     Command(2003);
-    ASSERT_EQ(g_commands.size(), 1u);
-    EXPECT_EQ(g_commands[0].second, 15u);
-
-    ShowWindow(browser, SW_HIDE);
-    ShowWindow(control, SW_SHOW);
-    g_commands.clear();
-    SetFocus(control);
-    OpenMenu();
-    Command(2003);
-    ASSERT_EQ(g_commands.size(), 1u);
-    EXPECT_EQ(g_commands[0].first, "AfxOleControl42");
-    EXPECT_EQ(g_commands[0].second, 0x800Eu);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].message, (UINT)WM_COMMAND);
+    EXPECT_EQ(g_sent[0].wParam, 15u);
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
