@@ -102,11 +102,12 @@ INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             EndDialog(dialog, -1);
             return TRUE;
         }
+        // A start that fails ends the dialog; its error is left for the command to fail with,
+        // so that it is reported once.
         try {
             Init(dialog, s);
         } catch (CTesException*) {
             EndDialog(dialog, -1);
-            throw;
         }
         return TRUE;
     case WM_COMMAND:

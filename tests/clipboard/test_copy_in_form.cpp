@@ -119,6 +119,14 @@ void Choose(HWND dialog, int form) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_COPYSPECIAL_FORMS, CBN_SELCHANGE), (LPARAM)list);
 }
 
+// A section that offers no copy forms: its answer to the forms' text request is empty.
+int NoCopyForms(PumpMsg* msg, uintptr_t*) {
+    auto* request = (ObjectTextRequest*)msg->lParam;
+    if (!request || request->kind != 2) return PUMP_CONTINUE;
+    if (request->buffer && request->size) request->buffer[0] = '\0';
+    return PUMP_HANDLED;
+}
+
 }  // namespace
 
 TEST_F(CopySpecialInProgram, TheChosenFormDecidesTheCalendarObjectAndTheTextOnTheClipboard) {
@@ -252,6 +260,28 @@ TEST_F(CopySpecialInProgram, TheDialogNamesTheSectionAsItsTabDoesAfterARename) {
     EXPECT_EQ(dialogs.Count(), 1u);
     EXPECT_EQ(shown, "Appointments");
     for (const std::string& seen : boxes.Shown()) ADD_FAILURE() << "shown: " << seen;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// A dialog that cannot start ends at once and the command fails with the start's own error,
+// which the window reports once: no second box for the same failure.
+TEST_F(CopySpecialInProgram, AFailedStartIsReportedOnce) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("NoForms.TS6"));
+    ASSERT_TRUE(PumpAddEventEvent(m_window, PUMP_MSG_OBJECT_TEXT, PUMP_FRONT, nullptr, NoCopyForms, nullptr));
+    TesScriptedDialogs dialogs;
+    // Through the window, as the menu sends it, so that its failure is reported as the user sees it.
+    SendMessageA(m_window, WM_COMMAND, kCopySpecial, 0);
+    EXPECT_FALSE(UtilIsErrorPending()) << "the window reported the error and let it go";
+    ASSERT_EQ(boxes.Count(), 1u) << "one box for one failure";
+    EXPECT_NE(boxes.Shown()[0].find("copy forms"), std::string::npos) << boxes.Shown()[0];
+    // Called directly, the failure is the command's answer with the start's error still pending.
+    EXPECT_EQ(Run(), PUMP_FAIL);
+    EXPECT_TRUE(UtilIsErrorPending());
+    EXPECT_NE(UtilGetError() ? std::string(UtilGetError()->m_text).find("copy forms") : std::string::npos,
+              std::string::npos);
+    UtilClearError();
+    EXPECT_EQ(boxes.Count(), 1u) << "nothing was reported while the dialog ended";
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
