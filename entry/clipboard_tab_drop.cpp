@@ -70,9 +70,9 @@ int ClipboardCanPaste(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
         if (dragged == kNewEntryButton || (dragged == TOOLS_CLIPBOARD_ID && EntriesOnClipboard())) {
             const SectionClass* cls = section->sectionClass;
             msg->result = (LRESULT)object;
-            msg->wParam = cls && cls->moveCursorId
-                              ? (WPARAM)LoadCursorA(cls->resourceModule, MAKEINTRESOURCEA(cls->moveCursorId))
-                              : 0;
+            HCURSOR cursor = cls && cls->moveCursorId ? PrefsLoadCursor(cls->resourceModule, (int)cls->moveCursorId)
+                                                      : nullptr;
+            msg->wParam = (WPARAM)cursor;
         }
         return PUMP_HANDLED;
     } catch (CTesException*) {
