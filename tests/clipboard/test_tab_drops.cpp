@@ -64,6 +64,13 @@ void SetKeys(bool ctrl, bool shift) {
     SetKeyboardState(keys);
 }
 
+// A section that cannot make a new entry now: its new-entry command fails with an error.
+int RefuseNewEntry(PumpMsg*, uintptr_t*) {
+    UtilTrap trap(1);
+    UtilRaiseError(1, "No new entry can be made now.");
+    return PUMP_FAIL;
+}
+
 class TabDropsInProgram : public testing::Test {
 protected:
     void TearDown() override {
@@ -453,6 +460,55 @@ TEST_F(TabDropsInProgram, TheDragCursorsOverATabComeFromTheCursorSetTheUserChose
     RegDeleteValueA(key, "Cursor State");
     RegCloseKey(key);
     SelClearKeepMarked(m_window, nullptr);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// The new-entry button dropped on a tab opens the tab's section's new entry; when that command
+// fails the drop fails with its error, for the window to report once.
+TEST_F(TabDropsInProgram, TheNewEntryButtonDroppedOnATabAnswersByItsNewEntryCommand) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("NewEntry.TS6"));
+    struct PumpObjectAttributes attr = TabOf(m_calendar);
+    const auto* leaf = (const SectionLeafData*)((SectionInstance*)attr.kindWord)->ownerData;
+    ASSERT_TRUE(leaf && leaf->newEntryCommand);
+    struct PumpObjectAttributes button = {};
+    button.id = 4001;
+    uintptr_t drag[4] = {};
+    drag[DRAG_DATA_ATTRIBUTES] = (uintptr_t)&button;
+    struct Row {
+        const char* what;
+        bool refused;
+        int answer;
+        bool opened;
+    };
+    const Row rows[] = {
+        {"the section makes the entry", false, PUMP_HANDLED, true},
+        {"the section refuses", true, PUMP_FAIL, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PumpHandler* refusing = nullptr;
+        if (row.refused) {
+            refusing = PumpAddCommandEvent(m_window, leaf->newEntryCommand, PUMP_FRONT, nullptr, RefuseNewEntry, nullptr);
+            ASSERT_TRUE(refusing);
+        }
+        PumpObject tab = {};
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)drag;
+        EXPECT_EQ(ClipboardObjectCommand(&msg, &tab, &attr), row.answer);
+        EXPECT_EQ(UtilIsErrorPending() != FALSE, row.refused) << "a refusal leaves its error for the window";
+        UtilClearError();
+        PumpPendingMessages();
+        CalApptDialogState* opened = *CalApptDialogs();
+        EXPECT_EQ(opened != nullptr, row.opened) << "the appointment dialog";
+        if (opened) {
+            SendMessageA(GetDlgItem(opened->dialog, IDCANCEL), BM_CLICK, 0, 0);
+            PumpPendingMessages();
+        }
+        if (refusing) PumpRemoveCommandEvent(m_window, leaf->newEntryCommand, refusing);
+    }
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
