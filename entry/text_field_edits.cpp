@@ -55,16 +55,31 @@ int Send(const uintptr_t* data, UINT browserCommand, UINT message) {
     return PUMP_HANDLED;
 }
 
-// Replaces the field's selection with the current date and time in the style.
+// Replaces the field's selection with the current date and time in the style: false when there
+// is no field to insert into; a date that cannot be had or formatted raises.
 bool InsertNow(HWND field, int style) {
     if (!field || !IsWindow(field)) return false;
     SetFocus(field);
     TesDateTime now = {};
-    if (!UtilGetNow(&now)) return false;
     char text[200] = "";
-    if (!UtilFormatDate(&now, nullptr, text, style, sizeof text)) return false;
+    if (!UtilGetNow(&now) || !UtilFormatDate(&now, nullptr, text, style, sizeof text)) {
+        if (!UtilIsErrorPending()) UtilRaiseError(1, "The current date and time could not be written out.");
+        throw UtilGetError();
+    }
     SendMessageA(field, EM_REPLACESEL, TRUE, (LPARAM)text);
     return true;
+}
+
+// The date or time for the command pre-handler, which names the field: 1 once inserted, 0 with
+// the error raised.
+int InsertForCommand(const uintptr_t* data, int style) {
+    try {
+        if (InsertNow(FieldOf(data), style)) return PUMP_CONTINUE;
+        UtilRaiseError(1, "The text field to insert into is gone.");
+        return PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
 }
 
 bool ShiftHeld() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
@@ -109,7 +124,8 @@ int EditFieldClear(PumpMsg*, uintptr_t* data) {
 
 int EditFieldInsertNow(PumpMsg* msg, uintptr_t* data) {
     try {
-        return InsertNow(FieldOf(data), (int)msg->wParam) ? PUMP_HANDLED : PUMP_FAIL;
+        // A field gone since the menu opened leaves the insertion to the book, as the commands do.
+        return InsertNow(FieldOf(data), (int)msg->wParam) ? PUMP_HANDLED : PUMP_CONTINUE;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
@@ -208,18 +224,9 @@ int ClipboardRestoreFocus(PumpMsg* msg, uintptr_t*) {
 // A date goes in as the long date, the short one with Shift; a time with its seconds, without
 // them with Shift.
 int EntryInsertDateText(PumpMsg*, uintptr_t* data) {
-    try {
-        return InsertNow(FieldOf(data), ShiftHeld() ? UTIL_DATE_SHORT : UTIL_DATE_LONG) ? PUMP_CONTINUE : PUMP_FAIL;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    return InsertForCommand(data, ShiftHeld() ? UTIL_DATE_SHORT : UTIL_DATE_LONG);
 }
 
 int EntryInsertTimeText(PumpMsg*, uintptr_t* data) {
-    try {
-        return InsertNow(FieldOf(data), ShiftHeld() ? UTIL_TIME_SHORT : UTIL_TIME_SECONDS) ? PUMP_CONTINUE
-                                                                                            : PUMP_FAIL;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    return InsertForCommand(data, ShiftHeld() ? UTIL_TIME_SHORT : UTIL_TIME_SECONDS);
 }

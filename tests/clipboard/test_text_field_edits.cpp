@@ -62,6 +62,8 @@ BOOL FixedNow(TesDateTime* now) {
     return TRUE;
 }
 
+BOOL BrokenNow(TesDateTime*) { return FALSE; }
+
 std::string TextOf(HWND window) {
     char text[512] = "";
     GetWindowTextA(window, text, sizeof text);
@@ -335,6 +337,60 @@ TEST_F(TextFieldsInProgram, TheDateAndTimeGoInAtTheCaretInTheirStyles) {
     OpenMenu();
     PumpRaiseEventEvent(m_window, PUMP_MSG_INSERT_DATE, UTIL_DATE_SHORT, 0, nullptr, nullptr);
     EXPECT_EQ(TextOf(m_edit), Formatted(UTIL_DATE_SHORT));
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// An insertion that cannot be made says why: the commands' date and time fail with an error for
+// a field that is gone or a date that cannot be had; the menu's insertion leaves a field gone
+// since the menu opened to the book, and fails with an error when the date cannot be had.
+TEST_F(TextFieldsInProgram, AnInsertionThatCannotBeMadeFailsWithItsErrorOrIsLeftToTheBook) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("NoNow.TS6"));
+    struct Row {
+        const char* what;
+        int (*insert)(PumpMsg*, uintptr_t*);  // none: the menu's insertion
+        bool fieldGone;
+        bool clockBroken;
+        int answer;
+        bool errorPending;
+    };
+    const Row rows[] = {
+        {"date into a field that is gone", EntryInsertDateText, true, false, PUMP_FAIL, true},
+        {"time into a field that is gone", EntryInsertTimeText, true, false, PUMP_FAIL, true},
+        {"date without a clock", EntryInsertDateText, false, true, PUMP_FAIL, true},
+        {"time without a clock", EntryInsertTimeText, false, true, PUMP_FAIL, true},
+        {"the menu's date into a field gone since", nullptr, true, false, PUMP_CONTINUE, false},
+        {"the menu's date without a clock", nullptr, false, true, PUMP_FAIL, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HWND field = CreateWindowExA(0, "EDIT", "[]", WS_CHILD | WS_VISIBLE, 10, 40, 200, 22, m_window, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+        ASSERT_TRUE(field);
+        SetFocus(field);
+        SendMessageA(field, EM_SETSEL, 1, 1);
+        if (!row.insert) OpenMenu();
+        if (row.fieldGone) DestroyWindow(field);
+        if (row.clockBroken) UtilSetClockHook(BrokenNow);
+        int answer;
+        if (row.insert) {
+            PumpMsg msg = {};
+            msg.window = m_window;
+            uintptr_t words[PUMP_CALLER_WORDS] = {0, 0, 0, (uintptr_t)field, 0};
+            answer = row.insert(&msg, words);
+        } else {
+            answer = PumpRaiseEventEvent(m_window, PUMP_MSG_INSERT_DATE, UTIL_DATE_SHORT, 0, nullptr, nullptr);
+        }
+        UtilSetClockHook(FixedNow);
+        EXPECT_EQ(answer, row.answer);
+        EXPECT_EQ(UtilIsErrorPending() != FALSE, row.errorPending) << "a failure carries its error";
+        UtilClearError();
+        if (!row.fieldGone) {
+            EXPECT_EQ(TextOf(field), "[]") << "nothing half-inserted";
+            DestroyWindow(field);
+        }
+    }
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
