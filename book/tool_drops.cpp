@@ -47,9 +47,10 @@ void DrawBurn(HWND window, POINT at) {
     UtilDrawResourceText(dc.Get(), at, UtilGetResourceModule(), 53, 12, 1, 2, 12, 55, 0x02808000, 0, 0, 1);
 }
 
-// A cursor the module lacks leaves the drag its default cursor rather than stopping it.
+// From the cursor set the user chose. A cursor the module lacks leaves the drag its default
+// cursor rather than stopping it.
 HCURSOR LoadFrom(HMODULE module, UINT id) {
-    return id ? LoadCursorA(module, MAKEINTRESOURCEA(id)) : nullptr;
+    return id ? PrefsLoadCursor(module, (int)id) : nullptr;
 }
 
 } // namespace

@@ -70,9 +70,9 @@ int ClipboardCanPaste(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
         if (dragged == kNewEntryButton || (dragged == TOOLS_CLIPBOARD_ID && EntriesOnClipboard())) {
             const SectionClass* cls = section->sectionClass;
             msg->result = (LRESULT)object;
-            msg->wParam = cls && cls->moveCursorId
-                              ? (WPARAM)LoadCursorA(cls->resourceModule, MAKEINTRESOURCEA(cls->moveCursorId))
-                              : 0;
+            HCURSOR cursor = cls && cls->moveCursorId ? PrefsLoadCursor(cls->resourceModule, (int)cls->moveCursorId)
+                                                      : nullptr;
+            msg->wParam = (WPARAM)cursor;
         }
         return PUMP_HANDLED;
     } catch (CTesException*) {
@@ -88,8 +88,9 @@ int ClipboardObjectCommand(PumpMsg* msg, PumpObject*, struct PumpObjectAttribute
         if (!section) return PUMP_HANDLED;
         const UINT dragged = DraggedId(msg);
         if (dragged == kNewEntryButton) {
-            SendMessageA(window, WM_COMMAND, state->newEntryCommand, 0);
-            return PUMP_HANDLED;
+            // Raised rather than sent, so that a failure is this drop's to answer and report.
+            const int made = PumpRaiseEventEvent(window, WM_COMMAND, state->newEntryCommand, 0, nullptr, nullptr);
+            return made == PUMP_FAIL ? PUMP_FAIL : PUMP_HANDLED;
         }
         if (dragged != TOOLS_CLIPBOARD_ID) return PUMP_HANDLED;
         // Until the paste ends, each pasted record goes to the tab's section, and the page on

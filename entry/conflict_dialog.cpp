@@ -219,12 +219,23 @@ INT_PTR OnNotify(HWND dialog, const NMHDR* header) {
     return 0;
 }
 
+// A tree that cannot be filled ends the dialog: its error, raised or answered, is left for the
+// runner, and no half-filled tree is offered.
 void Start(HWND dialog, ConflictDlgState* state) {
     state->dialog = dialog;
     state->key = (uintptr_t)dialog;
-    UpdateButtons(dialog, nullptr);
-    if (!Fill(dialog, state)) {
-        if (!UtilIsErrorPending()) UtilRaiseError(1, "");
+    bool filled = false;
+    try {
+        UpdateButtons(dialog, nullptr);
+        filled = Fill(dialog, state);
+    } catch (CTesException*) {
+        filled = false;
+    }
+    if (!filled) {
+        if (!UtilIsErrorPending()) {
+            UtilTrap trap(1);
+            UtilRaiseError(1, "");
+        }
         SendMessageA(TreeOf(dialog), TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
         ConflictDestroyImageList();
         EndDialog(dialog, -1);

@@ -37,12 +37,6 @@ CopySpecialState* g_dialogs = nullptr;
     throw UtilGetError();
 }
 
-// The instance whose section row names the section: sub-views belong to their head.
-SectionInstance* HeadOf(SectionInstance* section) {
-    while (section && section->parent) section = section->parent;
-    return section;
-}
-
 std::vector<std::string> SplitForms(const char* text) {
     std::vector<std::string> forms;
     std::string all = text ? text : "";
@@ -58,10 +52,8 @@ std::vector<std::string> SplitForms(const char* text) {
 
 void Init(HWND dialog, CopySpecialState* s) {
     s->dialog = (uintptr_t)dialog;
-    SectionInstance* head = HeadOf(s->section);
-    const char* name = head && head->sectionRecord > 0
-                           ? (const char*)BackFieldGet(head->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr)
-                           : nullptr;
+    // The name the tab shows, which a rename changes, not the name of the section's table.
+    const char* name = EntrySectionDisplayName(s->section);
     if (!name) Fail(1, "The section of the focused entry has no name.");
     SetDlgItemTextA(dialog, IDC_COPYSPECIAL_SECTION, name);
     char* forms = BookQueryObjectText(s->book, (PumpObject*)s->section, kFormsText);
@@ -110,11 +102,12 @@ INT_PTR CALLBACK Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             EndDialog(dialog, -1);
             return TRUE;
         }
+        // A start that fails ends the dialog; its error is left for the command to fail with,
+        // so that it is reported once.
         try {
             Init(dialog, s);
         } catch (CTesException*) {
             EndDialog(dialog, -1);
-            throw;
         }
         return TRUE;
     case WM_COMMAND:

@@ -41,28 +41,45 @@ const int kFieldWord = 3;
 
 HWND FieldOf(const uintptr_t* data) { return data ? (HWND)data[kFieldWord] : nullptr; }
 
-bool Browser(FieldClass kind) { return kind == kBrowser || kind == kOleControl; }
+// Fields shown beside the pages, which act only while they have the focus.
+bool Hosted(FieldClass kind) { return kind == kBrowser || kind == kOleControl; }
 
-// Gives the field the focus and sends it one of two messages by its kind.
+// Gives the field the focus and sends it one of two messages by its kind: the browser has its
+// own command set, an OLE control takes the edit messages as any other field does.
 int Send(const uintptr_t* data, UINT browserCommand, UINT message) {
     HWND field = FieldOf(data);
     if (!field || !IsWindow(field)) return PUMP_CONTINUE;
     SetFocus(field);
-    if (Browser((FieldClass)TextFieldClass(field))) SendMessageA(field, WM_COMMAND, browserCommand, 0);
+    if ((FieldClass)TextFieldClass(field) == kBrowser) SendMessageA(field, WM_COMMAND, browserCommand, 0);
     else SendMessageA(field, message, 0, 0);
     return PUMP_HANDLED;
 }
 
-// Replaces the field's selection with the current date and time in the style.
+// Replaces the field's selection with the current date and time in the style: false when there
+// is no field to insert into; a date that cannot be had or formatted raises.
 bool InsertNow(HWND field, int style) {
     if (!field || !IsWindow(field)) return false;
     SetFocus(field);
     TesDateTime now = {};
-    if (!UtilGetNow(&now)) return false;
     char text[200] = "";
-    if (!UtilFormatDate(&now, nullptr, text, style, sizeof text)) return false;
+    if (!UtilGetNow(&now) || !UtilFormatDate(&now, nullptr, text, style, sizeof text)) {
+        if (!UtilIsErrorPending()) UtilRaiseError(1, "The current date and time could not be written out.");
+        throw UtilGetError();
+    }
     SendMessageA(field, EM_REPLACESEL, TRUE, (LPARAM)text);
     return true;
+}
+
+// The date or time for the command pre-handler, which names the field: 1 once inserted, 0 with
+// the error raised.
+int InsertForCommand(const uintptr_t* data, int style) {
+    try {
+        if (InsertNow(FieldOf(data), style)) return PUMP_CONTINUE;
+        UtilRaiseError(1, "The text field to insert into is gone.");
+        return PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
 }
 
 bool ShiftHeld() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
@@ -89,7 +106,7 @@ int EditFieldClear(PumpMsg*, uintptr_t* data) {
     if (!field || !IsWindow(field)) return PUMP_CONTINUE;
     SetFocus(field);
     const FieldClass kind = (FieldClass)TextFieldClass(field);
-    if (Browser(kind)) {
+    if (kind == kBrowser) {
         SendMessageA(field, WM_COMMAND, kBrowserClear, 0);
         return PUMP_HANDLED;
     }
@@ -107,7 +124,8 @@ int EditFieldClear(PumpMsg*, uintptr_t* data) {
 
 int EditFieldInsertNow(PumpMsg* msg, uintptr_t* data) {
     try {
-        return InsertNow(FieldOf(data), (int)msg->wParam) ? PUMP_HANDLED : PUMP_FAIL;
+        // A field gone since the menu opened leaves the insertion to the book, as the commands do.
+        return InsertNow(FieldOf(data), (int)msg->wParam) ? PUMP_HANDLED : PUMP_CONTINUE;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
@@ -161,7 +179,7 @@ int ClipboardUpdateEditMenu(PumpMsg* msg, uintptr_t*) {
         if (!field || !IsWindow(field) || !IsWindowVisible(field)) return PUMP_CONTINUE;
         const FieldClass kind = (FieldClass)TextFieldClass(field);
         // A browser shown beside the pages acts only while it has the focus (or when asked).
-        if (Browser(kind) && !msg->lParam && focus && focus != field) return PUMP_CONTINUE;
+        if (Hosted(kind) && !msg->lParam && focus && focus != field) return PUMP_CONTINUE;
         if (kind == kNotAField) return PUMP_CONTINUE;
         const uintptr_t words[PUMP_CALLER_WORDS] = {0, 0, 0, (uintptr_t)field, 0};
         bool ok = true;
@@ -206,18 +224,9 @@ int ClipboardRestoreFocus(PumpMsg* msg, uintptr_t*) {
 // A date goes in as the long date, the short one with Shift; a time with its seconds, without
 // them with Shift.
 int EntryInsertDateText(PumpMsg*, uintptr_t* data) {
-    try {
-        return InsertNow(FieldOf(data), ShiftHeld() ? UTIL_DATE_SHORT : UTIL_DATE_LONG) ? PUMP_CONTINUE : PUMP_FAIL;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    return InsertForCommand(data, ShiftHeld() ? UTIL_DATE_SHORT : UTIL_DATE_LONG);
 }
 
 int EntryInsertTimeText(PumpMsg*, uintptr_t* data) {
-    try {
-        return InsertNow(FieldOf(data), ShiftHeld() ? UTIL_TIME_SHORT : UTIL_TIME_SECONDS) ? PUMP_CONTINUE
-                                                                                            : PUMP_FAIL;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    return InsertForCommand(data, ShiftHeld() ? UTIL_TIME_SHORT : UTIL_TIME_SECONDS);
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app_data.h"
+#include "bookfile/bookfile_res.h"
 #include "bookfile/section_instance.h"
+#include "bookfile/section_list.h"
 #include "dialogs.h"
 #include "entry/clipboard_res.h"
 #include "entry/entry.h"
@@ -117,6 +119,14 @@ void Choose(HWND dialog, int form) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_COPYSPECIAL_FORMS, CBN_SELCHANGE), (LPARAM)list);
 }
 
+// A section that offers no copy forms: its answer to the forms' text request is empty.
+int NoCopyForms(PumpMsg* msg, uintptr_t*) {
+    auto* request = (ObjectTextRequest*)msg->lParam;
+    if (!request || request->kind != 2) return PUMP_CONTINUE;
+    if (request->buffer && request->size) request->buffer[0] = '\0';
+    return PUMP_HANDLED;
+}
+
 }  // namespace
 
 TEST_F(CopySpecialInProgram, TheChosenFormDecidesTheCalendarObjectAndTheTextOnTheClipboard) {
@@ -207,7 +217,7 @@ TEST_F(CopySpecialInProgram, TheDialogListsTheFormsAndPreviewsTheEntryInTheChose
         }
     });
     EXPECT_EQ(Run(), PUMP_HANDLED);
-    const char* name = (const char*)BackFieldGet(m_calendar->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+    const char* name = EntrySectionDisplayName(m_calendar);
     EXPECT_EQ(section, name ? name : "?");
     // The Calendar's own forms, one for each of its copy layouts.
     EXPECT_EQ(forms, (std::vector<std::string>{"Time and subject", "All details", "Subject only", "vCalendar",
@@ -220,6 +230,58 @@ TEST_F(CopySpecialInProgram, TheDialogListsTheFormsAndPreviewsTheEntryInTheChose
     }
     EXPECT_NE(FormText(0), FormText(1)) << "two forms that differ, so that the preview has changed";
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// A renamed section keeps its table's name: the dialog names the section as its tab does.
+TEST_F(CopySpecialInProgram, TheDialogNamesTheSectionAsItsTabDoesAfterARename) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Renamed.TS6"));
+    SectionInstance* head = m_calendar->prev;
+    while (head && !head->leafWord) head = head->prev;
+    ASSERT_TRUE(head) << "the Calendar's divider";
+    {
+        TesScriptedDialogs rename;
+        rename.Answer(IDOK, [](HWND dialog) { SetDlgItemTextA(dialog, IDC_SECT_NEW_NAME, "Appointments"); });
+        ASSERT_EQ(SectRunRenameDialog(m_window, head), 1) << UtilGetErrorCode();
+        ASSERT_TRUE(BackRecWrite(head->sectionRecord, 1));
+    }
+    const char* table = (const char*)BackFieldGet(m_calendar->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+    ASSERT_TRUE(table);
+    ASSERT_STRNE(table, "Appointments") << "the table's name is not the one the tab shows";
+    std::string shown;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+        char text[256] = "";
+        GetDlgItemTextA(dialog, IDC_COPYSPECIAL_SECTION, text, sizeof text);
+        shown = text;
+    });
+    EXPECT_EQ(Run(), PUMP_HANDLED) << UtilGetErrorCode();
+    EXPECT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(shown, "Appointments");
+    for (const std::string& seen : boxes.Shown()) ADD_FAILURE() << "shown: " << seen;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// A dialog that cannot start ends at once and the command fails with the start's own error,
+// which the window reports once: no second box for the same failure.
+TEST_F(CopySpecialInProgram, AFailedStartIsReportedOnce) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("NoForms.TS6"));
+    ASSERT_TRUE(PumpAddEventEvent(m_window, PUMP_MSG_OBJECT_TEXT, PUMP_FRONT, nullptr, NoCopyForms, nullptr));
+    TesScriptedDialogs dialogs;
+    // Through the window, as the menu sends it, so that its failure is reported as the user sees it.
+    SendMessageA(m_window, WM_COMMAND, kCopySpecial, 0);
+    EXPECT_FALSE(UtilIsErrorPending()) << "the window reported the error and let it go";
+    ASSERT_EQ(boxes.Count(), 1u) << "one box for one failure";
+    EXPECT_NE(boxes.Shown()[0].find("copy forms"), std::string::npos) << boxes.Shown()[0];
+    // Called directly, the failure is the command's answer with the start's error still pending.
+    EXPECT_EQ(Run(), PUMP_FAIL);
+    EXPECT_TRUE(UtilIsErrorPending());
+    EXPECT_NE(UtilGetError() ? std::string(UtilGetError()->m_text).find("copy forms") : std::string::npos,
+              std::string::npos);
+    UtilClearError();
+    EXPECT_EQ(boxes.Count(), 1u) << "nothing was reported while the dialog ended";
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/section_class.h"
 #include "app_data.h"
 #include "book/book_handlers.h"
+#include "book/tools_column.h"
 #include "bookfile/section_instance.h"
 #include "entry/clipboard_private.h"
 #include "entry/entry.h"
@@ -21,6 +23,7 @@
 #include "entry/links_res.h"
 #include "message_boxes.h"
 #include "pump_msgs.h"
+#include "render/settings.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -59,6 +62,13 @@ void SetKeys(bool ctrl, bool shift) {
     keys[VK_CONTROL] = ctrl ? 0x80 : 0;
     keys[VK_SHIFT] = shift ? 0x80 : 0;
     SetKeyboardState(keys);
+}
+
+// A section that cannot make a new entry now: its new-entry command fails with an error.
+int RefuseNewEntry(PumpMsg*, uintptr_t*) {
+    UtilTrap trap(1);
+    UtilRaiseError(1, "No new entry can be made now.");
+    return PUMP_FAIL;
 }
 
 class TabDropsInProgram : public testing::Test {
@@ -375,6 +385,130 @@ TEST_F(TabDropsInProgram, OutsideDataDroppedOnATabIsImportedIntoThatTabsSection)
         BackRecClose(r, 0);
     }
     EXPECT_TRUE(found) << "the dropped event is the Calendar's new entry";
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// The drag cursors over a tab come from the cursor set the user chose, as every cursor of the
+// book does: kind k of set s is the library's cursor k + 1000·s. Mixed selections take the
+// program's cursors 100 and 120, one entry and the new-entry button the section's own.
+TEST_F(TabDropsInProgram, TheDragCursorsOverATabComeFromTheCursorSetTheUserChose) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Cursors.TS6"));
+    SectionInstance* addresses = SectionOf(1024);
+    ASSERT_TRUE(addresses);
+    ASSERT_TRUE(m_calendar->sectionClass);
+    const int sectionMove = (int)m_calendar->sectionClass->moveCursorId;
+    ASSERT_GT(sectionMove, 0);
+    BackRecord dentist = Appointment("Dentist", 18);
+    BackRecord task = BackRecCreate(m_todo->sectionTable);
+    ASSERT_TRUE(BackRecWrite(task, 1)) << UtilGetErrorCode();
+    m_records.push_back(task);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, APP_KEY_USER_SETUP, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    // What each drag shows: the cursor in the drag-over's answer, for a selection, keys and tab.
+    enum What { kEntries, kNewEntryButton };
+    struct Row {
+        const char* what;
+        What dragged;
+        bool mixed;          // an appointment and a task, else the appointment alone
+        bool ctrl, shift;
+        SectionInstance* tab;
+        int kind;            // the cursor kind the drag asks for
+    };
+    const Row rows[] = {
+        {"mixed entries moved", kEntries, true, false, false, addresses, 100},
+        {"mixed entries copied", kEntries, true, true, false, addresses, 120},
+        {"one appointment linked on its own tab", kEntries, false, false, true, m_calendar, sectionMove},
+        {"the new-entry button", kNewEntryButton, false, false, false, m_calendar, sectionMove},
+    };
+    for (int set : {0, 1, 2}) {
+        const std::string state = std::to_string(set);
+        ASSERT_EQ(RegSetValueExA(key, "Cursor State", 0, REG_SZ, (const BYTE*)state.c_str(), (DWORD)state.size() + 1),
+                  ERROR_SUCCESS);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + ", set " + state);
+            const int resource = row.kind + 1000 * set;
+            HCURSOR expected = (HCURSOR)LoadImageA(UtilGetResourceModule(), MAKEINTRESOURCEA(resource), IMAGE_CURSOR,
+                                                   0, 0, LR_DEFAULTSIZE | LR_SHARED);
+            ASSERT_TRUE(expected) << "the library holds cursor " << resource;
+            std::vector<BackRecord> selection = {dentist};
+            if (row.mixed) selection.push_back(task);
+            ASSERT_NO_FATAL_FAILURE(Select(selection));
+            SetKeys(row.ctrl, row.shift);
+            struct PumpObjectAttributes attr = TabOf(row.tab);
+            PumpObject tab = {};
+            PumpMsg msg = {};
+            msg.window = m_window;
+            struct PumpObjectAttributes button = {};
+            button.id = 4001;
+            uintptr_t drag[4] = {};
+            drag[DRAG_DATA_ATTRIBUTES] = (uintptr_t)&button;
+            if (row.dragged == kNewEntryButton) {
+                msg.lParam = (LPARAM)drag;
+                EXPECT_EQ(ClipboardCanPaste(&msg, &tab, &attr), PUMP_HANDLED) << UtilGetErrorCode();
+            } else {
+                EXPECT_EQ(EntryDeleteUpdate(&msg, &tab, &attr), PUMP_HANDLED) << UtilGetErrorCode();
+            }
+            SetKeys(false, false);
+            EXPECT_EQ(msg.result, (LRESULT)&tab) << "the tab takes the drag";
+            EXPECT_EQ((HCURSOR)msg.wParam, expected);
+        }
+    }
+    RegDeleteValueA(key, "Cursor State");
+    RegCloseKey(key);
+    SelClearKeepMarked(m_window, nullptr);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// The new-entry button dropped on a tab opens the tab's section's new entry; when that command
+// fails the drop fails with its error, for the window to report once.
+TEST_F(TabDropsInProgram, TheNewEntryButtonDroppedOnATabAnswersByItsNewEntryCommand) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("NewEntry.TS6"));
+    struct PumpObjectAttributes attr = TabOf(m_calendar);
+    const auto* leaf = (const SectionLeafData*)((SectionInstance*)attr.kindWord)->ownerData;
+    ASSERT_TRUE(leaf && leaf->newEntryCommand);
+    struct PumpObjectAttributes button = {};
+    button.id = 4001;
+    uintptr_t drag[4] = {};
+    drag[DRAG_DATA_ATTRIBUTES] = (uintptr_t)&button;
+    struct Row {
+        const char* what;
+        bool refused;
+        int answer;
+        bool opened;
+    };
+    const Row rows[] = {
+        {"the section makes the entry", false, PUMP_HANDLED, true},
+        {"the section refuses", true, PUMP_FAIL, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PumpHandler* refusing = nullptr;
+        if (row.refused) {
+            refusing = PumpAddCommandEvent(m_window, leaf->newEntryCommand, PUMP_FRONT, nullptr, RefuseNewEntry, nullptr);
+            ASSERT_TRUE(refusing);
+        }
+        PumpObject tab = {};
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)drag;
+        EXPECT_EQ(ClipboardObjectCommand(&msg, &tab, &attr), row.answer);
+        EXPECT_EQ(UtilIsErrorPending() != FALSE, row.refused) << "a refusal leaves its error for the window";
+        UtilClearError();
+        PumpPendingMessages();
+        CalApptDialogState* opened = *CalApptDialogs();
+        EXPECT_EQ(opened != nullptr, row.opened) << "the appointment dialog";
+        if (opened) {
+            SendMessageA(GetDlgItem(opened->dialog, IDCANCEL), BM_CLICK, 0, 0);
+            PumpPendingMessages();
+        }
+        if (refusing) PumpRemoveCommandEvent(m_window, leaf->newEntryCommand, refusing);
+    }
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

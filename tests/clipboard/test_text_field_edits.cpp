@@ -24,23 +24,45 @@
 namespace text_field_tests {
 namespace {
 
-// A window of the browser's or the OLE control's class: records the commands it is sent.
-std::vector<std::pair<std::string, WPARAM>> g_commands;
+// A window of the browser's or the OLE control's class: records the commands and edit
+// messages it is sent, answers that it can undo and that its selection is g_selection.
+struct Sent {
+    std::string field;
+    UINT message;
+    WPARAM wParam;
+};
+std::vector<Sent> g_sent;
+DWORD g_selection[2] = {0, 0};
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) {
+    switch (message) {
+    case WM_COMMAND:
+    case EM_UNDO:
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_KEYDOWN: {
         char name[64] = "";
         GetClassNameA(window, name, sizeof name);
-        g_commands.push_back({name, wParam});
+        g_sent.push_back({name, message, wParam});
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    case EM_CANUNDO: return TRUE;
+    case EM_GETSEL:
+        if (wParam) *(DWORD*)wParam = g_selection[0];
+        if (lParam) *(DWORD*)lParam = g_selection[1];
+        return MAKELRESULT(g_selection[0], g_selection[1]);
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
 }
 
 BOOL FixedNow(TesDateTime* now) {
     *now = {2026, 12, 16, 9, 5, 7, 0};
     return TRUE;
 }
+
+BOOL BrokenNow(TesDateTime*) { return FALSE; }
 
 std::string TextOf(HWND window) {
     char text[512] = "";
@@ -204,56 +226,73 @@ TEST_F(TextFieldsInProgram, PasteIsNotOfferedToAFieldWhileTheClipboardHoldsNoTex
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
-// The browser and a hosted OLE control take their own command numbers; a browser on show
-// without the focus leaves the commands to the book unless the menu is opened asking for it.
+// The browser takes its own command numbers for every edit command; a hosted OLE control only
+// for Copy, and the edit messages of any other field for the rest. A browser on show without
+// the focus leaves the commands to the book unless the menu is opened asking for it.
 TEST_F(TextFieldsInProgram, BrowserAndOleControlGetTheirOwnCommandNumbersOnlyWhileTheyHaveTheFocus) {
     TesScriptedMessageBoxes boxes;
     ASSERT_NO_FATAL_FAILURE(Start("Browser.TS6"));
     HWND browser = Field("Internet Explorer_Server");
     HWND control = Field("AfxOleControl42");
     ASSERT_TRUE(browser && control);
-    ShowWindow(control, SW_HIDE);
     ASSERT_NO_FATAL_FAILURE(PutClipboard(CF_TEXT, "x"));
     struct Row {
         HWND field;
         UINT command;
-        WPARAM sent;
+        DWORD from, to;    // the selection the field answers
+        UINT message;      // what the field is sent, 0 nothing
+        WPARAM wParam;
     };
     const Row rows[] = {
-        {browser, 2002, 16}, {browser, 2003, 15}, {browser, 2004, 26}, {browser, 2005, 17},
+        {browser, 2001, 0, 0, WM_COMMAND, 43},
+        {browser, 2002, 0, 0, WM_COMMAND, 16},
+        {browser, 2003, 0, 0, WM_COMMAND, 15},
+        {browser, 2004, 0, 0, WM_COMMAND, 26},
+        {browser, 2005, 0, 0, WM_COMMAND, 17},
+        {control, 2001, 0, 0, EM_UNDO, 0},
+        {control, 2002, 0, 0, WM_CUT, 0},
+        {control, 2003, 0, 0, WM_COMMAND, 0x800E},
+        {control, 2004, 0, 0, WM_PASTE, 0},
+        {control, 2005, 1, 3, WM_CLEAR, 0},
+        {control, 2005, 2, 2, 0, 0},  // nothing selected: no Delete key for a control
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.command);
-        g_commands.clear();
+        SCOPED_TRACE(std::string(row.field == browser ? "browser " : "control ") + std::to_string(row.command));
+        ShowWindow(browser, row.field == browser ? SW_SHOW : SW_HIDE);
+        ShowWindow(control, row.field == control ? SW_SHOW : SW_HIDE);
+        g_selection[0] = row.from;
+        g_selection[1] = row.to;
+        g_sent.clear();
         SetFocus(row.field);
         OpenMenu();
         Command(row.command);
-        ASSERT_EQ(g_commands.size(), 1u);
-        EXPECT_EQ(g_commands[0].second, row.sent);
+        if (row.message) {
+            ASSERT_EQ(g_sent.size(), 1u);
+            EXPECT_EQ(g_sent[0].field, row.field == browser ? "Internet Explorer_Server" : "AfxOleControl42");
+            EXPECT_EQ(g_sent[0].message, row.message);
+            EXPECT_EQ(g_sent[0].wParam, row.wParam);
+        } else {
+            EXPECT_TRUE(g_sent.empty()) << g_sent[0].message;
+        }
         EXPECT_EQ(GetFocus(), row.field);
     }
-    // With the focus on the book the browser is left alone...
-    g_commands.clear();
+    ShowWindow(browser, SW_SHOW);
+    ShowWindow(control, SW_HIDE);
+    // With the focus on the book the browser it moved from is left alone...
+    SetFocus(browser);
+    g_sent.clear();
     SetFocus(m_window);
+    ASSERT_EQ(m_app->RememberedTextField, browser);
     OpenMenu();
     Command(2003);
-    EXPECT_TRUE(g_commands.empty()) << "the browser on show without the focus got the copy";
+    EXPECT_TRUE(g_sent.empty()) << "the browser on show without the focus got the copy";
     // ...unless the menu is opened for it.
     SetFocus(m_window);
     OpenMenu(1);
     Command(2003);
-    ASSERT_EQ(g_commands.size(), 1u);
-    EXPECT_EQ(g_commands[0].second, 15u);
-
-    ShowWindow(browser, SW_HIDE);
-    ShowWindow(control, SW_SHOW);
-    g_commands.clear();
-    SetFocus(control);
-    OpenMenu();
-    Command(2003);
-    ASSERT_EQ(g_commands.size(), 1u);
-    EXPECT_EQ(g_commands[0].first, "AfxOleControl42");
-    EXPECT_EQ(g_commands[0].second, 0x800Eu);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].message, (UINT)WM_COMMAND);
+    EXPECT_EQ(g_sent[0].wParam, 15u);
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
@@ -298,6 +337,60 @@ TEST_F(TextFieldsInProgram, TheDateAndTimeGoInAtTheCaretInTheirStyles) {
     OpenMenu();
     PumpRaiseEventEvent(m_window, PUMP_MSG_INSERT_DATE, UTIL_DATE_SHORT, 0, nullptr, nullptr);
     EXPECT_EQ(TextOf(m_edit), Formatted(UTIL_DATE_SHORT));
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// An insertion that cannot be made says why: the commands' date and time fail with an error for
+// a field that is gone or a date that cannot be had; the menu's insertion leaves a field gone
+// since the menu opened to the book, and fails with an error when the date cannot be had.
+TEST_F(TextFieldsInProgram, AnInsertionThatCannotBeMadeFailsWithItsErrorOrIsLeftToTheBook) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("NoNow.TS6"));
+    struct Row {
+        const char* what;
+        int (*insert)(PumpMsg*, uintptr_t*);  // none: the menu's insertion
+        bool fieldGone;
+        bool clockBroken;
+        int answer;
+        bool errorPending;
+    };
+    const Row rows[] = {
+        {"date into a field that is gone", EntryInsertDateText, true, false, PUMP_FAIL, true},
+        {"time into a field that is gone", EntryInsertTimeText, true, false, PUMP_FAIL, true},
+        {"date without a clock", EntryInsertDateText, false, true, PUMP_FAIL, true},
+        {"time without a clock", EntryInsertTimeText, false, true, PUMP_FAIL, true},
+        {"the menu's date into a field gone since", nullptr, true, false, PUMP_CONTINUE, false},
+        {"the menu's date without a clock", nullptr, false, true, PUMP_FAIL, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HWND field = CreateWindowExA(0, "EDIT", "[]", WS_CHILD | WS_VISIBLE, 10, 40, 200, 22, m_window, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+        ASSERT_TRUE(field);
+        SetFocus(field);
+        SendMessageA(field, EM_SETSEL, 1, 1);
+        if (!row.insert) OpenMenu();
+        if (row.fieldGone) DestroyWindow(field);
+        if (row.clockBroken) UtilSetClockHook(BrokenNow);
+        int answer;
+        if (row.insert) {
+            PumpMsg msg = {};
+            msg.window = m_window;
+            uintptr_t words[PUMP_CALLER_WORDS] = {0, 0, 0, (uintptr_t)field, 0};
+            answer = row.insert(&msg, words);
+        } else {
+            answer = PumpRaiseEventEvent(m_window, PUMP_MSG_INSERT_DATE, UTIL_DATE_SHORT, 0, nullptr, nullptr);
+        }
+        UtilSetClockHook(FixedNow);
+        EXPECT_EQ(answer, row.answer);
+        EXPECT_EQ(UtilIsErrorPending() != FALSE, row.errorPending) << "a failure carries its error";
+        UtilClearError();
+        if (!row.fieldGone) {
+            EXPECT_EQ(TextOf(field), "[]") << "nothing half-inserted";
+            DestroyWindow(field);
+        }
+    }
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

@@ -315,4 +315,32 @@ TEST_F(ConflictDialogTest, ABookWithoutConflictsShowsAnEmptyTree) {
     EXPECT_EQ(count, 0);
 }
 
+// A tree that cannot be filled (here the window's book is no longer open) ends the dialog at
+// once with no report of its own: the runner answers 0 with the error left for its caller.
+TEST_F(ConflictDialogTest, ATreeThatCannotBeFilledEndsTheDialogWithTheErrorLeftForTheCaller) {
+    BackRecord a = Add("A"), b = Add("B");
+    Version(a, "A one");
+    Version(b, "B one");
+    AppData* app = window.Data();
+    const BackFile file = app->BookFile;
+    app->BookFile = 0;
+    {
+        TesScriptedMessageBoxes boxes;
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDOK);
+        EXPECT_EQ(RunForBook(), 0);
+        EXPECT_TRUE(UtilIsErrorPending()) << "the error is the caller's to report";
+        UtilClearError();
+        EXPECT_EQ(dialogs.Count(), 0u) << "no dialog was left open to answer";
+        EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Shown()[0] : "");
+    }
+    app->BookFile = file;
+    // With nothing failing the same book fills its tree.
+    TesScriptedDialogs dialogs;
+    size_t items = 0;
+    dialogs.Answer(IDOK, [&](HWND d) { items = (size_t)SendMessageA(Tree(d), TVM_GETCOUNT, 0, 0); });
+    EXPECT_EQ(RunForBook(), 1);
+    EXPECT_EQ(items, 4u);
+}
+
 } // namespace
