@@ -254,8 +254,9 @@ int CalNavHeaderNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
             break;
         case 4:
         case 7:
+            // Where no day lies above (a day per page, a week's first day) the day itself is
+            // the neighbour: Up comes round to its own last row.
             if (PumpObject* next = CalNavAdjacentDay(window, day, direction, state)) {
-                if (next == day) break;
                 found = EndRow(next, false);
                 if (!found) {
                     found = CalNavDayHeaderOf(next);
