@@ -213,6 +213,22 @@ TEST_F(DayNavigation, AfterARemovalTheNextEntryOfTheDayTakesTheFocusElseTheOneAb
     }
 }
 
+// The day test after a removal asks about the row's own day: an appointment that runs on
+// from the day before is followed by the next entry of this day, not sent up.
+TEST_F(DayNavigation, AfterRemovingARowCarriedFromTheDayBeforeTheNextEntryOfThisDayTakesTheFocus) {
+    Add(TesAt(2025, 6, 17, 22, 0), TesAt(2025, 6, 18, 2, 0), "Overnight");
+    Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Morning");
+    Show(CAL_VIEW_WEEK_SPREAD, TesAt(2025, 6, 18));
+    std::vector<PumpObject*> rows = Rows(DayOf(L, CAL_ID_DAY + 2));
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(Subject(rows[0]), "Overnight");
+    ASSERT_EQ(Subject(rows[1]), "Morning");
+    ASSERT_TRUE(BookSelectEntry(m_window, (BackRecord)rows[0]->attributes->entry));
+    PumpObject* next = Move(rows[0], 12);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next, rows[1]) << "Wednesday's next entry";
+}
+
 TEST_F(DayNavigation, ACodeNoMoveNamesFailsWithError86OnDaysAndRows) {
     Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Row");
     Show(CAL_VIEW_WEEK_SPREAD, TesAt(2025, 6, 18));
