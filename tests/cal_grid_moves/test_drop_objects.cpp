@@ -196,6 +196,36 @@ TEST_F(GridObjects, PasteAfterAPressOnAWeekGridDayPutsTheEntriesOnTheDayPressed)
     }
 }
 
+int g_pasteEnds = 0;
+int CountPasteEnd(PumpMsg*, uintptr_t*) {
+    ++g_pasteEnds;
+    return PUMP_CONTINUE;
+}
+
+// The clipboard object dropped on a day of the grid pastes there; those waiting for the
+// paste's end hear of it once.
+TEST_F(GridObjects, TheClipboardObjectDroppedOnTheGridPastesOnItsDayAndEndsThePasteOnce) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 30), "Review");
+    Week(TesAt(2025, 6, 18));
+    ASSERT_TRUE(BookSelectEntry(m_window, entry));
+    SendMessageA(m_window, WM_COMMAND, 2003, 0);
+    PumpPending();
+    PumpHandler* counter = PumpAddEventEvent(m_window, 5473, PUMP_FRONT, nullptr, CountPasteEnd, nullptr);
+    ASSERT_TRUE(counter);
+    g_pasteEnds = 0;
+    s_sounds.clear();
+    Dragging(TOOLS_CLIPBOARD_ID);
+    POINT pt = {ColumnX(3), Grid()->attributes->rect.top + 40};  // Thursday
+    PumpMsg over = Raise(PUMP_MSG_ITEM_DROP_QUERY, nullptr, pt);
+    ASSERT_EQ(over.result, (LRESULT)Grid()) << "the grid takes the clipboard";
+    Drop(PUMP_MSG_ITEM_DROP, Grid(), pt);
+    PumpPending();
+    EXPECT_EQ(g_pasteEnds, 1);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"2025-06-18 09:00-10:30 Review", "2025-06-19 09:00-10:30 Review"}));
+    EXPECT_EQ(s_sounds, std::vector<int>{12}) << "the paste's sound";
+    PumpRemoveEventEvent(m_window, 5473, counter);
+}
+
 TEST_F(GridObjects, EachTickOfADragRestingOnTheBottomBarScrollsOneSlot) {
     Week(TesAt(2025, 6, 18));
     CalDayViewState* view = View();

@@ -198,17 +198,28 @@ bool ArmPaste(HWND window, SectionInstance* section, const TesDateTime& date) {
 
 int AnswerHandled(PumpMsg*, uintptr_t*) { return PUMP_HANDLED; }
 
+// Counts the ends of pastes started here, so that a starter does not end its paste a second
+// time (a count rather than a flag on the stack: nothing points at a frame that is gone).
+unsigned g_pastesEnded = 0;
+int NoteEnded(PumpMsg*, uintptr_t*) {
+    ++g_pastesEnded;
+    return PUMP_CONTINUE;
+}
+
 // Pastes the clipboard onto a date of a calendar.
 int PasteAtDate(HWND window, SectionInstance* section, const TesDateTime& date) {
     if (!PumpRaiseEventEvent(window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr)) return PUMP_FAIL;
-    if (!ArmPaste(window, section, date) ||
+    const unsigned endsBefore = g_pastesEnded;
+    if (!PumpAddTransientEventEvent(window, kPasteEnd, PUMP_FRONT, nullptr, NoteEnded, nullptr, kPasteEnd) ||
+        !ArmPaste(window, section, date) ||
         !PumpAddTransientEventEvent(window, kPastePrepare, PUMP_FRONT, nullptr, AnswerHandled, nullptr, kPasteEnd)) {
         PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
         return PUMP_FAIL;
     }
+    // The Paste command ends the paste itself; only one that never ran leaves the handlers
+    // to be ended here.
     int pasted = PumpRaiseEventEvent(window, WM_COMMAND, kPasteCommand, 0, nullptr, nullptr);
-    // A paste that never ran would leave its handlers behind.
-    PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
+    if (g_pastesEnded == endsBefore) PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
     if (pasted == PUMP_FAIL) return PUMP_FAIL;
     PrefsPlaySoundEvent(window, kPasteSound, FALSE);
     return PUMP_HANDLED;
