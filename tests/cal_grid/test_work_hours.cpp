@@ -77,6 +77,30 @@ TEST(CalWorkHours, MarkersComeBeforeSlotLinesAndOnlyWhenTheyMayMove) {
     }
 }
 
+// A marker of odd height reaches as far below its line as above it, the 2 pixels of slack
+// on either side included.
+TEST(CalWorkHours, AnOddHeightMarkerReachesAsFarBelowItsLineAsAbove) {
+    WorkGrid g;
+    g.state->markerHeight = 7;
+    struct Row {
+        int y;
+        int zone;
+        const char* why;
+    } const kRows[] = {
+        {125, CAL_WORK_ZONE_START_MARKER, "3 above the start line and 2 of slack"},
+        {124, CAL_WORK_ZONE_NONE, "one further up"},
+        {134, CAL_WORK_ZONE_START_MARKER, "3 below it and 1 of slack"},
+        {135, CAL_WORK_ZONE_NONE, "3 below and 2 of slack is past it"},
+        {285, CAL_WORK_ZONE_END_MARKER, "above the end line"},
+        {294, CAL_WORK_ZONE_END_MARKER, "below the end line"},
+        {295, CAL_WORK_ZONE_NONE, "past the end marker"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(CalWorkZoneAt(g.state.get(), &g.grid, POINT{102, row.y}, TRUE), row.zone);
+    }
+}
+
 TEST(CalWorkHours, AReleasedMarkerSnapsToTheNearerLineNeverBelowTheGrid) {
     struct Row {
         int edge, bottom, target;

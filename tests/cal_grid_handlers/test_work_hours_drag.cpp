@@ -196,6 +196,49 @@ TEST_F(WorkHoursDrag, CrossingTheMarkersSwapsTheirCursors) {
     EXPECT_EQ(m_state->options.workDayEnd, 11 * 60);
 }
 
+int g_commits = 0;
+int CountCommit(PumpMsg*, uintptr_t*) {
+    ++g_commits;
+    return PUMP_CONTINUE;
+}
+
+// A press anywhere in the handle strip finishes the edit going on, even where it then drags
+// nothing; on the labels it is not the strip's and finishes nothing.
+TEST_F(WorkHoursDrag, APressInTheHandleStripFinishesTheEditEvenWhereNothingDrags) {
+    ShowDays(10 * 60, 12 * 60, 30);
+    CalDayViewState* v = View(0);
+    ASSERT_TRUE(v && v->gridObject);
+    const int h = v->slotHeight;
+    ASSERT_GT(h, 8);
+    const RECT& g = GridRect(0);
+    const int between = v->workHoursRect.top + h + h / 2;  // halfway between two lines, no marker
+    struct Row {
+        POINT pt;
+        int commits;
+        const char* why;
+    } const kRows[] = {
+        {Handle(0, between), 1, "the strip between two slot lines"},
+        {POINT{g.left + 12, between}, 0, "the hour labels"},
+    };
+    PumpHandler* counter = PumpAddEventEvent(m_window, CAL_MSG_COMMIT_EDIT, PUMP_FRONT, nullptr, CountCommit, nullptr);
+    ASSERT_TRUE(counter);
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_EQ(CalWorkZoneAt(v, &g, row.pt, TRUE), CAL_WORK_ZONE_NONE) << "no handle there";
+        g_commits = 0;
+        PumpMsg msg = PumpMsg();
+        msg.window = m_window;
+        msg.message = WM_LBUTTONDOWN;
+        msg.lParam = MAKELPARAM(row.pt.x, row.pt.y);
+        msg.pt = row.pt;
+        EXPECT_EQ(CalWorkHoursPress(&msg, v->gridObject, v->gridObject->attributes), PUMP_CONTINUE);
+        EXPECT_EQ(g_commits, row.commits);
+        EXPECT_EQ((int)(v->viewFlags & 7), 0) << "no drag";
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+    PumpRemoveEventEvent(m_window, CAL_MSG_COMMIT_EDIT, counter);
+}
+
 // In the hosted store mode the markers do not move: a press on one drags its slot line.
 TEST_F(WorkHoursDrag, AHostedStoreKeepsItsWorkingHoursButSlotLinesStillDrag) {
     g_App.StoreMode = 1;

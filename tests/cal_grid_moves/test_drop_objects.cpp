@@ -5,6 +5,8 @@
 // scrolls the grid one slot per timer tick.
 #include "moves_fixture.h"
 
+#include <algorithm>
+
 #include "pixels.h"
 
 #include "book/book_handlers.h"
@@ -203,6 +205,69 @@ TEST_F(GridObjects, PasteWithADayFocusedPutsTheEntriesOnThatDay) {
     SendMessageA(m_window, WM_COMMAND, 2004, 0);
     PumpPending();
     EXPECT_EQ(Stored(), (std::vector<std::string>{"2025-06-18 09:00-10:30 Review", "2025-06-20 09:00-10:30 Review"}));
+}
+
+// On the week's grid the slot a press focuses stands for the day pressed: Paste puts the
+// entries on that day, as typing does.
+TEST_F(GridObjects, PasteAfterAPressOnAWeekGridDayPutsTheEntriesOnTheDayPressed) {
+    BackRecord entry = Add(TesAt(2025, 6, 20, 9, 0), TesAt(2025, 6, 20, 10, 30), "Review");
+    Week(TesAt(2025, 6, 18));
+    ASSERT_TRUE(BookSelectEntry(m_window, entry));
+    SendMessageA(m_window, WM_COMMAND, 2003, 0);
+    PumpPending();
+    struct Row {
+        int column;
+        const char* pasted;
+    };
+    const Row kRows[] = {{2, "2025-06-18 09:00-10:30 Review"}, {4, "2025-06-20 09:00-10:30 Review"}};
+    std::vector<std::string> expected = {"2025-06-20 09:00-10:30 Review"};
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.pasted);
+        PumpObject* slot = nullptr;
+        for (int i = 0; i < View()->slotObjectCount; ++i)
+            if (View()->slotObjects[i]->attributes->id == 12) slot = View()->slotObjects[i];
+        ASSERT_TRUE(slot) << "the 12:00 slot, clear of the appointments";
+        Click({ColumnX(row.column), (slot->attributes->rect.top + slot->attributes->rect.bottom) / 2});
+        ASSERT_EQ(View()->pressedColumn, row.column + 1);
+        PumpFocusState* focus = PumpGetFocusState(m_window);
+        ASSERT_TRUE(focus && focus->focused);
+        ASSERT_EQ(focus->focused->attributes->type, (UINT)CAL_CLASS_TIME_SLOT) << "the press focuses the slot";
+        SendMessageA(m_window, WM_COMMAND, 2004, 0);
+        PumpPending();
+        expected.push_back(row.pasted);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Stored(), expected);
+    }
+}
+
+int g_pasteEnds = 0;
+int CountPasteEnd(PumpMsg*, uintptr_t*) {
+    ++g_pasteEnds;
+    return PUMP_CONTINUE;
+}
+
+// The clipboard object dropped on a day of the grid pastes there; those waiting for the
+// paste's end hear of it once.
+TEST_F(GridObjects, TheClipboardObjectDroppedOnTheGridPastesOnItsDayAndEndsThePasteOnce) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 30), "Review");
+    Week(TesAt(2025, 6, 18));
+    ASSERT_TRUE(BookSelectEntry(m_window, entry));
+    SendMessageA(m_window, WM_COMMAND, 2003, 0);
+    PumpPending();
+    PumpHandler* counter = PumpAddEventEvent(m_window, 5473, PUMP_FRONT, nullptr, CountPasteEnd, nullptr);
+    ASSERT_TRUE(counter);
+    g_pasteEnds = 0;
+    s_sounds.clear();
+    Dragging(TOOLS_CLIPBOARD_ID);
+    POINT pt = {ColumnX(3), Grid()->attributes->rect.top + 40};  // Thursday
+    PumpMsg over = Raise(PUMP_MSG_ITEM_DROP_QUERY, nullptr, pt);
+    ASSERT_EQ(over.result, (LRESULT)Grid()) << "the grid takes the clipboard";
+    Drop(PUMP_MSG_ITEM_DROP, Grid(), pt);
+    PumpPending();
+    EXPECT_EQ(g_pasteEnds, 1);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"2025-06-18 09:00-10:30 Review", "2025-06-19 09:00-10:30 Review"}));
+    EXPECT_EQ(s_sounds, std::vector<int>{12}) << "the paste's sound";
+    PumpRemoveEventEvent(m_window, 5473, counter);
 }
 
 TEST_F(GridObjects, EachTickOfADragRestingOnTheBottomBarScrollsOneSlot) {

@@ -33,6 +33,22 @@ protected:
         SetKeyboardState(saved);
         Pump();
     }
+    // The edge's own answer to a press at a point of an appointment's box, asked of it alone.
+    int PressAnswer(HWND window, PumpObject* item, POINT pt) {
+        PumpMsg msg = PumpMsg();
+        msg.window = window;
+        msg.message = PUMP_MSG_PRESS_QUERY;
+        msg.pt = pt;
+        return CalItemEdgePress(&msg, item, item->attributes);
+    }
+    // No resize goes on: no capture, no resize flag, and a move and release change nothing.
+    void ExpectNoResize(BackRecord entry, POINT pt, const char* before) {
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_FALSE(View()->viewFlags & 0x20);
+        Release({pt.x, pt.y + 2 * View()->slotHeight});
+        Pump();
+        EXPECT_EQ(Stored(), std::vector<std::string>{before}) << Times(entry);
+    }
     int m_nudge = 0;
 };
 
@@ -173,4 +189,68 @@ TEST_F(EdgeDrag, ARefusedLockChangesNothing) {
     BackRecClose(holder, 0);
     DragEdge(entry, true, 2 * h);
     EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 09:00-11:00 Review"}) << "the lock let go";
+}
+
+// An appointment shown enlarged is only looked at: its edges answer a press as handled and
+// start nothing.
+TEST_F(EdgeDrag, APressOnAnEnlargedAppointmentsEdgeIsAnsweredAndStartsNothing) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Review");
+    Week(TesAt(2025, 6, 18));
+    PumpObject* item = ItemOf(entry);
+    ASSERT_TRUE(item);
+    const RECT r = item->attributes->rect;
+    const POINT pt = {(r.left + r.right) / 2, r.bottom - 2};
+    item->attributes->flags |= CAL_ITEM_ENLARGED;
+    EXPECT_EQ(PressAnswer(m_window, item, pt), PUMP_HANDLED);
+    item->attributes->flags &= ~CAL_ITEM_ENLARGED;
+    ExpectNoResize(entry, pt, "2025-06-18 09:00-10:00 Review");
+    // The same press on the box shown plainly does start a resize.
+    EXPECT_EQ(PressAnswer(m_window, item, pt), PUMP_HANDLED);
+    EXPECT_EQ(GetCapture(), m_window);
+    Release(pt);
+    Pump();
+}
+
+// In full screen the button that leads back floats over the pages; a press on it over an
+// appointment's edge is the button's, not a resize.
+TEST_F(EdgeDrag, APressOnTheFullScreenButtonOverAnEdgeIsLeftToTheButton) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Review");
+    Week(TesAt(2025, 6, 18));
+    SendMessageA(m_window, WM_COMMAND, 3005, 0);
+    Pump();
+    ASSERT_TRUE(m_app->FullScreen);
+    PumpObject* button = PumpGetObjectFromID(m_window, 3005);
+    ASSERT_TRUE(button) << "the full-screen button";
+    PumpObject* item = ItemOf(entry);
+    ASSERT_TRUE(item);
+    const RECT r = item->attributes->rect;
+    const POINT pt = {(r.left + r.right) / 2, r.bottom - 2};
+    // The user moves the button onto the appointment's bottom edge.
+    const RECT b = button->attributes->rect;
+    ASSERT_TRUE(PumpMoveObject(m_window, button, pt.x - (b.left + b.right) / 2, pt.y - (b.top + b.bottom) / 2, TRUE));
+    ASSERT_TRUE(PtInRect(&button->attributes->rect, pt));
+    EXPECT_EQ(PressAnswer(m_window, item, pt), PUMP_CONTINUE);
+    ExpectNoResize(entry, pt, "2025-06-18 09:00-10:00 Review");
+    SendMessageA(m_window, WM_COMMAND, 3005, 0);
+    Pump();
+    EXPECT_FALSE(m_app->FullScreen);
+}
+
+// A window that gives no device context: error 6, and the press is passed on, not failed.
+TEST_F(EdgeDrag, ARefusedDeviceContextRaisesError6AndPassesThePress) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Review");
+    Week(TesAt(2025, 6, 18));
+    PumpObject* item = ItemOf(entry);
+    ASSERT_TRUE(item);
+    const RECT r = item->attributes->rect;
+    const POINT pt = {(r.left + r.right) / 2, r.bottom - 2};
+    HWND gone = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(gone);
+    DestroyWindow(gone);
+    ASSERT_EQ(GetDC(gone), nullptr) << "a window that is gone gives no DC";
+    UtilClearError();
+    EXPECT_EQ(PressAnswer(gone, item, pt), PUMP_CONTINUE);
+    EXPECT_EQ(UtilGetErrorCode(), 6);
+    UtilClearError();
+    ExpectNoResize(entry, pt, "2025-06-18 09:00-10:00 Review");
 }

@@ -134,9 +134,17 @@ protected:
         EXPECT_EQ((PumpObject*)msg.result, view->headerStrip) << "the strip takes the heading";
         return (HCURSOR)msg.wParam;
     }
+    // The drop, then the move it posts run as the book window would run it: the drop's answer,
+    // or a failure of the move it posted.
     int Drop() {
         PumpMsg msg = PumpMsg();
-        return PumpEventCountedRaise(m_book.Hwnd(), PUMP_MSG_DROP, 0, (LPARAM)words, view->headerStrip, &msg);
+        const int dropped =
+            PumpEventCountedRaise(m_book.Hwnd(), PUMP_MSG_DROP, 0, (LPARAM)words, view->headerStrip, &msg);
+        MSG posted;
+        if (!PeekMessageA(&posted, m_book.Hwnd(), 6243, 6243, PM_REMOVE)) return dropped;
+        EXPECT_EQ(dropped, PUMP_HANDLED) << "the drop itself is handled";
+        const int moved = PumpRaiseEventEvent(m_book.Hwnd(), 6243, posted.wParam, posted.lParam, nullptr, nullptr);
+        return moved == PUMP_FAIL ? PUMP_FAIL : dropped;
     }
     static HCURSOR Kind(int kind) { return PrefsLoadCursor(UtilGetResourceModule(), kind); }
 
@@ -176,6 +184,27 @@ TEST_F(CalendarColumns, AReorderedCalendarKeepsItsPlaceWhenTheBookIsOpenedAgain)
     m_book.FreeInstances();
     ASSERT_TRUE(m_book.Load());
     EXPECT_EQ(Order(), moved) << "as the book keeps it";
+}
+
+// The drop only posts the move: the calendars change order when the book window takes the
+// posted message, once, with the drag's words.
+TEST_F(CalendarColumns, AHeadingsDropPostsTheMoveOfItsCalendar) {
+    ASSERT_NO_FATAL_FAILURE(Make(2));
+    const std::vector<std::string> before = Order();
+    EXPECT_EQ(Query(2, OverColumn(1)), Kind(CAL_DROP_CURSOR_HERE));
+    PumpMsg msg = PumpMsg();
+    msg.wParam = 7;
+    EXPECT_EQ(PumpEventCountedRaise(m_book.Hwnd(), PUMP_MSG_DROP, 7, (LPARAM)words, view->headerStrip, &msg),
+              PUMP_HANDLED);
+    EXPECT_EQ(Order(), before) << "nothing moves inside the drop";
+    MSG posted;
+    ASSERT_TRUE(PeekMessageA(&posted, m_book.Hwnd(), 6243, 6243, PM_REMOVE)) << "the move is posted";
+    EXPECT_EQ(posted.wParam, 7u);
+    EXPECT_EQ(posted.lParam, (LPARAM)words);
+    EXPECT_NE(PumpRaiseEventEvent(m_book.Hwnd(), 6243, posted.wParam, posted.lParam, nullptr, nullptr), 0)
+        << UtilGetErrorCode();
+    container = nullptr;  // the book's view is made again after the sections were saved
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Own", "Included 1", "Included 0", "Other 0", "Other 1"}));
 }
 
 // The moved calendar's row held through another handle: the save is refused, the drop fails

@@ -69,10 +69,12 @@ protected:
     }
 
     // The object the navigation question from an object answers with.
-    PumpObject* Move(PumpObject* from, int direction, int* answer = nullptr) {
+    // The direction as the answer left it comes back in turned.
+    PumpObject* Move(PumpObject* from, int direction, int* answer = nullptr, int* turned = nullptr) {
         PumpMsg msg = PumpMsg();
         int r = PumpEventCountedRaise(m_window, PUMP_MSG_NAVIGATE, (WPARAM)direction, 0, from, &msg);
         if (answer) *answer = r;
+        if (turned) *turned = (int)msg.wParam;
         return (PumpObject*)msg.result;
     }
 
@@ -146,6 +148,48 @@ TEST_F(DayNavigation, UpFromAFirstRowGoesToItsHeaderAndThenToThePreviousDaysLast
     EXPECT_EQ(Key(header, VK_UP), last);
 }
 
+// Where no other day lies above (a day per page, a week's first day), Up from a day's header
+// comes round to the same day's last row; a day without rows answers its own header and
+// turns the move into a backward one.
+TEST_F(DayNavigation, UpFromAHeaderWithNoDayAboveGoesToTheSameDaysLastRow) {
+    Add(TesAt(2025, 6, 16, 9, 0), TesAt(2025, 6, 16, 10, 0), "Monday first");
+    Add(TesAt(2025, 6, 16, 11, 0), TesAt(2025, 6, 16, 12, 0), "Monday last");
+    Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Wednesday first");
+    Add(TesAt(2025, 6, 18, 11, 0), TesAt(2025, 6, 18, 12, 0), "Wednesday last");
+    struct Row {
+        int format;
+        TesDateTime date;
+        int side, n;
+        const char* last;  // the subject of the row Up lands on; none: the header itself
+        const char* why;
+    };
+    const Row kRows[] = {
+        {CAL_VIEW_DAY_PAGE, TesAt(2025, 6, 18), L, 0, "Wednesday last", "a day per page"},
+        {CAL_VIEW_DAY_SPREAD, TesAt(2025, 6, 18), L, 0, "Wednesday last", "a day over two pages"},
+        {CAL_VIEW_WEEK_SPREAD, TesAt(2025, 6, 18), L, 0, "Monday last", "a week over two pages, Monday"},
+        {CAL_VIEW_WEEK_PAGE, TesAt(2025, 6, 16), R, 0, "Monday last", "a week per page, Monday"},
+        {CAL_VIEW_DAY_PAGE, TesAt(2025, 6, 20), L, 0, nullptr, "a day per page without rows"},
+    };
+    m_state->options.viewOptions &= ~0x20;  // the day formats as lists, not time grids
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.why);
+        Show(row.format, row.date);
+        PumpObject* header = Header(row.side, row.n);
+        ASSERT_TRUE(header);
+        int answer = -1, turned = -1;
+        PumpObject* found = Move(header, 4, &answer, &turned);
+        EXPECT_NE(answer, 0);
+        if (row.last) {
+            ASSERT_TRUE(found);
+            EXPECT_EQ(Subject(found), row.last);
+            EXPECT_EQ(turned, 4) << "a row found: the move stays Up";
+        } else {
+            EXPECT_EQ(found, header);
+            EXPECT_EQ(turned, 10) << "no row: the move turns backward";
+        }
+    }
+}
+
 // After an entry goes, the focus moves to the next unselected entry of its day; past the
 // day's entries it goes up instead.
 TEST_F(DayNavigation, AfterARemovalTheNextEntryOfTheDayTakesTheFocusElseTheOneAbove) {
@@ -167,6 +211,22 @@ TEST_F(DayNavigation, AfterARemovalTheNextEntryOfTheDayTakesTheFocusElseTheOneAb
         ASSERT_TRUE(next) << Subject(going);
         EXPECT_EQ(Subject(next), row.focus) << Subject(going);
     }
+}
+
+// The day test after a removal asks about the row's own day: an appointment that runs on
+// from the day before is followed by the next entry of this day, not sent up.
+TEST_F(DayNavigation, AfterRemovingARowCarriedFromTheDayBeforeTheNextEntryOfThisDayTakesTheFocus) {
+    Add(TesAt(2025, 6, 17, 22, 0), TesAt(2025, 6, 18, 2, 0), "Overnight");
+    Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Morning");
+    Show(CAL_VIEW_WEEK_SPREAD, TesAt(2025, 6, 18));
+    std::vector<PumpObject*> rows = Rows(DayOf(L, CAL_ID_DAY + 2));
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(Subject(rows[0]), "Overnight");
+    ASSERT_EQ(Subject(rows[1]), "Morning");
+    ASSERT_TRUE(BookSelectEntry(m_window, (BackRecord)rows[0]->attributes->entry));
+    PumpObject* next = Move(rows[0], 12);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next, rows[1]) << "Wednesday's next entry";
 }
 
 TEST_F(DayNavigation, ACodeNoMoveNamesFailsWithError86OnDaysAndRows) {

@@ -416,6 +416,10 @@ PumpObject* CalGridHeadingButton(HWND window, int side);
 // that of the focused object. None outside a day.
 PumpObject* CalGridDayOfObject(PumpObject* object);
 PumpObject* CalGridFocusedDay(HWND window);
+// The column of a grid a focused object stands for: a time slot the column last pressed (the
+// first when none was), anything else the column under its left edge; 0 outside a grid.
+// Typing and pasting onto the week's grid both go to this column's day.
+int CalGridColumnOfFocus(HWND window, PumpObject* object);
 
 // ==== keyboard moves on time-grid pages (grid_navigation.cpp)
 

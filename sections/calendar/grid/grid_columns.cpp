@@ -18,6 +18,7 @@ namespace {
 
 const UINT kIncludeMessage = 6241;   // posted to the book window: run the include dialog
 const UINT kRemoveMessage = 6242;    // ... the remove dialog
+const UINT kMoveMessage = 6243;      // ... move a dropped heading's calendar
 const UINT kViewFormatCommand = 3050;  // plus the format: the view is built again
 
 // Command words of 3010 and 3011: the Calendar's state, its section and the day.
@@ -120,6 +121,14 @@ int ColumnOfHeading(const CalDayViewState* state, PumpObject* heading) {
     for (int c = 0; c < state->columnCount && c < CAL_GRID_MAX_COLUMNS; ++c)
         if (state->columnHeadings[c] == heading) return c;
     return -1;
+}
+
+// Whether an object is still in the window's tree, asked by address alone: one freed since
+// is never read.
+bool StillShown(PumpObject* under, const PumpObject* object) {
+    for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next)
+        if (c == object || StillShown(c, object)) return true;
+    return false;
 }
 
 // The width of a wide column of the header strip.
@@ -306,9 +315,31 @@ int CalHeaderStripDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttrib
         const RECT& strip = object->attributes->rect;
         const int wide = WideWidth(window, state);
         if (wide > 0 && (state->columnDragPos - strip.left) / wide == 0) return PUMP_HANDLED;
+        // The calendars move once the drag is over: its own ending still uses the view as it is.
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)object, (uintptr_t)heading, 0, 0, 0};
+        if (!PumpAddTransientEventEvent(window, kMoveMessage, PUMP_FRONT, words, CalMoveDroppedHeading, nullptr,
+                                        kMoveMessage))
+            return PUMP_FAIL;
+        PostMessageA(window, kMoveMessage, msg->wParam, msg->lParam);
+        return PUMP_HANDLED;
+    });
+}
+
+int CalMoveDroppedHeading(PumpMsg* msg, uintptr_t* data) {
+    auto* strip = (PumpObject*)data[0];
+    auto* heading = (PumpObject*)data[1];
+    HWND window = msg->window;
+    return CalGuarded([&]() -> int {
+        // A view made again since the drop has other headings: nothing is moved.
+        PumpWindowLink* link = PumpFindWindow(window);
+        PumpObject* root = link && link->record ? link->record->root : nullptr;
+        // Passing on lets the one-shot registration's ending run.
+        if (!root || !StillShown(root, strip) || PumpIsObjectRemoved(strip)) return PUMP_CONTINUE;
+        CalDayViewState* state = CalViewOfAttr(strip->attributes);
+        if (!state || state->headerStrip != strip || ColumnOfHeading(state, heading) < 0) return PUMP_CONTINUE;
         if (!CalReorderCalendars(window, state, heading)) return PUMP_FAIL;
         PostMessageA(window, WM_COMMAND, kViewFormatCommand + CAL_VIEW_DAY_MULTI, 0);
-        return PUMP_HANDLED;
+        return PUMP_CONTINUE;
     });
 }
 

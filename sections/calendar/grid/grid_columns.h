@@ -36,6 +36,9 @@ BOOL CalReorderCalendars(HWND window, CalDayViewState* state, PumpObject* headin
 // drops), and a heading's answer to a press in a view of several calendars.
 int CalHeaderStripDropQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int CalHeaderStripDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// One-shot runner of message 6243, posted by a heading's drop: moves the dropped heading's
+// calendar; caller words: the header strip and the heading.
+int CalMoveDroppedHeading(PumpMsg* msg, uintptr_t* data);
 // The strip entered (wParam 1) or left by a dragged heading: its column's outline shown at the
 // pointer, or taken away.
 int CalHeaderStripDragTarget(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

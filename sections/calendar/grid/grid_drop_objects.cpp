@@ -84,8 +84,9 @@ bool Writable(const SectionInstance* section) {
     return Usable(file) && BackFileGetAccess(file) >= 3;
 }
 
-// The page date a day, a view or a focused object lies on, plus its day's offset.
-bool DayOf(HWND window, PumpObject* object, POINT pt, TesDateTime* day) {
+// The page date a day, a view or a focused object lies on, plus its day's offset; on the
+// week's grid the offset is the column's.
+bool DayAtColumn(HWND window, PumpObject* object, int column, TesDateTime* day) {
     CalendarState* calendar = CalGetState(PageCalendar(window, object));
     if (!calendar) return false;
     const bool left = Under(object, CAL_PART_LEFT_AREA) || Under(object, CAL_PART_LEFT_PAGE);
@@ -97,8 +98,13 @@ bool DayOf(HWND window, PumpObject* object, POINT pt, TesDateTime* day) {
             days = CalObjectDayIndex(a->attributes);
             break;
         }
-    if (CalViewFormatOf(calendar) == CAL_VIEW_WEEK_GRID && CalViewStateOf(object)) days = ColumnAt(window, object, pt);
+    if (CalViewFormatOf(calendar) == CAL_VIEW_WEEK_GRID && CalViewStateOf(object)) days = column;
     return days == 0 || UtilAddDays(day, days);
+}
+
+// The day of a drop: on the week's grid that of the column under the pointer.
+bool DayOf(HWND window, PumpObject* object, POINT pt, TesDateTime* day) {
+    return DayAtColumn(window, object, ColumnAt(window, object, pt), day);
 }
 
 UINT DraggedId(const PumpMsg* msg) {
@@ -192,17 +198,28 @@ bool ArmPaste(HWND window, SectionInstance* section, const TesDateTime& date) {
 
 int AnswerHandled(PumpMsg*, uintptr_t*) { return PUMP_HANDLED; }
 
+// Counts the ends of pastes started here, so that a starter does not end its paste a second
+// time (a count rather than a flag on the stack: nothing points at a frame that is gone).
+unsigned g_pastesEnded = 0;
+int NoteEnded(PumpMsg*, uintptr_t*) {
+    ++g_pastesEnded;
+    return PUMP_CONTINUE;
+}
+
 // Pastes the clipboard onto a date of a calendar.
 int PasteAtDate(HWND window, SectionInstance* section, const TesDateTime& date) {
     if (!PumpRaiseEventEvent(window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr)) return PUMP_FAIL;
-    if (!ArmPaste(window, section, date) ||
+    const unsigned endsBefore = g_pastesEnded;
+    if (!PumpAddTransientEventEvent(window, kPasteEnd, PUMP_FRONT, nullptr, NoteEnded, nullptr, kPasteEnd) ||
+        !ArmPaste(window, section, date) ||
         !PumpAddTransientEventEvent(window, kPastePrepare, PUMP_FRONT, nullptr, AnswerHandled, nullptr, kPasteEnd)) {
         PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
         return PUMP_FAIL;
     }
+    // The Paste command ends the paste itself; only one that never ran leaves the handlers
+    // to be ended here.
     int pasted = PumpRaiseEventEvent(window, WM_COMMAND, kPasteCommand, 0, nullptr, nullptr);
-    // A paste that never ran would leave its handlers behind.
-    PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
+    if (g_pastesEnded == endsBefore) PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
     if (pasted == PUMP_FAIL) return PUMP_FAIL;
     PrefsPlaySoundEvent(window, kPasteSound, FALSE);
     return PUMP_HANDLED;
@@ -364,9 +381,9 @@ int CalPasteIntoFocusedDay(PumpMsg* msg, uintptr_t* data) {
     PumpObject* day = CalGridFocusedDay(window);
     if (!section || !day || PageCalendar(window, day) != section) return PUMP_CONTINUE;
     CalGuarded([&]() -> int {
+        // The day typing would go to: a focused slot stands for the day pressed on the grid.
         TesDateTime date = {};
-        POINT pt = {focused->attributes->rect.left, focused->attributes->rect.top};
-        if (!DayOf(window, focused, pt, &date)) return PUMP_CONTINUE;
+        if (!DayAtColumn(window, focused, CalGridColumnOfFocus(window, focused), &date)) return PUMP_CONTINUE;
         return ArmPaste(window, section, date) ? PUMP_CONTINUE : PUMP_FAIL;
     });
     // The paste goes on in every case.

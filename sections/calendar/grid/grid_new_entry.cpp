@@ -96,10 +96,10 @@ int CalTypeToCreate(PumpMsg* msg, uintptr_t* data) {
     while (view && view->attributes->type != CAL_CLASS_GRID_CONTAINER) view = view->parent;
     // In the week with a time grid a slot's label stands for every day: a press on a day's
     // column chose that day.
-    const CalDayViewState* viewState = view ? CalViewStateOf(view) : nullptr;
-    if (CalViewFormatOf(state) == CAL_VIEW_WEEK_GRID && viewState && viewState->pressedColumn > 0 &&
-        !UtilAddDays(&at, viewState->pressedColumn - 1))
-        return PUMP_CONTINUE;
+    if (CalViewFormatOf(state) == CAL_VIEW_WEEK_GRID) {
+        const int column = CalGridColumnOfFocus(window, focused);
+        if (column > 0 && !UtilAddDays(&at, column)) return PUMP_CONTINUE;
+    }
     try {
         switch (msg->wParam) {
         case VK_BACK:

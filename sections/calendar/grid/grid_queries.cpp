@@ -286,3 +286,14 @@ PumpObject* CalGridFocusedDay(HWND window) {
     PumpObject* focused = focus ? focus->focused : nullptr;
     return focused && Live(focused) ? CalGridDayOfObject(focused) : nullptr;
 }
+
+int CalGridColumnOfFocus(HWND window, PumpObject* object) {
+    CalDayViewState* state = Live(object) ? CalViewStateOf(object) : nullptr;
+    if (!state) return 0;
+    // A slot's label has no column of its own: it stands for the day a press on the grid chose.
+    if (object->attributes->type == CAL_CLASS_TIME_SLOT) return state->pressedColumn > 0 ? state->pressedColumn - 1 : 0;
+    int column = 0;
+    if (!state->gridObject || !CalColumnAtX(window, state->gridObject, state, object->attributes->rect.left, &column))
+        return 0;
+    return column;
+}

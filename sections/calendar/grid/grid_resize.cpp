@@ -7,6 +7,7 @@
 #include "app_data.h"
 #include "app/startup.h"
 #include "book/book.h"
+#include "book/book_input.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_fields.h"
@@ -20,8 +21,20 @@ namespace {
 const WORD kResizing = 0x20;  // viewFlags while the pointer is captured for a resize
 const int kReadOnly = 3;      // access levels below this cannot be written
 
+const UINT kFloatingButtonId = 3005;
+
 bool Usable(INT_PTR h) { return h != 0 && h != -1; }
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// In full screen the button that leads back floats over the pages: a press on it is its own.
+bool OnFloatingButton(HWND window, POINT pt) {
+    AppData* data = AppGetData(window);
+    if (!data || !data->FullScreen) return false;
+    PumpMsg hit = PumpMsg();
+    if (!PumpRaiseEventEvent(window, PUMP_MSG_MOVABLE_QUERY, 0, 0, &pt, &hit) || !hit.result) return false;
+    const struct PumpObjectAttributes* a = ((PumpObject*)hit.result)->attributes;
+    return a && a->type == BOOK_CLASS_MOVABLE && a->id == kFloatingButtonId;
+}
 
 // What one resize keeps for its handlers.
 struct EdgeTrack {
@@ -276,13 +289,30 @@ int CalItemEdgeCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
 }
 
 int CalItemEdgePress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
-    if (attr->flags & CAL_ITEM_ENLARGED) return PUMP_CONTINUE;
+    // An enlarged appointment is only looked at: the press is answered and starts nothing.
+    if (attr->flags & CAL_ITEM_ENLARGED) return PUMP_HANDLED;
     CalDayViewState* state = CalViewStateOf(object);
     const int edge = CalItemEdgeAt(&attr->rect, msg->pt);
     if (!state || !state->gridObject || edge == CAL_EDGE_NONE) return PUMP_CONTINUE;
     HWND window = msg->window;
     auto entry = (BackRecord)attr->entry;
     return CalGuarded([&]() -> int {
+        if (OnFloatingButton(window, msg->pt)) return PUMP_CONTINUE;
+        // Without a DC there is no outline to draw: the press goes on to the others.
+        struct DcHold {
+            HWND window;
+            HDC dc;
+            ~DcHold() {
+                if (dc) ReleaseDC(window, dc);
+            }
+        } hold{window, GetDC(window)};
+        if (!hold.dc) {
+            try {
+                UtilRaiseError(6, "GetDC");
+            } catch (CTesException*) {
+            }
+            return PUMP_CONTINUE;
+        }
         if (!PumpRaiseEventEvent(window, CAL_MSG_COMMIT_EDIT, 0, 0, nullptr, nullptr)) return PUMP_FAIL;
         // The press is the edge's: nothing else starts from it.
         msg->result = 0;
@@ -299,13 +329,10 @@ int CalItemEdgePress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
         t->top = edge == CAL_EDGE_TOP;
         t->anchor = t->top ? attr->rect.bottom : attr->rect.top;
         t->column = DaysOfColumn(window, state, attr->rect.left);
-        t->dc = GetDC(window);
+        // The DC goes with the record from here.
+        t->dc = hold.dc;
+        hold.dc = nullptr;
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)t};
-        if (!t->dc) {
-            LocalFree(t);
-            UtilRaiseError(6, "GetDC");
-            return PUMP_FAIL;
-        }
         state->resizeFlipped = 0;
         state->trackRect = attr->rect;
         // The record goes with the button-up handler, the last to be removed.

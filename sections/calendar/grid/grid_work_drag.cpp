@@ -292,9 +292,11 @@ int CalWorkHoursPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
     HWND window = msg->window;
     const POINT pt = MousePoint(msg);
     const int zone = ZoneAt(object, state, pt);
-    if (zone <= 0) return PUMP_CONTINUE;
+    if (zone < 0) return PUMP_CONTINUE;
     return CalGuarded([&]() -> int {
+        // Any press in the strip ends the edit going on, even where no handle lies.
         if (!PumpRaiseEventEvent(window, CAL_MSG_COMMIT_EDIT, 0, 0, nullptr, nullptr)) return PUMP_FAIL;
+        if (zone == CAL_WORK_ZONE_NONE) return PUMP_CONTINUE;
         if (zone == CAL_WORK_ZONE_START_MARKER || zone == CAL_WORK_ZONE_END_MARKER)
             return StartDrag(window, state, section, zone == CAL_WORK_ZONE_START_MARKER ? CAL_WORK_TRACK_START
                                                                                       : CAL_WORK_TRACK_END)

@@ -17,8 +17,9 @@ const int kLongestDelay = 32;
 
 BOOL InMarker(const CalDayViewState* state, int y, POINT pt) {
     const RECT& band = state->workHoursRect;
-    RECT r = {band.left, y - state->markerHeight / 2, band.left + state->markerWidth,
-              y - state->markerHeight / 2 + state->markerHeight};
+    // As far below the line as above it, whatever the picture's height.
+    const int half = state->markerHeight / 2;
+    RECT r = {band.left, y - half, band.left + state->markerWidth, y + half};
     InflateRect(&r, kMarkerGrow, kMarkerGrow);
     return PtInRect(&r, pt);
 }

@@ -254,8 +254,9 @@ int CalNavHeaderNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
             break;
         case 4:
         case 7:
+            // Where no day lies above (a day per page, a week's first day) the day itself is
+            // the neighbour: Up comes round to its own last row.
             if (PumpObject* next = CalNavAdjacentDay(window, day, direction, state)) {
-                if (next == day) break;
                 found = EndRow(next, false);
                 if (!found) {
                     found = CalNavDayHeaderOf(next);
@@ -323,10 +324,10 @@ int CalNavRowNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
             if (next == (BackRecord)-1) return PUMP_FAIL;
             int inDay = 0;
             if (next) {
-                TesDateTime start = {};
-                const void* value = BackFieldGet(entry, 7, nullptr);
-                if (value) start = *(const TesDateTime*)value;
-                inDay = value ? BackRecGetSpan(next, &start) : 0;
+                // The row's day, not its entry's start: an entry carried on from an earlier
+                // day, or a repeat, stands on a day its start does not name.
+                TesDateTime rowDay = {};
+                inDay = CalGetViewDate(window, object, &rowDay) ? BackRecGetSpan(next, &rowDay) : 0;
                 if (inDay > 0)
                     found = PumpFindObjectByEntry(window, (uintptr_t)next, PUMP_ATTR_FOCUSABLE | PUMP_ATTR_SELECTABLE,
                                                   PUMP_ATTR_KEY_FOCUS);
