@@ -3,6 +3,7 @@
 // entry. The items' handlers and records live until the menu's ending message, posted after
 // the system posted the chosen command.
 #include "conflicts.h"
+#include "marker_menu.h"
 #include "entry.h"
 #include "entry_handlers.h"
 
@@ -13,7 +14,6 @@ namespace {
 const UINT kEnd = PUMP_MSG_LINK_MENU_END;
 const UINT kMarkerId = 0x80000181u;
 const int kMaxVersions = 14;
-enum { BMP_LINE = 118 };
 
 bool Usable(INT_PTR handle) { return handle && handle != -1; }
 
@@ -136,44 +136,16 @@ int OnInitMenuPopup(PumpMsg* msg, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int OnMeasureItem(PumpMsg* msg, uintptr_t*) {
-    auto* measure = (MEASUREITEMSTRUCT*)msg->lParam;
-    if (!measure || measure->CtlType != ODT_MENU) return PUMP_CONTINUE;
-    auto* item = (const ConflictMenuItem*)measure->itemData;
-    try {
-        HDC dc = GetDC(msg->window);
-        RECT rect = {};
-        ConflictPaintItem(msg->window, dc, &rect, item, FALSE, TRUE);
-        ReleaseDC(msg->window, dc);
-        measure->itemWidth = (UINT)(rect.right - rect.left);
-        measure->itemHeight = (UINT)(rect.bottom - rect.top);
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
-    msg->result = TRUE;
-    return PUMP_HANDLED;
+void PaintItem(HWND window, HDC dc, RECT* rect, const void* item, BOOL selected, BOOL measure) {
+    ConflictPaintItem(window, dc, rect, (const ConflictMenuItem*)item, selected, measure);
 }
 
-int OnDrawItem(PumpMsg* msg, uintptr_t*) {
-    auto* draw = (DRAWITEMSTRUCT*)msg->lParam;
-    if (!draw || draw->CtlType != ODT_MENU) return PUMP_CONTINUE;
-    try {
-        RECT rect = draw->rcItem;
-        ConflictPaintItem(msg->window, draw->hDC, &rect, (const ConflictMenuItem*)draw->itemData,
-                          (draw->itemState & ODS_SELECTED) != 0, FALSE);
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
-    msg->result = TRUE;
-    return PUMP_HANDLED;
-}
+int OnMeasureItem(PumpMsg* msg, uintptr_t*) { return MarkerMenuMeasure(msg, PaintItem); }
 
-int AnswerHandled(PumpMsg*, uintptr_t*) { return PUMP_HANDLED; }
+int OnDrawItem(PumpMsg* msg, uintptr_t*) { return MarkerMenuDraw(msg, PaintItem); }
 
 void AddTransient(HWND window, UINT message, PumpHandlerProc handler) {
-    uintptr_t words[PUMP_CALLER_WORDS] = {};
-    if (!PumpAddTransientEventEvent(window, message, PUMP_FRONT, words, handler, nullptr, kEnd))
-        UtilRaiseError(5, "PumpAddTransientEventEvent");
+    MarkerMenuAddTransient(window, message, handler, kEnd);
 }
 
 } // namespace
@@ -193,13 +165,12 @@ BOOL ConflictShowChoices(PumpMsg* click, PumpObject* object, struct PumpObjectAt
     g.busy = true;
     PumpHandler* guard = nullptr;
     HMENU menu = nullptr;
-    HBITMAP line = nullptr;
     BOOL shown = TRUE;
     try {
         // The handlers of an earlier pop-up go; while this one is up, nothing else ends its items.
         PumpRaiseEventEvent(window, kEnd, 0, 0, nullptr, nullptr);
         uintptr_t none[PUMP_CALLER_WORDS] = {};
-        guard = PumpAddEventEvent(window, kEnd, PUMP_FRONT, none, AnswerHandled, nullptr);
+        guard = PumpAddEventEvent(window, kEnd, PUMP_FRONT, none, MarkerMenuAnswerHandled, nullptr);
         if (!guard) UtilRaiseError(5, "PumpAddEventEvent");
         g.window = window;
         AddTransient(window, WM_MEASUREITEM, OnMeasureItem);
@@ -207,11 +178,7 @@ BOOL ConflictShowChoices(PumpMsg* click, PumpObject* object, struct PumpObjectAt
         AddTransient(window, WM_INITMENUPOPUP, OnInitMenuPopup);
         menu = CreatePopupMenu();
         if (!menu) UtilRaiseError(5, "CreatePopupMenu");
-        line = UtilLoadBitmap(UtilGetResourceModule(), BMP_LINE, 0);
-        if (!line) UtilRaiseError(86, "");
-        BITMAP info = {};
-        GetObjectA(line, sizeof info, &info);
-        g.line = {info.bmWidth, info.bmHeight};
+        g.line = MarkerMenuLineSize();
         g.nextId = 1;
         g.entry = entry;
         g.top = menu;
@@ -230,7 +197,6 @@ BOOL ConflictShowChoices(PumpMsg* click, PumpObject* object, struct PumpObjectAt
     } catch (CTesException*) {
         shown = FALSE;
     }
-    if (line) DeleteObject(line);
     if (menu) DestroyMenu(menu);
     g.top = nullptr;
     g.entry = 0;

@@ -11,6 +11,7 @@
 #include "entry_handlers.h"
 #include "link_popup.h"
 #include "links_res.h"
+#include "marker_menu.h"
 
 #include "app_data.h"
 #include "book/book.h"
@@ -30,7 +31,6 @@ const UINT kCardLinkIconId = 1131;
 const UINT kHolderCommand = 0xffff;
 const DWORD kPlainFileLink = 4096;
 enum { SOUND_BREAKING_LINK = 10, SOUND_DROP_DOWN_LINK_MENU = 18 };
-enum { BMP_LINE = 118 };
 // The Edit dialogs' caller words (the link target arguments).
 enum { TARGET_TYPE = 1, TARGET_RECORD = 2, TARGET_MODE = 3, TARGET_ENTRY = 4 };
 // 5437's word parameter bit that also returns to the pointer.
@@ -387,43 +387,16 @@ int OnInitMenuPopup(PumpMsg* msg, uintptr_t*) {
     return PUMP_HANDLED;
 }
 
-int OnMeasureItem(PumpMsg* msg, uintptr_t*) {
-    auto* item = (MEASUREITEMSTRUCT*)msg->lParam;
-    if (!item || item->CtlType != ODT_MENU) return PUMP_CONTINUE;
-    try {
-        HDC dc = GetDC(msg->window);
-        RECT rect = {};
-        LinkMenuPaintCell(msg->window, dc, &rect, (const LinkMenuNode*)item->itemData, FALSE, TRUE);
-        ReleaseDC(msg->window, dc);
-        item->itemWidth = (UINT)(rect.right - rect.left);
-        item->itemHeight = (UINT)(rect.bottom - rect.top);
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
-    msg->result = TRUE;
-    return PUMP_HANDLED;
+void PaintItem(HWND window, HDC dc, RECT* rect, const void* item, BOOL selected, BOOL measure) {
+    LinkMenuPaintCell(window, dc, rect, (const LinkMenuNode*)item, selected, measure);
 }
 
-int OnDrawItem(PumpMsg* msg, uintptr_t*) {
-    auto* item = (DRAWITEMSTRUCT*)msg->lParam;
-    if (!item || item->CtlType != ODT_MENU) return PUMP_CONTINUE;
-    try {
-        RECT rect = item->rcItem;
-        LinkMenuPaintCell(msg->window, item->hDC, &rect, (const LinkMenuNode*)item->itemData,
-                          (item->itemState & ODS_SELECTED) != 0, FALSE);
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
-    msg->result = TRUE;
-    return PUMP_HANDLED;
-}
+int OnMeasureItem(PumpMsg* msg, uintptr_t*) { return MarkerMenuMeasure(msg, PaintItem); }
 
-int AnswerHandled(PumpMsg*, uintptr_t*) { return PUMP_HANDLED; }
+int OnDrawItem(PumpMsg* msg, uintptr_t*) { return MarkerMenuDraw(msg, PaintItem); }
 
 void AddTransient(HWND window, UINT message, PumpHandlerProc handler) {
-    uintptr_t words[PUMP_CALLER_WORDS] = {};
-    if (!PumpAddTransientEventEvent(window, message, PUMP_FRONT, words, handler, nullptr, kEnd))
-        UtilRaiseError(5, "PumpAddTransientEventEvent");
+    MarkerMenuAddTransient(window, message, handler, kEnd);
 }
 
 } // namespace
@@ -437,27 +410,22 @@ BOOL LinkShowLinksPopup(struct PumpObjectAttributes* marker, PumpMsg* click, Pum
     g.busy = true;
     PumpHandler* guard = nullptr;
     HMENU menu = nullptr;
-    HBITMAP line = nullptr;
     BOOL shown = FALSE;
     try {
         PumpRaiseEventEvent(window, kEnd, 0, 0, nullptr, nullptr);
         uintptr_t none[PUMP_CALLER_WORDS] = {};
         // While the menu is up, nothing else ends its rows.
-        guard = PumpAddEventEvent(window, kEnd, PUMP_FRONT, none, AnswerHandled, nullptr);
+        guard = PumpAddEventEvent(window, kEnd, PUMP_FRONT, none, MarkerMenuAnswerHandled, nullptr);
         if (!guard) UtilRaiseError(5, "PumpAddEventEvent");
         g.mode = mode;
         g.window = window;
         AddTransient(window, WM_MEASUREITEM, OnMeasureItem);
         AddTransient(window, WM_DRAWITEM, OnDrawItem);
         AddTransient(window, WM_INITMENUPOPUP, OnInitMenuPopup);
-        if (mode == LINK_MENU_BREAK) AddTransient(window, WM_SETCURSOR, AnswerHandled);
+        if (mode == LINK_MENU_BREAK) AddTransient(window, WM_SETCURSOR, MarkerMenuAnswerHandled);
         menu = CreatePopupMenu();
         if (!menu) UtilRaiseError(5, "CreatePopupMenu");
-        line = UtilLoadBitmap(UtilGetResourceModule(), BMP_LINE, 0);
-        if (!line) UtilRaiseError(86, "");
-        BITMAP info = {};
-        GetObjectA(line, sizeof info, &info);
-        g.line = {info.bmWidth, info.bmHeight};
+        g.line = MarkerMenuLineSize();
         g.nextId = 1;
         g.root = record;
         g.top = menu;
@@ -494,7 +462,6 @@ BOOL LinkShowLinksPopup(struct PumpObjectAttributes* marker, PumpMsg* click, Pum
         shown = FALSE;
     }
     if (g.card) FreeNode(g.card);
-    if (line) DeleteObject(line);
     if (menu) DestroyMenu(menu);
     g.top = nullptr;
     if (guard) PumpRemoveEventEvent(window, kEnd, guard);
