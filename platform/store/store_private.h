@@ -56,12 +56,15 @@ void GuardedVoid(F&& body) {
 }
 
 // ---- handles: slot + generation + kind, never 0 or -1
-enum HandleKind { HK_FILE = 1, HK_TABLE = 2, HK_RECORD = 3, HK_LINK = 4, HK_SESSION = 5, HK_SCHED = 6, HK_NOTICE = 7 };
+enum HandleKind { HK_FILE = 1, HK_TABLE = 2, HK_RECORD = 3, HK_LINK = 4, HK_SESSION = 5, HK_SCHED = 6, HK_NOTICE = 7,
+                  HK_ATTENDEE = 8, HK_TRANSPORT = 9 };
 INT_PTR HandleNew(HandleKind kind, void* object);
 void* HandleGet(INT_PTR handle, HandleKind kind);  // 0 when stale or of another kind
 // The books the cache's session holds: the name services' directory.
 std::vector<INT_PTR> StoreDirCacheFiles(struct _tagDIRCACHE* cache);
 void HandleFree(INT_PTR handle);
+// The meeting's message id (empty before one is made); raises for a stale object.
+const char* StoreSchedMessageId(INT_PTR object);
 
 // ---- SQLite statements
 class Stmt {

@@ -571,7 +571,10 @@ int BackConflictTest(BackRecord record, BackRecord other, const TesDateTime* sta
     return Guarded(-1, [&] {
         if (!start || !end) Fail(1, "no times");
         TesDateTime os{}, oe{};
-        GetRec(record);
+        RecObj* self = GetRec(record);
+        RecObj* them = GetRec(other);
+        // An appointment moved over its own stored times never clashes with itself.
+        if (self->rid && self->rid == them->rid && self->file == them->file) return 0;
         if (!Times(other, &os, &oe) || IsMarker(*start) || IsMarker(*end)) return 0;
         int64_t a = SecondsOf(*start), b = SecondsOf(*end), c = SecondsOf(os), d = SecondsOf(oe);
         return c < b && a < d ? 1 : 0;

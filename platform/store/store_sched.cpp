@@ -1,6 +1,7 @@
 // Meetings: the scheduling data of an entry (its chairperson, whether it was sent, its
-// options and message id) kept in one row per entry of s_sched; and meeting notices, which
-// carry an entry's start and length and are only recorded when sent until mail exists.
+// options, message id and attendees) kept in one row per entry of s_sched; and meeting
+// notices, which carry an entry's start and length and are only recorded when sent until
+// mail exists.
 #include "store_private.h"
 
 #include <string.h>
@@ -19,11 +20,32 @@ struct SchedData {
     char messageId[81];
 };
 
+// One attendee as the row keeps it, behind the fixed part: the texts go with the row, the
+// handle only while the scheduling object is open.
+struct Attendee {
+    std::string name;
+    std::string address;
+    std::string bookPath;
+    uint32_t flags = 0;
+    int32_t kind = 0;
+    int32_t state = 0;
+    INT_PTR handle = 0;
+    BackAttendeeInfo info{};
+};
+
 struct SchedObj {
     INT_PTR handle = 0;
     FileObj* file = nullptr;
     int64_t rid = 0;
     SchedData data{};
+    std::vector<Attendee> attendees;
+    size_t walk = 0;  // the attendee BackSchedAttendeeNext answers
+};
+
+// An attendee handle names its scheduling object and its place there.
+struct AttendeeRef {
+    SchedObj* sched;
+    size_t index;
 };
 
 struct NoticeObj {
@@ -53,8 +75,62 @@ NoticeObj* GetNotice(INT_PTR h) {
     return n;
 }
 
+// Attendees follow the fixed part: a count, then per attendee its flags, kind and state and
+// three texts, each a length and its bytes.
+void PutWord(Bytes& b, uint32_t v) {
+    const uint8_t* p = (const uint8_t*)&v;
+    b.insert(b.end(), p, p + 4);
+}
+void PutText(Bytes& b, const std::string& t) {
+    PutWord(b, (uint32_t)t.size());
+    b.insert(b.end(), t.begin(), t.end());
+}
+bool TakeWord(const Bytes& b, size_t* at, uint32_t* v) {
+    if (b.size() < *at + 4) return false;
+    memcpy(v, b.data() + *at, 4);
+    *at += 4;
+    return true;
+}
+bool TakeText(const Bytes& b, size_t* at, std::string* t) {
+    uint32_t n = 0;
+    if (!TakeWord(b, at, &n) || b.size() - *at < n) return false;
+    t->assign((const char*)b.data() + *at, n);
+    *at += n;
+    return true;
+}
+
+Bytes PackAttendees(const std::vector<Attendee>& list) {
+    Bytes b;
+    PutWord(b, (uint32_t)list.size());
+    for (const Attendee& a : list) {
+        PutWord(b, a.flags);
+        PutWord(b, (uint32_t)a.kind);
+        PutWord(b, (uint32_t)a.state);
+        PutText(b, a.name);
+        PutText(b, a.address);
+        PutText(b, a.bookPath);
+    }
+    return b;
+}
+
+// A damaged tail loses the attendees read so far from it, never the meeting.
+void UnpackAttendees(const Bytes& b, size_t at, std::vector<Attendee>* out) {
+    uint32_t count = 0;
+    if (!TakeWord(b, &at, &count)) return;
+    for (uint32_t i = 0; i < count; ++i) {
+        Attendee a;
+        uint32_t kind = 0, state = 0;
+        if (!TakeWord(b, &at, &a.flags) || !TakeWord(b, &at, &kind) || !TakeWord(b, &at, &state) ||
+            !TakeText(b, &at, &a.name) || !TakeText(b, &at, &a.address) || !TakeText(b, &at, &a.bookPath))
+            return;
+        a.kind = (int32_t)kind;
+        a.state = (int32_t)state;
+        out->push_back(std::move(a));
+    }
+}
+
 // The entry's stored row, when it has one.
-bool ReadRow(RecObj* r, SchedData* out) {
+bool ReadRow(RecObj* r, SchedData* out, std::vector<Attendee>* attendees = nullptr) {
     if (!r->rid || r->deleted || !r->table || !HasSchedTable(r->file)) return false;
     Stmt q(r->file->db, "SELECT data FROM s_sched WHERE rid=?");
     q.Bind(1, r->rid);
@@ -64,22 +140,51 @@ bool ReadRow(RecObj* r, SchedData* out) {
     memcpy(out, b.data(), b.size() < sizeof *out ? b.size() : sizeof *out);
     out->chair[sizeof out->chair - 1] = 0;
     out->messageId[sizeof out->messageId - 1] = 0;
+    if (attendees && b.size() > sizeof *out) UnpackAttendees(b, sizeof *out, attendees);
     return true;
 }
 
-void WriteRow(FileObj* f, int64_t rid, const SchedData& d) {
+void WriteRow(FileObj* f, int64_t rid, const SchedData& d, const std::vector<Attendee>& attendees) {
     if (!HasSchedTable(f)) Fail(1, "the book keeps no meetings");
     CheckWritable(f);
+    Bytes row((const uint8_t*)&d, (const uint8_t*)&d + sizeof d);
+    Bytes tail = PackAttendees(attendees);
+    row.insert(row.end(), tail.begin(), tail.end());
     WriteOp op(f);
-    Stmt(f->db, "INSERT OR REPLACE INTO s_sched (rid, data) VALUES (?, ?)").Bind(1, rid).BindBlob(2, &d, sizeof d).Run();
+    Stmt(f->db, "INSERT OR REPLACE INTO s_sched (rid, data) VALUES (?, ?)").Bind(1, rid).Bind(2, row).Run();
     op.Done();
 }
 
-INT_PTR NewSched(RecObj* r, const SchedData& d) {
+void WriteSched(SchedObj* s) { WriteRow(s->file, s->rid, s->data, s->attendees); }
+
+void FreeAttendeeHandles(SchedObj* s) {
+    for (Attendee& a : s->attendees) {
+        if (!a.handle) continue;
+        delete static_cast<AttendeeRef*>(HandleGet(a.handle, HK_ATTENDEE));
+        HandleFree(a.handle);
+        a.handle = 0;
+    }
+}
+
+INT_PTR AttendeeHandle(SchedObj* s, size_t index) {
+    Attendee& a = s->attendees[index];
+    if (!a.handle) a.handle = HandleNew(HK_ATTENDEE, new AttendeeRef{s, index});
+    return a.handle;
+}
+
+Attendee* GetAttendee(INT_PTR h, SchedObj** owner = nullptr) {
+    auto* ref = static_cast<AttendeeRef*>(HandleGet(h, HK_ATTENDEE));
+    if (!ref || ref->index >= ref->sched->attendees.size()) Fail(1, "not an attendee");
+    if (owner) *owner = ref->sched;
+    return &ref->sched->attendees[ref->index];
+}
+
+INT_PTR NewSched(RecObj* r, const SchedData& d, std::vector<Attendee> attendees = {}) {
     auto* s = new SchedObj();
     s->file = r->file;
     s->rid = r->rid;
     s->data = d;
+    s->attendees = std::move(attendees);
     s->handle = HandleNew(HK_SCHED, s);
     return s->handle;
 }
@@ -123,7 +228,8 @@ INT_PTR BackSchedOpen(BackRecord entry) {
     return Guarded((INT_PTR)-1, [&]() -> INT_PTR {
         RecObj* r = GetRec(entry);
         SchedData d;
-        return ReadRow(r, &d) ? NewSched(r, d) : 0;
+        std::vector<Attendee> attendees;
+        return ReadRow(r, &d, &attendees) ? NewSched(r, d, std::move(attendees)) : 0;
     });
 }
 
@@ -131,7 +237,8 @@ INT_PTR BackSchedCreateFor(BackSession, BackRecord entry, INT_PTR chair, INT_PTR
     return Guarded((INT_PTR)-1, [&]() -> INT_PTR {
         RecObj* r = StoredEntry(entry);
         SchedData d{};
-        if (!ReadRow(r, &d)) {
+        std::vector<Attendee> attendees;
+        if (!ReadRow(r, &d, &attendees)) {
             if (chair) {
                 lstrcpynA(d.chair, (const char*)chair, sizeof d.chair);
             } else {
@@ -140,9 +247,9 @@ INT_PTR BackSchedCreateFor(BackSession, BackRecord entry, INT_PTR chair, INT_PTR
                 BackGetUserName(user);
                 lstrcpynA(d.chair, user, sizeof d.chair);
             }
-            WriteRow(r->file, r->rid, d);
+            WriteRow(r->file, r->rid, d, attendees);
         }
-        INT_PTR h = NewSched(r, d);
+        INT_PTR h = NewSched(r, d, std::move(attendees));
         if (out) *out = h;
         return h;
     });
@@ -151,6 +258,7 @@ INT_PTR BackSchedCreateFor(BackSession, BackRecord entry, INT_PTR chair, INT_PTR
 BOOL BackSchedClose(INT_PTR object) {
     return Guarded(FALSE, [&] {
         SchedObj* s = GetSched(object);
+        FreeAttendeeHandles(s);
         HandleFree(s->handle);
         delete s;
         return TRUE;
@@ -162,7 +270,7 @@ BOOL BackSchedMarkSent(INT_PTR object, int, int value) {
         SchedObj* s = GetSched(object);
         if (value) s->data.flags |= SCHED_SENT;
         else s->data.flags &= ~SCHED_SENT;
-        WriteRow(s->file, s->rid, s->data);
+        WriteSched(s);
         return TRUE;
     });
 }
@@ -187,7 +295,7 @@ BOOL BackSchedSetOptions(INT_PTR object, INT_PTR options) {
     return Guarded(FALSE, [&] {
         SchedObj* s = GetSched(object);
         s->data.options = (uint32_t)options;
-        WriteRow(s->file, s->rid, s->data);
+        WriteSched(s);
         return TRUE;
     });
 }
@@ -199,7 +307,7 @@ BOOL BackSchedMakeMessageId(INT_PTR object, char* text, int* made) {
         GetSystemTimeAsFileTime(&now);
         wsprintfA(s->data.messageId, "%08lX%08lX-%lu-%lu-%I64d@tes", now.dwHighDateTime, now.dwLowDateTime,
                   GetCurrentProcessId(), ++g_messageSerial, (long long)s->rid);
-        WriteRow(s->file, s->rid, s->data);
+        WriteSched(s);
         if (text) lstrcpynA(text, s->data.messageId, 81);
         if (made) *made = 1;
         return TRUE;
@@ -212,7 +320,7 @@ BOOL BackSchedAttachEntry(INT_PTR object, BackRecord entry) {
         RecObj* r = StoredEntry(entry);
         SchedData d = s->data;
         d.flags &= ~SCHED_SENT;
-        WriteRow(r->file, r->rid, d);
+        WriteRow(r->file, r->rid, d, s->attendees);
         return TRUE;
     });
 }
@@ -233,6 +341,89 @@ BOOL BackSchedUpdateEntry(BackTable, BackRecord entry, INT_PTR) {
         return TRUE;
     });
 }
+
+INT_PTR BackSchedAttendeeFirst(INT_PTR object) {
+    return Guarded((INT_PTR)-1, [&]() -> INT_PTR {
+        SchedObj* s = GetSched(object);
+        s->walk = 0;
+        if (s->attendees.empty()) return 0;
+        s->walk = 1;
+        return AttendeeHandle(s, 0);
+    });
+}
+
+INT_PTR BackSchedAttendeeNext(INT_PTR object) {
+    return Guarded((INT_PTR)-1, [&]() -> INT_PTR {
+        SchedObj* s = GetSched(object);
+        if (s->walk >= s->attendees.size()) return 0;
+        return AttendeeHandle(s, s->walk++);
+    });
+}
+
+BOOL BackSchedAddAttendee(INT_PTR object, int kind, const char* name, const char* address) {
+    return Guarded(FALSE, [&] {
+        SchedObj* s = GetSched(object);
+        if (kind != 0 && kind != 2 && kind != 3 && kind != 4) Fail(1, "an attendee of an unknown kind");
+        std::string n = name ? name : "", a = address ? address : "";
+        for (const Attendee& other : s->attendees)
+            if (!n.empty() && lstrcmpiA(other.name.c_str(), n.c_str()) == 0) Fail(72, n);
+        Attendee made;
+        made.name = n;
+        made.address = a;
+        made.kind = kind;
+        s->attendees.push_back(std::move(made));
+        WriteSched(s);
+        return TRUE;
+    });
+}
+
+const BackAttendeeInfo* BackSchedGetAttendeeInfo(INT_PTR attendee) {
+    return Guarded((const BackAttendeeInfo*)nullptr, [&]() -> const BackAttendeeInfo* {
+        Attendee* a = GetAttendee(attendee);
+        // Known by neither name nor address there is nobody to describe.
+        if (a->name.empty() && a->address.empty()) Fail(1, "the attendee has neither name nor address");
+        a->info.name = a->name.c_str();
+        a->info.address = a->address.c_str();
+        a->info.bookPath = a->bookPath.empty() ? nullptr : a->bookPath.c_str();
+        a->info.flags = a->flags;
+        a->info.kind = a->kind;
+        a->info.state = a->state;
+        return &a->info;
+    });
+}
+
+BOOL BackSchedAttendeeExcluded(INT_PTR attendee) {
+    return Guarded(FALSE, [&] { return (BOOL)(GetAttendee(attendee)->state == BACK_ATTENDEE_SKIPPED); });
+}
+
+BOOL BackSchedSetAttendeeFlags(INT_PTR attendee, DWORD flags) {
+    return Guarded(FALSE, [&] {
+        SchedObj* s = nullptr;
+        GetAttendee(attendee, &s)->flags = flags;
+        WriteSched(s);
+        return TRUE;
+    });
+}
+
+BOOL BackSchedSetAttendeeBook(INT_PTR attendee, const char* path) {
+    return Guarded(FALSE, [&] {
+        SchedObj* s = nullptr;
+        GetAttendee(attendee, &s)->bookPath = path ? path : "";
+        WriteSched(s);
+        return TRUE;
+    });
+}
+
+BOOL BackSchedSetAttendeeState(INT_PTR attendee, int state) {
+    return Guarded(FALSE, [&] {
+        SchedObj* s = nullptr;
+        GetAttendee(attendee, &s)->state = state;
+        WriteSched(s);
+        return TRUE;
+    });
+}
+
+const char* store::StoreSchedMessageId(INT_PTR object) { return GetSched(object)->data.messageId; }
 
 INT_PTR BackSchedNoticeCreate(BackRecord entry, BackRecord, INT_PTR, INT_PTR) {
     return Guarded((INT_PTR)0, [&]() -> INT_PTR {

@@ -29,6 +29,17 @@ int AnswerMailOptions(PumpMsg* msg, uintptr_t*) {
     return PUMP_HANDLED;
 }
 
+// 6142: {section, master, 1, 1, object out, flag, spare}.
+int AnswerSchedObject(PumpMsg* msg, uintptr_t*) {
+    auto* request = (INT_PTR*)msg->lParam;
+    if (!g_inTray->present || !g_inTray->answersSchedObject) return PUMP_CONTINUE;
+    INT_PTR object = BackSchedOpen((BackRecord)request[1]);
+    if (object == -1) return PUMP_FAIL;
+    if (object) g_inTray->schedObjects.push_back(object);
+    request[4] = object;
+    return PUMP_HANDLED;
+}
+
 }  // namespace
 
 TesDateTime TesAt(int year, int month, int day, int hour, int minute) {
@@ -50,6 +61,7 @@ void TesAppointmentBook::SetUp() {
 }
 
 void TesAppointmentBook::TearDown() {
+    for (INT_PTR object : m_inTray.schedObjects) BackSchedClose(object);
     for (BackRecord r : m_open)
         if (r > 0) BackRecClose(r, 0);
     AppCancelEntryRefresh(Hwnd(), nullptr);
@@ -62,6 +74,7 @@ void TesAppointmentBook::InstallInTray() {
     m_handlers.push_back(PumpAddEventEvent(Hwnd(), CAL_MSG_MAIL_SECTION, PUMP_APPEND, nullptr, AnswerMailSection, nullptr));
     m_handlers.push_back(PumpAddEventEvent(Hwnd(), CAL_MSG_MEETING_NOTICE, PUMP_APPEND, nullptr, AnswerNotice, nullptr));
     m_handlers.push_back(PumpAddEventEvent(Hwnd(), CAL_MSG_MAIL_OPTIONS, PUMP_APPEND, nullptr, AnswerMailOptions, nullptr));
+    m_handlers.push_back(PumpAddEventEvent(Hwnd(), CAL_MSG_SCHED_OBJECT, PUMP_APPEND, nullptr, AnswerSchedObject, nullptr));
 }
 
 BackRecord TesAppointmentBook::NewAppointment(const TesDateTime& start, const TesDateTime& end, const char* subject) {

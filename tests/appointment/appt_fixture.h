@@ -18,6 +18,8 @@ struct TesFakeInTray {
     std::vector<int> noticeKinds;  // kinds of the 6143 requests, in order
     std::vector<INT_PTR> noticeObjects;
     int mailSectionAsks = 0;
+    bool answersSchedObject = true;  // 6142: the master's scheduling object
+    std::vector<INT_PTR> schedObjects;  // handed out by 6142, closed at tear-down
 };
 
 class TesAppointmentBook : public ::testing::Test {

@@ -3,6 +3,8 @@
 // date question, a zero-length appointment and the help topics.
 #include "appt_fixture.h"
 
+#include "dialogs.h"
+
 #include "app/framework/pump_msgs.h"
 #include "book/book_handlers.h"
 #include "clock.h"
@@ -162,7 +164,14 @@ TEST_F(TesAppointmentDialog, AddSavesRelabelsCancelOnceAndStartsTheNextAppointme
     EXPECT_FALSE(BackRecIsStored(s->record)) << "a fresh new appointment";
     EXPECT_TRUE(s->isNew);
     SetDlgItemTextA(dialog, IDC_APPT_SUBJECT, "Second");
-    Command(s, IDC_APPT_ADD);
+    {
+        // The next one starts where the first did, and new appointments are not double-booked:
+        // the conflict dialog asks, and OK keeps the time.
+        TesScriptedDialogs conflicts;
+        conflicts.Answer(IDOK);
+        Command(s, IDC_APPT_ADD);
+        EXPECT_EQ(conflicts.Count(), 1u);
+    }
     EXPECT_EQ(StoredCount(), 2) << TesErrorText();
     EXPECT_EQ(Text(s, IDCANCEL), close);
     Command(s, IDCANCEL);

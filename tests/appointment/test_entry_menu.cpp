@@ -80,9 +80,12 @@ TEST_F(CalendarEntryMenu, AStoredAppointmentGetsTheTwoFlagItemsCheckedByItsField
     const struct {
         int noDoubleBooking, pencilled;
     } kRows[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    int day = 19;
     for (const auto& row : kRows) {
         SCOPED_TRACE(std::to_string(row.noDoubleBooking) + "," + std::to_string(row.pencilled));
-        BackRecord entry = StoredAppointment(TesAt(2025, 6, 19, 9, 0), TesAt(2025, 6, 19, 10, 0));
+        // A day each: one not to be double-booked would make the next at its time a conflict.
+        BackRecord entry = StoredAppointment(TesAt(2025, 6, day, 9, 0), TesAt(2025, 6, day, 10, 0));
+        ++day;
         ASSERT_EQ(BackRecLock(entry), 1);
         int32_t a = row.noDoubleBooking, b = row.pencilled;
         ASSERT_TRUE(BackFieldSet(entry, CAL_FIELD_NO_DOUBLE_BOOK, &a, 1));

@@ -197,6 +197,38 @@ ROVUVO_C BOOL BackSchedMakeMessageId(INT_PTR object, char* text, int* made);  //
 ROVUVO_C BOOL BackSchedAttachEntry(INT_PTR object, BackRecord entry);
 ROVUVO_C BackRecord BackSchedFindOccurrence(INT_PTR object, int occurrence, const TesDateTime* start, BOOL* send);
 ROVUVO_C BOOL BackSchedUpdateEntry(BackTable table, BackRecord entry, INT_PTR flag);
+// A meeting's attendees, walked from the first (0 after the last, -1 error). The information
+// stays valid while the scheduling object is open; none (error 1) for an attendee known by
+// neither name nor address. An attendee in state 2 is left out of direct booking.
+typedef struct BackAttendeeInfo {
+    const char* name;
+    const char* address;
+    const char* bookPath;  // 0: the book is named by the name
+    DWORD flags;           // BACK_ATTENDEE_DIRECT: booked directly in its own book
+    int kind;              // 0 or 2 a person, 3 on the grid only, 4 a room
+    int state;
+    INT_PTR addressRef;
+    INT_PTR key;
+} BackAttendeeInfo;
+#define BACK_ATTENDEE_DIRECT  0x200u
+#define BACK_ATTENDEE_SKIPPED 2
+ROVUVO_C INT_PTR BackSchedAttendeeFirst(INT_PTR object);
+ROVUVO_C INT_PTR BackSchedAttendeeNext(INT_PTR object);
+ROVUVO_C const BackAttendeeInfo* BackSchedGetAttendeeInfo(INT_PTR attendee);
+ROVUVO_C BOOL BackSchedAttendeeExcluded(INT_PTR attendee);
+// Adds an attendee of a kind (error 72 when one of that name is there already).
+ROVUVO_C BOOL BackSchedAddAttendee(INT_PTR object, int kind, const char* name, const char* address);
+ROVUVO_C BOOL BackSchedSetAttendeeFlags(INT_PTR attendee, DWORD flags);
+ROVUVO_C BOOL BackSchedSetAttendeeBook(INT_PTR attendee, const char* path);
+ROVUVO_C BOOL BackSchedSetAttendeeState(INT_PTR attendee, int state);
+// Direct booking in another book: its calendar table (kind 1; 0 none, -1 error; name names
+// the book in errors), a transport on it for a client, the copy of a meeting's entry booked
+// through it (the copy carries the meeting's message id), and the transport closed with flag 1.
+ROVUVO_C BackTable BackFileOpenSectionTable(BackFile file, int kind, const char* name);
+ROVUVO_C INT_PTR BackSchedOpenTransport(BackSession session, BackFile file, int one, const char* path,
+                                        const char* client, int four);
+ROVUVO_C BOOL BackSchedBookEntry(INT_PTR object, INT_PTR transport, BackRecord copy);
+ROVUVO_C BOOL BackMailSetFlag(INT_PTR transport, int flag);
 // Meeting notices: the entry's start (item 27, a TesDateTime address) and length in minutes
 // (item 29). Sending only records the notice until mail is built.
 ROVUVO_C INT_PTR BackSchedNoticeCreate(BackRecord entry, BackRecord rule, INT_PTR word1, INT_PTR word2);

@@ -219,21 +219,59 @@ void CalApptFormatCaption(const char* pattern, const char* name, char* out, size
 // Minutes between two date-times as days x 1440 + hours x 60 + minutes.
 long CalMinutesBetween(const TesDateTime* start, const TesDateTime* end);
 
-// ---- services of the Parts that come later (booking conflicts, direct booking, the time
-// grid's own update, busy times); until then: no conflict, nothing to book, refresh by queue.
+// ---- booking conflicts and direct booking
 
-// The appointments that conflict with the entry at start..end: their count, -1 failed.
-int CalFindConflicts(HWND window, SectionInstance* section, BackRecord entry, const TesDateTime* start,
-                     const TesDateTime* end);
-// Tests an entry about to be written (mode 2 an occurrence, 3 a rewrite): 1 write it, 0 not,
+// The drawing words of a pass over the conflicts: the list item's device context and
+// rectangle, and whether it only measures.
+struct CalConflictPass {
+    HDC dc;
+    RECT* rect;
+    BOOL measure;
+};
+// Called for each conflicting appointment (attendee: a name or none); 0 fails the search.
+typedef int (*CalConflictProc)(HWND window, CalConflictPass* pass, BackRecord conflicting, const char* attendee);
+// Whether the entry at start..end meets another appointment of its calendar that one of the
+// two must not double-book, or a meeting attendee does: 1, 0 none, -1 failed. With a
+// callback every conflict is handed to it.
+int CalFindConflicts(HWND window, CalConflictPass* pass, BackRecord entry, CalConflictProc callback,
+                     const TesDateTime* start, const TesDateTime* end, CalSaveContext* context);
+// The attendee side: through the in-tray's scheduling object (6142), or a known one.
+int CalCheckRemoteConflicts(HWND window, CalSaveContext* context);
+int CalCheckAttendees(INT_PTR object);
+// Tests an entry about to be written (mode 2 an occurrence, 3 a rewrite against previous):
+// 1 write it (with the times the user chose), 0 the user gave up, -1 failed.
+int CalCheckAndWrite(HWND window, BackRecord entry, BackRecord previous, int mode, CalSaveContext* context);
+// The conflict dialog: 1 OK (start and end updated), 2 Cancel, -1 failed.
+int CalRunConflictDialog(HWND window, BackRecord entry, TesDateTime* start, TesDateTime* end,
+                         CalSaveContext* context);
+// Draws (or measures) one conflicting appointment into the pass's rectangle, moving its top
+// down past what was drawn.
+int CalDrawConflictEntry(HWND window, CalConflictPass* pass, BackRecord conflicting, const char* attendee);
+// Fills a time span control with the busy times of the date's day, leaving out the entry
+// itself: 1 done.
+BOOL CalFillBusyTimes(HWND spanControl, BackRecord entry, const TesDateTime* date);
+
+// Books the meeting's directly booked attendees (resources) in their own books: 1 done, 0 at
+// the first failure. reference: the booking made earlier (the meeting as stored), or none.
+BOOL CalBookResources(HWND window, BackRecord entry, BackRecord reference, INT_PTR schedObject,
+                      CalSaveContext* context);
+BOOL CalBookResource(HWND window, CalSaveContext* context, const char* path, BackRecord reference,
+                     BackRecord entry, INT_PTR schedObject);
+BOOL CalUnbookResource(HWND window, CalSaveContext* context, const char* path, BackRecord reference,
+                       BackRecord entry);
+// Unbooks every directly booked attendee of a cancelled meeting: 1 done.
+BOOL CalUnbookResources(HWND window, BackRecord entry, BackRecord reference, INT_PTR schedObject,
+                        CalSaveContext* context);
+// The booking made earlier in the resource's calendar table: the row carrying the
+// reference's message id (the one starting at the reference's start in a series); 0 none,
 // -1 failed.
-int CalCheckAndWrite(HWND window, SectionInstance* section, BackRecord entry, BackRecord previous, int mode);
-// Books the meeting's resources in their own books: 1 done.
-BOOL CalBookResources(HWND window, SectionInstance* section, BackRecord entry, BackRecord reference);
+BackRecord CalFindResourceBooking(BackTable table, BackRecord reference);
+
+// ---- services of the Parts that come later (the time grid's own update); until then
+// a refresh by queue.
+
 // A time-grid view's own update for a changed entry: 1 done. flags: go to the entry's date
 // when no page shows it, and select it there.
 enum { CAL_GRID_SAVE_GO_TO = 0x1, CAL_GRID_SAVE_SELECT = 0x2 };
 BOOL CalGridUpdateEntry(HWND window, SectionInstance* section, BackRecord entry, int period, DWORD flags,
                         DWORD changeKind);
-// Fills a time span control with the busy times of its day: 1 done.
-BOOL CalFillBusyTimes(HWND dialog, HWND spanControl, SectionInstance* section, BackRecord entry);

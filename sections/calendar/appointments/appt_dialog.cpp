@@ -270,10 +270,12 @@ namespace {
 
 // The busy times follow the day the span shows.
 bool RefreshBusyTimes(CalApptDialogState* s) {
+    // The controls notify while they are set up, before a record is loaded into them.
+    if (!Usable(s->record)) return true;
     TesDateTime start{};
     if (!GetControlDate(s->spanControl, UTIL_TRACK_GET_START, &start)) return false;
     if (SameDay(start, s->shownDay)) return true;
-    if (!CalFillBusyTimes(s->dialog, s->spanControl, s->section, s->record)) return false;
+    if (!CalFillBusyTimes(s->spanControl, s->record, &start)) return false;
     s->shownDay = start;
     return true;
 }

@@ -144,7 +144,7 @@ bool NoticeStep(HWND window, CalSaveContext* c, BackRecord entry, BackRecord att
     bool tell = timeChanged && !c->noticeMode && !c->noNotices && occurrence == 0;
     if (userIsChair) {
         if (tell && !TellAfterSend(window, c->section, chair, IDS_APPT_MOVED_SENT)) return false;
-        if (!CalBookResources(window, c->section, entry, kept ? attached : 0)) return false;
+        if (!CalBookResources(window, entry, kept ? attached : 0, sched.object, c)) return false;
     } else if (timeChanged) {
         if (tell) {
             CalMailOptionsRequest options = {c->section, 4, {0, 0}, 0};
@@ -220,8 +220,8 @@ BOOL CalSendCancelNotices(HWND window, CalSaveContext* c, BackRecord entry, Back
     if (userIsChair) {
         if (!g_pastOccurrence && quietCase) return TRUE;
         g_pastOccurrence = false;
-        // Direct bookings of the attendees are undone with the resources' books, later.
-        return CalAskMailOptions(window, c->section, chair, sched.object, 1);
+        if (!CalAskMailOptions(window, c->section, chair, sched.object, 1)) return FALSE;
+        return CalUnbookResources(window, entry, c->master, sched.object, c);
     }
     if (g_pastOccurrence) {
         g_pastOccurrence = false;

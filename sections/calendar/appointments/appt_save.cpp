@@ -68,7 +68,7 @@ bool SaveNoticeEntry(HWND window, int occurrence, BackRecord entry, CalSaveConte
     } else if (!GetDate(entry, CAL_FIELD_START, &start) || !GetDate(entry, CAL_FIELD_END, &end)) {
         return false;
     }
-    int conflicts = CalFindConflicts(window, context->section, entry, &start, &end);
+    int conflicts = CalFindConflicts(window, nullptr, entry, nullptr, &start, &end, context);
     return conflicts != -1;
 }
 
@@ -77,7 +77,7 @@ int WriteNoticeInstance(HWND window, CalSaveContext* context, BackRecord entry) 
     if (context->keepCopy) return 1;
     TesDateTime start{}, end{};
     if (!GetDate(entry, CAL_FIELD_START, &start) || !GetDate(entry, CAL_FIELD_END, &end)) return -1;
-    int conflicts = CalFindConflicts(window, context->section, entry, &start, &end);
+    int conflicts = CalFindConflicts(window, nullptr, entry, nullptr, &start, &end, context);
     return conflicts == -1 ? -1 : 1;
 }
 
@@ -130,7 +130,7 @@ INT_PTR WriteNew(HWND window, CalSaveContext* c, SectionInstance* section, int o
                 block->object = 0;
             }
             if (!SaveNoticeEntry(window, occurrence, entry, c)) return Failed();
-            if (block->object && !CalBookResources(window, c->section, entry, entry)) return Failed();
+            if (block->object && !CalBookResources(window, entry, entry, block->object, c)) return Failed();
         }
     }
     if (entry != c->master && !CalRefreshAfterSave(window, section, entry, -1, FALSE, FALSE, CAL_CHANGE_ADDED))
@@ -179,7 +179,7 @@ INT_PTR MakeOccurrence(HWND window, CalSaveContext* c, int occurrence, const Tes
     }
     if (!c->noticeMode) {
         if (c->keepCopy) return made;
-        int decided = CalCheckAndWrite(window, c->section, made, 0, 2);
+        int decided = CalCheckAndWrite(window, made, 0, 2, c);
         if (decided == -1 || decided == 0) BackRecClose(made, 0);
         if (decided == -1) return Failed();
         return decided == 0 ? 0 : made;
@@ -221,7 +221,7 @@ INT_PTR Rewrite(HWND window, CalSaveContext* c, SectionInstance* section, int oc
     if (!AskWithoutInTray(window, c, entry, IDS_APPT_REWRITE_NO_INTRAY)) return 0;
     if (!c->noticeMode) {
         if (!c->keepCopy) {
-            int decided = CalCheckAndWrite(window, c->section, entry, attached.record, 3);
+            int decided = CalCheckAndWrite(window, entry, attached.record, 3, c);
             if (decided == -1) return Failed();
             if (decided == 0) {
                 CalReleaseSchedule(window, c->section, c->master);
@@ -241,7 +241,8 @@ INT_PTR Rewrite(HWND window, CalSaveContext* c, SectionInstance* section, int oc
             if (!CalWriteNewAppointment(window, section, entry, attached.record, c->linkTarget, c->noUndo,
                                         c->passOn))
                 return Failed();
-            if (!CalBookResources(window, c->section, entry, entry)) return Failed();
+            INT_PTR object = c->schedBlock ? c->schedBlock->object : 0;
+            if (!CalBookResources(window, entry, entry, object, c)) return Failed();
         }
     }
     if (entry != c->master && !CalRefreshAfterSave(window, section, entry, -1, FALSE, FALSE, CAL_CHANGE_CHANGED))
@@ -393,7 +394,15 @@ int CalSaveThroughRepeats(HWND window, BackRecord entry, INT_PTR* rule, CalSaveC
     BackFile file = Usable(table) ? BackTableGetFile(table) : 0;
     if (Usable(file) && !BackFileBeginWrite(file)) return 0;
     int operation = remove ? CAL_OP_DELETE : BackRecIsStored(entry) ? CAL_OP_REWRITE : CAL_OP_WRITE;
-    INT_PTR got = CalSaveAppointment(operation, 0, window, nullptr, nullptr, entry, 0, context, 0, 0, 0);
+    INT_PTR got = entry;
+    // A new entry is its own first occurrence, made (and so tested for conflicts) before it
+    // is written, as a series makes each of its occurrences.
+    if (operation == CAL_OP_WRITE && !context->noticeMode) {
+        got = CalSaveAppointment(CAL_OP_OCCURRENCE, 0, window, nullptr, nullptr, entry, 0, context, 0, 0, 0);
+        if (got != -1 && got != 0) BackRecClose(got, 0);
+    }
+    if (got != -1 && got != 0)
+        got = CalSaveAppointment(operation, 0, window, nullptr, nullptr, entry, 0, context, 0, 0, 0);
     int result = got == -1 ? 0 : got == 0 ? 2 : 1;
     if (got != -1 && got != 0 && got != entry) BackRecClose(got, 0);
     if (Usable(file) && !BackFileEndWrite(file, result == 1)) result = 0;
