@@ -13,7 +13,9 @@
 #include "bookfile/bookfile_res.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/section_list.h"
+#include "clock.h"
 #include "dialogs.h"
+#include "test_dates.h"
 #include "entry/clipboard_res.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
@@ -130,6 +132,8 @@ int NoCopyForms(PumpMsg* msg, uintptr_t*) {
 }  // namespace
 
 TEST_F(CopySpecialInProgram, TheChosenFormDecidesTheCalendarObjectAndTheTextOnTheClipboard) {
+    // The objects carry the time they were made: one clock for the copy and the form's text.
+    TesFixedClock clock(TesAt(2026, 12, 16, 8, 30));
     TesScriptedMessageBoxes boxes;
     ASSERT_NO_FATAL_FAILURE(Start("Forms.TS6"));
     const UINT vCalendar = g_App.ClipboardFormats[APP_CF_VCALENDAR];
