@@ -27,6 +27,20 @@ BYTE CharsetOfCodePage(UINT codePage) {
     return ANSI_CHARSET;
 }
 
+// The quality the system's smoothing setting gives a font that leaves it open, which draws
+// the same as leaving it open. Said in the font, it spares the display driver under the X
+// display looking up its smoothing defaults again each time the font is selected into a
+// DC, thousands of times in one turn of full pages. ClearType stays open: no quality but
+// the default follows its own settings.
+BYTE QualityOfSystemSmoothing() {
+    BOOL smoothing = FALSE;
+    if (!SystemParametersInfoA(SPI_GETFONTSMOOTHING, 0, &smoothing, 0)) return DEFAULT_QUALITY;
+    if (!smoothing) return NONANTIALIASED_QUALITY;
+    UINT type = 0;
+    if (!SystemParametersInfoA(SPI_GETFONTSMOOTHINGTYPE, 0, &type, 0)) return DEFAULT_QUALITY;
+    return type == FE_FONTSMOOTHINGSTANDARD ? ANTIALIASED_QUALITY : DEFAULT_QUALITY;
+}
+
 int CALLBACK TakeFirstFont(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM out) {
     *(LOGFONTA*)out = *font;
     return 0;  // the first is enough
@@ -66,7 +80,10 @@ DrawCreateFontProc DrawSetCreateFontHook(DrawCreateFontProc hook) {
 void DrawForgetMinimumFontSize(void) { g_minimumRead = false; }
 
 HFONT DrawCreateFontFromRequest(const LOGFONTA* request) {
-    return g_createHook ? g_createHook(request) : CreateFontIndirectA(request);
+    if (g_createHook) return g_createHook(request);
+    LOGFONTA made = *request;
+    if (made.lfQuality == DEFAULT_QUALITY) made.lfQuality = QualityOfSystemSmoothing();
+    return CreateFontIndirectA(&made);
 }
 
 HFONT DrawCreateFontByFace(HDC dc, const char* face, int size, int style, BOOL vertical) {

@@ -1,6 +1,8 @@
 // Day lists and entry rows in the running program: entries running over midnight and over
 // several days, brackets over related entries on real pixels, the day headers' colours,
 // the time-slot list and a month cell too full for its rows.
+#include <set>
+
 #include "book/book.h"
 #include "book/page_elements.h"
 #include "pages_fixture.h"
@@ -302,3 +304,42 @@ TEST_F(CalendarOnScreen, ADayTogglesItsTimeSlotsOnlyWhenThePendingEditFinishes) 
 }
 
 }  // namespace
+
+// Both pages of a week-per-page spread list their appointments from the one set of day
+// lists the spread read: every row holds a record of those lists, not one of a second
+// query over the same days.
+TEST_F(CalendarOnScreen, BothPagesOfASpreadListTheRecordsOfOneRead) {
+    const TesDateTime kStarts[] = {TesAt(2025, 6, 10, 9),  TesAt(2025, 6, 13, 15), TesAt(2025, 6, 16, 9),
+                                   TesAt(2025, 6, 18, 14), TesAt(2025, 6, 20, 8),  TesAt(2025, 6, 23, 10),
+                                   TesAt(2025, 6, 26, 16), TesAt(2025, 6, 28, 11)};
+    for (const TesDateTime& start : kStarts) {
+        TesDateTime end = start;
+        end.hour = (uint8_t)(end.hour + 1);
+        Add(start, end, "meeting");
+    }
+    Show(CAL_VIEW_WEEK_PAGE, TesAt(2025, 6, 16));
+    ASSERT_TRUE(m_state->dayLists);
+    std::set<BackRecord> held;
+    for (int day = 0; day < m_state->dayCount; ++day)
+        for (CalDayNode* node = m_state->dayLists[day]; node; node = node->next) held.insert(node->record);
+    size_t rows = 0;
+    for (int side = 0; side < 2; ++side) {
+        for (UINT day = 0; day < 7; ++day) {
+            PumpObject* object = DayOf(side, CAL_ID_DAY + day);
+            if (!object) continue;
+            for (PumpObject* row : Rows(object)) {
+                ++rows;
+                EXPECT_TRUE(held.count((BackRecord)row->attributes->entry)) << "side " << side << " day " << day;
+            }
+        }
+    }
+    // The spread's two weeks, from the left page's Monday, list the appointments they hold.
+    const long left = UtilDayNumber(m_state->leftDate.year, m_state->leftDate.month, m_state->leftDate.day);
+    size_t shown = 0;
+    for (const TesDateTime& start : kStarts) {
+        const long day = UtilDayNumber(start.year, start.month, start.day);
+        if (day >= left && day < left + 14) ++shown;
+    }
+    EXPECT_GE(shown, 3u);
+    EXPECT_EQ(rows, shown);
+}

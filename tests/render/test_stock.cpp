@@ -151,6 +151,64 @@ TEST_F(StockFonts, FontMakerSetsStylesAndTurnsVerticalText) {
     EXPECT_EQ(asked.lfWidth, 0);
 }
 
+// The font maker's fonts carry the quality the system's smoothing setting gives a font
+// that leaves it open, and draw the same pixels as one made leaving it open.
+TEST_F(StockFonts, AFontLeavingItsQualityOpenIsMadeWithTheSystemsSmoothingAndDrawsTheSame) {
+    BOOL smoothing = FALSE;
+    UINT type = 0;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETFONTSMOOTHING, 0, &smoothing, 0));
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETFONTSMOOTHINGTYPE, 0, &type, 0));
+    const BYTE expected = !smoothing ? NONANTIALIASED_QUALITY
+                                     : type == FE_FONTSMOOTHINGSTANDARD ? ANTIALIASED_QUALITY : DEFAULT_QUALITY;
+    struct Case {
+        const char* face;
+        int points;
+        int style;
+    };
+    const Case kCases[] = {{"Arial", 10, 0}, {"Arial", 6, 0}, {"MS Sans Serif", 8, DRAW_FONT_BOLD}};
+    for (const Case& c : kCases) {
+        HFONT made = DrawCreateFontByFace(nullptr, c.face, c.points, c.style, FALSE);
+        ASSERT_TRUE(made) << c.face;
+        LOGFONTA request = {};
+        GetObjectA(made, sizeof request, &request);
+        request.lfQuality = DEFAULT_QUALITY;
+        HFONT open = CreateFontIndirectA(&request);
+        ASSERT_TRUE(open) << c.face;
+        LOGFONTA got = {};
+        GetObjectA(made, sizeof got, &got);
+        EXPECT_EQ(got.lfQuality, expected) << c.face;
+        // Both draw the same text into their own 32-bit bitmaps.
+        std::string pixels[2];
+        HFONT fonts[2] = {made, open};
+        for (int i = 0; i < 2; ++i) {
+            BITMAPINFO info = {};
+            info.bmiHeader.biSize = sizeof info.bmiHeader;
+            info.bmiHeader.biWidth = 240;
+            info.bmiHeader.biHeight = 32;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            void* bits = nullptr;
+            HDC dc = CreateCompatibleDC(nullptr);
+            HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            ASSERT_TRUE(dc && bitmap && bits);
+            HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+            HGDIOBJ oldFont = SelectObject(dc, fonts[i]);
+            PatBlt(dc, 0, 0, 240, 32, WHITENESS);
+            TextOutA(dc, 2, 2, "Quarterly review 10:30 gjq", 26);
+            GdiFlush();
+            pixels[i].assign((const char*)bits, 240 * 32 * 4);
+            SelectObject(dc, oldFont);
+            SelectObject(dc, oldBitmap);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+        }
+        EXPECT_NE(pixels[0], std::string(240 * 32 * 4, '\xff')) << c.face << ": the text is drawn";
+        EXPECT_TRUE(pixels[0] == pixels[1]) << c.face << ": the same pixels as the font leaving it open";
+        DeleteObject(made);
+        DeleteObject(open);
+    }
+}
+
 TEST(StockFontRequest, CharacterSetFollowsTheFace) {
     BookFillLogFont("WingDings");
     EXPECT_EQ(BookGetLogFont()->lfCharSet, SYMBOL_CHARSET);

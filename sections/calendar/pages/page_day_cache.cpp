@@ -1,6 +1,6 @@
-// The appointments of a page's days read once per page: one store query over the page's
-// range, each appointment chained on every day it covers, so that the day lists do not
-// ask the store day by day.
+// The appointments of the pages' days, read once while the pages stand: one store query
+// over a page's range, each appointment chained on every day it covers, so that the day
+// lists do not ask the store day by day.
 #include "cal_pages.h"
 
 #include <string.h>
@@ -84,11 +84,18 @@ BOOL CalDayCacheAdd(SectionInstance* section, CalendarState* state, const TesDat
 
 BOOL CalFillDayCache(SectionInstance* section, CalendarState* state, const TesDateTime* first,
                      const TesDateTime* last) {
-    CalReleaseDayCache(state);
     TesDateTime from = *first, to = *last;
     from.hour = from.minute = from.second = from.hundredths = 0;
     to.hour = to.minute = to.second = to.hundredths = 0;
     long firstDay = DayNumberOf(from), lastDay = DayNumberOf(to);
+    // The lists stand only while the pages stand (taking a side down lets them go), so lists
+    // that already hold every day of the range are the store's answer for it: the second
+    // page of a spread whose range the first page's query covered reads nothing again.
+    if (state->dayLists && state->dayCount > 0) {
+        const long held = DayNumberOf(state->showThruFirst);
+        if (firstDay >= held && lastDay <= held + state->dayCount - 1) return TRUE;
+    }
+    CalReleaseDayCache(state);
     long days = lastDay - firstDay + 1;
     // A range the cache does not hold leaves the lists to ask the store.
     if (days <= 0 || days > kMostDays) return TRUE;
