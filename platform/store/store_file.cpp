@@ -390,7 +390,10 @@ bool CopyCheckpointed(sqlite3* db, const std::string& book, const std::string& t
                   sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &moved) == SQLITE_OK &&
                   logged >= 0 && logged == moved &&
                   sqlite3_exec(db, "BEGIN; PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                  DeleteBookFiles(target) && CopyFileA(book.c_str(), target.c_str(), FALSE);
+                  DeleteBookFiles(target) && CopyFileA(book.c_str(), target.c_str(), FALSE) &&
+                  // A new file of its own: the book's read-only mark would keep the copy from
+                  // being replaced or deleted later.
+                  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (!copied) DeleteBookFiles(target);
     return copied;

@@ -134,6 +134,16 @@ TEST_F(SaveTest, CopiesHoldEverySavedChangeWhereverItIsKept) {
     sqlite3_close(reader);
     EXPECT_EQ(CountIn(pinned), 3) << "an older reader leaves the newest saved state to copy";
 
+    // A book marked read-only while it is open still gives copies that can be replaced.
+    ASSERT_TRUE(SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::string marked = Fresh("Marked.TS6");
+    TestVf markedVf(marked);
+    const BOOL copiedMarked = BackFileWriteCopy(nullptr, m_file, markedVf.get());
+    SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(copiedMarked);
+    EXPECT_EQ(GetFileAttributesA(marked.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_TRUE(BackFileDelete(nullptr, nullptr, markedVf.get())) << "the copy can go";
+
     // A copy over an earlier one replaces it whole, side files and all.
     Write(m_file, "four");
     ASSERT_TRUE(BackFileWriteCopy(nullptr, m_file, loggedVf.get()));
