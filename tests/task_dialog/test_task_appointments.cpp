@@ -1,6 +1,7 @@
 // Appointments made from the task dialog in the running program: the Calendar's own dialog
 // opens with the task's subject and date, its save links task and appointment both ways,
 // and Cancel takes them back (asking first for a stored task).
+#include "dialogs.h"
 #include "task_program.h"
 
 #include "sections/calendar/appointments/appointments.h"
@@ -25,6 +26,10 @@ protected:
     BackRecord SaveAppointment(CalApptDialogState* a) {
         BackRecord record = a->record;
         BackRecAddRef(record);
+        // A second appointment made from the task lands on the first one's time: the conflict
+        // question that the save asks then is answered by keeping the times chosen.
+        TesScriptedDialogs conflicts;
+        conflicts.Answer(IDOK);
         SendMessageA(a->dialog, WM_COMMAND, IDOK, 0);
         TesTaskPump();
         EXPECT_TRUE(BackRecIsStored(record));
