@@ -10,6 +10,7 @@
 #include "pump.h"
 #include "rovuvo.h"
 #include "util_base.h"
+#include "book/book_handlers.h"
 
 struct CalendarState;
 struct SectionInstance;
@@ -158,6 +159,12 @@ int CalMonthRows(const TesDateTime* pageDate);
 int CalMonthCells(const TesDateTime* pageDate, int columnsFrom, int columnCount, CalMonthCell* out, int max);
 
 // ---- Headings and day labels
+
+// Lays out a Calendar's heading bar under one page: the view-format menu on the left-most page
+// the section shows, then the middle button makeMiddle makes; each clears its slot of the
+// calendar's state when it dies.
+BOOL CalLayoutHeadingBar(HWND window, PumpObject* strip, const RECT* inner, SectionInstance* calendar, bool right,
+                         bool leftHidden, bool rightHidden, BookPaneCreateProc makeMiddle);
 
 BOOL CalPaintPageTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalPaintHeadingButton(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -40,28 +40,13 @@ int BuildHeading(PumpMsg* msg, uintptr_t* data, bool right) {
     bool leftHidden = app->PageMode == 2 || app->LeftSection != section;
     bool rightHidden = app->PageMode == 1 || app->RightSection != section;
     if (right ? rightHidden : leftHidden) return PUMP_CONTINUE;
-    PumpObject** slots = right ? state->rightHeading : state->leftHeading;
-    HWND window = msg->window;
     try {
-        BookPane panes[3] = {};
-        bool formatMenu = !right || leftHidden;
-        panes[0].flags = 1;
-        panes[0].size.width = -1;
-        panes[0].create = formatMenu ? CalBuildViewFormatMenu : nullptr;
-        panes[0].callbackData = (uintptr_t)section;
-        panes[0].object = &slots[0];
-        panes[1].flags = right ? (leftHidden ? 4 : 0) : (rightHidden ? 4 : 2);
-        panes[1].size.fraction = 1.0;
-        panes[1].create = NoteMakeMenuItem;
-        panes[1].callbackData = (uintptr_t)section;
-        panes[1].object = &slots[1];
-        panes[2].object = &slots[2];
-        if (!BookLayoutPaneColumns(window, strip, inner, (uintptr_t)strip, (uintptr_t)HeadingGone, panes, 3, FALSE))
+        if (!CalLayoutHeadingBar(msg->window, strip, inner, section, right, leftHidden, rightHidden,
+                                 NoteMakeMenuItem))
             return PUMP_FAIL;
-        if (slots[0]) PumpAddObjectEvent(window, slots[0], PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED,
-                                         HeadingGone);
-        if (slots[1] && !EntrySetMenuButtonText(window, slots[1], right ? EntryPeriodCaptionText : PageDateCaption,
-                                                FALSE))
+        PumpObject* middle = (right ? state->rightHeading : state->leftHeading)[1];
+        if (middle && !EntrySetMenuButtonText(msg->window, middle, right ? EntryPeriodCaptionText : PageDateCaption,
+                                              FALSE))
             return PUMP_FAIL;
         return PUMP_CONTINUE;
     } catch (CTesException*) {
@@ -70,6 +55,30 @@ int BuildHeading(PumpMsg* msg, uintptr_t* data, bool right) {
 }
 
 }  // namespace
+
+BOOL CalLayoutHeadingBar(HWND window, PumpObject* strip, const RECT* inner, SectionInstance* calendar, bool right,
+                         bool leftHidden, bool rightHidden, BookPaneCreateProc makeMiddle) {
+    CalendarState* state = CalGetState(calendar);
+    if (!state) return FALSE;
+    PumpObject** slots = right ? state->rightHeading : state->leftHeading;
+    BookPane panes[3] = {};
+    panes[0].flags = 1;
+    panes[0].size.width = -1;
+    // The format menu stands on the left-most page the section shows.
+    panes[0].create = !right || leftHidden ? CalBuildViewFormatMenu : nullptr;
+    panes[0].callbackData = (uintptr_t)calendar;
+    panes[0].object = &slots[0];
+    panes[1].flags = right ? (leftHidden ? 4 : 0) : (rightHidden ? 4 : 2);
+    panes[1].size.fraction = 1.0;
+    panes[1].create = makeMiddle;
+    panes[1].callbackData = (uintptr_t)calendar;
+    panes[1].object = &slots[1];
+    panes[2].object = &slots[2];
+    if (!BookLayoutPaneColumns(window, strip, inner, (uintptr_t)strip, (uintptr_t)HeadingGone, panes, 3, FALSE))
+        return FALSE;
+    return !slots[0] || PumpAddObjectEvent(window, slots[0], PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED,
+                                           HeadingGone);
+}
 
 int CalBuildLeftHeading(PumpMsg* msg, uintptr_t* data) { return BuildHeading(msg, data, false); }
 int CalBuildRightHeading(PumpMsg* msg, uintptr_t* data) { return BuildHeading(msg, data, true); }

@@ -2,13 +2,12 @@
 // days of today's year, gone or left.
 #include "year_private.h"
 
-#include <initializer_list>
-
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "render/menu_buttons.h"
+#include "sections/calendar/pages/cal_pages.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"
 
@@ -17,15 +16,6 @@ namespace {
 const UINT kLeftBar = 0x80000229u;
 const UINT kRightBar = 0x8000022Au;
 const DWORD kCountFlags = 0x0A008001u;
-
-int HeadingGone(PumpMsg*, PumpObject* object, struct PumpObjectAttributes* attr) {
-    CalendarState* state = CalGetState((SectionInstance*)attr->selectionValue);
-    if (!state) return PUMP_CONTINUE;
-    for (PumpObject** slots : {state->leftHeading, state->rightHeading})
-        for (int i = 0; i < 3; ++i)
-            if (slots[i] == object) slots[i] = nullptr;
-    return PUMP_CONTINUE;
-}
 
 // The caption, computed at each paint from today's date and the bar the button stands in.
 int CountCaption(HWND, PumpObject* object, struct PumpObjectAttributes*, char* buffer, int size) {
@@ -65,29 +55,11 @@ int BuildHeading(PumpMsg* msg, uintptr_t* data, bool right) {
     const bool leftEmpty = BookLeftPageIsEmpty(app) != FALSE;
     const bool rightEmpty = BookRightPageIsEmpty(app) != FALSE;
     if (right ? rightEmpty : leftEmpty) return PUMP_CONTINUE;
-    SectionInstance* calendar = year->next;
-    PumpObject** slots = right ? state->rightHeading : state->leftHeading;
     try {
-        BookPane panes[3] = {};
-        const bool formatMenu = !right || leftEmpty;
-        panes[0].flags = 1;
-        panes[0].size.width = -1;
-        panes[0].create = formatMenu ? CalBuildViewFormatMenu : nullptr;
-        panes[0].callbackData = (uintptr_t)calendar;
-        panes[0].object = &slots[0];
-        panes[1].flags = right ? (leftEmpty ? 4 : 0) : (rightEmpty ? 4 : 2);
-        panes[1].size.fraction = 1.0;
-        panes[1].create = MakeCountButton;
-        panes[1].callbackData = (uintptr_t)calendar;
-        panes[1].object = &slots[1];
-        panes[2].object = &slots[2];
-        if (!BookLayoutPaneColumns(msg->window, strip, inner, (uintptr_t)strip, (uintptr_t)HeadingGone, panes, 3,
-                                   FALSE))
-            return PUMP_FAIL;
-        if (slots[0] && !PumpAddObjectEvent(msg->window, slots[0], PUMP_CHAIN_AFTER, PUMP_APPEND,
-                                            PUMP_MSG_OBJECT_DESTROYED, HeadingGone))
-            return PUMP_FAIL;
-        return PUMP_CONTINUE;
+        return CalLayoutHeadingBar(msg->window, strip, inner, year->next, right, leftEmpty, rightEmpty,
+                                   MakeCountButton)
+                   ? PUMP_CONTINUE
+                   : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
