@@ -115,6 +115,9 @@ int PrefsPlaySoundEvent(HWND window, int index, BOOL forced) {
     if (app->Preferences.MuteSounds && !forced) return 1;
     char file[260] = "";
     AppReadSettingString(key, "", "", file, sizeof file, 0);
+    // An event the user gave no sound is silent; asking the system to play nothing still
+    // cost a thread of its own on every page turn.
+    if (!file[0]) return 1;
     return g_sounds->playSound(app->PlaySoundLibrary.play, file, nullptr, SND_FILENAME | SND_NODEFAULT | SND_ASYNC)
                ? 1
                : 0;

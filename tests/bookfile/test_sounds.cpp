@@ -201,6 +201,11 @@ TEST_F(Sounds, SoundEventsPlayTheirFilesAndAreMutedUnlessForced) {
         EXPECT_EQ(g_heard, expected);
     }
     EXPECT_EQ(g_loads, 1);
+    // An event the user gave no sound asks the system for nothing, and is no failure.
+    window.Data()->Preferences.MuteSounds = 0;
+    g_heard.clear();
+    EXPECT_EQ(PrefsPlaySoundEvent(window.Hwnd(), 5, FALSE), 1);
+    EXPECT_TRUE(g_heard.empty());
     g_heard.clear();
     PrefsUnloadPlaySound(window.Hwnd());
     EXPECT_EQ(g_frees, 1);
