@@ -236,6 +236,10 @@ TEST_F(TesCopyIntoCalendar, ACopyOfAMeetingLosesItsSchedulingFieldsAndAPlainAppo
         EXPECT_TRUE(TextOf(copy, CAL_FIELD_MESSAGE_ID).empty());
         EXPECT_EQ(BackFieldGetSize(copy, 24) == 0, row.cleared);
         EXPECT_EQ(BackFieldGetSize(copy, 21) == 0, row.cleared);
+        if (row.cleared) {
+            for (int field = CAL_FIELD_SCHED_FIRST; field <= CAL_FIELD_SCHED_LAST; ++field)
+                EXPECT_EQ(BackFieldGetSize(copy, field), 0) << "field " << field;
+        }
         TesDateTime start{};
         ASSERT_TRUE(appt::GetDate(copy, CAL_FIELD_START, &start));
         EXPECT_EQ(Stamp(start), "2026-07-02 09:00");
