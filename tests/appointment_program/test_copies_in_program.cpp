@@ -1,12 +1,14 @@
 // The running program with a named book: a task of its To Do and an event of its Planner,
 // copied into its calendar as a drop or a paste copies them and stored by the calendar,
-// become a working day on the task's date and a daily series over the event's days.
+// become a working day on the task's date and a daily series over the event's days, kept
+// through File Close and a command-line open.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app_data.h"
+#include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "clock.h"
 #include "entry/entry.h"
@@ -109,10 +111,17 @@ TEST_F(CopiesInProgram, ATaskAndAPlannerEventCopiedIntoTheCalendarAreStoredAtThe
         EntryCopyRequestRelease(&request);
         PumpPendingMessages();
     }
-    EXPECT_EQ(Stored(m_calendar), std::vector<std::string>({"05-12 08:00-18:00 Renew passport",
-                                                            "06-03 09:00-17:00 Trade fair",
-                                                            "06-04 09:00-17:00 Trade fair",
-                                                            "06-05 09:00-17:00 Trade fair"}));
+    const std::vector<std::string> expected = {"05-12 08:00-18:00 Renew passport", "06-03 09:00-17:00 Trade fair",
+                                               "06-04 09:00-17:00 Trade fair", "06-05 09:00-17:00 Trade fair"};
+    EXPECT_EQ(Stored(m_calendar), expected);
+    // The book closes with the series' rule written, and opens again with the appointments.
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(m_app->BookFile, 0);
+    ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0);
+    PumpPendingMessages();
+    m_calendar = SectionOfType(m_app, CAL_SECTION_TYPE);
+    ASSERT_TRUE(m_calendar);
+    EXPECT_EQ(Stored(m_calendar), expected);
     for (const std::string& box : boxes.Shown()) ADD_FAILURE() << "shown: " << box;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
