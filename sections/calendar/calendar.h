@@ -211,6 +211,14 @@ int CalOpenAppointmentDialog(PumpMsg* msg, uintptr_t* data);
 int CalOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
 int CalOnEntryChanged(PumpMsg* msg, uintptr_t* data);
 int CalOnEntryCopied(PumpMsg* msg, uintptr_t* data);
+// An entry of another section copied into this calendar becomes an appointment (5510,
+// section scope; lParam the EntryCopyRequest): subject, times by its section's kind, and for
+// a Planner event over several days a daily repeat rule handed back in passOn[0].
+int CalAdaptCopiedEntry(PumpMsg* msg, uintptr_t* data);
+// The first day of a Planner event of a day or more, at the event's hours (to 23:59 when it
+// ends at an earlier hour than it starts), and the days from its first date to its last;
+// FALSE for an event shorter than a day, which keeps its own times.
+BOOL CalPlannerCopySpan(const TesDateTime* start, const TesDateTime* end, TesDateTime* appointmentEnd, int* days);
 // Binds the in-tray's meeting-notice handlers for a calendar; 1 on success.
 BOOL CalBindNoticeHandlers(HWND window, SectionInstance* section);
 // The calendar's items of an entry's context menu (5491, section scope): meeting, no double

@@ -19,6 +19,7 @@
 namespace {
 
 const UINT kOpenEntryAgain = 5367;        // a second route to the appointment dialog
+const UINT kAdaptCopy = 5510;             // an entry copied in from another section
 const UINT kFinishCopiedEntry = 5511;     // a copied entry is made consistent
 const UINT kStringBlock = 40000;          // the section table's field strings
 const UINT kPasteBegin = 5519;            // a paste begins: entries go to the focused day
@@ -56,6 +57,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_GO_TO_DATE, PUMP_APPEND, CalGoToDate},
     {PUMP_MSG_FIND, PUMP_APPEND, CalFindScan},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, CalOnEntryChanged},
+    {kAdaptCopy, PUMP_APPEND, CalAdaptCopiedEntry},
     {kFinishCopiedEntry, PUMP_APPEND, CalOnEntryCopied},
     {PUMP_MSG_ENTRY_MENU, PUMP_APPEND, CalBindEntryCommands},
     {CAL_MSG_EXPORT_BEGIN, PUMP_APPEND, CalExportBegin},
