@@ -22,6 +22,7 @@ namespace {
 const int kKindText = 1, kKindDate = 3, kKindValue = 4, kKindLinkText = 5;
 const int kTurnGoTo = 0x2008, kTurnDate = 0x1008, kTurnPlain = 8, kTurnShow = 0x1008;
 const DWORD kCalendarType = 256;
+const long kWaitEvery = 32;
 // Find searches the subject only.
 const int kSearchedFields[] = {TODO_FIELD_SUBJECT, 0};
 
@@ -64,6 +65,19 @@ bool SetLabel(HWND focus, int viewBy) {
     HWND dialog = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
     if (dialog) SetDlgItemTextA(dialog, IDC_GOTO_LABEL, label);
     LocalFree(label);
+    return true;
+}
+
+// The text of a task with one category, which every entry of it in the categories index
+// stands for: no look-up of the entry's item by its position. FALSE for other tasks.
+bool OnlyCategory(BackRecord task, char* text, int size) {
+    const char* items = (const char*)BackFieldGet(task, TODO_FIELD_CATEGORIES, nullptr);
+    if (!items) return false;
+    const int bytes = BackFieldGetSize(task, TODO_FIELD_CATEGORIES);
+    const int first = (int)strnlen(items, (size_t)(bytes > 0 ? bytes : 0));
+    // One name: its terminator is followed by the list's empty end (or nothing).
+    if (first == 0 || first + 1 < bytes - 1 || (first + 1 < bytes && items[first + 1] != '\0')) return false;
+    lstrcpynA(text, items, size);
     return true;
 }
 
@@ -118,14 +132,21 @@ BOOL TodoFillGotoList(HWND, SectionInstance* section, HWND list) {
     if (task == -1) return FALSE;
     char last[TODO_TEXT_SIZE] = "";
     bool any = false;
+    long walked = 0;
     while (Usable(task)) {
         RecordGuard current;
         current.record = task;
-        UtilContinueWait(1);
+        // Each turn of the busy state asks the display for the cursor: every 32 tasks keeps
+        // the cursor and the repaints going without a round trip per task.
+        if (++walked % kWaitEvery == 0) UtilContinueWait(1);
         char text[TODO_TEXT_SIZE] = "";
-        const bool made = viewBy == TODO_FIELD_PRIORITY
-                              ? TodoFormatPriority(task, state, text, (int)sizeof text) != FALSE
-                              : TodoFormatColumnText(task, state, text, (int)sizeof text, (int)position) != FALSE;
+        bool made;
+        if (viewBy == TODO_FIELD_PRIORITY)
+            made = TodoFormatPriority(task, state, text, (int)sizeof text) != FALSE;
+        else if (viewBy == TODO_FIELD_CATEGORIES && OnlyCategory(task, text, (int)sizeof text))
+            made = true;
+        else
+            made = TodoFormatColumnText(task, state, text, (int)sizeof text, (int)position) != FALSE;
         if (!made && UtilIsErrorPending()) return FALSE;
         if (made && (!any || lstrcmpiA(text, last) != 0)) {
             const LRESULT item = SendMessageA(list, CB_ADDSTRING, 0, (LPARAM)text);
