@@ -407,3 +407,53 @@ TEST_F(TodoGoTo, EntriesOfOtherSectionsCopiedInBecomeTasksWithValidDatesAndStatu
         BackRecClose(source, 0);
     }
 }
+
+TEST_F(TodoGoTo, TheKeyKindFollowsTheViewByFieldAndATaskShownIsTurnedToAndSelected) {
+    struct KindRow {
+        int viewBy;
+        LRESULT kind;
+    };
+    const KindRow kinds[] = {{TODO_FIELD_CATEGORIES, 1}, {TODO_FIELD_START, 3}, {TODO_FIELD_DUE, 3},
+                             {TODO_FIELD_COMPLETION, 3}, {TODO_FIELD_PRIORITY, 4}, {TODO_FIELD_STATUS, 4}};
+    for (const KindRow& k : kinds) {
+        m_state->options.viewBy = k.viewBy;
+        PumpMsg out = PumpMsg();
+        EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP_KIND, 0, (LPARAM)m_todo, nullptr, &out), PUMP_HANDLED);
+        EXPECT_EQ(out.result, k.kind) << k.viewBy;
+    }
+    m_state->options.viewBy = 9;  // no key a user goes to
+    UtilClearError();
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP_KIND, 0, (LPARAM)m_todo, nullptr, nullptr), PUMP_FAIL);
+    EXPECT_EQ(UtilGetErrorCode(), 1);
+    UtilClearError();
+
+    BackRecord farTask = 0, nearTask = 0;
+    for (int i = 0; i < 120; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Task %03d", i);
+        TesDateTime due = TesDate(2025, 6, 20);
+        UtilAddDays(&due, i);
+        BackRecord t = Add(text, TesDate(2025, 6, 10), due, 1);
+        if (i == 110) farTask = t;
+        if (i == 1) nearTask = t;
+    }
+    m_state->options.viewBy = TODO_FIELD_STATUS;
+    m_state->options.options = 0x122;
+    Show();
+    const int page = PageOf(farTask);
+    ASSERT_GT(page, 1);
+    BookShowEntryRecord show{(uintptr_t)m_todo, (uintptr_t)farTask, 0};
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&show, nullptr, nullptr), PUMP_FAIL);
+    PumpPending();
+    EXPECT_TRUE(Shows(page));
+    ASSERT_TRUE(Focused());
+    EXPECT_EQ(Subject(Focused()), "Task 110");
+
+    // Without selecting: the book turns, the focus is not put on the task.
+    BookShowEntryRecord quiet{(uintptr_t)m_todo, (uintptr_t)nearTask, 1};
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&quiet, nullptr, nullptr), PUMP_FAIL);
+    PumpPending();
+    EXPECT_TRUE(Shows(0));
+    const std::string focused = Focused() ? Subject(Focused()) : "";
+    EXPECT_NE(focused, "Task 001");
+}
