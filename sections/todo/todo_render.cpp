@@ -26,7 +26,7 @@ const uint16_t kLongDate = UTIL_DATE_LONG;
 const uint16_t kShortDate = UTIL_DATE_SHORT;
 const int16_t kEndLine = RECORD_TEXT_END_LINE;
 const int16_t kLabelFirst = RECORD_TEXT_LABEL_FIRST;
-// Labels given by string id name the resource library.
+// Labels given by string id name the resource library, which the rows hold by address.
 HMODULE g_labels = nullptr;
 const HMODULE* Labels() {
     g_labels = UtilGetResourceModule();
@@ -53,8 +53,10 @@ struct Lists {
 const Lists& TheLists() {
     static Lists lists;
     static bool made = false;
-    if (made) return lists;
+    // The rows name the module through its address: it is brought up to date on every use, as
+    // the resource library may have been loaded again for another language.
     const HMODULE* res = Labels();
+    if (made) return lists;
     lists = Lists{
         {{kPriority, 0, nullptr, " - ", 0, TodoFieldText},
          {kStart, kLongDate, nullptr, " - ", 0, nullptr},
