@@ -14,9 +14,14 @@ enum WalkEnd { kWalkFailed, kWalkDone, kWalkStopped, kWalkReachedStart };
 // Hands the entries at positions from..to to Find's test; stopAt (0 for none) ends the walk
 // before that position.
 WalkEnd Search(FindRequest* request, const FindIndexWalk* walk, long from, long to, long stopAt) {
+    // Stepping from the entry before reads the index ahead in batches, where opening by
+    // position costs a look-up each; only a wait at a hit lets other code move the index's
+    // place, so the walk finds its position again after one.
+    bool stepping = false;
     for (long position = from; position <= to; ++position) {
         if (stopAt && position == stopAt) return kWalkReachedStart;
-        BackRecord record = BackRecOpenAt(walk->table, walk->index, position);
+        BackRecord record = BackRecOpenAt(walk->table, walk->index, stepping ? BACK_POS_NEXT : position);
+        stepping = true;
         if (record == -1) return kWalkFailed;
         if (!record) return kWalkDone;
         if (walk->skip && walk->skip(record)) {
@@ -24,8 +29,14 @@ WalkEnd Search(FindRequest* request, const FindIndexWalk* walk, long from, long 
             continue;
         }
         int goOn = 1;
+        // A hit sets the flag before it waits; cleared here, it tells this entry's hit apart.
+        const int32_t foundBefore = request->found;
+        request->found = 0;
         // The test takes the record over.
-        if (!FindSearchEntryText(request, &goOn, record, 0)) return kWalkFailed;
+        const int tested = FindSearchEntryText(request, &goOn, record, 0);
+        if (request->found) stepping = false;
+        request->found = request->found || foundBefore ? 1 : 0;
+        if (!tested) return kWalkFailed;
         if (!goOn) return kWalkStopped;
     }
     return kWalkDone;

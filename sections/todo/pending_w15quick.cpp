@@ -1,4 +1,4 @@
-// To Do services the quick task line calls, until the To Do section is built: each
+// The To Do service the quick task line calls for its priority list, until it is built: it
 // refuses, so a line never stores a task it could not complete.
 #include "todo.h"
 
@@ -7,11 +7,5 @@
 BOOL TodoSelectListKey(HWND, SectionInstance*) {
     TES_NOT_YET_BUILT("TodoSelectListKey");
     UtilRaiseError(1, "TodoSelectListKey is not available yet.");
-    return FALSE;
-}
-
-BOOL TodoNormalizeDates(HWND, INT_PTR) {
-    TES_NOT_YET_BUILT("TodoNormalizeDates");
-    UtilRaiseError(1, "TodoNormalizeDates is not available yet.");
     return FALSE;
 }

@@ -13,6 +13,7 @@
 struct SectionClass;
 struct SectionInstance;
 struct PumpObject;
+struct RecordTextField;
 
 #define TODO_SECTION_TYPE 768u   // a To Do section instance and its task table
 #define TODO_OPTIONS_TYPE 769u   // its "TodoOptions" table
@@ -305,10 +306,134 @@ BOOL TodoDeleteTask(HWND window, SectionInstance* section, BackRecord task, BOOL
 int TodoSaveThroughRepeats(HWND window, BackRecord task, INT_PTR* rule, TodoSaveRequest* request, int scope,
                            const TesDateTime* date, BOOL remove);
 
+// ---- changes, copies and texts of tasks for the rest of the program (caller data: the instance)
+
+// An entry of another section copied into this one: adapted to a task (5510) and completed
+// (5511); the request is the EntryCopyRequest.
+#define TODO_MSG_ADAPT_COPY 5510
+int TodoOnAdaptCopiedEntry(PumpMsg* msg, uintptr_t* data);
+int TodoOnFinishCopiedEntry(PumpMsg* msg, uintptr_t* data);
+// A task as text or clipboard data (5453, an EntryTextRequest): kinds 1 subject, 2 find text,
+// 3 clipboard data by format index or calendar format, 4 copy text, 5 subject and date.
+int TodoRenderEntry(PumpMsg* msg, uintptr_t* data);
+// Callbacks of the composition lists: 0 failure, 1 leave the row out, 2 the field's own
+// text, 3 a text in a new global block.
+int TodoFieldText(HWND view, void* context, int pass, BackRecord task, const struct RecordTextField* row,
+                  HGLOBAL* out);
+int TodoStartIfNoDue(HWND view, void* context, int pass, BackRecord task, const struct RecordTextField* row,
+                     HGLOBAL* out);
+int TodoCalendarObjectText(HWND view, void* context, int pass, BackRecord task, const struct RecordTextField* row,
+                           HGLOBAL* out);
+// A find text into a buffer of size bytes: line breaks become blanks; in a buffer of more
+// than 43 bytes a text over 40 characters is cut to 39 and "...", in any buffer it is cut
+// to size - 1. Empty stays empty.
+void TodoCutFindText(const char* text, char* buffer, int size);
+
+// ---- priority words
+
+#define TODO_PRIORITY_NAME_SIZE 32
+// The index-th name of a comma-separated list, cut to size - 1; FALSE when the list is short.
+BOOL TodoPriorityName(const char* names, int index, char* buffer, int size);
+// That name put into the format (one %s), cut to size - 1.
+BOOL TodoFormatPriorityName(const char* format, const char* names, int index, char* buffer, int size);
+// The priority text of a task in the section's priority style, cut to size - 1; FALSE
+// without a Priority.
+BOOL TodoFormatPriority(BackRecord task, const TodoState* state, char* buffer, int size);
+// The priority an exchanged word names in any of the three lists (bare or formatted, any
+// case, trailing blanks ignored); 3 when none does.
+int TodoMatchPriorityWord(const char* text, const char* const lists[3], const char* format);
+// The same with the resource library's lists and format; -1 when they cannot be loaded.
+int TodoParsePriorityWord(const char* text);
+
+// ---- Go To, going to dates and tasks, Find (caller data: the instance)
+
+int TodoGotoKind(PumpMsg* msg, uintptr_t* data);          // 5485
+int TodoGotoPrepare(PumpMsg* msg, uintptr_t* data);       // 5486
+int TodoGoto(PumpMsg* msg, uintptr_t* data);              // 5487
+int TodoGoToDate(PumpMsg* msg, uintptr_t* data);          // 5444, section scope
+int TodoGoToDateOnPage(PumpMsg* msg, uintptr_t* data);    // 5444, page scope, at the head
+int TodoShowEntry(PumpMsg* msg, uintptr_t* data);         // 5452
+int TodoFindScan(PumpMsg* msg, uintptr_t* data);          // 5466
+// The key kind of a view-by field: 1 categories, 3 dates, 4 priority and status; 0 others.
+int TodoGotoKindOfViewBy(int viewBy);
+// Fills a combo box with the distinct keys of the view-by field in index order, each item's
+// data the task's value of the field; the first item selected. FALSE on failure.
+BOOL TodoFillGotoList(HWND window, SectionInstance* section, HWND list);
+// What 5444 carries (the Calendar's shape).
+struct TodoGoToDateRequest {
+    SectionInstance* section;       // none: whichever section takes it
+    TesDateTime date;
+    int turnMode;                   // nonzero: the turn with the other style
+};
+
+// ---- import and export (caller data: the instance)
+
+#define TODO_MSG_EXPORT_BEGIN       5498
+#define TODO_MSG_EXPORT_END         5499
+#define TODO_MSG_EXPORT_FIELD_COUNT 5500
+#define TODO_MSG_EXPORT_FIELDS      5501
+#define TODO_MSG_EXPORT_FIELD_TEXT  5502
+#define TODO_MSG_EXPORT_MAY_REMOVE  5503
+#define TODO_MSG_IMPORT_BEGIN       5504
+#define TODO_MSG_IMPORT_END         5505
+#define TODO_MSG_IMPORT_FIELD_COUNT 5506
+#define TODO_MSG_IMPORT_FIELDS      5507
+#define TODO_MSG_IMPORT_FIELD_TEXT  5508
+#define TODO_MSG_IMPORT_ENTRY       5509
+#define TODO_IMPORT_FIELDS_END      14      // the end marker of an imported field list
+// 5498 and 5504: the section that takes part sets its capability word.
+struct TodoExchangeBeginRequest {
+    uintptr_t capability;           // low 16 bits: 3 an export, 0x30 an import
+    SectionInstance* section;
+};
+// One column the section adds (20 bytes).
+struct TodoExchangeColumn {
+    int32_t reserved[2];
+    int32_t field;
+    int32_t size;
+    int32_t flags;
+};
+// 5500, 5506: lParam the section, the count into the result. 5501, 5507: the columns.
+struct TodoExchangeColumnsRequest {
+    SectionInstance* section;
+    TodoExchangeColumn* columns;    // room for the count the section gave
+};
+// 5502: a field's word into the buffer.
+struct TodoExportTextRequest {
+    BackRecord task;
+    int32_t converted;              // out: 1 when the word was written
+    int32_t field;
+    int32_t size;                   // bytes of the buffer
+    char* text;
+};
+// 5508: a field set from its word.
+struct TodoImportTextRequest {
+    BackRecord task;
+    int32_t reserved;
+    int32_t field;
+    int32_t reserved2;
+    const char* text;
+};
+// 5509: a task read from the file, not stored yet.
+struct TodoImportEntryRequest {
+    int32_t accept;                 // out: 1 keeps the task
+    int32_t skipDuplicates;
+    uintptr_t reserved;
+    BackRecord task;
+    const int32_t* fields;          // the imported field ids, ended by TODO_IMPORT_FIELDS_END
+};
+int TodoExportBegin(PumpMsg* msg, uintptr_t* data);
+int TodoImportBegin(PumpMsg* msg, uintptr_t* data);
+// A stored task of the section equal to the task in dates, subject, priority, completion,
+// categories and private flag; FALSE also for a task without a start.
+BOOL TodoIsDuplicate(SectionInstance* section, BackRecord task);
+
 // ---- the quick task line's services
 
 // Fills the quick task line's priority list: item 0 no priority, items 1 to 3 the
 // priorities 0 to 2 in the section's priority style.
 BOOL TodoSelectListKey(HWND list, SectionInstance* section);
-// Completes a task before it is stored (missing dates, status from the dates); 0 when a write fails.
+// Completes a task before it is stored: an invalid date becomes the today marker, a due date
+// before the start the start, an open task's status its dates' one; no alarm, no repeat.
+// FALSE when a date field is missing or a write fails.
 BOOL TodoNormalizeDates(HWND window, INT_PTR record);

@@ -23,9 +23,15 @@ struct Binding {
 static const Binding kSectionBindings[] = {
     {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, TodoBindPage},
     {PUMP_MSG_PAGINATE, PUMP_APPEND, TodoOnPaginate},
+    {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, TodoRenderEntry},
     {PUMP_MSG_DAY_CHANGED, PUMP_APPEND, TodoOnDayChanged},
     {PUMP_MSG_FILE_CLOSING, PUMP_APPEND, TodoOnFileClosing},
+    {PUMP_MSG_JUMP_KIND, PUMP_APPEND, TodoGotoKind},
+    {PUMP_MSG_JUMP, PUMP_APPEND, TodoGoto},
+    {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, TodoGotoPrepare},
+    {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, TodoShowEntry},
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, TodoOnDeleteEntry},
+    {PUMP_MSG_GO_TO_DATE, PUMP_APPEND, TodoGoToDate},
     {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, TodoOpenTaskDialog},
     {PUMP_MSG_LINK_NEW_ENTRY, PUMP_APPEND, TodoOnLinkedEntrySaved},
     {PUMP_MSG_LAYOUT_PREVIEW, PUMP_APPEND, TodoOnLayoutPreview},
@@ -35,8 +41,13 @@ static const Binding kSectionBindings[] = {
     {WM_SIZE, PUMP_APPEND, TodoOnSize},
     {PUMP_MSG_FILE_OPENED, PUMP_APPEND, TodoOnFileOpened},
     {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, TodoOnRefreshSection},
+    {PUMP_MSG_FIND, PUMP_APPEND, TodoFindScan},
     {PUMP_MSG_LIST_SHOW_THRU, PUMP_APPEND, TodoOnListShowThru},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, TodoOnEntryChanged},
+    {TODO_MSG_ADAPT_COPY, PUMP_APPEND, TodoOnAdaptCopiedEntry},
+    {PUMP_MSG_FINISH_COPIED_ENTRY, PUMP_APPEND, TodoOnFinishCopiedEntry},
+    {TODO_MSG_EXPORT_BEGIN, PUMP_APPEND, TodoExportBegin},
+    {TODO_MSG_IMPORT_BEGIN, PUMP_APPEND, TodoImportBegin},
 };
 
 // Page scope; rows at the front run before the section-scope handlers of their message.
@@ -46,6 +57,7 @@ static const Binding kPageBindings[] = {
     {PUMP_MSG_RIGHT_FOOTER_RECT, PUMP_APPEND, TodoBuildRightFooter},
     {PUMP_MSG_LEFT_FOOTER_STATE, PUMP_APPEND, TodoFreeLeftFooter},
     {PUMP_MSG_RIGHT_FOOTER_STATE, PUMP_APPEND, TodoFreeRightFooter},
+    {PUMP_MSG_GO_TO_DATE, PUMP_FRONT, TodoGoToDateOnPage},
     {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, TodoBuildLeftPage},
     {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, TodoBuildRightPage},
     {PUMP_MSG_EDGE_TABS, PUMP_FRONT, TodoBuildIndexTabs},

@@ -18,6 +18,15 @@
 #define IDS_TODO_VIEW_BY_NAMES    1416   // the six view-by commands, comma-separated
 #define IDS_TODO_SECTION_TEXT_8   1417
 #define IDS_TODO_SECTION_TEXT_5   25081
+#define IDS_TODO_PRIORITY_NAMES_0 1422   // the name lists of priority styles 0-2: 1422 + style
+#define IDS_TODO_PRIORITY_FORMAT  1425   // a priority name as a heading shows it
+#define IDS_TODO_COMPLETED_LABEL  1432   // copy texts: before a completion date
+#define IDS_TODO_START_LABEL      1433   // copy texts: after a start date
+#define IDS_TODO_DUE_LABEL        1435   // find text: before the due date
+#define IDS_TODO_GOTO_STATUS      18102  // the Go To dialog's label by view-by field
+#define IDS_TODO_GOTO_PRIORITY    18103
+#define IDS_TODO_GOTO_DATE        18104
+#define IDS_TODO_GOTO_CATEGORY    18105
 
 #define IDB_TODO_PREVIEW_LIST      2430  // print layout 4 previews: styled, plain
 #define IDB_TODO_PREVIEW_LIST_PLAIN 2431
