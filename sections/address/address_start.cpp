@@ -3,6 +3,7 @@
 // of its pages is on show.
 #include "address_handlers.h"
 #include "address_cards.h"
+#include "address_columns.h"
 
 #include <string.h>
 
@@ -53,6 +54,7 @@ const SectionRow kSectionRows[] = {
     {ADDR_MSG_NEXT_DIAL_FIELD, PUMP_FRONT, AddrOnNextDialField},
     {ADDR_MSG_DIAL_INFO, PUMP_FRONT, AddrFillDialInfo},
     {ADDR_MSG_FILTER_CHANGED, PUMP_APPEND, AddrOnFilterChanged},
+    {IMPEXP_MSG_GET_FIELD_ACCESS, PUMP_APPEND, AddrOnGetFieldAccess},
 };
 
 // Handlers bound while a page of the section is on show, ended by 5431.
