@@ -4,6 +4,7 @@
 #include "address_handlers.h"
 #include "address_cards.h"
 #include "address_columns.h"
+#include "address_entry_text.h"
 
 #include <string.h>
 
@@ -55,6 +56,7 @@ const SectionRow kSectionRows[] = {
     {ADDR_MSG_DIAL_INFO, PUMP_FRONT, AddrFillDialInfo},
     {ADDR_MSG_FILTER_CHANGED, PUMP_APPEND, AddrOnFilterChanged},
     {IMPEXP_MSG_GET_FIELD_ACCESS, PUMP_APPEND, AddrOnGetFieldAccess},
+    {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, AddrRenderEntryText},
 };
 
 // Handlers bound while a page of the section is on show, ended by 5431.
