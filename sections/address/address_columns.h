@@ -55,3 +55,12 @@ extern const AddrPredefinedView AddrPredefinedViews[5];
 
 // The column's label from the view's current label lists, its '&' marks removed.
 std::string AddrListColumnLabel(AddrViewState* view, const AddrListColumn& column);
+
+// ---- The section's list view object
+
+struct AddrListView;
+// The section's list view, made and described (catalogue, default columns, option labels,
+// callbacks) the first time it is needed; none after a failure.
+AddrListView* AddrEnsureListView(HWND window, AddrViewState* view);
+// 5543 for a new untitled book: the five predefined views that the book lacks, stored.
+int AddrOnDefaultListViews(PumpMsg* msg, uintptr_t* data);

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
+#include "bookfile/list_views.h"
 #include "sections/sect_create.h"
 #include "section_class.h"
 #include "section_instance.h"
@@ -57,6 +58,7 @@ const SectionRow kSectionRows[] = {
     {ADDR_MSG_FILTER_CHANGED, PUMP_APPEND, AddrOnFilterChanged},
     {IMPEXP_MSG_GET_FIELD_ACCESS, PUMP_APPEND, AddrOnGetFieldAccess},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, AddrRenderEntryText},
+    {PUMP_MSG_DEFAULT_LIST_VIEWS, PUMP_APPEND, AddrOnDefaultListViews},
 };
 
 // Handlers bound while a page of the section is on show, ended by 5431.
