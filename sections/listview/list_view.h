@@ -143,3 +143,28 @@ std::string AddrListViewCellText(const AddrListColumnDef& column, BackRecord rec
 // place among the stored value's dots) become line breaks again; a date that does not parse is
 // refused (FALSE, nothing written).
 BOOL AddrListViewWriteCell(const AddrListColumnDef& column, BackRecord record, const std::string& text);
+
+// ---- What the view dialogs decide
+
+enum : int { LISTVIEW_UNIT_CHARACTERS, LISTVIEW_UNIT_INCHES, LISTVIEW_UNIT_CENTIMETRES, LISTVIEW_UNIT_PIXELS };
+// A width in pixels shown in a unit, and a unit's value back in pixels, for the screen's
+// average character width (of the book's list font) and horizontal pixels per inch.
+double AddrListViewPixelsToUnits(int pixels, int unit, int averageWidth, int pixelsPerInch);
+int AddrListViewUnitsToPixels(double value, int unit, int averageWidth, int pixelsPerInch);
+// One row of the column chooser in its list order: the catalogue entry and its check.
+struct AddrListChooserRow {
+    int column;
+    bool checked;
+};
+// The chooser's answer: the given columns still checked, in their order, then the newly
+// checked entries in row order (with their catalogue headings).
+std::vector<AddrListViewColumn> AddrListViewChooseColumns(const std::vector<AddrListViewColumn>& given,
+                                                          const std::vector<AddrListChooserRow>& rows,
+                                                          const std::vector<AddrListColumnDef>& catalogue);
+// Whether a name may be given to a new view: not empty, and unlike (in any case) the default
+// view's name and every stored view's.
+bool AddrListViewNameFree(const std::string& name, const std::string& defaultName,
+                          const std::vector<AddrListViewName>& stored);
+// The name a copy of a view is offered under (string 55036 with the view's name); empty with
+// error 41 when the string is missing.
+std::string AddrListViewCopyName(const std::string& name);

@@ -271,4 +271,66 @@ TEST_F(ListViews, ANewBookGetsTheFivePredefinedViewsOnce) {
     }
 }
 
+TEST_F(ListViews, WidthUnitsAsATable) {
+    const int average = 7, perInch = 96;
+    const struct {
+        int pixels, unit;
+        double shown;
+    } toUnits[] = {
+        {96, LISTVIEW_UNIT_INCHES, 1.0},      {96, LISTVIEW_UNIT_CENTIMETRES, 2.54}, {70, LISTVIEW_UNIT_CHARACTERS, 10},
+        {74, LISTVIEW_UNIT_CHARACTERS, 11},   {73, LISTVIEW_UNIT_CHARACTERS, 10},    {55, LISTVIEW_UNIT_PIXELS, 55},
+        {48, LISTVIEW_UNIT_INCHES, 0.5},
+    };
+    for (const auto& c : toUnits)
+        EXPECT_NEAR(AddrListViewPixelsToUnits(c.pixels, c.unit, average, perInch), c.shown, 1e-9) << c.pixels << " " << c.unit;
+    const struct {
+        double value;
+        int unit, pixels;
+    } toPixels[] = {
+        {2.54, LISTVIEW_UNIT_CENTIMETRES, 96}, {1.0, LISTVIEW_UNIT_CENTIMETRES, 38}, {1.0, LISTVIEW_UNIT_INCHES, 96},
+        {0.51, LISTVIEW_UNIT_INCHES, 48},      {10, LISTVIEW_UNIT_CHARACTERS, 70},   {55.9, LISTVIEW_UNIT_PIXELS, 55},
+    };
+    for (const auto& c : toPixels)
+        EXPECT_EQ(AddrListViewUnitsToPixels(c.value, c.unit, average, perInch), c.pixels) << c.value << " " << c.unit;
+    // At the screen's own resolution 2.54 centimetres are one inch of pixels.
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    ASSERT_GT(dpi, 0);
+    EXPECT_EQ(AddrListViewUnitsToPixels(2.54, LISTVIEW_UNIT_CENTIMETRES, average, dpi), dpi);
+}
+
+TEST_F(ListViews, TheChooserKeepsTheOldOrderAndAppendsInRowOrder) {
+    const std::vector<AddrListViewColumn> given = {Column(3, "First"), Column(1, "Last"), Column(6, "Company")};
+    // The user sorted the list: its rows no longer come in catalogue order.
+    const std::vector<AddrListChooserRow> rows = {{25, true}, {6, false}, {1, true}, {0, true}, {3, true}, {4, false}};
+    const std::vector<AddrListViewColumn> result = AddrListViewChooseColumns(given, rows, m_list->catalogue);
+    std::vector<int> columns;
+    for (const AddrListViewColumn& c : result) columns.push_back(c.column);
+    EXPECT_EQ(columns, (std::vector<int>{3, 1, 25, 0}));
+    EXPECT_EQ(result[0].heading, "First");
+    EXPECT_EQ(result[2].heading, m_list->catalogue[25].heading);
+}
+
+TEST_F(ListViews, ANewNameMustDifferFromEveryViewInAnyCase) {
+    ASSERT_TRUE(AddrListViewWriteView(m_list, Header("Calls"), {Column(3, "A")}, nullptr));
+    std::vector<AddrListViewName> stored;
+    ASSERT_TRUE(AddrListViewGetViewNames(m_list, &stored));
+    const std::string defaultName = m_list->defaultViewName;
+    std::string shouted = defaultName;
+    for (char& c : shouted) c = (char)toupper((unsigned char)c);
+    const struct {
+        std::string name;
+        bool free;
+    } cases[] = {{"", false}, {defaultName, false}, {shouted, false}, {"calls", false}, {"Calls", false}, {"Phones", true}};
+    for (const auto& c : cases) EXPECT_EQ(AddrListViewNameFree(c.name, defaultName, stored), c.free) << c.name;
+    // Copying twice without renaming the copy: the second copy's name is taken.
+    const std::string copy = AddrListViewCopyName("Calls");
+    EXPECT_NE(copy.find("Calls"), std::string::npos);
+    EXPECT_TRUE(AddrListViewNameFree(copy, defaultName, stored));
+    ASSERT_TRUE(AddrListViewCopyView(m_list, "Calls", copy.c_str()));
+    ASSERT_TRUE(AddrListViewGetViewNames(m_list, &stored));
+    EXPECT_FALSE(AddrListViewNameFree(AddrListViewCopyName("Calls"), defaultName, stored));
+}
+
 }  // namespace
