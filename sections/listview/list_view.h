@@ -168,3 +168,22 @@ bool AddrListViewNameFree(const std::string& name, const std::string& defaultNam
 // The name a copy of a view is offered under (string 55036 with the view's name); empty with
 // error 41 when the string is missing.
 std::string AddrListViewCopyName(const std::string& name);
+
+// ---- Sorting and keys
+
+// The sort after a left click on header item `headerIndex` (0 is the row-number column, which
+// sorts nothing): the sort column steps ascending, descending, insertion order; another column
+// starts ascending. With insertion order the sort column is -1.
+void AddrListViewClickSort(int headerIndex, int* sortColumn, int* sortOrder);
+// One row of the list: its place when added (the insertion order) and its record.
+struct AddrListRow {
+    int position;
+    BackRecord record;
+};
+// Compares two rows by the sort column's values read from their records (dates by date, other
+// columns by the locale's text order of the stored or display text), or by position with no sort.
+int AddrListViewCompareRows(const AddrListView* view, const AddrListRow& a, const AddrListRow& b);
+// Whether a key pressed in the list goes on to the book (page turns, type-ahead): never with Alt;
+// Tab and End to Down stay with the list; Page Up only from the first row (or none focused),
+// Page Down only from the last.
+bool AddrListViewKeyGoesToBook(int key, bool alt, int focusedRow, int rowCount);

@@ -333,4 +333,71 @@ TEST_F(ListViews, ANewNameMustDifferFromEveryViewInAnyCase) {
     EXPECT_FALSE(AddrListViewNameFree(AddrListViewCopyName("Calls"), defaultName, stored));
 }
 
+TEST_F(ListViews, HeaderClicksStepTheSortAndTheRowsFollowTheRecords) {
+    const struct {
+        int header;
+        int column, order;
+    } clicks[] = {
+        {2, 1, 1}, {2, 1, 2}, {2, -1, 0},  // ascending, descending, insertion order
+        {0, -1, 0},                         // the row-number column sorts nothing
+        {1, 0, 1}, {3, 2, 1}, {0, 2, 1}, {3, 2, 2},
+    };
+    int column = -1, order = 0;
+    for (const auto& c : clicks) {
+        AddrListViewClickSort(c.header, &column, &order);
+        EXPECT_EQ(column, c.column) << "click on " << c.header;
+        EXPECT_EQ(order, c.order) << "click on " << c.header;
+    }
+    // Rows of real contacts under the last-name and birthday columns.
+    m_list->display = {Column(3, "Last"), Column(20, "Birthday")};
+    const struct {
+        const char* last;
+        int year;
+    } people[] = {{"Mills", 1980}, {"Baker", 1990}, {"Cole", 1970}};
+    std::vector<AddrListRow> rows;
+    for (const auto& p : people) {
+        BackRecord r = MakeContact(m_contacts->sectionTable, TesContact{p.last, "Ada"});
+        TesDateTime born = {};
+        born.year = (int16_t)p.year;
+        born.month = 1;
+        born.day = 1;
+        EXPECT_TRUE(BackFieldSet(r, ADDR_F_BIRTHDAY, &born, 1));
+        rows.push_back({(int)rows.size(), r});
+    }
+    auto sorted = [&](int sortColumn, int sortOrder) {
+        m_list->sortColumn = sortColumn;
+        m_list->sortOrder = sortOrder;
+        std::vector<AddrListRow> copy = rows;
+        std::stable_sort(copy.begin(), copy.end(), [&](const AddrListRow& a, const AddrListRow& b) {
+            return AddrListViewCompareRows(m_list, a, b) < 0;
+        });
+        std::vector<std::string> names;
+        for (const AddrListRow& row : copy) names.push_back(Text(row.record, ADDR_F_LAST_NAME));
+        return names;
+    };
+    EXPECT_EQ(sorted(0, 1), (std::vector<std::string>{"Baker", "Cole", "Mills"}));
+    EXPECT_EQ(sorted(0, 2), (std::vector<std::string>{"Mills", "Cole", "Baker"}));
+    EXPECT_EQ(sorted(-1, 0), (std::vector<std::string>{"Mills", "Baker", "Cole"}));
+    EXPECT_EQ(sorted(1, 1), (std::vector<std::string>{"Cole", "Mills", "Baker"}));
+    EXPECT_EQ(sorted(1, 2), (std::vector<std::string>{"Baker", "Mills", "Cole"}));
+    for (const AddrListRow& row : rows) BackRecClose(row.record, 0);
+}
+
+TEST_F(ListViews, PageKeysGoToTheBookOnlyAtTheEnds) {
+    const struct {
+        int key;
+        bool alt;
+        int focused, rows;
+        bool toBook;
+    } cases[] = {
+        {VK_PRIOR, false, 0, 5, true},  {VK_PRIOR, false, -1, 5, true}, {VK_PRIOR, false, 2, 5, false},
+        {VK_NEXT, false, 4, 5, true},   {VK_NEXT, false, 3, 5, false},  {VK_NEXT, false, -1, 5, false},
+        {VK_TAB, false, 2, 5, false},   {VK_DOWN, false, 2, 5, false},  {VK_HOME, false, 2, 5, false},
+        {VK_END, false, 2, 5, false},   {'M', false, 2, 5, true},       {VK_DELETE, false, 2, 5, true},
+        {VK_PRIOR, true, 0, 5, false},  {'M', true, 2, 5, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AddrListViewKeyGoesToBook(c.key, c.alt, c.focused, c.rows), c.toBook) << c.key << " at " << c.focused;
+}
+
 }  // namespace
