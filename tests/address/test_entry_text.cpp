@@ -316,4 +316,30 @@ TEST_F(EntryText, FormElevenIsTheVCardThatVObjectReads) {
     EXPECT_EQ(values("VCARD.EMAIL"), std::vector<std::string>{"ada@example.com"});
 }
 
+TEST_F(EntryText, TheSectionNamesItsTwelveTextForms) {
+    char buffer[512] = "";
+    AddrSectionTextRequest request = {m_contacts, 2, buffer, sizeof buffer};
+    ASSERT_EQ(Raise(PUMP_MSG_OBJECT_TEXT, (LPARAM)&request), PUMP_HANDLED);
+    std::vector<std::string> names;
+    std::string rest = buffer;
+    for (size_t bar; (bar = rest.find('|')) != std::string::npos; rest.erase(0, bar + 1)) names.push_back(rest.substr(0, bar));
+    names.push_back(rest);
+    ASSERT_EQ(names.size(), 12u) << buffer;
+    for (const std::string& name : names) EXPECT_FALSE(name.empty()) << buffer;
+    // Every named form is answered, on each kind of page.
+    for (short selector : {0, 1, 2}) {
+        BackRecord r = Contact("Ada", "Mills", selector, {{ADDR_F_COMPANY, 0, "Acme"}}, {{ADDR_F_NOTES, "Likes tea"}});
+        for (int form = 0; form < 12; ++form) {
+            EntryTextRequest text{};
+            text.view = (EntrySectionView*)m_contacts;
+            text.record = r;
+            text.format = 3;
+            text.reserved[1] = (uintptr_t)form;
+            EXPECT_EQ(Raise(PUMP_MSG_ENTRY_TEXT, (LPARAM)&text), PUMP_HANDLED) << names[form];
+            if (text.reserved[0]) GlobalFree((HGLOBAL)text.reserved[0]);
+        }
+        BackRecClose(r, 0);
+    }
+}
+
 }  // namespace
