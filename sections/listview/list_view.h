@@ -187,3 +187,13 @@ int AddrListViewCompareRows(const AddrListView* view, const AddrListRow& a, cons
 // Tab and End to Down stay with the list; Page Up only from the first row (or none focused),
 // Page Down only from the last.
 bool AddrListViewKeyGoesToBook(int key, bool alt, int focusedRow, int rowCount);
+
+// ---- Page size
+
+// A list row's height for a font: its height, external leading and 2 pixels.
+int AddrListViewRowHeight(const TEXTMETRICA* metrics);
+// How many data rows a list of that height shows below its header and new-entry row, above a
+// horizontal scroll bar: (height - 2 - scroll bar - 3) / row height - 2, at least 0.
+int AddrListViewRowsPerHeight(int height, int rowHeight, int scrollBarHeight);
+// The rows that fit in the rectangle with the book's list font (stock font 57).
+int AddrListViewRowsPerPage(HWND window, const RECT* rect);

@@ -1,9 +1,10 @@
-// The list view's order of rows and which keys it leaves to the book: the header click cycle,
-// the row compare that reads the records rather than the cells, and the page keys.
+// The list view's rows: their order (the header click cycle, the row compare that reads the
+// records rather than the cells), the keys it leaves to the book, and how many fit on a page.
 #include "list_view.h"
 
 #include <string.h>
 
+#include "render/stock.h"
 #include "tsutil.h"
 
 namespace {
@@ -54,4 +55,19 @@ bool AddrListViewKeyGoesToBook(int key, bool alt, int focusedRow, int rowCount) 
     if (key == VK_PRIOR) return focusedRow <= 0;
     if (key == VK_NEXT) return focusedRow >= 0 && focusedRow == rowCount - 1;
     return true;
+}
+
+int AddrListViewRowHeight(const TEXTMETRICA* metrics) {
+    return metrics ? metrics->tmHeight + metrics->tmExternalLeading + 2 : 0;
+}
+
+int AddrListViewRowsPerHeight(int height, int rowHeight, int scrollBarHeight) {
+    if (rowHeight <= 0) return 0;
+    const int rows = (height - 2 - scrollBarHeight - 3) / rowHeight - 2;
+    return rows > 0 ? rows : 0;
+}
+
+int AddrListViewRowsPerPage(HWND window, const RECT* rect) {
+    const int rowHeight = AddrListViewRowHeight(BookGetFontMetrics(window, 57));
+    return AddrListViewRowsPerHeight(rect->bottom - rect->top, rowHeight, GetSystemMetrics(SM_CYHSCROLL));
 }
