@@ -96,9 +96,8 @@ int Answer(const std::string& text, HGLOBAL* out) {
     return *out ? 3 : 0;
 }
 
-int Unhandled(const RecordTextField* row) {
+int Unhandled() {
     UtilRaiseError(1, "An Address text row names a field its callback does not write.");
-    (void)row;
     return 0;
 }
 
@@ -178,14 +177,14 @@ int AddrEntryFieldText(HWND, void* context, int, BackRecord record, const Record
             return value.empty() ? 1
                                  : Answer(Labelled(SlotLabel(context, field, field - ADDR_F_CUSTOM_FIRST), value), out);
         }
-        return Unhandled(row);
+        return Unhandled();
     }
 }
 
 int AddrEntryPageField(HWND, void*, int, BackRecord record, const RecordTextField* row, HGLOBAL* out) {
     const int field = row->fieldId;
     if (field != ADDR_F_POSITION && field != ADDR_F_COMPANY && (field < ADDR_F_ADDRESS || field > ADDR_F_COUNTRY))
-        return Unhandled(row);
+        return Unhandled();
     return Answer(ItemText(record, field, AddrResolvePageWord(record, 999, FALSE)), out);
 }
 
@@ -213,7 +212,7 @@ int AddrEntryPageFieldText(HWND, void* context, int, BackRecord record, const Re
         const std::string value = ItemText(record, field, word);
         return value.empty() ? 1 : Answer(Labelled(SlotLabel(context, field, word), value), out);
     }
-    default: return Unhandled(row);
+    default: return Unhandled();
     }
 }
 

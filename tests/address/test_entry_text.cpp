@@ -342,4 +342,29 @@ TEST_F(EntryText, TheSectionNamesItsTwelveTextForms) {
     }
 }
 
+TEST_F(EntryText, ARowNamingAFieldItsCallbackDoesNotWriteFails) {
+    BackRecord r = Contact("Ada", "Mills", 0);
+    EntryTextRequest request{};
+    request.view = (EntrySectionView*)m_contacts;
+    const struct {
+        RecordTextProvider callback;
+        int field;
+    } cases[] = {{AddrEntryPageField, ADDR_F_PHONE}, {AddrEntryPageFieldText, ADDR_F_NOTES}, {AddrEntryFieldText, ADDR_F_TITLE}};
+    for (const auto& c : cases) {
+        RecordTextField row = {c.field, 0, nullptr, nullptr, 0, c.callback};
+        HGLOBAL block = nullptr;
+        int answer = -1;
+        try {
+            answer = c.callback(m_window.Hwnd(), &request, 0, r, &row, &block);
+        } catch (CTesException*) {
+            answer = 0;
+        }
+        EXPECT_EQ(answer, 0) << c.field;
+        EXPECT_EQ(UtilGetErrorCode(), 1) << c.field;
+        EXPECT_EQ(block, nullptr);
+        UtilClearError();
+    }
+    BackRecClose(r, 0);
+}
+
 }  // namespace
