@@ -101,3 +101,8 @@ int AddrOnDefaultListViews(PumpMsg* msg, uintptr_t* data) {
         return PUMP_FAIL;
     }
 }
+
+// The list's view menu (5542) and its reload when a book is attached (5339) come with the list's
+// control.
+TES_NOT_YET_BUILT("AddrListViewBuildMenu")
+TES_NOT_YET_BUILT("AddrListViewReload")

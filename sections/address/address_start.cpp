@@ -275,8 +275,11 @@ int BuildPage(PumpMsg* msg, uintptr_t* data, int side) {
     if (!request || request->section != instance) return PUMP_CONTINUE;
     AddrViewState* view = AddrGetViewState(instance);
     if (!view) return PUMP_CONTINUE;
-    // The column list view owns the pages of view mode 5.
-    if (view->options.viewMode == 5) return PUMP_HANDLED;
+    // The column list view owns the pages of view mode 5; its control and page build wait.
+    if (view->options.viewMode == 5) {
+        TES_NOT_YET_BUILT("AddrListViewBuild");
+        return PUMP_HANDLED;
+    }
     try {
         if (!AddrBuildCardPage(msg->window, request->body, instance, request->page, side)) {
             if (!UtilIsErrorPending()) return PUMP_FAIL;
