@@ -197,3 +197,8 @@ int AddrListViewRowHeight(const TEXTMETRICA* metrics);
 int AddrListViewRowsPerHeight(int height, int rowHeight, int scrollBarHeight);
 // The rows that fit in the rectangle with the book's list font (stock font 57).
 int AddrListViewRowsPerPage(HWND window, const RECT* rect);
+// The view manager's rename and delete: the stored view renamed (header kept otherwise) or
+// deleted, and the list's current view following it (a deleted current view leaves the default
+// view current).
+BOOL AddrListViewRenameView(AddrListView* view, const char* oldName, const char* newName);
+BOOL AddrListViewRemoveView(AddrListView* view, const char* name);

@@ -406,3 +406,22 @@ std::string AddrListViewNameOfItem(const std::string& itemText, const std::strin
     }
     return name == defaultName ? std::string() : name;
 }
+
+BOOL AddrListViewRenameView(AddrListView* view, const char* oldName, const char* newName) {
+    AddrListViewHeader header;
+    header.name = oldName ? oldName : "";
+    if (!AddrListViewReadViewHeader(view, &header)) return FALSE;
+    header.name = newName ? newName : "";
+    if (!AddrListViewUpdateViewHeader(view, oldName, header)) return FALSE;
+    if (view->current.name == (oldName ? oldName : "")) view->current.name = header.name;
+    return TRUE;
+}
+
+BOOL AddrListViewRemoveView(AddrListView* view, const char* name) {
+    if (!AddrListViewDeleteView(view, name)) return FALSE;
+    if (view->current.name == (name ? name : "")) {
+        view->current = AddrListViewHeader();
+        view->current.viewOption = view->defaultOption;
+    }
+    return TRUE;
+}

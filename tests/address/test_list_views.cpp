@@ -400,4 +400,24 @@ TEST_F(ListViews, PageKeysGoToTheBookOnlyAtTheEnds) {
         EXPECT_EQ(AddrListViewKeyGoesToBook(c.key, c.alt, c.focused, c.rows), c.toBook) << c.key << " at " << c.focused;
 }
 
+TEST_F(ListViews, RenamingOrDeletingTheCurrentViewCarriesTheListWithIt) {
+    ASSERT_TRUE(AddrListViewWriteView(m_list, Header("Calls"), {Column(3, "A"), Column(25, "B")}, nullptr));
+    ASSERT_TRUE(AddrListViewWriteView(m_list, Header("Mail"), {Column(3, "A"), Column(65, "M")}, nullptr));
+    ASSERT_TRUE(AddrListViewLoadView(m_list, "Calls"));
+    ASSERT_TRUE(AddrListViewRenameView(m_list, "Calls", "Phones"));
+    EXPECT_EQ(m_list->current.name, "Phones");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Mail", "Phones"}));
+    EXPECT_EQ(Loaded("Phones"), (std::vector<int>{3, 25}));
+    EXPECT_EQ(m_list->current.description, "About Calls") << "the rest of the header stays";
+    // Renaming another view leaves the current one alone.
+    ASSERT_TRUE(AddrListViewRenameView(m_list, "Mail", "E-mail"));
+    EXPECT_EQ(m_list->current.name, "Phones");
+    ASSERT_TRUE(AddrListViewRemoveView(m_list, "E-mail"));
+    EXPECT_EQ(m_list->current.name, "Phones");
+    ASSERT_TRUE(AddrListViewRemoveView(m_list, "Phones"));
+    EXPECT_EQ(m_list->current.name, "") << "the default view is current";
+    EXPECT_EQ(m_list->current.viewOption, m_list->defaultOption);
+    EXPECT_TRUE(Names().empty());
+}
+
 }  // namespace
