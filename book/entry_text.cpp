@@ -22,15 +22,16 @@ struct Value {
     std::string text;
 };
 
-// The list's zero-terminated items joined with the user's separator; items that are a
-// single space go, and so does a separator left at the end.
+// The list's zero-terminated items joined with the user's separator; items that are empty
+// (a value set on a later page leaves the earlier ones so) or a single space go, and so does
+// a separator left at the end.
 std::string JoinList(const char* items, int size) {
     const char separator = UtilGetListSeparator();
     std::string out;
-    for (int at = 0; at < size && items[at];) {
+    for (int at = 0; at < size;) {
         const char* item = items + at;
         const size_t length = strnlen(item, (size_t)(size - at));
-        if (strcmp(item, " ") != 0) {
+        if (length && strcmp(item, " ") != 0) {
             out.append(item, length);
             out += separator;
         }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "address.h"
+#include "address_columns.h"
 #include "address_dialog.h"
 #include "address_formats.h"
 #include "book/book_handlers.h"
@@ -17,6 +18,7 @@
 #include "render/gdi_guard.h"
 #include "render/settings.h"
 #include "render/stock.h"
+#include "sections/listview/list_view.h"
 #include "startup.h"
 #include "tsutil.h"
 
@@ -205,7 +207,18 @@ BOOL AddrMeasureCardLayout(HWND window, AddrViewState* view) {
         cardTotal = largest.bottom - largest.top + 7;
         PumpRemoveObject(window, card);
     }
-    long listSize = mode == 5 ? BackIndexGetCount(table, 0) + 1000 : 0;
+    long listSize = 0;
+    if (mode == 5) {
+        // A view with a non-zero option lists every contact on one page; otherwise a page
+        // holds the rows that fit below the bar's top.
+        AddrListView* list = AddrEnsureListView(window, view);
+        if (!list || AddrListViewGetViewOption(list)) {
+            listSize = BackIndexGetCount(table, 0) + 1000;
+        } else {
+            RECT rows = {pageRect.left + 1, pageRect.top + 5, pageRect.right - 1, pageRect.bottom};
+            listSize = AddrListViewRowsPerPage(window, &rows);
+        }
+    }
     AddrCardMeasure m = AddrMeasureForMode(mode, pageRect.bottom - pageRect.top, extra, cardTotal, listSize);
     view->pageSize = m.pageSize;
     view->cardHeight = m.cardHeight;

@@ -3,12 +3,15 @@
 // of its pages is on show.
 #include "address_handlers.h"
 #include "address_cards.h"
+#include "address_columns.h"
+#include "address_entry_text.h"
 
 #include <string.h>
 
 #include "app/startup.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
+#include "bookfile/list_views.h"
 #include "sections/sect_create.h"
 #include "section_class.h"
 #include "section_instance.h"
@@ -53,6 +56,9 @@ const SectionRow kSectionRows[] = {
     {ADDR_MSG_NEXT_DIAL_FIELD, PUMP_FRONT, AddrOnNextDialField},
     {ADDR_MSG_DIAL_INFO, PUMP_FRONT, AddrFillDialInfo},
     {ADDR_MSG_FILTER_CHANGED, PUMP_APPEND, AddrOnFilterChanged},
+    {IMPEXP_MSG_GET_FIELD_ACCESS, PUMP_APPEND, AddrOnGetFieldAccess},
+    {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, AddrRenderEntryText},
+    {PUMP_MSG_DEFAULT_LIST_VIEWS, PUMP_APPEND, AddrOnDefaultListViews},
 };
 
 // Handlers bound while a page of the section is on show, ended by 5431.
@@ -269,8 +275,11 @@ int BuildPage(PumpMsg* msg, uintptr_t* data, int side) {
     if (!request || request->section != instance) return PUMP_CONTINUE;
     AddrViewState* view = AddrGetViewState(instance);
     if (!view) return PUMP_CONTINUE;
-    // The column list view owns the pages of view mode 5.
-    if (view->options.viewMode == 5) return PUMP_HANDLED;
+    // The column list view owns the pages of view mode 5; its control and page build wait.
+    if (view->options.viewMode == 5) {
+        TES_NOT_YET_BUILT("AddrListViewBuild");
+        return PUMP_HANDLED;
+    }
     try {
         if (!AddrBuildCardPage(msg->window, request->body, instance, request->page, side)) {
             if (!UtilIsErrorPending()) return PUMP_FAIL;

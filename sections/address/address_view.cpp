@@ -7,6 +7,7 @@
 #include "render/stock.h"
 #include "schema.h"
 #include "section_instance.h"
+#include "sections/listview/list_view.h"
 
 using namespace addr;
 
@@ -108,5 +109,6 @@ void AddrFreeViewState(AddrViewState* view) {
     AddrFreeTabLists(view);
     AddrFreeViewLabels(view);
     if (view->listViewName) LocalFree(view->listViewName);
+    AddrListViewDestroy(view->listView);
     LocalFree(view);
 }

@@ -8,6 +8,7 @@
 #include "render/elements.h"
 #include "render/render_handlers.h"
 #include "schema.h"
+#include "sections/listview/list_view.h"
 #include "tsutil.h"
 
 namespace {
@@ -71,6 +72,7 @@ TesCardBook::TesCardBook(int viewMode, int width, int height) {
 TesCardBook::~TesCardBook() {
     ReleaseElsewhere();
     if (m_page) PumpRemoveObject(m_window->Hwnd(), m_page);
+    AddrListViewDestroy(m_view.listView);
     delete m_window;
     if (m_table > 0) BackTableClose(m_table, 0);
     if (m_file > 0) BackFileClose(m_file);

@@ -9,7 +9,10 @@
 #include "framework_window.h"
 #include "pixels.h"
 #include "render/elements.h"
+#include "render/stock.h"
+#include "sections/address/address_columns.h"
 #include "sections/address/address_formats.h"
+#include "sections/listview/list_view.h"
 
 namespace {
 
@@ -302,6 +305,42 @@ TEST(CardMeasure, MeasuringLeavesNoCardAndAPageHoldsAtLeastOne) {
                 << "the cards of a page fit on it, each as tall as its rows";
         }
     }
+}
+
+TEST(CardMeasure, AListPageHoldsTheRowsThatFitOrEveryContact) {
+    TesCardBook book(5, 400, 600);
+    for (const char* last : {"Mills", "Baker", "Cole"}) {
+        TesContact c;
+        c.last = last;
+        c.first = "Ada";
+        BackRecClose(book.Add(c), 0);
+    }
+    AddrListView* list = AddrEnsureListView(book.Hwnd(), &book.View());
+    ASSERT_NE(list, nullptr);
+    const long records = BackIndexGetCount(book.Table(), 0);
+    // A view option other than 0: every contact on one page.
+    list->defaultOption = 1;
+    book.View().pageSize = 0;
+    ASSERT_TRUE(AddrMeasureCardLayout(book.Hwnd(), &book.View()));
+    EXPECT_EQ(book.View().pageSize, records + 1000);
+    // Option 0: the rows that fit under the list's header and new-entry row.
+    list->defaultOption = 0;
+    book.View().pageSize = 0;
+    ASSERT_TRUE(AddrMeasureCardLayout(book.Hwnd(), &book.View()));
+    const int rowHeight = AddrListViewRowHeight(BookGetFontMetrics(book.Hwnd(), 57));
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_GT(book.View().pageSize, 1);
+    EXPECT_LT(book.View().pageSize, records + 1000);
+    EXPECT_LE((book.View().pageSize + 2) * rowHeight, 600) << "the rows and the two leading ones fit the page";
+    EXPECT_GT((book.View().pageSize + 4) * rowHeight, 600 - 40) << "and no more than fit";
+}
+
+TEST(CardMeasure, RowsPerListHeightAsATable) {
+    const struct {
+        int height, rowHeight, scrollBar, rows;
+    } cases[] = {{200, 18, 17, 7}, {100, 20, 17, 1}, {50, 20, 17, 0}, {0, 20, 17, 0}, {300, 0, 17, 0}, {218, 18, 17, 8}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AddrListViewRowsPerHeight(c.height, c.rowHeight, c.scrollBar), c.rows) << c.height << " " << c.rowHeight;
 }
 
 }  // namespace

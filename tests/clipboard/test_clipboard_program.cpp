@@ -108,6 +108,16 @@ int RenderStandInCard(PumpMsg* msg, uintptr_t*) {
     return PUMP_HANDLED;
 }
 
+// A contact its section writes as no card: the answer carries no block.
+int RenderNoCard(PumpMsg* msg, uintptr_t*) {
+    auto* request = (EntryTextRequest*)msg->lParam;
+    if (!request || request->record <= 0 || BackRecGetType((BackRecord)request->record) != 1024) return PUMP_CONTINUE;
+    if (request->format != 3 || (UINT)request->reserved[2] != g_App.CurrentVCardFormat) return PUMP_CONTINUE;
+    request->reserved[0] = 0;
+    request->size = 0;
+    return PUMP_HANDLED;
+}
+
 class ClipboardInProgram : public testing::Test {
 protected:
     void TearDown() override {
@@ -178,6 +188,9 @@ protected:
     // Contacts render a card from now on (the stand-in above, first in the chain).
     void RenderCards() {
         ASSERT_TRUE(PumpAddEventEvent(m_window, PUMP_MSG_ENTRY_TEXT, PUMP_FRONT, nullptr, RenderStandInCard, nullptr));
+    }
+    void RenderNoCards() {
+        ASSERT_TRUE(PumpAddEventEvent(m_window, PUMP_MSG_ENTRY_TEXT, PUMP_FRONT, nullptr, RenderNoCard, nullptr));
     }
 
     // Copy (2003) as the Edit menu runs it; the handler's answer.
@@ -386,8 +399,11 @@ TEST_F(ClipboardInProgram, ACardFormatIsOfferedOnlyWithACardInIt) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.cards ? "cards" : "no card") + ", " + std::to_string(row.copied.size()));
+        // The Address section writes real cards; the rows without one stand a section that writes none in front.
         if (row.cards) {
             ASSERT_NO_FATAL_FAILURE(RenderCards());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(RenderNoCards());
         }
         ASSERT_EQ(Copy(row.copied), PUMP_CONTINUE) << UtilGetErrorCode();
         EXPECT_EQ(IsClipboardFormatAvailable(g_App.CurrentVCardFormat) != FALSE, row.cards);

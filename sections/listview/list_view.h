@@ -1,0 +1,204 @@
+// The column list view a section shows in place of its cards: the owner's catalogue of
+// columns, the columns on show, the current named view, and the named views each book keeps in
+// "__LISTVIEW" (one record per column). Shared by every section that shows a list; only the
+// section key and the owner's callbacks tell them apart.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "pump.h"
+#include "rovuvo.h"
+
+enum : int { LISTVIEW_KIND_TEXT = 6, LISTVIEW_KIND_DATE = 8, LISTVIEW_KIND_LIST_TEXT = 1030 };
+enum : int { LISTVIEW_COLUMN_READ_ONLY = 0x1, LISTVIEW_COLUMN_MASKED = 0x2 };
+// The most view items a view menu holds, the default view's included.
+enum : int { LISTVIEW_MENU_ITEMS = 20 };
+
+// One column the owner offers.
+struct AddrListColumnDef {
+    int kind;
+    int field;
+    int variant;             // the list value of a list field, -1 none
+    std::string groupLabel;
+    std::string label;
+    std::string heading;
+    int flags;
+};
+
+// One column on show (and the dialogs' item data).
+struct AddrListViewColumn {
+    int column = 0;          // catalogue index
+    std::string heading;
+    int sorted = 0;
+    int ascending = 1;
+    int alignment = 0;       // 0 left, 1 right, 2 centre
+    int widthType = 0;       // 0 automatic, 1 fixed
+    int width = 0;           // pixels
+    int widthUnits = 0;      // 0 characters, 1 inches, 2 centimetres, 3 pixels
+};
+
+// What a named view holds besides its columns; an empty name is the default view.
+struct AddrListViewHeader {
+    std::string name;
+    std::string description;
+    int showInMenu = 0;
+    int viewOption = 0;
+};
+
+// A stored view's name and whether it is offered in the menus.
+struct AddrListViewName {
+    std::string name;
+    int showInMenu;
+};
+
+typedef int (*AddrListCommitProc)(HWND window, BackRecord record, void* context, int isNew, int field);
+typedef void (*AddrListViewChangedProc)(const char* name, HWND window, void* context);
+
+struct AddrListView {
+    HWND control = nullptr;
+    std::vector<AddrListViewColumn> display;
+    std::vector<AddrListColumnDef> catalogue;
+    std::vector<int> defaults;
+    std::vector<std::string> optionLabels;
+    int defaultOption = 0;
+    PumpObject* screenObject = nullptr;
+    HWND book = nullptr;
+    DWORD sectionKey = 0;
+    int sortColumn = -1;
+    int sortOrder = 0;       // 0 insertion order, 1 ascending, 2 descending
+    AddrListCommitProc commit = nullptr;
+    void* commitContext = nullptr;
+    AddrListViewChangedProc viewChanged = nullptr;
+    void* viewContext = nullptr;
+    std::vector<int> order;  // the header order read when the view is stored
+    BOOL hasGroups = FALSE;
+    AddrListViewHeader current;
+    BOOL dirty = FALSE;
+    HMENU viewMenu = nullptr;
+    int viewItemCount = 0;
+    UINT ownerCommand = 0;
+    PumpObject* menuObject = nullptr;
+    std::string defaultViewName;
+    std::string hint;
+    BackTable table = 0;     // "__LISTVIEW" of the owner's book
+};
+
+// ---- Set-up
+
+AddrListView* AddrListViewInit();
+void AddrListViewDestroy(AddrListView* view);
+// Keeps the owner's book window, key, current view and hint, takes the book's "__LISTVIEW" and
+// loads the default view's name (string 55001; error 41 and 0 when missing).
+BOOL AddrListViewSetup(AddrListView* view, HWND book, DWORD sectionKey, const char* currentView, const char* hint,
+                       int defaultOption);
+int AddrListViewAddColumn(AddrListView* view, const char* group, const char* label, int kind, int field, int flags,
+                          int variant);
+int AddrListViewAddColumnEx(AddrListView* view, const char* group, const char* label, int kind, int field,
+                            const char* heading, int flags, int variant);
+int AddrListViewAddDefaultColumn(AddrListView* view, int column);
+void AddrListViewSetCommitCallback(AddrListView* view, AddrListCommitProc proc, void* context);
+void AddrListViewSetViewChangedCallback(AddrListView* view, AddrListViewChangedProc proc, void* context);
+
+// ---- Stored views
+
+// Stores a named view of those catalogue columns (none: the default columns) with the catalogue
+// headings, shown in the menus, with the default option.
+BOOL AddrListViewCreateView(AddrListView* view, const char* name, const char* description, const int* columns,
+                            int count);
+BOOL AddrListViewCopyView(AddrListView* view, const char* from, const char* to);
+// The named view's columns into the display columns, its header into the current view and its
+// sort into the view; a stored column outside the catalogue is passed over.
+BOOL AddrListViewLoadView(AddrListView* view, const char* name);
+// A view's records in one write of the table: the old ones deleted and the new ones made
+// together, so a failure leaves the view as it was. An empty name writes nothing (0).
+BOOL AddrListViewWriteView(AddrListView* view, const AddrListViewHeader& header,
+                           const std::vector<AddrListViewColumn>& columns, const std::vector<int>* order);
+BOOL AddrListViewDeleteView(AddrListView* view, const char* name);
+// The section's view names in stored order, each once.
+BOOL AddrListViewGetViewNames(AddrListView* view, std::vector<AddrListViewName>* names);
+// Fills description, menu flag and option of the header whose name is given; 0 when none.
+BOOL AddrListViewReadViewHeader(AddrListView* view, AddrListViewHeader* header);
+BOOL AddrListViewUpdateViewHeader(AddrListView* view, const char* oldName, const AddrListViewHeader& header);
+// The current named view's option as stored; the default option for the default view.
+int AddrListViewGetViewOption(AddrListView* view);
+
+// ---- View menus
+
+// The view items a menu offers in order: the default view first, then the stored views shown in
+// the menu or current, "&" doubled, LISTVIEW_MENU_ITEMS at most; the current one's position.
+std::vector<std::string> AddrListViewMenuTexts(const std::string& defaultName, const std::vector<AddrListViewName>& names,
+                                               const std::string& current, int* checked);
+// The view a menu item names: "&&" back to "&"; the default view's item names "".
+std::string AddrListViewNameOfItem(const std::string& itemText, const std::string& defaultName);
+
+// ---- Cells
+
+// A cell's text from the record: text fields with each line break as a middle dot (0xB7),
+// dates in style 2 (none for the no-date values), list fields by their variant.
+std::string AddrListViewCellText(const AddrListColumnDef& column, BackRecord record);
+// The cell's text back into the record. Only the dots that stood for line breaks (by their
+// place among the stored value's dots) become line breaks again; a date that does not parse is
+// refused (FALSE, nothing written).
+BOOL AddrListViewWriteCell(const AddrListColumnDef& column, BackRecord record, const std::string& text);
+
+// ---- What the view dialogs decide
+
+enum : int { LISTVIEW_UNIT_CHARACTERS, LISTVIEW_UNIT_INCHES, LISTVIEW_UNIT_CENTIMETRES, LISTVIEW_UNIT_PIXELS };
+// A width in pixels shown in a unit, and a unit's value back in pixels, for the screen's
+// average character width (of the book's list font) and horizontal pixels per inch.
+double AddrListViewPixelsToUnits(int pixels, int unit, int averageWidth, int pixelsPerInch);
+int AddrListViewUnitsToPixels(double value, int unit, int averageWidth, int pixelsPerInch);
+// One row of the column chooser in its list order: the catalogue entry and its check.
+struct AddrListChooserRow {
+    int column;
+    bool checked;
+};
+// The chooser's answer: the given columns still checked, in their order, then the newly
+// checked entries in row order (with their catalogue headings).
+std::vector<AddrListViewColumn> AddrListViewChooseColumns(const std::vector<AddrListViewColumn>& given,
+                                                          const std::vector<AddrListChooserRow>& rows,
+                                                          const std::vector<AddrListColumnDef>& catalogue);
+// Whether a name may be given to a new view: not empty, and unlike (in any case) the default
+// view's name and every stored view's.
+bool AddrListViewNameFree(const std::string& name, const std::string& defaultName,
+                          const std::vector<AddrListViewName>& stored);
+// The name a copy of a view is offered under (string 55036 with the view's name); empty with
+// error 41 when the string is missing.
+std::string AddrListViewCopyName(const std::string& name);
+
+// ---- Sorting and keys
+
+// The sort after a left click on header item `headerIndex` (0 is the row-number column, which
+// sorts nothing): the sort column steps ascending, descending, insertion order; another column
+// starts ascending. With insertion order the sort column is -1.
+void AddrListViewClickSort(int headerIndex, int* sortColumn, int* sortOrder);
+// One row of the list: its place when added (the insertion order) and its record.
+struct AddrListRow {
+    int position;
+    BackRecord record;
+};
+// Compares two rows by the sort column's values read from their records (dates by date, other
+// columns by the locale's text order of the stored or display text), or by position with no sort.
+int AddrListViewCompareRows(const AddrListView* view, const AddrListRow& a, const AddrListRow& b);
+// Whether a key pressed in the list goes on to the book (page turns, type-ahead): never with Alt;
+// Tab and End to Down stay with the list; Page Up only from the first row (or none focused),
+// Page Down only from the last.
+bool AddrListViewKeyGoesToBook(int key, bool alt, int focusedRow, int rowCount);
+
+// ---- Page size
+
+// A list row's height for a font: its height, external leading and 2 pixels.
+int AddrListViewRowHeight(const TEXTMETRICA* metrics);
+// How many data rows a list of that height shows below its header and new-entry row, above a
+// horizontal scroll bar: (height - 2 - scroll bar - 3) / row height - 2, at least 0.
+int AddrListViewRowsPerHeight(int height, int rowHeight, int scrollBarHeight);
+// The rows that fit in the rectangle with the book's list font (stock font 57).
+int AddrListViewRowsPerPage(HWND window, const RECT* rect);
+// The view manager's rename and delete: the stored view renamed (header kept otherwise) or
+// deleted, and the list's current view following it (a deleted current view leaves the default
+// view current).
+BOOL AddrListViewRenameView(AddrListView* view, const char* oldName, const char* newName);
+BOOL AddrListViewRemoveView(AddrListView* view, const char* name);
