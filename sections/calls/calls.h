@@ -56,3 +56,208 @@ struct EntryNumbersRequest {
     ContactPhoneBlock phones;  // contactRecord the entry; selectedSlot and numberTexts prefilled
     HWND numberCombo;   // 209
 };
+
+// ---- the Calls section: its record, options, per-instance state and answers
+
+#include "pump.h"
+#include "rovuvo.h"
+#include "util_base.h"
+
+struct SectionInstance;
+struct PumpObject;
+
+#define CALL_SECTION_TYPE 1792u   // a Calls section instance and its call table
+#define CALL_OPTIONS_TYPE 1793u   // its "PhoneLogOptions" table
+
+// Fields of a call record.
+#define CALL_FIELD_CATEGORIES  3
+#define CALL_FIELD_START       7    // when the call happened
+#define CALL_FIELD_END         8    // start plus its duration
+#define CALL_FIELD_NOTE        9    // the call's note text
+#define CALL_FIELD_REPEAT      10
+#define CALL_FIELD_COST        11   // 1 when a cost code or a cost is present
+#define CALL_FIELD_COST_CODE   12
+#define CALL_FIELD_COST_RATE   13
+#define CALL_FIELD_NUMBER      18
+#define CALL_FIELD_FIRST_NAME  19
+#define CALL_FIELD_LAST_NAME   20
+#define CALL_FIELD_COMPANY     21
+#define CALL_FIELD_STATUS      22
+#define CALL_FIELD_DIAL_FLAGS  23
+#define CALL_FIELD_COMPLETED   24
+#define CALL_FIELD_AREA_CODE   25
+#define CALL_FIELD_COUNTRY     26
+#define CALL_FIELD_USE_CODES   27
+#define CALL_FIELD_EXTENSION   28
+
+// Fields of a "PhoneLogOptions" record.
+#define CALL_OPT_SECTION_ID     3
+#define CALL_OPT_ORDER_BY       4
+#define CALL_OPT_SHOW           5
+#define CALL_OPT_PREFERENCES    6
+#define CALL_OPT_EXTRA_STATUSES 7
+
+// Show: the low 16 bits the note lines (999 all, else minus the count), then the items.
+#define CALL_SHOW_LINES          0xFFFFu
+#define CALL_SHOW_ALL_LINES      999
+#define CALL_SHOW_NAMES          0x10000u
+#define CALL_SHOW_COMPANY        0x20000u
+#define CALL_SHOW_NUMBER         0x40000u
+#define CALL_SHOW_DATE           0x80000u
+#define CALL_SHOW_STATUS         0x100000u
+#define CALL_SHOW_CATEGORIES     0x200000u
+#define CALL_SHOW_CATEGORY_LOWER 0x400000u
+#define CALL_SHOW_COST           0x800000u
+
+// Preferences: the group mode, then the marks and page choices.
+#define CALL_PREF_GROUP_MASK     0xFu
+#define CALL_PREF_GROUP_NONE     1u   // no group breaks
+#define CALL_PREF_GROUP_PAGE     2u   // each group on a new page
+#define CALL_PREF_GROUP_LEFT     4u   // each group on a left-hand (odd) page
+#define CALL_PREF_GROUP_RIGHT    8u   // each group on a right-hand (even) page
+#define CALL_PREF_EDGE_TABS      0x10u
+#define CALL_PREF_PRIVATE_ICON   0x20u
+#define CALL_PREF_ALARM_ICON     0x40u
+#define CALL_PREF_REPEAT_ICON    0x80u
+#define CALL_PREF_TURN_TO_SAVED  0x100u
+#define CALL_PREF_HIDE_COMPLETED 0x200u
+#define CALL_PREF_STRIKE_OUT     0x400u
+
+// What a section without a record (or with a damaged one) reads.
+#define CALL_DEFAULT_ORDER_BY    20
+#define CALL_DEFAULT_SHOW        0x1FFFFD
+#define CALL_DEFAULT_PREFERENCES 24
+
+// One page entry of the page table: the index position before its first call and how many
+// positions it covers.
+struct CallPageEntry {
+    int32_t firstPosition;
+    int32_t count;
+};
+
+// The per-instance block of a Calls section (the instance's section data), zero-filled.
+struct CallViewState {
+    HGLOBAL pageTable;            // CallPageEntry per page; none = not computed
+    int32_t sortField;            // options field 4
+    int32_t shown;                // options field 5
+    int32_t layout;               // options field 6
+    char* extraStatuses;          // a copy of options field 7 (LocalAlloc), ended by an empty text
+    int32_t extraStatusesSize;
+    int32_t computedPages;        // page entries filled
+    PumpObject* leftHeader[3];    // header bar objects of each page
+    PumpObject* rightHeader[3];
+    int32_t printWords[2];        // the print layouts' own counting
+    int32_t leftPage;             // page numbers last built on each side; -1 none
+    int32_t rightPage;
+    int32_t minimised;
+    TesDateTime showThruFirst;    // the range whose calls are cached by day
+    TesDateTime showThruLast;
+    int32_t dayCount;
+    void** dayLists;
+    SectionInstance* owner;
+};
+
+// The state of a Calls instance; none for any other instance or one without its block.
+CallViewState* CallGetState(const SectionInstance* instance);
+
+// For tests: a hook asked before each registration of the class start (counting from 0);
+// TRUE refuses that registration. Returns the previous hook.
+typedef BOOL (*CallRegisterFaultProc)(int registration);
+CallRegisterFaultProc CallSetRegisterFaultHook(CallRegisterFaultProc hook);
+
+// The section binder (5333): binds the section's handlers until the section goes.
+int CallStartSection(PumpMsg* msg, uintptr_t* data);
+// The instance's state: made with its options (5454), freed (5455).
+int CallOnInstanceStart(PumpMsg* msg, uintptr_t* data);
+int CallOnInstanceGone(PumpMsg* msg, uintptr_t* data);
+
+// ---- options
+
+// The options of a section without a record.
+void CallSetDefaultOptions(CallViewState* state);
+// Brings read values into range: Order By outside the seven sort fields reads 20, a line
+// count other than 999 or -1 to -999 reads -3, a layout without a group bit gets 8.
+void CallValidateOptions(CallViewState* state);
+// Reads the section's "PhoneLogOptions" record into the state; a missing field keeps its
+// default. Then applies the index upkeep.
+BOOL CallLoadOptions(SectionInstance* section, CallViewState* state);
+// Keeps the sort field's index current and defers the call table's other indexes.
+BOOL CallApplyIndexUpkeep(SectionInstance* section, const CallViewState* state);
+// The n-th text of a list of texts of the given size (each ended by a zero, the list by an
+// empty one); none past its end.
+const char* CallStatusListNth(const char* list, int size, int n);
+// Whether a field is one of the seven sort fields.
+BOOL CallIsSortField(int32_t field);
+
+// ---- open calls of past days move to today
+
+// Inside one update of the table: every open call dated before today's date gets today's
+// date on its start and end, keeping their times. A call that cannot be locked stops the
+// pass and nothing is kept. TRUE when done or the table is read only.
+BOOL CallCarryForward(BackTable table);
+int CallOnFileOpened(PumpMsg* msg, uintptr_t* data);   // 5339
+int CallOnDayChanged(PumpMsg* msg, uintptr_t* data);   // 5521
+
+// ---- what the section tells the rest of the program
+
+int CallOnSectionText(PumpMsg* msg, uintptr_t* data);    // 5446
+int CallOnAlarmVeto(PumpMsg* msg, uintptr_t* data);      // 5526
+int CallOnLayoutPreview(PumpMsg* msg, uintptr_t* data);  // 6051
+int CallOnFrameStyle(PumpMsg* msg, uintptr_t* data);     // 6054
+// The preview bitmap of a print layout kind; the variant flag clear gives the plain one.
+UINT CallLayoutPreviewBitmap(int layoutKind, BOOL variant);
+struct CallLayoutPreviewRequest {
+    HBITMAP* bitmap;
+    DWORD sectionType;
+    int layoutType;
+    BOOL style;
+};
+struct CallFrameStyleRequest {
+    uintptr_t answered;           // set: another handler answered already
+    uintptr_t sectionType;
+    uintptr_t option;             // set: the result word stays
+    int* result;
+};
+
+// ---- import and archiving
+
+#define CALL_MSG_EXPORT_BEGIN      5498
+#define CALL_MSG_EXPORT_END        5499
+#define CALL_MSG_EXPORT_MAY_REMOVE 5503
+#define CALL_MSG_IMPORT_BEGIN      5504
+#define CALL_MSG_IMPORT_END        5505
+#define CALL_MSG_IMPORT_ENTRY      5509
+#define CALL_MSG_ARCHIVE_FIELD     5515
+#define CALL_MSG_ARCHIVE_ENTRY     5516
+struct CallExportBeginRequest {
+    uintptr_t flags;              // set to 1 by the section that takes part
+    SectionInstance* section;
+};
+struct CallImportBeginRequest {
+    SectionInstance* section;
+    uintptr_t flags;              // set to 16 by the section that takes part
+};
+struct CallImportEntryRequest {
+    int32_t* result;              // set to 1 once the call is taken
+    int32_t checkDuplicates;
+    BackRecord entry;
+};
+struct CallArchiveFieldRequest {
+    SectionInstance* section;
+    uintptr_t field;
+};
+struct CallArchiveEntryRequest {
+    SectionInstance* section;
+    int32_t dateField;
+    BackRecord entry;
+    TesDateTime cutOff;           // the no-date marker: none
+    int32_t archive;              // out
+};
+int CallExportBegin(PumpMsg* msg, uintptr_t* data);
+int CallImportBegin(PumpMsg* msg, uintptr_t* data);
+int CallImportEntry(PumpMsg* msg, uintptr_t* data);
+int CallArchiveField(PumpMsg* msg, uintptr_t* data);
+int CallArchiveEntry(PumpMsg* msg, uintptr_t* data);
+// A call of the table with the same start and the same names, company, number, note,
+// status and completion.
+BOOL CallIsDuplicate(BackTable table, BackRecord call);
