@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+
 struct SectionClass;
 struct EntrySectionView;
 
@@ -261,3 +263,33 @@ int CallArchiveEntry(PumpMsg* msg, uintptr_t* data);
 // A call of the table with the same start and the same names, company, number, note,
 // status and completion.
 BOOL CallIsDuplicate(BackTable table, BackRecord call);
+
+// ---- call texts
+
+struct RecordTextField;
+// The composed number: "+code (area) number x extension" by the use-codes flag; an absent
+// field counts as empty. The buffer always ends with a zero, the text cut to fit.
+BOOL CallFormatPhoneNumber(BackRecord call, char* buffer, int size);
+// The name and company line of a call.
+std::string CallNameLineText(BackRecord call);
+// The name heading: first and last name; without either, a heading shows the company or the
+// no-name text (noName set), a body's row nothing.
+std::string CallNameHeadingText(BackRecord call, bool heading, bool* noName);
+// The group key of the view's sort field (position: the index position, for categories)
+// into the buffer, and its size with the zero; FALSE / -1 when the call lacks the field.
+BOOL CallFieldText(BackRecord call, const CallViewState* state, char* buffer, int size, long position);
+int CallFieldTextLength(BackRecord call, const CallViewState* state, long position);
+BOOL CallGroupKeyText(BackRecord call, int sortField, long position, std::string* out);
+// 1 when the call starts on the date's day, 0 when not, -1 without a start.
+int CallCompareDate(BackRecord call, const TesDateTime* date);
+// The call's completed flag; FALSE when the field is missing.
+BOOL CallIsCompleted(BackRecord call, BOOL* completed);
+// The call's length in whole minutes.
+BOOL CallDurationMinutes(BackRecord call, long* minutes);
+// Row provider of the conversion text: the end field gives the duration in minutes.
+int CallDurationText(HWND view, void* context, int pass, BackRecord call, const RecordTextField* row, HGLOBAL* out);
+// Copies the text cut to the buffer, always ended.
+BOOL CallCopyText(const std::string& text, char* buffer, int size);
+// A description for the Find list: line breaks as blanks; with more than 43 bytes of room,
+// a text over 40 characters is cut to 39 and "...".
+std::string CallDescriptionCut(std::string text, int room);

@@ -21,7 +21,6 @@ CALL_NOT_YET(CallOnJumpKind)
 CALL_NOT_YET(CallOnJump)
 CALL_NOT_YET(CallOnJumpSetup)
 CALL_NOT_YET(CallOnFind)
-CALL_NOT_YET(CallOnEntryText)
 
 int CallFocusNavigate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("CallFocusNavigate");

@@ -21,6 +21,12 @@ void SetText(BackRecord record, int field, const char* text) {
 
 }  // namespace
 
+std::string TesLoadText(UINT id) {
+    char text[512] = "";
+    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
+    return text;
+}
+
 TesDateTime TesAt(int year, int month, int day, int hour, int minute) {
     TesDateTime d = TesDay(year, month, day);
     d.hour = (uint8_t)hour;

@@ -52,5 +52,7 @@ public:
 
 // A call's date field; the no-date marker when it is missing.
 TesDateTime TesCallDate(BackRecord call, int field);
+// A string of the resource library.
+std::string TesLoadText(UINT id);
 // A date and time.
 TesDateTime TesAt(int year, int month, int day, int hour, int minute);

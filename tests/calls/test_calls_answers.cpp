@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string LoadText(UINT id) {
-    char text[512] = "";
-    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
-    return text;
-}
-
 std::vector<BYTE> Bits(HBITMAP bitmap) {
     BITMAP info{};
     GetObjectA(bitmap, sizeof info, &info);
@@ -43,7 +37,7 @@ TEST(CallsAnswers, SectionTextsByKindAndAShortBufferAsksForTheSizeItNeeds) {
     const Row rows[] = {{1, 1104}, {2, 1103}, {3, 1106}, {4, 73}, {5, 25083}, {6, 83}, {7, 93}, {8, 1113}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
-        const std::string want = LoadText(row.string);
+        const std::string want = TesLoadText(row.string);
         ASSERT_FALSE(want.empty());
         char buffer[512] = "";
         ObjectTextRequest request{(uintptr_t)section, row.kind, buffer, sizeof buffer};
@@ -52,7 +46,7 @@ TEST(CallsAnswers, SectionTextsByKindAndAShortBufferAsksForTheSizeItNeeds) {
     }
 
     // The seven sort names are longer than the 50 bytes the asking side starts with.
-    const std::string names = LoadText(1106);
+    const std::string names = TesLoadText(1106);
     ASSERT_GT(names.size(), 50u);
     char small[50] = "";
     ObjectTextRequest request{(uintptr_t)section, 3, small, sizeof small};
