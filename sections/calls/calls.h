@@ -293,3 +293,27 @@ BOOL CallCopyText(const std::string& text, char* buffer, int size);
 // A description for the Find list: line breaks as blanks; with more than 43 bytes of room,
 // a text over 40 characters is cut to 39 and "...".
 std::string CallDescriptionCut(std::string text, int room);
+
+// ---- pages
+
+// What pagination lays the calls out with: the section's table and state, the page height
+// and the measure of one call item with its heading shown (its height, -1 on failure).
+typedef int (*CallMeasureProc)(void* context, BackRecord call, long position);
+struct CallPageLayout {
+    BackTable table;
+    CallViewState* state;
+    int pageHeight;
+    CallMeasureProc measure;
+    void* context;
+};
+// Lays out pages from the last one laid out up to lastWanted (-1 all), filling the page
+// table. The page count (even, at least 2), -1 when calls remain, 0 on failure.
+int CallPaginate(const CallPageLayout& layout, int lastWanted);
+// A page's entry; an entry never filled reads as an empty page.
+CallPageEntry CallGetPageEntry(const CallViewState* state, int page);
+// Stores a page's entry, growing the table to the next 2048 bytes at every 256th page.
+BOOL CallSetPageEntry(CallViewState* state, int page, const CallPageEntry& entry);
+// Frees the page table and clears the computed pages; error 37 when the free fails.
+BOOL CallFreePageTable(CallViewState* state);
+// The page whose entry holds the index position; -1 when none does.
+int CallFindPageOfPosition(const CallViewState* state, long position);
