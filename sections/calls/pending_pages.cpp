@@ -11,9 +11,7 @@
     }
 
 CALL_NOT_YET(CallBindPage)
-CALL_NOT_YET(CallOnSize)
 CALL_NOT_YET(CallOnPageCount)
-CALL_NOT_YET(CallOnRefreshSection)
 CALL_NOT_YET(CallOnOptions)
 CALL_NOT_YET(CallOnShowEntry)
 CALL_NOT_YET(CallOnGoToDate)
