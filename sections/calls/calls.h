@@ -317,3 +317,27 @@ BOOL CallSetPageEntry(CallViewState* state, int page, const CallPageEntry& entry
 BOOL CallFreePageTable(CallViewState* state);
 // The page whose entry holds the index position; -1 when none does.
 int CallFindPageOfPosition(const CallViewState* state, long position);
+
+// ---- options written back, extra statuses and the view commands
+
+#define CALL_CMD_ORDER_FIRST 3050u
+#define CALL_CMD_ORDER_LAST  3056u
+// The sort field of a view command 3050-3056, and back; -1 / 0 for others.
+int CallOrderOfCommand(UINT command);
+UINT CallCommandOfOrder(int field);
+// Whether a change of order crosses between the number and completion orders and the others.
+BOOL CallOrderChangeResizes(int oldField, int newField);
+// Writes the section's options record (made when missing); TRUE without writing when the
+// user may only read the book.
+BOOL CallWriteOptions(SectionInstance* section);
+// Adds a status the built-in ones and the list lack, in the order added.
+BOOL CallAddExtraStatus(CallViewState* state, const char* text);
+// Drops the page table and has the book show the section's pages again.
+BOOL CallRedisplay(HWND window, SectionInstance* section);
+// Commands 3050 to 3056 (caller data: the instance).
+int CallSetOrderBy(PumpMsg* msg, uintptr_t* data);
+// The Show word from the dialog's eight item boxes and its note lines.
+int32_t CallShowWord(const BOOL items[8], BOOL allLines, int lineCount);
+// The Preferences word from the group combo's index, the five boxes (edge tabs, three marker
+// icons, turn to a saved call), show completed and strike out.
+int32_t CallPreferencesWord(int groupIndex, const BOOL boxes[5], BOOL showCompleted, BOOL strikeOut);

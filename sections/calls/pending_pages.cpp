@@ -12,7 +12,6 @@
 
 CALL_NOT_YET(CallBindPage)
 CALL_NOT_YET(CallOnPageCount)
-CALL_NOT_YET(CallOnOptions)
 CALL_NOT_YET(CallOnShowEntry)
 CALL_NOT_YET(CallOnGoToDate)
 CALL_NOT_YET(CallOnJumpKind)
