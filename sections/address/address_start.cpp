@@ -53,6 +53,7 @@ const SectionRow kSectionRows[] = {
     {ADDR_MSG_NEXT_DIAL_FIELD, PUMP_FRONT, AddrOnNextDialField},
     {ADDR_MSG_DIAL_INFO, PUMP_FRONT, AddrFillDialInfo},
     {ADDR_MSG_FILTER_CHANGED, PUMP_APPEND, AddrOnFilterChanged},
+    {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, AddrOptionsCommand},
 };
 
 // Handlers bound while a page of the section is on show, ended by 5431.
