@@ -341,3 +341,5 @@ int32_t CallShowWord(const BOOL items[8], BOOL allLines, int lineCount);
 // The Preferences word from the group combo's index, the five boxes (edge tabs, three marker
 // icons, turn to a saved call), show completed and strike out.
 int32_t CallPreferencesWord(int groupIndex, const BOOL boxes[5], BOOL showCompleted, BOOL strikeOut);
+// The Go To key kind of a sort field: 1 text, 3 date, 4 value list; 0 for a field that is none.
+int CallKeyKindOfSortField(int sortField);

@@ -14,10 +14,8 @@ CALL_NOT_YET(CallBindPage)
 CALL_NOT_YET(CallOnPageCount)
 CALL_NOT_YET(CallOnShowEntry)
 CALL_NOT_YET(CallOnGoToDate)
-CALL_NOT_YET(CallOnJumpKind)
 CALL_NOT_YET(CallOnJump)
 CALL_NOT_YET(CallOnJumpSetup)
-CALL_NOT_YET(CallOnFind)
 
 int CallFocusNavigate(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
     TES_NOT_YET_BUILT("CallFocusNavigate");
