@@ -151,3 +151,49 @@ TEST_F(AddressOptionsDialogTest, ANewCustomSortFieldRebuildsEveryContactsSpareIn
     BackRecClose(ra, 0);
     BackRecClose(rb, 0);
 }
+
+namespace {
+
+// The child of the field-label dialog that holds the first tab page's list and edit.
+BOOL CALLBACK FindLabelPage(HWND child, LPARAM found) {
+    if (GetDlgItem(child, 150) && GetDlgItem(child, 151) && (GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE)) {
+        *(HWND*)found = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Renames the first label of the first page in the field-label dialog.
+void RenameFirstLabel(HWND fields, const char* text) {
+    HWND page = nullptr;
+    EnumChildWindows(fields, FindLabelPage, (LPARAM)&page);
+    ASSERT_TRUE(page);
+    SendDlgItemMessageA(page, 150, LB_SETCURSEL, 0, 0);
+    SendMessageA(fields, WM_COMMAND, MAKEWPARAM(150, LBN_SELCHANGE), (LPARAM)GetDlgItem(page, 150));
+    SetDlgItemTextA(page, 151, text);
+}
+
+}  // namespace
+
+TEST_F(AddressOptionsDialogTest, LabelsRenamedFromTheDialogTakeEffectOnOkAndNotOnCancel) {
+    SectionInstance* s = AddSection("Contacts");
+    AddrViewState* view = View(s);
+    Bind(s);
+    const std::string before = AddrLabelNth(view->fieldLabels, 7);
+    ASSERT_FALSE(before.empty());
+    struct Row {
+        int button;
+        bool renamed;
+    };
+    const Row rows[] = {{IDCANCEL, false}, {IDOK, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(row.button, [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDC_ADDROPT_LABELS, 0); });
+        dialogs.Answer(IDOK, [](HWND fields) { RenameFirstLabel(fields, "Job title"); });
+        Raise(PUMP_MSG_SECTION_OPTIONS, (LPARAM)s);
+        EXPECT_EQ(dialogs.Count(), 2u);
+        EXPECT_EQ(view->pendingFieldLabels, nullptr) << "nothing stays pending";
+        EXPECT_EQ(std::string(AddrLabelNth(view->fieldLabels, 7)), row.renamed ? "Job title" : before);
+    }
+}
