@@ -343,3 +343,17 @@ int32_t CallShowWord(const BOOL items[8], BOOL allLines, int lineCount);
 int32_t CallPreferencesWord(int groupIndex, const BOOL boxes[5], BOOL showCompleted, BOOL strikeOut);
 // The Go To key kind of a sort field: 1 text, 3 date, 4 value list; 0 for a field that is none.
 int CallKeyKindOfSortField(int sortField);
+
+// ---- call item rows
+
+// What decides whether a row of the call item shows: its kind, its field, whether it carries
+// an object id, and whether it is the category marks row.
+struct CallRowQuery {
+    int kind;
+    int field;
+    BOOL hasObjectId;
+    BOOL categoryMarks;
+};
+// Whether the row shows under the view's options; for the note row, lines gets the note's
+// line count (999 all, -N that many).
+BOOL CallItemRowShown(const CallViewState* state, const CallRowQuery& row, int* lines);
