@@ -129,6 +129,11 @@ int AddrOnRemoveLeftSortBar(PumpMsg* msg, uintptr_t* data);
 int AddrOnRemoveRightSortBar(PumpMsg* msg, uintptr_t* data);
 // Commands 3050..3055 and 3060..3065 for the section on show.
 int AddrViewByCommand(PumpMsg* msg, uintptr_t* data);
+// The section's options request (5438): runs ADDRESSOPTIONS for its own section.
+int AddrOptionsCommand(PumpMsg* msg, uintptr_t* data);
+// Computes every contact's derived keys again (the spare index of a new custom sort field)
+// inside one write of the section's table; tab records are left alone.
+BOOL AddrRebuildSpareIndex(AddrViewState* view);
 int AddrSortByCommand(PumpMsg* msg, uintptr_t* data);
 
 // A call's number with its country and area codes: "+country (area) number", where the

@@ -59,6 +59,7 @@ const SectionRow kSectionRows[] = {
     {IMPEXP_MSG_GET_FIELD_ACCESS, PUMP_APPEND, AddrOnGetFieldAccess},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, AddrRenderEntryText},
     {PUMP_MSG_DEFAULT_LIST_VIEWS, PUMP_APPEND, AddrOnDefaultListViews},
+    {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, AddrOptionsCommand},
 };
 
 // Handlers bound while a page of the section is on show, ended by 5431.

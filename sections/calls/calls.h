@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+
 struct SectionClass;
 struct EntrySectionView;
 
@@ -56,3 +58,302 @@ struct EntryNumbersRequest {
     ContactPhoneBlock phones;  // contactRecord the entry; selectedSlot and numberTexts prefilled
     HWND numberCombo;   // 209
 };
+
+// ---- the Calls section: its record, options, per-instance state and answers
+
+#include "pump.h"
+#include "rovuvo.h"
+#include "util_base.h"
+
+struct SectionInstance;
+struct PumpObject;
+
+#define CALL_SECTION_TYPE 1792u   // a Calls section instance and its call table
+#define CALL_OPTIONS_TYPE 1793u   // its "PhoneLogOptions" table
+
+// Fields of a call record.
+#define CALL_FIELD_CATEGORIES  3
+#define CALL_FIELD_START       7    // when the call happened
+#define CALL_FIELD_END         8    // start plus its duration
+#define CALL_FIELD_NOTE        9    // the call's note text
+#define CALL_FIELD_REPEAT      10
+#define CALL_FIELD_COST        11   // 1 when a cost code or a cost is present
+#define CALL_FIELD_COST_CODE   12
+#define CALL_FIELD_COST_RATE   13
+#define CALL_FIELD_NUMBER      18
+#define CALL_FIELD_FIRST_NAME  19
+#define CALL_FIELD_LAST_NAME   20
+#define CALL_FIELD_COMPANY     21
+#define CALL_FIELD_STATUS      22
+#define CALL_FIELD_DIAL_FLAGS  23
+#define CALL_FIELD_COMPLETED   24
+#define CALL_FIELD_AREA_CODE   25
+#define CALL_FIELD_COUNTRY     26
+#define CALL_FIELD_USE_CODES   27
+#define CALL_FIELD_EXTENSION   28
+
+// Fields of a "PhoneLogOptions" record.
+#define CALL_OPT_SECTION_ID     3
+#define CALL_OPT_ORDER_BY       4
+#define CALL_OPT_SHOW           5
+#define CALL_OPT_PREFERENCES    6
+#define CALL_OPT_EXTRA_STATUSES 7
+
+// Show: the low 16 bits the note lines (999 all, else minus the count), then the items.
+#define CALL_SHOW_LINES          0xFFFFu
+#define CALL_SHOW_ALL_LINES      999
+#define CALL_SHOW_NAMES          0x10000u
+#define CALL_SHOW_COMPANY        0x20000u
+#define CALL_SHOW_NUMBER         0x40000u
+#define CALL_SHOW_DATE           0x80000u
+#define CALL_SHOW_STATUS         0x100000u
+#define CALL_SHOW_CATEGORIES     0x200000u
+#define CALL_SHOW_CATEGORY_LOWER 0x400000u
+#define CALL_SHOW_COST           0x800000u
+
+// Preferences: the group mode, then the marks and page choices.
+#define CALL_PREF_GROUP_MASK     0xFu
+#define CALL_PREF_GROUP_NONE     1u   // no group breaks
+#define CALL_PREF_GROUP_PAGE     2u   // each group on a new page
+#define CALL_PREF_GROUP_LEFT     4u   // each group on a left-hand (odd) page
+#define CALL_PREF_GROUP_RIGHT    8u   // each group on a right-hand (even) page
+#define CALL_PREF_EDGE_TABS      0x10u
+#define CALL_PREF_PRIVATE_ICON   0x20u
+#define CALL_PREF_ALARM_ICON     0x40u
+#define CALL_PREF_REPEAT_ICON    0x80u
+#define CALL_PREF_TURN_TO_SAVED  0x100u
+#define CALL_PREF_HIDE_COMPLETED 0x200u
+#define CALL_PREF_STRIKE_OUT     0x400u
+
+// What a section without a record (or with a damaged one) reads.
+#define CALL_DEFAULT_ORDER_BY    20
+#define CALL_DEFAULT_SHOW        0x1FFFFD
+#define CALL_DEFAULT_PREFERENCES 24
+
+// One page entry of the page table: the index position before its first call and how many
+// positions it covers.
+struct CallPageEntry {
+    int32_t firstPosition;
+    int32_t count;
+};
+
+// The per-instance block of a Calls section (the instance's section data), zero-filled.
+struct CallViewState {
+    HGLOBAL pageTable;            // CallPageEntry per page; none = not computed
+    int32_t sortField;            // options field 4
+    int32_t shown;                // options field 5
+    int32_t layout;               // options field 6
+    char* extraStatuses;          // a copy of options field 7 (LocalAlloc), ended by an empty text
+    int32_t extraStatusesSize;
+    int32_t computedPages;        // page entries filled
+    PumpObject* leftHeader[3];    // header bar objects of each page
+    PumpObject* rightHeader[3];
+    int32_t printWords[2];        // the print layouts' own counting
+    int32_t leftPage;             // page numbers last built on each side; -1 none
+    int32_t rightPage;
+    int32_t minimised;
+    TesDateTime showThruFirst;    // the range whose calls are cached by day
+    TesDateTime showThruLast;
+    int32_t dayCount;
+    void** dayLists;
+    SectionInstance* owner;
+};
+
+// The state of a Calls instance; none for any other instance or one without its block.
+CallViewState* CallGetState(const SectionInstance* instance);
+
+// For tests: a hook asked before each registration of the class start (counting from 0);
+// TRUE refuses that registration. Returns the previous hook.
+typedef BOOL (*CallRegisterFaultProc)(int registration);
+CallRegisterFaultProc CallSetRegisterFaultHook(CallRegisterFaultProc hook);
+
+// The section binder (5333): binds the section's handlers until the section goes.
+int CallStartSection(PumpMsg* msg, uintptr_t* data);
+// The instance's state: made with its options (5454), freed (5455).
+int CallOnInstanceStart(PumpMsg* msg, uintptr_t* data);
+int CallOnInstanceGone(PumpMsg* msg, uintptr_t* data);
+
+// ---- options
+
+// The options of a section without a record.
+void CallSetDefaultOptions(CallViewState* state);
+// Brings read values into range: Order By outside the seven sort fields reads 20, a line
+// count other than 999 or -1 to -999 reads -3, a layout without a group bit gets 8.
+void CallValidateOptions(CallViewState* state);
+// Reads the section's "PhoneLogOptions" record into the state; a missing field keeps its
+// default. Then applies the index upkeep.
+BOOL CallLoadOptions(SectionInstance* section, CallViewState* state);
+// Keeps the sort field's index current and defers the call table's other indexes.
+BOOL CallApplyIndexUpkeep(SectionInstance* section, const CallViewState* state);
+// The n-th text of a list of texts of the given size (each ended by a zero, the list by an
+// empty one); none past its end.
+const char* CallStatusListNth(const char* list, int size, int n);
+// Whether a field is one of the seven sort fields.
+BOOL CallIsSortField(int32_t field);
+
+// ---- open calls of past days move to today
+
+// Inside one update of the table: every open call dated before today's date gets today's
+// date on its start and end, keeping their times. A call that cannot be locked stops the
+// pass and nothing is kept. TRUE when done or the table is read only.
+BOOL CallCarryForward(BackTable table);
+int CallOnFileOpened(PumpMsg* msg, uintptr_t* data);   // 5339
+int CallOnDayChanged(PumpMsg* msg, uintptr_t* data);   // 5521
+
+// ---- what the section tells the rest of the program
+
+int CallOnSectionText(PumpMsg* msg, uintptr_t* data);    // 5446
+int CallOnAlarmVeto(PumpMsg* msg, uintptr_t* data);      // 5526
+int CallOnLayoutPreview(PumpMsg* msg, uintptr_t* data);  // 6051
+int CallOnFrameStyle(PumpMsg* msg, uintptr_t* data);     // 6054
+// The preview bitmap of a print layout kind; the variant flag clear gives the plain one.
+UINT CallLayoutPreviewBitmap(int layoutKind, BOOL variant);
+struct CallLayoutPreviewRequest {
+    HBITMAP* bitmap;
+    DWORD sectionType;
+    int layoutType;
+    BOOL style;
+};
+struct CallFrameStyleRequest {
+    uintptr_t answered;           // set: another handler answered already
+    uintptr_t sectionType;
+    uintptr_t option;             // set: the result word stays
+    int* result;
+};
+
+// ---- import and archiving
+
+#define CALL_MSG_EXPORT_BEGIN      5498
+#define CALL_MSG_EXPORT_END        5499
+#define CALL_MSG_EXPORT_MAY_REMOVE 5503
+#define CALL_MSG_IMPORT_BEGIN      5504
+#define CALL_MSG_IMPORT_END        5505
+#define CALL_MSG_IMPORT_ENTRY      5509
+#define CALL_MSG_ARCHIVE_FIELD     5515
+#define CALL_MSG_ARCHIVE_ENTRY     5516
+struct CallExportBeginRequest {
+    uintptr_t flags;              // set to 1 by the section that takes part
+    SectionInstance* section;
+};
+struct CallImportBeginRequest {
+    SectionInstance* section;
+    uintptr_t flags;              // set to 16 by the section that takes part
+};
+struct CallImportEntryRequest {
+    int32_t* result;              // set to 1 once the call is taken
+    int32_t checkDuplicates;
+    BackRecord entry;
+};
+struct CallArchiveFieldRequest {
+    SectionInstance* section;
+    uintptr_t field;
+};
+struct CallArchiveEntryRequest {
+    SectionInstance* section;
+    int32_t dateField;
+    BackRecord entry;
+    TesDateTime cutOff;           // the no-date marker: none
+    int32_t archive;              // out
+};
+int CallExportBegin(PumpMsg* msg, uintptr_t* data);
+int CallImportBegin(PumpMsg* msg, uintptr_t* data);
+int CallImportEntry(PumpMsg* msg, uintptr_t* data);
+int CallArchiveField(PumpMsg* msg, uintptr_t* data);
+int CallArchiveEntry(PumpMsg* msg, uintptr_t* data);
+// A call of the table with the same start and the same names, company, number, note,
+// status and completion.
+BOOL CallIsDuplicate(BackTable table, BackRecord call);
+
+// ---- call texts
+
+struct RecordTextField;
+// The composed number: "+code (area) number x extension" by the use-codes flag; an absent
+// field counts as empty. The buffer always ends with a zero, the text cut to fit.
+BOOL CallFormatPhoneNumber(BackRecord call, char* buffer, int size);
+// The name and company line of a call.
+std::string CallNameLineText(BackRecord call);
+// The name heading: first and last name; without either, a heading shows the company or the
+// no-name text (noName set), a body's row nothing.
+std::string CallNameHeadingText(BackRecord call, bool heading, bool* noName);
+// The group key of the view's sort field (position: the index position, for categories)
+// into the buffer, and its size with the zero; FALSE / -1 when the call lacks the field.
+BOOL CallFieldText(BackRecord call, const CallViewState* state, char* buffer, int size, long position);
+int CallFieldTextLength(BackRecord call, const CallViewState* state, long position);
+BOOL CallGroupKeyText(BackRecord call, int sortField, long position, std::string* out);
+// 1 when the call starts on the date's day, 0 when not, -1 without a start.
+int CallCompareDate(BackRecord call, const TesDateTime* date);
+// The call's completed flag; FALSE when the field is missing.
+BOOL CallIsCompleted(BackRecord call, BOOL* completed);
+// The call's length in whole minutes.
+BOOL CallDurationMinutes(BackRecord call, long* minutes);
+// Row provider of the conversion text: the end field gives the duration in minutes.
+int CallDurationText(HWND view, void* context, int pass, BackRecord call, const RecordTextField* row, HGLOBAL* out);
+// Copies the text cut to the buffer, always ended.
+BOOL CallCopyText(const std::string& text, char* buffer, int size);
+// A description for the Find list: line breaks as blanks; with more than 43 bytes of room,
+// a text over 40 characters is cut to 39 and "...".
+std::string CallDescriptionCut(std::string text, int room);
+
+// ---- pages
+
+// What pagination lays the calls out with: the section's table and state, the page height
+// and the measure of one call item with its heading shown (its height, -1 on failure).
+typedef int (*CallMeasureProc)(void* context, BackRecord call, long position);
+struct CallPageLayout {
+    BackTable table;
+    CallViewState* state;
+    int pageHeight;
+    CallMeasureProc measure;
+    void* context;
+};
+// Lays out pages from the last one laid out up to lastWanted (-1 all), filling the page
+// table. The page count (even, at least 2), -1 when calls remain, 0 on failure.
+int CallPaginate(const CallPageLayout& layout, int lastWanted);
+// A page's entry; an entry never filled reads as an empty page.
+CallPageEntry CallGetPageEntry(const CallViewState* state, int page);
+// Stores a page's entry, growing the table to the next 2048 bytes at every 256th page.
+BOOL CallSetPageEntry(CallViewState* state, int page, const CallPageEntry& entry);
+// Frees the page table and clears the computed pages; error 37 when the free fails.
+BOOL CallFreePageTable(CallViewState* state);
+// The page whose entry holds the index position; -1 when none does.
+int CallFindPageOfPosition(const CallViewState* state, long position);
+
+// ---- options written back, extra statuses and the view commands
+
+#define CALL_CMD_ORDER_FIRST 3050u
+#define CALL_CMD_ORDER_LAST  3056u
+// The sort field of a view command 3050-3056, and back; -1 / 0 for others.
+int CallOrderOfCommand(UINT command);
+UINT CallCommandOfOrder(int field);
+// Whether a change of order crosses between the number and completion orders and the others.
+BOOL CallOrderChangeResizes(int oldField, int newField);
+// Writes the section's options record (made when missing); TRUE without writing when the
+// user may only read the book.
+BOOL CallWriteOptions(SectionInstance* section);
+// Adds a status the built-in ones and the list lack, in the order added.
+BOOL CallAddExtraStatus(CallViewState* state, const char* text);
+// Drops the page table and has the book show the section's pages again.
+BOOL CallRedisplay(HWND window, SectionInstance* section);
+// Commands 3050 to 3056 (caller data: the instance).
+int CallSetOrderBy(PumpMsg* msg, uintptr_t* data);
+// The Show word from the dialog's eight item boxes and its note lines.
+int32_t CallShowWord(const BOOL items[8], BOOL allLines, int lineCount);
+// The Preferences word from the group combo's index, the five boxes (edge tabs, three marker
+// icons, turn to a saved call), show completed and strike out.
+int32_t CallPreferencesWord(int groupIndex, const BOOL boxes[5], BOOL showCompleted, BOOL strikeOut);
+// The Go To key kind of a sort field: 1 text, 3 date, 4 value list; 0 for a field that is none.
+int CallKeyKindOfSortField(int sortField);
+
+// ---- call item rows
+
+// What decides whether a row of the call item shows: its kind, its field, whether it carries
+// an object id, and whether it is the category marks row.
+struct CallRowQuery {
+    int kind;
+    int field;
+    BOOL hasObjectId;
+    BOOL categoryMarks;
+};
+// Whether the row shows under the view's options; for the note row, lines gets the note's
+// line count (999 all, -N that many).
+BOOL CallItemRowShown(const CallViewState* state, const CallRowQuery& row, int* lines);

@@ -1,0 +1,73 @@
+// What the Calls section's own files share: its object classes, the message numbers it
+// answers that the framework names nowhere else, and the handlers its tables register.
+#pragma once
+
+#include "calls.h"
+
+struct PumpObjectAttributes;
+
+// Object classes of the Calls pages.
+#define CALL_CLASS_BODY    1893u   // a call's body
+#define CALL_CLASS_HEADING 1894u   // a group heading
+#define CALL_CLASS_ITEM    1895u   // a call item: heading and body together
+
+// Messages without a framework name.
+#define CALL_MSG_PRINT_FRAME_KIND   6049
+#define CALL_MSG_PRINT_FRAMES       6045
+#define CALL_MSG_PRINT_FRAME_PAGES  6047
+#define CALL_MSG_PRINT_RANGE        6239
+#define CALL_MSG_DIAL_FIELD         5520
+#define CALL_MSG_DIAL_FILL          5514
+#define CALL_MSG_DIAL_REQUEST       5481
+#define CALL_MSG_DIAL_DONE          5482
+#define CALL_MSG_SHOW_THRU_PLACE    6233
+#define CALL_MSG_SHOW_THRU_COLLECT  6236
+#define CALL_MSG_SHOW_THRU_RELEASE  6237
+#define CALL_MSG_SHOW_THRU_DAY      6246
+#define CALL_MSG_CONVERT_ENTRY      5510
+#define CALL_CMD_NEW_CALL           6004
+
+// Print hooks: answered "not handled" until the Calls print layouts come.
+int CallPrintFrameStyleNames(PumpMsg* msg, uintptr_t* data);   // 6055
+int CallPrintFrameStyleFree(PumpMsg* msg, uintptr_t* data);    // 6056
+int CallPrintFrameKind(PumpMsg* msg, uintptr_t* data);         // 6049
+int CallPrintFrames(PumpMsg* msg, uintptr_t* data);            // 6045
+int CallPrintFramePages(PumpMsg* msg, uintptr_t* data);        // 6047
+int CallPrintRange(PumpMsg* msg, uintptr_t* data);             // 6239
+
+// Commands, dialling and the context menu: "not handled" until the call dialog comes.
+int CallOnDialField(PumpMsg* msg, uintptr_t* data);      // 5520
+int CallOnDialFill(PumpMsg* msg, uintptr_t* data);       // 5514
+int CallOnDialRequest(PumpMsg* msg, uintptr_t* data);    // 5481
+int CallOnDialDone(PumpMsg* msg, uintptr_t* data);       // 5482
+int CallOnNewCall(PumpMsg* msg, uintptr_t* data);        // command 6004
+int CallOnEntryMenu(PumpMsg* msg, uintptr_t* data);      // 5491
+// Calls shown in other sections: likewise.
+int CallOnShowThruPlace(PumpMsg* msg, uintptr_t* data);    // 6233
+int CallOnShowThruDay(PumpMsg* msg, uintptr_t* data);      // 6246
+int CallOnListShowThru(PumpMsg* msg, uintptr_t* data);     // 5470
+int CallOnShowThruCollect(PumpMsg* msg, uintptr_t* data);  // 6236
+int CallOnShowThruRelease(PumpMsg* msg, uintptr_t* data);  // 6237
+// The call dialog and the entry services: likewise.
+int CallOpenEntryDialog(PumpMsg* msg, uintptr_t* data);    // 5439
+int CallOnLinkedEntrySaved(PumpMsg* msg, uintptr_t* data); // 5538
+int CallOnDeleteEntry(PumpMsg* msg, uintptr_t* data);      // 5442
+int CallOnStoreEntry(PumpMsg* msg, uintptr_t* data);       // 5474
+int CallOnConvertEntry(PumpMsg* msg, uintptr_t* data);     // 5510
+int CallOnFinishConverted(PumpMsg* msg, uintptr_t* data);  // 5511
+
+// Pages, navigation, options and entry data.
+int CallBindPage(PumpMsg* msg, uintptr_t* data);           // 5430
+int CallOnSize(PumpMsg* msg, uintptr_t* data);             // WM_SIZE
+int CallOnPageCount(PumpMsg* msg, uintptr_t* data);        // 5436
+int CallOnRefreshSection(PumpMsg* msg, uintptr_t* data);   // 5441
+int CallOnOptions(PumpMsg* msg, uintptr_t* data);          // 5438
+int CallOnShowEntry(PumpMsg* msg, uintptr_t* data);        // 5452
+int CallOnGoToDate(PumpMsg* msg, uintptr_t* data);         // 5444
+int CallOnJumpKind(PumpMsg* msg, uintptr_t* data);         // 5485
+int CallOnJump(PumpMsg* msg, uintptr_t* data);             // 5487
+int CallOnJumpSetup(PumpMsg* msg, uintptr_t* data);        // 5486
+int CallOnFind(PumpMsg* msg, uintptr_t* data);             // 5466
+int CallOnEntryText(PumpMsg* msg, uintptr_t* data);        // 5453
+// Key moves of call bodies and group headings (13678).
+int CallFocusNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -1,0 +1,105 @@
+// Find and Go To in a Calls section on a real book window and book: Find lists every call
+// whose number, names, company, status or note holds the text, in sort order, into a real
+// result list; the Go To key kind follows the sort field.
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include "calls_fixture.h"
+#include "entry/entry.h"
+#include "entry/find_private.h"
+
+namespace {
+
+const int kResultList = 109;   // the Find dialog's result list
+const int kFindAll = 203;
+
+// A window standing in for the Find dialog: owned by the book, with its result list.
+struct ResultWindow {
+    HWND dialog = nullptr;
+    explicit ResultWindow(HWND book) {
+        dialog = CreateWindowExA(0, "STATIC", "Find", WS_POPUP, 0, 0, 400, 300, book, nullptr, nullptr, nullptr);
+        CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT, 0, 0, 400, 300, dialog, (HMENU)(INT_PTR)kResultList,
+                        nullptr, nullptr);
+    }
+    // The list forgets its rows (and which entries it listed) before the window goes.
+    ~ResultWindow() {
+        FindClearResults(dialog);
+        DestroyWindow(dialog);
+    }
+    int Rows() const { return (int)SendDlgItemMessageA(dialog, kResultList, LVM_GETITEMCOUNT, 0, 0); }
+};
+
+}  // namespace
+
+TEST(CallsFind, FindListsEveryCallWhoseReadFieldsHoldTheText) {
+    TesCallBook book;
+    book.AddCalls("Calls");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* section = book.First();
+    struct Stored {
+        const char* last;
+        const char* note;
+        const char* status;
+    };
+    const Stored calls[] = {{"Adams", "About the order", ""},
+                            {"Baker", "Invoice", "Order lost"},
+                            {"Clark", "Nothing", ""},
+                            {"Orderly", "Nothing", ""}};
+    int day = 1;
+    for (const Stored& s : calls) {
+        TesCall call;
+        call.start = TesAt(2025, 6, day++, 9, 0);
+        call.last = s.last;
+        call.note = s.note;
+        call.status = s.status;
+        BackRecClose(book.AddCall(section, call), 0);
+    }
+    struct Row {
+        const char* text;
+        int whole;
+        int rows;
+    };
+    const Row rows[] = {{"order", 0, 3}, {"order", 1, 2}, {"7946", 0, 4}, {"zebra", 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.text) + (row.whole ? " whole" : ""));
+        ResultWindow find(book.Hwnd());
+        ASSERT_TRUE(find.dialog);
+        lstrcpynA(book.Data()->FindText, row.text, sizeof book.Data()->FindText);
+        FindRequest request = {};
+        request.pass = 1;
+        request.dialog = find.dialog;
+        request.wholeWords = row.whole;
+        request.sectionFilter = (intptr_t)section;
+        request.startSection = section;
+        request.state = kFindAll;
+        PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_FIND, 0, (LPARAM)&request, nullptr, nullptr);
+        EXPECT_FALSE(UtilIsErrorPending()) << UtilGetErrorCode();
+        UtilClearError();
+        EXPECT_EQ(find.Rows(), row.rows);
+        ASSERT_TRUE(request.fields);
+        EXPECT_EQ(std::vector<int>(request.fields, request.fields + 7), (std::vector<int>{18, 19, 20, 21, 22, 9, 0}));
+    }
+}
+
+TEST(CallsFind, TheGoToKeyKindFollowsTheSortField) {
+    TesCallBook book;
+    book.AddCalls("Calls");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* section = book.First();
+    struct Row {
+        int32_t sortField;
+        LRESULT kind;
+    };
+    const Row rows[] = {{3, 1}, {18, 1}, {20, 1}, {21, 1}, {22, 1}, {7, 3}, {8, 3}, {24, 4}};
+    for (const Row& row : rows) {
+        CallGetState(section)->sortField = row.sortField;
+        PumpMsg answer{};
+        EXPECT_NE(PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_JUMP_KIND, 0, (LPARAM)section, nullptr, &answer), 0);
+        EXPECT_EQ(answer.result, row.kind) << row.sortField;
+    }
+    CallGetState(section)->sortField = 19;
+    EXPECT_EQ(PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_JUMP_KIND, 0, (LPARAM)section, nullptr, nullptr), 0);
+    EXPECT_EQ(UtilGetErrorCode(), 1);
+    UtilClearError();
+}
