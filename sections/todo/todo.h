@@ -360,10 +360,11 @@ int TodoGotoKindOfViewBy(int viewBy);
 // data the task's value of the field; the first item selected. FALSE on failure.
 BOOL TodoFillGotoList(HWND window, SectionInstance* section, HWND list);
 // What 5444 carries (the Calendar's shape).
+// A nonzero wParam asks for the quiet turn, as the Calendar reads it.
 struct TodoGoToDateRequest {
     SectionInstance* section;       // none: whichever section takes it
     TesDateTime date;
-    int turnMode;                   // nonzero: the turn with the other style
+    int noSelect;                   // leave the focus where it is
 };
 
 // ---- import and export (caller data: the instance)

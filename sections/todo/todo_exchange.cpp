@@ -79,19 +79,19 @@ int ExportMayRemove(PumpMsg* msg, uintptr_t* data) {
 int ExportFieldText(PumpMsg* msg, uintptr_t* data) {
     auto* request = (TodoExportTextRequest*)msg->lParam;
     if (!request || !IsOwnTask(Own(data), request->task) || !request->text || request->size <= 0) return PUMP_CONTINUE;
-    TodoState* state = TodoGetState(Own(data));
     try {
         BOOL done;
+        // The file gets the task's own words, whichever names the section shows priorities by.
+        char word[TODO_TEXT_SIZE];
         if (request->field == TODO_FIELD_PRIORITY) {
-            done = TodoFormatPriority(request->task, state, request->text, request->size);
+            done = TodoGetPriorityText(request->task, word);
         } else if (request->field == TODO_FIELD_STATUS) {
-            char word[TODO_TEXT_SIZE];
             done = TodoGetStatusText(request->task, word);
-            if (done) lstrcpynA(request->text, word, request->size);
         } else {
             return PUMP_CONTINUE;
         }
         if (!done) return PUMP_FAIL;
+        lstrcpynA(request->text, word, request->size);
         request->converted = 1;
         return PUMP_CONTINUE;
     } catch (CTesException*) {
@@ -172,6 +172,12 @@ int ImportEntry(PumpMsg* msg, uintptr_t* data) {
         const int32_t cost = HasText(task, TODO_FIELD_COST_CODE) || HasText(task, TODO_FIELD_COST_RATE) ? 1 : 0;
         if (!BackFieldSet(task, TODO_FIELD_COST, &cost, 1)) return PUMP_FAIL;
         if (!TodoNormalizeDates(window, task)) return PUMP_FAIL;
+        // A file without priorities gives its tasks none; given before the duplicate test, a
+        // second import of such a file finds its tasks again instead of adding them twice.
+        if (!PriorityImported(request->fields)) {
+            const int32_t none = TODO_PRIORITY_NONE;
+            if (!BackFieldSet(task, TODO_FIELD_PRIORITY, &none, 1)) return PUMP_FAIL;
+        }
         if (request->skipDuplicates && TodoIsDuplicate(section, task)) return PUMP_CONTINUE;
         const char* code = (const char*)BackFieldGet(task, TODO_FIELD_COST_CODE, nullptr);
         const char* rate = (const char*)BackFieldGet(task, TODO_FIELD_COST_RATE, nullptr);
@@ -182,10 +188,6 @@ int ImportEntry(PumpMsg* msg, uintptr_t* data) {
             std::string names(items, (size_t)BackFieldGetSize(task, TODO_FIELD_CATEGORIES));
             names.append(2, '\0');
             if (!CatAddMissingNames(window, names.data())) return PUMP_FAIL;
-        }
-        if (!PriorityImported(request->fields)) {
-            const int32_t none = TODO_PRIORITY_NONE;
-            if (!BackFieldSet(task, TODO_FIELD_PRIORITY, &none, 1)) return PUMP_FAIL;
         }
         request->accept = 1;
         return PUMP_CONTINUE;

@@ -253,14 +253,15 @@ int TodoGoto(PumpMsg* msg, uintptr_t* data) {
 namespace {
 
 // Steps 2 and 3 of going to a date: 1 not taken, 2 turned, 0 failed.
-int GoToDate(HWND window, SectionInstance* section, TodoState* state, const TodoGoToDateRequest* request) {
+int GoToDate(HWND window, SectionInstance* section, TodoState* state, const TodoGoToDateRequest* request,
+             bool quiet) {
     const int viewBy = state->options.viewBy;
     if (!IsDateField(viewBy)) return PUMP_CONTINUE;
     RecordGuard found;
     found.record = BackRecFind(section->sectionTable, viewBy, &request->date, 0);
     if (found.record == -1) return PUMP_FAIL;
     if (!found.record) return PUMP_CONTINUE;
-    const int mode = request->turnMode ? kTurnDate : kTurnPlain;
+    const int mode = quiet ? kTurnDate : kTurnPlain;
     return TurnToTask(window, section, state, found.record, 0, mode) ? PUMP_HANDLED : PUMP_FAIL;
 }
 
@@ -274,8 +275,9 @@ int TodoGoToDate(PumpMsg* msg, uintptr_t* data) {
     if (request->section && request->section != section) return PUMP_CONTINUE;
     try {
         // A date that names no section is the Calendar's to show when the book has one.
-        if (!request->section && SectFindByType(msg->window, kCalendarType, TRUE)) return PUMP_CONTINUE;
-        return GoToDate(msg->window, section, state, request);
+        // An included Calendar is not one.
+        if (!request->section && SectFindByType(msg->window, kCalendarType, FALSE)) return PUMP_CONTINUE;
+        return GoToDate(msg->window, section, state, request, msg->wParam != 0);
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
@@ -288,7 +290,7 @@ int TodoGoToDateOnPage(PumpMsg* msg, uintptr_t* data) {
     if (!state || !request || msg->wParam != 0) return PUMP_CONTINUE;
     if (request->section && request->section != section) return PUMP_CONTINUE;
     try {
-        return GoToDate(msg->window, section, state, request);
+        return GoToDate(msg->window, section, state, request, false);
     } catch (CTesException*) {
         return PUMP_FAIL;
     }

@@ -139,7 +139,7 @@ TEST_F(TodoExchange, AnExportedPriorityIsFoundAgainOnImportInEveryStyle) {
             Begin(TODO_MSG_EXPORT_BEGIN);
             const std::string word = ExportWord(stored, TODO_FIELD_PRIORITY);
             Raise(TODO_MSG_EXPORT_END, (LPARAM)m_todo);
-            EXPECT_FALSE(word.empty());
+            EXPECT_EQ(word, TesString(1400 + priority)) << "the task's own word, whatever the style " << style;
 
             Begin(TODO_MSG_IMPORT_BEGIN);
             BackRecord task = NewTask("Imported", TaskAt(2025, 6, 1), TaskAt(2025, 6, 20), priority == 0 ? 1 : 0);
@@ -228,5 +228,9 @@ TEST_F(TodoExchange, EachImportedTaskIsCheckedAndCompletedBeforeItIsStored) {
     Store(other);
     BackRecord otherAgain = NewTask("Report v2", TaskAt(2025, 5, 12, 9), TaskAt(2025, 5, 14, 17), 1);
     EXPECT_EQ(Accept(otherAgain, true, withPriority), 0);
+    // So does a second import of a file without priorities, whose tasks were given none.
+    Store(noColumn);
+    BackRecord noColumnAgain = NewTask("No column", TaskAt(2025, 6, 1), TaskAt(2025, 6, 20), 1);
+    EXPECT_EQ(Accept(noColumnAgain, true, withoutPriority), 0);
     Raise(TODO_MSG_IMPORT_END, (LPARAM)m_todo);
 }

@@ -11,6 +11,8 @@
 #include "book/goto_res.h"
 #include "entry/entry.h"
 #include "entry/find_private.h"
+#include "exchange/exchange.h"
+#include "bookfile/section_instance.h"
 #include "sections/todo/todo_res.h"
 
 namespace {
@@ -226,6 +228,30 @@ TEST_F(TodoGoTo, ADateNamingNoSectionIsTheCalendarsUnlessThePageTakesIt) {
     Show();
     EXPECT_EQ(GoToDate(nullptr, date, 0), PUMP_HANDLED);
     EXPECT_TRUE(Shows(page)) << "left " << m_state->leftPage << " wanted " << page;
+
+    // The To Do's own answer to such a request: it leaves it to the book's Calendar, but a
+    // Calendar included from another book is not the book's own, and the To Do takes the date.
+    SectionInstance* calendar = SectFindByType(m_window, 256, TRUE);
+    ASSERT_TRUE(calendar && calendar->sectionRecord > 0);
+    DWORD flags = 0;
+    if (const void* value = BackFieldGet(calendar->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr))
+        memcpy(&flags, value, sizeof flags);
+    for (bool included : {false, true}) {
+        SCOPED_TRACE(included);
+        const DWORD set = included ? flags | SECTION_FLAG_SKIP_8 : flags & ~SECTION_FLAG_SKIP_8;
+        ASSERT_TRUE(BackFieldSet(calendar->sectionRecord, SECTIONS_FIELD_FLAGS, &set, 1));
+        Show();
+        TodoGoToDateRequest request{nullptr, date, 0};
+        PumpMsg msg = PumpMsg();
+        msg.window = m_window;
+        msg.wParam = 1;
+        msg.lParam = (LPARAM)&request;
+        uintptr_t data[2] = {(uintptr_t)m_todo, 0};
+        EXPECT_EQ(TodoGoToDate(&msg, data), included ? PUMP_HANDLED : PUMP_CONTINUE);
+        PumpPending();
+        EXPECT_EQ(Shows(page), included) << "left " << m_state->leftPage << " wanted " << page;
+    }
+    ASSERT_TRUE(BackFieldSet(calendar->sectionRecord, SECTIONS_FIELD_FLAGS, &flags, 1));
 
     // Viewing by priority a date means nothing: the pages stay.
     m_state->options.viewBy = TODO_FIELD_PRIORITY;
