@@ -288,8 +288,10 @@ static void Unsubclass(HWND window) {
 // ---- The editor's container operations ----
 
 HRESULT CMrvRichEdit::SetOleCallback(HWND frame, HMENU frameMenu, void* pasteList, HWND window) {
-    if (window && window != m_hWnd && !m_hWnd) m_hWnd = window;
-    if (!m_hWnd) return E_FAIL;
+    // A given window is the editor's only once the container is attached to it.
+    HWND target = m_hWnd ? m_hWnd : window;
+    if (!target) return E_FAIL;
+    EndUse(FALSE);
     auto* callback = new (std::nothrow) CMrvIRichEditOleCallbackImpl(this);
     if (!callback) return E_OUTOFMEMORY;
     m_linkDrop = FALSE;
@@ -298,17 +300,17 @@ HRESULT CMrvRichEdit::SetOleCallback(HWND frame, HMENU frameMenu, void* pasteLis
         delete callback;
         return hr;
     }
-    if (!SendMessageA(m_hWnd, EM_SETOLECALLBACK, 0, (LPARAM) static_cast<IRichEditOleCallback*>(callback))) {
+    if (!SendMessageA(target, EM_SETOLECALLBACK, 0, (LPARAM) static_cast<IRichEditOleCallback*>(callback))) {
         delete callback;
         return E_FAIL;
     }
     IRichEditOle* ole = nullptr;
-    if (!SendMessageA(m_hWnd, EM_GETOLEINTERFACE, 0, (LPARAM)&ole) || !ole) {
-        SendMessageA(m_hWnd, EM_SETOLECALLBACK, 0, 0);
+    if (!SendMessageA(target, EM_GETOLEINTERFACE, 0, (LPARAM)&ole) || !ole) {
+        SendMessageA(target, EM_SETOLECALLBACK, 0, 0);
         delete callback;
         return E_NOINTERFACE;
     }
-    EndUse(FALSE);
+    m_hWnd = target;
     m_callback = callback;
     m_richOle = ole;
     m_frame = frame;
