@@ -18,6 +18,15 @@ const LONG kEndless = 0x0FFFFFFF;
 LONG ToTwips(LONG pixels, int dpi) { return MulDiv(pixels, 20 * 72, dpi); }
 LONG ToPixels(LONG twips, int dpi) { return MulDiv(twips / 20, dpi, 72); }
 
+void PrintClientArea(HWND control, HDC dc, const RECT& area) {
+    POINT origin;
+    const int saved = SaveDC(dc);
+    OffsetViewportOrgEx(dc, area.left, area.top, &origin);
+    IntersectClipRect(dc, 0, 0, area.right - area.left, area.bottom - area.top);
+    SendMessageA(control, WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT);
+    RestoreDC(dc, saved);
+}
+
 CMrvRichEdit* EditorOf(const struct PumpObjectAttributes* attr) {
     auto* control = (BookRichFieldControl*)attr->kindData[2];
     return control ? control->editor : nullptr;
@@ -60,6 +69,9 @@ BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAtt
         const LONG length = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
         const LONG pageBottom = range.rcPage.bottom;
         LONG next = (LONG)SendMessageA(control, EM_FORMATRANGE, TRUE, (LPARAM)&range);
+        // A control that formats nothing onto another device context (the test system's)
+        // draws its own client area there instead, at the element's place.
+        if (next == 0 && length > 0) PrintClientArea(control, dc, area);
         while (next < length && range.rc.bottom < pageBottom) {
             const LONG from = range.chrg.cpMin;
             range.chrg.cpMin = next;
