@@ -43,8 +43,9 @@ std::string JoinList(const char* items, int size) {
 
 std::string RichPlainText(HWND view, BackRecord record, int fieldId) {
     const COLORREF background = 0;
-    CMrvRichEdit* editor =
-        RtfCreateEditor(view, nullptr, 0, nullptr, 0, (uintptr_t)record, fieldId, 48, nullptr, &background);
+    // Without a view the hidden editor lives under the message-only parent.
+    CMrvRichEdit* editor = RtfCreateEditor(view ? view : HWND_MESSAGE, nullptr, 0, nullptr, 0, (uintptr_t)record,
+                                           fieldId, view ? 48 : 0, nullptr, &background);
     if (!editor) return std::string();
     std::string text;
     if (HWND editorWindow = editor->GetSafeHwnd()) {
