@@ -98,7 +98,7 @@ void AppStartupSteps(HWND window, AppData* data, WPARAM wParam, LPARAM lParam) {
     AppTraceMark("start: book handlers");
     // 3
     AppRequire(BookInstallWidgetHandlers(window), "BookInstallWidgetHandlers");
-    AppRequire(RtfDataObject(window), "RtfDataObject");
+    AppRequire(RtfClassStart(window), "RtfClassStart");
     AppRequire(UtilSetTimer(window, APP_TIMER_MINUTE_ALIGN, 1000, nullptr) != 0, "UtilSetTimer");
     AppRequire(UtilSetTimer(window, APP_TIMER_FILE_REFRESH, 1000, nullptr) != 0, "UtilSetTimer");
     AppTraceMark("start: widget handlers, rich text, timers");

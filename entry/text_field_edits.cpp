@@ -99,8 +99,6 @@ int EditFieldCopy(PumpMsg*, uintptr_t* data) {
     return PUMP_HANDLED;
 }
 
-int ClipboardPasteIntoControl(PumpMsg*, uintptr_t* data) { return Send(data, kBrowserPaste, WM_PASTE); }
-
 int EditFieldClear(PumpMsg*, uintptr_t* data) {
     HWND field = FieldOf(data);
     if (!field || !IsWindow(field)) return PUMP_CONTINUE;
@@ -158,6 +156,9 @@ bool Inside(HWND window, HWND book) {
 }
 
 }  // namespace
+
+// Paste into the focused text field; the rich-text editor's Paste command uses it too.
+int ClipboardPasteIntoControl(PumpMsg*, uintptr_t* data) { return Send(data, kBrowserPaste, WM_PASTE); }
 
 int TextFieldClass(HWND window) {
     char name[41] = "";

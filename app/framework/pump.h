@@ -438,17 +438,24 @@ struct RtfEditorNode {
     CMrvRichEdit* editor;
     PumpObject* owner;
     uintptr_t record;
+    int fieldId; // the record's field the editor shows (a record has one editor)
 };
 // The process-wide editor list. The rich-text code owns its nodes; it lives here so the
 // framework's look-ups can walk it.
 extern RtfEditorNode* RtfEditorList;
 
-// A rich-text editor over a record's field, shared by record with a count of users; its
-// child window (put in *window) holds the field's plain text. None when none can be made.
-CMrvRichEdit* RtfCreateEditor(HWND view, PumpObject* owner, int flags, HWND* window, int shared, uintptr_t record,
-                              int fieldId, int style, void* reserved, RtfEditorNode** node);
-// Drops the use RtfCreateEditor took; the last one destroys the editor and its window.
-void RtfReleaseEditor(CMrvRichEdit* editor, void* reserved);
+// A rich-text editor over a record's field, shared by record with a count of users: a child
+// of window (existing: a rich-edit window to wrap; style 0: the default hidden child style)
+// at rect with the control id, its text from the record's field, its default font the book's
+// stock font fontIndex (0: the control's own), owner the page object it belongs to, its
+// background *background (0: white). None after an error (another field of a record that
+// already has an editor: error 1).
+CMrvRichEdit* RtfCreateEditor(HWND window, HWND existing, DWORD style, const RECT* rect, UINT controlId,
+                              uintptr_t record, int fieldId, int fontIndex, PumpObject* owner,
+                              const COLORREF* background);
+// Drops one use; the last destroys the editor and its window, and gives back the record's
+// object storage and handle when a record is named. Answers 1.
+int RtfReleaseEditor(CMrvRichEdit* editor, uintptr_t record);
 RtfEditorNode* PumpFindChildWindow(RtfEditorNode* list, HWND window);
 RtfEditorNode* PumpFindChildWindowGlobal(HWND window);
 RtfEditorNode* PumpFindChildWindowByObject(RtfEditorNode* list, PumpObject* object);

@@ -737,6 +737,17 @@ IStorage* BackRecGetObjectStorage(BackRecord record, int writable) {
             lb->Release();
             Fail(5, "StgOpenStorageOnILockBytes");
         }
+        // A storage made fresh for a record without one is no change of the record: its
+        // empty form is the record's until something is written into it.
+        if (r->objStore.empty() && SUCCEEDED(stg->Commit(STGC_DEFAULT))) {
+            HGLOBAL made = nullptr;
+            STATSTG st{};
+            if (SUCCEEDED(GetHGlobalFromILockBytes(lb, &made)) && SUCCEEDED(lb->Stat(&st, STATFLAG_NONAME))) {
+                const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(made));
+                r->objStore.assign(p, p + (size_t)st.cbSize.QuadPart);
+                GlobalUnlock(made);
+            }
+        }
         if (writable)
             r->lockBytes = lb;  // read back into the record at release or write
         else

@@ -17,6 +17,9 @@ struct LocaleCache {
     int country;
     BOOL is24Hour;
     char timeSeparator[4];
+    int measureSystem;    // 0 metric, 1 inches
+    char decimalSeparator;
+    int negativeForm;     // how a negative number is written (0 parenthesised)
 };
 
 LocaleCache g_locale;
@@ -41,6 +44,12 @@ LocaleCache ReadLocale() {
     ReadText(LOCALE_ITIME, text, sizeof text, "0");
     c.is24Hour = text[0] == '1';
     ReadText(LOCALE_STIME, c.timeSeparator, sizeof c.timeSeparator, ":");
+    ReadText(LOCALE_IMEASURE, text, sizeof text, "1");
+    c.measureSystem = atoi(text);
+    ReadText(LOCALE_SDECIMAL, text, sizeof text, ".");
+    c.decimalSeparator = text[0];
+    ReadText(LOCALE_INEGNUMBER, text, sizeof text, "1");
+    c.negativeForm = atoi(text);
     c.codePage = GetACP();
     c.loaded = true;
     return c;
@@ -76,6 +85,13 @@ void UtilApplyPreferences(void) {
 char UtilGetListSeparator(void) { return Current().listSeparator; }
 
 UINT UtilGetCodePage(void) { return Current().codePage; }
+
+void UtilGetMeasureSettings(int* system, char* decimalSeparator, int* negativeForm) {
+    LocaleCache c = Current();
+    if (system) *system = c.measureSystem;
+    if (decimalSeparator) *decimalSeparator = c.decimalSeparator;
+    if (negativeForm) *negativeForm = c.negativeForm;
+}
 
 int UtilGetCountryCode(void) { return Current().country; }
 

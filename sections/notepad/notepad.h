@@ -10,8 +10,8 @@ struct SectionClass;
 // Start function of the Notepad section kind.
 BOOL NotepadClassInit(HWND window, SectionClass* record);
 
-// The rich-text data object of the book window; 0 fails the start-up.
-BOOL RtfDataObject(HWND window);
+// Starts the rich-text class on the book window; 0 fails the start-up.
+BOOL RtfClassStart(HWND window);
 // Frees the rich-edit library at window destruction.
 void RtfUnloadRichEdit(void);
 

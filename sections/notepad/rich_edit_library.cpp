@@ -3,6 +3,7 @@
 #include "notepad.h"
 #include "notepad_handlers.h"
 
+#include "richtext/rtf_private.h"
 #include "util_error.h"
 
 namespace {
@@ -20,8 +21,8 @@ BOOL RtfLoadRichEditLibrary(void) {
 }
 
 void RtfUnloadRichEdit(void) {
-    // The paste-entry list that this also shuts down comes with the rich-text class start-up.
-    TES_NOT_YET_BUILT("RtfUnloadRichEdit: paste-entry list");
+    RtfPasteListShutdown(0);
+    RtfPasteListShutdown(1);
     if (!g_richEdit) return;
     FreeLibrary(g_richEdit);
     g_richEdit = nullptr;

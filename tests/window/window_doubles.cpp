@@ -50,7 +50,7 @@ BOOL PlanSectionStart(HWND, SectionClass* r) { return Start("planner", r, SECTIO
 BOOL NotepadClassInit(HWND, SectionClass* r) { return Start("notepad", r, SECTION_TYPE_NOTEPAD); }
 BOOL AnnSectionStart(HWND, SectionClass* r) { return Start("anniversary", r, SECTION_TYPE_ANNIVERSARY); }
 
-BOOL RtfDataObject(HWND) {
+BOOL RtfClassStart(HWND) {
     g_doubles.log.push_back("rtf data object");
     return !g_doubles.Fails("rtf data object");
 }

@@ -1,0 +1,182 @@
+// A record's field into an editor and back. Rich text leaves the control through a
+// temporary file so that the field is written once, at the exact size the control gave.
+#include "rtf_private.h"
+
+#include <ctype.h>
+#include <string.h>
+
+#include "mrv_richedit.h"
+#include "rovuvo.h"
+#include "sections/notepad/notepad_handlers.h"
+#include "tsutil.h"
+
+namespace {
+
+const DWORD kTypeRichText = 12;
+
+struct MemoryReader {
+    const char* data;
+    LONG size;
+    LONG at;
+};
+
+DWORD CALLBACK RtfStreamFromMemory(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) {
+    auto* reader = (MemoryReader*)cookie;
+    LONG left = reader->size - reader->at;
+    LONG n = wanted < left ? wanted : left;
+    if (n > 0) memcpy(buffer, reader->data + reader->at, (size_t)n);
+    // The header is recognised in any case, but the system's control reads only "{\rtf".
+    for (LONG i = 0; i < n && reader->at + i < 5; ++i) buffer[i] = (BYTE)tolower(buffer[i]);
+    reader->at += n;
+    *given = n;
+    return 0;
+}
+
+DWORD CALLBACK RtfStreamToFile(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* written) {
+    DWORD put = 0;
+    if (!WriteFile((HANDLE)cookie, buffer, (DWORD)size, &put, nullptr) || put != (DWORD)size) return 1;
+    *written = (LONG)put;
+    return 0;
+}
+
+bool IsRichField(BackRecord record, int fieldId) {
+    return (BackFieldGetType(BackRecGetTable(record), fieldId) & 0xff) == kTypeRichText;
+}
+
+bool StartsRich(const char* text, int size) { return size >= 5 && _strnicmp(text, "{\\rtf", 5) == 0; }
+
+// The temporary file of one save: closed and deleted on every way out.
+class TempFile {
+public:
+    ~TempFile() {
+        if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
+        if (m_name[0]) DeleteFileA(m_name);
+    }
+    bool Create() {
+        char folder[257] = "";
+        DWORD length = GetTempPathA(sizeof folder - 1, folder);
+        if (length == 0 || length >= sizeof folder - 1 || !GetTempFileNameA(folder, "RTF", 0, m_name)) {
+            m_name[0] = 0;
+            UtilRaiseError(22, (int)GetLastError(), folder);
+            return false;
+        }
+        m_file = CreateFileA(m_name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (m_file == INVALID_HANDLE_VALUE) {
+            UtilRaiseError(22, (int)GetLastError(), m_name);
+            return false;
+        }
+        return true;
+    }
+    HANDLE Handle() const { return m_file; }
+    const char* Name() const { return m_name; }
+
+private:
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    char m_name[MAX_PATH] = "";
+};
+
+// A movable global block, freed on every way out.
+class GlobalBlock {
+public:
+    explicit GlobalBlock(SIZE_T size) : m_block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size)) {}
+    ~GlobalBlock() {
+        if (m_locked) GlobalUnlock(m_block);
+        if (m_block) GlobalFree(m_block);
+    }
+    HGLOBAL Get() const { return m_block; }
+    char* Lock() {
+        m_locked = (char*)GlobalLock(m_block);
+        return m_locked;
+    }
+    // Gives the block back; false when the system refuses.
+    bool Free() {
+        if (m_locked) GlobalUnlock(m_block);
+        m_locked = nullptr;
+        HGLOBAL block = m_block;
+        m_block = nullptr;
+        return GlobalFree(block) == nullptr;
+    }
+
+private:
+    HGLOBAL m_block;
+    char* m_locked = nullptr;
+};
+
+} // namespace
+
+BOOL RtfLoadField(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId, int postLinkUpdate) {
+    UtilTrap trap(113);
+    auto rec = (BackRecord)record;
+    const char* value = (const char*)BackFieldGet(rec, fieldId, nullptr);
+    if (!value || !editor) return FALSE;
+    const bool rich = IsRichField(rec, fieldId);
+    const LONG size = rich ? BackFieldGetSize(rec, fieldId) : (LONG)strlen(value);
+    MemoryReader reader = { value, size > 0 ? size : 0, 0 };
+    EDITSTREAM stream = { (DWORD_PTR)&reader, 0, RtfStreamFromMemory };
+    const WPARAM format = rich && StartsRich(value, size) ? SF_RTF : SF_TEXT;
+    SendMessageA(editor->GetSafeHwnd(), EM_STREAMIN, format, (LPARAM)&stream);
+    HRESULT hr = editor->LoadStoredObjects();
+    if (FAILED(hr)) {
+        UtilRaiseError(113, (int)hr);
+        if (CTesException* error = UtilGetError()) UtilReportError(window, error, -1);
+        UtilClearError();
+    }
+    if (postLinkUpdate && !RtfLinksUpdatePending) {
+        RtfLinksUpdatePending = 1;
+        PostMessageA(window, RTF_MSG_UPDATE_LINKS, 0, 0);
+    }
+    return TRUE;
+}
+
+BOOL RtfSaveField(CMrvRichEdit* editor, INT_PTR record, int fieldId, int writeRecord) {
+    if (!editor) return FALSE;
+    editor->ShutdownActiveObjects();
+    HWND control = editor->GetSafeHwnd();
+    if (!SendMessageA(control, EM_GETMODIFY, 0, 0)) return TRUE;
+    auto rec = (BackRecord)record;
+    const bool rich = IsRichField(rec, fieldId);
+    TempFile file;
+    if (!file.Create()) return FALSE;
+    const WPARAM format = !rich ? SF_TEXT : editor->RootStorage() ? SF_RTFNOOBJS : SF_RTF;
+    EDITSTREAM stream = { (DWORD_PTR)file.Handle(), 0, RtfStreamToFile };
+    SendMessageA(control, EM_STREAMOUT, format, (LPARAM)&stream);
+    if (stream.dwError) {
+        UtilRaiseError(21, file.Name());
+        return FALSE;
+    }
+    if (editor->RootStorage() && FAILED(editor->SaveStoredObjects())) {
+        UtilRaiseError(116);
+        return FALSE;
+    }
+    DWORD written = GetFileSize(file.Handle(), nullptr);
+    const SIZE_T size = (SIZE_T)written + (rich ? 0 : 1);
+    GlobalBlock block(size ? size : 1);
+    if (!block.Get()) {
+        UtilRaiseError(4, (int)size);
+        return FALSE;
+    }
+    char* bytes = block.Lock();
+    DWORD read = 0;
+    if (!bytes || SetFilePointer(file.Handle(), 0, nullptr, FILE_BEGIN) != 0 ||
+        !ReadFile(file.Handle(), bytes, written, &read, nullptr) || read != written) {
+        UtilRaiseError(21, file.Name());
+        return FALSE;
+    }
+    // Rich text is stored without a terminating zero, though the control may write one.
+    SIZE_T length = size;
+    if (rich)
+        while (length > 0 && bytes[length - 1] == 0) --length;
+    else
+        bytes[size - 1] = 0;
+    bool stored = BackFieldSet(rec, fieldId, bytes, rich ? (int)length : -1) != 0;
+    if (stored && writeRecord) stored = BackRecWrite(rec, 1) != 0;
+    if (!stored) return FALSE;
+    if (editor->RootStorage()) editor->DeleteUnusedStorages();
+    if (!block.Free()) {
+        UtilRaiseError(37);
+        return FALSE;
+    }
+    SendMessageA(control, EM_SETMODIFY, FALSE, 0);
+    return TRUE;
+}
