@@ -8,8 +8,3 @@ int PhoneDialCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("PhoneDialCommand");
     return PUMP_CONTINUE;
 }
-
-int PhoneDialingSettings(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("PhoneDialingSettings");
-    return PUMP_CONTINUE;
-}
