@@ -349,6 +349,8 @@ BOOL AddrIsSameEntryName(SectionInstance* view, SectionInstance* target);
 // can go with it (their count out), and the removal of those links from its copy.
 BOOL AddrCountGroupLinks(HWND window, BackRecord group, int* count);
 BOOL AddrRemoveGroupLinks(HWND window, BackRecord entry);
+// Puts the company of the contact's current address page into a dialling dialog's control.
+void AddrSetCompanyText(HWND window, BackRecord record);
 // The question asked when a group's members cannot go with it.
 #define IDS_ADDR_GROUP_LINKS_STAY 53632
 // Opens the modeless dialog for a typed name that matches no Address entry and returns at

@@ -14,6 +14,8 @@ class TelephonyTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+public:
     // A number or text switch under the telephony key.
     static void Set(const char* name, DWORD value);
     static void SetText(const char* name, const char* value);
