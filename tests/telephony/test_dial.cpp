@@ -1,12 +1,15 @@
 // The dial dialog and DIALING on a real book with an Address section started as the program
 // starts it: the numbers offered, what is dialled, the outcomes handed to the Calls section,
 // and the dialog when telephony is missing or a translation fails.
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
 #include "../address/address_fixture.h"
 #include "dialogs.h"
 #include "message_boxes.h"
+#include "pixels.h"
 #include "section_class.h"
 #include "sections/calls/phone.h"
 #include "telephony_fixture.h"
@@ -337,5 +340,82 @@ TEST_F(DialTest, AnEntryNoSectionDescribesOffersTheNumbersOfItsTextFields) {
     EXPECT_EQ(numbers[3], "077 009 001");
     EXPECT_EQ(number, "077 009 001") << "a number found in text is always split";
     m_contacts->next = nullptr;
+    TearDownRecords();
+}
+
+namespace {
+
+// The window as it draws itself, into a canvas; written as a .bmp beside the tests when named.
+void Capture(HWND window, TesCanvas* canvas) {
+    PrintWindow(window, canvas->Dc(), 0);
+}
+
+void SaveBmp(const TesCanvas& canvas, const char* path) {
+    BITMAPINFOHEADER header = {sizeof header, canvas.Width(), canvas.Height(), 1, 24, BI_RGB};
+    const int stride = (canvas.Width() * 3 + 3) & ~3;
+    std::vector<BYTE> rows((size_t)stride * canvas.Height());
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            COLORREF c = canvas.Pixel(x, canvas.Height() - 1 - y);
+            BYTE* p = &rows[(size_t)y * stride + (size_t)x * 3];
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+        }
+    BITMAPFILEHEADER file = {0x4D42, (DWORD)(sizeof file + sizeof header + rows.size()), 0, 0,
+                             (DWORD)(sizeof file + sizeof header)};
+    FILE* out = fopen(path, "wb");
+    if (!out) return;
+    fwrite(&file, sizeof file, 1, out);
+    fwrite(&header, sizeof header, 1, out);
+    fwrite(rows.data(), rows.size(), 1, out);
+    fclose(out);
+}
+
+}  // namespace
+
+TEST_F(DialTest, ScreenshotsOfDialAndDialingAndThePickerButtonWithoutMagenta) {
+    TelephonyTest::Simulate();
+    FocusContact({{0, "(555) 123-4567"}, {2, "555 0199"}});
+    TesScriptedDialogs dialogs;
+    int magenta = -1, drawn = -1, dialInk = -1, dialingInk = -1;
+    dialogs.Answer(kNoButton, [&](HWND d) {
+        ShowWindow(d, SW_SHOW);
+        UpdateWindow(d);
+        RECT r;
+        GetWindowRect(d, &r);
+        TesCanvas whole(r.right - r.left, r.bottom - r.top);
+        Capture(d, &whole);
+        SaveBmp(whole, "telephony-dial.bmp");
+        TesCanvas blank(whole.Width(), whole.Height());
+        dialInk = whole.CountDifferences(blank);
+        HWND button = GetDlgItem(d, 105);
+        GetClientRect(button, &r);
+        TesCanvas picker(r.right, r.bottom, RGB(1, 2, 3));
+        Capture(button, &picker);
+        magenta = picker.CountColour(RGB(255, 0, 255), r);
+        TesCanvas untouched(r.right, r.bottom, RGB(1, 2, 3));
+        drawn = picker.CountDifferences(untouched);
+        CheckDlgButton(d, 222, BST_UNCHECKED);
+        Click(d, IDOK);
+        // Hung up: the dial dialog stays open until it is cancelled.
+        if (IsWindowVisible(d)) Click(d, IDCANCEL);
+    });
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        ShowWindow(d, SW_SHOW);
+        UpdateWindow(d);
+        RECT r;
+        GetWindowRect(d, &r);
+        TesCanvas whole(r.right - r.left, r.bottom - r.top);
+        Capture(d, &whole);
+        SaveBmp(whole, "telephony-dialing.bmp");
+        TesCanvas blank(whole.Width(), whole.Height());
+        dialingInk = whole.CountDifferences(blank);
+    });
+    DialEntry();
+    EXPECT_EQ(magenta, 0) << "the picker's key colour is the button face";
+    EXPECT_GT(drawn, 0) << "the picker button was drawn";
+    EXPECT_GT(dialInk, 1000);
+    EXPECT_GT(dialingInk, 1000);
     TearDownRecords();
 }
