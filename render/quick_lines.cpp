@@ -9,6 +9,7 @@
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "quick_entry_res.h"
+#include "sections/address/address.h"
 #include "startup.h"
 #include "stock.h"
 
@@ -372,11 +373,9 @@ BOOL QuickCallLookUp(QuickCallEntry* line, QuickCallFound* found) {
             } else {
                 // A name no entry knows: the Address section offers to add it; nothing is
                 // found, so the line keeps the text and stores no nameless call.
-                struct {
-                    BackDirCache cache;
-                    BackNameKey* key;
-                    BackNameResult* result;
-                } request = {line->m_cache, &line->m_key, line->m_result};
+                AddrNotFoundRequest request = {};
+                request.cache = line->m_cache;
+                request.phoneMode = 1;
                 QuickEntryGetServices()->contactNotFound(line->m_window, 1, nullptr, &request, text.c_str());
                 UtilClearError();
             }

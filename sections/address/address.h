@@ -349,11 +349,29 @@ BOOL AddrIsSameEntryName(SectionInstance* view, SectionInstance* target);
 // can go with it (their count out), and the removal of those links from its copy.
 BOOL AddrCountGroupLinks(HWND window, BackRecord group, int* count);
 BOOL AddrRemoveGroupLinks(HWND window, BackRecord entry);
+// Puts the company of the contact's current address page into a dialling dialog's control.
+void AddrSetCompanyText(HWND window, BackRecord record);
 // The question asked when a group's members cannot go with it.
 #define IDS_ADDR_GROUP_LINKS_STAY 53632
-// Opens the modeless dialog for a typed name that matches no Address entry and returns at
-// once; the request carries the directory cache, look-up key and buffers. 0 when the
-// dialog's record cannot be allocated.
+// What a caller gives the contact-not-found dialog (zero what it does not want back).
+#define ADDR_NOT_FOUND_PART_SIZE 256
+struct AddrNotFoundRequest {
+    BackDirCache cache;           // checks that a section's table can be reached
+    DWORD* sectionOut;            // the chosen section's id, when a contact was created
+    BYTE* keyOut;                 // the new entry's 8-byte identifier
+    int* created;                 // 1 when a contact was created (cleared when the dialog opens)
+    int phoneMode;                // the sixth part is a phone number, else an e-mail address
+    char* parts[7];               // title, first, middle, last, suffix, e-mail, phone: the final
+                                  // parts (ADDR_NOT_FOUND_PART_SIZE each); in phone mode the
+                                  // phone given is shown from the start
+    void* callbackData;
+};
+// The completion callback of a modeless dialog: (dialog, 0 and the new entry's name), then
+// (dialog, 1, "").
+typedef void (*AddrNotFoundCallback)(HWND dialog, int code, const char* name, void* data);
+// The dialog for a typed name no contact has: it splits the name, lets the user correct it,
+// choose the section and business or home, and creates the contact. Modal with mode 1 (the
+// request's outputs tell what happened); modeless otherwise, ending through the callback.
 BOOL AddrContactNotFoundDialog(HWND window, int mode, void* callback, void* request, const char* typed);
 
 struct PumpObject;

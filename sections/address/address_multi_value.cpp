@@ -10,6 +10,8 @@
 #include "book.h"
 #include "book_handlers.h"
 #include "net.h"
+#include "sections/calls/calls.h"
+#include "sections/calls/phone.h"
 #include "tsutil.h"
 #include "util_controls.h"
 #include "util_tabs.h"
@@ -458,16 +460,68 @@ std::string ShownValue(HWND pageControl, int buttonId) {
 
 }  // namespace
 
+// 5514 while the entry dialog's Dial opens the dial dialog: the name and company as the entry
+// dialog shows them now, saved or not (caller word 0: the dialled control).
+int AddrDialCaptionHandler(PumpMsg* msg, uintptr_t* data) {
+    auto* request = (EntryNumbersRequest*)msg->lParam;
+    HWND control = (HWND)data[0];
+    AddrEntryDialog* dlg = AddrEntryDialogFind(control);
+    if (!request || !dlg) return PUMP_CONTINUE;
+    try {
+        std::string last = WindowText(GetDlgItem(dlg->dialog, 1001), 1000);
+        std::string first = WindowText(GetDlgItem(dlg->dialog, 1002), 1000);
+        char format[256] = "";
+        if (LoadStringA(UtilGetResourceModule(), 1825, format, sizeof format) <= 0) UtilRaiseError(41, 1825);
+        char name[600];
+        UtilFormat(name, sizeof name, format, last.c_str(), first.c_str());
+        if (request->nameBox) {
+            BackNameBoxEnable(request->nameBox, 1);
+            SetWindowTextA(request->nameBox, name);
+            BackNameBoxEnable(request->nameBox, 0);
+        }
+        std::string company = WindowText(GetDlgItem(GetParent(control), 1102), 1000);
+        if (request->company) SendMessageA(request->company, UTIL_FIELD_SET_TEXT, 0, (LPARAM)company.c_str());
+        request->phones.countryFieldId = ADDR_F_COUNTRY;
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
 BOOL AddrEntryDialPhone(HWND pageControl, int buttonId) {
     const Companion* c = CompanionOf(buttonId);
     HWND control = c ? GetDlgItem(pageControl, c->control) : nullptr;
     if (!control) return TRUE;
+    const int row = AddrMultiValueCurrentRow(control);
     AddrEntryDialog* dlg = AddrEntryDialogFind(control);
     if (dlg && dlg->record) BookSelectEntry(dlg->book, dlg->record);
     AddrMultiValueSync(control, 1);
-    // The dial dialog takes the numbers from here once dialling is built.
-    TES_NOT_YET_BUILT("PhoneDialDialog");
-    return TRUE;
+    // The numbers as the dialog holds them, saved or not; labels are not passed.
+    std::string numbers[20], extensions[20];
+    const char* texts[40];
+    for (int r = 0; r < 20; ++r) {
+        AddrRowParts parts = AddrSplitRow(AddrMultiValueRow(control, r).c_str());
+        numbers[r] = parts.value;
+        extensions[r] = parts.extension;
+        texts[r] = numbers[r].c_str();
+        texts[20 + r] = extensions[r].c_str();
+    }
+    HWND book = dlg ? dlg->book : GetAncestor(pageControl, GA_ROOTOWNER);
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)control};
+    PumpHandler* caption = PumpAddEventEvent(book, 5514, PUMP_FRONT, words, AddrDialCaptionHandler, nullptr);
+    if (!caption) return FALSE;
+    DialRequest request = {};
+    request.words[3] = (uintptr_t)(row < 0 ? 0 : row);
+    request.words[4] = (uintptr_t)texts;
+    int result = 0;
+    try {
+        result = PhoneDialDialog(book, 2, &request);
+    } catch (CTesException*) {
+        PumpRemoveEventEvent(book, 5514, caption);
+        throw;
+    }
+    PumpRemoveEventEvent(book, 5514, caption);
+    return result != 0;
 }
 
 BOOL AddrEntrySendMail(HWND pageControl, int buttonId) {

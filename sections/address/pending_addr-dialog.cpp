@@ -11,8 +11,3 @@ int AddrGroupDialogOpen(PumpMsg*, uintptr_t*) {
     return PUMP_FAIL;
 }
 
-int AddrSimilarAddressLookup(HWND, AddrEntryDialog*) {
-    TES_NOT_YET_BUILT("AddrSimilarAddressLookup");
-    return 1;  // nothing looked up: the dialog goes on as without a match
-}
-

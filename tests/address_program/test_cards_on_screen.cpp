@@ -12,6 +12,7 @@
 #include "file_fixture.h"
 #include "message_boxes.h"
 #include "pixels.h"
+#include "dialogs.h"
 #include "program_book.h"
 #include "render/elements.h"
 #include "sections/address/address.h"
@@ -182,7 +183,12 @@ TEST_F(AddressProgramTest, ACardShowsItsLineButtonsAndCategoryIcons) {
     PumpMsg click = {};
     click.window = m_window;
     click.message = PUMP_MSG_LBUTTON_FORWARD;
-    EXPECT_EQ(PumpSendObjectEvent(m_window, dial, &click, 0), PUMP_HANDLED);
+    {
+        // The telephone button dials: the dial dialog opens on the entry and is cancelled.
+        TesScriptedDialogs dialogs;
+        EXPECT_EQ(PumpSendObjectEvent(m_window, dial, &click, 0), PUMP_HANDLED);
+        EXPECT_EQ(dialogs.Shown(), std::vector<std::string>{"Dial"});
+    }
     PumpFocusState* focus = PumpGetFocusState(m_window);
     ASSERT_TRUE(focus);
     PumpObject* focused = focus->focused;

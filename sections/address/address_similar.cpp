@@ -1,0 +1,204 @@
+// The similar-address lookup of the entry dialog: a company typed on a business page is looked
+// up in the company index, and "SIMADDRESS" offers the entries whose company starts with it,
+// copying the chosen one's company and business address into the page.
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "address_dialog_private.h"
+#include "address_lookup_res.h"
+#include "bookfile/section_instance.h"
+#include "pump.h"
+#include "tsutil.h"
+#include "util_dialog.h"
+
+namespace {
+
+const int kCompanyRoom = 1000;
+const int kAddressFields[5] = {ADDR_F_ADDRESS, ADDR_F_CITY, ADDR_F_STATE, ADDR_F_ZIP, ADDR_F_COUNTRY};
+
+struct SimilarDialog {
+    SimilarDialog* prev;
+    SimilarDialog* next;
+    HWND dialog;
+    AddrEntryDialog* entry;
+    HWND page;
+    const std::vector<BackRecord>* found;
+};
+
+SimilarDialog* g_similarDialogs = nullptr;
+
+SimilarDialog* Find(HWND dialog) {
+    for (SimilarDialog* d = g_similarDialogs; d; d = d->next)
+        if (d->dialog == dialog) return d;
+    return nullptr;
+}
+
+std::string Item(BackRecord r, int field) {
+    const char* text = BackFieldGetText(r, field, 0);
+    return text ? text : "";
+}
+
+const char* SkipLeading(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    return text;
+}
+
+BackRecord Chosen(SimilarDialog* d) {
+    LRESULT row = SendDlgItemMessageA(d->dialog, IDC_SIMADDR_LIST, LB_GETCURSEL, 0, 0);
+    if (row == LB_ERR) return 0;
+    return (BackRecord)SendDlgItemMessageA(d->dialog, IDC_SIMADDR_LIST, LB_GETITEMDATA, (WPARAM)row, 0);
+}
+
+void ShowChosen(SimilarDialog* d) {
+    BackRecord r = Chosen(d);
+    if (r <= 0) return;
+    SetDlgItemTextA(d->dialog, IDC_SIMADDR_TITLE, Item(r, ADDR_F_TITLE).c_str());
+    SetDlgItemTextA(d->dialog, IDC_SIMADDR_FIRST, Item(r, ADDR_F_FIRST_NAME).c_str());
+    SetDlgItemTextA(d->dialog, IDC_SIMADDR_LAST, Item(r, ADDR_F_LAST_NAME).c_str());
+    for (int k = 0; k < 5; ++k) SetDlgItemTextA(d->dialog, IDC_SIMADDR_ADDRESS + k, Item(r, kAddressFields[k]).c_str());
+}
+
+void Take(SimilarDialog* d) {
+    BackRecord r = Chosen(d);
+    if (r > 0 && d->page) {
+        SetDlgItemTextA(d->page, IDC_ADDR_COMPANY, Item(r, ADDR_F_COMPANY).c_str());
+        for (int k = 0; k < 5; ++k) SetDlgItemTextA(d->page, IDC_ADDR_B_ADDRESS + k, Item(r, kAddressFields[k]).c_str());
+    }
+    EndDialog(d->dialog, IDOK);
+}
+
+BOOL Init(HWND dialog, SimilarDialog* d) {
+    d->dialog = dialog;
+    HWND list = GetDlgItem(dialog, IDC_SIMADDR_LIST);
+    for (BackRecord r : *d->found) {
+        const char* company = BackFieldGetText(r, ADDR_F_COMPANY, 0);
+        if (!company) return FALSE;
+        LRESULT row = SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)company);
+        if (row < 0) return FALSE;
+        SendMessageA(list, LB_SETITEMDATA, (WPARAM)row, (LPARAM)r);
+    }
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    ShowChosen(d);
+    return TRUE;
+}
+
+INT_PTR Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == UtilGetHelpMessage()) return UtilAnswerDialogHelp(dialog, lParam, HELP_ID_SIMADDRESS);
+    SimilarDialog* d = message == WM_INITDIALOG ? (SimilarDialog*)lParam : Find(dialog);
+    switch (message) {
+    case WM_INITDIALOG:
+        if (!Init(dialog, d)) EndDialog(dialog, -1);
+        return TRUE;
+    case WM_COMMAND:
+        if (!d) break;
+        switch (LOWORD(wParam)) {
+        case IDOK: Take(d); return TRUE;
+        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+        case IDC_SIMADDR_LIST:
+            if (HIWORD(wParam) == LBN_SELCHANGE) ShowChosen(d);
+            if (HIWORD(wParam) == LBN_DBLCLK) Take(d);
+            return TRUE;
+        }
+        break;
+    }
+    return UtilDefDialogProc(dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK Outer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return UtilOuterDialogProc(dialog, message, wParam, lParam, (DLGPROC)Inner);
+}
+
+bool SameCompanyCI(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
+
+// Entries of the company index whose company starts with text, the edited entry and tab
+// records left out, duplicates (same company in any case, address and zip) once.
+std::vector<BackRecord> FindSimilar(AddrEntryDialog* dlg, const std::string& text) {
+    std::vector<BackRecord> found;
+    BackTable table = dlg->section->sectionTable;
+    AddrTabNode* tab = AddrFindTab(dlg->view, text.c_str(), FALSE);
+    char key[2] = {tab && tab->text[0] ? tab->text[0] : text[0], 0};
+    long position = 0;
+    BackRecord first = BackRecSeek(table, ADDR_F_COMPANY_INDEX, key, 2, &position);
+    if (first == -1) UtilRaiseError(1, "The company index could not be read.");
+    if (first <= 0) return found;
+    const size_t n = text.size();
+    BackRecord r = first;
+    for (int count = 0; r > 0; ++count) {
+        if (count % 10 == 9) UtilContinueWait(1);
+        bool keep = false, stop = false;
+        const char* raw = BackFieldGetText(r, ADDR_F_COMPANY, 0);
+        const char* company = raw ? SkipLeading(raw) : "";
+        int order = *company ? CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, company,
+                                              (int)strnlen(company, n), text.c_str(), (int)n) - 2
+                             : -1;
+        short current = 0;
+        const void* selector = BackFieldGet(r, ADDR_F_CURRENT_ADDRESS, nullptr);
+        if (selector) memcpy(&current, selector, sizeof current);
+        bool edited = dlg->record > 0 && PumpSameEntry((uintptr_t)r, (uintptr_t)dlg->record);
+        if (order < 0 || current == -1 || edited) {
+        } else if (order > 0) {
+            stop = true;
+        } else {
+            keep = true;
+            for (BackRecord seen : found)
+                if (SameCompanyCI(Item(seen, ADDR_F_COMPANY).c_str(), raw ? SkipLeading(raw) : "") &&
+                    Item(seen, ADDR_F_ADDRESS) == Item(r, ADDR_F_ADDRESS) && Item(seen, ADDR_F_ZIP) == Item(r, ADDR_F_ZIP))
+                    keep = false;
+        }
+        if (keep) found.push_back(r);
+        else BackRecClose(r, 0);
+        if (stop) break;
+        r = BackRecOpenAt(table, ADDR_F_COMPANY_INDEX, ++position);
+        if (r == -1) {
+            for (BackRecord f : found) BackRecClose(f, 0);
+            UtilRaiseError(1, "The company index could not be read.");
+        }
+    }
+    return found;
+}
+
+void KeepLastText(AddrEntryDialog* dlg, const std::string& text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
+    if (!block) UtilRaiseError(4, 1001);
+    char* copy = (char*)GlobalLock(block);
+    memcpy(copy, text.c_str(), text.size() + 1);
+    if (dlg->similarCompany) {
+        GlobalUnlock(dlg->similarCompany);
+        if (GlobalFree(dlg->similarCompany)) UtilRaiseError(37);
+    }
+    dlg->similarCompany = block;
+    dlg->similarCompanyText = copy;
+}
+
+}  // namespace
+
+int AddrSimilarAddressLookup(HWND dialog, AddrEntryDialog* dlg) {
+    if (!dlg || !dlg->section || !dlg->view) return 1;
+    int shown = AddrEntryCurrentPage(dlg);
+    int page = shown == 0 || shown == 3 || shown == 4 ? shown : 0;
+    HWND pageWindow = AddrEntryPageWindow(dlg, page);
+    if (!pageWindow) return 1;
+    char typed[kCompanyRoom + 1] = "";
+    GetDlgItemTextA(pageWindow, IDC_ADDR_COMPANY, typed, sizeof typed);
+    std::string text = typed;
+    if (dlg->similarCompanyText && lstrcmpiA(dlg->similarCompanyText, typed) == 0) return 1;
+    if (!text.empty()) {
+        std::vector<BackRecord> found = FindSimilar(dlg, text);
+        if (!found.empty()) {
+            SimilarDialog d = {};
+            d.entry = dlg;
+            d.page = pageWindow;
+            d.found = &found;
+            PumpListInsertAfter(&g_similarDialogs, &d, nullptr);
+            INT_PTR r = UtilDialogBox(nullptr, "SIMADDRESS", dialog, Outer, (LPARAM)&d);
+            PumpListUnlink(&g_similarDialogs, &d);
+            for (BackRecord f : found) BackRecClose(f, 0);
+            if (r == -1) UtilRaiseError(6, "SIMADDRESS");
+        }
+    }
+    KeepLastText(dlg, text);
+    return 1;
+}

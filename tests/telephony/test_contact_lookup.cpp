@@ -1,0 +1,209 @@
+// The contact look-ups of the Address section on a real book whose section is started as the
+// program starts it: the dialog for a typed name no contact has, and the similar-address
+// chooser of the entry dialog.
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../address/address_fixture.h"
+#include "../address_dialog/address_book.h"
+#include "sections/address/address_dialog_private.h"
+#include "book/book_handlers.h"
+#include "dialogs.h"
+#include "message_boxes.h"
+#include "pump_msgs.h"
+#include "section_class.h"
+#include "util_controls.h"
+
+namespace {
+
+std::string Field(BackRecord r, int field, int item = 0) {
+    const char* text = BackFieldGetText(r, field, item);
+    return text ? text : "";
+}
+
+HWND g_found = nullptr;
+
+class LookupTest : public AddressBookTest {
+protected:
+    void SetUp() override {
+        AddressBookTest::SetUp();
+        ASSERT_TRUE(UtilControlsInit());
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+        ASSERT_TRUE(AddrRegisterSection(m_window.Hwnd(), &m_class));
+        m_contacts = AddSection("Contacts");
+        m_contacts->next = nullptr;
+        m_window.Data()->SectionInstances = m_contacts;
+        ASSERT_NE(Raise(PUMP_MSG_INSTANCE_START, (LPARAM)m_contacts), 0);
+        ASSERT_NE(Raise(PUMP_MSG_SECTIONS_START, (LPARAM)m_contacts), 0);
+    }
+    void TearDown() override {
+        m_window.Data()->SectionInstances = nullptr;
+        AddressBookTest::TearDown();
+    }
+    // Every contact of the section (tab records skipped); the caller releases them.
+    std::vector<BackRecord> Stored() {
+        std::vector<BackRecord> out;
+        for (long at = 1;; ++at) {
+            BackRecord r = BackRecOpenAt(m_contacts->sectionTable, ADDR_F_LAST_NAME_INDEX, at);
+            if (r <= 0) break;
+            if (AddrIsTabRecord(r)) BackRecClose(r, 0);
+            else out.push_back(r);
+        }
+        return out;
+    }
+    SectionClass m_class{};
+    SectionInstance* m_contacts = nullptr;
+};
+
+struct NotFoundOutputs {
+    char parts[7][ADDR_NOT_FOUND_PART_SIZE] = {};
+    DWORD section = 0;
+    BYTE key[8] = {};
+    int created = -1;
+    AddrNotFoundRequest request = {};
+    NotFoundOutputs(int phoneMode, const char* phone) {
+        request.sectionOut = &section;
+        request.keyOut = key;
+        request.created = &created;
+        request.phoneMode = phoneMode;
+        for (int p = 0; p < 7; ++p) request.parts[p] = parts[p];
+        lstrcpynA(parts[6], phone, ADDR_NOT_FOUND_PART_SIZE);
+    }
+};
+
+}  // namespace
+
+TEST_F(LookupTest, ATypedNameIsSplitAndAHomeContactIsStoredWithItsPhone) {
+    NotFoundOutputs out(1, "555 0100");
+    TesScriptedDialogs dialogs;
+    std::string shown, sections;
+    dialogs.Answer(107, [&](HWND d) {
+        char text[512] = "";
+        GetDlgItemTextA(d, 102, text, sizeof text);
+        shown = text;
+        GetDlgItemTextA(d, 106, text, sizeof text);
+        sections = text;
+        CheckRadioButton(d, 1000, 1001, 1001);
+    });
+    EXPECT_TRUE(AddrContactNotFoundDialog(m_window.Hwnd(), 1, nullptr, &out.request, "Dr. John Q Smith Jr"));
+    EXPECT_EQ(shown, "Dr.\r\nJohn\r\nQ\r\nSmith\r\nJr\r\n555 0100");
+    EXPECT_EQ(sections, "Contacts");
+    EXPECT_EQ(out.created, 1);
+    EXPECT_STREQ(out.parts[1], "John");
+    EXPECT_STREQ(out.parts[3], "Smith");
+    EXPECT_STREQ(out.parts[6], "555 0100");
+    EXPECT_EQ(memcmp(&out.section, m_contacts->storedId, sizeof(DWORD)), 0);
+    auto stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    BackRecord r = stored[0];
+    EXPECT_EQ(memcmp(BackFieldGet(r, 0, nullptr), out.key, 8), 0) << "the key out names the new entry";
+    short current = -5;
+    memcpy(&current, BackFieldGet(r, ADDR_F_CURRENT_ADDRESS, nullptr), sizeof current);
+    EXPECT_EQ(current, 1) << "home";
+    EXPECT_EQ(Field(r, ADDR_F_PHONE, 3), "555 0100");
+    EXPECT_EQ(Field(r, ADDR_F_TITLE), "Dr.");
+    EXPECT_EQ(Field(r, ADDR_F_MIDDLE_NAME), "Q");
+    for (BackRecord s : stored) BackRecClose(s, 0);
+}
+
+TEST_F(LookupTest, CorrectedLinesBecomeThePartsAndCancelCreatesNothing) {
+    NotFoundOutputs out(0, "");
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        SetDlgItemTextA(d, 102, "\r\nAnna\r\n\r\nLind\r\n\r\nanna@example.org\r\nmore");
+    });
+    EXPECT_TRUE(AddrContactNotFoundDialog(m_window.Hwnd(), 1, nullptr, &out.request, "anna lind"));
+    EXPECT_EQ(out.created, 0);
+    EXPECT_STREQ(out.parts[1], "Anna");
+    EXPECT_STREQ(out.parts[3], "Lind");
+    EXPECT_STREQ(out.parts[5], "anna@example.orgmore") << "everything after the fifth break, breaks removed";
+    EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(LookupTest, WithoutAnAddressSectionTheDialogCancelsAtOnce) {
+    m_window.Data()->SectionInstances = nullptr;
+    NotFoundOutputs out(1, "555");
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(107);
+    AddrContactNotFoundDialog(m_window.Hwnd(), 1, nullptr, &out.request, "Nobody Here");
+    EXPECT_EQ(out.created, 0);
+    EXPECT_TRUE(Stored().empty());
+}
+
+TEST(SimilarAddresses, ATypedCompanyOffersEveryEntryStartingWithItOnceAndTakesTheChosenAddress) {
+    AddrTestBook book(false);
+    ASSERT_TRUE(book.Opened());
+    struct Row {
+        const char* company;
+        const char* address;
+        const char* zip;
+    } const rows[] = {
+        {"Acme", "1 Main St", "111"}, {"ACME", "1 Main St", "111"},  // one line: same in any case
+        {"acorn", "2 Oak Rd", "222"}, {"Academy", "3 School Ln", "333"},
+        {"Bac", "4 Back St", "444"},  // contains "ac" later: not offered
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        BackRecord r = BackRecCreate(book.Addresses()->sectionTable);
+        ASSERT_GT(r, 0);
+        std::string last = "Person" + std::to_string(n++);
+        const short selector = 0;
+        EXPECT_TRUE(BackFieldSet(r, ADDR_F_CURRENT_ADDRESS, &selector, 1));
+        EXPECT_TRUE(BackFieldSet(r, ADDR_F_LAST_NAME, last.c_str(), -1));
+        EXPECT_TRUE(BackFieldSetText(r, ADDR_F_COMPANY, 0, row.company, -1));
+        EXPECT_TRUE(BackFieldSetText(r, ADDR_F_ADDRESS, 0, row.address, -1));
+        EXPECT_TRUE(BackFieldSetText(r, ADDR_F_ZIP, 0, row.zip, -1));
+        EXPECT_TRUE(AddrComputeDerivedFields(&book.View(), r));
+        EXPECT_TRUE(BackRecWrite(r, 1));
+        BackRecClose(r, 0);
+    }
+    TesScriptedDialogs dialogs;
+    std::vector<std::string> offered;
+    std::string address, company;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        AddrEntryDialog* entry = AddrEntryDialogFind(d);
+        ASSERT_NE(entry, nullptr);
+        HWND page = AddrEntryPageWindow(entry, 0);
+        ASSERT_NE(page, nullptr);
+        g_found = GetDlgItem(page, 1102);
+        ASSERT_NE(g_found, nullptr);
+        SetWindowTextA(g_found, "ac");
+        SendMessageA(d, WM_COMMAND, 4000, 0);
+        char text[256] = "";
+        GetDlgItemTextA(page, 1103, text, sizeof text);
+        address = text;
+        GetDlgItemTextA(page, 1102, text, sizeof text);
+        company = text;
+        // The same text again (in another case): nothing is offered.
+        SetWindowTextA(g_found, "AC");
+        SendMessageA(d, WM_COMMAND, 4000, 0);
+    });
+    dialogs.Answer(IDOK, [&](HWND d) {
+        HWND list = GetDlgItem(d, 152);
+        int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            char text[256] = "";
+            SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+            offered.push_back(text);
+        }
+        SendMessageA(list, LB_SETCURSEL, (WPARAM)SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)"acorn"), 0);
+    });
+    TesScriptedMessageBoxes boxes;
+    int modalResult = 0;
+    book.Open(0, 1, &modalResult);
+    // In the company index's order; the two spellings of one company at one address once.
+    std::sort(offered.begin(), offered.end(), [](const std::string& a, const std::string& b) {
+        return lstrcmpiA(a.c_str(), b.c_str()) < 0;
+    });
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[0], "Academy");
+    EXPECT_TRUE(offered[1] == "Acme" || offered[1] == "ACME") << offered[1];
+    EXPECT_EQ(offered[2], "acorn");
+    EXPECT_EQ(company, "acorn");
+    EXPECT_EQ(address, "2 Oak Rd");
+    EXPECT_EQ(dialogs.Count(), 2u) << "the chooser showed once: the same text is not looked up again";
+}
