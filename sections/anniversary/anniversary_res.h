@@ -1,0 +1,11 @@
+// Ids of the Anniversary section's strings.
+#pragma once
+
+#define IDS_ANN_NOUN_MENU        84     // section text kind 6
+#define IDS_ANN_NOUN_PLURAL_MENU 94     // section text kind 7
+#define IDS_ANN_SECTION_NAME     114    // the kind's name
+#define IDS_ANN_SECTION_TEXT_2   3702   // section text kind 2
+#define IDS_ANN_SECTION_TEXT_1   3703   // section text kind 1
+#define IDS_ANN_VIEW_NAMES       3704   // the four view commands, comma-separated; text kind 3
+#define IDS_ANN_SECTION_TEXT_8   3710   // section text kind 8
+#define IDS_ANN_SECTION_TEXT_5   25084  // section text kind 5
