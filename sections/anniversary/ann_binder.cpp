@@ -33,7 +33,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_SHOW_ENTRY, PUMP_FRONT, AnnNotYetBuilt},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, AnnNotYetBuilt},
     {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, AnnNotYetBuilt},
-    {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, AnnNotYetBuilt},
+    {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, AnnOnDeleteEntry},
     {WM_SIZE, PUMP_APPEND, AnnOnResize},
     {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, AnnOnSectionText},
     {PUMP_MSG_LAYOUT_PREVIEW, PUMP_APPEND, AnnOnLayoutBitmap},
@@ -44,9 +44,9 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_REFRESH_SECTION, PUMP_APPEND, AnnOnEntriesChanged},
     {PUMP_MSG_FIND, PUMP_APPEND, AnnNotYetBuilt},
     {PUMP_MSG_LIST_SHOW_THRU, PUMP_APPEND, AnnOnListSections},
-    {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, AnnNotYetBuilt},
-    {5510, PUMP_APPEND, AnnNotYetBuilt},
-    {PUMP_MSG_FINISH_COPIED_ENTRY, PUMP_APPEND, AnnNotYetBuilt},
+    {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, AnnOnStoreEntry},
+    {5510, PUMP_APPEND, AnnOnCopyInEntry},
+    {PUMP_MSG_FINISH_COPIED_ENTRY, PUMP_APPEND, AnnOnRepairCopiedEntry},
     {5498, PUMP_APPEND, AnnNotYetBuilt},
     {5504, PUMP_APPEND, AnnNotYetBuilt},
     {5515, PUMP_APPEND, AnnNotYetBuilt},
@@ -58,8 +58,7 @@ static const Binding kSectionBindings[] = {
 // target and its dialog, Show, Find.
 // TES_NOT_YET_BUILT(AnnOnContextMenu) the repeated-yearly item of the entry menu.
 // TES_NOT_YET_BUILT(AnnOnDescribeEntry) the entry's texts and clipboard data.
-// TES_NOT_YET_BUILT(AnnOpenEntryDialog) the entry dialog, and with the entry handlers the
-// store, delete and copy-in rows.
+// TES_NOT_YET_BUILT(AnnOpenEntryDialog) the entry dialog.
 // TES_NOT_YET_BUILT(AnnOnOpenOptions) the options dialog.
 // TES_NOT_YET_BUILT(AnnPrintPrepareJob) print collection and job rows, with printing.
 // TES_NOT_YET_BUILT(AnnOnImportPrepare) import and archive hooks, with the exchange's requests.

@@ -105,6 +105,10 @@ int AnnWalkMonthByDays(BackTable table, int year, int month, void* user, AnnWalk
 
 // ---- Registered handlers
 
+// A test hook that may refuse any registration of the class start by its number.
+typedef BOOL (*AnnRegisterFaultProc)(int registration);
+AnnRegisterFaultProc AnnSetRegisterFaultHook(AnnRegisterFaultProc hook);
+
 // Class level.
 int AnnBindSection(PumpMsg* msg, uintptr_t* data);
 int AnnOnInstanceStart(PumpMsg* msg, uintptr_t* data);
@@ -148,3 +152,36 @@ struct AnnLayoutQueryRequest {
 };
 // The section's page count in its view (date views fixed, list views laid out).
 int AnnPageCount(HWND window, SectionInstance* section, AnnSectionState* state);
+
+// ---- Storing entries through the repeat service
+
+// What the save call-back is given: the section, the entry, the alarm handle's address, the
+// state, the entry to link each written one to (none: 0), and whether Undo is recorded.
+struct AnnSaveRequest {
+    SectionInstance* section;
+    BackRecord record;
+    INT_PTR* alarm;
+    AnnSectionState* state;
+    BackRecord linkTarget;
+    BOOL noUndo;
+};
+enum { ANN_OP_STORE = 0, ANN_OP_DELETE = 1, ANN_OP_OCCURRENCE = 2, ANN_OP_STORE_OCCURRENCE = 3 };
+// The repeat service's call-back for every record it stores: the record stored, or -1.
+INT_PTR AnnSaveCallback(int operation, int argument, HWND window, const TesDateTime* date, const TesDateTime* end,
+                        INT_PTR record, INT_PTR rule, void* context, INT_PTR, INT_PTR, INT_PTR);
+// Stores (or with remove deletes) the entry and its occurrences: 1 done, 2 stopped by the
+// user, 0 failed. ask is the repeat service's question (101 this one or all), or -1.
+int AnnSaveThroughRepeats(HWND window, BackRecord record, INT_PTR* rule, AnnSaveRequest* request, int ask,
+                          const TesDateTime* date, BOOL remove);
+// Deletes the entry: Undo, the delete, the pages and the selection; true when all succeeded.
+BOOL AnnDeleteEntryRecord(HWND window, SectionInstance* section, BackRecord record, BOOL noUndo);
+// Cuts the list views' page table back at the record and forgets its height; both do nothing
+// in the date views.
+void AnnCutPageTable(AnnSectionState* state, BackRecord record);
+void AnnForgetEntryHeight(AnnSectionState* state, BackRecord record);
+
+int AnnOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
+int AnnOnCopyInEntry(PumpMsg* msg, uintptr_t* data);
+int AnnOnRepairCopiedEntry(PumpMsg* msg, uintptr_t* data);
+// The page of an entry in the section's view, or -1.
+int AnnEntryToPage(HWND window, SectionInstance* section, BackRecord record, const long* position);

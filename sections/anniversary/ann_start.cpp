@@ -7,7 +7,6 @@
 #include "pump_group.h"
 #include "section_class.h"
 #include "sections/sect_create.h"
-#include "sections/sect_registrar.h"
 
 namespace {
 
@@ -19,6 +18,7 @@ const UINT kLastResourceId = 513;
 // The entry noun, loaded once and kept for the process: Undo menus and the repeat service
 // show it.
 char g_entryNoun[128];
+AnnRegisterFaultProc g_fault;
 
 struct MessageRow {
     UINT message;
@@ -55,6 +55,12 @@ void FillRecord(SectionClass* record) {
 
 int AnnNotYetBuilt(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
 
+AnnRegisterFaultProc AnnSetRegisterFaultHook(AnnRegisterFaultProc hook) {
+    AnnRegisterFaultProc old = g_fault;
+    g_fault = hook;
+    return old;
+}
+
 BOOL AnnSectionStart(HWND window, SectionClass* record) {
     if (!record) return FALSE;
     if (!g_entryNoun[0]) LoadStringA(UtilGetResourceModule(), IDS_TODO_NOUN, g_entryNoun, sizeof g_entryNoun);
@@ -65,10 +71,16 @@ BOOL AnnSectionStart(HWND window, SectionClass* record) {
     }
     try {
         FillRecord(record);
-        SectRegistrar reg(window, nullptr);
-        for (const MessageRow& r : kClassMessages) reg.Message(r.message, (uintptr_t)record, r.handler);
+        int row = 0;
+        for (const MessageRow& r : kClassMessages) {
+            uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)record};
+            const bool refused = g_fault && g_fault(row++);
+            if (refused || !PumpAddEventEvent(window, r.message, PUMP_APPEND, words, r.handler, nullptr)) {
+                if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddEventEvent");
+                return FALSE;  // the group's guard takes every registration back
+            }
+        }
         group.End(TRUE);
-        reg.Keep();
         return TRUE;
     } catch (CTesException*) {
         return FALSE;

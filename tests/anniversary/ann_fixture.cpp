@@ -1,6 +1,7 @@
 // The book window and book of the Anniversary tests.
 #include "ann_fixture.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "sections/sect_options.h"
@@ -61,4 +62,16 @@ uint32_t TesAnnKey(BackRecord record) {
     uint32_t key = 0;
     if (const void* value = BackFieldGet(record, ANN_F_KEY, nullptr)) memcpy(&key, value, sizeof key);
     return key;
+}
+
+TesDateTime TesAnnDate(BackRecord record, int field) {
+    TesDateTime d{};
+    if (const void* value = BackFieldGet(record, field, nullptr)) memcpy(&d, value, sizeof d);
+    return d;
+}
+
+std::string TesAnnStamp(const TesDateTime& d) {
+    char text[40];
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+    return text;
 }

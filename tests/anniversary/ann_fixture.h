@@ -30,5 +30,8 @@ public:
 
 // A record's subject.
 std::string TesAnnSubject(BackRecord record);
+// A record's date field, and a date as "yyyy-mm-dd hh:mm:ss".
+TesDateTime TesAnnDate(BackRecord record, int field);
+std::string TesAnnStamp(const TesDateTime& d);
 // A record's key field.
 uint32_t TesAnnKey(BackRecord record);

@@ -10,18 +10,6 @@
 
 namespace {
 
-TesDateTime ReadDate(BackRecord record, int field) {
-    TesDateTime d{};
-    if (const void* value = BackFieldGet(record, field, nullptr)) memcpy(&d, value, sizeof d);
-    return d;
-}
-
-std::string Stamp(const TesDateTime& d) {
-    char text[40];
-    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
-    return text;
-}
-
 TesDateTime At(int y, int mo, int d, int h, int mi, int s) {
     TesDateTime t = TesDay(y, mo, d);
     t.hour = (uint8_t)h;
@@ -43,7 +31,7 @@ TEST(AnnKeys, TheKeyHoldsMonthDayOneOffMarkAndYear) {
         {TesDay(1750, 1, 1), true, (1u << 28) | (1u << 20) | 1750u},
         {TesDay(2000, 2, 29), false, (2u << 28) | (29u << 20) | 0x10000u | 2000u},
     };
-    for (const Case& c : cases) EXPECT_EQ(AnnMakeKey(c.date, c.yearly), c.key) << Stamp(c.date) << " " << c.yearly;
+    for (const Case& c : cases) EXPECT_EQ(AnnMakeKey(c.date, c.yearly), c.key) << TesAnnStamp(c.date) << " " << c.yearly;
 }
 
 TEST(AnnKeys, DecemberSortsAfterJanuaryAndYearlyBeforeOneOffOnADay) {
@@ -114,9 +102,9 @@ TEST(AnnRepair, TheEntrysDerivedFieldsAreMadeToAgree) {
         const int32_t one = 1;
         ASSERT_TRUE(BackFieldSet(record, ANN_F_REPEAT, &one, 1));
         EXPECT_EQ(AnnRepairEntryRecord(book.Hwnd(), record), 1) << c.what << " " << UtilGetErrorCode();
-        const TesDateTime start = ReadDate(record, ANN_F_START);
-        EXPECT_EQ(Stamp(start), c.wantStart) << c.what;
-        EXPECT_EQ(Stamp(ReadDate(record, ANN_F_END)), c.wantEnd) << c.what;
+        const TesDateTime start = TesAnnDate(record, ANN_F_START);
+        EXPECT_EQ(TesAnnStamp(start), c.wantStart) << c.what;
+        EXPECT_EQ(TesAnnStamp(TesAnnDate(record, ANN_F_END)), c.wantEnd) << c.what;
         EXPECT_EQ(TesAnnKey(record), AnnMakeKey(start, c.yearly != 0)) << c.what;
         const int16_t* sign = (const int16_t*)BackFieldGet(record, ANN_F_SIGN, nullptr);
         ASSERT_TRUE(sign);
