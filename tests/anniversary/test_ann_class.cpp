@@ -243,3 +243,41 @@ TEST(AnnRequests, TheSectionIsOfferedToShowThroughIntoCalendarsOnly) {
     EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
     DestroyWindow(list);
 }
+
+namespace {
+
+int g_refuse = -1;
+int g_asked = 0;
+BOOL RefuseOne(int registration) {
+    g_asked = registration + 1;
+    return registration == g_refuse;
+}
+
+}  // namespace
+
+TEST(AnnClass, AClassStartThatFailsPartWayLeavesNoHandlerBehind) {
+    for (int refuse = 0;; ++refuse) {
+        TesAnnBook book(false);
+        g_refuse = refuse;
+        g_asked = 0;
+        AnnRegisterFaultProc old = AnnSetRegisterFaultHook(RefuseOne);
+        BOOL started = FALSE;
+        try {
+            started = AnnSectionStart(book.Hwnd(), book.Class());
+        } catch (CTesException*) {
+        }
+        AnnSetRegisterFaultHook(old);
+        UtilClearError();
+        if (g_asked <= refuse) {
+            EXPECT_TRUE(started) << "no registration was refused";
+            EXPECT_GT(refuse, 4) << "the class registers its five messages and the print rows";
+            break;
+        }
+        EXPECT_FALSE(started) << refuse;
+        book.AddSection("Anniversaries");
+        ASSERT_TRUE(book.Load());
+        std::vector<SectionInstance*> all = book.Anniversaries();
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0]->sectionData, nullptr) << "refused at " << refuse << ": no state was made";
+    }
+}
