@@ -20,8 +20,8 @@ struct Binding {
 // Section scope, in the order the section answers. Rows of work still to come answer
 // "not mine" until it lands.
 static const Binding kSectionBindings[] = {
-    {PUMP_MSG_GO_TO_DATE, PUMP_APPEND, AnnNotYetBuilt},
-    {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, AnnNotYetBuilt},
+    {PUMP_MSG_GO_TO_DATE, PUMP_APPEND, AnnOnGoToDate},
+    {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, AnnBindPage},
     {PUMP_MSG_JUMP_KIND, PUMP_APPEND, AnnOnGoToKind},
     {PUMP_MSG_JUMP, PUMP_APPEND, AnnNotYetBuilt},
     {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, AnnNotYetBuilt},
@@ -54,8 +54,7 @@ static const Binding kSectionBindings[] = {
     {CAL_MSG_SHOWTHRU_COLLECT, PUMP_APPEND, AnnOnShowThroughPrepare},
     {CAL_MSG_SHOWTHRU_RELEASE, PUMP_APPEND, AnnOnShowThroughDrop},
 };
-// TES_NOT_YET_BUILT(AnnOnGoToDate) with the views: go to a date, the page binder, Go To's
-// target and its dialog, Show, Find.
+// TES_NOT_YET_BUILT(AnnOnGoToTarget) Go To's target and its dialog, Show, Find.
 // TES_NOT_YET_BUILT(AnnOnContextMenu) the repeated-yearly item of the entry menu.
 // TES_NOT_YET_BUILT(AnnOnDescribeEntry) the entry's texts and clipboard data.
 // TES_NOT_YET_BUILT(AnnOpenEntryDialog) the entry dialog.

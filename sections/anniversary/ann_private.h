@@ -9,6 +9,14 @@
 #include "pump.h"
 
 struct SectionInstance;
+struct PageBuildRequest;
+
+// Object types of the section's pages.
+enum : UINT {
+    ANN_CLASS_BLOCK = 1642,   // a month of a date view's page
+    ANN_CLASS_HEADER = 1643,  // the month's name over it
+    ANN_CLASS_ENTRY = 1644,   // an anniversary in its month
+};
 
 // Defaults of a section without an options record.
 #define ANN_DEFAULT_DISPLAY 0x40000u
@@ -115,6 +123,9 @@ int AnnOnInstanceStart(PumpMsg* msg, uintptr_t* data);
 int AnnFreeState(PumpMsg* msg, uintptr_t* data);
 // Section scope (caller word 0: the instance).
 int AnnBindPage(PumpMsg* msg, uintptr_t* data);
+int AnnOnGoToDate(PumpMsg* msg, uintptr_t* data);
+// Builds page p of the section's view into the page area: 1, or 0 with the error raised.
+int AnnBuildPage(HWND window, PumpObject* area, SectionInstance* section, int page, PageBuildRequest* request);
 int AnnOnGoToKind(PumpMsg* msg, uintptr_t* data);
 int AnnOnTodayPage(PumpMsg* msg, uintptr_t* data);
 int AnnOnResize(PumpMsg* msg, uintptr_t* data);

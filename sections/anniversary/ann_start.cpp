@@ -1,11 +1,15 @@
 // The Anniversary section kind: its class record and the class-level messages, registered in
 // one group so that a failure leaves none of them behind.
+#include <utility>
+#include <vector>
+
 #include "anniversary_res.h"
 #include "ann_private.h"
 
 #include "app/startup_res.h"
 #include "pump_group.h"
 #include "section_class.h"
+#include "render/render_handlers.h"
 #include "sections/sect_create.h"
 
 namespace {
@@ -38,7 +42,45 @@ static const MessageRow kClassMessages[] = {
     {6049, AnnNotYetBuilt},
 };
 // TES_NOT_YET_BUILT(AnnPrintLoadLayoutNames) the three print rows above come with printing.
-// TES_NOT_YET_BUILT(AnnMonthObjectTypes) the month pages' object types (1637-1645) come with the views.
+
+struct BaseRow {
+    UINT type;
+    UINT base;
+};
+
+struct ObjectRow {
+    UINT type;
+    int where;
+    UINT message;
+    PumpObjectHandlerProc handler;
+};
+
+// An entry of a month is built from its template and gives its record back when it goes.
+static const BaseRow kBaseClasses[] = {
+    {ANN_CLASS_HEADER, 14},
+    {ANN_CLASS_ENTRY, 13},
+};
+static const ObjectRow kObjectClasses[] = {
+    {ANN_CLASS_ENTRY, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
+};
+// TES_NOT_YET_BUILT(AnnMonthObjectTypes) the scroll areas, the month blocks' commands and drops,
+// keyboard movement and the list views' types.
+
+// Object class events made so far, taken back unless the start succeeds.
+struct ObjectEvents {
+    HWND window;
+    std::vector<std::pair<UINT, PumpObjectEvent*>> made;
+    bool keep = false;
+    ~ObjectEvents() {
+        if (keep) return;
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            try {
+                PumpRemoveObjectTypeEvent(window, it->first, it->second);
+            } catch (CTesException*) {
+            }
+        }
+    }
+};
 
 void FillRecord(SectionClass* record) {
     record->type = ANN_SECTION_TYPE;
@@ -80,7 +122,25 @@ BOOL AnnSectionStart(HWND window, SectionClass* record) {
                 return FALSE;  // the group's guard takes every registration back
             }
         }
+        ObjectEvents events{window, {}};
+        for (const BaseRow& r : kBaseClasses) {
+            const bool refused = g_fault && g_fault(row++);
+            if (refused || !PumpSetObjectTypeBase(window, r.base, r.type)) {
+                if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpSetObjectTypeBase");
+                return FALSE;
+            }
+        }
+        for (const ObjectRow& r : kObjectClasses) {
+            const bool refused = g_fault && g_fault(row++);
+            PumpObjectEvent* node = refused ? nullptr : PumpAddObjectTypeEvent(window, r.type, r.where, r.message, r.handler);
+            if (!node) {
+                if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddObjectTypeEvent");
+                return FALSE;
+            }
+            events.made.push_back({r.type, node});
+        }
         group.End(TRUE);
+        events.keep = true;
         return TRUE;
     } catch (CTesException*) {
         return FALSE;

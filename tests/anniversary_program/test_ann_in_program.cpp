@@ -1,0 +1,189 @@
+// The running program with a new book: its Anniversary section shows a quarter spread of month
+// blocks with their anniversaries, the year over the right page only, turns to a date's month
+// with its header focused, and keeps its entries through File Close and a command-line open.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "book/book_handlers.h"
+#include "book/edge_tabs.h"
+#include "bookfile/bookfile.h"
+#include "bookfile/section_instance.h"
+#include "clock.h"
+#include "message_boxes.h"
+#include "pixels.h"
+#include "render/command_line_book.h"
+#include "render/settings.h"
+#include "sections/anniversary/ann_private.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "test_dates.h"
+#include "tsutil.h"
+
+namespace {
+
+const UINT kLeftArea = 0x80000222u, kRightArea = 0x80000223u;
+const UINT kLeftHeader = 0x80000226u, kRightHeader = 0x80000228u;
+
+void PumpPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+SectionInstance* FindAnniversary(AppData* app) {
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->type == ANN_SECTION_TYPE && !s->leafWord) return s;
+    return nullptr;
+}
+
+void Add(SectionInstance* section, const char* subject, const TesDateTime& date, bool yearly) {
+    BackTable table = section->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    BackRecord entry = BackRecCreate(table);
+    ASSERT_GT(entry, 0);
+    EXPECT_TRUE(BackFieldSetText(entry, ANN_F_SUBJECT, 0, subject, -1));
+    EXPECT_TRUE(AnnWriteDateFields(entry, date, yearly));
+    EXPECT_TRUE(BackRecWrite(entry, 1));
+    BackRecClose(entry, 0);
+    EXPECT_TRUE(BackTableEndWrite(table, 1));
+}
+
+std::vector<PumpObject*> ChildrenOfType(PumpObject* parent, UINT type) {
+    std::vector<PumpObject*> out;
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next)
+        if (c->attributes->type == type) out.push_back(c);
+    return out;
+}
+
+// What a page shows: per block, the header's month and the subjects of its entries.
+std::vector<std::string> Shown(HWND window, UINT areaId) {
+    std::vector<std::string> out;
+    PumpObject* area = PumpGetObjectFromID(window, areaId);
+    for (PumpObject* block : ChildrenOfType(area, ANN_CLASS_BLOCK)) {
+        std::string line;
+        for (PumpObject* header : ChildrenOfType(block, ANN_CLASS_HEADER))
+            line += header->attributes->key ? header->attributes->key->name : "?";
+        line += ":";
+        for (PumpObject* entry : ChildrenOfType(block, ANN_CLASS_ENTRY)) {
+            const char* text = BackFieldGetText((BackRecord)entry->attributes->entry, ANN_F_SUBJECT, 0);
+            line += std::string(" ") + (text ? text : "");
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string ShortDate(int y, int m, int d) {
+    TesDateTime t = TesAt(y, m, d);
+    char text[64] = "";
+    UtilFormatDate(&t, nullptr, text, UTIL_DATE_SHORT, sizeof text);
+    return text;
+}
+
+class AnnInProgram : public testing::Test {
+protected:
+    void TearDown() override {
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFocusesTheMonth) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    std::string path = dir.File("Dates.TS6");
+    TesScriptedMessageBoxes boxes;
+    HWND window = nullptr;
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
+    AppData* app = AppGetData(window);
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+    PumpMsg msg = {};
+    msg.window = window;
+    msg.lParam = (LPARAM)&name;
+    FileOpenRequest request = {};
+    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+    AppFreeVirtualFile(&name);
+    PumpPending();
+
+    SectionInstance* ann = FindAnniversary(app);
+    ASSERT_TRUE(ann) << "a new book has an Anniversary section";
+    AnnSectionState* state = AnnGetState(ann);
+    ASSERT_TRUE(state);
+    Add(ann, "Spring", TesAt(2001, 3, 15), true);
+    Add(ann, "Once in May", TesAt(2001, 5, 2), false);
+    Add(ann, "Once in 2002", TesAt(2002, 5, 2), false);
+    Add(ann, "Old birthday", TesAt(1750, 2, 1), true);
+
+    // 15 March 2001 is on the quarter view's page 801; its spread ends with June on 802.
+    ASSERT_TRUE(BookTurnTo(window, 8, ann, 801, 0));
+    PumpPending();
+    EXPECT_EQ(app->LeftSection, ann);
+    EXPECT_EQ(state->leftPage, 801);
+    EXPECT_EQ(state->rightPage, 802);
+    EXPECT_EQ(Shown(window, kLeftArea),
+              (std::vector<std::string>{ShortDate(2001, 1, 1) + ":", ShortDate(2001, 2, 1) + ": Old birthday",
+                                        ShortDate(2001, 3, 1) + ": Spring"}));
+    EXPECT_EQ(Shown(window, kRightArea),
+              (std::vector<std::string>{ShortDate(2001, 4, 1) + ":", ShortDate(2001, 5, 1) + ": Once in May",
+                                        ShortDate(2001, 6, 1) + ":"}));
+
+    // The year is drawn over the right page only: its strip's pixels follow the page's year.
+    PumpObject* rightStrip = PumpGetObjectFromID(window, kRightHeader);
+    PumpObject* leftStrip = PumpGetObjectFromID(window, kLeftHeader);
+    ASSERT_TRUE(rightStrip && leftStrip && rightStrip->paint);
+    EXPECT_NE(leftStrip->paint, rightStrip->paint) << "no year over the left page";
+    RECT client{};
+    GetClientRect(window, &client);
+    const RECT strip = rightStrip->attributes->rect;
+    ASSERT_GT(strip.bottom - strip.top, 4);
+    TesCanvas first(client.right, client.bottom), second(client.right, client.bottom);
+    ASSERT_TRUE(rightStrip->paint(window, first.Dc(), rightStrip, rightStrip->attributes));
+    state->rightPage = 806;  // a page of 2002
+    ASSERT_TRUE(rightStrip->paint(window, second.Dc(), rightStrip, rightStrip->attributes));
+    state->rightPage = 802;
+    EXPECT_GT(first.CountColour(RGB(0, 0, 0), strip), strip.right - strip.left - 2) << "the year and the rule";
+    EXPECT_GT(first.CountDifferences(second), 10) << "another year draws other digits";
+
+    // Go To 10 November 2001: the quarter's spread turns and November's header has the focus.
+    EdgeTabGoToDate go{ann, TesAt(2001, 11, 10), 0};
+    EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&go, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_EQ(state->leftPage, 803);
+    EXPECT_EQ(state->rightPage, 804);
+    const PumpFocusState* focus = PumpGetFocusState(window);
+    ASSERT_TRUE(focus && focus->focused);
+    EXPECT_EQ(focus->focused->attributes->type, (UINT)ANN_CLASS_HEADER);
+    ASSERT_TRUE(focus->focused->attributes->key);
+    EXPECT_EQ(std::string(focus->focused->attributes->key->name), ShortDate(2001, 11, 1));
+
+    // A yearly entry of 1750 is shown from 1801: a date of its year turns to its month there.
+    EdgeTabGoToDate old{ann, TesAt(1750, 2, 1), 1};
+    EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&old, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_EQ(state->leftPage, 1);
+    EXPECT_EQ(Shown(window, kLeftArea)[1], ShortDate(1801, 2, 1) + ": Old birthday");
+
+    // File Close, then the book from the command line: the entries are still there.
+    ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(app->BookFile, 0);
+    ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << UtilGetErrorCode();
+    PumpPending();
+    ann = FindAnniversary(app);
+    ASSERT_TRUE(ann);
+    ASSERT_TRUE(BookTurnTo(window, 8, ann, 801, 0));
+    PumpPending();
+    EXPECT_EQ(Shown(window, kLeftArea)[2], ShortDate(2001, 3, 1) + ": Spring");
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), window);
+}
