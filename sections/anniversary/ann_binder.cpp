@@ -31,7 +31,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, AnnNotYetBuilt},
     {PUMP_MSG_TURN_TARGET, PUMP_APPEND, AnnOnTodayPage},
     {PUMP_MSG_SHOW_ENTRY, PUMP_FRONT, AnnNotYetBuilt},
-    {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, AnnNotYetBuilt},
+    {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, AnnOnDescribeEntry},
     {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, AnnNotYetBuilt},
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, AnnOnDeleteEntry},
     {WM_SIZE, PUMP_APPEND, AnnOnResize},
@@ -56,7 +56,6 @@ static const Binding kSectionBindings[] = {
 };
 // TES_NOT_YET_BUILT(AnnOnGoToTarget) Go To's target and its dialog, Show, Find.
 // TES_NOT_YET_BUILT(AnnOnContextMenu) the repeated-yearly item of the entry menu.
-// TES_NOT_YET_BUILT(AnnOnDescribeEntry) the entry's texts and clipboard data.
 // TES_NOT_YET_BUILT(AnnOpenEntryDialog) the entry dialog.
 // TES_NOT_YET_BUILT(AnnOnOpenOptions) the options dialog.
 // TES_NOT_YET_BUILT(AnnPrintPrepareJob) print collection and job rows, with printing.

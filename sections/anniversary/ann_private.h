@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include <string>
+
 #include "anniversary.h"
 #include "pump.h"
 
@@ -194,5 +196,8 @@ void AnnForgetEntryHeight(AnnSectionState* state, BackRecord record);
 int AnnOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
 int AnnOnCopyInEntry(PumpMsg* msg, uintptr_t* data);
 int AnnOnRepairCopiedEntry(PumpMsg* msg, uintptr_t* data);
+// The short description of an entry from its rows' text: line breaks as blanks, and cut to
+// 39 characters and "..." when longer than 40 and the caller's buffer holds 44 bytes or more.
+std::string AnnShortDescription(const std::string& text, size_t bufferSize);
 // The page of an entry in the section's view, or -1.
 int AnnEntryToPage(HWND window, SectionInstance* section, BackRecord record, const long* position);
