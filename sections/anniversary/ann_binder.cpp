@@ -28,7 +28,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_ENTRY_MENU, PUMP_APPEND, AnnNotYetBuilt},
     {CAL_MSG_SHOWTHRU_ADD_ROWS, PUMP_APPEND, AnnOnShowThroughDraw},
     {6239, PUMP_APPEND, AnnNotYetBuilt},
-    {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, AnnNotYetBuilt},
+    {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, AnnOnOpenOptions},
     {PUMP_MSG_TURN_TARGET, PUMP_APPEND, AnnOnTodayPage},
     {PUMP_MSG_SHOW_ENTRY, PUMP_FRONT, AnnNotYetBuilt},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, AnnOnDescribeEntry},
@@ -57,7 +57,6 @@ static const Binding kSectionBindings[] = {
 // TES_NOT_YET_BUILT(AnnOnGoToTarget) Go To's target and its dialog, Show, Find.
 // TES_NOT_YET_BUILT(AnnOnContextMenu) the repeated-yearly item of the entry menu.
 // TES_NOT_YET_BUILT(AnnOpenEntryDialog) the entry dialog.
-// TES_NOT_YET_BUILT(AnnOnOpenOptions) the options dialog.
 // TES_NOT_YET_BUILT(AnnPrintPrepareJob) print collection and job rows, with printing.
 // TES_NOT_YET_BUILT(AnnOnImportPrepare) import and archive hooks, with the exchange's requests.
 

@@ -444,6 +444,11 @@ int AnnBindPage(PumpMsg* msg, uintptr_t* data) {
             if (!PumpAddTransientEventEvent(window, b.message, b.where, words, b.handler, nullptr,
                                             PUMP_MSG_SECTIONS_LEAVING))
                 return PUMP_FAIL;
+        // The view commands of the section's view menu, while its pages are on show.
+        for (UINT command = 3050; command <= 3053; ++command)
+            if (!PumpAddTransientCommandEvent(window, command, PUMP_FRONT, words, AnnOnViewCommand, nullptr,
+                                              PUMP_MSG_SECTIONS_LEAVING))
+                return PUMP_FAIL;
         state->pageBinding = TRUE;
         group.End(TRUE);
         return PUMP_CONTINUE;

@@ -199,5 +199,19 @@ int AnnOnRepairCopiedEntry(PumpMsg* msg, uintptr_t* data);
 // The short description of an entry from its rows' text: line breaks as blanks, and cut to
 // 39 characters and "..." when longer than 40 and the caller's buffer holds 44 bytes or more.
 std::string AnnShortDescription(const std::string& text, size_t bufferSize);
+// ---- Options
+
+// Writes the section's options record from its state (a reader's book keeps them in memory
+// only) and applies the view's indexes.
+BOOL AnnWriteOptions(SectionInstance* section);
+// A test hook: answering TRUE makes the next options write fail.
+typedef BOOL (*AnnWriteFaultProc)();
+AnnWriteFaultProc AnnSetWriteFaultHook(AnnWriteFaultProc hook);
+// The page of the date being looked at: the focused entry's or month header's, else the page
+// shown, else today's; 0 in the list views.
+int AnnCurrentPage(HWND window, SectionInstance* section, AnnSectionState* state);
+int AnnOnOpenOptions(PumpMsg* msg, uintptr_t* data);
+// Commands 3050-3053: by quarter, by half year, by zodiac sign, by category.
+int AnnOnViewCommand(PumpMsg* msg, uintptr_t* data);
 // The page of an entry in the section's view, or -1.
 int AnnEntryToPage(HWND window, SectionInstance* section, BackRecord record, const long* position);

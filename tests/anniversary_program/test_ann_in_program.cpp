@@ -12,6 +12,9 @@
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "clock.h"
+#include "dialogs.h"
+#include "sections/anniversary/ann_options_res.h"
+#include "sections/sect_options.h"
 #include "message_boxes.h"
 #include "pixels.h"
 #include "render/command_line_book.h"
@@ -92,7 +95,48 @@ protected:
         if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
         StartCleanUp();
     }
+    // Starts the program on a new book; its Anniversary section.
+    SectionInstance* StartNewBook(const std::string& path) {
+        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
+        m_app = AppGetData(m_window);
+        if (!m_app) return nullptr;
+        AppData* app = m_app;
+        EXPECT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
+        VIRTUALFILE name{};
+        EXPECT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)&name;
+        FileOpenRequest request = {};
+        EXPECT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+        AppFreeVirtualFile(&name);
+        PumpPending();
+        return FindAnniversary(m_app);
+    }
+    // The view stored in the section's options record, or -1.
+    int StoredView(SectionInstance* section) {
+        BackTable table = BackTableOpen(m_app->BookFile, SECT_ANNIVERSARY_OPTIONS);
+        if (table <= 0) return -1;
+        int view = -1;
+        BackRecord row = BackRecFind(table, 3, section->storedId, 1);
+        if (row > 0) {
+            if (const void* value = BackFieldGet(row, 4, nullptr)) view = *(const int16_t*)value;
+            BackRecClose(row, 0);
+        }
+        BackTableClose(table, 0);
+        return view;
+    }
+    int OpenOptions(SectionInstance* section) {
+        int answer = PumpRaiseEventEvent(m_window, PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)section, nullptr, nullptr);
+        PumpPending();
+        return answer;
+    }
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
 };
+
+BOOL g_failWrites = FALSE;
+BOOL FailWrites() { return g_failWrites; }
 
 }  // namespace
 
@@ -186,4 +230,94 @@ TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFo
     EXPECT_EQ(Shown(window, kLeftArea)[2], ShortDate(2001, 3, 1) + ": Spring");
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
+}
+
+TEST_F(AnnInProgram, TheViewCommandsKeepTheMonthInSightAndTheListViewsOpenOnTheirFirstPage) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Views.TS6"));
+    ASSERT_TRUE(ann);
+    AnnSectionState* state = AnnGetState(ann);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));  // July to December 2001
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, 3051, 0);
+    PumpPending();
+    EXPECT_EQ(state->view, ANN_VIEW_HALF_YEAR);
+    EXPECT_EQ(StoredView(ann), ANN_VIEW_HALF_YEAR);
+    EXPECT_EQ(state->rightPage, 402) << "July 2001 stays in sight: the half year from July";
+    EXPECT_EQ(Shown(m_window, kRightArea).size(), 6u);
+    SendMessageA(m_window, WM_COMMAND, 3052, 0);
+    PumpPending();
+    EXPECT_EQ(state->view, ANN_VIEW_ZODIAC);
+    EXPECT_EQ(StoredView(ann), ANN_VIEW_ZODIAC);
+    EXPECT_EQ(state->rightPage, 0) << "the list's first page";
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, TheOptionsDialogWritesItsChoicesAndAFailedWriteKeepsItOpen) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    TesScriptedDialogs dialogs;
+    SectionInstance* ann = StartNewBook(dir.File("Options.TS6"));
+    ASSERT_TRUE(ann);
+    AnnSectionState* state = AnnGetState(ann);
+
+    // A limit of 0 opens with "all lines" and 1; limiting with 7 stores 7, "all lines" 0.
+    bool allLines = false;
+    char number[8] = "";
+    dialogs.Answer(IDOK, [&](HWND dialog) {
+        allLines = IsDlgButtonChecked(dialog, IDC_ANNOPT_ALL_LINES) == BST_CHECKED;
+        GetDlgItemTextA(dialog, IDC_ANNOPT_LINE_COUNT, number, sizeof number);
+        CheckRadioButton(dialog, IDC_ANNOPT_ALL_LINES, IDC_ANNOPT_LIMIT_LINES, IDC_ANNOPT_LIMIT_LINES);
+        SetDlgItemTextA(dialog, IDC_ANNOPT_LINE_COUNT, "7");
+        CheckDlgButton(dialog, IDC_ANNOPT_COST_CODES, BST_CHECKED);
+    });
+    EXPECT_EQ(OpenOptions(ann), PUMP_HANDLED);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_TRUE(allLines);
+    EXPECT_STREQ(number, "1");
+    EXPECT_EQ(state->displayFlags, 0x40000u | 0x80000u | 7u);
+    dialogs.Answer(IDOK, [&](HWND dialog) {
+        SetDlgItemTextA(dialog, IDC_ANNOPT_LINE_COUNT, "9");
+        CheckRadioButton(dialog, IDC_ANNOPT_ALL_LINES, IDC_ANNOPT_LIMIT_LINES, IDC_ANNOPT_ALL_LINES);
+    });
+    OpenOptions(ann);
+    EXPECT_EQ(state->displayFlags & 0xffff, 0u) << "all lines stores 0 whatever the number says";
+
+    // A write that fails is reported and the dialog stays open with the choices made.
+    g_failWrites = TRUE;
+    AnnWriteFaultProc old = AnnSetWriteFaultHook(FailWrites);
+    bool stillOpen = false, kept = false, shownBefore = false;
+    dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+        // Shown now, so that an ended dialog is seen to go (ending it hides it).
+        ShowWindow(dialog, SW_SHOWNOACTIVATE);
+        shownBefore = IsWindowVisible(dialog) != FALSE;
+        CheckDlgButton(dialog, IDC_ANNOPT_DATES, BST_UNCHECKED);
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+        kept = IsDlgButtonChecked(dialog, IDC_ANNOPT_DATES) == BST_UNCHECKED;
+    });
+    OpenOptions(ann);
+    AnnSetWriteFaultHook(old);
+    g_failWrites = FALSE;
+    EXPECT_TRUE(shownBefore);
+    EXPECT_TRUE(stillOpen) << "the failed write keeps the dialog open";
+    EXPECT_TRUE(kept) << "with the choices made";
+    EXPECT_EQ(boxes.Count(), 1u) << "the failure is reported";
+    EXPECT_TRUE(state->displayFlags & ANN_SHOW_DATES) << "the section keeps what it had";
+
+    // With the section not on show, a new view is stored without a turn.
+    ASSERT_TRUE(BookTurnTo(m_window, 25094, nullptr, 0, 1));
+    PumpPending();
+    SectionInstance* left = m_app->LeftSection;
+    dialogs.Answer(IDOK, [](HWND dialog) { SendDlgItemMessageA(dialog, IDC_ANNOPT_VIEW, CB_SETCURSEL, 1, 0); });
+    OpenOptions(ann);
+    PumpPending();
+    EXPECT_EQ(state->view, ANN_VIEW_HALF_YEAR);
+    EXPECT_EQ(StoredView(ann), ANN_VIEW_HALF_YEAR);
+    EXPECT_EQ(m_app->LeftSection, left) << "the book did not turn";
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
