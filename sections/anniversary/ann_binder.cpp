@@ -23,14 +23,14 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_GO_TO_DATE, PUMP_APPEND, AnnOnGoToDate},
     {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, AnnBindPage},
     {PUMP_MSG_JUMP_KIND, PUMP_APPEND, AnnOnGoToKind},
-    {PUMP_MSG_JUMP, PUMP_APPEND, AnnNotYetBuilt},
-    {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, AnnNotYetBuilt},
+    {PUMP_MSG_JUMP, PUMP_APPEND, AnnOnGoToTarget},
+    {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, AnnOnFillGoTo},
     {PUMP_MSG_ENTRY_MENU, PUMP_APPEND, AnnNotYetBuilt},
     {CAL_MSG_SHOWTHRU_ADD_ROWS, PUMP_APPEND, AnnOnShowThroughDraw},
     {6239, PUMP_APPEND, AnnNotYetBuilt},
     {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, AnnOnOpenOptions},
     {PUMP_MSG_TURN_TARGET, PUMP_APPEND, AnnOnTodayPage},
-    {PUMP_MSG_SHOW_ENTRY, PUMP_FRONT, AnnNotYetBuilt},
+    {PUMP_MSG_SHOW_ENTRY, PUMP_FRONT, AnnOnShowEntry},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, AnnOnDescribeEntry},
     {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, AnnNotYetBuilt},
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, AnnOnDeleteEntry},
@@ -54,7 +54,7 @@ static const Binding kSectionBindings[] = {
     {CAL_MSG_SHOWTHRU_COLLECT, PUMP_APPEND, AnnOnShowThroughPrepare},
     {CAL_MSG_SHOWTHRU_RELEASE, PUMP_APPEND, AnnOnShowThroughDrop},
 };
-// TES_NOT_YET_BUILT(AnnOnGoToTarget) Go To's target and its dialog, Show, Find.
+// TES_NOT_YET_BUILT(AnnOnFind) Find.
 // TES_NOT_YET_BUILT(AnnOnContextMenu) the repeated-yearly item of the entry menu.
 // TES_NOT_YET_BUILT(AnnOpenEntryDialog) the entry dialog.
 // TES_NOT_YET_BUILT(AnnPrintPrepareJob) print collection and job rows, with printing.

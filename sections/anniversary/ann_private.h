@@ -126,6 +126,9 @@ int AnnFreeState(PumpMsg* msg, uintptr_t* data);
 // Section scope (caller word 0: the instance).
 int AnnBindPage(PumpMsg* msg, uintptr_t* data);
 int AnnOnGoToDate(PumpMsg* msg, uintptr_t* data);
+int AnnOnShowEntry(PumpMsg* msg, uintptr_t* data);
+int AnnOnFillGoTo(PumpMsg* msg, uintptr_t* data);
+int AnnOnGoToTarget(PumpMsg* msg, uintptr_t* data);
 // Builds page p of the section's view into the page area: 1, or 0 with the error raised.
 int AnnBuildPage(HWND window, PumpObject* area, SectionInstance* section, int page, PageBuildRequest* request);
 int AnnOnGoToKind(PumpMsg* msg, uintptr_t* data);

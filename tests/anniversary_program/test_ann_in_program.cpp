@@ -3,6 +3,8 @@
 // with its header focused, and keeps its entries through File Close and a command-line open.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -55,6 +57,17 @@ void Add(SectionInstance* section, const char* subject, const TesDateTime& date,
     EXPECT_TRUE(BackRecWrite(entry, 1));
     BackRecClose(entry, 0);
     EXPECT_TRUE(BackTableEndWrite(table, 1));
+}
+
+// The entry of the section with that subject; the caller releases it.
+BackRecord FindEntry(SectionInstance* section, const char* subject) {
+    for (BackRecord r = BackRecOpenAt(section->sectionTable, ANN_F_KEY, -1); r > 0;
+         r = BackRecOpenAt(section->sectionTable, ANN_F_KEY, -2)) {
+        const char* text = BackFieldGetText(r, ANN_F_SUBJECT, 0);
+        if (text && strcmp(text, subject) == 0) return r;
+        BackRecClose(r, 0);
+    }
+    return 0;
 }
 
 std::vector<PumpObject*> ChildrenOfType(PumpObject* parent, UINT type) {
@@ -217,6 +230,42 @@ TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFo
     PumpPending();
     EXPECT_EQ(state->leftPage, 1);
     EXPECT_EQ(Shown(window, kLeftArea)[1], ShortDate(1801, 2, 1) + ": Old birthday");
+
+    // Showing the 1750 birthday turns to its month in 1801 and selects it.
+    BackRecord oldEntry = FindEntry(ann, "Old birthday");
+    ASSERT_GT(oldEntry, 0);
+    ASSERT_TRUE(BookTurnTo(window, 8, ann, 801, 0));
+    PumpPending();
+    BookShowEntryRecord show{(uintptr_t)ann, (uintptr_t)oldEntry, 0};
+    EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&show, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_EQ(state->leftPage, 1);
+    EXPECT_TRUE(SelIsEntrySelected(window, oldEntry));
+    BackRecClose(oldEntry, 0);
+
+    // Go To: a year in the half-year view, and a typed text that is no date does not turn.
+    state->view = ANN_VIEW_HALF_YEAR;
+    TypeAheadJump year{};
+    year.section = ann;
+    year.kind = 2;
+    year.number = 2010;
+    EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_JUMP, 0, (LPARAM)&year, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_EQ(state->leftPage, 2 * 2010 - 3601);
+    TypeAheadJump typed{};
+    typed.section = ann;
+    typed.kind = 5;
+    typed.text = "not a date";
+    int answer = -1;
+    try {
+        answer = PumpRaiseEventEvent(window, PUMP_MSG_JUMP, 0, (LPARAM)&typed, nullptr, nullptr);
+    } catch (CTesException*) {
+    }
+    UtilClearError();
+    EXPECT_EQ(answer, PUMP_FAIL);
+    PumpPending();
+    EXPECT_EQ(state->leftPage, 2 * 2010 - 3601) << "no turn";
+    state->view = ANN_VIEW_QUARTER;
 
     // File Close, then the book from the command line: the entries are still there.
     ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
