@@ -32,7 +32,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_TURN_TARGET, PUMP_APPEND, AnnOnTodayPage},
     {PUMP_MSG_SHOW_ENTRY, PUMP_FRONT, AnnOnShowEntry},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, AnnOnDescribeEntry},
-    {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, AnnNotYetBuilt},
+    {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, AnnOpenEntryDialog},
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, AnnOnDeleteEntry},
     {WM_SIZE, PUMP_APPEND, AnnOnResize},
     {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, AnnOnSectionText},
@@ -56,7 +56,6 @@ static const Binding kSectionBindings[] = {
 };
 // TES_NOT_YET_BUILT(AnnOnFind) Find.
 // TES_NOT_YET_BUILT(AnnOnContextMenu) the repeated-yearly item of the entry menu.
-// TES_NOT_YET_BUILT(AnnOpenEntryDialog) the entry dialog.
 // TES_NOT_YET_BUILT(AnnPrintPrepareJob) print collection and job rows, with printing.
 // TES_NOT_YET_BUILT(AnnOnImportPrepare) import and archive hooks, with the exchange's requests.
 

@@ -214,6 +214,8 @@ AnnWriteFaultProc AnnSetWriteFaultHook(AnnWriteFaultProc hook);
 // shown, else today's; 0 in the list views.
 int AnnCurrentPage(HWND window, SectionInstance* section, AnnSectionState* state);
 int AnnOnOpenOptions(PumpMsg* msg, uintptr_t* data);
+// 5439: the modeless entry dialog for the request's entry, or a new one.
+int AnnOpenEntryDialog(PumpMsg* msg, uintptr_t* data);
 // Commands 3050-3053: by quarter, by half year, by zodiac sign, by category.
 int AnnOnViewCommand(PumpMsg* msg, uintptr_t* data);
 // The page of an entry in the section's view, or -1.

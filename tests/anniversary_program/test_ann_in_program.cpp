@@ -3,6 +3,7 @@
 // with its header focused, and keeps its entries through File Close and a command-line open.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -27,6 +28,8 @@
 #include "temp_dir.h"
 #include "test_dates.h"
 #include "tsutil.h"
+#include "util_controls.h"
+#include "util_dialog.h"
 
 namespace {
 
@@ -68,6 +71,18 @@ BackRecord FindEntry(SectionInstance* section, const char* subject) {
         BackRecClose(r, 0);
     }
     return 0;
+}
+
+TesDateTime DateField(BackRecord record, int field) {
+    TesDateTime d{};
+    if (const void* value = BackFieldGet(record, field, nullptr)) memcpy(&d, value, sizeof d);
+    return d;
+}
+
+std::string Stamp(const TesDateTime& d) {
+    char text[40];
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+    return text;
 }
 
 std::vector<PumpObject*> ChildrenOfType(PumpObject* parent, UINT type) {
@@ -368,5 +383,78 @@ TEST_F(AnnInProgram, TheOptionsDialogWritesItsChoicesAndAFailedWriteKeepsItOpen)
     EXPECT_EQ(state->view, ANN_VIEW_HALF_YEAR);
     EXPECT_EQ(StoredView(ann), ANN_VIEW_HALF_YEAR);
     EXPECT_EQ(m_app->LeftSection, left) << "the book did not turn";
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+BOOL CALLBACK FindEntryDialog(HWND window, LPARAM out) {
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && GetDlgItem(window, 105) && GetDlgItem(window, 103) && GetDlgItem(window, 111)) {
+        *(HWND*)out = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND EntryDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindEntryDialog, (LPARAM)&found);
+    return found;
+}
+
+HWND DateOf(HWND dialog) { return (HWND)SendDlgItemMessageA(dialog, 103, UTIL_FIELD_INNER, 0, 0); }
+
+}  // namespace
+
+TEST_F(AnnInProgram, ANewEntryOnAMonthHeaderStartsOnItsFirstDayAndIsStoredWithItsKey) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Dialog.TS6"));
+    ASSERT_TRUE(ann);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    PumpObject* area = PumpGetObjectFromID(m_window, kLeftArea);
+    std::vector<PumpObject*> blocks = ChildrenOfType(area, ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    std::vector<PumpObject*> headers = ChildrenOfType(blocks[2], ANN_CLASS_HEADER);
+    ASSERT_EQ(headers.size(), 1u);
+    ASSERT_TRUE(BookFocusObject(m_window, headers[0]));
+
+    SectionOpenEntryRequest open{};
+    open.section = ann;
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
+    PumpPending();
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog) << "the entry dialog is open";
+    TesDateTime shown{};
+    SendMessageA(DateOf(dialog), UTIL_DATE_GET, 0, (LPARAM)&shown);
+    EXPECT_EQ(Stamp(shown).substr(0, 10), "2001-03-01") << "the third block's month, from its first day";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "no text, no OK";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 108)));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 105), BST_CHECKED) << "a new entry comes back every year";
+    UtilHelpRequest help{};
+    EXPECT_EQ(SendMessageA(dialog, UtilGetHelpMessage(), 0, (LPARAM)&help), 500) << "a new entry's help topic";
+
+    SetDlgItemTextA(dialog, 102, "Year end");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    CheckDlgButton(dialog, 105, BST_UNCHECKED);
+    const TesDateTime eve = TesAt(2001, 12, 31);
+    SendMessageA(DateOf(dialog), UTIL_DATE_SET, 0, (LPARAM)&eve);
+    SendMessageA(dialog, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dialog, IDOK));
+    PumpPending();
+    EXPECT_FALSE(IsWindow(dialog)) << "a saved entry closes the dialog";
+    BackRecord saved = FindEntry(ann, "Year end");
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(Stamp(DateField(saved, ANN_F_START)), "2001-12-31 00:00:00");
+    EXPECT_EQ(Stamp(DateField(saved, ANN_F_END)), "2001-12-31 23:59:59");
+    const uint32_t* key = (const uint32_t*)BackFieldGet(saved, ANN_F_KEY, nullptr);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(*key, (12u << 28) | (31u << 20) | 0x10000u | 2001u);
+    BackRecClose(saved, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
