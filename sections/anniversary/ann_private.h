@@ -218,5 +218,14 @@ int AnnOnOpenOptions(PumpMsg* msg, uintptr_t* data);
 int AnnOpenEntryDialog(PumpMsg* msg, uintptr_t* data);
 // Commands 3050-3053: by quarter, by half year, by zodiac sign, by category.
 int AnnOnViewCommand(PumpMsg* msg, uintptr_t* data);
+// ---- Month blocks
+
+// The first day of a month block's month.
+BOOL AnnBlockDate(const struct PumpObjectAttributes* block, TesDateTime* out);
+// Moves the entry's date into the block's month, its day stepped back to the month's last
+// when the month is shorter; nothing changes on page 0.
+BOOL AnnMoveEntryToMonth(BackRecord record, const struct PumpObjectAttributes* block);
+// 515 and 13709 on a month block: a new entry dated in its month, in the entry dialog.
+int AnnOnMonthDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // The page of an entry in the section's view, or -1.
 int AnnEntryToPage(HWND window, SectionInstance* section, BackRecord record, const long* position);

@@ -9,6 +9,7 @@
 #include "app/startup_res.h"
 #include "pump_group.h"
 #include "section_class.h"
+#include "book/book_handlers.h"
 #include "render/render_handlers.h"
 #include "sections/sect_create.h"
 
@@ -62,8 +63,10 @@ static const BaseRow kBaseClasses[] = {
 };
 static const ObjectRow kObjectClasses[] = {
     {ANN_CLASS_ENTRY, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
+    {ANN_CLASS_ENTRY, PUMP_APPEND, WM_LBUTTONDBLCLK, BookOpenEntryOnDoubleClick},
+    {ANN_CLASS_BLOCK, PUMP_APPEND, WM_LBUTTONDBLCLK, AnnOnMonthDoubleClick},
 };
-// TES_NOT_YET_BUILT(AnnMonthObjectTypes) the scroll areas, the month blocks' commands and drops,
+// TES_NOT_YET_BUILT(AnnMonthObjectTypes) the scroll areas, the month blocks' commands, paste and drops,
 // keyboard movement and the list views' types.
 
 // Object class events made so far, taken back unless the start succeeds.
