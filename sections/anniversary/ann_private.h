@@ -227,5 +227,7 @@ BOOL AnnBlockDate(const struct PumpObjectAttributes* block, TesDateTime* out);
 BOOL AnnMoveEntryToMonth(BackRecord record, const struct PumpObjectAttributes* block);
 // 515 and 13709 on a month block: a new entry dated in its month, in the entry dialog.
 int AnnOnMonthDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// 13652 on a month block: the selected entries move into its month, or copies with Ctrl.
+int AnnOnMonthDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // The page of an entry in the section's view, or -1.
 int AnnEntryToPage(HWND window, SectionInstance* section, BackRecord record, const long* position);

@@ -65,8 +65,9 @@ static const ObjectRow kObjectClasses[] = {
     {ANN_CLASS_ENTRY, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
     {ANN_CLASS_ENTRY, PUMP_APPEND, WM_LBUTTONDBLCLK, BookOpenEntryOnDoubleClick},
     {ANN_CLASS_BLOCK, PUMP_APPEND, WM_LBUTTONDBLCLK, AnnOnMonthDoubleClick},
+    {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_DROP, AnnOnMonthDrop},
 };
-// TES_NOT_YET_BUILT(AnnMonthObjectTypes) the scroll areas, the month blocks' commands, paste and drops,
+// TES_NOT_YET_BUILT(AnnMonthObjectTypes) the scroll areas, the month blocks' drop query, commands and paste,
 // keyboard movement and the list views' types.
 
 // Object class events made so far, taken back unless the start succeeds.

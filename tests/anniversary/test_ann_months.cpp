@@ -7,6 +7,11 @@
 #include "book/book_handlers.h"
 #include "framework_window.h"
 
+#include <string.h>
+
+#include <string>
+#include <vector>
+
 namespace {
 
 struct OpenWatch {
@@ -96,4 +101,56 @@ TEST(AnnMonths, ADoubleClickOnAMonthOpensANewEntryOnItsFirstDayButNotInAReadOnly
     EXPECT_EQ(msg.result, 0);
     PumpRemoveObject(book.Hwnd(), block);
     PumpRemoveEventEvent(book.Hwnd(), PUMP_MSG_OPEN_ENTRY, node);
+}
+
+namespace {
+
+struct ControlKey {
+    BYTE keys[256] = {};
+    explicit ControlKey(bool down) {
+        GetKeyboardState(keys);
+        BYTE changed[256];
+        memcpy(changed, keys, sizeof changed);
+        changed[VK_CONTROL] = down ? 0x80 : 0;
+        SetKeyboardState(changed);
+    }
+    ~ControlKey() { SetKeyboardState(keys); }
+};
+
+std::vector<std::string> Dated(SectionInstance* section) {
+    std::vector<std::string> out;
+    for (BackRecord r = BackRecOpenAt(section->sectionTable, ANN_F_KEY, -1); r > 0;
+         r = BackRecOpenAt(section->sectionTable, ANN_F_KEY, -2)) {
+        out.push_back(TesAnnSubject(r) + " " + TesAnnStamp(TesAnnDate(r, ANN_F_START)).substr(0, 10));
+        BackRecClose(r, 0);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(AnnMonths, DroppedEntriesMoveIntoTheMonth) {
+    // With Ctrl the drop asks the repeat service first, which needs a whole book: the
+    // program's tests drop with Ctrl.
+    {
+        TesAnnBook book;
+        SectionInstance* section = book.LoadOne();
+        ASSERT_TRUE(section);
+        BackRecord entry = book.Add(section, "Moved", TesDay(1990, 1, 31), true);
+        ASSERT_GT(entry, 0);
+        PumpWindow* record = PumpFindWindow(book.Hwnd())->record;
+        struct PumpObjectAttributes a = Block(section, 802, 0);  // April 2001
+        PumpObject* block = PumpAppendChildObject(book.Hwnd(), record->root, &a, nullptr, nullptr);
+        ASSERT_TRUE(block);
+        ASSERT_TRUE(SelSelectEntry(book.Hwnd(), (uintptr_t)entry, (uintptr_t)section));
+        {
+            ControlKey ctrl(false);
+            PumpMsg msg{};
+            EXPECT_NE(PumpEventCountedRaise(book.Hwnd(), PUMP_MSG_DROP, 0, 0, block, &msg), PUMP_FAIL)
+                << (UtilIsErrorPending() ? UtilGetError()->m_text : "");
+        }
+        EXPECT_EQ(Dated(section), (std::vector<std::string>{"Moved 2001-04-30"})) << "31 January on April";
+        PumpRemoveObject(book.Hwnd(), block);
+        BackRecClose(entry, 0);
+    }
 }

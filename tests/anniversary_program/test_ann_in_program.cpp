@@ -458,3 +458,39 @@ TEST_F(AnnInProgram, ANewEntryOnAMonthHeaderStartsOnItsFirstDayAndIsStoredWithIt
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+TEST_F(AnnInProgram, AnEntryDroppedOnAMonthWithCtrlLeavesTheSourceAndACopyTakesTheMonth) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Drop.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Copied", TesAt(1990, 1, 31), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    BackRecord entry = FindEntry(ann, "Copied");
+    ASSERT_GT(entry, 0);
+    ASSERT_TRUE(SelSelectEntry(m_window, (uintptr_t)entry, (uintptr_t)ann));
+    BYTE keys[256], ctrl[256];
+    GetKeyboardState(keys);
+    memcpy(ctrl, keys, sizeof ctrl);
+    ctrl[VK_CONTROL] = 0x80;
+    SetKeyboardState(ctrl);
+    PumpMsg msg{};
+    const int answer = PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, 0, blocks[0], &msg);
+    SetKeyboardState(keys);
+    EXPECT_NE(answer, PUMP_FAIL);
+    PumpPending();
+    BackRecClose(entry, 0);
+    std::vector<std::string> dates;
+    for (BackRecord r = BackRecOpenAt(ann->sectionTable, ANN_F_KEY, -1); r > 0;
+         r = BackRecOpenAt(ann->sectionTable, ANN_F_KEY, -2)) {
+        dates.push_back(Stamp(DateField(r, ANN_F_START)).substr(0, 10));
+        BackRecClose(r, 0);
+    }
+    EXPECT_EQ(dates, (std::vector<std::string>{"1990-01-31", "2001-04-30"}));
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
