@@ -494,3 +494,53 @@ TEST_F(AnnInProgram, AnEntryDroppedOnAMonthWithCtrlLeavesTheSourceAndACopyTakesT
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+namespace {
+
+struct RowFind {
+    BackTable table;
+    std::vector<PumpObject*> rows;
+};
+
+int CollectRows(HWND, PumpObject* object, void* user) {
+    auto* find = (RowFind*)user;
+    const struct PumpObjectAttributes* a = object->attributes;
+    if (a->type == 367 && a->entry && BackRecGetTable((BackRecord)a->entry) == find->table) find->rows.push_back(object);
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, TheCalendarsDayPageShowsTheDaysAnniversariesAsRowsWithTheirLinkMarks) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Through.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Born today", TesAt(1990, 12, 16), true);
+    Add(ann, "Only this year", TesAt(2026, 12, 16), false);
+    Add(ann, "Only last year", TesAt(2025, 12, 16), false);
+    SectionInstance* calendar = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+        if (s->type == 256 && !s->leafWord) calendar = s;
+    ASSERT_TRUE(calendar);
+    EdgeTabGoToDate today{calendar, TesAt(2026, 12, 16), 1};
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&today, nullptr, nullptr), PUMP_FAIL);
+    PumpPending();
+    ASSERT_TRUE(BookRefreshSectionPage(m_window, calendar, -1));
+    PumpPending();
+    RowFind find{ann->sectionTable, {}};
+    PumpWalkObjectChildren(m_window, PumpFindWindow(m_window)->record->root, CollectRows, &find);
+    std::vector<std::string> subjects;
+    for (PumpObject* row : find.rows) {
+        const char* text = BackFieldGetText((BackRecord)row->attributes->entry, ANN_F_SUBJECT, 0);
+        subjects.push_back(text ? text : "");
+        bool linkMark = false;
+        for (PumpObject* c = row->firstChild; c; c = c->next)
+            if (c->attributes->id == 0x80000180u) linkMark = true;
+        EXPECT_TRUE(linkMark) << "a row has its link mark";
+    }
+    EXPECT_EQ(subjects, (std::vector<std::string>{"Born today", "Only this year"}));
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
