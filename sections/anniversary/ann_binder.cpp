@@ -25,7 +25,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_JUMP_KIND, PUMP_APPEND, AnnOnGoToKind},
     {PUMP_MSG_JUMP, PUMP_APPEND, AnnOnGoToTarget},
     {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, AnnOnFillGoTo},
-    {PUMP_MSG_ENTRY_MENU, PUMP_APPEND, AnnNotYetBuilt},
+    {PUMP_MSG_ENTRY_MENU, PUMP_APPEND, AnnOnContextMenu},
     {CAL_MSG_SHOWTHRU_ADD_ROWS, PUMP_APPEND, AnnOnShowThroughDraw},
     {6239, PUMP_APPEND, AnnNotYetBuilt},
     {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, AnnOnOpenOptions},
@@ -55,7 +55,6 @@ static const Binding kSectionBindings[] = {
     {CAL_MSG_SHOWTHRU_RELEASE, PUMP_APPEND, AnnOnShowThroughDrop},
 };
 // TES_NOT_YET_BUILT(AnnOnFind) Find.
-// TES_NOT_YET_BUILT(AnnOnContextMenu) the repeated-yearly item of the entry menu.
 // TES_NOT_YET_BUILT(AnnPrintPrepareJob) print collection and job rows, with printing.
 // TES_NOT_YET_BUILT(AnnOnImportPrepare) import and archive hooks, with the exchange's requests.
 

@@ -13,3 +13,4 @@
 #define IDS_ANN_GOTO_ZODIAC      18116  // ... by zodiac sign
 #define IDS_ANN_GOTO_YEAR        18117  // ... by half year
 #define IDS_ANN_GOTO_DATE        18118  // ... by quarter
+#define IDS_ANN_MENU_YEARLY      25327  // the entry menu's repeated-yearly item
