@@ -42,7 +42,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_FRAME_STYLE_QUERY, PUMP_APPEND, AnnOnLayoutQuery},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, AnnOnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_APPEND, AnnOnEntriesChanged},
-    {PUMP_MSG_FIND, PUMP_APPEND, AnnNotYetBuilt},
+    {PUMP_MSG_FIND, PUMP_APPEND, AnnOnFind},
     {PUMP_MSG_LIST_SHOW_THRU, PUMP_APPEND, AnnOnListSections},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, AnnOnStoreEntry},
     {5510, PUMP_APPEND, AnnOnCopyInEntry},
@@ -54,7 +54,6 @@ static const Binding kSectionBindings[] = {
     {CAL_MSG_SHOWTHRU_COLLECT, PUMP_APPEND, AnnOnShowThroughPrepare},
     {CAL_MSG_SHOWTHRU_RELEASE, PUMP_APPEND, AnnOnShowThroughDrop},
 };
-// TES_NOT_YET_BUILT(AnnOnFind) Find.
 // TES_NOT_YET_BUILT(AnnPrintPrepareJob) print collection and job rows, with printing.
 // TES_NOT_YET_BUILT(AnnOnImportPrepare) import and archive hooks, with the exchange's requests.
 

@@ -129,6 +129,8 @@ int AnnOnGoToDate(PumpMsg* msg, uintptr_t* data);
 int AnnOnShowEntry(PumpMsg* msg, uintptr_t* data);
 // 5491: the repeated-yearly item of an entry's context menu.
 int AnnOnContextMenu(PumpMsg* msg, uintptr_t* data);
+// 5466: Find along the view's index.
+int AnnOnFind(PumpMsg* msg, uintptr_t* data);
 int AnnOnFillGoTo(PumpMsg* msg, uintptr_t* data);
 int AnnOnGoToTarget(PumpMsg* msg, uintptr_t* data);
 // Builds page p of the section's view into the page area: 1, or 0 with the error raised.

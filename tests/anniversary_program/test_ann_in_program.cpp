@@ -16,6 +16,8 @@
 #include "bookfile/section_instance.h"
 #include "clock.h"
 #include "dialogs.h"
+#include "entry/entry.h"
+#include "entry/find_private.h"
 #include "sections/anniversary/ann_options_res.h"
 #include "sections/sect_options.h"
 #include "message_boxes.h"
@@ -541,6 +543,40 @@ TEST_F(AnnInProgram, TheCalendarsDayPageShowsTheDaysAnniversariesAsRowsWithTheir
         EXPECT_TRUE(linkMark) << "a row has its link mark";
     }
     EXPECT_EQ(subjects, (std::vector<std::string>{"Born today", "Only this year"}));
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, FindSearchesTheAnniversariesAlongTheViewsIndex) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Find.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Birthday of Ann", TesAt(1990, 3, 4), true);
+    Add(ann, "Wedding day", TesAt(2001, 6, 9), false);
+    Add(ann, "Birthday of Bob", TesAt(1985, 11, 2), true);
+    SendMessageA(m_window, WM_COMMAND, 2014, 0);
+    FindInstance* instance = FindInstanceLookup();
+    ASSERT_TRUE(instance && instance->dialog) << "the Find dialog is open";
+    const struct {
+        const char* text;
+        int found;
+    } rows[] = {{"birthday", 1}, {"wedding", 1}, {"holiday", 0}};
+    for (const auto& row : rows) {
+        lstrcpynA(m_app->FindText, row.text, sizeof m_app->FindText);
+        FindRequest request = {};
+        request.pass = 1;  // the whole section from its first entry
+        request.dialog = instance->dialog;
+        request.sectionFilter = (intptr_t)ann;
+        request.startSection = m_app->FrontCover;
+        request.state = 203;  // Find all
+        EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_FIND, 0, (LPARAM)&request, nullptr, nullptr), PUMP_FAIL);
+        EXPECT_EQ(request.found, row.found) << row.text;
+        ASSERT_TRUE(request.fields);
+        EXPECT_EQ(request.fields[0], ANN_F_SUBJECT);
+    }
+    DestroyWindow(instance->dialog);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
