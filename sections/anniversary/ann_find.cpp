@@ -18,7 +18,7 @@ int IndexOfView(int view) {
 }
 
 // Index position of the first entry shown on the page; 0 when it shows none.
-long FirstOnPage(const FindIndexWalk* walk, HWND window, int page, long) {
+long FirstOnPage(const FindIndexWalk* walk, HWND, int page, long) {
     AnnSectionState* state = AnnGetState(walk->section);
     if (!state) return 0;
     TesDateTime date{};
@@ -26,7 +26,6 @@ long FirstOnPage(const FindIndexWalk* walk, HWND window, int page, long) {
         // TES_NOT_YET_BUILT(AnnPageToRecordList) the list views start at their first entry.
         return page == 0 ? 1 : 0;
     }
-    (void)window;
     if (AnnPageToDate(state, page, &date) < 0) return 0;
     long position = 0;
     BackRecord first = BackRecSeek(walk->table, ANN_F_START, &date, 0, &position);
