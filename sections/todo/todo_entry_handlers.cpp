@@ -14,13 +14,11 @@
 #include "entry/alarms.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "sections/sect_alarm_undo.h"
 #include "tsutil.h"
 #include "util_busy.h"
 
 namespace {
-
-const char kReminderTable[] = "__REMINDER";
-const int kAlarmOnField = 4;
 
 SectionInstance* Own(const uintptr_t* data) { return data ? (SectionInstance*)data[0] : nullptr; }
 
@@ -46,25 +44,6 @@ struct AlarmGuard {
     }
 };
 
-// While an Undo runs in a groupware store, the task's alarm follows the task's alarm flag.
-BOOL MirrorAlarmForUndo(HWND window, SectionInstance* section, BackRecord task) {
-    BackRecord alarm = 0;
-    if (!AlarmGetEntryAlarm(window, task, &alarm, 0, nullptr)) return FALSE;
-    if (!Usable(alarm)) return TRUE;
-    AlarmGuard guard{window, &alarm};
-    BackTable reminders = BackAlarmTableOpen(section->bookFile, kReminderTable);
-    if (reminders == 0 || reminders == -1) {
-        UtilRaiseError(1, kReminderTable);
-        return FALSE;
-    }
-    int32_t flag = 0;
-    if (const void* value = BackFieldGet(task, TODO_FIELD_ALARM, nullptr)) flag = *(const int32_t*)value;
-    const int32_t alarmOn = flag == 0 ? 1 : 0;
-    BOOL set = BackAlarmFieldSet(reminders, alarm, kAlarmOnField, &alarmOn, 1);
-    BackTableClose(reminders, 0);
-    return set;
-}
-
 int StoreTask(PumpMsg* msg, SectionInstance* section, TodoState* state, EntryCommitRequest* request) {
     HWND window = msg->window;
     BackRecord task = request->entry;
@@ -87,7 +66,7 @@ int StoreTask(PumpMsg* msg, SectionInstance* section, TodoState* state, EntryCom
         if (!BackFieldSet(task, TODO_FIELD_STATUS, &status, 1)) return PUMP_FAIL;
     }
     AppData* app = AppGetData(window);
-    if (g_App.StoreMode == 1 && app && app->UndoRunning && !MirrorAlarmForUndo(window, section, task))
+    if (g_App.StoreMode == 1 && app && app->UndoRunning && !SectMirrorAlarmForUndo(window, section, task, TODO_FIELD_ALARM))
         return PUMP_FAIL;
     if (g_App.StoreMode == 2 && BackFieldExists(task, TODO_FIELD_REPEAT)) {
         const void* value = BackFieldGet(task, TODO_FIELD_REPEAT, nullptr);

@@ -11,6 +11,8 @@
 #include "sections/sect_create.h"
 #include "sections/sect_options.h"
 #include "sections/address/address_dialog.h"
+#include "sections/anniversary/anniversary.h"
+#include "section_class.h"
 #include "tsutil.h"
 #include "util_controls.h"
 #include "util_tabs.h"
@@ -31,6 +33,12 @@ HGLOBAL ListOfStrings(UINT first, int count) {
     return block;  // stays locked, as the section keeps its lists
 }
 
+int WatchStore(PumpMsg*, uintptr_t* data) {
+    auto* watch = (AddrTestBook::StoreWatch*)data[0];
+    ++watch->asked;
+    return watch->refuse ? PUMP_HANDLED : PUMP_CONTINUE;
+}
+
 void FreeList(HGLOBAL* list) {
     if (!*list) return;
     GlobalUnlock(*list);
@@ -43,10 +51,10 @@ void FreeList(HGLOBAL* list) {
 AddrTestBook::AddrTestBook(bool withAnniversaries) {
     UtilControlsInit();
     m_addressKind = std::make_unique<TesFakeSectionKind>(Hwnd(), ADDR_TABLE_TYPE, "Addresses", true);
-    m_anniversaryKind = std::make_unique<TesFakeSectionKind>(Hwnd(), 1536, "Anniversaries", false);
-    m_anniversaryKind->SetWritesEntries(true);
-    m_anniversaryKind->SetAnswerFor(PUMP_MSG_STORE_ENTRY, 0, PUMP_HANDLED);
-    m_anniversaryKind->SetAnswer(PUMP_MSG_STORE_ENTRY, PUMP_HANDLED);
+    EXPECT_TRUE(AppRegisterSection(Hwnd(), AnnSectionStart, "Anniversaries", nullptr));
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&m_stores};
+    m_storeNode = PumpAddEventEvent(Hwnd(), PUMP_MSG_STORE_ENTRY, PUMP_FRONT, words, WatchStore, nullptr);
+    EXPECT_TRUE(m_storeNode);
     m_path = m_dir.File("Contacts.TS6");
     Make(withAnniversaries);
     m_opened = m_window.Open(m_path) != PUMP_FAIL && Data()->BookFile;

@@ -1,7 +1,8 @@
 // A real book on disk with an Address section and an Anniversary section (tables made by the
 // schema module), opened in a book window. The Address instance carries a view state built
-// here the way the section builds it; the Anniversary section is a double whose store
-// handler (5474) writes the entry it is given. The entry dialog opens through 5439.
+// here the way the section builds it; the Anniversary section is the program's own, started
+// on the window, and the book counts the stores (5474) handed to it. The entry dialog opens
+// through 5439.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@
 
 class AddrTestBook {
 public:
+    struct StoreWatch {
+        int asked = 0;
+        bool refuse = false;
+    };
     explicit AddrTestBook(bool withAnniversaries = true);
     ~AddrTestBook();
 
@@ -28,7 +33,10 @@ public:
     SectionInstance* Addresses() const { return Section("Addresses"); }
     SectionInstance* Anniversaries() const { return Section("Anniversaries"); }
     AddrViewState& View() { return m_view; }
-    TesFakeSectionKind& AnniversaryKind() { return *m_anniversaryKind; }
+    // The stores (5474) raised since the book opened; with refuse set, each is answered before
+    // the Anniversary section sees it, so nothing is stored.
+    int StoresAsked() const { return m_stores.asked; }
+    void RefuseStores() { m_stores.refuse = true; }
 
     // Raises 5439 for the Address section: modeless unless modal is 1. The answer.
     int Open(BackRecord record = 0, int modal = 0, int* modalResult = nullptr);
@@ -53,7 +61,8 @@ private:
     std::string m_path;
     TesFileWindow m_window;
     std::unique_ptr<TesFakeSectionKind> m_addressKind;
-    std::unique_ptr<TesFakeSectionKind> m_anniversaryKind;
+    StoreWatch m_stores;
+    struct PumpHandler* m_storeNode = nullptr;
     AddrViewState m_view = {};
     bool m_opened = false;
     struct PumpHandler* m_openNode = nullptr;

@@ -69,7 +69,7 @@ TEST(AddrAnniversaryHandOff, ABirthdayMakesOneLinkedEntryForThatWholeDayAndTheSa
     ASSERT_GT(link, 0) << "the address keeps a birthday link";
     EXPECT_EQ(BackLinkGetKind(link), kBirthday);
     BackLinkClose(link);
-    EXPECT_EQ(book.AnniversaryKind().Count(PUMP_MSG_STORE_ENTRY), 1u) << "stored by the Anniversary section";
+    EXPECT_EQ(book.StoresAsked(), 1u) << "stored by the Anniversary section";
 
     // Saving the entry again with the same birthday changes nothing there.
     ASSERT_EQ(BackRecLock(contacts[0]), 1);
@@ -82,7 +82,7 @@ TEST(AddrAnniversaryHandOff, ABirthdayMakesOneLinkedEntryForThatWholeDayAndTheSa
     AddrReleaseRecords(entries);
     entries = book.AnniversaryEntries();
     EXPECT_EQ(entries.size(), 1u);
-    EXPECT_EQ(book.AnniversaryKind().Count(PUMP_MSG_STORE_ENTRY), 1u);
+    EXPECT_EQ(book.StoresAsked(), 1u);
     AddrReleaseRecords(entries);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }
@@ -129,8 +129,7 @@ TEST(AddrAnniversaryHandOff, WithoutAnAnniversarySectionTheBirthdayIsStoredAlone
 TEST(AddrAnniversaryHandOff, AnEntryTheAnniversarySectionDidNotStoreFailsTheSaveAndLeavesNoAnniversaryEntry) {
     AddrTestBook book;
     ASSERT_TRUE(book.Opened());
-    book.AnniversaryKind().SetWritesEntries(false);
-    book.AnniversaryKind().SetAnswer(PUMP_MSG_STORE_ENTRY, PUMP_CONTINUE);
+    book.RefuseStores();
     TesScriptedMessageBoxes boxes;
     SaveWithBirthday(book, "Grace", "Hopper", TesDateTime{1906, 12, 9, 0, 0, 0, 0});
     EXPECT_EQ(boxes.Count(), 1u) << "the failed save is reported";

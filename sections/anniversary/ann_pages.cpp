@@ -1,0 +1,458 @@
+// The quarter and half-year views: the page binder's page-scope handlers, a page of month
+// blocks (a header with the month's name over the month's anniversaries), the year over the
+// right page, the date tabs, and going to a date's page with its month's header focused.
+#include <stdio.h>
+#include <string.h>
+
+#include "ann_private.h"
+#include "app/app_data.h"
+#include "book/book.h"
+#include "book/book_handlers.h"
+#include "book/book_input.h"
+#include "book/edge_tabs.h"
+#include "bookfile/section_instance.h"
+#include "exchange/exchange.h"
+#include "pump_group.h"
+#include "render/elements.h"
+#include "render/gdi_guard.h"
+#include "render/render_handlers.h"
+#include "render/stock.h"
+#include "util_busy.h"
+
+namespace {
+
+const UINT kLeftArea = 0x80000222u;
+const UINT kRightArea = 0x80000223u;
+const UINT kRightHeader = 0x80000228u;
+const int kHeaderFont = 49;
+const int kEntryFont = 48;
+const int kHeaderBrush = 30;
+const int kTurnPlain = 0x1008;
+
+struct BlockPlan {
+    int view;
+    int count;
+    int percent[6];  // of the page's height; the last block takes the rest
+};
+
+static const BlockPlan kBlockPlans[] = {
+    {ANN_VIEW_QUARTER, 3, {33, 33, 0}},
+    {ANN_VIEW_HALF_YEAR, 6, {16, 16, 17, 17, 17, 0}},
+};
+
+const BlockPlan* PlanOf(int view) {
+    for (const BlockPlan& p : kBlockPlans)
+        if (p.view == view) return &p;
+    return nullptr;
+}
+
+SectionInstance* Own(const uintptr_t* data) { return data ? (SectionInstance*)data[0] : nullptr; }
+
+AnnSectionState* StateOf(const struct PumpObjectAttributes* attr) { return (AnnSectionState*)attr->kindData[2]; }
+
+// The first day of a block's month: its page's first month plus the block's place.
+TesDateTime BlockMonth(const AnnSectionState* state, int page, int block) {
+    TesDateTime d{};
+    AnnPageToDate(state, page, &d);
+    UtilAddToDateTime(&d, 0, block, 0, 0, 0, 0, 0);
+    return d;
+}
+
+// ---- Painters
+
+// Lines along the block's sides, and along its top for every block but the first; the last
+// block also closes the page at the bottom.
+BOOL PaintBlockFrame(HWND, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    const RECT& r = attr->rect;
+    const bool last = (attr->kindData[1] & 1) != 0;
+    PatBlt(dc, r.left, r.top, 1, r.bottom - r.top, BLACKNESS);
+    PatBlt(dc, r.right - 1, r.top, 1, r.bottom - r.top, BLACKNESS);
+    if (attr->id != 0 || last) PatBlt(dc, r.left, r.top, r.right - r.left, 1, BLACKNESS);
+    if (last) PatBlt(dc, r.left, r.bottom - 1, r.right - r.left, 1, BLACKNESS);
+    return TRUE;
+}
+
+// The month's name on the header's own colour; left-aligned on left pages, right-aligned on
+// right ones.
+BOOL PaintMonthHeader(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    const AnnSectionState* state = StateOf(attr);
+    if (!state) return FALSE;
+    const bool right = (attr->kindData[1] & 2) != 0;
+    HBRUSH brush = (HBRUSH)BookGetStockObject(window, kHeaderBrush, 0);
+    if (brush) FillRect(dc, &attr->rect, brush);
+    TesDateTime month = BlockMonth(state, (int)attr->kindData[0], (int)attr->id);
+    char name[64] = "";
+    UtilFormatDate(&month, "MMMM", name, 0, sizeof name);
+    DcSelect font(dc, BookGetStockObject(window, kHeaderFont, 0));
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    RECT r = attr->rect;
+    OffsetRect(&r, right ? -1 : 1, 0);
+    DrawTextA(dc, name, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | (right ? DT_RIGHT : DT_LEFT));
+    SetBkMode(dc, mode);
+    return TRUE;
+}
+
+// The year of the right page, centred at the bottom of the strip over it, and a rule below.
+BOOL PaintYearHeader(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    auto* section = (SectionInstance*)attr->selectionValue;
+    const AnnSectionState* state = AnnGetState(section);
+    if (!state || state->rightPage < 0) return TRUE;
+    TesDateTime date{};
+    AnnPageToDate(state, state->rightPage, &date);
+    char year[16];
+    snprintf(year, sizeof year, "%d", date.year);
+    DcSelect font(dc, BookGetStockObject(window, kHeaderFont, 0));
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    RECT r = attr->rect;
+    r.bottom -= 2;
+    r.left += GetSystemMetrics(SM_CXEDGE);
+    r.right -= GetSystemMetrics(SM_CYEDGE);
+    DrawTextA(dc, year, -1, &r, DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE | DT_BOTTOM | DT_CENTER);
+    SetBkMode(dc, mode);
+    PatBlt(dc, attr->rect.left, attr->rect.bottom - 1, attr->rect.right - attr->rect.left, 1, BLACKNESS);
+    return TRUE;
+}
+
+// The entry's day of the month before its subject.
+BOOL PaintDayNumber(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    BackRecord record = (BackRecord)attr->entry;
+    const void* value = record ? BackFieldGet(record, ANN_F_START, nullptr) : nullptr;
+    char text[8] = "";
+    if (value) snprintf(text, sizeof text, "%d", ((const TesDateTime*)value)->day);
+    DcSelect font(dc, BookGetStockObject(window, kEntryFont, 0));
+    RECT r = attr->rect;
+    if (attr->flags & ELEM_ATTR_MEASURE) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, "00", 2, &size);
+        attr->rect.right = attr->rect.left + size.cx;
+        attr->rect.bottom = attr->rect.top + size.cy;
+        return TRUE;
+    }
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT);
+    SetBkMode(dc, mode);
+    return TRUE;
+}
+
+struct Row : ElementTemplate {
+    explicit Row(int field = 0) {
+        memset(static_cast<ElementTemplate*>(this), 0, sizeof(ElementTemplate));
+        fieldId = field;
+        sizeFlags = ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT;
+    }
+    Row& Kind(UINT k, int sub = 0) { kind = k; subKind = sub; return *this; }
+    Row& Type(UINT t) { attributes.type = t; return *this; }
+    Row& Id(UINT id) { attributes.id = id; return *this; }
+    Row& Flags(DWORD f) { attributes.flags = f; return *this; }
+    Row& At(int w, int h) { width = w; height = h; return *this; }
+    Row& Place(WORD p) { placeFlags = p; return *this; }
+    Row& Size(WORD s) { sizeFlags = s; return *this; }
+    Row& Font(int f) { font = f; return *this; }
+    Row& Text(UINT f) { textFormat = f; return *this; }
+    Row& Paint(PumpPaintProc p) { paint = p; return *this; }
+    Row& Colour(COLORREF c) { textColour = c; return *this; }
+    Row& Margins(int l, int r) { marginLeft = l; marginRight = r; return *this; }
+};
+const Row kEnd(-1);
+const COLORREF kTransparentKey = 0x02FFFF00;
+
+// An anniversary in its month: link marks at the right, the day, then the subject.
+const ElementTemplate kMonthEntry[] = {
+    Row(0).Kind(19).Type(19).Id(0x80000181).Place(ELEM_PLACE_RIGHT).Font(185).Colour(kTransparentKey),
+    Row(0).Kind(9).Type(19).Id(0x80000180).Place(ELEM_PLACE_RIGHT).Font(150).Colour(kTransparentKey),
+    Row(ANN_F_START).Kind(ELEM_KIND_PAINT).Font(kEntryFont).Paint(PaintDayNumber).Margins(0, -20006),
+    Row(ANN_F_SUBJECT).Kind(0, 6).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
+        .Flags(0x2002000).Font(kEntryFont).Text(0x850),
+    kEnd,
+};
+
+// ---- Building a page
+
+struct MonthFill {
+    HWND window;
+    SectionInstance* section;
+    AnnSectionState* state;
+    PumpObject* parent;
+    RECT area;
+    LONG y;
+    bool failed;
+};
+
+int AddMonthEntry(void* user, BackRecord record, int) {
+    auto* fill = (MonthFill*)user;
+    if (fill->y >= fill->area.bottom) {
+        // TES_NOT_YET_BUILT(AnnScrollArea) a month with more entries than fit gets scroll arrows.
+        BackRecClose(record, 0);
+        return 1;
+    }
+    struct PumpObjectAttributes a = {};
+    a.type = ANN_CLASS_ENTRY;
+    a.flags = 0x2600000;
+    a.rect = {fill->area.left + 2, fill->y, fill->area.right - 2, fill->y};
+    a.entry = (uintptr_t)record;
+    a.keyData = (uintptr_t)fill->section;
+    a.selectionValue = (uintptr_t)fill->section;
+    a.kindData[2] = (uintptr_t)fill->state;
+    a.kindWord = (uintptr_t)kMonthEntry;
+    PumpObject* entry = PumpAppendChildObject(fill->window, fill->parent, &a, nullptr, BookPaintFocusFrame);
+    if (!entry) {
+        BackRecClose(record, 0);
+        fill->failed = true;
+        return -1;
+    }
+    fill->y = entry->attributes->rect.bottom;
+    return 1;
+}
+
+bool BuildBlock(HWND window, PumpObject* area, SectionInstance* section, AnnSectionState* state, int page, int id,
+                const RECT& rect, bool last, bool right) {
+    struct PumpObjectAttributes a = {};
+    a.type = ANN_CLASS_BLOCK;
+    a.id = (UINT)id;
+    a.flags = PUMP_ATTR_TRANSPARENT;
+    a.rect = rect;
+    a.keyData = (uintptr_t)section;
+    a.selectionValue = (uintptr_t)section;
+    a.kindData[0] = (uintptr_t)page;
+    a.kindData[1] = (last ? 1u : 0u) | (right ? 2u : 0u);
+    a.kindData[2] = (uintptr_t)state;
+    PumpObject* block = PumpAppendChildObject(window, area, &a, PaintBlockFrame, nullptr);
+    if (!block) return false;
+
+    const TEXTMETRICA* tm = BookGetFontMetrics(window, kHeaderFont);
+    const LONG headerHeight = tm ? tm->tmHeight + tm->tmExternalLeading : 16;
+    struct PumpObjectAttributes h = a;
+    h.type = ANN_CLASS_HEADER;
+    h.flags = PUMP_ATTR_FOCUSABLE | PUMP_ATTR_SELECTABLE;
+    h.rect = {rect.left + 1, rect.top + 1, rect.right - 1, rect.top + 1 + headerHeight};
+    // The header is found by its month's first day: Go To a date focuses it.
+    const TesDateTime month = BlockMonth(state, page, id);
+    char text[64] = "";
+    UtilFormatDate(&month, nullptr, text, UTIL_DATE_SHORT, sizeof text);
+    PumpObject* header = PumpAppendChildObject(window, block, &h, PaintMonthHeader, BookPaintFocusFrame);
+    if (!header) return false;
+    PumpProperty* key = PumpAddProperty(window, (uintptr_t)section, text);
+    if (!key) return false;
+    header->attributes->key = key;
+
+    MonthFill fill{window, section, state, block, rect, h.rect.bottom + 1, false};
+    fill.area.bottom -= last ? 2 : 1;
+    if (!AnnWalkMonth(section->sectionTable, month.year, month.month, &fill, AddMonthEntry) || fill.failed)
+        return false;
+    return true;
+}
+
+}  // namespace
+
+int AnnBuildPage(HWND window, PumpObject* area, SectionInstance* section, int page, PageBuildRequest* request) {
+    AnnSectionState* state = AnnGetState(section);
+    const BlockPlan* plan = state ? PlanOf(state->view) : nullptr;
+    if (!plan) {
+        // TES_NOT_YET_BUILT(AnnBuildListPage) the zodiac and category lists come with their layout.
+        return 1;
+    }
+    UtilWaitScope busy;
+    const bool right = page % 2 == 0;
+    const int last = AnnDateViewPageCount(state->view) - 1;
+    if (page == 0 || page >= last) return 1;
+    if (right) {
+        PumpObject* strip = request && request->headerStrip ? request->headerStrip
+                                                             : PumpGetObjectFromID(window, kRightHeader);
+        if (strip) {
+            strip->attributes->selectionValue = (uintptr_t)section;
+            PumpSetObjectPaint(window, strip, PaintYearHeader);
+        }
+    }
+    if (!BackTableBeginRead(section->sectionTable)) return 0;
+    struct EndRead {
+        BackTable t;
+        ~EndRead() { BackTableEndRead(t); }
+    } endRead{section->sectionTable};
+    const RECT r = area->attributes->rect;
+    const LONG height = r.bottom - r.top;
+    LONG top = r.top;
+    for (int i = 0; i < plan->count; ++i) {
+        const bool lastBlock = i == plan->count - 1;
+        const LONG bottom = lastBlock ? r.bottom : top + height * plan->percent[i] / 100;
+        const RECT rect = {r.left, top, r.right, bottom};
+        if (!BuildBlock(window, area, section, state, page, i, rect, lastBlock, right)) return 0;
+        top = bottom;
+    }
+    if (state->layoutFlags & ANN_LAYOUT_EDGE_TABS) {
+        TesDateTime date{};
+        AnnPageToDate(state, page, &date);
+        BookRefreshEdgeTabs(window, section, 0, &date, (int)sizeof date);
+    }
+    return 1;
+}
+
+namespace {
+
+int FirstFocusable(HWND, PumpObject* object, void* user) {
+    auto** found = (PumpObject**)user;
+    const struct PumpObjectAttributes* a = object->attributes;
+    if ((a->flags & PUMP_ATTR_FOCUSABLE) && a->rect.right > a->rect.left && a->rect.bottom > a->rect.top &&
+        !PumpIsObjectRemoved(object)) {
+        *found = object;
+        return 0;
+    }
+    return 1;
+}
+
+int FocusFirst(PumpMsg* msg, uintptr_t* data) {
+    PumpObject* area = PumpGetObjectFromID(msg->window, (UINT)data[1]);
+    PumpObject* found = nullptr;
+    if (area) PumpWalkObjectChildren(msg->window, area, FirstFocusable, &found);
+    if (!found) return PUMP_CONTINUE;
+    msg->result = (LRESULT)found;
+    return PUMP_HANDLED;
+}
+
+int SideDone(PumpMsg* msg, uintptr_t* data) {
+    AnnSectionState* state = AnnGetState(Own(data));
+    if (PumpObject* area = PumpGetObjectFromID(msg->window, (UINT)data[1]))
+        if (!PumpRemoveObjectChildren(msg->window, area)) return PUMP_FAIL;
+    if (state) (data[1] == kRightArea ? state->rightPage : state->leftPage) = -1;
+    return PUMP_CONTINUE;
+}
+
+int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
+    SectionInstance* section = Own(data);
+    auto* request = (PageBuildRequest*)msg->lParam;
+    if (!request || request->section != section) return PUMP_CONTINUE;
+    AnnSectionState* state = AnnGetState(section);
+    if (!state) return PUMP_FAIL;
+    HWND window = msg->window;
+    try {
+        if (request->body && !PumpRemoveObjectChildren(window, request->body)) return PUMP_FAIL;
+        if (request->skipOnce) {
+            request->skipOnce = FALSE;
+            return PUMP_HANDLED;
+        }
+        PumpGroupScope group(window);
+        if (!group.IsOpen()) return PUMP_FAIL;
+        const UINT areaId = right ? kRightArea : kLeftArea;
+        PumpObject* area = request->body ? request->body : PumpGetObjectFromID(window, areaId);
+        if (!area) return PUMP_FAIL;
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section, areaId};
+        const UINT done = right ? PUMP_MSG_RIGHT_PAGE_END : PUMP_MSG_LEFT_PAGE_END;
+        if (!PumpAddTransientEventEvent(window, PUMP_MSG_FIRST_FOCUS, right ? PUMP_APPEND : PUMP_FRONT, words,
+                                        FocusFirst, nullptr, done))
+            return PUMP_FAIL;
+        (right ? state->rightPage : state->leftPage) = request->page;
+        if (!AnnBuildPage(window, area, section, request->page, request)) return PUMP_FAIL;
+        if (!PumpAddTransientEventEvent(window, done, PUMP_APPEND, words, SideDone, nullptr, done)) return PUMP_FAIL;
+        group.End(TRUE);
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int OnBuildLeftPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, false); }
+int OnBuildRightPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, true); }
+
+// The date views' tabs run over the pages' years, positioned at the page's first month.
+int OnEdgeTabs(PumpMsg* msg, uintptr_t* data) {
+    SectionInstance* section = Own(data);
+    auto* request = (EdgeTabRequest*)msg->lParam;
+    AnnSectionState* state = AnnGetState(section);
+    if (!request || request->section != section || !state) return PUMP_CONTINUE;
+    if (!(state->layoutFlags & ANN_LAYOUT_EDGE_TABS)) return PUMP_CONTINUE;
+    if (state->view != ANN_VIEW_QUARTER && state->view != ANN_VIEW_HALF_YEAR) {
+        // TES_NOT_YET_BUILT(AnnOnZodiacTab) the list views' item and letter tabs.
+        return PUMP_CONTINUE;
+    }
+    request->kind = 1;
+    UtilSetDateTime(&request->firstDate, 1801, 1, 1, 0, 0, 0, 0);
+    UtilSetDateTime(&request->lastDate, 2100, 12, 31, 0, 0, 0, 0);
+    AnnPageToDate(state, request->page, &request->baseDate);
+    return PUMP_HANDLED;
+}
+
+// The shown sections change as a whole: every binding of the page scope ends.
+int PageBindingEnds(PumpMsg*, uintptr_t* data) {
+    if (AnnSectionState* state = AnnGetState(Own(data))) state->pageBinding = FALSE;
+    return PUMP_CONTINUE;
+}
+
+int GoToDate(PumpMsg* msg, uintptr_t* data, bool pageScope) {
+    SectionInstance* section = Own(data);
+    auto* request = (EdgeTabGoToDate*)msg->lParam;
+    AnnSectionState* state = AnnGetState(section);
+    if (!request || !state) return PUMP_CONTINUE;
+    if (pageScope && msg->wParam) return PUMP_CONTINUE;
+    if (request->section && request->section != section) return PUMP_CONTINUE;
+    // A date for no section in particular is the Calendar's when the book has one.
+    if (!pageScope && !request->section && SectFindByType(msg->window, 256, 0)) return PUMP_CONTINUE;
+    if (state->view != ANN_VIEW_QUARTER && state->view != ANN_VIEW_HALF_YEAR) return PUMP_CONTINUE;
+    try {
+        const int page = AnnDateToPage(&request->date, state);
+        if (page < 0) return PUMP_FAIL;
+        if (!BookTurnTo(msg->window, kTurnPlain, section, page, page % 2 == 0 ? 1 : 0)) return PUMP_FAIL;
+        if (request->flag) return PUMP_HANDLED;
+        TesDateTime first = request->date;
+        first.day = 1;
+        first.hour = first.minute = first.second = first.hundredths = 0;
+        char text[64] = "";
+        UtilFormatDate(&first, nullptr, text, UTIL_DATE_SHORT, sizeof text);
+        PumpProperty* key = PumpAddProperty(msg->window, (uintptr_t)section, text);
+        if (!key) return PUMP_FAIL;
+        PumpObject* header = PumpFindObjectByKey(msg->window, key);
+        PumpReleaseProperty(msg->window, key);
+        if (header && !BookFocusObject(msg->window, header)) return PUMP_FAIL;
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int PageGoToDate(PumpMsg* msg, uintptr_t* data) { return GoToDate(msg, data, true); }
+
+struct PageBinding {
+    UINT message;
+    int where;
+    PumpHandlerProc handler;
+};
+
+// Page scope, in the order the section answers; all end when the shown sections change.
+static const PageBinding kPageBindings[] = {
+    {PUMP_MSG_GO_TO_DATE, PUMP_FRONT, PageGoToDate},
+    {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, OnBuildLeftPage},
+    {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, OnBuildRightPage},
+    {PUMP_MSG_EDGE_TABS, PUMP_FRONT, OnEdgeTabs},
+};
+// TES_NOT_YET_BUILT(AnnOnLeftFooter) the footer strips with the view menu.
+
+}  // namespace
+
+int AnnOnGoToDate(PumpMsg* msg, uintptr_t* data) { return GoToDate(msg, data, false); }
+
+int AnnBindPage(PumpMsg* msg, uintptr_t* data) {
+    SectionInstance* section = Own(data);
+    AnnSectionState* state = AnnGetState(section);
+    if (!state || (SectionInstance*)msg->lParam != section) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    try {
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section};
+        if (!PumpAddTransientEventEvent(window, PUMP_MSG_SECTIONS_LEAVING, PUMP_APPEND, words, PageBindingEnds,
+                                        nullptr, PUMP_MSG_SECTIONS_LEAVING))
+            return PUMP_FAIL;
+        PumpGroupScope group(window);
+        if (!group.IsOpen()) return PUMP_FAIL;
+        for (const PageBinding& b : kPageBindings)
+            if (!PumpAddTransientEventEvent(window, b.message, b.where, words, b.handler, nullptr,
+                                            PUMP_MSG_SECTIONS_LEAVING))
+                return PUMP_FAIL;
+        // The view commands of the section's view menu, while its pages are on show.
+        for (UINT command = 3050; command <= 3053; ++command)
+            if (!PumpAddTransientCommandEvent(window, command, PUMP_FRONT, words, AnnOnViewCommand, nullptr,
+                                              PUMP_MSG_SECTIONS_LEAVING))
+                return PUMP_FAIL;
+        state->pageBinding = TRUE;
+        group.End(TRUE);
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}

@@ -1,0 +1,237 @@
+// What the Anniversary section's files share: the per-section state block, the options'
+// defaults, the walk of one date's entries, and the handlers the binders register.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include <string>
+
+#include "anniversary.h"
+#include "pump.h"
+
+struct SectionInstance;
+struct PageBuildRequest;
+
+// Object types of the section's pages.
+enum : UINT {
+    ANN_CLASS_BLOCK = 1642,   // a month of a date view's page
+    ANN_CLASS_HEADER = 1643,  // the month's name over it
+    ANN_CLASS_ENTRY = 1644,   // an anniversary in its month
+};
+
+// Defaults of a section without an options record.
+#define ANN_DEFAULT_DISPLAY 0x40000u
+#define ANN_DEFAULT_LAYOUT 18u
+#define ANN_DEFAULT_COLOUR 0x02000080u
+
+// Display flags: bits 0-15 the subject's line limit (0 none), then what rows show.
+enum : DWORD {
+    ANN_SHOW_CATEGORY_NAMES = 0x10000,
+    ANN_SHOW_CATEGORY_COLOURS = 0x20000,
+    ANN_SHOW_DATES = 0x40000,
+    ANN_SHOW_COST_CODES = 0x80000,
+};
+
+// Layout flags: bits 0-3 the list views' group break rule, then marks and behaviour.
+enum : DWORD {
+    ANN_LAYOUT_BREAK_MASK = 0xf,
+    ANN_LAYOUT_EDGE_TABS = 0x10,
+    ANN_LAYOUT_PRIVATE_MARK = 0x20,
+    ANN_LAYOUT_ALARM_MARK = 0x40,
+    ANN_LAYOUT_REPEAT_MARK = 0x80,
+    ANN_LAYOUT_TURN_TO_STORED = 0x100,
+};
+
+// One entry of a day in the show-through cache; the node holds its own record reference.
+struct AnnDayNode {
+    AnnDayNode* prev;
+    AnnDayNode* next;
+    BackRecord record;
+};
+
+struct AnnSectionState {
+    HGLOBAL pageTable;        // (first position, count) pairs of the list views
+    HGLOBAL heightCache;      // (record id, height) rows of the list views
+    WORD view;
+    DWORD displayFlags;
+    DWORD layoutFlags;
+    COLORREF textColour;
+    int listPageCount;
+    int heightRows;
+    PumpObject* leftPanes[3];
+    PumpObject* rightPanes[3];
+    int leftPage;             // -1 when none is shown
+    int rightPage;
+    BOOL pageBinding;
+    uintptr_t printJob[2];
+    TesDateTime cacheFirst;   // show-through day cache
+    TesDateTime cacheLast;
+    int cacheDays;
+    AnnDayNode** dayLists;
+    int spare;
+    SectionInstance* owner;
+};
+
+// The state of an Anniversary instance, or none for another kind.
+AnnSectionState* AnnGetState(const SectionInstance* instance);
+// Reads the section's options record (or the defaults) into the state, then its indexes.
+BOOL AnnReadOptions(SectionInstance* section, AnnSectionState* state);
+// Which of the table's indexes the store keeps current follows the view.
+BOOL AnnApplyIndexes(SectionInstance* section, const AnnSectionState* state);
+// Drops the list views' page table and height cache (counts to 0).
+BOOL AnnFreePageTable(AnnSectionState* state);
+BOOL AnnFreeHeightCache(AnnSectionState* state);
+// Frees the show-through day lists with their record references.
+void AnnFreeDayLists(AnnSectionState* state);
+
+// ---- The walk of one date's entries through the key index
+
+// Filter: 0 skip, negative stop, positive keep. Row callback: negative stops; otherwise the
+// callback owns the record reference it was given.
+typedef int (*AnnWalkFilter)(const TesDateTime* date, BackRecord record, int count);
+typedef int (*AnnWalkRow)(void* user, BackRecord record, int number);
+
+struct AnnDateWalker {
+    BackTable table;
+    const TesDateTime* date;   // may point at nextDate
+    const AnnWalkFilter* filters;  // zero-ended, or none
+    void* user;
+    AnnWalkRow row;
+    TesDateTime nextDate;      // the next date with entries, when the walk found one
+    BackRecord held;           // the first record after the date, kept for the next walk
+    uint32_t heldKey;
+};
+// 1 when the walk ran through, 0 on a store error or a negative callback answer.
+int AnnWalkDate(AnnDateWalker* walker);
+// Releases the walker's held record.
+void AnnWalkerRelease(AnnDateWalker* walker);
+// The month's entries in the order the month walk gives them (yearly before one-off on a
+// day); each record is handed to the row callback. Walks by range in the groupware-hosted
+// store mode, by days otherwise.
+int AnnWalkMonth(BackTable table, int year, int month, void* user, AnnWalkRow row);
+int AnnWalkMonthByRange(BackTable table, int year, int month, void* user, AnnWalkRow row);
+int AnnWalkMonthByDays(BackTable table, int year, int month, void* user, AnnWalkRow row);
+
+// ---- Registered handlers
+
+// A test hook that may refuse any registration of the class start by its number.
+typedef BOOL (*AnnRegisterFaultProc)(int registration);
+AnnRegisterFaultProc AnnSetRegisterFaultHook(AnnRegisterFaultProc hook);
+
+// Class level.
+int AnnBindSection(PumpMsg* msg, uintptr_t* data);
+int AnnOnInstanceStart(PumpMsg* msg, uintptr_t* data);
+int AnnFreeState(PumpMsg* msg, uintptr_t* data);
+// Section scope (caller word 0: the instance).
+int AnnBindPage(PumpMsg* msg, uintptr_t* data);
+int AnnOnGoToDate(PumpMsg* msg, uintptr_t* data);
+int AnnOnShowEntry(PumpMsg* msg, uintptr_t* data);
+// 5491: the repeated-yearly item of an entry's context menu.
+int AnnOnContextMenu(PumpMsg* msg, uintptr_t* data);
+// 5466: Find along the view's index.
+int AnnOnFind(PumpMsg* msg, uintptr_t* data);
+int AnnOnFillGoTo(PumpMsg* msg, uintptr_t* data);
+int AnnOnGoToTarget(PumpMsg* msg, uintptr_t* data);
+// Builds page p of the section's view into the page area: 1, or 0 with the error raised.
+int AnnBuildPage(HWND window, PumpObject* area, SectionInstance* section, int page, PageBuildRequest* request);
+int AnnOnGoToKind(PumpMsg* msg, uintptr_t* data);
+int AnnOnTodayPage(PumpMsg* msg, uintptr_t* data);
+int AnnOnResize(PumpMsg* msg, uintptr_t* data);
+int AnnOnSectionText(PumpMsg* msg, uintptr_t* data);
+int AnnOnLayoutBitmap(PumpMsg* msg, uintptr_t* data);
+int AnnOnLayoutQuery(PumpMsg* msg, uintptr_t* data);
+int AnnOnPageCount(PumpMsg* msg, uintptr_t* data);
+int AnnOnEntriesChanged(PumpMsg* msg, uintptr_t* data);
+int AnnOnListSections(PumpMsg* msg, uintptr_t* data);
+int AnnOnArchiveField(PumpMsg* msg, uintptr_t* data);
+int AnnOnArchiveTest(PumpMsg* msg, uintptr_t* data);
+int AnnOnShowThroughDraw(PumpMsg* msg, uintptr_t* data);
+int AnnOnShowThroughPrepare(PumpMsg* msg, uintptr_t* data);
+int AnnOnShowThroughDrop(PumpMsg* msg, uintptr_t* data);
+int AnnOnDescribeEntry(PumpMsg* msg, uintptr_t* data);
+int AnnOnStoreEntry(PumpMsg* msg, uintptr_t* data);
+// Rows of the section's scope that later work brings; they answer "not mine" until then.
+int AnnNotYetBuilt(PumpMsg* msg, uintptr_t* data);
+
+// What 6051 carries: the preview bitmap of a print layout type.
+struct AnnLayoutBitmapRequest {
+    HBITMAP* bitmap;
+    DWORD sectionType;
+    int layoutType;
+    BOOL variant;  // the first picture of the layout's pair
+};
+// The preview picture of a print layout type.
+UINT AnnLayoutBitmapId(int layoutType, BOOL variant);
+// What 6054 carries: may the print dialog's range buttons be used for a layout.
+struct AnnLayoutQueryRequest {
+    uintptr_t layout;
+    uintptr_t sectionType;
+    uintptr_t flag;
+    int* answer;
+};
+// The section's page count in its view (date views fixed, list views laid out).
+int AnnPageCount(HWND window, SectionInstance* section, AnnSectionState* state);
+
+// ---- Storing entries through the repeat service
+
+// What the save call-back is given: the section, the entry, the alarm handle's address, the
+// state, the entry to link each written one to (none: 0), and whether Undo is recorded.
+struct AnnSaveRequest {
+    SectionInstance* section;
+    BackRecord record;
+    INT_PTR* alarm;
+    AnnSectionState* state;
+    BackRecord linkTarget;
+    BOOL noUndo;
+};
+enum { ANN_OP_STORE = 0, ANN_OP_DELETE = 1, ANN_OP_OCCURRENCE = 2, ANN_OP_STORE_OCCURRENCE = 3 };
+// The repeat service's call-back for every record it stores: the record stored, or -1.
+INT_PTR AnnSaveCallback(int operation, int argument, HWND window, const TesDateTime* date, const TesDateTime* end,
+                        INT_PTR record, INT_PTR rule, void* context, INT_PTR, INT_PTR, INT_PTR);
+// Stores (or with remove deletes) the entry and its occurrences: 1 done, 2 stopped by the
+// user, 0 failed. ask is the repeat service's question (101 this one or all), or -1.
+int AnnSaveThroughRepeats(HWND window, BackRecord record, INT_PTR* rule, AnnSaveRequest* request, int ask,
+                          const TesDateTime* date, BOOL remove);
+// Deletes the entry: Undo, the delete, the pages and the selection; true when all succeeded.
+BOOL AnnDeleteEntryRecord(HWND window, SectionInstance* section, BackRecord record, BOOL noUndo);
+// Cuts the list views' page table back at the record and forgets its height; both do nothing
+// in the date views.
+void AnnCutPageTable(AnnSectionState* state, BackRecord record);
+void AnnForgetEntryHeight(AnnSectionState* state, BackRecord record);
+
+int AnnOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
+int AnnOnCopyInEntry(PumpMsg* msg, uintptr_t* data);
+int AnnOnRepairCopiedEntry(PumpMsg* msg, uintptr_t* data);
+// The short description of an entry from its rows' text: line breaks as blanks, and cut to
+// 39 characters and "..." when longer than 40 and the caller's buffer holds 44 bytes or more.
+std::string AnnShortDescription(const std::string& text, size_t bufferSize);
+// ---- Options
+
+// Writes the section's options record from its state (a reader's book keeps them in memory
+// only) and applies the view's indexes.
+BOOL AnnWriteOptions(SectionInstance* section);
+// A test hook: answering TRUE makes the next options write fail.
+typedef BOOL (*AnnWriteFaultProc)();
+AnnWriteFaultProc AnnSetWriteFaultHook(AnnWriteFaultProc hook);
+// The page of the date being looked at: the focused entry's or month header's, else the page
+// shown, else today's; 0 in the list views.
+int AnnCurrentPage(HWND window, SectionInstance* section, AnnSectionState* state);
+int AnnOnOpenOptions(PumpMsg* msg, uintptr_t* data);
+// 5439: the modeless entry dialog for the request's entry, or a new one.
+int AnnOpenEntryDialog(PumpMsg* msg, uintptr_t* data);
+// Commands 3050-3053: by quarter, by half year, by zodiac sign, by category.
+int AnnOnViewCommand(PumpMsg* msg, uintptr_t* data);
+// ---- Month blocks
+
+// The first day of a month block's month.
+BOOL AnnBlockDate(const struct PumpObjectAttributes* block, TesDateTime* out);
+// Moves the entry's date into the block's month, its day stepped back to the month's last
+// when the month is shorter; nothing changes on page 0.
+BOOL AnnMoveEntryToMonth(BackRecord record, const struct PumpObjectAttributes* block);
+// 515 and 13709 on a month block: a new entry dated in its month, in the entry dialog.
+int AnnOnMonthDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// 13652 on a month block: the selected entries move into its month, or copies with Ctrl.
+int AnnOnMonthDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The page of an entry in the section's view, or -1.
+int AnnEntryToPage(HWND window, SectionInstance* section, BackRecord record, const long* position);

@@ -1,0 +1,582 @@
+// The running program with a new book: its Anniversary section shows a quarter spread of month
+// blocks with their anniversaries, the year over the right page only, turns to a date's month
+// with its header focused, and keeps its entries through File Close and a command-line open.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "book/book_handlers.h"
+#include "book/edge_tabs.h"
+#include "bookfile/bookfile.h"
+#include "bookfile/section_instance.h"
+#include "clock.h"
+#include "dialogs.h"
+#include "entry/entry.h"
+#include "entry/find_private.h"
+#include "sections/anniversary/ann_options_res.h"
+#include "sections/sect_options.h"
+#include "message_boxes.h"
+#include "pixels.h"
+#include "render/command_line_book.h"
+#include "render/settings.h"
+#include "sections/anniversary/ann_private.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "test_dates.h"
+#include "tsutil.h"
+#include "util_controls.h"
+#include "util_dialog.h"
+
+namespace {
+
+const UINT kLeftArea = 0x80000222u, kRightArea = 0x80000223u;
+const UINT kLeftHeader = 0x80000226u, kRightHeader = 0x80000228u;
+
+void PumpPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+SectionInstance* FindAnniversary(AppData* app) {
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->type == ANN_SECTION_TYPE && !s->leafWord) return s;
+    return nullptr;
+}
+
+void Add(SectionInstance* section, const char* subject, const TesDateTime& date, bool yearly) {
+    BackTable table = section->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    BackRecord entry = BackRecCreate(table);
+    ASSERT_GT(entry, 0);
+    EXPECT_TRUE(BackFieldSetText(entry, ANN_F_SUBJECT, 0, subject, -1));
+    EXPECT_TRUE(AnnWriteDateFields(entry, date, yearly));
+    EXPECT_TRUE(BackRecWrite(entry, 1));
+    BackRecClose(entry, 0);
+    EXPECT_TRUE(BackTableEndWrite(table, 1));
+}
+
+// The entry of the section with that subject; the caller releases it.
+BackRecord FindEntry(SectionInstance* section, const char* subject) {
+    for (BackRecord r = BackRecOpenAt(section->sectionTable, ANN_F_KEY, -1); r > 0;
+         r = BackRecOpenAt(section->sectionTable, ANN_F_KEY, -2)) {
+        const char* text = BackFieldGetText(r, ANN_F_SUBJECT, 0);
+        if (text && strcmp(text, subject) == 0) return r;
+        BackRecClose(r, 0);
+    }
+    return 0;
+}
+
+TesDateTime DateField(BackRecord record, int field) {
+    TesDateTime d{};
+    if (const void* value = BackFieldGet(record, field, nullptr)) memcpy(&d, value, sizeof d);
+    return d;
+}
+
+std::string Stamp(const TesDateTime& d) {
+    char text[40];
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+    return text;
+}
+
+std::vector<PumpObject*> ChildrenOfType(PumpObject* parent, UINT type) {
+    std::vector<PumpObject*> out;
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next)
+        if (c->attributes->type == type) out.push_back(c);
+    return out;
+}
+
+// What a page shows: per block, the header's month and the subjects of its entries.
+std::vector<std::string> Shown(HWND window, UINT areaId) {
+    std::vector<std::string> out;
+    PumpObject* area = PumpGetObjectFromID(window, areaId);
+    for (PumpObject* block : ChildrenOfType(area, ANN_CLASS_BLOCK)) {
+        std::string line;
+        for (PumpObject* header : ChildrenOfType(block, ANN_CLASS_HEADER))
+            line += header->attributes->key ? header->attributes->key->name : "?";
+        line += ":";
+        for (PumpObject* entry : ChildrenOfType(block, ANN_CLASS_ENTRY)) {
+            const char* text = BackFieldGetText((BackRecord)entry->attributes->entry, ANN_F_SUBJECT, 0);
+            line += std::string(" ") + (text ? text : "");
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string ShortDate(int y, int m, int d) {
+    TesDateTime t = TesAt(y, m, d);
+    char text[64] = "";
+    UtilFormatDate(&t, nullptr, text, UTIL_DATE_SHORT, sizeof text);
+    return text;
+}
+
+class AnnInProgram : public testing::Test {
+protected:
+    void TearDown() override {
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+    }
+    // Starts the program on a new book; its Anniversary section.
+    SectionInstance* StartNewBook(const std::string& path) {
+        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
+        m_app = AppGetData(m_window);
+        if (!m_app) return nullptr;
+        AppData* app = m_app;
+        EXPECT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
+        VIRTUALFILE name{};
+        EXPECT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)&name;
+        FileOpenRequest request = {};
+        EXPECT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+        AppFreeVirtualFile(&name);
+        PumpPending();
+        return FindAnniversary(m_app);
+    }
+    // The view stored in the section's options record, or -1.
+    int StoredView(SectionInstance* section) {
+        BackTable table = BackTableOpen(m_app->BookFile, SECT_ANNIVERSARY_OPTIONS);
+        if (table <= 0) return -1;
+        int view = -1;
+        BackRecord row = BackRecFind(table, 3, section->storedId, 1);
+        if (row > 0) {
+            if (const void* value = BackFieldGet(row, 4, nullptr)) view = *(const int16_t*)value;
+            BackRecClose(row, 0);
+        }
+        BackTableClose(table, 0);
+        return view;
+    }
+    int OpenOptions(SectionInstance* section) {
+        int answer = PumpRaiseEventEvent(m_window, PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)section, nullptr, nullptr);
+        PumpPending();
+        return answer;
+    }
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
+};
+
+BOOL g_failWrites = FALSE;
+BOOL FailWrites() { return g_failWrites; }
+
+}  // namespace
+
+TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFocusesTheMonth) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    std::string path = dir.File("Dates.TS6");
+    TesScriptedMessageBoxes boxes;
+    HWND window = nullptr;
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
+    AppData* app = AppGetData(window);
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+    PumpMsg msg = {};
+    msg.window = window;
+    msg.lParam = (LPARAM)&name;
+    FileOpenRequest request = {};
+    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+    AppFreeVirtualFile(&name);
+    PumpPending();
+
+    SectionInstance* ann = FindAnniversary(app);
+    ASSERT_TRUE(ann) << "a new book has an Anniversary section";
+    AnnSectionState* state = AnnGetState(ann);
+    ASSERT_TRUE(state);
+    Add(ann, "Spring", TesAt(2001, 3, 15), true);
+    Add(ann, "Once in May", TesAt(2001, 5, 2), false);
+    Add(ann, "Once in 2002", TesAt(2002, 5, 2), false);
+    Add(ann, "Old birthday", TesAt(1750, 2, 1), true);
+
+    // 15 March 2001 is on the quarter view's page 801; its spread ends with June on 802.
+    ASSERT_TRUE(BookTurnTo(window, 8, ann, 801, 0));
+    PumpPending();
+    EXPECT_EQ(app->LeftSection, ann);
+    EXPECT_EQ(state->leftPage, 801);
+    EXPECT_EQ(state->rightPage, 802);
+    EXPECT_EQ(Shown(window, kLeftArea),
+              (std::vector<std::string>{ShortDate(2001, 1, 1) + ":", ShortDate(2001, 2, 1) + ": Old birthday",
+                                        ShortDate(2001, 3, 1) + ": Spring"}));
+    EXPECT_EQ(Shown(window, kRightArea),
+              (std::vector<std::string>{ShortDate(2001, 4, 1) + ":", ShortDate(2001, 5, 1) + ": Once in May",
+                                        ShortDate(2001, 6, 1) + ":"}));
+
+    // The year is drawn over the right page only: its strip's pixels follow the page's year.
+    PumpObject* rightStrip = PumpGetObjectFromID(window, kRightHeader);
+    PumpObject* leftStrip = PumpGetObjectFromID(window, kLeftHeader);
+    ASSERT_TRUE(rightStrip && leftStrip && rightStrip->paint);
+    EXPECT_NE(leftStrip->paint, rightStrip->paint) << "no year over the left page";
+    RECT client{};
+    GetClientRect(window, &client);
+    const RECT strip = rightStrip->attributes->rect;
+    ASSERT_GT(strip.bottom - strip.top, 4);
+    TesCanvas first(client.right, client.bottom), second(client.right, client.bottom);
+    ASSERT_TRUE(rightStrip->paint(window, first.Dc(), rightStrip, rightStrip->attributes));
+    state->rightPage = 806;  // a page of 2002
+    ASSERT_TRUE(rightStrip->paint(window, second.Dc(), rightStrip, rightStrip->attributes));
+    state->rightPage = 802;
+    EXPECT_GT(first.CountColour(RGB(0, 0, 0), strip), strip.right - strip.left - 2) << "the year and the rule";
+    EXPECT_GT(first.CountDifferences(second), 10) << "another year draws other digits";
+
+    // Go To 10 November 2001: the quarter's spread turns and November's header has the focus.
+    EdgeTabGoToDate go{ann, TesAt(2001, 11, 10), 0};
+    EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&go, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_EQ(state->leftPage, 803);
+    EXPECT_EQ(state->rightPage, 804);
+    const PumpFocusState* focus = PumpGetFocusState(window);
+    ASSERT_TRUE(focus && focus->focused);
+    EXPECT_EQ(focus->focused->attributes->type, (UINT)ANN_CLASS_HEADER);
+    ASSERT_TRUE(focus->focused->attributes->key);
+    EXPECT_EQ(std::string(focus->focused->attributes->key->name), ShortDate(2001, 11, 1));
+
+    // A yearly entry of 1750 is shown from 1801: a date of its year turns to its month there.
+    EdgeTabGoToDate old{ann, TesAt(1750, 2, 1), 1};
+    EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&old, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_EQ(state->leftPage, 1);
+    EXPECT_EQ(Shown(window, kLeftArea)[1], ShortDate(1801, 2, 1) + ": Old birthday");
+
+    // Showing the 1750 birthday turns to its month in 1801 and selects it.
+    BackRecord oldEntry = FindEntry(ann, "Old birthday");
+    ASSERT_GT(oldEntry, 0);
+    ASSERT_TRUE(BookTurnTo(window, 8, ann, 801, 0));
+    PumpPending();
+    BookShowEntryRecord show{(uintptr_t)ann, (uintptr_t)oldEntry, 0};
+    EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&show, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_EQ(state->leftPage, 1);
+    EXPECT_TRUE(SelIsEntrySelected(window, oldEntry));
+    BackRecClose(oldEntry, 0);
+
+    // Go To: a year in the half-year view, and a typed text that is no date does not turn.
+    state->view = ANN_VIEW_HALF_YEAR;
+    TypeAheadJump year{};
+    year.section = ann;
+    year.kind = 2;
+    year.number = 2010;
+    EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_JUMP, 0, (LPARAM)&year, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_EQ(state->leftPage, 2 * 2010 - 3601);
+    TypeAheadJump typed{};
+    typed.section = ann;
+    typed.kind = 5;
+    typed.text = "not a date";
+    int answer = -1;
+    try {
+        answer = PumpRaiseEventEvent(window, PUMP_MSG_JUMP, 0, (LPARAM)&typed, nullptr, nullptr);
+    } catch (CTesException*) {
+    }
+    UtilClearError();
+    EXPECT_EQ(answer, PUMP_FAIL);
+    PumpPending();
+    EXPECT_EQ(state->leftPage, 2 * 2010 - 3601) << "no turn";
+    state->view = ANN_VIEW_QUARTER;
+
+    // File Close, then the book from the command line: the entries are still there.
+    ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(app->BookFile, 0);
+    ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << UtilGetErrorCode();
+    PumpPending();
+    ann = FindAnniversary(app);
+    ASSERT_TRUE(ann);
+    ASSERT_TRUE(BookTurnTo(window, 8, ann, 801, 0));
+    PumpPending();
+    EXPECT_EQ(Shown(window, kLeftArea)[2], ShortDate(2001, 3, 1) + ": Spring");
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), window);
+}
+
+TEST_F(AnnInProgram, TheViewCommandsKeepTheMonthInSightAndTheListViewsOpenOnTheirFirstPage) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Views.TS6"));
+    ASSERT_TRUE(ann);
+    AnnSectionState* state = AnnGetState(ann);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));  // July to December 2001
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, 3051, 0);
+    PumpPending();
+    EXPECT_EQ(state->view, ANN_VIEW_HALF_YEAR);
+    EXPECT_EQ(StoredView(ann), ANN_VIEW_HALF_YEAR);
+    EXPECT_EQ(state->rightPage, 402) << "July 2001 stays in sight: the half year from July";
+    EXPECT_EQ(Shown(m_window, kRightArea).size(), 6u);
+    SendMessageA(m_window, WM_COMMAND, 3052, 0);
+    PumpPending();
+    EXPECT_EQ(state->view, ANN_VIEW_ZODIAC);
+    EXPECT_EQ(StoredView(ann), ANN_VIEW_ZODIAC);
+    EXPECT_EQ(state->rightPage, 0) << "the list's first page";
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, TheOptionsDialogWritesItsChoicesAndAFailedWriteKeepsItOpen) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    TesScriptedDialogs dialogs;
+    SectionInstance* ann = StartNewBook(dir.File("Options.TS6"));
+    ASSERT_TRUE(ann);
+    AnnSectionState* state = AnnGetState(ann);
+
+    // A limit of 0 opens with "all lines" and 1; limiting with 7 stores 7, "all lines" 0.
+    bool allLines = false;
+    char number[8] = "";
+    dialogs.Answer(IDOK, [&](HWND dialog) {
+        allLines = IsDlgButtonChecked(dialog, IDC_ANNOPT_ALL_LINES) == BST_CHECKED;
+        GetDlgItemTextA(dialog, IDC_ANNOPT_LINE_COUNT, number, sizeof number);
+        CheckRadioButton(dialog, IDC_ANNOPT_ALL_LINES, IDC_ANNOPT_LIMIT_LINES, IDC_ANNOPT_LIMIT_LINES);
+        SetDlgItemTextA(dialog, IDC_ANNOPT_LINE_COUNT, "7");
+        CheckDlgButton(dialog, IDC_ANNOPT_COST_CODES, BST_CHECKED);
+    });
+    EXPECT_EQ(OpenOptions(ann), PUMP_HANDLED);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_TRUE(allLines);
+    EXPECT_STREQ(number, "1");
+    EXPECT_EQ(state->displayFlags, 0x40000u | 0x80000u | 7u);
+    dialogs.Answer(IDOK, [&](HWND dialog) {
+        SetDlgItemTextA(dialog, IDC_ANNOPT_LINE_COUNT, "9");
+        CheckRadioButton(dialog, IDC_ANNOPT_ALL_LINES, IDC_ANNOPT_LIMIT_LINES, IDC_ANNOPT_ALL_LINES);
+    });
+    OpenOptions(ann);
+    EXPECT_EQ(state->displayFlags & 0xffff, 0u) << "all lines stores 0 whatever the number says";
+
+    // A write that fails is reported and the dialog stays open with the choices made.
+    g_failWrites = TRUE;
+    AnnWriteFaultProc old = AnnSetWriteFaultHook(FailWrites);
+    bool stillOpen = false, kept = false, shownBefore = false;
+    dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+        // Shown now, so that an ended dialog is seen to go (ending it hides it).
+        ShowWindow(dialog, SW_SHOWNOACTIVATE);
+        shownBefore = IsWindowVisible(dialog) != FALSE;
+        CheckDlgButton(dialog, IDC_ANNOPT_DATES, BST_UNCHECKED);
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+        kept = IsDlgButtonChecked(dialog, IDC_ANNOPT_DATES) == BST_UNCHECKED;
+    });
+    OpenOptions(ann);
+    AnnSetWriteFaultHook(old);
+    g_failWrites = FALSE;
+    EXPECT_TRUE(shownBefore);
+    EXPECT_TRUE(stillOpen) << "the failed write keeps the dialog open";
+    EXPECT_TRUE(kept) << "with the choices made";
+    EXPECT_EQ(boxes.Count(), 1u) << "the failure is reported";
+    EXPECT_TRUE(state->displayFlags & ANN_SHOW_DATES) << "the section keeps what it had";
+
+    // With the section not on show, a new view is stored without a turn.
+    ASSERT_TRUE(BookTurnTo(m_window, 25094, nullptr, 0, 1));
+    PumpPending();
+    SectionInstance* left = m_app->LeftSection;
+    dialogs.Answer(IDOK, [](HWND dialog) { SendDlgItemMessageA(dialog, IDC_ANNOPT_VIEW, CB_SETCURSEL, 1, 0); });
+    OpenOptions(ann);
+    PumpPending();
+    EXPECT_EQ(state->view, ANN_VIEW_HALF_YEAR);
+    EXPECT_EQ(StoredView(ann), ANN_VIEW_HALF_YEAR);
+    EXPECT_EQ(m_app->LeftSection, left) << "the book did not turn";
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+BOOL CALLBACK FindEntryDialog(HWND window, LPARAM out) {
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && GetDlgItem(window, 105) && GetDlgItem(window, 103) && GetDlgItem(window, 111)) {
+        *(HWND*)out = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND EntryDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindEntryDialog, (LPARAM)&found);
+    return found;
+}
+
+HWND DateOf(HWND dialog) { return (HWND)SendDlgItemMessageA(dialog, 103, UTIL_FIELD_INNER, 0, 0); }
+
+}  // namespace
+
+TEST_F(AnnInProgram, ANewEntryOnAMonthHeaderStartsOnItsFirstDayAndIsStoredWithItsKey) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Dialog.TS6"));
+    ASSERT_TRUE(ann);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    PumpObject* area = PumpGetObjectFromID(m_window, kLeftArea);
+    std::vector<PumpObject*> blocks = ChildrenOfType(area, ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    std::vector<PumpObject*> headers = ChildrenOfType(blocks[2], ANN_CLASS_HEADER);
+    ASSERT_EQ(headers.size(), 1u);
+    ASSERT_TRUE(BookFocusObject(m_window, headers[0]));
+
+    SectionOpenEntryRequest open{};
+    open.section = ann;
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
+    PumpPending();
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog) << "the entry dialog is open";
+    TesDateTime shown{};
+    SendMessageA(DateOf(dialog), UTIL_DATE_GET, 0, (LPARAM)&shown);
+    EXPECT_EQ(Stamp(shown).substr(0, 10), "2001-03-01") << "the third block's month, from its first day";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "no text, no OK";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 108)));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 105), BST_CHECKED) << "a new entry comes back every year";
+    UtilHelpRequest help{};
+    EXPECT_EQ(SendMessageA(dialog, UtilGetHelpMessage(), 0, (LPARAM)&help), 500) << "a new entry's help topic";
+
+    SetDlgItemTextA(dialog, 102, "Year end");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    CheckDlgButton(dialog, 105, BST_UNCHECKED);
+    const TesDateTime eve = TesAt(2001, 12, 31);
+    SendMessageA(DateOf(dialog), UTIL_DATE_SET, 0, (LPARAM)&eve);
+    SendMessageA(dialog, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dialog, IDOK));
+    PumpPending();
+    EXPECT_FALSE(IsWindow(dialog)) << "a saved entry closes the dialog";
+    BackRecord saved = FindEntry(ann, "Year end");
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(Stamp(DateField(saved, ANN_F_START)), "2001-12-31 00:00:00");
+    EXPECT_EQ(Stamp(DateField(saved, ANN_F_END)), "2001-12-31 23:59:59");
+    const uint32_t* key = (const uint32_t*)BackFieldGet(saved, ANN_F_KEY, nullptr);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(*key, (12u << 28) | (31u << 20) | 0x10000u | 2001u);
+    BackRecClose(saved, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, AnEntryDroppedOnAMonthWithCtrlLeavesTheSourceAndACopyTakesTheMonth) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Drop.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Copied", TesAt(1990, 1, 31), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    BackRecord entry = FindEntry(ann, "Copied");
+    ASSERT_GT(entry, 0);
+    ASSERT_TRUE(SelSelectEntry(m_window, (uintptr_t)entry, (uintptr_t)ann));
+    BYTE keys[256], ctrl[256];
+    GetKeyboardState(keys);
+    memcpy(ctrl, keys, sizeof ctrl);
+    ctrl[VK_CONTROL] = 0x80;
+    SetKeyboardState(ctrl);
+    PumpMsg msg{};
+    const int answer = PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, 0, blocks[0], &msg);
+    SetKeyboardState(keys);
+    EXPECT_NE(answer, PUMP_FAIL);
+    PumpPending();
+    BackRecClose(entry, 0);
+    std::vector<std::string> dates;
+    for (BackRecord r = BackRecOpenAt(ann->sectionTable, ANN_F_KEY, -1); r > 0;
+         r = BackRecOpenAt(ann->sectionTable, ANN_F_KEY, -2)) {
+        dates.push_back(Stamp(DateField(r, ANN_F_START)).substr(0, 10));
+        BackRecClose(r, 0);
+    }
+    EXPECT_EQ(dates, (std::vector<std::string>{"1990-01-31", "2001-04-30"}));
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+struct RowFind {
+    BackTable table;
+    std::vector<PumpObject*> rows;
+};
+
+int CollectRows(HWND, PumpObject* object, void* user) {
+    auto* find = (RowFind*)user;
+    const struct PumpObjectAttributes* a = object->attributes;
+    if (a->type == 367 && a->entry && BackRecGetTable((BackRecord)a->entry) == find->table) find->rows.push_back(object);
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, TheCalendarsDayPageShowsTheDaysAnniversariesAsRowsWithTheirLinkMarks) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Through.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Born today", TesAt(1990, 12, 16), true);
+    Add(ann, "Only this year", TesAt(2026, 12, 16), false);
+    Add(ann, "Only last year", TesAt(2025, 12, 16), false);
+    SectionInstance* calendar = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+        if (s->type == 256 && !s->leafWord) calendar = s;
+    ASSERT_TRUE(calendar);
+    EdgeTabGoToDate today{calendar, TesAt(2026, 12, 16), 1};
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&today, nullptr, nullptr), PUMP_FAIL);
+    PumpPending();
+    ASSERT_TRUE(BookRefreshSectionPage(m_window, calendar, -1));
+    PumpPending();
+    RowFind find{ann->sectionTable, {}};
+    PumpWalkObjectChildren(m_window, PumpFindWindow(m_window)->record->root, CollectRows, &find);
+    std::vector<std::string> subjects;
+    for (PumpObject* row : find.rows) {
+        const char* text = BackFieldGetText((BackRecord)row->attributes->entry, ANN_F_SUBJECT, 0);
+        subjects.push_back(text ? text : "");
+        bool linkMark = false;
+        for (PumpObject* c = row->firstChild; c; c = c->next)
+            if (c->attributes->id == 0x80000180u) linkMark = true;
+        EXPECT_TRUE(linkMark) << "a row has its link mark";
+    }
+    EXPECT_EQ(subjects, (std::vector<std::string>{"Born today", "Only this year"}));
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, FindSearchesTheAnniversariesAlongTheViewsIndex) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Find.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Birthday of Ann", TesAt(1990, 3, 4), true);
+    Add(ann, "Wedding day", TesAt(2001, 6, 9), false);
+    Add(ann, "Birthday of Bob", TesAt(1985, 11, 2), true);
+    SendMessageA(m_window, WM_COMMAND, 2014, 0);
+    FindInstance* instance = FindInstanceLookup();
+    ASSERT_TRUE(instance && instance->dialog) << "the Find dialog is open";
+    const struct {
+        const char* text;
+        int found;
+    } rows[] = {{"birthday", 1}, {"wedding", 1}, {"holiday", 0}};
+    for (const auto& row : rows) {
+        lstrcpynA(m_app->FindText, row.text, sizeof m_app->FindText);
+        FindRequest request = {};
+        request.pass = 1;  // the whole section from its first entry
+        request.dialog = instance->dialog;
+        request.sectionFilter = (intptr_t)ann;
+        request.startSection = m_app->FrontCover;
+        request.state = 203;  // Find all
+        EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_FIND, 0, (LPARAM)&request, nullptr, nullptr), PUMP_FAIL);
+        EXPECT_EQ(request.found, row.found) << row.text;
+        ASSERT_TRUE(request.fields);
+        EXPECT_EQ(request.fields[0], ANN_F_SUBJECT);
+    }
+    DestroyWindow(instance->dialog);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
