@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/startup.h"
-#include "mrv_richedit.h"
+#include "sections/notepad/richtext/richtext.h"
 #include "tsutil.h"
 
 namespace {
@@ -43,18 +43,8 @@ std::string JoinList(const char* items, int size) {
 }
 
 std::string RichPlainText(HWND view, BackRecord record, int fieldId) {
-    const COLORREF background = 0;
-    // Without a view the hidden editor lives under the message-only parent.
-    CMrvRichEdit* editor = RtfCreateEditor(view ? view : HWND_MESSAGE, nullptr, 0, nullptr, 0, (uintptr_t)record,
-                                           fieldId, view ? 48 : 0, nullptr, &background);
-    if (!editor) return std::string();
     std::string text;
-    if (HWND editorWindow = editor->GetSafeHwnd()) {
-        const int length = GetWindowTextLengthA(editorWindow);
-        text.resize((size_t)length + 1);
-        text.resize((size_t)GetWindowTextA(editorWindow, &text[0], length + 1));
-    }
-    RtfReleaseEditor(editor, 0);
+    RtfFieldPlainText(view, (uintptr_t)record, fieldId, 48, &text);
     return text;
 }
 

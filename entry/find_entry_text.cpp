@@ -9,7 +9,7 @@
 #include "app_data.h"
 #include "app_handlers.h"
 #include "find_private.h"
-#include "mrv_richedit.h"
+#include "sections/notepad/richtext/richtext.h"
 #include "tsutil.h"
 
 namespace {
@@ -19,27 +19,13 @@ const DWORD kTypeRichText = 12;
 
 bool EndsWord(char c) { return c == ' ' || c == '\t' || c == '\n' || ispunct((unsigned char)c); }
 
-// A rich-text field's plain text, read through a hidden editor (the record's own when one is
-// open), so that the search never matches the rich text's control words.
-bool RichFieldText(HWND window, INT_PTR record, int field, std::string* out) {
-    const COLORREF background = 0;
-    CMrvRichEdit* editor = RtfCreateEditor(window ? window : HWND_MESSAGE, nullptr, 0, nullptr, 0, (uintptr_t)record,
-                                           field, 0, nullptr, &background);
-    if (!editor) return false;
-    HWND control = editor->GetSafeHwnd();
-    out->assign((size_t)GetWindowTextLengthA(control) + 1, '\0');
-    out->resize((size_t)GetWindowTextA(control, &(*out)[0], (int)out->size()));
-    RtfReleaseEditor(editor, 0);
-    return true;
-}
-
 // The field's text: a list field's items joined by tabs; false for a field that is not text.
 // list tells the caller that the field held a list.
 bool FieldText(HWND window, INT_PTR record, int field, std::string* out, bool* list) {
     BackTable table = BackRecGetTable(record);
     const DWORD type = BackFieldGetType(table, field) & 0xff;
     *list = false;
-    if (type == kTypeRichText) return RichFieldText(window, record, field, out);
+    if (type == kTypeRichText) return RtfFieldPlainText(window, (uintptr_t)record, field, 0, out) != FALSE;
     if (type != kTypeText) return false;
     const char* value = (const char*)BackFieldGet(record, field, nullptr);
     if (!value) return false;

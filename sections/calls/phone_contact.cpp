@@ -16,6 +16,7 @@
 #include "phone_private.h"
 #include "pump.h"
 #include "sections/address/address.h"
+#include "sections/notepad/richtext/richtext.h"
 #include "telephony_res.h"
 #include "tsutil.h"
 #include "util_controls.h"
@@ -103,11 +104,8 @@ void AddTextNumber(DialDialogState* s, const char* text) {
 
 // The text of a rich-text field, through an editor of the field; empty when none can be made.
 std::string RichText(DialDialogState* s, BackRecord entry, int field) {
-    HWND window = nullptr;
-    CMrvRichEdit* editor = RtfCreateEditor(s->book, nullptr, 0, &window, 1, (uintptr_t)entry, field, 0, nullptr, nullptr);
-    if (!editor) return std::string();
-    std::string text = window ? TextOf(window) : std::string();
-    RtfReleaseEditor(editor, nullptr);
+    std::string text;
+    if (!RtfFieldPlainText(s->book, (uintptr_t)entry, field, 0, &text)) UtilClearError();
     return text;
 }
 

@@ -183,3 +183,17 @@ int RtfReleaseEditor(CMrvRichEdit* editor, uintptr_t) {
     LocalFree(node);
     return 1;
 }
+
+BOOL RtfFieldPlainText(HWND window, uintptr_t record, int fieldId, int fontIndex, std::string* out) {
+    const COLORREF background = 0;
+    CMrvRichEdit* editor = RtfCreateEditor(window ? window : HWND_MESSAGE, nullptr, 0, nullptr, 0, record, fieldId,
+                                           window ? fontIndex : 0, nullptr, &background);
+    if (!editor) return FALSE;
+    out->clear();
+    if (HWND control = editor->GetSafeHwnd()) {
+        out->assign((size_t)GetWindowTextLengthA(control) + 1, '\0');
+        out->resize((size_t)GetWindowTextA(control, &(*out)[0], (int)out->size()));
+    }
+    RtfReleaseEditor(editor, 0);
+    return TRUE;
+}

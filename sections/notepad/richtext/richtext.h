@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "pump.h"
 
 class CMrvRichEdit;
@@ -25,6 +27,10 @@ enum { RTF_OBJECT_TYPE = 26, RTF_TEXT_LIMIT = 0xFFFFFF };
 // The default style of an editor's window: a hidden multi-line child with both scroll bars.
 enum : DWORD { RTF_DEFAULT_STYLE = 0x463081C4 };
 
+// A rich-text field's plain text, read through a hidden editor (the record's own when one is
+// open, under window or else the message-only parent), so that readers never see the rich
+// text's control words. FALSE when no editor could be made.
+BOOL RtfFieldPlainText(HWND window, uintptr_t record, int fieldId, int fontIndex, std::string* out);
 // Loads "RICHED20.DLL" the first time; 0 after raising 38.
 BOOL RtfLoadRichEditLibrary(void);
 // Starts the rich-text class on the book window: type-26 objects get editors, the menu
