@@ -1,0 +1,44 @@
+// What the To Do adds beyond its own pages: the Completed item of a task's context menu, the
+// veto of a completed task's alarm, the archive rules, the options dialog and the priority
+// list shared by the priority picker and the quick task line.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "pump.h"
+#include "rovuvo.h"
+
+struct SectionInstance;
+
+// Binds the handlers below for each To Do section (5333, class data the section class); they
+// stay until the section goes.
+int TodoBindTaskCommands(PumpMsg* msg, uintptr_t* data);
+
+// The Completed item of a task's context menu (5491) and its command (caller data: the
+// section, the menu, the command id).
+int TodoBindEntryCommands(PumpMsg* msg, uintptr_t* data);
+int TodoToggleCompleted(PumpMsg* msg, uintptr_t* data);
+#define TODO_BUBBLE_COMPLETED 15418u
+
+// An alarm goes off (5526): a completed task's alarm is consumed without being shown.
+int TodoOnAlarmDue(PumpMsg* msg, uintptr_t* data);
+
+// Archiving: the date field the cut-off is read from (5515) and whether a task goes (5516).
+#define TODO_MSG_ARCHIVE_FIELD 5515u
+#define TODO_MSG_ARCHIVE_ENTRY 5516u
+struct TodoArchiveFieldRequest {
+    SectionInstance* section;
+    uintptr_t field;                // out
+};
+struct TodoArchiveEntryRequest {
+    SectionInstance* section;
+    int32_t dateField;
+    BackRecord entry;
+    TesDateTime cutOff;             // the no-date marker: none
+    int32_t archive;                // out
+};
+int TodoArchiveField(PumpMsg* msg, uintptr_t* data);
+int TodoArchiveEntry(PumpMsg* msg, uintptr_t* data);
+// The archive rule alone: 1 archive, 0 keep, -1 a field cannot be read.
+int TodoArchiveDecision(BackRecord task, int dateField, const TesDateTime* cutOff);
