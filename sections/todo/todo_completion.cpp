@@ -84,34 +84,7 @@ int ChangeOne(HWND window, SectionInstance* section, BackRecord task, bool reope
                                                                                                     : PUMP_FAIL;
 }
 
-struct Binding {
-    UINT message;
-    PumpHandlerProc handler;
-};
-
-static const Binding kBindings[] = {
-    {PUMP_MSG_ENTRY_MENU, TodoBindEntryCommands},
-    {PUMP_MSG_ALARM_VETO, TodoOnAlarmDue},
-    {TODO_MSG_ARCHIVE_FIELD, TodoArchiveField},
-    {TODO_MSG_ARCHIVE_ENTRY, TodoArchiveEntry},
-};
-
 }  // namespace
-
-int TodoBindTaskCommands(PumpMsg* msg, uintptr_t*) {
-    auto* instance = (SectionInstance*)msg->lParam;
-    if (!instance || instance->type != TODO_SECTION_TYPE) return PUMP_CONTINUE;
-    HWND window = msg->window;
-    if (!PumpBeginEventGroup(window)) return PUMP_FAIL;
-    BOOL ok = TRUE;
-    for (const Binding& b : kBindings) {
-        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance};
-        if (ok) ok = PumpAddTransientEventEvent(window, b.message, PUMP_APPEND, words, b.handler, nullptr,
-                                                PUMP_MSG_SECTION_REMOVED) != 0;
-    }
-    PumpEndEventGroup(window, ok);
-    return ok ? PUMP_CONTINUE : PUMP_FAIL;
-}
 
 int TodoBindEntryCommands(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* section = Own(data);

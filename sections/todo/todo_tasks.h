@@ -42,3 +42,11 @@ int TodoArchiveField(PumpMsg* msg, uintptr_t* data);
 int TodoArchiveEntry(PumpMsg* msg, uintptr_t* data);
 // The archive rule alone: 1 archive, 0 keep, -1 a field cannot be read.
 int TodoArchiveDecision(BackRecord task, int dateField, const TesDateTime* cutOff);
+
+// The section's options dialog (5438, caller data the section).
+int TodoOptionsDialog(PumpMsg* msg, uintptr_t* data);
+// The entry of the dialog's view-by list of a view-by field; -1 for another field.
+int TodoViewByListIndex(int viewBy);
+// The line count a task's text keeps on the pages: 0 (all lines) for the first radio button
+// and when neither is chosen, the typed number (1 to 999) for the second.
+int32_t TodoDisplayLineCount(BOOL allLines, BOOL lines, const char* number);
