@@ -50,3 +50,23 @@ int TodoViewByListIndex(int viewBy);
 // The line count a task's text keeps on the pages: 0 (all lines) for the first radio button
 // and when neither is chosen, the typed number (1 to 999) for the second.
 int32_t TodoDisplayLineCount(BOOL allLines, BOOL lines, const char* number);
+
+// ---- the priority picker and the quick task line's list
+#define TODO_MSG_PICKER_END  6248u   // wParam 1 commits the picker's choice, 0 abandons it
+#define TODO_PICKER_LIST_ID  2001u
+// Fills a select list: item 0 no priority, then one item per name of the section's scheme.
+BOOL TodoFillPriorityList(HWND list, SectionInstance* section);
+// Item 1 to 3 are priorities 0 to 2; any other item is none (3). And back.
+int TodoPriorityOfPickerItem(int item);
+int TodoPickerItemOfPriority(int priority);
+// Writes only the task's priority and has its section store it: 2 when the section did, 1
+// when no section took it, 0 on failure (the task unlocked).
+int TodoApplyPriority(HWND window, BackRecord task, int32_t priority);
+// The priority button's activation (entry the task, kind data word 0 the section): opens the
+// list over the button, unless the task is read only (1). 2 open, 0 failure.
+int TodoOpenPriorityPicker(PumpMsg* msg, PumpObject* button, struct PumpObjectAttributes* attr);
+// While the list is open: its end (6248), the commit requests that end it (5437, WM_SIZE) and
+// its notifications (control 2001).
+int TodoPickerEnd(PumpMsg* msg, uintptr_t* data);
+int TodoPickerCommit(PumpMsg* msg, uintptr_t* data);
+int TodoPickerNotify(PumpMsg* msg, uintptr_t* data);
