@@ -8,6 +8,7 @@
 
 #include "app/app_res.h"
 #include "dialogs.h"
+#include "pixels.h"
 #include "render/stock.h"
 #include "sections/todo/todo_tasks.h"
 #include "sections/todo/todo_tasks_res.h"
@@ -194,6 +195,28 @@ TEST_F(TodoOptionsOnScreen, TheStatusColoursRoundTrip) {
     OpenFromMenu();
     EXPECT_EQ(Stored().overdueColour, 0x02800080u) << "Cancel keeps the record";
     EXPECT_EQ(m_dialogs.Count(), 2u);
+}
+
+// An overdue task's text is painted in the overdue colour chosen in the dialog.
+TEST_F(TodoOptionsOnScreen, AnOverdueRowIsPaintedInTheColourChosen) {
+    Add("Late", TesDate(2025, 6, 1), TesDate(2025, 6, 10), 0);
+    Show();
+    m_dialogs.Answer(IDOK, [](HWND dialog) {
+        SendDlgItemMessageA(dialog, IDC_TODOOPT_OVERDUE, UTIL_CPM_SETCOLOR, 0, 0x02800080);
+    });
+    OpenFromMenu();
+    ASSERT_EQ(m_dialogs.Count(), 1u);
+    PumpPending();
+    PumpObject* subject = nullptr;
+    for (int side : {0, 1})
+        for (PumpObject* element : Painted(Area(side), TodoPaintSubject)) subject = element;
+    ASSERT_TRUE(subject) << "the task's row is on the pages again";
+    RECT client = {};
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom);
+    ASSERT_TRUE(PumpPaintObjectDC(m_window, canvas.Dc(), subject));
+    EXPECT_GT(canvas.CountColour(RGB(128, 0, 128), subject->attributes->rect), 0) << "the new overdue colour";
+    EXPECT_EQ(canvas.CountColour(RGB(255, 0, 0), subject->attributes->rect), 0) << "no longer red";
 }
 
 }  // namespace
