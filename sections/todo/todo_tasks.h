@@ -10,6 +10,7 @@
 #include "rovuvo.h"
 
 struct SectionInstance;
+struct TodoState;
 
 // Binds the handlers below for each To Do section (5333, class data the section class); they
 // stay until the section goes.
@@ -70,3 +71,26 @@ int TodoOpenPriorityPicker(PumpMsg* msg, PumpObject* button, struct PumpObjectAt
 int TodoPickerEnd(PumpMsg* msg, uintptr_t* data);
 int TodoPickerCommit(PumpMsg* msg, uintptr_t* data);
 int TodoPickerNotify(PumpMsg* msg, uintptr_t* data);
+
+// ---- tasks shown through on a Calendar's pages
+#define TODO_MSG_SHOWTHRU_COLLECT 6236u
+#define TODO_MSG_SHOWTHRU_RELEASE 6237u   // lParam: the source section's word, then the viewer's
+// What the viewing Calendar asks a source to collect: its days from start to end.
+struct TodoShowThruCollectRequest {
+    SectionInstance* source;
+    SectionInstance* viewing;
+    uintptr_t reserved[9];
+    TesDateTime start;
+    TesDateTime end;
+};
+int TodoShowThruCollect(PumpMsg* msg, uintptr_t* data);
+int TodoShowThruRelease(PumpMsg* msg, uintptr_t* data);
+// Widens the state's per-day lists to the range (within one year; a range across the new
+// year collects nothing) and fills the days added.
+BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTime* first, const TesDateTime* last);
+#ifdef __cplusplus
+#include <vector>
+// The tasks of a day, each with a reference of its own: from the lists when they cover the
+// day, else read from the task table.
+BOOL TodoDayTasks(SectionInstance* section, TodoState* state, const TesDateTime* day, std::vector<BackRecord>* out);
+#endif

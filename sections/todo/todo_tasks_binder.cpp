@@ -20,6 +20,8 @@ static const Binding kBindings[] = {
     {TODO_MSG_ARCHIVE_FIELD, TodoArchiveField},
     {TODO_MSG_ARCHIVE_ENTRY, TodoArchiveEntry},
     {PUMP_MSG_SECTION_OPTIONS, TodoOptionsDialog},
+    {TODO_MSG_SHOWTHRU_COLLECT, TodoShowThruCollect},
+    {TODO_MSG_SHOWTHRU_RELEASE, TodoShowThruRelease},
 };
 
 }  // namespace
