@@ -94,3 +94,8 @@ BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTi
 // day, else read from the task table.
 BOOL TodoDayTasks(SectionInstance* section, TodoState* state, const TesDateTime* day, std::vector<BackRecord>* out);
 #endif
+
+// The priority picture of a task row: its bitmap id, and in stock the book's cache index.
+// Text size 2 takes the small set, any other the large one; priorities other than 0 to 2 show
+// the picture of no priority.
+UINT TodoPriorityBitmap(int priority, int style, int textSize, int* stock);
