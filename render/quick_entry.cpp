@@ -13,6 +13,7 @@
 #include "sections/calendar/calendar.h"
 #include "sections/calls/calls.h"
 #include "sections/todo/todo.h"
+#include "sections/todo/todo_tasks.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::set<QuickEntry*> g_alive;
 BOOL Beep(UINT type) { return MessageBeep(type); }
 
 QuickEntryServices g_services = {
-    TodoSelectListKey, TodoNormalizeDates, CallEnsureDateTime, CallLinkRecords,
+    TodoFillPriorityList, TodoNormalizeDates, CallEnsureDateTime, CallLinkRecords,
     AddrContactNotFoundDialog, BookSelectEntry, Beep,
 };
 

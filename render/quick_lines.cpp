@@ -169,7 +169,7 @@ BOOL QuickTaskEntry::Attach(HWND window, PumpObject* line, struct PumpObjectAttr
         if (!m_priorities) UtilRaiseError(5, "Window creation failure");
         SetLineFont(window, m_priorities);
         if (!QuickEntryGetServices()->selectListKey(m_priorities, m_section)) {
-            if (!UtilGetError()) UtilRaiseError(1, "TodoSelectListKey");
+            if (!UtilGetError()) UtilRaiseError(1, "TodoFillPriorityList");
             throw UtilGetError();
         }
         SendMessageA(m_priorities, LIST_SELECT, 0, 0);

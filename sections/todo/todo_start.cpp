@@ -2,6 +2,7 @@
 // handlers of the object classes To Do pages use, all registered in one group so that a
 // failure leaves none of them behind.
 #include "todo.h"
+#include "todo_tasks.h"
 
 #include "app/startup_res.h"
 #include "book/book_handlers.h"
@@ -44,6 +45,7 @@ static const MessageRow kClassMessages[] = {
     {PUMP_MSG_NEW_FILE, SectOnNewFileTodo},
     {PUMP_MSG_ADD_SECTION, SectOnAddSectionTodo},
     {PUMP_MSG_SECTIONS_START, TodoBindSection},
+    {PUMP_MSG_SECTIONS_START, TodoBindTaskCommands},
     {PUMP_MSG_INSTANCE_START, TodoOnInstanceStart},
     {PUMP_MSG_SECTION_GONE, TodoOnInstanceGone},
 };
