@@ -5,8 +5,10 @@
 // destruction letting go of its wrapper.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tesctrl.h"

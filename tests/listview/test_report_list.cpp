@@ -4,6 +4,7 @@
 // in a password box, a column dropped before the row numbers, and numbering after a sort.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include <commctrl.h>
 
 #include <string>
