@@ -232,3 +232,12 @@ BOOL AddrListSelectRecord(AddrListView* view, BackRecord record);
 AddrListRow* AddrListViewRowData(AddrListView* view, int row);
 // Every row's data and record reference freed, the rows and data columns deleted.
 void AddrListViewClearRows(AddrListView* view);
+
+// ---- The control's notifications at the book window
+
+// Handles what the list's control tells the book window (header clicks, edit starts, changed
+// cells, dropped columns and dividers); FALSE for anything else, left to other handlers.
+BOOL AddrListViewOnNotify(AddrListView* view, const NMHDR* hdr, LRESULT* result);
+// Writes an edited cell back to its row's record and stores it; the cell shows the stored
+// text again when the value is refused or the store fails. TRUE when stored.
+BOOL AddrListViewCommitCell(AddrListView* view, int row, int display);

@@ -128,3 +128,117 @@ TEST_F(ListRows, SelectingARecordSelectsAndFocusesItsRow) {
 }
 
 }  // namespace
+
+namespace {
+
+class ListNotify : public ListRows {
+protected:
+    // The last-name column the section offers, then notes and birthday columns added here.
+    std::vector<int> Catalogue() {
+        std::vector<int> out;
+        for (size_t i = 0; i < m_list->catalogue.size(); ++i) {
+            if (m_list->catalogue[i].field == ADDR_F_LAST_NAME) {
+                out.push_back((int)i);
+                break;
+            }
+        }
+        out.push_back(AddrListViewAddColumn(m_list, nullptr, "Notes", LISTVIEW_KIND_TEXT, ADDR_F_NOTES, 0, -1));
+        out.push_back(AddrListViewAddColumn(m_list, nullptr, "Birthday", LISTVIEW_KIND_DATE, ADDR_F_BIRTHDAY, 0, -1));
+        return out;
+    }
+    // Shows last name, notes and birthday.
+    void ShowColumns() {
+        AddrListViewClearRows(m_list);
+        m_list->display.clear();
+        const std::vector<int> indexes = Catalogue();
+        ASSERT_EQ(indexes.size(), 3u);
+        for (int index : indexes) {
+            ASSERT_GE(index, 0);
+            AddrListViewColumn c;
+            c.column = index;
+            c.heading = m_list->catalogue[index].heading;
+            m_list->display.push_back(c);
+        }
+        ASSERT_TRUE(AddrListViewInsertColumns(m_list));
+    }
+    // What the control sends when an edit changed a cell.
+    LRESULT Changed(int row, int column) {
+        AddrReportNotify nm = {};
+        nm.hdr.hwndFrom = *m_list->report;
+        nm.hdr.idFrom = 39013;
+        nm.hdr.code = (UINT)ADDR_REPORT_CELL_CHANGED;
+        nm.row = row;
+        nm.column = column;
+        LRESULT result = -1;
+        EXPECT_TRUE(AddrListViewOnNotify(m_list, &nm.hdr, &result));
+        return result;
+    }
+};
+
+TEST_F(ListNotify, AnEditedTextCellKeepsItsLineBreaksAndRealDots) {
+    ShowColumns();
+    ASSERT_EQ(m_list->display.size(), 3u);
+    const std::string dot(1, (char)0xB7);
+    BackRecord r = AddContact(m_contacts, TesContact{"Mills", "Ada"});
+    ASSERT_TRUE(BackRecLock(r) == 1);
+    ASSERT_TRUE(BackFieldSet(r, ADDR_F_NOTES, ("a\r\nb" + dot + "c").c_str(), -1));
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    m_records.push_back(r);
+    ASSERT_EQ(AddrListViewAddRow(m_list, r), 0);
+    EXPECT_EQ(std::string(m_list->report->GetCellText(0, 1).c_str()), "a" + dot + "b" + dot + "c");
+    m_list->report->SetCellText(0, 1, ("a" + dot + "b" + dot + "cX").c_str());
+    EXPECT_EQ(Changed(0, 1), 1);
+    const char* notes = (const char*)BackFieldGet(AddrListViewRowData(m_list, 0)->record, ADDR_F_NOTES, nullptr);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(std::string(notes), "a\r\nb" + dot + "cX");
+    EXPECT_FALSE(BackRecIsLocked(r));
+}
+
+TEST_F(ListNotify, ADateCellRefusesTextThatIsNoDateAndShowsTheStoredDateAgain) {
+    ShowColumns();
+    ASSERT_EQ(m_list->display.size(), 3u);
+    BackRecord r = AddContact(m_contacts, TesContact{"Mills", "Ada"});
+    TesDateTime stored = {};
+    stored.year = 1980;
+    stored.month = 2;
+    stored.day = 29;
+    ASSERT_TRUE(BackRecLock(r) == 1);
+    ASSERT_TRUE(BackFieldSet(r, ADDR_F_BIRTHDAY, &stored, 1));
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    m_records.push_back(r);
+    ASSERT_EQ(AddrListViewAddRow(m_list, r), 0);
+    const std::string shown = m_list->report->GetCellText(0, 2).c_str();
+    ASSERT_FALSE(shown.empty());
+    m_list->report->SetCellText(0, 2, "abc");
+    EXPECT_EQ(Changed(0, 2), 0);
+    EXPECT_EQ(std::string(m_list->report->GetCellText(0, 2).c_str()), shown);
+    const TesDateTime* now = (const TesDateTime*)BackFieldGet(r, ADDR_F_BIRTHDAY, nullptr);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(memcmp(now, &stored, sizeof stored), 0);
+    EXPECT_FALSE(BackRecIsModified(r));
+}
+
+TEST_F(ListNotify, DividerDragsFixTheWidthAndDropsMarkTheViewDirty) {
+    ShowColumns();
+    ASSERT_EQ(m_list->display.size(), 3u);
+    m_list->report->SetDataColumnWidth(1, 77);
+    NMHEADERA nh = {};
+    nh.hdr.hwndFrom = *m_list->report;
+    nh.hdr.code = (UINT)ADDR_REPORT_DIVIDER_DROPPED;
+    nh.iItem = 1;
+    LRESULT result = -1;
+    m_list->dirty = FALSE;
+    ASSERT_TRUE(AddrListViewOnNotify(m_list, &nh.hdr, &result));
+    EXPECT_EQ(m_list->display[1].widthType, 1);
+    EXPECT_EQ(m_list->display[1].width, 77);
+    EXPECT_TRUE(m_list->dirty);
+    m_list->dirty = FALSE;
+    nh.hdr.code = (UINT)ADDR_REPORT_COLUMN_DROPPED;
+    ASSERT_TRUE(AddrListViewOnNotify(m_list, &nh.hdr, &result));
+    EXPECT_TRUE(m_list->dirty);
+    // Notifications of other windows are left alone.
+    nh.hdr.hwndFrom = m_window.Hwnd();
+    EXPECT_FALSE(AddrListViewOnNotify(m_list, &nh.hdr, &result));
+}
+
+}  // namespace
