@@ -16,6 +16,7 @@
 #include "entry.h"
 #include "entry/entry_handlers.h"
 #include "pump.h"
+#include "sections/listview/list_view.h"
 #include "startup.h"
 #include "tsutil.h"
 #include "util_busy.h"
@@ -726,8 +727,8 @@ int AddrListCommitEntry(HWND window, BackRecord record, AddrViewState* view, BOO
         int page = AddrEntryPage(view, record);
         Need(page != -1, "AddrEntryPage");
         Need(BookTurnTo(window, 12296, section, page, page % 2 == 0), "BookTurnTo");
-        // Selecting the row in the column list view waits for that view.
-        TES_NOT_YET_BUILT("AddrListSelectRecord");
+        // On a list page the saved contact's row is the one shown selected.
+        if (view->listView) AddrListSelectRecord(view->listView, record);
     }
     return 1;
 }

@@ -54,8 +54,13 @@ struct AddrListViewName {
     int showInMenu;
 };
 
+class AddrReportList;
+struct AddrListView;
+
 typedef int (*AddrListCommitProc)(HWND window, BackRecord record, void* context, int isNew, int field);
 typedef void (*AddrListViewChangedProc)(const char* name, HWND window, void* context);
+// Whether a cell of a column flagged LISTVIEW_COLUMN_MASKED shows masked text for the record.
+typedef int (*AddrListMaskProc)(AddrListView* view, BackRecord record, int field);
 
 struct AddrListView {
     HWND control = nullptr;
@@ -84,6 +89,8 @@ struct AddrListView {
     std::string defaultViewName;
     std::string hint;
     BackTable table = 0;     // "__LISTVIEW" of the owner's book
+    AddrReportList* report = nullptr;  // the control's object, made with its window
+    AddrListMaskProc mask = nullptr;
 };
 
 // ---- Set-up
@@ -202,3 +209,35 @@ int AddrListViewRowsPerPage(HWND window, const RECT* rect);
 // view current).
 BOOL AddrListViewRenameView(AddrListView* view, const char* oldName, const char* newName);
 BOOL AddrListViewRemoveView(AddrListView* view, const char* name);
+
+// ---- Rows and columns on the control
+
+// Makes the report list (once) as a hidden child of the book window with the control id and
+// the list's colours and hint; FALSE when it cannot be made.
+BOOL AddrListViewEnsureControl(AddrListView* view, UINT id);
+// Inserts the display columns into the control, or, with none, a column per default column
+// (kept as the display columns); FALSE when an insert fails.
+BOOL AddrListViewInsertColumns(AddrListView* view);
+// Appends a row for the record (holding a reference of its own); its data-row index, or -1.
+int AddrListViewAddRow(AddrListView* view, BackRecord record);
+// Sizes every column that is not of fixed width to its widest cell (or heading), then sorts.
+void AddrListViewFitColumns(AddrListView* view);
+// Sorts the rows by the sort column and order and numbers them again.
+void AddrListViewSortRows(AddrListView* view);
+// A left click on header item `headerIndex`: the sort cycle, the rows sorted, the view dirty.
+void AddrListViewHeaderClicked(AddrListView* view, int headerIndex);
+// Selects and focuses the first row holding the record; FALSE when none does.
+BOOL AddrListSelectRecord(AddrListView* view, BackRecord record);
+// The row's data (position and record), or null for the new-entry row or no row.
+AddrListRow* AddrListViewRowData(AddrListView* view, int row);
+// Every row's data and record reference freed, the rows and data columns deleted.
+void AddrListViewClearRows(AddrListView* view);
+
+// ---- The control's notifications at the book window
+
+// Handles what the list's control tells the book window (header clicks, edit starts, changed
+// cells, dropped columns and dividers); FALSE for anything else, left to other handlers.
+BOOL AddrListViewOnNotify(AddrListView* view, const NMHDR* hdr, LRESULT* result);
+// Writes an edited cell back to its row's record and stores it; the cell shows the stored
+// text again when the value is refused or the store fails. TRUE when stored.
+BOOL AddrListViewCommitCell(AddrListView* view, int row, int display);

@@ -2,6 +2,8 @@
 // found by section key, grouped by view name, each view's columns in header order.
 #include "list_view.h"
 
+#include "report_list.h"
+
 #include <string.h>
 
 #include <algorithm>
@@ -166,7 +168,14 @@ bool Usable(const AddrListView* view) {
 
 AddrListView* AddrListViewInit() { return new AddrListView; }
 
-void AddrListViewDestroy(AddrListView* view) { delete view; }
+void AddrListViewDestroy(AddrListView* view) {
+    if (view) {
+        // The rows hold record references; the control goes with its window.
+        AddrListViewClearRows(view);
+        delete view->report;
+    }
+    delete view;
+}
 
 BOOL AddrListViewSetup(AddrListView* view, HWND book, DWORD sectionKey, const char* currentView, const char* hint,
                        int defaultOption) {
