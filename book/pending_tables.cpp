@@ -29,17 +29,5 @@ int BookShowAbout(PumpMsg*, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int BookBubbleHelpCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookBubbleHelpCommand");
-    return PUMP_CONTINUE;
-}
 
-int BookBubbleSuppress(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookBubbleSuppress");
-    return PUMP_CONTINUE;
-}
 
-int BookBubbleTextForEntry(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookBubbleTextForEntry");
-    return PUMP_CONTINUE;
-}

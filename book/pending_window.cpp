@@ -13,12 +13,3 @@ BOOL BookIconBarAttach(HWND) {
 void BookIconBarDestroy(HWND) {
     TES_NOT_YET_BUILT("BookIconBarDestroy");
 }
-
-BOOL BookBubbleHelpLoad(HWND) {
-    TES_NOT_YET_BUILT("BookBubbleHelpLoad");
-    return TRUE;
-}
-
-void BookBubbleHelpUnload(HWND) {
-    TES_NOT_YET_BUILT("BookBubbleHelpUnload");
-}
