@@ -4,11 +4,6 @@
 
 #include "util_base.h"
 
-int BookShowCredits(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookShowCredits");
-    return PUMP_CONTINUE;
-}
-
 int BookIconBarResetButtons(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookIconBarResetButtons");
     return PUMP_CONTINUE;
