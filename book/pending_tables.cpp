@@ -4,25 +4,7 @@
 
 #include "util_base.h"
 
-int BookIconBarResetButtons(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookIconBarResetButtons");
-    return PUMP_CONTINUE;
-}
-
-int BookIconBarUpdateButtons(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookIconBarUpdateButtons");
-    return PUMP_CONTINUE;
-}
-
-int BookLaunchCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookLaunchCommand");
-    return PUMP_CONTINUE;
-}
-
 int BookShowAbout(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookShowAbout");
     return PUMP_CONTINUE;
 }
-
-
-
