@@ -47,3 +47,15 @@ int BookIconBarLayout(PumpMsg* msg, uintptr_t* data);
 // Test seam: how a companion program is started (path beside the program, arguments).
 typedef BOOL (*IconBarStartProc)(HWND owner, const char* file, const char* args);
 void BookLaunchSetStarter(IconBarStartProc start);
+
+// The control's notification callback (the host record's seventh service): the book
+// window, the control, the bar that calls, its code, a value and an out pointer.
+LRESULT BookIconBarNotify(HWND window, HWND control, DWORD bar, int code, LPARAM value, void* out);
+
+// The control's library and window class (the library registers the class when loaded).
+#define ICON_BAR_LIBRARY_NAME "radadi90.dll"
+#define ICON_BAR_CLASS "TesGlyphTile"
+// The WM_COMMAND pre-handler at the head of the book window's chain, and the window it
+// remembered for date and time insertion.
+int BookIconBarCommandFilter(PumpMsg* msg, uintptr_t* data);
+HWND BookIconBarRememberedWindow(void);

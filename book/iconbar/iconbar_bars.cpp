@@ -1,7 +1,7 @@
 // The bars the icon-bar control announced: hiding and showing them all (commands 3006 and
 // 3007, full screen, embedded objects), the room the docked ones take from the book's
 // root object, and the link-mode buttons kept in step with link mode.
-#include "iconbar.h"
+#include "iconbar_private.h"
 
 #include "app_data.h"
 #include "book.h"

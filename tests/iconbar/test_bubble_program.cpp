@@ -81,6 +81,8 @@ class BubbleInProgram : public testing::Test {
 protected:
     void StartWith(int bubbleHelp) {
         UtilWriteProfileInt(APP_SETTINGS_KEY, "BubbleHelp", bubbleHelp, nullptr, UTIL_PROFILE_USER);
+        // The test book windows of this area take the class name; the program registers its own.
+        UnregisterClassA("PkBook", GetModuleHandleA(nullptr));
         ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &m_window), 1);
         m_app = AppGetData(m_window);
         ASSERT_TRUE(m_app);

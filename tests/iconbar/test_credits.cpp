@@ -145,6 +145,8 @@ void CountFrame(HDC output, int width, int height, int frame) {
 class CreditsInProgram : public testing::Test {
 protected:
     void SetUp() override {
+        // The test book windows of this area take the class name; the program registers its own.
+        UnregisterClassA("PkBook", GetModuleHandleA(nullptr));
         ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &m_window), 1);
         m_app = AppGetData(m_window);
         ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
