@@ -183,6 +183,37 @@ TEST_F(IconBarAttachFake, TheDateGoesIntoTheRememberedFieldOnlyWhileItIsAliveAnd
     EXPECT_EQ(LOWORD(redo.wParam), 2016u);
 }
 
+// Saves the window as a person sees it on the screen, as a 24-bit BMP beside the tests.
+void SaveWindowShot(HWND window, const char* name) {
+    RECT r;
+    GetWindowRect(window, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    DWORD stride = ((DWORD)w * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file = {0x4D42, (DWORD)(54 + stride * h), 0, 0, 54};
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string out = std::string(path).substr(0, std::string(path).rfind('\\') + 1) + name;
+    if (FILE* f = fopen(out.c_str(), "wb")) {
+        fwrite(&file, sizeof file, 1, f);
+        fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
+        fwrite(bits, stride, (size_t)h, f);
+        fclose(f);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
 int g_commandSeen;
 int SeeCommand(PumpMsg* msg, uintptr_t*) {
     g_commandSeen = (int)LOWORD(msg->wParam);
@@ -209,6 +240,8 @@ TEST(IconBarInProgram, TheGeneralBarStandsAboveTheBookAndItsButtonsSendTheirComm
     PumpObject* root = PumpGetObjectFromID(window, 0);
     ASSERT_TRUE(root && root != (PumpObject*)-1);
     EXPECT_EQ(root->block.rect.top, r.bottom) << "the book's area starts below the bar";
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveWindowShot(window, "iconbar-shot.bmp");
     // The fifth button is Go To (2015): its press reaches the book window's command chain.
     g_commandSeen = 0;
     PumpHandler* spy = PumpAddCommandEvent(window, 2015, PUMP_FRONT, nullptr, SeeCommand, nullptr);
