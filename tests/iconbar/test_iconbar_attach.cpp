@@ -32,6 +32,10 @@ struct FakeControl {
         static std::string text;
         return text;
     }
+    static UINT& Pressed() {
+        static UINT command;
+        return command;
+    }
     static UINT& Refuse() {
         static UINT message;
         return message;
@@ -41,7 +45,42 @@ struct FakeControl {
         Log().push_back({m, wp});
         if (m == 1123) Language() = (const char*)lp;
         if (m == 1039) Folder() = (const char*)lp;
+        if (m == 1038) return Pressed();
         return m == Refuse() ? 0 : 1;
+    }
+};
+
+std::vector<UINT> g_commands;
+int RecordCommand(PumpMsg* msg, uintptr_t*) {
+    g_commands.push_back(LOWORD(msg->wParam));
+    return PUMP_HANDLED;
+}
+
+// An edit window of another thread, kept alive until the test lets it go.
+struct ForeignEdit {
+    HWND edit = nullptr;
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = nullptr;
+    DWORD threadId = 0;
+    static DWORD WINAPI Run(void* p) {
+        auto* self = (ForeignEdit*)p;
+        self->edit = CreateWindowA("EDIT", "", WS_POPUP | WS_VISIBLE, 500, 500, 200, 20, nullptr, nullptr, nullptr,
+                                   nullptr);
+        SetEvent(self->ready);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+        DestroyWindow(self->edit);
+        return 0;
+    }
+    ForeignEdit() {
+        thread = CreateThread(nullptr, 0, Run, this, 0, &threadId);
+        WaitForSingleObject(ready, 5000);
+    }
+    ~ForeignEdit() {
+        PostThreadMessageA(threadId, WM_QUIT, 0, 0);
+        WaitForSingleObject(thread, 5000);
+        CloseHandle(thread);
+        CloseHandle(ready);
     }
 };
 
@@ -146,6 +185,65 @@ TEST_F(IconBarAttachFake, NotificationsAnswerFromTheBookAndItsSettings) {
     EXPECT_EQ(r.right, 400);
     EXPECT_EQ(r.bottom, 300);
     UtilWriteProfileString(APP_SETTINGS_KEY, "GlyphTileRect", nullptr, nullptr, UTIL_PROFILE_USER);
+}
+
+// The remembered window may have closed and its handle gone to a window that is not ours:
+// the date goes only into a live window of the program's thread, else where the keyboard is.
+TEST_F(IconBarAttachFake, TheDateNeverGoesIntoAWindowOfAnotherThread) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    ForeignEdit foreign;
+    ASSERT_TRUE(foreign.edit);
+    HWND own = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, m_book.Hwnd(), nullptr, nullptr, nullptr);
+    auto command = [&](UINT id) {
+        PumpMsg msg = {};
+        msg.window = m_book.Hwnd();
+        msg.message = WM_COMMAND;
+        msg.wParam = id;
+        return BookIconBarCommandFilter(&msg, nullptr);
+    };
+    m_book.Data()->FocusWindow = foreign.edit;
+    command(1001);
+    m_book.Data()->FocusWindow = own;
+    command(11045);
+    char theirs[64] = "", ours[64] = "";
+    GetWindowTextA(foreign.edit, theirs, sizeof theirs);
+    GetWindowTextA(own, ours, sizeof ours);
+    EXPECT_STREQ(theirs, "") << "nothing typed into another thread's window";
+    EXPECT_GT(strlen(ours), 5u) << "the date goes where the keyboard is";
+    DestroyWindow(own);
+    m_book.Data()->FocusWindow = nullptr;
+}
+
+TEST_F(IconBarAttachFake, PressingALinkToolReleasesTheOthersWithoutLeavingLinkMode) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HWND control = m_book.Data()->IconBarWindow;
+    std::vector<PumpHandler*> spies;
+    for (UINT id : {15500u, 15501u, 15502u, 15503u, 2015u, 21000u})
+        spies.push_back(PumpAddCommandEvent(m_book.Hwnd(), id, PUMP_FRONT, nullptr, RecordCommand, nullptr));
+    const struct {
+        UINT pressed;
+        int code;
+        std::vector<WPARAM> released;
+        std::vector<UINT> commands;
+    } rows[] = {
+        {15501, 7, {15500, 15502, 15503}, {15501}},  // pressed: the others let go, no 15500
+        {15502, 8, {}, {15500}},                      // the user let go of a tool: back to the pointer
+        {2015, 2, {}, {2015}},
+        {0, 2, {}, {21000}},                          // a button without a command: configure
+    };
+    for (const auto& row : rows) {
+        FakeControl::Log().clear();
+        FakeControl::Pressed() = row.pressed;
+        g_commands.clear();
+        EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 1, row.code, 0, nullptr), 1);
+        std::vector<WPARAM> released;
+        for (auto& e : FakeControl::Log())
+            if (e.first == 1095) released.push_back(e.second);
+        EXPECT_EQ(released, row.released) << row.pressed;
+        EXPECT_EQ(g_commands, row.commands) << row.pressed;
+    }
+    UINT ids[] = {15500u, 15501u, 15502u, 15503u, 2015u, 21000u};
+    for (size_t i = 0; i < spies.size(); ++i) PumpRemoveCommandEvent(m_book.Hwnd(), ids[i], spies[i]);
 }
 
 TEST_F(IconBarAttachFake, TheDateGoesIntoTheRememberedFieldOnlyWhileItIsAliveAndOurs) {
