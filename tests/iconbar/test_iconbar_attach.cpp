@@ -214,6 +214,48 @@ TEST_F(IconBarAttachFake, TheDateNeverGoesIntoAWindowOfAnotherThread) {
     m_book.Data()->FocusWindow = nullptr;
 }
 
+LPARAM g_initMenuArgument = -1;
+int SeeInitMenu(PumpMsg* msg, uintptr_t*) {
+    g_initMenuArgument = msg->lParam;
+    return PUMP_CONTINUE;
+}
+
+TEST_F(IconBarAttachFake, BarOnlyEditCommandsBringTheEditStatesUpToDateFirst) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    PumpHandler* spy = PumpAddEventEvent(m_book.Hwnd(), WM_INITMENU, PUMP_FRONT, nullptr, SeeInitMenu, nullptr);
+    ASSERT_TRUE(spy);
+    const struct {
+        UINT id;
+        UINT mapped;
+        LPARAM argument; // -1: no WM_INITMENU
+    } rows[] = {
+        {11031, 2002, 1}, {11032, 2003, 1}, {11033, 2004, 1}, {11034, 2005, 1},
+        {11030, 2016, 0}, {2006, 2006, 0}, {8001, 8001, 0}, {1001, 1001, -1},
+    };
+    for (const auto& row : rows) {
+        g_initMenuArgument = -1;
+        PumpMsg msg = {};
+        msg.window = m_book.Hwnd();
+        msg.message = WM_COMMAND;
+        msg.wParam = row.id;
+        EXPECT_EQ(BookIconBarCommandFilter(&msg, nullptr), 1) << row.id;
+        EXPECT_EQ(LOWORD(msg.wParam), row.mapped) << row.id;
+        EXPECT_EQ(g_initMenuArgument, row.argument) << row.id;
+    }
+    PumpRemoveEventEvent(m_book.Hwnd(), WM_INITMENU, spy);
+}
+
+TEST_F(IconBarAttachFake, ClosingTheOptionsWithAnotherBubbleChoiceTogglesBubbleHelp) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    g_commands.clear();
+    PumpHandler* spy = PumpAddCommandEvent(m_book.Hwnd(), 9002, PUMP_FRONT, nullptr, RecordCommand, nullptr);
+    // The window has no menu, so item 9002 reads unchecked; the control says its tips are on.
+    BookIconBarNotify(m_book.Hwnd(), m_book.Data()->IconBarWindow, 0, 37, 0, nullptr);
+    BookIconBarNotify(m_book.Hwnd(), m_book.Data()->IconBarWindow, 0, 38, 0, nullptr);
+    EXPECT_EQ(g_commands, (std::vector<UINT>{9002}));
+    PumpRemoveCommandEvent(m_book.Hwnd(), 9002, spy);
+}
+
 TEST_F(IconBarAttachFake, PressingALinkToolReleasesTheOthersWithoutLeavingLinkMode) {
     ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
     HWND control = m_book.Data()->IconBarWindow;
