@@ -163,16 +163,23 @@ TEST_F(BubbleInProgram, AnObjectsBubbleShowsAfterASecondsRestBelowThePointerAndA
     EXPECT_EQ(r.left, at.x);
     EXPECT_EQ(r.top, at.y + BUBBLE_BELOW_POINTER);
     // What shows is the object's text, in the tooltip colours, on the screen.
-    UpdateWindow(bubble);
-    HDC screen = GetDC(nullptr);
     int background = 0, ink = 0;
-    for (int y = r.top + 2; y < r.bottom - 2; ++y)
-        for (int x = r.left + 2; x < r.right - 2; ++x) {
-            COLORREF c = GetPixel(screen, x, y);
-            if (c == GetSysColor(COLOR_INFOBK)) ++background;
-            else if (c == GetSysColor(COLOR_INFOTEXT)) ++ink;
-        }
-    ReleaseDC(nullptr, screen);
+    auto look = [&]() {
+        RedrawWindow(bubble, nullptr, nullptr, RDW_UPDATENOW);
+        GdiFlush();
+        HDC screen = GetDC(nullptr);
+        background = ink = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 2; x < r.right - 2; ++x) {
+                COLORREF c = GetPixel(screen, x, y);
+                if (c == GetSysColor(COLOR_INFOBK)) ++background;
+                else if (c == GetSysColor(COLOR_INFOTEXT)) ++ink;
+            }
+        ReleaseDC(nullptr, screen);
+        return ink > 10;
+    };
+    // The display server may show the bubble's face a moment before its text.
+    PumpUntil(look, 2000);
     EXPECT_GT(background, 50);
     EXPECT_GT(ink, 10) << "the text is drawn";
     SIZE extent = {};
