@@ -45,6 +45,8 @@ int ContextOf(DWORD type) {
 
 IconBarContextState* BookIconBarContext() { return &g_context; }
 
+void BookIconBarLoadContextNames() { LoadNames(); }
+
 int BookIconBarSelectContext(PumpMsg* msg, uintptr_t*) {
     LoadNames();
     const SectionInstance* section = (const SectionInstance*)msg->lParam;

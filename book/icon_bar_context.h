@@ -13,3 +13,5 @@ struct IconBarContextState {
 };
 
 IconBarContextState* BookIconBarContext();
+// Takes the contexts' names from the resource library, once for the process.
+void BookIconBarLoadContextNames();

@@ -4,42 +4,7 @@
 
 #include "util_base.h"
 
-int BookShowCredits(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookShowCredits");
-    return PUMP_CONTINUE;
-}
-
-int BookIconBarResetButtons(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookIconBarResetButtons");
-    return PUMP_CONTINUE;
-}
-
-int BookIconBarUpdateButtons(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookIconBarUpdateButtons");
-    return PUMP_CONTINUE;
-}
-
-int BookLaunchCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookLaunchCommand");
-    return PUMP_CONTINUE;
-}
-
 int BookShowAbout(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("BookShowAbout");
-    return PUMP_CONTINUE;
-}
-
-int BookBubbleHelpCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("BookBubbleHelpCommand");
-    return PUMP_CONTINUE;
-}
-
-int BookBubbleSuppress(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookBubbleSuppress");
-    return PUMP_CONTINUE;
-}
-
-int BookBubbleTextForEntry(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    TES_NOT_YET_BUILT("BookBubbleTextForEntry");
     return PUMP_CONTINUE;
 }

@@ -141,6 +141,18 @@ protected:
     // The window's own paint of everything on it, into a memory canvas of its client size.
     void PaintInto(TesCanvas& canvas) {
         ASSERT_NE(PumpPaintWindow(m_window, canvas.Dc(), nullptr, nullptr), 0) << "the window paints";
+        // The icon bar's docked bars are windows of their own over the window's edge.
+        for (HWND bar = FindWindowExA(m_window, nullptr, "TesGlyphTileBar", nullptr); bar;
+             bar = FindWindowExA(m_window, bar, "TesGlyphTileBar", nullptr)) {
+            if (!IsWindowVisible(bar)) continue;
+            RECT r;
+            GetWindowRect(bar, &r);
+            MapWindowPoints(nullptr, m_window, (POINT*)&r, 2);
+            POINT old;
+            SetViewportOrgEx(canvas.Dc(), r.left, r.top, &old);
+            SendMessageA(bar, WM_PRINTCLIENT, (WPARAM)canvas.Dc(), PRF_CLIENT);
+            SetViewportOrgEx(canvas.Dc(), old.x, old.y, nullptr);
+        }
     }
 
     TesScriptedMessageBoxes m_boxes;

@@ -1,0 +1,81 @@
+// The rows of the credits: a title, then five groups naming the program's parts, the
+// libraries it is built on and the tools it is built and tested with.
+#include "credits.h"
+
+namespace {
+
+const CreditsRow kRows[] = {
+    {"Tessarine", CREDITS_TITLE},
+    {"", CREDITS_EMPTY},
+    {"The book", CREDITS_HEADING},
+    {"", CREDITS_EMPTY},
+    {"Window framework", 0},
+    {"Handler chains", 0},
+    {"Object tree", 0},
+    {"Page rendering", 0},
+    {"Page turning", 0},
+    {"Covers and dividers", 0},
+    {"Edge tabs", 0},
+    {"Icon bar", 0},
+    {"Bubble help", 0},
+    {"Type-ahead", 0},
+    {"", CREDITS_EMPTY},
+    {"The sections", CREDITS_HEADING},
+    {"", CREDITS_EMPTY},
+    {"Calendar", 0},
+    {"To Do", 0},
+    {"Address", 0},
+    {"Calls", 0},
+    {"Planner", 0},
+    {"Notepad", 0},
+    {"Anniversary", 0},
+    {"Web addresses", 0},
+    {"In-tray", 0},
+    {"", CREDITS_EMPTY},
+    {"Services", CREDITS_HEADING},
+    {"", CREDITS_EMPTY},
+    {"Book files and settings", 0},
+    {"Links, alarms and repeats", 0},
+    {"Clipboard and drag and drop", 0},
+    {"Print engine", 0},
+    {"Import and export", 0},
+    {"Mail and scheduling", 0},
+    {"Free time exchange", 0},
+    {"Directory look-up", 0},
+    {"Undo and redo", 0},
+    {"", CREDITS_EMPTY},
+    {"Built on", CREDITS_HEADING},
+    {"", CREDITS_EMPTY},
+    {"SQLite", 0},
+    {"libical", 0},
+    {"The C++ standard library", 0},
+    {"The Win32 interface", 0},
+    {"Our utility library", 0},
+    {"Our store library", 0},
+    {"Our widget library", 0},
+    {"Our resource library", 0},
+    {"Our bubble library", 0},
+    {"", CREDITS_EMPTY},
+    {"Made with", CREDITS_HEADING},
+    {"", CREDITS_EMPTY},
+    {"mingw-w64", 0},
+    {"GCC", 0},
+    {"CMake", 0},
+    {"Ninja", 0},
+    {"ccache", 0},
+    {"GoogleTest", 0},
+    {"Wine", 0},
+    {"Xvfb", 0},
+    {"Openbox", 0},
+    {"librsvg", 0},
+    {"Python", 0},
+    {"Git", 0},
+    {"", CREDITS_END},
+};
+
+} // namespace
+
+const CreditsRow* BookCreditsRows(int* count) {
+    *count = (int)(sizeof kRows / sizeof kRows[0]);
+    return kRows;
+}

@@ -1,0 +1,9 @@
+// What the icon bar's files share: the control's messages and the program's own marks.
+#pragma once
+
+#include "iconbar.h"
+
+// Set while the program itself releases link buttons, so their release is not a press.
+extern BOOL g_iconBarReleasing;
+// Set while every bar is being shown again (command 3007).
+BOOL BookIconBarUpdating(void);

@@ -1,0 +1,143 @@
+// The icon-bar control: a hidden window owned by its host that answers the host's
+// messages, keeps the bars of command buttons and calls the host back with its codes.
+#include "glyph_private.h"
+
+HINSTANCE g_glyphInstance;
+
+namespace {
+
+const char kControlClass[] = "TesGlyphTile";
+
+GlyphControl* Of(HWND window) { return (GlyphControl*)GetWindowLongPtrA(window, GWLP_USERDATA); }
+
+LRESULT ControlMessage(GlyphControl* c, UINT message, WPARAM wp, LPARAM lp) {
+    GlyphBar* bar = GlyphFindBar(c, (DWORD)wp);
+    switch (message) {
+    case 1123: return 1;
+    case 1025:
+        if (!lp) return 0;
+        c->services = *(const GlyphHost*)lp;
+        c->haveServices = c->services.notify != nullptr;
+        return c->haveServices;
+    case 1039: c->folder = lp ? (const char*)lp : ""; return 1;
+    case 1063: c->macroName = lp ? (const char*)lp : "\\macro.tbl"; return 1;
+    case 1033: return lp != 0;
+    case 1092: case 1090: case 1136: return 1;
+    case 1114:
+        c->host = (HWND)lp;
+        GlyphLoadMacroTable(c);
+        return 1;
+    case 1137:
+        GlyphCreateBars(c);
+        return 1;
+    case 1115:
+        c->context = (int)wp;
+        for (GlyphBar& b : c->bars) GlyphShowBar(c, &b, b.context == 0 || b.context == c->context);
+        GlyphPlaceBars(c);
+        return 1;
+    case 1102: c->tips = true; return 1;
+    case 1103: c->tips = false; return 1;
+    case 1107: return c->tips;
+    case 1048: c->toggles.push_back((UINT)wp); return 1;
+    case 1094: case 1095:
+        for (GlyphBar& b : c->bars)
+            for (GlyphButton& button : b.buttons)
+                if (button.command == (UINT)wp) {
+                    button.pressed = message == 1094;
+                    if (b.window) InvalidateRect(b.window, nullptr, FALSE);
+                }
+        return 1;
+    case 1065: return bar && bar->shown && bar->window && IsWindowVisible(bar->window) ? 0x20 : 0;
+    case 1066:
+        if (!bar || !lp) return 0;
+        *(RECT*)lp = GlyphBarRect(c, bar);
+        return 1;
+    case 1067: return bar ? bar->side : 0;
+    case 1030:
+        if (!bar) return 0;
+        bar->side = (BYTE)lp;
+        GlyphPlaceBars(c);
+        GlyphNotify(c, bar->id, 4);
+        return 1;
+    case 1026: case 1027:
+        if (!bar) return 0;
+        GlyphShowBar(c, bar, true);
+        return 1;
+    case 1028:
+        if (!bar) return 0;
+        GlyphShowBar(c, bar, false);
+        return 1;
+    case 1032: GlyphPlaceBars(c); return 1;
+    case 1036: return 0; // the customise dialog is not there yet: nothing accepted
+    case 1038: return c->lastCommand;
+    case 1059: return 0; // no separate configuration program
+    case 1031: {
+        HMODULE images = lp ? LoadLibraryExA((const char*)lp, nullptr, LOAD_LIBRARY_AS_DATAFILE) : nullptr;
+        if (!images) return 0;
+        if (c->images) FreeLibrary(c->images);
+        c->images = images;
+        return 1;
+    }
+    case 1057:
+        if (!bar || !lp) return 0;
+        bar->floating = *(const RECT*)lp;
+        GlyphPlaceBars(c);
+        return 1;
+    default: return 0;
+    }
+}
+
+LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    GlyphControl* c = Of(window);
+    if (message == WM_NCCREATE) {
+        auto* made = new GlyphControl;
+        made->control = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)made);
+        return DefWindowProcA(window, message, wp, lp);
+    }
+    if (message == WM_NCDESTROY) {
+        if (c) {
+            for (GlyphBar& b : c->bars)
+                if (b.window && IsWindow(b.window)) DestroyWindow(b.window);
+            if (c->images) FreeLibrary(c->images);
+            delete c;
+        }
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        return DefWindowProcA(window, message, wp, lp);
+    }
+    if (c && message >= 1024 && message < 1200) return ControlMessage(c, message, wp, lp);
+    return DefWindowProcA(window, message, wp, lp);
+}
+
+} // namespace
+
+LRESULT GlyphNotify(GlyphControl* c, DWORD bar, int code, LPARAM value, void* out) {
+    if (!c->haveServices || !c->host) return 0;
+    return c->services.notify(c->host, c->control, bar, code, value, out);
+}
+
+GlyphBar* GlyphFindBar(GlyphControl* c, DWORD id) {
+    for (GlyphBar& b : c->bars)
+        if (b.id == id) return &b;
+    return nullptr;
+}
+
+extern "C" int GlyphTileVersion(void) { return 1; }
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_glyphInstance = instance;
+        DisableThreadLibraryCalls(instance);
+        WNDCLASSA wc = {};
+        wc.style = CS_GLOBALCLASS;
+        wc.lpfnWndProc = ControlProc;
+        wc.hInstance = instance;
+        wc.lpszClassName = kControlClass;
+        RegisterClassA(&wc);
+        GlyphRegisterBarClass();
+    } else if (reason == DLL_PROCESS_DETACH && !reserved) {
+        UnregisterClassA(kControlClass, instance);
+        UnregisterClassA(GLYPH_BAR_CLASS, instance);
+    }
+    return TRUE;
+}

@@ -1,0 +1,278 @@
+// Bubble help on the started program's book window with the real bubble library: the rest
+// before a bubble, where it shows and what it shows, what ends it, menu items, and the
+// library given back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app_data.h"
+#include "app_res.h"
+#include "book/bubble/bubble.h"
+#include "book_handlers.h"
+#include "book_window_links.h"
+#include "render/settings.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "tsutil.h"
+
+namespace {
+
+const UINT kTestType = 7321;
+const UINT kTestObjectId = 0x7321;
+
+DWORD g_now;
+POINT g_pointer;
+DWORD FakeTicks() { return g_now; }
+BOOL FakePoint(POINT* out) {
+    *out = g_pointer;
+    return TRUE;
+}
+
+// A test object that explains itself with the text of New book.
+int AnswerWithString(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+    auto* query = (BubbleQuery*)msg->lParam;
+    query->hasText = TRUE;
+    query->module = UtilGetResourceModule();
+    query->stringId = 15330;
+    msg->result = (LRESULT)object;
+    return PUMP_HANDLED;
+}
+
+HWND VisibleBubble() {
+    HWND bubble = FindWindowA("TesBubble", nullptr);
+    return bubble && IsWindowVisible(bubble) ? bubble : nullptr;
+}
+
+std::string LoadText(UINT id) {
+    char text[512] = "";
+    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
+    return text;
+}
+
+// Saves the screen rectangle as a 24-bit BMP, for a person to look at.
+void SaveScreen(const RECT& r, const std::string& path) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    DWORD stride = ((DWORD)w * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file = {0x4D42, (DWORD)(sizeof file + sizeof info.bmiHeader + stride * h), 0, 0,
+                             (DWORD)(sizeof file + sizeof info.bmiHeader)};
+    if (FILE* f = fopen(path.c_str(), "wb")) {
+        fwrite(&file, sizeof file, 1, f);
+        fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
+        fwrite(bits, stride, (size_t)h, f);
+        fclose(f);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+class BubbleInProgram : public testing::Test {
+protected:
+    void StartWith(int bubbleHelp) {
+        UtilWriteProfileInt(APP_SETTINGS_KEY, "BubbleHelp", bubbleHelp, nullptr, UTIL_PROFILE_USER);
+        // The test book windows of this area take the class name; the program registers its own.
+        UnregisterClassA("PkBook", GetModuleHandleA(nullptr));
+        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &m_window), 1);
+        m_app = AppGetData(m_window);
+        ASSERT_TRUE(m_app);
+        ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
+        PumpPendingMessages();
+        SetWindowPos(m_window, HWND_TOP, 0, 0, 800, 600, SWP_SHOWWINDOW);
+        SetForegroundWindow(m_window);
+        SetActiveWindow(m_window);
+        PumpPendingMessages();
+    }
+    void SetUp() override {
+        g_now = 100000;
+        BookBubbleSetClock(FakeTicks, FakePoint);
+    }
+    void TearDown() override {
+        BookBubbleSetClock(nullptr, nullptr);
+        if (m_window && IsWindow(m_window)) AppShutdown(GetModuleHandleA(nullptr), m_window);
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+        UtilWriteProfileInt(APP_SETTINGS_KEY, "BubbleHelp", 1, nullptr, UTIL_PROFILE_USER);
+    }
+    BOOL Checked() const {
+        return (GetMenuState(GetMenu(m_window), CMD_HELP_BUBBLES, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    }
+    // A test object on top of everything, answering the bubble query with a string.
+    RECT AddExplainingObject() {
+        PumpWindowLink* link = PumpFindWindow(m_window);
+        PumpObject* root = link->record->root;
+        struct PumpObjectAttributes tpl = {};
+        tpl.type = kTestType;
+        tpl.id = kTestObjectId;
+        tpl.rect = {200, 200, 300, 260};
+        EXPECT_TRUE(PumpAppendChildObject(m_window, root, &tpl, nullptr, nullptr));
+        EXPECT_TRUE(PumpAddObjectTypeEvent(m_window, kTestType, PUMP_FRONT, PUMP_MSG_BUBBLE_QUERY, AnswerWithString));
+        return tpl.rect;
+    }
+    void Tick(UINT timer) { SendMessageA(m_window, WM_TIMER, timer, 0); }
+    void MoveTo(POINT screen) {
+        g_pointer = screen;
+        POINT client = screen;
+        ScreenToClient(m_window, &client);
+        SendMessageA(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    }
+    POINT ScreenOf(int x, int y) {
+        POINT p = {x, y};
+        ClientToScreen(m_window, &p);
+        return p;
+    }
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
+};
+
+TEST_F(BubbleInProgram, SwitchedOffInTheSettingsTheItemStaysUnchecked) {
+    StartWith(0);
+    EXPECT_FALSE(Checked());
+    StartCleanUp();
+}
+
+TEST_F(BubbleInProgram, AnObjectsBubbleShowsAfterASecondsRestBelowThePointerAndAMoveEndsIt) {
+    StartWith(1);
+    ASSERT_TRUE(Checked());
+    AddExplainingObject();
+    POINT at = ScreenOf(250, 230);
+    ASSERT_EQ(WindowFromPoint(at), m_window) << "the test needs the book window under the point";
+    MoveTo(at);
+    DWORD restStart = g_now;
+    g_now = restStart + 999;
+    Tick(BUBBLE_TIMER_HOVER);
+    EXPECT_FALSE(VisibleBubble()) << "no bubble before the second is up";
+    g_now = restStart + 1000;
+    Tick(BUBBLE_TIMER_HOVER - 1);
+    EXPECT_FALSE(VisibleBubble()) << "only the hover timer counts";
+    Tick(BUBBLE_TIMER_HOVER);
+    HWND bubble = VisibleBubble();
+    ASSERT_TRUE(bubble);
+    RECT r;
+    GetWindowRect(bubble, &r);
+    EXPECT_EQ(r.left, at.x);
+    EXPECT_EQ(r.top, at.y + BUBBLE_BELOW_POINTER);
+    // What shows is the object's text, in the tooltip colours, on the screen.
+    int background = 0, ink = 0;
+    auto look = [&]() {
+        RedrawWindow(bubble, nullptr, nullptr, RDW_UPDATENOW);
+        GdiFlush();
+        HDC screen = GetDC(nullptr);
+        background = ink = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 2; x < r.right - 2; ++x) {
+                COLORREF c = GetPixel(screen, x, y);
+                if (c == GetSysColor(COLOR_INFOBK)) ++background;
+                else if (c == GetSysColor(COLOR_INFOTEXT)) ++ink;
+            }
+        ReleaseDC(nullptr, screen);
+        return ink > 10;
+    };
+    // The display server may show the bubble's face a moment before its text.
+    PumpUntil(look, 2000);
+    EXPECT_GT(background, 50);
+    EXPECT_GT(ink, 10) << "the text is drawn";
+    SIZE extent = {};
+    {
+        HDC dc = GetDC(bubble);
+        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        std::string text = LoadText(15330);
+        GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &extent);
+        ReleaseDC(bubble, dc);
+    }
+    EXPECT_GE(r.right - r.left, extent.cx) << "the bubble is as wide as New book's text";
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string shot = std::string(path).substr(0, std::string(path).rfind('\\') + 1) + "bubble-shot.bmp";
+    RECT around = {r.left - 120, r.top - 80, r.right + 40, r.bottom + 40};
+    SaveScreen(around, shot);
+    // A pixel's move ends it.
+    MoveTo({at.x + 1, at.y});
+    EXPECT_FALSE(VisibleBubble());
+}
+
+TEST_F(BubbleInProgram, NoBubbleOverAChildWindowNorWhileAnotherWindowIsActive) {
+    StartWith(1);
+    AddExplainingObject();
+    HWND child = CreateWindowA("BUTTON", "", WS_CHILD | WS_VISIBLE, 200, 200, 100, 60, m_window, nullptr, nullptr, nullptr);
+    POINT at = ScreenOf(250, 230);
+    MoveTo(at);
+    g_now += 1500;
+    Tick(BUBBLE_TIMER_HOVER);
+    EXPECT_FALSE(VisibleBubble()) << "a child window under the pointer";
+    DestroyWindow(child);
+    MoveTo({at.x, at.y + 1});
+    HWND other = CreateWindowA("STATIC", "other", WS_POPUP | WS_VISIBLE, 900, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(other);
+    g_now += 1500;
+    Tick(BUBBLE_TIMER_HOVER);
+    EXPECT_FALSE(VisibleBubble()) << "another window active";
+    DestroyWindow(other);
+    SetActiveWindow(m_window);
+    g_now += 999;
+    Tick(BUBBLE_TIMER_HOVER);
+    EXPECT_FALSE(VisibleBubble()) << "the second starts again on return";
+    g_now += 1;
+    Tick(BUBBLE_TIMER_HOVER);
+    EXPECT_TRUE(VisibleBubble());
+}
+
+TEST_F(BubbleInProgram, MenuItemsExplainThemselvesAfterARestAndTheNextAtOnce) {
+    StartWith(1);
+    HMENU file = GetSubMenu(GetMenu(m_window), 0);
+    POINT at = ScreenOf(100, 5);
+    g_pointer = at;
+    SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(1001, 0), (LPARAM)file);
+    DWORD restStart = g_now;
+    g_now = restStart + 1000;
+    Tick(BUBBLE_TIMER_MENU);
+    EXPECT_FALSE(VisibleBubble()) << "a second is not yet more than a second";
+    g_pointer = {at.x + 2, at.y - 2};
+    g_now = restStart + 1001;
+    Tick(BUBBLE_TIMER_MENU);
+    ASSERT_TRUE(VisibleBubble()) << "a jitter of 2 pixels keeps the rest";
+    // The next item shows its own text at once.
+    SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(1002, 0), (LPARAM)file);
+    EXPECT_TRUE(VisibleBubble());
+    // A submenu ends the menu's bubbles.
+    SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP), (LPARAM)file);
+    EXPECT_FALSE(VisibleBubble());
+    // A new rest: 3 pixels of jitter start it again.
+    g_pointer = at;
+    SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(1001, 0), (LPARAM)file);
+    restStart = g_now;
+    g_pointer = {at.x + 3, at.y};
+    g_now = restStart + 600;
+    Tick(BUBBLE_TIMER_MENU);
+    g_now = restStart + 1100;
+    Tick(BUBBLE_TIMER_MENU);
+    EXPECT_FALSE(VisibleBubble()) << "the rest restarted 600 ms in";
+    g_now = restStart + 1700;
+    Tick(BUBBLE_TIMER_MENU);
+    EXPECT_TRUE(VisibleBubble());
+    SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+}
+
+TEST_F(BubbleInProgram, TogglingTenTimesAndTheWindowsEndLeaveTheLibraryUnloaded) {
+    StartWith(1);
+    for (int i = 0; i < 10; ++i) {
+        SendMessageA(m_window, WM_COMMAND, CMD_HELP_BUBBLES, 0);
+        EXPECT_EQ(Checked(), i % 2 ? TRUE : FALSE) << "toggle " << i;
+    }
+    EXPECT_EQ(AppReadSettingInt(APP_SETTINGS_KEY, "BubbleHelp", -1, UTIL_PROFILE_USER), 1);
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+    m_window = nullptr;
+    EXPECT_EQ(GetModuleHandleA(BUBBLE_LIBRARY_NAME), nullptr);
+}
+
+} // namespace

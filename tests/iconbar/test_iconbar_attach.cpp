@@ -1,0 +1,408 @@
+// Attaching the icon bar: the messages the control gets, in order, from a fake control of
+// the program's own class; and the real library's bar above the started program's book,
+// whose buttons send their commands to the book window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app_data.h"
+#include "book.h"
+#include "book/iconbar/iconbar.h"
+#include "book_handlers.h"
+#include "render/settings.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "test_book_window.h"
+#include "tsutil.h"
+
+namespace {
+
+struct FakeControl {
+    static std::vector<std::pair<UINT, WPARAM>>& Log() {
+        static std::vector<std::pair<UINT, WPARAM>> log;
+        return log;
+    }
+    static std::string& Language() {
+        static std::string text;
+        return text;
+    }
+    static std::string& Folder() {
+        static std::string text;
+        return text;
+    }
+    static UINT& Pressed() {
+        static UINT command;
+        return command;
+    }
+    static UINT& Refuse() {
+        static UINT message;
+        return message;
+    }
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        if (m < 1024 || m > 1200) return DefWindowProcA(w, m, wp, lp);
+        Log().push_back({m, wp});
+        if (m == 1123) Language() = (const char*)lp;
+        if (m == 1039) Folder() = (const char*)lp;
+        if (m == 1038) return Pressed();
+        return m == Refuse() ? 0 : 1;
+    }
+};
+
+std::vector<UINT> g_commands;
+int RecordCommand(PumpMsg* msg, uintptr_t*) {
+    g_commands.push_back(LOWORD(msg->wParam));
+    return PUMP_HANDLED;
+}
+
+// An edit window of another thread, kept alive until the test lets it go.
+struct ForeignEdit {
+    HWND edit = nullptr;
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = nullptr;
+    DWORD threadId = 0;
+    static DWORD WINAPI Run(void* p) {
+        auto* self = (ForeignEdit*)p;
+        self->edit = CreateWindowA("EDIT", "", WS_POPUP | WS_VISIBLE, 500, 500, 200, 20, nullptr, nullptr, nullptr,
+                                   nullptr);
+        SetEvent(self->ready);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+        DestroyWindow(self->edit);
+        return 0;
+    }
+    ForeignEdit() {
+        thread = CreateThread(nullptr, 0, Run, this, 0, &threadId);
+        WaitForSingleObject(ready, 5000);
+    }
+    ~ForeignEdit() {
+        PostThreadMessageA(threadId, WM_QUIT, 0, 0);
+        WaitForSingleObject(thread, 5000);
+        CloseHandle(thread);
+        CloseHandle(ready);
+    }
+};
+
+class IconBarAttachFake : public testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = FakeControl::Proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = ICON_BAR_CLASS;
+        // The program's own class of that name comes before the library's global one.
+        ASSERT_TRUE(RegisterClassA(&wc));
+        FakeControl::Log().clear();
+        FakeControl::Refuse() = 0;
+    }
+    void TearDown() override {
+        BookIconBarDestroy(m_book.Hwnd());
+        UnregisterClassA(ICON_BAR_CLASS, GetModuleHandleA(nullptr));
+    }
+    TesBookWindow m_book;
+};
+
+TEST_F(IconBarAttachFake, TheControlIsToldItsLanguageHostFolderAndStartStepsInOrder) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    std::vector<UINT> order;
+    for (auto& e : FakeControl::Log()) order.push_back(e.first);
+    const std::vector<UINT> expected = {1123, 1025, 1039, 1063, 1033, 1092, 1114, 1090, 1136,
+                                        1115, 1103, 1048, 1048, 1048, 1048, 1137};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(FakeControl::Language(), "EN");
+    char program[MAX_PATH];
+    AppGetProgramFolder(program, sizeof program);
+    char name[128] = "";
+    LoadStringA(UtilGetResourceModule(), 27105, name, sizeof name);
+    std::string folder = program;
+    if (folder.back() != '\\') folder += '\\';
+    EXPECT_EQ(FakeControl::Folder(), folder + name);
+    std::vector<WPARAM> toggles;
+    for (auto& e : FakeControl::Log())
+        if (e.first == 1048) toggles.push_back(e.second);
+    EXPECT_EQ(toggles, (std::vector<WPARAM>{15500, 15501, 15502, 15503}));
+    EXPECT_EQ(FakeControl::Log()[4].second, 14u);
+    EXPECT_TRUE(m_book.Data()->IconBarReady);
+    EXPECT_TRUE(m_book.Data()->IconBarLibrary);
+}
+
+TEST_F(IconBarAttachFake, AStartStepRefusedLeavesTheBarNotReady) {
+    FakeControl::Refuse() = 1090;
+    EXPECT_FALSE(BookIconBarAttach(m_book.Hwnd()));
+    EXPECT_FALSE(m_book.Data()->IconBarReady);
+}
+
+TEST_F(IconBarAttachFake, NotificationsAnswerFromTheBookAndItsSettings) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HWND control = m_book.Data()->IconBarWindow;
+    const char* name = nullptr;
+    EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 0, 27, 0, &name), 1);
+    char expected[64] = "";
+    LoadStringA(UtilGetResourceModule(), 50562, expected, sizeof expected);
+    ASSERT_TRUE(name);
+    EXPECT_STREQ(name, expected);
+    const BYTE* palette = nullptr;
+    EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 0, 45, 0, &palette), 1);
+    ASSERT_TRUE(palette);
+    for (int i = 0; i < 16; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(palette[(240 + i) * 3 + k], palette[i * 3 + k]) << i;
+    int count = 0;
+    EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 0, 46, (LPARAM)&count, &palette), 1);
+    EXPECT_EQ(count, 16);
+    EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 0, 21, 0, nullptr), 2);
+    EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 0, 13, 0, nullptr), 0);
+    EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 0, 99, 0, nullptr), 0);
+    EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 0, 19, 77, nullptr), 77);
+    // A dialog of the control gets the help answer (21, 950) while it is open.
+    UINT help = RegisterWindowMessageA("WM_TES_HELP");
+    auto ask = [&]() {
+        uintptr_t out[2] = {0, 0};
+        PumpMsg msg = {};
+        PumpRaiseEventEvent(m_book.Hwnd(), help, 0, (LPARAM)out, nullptr, &msg);
+        return std::make_pair(out[1], (int)msg.result);
+    };
+    BookIconBarNotify(m_book.Hwnd(), control, 0, 31, 0, nullptr);
+    EXPECT_EQ(ask(), std::make_pair((uintptr_t)21, 950));
+    BookIconBarNotify(m_book.Hwnd(), control, 0, 32, 0, nullptr);
+    EXPECT_EQ(ask().second, 0);
+    // The stored size: other than the two image sets it reads as the small one.
+    UtilWriteProfileInt(APP_SETTINGS_KEY, "GlyphTileSize", 7, nullptr, UTIL_PROFILE_USER);
+    EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 0, 18, 0, nullptr), 2);
+    UtilWriteProfileInt(APP_SETTINGS_KEY, "GlyphTileSize", 3, nullptr, UTIL_PROFILE_USER);
+    EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 0, 18, 0, nullptr), 3);
+    UtilWriteProfileInt(APP_SETTINGS_KEY, "GlyphTileSize", 2, nullptr, UTIL_PROFILE_USER);
+    // A floating bar's stored place: "0,0,0,0" is out of reach and reads as the default.
+    UtilWriteProfileString(APP_SETTINGS_KEY, "GlyphTileRect", "0,0,0,0", nullptr, UTIL_PROFILE_USER);
+    RECT r = {};
+    BookIconBarNotify(m_book.Hwnd(), control, 0, 16, (LPARAM)&r, nullptr);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.bottom, 400);
+    UtilWriteProfileString(APP_SETTINGS_KEY, "GlyphTileRect", "10,20,300,400", nullptr, UTIL_PROFILE_USER);
+    BookIconBarNotify(m_book.Hwnd(), control, 0, 16, (LPARAM)&r, nullptr);
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.right, 400);
+    EXPECT_EQ(r.bottom, 300);
+    UtilWriteProfileString(APP_SETTINGS_KEY, "GlyphTileRect", nullptr, nullptr, UTIL_PROFILE_USER);
+}
+
+// The remembered window may have closed and its handle gone to a window that is not ours:
+// the date goes only into a live window of the program's thread, else where the keyboard is.
+TEST_F(IconBarAttachFake, TheDateNeverGoesIntoAWindowOfAnotherThread) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    ForeignEdit foreign;
+    ASSERT_TRUE(foreign.edit);
+    HWND own = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, m_book.Hwnd(), nullptr, nullptr, nullptr);
+    auto command = [&](UINT id) {
+        PumpMsg msg = {};
+        msg.window = m_book.Hwnd();
+        msg.message = WM_COMMAND;
+        msg.wParam = id;
+        return BookIconBarCommandFilter(&msg, nullptr);
+    };
+    m_book.Data()->FocusWindow = foreign.edit;
+    command(1001);
+    m_book.Data()->FocusWindow = own;
+    command(11045);
+    char theirs[64] = "", ours[64] = "";
+    GetWindowTextA(foreign.edit, theirs, sizeof theirs);
+    GetWindowTextA(own, ours, sizeof ours);
+    EXPECT_STREQ(theirs, "") << "nothing typed into another thread's window";
+    EXPECT_GT(strlen(ours), 5u) << "the date goes where the keyboard is";
+    DestroyWindow(own);
+    m_book.Data()->FocusWindow = nullptr;
+}
+
+LPARAM g_initMenuArgument = -1;
+int SeeInitMenu(PumpMsg* msg, uintptr_t*) {
+    g_initMenuArgument = msg->lParam;
+    return PUMP_CONTINUE;
+}
+
+TEST_F(IconBarAttachFake, BarOnlyEditCommandsBringTheEditStatesUpToDateFirst) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    PumpHandler* spy = PumpAddEventEvent(m_book.Hwnd(), WM_INITMENU, PUMP_FRONT, nullptr, SeeInitMenu, nullptr);
+    ASSERT_TRUE(spy);
+    const struct {
+        UINT id;
+        UINT mapped;
+        LPARAM argument; // -1: no WM_INITMENU
+    } rows[] = {
+        {11031, 2002, 1}, {11032, 2003, 1}, {11033, 2004, 1}, {11034, 2005, 1},
+        {11030, 2016, 0}, {2006, 2006, 0}, {8001, 8001, 0}, {1001, 1001, -1},
+    };
+    for (const auto& row : rows) {
+        g_initMenuArgument = -1;
+        PumpMsg msg = {};
+        msg.window = m_book.Hwnd();
+        msg.message = WM_COMMAND;
+        msg.wParam = row.id;
+        EXPECT_EQ(BookIconBarCommandFilter(&msg, nullptr), 1) << row.id;
+        EXPECT_EQ(LOWORD(msg.wParam), row.mapped) << row.id;
+        EXPECT_EQ(g_initMenuArgument, row.argument) << row.id;
+    }
+    PumpRemoveEventEvent(m_book.Hwnd(), WM_INITMENU, spy);
+}
+
+TEST_F(IconBarAttachFake, ClosingTheOptionsWithAnotherBubbleChoiceTogglesBubbleHelp) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    g_commands.clear();
+    PumpHandler* spy = PumpAddCommandEvent(m_book.Hwnd(), 9002, PUMP_FRONT, nullptr, RecordCommand, nullptr);
+    // The window has no menu, so item 9002 reads unchecked; the control says its tips are on.
+    BookIconBarNotify(m_book.Hwnd(), m_book.Data()->IconBarWindow, 0, 37, 0, nullptr);
+    BookIconBarNotify(m_book.Hwnd(), m_book.Data()->IconBarWindow, 0, 38, 0, nullptr);
+    EXPECT_EQ(g_commands, (std::vector<UINT>{9002}));
+    PumpRemoveCommandEvent(m_book.Hwnd(), 9002, spy);
+}
+
+TEST_F(IconBarAttachFake, PressingALinkToolReleasesTheOthersWithoutLeavingLinkMode) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HWND control = m_book.Data()->IconBarWindow;
+    std::vector<PumpHandler*> spies;
+    for (UINT id : {15500u, 15501u, 15502u, 15503u, 2015u, 21000u})
+        spies.push_back(PumpAddCommandEvent(m_book.Hwnd(), id, PUMP_FRONT, nullptr, RecordCommand, nullptr));
+    const struct {
+        UINT pressed;
+        int code;
+        std::vector<WPARAM> released;
+        std::vector<UINT> commands;
+    } rows[] = {
+        {15501, 7, {15500, 15502, 15503}, {15501}},  // pressed: the others let go, no 15500
+        {15502, 8, {}, {15500}},                      // the user let go of a tool: back to the pointer
+        {2015, 2, {}, {2015}},
+        {0, 2, {}, {21000}},                          // a button without a command: configure
+    };
+    for (const auto& row : rows) {
+        FakeControl::Log().clear();
+        FakeControl::Pressed() = row.pressed;
+        g_commands.clear();
+        EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 1, row.code, 0, nullptr), 1);
+        std::vector<WPARAM> released;
+        for (auto& e : FakeControl::Log())
+            if (e.first == 1095) released.push_back(e.second);
+        EXPECT_EQ(released, row.released) << row.pressed;
+        EXPECT_EQ(g_commands, row.commands) << row.pressed;
+    }
+    UINT ids[] = {15500u, 15501u, 15502u, 15503u, 2015u, 21000u};
+    for (size_t i = 0; i < spies.size(); ++i) PumpRemoveCommandEvent(m_book.Hwnd(), ids[i], spies[i]);
+}
+
+TEST_F(IconBarAttachFake, TheDateGoesIntoTheRememberedFieldOnlyWhileItIsAliveAndOurs) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HWND edit = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, m_book.Hwnd(), nullptr, nullptr, nullptr);
+    m_book.Data()->FocusWindow = edit;
+    auto command = [&](UINT id) {
+        PumpMsg msg = {};
+        msg.window = m_book.Hwnd();
+        msg.message = WM_COMMAND;
+        msg.wParam = id;
+        return BookIconBarCommandFilter(&msg, nullptr);
+    };
+    EXPECT_EQ(command(1001), 1) << "another command remembers the field";
+    EXPECT_EQ(BookIconBarRememberedWindow(), edit);
+    m_book.Data()->FocusWindow = m_book.Hwnd();
+    EXPECT_EQ(command(11045), 1);
+    char text[64] = "";
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_GT(strlen(text), 5u) << "today's date typed into the field that had the keyboard";
+    // The remembered field closed: nothing is typed anywhere else.
+    SetWindowTextA(edit, "");
+    m_book.Data()->FocusWindow = edit;
+    command(1001);
+    DestroyWindow(edit);
+    m_book.Data()->FocusWindow = nullptr;
+    EXPECT_EQ(command(11045), 1);
+    EXPECT_EQ(BookIconBarRememberedWindow(), nullptr);
+    // 11030 runs Redo when the menu has no Undo item.
+    PumpMsg redo = {};
+    redo.window = m_book.Hwnd();
+    redo.message = WM_COMMAND;
+    redo.wParam = 11030;
+    BookIconBarCommandFilter(&redo, nullptr);
+    EXPECT_EQ(LOWORD(redo.wParam), 2016u);
+}
+
+// Saves the window as a person sees it on the screen, as a 24-bit BMP beside the tests.
+void SaveWindowShot(HWND window, const char* name) {
+    RECT r;
+    GetWindowRect(window, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    DWORD stride = ((DWORD)w * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file = {0x4D42, (DWORD)(54 + stride * h), 0, 0, 54};
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string out = std::string(path).substr(0, std::string(path).rfind('\\') + 1) + name;
+    if (FILE* f = fopen(out.c_str(), "wb")) {
+        fwrite(&file, sizeof file, 1, f);
+        fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
+        fwrite(bits, stride, (size_t)h, f);
+        fclose(f);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+int g_commandSeen;
+int SeeCommand(PumpMsg* msg, uintptr_t*) {
+    g_commandSeen = (int)LOWORD(msg->wParam);
+    return PUMP_HANDLED;
+}
+
+TEST(IconBarInProgram, TheGeneralBarStandsAboveTheBookAndItsButtonsSendTheirCommands) {
+    HWND window = nullptr;
+    // The test book windows of this area take the class name; the program registers its own.
+    UnregisterClassA("PkBook", GetModuleHandleA(nullptr));
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &window), 1);
+    AppData* app = AppGetData(window);
+    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
+    SetWindowPos(window, HWND_TOP, 0, 0, 800, 600, SWP_SHOWWINDOW);
+    PumpPendingMessages();
+    EXPECT_TRUE(app->IconBarReady);
+    HWND bar = FindWindowExA(window, nullptr, "TesGlyphTileBar", nullptr);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(IsWindowVisible(bar));
+    RECT r;
+    GetWindowRect(bar, &r);
+    MapWindowPoints(nullptr, window, (POINT*)&r, 2);
+    EXPECT_EQ(r.top, 0);
+    PumpObject* root = PumpGetObjectFromID(window, 0);
+    ASSERT_TRUE(root && root != (PumpObject*)-1);
+    EXPECT_EQ(root->block.rect.top, r.bottom) << "the book's area starts below the bar";
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveWindowShot(window, "iconbar-shot.bmp");
+    // The fifth button is Go To (2015): its press reaches the book window's command chain.
+    g_commandSeen = 0;
+    PumpHandler* spy = PumpAddCommandEvent(window, 2015, PUMP_FRONT, nullptr, SeeCommand, nullptr);
+    ASSERT_TRUE(spy);
+    int px = 16 + 6;
+    int x = 2 + 4 * (px + 2) + px / 2, y = 2 + px / 2;
+    SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    EXPECT_EQ(g_commandSeen, 2015);
+    PumpRemoveCommandEvent(window, 2015, spy);
+    // Hidden by 3006, the book takes the room back at the next layout.
+    SendMessageA(window, WM_COMMAND, 3006, 0);
+    EXPECT_FALSE(IsWindowVisible(bar));
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, 0);
+    root = PumpGetObjectFromID(window, 0);
+    EXPECT_EQ(root->block.rect.top, 0);
+    SendMessageA(window, WM_COMMAND, 3007, 0);
+    EXPECT_TRUE(IsWindowVisible(bar));
+    AppShutdown(GetModuleHandleA(nullptr), window);
+    if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+    StartCleanUp();
+    EXPECT_EQ(GetModuleHandleA(ICON_BAR_LIBRARY_NAME), nullptr) << "the library is given back";
+}
+
+} // namespace
