@@ -73,7 +73,9 @@ bool AdaptAppointment(BackRecord source, BackRecord copy) {
 
 bool AdaptPlannerEvent(HWND window, EntryCopyRequest* request, BackRecord source, BackRecord copy) {
     if (!SetSubject(copy, request->text0)) return false;
-    if (!BackFieldGet(source, kPlannerRow, nullptr)) {
+    // The store answers a field never written with its default: that is no row either.
+    int unset = 0;
+    if (!BackFieldGet(source, kPlannerRow, &unset) || unset) {
         UtilRaiseError(1, "The Planner event copied into the calendar has no row.");
         return false;
     }

@@ -255,6 +255,7 @@ TEST_F(TesCopyIntoCalendar, AnEntryWithoutWhatItsKindNeedsFailsAndACopyForAnothe
     TesDateTime unreadable = TesAt(2026, 13, 40, 0, 0);
     const Row rows[] = {
         {"a Planner event without dates", {512, false, {}, {}, true, 1}},
+        {"a Planner event without a row", {512, true, TesAt(2026, 6, 3, 9, 0), TesAt(2026, 6, 5, 17, 0)}},
         {"a task whose date cannot be read", {768, true, unreadable, unreadable}},
         {"a task without a date field", {768}},
         {"an anniversary without a date", {1536}},

@@ -12,6 +12,7 @@
 #include "book/tools_column_res.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_list.h"
+#include "app/section_class.h"
 #include "dialogs.h"
 #include "entry/entry.h"
 #include "entry/repeating_res.h"
@@ -59,6 +60,35 @@ protected:
     PumpObject* InColumn(int column) const {
         CalDayViewState* v = View();
         return v && v->itemCount[column] > 0 ? v->columnItems[column][0] : nullptr;
+    }
+    // Drops the selected entries on Thursday's column of the week of 18 June 2025, with or
+    // without Ctrl held; the drop's answer.
+    int DropOnThursday(BackRecord entry, bool ctrl) {
+        Week(TesAt(2025, 6, 18));
+        if (!BookSelectEntry(m_window, entry)) return PUMP_FAIL;
+        // The drop reads where the pointer was at the last message.
+        const POINT thursday = {ColumnX(3), Centre(Grid()).y};
+        PointTo(thursday);
+        PostMessageA(m_window, WM_NULL, 0, 0);
+        MSG m;
+        PeekMessageA(&m, m_window, WM_NULL, WM_NULL, PM_REMOVE);
+        BYTE saved[256] = {};
+        GetKeyboardState(saved);
+        BYTE held[256];
+        memcpy(held, saved, sizeof held);
+        if (ctrl) held[VK_CONTROL] |= 0x80;
+        else held[VK_CONTROL] &= 0x7F;
+        SetKeyboardState(held);
+        PumpMsg drop = PumpMsg();
+        const int answer = PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, 0, Container(), &drop);
+        SetKeyboardState(saved);
+        Pump();
+        return answer;
+    }
+    SectionInstance* OfType(DWORD type) const {
+        for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+            if (s->type == type && !s->leafWord) return s;
+        return nullptr;
     }
     // The records of a table, as "yyyy-mm-dd hh:mm-hh:mm subject", sorted.
     static std::vector<std::string> StoredIn(BackTable table) {
@@ -151,27 +181,50 @@ TEST_F(DayDrop, AnotherCalendarsAppointmentIsCopiedAndWithoutCtrlTakenOutOfIt) {
     m_records.push_back(offsite);
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.why);
-        Week(TesAt(2025, 6, 18));
-        ASSERT_TRUE(BookSelectEntry(m_window, offsite)) << UtilGetErrorCode();
-        // The drop reads where the pointer was at the last message.
-        const POINT thursday = {ColumnX(3), Centre(Grid()).y};
-        PointTo(thursday);
-        PostMessageA(m_window, WM_NULL, 0, 0);
-        MSG m;
-        PeekMessageA(&m, m_window, WM_NULL, WM_NULL, PM_REMOVE);
-        BYTE saved[256] = {};
-        GetKeyboardState(saved);
-        BYTE held[256];
-        memcpy(held, saved, sizeof held);
-        if (row.ctrl) held[VK_CONTROL] |= 0x80;
-        else held[VK_CONTROL] &= 0x7F;
-        SetKeyboardState(held);
-        PumpMsg drop = PumpMsg();
-        const int answer = PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, 0, Container(), &drop);
-        SetKeyboardState(saved);
-        Pump();
-        EXPECT_EQ(answer, PUMP_HANDLED) << UtilGetErrorCode();
+        EXPECT_EQ(DropOnThursday(offsite, row.ctrl), PUMP_HANDLED) << UtilGetErrorCode();
         EXPECT_EQ(Stored(), row.here);
         EXPECT_EQ(StoredIn(team->sectionTable), row.there);
+    }
+}
+
+// A task and a Planner event of several days dropped on a day become appointments of their
+// kind's times on that day: the task the working day, the event its daily hours from that day.
+TEST_F(DayDrop, ATaskAndAPlannerEventDroppedOnADayTakeTheirKindsTimesThere) {
+    SectionInstance* todo = OfType(SECTION_TYPE_TODO);
+    SectionInstance* planner = OfType(SECTION_TYPE_PLANNER);
+    ASSERT_TRUE(todo && planner) << "the new book has a To Do and a Planner";
+    struct Row {
+        SectionInstance* from;
+        TesDateTime start, end;
+        std::vector<std::string> here;
+        const char* why;
+    };
+    const Row kRows[] = {
+        {todo, TesAt(2025, 5, 12, 0, 0), TesAt(2025, 5, 12, 0, 0), {"2025-06-19 08:00-18:00 Report"}, "a task"},
+        {planner,
+         TesAt(2025, 6, 3, 9, 0),
+         TesAt(2025, 6, 5, 17, 0),
+         {"2025-06-19 09:00-17:00 Report", "2025-06-20 09:00-17:00 Report", "2025-06-21 09:00-17:00 Report"},
+         "a Planner event of three days"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.why);
+        BackRecord source = BackRecCreate(row.from->sectionTable);
+        ASSERT_GT(source, 0);
+        const int16_t plannerRow = 1;
+        ASSERT_TRUE(BackFieldSet(source, CAL_FIELD_START, &row.start, 1) &&
+                    BackFieldSet(source, CAL_FIELD_END, &row.end, 1) &&
+                    BackFieldSet(source, CAL_FIELD_SUBJECT, "Report", -1));
+        if (row.from == planner) {
+            ASSERT_TRUE(BackFieldSet(source, 18, &plannerRow, 1));
+        }
+        ASSERT_TRUE(BackRecWrite(source, 1)) << UtilGetErrorCode();
+        m_records.push_back(source);
+        const std::vector<std::string> before = Stored();
+        EXPECT_EQ(DropOnThursday(source, true), PUMP_HANDLED) << UtilGetErrorCode();
+        std::vector<std::string> added;
+        for (const std::string& one : Stored())
+            if (std::find(before.begin(), before.end(), one) == before.end()) added.push_back(one);
+        EXPECT_EQ(added, row.here);
     }
 }

@@ -185,19 +185,38 @@ bool InOwnSection(HWND window, BackRecord entry, SectionInstance* target, int fo
 }
 
 // Writes one dropped entry; false stops the drop (entries saved before stay saved).
-bool DropOne(HWND window, BackRecord entry, SectionInstance* target, bool copy, const Placement& place,
-             bool select) {
-    TesDateTime start = {}, end = {}, newStart = {}, newEnd = {};
-    if (!ReadDate(entry, CAL_FIELD_START, &start) || !ReadDate(entry, CAL_FIELD_END, &end)) {
-        UtilClearDateTime(&start);
+// Where the drop puts a record of these times: 1 placed, 0 left out (the grid keeps an entry
+// within its day), -1 failed.
+int PlaceTimes(BackRecord record, const Placement& place, TesDateTime* start, TesDateTime* newStart,
+               TesDateTime* newEnd) {
+    TesDateTime end = {};
+    if (!ReadDate(record, CAL_FIELD_START, start) || !ReadDate(record, CAL_FIELD_END, &end)) {
+        UtilClearDateTime(start);
         UtilClearDateTime(&end);
     }
-    if (place.grid) {
-        // Left out, neither clamped nor carried into the next day.
-        if (!CalShiftWithinDay(&start, &end, place.shift, &place.day, &newStart, &newEnd)) return true;
-    } else if (!CalDropDates(&start, &end, &place.day, &newStart, &newEnd)) {
-        return false;
+    if (place.grid) return CalShiftWithinDay(start, &end, place.shift, &place.day, newStart, newEnd) ? 1 : 0;
+    return CalDropDates(start, &end, &place.day, newStart, newEnd) ? 1 : -1;
+}
+
+// A series the copy brought (a Planner event of several days) starts where the copy now does.
+bool MoveRuleWithCopy(uintptr_t rule, const TesDateTime& from, const TesDateTime& to) {
+    if (!Usable((BackRecord)rule)) return true;
+    const int days = (int)(UtilDayNumber(to.year, to.month, to.day) - UtilDayNumber(from.year, from.month, from.day));
+    if (!days) return true;
+    for (int field : {6, 7}) {
+        TesDateTime date = {};
+        if (!ReadDate((BackRecord)rule, field, &date)) continue;
+        if (!UtilAddDays(&date, days) || !BackFieldSet((BackRecord)rule, field, &date, 1)) return false;
     }
+    return true;
+}
+
+bool DropOne(HWND window, BackRecord entry, SectionInstance* target, bool copy, const Placement& place,
+             bool select) {
+    TesDateTime start = {}, newStart = {}, newEnd = {};
+    // Left out by the grid: neither clamped nor carried into the next day.
+    const int placed = PlaceTimes(entry, place, &start, &newStart, &newEnd);
+    if (placed <= 0) return placed == 0;
     const int format = CalViewFormatOf(CalGetState(target));
     DropRecord put;
     bool fromOther = false;
@@ -225,6 +244,10 @@ bool DropOne(HWND window, BackRecord entry, SectionInstance* target, bool copy, 
         put.passOn[1] = request.passOn[1];
         EntryCopyRequestRelease(&request);
         fromOther = true;
+        // The copy has the times of an appointment its kind becomes: the drop moves those.
+        const int copyPlaced = PlaceTimes(put.record, place, &start, &newStart, &newEnd);
+        if (copyPlaced <= 0) return copyPlaced == 0;
+        if (!MoveRuleWithCopy(put.passOn[0], start, newStart)) return false;
     }
     if (!BackFieldSet(put.record, CAL_FIELD_START, &newStart, 1) || !BackFieldSet(put.record, CAL_FIELD_END, &newEnd, 1))
         return false;
