@@ -357,3 +357,29 @@ struct CallRowQuery {
 // Whether the row shows under the view's options; for the note row, lines gets the note's
 // line count (999 all, -N that many).
 BOOL CallItemRowShown(const CallViewState* state, const CallRowQuery& row, int* lines);
+
+// ---- call item layout and painting
+
+struct ElementTemplate;
+// The rows of one call item: its group heading (shown or hidden) for the sort field and its
+// box, whose rows are struck out when struck is set. The rows are laid down once and never
+// written, so every item keeps the look it was built with.
+const ElementTemplate* CallItemTemplate(int sortField, BOOL headingShown, BOOL struck);
+// Whether a call's rows are struck out: a completed call under layout flag 1024.
+BOOL CallItemStruck(const CallViewState* state, BackRecord call);
+// The creation filter of the rows that show by the view's options.
+int CallRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+
+// Painters of the item's rows; the object's entry is the call, its selection value the
+// section instance.
+BOOL CallPaintItemBox(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CallSetStrikeOut(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+INT_PTR CallPaintItemFocus(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr,
+                           DWORD changed);
+BOOL CallPaintNumber(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CallPaintNameHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CallPaintCompletedHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CallPaintCost(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CallPaintCategoryMarks(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+INT_PTR CallPaintHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr,
+                         DWORD changed);
