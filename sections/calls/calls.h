@@ -383,3 +383,16 @@ BOOL CallPaintCost(HWND window, HDC dc, PumpObject* object, struct PumpObjectAtt
 BOOL CallPaintCategoryMarks(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 INT_PTR CallPaintHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr,
                          DWORD changed);
+
+// ---- the pages on screen
+
+// A call item under a page's list at the vertical position, its heading shown or left out;
+// the item holds a reference on the call. None when it cannot be made.
+PumpObject* CallCreateItemObject(HWND window, PumpObject* list, SectionInstance* section, BackRecord call,
+                                 long position, int y, BOOL headingShown, DWORD flags);
+// Lays out the section's pages on the right page's list up to lastWanted (-1 all); the page
+// count as CallPaginate answers it.
+int CallCountPages(HWND window, SectionInstance* section, int lastWanted);
+// The page's calls as items under the list, from its entry in the page table. A call gone
+// from the index drops the table and has the book show the section again.
+BOOL CallFillPage(HWND window, PumpObject* list, SectionInstance* section, int page);

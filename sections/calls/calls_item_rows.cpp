@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "calls_private.h"
+#include "calls_res.h"
 #include "elements.h"
 #include "tsutil.h"
 
@@ -46,7 +47,7 @@ const int kU2x = -20001;
 const int kU4x = -20009;
 const int kU4y = -20008;
 const UINT kLine = DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS;
-const UINT kStatusHint = 1130;
+const UINT kStatusHint = IDS_CALL_STATUS_LABEL;
 const UINT kDateStyle = 34;
 
 const int kSortFields[] = {CALL_FIELD_CATEGORIES, CALL_FIELD_START, CALL_FIELD_NUMBER, CALL_FIELD_LAST_NAME,
@@ -74,7 +75,7 @@ void FillBody(ElementTemplate* rows, const ElementTemplate* note, bool struck) {
         Row(CALL_FIELD_FIRST_NAME).Kind(8).Font(57).Text(kLine).Paint(CallPaintNameHeading).Shown().Width(100)
             .Place(0, 0x240).Margins(kSw, kU4y, kSw, 0),
         Row(0).Kind(7).Word((uintptr_t)"").Place(1, 0x300),
-        Row(CALL_FIELD_START).Kind(0, 8).Id(1).Font(57).Text(kLine).Word(kDateStyle).Shown().Place(0x11, 0x300)
+        Row(CALL_FIELD_START).Kind(0, 8).Id(1).Font(57).Text(kLine).Lines(kDateStyle).Shown().Place(0x11, 0x300)
             .Margins(0, 0, kU4x, 0),
         Row(CALL_FIELD_COMPANY).Kind(0, 6).Font(57).Text(kLine).Shown().Width(100).Place(0, 0x240)
             .Margins(kSw, 0, kSw, 0),
