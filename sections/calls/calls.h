@@ -396,3 +396,10 @@ int CallCountPages(HWND window, SectionInstance* section, int lastWanted);
 // The page's calls as items under the list, from its entry in the page table. A call gone
 // from the index drops the table and has the book show the section again.
 BOOL CallFillPage(HWND window, PumpObject* list, SectionInstance* section, int page);
+// The bars under the pages (5532/5533 build, 5534/5535 with wParam 1 take down) and the
+// forget callback that clears a remembered bar object the book destroys.
+int CallBuildLeftBar(PumpMsg* msg, uintptr_t* data);
+int CallBuildRightBar(PumpMsg* msg, uintptr_t* data);
+int CallRemoveLeftBar(PumpMsg* msg, uintptr_t* data);
+int CallRemoveRightBar(PumpMsg* msg, uintptr_t* data);
+int CallForgetHeaderObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -118,12 +118,24 @@ struct Binding {
     UINT message;
     int where;
     PumpHandlerProc handler;
+    bool command;
 };
 
 // Page scope, each ended when the sections on show change.
 static const Binding kPageBindings[] = {
-    {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, BuildLeft},
-    {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, BuildRight},
+    {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, BuildLeft, false},
+    {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, BuildRight, false},
+    {PUMP_MSG_LEFT_FOOTER_RECT, PUMP_APPEND, CallBuildLeftBar, false},
+    {PUMP_MSG_RIGHT_FOOTER_RECT, PUMP_APPEND, CallBuildRightBar, false},
+    {PUMP_MSG_LEFT_FOOTER_STATE, PUMP_APPEND, CallRemoveLeftBar, false},
+    {PUMP_MSG_RIGHT_FOOTER_STATE, PUMP_APPEND, CallRemoveRightBar, false},
+    {3050, PUMP_APPEND, CallSetOrderBy, true},
+    {3051, PUMP_APPEND, CallSetOrderBy, true},
+    {3052, PUMP_APPEND, CallSetOrderBy, true},
+    {3053, PUMP_APPEND, CallSetOrderBy, true},
+    {3054, PUMP_APPEND, CallSetOrderBy, true},
+    {3055, PUMP_APPEND, CallSetOrderBy, true},
+    {3056, PUMP_APPEND, CallSetOrderBy, true},
 };
 
 }  // namespace
@@ -230,9 +242,12 @@ int CallBindPage(PumpMsg* msg, uintptr_t* data) {
         if (!group.IsOpen()) return PUMP_FAIL;
         for (const Binding& b : kPageBindings) {
             uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section};
-            if (!PumpAddTransientEventEvent(msg->window, b.message, b.where, words, b.handler, nullptr,
-                                            PUMP_MSG_SECTIONS_LEAVING))
-                return PUMP_FAIL;
+            const bool bound =
+                b.command ? PumpAddTransientCommandEvent(msg->window, b.message, b.where, words, b.handler, nullptr,
+                                                         PUMP_MSG_SECTIONS_LEAVING) != 0
+                          : PumpAddTransientEventEvent(msg->window, b.message, b.where, words, b.handler, nullptr,
+                                                       PUMP_MSG_SECTIONS_LEAVING) != 0;
+            if (!bound) return PUMP_FAIL;
         }
         group.End(TRUE);
         return PUMP_CONTINUE;

@@ -15,6 +15,7 @@
 #include "message_boxes.h"
 #include "pixels.h"
 #include "pump.h"
+#include "render/menu_buttons.h"
 #include "sections/calls/calls.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -163,6 +164,36 @@ TEST_F(CallsOnScreen, WithEachContactOnARightPageTheLeftPageBetweenStaysEmpty) {
                             right[i]->firstChild->attributes->rect.bottom > right[i]->firstChild->attributes->rect.top;
         EXPECT_EQ(headed, i == 0) << i;
     }
+}
+
+TEST_F(CallsOnScreen, TheSortButtonOffersTheSevenOrdersAndReSortsThePages) {
+    ASSERT_NO_FATAL_FAILURE(AddCalls(20, 5));
+    m_state->layout = (m_state->layout & ~(int32_t)CALL_PREF_GROUP_MASK) | (int32_t)CALL_PREF_GROUP_NONE;
+    ASSERT_NO_FATAL_FAILURE(Show(1));
+    auto checked = [&](PumpObject* button) {
+        MenuButtonData* data = button ? RenderMenuButtonData(button) : nullptr;
+        EXPECT_TRUE(data && data->menu);
+        if (!data || !data->menu) return 0u;
+        EXPECT_EQ(GetMenuItemCount(data->menu), 7);
+        UINT found = 0;
+        for (UINT id = 3050; id <= 3056; ++id)
+            if (GetMenuState(data->menu, id, MF_BYCOMMAND) & MF_CHECKED) found = id;
+        return found;
+    };
+    PumpObject* button = m_state->leftHeader[0];
+    ASSERT_TRUE(button) << "the left page's bar holds the sort button";
+    EXPECT_EQ(m_state->rightHeader[0], nullptr) << "one sort button for the spread";
+    EXPECT_EQ(checked(button), 3050u) << "by last name";
+    SendMessageA(m_window, WM_COMMAND, 3055, 0);
+    PumpPendingMessages();
+    EXPECT_EQ(m_state->sortField, CALL_FIELD_NUMBER);
+    EXPECT_EQ(checked(m_state->leftHeader[0]), 3055u);
+    std::vector<std::string> numbers;
+    for (PumpObject* body : {m_app->LeftPageBody, m_app->RightPageBody})
+        for (PumpObject* item : Items(body))
+            numbers.push_back((const char*)BackFieldGet((BackRecord)item->attributes->entry, CALL_FIELD_NUMBER, nullptr));
+    ASSERT_FALSE(numbers.empty());
+    for (size_t i = 1; i < numbers.size(); ++i) EXPECT_LT(numbers[i - 1], numbers[i]) << i;
 }
 
 TEST_F(CallsOnScreen, AnEmptySectionCountsOneSpreadAndShowsNoCalls) {
