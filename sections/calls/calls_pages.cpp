@@ -30,6 +30,15 @@ struct RecordRef {
     }
 };
 
+// The item's own reference on its call, let go once when the item is destroyed; the item is
+// marked as borrowing its row so that the book's release of block rows leaves it alone.
+int OnItemGone(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
+    BackRecord call = (BackRecord)attr->entry;
+    attr->entry = 0;
+    if (call > 0) BackRecClose(call, 0);
+    return PUMP_CONTINUE;
+}
+
 struct MeasureContext {
     HWND window;
     SectionInstance* section;
@@ -150,16 +159,22 @@ PumpObject* CallCreateItemObject(HWND window, PumpObject* list, SectionInstance*
     a.flags = kItemFlags | flags | ELEM_ATTR_BORROWED_ROW;
     a.rect = {area.left, y, area.right, y};
     a.entry = (uintptr_t)call;
-    // The book's own handlers take an entry object's section from its key data word. The item
-    // holds its own reference on the call, which the book lets go when the item is destroyed;
-    // its box and note block borrow it.
+    // The book's own handlers take an entry object's section from its key data word.
     a.keyData = (uintptr_t)section;
     a.selectionValue = (uintptr_t)section;
     a.kindWords[1] = (uintptr_t)position;
     a.kindWord = (uintptr_t)CallItemTemplate(state->sortField, headingShown, CallItemStruck(state, call));
     BackRecAddRef(call);
     PumpObject* item = PumpAppendChildObject(window, list, &a, nullptr, nullptr);
-    if (!item) BackRecClose(call, 0);
+    if (!item) {
+        BackRecClose(call, 0);
+        return nullptr;
+    }
+    if (!PumpAddObjectEvent(window, item, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, OnItemGone)) {
+        PumpRemoveObject(window, item);
+        BackRecClose(call, 0);
+        return nullptr;
+    }
     return item;
 }
 
