@@ -110,7 +110,7 @@ protected:
 };
 
 TEST_F(CallsOnScreen, TheSpreadShowsEachCallOfItsPagesInAGreyBoxBelowTheOneBefore) {
-    ASSERT_NO_FATAL_FAILURE(AddCalls(60, 12));
+    ASSERT_NO_FATAL_FAILURE(AddCalls(60, 4));
     // Calls run on from page to page.
     m_state->layout = (m_state->layout & ~(int32_t)CALL_PREF_GROUP_MASK) | (int32_t)CALL_PREF_GROUP_NONE;
     ASSERT_NO_FATAL_FAILURE(Show(1));
@@ -118,6 +118,31 @@ TEST_F(CallsOnScreen, TheSpreadShowsEachCallOfItsPagesInAGreyBoxBelowTheOneBefor
     EXPECT_EQ(m_calls->pageCount % 2, 0);
     EXPECT_EQ(m_state->leftPage, 1);
     EXPECT_EQ(m_state->rightPage, 2);
+    // A left page repeats the heading of the group it opens with; a right page past page 0
+    // shows one only where a group starts.
+    auto headed = [](PumpObject* item) {
+        PumpObject* first = item->firstChild;
+        return first && first->attributes->type == 1894u && first->attributes->rect.bottom > first->attributes->rect.top;
+    };
+    auto lastName = [](PumpObject* item) {
+        return std::string((const char*)BackFieldGet((BackRecord)item->attributes->entry, CALL_FIELD_LAST_NAME, nullptr));
+    };
+    const std::vector<PumpObject*> left = Items(m_app->LeftPageBody), right = Items(m_app->RightPageBody);
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    {
+        // The left page opens inside the group page 0 ended with: its heading is a repeat.
+        const CallPageEntry first = CallGetPageEntry(m_state, 0);
+        BackRecord end = BackRecOpenAt(m_calls->sectionTable, m_state->sortField, first.firstPosition + first.count);
+        ASSERT_GT(end, 0);
+        EXPECT_EQ(std::string((const char*)BackFieldGet(end, CALL_FIELD_LAST_NAME, nullptr)), lastName(left.front()));
+        BackRecClose(end, 0);
+    }
+    EXPECT_TRUE(headed(left.front()));
+    EXPECT_EQ(headed(right.front()), lastName(right.front()) != lastName(left.back()));
+    for (const std::vector<PumpObject*>* side : {&left, &right})
+        for (size_t i = 1; i < side->size(); ++i)
+            EXPECT_EQ(headed((*side)[i]), lastName((*side)[i]) != lastName((*side)[i - 1])) << i;
     RECT client = {};
     GetClientRect(m_window, &client);
     for (PumpObject* body : {m_app->LeftPageBody, m_app->RightPageBody}) {
