@@ -19,6 +19,9 @@ namespace {
 
 const UINT kLeftList = 0x80000222;
 const UINT kRightList = 0x80000223;
+const UINT kLeftBar = 0x80000229;
+const UINT kRightBar = 0x8000022A;
+const UINT kEdgeTabsRefresh = 5484;
 const DWORD kItemFlags = PUMP_ATTR_TRANSPARENT;
 
 SectionInstance* Named(const PumpMsg* msg) { return msg ? (SectionInstance*)msg->lParam : nullptr; }
@@ -120,6 +123,17 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
     }
 }
 
+// Leaving the pages takes both bars down and has the book refresh its edge tabs.
+int LeavePage(PumpMsg* msg, uintptr_t*) {
+    HWND window = msg->window;
+    PumpRaiseEventEvent(window, PUMP_MSG_LEFT_FOOTER_STATE, 1, (LPARAM)PumpGetObjectFromID(window, kLeftBar),
+                        nullptr, nullptr);
+    PumpRaiseEventEvent(window, PUMP_MSG_RIGHT_FOOTER_STATE, 1, (LPARAM)PumpGetObjectFromID(window, kRightBar),
+                        nullptr, nullptr);
+    return PumpRaiseEventEvent(window, kEdgeTabsRefresh, 0, 0, nullptr, nullptr) == PUMP_FAIL ? PUMP_FAIL
+                                                                                          : PUMP_CONTINUE;
+}
+
 int BuildLeft(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, false); }
 int BuildRight(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, true); }
 
@@ -132,6 +146,7 @@ struct Binding {
 
 // Page scope, each ended when the sections on show change.
 static const Binding kPageBindings[] = {
+    {PUMP_MSG_SECTIONS_LEAVING, PUMP_APPEND, LeavePage, false},
     {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, BuildLeft, false},
     {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, BuildRight, false},
     {PUMP_MSG_LEFT_FOOTER_RECT, PUMP_APPEND, CallBuildLeftBar, false},

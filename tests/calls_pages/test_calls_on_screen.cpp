@@ -221,6 +221,21 @@ TEST_F(CallsOnScreen, TheSortButtonOffersTheSevenOrdersAndReSortsThePages) {
     for (size_t i = 1; i < numbers.size(); ++i) EXPECT_LT(numbers[i - 1], numbers[i]) << i;
 }
 
+TEST_F(CallsOnScreen, TurningAwayTakesTheBarsAndThePagesDown) {
+    ASSERT_NO_FATAL_FAILURE(AddCalls(10, 2));
+    ASSERT_NO_FATAL_FAILURE(Show(0));
+    ASSERT_TRUE(m_state->rightHeader[0] || m_state->leftHeader[0]);
+    ASSERT_FALSE(Items(m_app->RightPageBody).empty());
+    ASSERT_TRUE(BookTurnTo(m_window, 4104, m_app->FrontCover, 0, 1)) << UtilGetErrorCode();
+    PumpPendingMessages();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m_state->leftHeader[i], nullptr) << i;
+        EXPECT_EQ(m_state->rightHeader[i], nullptr) << i;
+    }
+    EXPECT_EQ(m_state->leftPage, -1);
+    EXPECT_EQ(m_state->rightPage, -1);
+}
+
 TEST_F(CallsOnScreen, AnEmptySectionCountsOneSpreadAndShowsNoCalls) {
     ASSERT_NO_FATAL_FAILURE(Show(0));
     EXPECT_EQ(m_calls->pageCount, 2);
