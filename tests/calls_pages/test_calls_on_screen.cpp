@@ -236,6 +236,33 @@ TEST_F(CallsOnScreen, TurningAwayTakesTheBarsAndThePagesDown) {
     EXPECT_EQ(m_state->rightPage, -1);
 }
 
+TEST_F(CallsOnScreen, ShowingACallTurnsToItsPageEvenPastThePagesCountedSoFar) {
+    ASSERT_NO_FATAL_FAILURE(AddCalls(60, 4));
+    m_state->layout = (m_state->layout & ~(int32_t)CALL_PREF_GROUP_MASK) | (int32_t)CALL_PREF_GROUP_NONE;
+    ASSERT_NO_FATAL_FAILURE(Show(0));
+    const int pages = m_state->computedPages;
+    ASSERT_GE(pages, 4);
+    // The last call by the sort order, asked for after the page table was dropped.
+    const long total = BackIndexGetCount(m_calls->sectionTable, m_state->sortField);
+    BackRecord last = BackRecOpenAt(m_calls->sectionTable, m_state->sortField, total);
+    ASSERT_GT(last, 0);
+    ASSERT_TRUE(CallFreePageTable(m_state));
+    BookShowEntryRecord request = {(uintptr_t)m_calls, (uintptr_t)last, 1};
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&request, nullptr, nullptr), PUMP_FAIL);
+    PumpPendingMessages();
+    const int shown = CallFindPageOfPosition(m_state, total);
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(m_state->computedPages, pages) << "counted again";
+    EXPECT_EQ(shown, pages - 1) << "the last page laid out";
+    EXPECT_TRUE(m_state->leftPage == shown || m_state->rightPage == shown);
+    bool onPage = false;
+    for (PumpObject* body : {m_app->LeftPageBody, m_app->RightPageBody})
+        for (PumpObject* item : Items(body))
+            if (BackRecGetId((BackRecord)item->attributes->entry) == BackRecGetId(last)) onPage = true;
+    EXPECT_TRUE(onPage) << "the call is on the spread shown";
+    BackRecClose(last, 0);
+}
+
 TEST_F(CallsOnScreen, AnEmptySectionCountsOneSpreadAndShowsNoCalls) {
     ASSERT_NO_FATAL_FAILURE(Show(0));
     EXPECT_EQ(m_calls->pageCount, 2);
