@@ -357,3 +357,52 @@ struct CallRowQuery {
 // Whether the row shows under the view's options; for the note row, lines gets the note's
 // line count (999 all, -N that many).
 BOOL CallItemRowShown(const CallViewState* state, const CallRowQuery& row, int* lines);
+
+// ---- call item layout and painting
+
+struct ElementTemplate;
+// The rows of one call item: its group heading (shown or hidden) for the sort field and its
+// box, whose rows are struck out when struck is set. The rows are laid down once and never
+// written, so every item keeps the look it was built with.
+const ElementTemplate* CallItemTemplate(int sortField, BOOL headingShown, BOOL struck);
+// Whether a call's rows are struck out: a completed call under layout flag 1024.
+BOOL CallItemStruck(const CallViewState* state, BackRecord call);
+// The creation filter of the rows that show by the view's options.
+int CallRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+
+// Painters of the item's rows; the object's entry is the call, its selection value the
+// section instance.
+BOOL CallPaintItemBox(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CallSetStrikeOut(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+INT_PTR CallPaintItemFocus(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr,
+                           DWORD changed);
+BOOL CallPaintNumber(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CallPaintNameHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CallPaintCompletedHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CallPaintCost(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CallPaintCategoryMarks(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+INT_PTR CallPaintHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr,
+                         DWORD changed);
+
+// ---- the pages on screen
+
+// A call item under a page's list at the vertical position, its heading shown or left out;
+// the item holds a reference on the call. None when it cannot be made.
+PumpObject* CallCreateItemObject(HWND window, PumpObject* list, SectionInstance* section, BackRecord call,
+                                 long position, int y, BOOL headingShown, DWORD flags);
+// Lays out the section's pages on the right page's list up to lastWanted (-1 all); the page
+// count as CallPaginate answers it.
+int CallCountPages(HWND window, SectionInstance* section, int lastWanted);
+// The page's calls as items under the list, from its entry in the page table. A call gone
+// from the index drops the table and has the book show the section again.
+BOOL CallFillPage(HWND window, PumpObject* list, SectionInstance* section, int page);
+// The bars under the pages (5532/5533 build, 5534/5535 with wParam 1 take down) and the
+// forget callback that clears a remembered bar object the book destroys.
+int CallBuildLeftBar(PumpMsg* msg, uintptr_t* data);
+int CallBuildRightBar(PumpMsg* msg, uintptr_t* data);
+int CallRemoveLeftBar(PumpMsg* msg, uintptr_t* data);
+int CallRemoveRightBar(PumpMsg* msg, uintptr_t* data);
+int CallForgetHeaderObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The page that shows the call (position: its sort-index position, 0 to look it up); the
+// pages are counted again once when none holds it, and then the last page is taken.
+int CallPageOfRecord(HWND window, SectionInstance* section, BackRecord call, long position);

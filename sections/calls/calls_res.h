@@ -12,6 +12,7 @@
 #define IDS_CALL_OPEN            1109   // group key of an open call
 #define IDS_CALL_SECTION_TEXT_8  1113
 #define IDS_CALL_NO_NAME         1115   // heading of a call without names or company
+#define IDS_CALL_STATUS_LABEL    1130   // the label before a call's status
 #define IDS_CALL_SECTION_TEXT_5  25083
 
 #define IDB_CALL_PREVIEW_LOG           2510  // print layout 24 previews: styled, plain

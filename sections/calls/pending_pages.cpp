@@ -10,9 +10,6 @@
         return PUMP_CONTINUE;                \
     }
 
-CALL_NOT_YET(CallBindPage)
-CALL_NOT_YET(CallOnPageCount)
-CALL_NOT_YET(CallOnShowEntry)
 CALL_NOT_YET(CallOnGoToDate)
 CALL_NOT_YET(CallOnJump)
 CALL_NOT_YET(CallOnJumpSetup)

@@ -10,7 +10,8 @@
 //   year:  the Calendar's year view of this year, chosen with its View command as a user does
 //   alarm: the week, with an appointment whose alarm is due at the start of the second minute
 //          after this program started, so that a program opened soon after shows its pop-up
-//   make_sample_book.exe week|tasks|dropped|grid|year|alarm <book path>   then   TES_BOOK=<book path> ./tess run
+//   calls: a Calls section added to the book, with 300 calls of 40 contacts, on its first spread
+//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls <book path>   then   TES_BOOK=<book path> ./tess run
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -22,11 +23,13 @@
 #include "bookfile/bookfile.h"
 #include "bookfile/customize.h"
 #include "bookfile/section_instance.h"
+#include "bookfile/section_list.h"
 #include "bookfile/user_setup.h"
 #include "entry/entry_dragdrop.h"
 #include "render/settings.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
+#include "sections/calls/calls.h"
 #include "sections/sect_options.h"
 #include "sections/todo/todo.h"
 #include "startup.h"
@@ -297,6 +300,56 @@ bool MakeTasks(HWND window, AppData* app) {
     return BookTurnTo(window, kTurnToPage, todo, 0, 1) != 0;
 }
 
+// Calls of 40 contacts, a few a day over the last weeks, every third one completed.
+bool FillCalls(SectionInstance* calls, const TesDateTime& today) {
+    static const char* const kFirst[] = {"Ann", "Ben", "Cora", "Dev", "Eli", "Faye", "Gus", "Hana"};
+    static const char* const kLast[] = {"Abbott", "Baker", "Chen", "Dalton", "Evans", "Fischer", "Garcia", "Hughes"};
+    static const char* const kNotes[] = {"About the order", "Wants a quote for the spring catalogue",
+                                         "Call back after the meeting", "Invoice 2231 is paid"};
+    BackTable table = calls->sectionTable;
+    if (!BackTableBeginWrite(table)) return false;
+    bool ok = true;
+    for (int i = 0; i < 300 && ok; ++i) {
+        const int contact = i % 40;
+        TesDateTime start = today;
+        UtilAddToDateTime(&start, 0, 0, -(i / 10), 0, 0, 0, 0);
+        start.hour = (uint8_t)(9 + i % 8);
+        start.minute = (uint8_t)(i * 7 % 60);
+        TesDateTime end = start;
+        UtilAddToDateTime(&end, 0, 0, 0, 0, 5 + i % 25, 0, 0);
+        const int32_t completed = i % 3 == 0;
+        // Five families of eight surnames: Abbott, Abbottb, ... so that forty contacts differ.
+        const char suffix[2] = {contact >= 8 ? (char)('a' + contact / 8) : '\0', '\0'};
+        char last[32], number[32];
+        wsprintfA(last, "%s%s", kLast[contact % 8], suffix);
+        wsprintfA(number, "7946 %04d", 1000 + contact * 37);
+        BackRecord r = BackRecCreate(table);
+        ok = r > 0 && BackFieldSet(r, CALL_FIELD_START, &start, 1) && BackFieldSet(r, CALL_FIELD_END, &end, 1) &&
+             BackFieldSet(r, CALL_FIELD_COMPLETED, &completed, 1) &&
+             BackFieldSet(r, CALL_FIELD_FIRST_NAME, kFirst[contact % 8], -1) &&
+             BackFieldSet(r, CALL_FIELD_LAST_NAME, last, -1) && BackFieldSet(r, CALL_FIELD_COMPANY, "Northwind", -1) &&
+             BackFieldSet(r, CALL_FIELD_NUMBER, number, -1) && BackFieldSet(r, CALL_FIELD_NOTE, kNotes[i % 4], -1) &&
+             BackFieldSet(r, CALL_FIELD_STATUS, i % 2 ? "Outgoing" : "Left Message", -1) && BackRecWrite(r, 1);
+        if (r > 0) BackRecClose(r, 0);
+    }
+    return BackTableEndWrite(table, ok ? 1 : 0) && ok;
+}
+
+bool MakeCalls(HWND window, AppData* app) {
+    if (!SectAddSection(window, "Phone Log", CALL_SECTION_TYPE, SectNewSectionPosition(window, nullptr)) ||
+        !SectRebuildBookView(window))
+        return false;
+    Pump(200);
+    SectionInstance* calls = FirstOfType(app, CALL_SECTION_TYPE);
+    CallViewState* state = CallGetState(calls);
+    if (!calls || !state || !FillCalls(calls, Today())) return false;
+    // Contacts run on from page to page, so that the spread shows several groups.
+    state->layout = (state->layout & ~(int32_t)CALL_PREF_GROUP_MASK) | (int32_t)CALL_PREF_GROUP_NONE;
+    if (!CallWriteOptions(calls) || !CallFreePageTable(state)) return false;
+    calls->pageCount = -1;
+    return BookTurnTo(window, kTurnToPage, calls, 1, 0) != 0;
+}
+
 // When this program started: the alarm kind's alarm is timed from it, not from the end of
 // the making, which takes longer on a busy machine.
 TesDateTime g_started;
@@ -358,6 +411,7 @@ const struct {
     {"grid", MakeGrid},
     {"year", MakeYear},
     {"alarm", MakeAlarm},
+    {"calls", MakeCalls},
 };
 
 int Make(HWND window, AppData* app, MakeProc make, const char* path) {
@@ -385,7 +439,7 @@ int main(int argc, char** argv) {
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls <book path>\n");
         return 2;
     }
     HWND window = nullptr;
