@@ -14,6 +14,7 @@
 #include "calendar_res.h"
 #include "render/menu_buttons.h"
 #include "tsutil.h"
+#include "year/year_private.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ const UINT kExtraItems[2] = {3010, 3011};
 const int kViewSubmenu = 2;
 const int kTurnToFocus = 24584;
 const int kYearViewPage0 = 3600;
-const UINT kMonthBlock = 0x81000000u;
 const UINT kMenuButtonId = 1000;
 const DWORD kMenuButtonFlags = 0x0A008002u;
 const int kAppointmentStart = 7;     // StartDateTime
@@ -140,17 +140,14 @@ int ShowYearView(HWND window, SectionInstance* calendar, CalendarState* state) {
     TesDateTime focus;
     if (!CalFocusDate(window, calendar, &focus)) return PUMP_FAIL;
     if (focus.year < 1801) CalFormatFirstDate(CAL_VIEW_YEAR, &focus);
-    state->previousView = (uint16_t)state->options.displayMode;
+    // Shown again (as the options dialog asks), the year view keeps the format it came from.
+    if (state->options.displayMode != CAL_VIEW_YEAR) state->previousView = (uint16_t)state->options.displayMode;
     state->options.displayMode = CAL_VIEW_YEAR;
     if (!SectSaveCalendarOptions(calendar, &state->options)) return PUMP_FAIL;
     if (!BookTurnTo(window, kTurnToFocus, year, 2 * focus.year - kYearViewPage0, 0)) return PUMP_FAIL;
-    // The focus month's block on either page, and in it the focus day.
-    PumpObject* month = nullptr;
-    for (UINT area : {CAL_LEFT_PAGE_AREA, CAL_RIGHT_PAGE_AREA}) {
-        PumpObject* page = PumpGetObjectFromID(window, area);
-        if (page && (month = PumpGetChildObjectFromID(window, page, kMonthBlock + focus.month)) != nullptr) break;
-    }
-    if (PumpObject* day = month ? PumpGetChildObjectFromID(window, month, kMonthBlock + focus.day) : nullptr)
+    // The focus day in its month's block, on either page: a month block is found by its class,
+    // as days under the other page carry ids of the same numbers.
+    if (PumpObject* day = CalYearFindDay(window, &focus))
         if (!BookFocusObject(window, day)) return PUMP_FAIL;
     if (!SetExtraViewItems(window, CAL_VIEW_YEAR)) return PUMP_FAIL;
     PumpRaiseEventEvent(window, PUMP_MSG_COMMAND_REMOVED, kNewEntryCommand, 0, nullptr, nullptr);

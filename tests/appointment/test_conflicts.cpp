@@ -163,6 +163,28 @@ TEST_F(TesConflictBook, CancelLeavesANewAppointmentUnwrittenAndOkWritesTheTimesC
     EXPECT_EQ(Hm(StoredStart(r)), "14:00");
 }
 
+// Today shows today's day in the time span and leaves the appointment's times as they were.
+TEST_F(TesConflictBook, TodayShowsTodayAndMovesNothing) {
+    TesFixedClock clock(TesAt(2026, 6, 10, 11, 0));
+    Existing(TesAt(2026, 6, 4, 9, 0), TesAt(2026, 6, 4, 10, 0), 1);
+    TesScriptedDialogs dialogs;
+    TesDateTime shown{}, start{};
+    dialogs.Answer(IDOK, [&](HWND dialog) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CONFLICT_TODAY, BN_CLICKED), 0);
+        SendMessageA(SpanOf(dialog), UTIL_TRACK_GET_SHOWN, 0, (LPARAM)&shown);
+        SendMessageA(SpanOf(dialog), UTIL_TRACK_GET_START, 0, (LPARAM)&start);
+        // Moved to a free hour, so that OK can write it.
+        TesDateTime free = TesAt(2026, 6, 4, 14, 0);
+        SendMessageA(SpanOf(dialog), UTIL_TRACK_MOVE_START, 0, (LPARAM)&free);
+    });
+    BackRecord r = NewAppointment(TesAt(2026, 6, 4, 9, 30), TesAt(2026, 6, 4, 10, 30), "Clash");
+    ASSERT_EQ(Save(r), 1) << TesErrorText();
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(shown.year * 10000 + shown.month * 100 + shown.day, 20260610) << "today's day is shown";
+    EXPECT_EQ(start.year * 10000 + start.month * 100 + start.day, 20260604) << "the start stays on its day";
+    EXPECT_EQ(Hm(start), "09:30");
+}
+
 TEST_F(TesConflictBook, AReceivedMeetingsOkProposesTheNewTimeOnlyWhenTheStartMoves) {
     Existing(TesAt(2026, 6, 5, 9, 0), TesAt(2026, 6, 5, 10, 0), 1);
     BackRecord r = NewAppointment(TesAt(2026, 6, 5, 9, 30), TesAt(2026, 6, 5, 10, 30), "Invited");

@@ -121,6 +121,17 @@ TEST_F(CalendarOptionDialogs, AWorkingDayEndingAtMidnightStores1440) {
     ASSERT_EQ(m_dialogs.Count(), 1u);
     EXPECT_EQ(Stored().workDayEnd, 1440);
     EXPECT_EQ(m_state->options.workDayEnd, 1440);
+
+    // A book that stored midnight as 0 still opens the dialog, with the day ending at midnight.
+    m_state->options.workDayEnd = 0;
+    TesDateTime endShown = {};
+    m_dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+        SendMessageA(StartTimes(dialog), UTIL_TRACK_GET_END, 0, (LPARAM)&endShown);
+    });
+    OpenOptions(m_calendar);
+    ASSERT_EQ(m_dialogs.Count(), 2u) << "the dialog opened";
+    EXPECT_EQ(endShown.hour * 60 + endShown.minute, 0);
+    EXPECT_NE(endShown.day, m_clock->Now().day) << "midnight at the day's end";
 }
 
 TEST_F(CalendarOptionDialogs, TheTwoWorkingDayControlsKeepInStep) {

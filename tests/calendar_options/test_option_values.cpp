@@ -18,12 +18,13 @@ TEST(CalendarOptionValues, WorkingDayTimesCountFromTheDaysMidnightAndTheNextMidn
         EXPECT_EQ(CalOptionsMinutesOfDay(&day, &r.at), r.minutes) << (int)r.at.day << " " << (int)r.at.hour;
 }
 
-TEST(CalendarOptionValues, ShowLinesIsZeroWithoutLinesOrWithAnEmptyNumber) {
+TEST(CalendarOptionValues, ShowLinesIsZeroWithoutLinesOrWithAnEmptyNumberElseOneTo999) {
     struct Row {
         BOOL lines;
         const char* number;
         int expected;
     };
-    const Row rows[] = {{TRUE, "", 0}, {TRUE, "3", 3}, {TRUE, "999", 999}, {FALSE, "7", 0}, {FALSE, "", 0}};
+    const Row rows[] = {{TRUE, "", 0}, {TRUE, "3", 3}, {TRUE, "999", 999}, {FALSE, "7", 0}, {FALSE, "", 0},
+                        {TRUE, "1500", 999}, {TRUE, "0", 1}};
     for (const Row& r : rows) EXPECT_EQ(CalOptionsShowLines(r.lines, r.number), r.expected) << r.number;
 }

@@ -210,6 +210,20 @@ TEST_F(YearViewOnScreen, GoingToADateTurnsToItsYearAndFocusesTheDay) {
     EXPECT_EQ(focus->focused, Day(5, 5));
 }
 
+// From a date of the year's second half the year view focuses that day on the right page;
+// shown again while it is the format, it keeps the format it came from.
+TEST_F(YearViewOnScreen, ADayOfTheSecondHalfIsFocusedAndShowingTheYearAgainKeepsTheFormerFormat) {
+    m_clock->Set(TesAt(2025, 9, 17, 10, 0));
+    ShowYearFormat();
+    const PumpFocusState* focus = PumpGetFocusState(m_window);
+    ASSERT_TRUE(focus && focus->focused);
+    EXPECT_EQ(focus->focused, Day(9, 17));
+    SendMessageA(m_window, WM_COMMAND, 3057, 0);
+    PumpPending();
+    EXPECT_EQ(m_state->options.displayMode, CAL_VIEW_YEAR);
+    EXPECT_EQ(m_state->previousView, CAL_VIEW_WEEK_SPREAD);
+}
+
 TEST_F(YearViewOnScreen, ADoubleClickOnADayReturnsToTheLastFormatThere) {
     ShowYearFormat();
     ASSERT_EQ(m_state->previousView, CAL_VIEW_WEEK_SPREAD);

@@ -165,8 +165,8 @@ bool OnToday(CalConflictDialogState* s) {
     today.hour = (uint8_t)(startMinutes / 60);
     today.minute = (uint8_t)(startMinutes % 60);
     today.second = today.hundredths = 0;
-    if (!Ask(s->spanControl, UTIL_TRACK_MOVE_START, 0, (LPARAM)&today)) return false;
-    return OnTimesChanged(s, s->spanControl);
+    // Today only shows the day: the appointment keeps the times the user gave it.
+    return Ask(s->spanControl, UTIL_TRACK_SET_SHOWN, 0, (LPARAM)&today);
 }
 
 bool OnGoToDate(CalConflictDialogState* s) {

@@ -151,7 +151,12 @@ bool SetUpTimes(CalOptDialog* d) {
     if (!UtilGetNow(&today)) return false;
     today.hour = today.minute = today.second = today.hundredths = 0;
     const TesDateTime start = AtMinutes(today, d->state->options.workDayStart);
-    const TesDateTime end = AtMinutes(today, d->state->options.workDayEnd);
+    // Books saved before midnight was stored as 1440 hold 0 there: the control takes no end
+    // before its start, and the dialog would never open.
+    const int endMinutes = d->state->options.workDayEnd <= d->state->options.workDayStart
+                               ? 24 * 60
+                               : d->state->options.workDayEnd;
+    const TesDateTime end = AtMinutes(today, endMinutes);
     HGDIOBJ font = BookGetStockObject(d->book, kTimeFont, 0);
     for (int i = 0; i < 2; ++i) {
         HWND host = GetDlgItem(d->dialog, kTimeControls[i].id);

@@ -15,5 +15,7 @@ int CalOptionsMinutesOfDay(const TesDateTime* day, const TesDateTime* at) {
 
 int CalOptionsShowLines(BOOL lines, const char* number) {
     if (!lines || !number || !number[0]) return 0;
-    return atoi(number);
+    // The field takes four digits; the lines shown are 1 to 999.
+    const int count = atoi(number);
+    return count < 1 ? 1 : count > 999 ? 999 : count;
 }
