@@ -128,6 +128,8 @@ BOOL CatExists(HWND window, const char* name);
 WORD CatSymbolByName(HWND window, const char* name);
 // Adds every name of the NUL-separated list (ended by an empty name) not yet a category.
 BOOL CatAddMissingNames(HWND window, const char* names);
+// The same for the names of an entry's category list field.
+BOOL CatAddEntryListNames(HWND window, BackRecord entry, int field);
 BOOL CatRenameInEntries(HWND window, const char* oldName, const char* newName);
 BOOL CatRemoveFromEntries(HWND window, const char* name);
 // The first occurrence of name in the entry's list renamed (newName) or removed (null).

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app_data.h"
@@ -240,6 +241,15 @@ BOOL CatAddMissingNames(HWND window, const char* names) {
     }
     BackTableEndWrite(table, ok ? 1 : 0);
     return ok ? TRUE : FALSE;
+}
+
+BOOL CatAddEntryListNames(HWND window, BackRecord entry, int field) {
+    const char* items = (const char*)BackFieldGet(entry, field, nullptr);
+    if (!items) return TRUE;
+    // The field's list, ended by an empty name whether or not it held its closing one.
+    std::string names(items, (size_t)BackFieldGetSize(entry, field));
+    names.append(2, '\0');
+    return CatAddMissingNames(window, names.data());
 }
 
 BOOL CatEditEntryListIn(HWND window, SectionInstance* view, bool findView, BackRecord entry, const char* name,

@@ -131,13 +131,7 @@ int CalImportEntry(PumpMsg* msg, uintptr_t* data) {
         const char* code = (const char*)BackFieldGet(entry, COST_ENTRY_CODE, nullptr);
         const char* rate = (const char*)BackFieldGet(entry, COST_ENTRY_RATE, nullptr);
         if (!CostAddNames(window, code, rate)) return PUMP_FAIL;
-        if (HasCategories(entry)) {
-            // The list with a closing empty name.
-            const char* items = (const char*)BackFieldGet(entry, kCategories, nullptr);
-            std::string names(items, (size_t)BackFieldGetSize(entry, kCategories));
-            names.append(2, '\0');
-            if (!CatAddMissingNames(window, names.data())) return PUMP_FAIL;
-        }
+        if (HasCategories(entry) && !CatAddEntryListNames(window, entry, kCategories)) return PUMP_FAIL;
         if (request->result) *request->result = 1;
         return PUMP_HANDLED;
     } catch (CTesException*) {

@@ -119,13 +119,7 @@ int CallImportEntry(PumpMsg* msg, uintptr_t* data) {
         const char* code = (const char*)BackFieldGet(call, COST_ENTRY_CODE, nullptr);
         const char* rate = (const char*)BackFieldGet(call, COST_ENTRY_RATE, nullptr);
         if (!CostAddNames(window, code, rate)) return PUMP_FAIL;
-        if (HasCategories(call)) {
-            // The list with a closing empty name.
-            const char* items = (const char*)BackFieldGet(call, CALL_FIELD_CATEGORIES, nullptr);
-            std::string names(items, (size_t)BackFieldGetSize(call, CALL_FIELD_CATEGORIES));
-            names.append(2, '\0');
-            if (!CatAddMissingNames(window, names.data())) return PUMP_FAIL;
-        }
+        if (HasCategories(call) && !CatAddEntryListNames(window, call, CALL_FIELD_CATEGORIES)) return PUMP_FAIL;
         if (request->result) *request->result = 1;
         return PUMP_HANDLED;
     } catch (CTesException*) {

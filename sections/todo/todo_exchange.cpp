@@ -182,13 +182,7 @@ int ImportEntry(PumpMsg* msg, uintptr_t* data) {
         const char* code = (const char*)BackFieldGet(task, TODO_FIELD_COST_CODE, nullptr);
         const char* rate = (const char*)BackFieldGet(task, TODO_FIELD_COST_RATE, nullptr);
         if (!CostAddNames(window, code, rate)) return PUMP_FAIL;
-        if (HasCategories(task)) {
-            // The list with a closing empty name.
-            const char* items = (const char*)BackFieldGet(task, TODO_FIELD_CATEGORIES, nullptr);
-            std::string names(items, (size_t)BackFieldGetSize(task, TODO_FIELD_CATEGORIES));
-            names.append(2, '\0');
-            if (!CatAddMissingNames(window, names.data())) return PUMP_FAIL;
-        }
+        if (HasCategories(task) && !CatAddEntryListNames(window, task, TODO_FIELD_CATEGORIES)) return PUMP_FAIL;
         request->accept = 1;
         return PUMP_CONTINUE;
     } catch (CTesException*) {
