@@ -1,6 +1,6 @@
 // Numbered backup copies of the open book in the backup folder: the store writes a fresh copy
-// under number 0, then plain file moves shift every copy up by one, so copy 1 is the newest
-// and the oldest falls off the end.
+// under number 0, over the oldest copy's file, then plain file moves shift every copy up by
+// one, so copy 1 is the newest.
 #include <stdio.h>
 #include <string.h>
 
@@ -71,6 +71,13 @@ void MoveCopy(const std::string& from, const std::string& to, bool windowsNt) {
     if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) UtilRaiseError(135, (unsigned)code);
 }
 
+// Answers whether the oldest copy now has the first copy's name, or was never there.
+bool ReuseCopy(const std::string& oldest, const std::string& first) {
+    if (MoveFileExA(oldest.c_str(), first.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
 int MakeCopies(HWND window, AppData* app, int count) {
     bool windowsNt = IsWindowsNt();
     UtilTrap badName(90);
@@ -92,9 +99,12 @@ int MakeCopies(HWND window, AppData* app, int count) {
 
     bool fallback = false;
     for (;;) {
-        if (!DeleteCopy(window, cache.cache, FileBackupCopyName(folder, base, extension, count, fallback))) return 0;
-        FileName target;
+        // The oldest copy becomes the new one's file: the store writes over it, using its disk
+        // space again, which costs far less than freeing it and taking as much anew.
+        std::string oldest = FileBackupCopyName(folder, base, extension, count, fallback);
         std::string first = FileBackupCopyName(folder, base, extension, 0, fallback);
+        if (!ReuseCopy(oldest, first) && !DeleteCopy(window, cache.cache, oldest)) return 0;
+        FileName target;
         if (!PlatformFileToVF(&target.vf, cache.cache, first.c_str())) return 0;
         try {
             if (BackFileWriteCopy(window, app->BookFile, &target.vf)) break;

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 namespace store {
 
 namespace {
@@ -195,12 +197,18 @@ bool FileExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Deletes a book and its side files; a missing book counts as deleted.
-bool DeleteBookFiles(const std::string& path) {
+// Deletes the files a book keeps beside its own while it is open.
+bool DeleteSideFiles(const std::string& path) {
     for (const char* side : {"-wal", "-shm", ".lck"}) {
         std::string p = path + side;
         if (FileExists(p) && !DeleteFileA(p.c_str())) return false;
     }
+    return true;
+}
+
+// Deletes a book and its side files; a missing book counts as deleted.
+bool DeleteBookFiles(const std::string& path) {
+    if (!DeleteSideFiles(path)) return false;
     if (FileExists(path) && !DeleteFileA(path.c_str())) return false;
     return true;
 }
@@ -378,6 +386,44 @@ void BackupTo(sqlite3* source, const std::string& target) {
     sqlite3_close(dst);
 }
 
+// Writes a file's bytes over the target, which may be an earlier copy: its disk space is used
+// again instead of being freed and taken anew, which on a large book cost as much as the copy
+// itself. The target ends up the source's size with the source's time, a plain file of its own
+// (the book's read-only mark would keep it from being replaced or deleted later), and loses the
+// side files of the book it was.
+bool CopyBytesOver(const std::string& from, const std::string& to) {
+    if (!DeleteSideFiles(to)) return false;
+    if (FileExists(to) && !SetFileAttributesA(to.c_str(), FILE_ATTRIBUTE_NORMAL)) return false;
+    HANDLE in = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return false;
+    HANDLE out = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        CloseHandle(in);
+        return false;
+    }
+    // The size of the system's own file copy: reads of a megabyte or more were several times
+    // slower here, not faster.
+    const DWORD kChunk = 64 * 1024;
+    std::vector<char> buffer(kChunk);
+    bool ok = true;
+    for (;;) {
+        DWORD got = 0, put = 0;
+        if (!ReadFile(in, buffer.data(), kChunk, &got, nullptr)) ok = false;
+        if (!ok || got == 0) break;
+        if (!WriteFile(out, buffer.data(), got, &put, nullptr) || put != got) {
+            ok = false;
+            break;
+        }
+    }
+    FILETIME written{};
+    ok = ok && SetEndOfFile(out) && GetFileTime(in, nullptr, nullptr, &written) &&
+         SetFileTime(out, nullptr, nullptr, &written);
+    CloseHandle(out);
+    CloseHandle(in);
+    return ok;
+}
+
 // Once a checkpoint has moved every saved change out of the log, the book's main file holds
 // exactly what is saved, and a read transaction keeps it still while its bytes are copied: far
 // cheaper than rebuilding the copy page by page. db is a connection to the book with no
@@ -390,10 +436,7 @@ bool CopyCheckpointed(sqlite3* db, const std::string& book, const std::string& t
                   sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &moved) == SQLITE_OK &&
                   logged >= 0 && logged == moved &&
                   sqlite3_exec(db, "BEGIN; PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                  DeleteBookFiles(target) && CopyFileA(book.c_str(), target.c_str(), FALSE) &&
-                  // A new file of its own: the book's read-only mark would keep the copy from
-                  // being replaced or deleted later.
-                  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+                  CopyBytesOver(book, target);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (!copied) DeleteBookFiles(target);
     return copied;

@@ -3,6 +3,7 @@
 #include "store_fixture.h"
 #include "writer_process.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <memory>
@@ -148,6 +149,33 @@ TEST_F(SaveTest, CopiesHoldEverySavedChangeWhereverItIsKept) {
     Write(m_file, "four");
     ASSERT_TRUE(BackFileWriteCopy(nullptr, m_file, loggedVf.get()));
     EXPECT_EQ(CountIn(logged), 4);
+
+    // Over a larger file marked read-only, with a stale log beside it, the copy is the book's
+    // bytes and time exactly: nothing of the longer file or its log is left to be read.
+    std::string earlier = Fresh("Earlier.TS6");
+    {
+        std::string filler(4 * 1024 * 1024, 'x');
+        FILE* f = fopen(earlier.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(filler.data(), 1, filler.size(), f);
+        fclose(f);
+        f = fopen((earlier + "-wal").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(filler.data(), 1, 4096, f);
+        fclose(f);
+    }
+    ASSERT_TRUE(SetFileAttributesA(earlier.c_str(), FILE_ATTRIBUTE_READONLY));
+    TestVf earlierVf(earlier);
+    ASSERT_TRUE(BackFileWriteCopy(nullptr, m_file, earlierVf.get()));
+    WIN32_FILE_ATTRIBUTE_DATA book{}, copy{};
+    ASSERT_TRUE(GetFileAttributesExA(m_path.c_str(), GetFileExInfoStandard, &book));
+    ASSERT_TRUE(GetFileAttributesExA(earlier.c_str(), GetFileExInfoStandard, &copy));
+    EXPECT_EQ(copy.nFileSizeLow, book.nFileSizeLow);
+    EXPECT_EQ(copy.nFileSizeHigh, book.nFileSizeHigh);
+    EXPECT_EQ(CompareFileTime(&copy.ftLastWriteTime, &book.ftLastWriteTime), 0);
+    EXPECT_EQ(copy.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(GetFileAttributesA((earlier + "-wal").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(CountIn(earlier), 4);
     EXPECT_EQ(CloseAndCount(), 4);
 }
 
