@@ -10,9 +10,8 @@
 
 #include "appointments/appointments.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
-#include "pump_group.h"
+#include "sections/sect_exchange.h"
 #include "tsutil.h"
 
 namespace {
@@ -21,32 +20,6 @@ const int kPrivate = 1, kCategories = 3, kStart = 7, kEnd = 8, kSubject = 9;
 const int kReadOnlyAccess = 2;
 
 SectionInstance* Own(const uintptr_t* data) { return data ? (SectionInstance*)data[0] : nullptr; }
-
-struct RecordGuard {
-    BackRecord record = 0;
-    ~RecordGuard() {
-        if (record > 0) BackRecClose(record, 0);
-    }
-};
-
-bool HasText(BackRecord entry, int field) {
-    const char* text = (const char*)BackFieldGet(entry, field, nullptr);
-    return text && *text;
-}
-
-// Any character of the categories list other than a blank.
-bool HasCategories(BackRecord entry) {
-    const char* items = (const char*)BackFieldGet(entry, kCategories, nullptr);
-    const int size = items ? BackFieldGetSize(entry, kCategories) : 0;
-    for (int i = 0; i < size; ++i)
-        if (items[i] && items[i] != ' ') return true;
-    return false;
-}
-
-int ExportMayRemove(PumpMsg* msg, uintptr_t*) {
-    if (auto* answer = (int*)msg->lParam) *answer = 1;
-    return PUMP_CONTINUE;
-}
 
 struct PreviewRow {
     int layoutType;
@@ -64,53 +37,18 @@ int CalExportBegin(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* calendar = Own(data);
     auto* request = (CalExportBeginRequest*)msg->lParam;
     if (!calendar || !request || request->section != calendar) return PUMP_CONTINUE;
-    try {
-        PumpGroupScope group(msg->window);
-        group.RequireOpen();
-        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)calendar};
-        const bool bound = PumpAddTransientEventEvent(msg->window, CAL_MSG_EXPORT_MAY_REMOVE, PUMP_APPEND, words,
-                                                      ExportMayRemove, nullptr, CAL_MSG_EXPORT_END) != 0;
-        if (bound) request->flags = 1;
-        return group.End(bound) ? PUMP_CONTINUE : PUMP_FAIL;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    return SectExportTakePart(msg->window, calendar, CAL_MSG_EXPORT_MAY_REMOVE, CAL_MSG_EXPORT_END, &request->flags);
 }
 
 int CalImportBegin(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* calendar = Own(data);
     auto* request = (CalImportBeginRequest*)msg->lParam;
     if (!calendar || !request || request->section != calendar) return PUMP_CONTINUE;
-    try {
-        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)calendar};
-        if (!PumpAddTransientEventEvent(msg->window, CAL_MSG_IMPORT_ENTRY, PUMP_APPEND, words, CalImportEntry, nullptr,
-                                        CAL_MSG_IMPORT_END))
-            return PUMP_FAIL;
-        request->flags = 16;
-        return PUMP_CONTINUE;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    return SectImportTakePart(msg->window, calendar, CAL_MSG_IMPORT_ENTRY, CalImportEntry, CAL_MSG_IMPORT_END, &request->flags);
 }
 
 BOOL CalIsDuplicate(SectionInstance* section, BackRecord entry) {
-    const void* start = BackFieldGet(entry, kStart, nullptr);
-    if (!start) return FALSE;
-    long position = 0;
-    RecordGuard first;
-    first.record = BackRecSeek(section->sectionTable, kStart, start, 1, &position);
-    for (BackRecord other = first.record; other > 0;) {
-        RecordGuard current;
-        if (other != first.record) current.record = other;
-        const void* otherStart = BackFieldGet(other, kStart, nullptr);
-        if (!otherStart || memcmp(otherStart, start, sizeof(TesDateTime)) != 0) break;
-        bool equal = true;
-        for (int field : {kEnd, kSubject, kCategories, kPrivate})
-            if (BackFieldDiffers(other, entry, field)) equal = false;
-        if (equal) return TRUE;
-        other = BackRecOpenAt(section->sectionTable, kStart, ++position);
-    }
-    return FALSE;
+    return SectIsDuplicateAt(section->sectionTable, kStart, entry, {kEnd, kSubject, kCategories, kPrivate});
 }
 
 int CalImportEntry(PumpMsg* msg, uintptr_t* data) {
@@ -121,17 +59,13 @@ int CalImportEntry(PumpMsg* msg, uintptr_t* data) {
     try {
         BackRecord entry = request->entry;
         if (BackRecGetTable(entry) != calendar->sectionTable) return PUMP_CONTINUE;
-        const DWORD cost = HasText(entry, COST_ENTRY_CODE) || HasText(entry, COST_ENTRY_RATE) ? 1 : 0;
-        if (!BackFieldSet(entry, COST_ENTRY_SET, &cost, 1)) return PUMP_FAIL;
+        if (!SectImportMarkCost(entry)) return PUMP_FAIL;
         if (!CalNormalizeEntryDate(window, entry)) return PUMP_FAIL;
         if (request->checkDuplicates && CalIsDuplicate(calendar, entry)) {
             msg->result = 1;
             return PUMP_HANDLED;
         }
-        const char* code = (const char*)BackFieldGet(entry, COST_ENTRY_CODE, nullptr);
-        const char* rate = (const char*)BackFieldGet(entry, COST_ENTRY_RATE, nullptr);
-        if (!CostAddNames(window, code, rate)) return PUMP_FAIL;
-        if (HasCategories(entry) && !CatAddEntryListNames(window, entry, kCategories)) return PUMP_FAIL;
+        if (!SectImportAddNames(window, entry, kCategories)) return PUMP_FAIL;
         if (request->result) *request->result = 1;
         return PUMP_HANDLED;
     } catch (CTesException*) {
