@@ -12,6 +12,7 @@
 #include "bench.h"
 #include "bench_book_file.h"
 #include "bookfile/bookfile.h"
+#include "bookfile/bookfile_handlers.h"
 #include "render/settings.h"
 #include "startup.h"
 #include "tsutil.h"
@@ -179,6 +180,21 @@ int main() {
         bool ok = false;
         TimedClose(window, &ok);
     }
+    // The backup alone, as the close makes it (the copy over the oldest one and the moves of
+    // the numbered copies), without the rest of the close around it.
+    std::vector<double> backupsAlone;
+    if (!failed && plain.size() == (size_t)kRounds && OpenForClose(window, app, &name, true, backups.Path())) {
+        for (int round = 0; round < kRounds; ++round) {
+            double start = BenchMilliseconds();
+            const int made = FileMakeBackupCopies(window, 0);
+            double end = BenchMilliseconds();
+            if (!made || backups.Files() != (int)kCopies) break;
+            backupsAlone.push_back(end - start);
+        }
+        app->Preferences.CreateBackup = 0;
+        bool ok = false;
+        TimedClose(window, &ok);
+    }
     if (!failed && plain.size() != (size_t)kRounds) {
         printf("backup: round %zu failed\n", plain.size());
         failed = true;
@@ -194,6 +210,9 @@ int main() {
         printf("close it with backups off: %.1f ms\n", closeOnly);
         printf("close with backups against the copy: %.2fx (the backup's own part: %.2fx)\n",
                copy > 0 ? closeWith / copy : 0.0, copy > 0 ? (closeWith - closeOnly) / copy : 0.0);
+        if (backupsAlone.size() == (size_t)kRounds)
+            printf("the backup alone (the copy and the moves of the numbered copies): %.1f ms, %.2fx the copy\n",
+                   BenchMedian(backupsAlone), copy > 0 ? BenchMedian(backupsAlone) / copy : 0.0);
         if (!storeCopies.empty())
             printf("of which the store's copy of the book: %.1f ms\n", BenchMedian(storeCopies));
     }
