@@ -30,11 +30,21 @@ LRESULT ControlMessage(GlyphControl* c, UINT message, WPARAM wp, LPARAM lp) {
     case 1137:
         GlyphCreateBars(c);
         return 1;
-    case 1115:
+    case 1115: {
         // Only which context's bars are on screen changes: a bar the host hid stays hidden.
+        std::vector<bool> before;
+        for (GlyphBar& b : c->bars) before.push_back(b.window && IsWindowVisible(b.window));
         c->context = (int)wp;
         GlyphPlaceBars(c);
+        // A docked bar that came or went changes the host's room: tell it as a move.
+        for (size_t i = 0; i < c->bars.size(); ++i) {
+            GlyphBar& b = c->bars[i];
+            if (b.side == 5 || !b.window || before[i] == (IsWindowVisible(b.window) != FALSE)) continue;
+            GlyphNotify(c, b.id, 4);
+            break;
+        }
         return 1;
+    }
     case 1102: c->tips = true; return 1;
     case 1103: c->tips = false; return 1;
     case 1107: return c->tips;

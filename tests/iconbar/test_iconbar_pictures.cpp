@@ -408,6 +408,34 @@ TEST_F(IconBarOnScreen, NoMenuItemOffersAConfigurationProgramWeDoNotHave) {
     for (const MacroRow& row : InstalledMacroTable()) EXPECT_NE(row.command, 0u) << row.tip;
 }
 
+// The icon bar follows a section of the given type coming on show.
+void ShowSectionOfType(HWND window, DWORD type) {
+    SectionInstance section = {};
+    section.type = type;
+    PumpMsg msg = {};
+    msg.window = window;
+    msg.lParam = (LPARAM)&section;
+    BookIconBarSelectContext(&msg, nullptr);
+    PumpPendingMessages();
+}
+
+TEST_F(IconBarOnScreen, ANotepadPageBringsItsBarBelowTheGeneralOneAndTheBookMakesRoom) {
+    Start();
+    RECT general = BarOnScreen();
+    HWND notepad = FindWindowExA(m_window, nullptr, "TesGlyphTileBar", "Notepad");
+    ASSERT_TRUE(notepad);
+    EXPECT_FALSE(IsWindowVisible(notepad));
+    ShowSectionOfType(m_window, 1282);
+    ASSERT_TRUE(IsWindowVisible(notepad));
+    RECT r;
+    GetWindowRect(notepad, &r);
+    EXPECT_EQ(r.top, general.bottom) << "below the general bar";
+    EXPECT_EQ(RootTop(), (general.bottom - general.top) + (r.bottom - r.top)) << "the book starts below both";
+    ShowSectionOfType(m_window, 256);
+    EXPECT_FALSE(IsWindowVisible(notepad));
+    EXPECT_EQ(RootTop(), general.bottom - general.top);
+}
+
 TEST_F(IconBarOnScreen, HiddenBarsGiveTheBookTheirRoomAtOnceAndStayHiddenUntilShown) {
     Start();
     Paint();
@@ -426,18 +454,11 @@ TEST_F(IconBarOnScreen, HiddenBarsGiveTheBookTheirRoomAtOnceAndStayHiddenUntilSh
     EXPECT_TRUE(PumpUntil([&] { return FindCell(FromScreen(bar), strip, 0) == -1; }, 2000))
         << "the bar's pictures are off the screen";
     // A Notepad page and back: the bars stay hidden.
-    SectionInstance notepad = {};
-    notepad.type = 1282;
-    SectionInstance calendar = {};
-    calendar.type = 256;
-    for (SectionInstance* section : {&notepad, &calendar}) {
-        PumpMsg msg = {};
-        msg.window = m_window;
-        msg.lParam = (LPARAM)section;
-        BookIconBarSelectContext(&msg, nullptr);
-        PumpPendingMessages();
-        EXPECT_FALSE(IsWindowVisible(m_bar)) << "type " << section->type;
+    for (DWORD type : {1282u, 256u}) {
+        ShowSectionOfType(m_window, type);
+        EXPECT_FALSE(IsWindowVisible(m_bar)) << "type " << type;
         EXPECT_FALSE(IsWindowVisible(FindWindowExA(m_window, nullptr, "TesGlyphTileBar", "Notepad")));
+        EXPECT_EQ(RootTop(), 0);
     }
     // Hiding twice, then Show: the bar comes back, and the book makes room at once.
     SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_HIDE_ICON_BAR, 0), 0);
