@@ -29,6 +29,10 @@ bool GlyphLoadImages(GlyphControl* c, const char* path) {
     c->strip = strip;
     c->stripCells = info.bmWidth / info.bmHeight;
     c->size = info.bmHeight == 24 ? 3 : 2;
+    // Bars standing already take the new size at once.
+    for (GlyphBar& b : c->bars)
+        if (b.window) InvalidateRect(b.window, nullptr, TRUE);
+    GlyphPlaceBars(c);
     return true;
 }
 

@@ -307,6 +307,7 @@ protected:
     void TearDown() override {
         Stop();
         UtilWriteProfileInt(APP_SETTINGS_KEY, "GlyphTileShowing", 1, nullptr, UTIL_PROFILE_USER);
+        UtilWriteProfileInt(APP_SETTINGS_KEY, "GlyphTileSize", 2, nullptr, UTIL_PROFILE_USER);
     }
     int RootTop() {
         PumpObject* root = PumpGetObjectFromID(m_window, 0);
@@ -337,21 +338,28 @@ protected:
     AppData* m_app = nullptr;
 };
 
-TEST_F(IconBarOnScreen, TheGeneralBarsButtonsShowTheirPicturesInTheTablesOrder) {
-    Start();
-    Paint();
-    RECT r = BarOnScreen();
-    Pixels strip = Strip(m_app->IconSize == 3 ? "ftesi8EN.dll" : "ftesivEN.dll");
-    ASSERT_GT(strip.height, 0);
-    // The display server may show a window a moment after it was painted.
-    PumpUntil([&] { return FindCell(FromScreen(r), strip, 0) >= 0; }, 2000);
-    Pixels seen = FromScreen(r);
-    int last = -1;
-    for (const MacroRow& row : InstalledMacroTable()) {
-        if (row.bar != "General") continue;
-        int x = FindCell(seen, strip, row.image);
-        EXPECT_GT(x, last) << row.tip << ": its picture, after the one before";
-        last = x;
+TEST_F(IconBarOnScreen, TheGeneralBarsButtonsShowTheirPicturesInTheTablesOrderAtBothSizes) {
+    for (int size : {2, 3}) {
+        SCOPED_TRACE(size);
+        UtilWriteProfileInt(APP_SETTINGS_KEY, "GlyphTileSize", size, nullptr, UTIL_PROFILE_USER);
+        Start();
+        ASSERT_EQ(m_app->IconSize, size);
+        Paint();
+        RECT r = BarOnScreen();
+        Pixels strip = Strip(size == 3 ? "ftesi8EN.dll" : "ftesivEN.dll");
+        ASSERT_GT(strip.height, 0);
+        // The display server may show a window a moment after it was painted.
+        PumpUntil([&] { return FindCell(FromScreen(r), strip, 0) >= 0; }, 2000);
+        Pixels seen = FromScreen(r);
+        int last = -1;
+        for (const MacroRow& row : InstalledMacroTable()) {
+            if (row.bar != "General") continue;
+            int x = FindCell(seen, strip, row.image);
+            EXPECT_GT(x, last) << row.tip << ": its picture, after the one before";
+            last = x;
+        }
+        EXPECT_EQ(r.bottom - r.top, strip.height + 10) << "the bar fits its buttons";
+        Stop();
     }
 }
 
