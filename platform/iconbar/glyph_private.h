@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-#include "include/radadi90.h"
 #include <string>
 #include <vector>
 
+#include "include/radadi90.h"
 
 struct GlyphButton {
     UINT command;
