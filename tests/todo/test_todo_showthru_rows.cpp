@@ -12,6 +12,9 @@
 #include "render/stock.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "sections/todo/todo_tasks.h"
+#include "sections/todo/pages/todo_pages.h"
+#include "book/book_input.h"
+#include "util_controls.h"
 
 namespace {
 
@@ -199,6 +202,84 @@ TEST_F(TodoShowThroughRows, ARowGivesBackItsOneReferenceWhenItGoesOrCannotBeMade
     }
     g_refuseRows = 0;
     BackRecClose(held, 0);
+}
+
+PumpObject* FindType(PumpObject* under, UINT type) {
+    for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
+        if (c->attributes->type == type) return c;
+        if (PumpObject* found = FindType(c, type)) return found;
+    }
+    return nullptr;
+}
+
+// A task pane's row carries the completion box, ticked for a completed task and at least a
+// row of the pane's font high, and the priority button, whose click opens the priority
+// list over it; its focus frame stands one pixel inside the row.
+TEST_F(TodoShowThroughRows, ATaskPaneRowHasItsCompletionBoxAndPriorityButton) {
+    ASSERT_TRUE(UtilControlsInit());
+    m_state->options.options |= 0x20;
+    BackRecord done = m_book.AddTask(m_section, "Done today", TesDay(2025, 6, 2), TesDay(2025, 6, 5), 4, 0);
+    Keep(done);
+    const TesDateTime today = TesDay(2025, 6, 11);
+    ASSERT_EQ(BackRecLock(done), 1);
+    ASSERT_TRUE(BackFieldSet(done, TODO_FIELD_COMPLETION, &today, 1));
+    ASSERT_TRUE(BackRecWrite(done, 1));
+    CalShowThruDayRequest r = Request(11, 1, 768);
+    ASSERT_NE(Raise(&r), PUMP_FAIL) << UtilGetErrorCode();
+    ASSERT_EQ(Subjects(), (std::vector<std::string>{"Overdue", "Current", "Done today"}));
+    const std::vector<PumpObject*> rows = Rows();
+    const TEXTMETRICA* tm = BookGetFontMetrics(Hwnd(), 48);
+    ASSERT_TRUE(tm);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        PumpObject* box = FindType(rows[i], TODO_CLASS_COMPLETION_BOX);
+        ASSERT_TRUE(box);
+        EXPECT_EQ((box->attributes->flags & BOOK_OBJ_CHECKED) != 0, i == 2) << "ticked for the completed task";
+        EXPECT_EQ(box->paint, TodoPaintCompletionBox);
+        EXPECT_GE(box->attributes->rect.bottom - box->attributes->rect.top, tm->tmHeight + tm->tmExternalLeading);
+        EXPECT_TRUE(FindType(rows[i], BOOK_CLASS_BUTTON)) << "the priority button";
+    }
+    PumpObject* button = FindType(rows[0], BOOK_CLASS_BUTTON);
+    PumpMsg msg = PumpMsg();
+    EXPECT_NE(PumpEventCountedRaise(Hwnd(), PUMP_MSG_BUTTON_CLICK, 0, 0, button, &msg), PUMP_FAIL)
+        << UtilGetErrorCode();
+    HWND list = GetDlgItem(Hwnd(), TODO_PICKER_LIST_ID);
+    ASSERT_TRUE(list) << "the click opened the priority list";
+    RECT at = {};
+    GetWindowRect(list, &at);
+    MapWindowPoints(nullptr, Hwnd(), (POINT*)&at, 2);
+    EXPECT_EQ(at.left, button->attributes->rect.left);
+    EXPECT_EQ(at.top, button->attributes->rect.top + 1);
+    EXPECT_EQ(SendMessageA(list, UTIL_SELECT_GET, 0, 0), 1) << "the overdue task's priority 0";
+    PumpRaiseEventEvent(Hwnd(), TODO_MSG_PICKER_END, 0, 0, nullptr, nullptr);
+    EXPECT_FALSE(IsWindow(list));
+
+    HDC screen = GetDC(Hwnd());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, 40, 20);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    RECT all = {0, 0, 40, 20};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    struct PumpObjectAttributes focused = *rows[0]->attributes;
+    focused.rect = {0, 0, 40, 20};
+    focused.flags |= PUMP_ATTR_FOCUSED;
+    TodoPaintRowFocus(Hwnd(), dc, rows[0], &focused, PUMP_ATTR_FOCUSED);
+    auto marked = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (GetPixel(dc, x, y) != RGB(255, 255, 255)) ++n;
+        return n;
+    };
+    EXPECT_EQ(marked(0, 0, 0, 19), 0) << "the frame stands one pixel in on the left";
+    EXPECT_EQ(marked(39, 0, 39, 19), 0) << "and on the right";
+    EXPECT_EQ(marked(0, 19, 39, 19), 0) << "and ends one pixel short";
+    EXPECT_GT(marked(1, 0, 38, 0), 0) << "the frame's top";
+    EXPECT_GT(marked(1, 18, 38, 18), 0) << "the frame's bottom";
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    ReleaseDC(Hwnd(), screen);
 }
 
 // The priority picture of a list row: the large set unless the text size is 2, in the
