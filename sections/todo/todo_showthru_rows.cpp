@@ -232,14 +232,20 @@ int TodoShowThruAddRows(PumpMsg* msg, uintptr_t* data) {
     if (!request || request->source != section || !state) return PUMP_CONTINUE;
     if (request->kind != 0 && request->kind != kKindTasks) return PUMP_CONTINUE;
     if (!TodoShowThruLayout(request->mode, request->firstLine)) return PUMP_CONTINUE;
+    // The day's tasks come with a reference each, given back here; each row takes its own.
     std::vector<BackRecord> tasks;
-    BOOL ok = FALSE;
+    struct Release {
+        std::vector<BackRecord>* tasks;
+        ~Release() {
+            for (BackRecord t : *tasks) BackRecClose(t, 0);
+        }
+    };
     try {
-        ok = TodoDayTasks(section, state, &request->day, &tasks);
+        Release release{&tasks};
+        BOOL ok = TodoDayTasks(section, state, &request->day, &tasks);
         for (size_t i = 0; ok && i < tasks.size(); ++i) ok = TodoAddListRow(msg->window, section, request, tasks[i]);
+        return ok ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
-        ok = FALSE;
+        return PUMP_FAIL;
     }
-    for (BackRecord t : tasks) BackRecClose(t, 0);
-    return ok ? PUMP_CONTINUE : PUMP_FAIL;
 }
