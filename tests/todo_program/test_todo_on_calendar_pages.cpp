@@ -3,6 +3,7 @@
 // screen. Today is Wednesday 18 June 2025.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,6 +98,15 @@ TEST_F(TodoOnCalendarPages, EachDayOfAWeekOrDayPageListsItsTasks) {
         ASSERT_EQ((side ? m_state->rightDate : m_state->leftDate).day, date);
         EXPECT_EQ(TaskSubjects(Area(side)), kWeek.at(date)) << "day page, " << date << " June";
     }
+}
+
+// The week on a time grid: its day bands hold the same tasks, each once.
+TEST_F(TodoOnCalendarPages, AWeekTimeGridsBandsHoldTheWeeksTasks) {
+    Show(CAL_VIEW_WEEK_GRID, TesAt(2025, 6, 18, 0, 0));
+    Names shown = TaskSubjects(Area(0));
+    for (const std::string& name : TaskSubjects(Area(1))) shown.push_back(name);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (Names{"Current", "Done on Tuesday", "Overdue", "Starts Friday"}));
 }
 
 // The overdue task's text is drawn in the section's overdue colour (red), the current one's
