@@ -10,6 +10,7 @@
 
 #include "pages_fixture.h"
 #include "sections/todo/todo.h"
+#include "sections/todo/todo_tasks.h"
 #include "todo_in_program.h"
 
 namespace {
@@ -100,13 +101,26 @@ TEST_F(TodoOnCalendarPages, EachDayOfAWeekOrDayPageListsItsTasks) {
     }
 }
 
-// The week on a time grid: its day bands hold the same tasks, each once.
-TEST_F(TodoOnCalendarPages, AWeekTimeGridsBandsHoldTheWeeksTasks) {
-    Show(CAL_VIEW_WEEK_GRID, TesAt(2025, 6, 18, 0, 0));
-    Names shown = TaskSubjects(Area(0));
-    for (const std::string& name : TaskSubjects(Area(1))) shown.push_back(name);
-    std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(shown, (Names{"Current", "Done on Tuesday", "Overdue", "Starts Friday"}));
+// A week on a time grid holds the week's tasks in its day bands, a month in its day cells,
+// each task once, laid out as the asker's mode says.
+TEST_F(TodoOnCalendarPages, AWeekTimeGridAndAMonthHoldTheirTasksOnce) {
+    const struct {
+        int format;
+        int mode;
+        const char* why;
+    } kCases[] = {{CAL_VIEW_WEEK_GRID, 16, "week time grid"}, {CAL_VIEW_MONTH, 1024, "month"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Show(c.format, TesAt(2025, 6, 18, 0, 0));
+        Names shown;
+        for (int side : {0, 1})
+            for (PumpObject* row : TaskRows(Area(side))) {
+                shown.push_back(Subject(row));
+                EXPECT_EQ(row->attributes->kindWord, (uintptr_t)TodoShowThruLayout(c.mode, m_state->options.showThru[1]));
+            }
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, (Names{"Current", "Done on Tuesday", "Overdue", "Starts Friday"}));
+    }
 }
 
 // The overdue task's text is drawn in the section's overdue colour (red), the current one's
