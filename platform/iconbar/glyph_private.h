@@ -50,6 +50,15 @@ struct GlyphControl {
     std::vector<UINT> toggles;
     std::vector<GlyphBar> bars;
     HMODULE images = nullptr;
+    // Every button the table offered, for the customise dialog to add back.
+    std::vector<GlyphButton> catalogue;
+    // A bar being dragged by its grip: where it was grabbed, the frame last drawn.
+    struct {
+        HWND bar = nullptr;
+        POINT grab = {};
+        RECT frame = {};
+        bool framed = false;
+    } drag;
 };
 
 extern HINSTANCE g_glyphInstance;
@@ -65,3 +74,29 @@ void GlyphShowBar(GlyphControl* c, GlyphBar* bar, bool show);
 RECT GlyphBarRect(GlyphControl* c, GlyphBar* bar); // in the host's client coordinates
 bool GlyphRegisterBarClass();
 int GlyphButtonPixels(const GlyphControl* c);
+
+// A bar's geometry: the grip it is dragged by at its start, then its buttons in a row
+// (across a top or bottom bar and a floating one, down a left or right one).
+enum { GLYPH_GAP = 2, GLYPH_PADDING = 3, GLYPH_GRIP = 6 };
+bool GlyphBarUpright(const GlyphBar& bar);
+int GlyphBarDepth(const GlyphControl* c);
+SIZE GlyphBarSize(const GlyphControl* c, const GlyphBar& bar);
+RECT GlyphButtonRect(const GlyphControl* c, const GlyphBar& bar, int index);
+RECT GlyphGripRect(const GlyphControl* c, const GlyphBar& bar);
+// Every bar goes to one place: docked on a side (1 left, 2 top, 3 right, 4 bottom) or
+// floating (5) from the given screen rectangle on; the bars follow at once.
+void GlyphSetPlace(GlyphControl* c, BYTE side, const RECT* floating);
+// Where a bar let go at a point of the host's client area goes: the edge within a bar's
+// depth of it, else floating.
+BYTE GlyphDropSide(const RECT& client, POINT at, int depth);
+// The grip's mouse messages; true when the message was the drag's.
+bool GlyphDragMessage(GlyphControl* c, HWND bar, UINT message, LPARAM lp);
+
+// The macro table as text: context, bar, command, image and tip per line, tabs between.
+void GlyphParseMacroTable(const std::string& text, std::vector<GlyphBar>* bars);
+std::string GlyphFormatMacroTable(const std::vector<GlyphBar>& bars);
+bool GlyphWriteMacroTable(GlyphControl* c);
+// Makes (or remakes, when it changes between docked and floating) a bar's window.
+void GlyphMakeBarWindow(GlyphControl* c, GlyphBar* bar);
+// The customise dialog (message 1036): 1 when accepted.
+LRESULT GlyphCustomise(GlyphControl* c);
