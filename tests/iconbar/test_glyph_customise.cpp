@@ -335,5 +335,24 @@ TEST_F(GlyphCustomise, AContextWithoutABarGetsOneWithItsFirstButton) {
     EXPECT_EQ(Commands(bars[1], 16), (std::vector<UINT>{1004}));
 }
 
+// A table that cannot be replaced is told about, and left whole: the bars keep the change
+// for the session only.
+TEST_F(GlyphCustomise, ATableThatCannotBeWrittenIsToldAndLeftAsItWas) {
+    HWND control = Start();
+    // A folder standing where the new table is written first.
+    ASSERT_TRUE(CreateDirectoryA((Table() + ".new").c_str(), nullptr));
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [&](HWND dialog) {
+        SelectItem(dialog, IDC_GLYPH_BUTTONS, "Undo");
+        Click(dialog, IDC_GLYPH_REMOVE);
+    });
+    dialogs.Answer(IDOK);
+    EXPECT_EQ(SendMessageA(control, 1036, 0, 0), 1);
+    RemoveDirectoryA((Table() + ".new").c_str());
+    ASSERT_EQ(dialogs.Count(), 2u) << "a message follows the dialog";
+    EXPECT_EQ(ReadText(Table()), std::string(kTable));
+    EXPECT_EQ(Commands(Bar(), 16), (std::vector<UINT>{1004, 2015}));
+}
+
 } // namespace glyph_customise_test
 } // namespace
