@@ -3,6 +3,8 @@
 // anywhere else it floats where it was let go. The host hears of it (code 4).
 #include "glyph_private.h"
 
+#include <stdlib.h>
+
 namespace {
 
 // The frame a dragged bar would take, drawn and taken away by inverting it.
@@ -40,6 +42,11 @@ RECT FrameAt(GlyphControl* c, HWND bar, POINT at) {
 void Drop(GlyphControl* c, HWND window, POINT at) {
     GlyphBar* bar = BarOf(c, window);
     if (!bar || !c->host) return;
+    // A press on the grip that hardly moved is no drag.
+    POINT start = c->drag.grab;
+    ClientToScreen(window, &start);
+    if (abs(at.x - start.x) <= GetSystemMetrics(SM_CXDRAG) && abs(at.y - start.y) <= GetSystemMetrics(SM_CYDRAG))
+        return;
     // A floating bar's window goes where its buttons stand under the pointer as grabbed.
     RECT frame = FrameAt(c, window, at);
     AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
@@ -47,7 +54,7 @@ void Drop(GlyphControl* c, HWND window, POINT at) {
     ScreenToClient(c->host, &inHost);
     RECT client;
     GetClientRect(c->host, &client);
-    BYTE side = GlyphDropSide(client, inHost, GlyphBarDepth(c));
+    BYTE side = GlyphDropSide(client, inHost, GlyphBarDepth(c), bar->side);
     DWORD id = bar->id;
     // The bar's window is remade when it goes between docked and floating: `bar` and
     // `window` are not used after this.
@@ -57,8 +64,12 @@ void Drop(GlyphControl* c, HWND window, POINT at) {
 
 } // namespace
 
-BYTE GlyphDropSide(const RECT& client, POINT at, int depth) {
+BYTE GlyphDropSide(const RECT& client, POINT at, int depth, BYTE current) {
     if (!PtInRect(&client, at)) return 5;
+    // In a corner, near two edges, the bar stays on the one it is docked on.
+    bool nearEdge[4] = {at.x < client.left + depth, at.y < client.top + depth, at.x >= client.right - depth,
+                    at.y >= client.bottom - depth};
+    if (current >= 1 && current <= 4 && nearEdge[current - 1]) return current;
     if (at.y < client.top + depth) return 2;
     if (at.y >= client.bottom - depth) return 4;
     if (at.x < client.left + depth) return 1;

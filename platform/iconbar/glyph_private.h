@@ -87,8 +87,8 @@ RECT GlyphGripRect(const GlyphControl* c, const GlyphBar& bar);
 // floating (5) from the given screen rectangle on; the bars follow at once.
 void GlyphSetPlace(GlyphControl* c, BYTE side, const RECT* floating);
 // Where a bar let go at a point of the host's client area goes: the edge within a bar's
-// depth of it, else floating.
-BYTE GlyphDropSide(const RECT& client, POINT at, int depth);
+// depth of it (the one it is on, when near two), else floating.
+BYTE GlyphDropSide(const RECT& client, POINT at, int depth, BYTE current);
 // The grip's mouse messages; true when the message was the drag's.
 bool GlyphDragMessage(GlyphControl* c, HWND bar, UINT message, LPARAM lp);
 

@@ -192,6 +192,7 @@ TEST_F(IconBarUser, LetGoNearAnEdgeTheBarDocksThereElsewhereItFloatsAndTheBookFo
     const Drop drops[] = {
         {"the middle", {w / 2, h / 2}, ICON_BAR_FLOATING},
         {"near the left edge", {kDepth - 2, h / 2}, ICON_BAR_LEFT},
+        {"into the corner, near the top too", {12, 14}, ICON_BAR_LEFT},
         {"near the bottom", {w / 2, h - 3}, ICON_BAR_BOTTOM},
         {"near the right edge", {w - 4, h / 2}, ICON_BAR_RIGHT},
         {"far from the edges again", {w / 3, h / 3}, ICON_BAR_FLOATING},
@@ -263,6 +264,12 @@ TEST_F(IconBarUser, LetGoNearAnEdgeTheBarDocksThereElsewhereItFloatsAndTheBookFo
                 << "the book is drawn where the bar stood";
         }
     }
+    // A press on the grip that does not move is no drag: nothing moves, nothing is stored.
+    UtilWriteProfileString(APP_SETTINGS_KEY, "GlyphTilePlace", nullptr, nullptr, UTIL_PROFILE_USER);
+    RECT was = InClient(m_window, bar);
+    DragTo(m_window, bar, {was.left + 6 + 1, was.top + 5 + 1});
+    EXPECT_EQ(ShownBar(m_window, &floating), bar);
+    EXPECT_EQ(AppReadSettingInt(APP_SETTINGS_KEY, "GlyphTilePlace", 0, UTIL_PROFILE_USER), 0);
     // Its button 11001 docks it left of the book.
     int px = 16 + 6;
     SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(2 + 6 + 2 + 12 * (px + 2) + px / 2, 2 + px / 2));
