@@ -1,5 +1,5 @@
-// Moving the bars by their grips: pressed on a grip, a bar follows the pointer as a frame
-// and, let go within a bar's depth of an edge of the host's client area, docks there;
+// Moving the bars by their grips: pressed on a grip, a frame follows the pointer showing
+// where the bar would go; let go within a bar's depth of an edge of the host's client area, docks there;
 // anywhere else it floats where it was let go. The host hears of it (code 4).
 #include "glyph_private.h"
 
@@ -7,17 +7,7 @@
 
 namespace {
 
-// The frame a dragged bar would take, drawn and taken away by inverting it.
-void InvertFrame(const RECT& r) {
-    HDC screen = GetDC(nullptr);
-    DrawFocusRect(screen, &r);
-    ReleaseDC(nullptr, screen);
-}
-
-void EndFrame(GlyphControl* c) {
-    if (c->drag.framed) InvertFrame(c->drag.frame);
-    c->drag.framed = false;
-}
+const int kFrameWidth = 3;
 
 GlyphBar* BarOf(GlyphControl* c, HWND window) {
     for (GlyphBar& b : c->bars)
@@ -31,38 +21,91 @@ POINT ScreenPoint(HWND bar, LPARAM lp) {
     return at;
 }
 
-// The bar's client area on the screen with the grab point moved to `at`.
-RECT FrameAt(GlyphControl* c, HWND bar, POINT at) {
-    RECT r;
-    GetClientRect(bar, &r);
-    OffsetRect(&r, at.x - c->drag.grab.x, at.y - c->drag.grab.y);
-    return r;
-}
-
-void Drop(GlyphControl* c, HWND window, POINT at) {
-    GlyphBar* bar = BarOf(c, window);
-    if (!bar || !c->host) return;
-    // A press on the grip that hardly moved is no drag.
+// Whether the pointer has left the grab point by more than a click's wobble.
+bool Moved(GlyphControl* c, HWND window, POINT at) {
     POINT start = c->drag.grab;
     ClientToScreen(window, &start);
-    if (abs(at.x - start.x) <= GetSystemMetrics(SM_CXDRAG) && abs(at.y - start.y) <= GetSystemMetrics(SM_CYDRAG))
-        return;
-    // A floating bar's window goes where its buttons stand under the pointer as grabbed.
-    RECT frame = FrameAt(c, window, at);
-    AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
+    return abs(at.x - start.x) > GetSystemMetrics(SM_CXDRAG) || abs(at.y - start.y) > GetSystemMetrics(SM_CYDRAG);
+}
+
+// Where the dragged bar goes when let go at `at` (screen): its side, and the screen
+// rectangle it takes: a strip along the host's edge, or the floating window with the grab
+// point under the pointer.
+BYTE TargetAt(GlyphControl* c, GlyphBar* bar, POINT at, RECT* place) {
     POINT inHost = at;
     ScreenToClient(c->host, &inHost);
     RECT client;
     GetClientRect(c->host, &client);
-    BYTE side = GlyphDropSide(client, inHost, GlyphBarDepth(c), bar->side);
+    int depth = GlyphBarDepth(c);
+    BYTE side = GlyphDropSide(client, inHost, depth, bar->side);
+    RECT r = client;
+    switch (side) {
+    case 1: r.right = r.left + depth; break;
+    case 2: r.bottom = r.top + depth; break;
+    case 3: r.left = r.right - depth; break;
+    case 4: r.top = r.bottom - depth; break;
+    default: {
+        GlyphBar floating = *bar;
+        floating.side = 5;
+        SIZE s = GlyphBarSize(c, floating);
+        POINT origin = {at.x - c->drag.grab.x, at.y - c->drag.grab.y};
+        r = {origin.x, origin.y, origin.x + s.cx, origin.y + s.cy};
+        AdjustWindowRectEx(&r, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
+        *place = r;
+        return side;
+    }
+    }
+    MapWindowPoints(c->host, nullptr, (POINT*)&r, 2);
+    *place = r;
+    return side;
+}
+
+// The frame that shows where the bar would go: a hollow top-most window, so the book
+// stays seen inside it.
+void ShowFrame(GlyphControl* c, const RECT& r) {
+    if (!c->drag.frameWindow)
+        c->drag.frameWindow = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, GLYPH_FRAME_CLASS, "", WS_POPUP, 0, 0, 0,
+                                              0, c->host, nullptr, g_glyphInstance, nullptr);
+    HWND frame = c->drag.frameWindow;
+    if (!frame) return;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HRGN outer = CreateRectRgn(0, 0, w, h);
+    HRGN inner = CreateRectRgn(kFrameWidth, kFrameWidth, w - kFrameWidth, h - kFrameWidth);
+    CombineRgn(outer, outer, inner, RGN_DIFF);
+    DeleteObject(inner);
+    SetWindowRgn(frame, outer, FALSE); // the window owns the region now
+    SetWindowPos(frame, HWND_TOPMOST, r.left, r.top, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void EndFrame(GlyphControl* c) {
+    if (c->drag.frameWindow) DestroyWindow(c->drag.frameWindow);
+    c->drag.frameWindow = nullptr;
+}
+
+void Drop(GlyphControl* c, HWND window, POINT at) {
+    GlyphBar* bar = BarOf(c, window);
+    if (!bar || !c->host || !Moved(c, window, at)) return;
+    RECT place;
+    BYTE side = TargetAt(c, bar, at, &place);
     DWORD id = bar->id;
     // The bar's window is remade when it goes between docked and floating: `bar` and
     // `window` are not used after this.
-    GlyphSetPlace(c, side, side == 5 ? &frame : nullptr);
+    GlyphSetPlace(c, side, side == 5 ? &place : nullptr);
     GlyphNotify(c, id, 4);
 }
 
 } // namespace
+
+bool GlyphRegisterFrameClass() {
+    WNDCLASSA wc = {};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = g_glyphInstance;
+    wc.hbrBackground = GetSysColorBrush(COLOR_3DDKSHADOW);
+    wc.lpszClassName = GLYPH_FRAME_CLASS;
+    return RegisterClassA(&wc) != 0;
+}
 
 BYTE GlyphDropSide(const RECT& client, POINT at, int depth, BYTE current) {
     if (!PtInRect(&client, at)) return 5;
@@ -89,17 +132,19 @@ bool GlyphDragMessage(GlyphControl* c, HWND window, UINT message, LPARAM lp) {
         if (!PtInRect(&grip, at)) return false;
         c->drag.bar = window;
         c->drag.grab = at;
-        c->drag.framed = false;
         SetCapture(window);
         return true;
     }
-    case WM_MOUSEMOVE:
+    case WM_MOUSEMOVE: {
         if (c->drag.bar != window) return false;
-        EndFrame(c);
-        c->drag.frame = FrameAt(c, window, ScreenPoint(window, lp));
-        InvertFrame(c->drag.frame);
-        c->drag.framed = true;
+        POINT at = ScreenPoint(window, lp);
+        GlyphBar* bar = BarOf(c, window);
+        if (!bar || !c->host || (!c->drag.frameWindow && !Moved(c, window, at))) return true;
+        RECT place;
+        TargetAt(c, bar, at, &place);
+        ShowFrame(c, place);
         return true;
+    }
     case WM_LBUTTONUP: {
         if (c->drag.bar != window) return false;
         EndFrame(c);

@@ -56,13 +56,14 @@ struct GlyphControl {
     struct {
         HWND bar = nullptr;
         POINT grab = {};
-        RECT frame = {};
-        bool framed = false;
+        HWND frameWindow = nullptr;
     } drag;
 };
 
 extern HINSTANCE g_glyphInstance;
 #define GLYPH_BAR_CLASS "TesGlyphTileBar"
+#define GLYPH_FRAME_CLASS "TesGlyphTileFrame"
+bool GlyphRegisterFrameClass();
 
 LRESULT GlyphNotify(GlyphControl* c, DWORD bar, int code, LPARAM value = 0, void* out = nullptr);
 GlyphBar* GlyphFindBar(GlyphControl* c, DWORD id);

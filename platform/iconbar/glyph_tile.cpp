@@ -99,6 +99,7 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         if (c) {
             for (GlyphBar& b : c->bars)
                 if (b.window && IsWindow(b.window)) DestroyWindow(b.window);
+            if (c->drag.frameWindow && IsWindow(c->drag.frameWindow)) DestroyWindow(c->drag.frameWindow);
             if (c->images) FreeLibrary(c->images);
             delete c;
         }
@@ -135,9 +136,11 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         wc.lpszClassName = kControlClass;
         RegisterClassA(&wc);
         GlyphRegisterBarClass();
+        GlyphRegisterFrameClass();
     } else if (reason == DLL_PROCESS_DETACH && !reserved) {
         UnregisterClassA(kControlClass, instance);
         UnregisterClassA(GLYPH_BAR_CLASS, instance);
+        UnregisterClassA(GLYPH_FRAME_CLASS, instance);
     }
     return TRUE;
 }

@@ -287,6 +287,62 @@ TEST_F(IconBarUser, LetGoNearAnEdgeTheBarDocksThereElsewhereItFloatsAndTheBookFo
     EXPECT_TRUE(ScreenShowsBar(bar));
 }
 
+COLORREF ScreenPixel(POINT at) {
+    HDC screen = GetDC(nullptr);
+    COLORREF c = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+// While the grip is held, a hollow frame on top of everything shows where the bar would
+// go: the floating window's place, or the strip along the edge it would dock at.
+TEST_F(IconBarUser, WhileDraggedAFrameShowsWhereTheBarWouldGo) {
+    Start();
+    bool floating = true;
+    HWND bar = ShownBar(m_window, &floating);
+    ASSERT_TRUE(bar);
+    auto lpTo = [&](POINT target) {
+        ClientToScreen(m_window, &target);
+        ScreenToClient(bar, &target);
+        return MAKELPARAM((WORD)(short)target.x, (WORD)(short)target.y);
+    };
+    POINT middle = {m_client.right / 2, m_client.bottom / 2};
+    POINT middleOnScreen = middle;
+    ClientToScreen(m_window, &middleOnScreen);
+    COLORREF bookThere = ScreenPixel(middleOnScreen);
+    PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 5));
+    PostMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, lpTo({middle.x - 30, middle.y - 10}));
+    PumpPendingMessages();
+    HWND frame = FindWindowA("TesGlyphTileFrame", nullptr);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    RECT r;
+    GetWindowRect(frame, &r);
+    POINT grab = {middleOnScreen.x - 30, middleOnScreen.y - 10};
+    EXPECT_TRUE(PtInRect(&r, grab)) << "the frame stands at the pointer";
+    COLORREF frameColour = GetSysColor(COLOR_3DDKSHADOW);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel({r.left + 1, (r.top + r.bottom) / 2}) == frameColour; }, 1000))
+        << "the frame's edge is on the screen";
+    EXPECT_EQ(ScreenPixel(middleOnScreen), bookThere) << "the book shows through the frame";
+    // Near the left edge the frame is the strip the bar would take there.
+    PostMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, lpTo({8, middle.y}));
+    PumpPendingMessages();
+    ASSERT_TRUE(IsWindow(frame));
+    GetWindowRect(frame, &r);
+    RECT strip = {0, 0, kDepth, m_client.bottom};
+    MapWindowPoints(m_window, nullptr, (POINT*)&strip, 2);
+    EXPECT_TRUE(EqualRect(&r, &strip));
+    PostMessageA(bar, WM_LBUTTONUP, 0, lpTo({8, middle.y}));
+    PumpPendingMessages();
+    EXPECT_FALSE(IsWindow(frame)) << "let go, the frame goes";
+    bar = ShownBar(m_window, &floating);
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(floating);
+    RECT b = InClient(m_window, bar);
+    EXPECT_EQ(b.left, 0);
+    EXPECT_EQ(b.right, kDepth);
+}
+
 TEST_F(IconBarUser, TheBarComesBackWhereItWasLeftAndAStoredPlaceOutOfReachReadsAsTheDefault) {
     Start();
     bool floating = false;
