@@ -404,7 +404,10 @@ TEST_F(IconBarUser, CustomisingFromTheFileMenuChangesTheBarAndItsTable) {
         int at = (int)SendDlgItemMessageA(dialog, IDC_GLYPH_BUTTONS, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM) "Go to");
         SendDlgItemMessageA(dialog, IDC_GLYPH_BUTTONS, LB_SETCURSEL, (WPARAM)at, 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GLYPH_REMOVE, BN_CLICKED), 0);
+        SendDlgItemMessageA(dialog, IDC_GLYPH_TIPS, BM_CLICK, 0, 0);
     });
+    auto bubblesChecked = [&] { return (GetMenuState(GetMenu(m_window), 9002, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+    bool bubbles = bubblesChecked();
     SendMessageA(m_window, WM_COMMAND, 1012, 0);
     ASSERT_EQ(dialogs.Count(), 1u);
     EXPECT_EQ(owner, m_window);
@@ -419,6 +422,9 @@ TEST_F(IconBarUser, CustomisingFromTheFileMenuChangesTheBarAndItsTable) {
     GetClientRect(bar, &after);
     EXPECT_EQ(Root(m_window).top, after.bottom);
     EXPECT_TRUE(AppGetData(m_window)->IconBarShown);
+    EXPECT_NE(bubblesChecked(), bubbles) << "the tips choice of the dialog switches bubble help";
+    SendMessageA(m_window, WM_COMMAND, 9002, 0);
+    EXPECT_EQ(bubblesChecked(), bubbles);
     // One button fewer: the fifth button is New entry now, no longer Go To.
     std::string table;
     if (FILE* f = fopen(m_icons.File("macro.tbl").c_str(), "rb")) {
