@@ -301,11 +301,15 @@ void GlyphPlaceBars(GlyphControl* c) {
         GlyphMakeBarWindow(c, &b);
         if (!b.window) continue;
         bool visible = b.shown && (b.context == 0 || b.context == c->context) && !b.buttons.empty();
+        SIZE s = GlyphBarSize(c, b);
         if (!visible) {
             ShowWindow(b.window, SW_HIDE);
+            // A hidden floating bar still answers for its place (1066) where it would stand.
+            if (b.side == 5)
+                SetWindowPos(b.window, nullptr, b.floating.left, b.floating.top, 0, 0,
+                             SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOZORDER);
             continue;
         }
-        SIZE s = GlyphBarSize(c, b);
         RECT r = {};
         switch (b.side) {
         // A docked bar is a strip along its whole edge, its buttons from the start of it.
