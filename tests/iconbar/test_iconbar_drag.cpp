@@ -7,6 +7,8 @@
 #include <stdio.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app_data.h"
 #include "book.h"
@@ -121,6 +123,12 @@ void ForgetPlace() {
     UtilWriteProfileString(APP_SETTINGS_KEY, "GlyphTilePlace", nullptr, nullptr, UTIL_PROFILE_USER);
     UtilWriteProfileString(APP_SETTINGS_KEY, "GlyphTileRect", nullptr, nullptr, UTIL_PROFILE_USER);
     UtilWriteProfileString(APP_SETTINGS_KEY, "GlyphTileSize", nullptr, nullptr, UTIL_PROFILE_USER);
+}
+
+std::vector<std::pair<std::string, ULONG_PTR>> g_helpAsked;
+BOOL RecordHelp(HWND, const char* file, UINT, ULONG_PTR context) {
+    g_helpAsked.push_back({file, context});
+    return TRUE;
 }
 
 UINT g_seen;
@@ -405,12 +413,21 @@ TEST_F(IconBarUser, CustomisingFromTheFileMenuChangesTheBarAndItsTable) {
         SendDlgItemMessageA(dialog, IDC_GLYPH_BUTTONS, LB_SETCURSEL, (WPARAM)at, 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GLYPH_REMOVE, BN_CLICKED), 0);
         SendDlgItemMessageA(dialog, IDC_GLYPH_TIPS, BM_CLICK, 0, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GLYPH_HELP, BN_CLICKED), 0);
     });
+    g_helpAsked.clear();
+    UtilHelpHook oldHook = UtilSetHelpHook(RecordHelp);
     auto bubblesChecked = [&] { return (GetMenuState(GetMenu(m_window), 9002, MF_BYCOMMAND) & MF_CHECKED) != 0; };
     bool bubbles = bubblesChecked();
     SendMessageA(m_window, WM_COMMAND, 1012, 0);
+    UtilSetHelpHook(oldHook);
     ASSERT_EQ(dialogs.Count(), 1u);
     EXPECT_EQ(owner, m_window);
+    // Its Help button opens the icon bar's topic in the steps window.
+    ASSERT_EQ(g_helpAsked.size(), 1u);
+    EXPECT_EQ(g_helpAsked[0].second, 950u);
+    const std::string file = g_helpAsked[0].first;
+    EXPECT_EQ(file.substr(file.size() - 6), ">steps");
     EXPECT_EQ(topicWhileOpen, 950);
     uintptr_t out[2] = {0, 0};
     PumpMsg msg = {};
