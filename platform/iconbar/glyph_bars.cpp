@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "glyph_customise_res.h"
+
 namespace {
 
 GlyphControl* ControlOf(HWND bar) { return (GlyphControl*)GetWindowLongPtrA(bar, GWLP_USERDATA); }
@@ -221,6 +223,16 @@ std::string GlyphFormatMacroTable(const std::vector<GlyphBar>& bars) {
     return out;
 }
 
+// Every tool of the bars not offered yet, in the bars' order.
+static void AddToCatalogue(GlyphControl* c, const std::vector<GlyphBar>& bars) {
+    for (const GlyphBar& b : bars)
+        for (const GlyphButton& button : b.buttons) {
+            bool known = false;
+            for (const GlyphButton& k : c->catalogue) known = known || k.command == button.command;
+            if (!known) c->catalogue.push_back({button.command, button.image, button.tip});
+        }
+}
+
 void GlyphLoadMacroTable(GlyphControl* c) {
     c->bars.clear();
     std::string path = c->folder + c->macroName;
@@ -231,12 +243,16 @@ void GlyphLoadMacroTable(GlyphControl* c) {
     for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
     fclose(f);
     GlyphParseMacroTable(text, &c->bars);
-    for (const GlyphBar& b : c->bars)
-        for (const GlyphButton& button : b.buttons) {
-            bool known = false;
-            for (const GlyphButton& k : c->catalogue) known = known || k.command == button.command;
-            if (!known) c->catalogue.push_back({button.command, button.image, button.tip});
-        }
+    AddToCatalogue(c, c->bars);
+    // The tools of the installed table stay on offer after the user took them off.
+    HRSRC found = FindResourceA(g_glyphInstance, MAKEINTRESOURCEA(IDR_GLYPH_DEFAULT_TABLE), RT_RCDATA);
+    HGLOBAL loaded = found ? LoadResource(g_glyphInstance, found) : nullptr;
+    const char* bytes = loaded ? (const char*)LockResource(loaded) : nullptr;
+    if (bytes) {
+        std::vector<GlyphBar> installed;
+        GlyphParseMacroTable(std::string(bytes, SizeofResource(g_glyphInstance, found)), &installed);
+        AddToCatalogue(c, installed);
+    }
 }
 
 // Written whole to a new file first, so a failed write leaves the old table as it was.

@@ -15,5 +15,8 @@
 #define IDC_GLYPH_TIPS 1011
 #define IDC_GLYPH_HELP 1012
 
+// The table the build installs, kept in the library: the tools the customise dialog offers.
+#define IDR_GLYPH_DEFAULT_TABLE 300
+
 #define IDS_GLYPH_GENERAL 200
 #define IDS_GLYPH_NOTEPAD 201

@@ -94,6 +94,36 @@ std::vector<std::string> Rows(const std::string& text) {
     return rows;
 }
 
+// The rows of the table the build installs beside the program, split at their tabs.
+std::vector<std::vector<std::string>> InstalledRows() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    folder.erase(folder.rfind('\\'));
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& row : Rows(ReadText(folder + "\\Icon bar files\\macro.tbl"))) {
+        std::vector<std::string> f(1);
+        for (char ch : row) {
+            if (ch == '\t') f.emplace_back();
+            else if (ch != '\r') f.back() += ch;
+        }
+        if (f.size() >= 5) rows.push_back(f);
+    }
+    return rows;
+}
+
+// The tips of the installed table's tools but the given commands, after `first`.
+std::vector<std::string> InstalledToolsBut(std::vector<UINT> known, std::vector<std::string> first) {
+    std::vector<std::string> out = first;
+    for (const std::vector<std::string>& f : InstalledRows()) {
+        UINT command = (UINT)strtoul(f[2].c_str(), nullptr, 10);
+        if (!command || std::find(known.begin(), known.end(), command) != known.end()) continue;
+        known.push_back(command);
+        out.push_back(f[4]);
+    }
+    return out;
+}
+
 LRESULT CALLBACK HostProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
 class GlyphCustomise : public testing::Test {
@@ -227,7 +257,8 @@ TEST_F(GlyphCustomise, CancelLeavesBarsAndTableAsTheyWereAndHelpIsAskedWhileItIs
     ASSERT_EQ(dialogs.Count(), 1u);
     EXPECT_EQ(dialogs.Shown()[0], "Customize Icon Bar");
     EXPECT_EQ(shown, (std::vector<std::string>{"Save the book", "Undo", "Go to"}));
-    EXPECT_EQ(available, (std::vector<std::string>{"Bold"})) << "every tool of the table not on the bar";
+    EXPECT_EQ(available, InstalledToolsBut({1004, 2001, 2015, 8000}, {"Bold"}))
+        << "every tool of the table and of the installed table not on the bar";
     EXPECT_EQ(names, (std::vector<std::string>{"Every page: General"})) << "the general context named by the host";
     EXPECT_EQ(Codes(), (std::vector<int>{31, 41, 32})) << "opened, help asked, closed; nothing else";
     EXPECT_EQ(ReadText(Table()), std::string(kTable));
@@ -351,6 +382,26 @@ TEST_F(GlyphCustomise, ATableThatCannotBeWrittenIsToldAndLeftAsItWas) {
     RemoveDirectoryA((Table() + ".new").c_str());
     ASSERT_EQ(dialogs.Count(), 2u) << "a message follows the dialog";
     EXPECT_EQ(ReadText(Table()), std::string(kTable));
+    EXPECT_EQ(Commands(Bar(), 16), (std::vector<UINT>{1004, 2015}));
+}
+
+// A tool taken off every bar is still offered at the next start: the installed table's
+// tools always are.
+TEST_F(GlyphCustomise, TheInstalledTablesToolsAreOfferedEvenWhenNoBarCarriesThem) {
+    WriteText(Table(), "0\tGeneral\t1004\t0\tSave the book\n");
+    std::vector<std::string> goTo;
+    for (const std::vector<std::string>& f : InstalledRows())
+        if (f[2] == "2015") goTo = f;
+    ASSERT_FALSE(goTo.empty()) << "the installed table offers Go To";
+    HWND control = Start();
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [&](HWND dialog) {
+        SelectItem(dialog, IDC_GLYPH_AVAILABLE, goTo[4].c_str());
+        Click(dialog, IDC_GLYPH_ADD);
+    });
+    EXPECT_EQ(SendMessageA(control, 1036, 0, 0), 1);
+    EXPECT_EQ(Rows(ReadText(Table())), (std::vector<std::string>{"0\tGeneral\t1004\t0\tSave the book",
+                                                                 "0\tGeneral\t2015\t" + goTo[3] + "\t" + goTo[4]}));
     EXPECT_EQ(Commands(Bar(), 16), (std::vector<UINT>{1004, 2015}));
 }
 
