@@ -141,8 +141,8 @@ LRESULT LoadImages(NotifyCall& c) {
 
 LRESULT FocusBook(NotifyCall& c) {
     SetFocus(c.window);
-    BYTE side = ICON_BAR_TOP;
-    BookIconBarFind(c.bar, &side);
+    // The bar table keeps the side a bar was docked on; whether it floats now, the control says.
+    BYTE side = (BYTE)SendMessageA(c.control, kBarSide, c.bar, 0);
     if (!(SendMessageA(c.control, kBarFlags, c.bar, 0) & 0x20) && side == ICON_BAR_FLOATING) {
         c.data->IconBarShown = TRUE;
         SendMessageA(c.control, kShowBarToo, c.bar, 0);

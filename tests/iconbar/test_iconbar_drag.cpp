@@ -389,6 +389,35 @@ TEST_F(IconBarUser, TheBarComesBackWhereItWasLeftAndAStoredPlaceOutOfReachReadsA
     EXPECT_TRUE(ScreenShowsBar(bar));
 }
 
+// The bar's float button (11000) floats a docked bar and docks a floating one again on
+// the side it came from.
+TEST_F(IconBarUser, TheFloatButtonFloatsTheBarAndPutsItBackWhereItWas) {
+    UseIconFolder("0\tGeneral\t11004\t0\tDock at the bottom\n0\tGeneral\t11000\t0\tFloat\n");
+    Start();
+    bool floating = true;
+    HWND bar = ShownBar(m_window, &floating);
+    ASSERT_TRUE(bar);
+    int px = 16 + 6;
+    auto press = [&](int index) {
+        SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(2 + 6 + 2 + index * (px + 2) + px / 2, 2 + px / 2));
+        PumpPendingMessages();
+        bar = ShownBar(m_window, &floating);
+    };
+    press(12);
+    ASSERT_TRUE(bar);
+    ASSERT_FALSE(floating);
+    EXPECT_EQ(InClient(m_window, bar).bottom, m_client.bottom) << "docked at the bottom";
+    press(13);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(floating);
+    EXPECT_EQ(Root(m_window).bottom, m_client.bottom) << "the book has its area back";
+    press(13);
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(floating) << "docked again";
+    EXPECT_EQ(InClient(m_window, bar).bottom, m_client.bottom) << "at the bottom, where it was";
+    EXPECT_EQ(Root(m_window).bottom, InClient(m_window, bar).top);
+}
+
 // File > Customize Icon Bar opens the library's dialog over the book; while it is open F1
 // finds the icon bar's topic; OK changes the bar at once and in the icon folder's table.
 TEST_F(IconBarUser, CustomisingFromTheFileMenuChangesTheBarAndItsTable) {
