@@ -442,6 +442,7 @@ TEST_F(IconBarUser, CustomisingFromTheFileMenuChangesTheBarAndItsTable) {
         SendDlgItemMessageA(dialog, IDC_GLYPH_BUTTONS, LB_SETCURSEL, (WPARAM)at, 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GLYPH_REMOVE, BN_CLICKED), 0);
         SendDlgItemMessageA(dialog, IDC_GLYPH_TIPS, BM_CLICK, 0, 0);
+        SendDlgItemMessageA(dialog, IDC_GLYPH_LARGE, BM_CLICK, 0, 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GLYPH_HELP, BN_CLICKED), 0);
     });
     g_helpAsked.clear();
@@ -466,7 +467,8 @@ TEST_F(IconBarUser, CustomisingFromTheFileMenuChangesTheBarAndItsTable) {
     ASSERT_TRUE(bar);
     RECT after;
     GetClientRect(bar, &after);
-    EXPECT_EQ(Root(m_window).top, after.bottom);
+    EXPECT_EQ(after.bottom, 24 + 6 + 4) << "the large buttons make the bar deeper";
+    EXPECT_EQ(Root(m_window).top, after.bottom) << "and the book starts below it at once";
     EXPECT_TRUE(AppGetData(m_window)->IconBarShown);
     EXPECT_NE(bubblesChecked(), bubbles) << "the tips choice of the dialog switches bubble help";
     SendMessageA(m_window, WM_COMMAND, 9002, 0);
@@ -483,7 +485,7 @@ TEST_F(IconBarUser, CustomisingFromTheFileMenuChangesTheBarAndItsTable) {
     g_seen = 0;
     PumpHandler* spy = PumpAddCommandEvent(m_window, 4001, PUMP_FRONT, nullptr, SeeCommand, nullptr);
     ASSERT_TRUE(spy);
-    int px = 16 + 6;
+    int px = 24 + 6;
     SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(2 + 6 + 2 + 4 * (px + 2) + px / 2, 2 + px / 2));
     EXPECT_EQ(g_seen, 4001u);
     PumpRemoveCommandEvent(m_window, 4001, spy);
