@@ -16,7 +16,7 @@ enum { ICON_BAR_LEFT = 1, ICON_BAR_TOP = 2, ICON_BAR_RIGHT = 3, ICON_BAR_BOTTOM 
 struct IconBarEntry {
     DWORD barId;      // 0: free
     DWORD showAgain;  // shown before the bars were hidden
-    BYTE side;
+    BYTE side;        // the side it was last docked on
 };
 
 IconBarEntry* BookIconBarTable(void);

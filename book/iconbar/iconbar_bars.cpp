@@ -146,11 +146,14 @@ int BookIconBarLayout(PumpMsg* msg, uintptr_t*) {
         if (!e.barId) continue;
         DWORD flags = Flags(control, e.barId);
         if (!(flags & kShownFlags) || (flags & kLeftAlone)) continue;
-        e.side = (BYTE)SendMessageA(control, kBarSide, e.barId, 0);
+        BYTE side = (BYTE)SendMessageA(control, kBarSide, e.barId, 0);
+        // The entry keeps the side a bar was last docked on: the float command (11000)
+        // puts a floating bar back there.
+        if (side != ICON_BAR_FLOATING) e.side = side;
         RECT r = {};
         // A bar that is not on the screen takes no room.
         if (!SendMessageA(control, kBarRect, e.barId, (LPARAM)&r) || IsRectEmpty(&r)) continue;
-        placed[count++] = {e.side, r};
+        placed[count++] = {side, r};
     }
     // The size handler has just given the root the whole client area.
     root->block.rect = BookIconBarShrink(root->block.rect, placed, count);

@@ -20,6 +20,7 @@ namespace {
 const UINT kPressedCommand = 1038;
 const UINT kBarFlags = 1065;
 const UINT kBarSide = 1067;
+const UINT kBarRect = 1066;
 const UINT kShowBarToo = 1027;
 const UINT kHideBar = 1028;
 const UINT kLoadImages = 1031;
@@ -87,6 +88,19 @@ LRESULT Pressed(NotifyCall& c) {
     return 1;
 }
 
+// The bars come back where the user left them: their side, and a floating bar's screen
+// rectangle in the stored order top, left, bottom, right.
+void RememberPlace(NotifyCall& c, BYTE side) {
+    if (side < ICON_BAR_LEFT || side > ICON_BAR_FLOATING) return;
+    AppWriteSettingInt(c.window, APP_SETTINGS_KEY, "GlyphTilePlace", side, UTIL_PROFILE_USER);
+    RECT r = {};
+    if (side != ICON_BAR_FLOATING || !SendMessageA(c.control, kBarRect, c.bar, (LPARAM)&r)) return;
+    MapWindowPoints(c.window, nullptr, (POINT*)&r, 2);
+    char text[64];
+    wsprintfA(text, "%d,%d,%d,%d", (int)r.top, (int)r.left, (int)r.bottom, (int)r.right);
+    AppWriteSettingString(c.window, APP_SETTINGS_KEY, "GlyphTileRect", text, UTIL_PROFILE_USER);
+}
+
 LRESULT Moved(NotifyCall& c) {
     if (!c.data->LayoutEnabled) return 1;
     BYTE side = (BYTE)SendMessageA(c.control, kBarSide, c.bar, 0);
@@ -94,6 +108,7 @@ LRESULT Moved(NotifyCall& c) {
         (side != ICON_BAR_FLOATING || c.data->IconBarPlace != ICON_BAR_FLOATING))
         BookIconBarRelayout(c.window);
     c.data->IconBarPlace = side;
+    RememberPlace(c, side);
     return 1;
 }
 
@@ -120,8 +135,8 @@ LRESULT LoadImages(NotifyCall& c) {
 
 LRESULT FocusBook(NotifyCall& c) {
     SetFocus(c.window);
-    BYTE side = ICON_BAR_TOP;
-    BookIconBarFind(c.bar, &side);
+    // The bar table keeps the side a bar was docked on; whether it floats now, the control says.
+    BYTE side = (BYTE)SendMessageA(c.control, kBarSide, c.bar, 0);
     if (!(SendMessageA(c.control, kBarFlags, c.bar, 0) & 0x20) && side == ICON_BAR_FLOATING) {
         c.data->IconBarShown = TRUE;
         SendMessageA(c.control, kShowBarToo, c.bar, 0);

@@ -54,12 +54,22 @@ struct GlyphControl {
     HBITMAP strip = nullptr; // the buttons' pictures, one square cell each
     int stripCells = 0;
     GlyphTipState tip;
+    // Every button the table offered, for the customise dialog to add back.
+    std::vector<GlyphButton> catalogue;
+    // A bar being dragged by its grip: where it was grabbed, the frame last drawn.
+    struct {
+        HWND bar = nullptr;
+        POINT grab = {};
+        HWND frameWindow = nullptr;
+    } drag;
 };
 
 extern HINSTANCE g_glyphInstance;
 #define GLYPH_BAR_CLASS "TesGlyphTileBar"
 #define GLYPH_TIP_CLASS "TesGlyphTip"
 #define GLYPH_TIP_REST_MS 500
+#define GLYPH_FRAME_CLASS "TesGlyphTileFrame"
+bool GlyphRegisterFrameClass();
 
 LRESULT GlyphNotify(GlyphControl* c, DWORD bar, int code, LPARAM value = 0, void* out = nullptr);
 GlyphBar* GlyphFindBar(GlyphControl* c, DWORD id);
@@ -84,3 +94,29 @@ int GlyphButtonAt(GlyphControl* c, const GlyphBar& bar, int x, int y); // -1: no
 bool GlyphRegisterTipClass();
 void GlyphTipsTrack(HWND bar, UINT message, WPARAM wp, LPARAM lp);
 void GlyphTipsEnd(GlyphControl* c);
+
+// A bar's geometry: the grip it is dragged by at its start, then its buttons in a row
+// (across a top or bottom bar and a floating one, down a left or right one).
+enum { GLYPH_GAP = 2, GLYPH_PADDING = 3, GLYPH_GRIP = 6 };
+bool GlyphBarUpright(const GlyphBar& bar);
+int GlyphBarDepth(const GlyphControl* c);
+SIZE GlyphBarSize(const GlyphControl* c, const GlyphBar& bar);
+RECT GlyphButtonRect(const GlyphControl* c, const GlyphBar& bar, int index);
+RECT GlyphGripRect(const GlyphControl* c, const GlyphBar& bar);
+// Every bar goes to one place: docked on a side (1 left, 2 top, 3 right, 4 bottom) or
+// floating (5) from the given screen rectangle on; the bars follow at once.
+void GlyphSetPlace(GlyphControl* c, BYTE side, const RECT* floating);
+// Where a bar let go at a point of the host's client area goes: the edge within a bar's
+// depth of it (the one it is on, when near two), else floating.
+BYTE GlyphDropSide(const RECT& client, POINT at, int depth, BYTE current);
+// The grip's mouse messages; true when the message was the drag's.
+bool GlyphDragMessage(GlyphControl* c, HWND bar, UINT message, LPARAM lp);
+
+// The macro table as text: context, bar, command, image and tip per line, tabs between.
+void GlyphParseMacroTable(const std::string& text, std::vector<GlyphBar>* bars);
+std::string GlyphFormatMacroTable(const std::vector<GlyphBar>& bars);
+bool GlyphWriteMacroTable(GlyphControl* c);
+// Makes (or remakes, when it changes between docked and floating) a bar's window.
+void GlyphMakeBarWindow(GlyphControl* c, GlyphBar* bar);
+// The customise dialog (message 1036): 1 when accepted.
+LRESULT GlyphCustomise(GlyphControl* c);

@@ -62,12 +62,12 @@ LRESULT ControlMessage(GlyphControl* c, UINT message, WPARAM wp, LPARAM lp) {
         if (!bar || !lp) return 0;
         *(RECT*)lp = GlyphBarRect(c, bar);
         return !IsRectEmpty((RECT*)lp);
-    case 1067: return bar ? bar->side : 0;
+    case 1067: return bar ? bar->side : c->bars.empty() ? 0 : c->bars.front().side;
     case 1030:
-        if (!bar) return 0;
-        bar->side = (BYTE)lp;
-        GlyphPlaceBars(c);
-        GlyphNotify(c, bar->id, 4);
+        // The bars keep one place together, as the host stores one: any bar moves them all.
+        if (c->bars.empty() || lp < 1 || lp > 5) return 0;
+        GlyphSetPlace(c, (BYTE)lp, nullptr);
+        GlyphNotify(c, bar ? bar->id : c->bars.front().id, 4);
         return 1;
     case 1026: case 1027:
         if (!bar) return 0;
@@ -78,7 +78,7 @@ LRESULT ControlMessage(GlyphControl* c, UINT message, WPARAM wp, LPARAM lp) {
         GlyphShowBar(c, bar, false);
         return 1;
     case 1032: GlyphPlaceBars(c); return 1;
-    case 1036: return 0; // the customise dialog is not there yet: nothing accepted
+    case 1036: return GlyphCustomise(c);
     case 1038: return c->lastCommand;
     case 1059: return 0; // no separate configuration program
     case 1031: return GlyphLoadImages(c, (const char*)lp);
@@ -105,6 +105,7 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
                 if (b.window && IsWindow(b.window)) DestroyWindow(b.window);
             GlyphFreeImages(c);
             GlyphTipsEnd(c);
+            if (c->drag.frameWindow && IsWindow(c->drag.frameWindow)) DestroyWindow(c->drag.frameWindow);
             delete c;
         }
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
@@ -141,10 +142,12 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         RegisterClassA(&wc);
         GlyphRegisterBarClass();
         GlyphRegisterTipClass();
+        GlyphRegisterFrameClass();
     } else if (reason == DLL_PROCESS_DETACH && !reserved) {
         UnregisterClassA(kControlClass, instance);
         UnregisterClassA(GLYPH_BAR_CLASS, instance);
         UnregisterClassA(GLYPH_TIP_CLASS, instance);
+        UnregisterClassA(GLYPH_FRAME_CLASS, instance);
     }
     return TRUE;
 }

@@ -387,7 +387,7 @@ TEST(IconBarInProgram, TheGeneralBarStandsAboveTheBookAndItsButtonsSendTheirComm
     PumpHandler* spy = PumpAddCommandEvent(window, 2015, PUMP_FRONT, nullptr, SeeCommand, nullptr);
     ASSERT_TRUE(spy);
     int px = 16 + 6;
-    int x = 2 + 4 * (px + 2) + px / 2, y = 2 + px / 2;
+    int x = 2 + 6 + 2 + 4 * (px + 2) + px / 2, y = 2 + px / 2; // after the grip
     SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     EXPECT_EQ(g_commandSeen, 2015);
     PumpRemoveCommandEvent(window, 2015, spy);
