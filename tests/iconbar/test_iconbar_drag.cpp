@@ -80,6 +80,8 @@ void DragTo(HWND window, HWND bar, POINT target) {
     PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 5));
     PostMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, to);
     PostMessageA(bar, WM_LBUTTONUP, 0, to);
+    // The real pointer rests out of every bar's buttons, so no tip covers the pixels looked at.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     PumpPendingMessages();
 }
 
@@ -92,7 +94,6 @@ void Capture(TesCanvas& canvas, int x, int y) {
 
 // Whether the screen shows the bar's own drawing over its client area.
 int ScreenDiffersFromBar(HWND bar) {
-    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RECT c;
     GetClientRect(bar, &c);
     TesCanvas drawn(c.right, c.bottom), seen(c.right, c.bottom);
@@ -104,9 +105,12 @@ int ScreenDiffersFromBar(HWND bar) {
 }
 
 // The system puts drawn windows on the screen when the thread next looks at its
-// messages: the screen shows the bar once that has happened, within a second.
+// messages: the screen shows the bar once that has happened, within three seconds.
 bool ScreenShowsBar(HWND bar) {
-    return PumpUntil([&] { return ScreenDiffersFromBar(bar) == 0; }, 1000);
+    // Drawn once, then looked at until the display has taken all of it: drawing again on every
+    // look would keep the display catching up with a fresh paint.
+    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    return PumpUntil([&] { return ScreenDiffersFromBar(bar) == 0; }, 3000);
 }
 
 const char kPaths[] = "Software\\Kelva\\Tessarine\\99.1\\Paths";
