@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_data.h"
+#include "app_res.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/bookfile.h"
@@ -94,6 +95,20 @@ std::vector<PumpObject*> ChildrenOfType(PumpObject* parent, UINT type) {
     return out;
 }
 
+// The entries of a month block, in order, wherever the block holds them.
+void CollectEntries(PumpObject* parent, std::vector<PumpObject*>* out) {
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next) {
+        if (c->attributes->type == ANN_CLASS_ENTRY) out->push_back(c);
+        else CollectEntries(c, out);
+    }
+}
+
+std::vector<PumpObject*> EntriesOf(PumpObject* block) {
+    std::vector<PumpObject*> out;
+    CollectEntries(block, &out);
+    return out;
+}
+
 // What a page shows: per block, the header's month and the subjects of its entries.
 std::vector<std::string> Shown(HWND window, UINT areaId) {
     std::vector<std::string> out;
@@ -103,7 +118,7 @@ std::vector<std::string> Shown(HWND window, UINT areaId) {
         for (PumpObject* header : ChildrenOfType(block, ANN_CLASS_HEADER))
             line += header->attributes->key ? header->attributes->key->name : "?";
         line += ":";
-        for (PumpObject* entry : ChildrenOfType(block, ANN_CLASS_ENTRY)) {
+        for (PumpObject* entry : EntriesOf(block)) {
             const char* text = BackFieldGetText((BackRecord)entry->attributes->entry, ANN_F_SUBJECT, 0);
             line += std::string(" ") + (text ? text : "");
         }
@@ -577,6 +592,156 @@ TEST_F(AnnInProgram, FindSearchesTheAnniversariesAlongTheViewsIndex) {
         EXPECT_EQ(request.fields[0], ANN_F_SUBJECT);
     }
     DestroyWindow(instance->dialog);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+// The framework hit-tests some messages at the pointer's position: the pointer goes there.
+void PointTo(HWND window, POINT p) {
+    POINT screen = p;
+    ClientToScreen(window, &screen);
+    SetCursorPos(screen.x, screen.y);
+}
+
+// A real double click at a point of the window's client area, as the mouse posts it.
+void DoubleClickAt(HWND window, POINT p) {
+    PointTo(window, p);
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    PostMessageA(window, WM_MOUSEMOVE, 0, at);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(window, WM_LBUTTONUP, 0, at);
+    PostMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(window, WM_LBUTTONUP, 0, at);
+    PumpPending();
+}
+
+void CloseEntryDialog() {
+    if (HWND dialog = EntryDialog()) {
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, (LPARAM)GetDlgItem(dialog, IDCANCEL));
+        PumpPending();
+    }
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, NewEntryFromTheMenuAndADoubleClickInAMonthsEmptyAreaOpenTheEntryDialog) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("New.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Early", TesAt(1990, 7, 2), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));
+    PumpPending();
+
+    // Entry > New Entry.
+    SendMessageA(m_window, WM_COMMAND, CMD_ENTRY_NEW, 0);
+    PumpPending();
+    HWND dialog = EntryDialog();
+    EXPECT_TRUE(dialog) << "Entry > New Entry opens the anniversary dialog";
+    CloseEntryDialog();
+    EXPECT_FALSE(EntryDialog());
+
+    // A double click in July's block, below its one entry.
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    const RECT r = blocks[0]->attributes->rect;
+    DoubleClickAt(m_window, POINT{(r.left + r.right) / 2, r.bottom - 6});
+    dialog = EntryDialog();
+    ASSERT_TRUE(dialog) << "a double click in a month's empty area opens the dialog";
+    TesDateTime shown{};
+    SendMessageA(DateOf(dialog), UTIL_DATE_GET, 0, (LPARAM)&shown);
+    EXPECT_EQ(Stamp(shown).substr(0, 10), "2001-07-01") << "on the month's first day";
+    CloseEntryDialog();
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, TheZodiacViewListsTheEntriesUnderTheirSignsOnItsPages) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Zodiac.TS6"));
+    ASSERT_TRUE(ann);
+    for (int m = 1; m <= 12; ++m) Add(ann, "Sign", TesAt(1980, m, 25), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, 3052, 0);
+    PumpPending();
+    AnnSectionState* state = AnnGetState(ann);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->view, ANN_VIEW_ZODIAC);
+    // Rule 2 by default: each sign starts a page, so twelve pages.
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)ann, nullptr, nullptr), PUMP_FAIL);
+    EXPECT_EQ(ann->pageCount, 12);
+    int items = 0;
+    for (UINT id : {kLeftArea, kRightArea}) {
+        PumpObject* area = PumpGetObjectFromID(m_window, id);
+        ASSERT_TRUE(area);
+        const RECT page = area->attributes->rect;
+        for (PumpObject* item : ChildrenOfType(area, ANN_CLASS_LIST_ITEM)) {
+            ++items;
+            EXPECT_GE(item->attributes->rect.top, page.top);
+            EXPECT_LE(item->attributes->rect.bottom, page.bottom);
+        }
+        EXPECT_EQ(ChildrenOfType(area, ANN_CLASS_LIST_HEADING).size(), ChildrenOfType(area, ANN_CLASS_LIST_ITEM).size());
+    }
+    EXPECT_GE(items, 1) << "the spread shows entries";
+    // The twelfth entry along the signs is on the twelfth page.
+    BackRecord last = BackRecOpenAt(ann->sectionTable, ANN_F_SIGN, 12);
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(AnnEntryToPage(m_window, ann, last, nullptr), 11);
+    BackRecClose(last, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// Presses at one point, moves in steps to the other and lets go there.
+void DragTo(HWND window, POINT from, POINT to) {
+    PointTo(window, from);
+    PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    PumpPending();
+    for (int step = 1; step <= 8; ++step) {
+        POINT p{from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8};
+        PointTo(window, p);
+        PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PumpPending();
+        Sleep(20);
+    }
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    PumpPending();
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, AnEntryDraggedOntoAnotherMonthTakesThatMonthKeepingItsDayWhereItCan) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Drag.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Moved", TesAt(1990, 1, 31), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> left = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    std::vector<PumpObject*> right = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(left.size(), 3u);
+    ASSERT_EQ(right.size(), 3u);
+    std::vector<PumpObject*> january = EntriesOf(left[0]);
+    ASSERT_EQ(january.size(), 1u) << "January shows the entry";
+    PumpObject* entry = january[0];
+    DragTo(m_window, Centre(entry->attributes->rect), Centre(right[0]->attributes->rect));
+    BackRecord moved = FindEntry(ann, "Moved");
+    ASSERT_GT(moved, 0);
+    EXPECT_EQ(Stamp(DateField(moved, ANN_F_START)).substr(0, 10), "2001-04-30") << "31 January dropped on April";
+    BackRecClose(moved, 0);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
