@@ -24,6 +24,7 @@
 #include "message_boxes.h"
 #include "pixels.h"
 #include "render/command_line_book.h"
+#include "render/menu_buttons.h"
 #include "render/settings.h"
 #include "sections/anniversary/ann_private.h"
 #include "start_fixture.h"
@@ -742,6 +743,98 @@ TEST_F(AnnInProgram, AnEntryDraggedOntoAnotherMonthTakesThatMonthKeepingItsDayWh
     ASSERT_GT(moved, 0);
     EXPECT_EQ(Stamp(DateField(moved, ANN_F_START)).substr(0, 10), "2001-04-30") << "31 January dropped on April";
     BackRecClose(moved, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+PumpObject* Focused(HWND window) {
+    const PumpFocusState* focus = PumpGetFocusState(window);
+    return focus ? focus->focused : nullptr;
+}
+
+void Key(HWND window, UINT key) {
+    PostMessageA(window, WM_KEYDOWN, key, 1);
+    PostMessageA(window, WM_KEYUP, key, 0xC0000001);
+    PumpPending();
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, AnOverfullMonthGetsScrollArrowsAndItsLastEntryScrollsIntoViewWhenFocused) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Full.TS6"));
+    ASSERT_TRUE(ann);
+    for (int day = 1; day <= 28; ++day) Add(ann, "Day", TesAt(2001, 1, day), false);
+    Add(ann, "Last of January", TesAt(2001, 1, 31), false);
+    Add(ann, "Only in March", TesAt(2001, 3, 3), false);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    std::vector<PumpObject*> january = EntriesOf(blocks[0]);
+    ASSERT_EQ(january.size(), 29u) << "every entry of the month is there, not only those that fit";
+    std::vector<PumpObject*> areas = ChildrenOfType(blocks[0], ANN_CLASS_SCROLL_AREA);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(ChildrenOfType(areas[0], 18).size(), 1u) << "January has scroll arrows";
+    std::vector<PumpObject*> march = ChildrenOfType(blocks[2], ANN_CLASS_SCROLL_AREA);
+    ASSERT_EQ(march.size(), 1u);
+    EXPECT_TRUE(ChildrenOfType(march[0], 18).empty()) << "March's one entry fits";
+    const RECT shown = areas[0]->attributes->rect;
+    PumpObject* last = january.back();
+    EXPECT_GT(last->attributes->rect.bottom, shown.bottom) << "the last entry starts out of sight";
+
+    // Focused from the keyboard, End goes to the spread's last object; in January that is
+    // its last entry once the keys reach it: focus the one before it and press Down.
+    ASSERT_TRUE(BookFocusObject(m_window, january[27]));
+    PumpPending();
+    Key(m_window, VK_DOWN);
+    EXPECT_EQ(Focused(m_window), last) << "Down moves to the month's last entry";
+    EXPECT_GE(last->attributes->rect.top, shown.top);
+    EXPECT_LE(last->attributes->rect.top, shown.bottom) << "the focused entry was scrolled into view";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, TabMovesFromMonthNameToMonthNameAndTheFooterOffersTheViews) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Keys.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "In February", TesAt(1990, 2, 10), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> left = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    std::vector<PumpObject*> right = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(left.size(), 3u);
+    ASSERT_EQ(right.size(), 3u);
+    auto header = [](PumpObject* block) { return ChildrenOfType(block, ANN_CLASS_HEADER).at(0); };
+    ASSERT_TRUE(BookFocusObject(m_window, header(left[0])));
+    PumpPending();
+    Key(m_window, VK_TAB);
+    EXPECT_EQ(Focused(m_window), header(left[1])) << "Tab: February's name";
+    Key(m_window, VK_DOWN);
+    ASSERT_TRUE(Focused(m_window));
+    EXPECT_EQ(Focused(m_window)->attributes->type, (UINT)ANN_CLASS_ENTRY) << "Down: February's entry";
+    Key(m_window, VK_TAB);
+    EXPECT_EQ(Focused(m_window), header(left[2])) << "Tab: March's name";
+    Key(m_window, VK_TAB);
+    EXPECT_EQ(Focused(m_window), header(right[0])) << "Tab goes on to April on the right page";
+    Key(m_window, VK_LEFT);
+    EXPECT_EQ(Focused(m_window), header(left[0])) << "Left: January, at the same place on the left page";
+
+    // The left footer's view menu offers the four views, the one shown checked.
+    PumpObject* menu = PumpGetObjectFromID(m_window, 0x0A008002u);
+    ASSERT_TRUE(menu) << "the footer has the view menu";
+    MenuButtonData* data = RenderMenuButtonData(menu);
+    ASSERT_TRUE(data && data->menu);
+    EXPECT_EQ(GetMenuItemCount(data->menu), 4);
+    EXPECT_TRUE(GetMenuState(data->menu, 3050, MF_BYCOMMAND) & MF_CHECKED) << "by quarter";
+    EXPECT_FALSE(GetMenuState(data->menu, 3052, MF_BYCOMMAND) & MF_CHECKED);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
