@@ -109,7 +109,7 @@ void ReadKey(BackRecord record, int view, long position, AnnGroupKey* key) {
 
 BOOL PaintHeading(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     const auto* state = (const AnnSectionState*)attr->kindData[2];
-    BackRecord record = (BackRecord)attr->entry;
+    BackRecord record = (BackRecord)attr->kindData[0];
     if (!state || !Usable(record)) return TRUE;
     const RECT r = attr->rect;
     const int mode = SetBkMode(dc, TRANSPARENT);
@@ -182,7 +182,9 @@ PumpObject* MakeHeading(HWND window, PumpObject* parent, SectionInstance* sectio
     a.type = ANN_CLASS_LIST_HEADING;
     a.flags = PUMP_ATTR_TRANSPARENT | PUMP_ATTR_FOCUSABLE;
     a.rect = {area.left + 1, y, area.right - 1, y + height};
-    a.entry = (uintptr_t)record;
+    // The heading names its group from the entry's record, but is no entry itself: the
+    // entry is found and selected by its own object.
+    a.kindData[0] = (uintptr_t)record;
     a.keyData = (uintptr_t)section;
     a.selectionValue = (uintptr_t)section;
     a.kindData[1] = (uintptr_t)position;
@@ -304,11 +306,19 @@ int AnnBuildListPage(HWND window, PumpObject* area, SectionInstance* section, in
         }
         y += AnnListEntryGap(placed, heading);
         PumpObject* item = MakeItem(window, area, section, state, r.record, position, y, 0);
+        if (placed == 0) AnnShowListPageTab(window, section, state, r.record, position);
         ++placed;
         if (!item) continue;
         y = item->attributes->rect.bottom;
     }
     return 1;
+}
+
+int AnnReleaseHeadingRecord(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
+    BackRecord record = (BackRecord)attr->kindData[0];
+    attr->kindData[0] = 0;
+    if (Usable(record)) BackRecClose(record, 0);
+    return PUMP_CONTINUE;
 }
 
 int AnnHeadingTextSize(BackRecord record, const AnnSectionState* state, long position) {

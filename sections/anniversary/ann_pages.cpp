@@ -449,8 +449,11 @@ int OnEdgeTabs(PumpMsg* msg, uintptr_t* data) {
     // The tabs of the pages shown before are reset first.
     if (PumpRaiseEventEvent(msg->window, kTabsReset, 0, 0, nullptr, nullptr) == PUMP_FAIL) return PUMP_FAIL;
     if (state->view != ANN_VIEW_QUARTER && state->view != ANN_VIEW_HALF_YEAR) {
-        // TES_NOT_YET_BUILT(AnnOnZodiacTab) the list views' item and letter tabs.
-        return PUMP_CONTINUE;
+        try {
+            return AnnDescribeListTabs(msg->window, section, state, request);
+        } catch (CTesException*) {
+            return PUMP_FAIL;
+        }
     }
     request->kind = 1;
     UtilSetDateTime(&request->firstDate, 1801, 1, 1, 0, 0, 0, 0);
@@ -517,6 +520,7 @@ static const PageBinding kPageBindings[] = {
     {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, OnBuildLeftPage},
     {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, OnBuildRightPage},
     {PUMP_MSG_EDGE_TABS, PUMP_FRONT, OnEdgeTabs},
+    {PUMP_MSG_TAB_CLICKED, PUMP_FRONT, AnnOnListTab},
     {PUMP_MSG_LEFT_FOOTER_RECT, PUMP_APPEND, AnnOnLeftFooter},
     {PUMP_MSG_RIGHT_FOOTER_RECT, PUMP_APPEND, AnnOnRightFooter},
     {PUMP_MSG_LEFT_FOOTER_STATE, PUMP_APPEND, AnnOnClearLeftFooter},

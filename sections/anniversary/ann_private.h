@@ -12,6 +12,7 @@
 
 struct SectionInstance;
 struct PageBuildRequest;
+struct EdgeTabRequest;
 
 // Object types of the section's pages.
 enum : UINT {
@@ -330,3 +331,12 @@ int AnnOnNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*
 PumpObject* AnnNavigate(HWND window, PumpObject* object, int code, bool listView);
 // A double click on a month's name makes a new entry (command 4001), dated in its month.
 int AnnOnHeaderDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The list views' edge tabs: the twelve signs (zodiac) or the letters (category).
+int AnnDescribeListTabs(HWND window, SectionInstance* section, AnnSectionState* state, EdgeTabRequest* request);
+// Marks the tab of a list page by its first entry.
+void AnnShowListPageTab(HWND window, SectionInstance* section, const AnnSectionState* state, BackRecord first,
+                        long position);
+// The letter tab of a category: "#" below "A", the letter upper-cased, "Z" above "z".
+char AnnLetterTab(const char* category);
+// A list heading gives back the record it names its group from when it goes.
+int AnnReleaseHeadingRecord(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -78,7 +78,7 @@ static const ObjectRow kObjectClasses[] = {
     {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_DROP_QUERY, AnnOnMonthDropQuery},
     {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_DROP, AnnOnMonthDrop},
     {ANN_CLASS_LIST_ITEM, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
-    {ANN_CLASS_LIST_HEADING, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
+    {ANN_CLASS_LIST_HEADING, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, AnnReleaseHeadingRecord},
 };
 // TES_NOT_YET_BUILT(AnnMonthCommands) the month blocks' New and Paste commands of a dragged tool.
 

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -835,6 +836,122 @@ TEST_F(AnnInProgram, TabMovesFromMonthNameToMonthNameAndTheFooterOffersTheViews)
     EXPECT_EQ(GetMenuItemCount(data->menu), 4);
     EXPECT_TRUE(GetMenuState(data->menu, 3050, MF_BYCOMMAND) & MF_CHECKED) << "by quarter";
     EXPECT_FALSE(GetMenuState(data->menu, 3052, MF_BYCOMMAND) & MF_CHECKED);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+void SetCategory(SectionInstance* section, const char* subject, const char* category) {
+    BackRecord r = FindEntry(section, subject);
+    ASSERT_GT(r, 0);
+    std::string list = category;
+    list.push_back('\0');
+    ASSERT_TRUE(BackTableBeginWrite(section->sectionTable));
+    ASSERT_TRUE(BackFieldSet(r, ANN_F_CATEGORIES, list.c_str(), -1));
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    ASSERT_TRUE(BackTableEndWrite(section->sectionTable, 1));
+    BackRecClose(r, 0);
+}
+
+std::string SubjectOf(BackRecord r) {
+    const char* text = BackFieldGetText(r, ANN_F_SUBJECT, 0);
+    return text ? text : "";
+}
+
+// The subjects of the list entries shown on both pages.
+std::vector<std::string> ListShown(HWND window) {
+    std::vector<std::string> out;
+    for (UINT id : {kLeftArea, kRightArea})
+        for (PumpObject* item : ChildrenOfType(PumpGetObjectFromID(window, id), ANN_CLASS_LIST_ITEM)) {
+            const char* text = BackFieldGetText((BackRecord)item->attributes->entry, ANN_F_SUBJECT, 0);
+            out.push_back(text ? text : "");
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, TheListViewsTabsAndGoToTurnToASignsOrACategorysFirstEntry) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Tabs.TS6"));
+    ASSERT_TRUE(ann);
+    const char* const subjects[] = {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"};
+    const char* const categories[] = {"1st team", "Family", "Family", "Golf", "Work", "Zoo"};
+    for (int i = 0; i < 6; ++i) {
+        Add(ann, subjects[i], TesAt(1970 + i, 1 + 2 * i, 25), true);
+        SetCategory(ann, subjects[i], categories[i]);
+    }
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, 3053, 0);  // by category
+    PumpPending();
+    AnnSectionState* state = AnnGetState(ann);
+    ASSERT_EQ(state->view, ANN_VIEW_CATEGORY);
+
+    EdgeTabRequest tabs{};
+    tabs.section = ann;
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_EDGE_TABS, 0, (LPARAM)&tabs, nullptr, nullptr), PUMP_HANDLED);
+    EXPECT_EQ(tabs.kind, EDGE_TABS_LETTERS_2) << "letter tabs by category";
+    EdgeTabFreeNodes(&tabs.tabs);
+    EXPECT_EQ(AnnLetterTab("1st team"), '#');
+    EXPECT_EQ(AnnLetterTab("family"), 'F');
+
+    // "W" turns to Work's page; "#" back to the first page, where the digit's category is.
+    EdgeTabNode node{};
+    node.section = ann;
+    char letter[] = "W";
+    node.text = letter;
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_TAB_CLICKED, 0, (LPARAM)&node, nullptr, nullptr), PUMP_FAIL);
+    PumpPending();
+    std::vector<std::string> shown = ListShown(m_window);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Eve"), shown.end()) << "Work's entry is on the spread";
+    char hash[] = "#";
+    node.text = hash;
+    PumpRaiseEventEvent(m_window, PUMP_MSG_TAB_CLICKED, 0, (LPARAM)&node, nullptr, nullptr);
+    PumpPending();
+    EXPECT_EQ(state->rightPage, 0);
+    shown = ListShown(m_window);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Ann"), shown.end()) << "1st team under \"#\"";
+
+    // By zodiac sign: twelve tabs, and Go To a sign from its list selects its first entry.
+    SendMessageA(m_window, WM_COMMAND, 3052, 0);
+    PumpPending();
+    ASSERT_EQ(state->view, ANN_VIEW_ZODIAC);
+    EdgeTabRequest signs{};
+    signs.section = ann;
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_EDGE_TABS, 0, (LPARAM)&signs, nullptr, nullptr), PUMP_HANDLED);
+    int count = 0;
+    for (EdgeTabNode* n = signs.tabs; n; n = n->next) ++count;
+    EXPECT_EQ(count, 12);
+    EXPECT_EQ(signs.kind, EDGE_TABS_OWN);
+    EdgeTabFreeNodes(&signs.tabs);
+
+    HWND combo = CreateWindowA("COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 200, m_window, nullptr,
+                               nullptr, nullptr);
+    ASSERT_TRUE(combo);
+    GoToSetupRequest setup = {ann, combo, 4, nullptr};
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP_SETUP, 0, (LPARAM)&setup, nullptr, nullptr), PUMP_FAIL);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 6) << "six entries under six signs";
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+    const int last = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0) - 1;
+    TypeAheadJump jump{};
+    jump.section = ann;
+    jump.kind = 4;
+    jump.listData = (uintptr_t)SendMessageA(combo, CB_GETITEMDATA, (WPARAM)last, 0);
+    PumpMsg answer = PumpMsg();
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&jump, nullptr, &answer), PUMP_HANDLED);
+    EXPECT_EQ(answer.result, 1);
+    PumpPending();
+    BackRecord lastSign = BackRecOpenAt(ann->sectionTable, ANN_F_SIGN, 6);
+    ASSERT_GT(lastSign, 0);
+    const int page = AnnEntryToPage(m_window, ann, lastSign, nullptr);
+    EXPECT_TRUE(state->leftPage == page || state->rightPage == page) << "turned to the last sign's page " << page;
+    EXPECT_TRUE(SelIsEntrySelected(m_window, lastSign)) << "the sign's first entry is selected";
+    BackRecClose(lastSign, 0);
+    DestroyWindow(combo);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
