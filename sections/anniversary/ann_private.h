@@ -340,3 +340,36 @@ void AnnShowListPageTab(HWND window, SectionInstance* section, const AnnSectionS
 char AnnLetterTab(const char* category);
 // A list heading gives back the record it names its group from when it goes.
 int AnnReleaseHeadingRecord(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// ---- Export, import and archiving
+
+struct AnnExportBeginRequest {
+    uintptr_t flags;  // set to 1 by the section that takes part
+    SectionInstance* section;
+};
+struct AnnImportBeginRequest {
+    SectionInstance* section;
+    uintptr_t flags;  // set to 16 by the section that takes part
+};
+struct AnnImportEntryRequest {
+    int32_t* result;  // set to 1 once the entry is taken
+    int32_t checkDuplicates;
+    BackRecord entry;
+};
+struct AnnArchiveFieldRequest {
+    SectionInstance* section;
+    uintptr_t field;
+};
+struct AnnArchiveEntryRequest {
+    SectionInstance* section;
+    int32_t dateField;
+    BackRecord entry;
+    TesDateTime cutOff;  // the no-date marker: none
+    int32_t archive;     // out
+};
+// 5498: the section takes part in an export; 5504: in an import, each entry by 5509.
+int AnnOnImportPrepare(PumpMsg* msg, uintptr_t* data);
+int AnnOnImportBegin(PumpMsg* msg, uintptr_t* data);
+int AnnOnImportRecord(PumpMsg* msg, uintptr_t* data);
+// An anniversary of the table with the same date, subject, private mark, categories and
+// yearly mark.
+BOOL AnnIsDuplicate(BackTable table, BackRecord entry);
