@@ -373,3 +373,10 @@ int AnnOnImportRecord(PumpMsg* msg, uintptr_t* data);
 // An anniversary of the table with the same date, subject, private mark, categories and
 // yearly mark.
 BOOL AnnIsDuplicate(BackTable table, BackRecord entry);
+// The book's tools dropped on a month: the new-entry tool (4001) and the clipboard tool.
+int AnnOnMonthToolQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int AnnOnMonthToolDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Pastes the clipboard's entries into the block's month; 2 pasted, 0 failed.
+int AnnPasteOnMonth(HWND window, const struct PumpObjectAttributes* block);
+// 5465 while a paste onto a month runs: the pasted entry copied in, moved and stored.
+int AnnOnPasteEntry(PumpMsg* msg, uintptr_t* data);

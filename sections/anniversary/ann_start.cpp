@@ -76,11 +76,12 @@ static const ObjectRow kObjectClasses[] = {
     {ANN_CLASS_SCROLL_AREA, PUMP_APPEND, PUMP_MSG_SCROLL_AREA, AnnOnMonthScroll},
     {ANN_CLASS_ENTRY, PUMP_APPEND, PUMP_MSG_FOCUS_GAINED, AnnScrollEntryIntoView},
     {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_DROP_QUERY, AnnOnMonthDropQuery},
+    {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_ITEM_DROP_QUERY, AnnOnMonthToolQuery},
+    {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_ITEM_DROP, AnnOnMonthToolDrop},
     {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_DROP, AnnOnMonthDrop},
     {ANN_CLASS_LIST_ITEM, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
     {ANN_CLASS_LIST_HEADING, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, AnnReleaseHeadingRecord},
 };
-// TES_NOT_YET_BUILT(AnnMonthCommands) the month blocks' New and Paste commands of a dragged tool.
 
 // Object class events made so far, taken back unless the start succeeds.
 struct ObjectEvents {

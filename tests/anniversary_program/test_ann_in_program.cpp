@@ -26,6 +26,8 @@
 #include "pixels.h"
 #include "render/command_line_book.h"
 #include "render/menu_buttons.h"
+#include "book/book_input.h"
+#include "book/tools_column.h"
 #include "render/settings.h"
 #include "sections/anniversary/ann_private.h"
 #include "start_fixture.h"
@@ -854,11 +856,6 @@ void SetCategory(SectionInstance* section, const char* subject, const char* cate
     BackRecClose(r, 0);
 }
 
-std::string SubjectOf(BackRecord r) {
-    const char* text = BackFieldGetText(r, ANN_F_SUBJECT, 0);
-    return text ? text : "";
-}
-
 // The subjects of the list entries shown on both pages.
 std::vector<std::string> ListShown(HWND window) {
     std::vector<std::string> out;
@@ -952,6 +949,94 @@ TEST_F(AnnInProgram, TheListViewsTabsAndGoToTurnToASignsOrACategorysFirstEntry) 
     EXPECT_TRUE(SelIsEntrySelected(m_window, lastSign)) << "the sign's first entry is selected";
     BackRecClose(lastSign, 0);
     DestroyWindow(combo);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+// A tool of the tools column dragged over a month and dropped there, as the drag loop raises it.
+std::vector<int> g_sounds;
+
+// Sounds are recorded, not played.
+struct SilentSounds {
+    static HMODULE Load(const char*) { return (HMODULE)GetModuleHandleA(nullptr); }
+    static FARPROC Find(HMODULE, const char*) { return (FARPROC)(void*)&Load; }
+    static void Free(HMODULE) {}
+    static BOOL Play(FARPROC, const char*, HMODULE, DWORD) { return TRUE; }
+    static BOOL Beep(DWORD, DWORD) { return TRUE; }
+    static void Sleep(DWORD) {}
+    static BOOL MessageBeep(UINT) { return TRUE; }
+    static void Event(HWND, int index, BOOL) { g_sounds.push_back(index); }
+};
+const PrefsSoundSeam kSilentSounds = {SilentSounds::Load, SilentSounds::Find,  SilentSounds::Free,
+                                      SilentSounds::Play, SilentSounds::Beep,  SilentSounds::Sleep,
+                                      SilentSounds::MessageBeep, SilentSounds::Event};
+
+struct ToolDrag {
+    struct PumpObjectAttributes dragged = {};
+    uintptr_t words[PUMP_CALLER_WORDS] = {};
+    explicit ToolDrag(UINT id) {
+        dragged.id = id;
+        words[BOOK_DRAG_ATTR] = (uintptr_t)&dragged;
+    }
+    PumpMsg Raise(HWND window, UINT event, PumpObject* target) {
+        PumpMsg msg = PumpMsg();
+        PumpEventCountedRaise(window, event, 0, (LPARAM)words, target, &msg);
+        return msg;
+    }
+};
+
+}  // namespace
+
+TEST_F(AnnInProgram, TheClipboardToolDroppedOnAMonthPastesIntoItAndTheNewEntryToolOpensTheDialog) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Paste.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Copied", TesAt(1990, 1, 31), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    BackRecord entry = FindEntry(ann, "Copied");
+    ASSERT_GT(entry, 0);
+    ASSERT_TRUE(BookSelectEntry(m_window, entry));
+    BackRecClose(entry, 0);
+    SendMessageA(m_window, WM_COMMAND, CMD_EDIT_COPY, 0);
+    PumpPending();
+    std::vector<PumpObject*> right = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(right.size(), 3u);
+
+    const PrefsSoundSeam* oldSounds = PrefsSetSoundSeam(&kSilentSounds);
+    g_sounds.clear();
+    ToolDrag clipboard(TOOLS_CLIPBOARD_ID);
+    EXPECT_EQ(clipboard.Raise(m_window, PUMP_MSG_ITEM_DROP_QUERY, right[0]).result, (LRESULT)right[0])
+        << "April takes the clipboard";
+    EXPECT_NE(clipboard.Raise(m_window, PUMP_MSG_ITEM_DROP, right[0]).result, -1);
+    PumpPending();
+    std::vector<std::string> dates;
+    for (BackRecord r = BackRecOpenAt(ann->sectionTable, ANN_F_KEY, -1); r > 0;
+         r = BackRecOpenAt(ann->sectionTable, ANN_F_KEY, -2)) {
+        dates.push_back(Stamp(DateField(r, ANN_F_START)).substr(0, 10));
+        BackRecClose(r, 0);
+    }
+    EXPECT_EQ(dates, (std::vector<std::string>{"1990-01-31", "2001-04-30"})) << "the copy takes April's last day";
+    EXPECT_EQ(g_sounds, std::vector<int>{12}) << "the paste's sound";
+    PrefsSetSoundSeam(oldSounds);
+
+    // The paste refreshed the pages: their months are made anew.
+    right = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(right.size(), 3u);
+    ToolDrag newEntry(CMD_ENTRY_NEW);
+    EXPECT_EQ(newEntry.Raise(m_window, PUMP_MSG_ITEM_DROP_QUERY, right[1]).result, (LRESULT)right[1]);
+    newEntry.Raise(m_window, PUMP_MSG_ITEM_DROP, right[1]);
+    PumpPending();
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog) << "the new-entry tool opens the dialog";
+    TesDateTime shown{};
+    SendMessageA(DateOf(dialog), UTIL_DATE_GET, 0, (LPARAM)&shown);
+    EXPECT_EQ(Stamp(shown).substr(0, 10), "2001-05-01") << "on May's first day";
+    CloseEntryDialog();
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
