@@ -216,6 +216,38 @@ std::vector<Drawn> Children(PumpObject* area) {
     return out;
 }
 
+AnnGroupKey KeyAt(SectionInstance* section, int view, long position) {
+    AnnGroupKey key;
+    const int index = view == ANN_VIEW_ZODIAC ? ANN_F_SIGN : ANN_F_CATEGORIES;
+    BackRecord r = BackRecOpenAt(section->sectionTable, index, position);
+    if (r <= 0) return key;
+    if (view == ANN_VIEW_ZODIAC) {
+        if (const void* v = BackFieldGet(r, ANN_F_SIGN, nullptr)) {
+            key.has = true;
+            key.sign = *(const int16_t*)v;
+        }
+    } else if (const char* item = BackFieldGetItem(r, ANN_F_CATEGORIES, position)) {
+        key.has = true;
+        key.text = item;
+    }
+    BackRecClose(r, 0);
+    return key;
+}
+
+// The headings a page shows by the layout's rule: a page's first entry's heading follows the
+// group of the entry before the page.
+int HeadingsOf(SectionInstance* section, int view, int rule, int page, const AnnListPair& pair) {
+    AnnGroupKey previous;
+    if (page > 0 && pair.first > 0) previous = KeyAt(section, view, pair.first);
+    int headings = 0;
+    for (int n = 0; n < pair.count; ++n) {
+        const AnnGroupKey key = KeyAt(section, view, pair.first + 1 + n);
+        if (AnnListShowsHeading(page, n, rule, AnnGroupKeysDiffer(view, previous, key))) ++headings;
+        previous = key;
+    }
+    return headings;
+}
+
 const char* const kSubjects[] = {
     "Ada",
     "A birthday with a long text that takes several lines in the list, so the entry is tall and fills its "
@@ -271,9 +303,9 @@ TEST(AnnLists, OnAWindowEveryEntryDrawnLiesInsideThePageTheLayoutGaveIt) {
                 AnnListPair pair{};
                 AnnGetListPair(state, page, &pair);
                 std::vector<Drawn> drawn = Children(area);
-                int items = 0;
+                int items = 0, pageHeadings = 0;
                 for (const Drawn& d : drawn) {
-                    if (d.type == ANN_CLASS_LIST_HEADING) ++headings;
+                    if (d.type == ANN_CLASS_LIST_HEADING) ++pageHeadings;
                     if (d.type != ANN_CLASS_LIST_ITEM) continue;
                     ++items;
                     EXPECT_TRUE(d.position > pair.first && d.position <= pair.first + pair.count);
@@ -286,6 +318,10 @@ TEST(AnnLists, OnAWindowEveryEntryDrawnLiesInsideThePageTheLayoutGaveIt) {
                     }
                 }
                 EXPECT_EQ(items, pair.count > 0 ? pair.count : 0) << "page " << page;
+                EXPECT_EQ(pageHeadings, HeadingsOf(section, view, (int)rule, page, pair))
+                    << "the page draws the headings the layout counted, view " << view << " rule " << rule
+                    << " page " << page;
+                headings += pageHeadings;
                 seen += items;
                 ASSERT_TRUE(PumpRemoveObjectChildren(book.Hwnd(), area));
             }
