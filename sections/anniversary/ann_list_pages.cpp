@@ -54,10 +54,11 @@ const WORD kFullWidth = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT;
 // closes it; one variant per view for the rule's right margin.
 #define ANN_LIST_ROWS(ruleRight)                                                                                 \
     {Row(ANN_F_START).Kind(0, 8).Font(kEntryFont).Text(DT_SINGLELINE | DT_NOPREFIX).Lines(UTIL_DATE_SHORT)       \
-         .Place(ELEM_PLACE_NEW_LINE).Margins(0, 0, -20006, 0),                                                   \
-     Row(ANN_F_SUBJECT).Kind(0, 6).Width(100).Size(kFullWidth).Object(0, 0x2002000).Font(kEntryFont).Text(0x850), \
+         .Place(ELEM_PLACE_NEW_LINE),                                                                            \
+     Row(ANN_F_SUBJECT).Kind(0, 6).Width(100).Size(kFullWidth).Object(0, 0x2002000).Font(kEntryFont).Text(0x850) \
+         .Place(ELEM_PLACE_NEW_LINE),                                                                            \
      Row(0).Kind(3).Width(100).Height(1).Size(ELEM_SIZE_WIDTH_OF_LINE).Place(ELEM_PLACE_NEW_LINE)                \
-         .Margins(2, 2, ruleRight, 0),                                                                           \
+         .Margins(2, 0, ruleRight, 0),                                                                           \
      Row(-1)}
 const ElementTemplate kListItem[2][4] = {ANN_LIST_ROWS(4), ANN_LIST_ROWS(2)};
 #undef ANN_LIST_ROWS

@@ -1040,3 +1040,76 @@ TEST_F(AnnInProgram, TheClipboardToolDroppedOnAMonthPastesIntoItAndTheNewEntryTo
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+namespace {
+
+// What the window shows, as the screen has it.
+void Capture(HWND window, TesCanvas* canvas) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    HDC dc = GetDC(window);
+    BitBlt(canvas->Dc(), 0, 0, canvas->Width(), canvas->Height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, dc);
+}
+
+int DarkPixels(const TesCanvas& canvas, const RECT& r) {
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = canvas.Pixel(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++dark;
+        }
+    return dark;
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, OnScreenTheListsDrawTheirHeadingsAndRulesAndAFullMonthItsArrows) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Screen.TS6"));
+    ASSERT_TRUE(ann);
+    for (int day = 1; day <= 28; ++day) Add(ann, "Day", TesAt(2001, 1, day), false);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    RECT client{};
+    GetClientRect(m_window, &client);
+    TesCanvas quarter(client.right, client.bottom);
+    Capture(m_window, &quarter);
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    std::vector<PumpObject*> areas = ChildrenOfType(blocks[0], ANN_CLASS_SCROLL_AREA);
+    ASSERT_EQ(areas.size(), 1u);
+    std::vector<PumpObject*> arrows = ChildrenOfType(areas[0], 18);
+    ASSERT_EQ(arrows.size(), 1u);
+    const RECT arrowColumn = arrows[0]->attributes->rect;
+    const RECT emptyMonth = ChildrenOfType(blocks[1], ANN_CLASS_SCROLL_AREA).at(0)->attributes->rect;
+    const RECT besideEmpty = {emptyMonth.right - (arrowColumn.right - arrowColumn.left), emptyMonth.top,
+                              emptyMonth.right, emptyMonth.bottom};
+    EXPECT_GT(DarkPixels(quarter, arrowColumn), 10) << "January's arrows are drawn";
+    EXPECT_EQ(DarkPixels(quarter, besideEmpty), 0) << "February, empty, has none";
+
+    SendMessageA(m_window, WM_COMMAND, 3052, 0);  // by zodiac sign
+    PumpPending();
+    TesCanvas list(client.right, client.bottom);
+    Capture(m_window, &list);
+    int headings = 0, rules = 0;
+    for (UINT id : {kLeftArea, kRightArea}) {
+        PumpObject* area = PumpGetObjectFromID(m_window, id);
+        ASSERT_TRUE(area);
+        for (PumpObject* heading : ChildrenOfType(area, ANN_CLASS_LIST_HEADING)) {
+            ++headings;
+            EXPECT_GT(DarkPixels(list, heading->attributes->rect), 20) << "the sign's name is drawn";
+        }
+        for (PumpObject* item : ChildrenOfType(area, ANN_CLASS_LIST_ITEM)) {
+            const RECT r = item->attributes->rect;
+            const RECT bottom = {r.left, r.bottom - 4, r.right, r.bottom};
+            if (DarkPixels(list, bottom) > (r.right - r.left) / 2) ++rules;
+        }
+    }
+    EXPECT_GE(headings, 1);
+    EXPECT_GE(rules, 1) << "a rule closes each entry";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
