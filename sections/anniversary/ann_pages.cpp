@@ -203,7 +203,9 @@ struct MonthFill {
     PumpObject* parent;
     RECT area;
     LONG y;
+    LONG limit;     // the first try stops at the first entry past it: the month needs arrows
     bool failed;
+    bool overflowed;
 };
 
 int AddMonthEntry(void* user, BackRecord record, int) {
@@ -219,18 +221,24 @@ int AddMonthEntry(void* user, BackRecord record, int) {
     a.kindWord = (uintptr_t)kMonthEntry;
     PumpObject* entry = PumpAppendChildObject(fill->window, fill->parent, &a, nullptr, BookPaintFocusFrame);
     if (!entry) {
-        BackRecClose(record, 0);
+        // A refused row is given back by the walk.
         fill->failed = true;
         return -1;
     }
     fill->y = entry->attributes->rect.bottom;
+    if (fill->limit && fill->y > fill->limit) {
+        // The entry keeps its record; the walk gives back the reference it stops with.
+        BackRecAddRef(record);
+        fill->overflowed = true;
+        return -1;
+    }
     return 1;
 }
 
 // The month's entries stacked in a content object from the area's top; the content is as
 // tall as they are.
 PumpObject* FillContent(HWND window, PumpObject* area, SectionInstance* section, AnnSectionState* state,
-                        const TesDateTime& month, LONG right) {
+                        const TesDateTime& month, LONG right, LONG limit, bool* overflowed) {
     struct PumpObjectAttributes c = *area->attributes;
     c.type = ANN_CLASS_CONTENT;
     c.id = 0;
@@ -239,8 +247,10 @@ PumpObject* FillContent(HWND window, PumpObject* area, SectionInstance* section,
     c.rect.right = right;
     PumpObject* content = PumpAppendChildObject(window, area, &c, nullptr, nullptr);
     if (!content) return nullptr;
-    MonthFill fill{window, section, state, content, content->attributes->rect, c.rect.top, false};
-    if (!AnnWalkMonth(section->sectionTable, month.year, month.month, &fill, AddMonthEntry) || fill.failed) {
+    MonthFill fill{window, section, state, content, content->attributes->rect, c.rect.top, limit, false, false};
+    const int walked = AnnWalkMonth(section->sectionTable, month.year, month.month, &fill, AddMonthEntry);
+    if (overflowed) *overflowed = fill.overflowed;
+    if ((!walked && !fill.overflowed) || fill.failed) {
         PumpRemoveObject(window, content);
         return nullptr;
     }
@@ -259,9 +269,10 @@ bool BuildMonthArea(HWND window, PumpObject* block, SectionInstance* section, An
     a.rect = rect;
     PumpObject* area = PumpAppendChildObject(window, block, &a, nullptr, nullptr);
     if (!area) return false;
-    PumpObject* content = FillContent(window, area, section, state, month, rect.right - 2);
+    bool overflowed = false;
+    PumpObject* content = FillContent(window, area, section, state, month, rect.right - 2, rect.bottom, &overflowed);
     if (!content) return false;
-    if (content->attributes->rect.bottom <= rect.bottom) return true;
+    if (!overflowed) return true;
     // Too many for the month: the entries go again, beside the arrows.
     if (!PumpRemoveObject(window, content)) return false;
     struct PumpObjectAttributes arrows = a;
@@ -274,7 +285,7 @@ bool BuildMonthArea(HWND window, PumpObject* block, SectionInstance* section, An
     PumpObject* scroller = PumpAppendChildObject(window, area, &arrows, nullptr, nullptr);
     if (!scroller) return false;
     auto* scroll = (ScrollState*)scroller->attributes->kindData[2];
-    content = FillContent(window, area, section, state, month, scroller->attributes->rect.left);
+    content = FillContent(window, area, section, state, month, scroller->attributes->rect.left, 0, nullptr);
     if (!content || !scroll) return false;
     const RECT& list = content->attributes->rect;
     const TEXTMETRICA* tm = BookGetFontMetrics(window, kEntryFont);

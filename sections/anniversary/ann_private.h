@@ -51,6 +51,7 @@ struct AnnDayNode {
     AnnDayNode* prev;
     AnnDayNode* next;
     BackRecord record;
+    long id;  // the record's identifier, asked of the store once
 };
 
 struct AnnSectionState {
