@@ -1113,3 +1113,46 @@ TEST_F(AnnInProgram, OnScreenTheListsDrawTheirHeadingsAndRulesAndAFullMonthItsAr
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+TEST_F(AnnInProgram, AFocusedMonthNameIsFramedAroundTheNameOnly) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Frame.TS6"));
+    ASSERT_TRUE(ann);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    RECT client{};
+    GetClientRect(m_window, &client);
+    for (UINT id : {kLeftArea, kRightArea}) {
+        SCOPED_TRACE(id == kLeftArea ? "left page: names at the left" : "right page: names at the right");
+        std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, id), ANN_CLASS_BLOCK);
+        ASSERT_EQ(blocks.size(), 3u);
+        PumpObject* header = ChildrenOfType(blocks[1], ANN_CLASS_HEADER).at(0);
+        const RECT r = header->attributes->rect;
+        PumpObject* other = ChildrenOfType(blocks[0], ANN_CLASS_HEADER).at(0);
+        ASSERT_TRUE(BookFocusObject(m_window, other));
+        TesCanvas before(client.right, client.bottom), after(client.right, client.bottom);
+        Capture(m_window, &before);
+        ASSERT_TRUE(BookFocusObject(m_window, header));
+        Capture(m_window, &after);
+        int changed = 0;
+        LONG minX = r.right, maxX = r.left;
+        for (int y = r.top - 1; y <= r.bottom; ++y)
+            for (int x = r.left - 1; x <= r.right; ++x)
+                if (before.Pixel(x, y) != after.Pixel(x, y)) {
+                    ++changed;
+                    if (x < minX) minX = x;
+                    if (x > maxX) maxX = x;
+                }
+        EXPECT_GT(changed, 10) << "the focus frame shows";
+        const LONG half = (r.left + r.right) / 2;
+        if (id == kLeftArea) {
+            EXPECT_LT(maxX, half) << "framed from the left edge to the name's end";
+        } else {
+            EXPECT_GT(minX, half) << "framed from the name's start to the right edge";
+        }
+    }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
