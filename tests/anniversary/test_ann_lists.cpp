@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ann_fixture.h"
+#include "entry/entry.h"
+#include "entry/entry_handlers.h"
 #include "framework_window.h"
 #include "render/elements.h"
 #include "render/render_handlers.h"
@@ -337,24 +339,69 @@ TEST(AnnLists, AnEmptySectionHasTwoListPagesAndAnEntrysPageIsLaidOutUpToIt) {
     SectionInstance* section = book.LoadOne();
     ASSERT_TRUE(section);
     AnnSectionState* state = AnnGetState(section);
+    RegisterBlockBuilding(book.Hwnd());
+    state->view = ANN_VIEW_ZODIAC;
+    ASSERT_TRUE(AnnApplyIndexes(section, state));
     PumpWindow* record = PumpFindWindow(book.Hwnd())->record;
     struct PumpObjectAttributes a = {};
+    a.id = 0x80000223u;  // the right page's area, where the book lays the lists out
     a.rect = {20, 20, 260, 200};
     PumpObject* area = PumpAppendChildObject(book.Hwnd(), record->root, &a, nullptr, nullptr);
     ASSERT_TRUE(area);
-    state->view = ANN_VIEW_ZODIAC;
-    ASSERT_TRUE(AnnApplyIndexes(section, state));
     section->pageCount = -1;
     EXPECT_EQ(AnnPaginate(book.Hwnd(), area, section, state), 2);
-    PumpRemoveObject(book.Hwnd(), area);
 
-    // Twelve signs, rule 2: each sign on its own page.
+    // Twelve signs, rule 2: each sign on its own page; nothing laid out yet.
     for (int m = 1; m <= 12; ++m) book.Put(section, "Sign", TesDay(1980, m, 25), true);
-    BackRecord last = BackRecOpenAt(section->sectionTable, ANN_F_SIGN, 12);
-    ASSERT_GT(last, 0);
     ASSERT_TRUE(AnnFreePageTable(state));
     state->layoutFlags = (state->layoutFlags & ~ANN_LAYOUT_BREAK_MASK) | 2;
-    // Without the book's pages the section has no layout: its entries are on page 0.
-    EXPECT_EQ(AnnEntryToPage(book.Hwnd(), section, last, nullptr), 0);
+    BackRecord last = BackRecOpenAt(section->sectionTable, ANN_F_SIGN, 12);
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(AnnEntryToPage(book.Hwnd(), section, last, nullptr), 11) << "laid out up to the entry, not page 0";
+    EXPECT_GE(state->listPageCount, 12);
     BackRecClose(last, 0);
+    PumpRemoveObject(book.Hwnd(), area);
+}
+
+TEST(AnnLists, AStoredEntryHasItsPageAndThePageBeforeLaidOutAgain) {
+    TesAnnBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    AnnSectionState* state = AnnGetState(section);
+    RegisterBlockBuilding(book.Hwnd());
+    // Twelve signs, each on its own page by rule 2.
+    for (int m = 1; m <= 12; ++m) book.Put(section, "Sign", TesDay(1980, m, 25), true);
+    PumpWindow* record = PumpFindWindow(book.Hwnd())->record;
+    struct PumpObjectAttributes a = {};
+    a.rect = {20, 20, 260, 380};
+    PumpObject* area = PumpAppendChildObject(book.Hwnd(), record->root, &a, nullptr, nullptr);
+    ASSERT_TRUE(area);
+    state->view = ANN_VIEW_ZODIAC;
+    state->layoutFlags = (state->layoutFlags & ~ANN_LAYOUT_BREAK_MASK) | 2;
+    ASSERT_TRUE(AnnApplyIndexes(section, state));
+    section->pageCount = -1;
+    ASSERT_EQ(AnnPaginate(book.Hwnd(), area, section, state), 12);
+
+    // The entry of the sixth page is changed and stored.
+    BackRecord entry = BackRecOpenAt(section->sectionTable, ANN_F_SIGN, 6);
+    ASSERT_GT(entry, 0);
+    ASSERT_TRUE(BackTableBeginWrite(section->sectionTable));
+    ASSERT_EQ(BackRecLock(entry), 1);
+    ASSERT_TRUE(BackFieldSetText(entry, ANN_F_SUBJECT, 0, "A longer subject now", -1));
+    EntryCommitRequest request{};
+    request.entry = entry;
+    PumpMsg msg{};
+    EXPECT_EQ(book.Raise(PUMP_MSG_STORE_ENTRY, (LPARAM)&request, 0, &msg), PUMP_CONTINUE);
+    EXPECT_TRUE(BackTableEndWrite(section->sectionTable, 1));
+    BackRecClose(entry, 0);
+    std::vector<int> counts;
+    for (int page = 0; page < state->listPageCount; ++page) {
+        AnnListPair pair{};
+        ASSERT_TRUE(AnnGetListPair(state, page, &pair));
+        counts.push_back(pair.count);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 1, -1, -1})) << "its page and the one before, and no later page";
+    section->pageCount = -1;
+    EXPECT_EQ(AnnPaginate(book.Hwnd(), area, section, state), 12) << "laid out again from there";
+    PumpRemoveObject(book.Hwnd(), area);
 }
