@@ -602,6 +602,21 @@ TEST_F(AnnInProgram, FindSearchesTheAnniversariesAlongTheViewsIndex) {
 
 namespace {
 
+PumpObject* Focused(HWND window) {
+    const PumpFocusState* focus = PumpGetFocusState(window);
+    return focus ? focus->focused : nullptr;
+}
+
+void Key(HWND window, UINT key) {
+    PostMessageA(window, WM_KEYDOWN, key, 1);
+    PostMessageA(window, WM_KEYUP, key, 0xC0000001);
+    PumpPending();
+}
+
+}  // namespace
+
+namespace {
+
 // The framework hit-tests some messages at the pointer's position: the pointer goes there.
 void PointTo(HWND window, POINT p) {
     POINT screen = p;
@@ -693,6 +708,23 @@ TEST_F(AnnInProgram, TheZodiacViewListsTheEntriesUnderTheirSignsOnItsPages) {
         EXPECT_EQ(ChildrenOfType(area, ANN_CLASS_LIST_HEADING).size(), ChildrenOfType(area, ANN_CLASS_LIST_ITEM).size());
     }
     EXPECT_GE(items, 1) << "the spread shows entries";
+    // The keys on the spread of pages 1 and 2: Tab from the left page's heading to the right
+    // page's, Down to its entry.
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 1, 0));
+    PumpPending();
+    std::vector<PumpObject*> leftHeadings = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_LIST_HEADING);
+    std::vector<PumpObject*> rightHeadings =
+        ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_LIST_HEADING);
+    std::vector<PumpObject*> rightItems = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_LIST_ITEM);
+    if (!leftHeadings.empty() && !rightHeadings.empty() && !rightItems.empty()) {
+        ASSERT_TRUE(BookFocusObject(m_window, leftHeadings[0]));
+        Key(m_window, VK_TAB);
+        EXPECT_EQ(Focused(m_window), rightHeadings[0]) << "Tab: the next heading, on the right page";
+        Key(m_window, VK_DOWN);
+        EXPECT_EQ(Focused(m_window), rightItems[0]) << "Down: the heading's entry";
+    } else {
+        ADD_FAILURE() << "the spread shows a heading on each page";
+    }
     // The twelfth entry along the signs is on the twelfth page.
     BackRecord last = BackRecOpenAt(ann->sectionTable, ANN_F_SIGN, 12);
     ASSERT_GT(last, 0);
@@ -750,20 +782,6 @@ TEST_F(AnnInProgram, AnEntryDraggedOntoAnotherMonthTakesThatMonthKeepingItsDayWh
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
-namespace {
-
-PumpObject* Focused(HWND window) {
-    const PumpFocusState* focus = PumpGetFocusState(window);
-    return focus ? focus->focused : nullptr;
-}
-
-void Key(HWND window, UINT key) {
-    PostMessageA(window, WM_KEYDOWN, key, 1);
-    PostMessageA(window, WM_KEYUP, key, 0xC0000001);
-    PumpPending();
-}
-
-}  // namespace
 
 TEST_F(AnnInProgram, AnOverfullMonthGetsScrollArrowsAndItsLastEntryScrollsIntoViewWhenFocused) {
     TesFixedClock clock(TesAt(2026, 12, 16, 10));
