@@ -27,6 +27,7 @@ const UINT kRightArea = 0x80000223u;
 const UINT kRightHeader = 0x80000228u;
 const int kHeaderFont = 49;
 const int kEntryFont = 48;
+const int kSmallFont = 57;
 const int kHeaderBrush = 30;
 const int kTurnPlain = 0x1008;
 const UINT kTabsReset = 5484;
@@ -180,17 +181,27 @@ struct Row : ElementTemplate {
     Row& Paint(PumpPaintProc p) { paint = p; return *this; }
     Row& Colour(COLORREF c) { textColour = c; return *this; }
     Row& Margins(int l, int r) { marginLeft = l; marginRight = r; return *this; }
+    Row& Shown() { filter = AnnFilterElement; return *this; }
 };
 const Row kEnd(-1);
 const COLORREF kTransparentKey = 0x02FFFF00;
 
-// An anniversary in its month: link marks at the right, the day, then the subject.
+// An anniversary in its month: link marks at the right, the day, the marks, the subject, then
+// its category names and cost code; the options choose which of them show.
 const ElementTemplate kMonthEntry[] = {
     Row(0).Kind(19).Type(19).Id(0x80000181).Place(ELEM_PLACE_RIGHT).Font(185).Colour(kTransparentKey),
     Row(0).Kind(9).Type(19).Id(0x80000180).Place(ELEM_PLACE_RIGHT).Font(150).Colour(kTransparentKey),
-    Row(ANN_F_START).Kind(ELEM_KIND_PAINT).Font(kEntryFont).Paint(PaintDayNumber).Margins(0, -20006),
+    Row(ANN_F_START).Kind(ELEM_KIND_PAINT).Font(kEntryFont).Paint(PaintDayNumber).Margins(0, -20006).Shown(),
+    Row(ANN_F_PRIVATE).Kind(0, 5).Font(127).Margins(0, -20006).Shown(),
+    Row(ANN_F_REMINDER).Kind(0, 5).Font(138).Margins(0, -20006).Shown(),
+    Row(ANN_F_REPEAT).Kind(0, 5).Font(139).Margins(0, -20006).Shown(),
     Row(ANN_F_SUBJECT).Kind(0, 6).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
         .Flags(0x2002000).Font(kEntryFont).Text(0x850),
+    Row(ANN_F_CATEGORIES).Kind(0, 0x406).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
+        .Place(ELEM_PLACE_NEW_LINE).Font(kSmallFont).Text(DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT)
+        .Paint(RenderLayoutFieldMulti).Shown(),
+    Row(ANN_F_COST_CODE).Kind(0, 6).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
+        .Place(ELEM_PLACE_NEW_LINE).Font(kSmallFont).Text(DT_SINGLELINE | DT_NOPREFIX).Shown(),
     kEnd,
 };
 

@@ -13,6 +13,7 @@
 struct SectionInstance;
 struct PageBuildRequest;
 struct EdgeTabRequest;
+struct ElementTemplate;
 
 // Object types of the section's pages.
 enum : UINT {
@@ -381,3 +382,8 @@ int AnnOnMonthToolDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttrib
 int AnnPasteOnMonth(HWND window, const struct PumpObjectAttributes* block);
 // 5465 while a paste onto a month runs: the pasted entry copied in, moved and stored.
 int AnnOnPasteEntry(PumpMsg* msg, uintptr_t* data);
+// Whether the options show an element of an entry's field: the date, the category names, the
+// cost code and the marks by their flags, anything else always.
+bool AnnElementShown(const AnnSectionState* state, int field);
+// The entry templates' creation filter: 1 shown, 0 left out, -1 without a section state.
+int AnnFilterElement(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* parent);

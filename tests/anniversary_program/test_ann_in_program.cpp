@@ -25,6 +25,7 @@
 #include "message_boxes.h"
 #include "pixels.h"
 #include "render/command_line_book.h"
+#include "render/elements.h"
 #include "render/menu_buttons.h"
 #include "book/book_input.h"
 #include "book/tools_column.h"
@@ -1171,6 +1172,91 @@ TEST_F(AnnInProgram, AFocusedMonthNameIsFramedAroundTheNameOnly) {
             EXPECT_GT(minX, half) << "framed from the name's start to the right edge";
         }
     }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+// The fields an entry object shows, by its elements' rows.
+std::vector<int> FieldsShown(PumpObject* entry) {
+    std::vector<int> fields;
+    for (PumpObject* c = entry->firstChild; c; c = c->next)
+        if (const ElementTemplate* row = RenderGetObjectRow(c->attributes))
+            if (row->fieldId > 0) fields.push_back(row->fieldId);
+    return fields;
+}
+
+bool Has(const std::vector<int>& fields, int field) {
+    return std::find(fields.begin(), fields.end(), field) != fields.end();
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, TheOptionsChooseWhichPartsOfAnAnniversaryShowInItsMonthAndInTheLists) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Parts.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Dinner", TesAt(1990, 1, 12), true);
+    SetCategory(ann, "Dinner", "Family");
+    BackRecord dinner = FindEntry(ann, "Dinner");
+    ASSERT_GT(dinner, 0);
+    ASSERT_TRUE(BackTableBeginWrite(ann->sectionTable));
+    ASSERT_TRUE(BackFieldSetText(dinner, ANN_F_COST_CODE, 0, "C-7", -1));
+    ASSERT_TRUE(BackRecWrite(dinner, 1));
+    ASSERT_TRUE(BackTableEndWrite(ann->sectionTable, 1));
+    BackRecClose(dinner, 0);
+    AnnSectionState* state = AnnGetState(ann);
+    auto shownIn = [&](UINT type) {
+        ann->pageCount = -1;
+        EXPECT_TRUE(BookRefreshSectionPage(m_window, ann, -1));
+        PumpPending();
+        std::vector<PumpObject*> entries;
+        for (UINT id : {kLeftArea, kRightArea}) {
+            std::vector<PumpObject*> found;
+            if (type == ANN_CLASS_ENTRY) {
+                for (PumpObject* block : ChildrenOfType(PumpGetObjectFromID(m_window, id), ANN_CLASS_BLOCK))
+                    for (PumpObject* e : EntriesOf(block)) found.push_back(e);
+            } else {
+                found = ChildrenOfType(PumpGetObjectFromID(m_window, id), type);
+            }
+            entries.insert(entries.end(), found.begin(), found.end());
+        }
+        EXPECT_EQ(entries.size(), 1u);
+        return entries.empty() ? std::vector<int>{} : FieldsShown(entries[0]);
+    };
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    // The defaults: the date and the subject; no category names, cost code or marks.
+    std::vector<int> fields = shownIn(ANN_CLASS_ENTRY);
+    EXPECT_TRUE(Has(fields, ANN_F_START));
+    EXPECT_TRUE(Has(fields, ANN_F_SUBJECT));
+    EXPECT_FALSE(Has(fields, ANN_F_CATEGORIES));
+    EXPECT_FALSE(Has(fields, ANN_F_COST_CODE));
+    EXPECT_FALSE(Has(fields, ANN_F_REPEAT));
+    // Dates off, category names, cost codes and the repeat mark on.
+    state->displayFlags = ANN_SHOW_CATEGORY_NAMES | ANN_SHOW_COST_CODES;
+    state->layoutFlags |= ANN_LAYOUT_REPEAT_MARK;
+    fields = shownIn(ANN_CLASS_ENTRY);
+    EXPECT_FALSE(Has(fields, ANN_F_START)) << "no day without dates shown";
+    EXPECT_TRUE(Has(fields, ANN_F_CATEGORIES));
+    EXPECT_TRUE(Has(fields, ANN_F_COST_CODE));
+    EXPECT_TRUE(Has(fields, ANN_F_REPEAT));
+    EXPECT_TRUE(Has(fields, ANN_F_SUBJECT));
+    // The same choice in the category list.
+    SendMessageA(m_window, WM_COMMAND, 3053, 0);
+    PumpPending();
+    ASSERT_EQ(state->view, ANN_VIEW_CATEGORY);
+    fields = shownIn(ANN_CLASS_LIST_ITEM);
+    EXPECT_FALSE(Has(fields, ANN_F_START));
+    EXPECT_TRUE(Has(fields, ANN_F_CATEGORIES));
+    EXPECT_TRUE(Has(fields, ANN_F_SUBJECT));
+    state->displayFlags = ANN_DEFAULT_DISPLAY;
+    fields = shownIn(ANN_CLASS_LIST_ITEM);
+    EXPECT_TRUE(Has(fields, ANN_F_START));
+    EXPECT_FALSE(Has(fields, ANN_F_CATEGORIES));
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

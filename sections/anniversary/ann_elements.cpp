@@ -1,0 +1,40 @@
+// Which parts of an anniversary its section's options show, on the month pages and in the
+// lists alike: the date, the category names, the cost code and the private, alarm and repeat
+// marks each follow their display or layout flag; the subject always shows.
+#include "ann_private.h"
+
+#include "render/element_template.h"
+
+namespace {
+
+struct ElementRule {
+    int field;
+    bool layout;  // a layout flag, else a display flag
+    DWORD flag;
+};
+
+static const ElementRule kRules[] = {
+    {ANN_F_PRIVATE, true, ANN_LAYOUT_PRIVATE_MARK},
+    {ANN_F_CATEGORIES, false, ANN_SHOW_CATEGORY_NAMES},
+    {ANN_F_REMINDER, true, ANN_LAYOUT_ALARM_MARK},
+    {ANN_F_START, false, ANN_SHOW_DATES},
+    {ANN_F_REPEAT, true, ANN_LAYOUT_REPEAT_MARK},
+    {ANN_F_COST_CODE, false, ANN_SHOW_COST_CODES},
+};
+
+}  // namespace
+
+bool AnnElementShown(const AnnSectionState* state, int field) {
+    for (const ElementRule& rule : kRules)
+        if (rule.field == field) return ((rule.layout ? state->layoutFlags : state->displayFlags) & rule.flag) != 0;
+    return true;
+}
+
+int AnnFilterElement(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent) {
+    const auto* state = parent ? (const AnnSectionState*)parent->kindData[2] : nullptr;
+    if (!state) {
+        UtilRaiseError(1, "The anniversary's element has no section state.");
+        return -1;
+    }
+    return AnnElementShown(state, row->fieldId) ? 1 : 0;
+}
