@@ -1,9 +1,11 @@
 // Which parts of an anniversary its section's options show, on the month pages and in the
 // lists alike: the date, the category names, the cost code and the private, alarm and repeat
-// marks each follow their display or layout flag; the subject always shows.
+// marks each follow their display or layout flag; the subject always shows. The texts are
+// drawn in the section's text colour.
 #include "ann_private.h"
 
 #include "render/element_template.h"
+#include "render/elements.h"
 
 namespace {
 
@@ -37,4 +39,50 @@ int AnnFilterElement(HWND, const ElementTemplate* row, struct PumpObjectAttribut
         return -1;
     }
     return AnnElementShown(state, row->fieldId) ? 1 : 0;
+}
+
+namespace {
+
+// The section's text colour over one painter's drawing.
+class OptionsColour {
+public:
+    OptionsColour(HDC dc, const struct PumpObjectAttributes* attr) : m_dc(dc) {
+        const auto* state = (const AnnSectionState*)attr->kindData[2];
+        if (state) {
+            m_old = SetTextColor(dc, state->textColour);
+            m_set = true;
+        }
+    }
+    ~OptionsColour() {
+        if (m_set) SetTextColor(m_dc, m_old);
+    }
+    OptionsColour(const OptionsColour&) = delete;
+    OptionsColour& operator=(const OptionsColour&) = delete;
+
+private:
+    HDC m_dc;
+    COLORREF m_old = 0;
+    bool m_set = false;
+};
+
+}  // namespace
+
+BOOL AnnPaintText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    OptionsColour colour(dc, attr);
+    return RenderFieldText(window, dc, object, attr);
+}
+
+BOOL AnnPaintDate(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    OptionsColour colour(dc, attr);
+    return RenderFieldDate(window, dc, object, attr);
+}
+
+BOOL AnnPaintCategoryNames(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    OptionsColour colour(dc, attr);
+    return RenderLayoutFieldMulti(window, dc, object, attr);
+}
+
+COLORREF AnnTextColour(const struct PumpObjectAttributes* attr) {
+    const auto* state = (const AnnSectionState*)attr->kindData[2];
+    return state ? state->textColour : RGB(0, 0, 0);
 }

@@ -56,16 +56,16 @@ const WORD kFullWidth = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT;
 // closes it; one variant per view for the rule's right margin.
 #define ANN_LIST_ROWS(ruleRight)                                                                                 \
     {Row(ANN_F_START).Kind(0, 8).Font(kEntryFont).Text(DT_SINGLELINE | DT_NOPREFIX).Lines(UTIL_DATE_SHORT)       \
-         .Place(ELEM_PLACE_NEW_LINE).Margins(0, 0, -20006, 0).Shown(),                                           \
+         .Place(ELEM_PLACE_NEW_LINE).Margins(0, 0, -20006, 0).Paint(AnnPaintDate).Shown(),                       \
      Row(ANN_F_PRIVATE).Kind(0, 5).Font(127).Margins(0, 0, -20006, 0).Shown(),                                   \
      Row(ANN_F_REMINDER).Kind(0, 5).Font(138).Margins(0, 0, -20006, 0).Shown(),                                  \
      Row(ANN_F_REPEAT).Kind(0, 5).Font(139).Margins(0, 0, -20006, 0).Shown(),                                    \
      Row(ANN_F_SUBJECT).Kind(0, 6).Width(100).Size(kFullWidth).Object(0, 0x2002000).Font(kEntryFont).Text(0x850) \
-         .Place(ELEM_PLACE_NEW_LINE),                                                                            \
+         .Place(ELEM_PLACE_NEW_LINE).Paint(AnnPaintText),                                                        \
      Row(ANN_F_CATEGORIES).Kind(0, 0x406).Width(100).Size(kFullWidth).Place(ELEM_PLACE_NEW_LINE)                 \
-         .Font(kSmallFont).Text(DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT).Paint(RenderLayoutFieldMulti).Shown(),   \
+         .Font(kSmallFont).Text(DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT).Paint(AnnPaintCategoryNames).Shown(),    \
      Row(ANN_F_COST_CODE).Kind(0, 6).Width(100).Size(kFullWidth).Place(ELEM_PLACE_NEW_LINE).Font(kSmallFont)     \
-         .Text(DT_SINGLELINE | DT_NOPREFIX).Shown(),                                                             \
+         .Text(DT_SINGLELINE | DT_NOPREFIX).Paint(AnnPaintText).Shown(),                                         \
      Row(0).Kind(3).Width(100).Height(1).Size(ELEM_SIZE_WIDTH_OF_LINE).Place(ELEM_PLACE_NEW_LINE)                \
          .Margins(2, 0, ruleRight, 0),                                                                           \
      Row(-1)}

@@ -158,7 +158,9 @@ BOOL PaintDayNumber(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribute
         return TRUE;
     }
     const int mode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF old = SetTextColor(dc, AnnTextColour(attr));
     DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT);
+    SetTextColor(dc, old);
     SetBkMode(dc, mode);
     return TRUE;
 }
@@ -196,12 +198,12 @@ const ElementTemplate kMonthEntry[] = {
     Row(ANN_F_REMINDER).Kind(0, 5).Font(138).Margins(0, -20006).Shown(),
     Row(ANN_F_REPEAT).Kind(0, 5).Font(139).Margins(0, -20006).Shown(),
     Row(ANN_F_SUBJECT).Kind(0, 6).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
-        .Flags(0x2002000).Font(kEntryFont).Text(0x850),
+        .Flags(0x2002000).Font(kEntryFont).Text(0x850).Paint(AnnPaintText),
     Row(ANN_F_CATEGORIES).Kind(0, 0x406).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
         .Place(ELEM_PLACE_NEW_LINE).Font(kSmallFont).Text(DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT)
-        .Paint(RenderLayoutFieldMulti).Shown(),
+        .Paint(AnnPaintCategoryNames).Shown(),
     Row(ANN_F_COST_CODE).Kind(0, 6).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
-        .Place(ELEM_PLACE_NEW_LINE).Font(kSmallFont).Text(DT_SINGLELINE | DT_NOPREFIX).Shown(),
+        .Place(ELEM_PLACE_NEW_LINE).Font(kSmallFont).Text(DT_SINGLELINE | DT_NOPREFIX).Paint(AnnPaintText).Shown(),
     kEnd,
 };
 

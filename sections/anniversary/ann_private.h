@@ -387,3 +387,9 @@ int AnnOnPasteEntry(PumpMsg* msg, uintptr_t* data);
 bool AnnElementShown(const AnnSectionState* state, int field);
 // The entry templates' creation filter: 1 shown, 0 left out, -1 without a section state.
 int AnnFilterElement(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* parent);
+// Painters of an entry's texts in the section's text colour: the subject and cost code, the
+// date, the category names; and that colour for an element.
+BOOL AnnPaintText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL AnnPaintDate(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL AnnPaintCategoryNames(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+COLORREF AnnTextColour(const struct PumpObjectAttributes* attr);

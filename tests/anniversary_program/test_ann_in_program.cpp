@@ -1107,6 +1107,16 @@ TEST_F(AnnInProgram, OnScreenTheListsDrawTheirHeadingsAndRulesAndAFullMonthItsAr
     const RECT besideEmpty = {emptyMonth.right - (arrowColumn.right - arrowColumn.left), emptyMonth.top,
                               emptyMonth.right, emptyMonth.bottom};
     EXPECT_GT(DarkPixels(quarter, arrowColumn), 10) << "January's arrows are drawn";
+    // The entries' texts are drawn in the section's colour, dark red unless the options say.
+    const RECT firstEntry = EntriesOf(blocks[0]).at(0)->attributes->rect;
+    EXPECT_GT(quarter.CountColour(RGB(128, 0, 0), firstEntry), 5) << "the default text colour";
+    AnnGetState(ann)->textColour = RGB(0, 0, 255);
+    ASSERT_TRUE(BookRefreshSectionPage(m_window, ann, -1));
+    PumpPending();
+    TesCanvas blue(client.right, client.bottom);
+    Capture(m_window, &blue);
+    EXPECT_GT(blue.CountColour(RGB(0, 0, 255), firstEntry), 5) << "the colour the options chose";
+    EXPECT_EQ(blue.CountColour(RGB(128, 0, 0), firstEntry), 0);
     EXPECT_EQ(DarkPixels(quarter, besideEmpty), 0) << "February, empty, has none";
 
     SendMessageA(m_window, WM_COMMAND, 3052, 0);  // by zodiac sign
