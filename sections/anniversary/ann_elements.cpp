@@ -6,6 +6,7 @@
 
 #include "render/element_template.h"
 #include "render/elements.h"
+#include "render/stock.h"
 
 namespace {
 
@@ -69,7 +70,17 @@ private:
 
 BOOL AnnPaintText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
     OptionsColour colour(dc, attr);
-    return RenderFieldText(window, dc, object, attr);
+    if (!RenderFieldText(window, dc, object, attr)) return FALSE;
+    // A subject takes at most the lines the options allow (0: no limit).
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    const auto* state = (const AnnSectionState*)attr->kindData[2];
+    const int limit = state ? (int)(state->displayFlags & 0xffff) : 0;
+    if ((attr->flags & ELEM_ATTR_MEASURE) && row && row->fieldId == ANN_F_SUBJECT && limit > 0) {
+        const TEXTMETRICA* tm = BookGetFontMetrics(window, row->font);
+        const LONG most = tm ? (LONG)limit * (tm->tmHeight + tm->tmExternalLeading) : 0;
+        if (most > 0 && attr->rect.bottom - attr->rect.top > most) attr->rect.bottom = attr->rect.top + most;
+    }
+    return TRUE;
 }
 
 BOOL AnnPaintDate(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {

@@ -1267,6 +1267,34 @@ TEST_F(AnnInProgram, TheOptionsChooseWhichPartsOfAnAnniversaryShowInItsMonthAndI
     fields = shownIn(ANN_CLASS_LIST_ITEM);
     EXPECT_TRUE(Has(fields, ANN_F_START));
     EXPECT_FALSE(Has(fields, ANN_F_CATEGORIES));
+
+    // A long subject takes its lines, or as many as the options allow.
+    dinner = FindEntry(ann, "Dinner");
+    ASSERT_GT(dinner, 0);
+    ASSERT_TRUE(BackTableBeginWrite(ann->sectionTable));
+    ASSERT_TRUE(BackFieldSetText(dinner, ANN_F_SUBJECT, 0,
+                                 "Dinner with the whole family at the old house by the river, as every year since the "
+                                 "wedding, with the cake and the songs and the long walk after it",
+                                 -1));
+    ASSERT_TRUE(BackRecWrite(dinner, 1));
+    ASSERT_TRUE(BackTableEndWrite(ann->sectionTable, 1));
+    BackRecClose(dinner, 0);
+    auto subjectHeight = [&]() -> LONG {
+        shownIn(ANN_CLASS_LIST_ITEM);
+        for (UINT id : {kLeftArea, kRightArea})
+            for (PumpObject* item : ChildrenOfType(PumpGetObjectFromID(m_window, id), ANN_CLASS_LIST_ITEM))
+                for (PumpObject* c = item->firstChild; c; c = c->next)
+                    if (const ElementTemplate* row = RenderGetObjectRow(c->attributes))
+                        if (row->fieldId == ANN_F_SUBJECT) return c->attributes->rect.bottom - c->attributes->rect.top;
+        return 0;
+    };
+    const LONG all = subjectHeight();
+    state->displayFlags = ANN_DEFAULT_DISPLAY | 1;
+    const LONG one = subjectHeight();
+    EXPECT_GT(one, 0);
+    EXPECT_GT(all, 2 * one) << "the whole subject takes several lines";
+    state->displayFlags = ANN_DEFAULT_DISPLAY | 2;
+    EXPECT_EQ(subjectHeight(), 2 * one) << "two lines at most";
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
