@@ -97,6 +97,8 @@ INT_PTR StoreOccurrence(HWND window, AnnSaveRequest* r, int argument, BackRecord
 void AnnCutPageTable(AnnSectionState* state, BackRecord record) {
     if (!state || !Usable(record)) return;
     if (state->view != ANN_VIEW_ZODIAC && state->view != ANN_VIEW_CATEGORY) return;
+    // An entry not stored yet has no place in the index: its place is cut once it is written.
+    if (!BackRecIsStored(record)) return;
     const long position = BackRecGetPos(record, state->view == ANN_VIEW_ZODIAC ? ANN_F_SIGN : ANN_F_CATEGORIES);
     if (position > 0) AnnCutListTable(state, position);
 }

@@ -403,5 +403,30 @@ TEST(AnnLists, AStoredEntryHasItsPageAndThePageBeforeLaidOutAgain) {
     EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 1, -1, -1})) << "its page and the one before, and no later page";
     section->pageCount = -1;
     EXPECT_EQ(AnnPaginate(book.Hwnd(), area, section, state), 12) << "laid out again from there";
+
+    // A new entry stored in the list view joins the page of its sign (1 July: the sign of 25 June).
+    ASSERT_TRUE(BackTableBeginWrite(section->sectionTable));
+    BackRecord fresh = BackRecCreate(section->sectionTable);
+    ASSERT_GT(fresh, 0);
+    ASSERT_EQ(BackRecLock(fresh), 1);
+    ASSERT_TRUE(BackFieldSetText(fresh, ANN_F_SUBJECT, 0, "New", -1));
+    const TesDateTime day = TesDay(1985, 7, 1);
+    const int32_t yearly = 1;
+    ASSERT_TRUE(BackFieldSet(fresh, ANN_F_START, &day, 1));
+    ASSERT_TRUE(BackFieldSet(fresh, ANN_F_YEARLY, &yearly, 1));
+    EntryCommitRequest added{};
+    added.entry = fresh;
+    PumpMsg stored{};
+    EXPECT_EQ(book.Raise(PUMP_MSG_STORE_ENTRY, (LPARAM)&added, 0, &stored), PUMP_CONTINUE)
+        << (UtilIsErrorPending() ? UtilGetError()->m_text : "");
+    EXPECT_EQ(stored.result, 1) << "a new entry is stored in a list view";
+    EXPECT_TRUE(BackTableEndWrite(section->sectionTable, 1));
+    section->pageCount = -1;
+    EXPECT_EQ(AnnPaginate(book.Hwnd(), area, section, state), 12);
+    const int page = AnnEntryToPage(book.Hwnd(), section, fresh, nullptr);
+    AnnListPair pair{};
+    ASSERT_TRUE(AnnGetListPair(state, page, &pair));
+    EXPECT_EQ(pair.count, 2) << "the new entry shares its sign's page";
+    BackRecClose(fresh, 0);
     PumpRemoveObject(book.Hwnd(), area);
 }
