@@ -1,6 +1,6 @@
 // Which parts of an anniversary its section's options show, on the month pages and in the
-// lists alike: the date, the category names, the cost code and the private, alarm and repeat
-// marks each follow their display or layout flag; the subject always shows. The texts are
+// lists alike: the date, the category names and colour marks, the cost code and the private,
+// alarm and repeat marks each follow their display or layout flag; the subject always shows. The texts are
 // drawn in the section's text colour.
 #include "ann_private.h"
 
@@ -27,7 +27,9 @@ static const ElementRule kRules[] = {
 
 }  // namespace
 
-bool AnnElementShown(const AnnSectionState* state, int field) {
+bool AnnElementShown(const AnnSectionState* state, int field, UINT id) {
+    // The categories' colour mark is the categories' second element.
+    if (field == ANN_F_CATEGORIES && id == 1) return (state->displayFlags & ANN_SHOW_CATEGORY_COLOURS) != 0;
     for (const ElementRule& rule : kRules)
         if (rule.field == field) return ((rule.layout ? state->layoutFlags : state->displayFlags) & rule.flag) != 0;
     return true;
@@ -39,7 +41,7 @@ int AnnFilterElement(HWND, const ElementTemplate* row, struct PumpObjectAttribut
         UtilRaiseError(1, "The anniversary's element has no section state.");
         return -1;
     }
-    return AnnElementShown(state, row->fieldId) ? 1 : 0;
+    return AnnElementShown(state, row->fieldId, row->attributes.id) ? 1 : 0;
 }
 
 namespace {
@@ -96,4 +98,15 @@ BOOL AnnPaintCategoryNames(HWND window, HDC dc, PumpObject* object, struct PumpO
 COLORREF AnnTextColour(const struct PumpObjectAttributes* attr) {
     const auto* state = (const AnnSectionState*)attr->kindData[2];
     return state ? state->textColour : RGB(0, 0, 0);
+}
+
+BOOL AnnPaintCategoryMark(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    // An entry without categories has no mark.
+    const BackRecord entry = (BackRecord)attr->entry;
+    const char* list = entry ? (const char*)BackFieldGet(entry, ANN_F_CATEGORIES, nullptr) : nullptr;
+    if (!list || !*list) {
+        if (attr->flags & ELEM_ATTR_MEASURE) attr->rect.right = attr->rect.left, attr->rect.bottom = attr->rect.top;
+        return TRUE;
+    }
+    return RenderCategoryIcons(window, dc, object, attr);
 }

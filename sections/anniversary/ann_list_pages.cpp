@@ -42,6 +42,7 @@ struct Row : ElementTemplate {
     Row& Lines(int n) { lines = n; return *this; }
     Row& Shown() { filter = AnnFilterElement; return *this; }
     Row& Paint(PumpPaintProc p) { paint = p; return *this; }
+    Row& Id(UINT id) { attributes.id = id; return *this; }
     Row& Margins(int l, int t, int r, int b) {
         marginLeft = l;
         marginTop = t;
@@ -60,6 +61,8 @@ const WORD kFullWidth = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT;
      Row(ANN_F_PRIVATE).Kind(0, 5).Font(127).Margins(0, 0, -20006, 0).Shown(),                                   \
      Row(ANN_F_REMINDER).Kind(0, 5).Font(138).Margins(0, 0, -20006, 0).Shown(),                                  \
      Row(ANN_F_REPEAT).Kind(0, 5).Font(139).Margins(0, 0, -20006, 0).Shown(),                                    \
+     Row(ANN_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Object(0, 0).Paint(AnnPaintCategoryMark)                       \
+         .Margins(0, 0, -20006, 0).Shown().Id(1),                                                                \
      Row(ANN_F_SUBJECT).Kind(0, 6).Width(100).Size(kFullWidth).Object(0, 0x2002000).Font(kEntryFont).Text(0x850) \
          .Place(ELEM_PLACE_NEW_LINE).Paint(AnnPaintText),                                                        \
      Row(ANN_F_CATEGORIES).Kind(0, 0x406).Width(100).Size(kFullWidth).Place(ELEM_PLACE_NEW_LINE)                 \
@@ -69,7 +72,7 @@ const WORD kFullWidth = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT;
      Row(0).Kind(3).Width(100).Height(1).Size(ELEM_SIZE_WIDTH_OF_LINE).Place(ELEM_PLACE_NEW_LINE)                \
          .Margins(2, 0, ruleRight, 0),                                                                           \
      Row(-1)}
-const ElementTemplate kListItem[2][9] = {ANN_LIST_ROWS(4), ANN_LIST_ROWS(2)};
+const ElementTemplate kListItem[2][10] = {ANN_LIST_ROWS(4), ANN_LIST_ROWS(2)};
 #undef ANN_LIST_ROWS
 
 const ElementTemplate* ItemRows(int view) { return kListItem[view == ANN_VIEW_ZODIAC ? 0 : 1]; }

@@ -197,6 +197,7 @@ const ElementTemplate kMonthEntry[] = {
     Row(ANN_F_PRIVATE).Kind(0, 5).Font(127).Margins(0, -20006).Shown(),
     Row(ANN_F_REMINDER).Kind(0, 5).Font(138).Margins(0, -20006).Shown(),
     Row(ANN_F_REPEAT).Kind(0, 5).Font(139).Margins(0, -20006).Shown(),
+    Row(ANN_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Id(1).Paint(AnnPaintCategoryMark).Margins(0, -20006).Shown(),
     Row(ANN_F_SUBJECT).Kind(0, 6).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
         .Flags(0x2002000).Font(kEntryFont).Text(0x850).Paint(AnnPaintText),
     Row(ANN_F_CATEGORIES).Kind(0, 0x406).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)

@@ -384,7 +384,7 @@ int AnnPasteOnMonth(HWND window, const struct PumpObjectAttributes* block);
 int AnnOnPasteEntry(PumpMsg* msg, uintptr_t* data);
 // Whether the options show an element of an entry's field: the date, the category names, the
 // cost code and the marks by their flags, anything else always.
-bool AnnElementShown(const AnnSectionState* state, int field);
+bool AnnElementShown(const AnnSectionState* state, int field, UINT id = 0);
 // The entry templates' creation filter: 1 shown, 0 left out, -1 without a section state.
 int AnnFilterElement(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* parent);
 // Painters of an entry's texts in the section's text colour: the subject and cost code, the
@@ -393,3 +393,5 @@ BOOL AnnPaintText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttr
 BOOL AnnPaintDate(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL AnnPaintCategoryNames(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 COLORREF AnnTextColour(const struct PumpObjectAttributes* attr);
+// The categories' colour mark, nothing for an entry without categories.
+BOOL AnnPaintCategoryMark(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -1188,12 +1188,13 @@ TEST_F(AnnInProgram, AFocusedMonthNameIsFramedAroundTheNameOnly) {
 
 namespace {
 
-// The fields an entry object shows, by its elements' rows.
+// The fields an entry object shows, by its elements' rows; a second element of a field (the
+// categories' colour mark) counts as the field plus 100.
 std::vector<int> FieldsShown(PumpObject* entry) {
     std::vector<int> fields;
     for (PumpObject* c = entry->firstChild; c; c = c->next)
         if (const ElementTemplate* row = RenderGetObjectRow(c->attributes))
-            if (row->fieldId > 0) fields.push_back(row->fieldId);
+            if (row->fieldId > 0) fields.push_back(row->fieldId + (row->attributes.id == 1 ? 100 : 0));
     return fields;
 }
 
@@ -1246,8 +1247,9 @@ TEST_F(AnnInProgram, TheOptionsChooseWhichPartsOfAnAnniversaryShowInItsMonthAndI
     EXPECT_FALSE(Has(fields, ANN_F_CATEGORIES));
     EXPECT_FALSE(Has(fields, ANN_F_COST_CODE));
     EXPECT_FALSE(Has(fields, ANN_F_REPEAT));
-    // Dates off, category names, cost codes and the repeat mark on.
-    state->displayFlags = ANN_SHOW_CATEGORY_NAMES | ANN_SHOW_COST_CODES;
+    EXPECT_FALSE(Has(fields, 100 + ANN_F_CATEGORIES));
+    // Dates off, category names and colour marks, cost codes and the repeat mark on.
+    state->displayFlags = ANN_SHOW_CATEGORY_NAMES | ANN_SHOW_CATEGORY_COLOURS | ANN_SHOW_COST_CODES;
     state->layoutFlags |= ANN_LAYOUT_REPEAT_MARK;
     fields = shownIn(ANN_CLASS_ENTRY);
     EXPECT_FALSE(Has(fields, ANN_F_START)) << "no day without dates shown";
@@ -1255,6 +1257,7 @@ TEST_F(AnnInProgram, TheOptionsChooseWhichPartsOfAnAnniversaryShowInItsMonthAndI
     EXPECT_TRUE(Has(fields, ANN_F_COST_CODE));
     EXPECT_TRUE(Has(fields, ANN_F_REPEAT));
     EXPECT_TRUE(Has(fields, ANN_F_SUBJECT));
+    EXPECT_TRUE(Has(fields, 100 + ANN_F_CATEGORIES)) << "the categories' colour mark";
     // The same choice in the category list.
     SendMessageA(m_window, WM_COMMAND, 3053, 0);
     PumpPending();
@@ -1262,6 +1265,7 @@ TEST_F(AnnInProgram, TheOptionsChooseWhichPartsOfAnAnniversaryShowInItsMonthAndI
     fields = shownIn(ANN_CLASS_LIST_ITEM);
     EXPECT_FALSE(Has(fields, ANN_F_START));
     EXPECT_TRUE(Has(fields, ANN_F_CATEGORIES));
+    EXPECT_TRUE(Has(fields, 100 + ANN_F_CATEGORIES));
     EXPECT_TRUE(Has(fields, ANN_F_SUBJECT));
     state->displayFlags = ANN_DEFAULT_DISPLAY;
     fields = shownIn(ANN_CLASS_LIST_ITEM);
