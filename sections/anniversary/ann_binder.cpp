@@ -47,15 +47,14 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, AnnOnStoreEntry},
     {5510, PUMP_APPEND, AnnOnCopyInEntry},
     {PUMP_MSG_FINISH_COPIED_ENTRY, PUMP_APPEND, AnnOnRepairCopiedEntry},
-    {5498, PUMP_APPEND, AnnNotYetBuilt},
-    {5504, PUMP_APPEND, AnnNotYetBuilt},
-    {5515, PUMP_APPEND, AnnNotYetBuilt},
-    {5516, PUMP_APPEND, AnnNotYetBuilt},
+    {5498, PUMP_APPEND, AnnOnImportPrepare},
+    {5504, PUMP_APPEND, AnnOnImportBegin},
+    {5515, PUMP_APPEND, AnnOnArchiveField},
+    {5516, PUMP_APPEND, AnnOnArchiveTest},
     {CAL_MSG_SHOWTHRU_COLLECT, PUMP_APPEND, AnnOnShowThroughPrepare},
     {CAL_MSG_SHOWTHRU_RELEASE, PUMP_APPEND, AnnOnShowThroughDrop},
 };
 // TES_NOT_YET_BUILT(AnnPrintPrepareJob) print collection and job rows, with printing.
-// TES_NOT_YET_BUILT(AnnOnImportPrepare) import and archive hooks, with the exchange's requests.
 
 // The store's change notices need a callback; the section refreshes through its own messages.
 int IgnoreTableChange(HWND, INT_PTR, int, long, void*, int) { return 1; }

@@ -98,7 +98,7 @@ int Store(PumpMsg* msg, SectionInstance* section, AnnSectionState* state, EntryC
 
 }  // namespace
 
-int AnnEntryToPage(HWND, SectionInstance* section, BackRecord record, const long*) {
+int AnnEntryToPage(HWND window, SectionInstance* section, BackRecord record, const long* position) {
     AnnSectionState* state = AnnGetState(section);
     if (!state) return -1;
     if (state->view == ANN_VIEW_QUARTER || state->view == ANN_VIEW_HALF_YEAR) {
@@ -106,8 +106,7 @@ int AnnEntryToPage(HWND, SectionInstance* section, BackRecord record, const long
         if (!ReadDate(record, ANN_F_START, &date)) return -1;
         return AnnDateToPage(&date, state);
     }
-    // TES_NOT_YET_BUILT(AnnEntryToPage) the list views' pages come with their layout.
-    return 0;
+    return AnnListEntryToPage(window, section, state, record, position);
 }
 
 int AnnOnStoreEntry(PumpMsg* msg, uintptr_t* data) {

@@ -18,13 +18,19 @@ int IndexOfView(int view) {
 }
 
 // Index position of the first entry shown on the page; 0 when it shows none.
-long FirstOnPage(const FindIndexWalk* walk, HWND, int page, long) {
+long FirstOnPage(const FindIndexWalk* walk, HWND window, int page, long) {
     AnnSectionState* state = AnnGetState(walk->section);
     if (!state) return 0;
     TesDateTime date{};
     if (state->view != ANN_VIEW_QUARTER && state->view != ANN_VIEW_HALF_YEAR) {
-        // TES_NOT_YET_BUILT(AnnPageToRecordList) the list views start at their first entry.
-        return page == 0 ? 1 : 0;
+        AnnListPair pair{};
+        if (!AnnGetListPair(state, page, &pair) || pair.count < 0) {
+            BackRecord first = AnnPageToRecord(window, walk->section, page);
+            if (first == -1) return -1;
+            if (first) BackRecClose(first, 0);
+            if (!AnnGetListPair(state, page, &pair)) return 0;
+        }
+        return pair.count > 0 ? pair.first + 1 : 0;
     }
     if (AnnPageToDate(state, page, &date) < 0) return 0;
     long position = 0;

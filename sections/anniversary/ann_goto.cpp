@@ -13,6 +13,7 @@
 namespace {
 
 const int kTurnPlain = 0x1008;
+const int kTurnToEntry = 0x2008;
 
 enum GoToKind { kText = 1, kYear = 2, kDate = 3, kSignList = 4, kTyped = 5 };
 
@@ -36,6 +37,71 @@ bool IsDateView(int view) { return view == ANN_VIEW_QUARTER || view == ANN_VIEW_
 int RaiseGoTo(HWND window, SectionInstance* section, const TesDateTime& date) {
     EdgeTabGoToDate request{section, date, 0};
     return PumpRaiseEventEvent(window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&request, nullptr, nullptr);
+}
+
+// The view's list for Go To: each category once (compared without case, an empty one under
+// its own name), or each sign once with the sign as the item's data; the first is selected.
+bool FillList(SectionInstance* section, AnnSectionState* state, HWND combo, bool select) {
+    if (!combo) return true;
+    const bool zodiac = state->view == ANN_VIEW_ZODIAC;
+    const int index = zodiac ? ANN_F_SIGN : ANN_F_CATEGORIES;
+    BackTable table = section->sectionTable;
+    const long count = BackIndexGetCount(table, index);
+    if (count < 0) {
+        UtilRaiseError(1, "The Anniversary's index has no count.");
+        return false;
+    }
+    char previous[256] = "";
+    int previousSign = -1;
+    for (long position = 1; position <= count; ++position) {
+        BackRecord r = BackRecOpenAt(table, index, position);
+        if (r == -1) return false;
+        if (!r) break;
+        char text[256] = "";
+        int sign = -1;
+        if (zodiac) {
+            const void* v = BackFieldGet(r, ANN_F_SIGN, nullptr);
+            sign = v ? *(const int16_t*)v : ANN_NO_SIGN;
+            UtilGetZodiacName(sign, text, 1, sizeof text);
+        } else {
+            AnnHeadingText(r, state, text, sizeof text, position);
+        }
+        BackRecClose(r, 0);
+        const bool same = zodiac ? sign == previousSign : (position > 1 && lstrcmpiA(text, previous) == 0);
+        if (same) continue;
+        previousSign = sign;
+        lstrcpynA(previous, text, sizeof previous);
+        const LRESULT item = SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)text);
+        if (item < 0) return false;
+        if (zodiac) SendMessageA(combo, CB_SETITEMDATA, (WPARAM)item, (LPARAM)sign);
+    }
+    if (select) SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    return true;
+}
+
+// A category or sign of the list views: its first entry's page, the entry selected; page 0
+// when no entry has it or one after it.
+int GoToListTarget(PumpMsg* msg, SectionInstance* section, AnnSectionState* state, TypeAheadJump* jump) {
+    HWND window = msg->window;
+    long position = 0;
+    BackRecord found = 0;
+    if (jump->kind == kSignList) {
+        const int16_t sign = (int16_t)jump->listData;
+        found = BackRecSeek(section->sectionTable, ANN_F_SIGN, &sign, 0, &position);
+    } else {
+        if (!jump->text) return PUMP_CONTINUE;
+        found = BackRecSeek(section->sectionTable, ANN_F_CATEGORIES, jump->text, 0, &position);
+    }
+    (void)state;
+    if (found == -1) return PUMP_FAIL;
+    if (!found) return BookTurnTo(window, kTurnToEntry, section, 0, 1) ? PUMP_CONTINUE : PUMP_FAIL;
+    const int page = AnnEntryToPage(window, section, found, &position);
+    bool ok = page >= 0 && BookTurnTo(window, kTurnToEntry, section, page, page % 2 == 0 ? 1 : 0) &&
+              BookSelectEntry(window, found);
+    BackRecClose(found, 0);
+    if (!ok) return PUMP_FAIL;
+    msg->result = 1;
+    return PUMP_HANDLED;
 }
 
 }  // namespace
@@ -77,8 +143,11 @@ int AnnOnFillGoTo(PumpMsg* msg, uintptr_t* data) {
         case kDate:
             if (request->focus) SendMessageA(request->focus, UTIL_DATE_SET, 0, (LPARAM)&today);
             break;
+        case kText:
+        case kSignList:
+            if (!FillList(section, state, request->focus, request->kind == kSignList)) return PUMP_FAIL;
+            break;
         default:
-            // TES_NOT_YET_BUILT(AnnOnFillGoToList) the zodiac and category lists of the list views.
             UtilRaiseError(1, "The Anniversary's Go To has no such kind.");
             return PUMP_FAIL;
         }
@@ -119,9 +188,7 @@ int AnnOnGoToTarget(PumpMsg* msg, uintptr_t* data) {
             break;
         }
         case kText:
-        case kSignList:
-            // TES_NOT_YET_BUILT(AnnOnGoToListTarget) a category or sign of the list views.
-            return PUMP_CONTINUE;
+        case kSignList: return GoToListTarget(msg, section, state, jump);
         default: UtilRaiseError(1, "The Anniversary's Go To has no such kind."); return PUMP_FAIL;
         }
         if (RaiseGoTo(msg->window, section, date) == PUMP_FAIL) return PUMP_FAIL;

@@ -7,6 +7,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/tools_column_res.h"
+#include "app_res.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "bookfile/section_instance.h"
@@ -126,6 +127,32 @@ bool DropOne(HWND window, SectionInstance* section, BackRecord entry, bool copy,
 }
 
 }  // namespace
+
+int AnnOnHeaderDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    if (msg->result || !AnnGetState((SectionInstance*)attr->selectionValue)) return PUMP_CONTINUE;
+    // The new entry is dated by the focused header: this one.
+    if (!BookFocusObject(msg->window, object)) return PUMP_FAIL;
+    SendMessageA(msg->window, WM_COMMAND, CMD_ENTRY_NEW, 0);
+    msg->result = 1;
+    return PUMP_HANDLED;
+}
+
+int AnnOnMonthDropQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    if (msg->result) return PUMP_CONTINUE;
+    auto* section = (SectionInstance*)attr->selectionValue;
+    if (!AnnGetState(section)) return PUMP_CONTINUE;
+    try {
+        // A month takes entries only in a book that may be written and only off a month page.
+        if (attr->kindData[0] == 0 || BackFileGetAccess(section->bookFile) <= 2) return PUMP_CONTINUE;
+        SelectionNode* first = nullptr;
+        SelGetFirstEntry(msg->window, nullptr, &first);
+        if (!first || !Usable((BackRecord)first->entry)) return PUMP_CONTINUE;
+        msg->result = (LRESULT)object;
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
 
 int AnnOnMonthDrop(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
     auto* section = (SectionInstance*)attr->selectionValue;

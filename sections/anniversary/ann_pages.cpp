@@ -10,6 +10,7 @@
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "book/edge_tabs.h"
+#include "book/page_elements.h"
 #include "bookfile/section_instance.h"
 #include "exchange/exchange.h"
 #include "pump_group.h"
@@ -26,8 +27,12 @@ const UINT kRightArea = 0x80000223u;
 const UINT kRightHeader = 0x80000228u;
 const int kHeaderFont = 49;
 const int kEntryFont = 48;
+const int kSmallFont = 57;
 const int kHeaderBrush = 30;
 const int kTurnPlain = 0x1008;
+const UINT kTabsReset = 5484;
+const UINT kLeftFooter = 0x80000229u;
+const UINT kRightFooter = 0x8000022Au;
 
 struct BlockPlan {
     int view;
@@ -92,6 +97,30 @@ BOOL PaintMonthHeader(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribu
     return TRUE;
 }
 
+// The focus frame goes round the month's name only, from the side the name is aligned to.
+INT_PTR PaintHeaderFocus(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, DWORD changed) {
+    const AnnSectionState* state = StateOf(attr);
+    if (!state) return BookPaintFocusFrame(window, dc, object, attr, changed);
+    const bool right = (attr->kindData[1] & 2) != 0;
+    TesDateTime month = BlockMonth(state, (int)attr->kindData[0], (int)attr->id);
+    char name[64] = "";
+    UtilFormatDate(&month, "MMMM", name, 0, sizeof name);
+    SIZE size{};
+    {
+        DcSelect font(dc, BookGetStockObject(window, kHeaderFont, 0));
+        GetTextExtentPoint32A(dc, name, (int)strlen(name), &size);
+    }
+    const RECT whole = attr->rect;
+    RECT around = whole;
+    if (right) around.left = around.right - (size.cx + 2);
+    else around.right = around.left + size.cx + 2;
+    IntersectRect(&around, &around, &whole);
+    attr->rect = around;
+    const INT_PTR painted = BookPaintFocusFrame(window, dc, object, attr, changed);
+    attr->rect = whole;
+    return painted;
+}
+
 // The year of the right page, centred at the bottom of the strip over it, and a rule below.
 BOOL PaintYearHeader(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     auto* section = (SectionInstance*)attr->selectionValue;
@@ -129,7 +158,9 @@ BOOL PaintDayNumber(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribute
         return TRUE;
     }
     const int mode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF old = SetTextColor(dc, AnnTextColour(attr));
     DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT);
+    SetTextColor(dc, old);
     SetBkMode(dc, mode);
     return TRUE;
 }
@@ -152,17 +183,28 @@ struct Row : ElementTemplate {
     Row& Paint(PumpPaintProc p) { paint = p; return *this; }
     Row& Colour(COLORREF c) { textColour = c; return *this; }
     Row& Margins(int l, int r) { marginLeft = l; marginRight = r; return *this; }
+    Row& Shown() { filter = AnnFilterElement; return *this; }
 };
 const Row kEnd(-1);
 const COLORREF kTransparentKey = 0x02FFFF00;
 
-// An anniversary in its month: link marks at the right, the day, then the subject.
+// An anniversary in its month: link marks at the right, the day, the marks, the subject, then
+// its category names and cost code; the options choose which of them show.
 const ElementTemplate kMonthEntry[] = {
     Row(0).Kind(19).Type(19).Id(0x80000181).Place(ELEM_PLACE_RIGHT).Font(185).Colour(kTransparentKey),
     Row(0).Kind(9).Type(19).Id(0x80000180).Place(ELEM_PLACE_RIGHT).Font(150).Colour(kTransparentKey),
-    Row(ANN_F_START).Kind(ELEM_KIND_PAINT).Font(kEntryFont).Paint(PaintDayNumber).Margins(0, -20006),
+    Row(ANN_F_START).Kind(ELEM_KIND_PAINT).Font(kEntryFont).Paint(PaintDayNumber).Margins(0, -20006).Shown(),
+    Row(ANN_F_PRIVATE).Kind(0, 5).Font(127).Margins(0, -20006).Shown(),
+    Row(ANN_F_REMINDER).Kind(0, 5).Font(138).Margins(0, -20006).Shown(),
+    Row(ANN_F_REPEAT).Kind(0, 5).Font(139).Margins(0, -20006).Shown(),
+    Row(ANN_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Id(1).Paint(AnnPaintCategoryMark).Margins(0, -20006).Shown(),
     Row(ANN_F_SUBJECT).Kind(0, 6).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
-        .Flags(0x2002000).Font(kEntryFont).Text(0x850),
+        .Flags(0x2002000).Font(kEntryFont).Text(0x850).Paint(AnnPaintText),
+    Row(ANN_F_CATEGORIES).Kind(0, 0x406).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
+        .Place(ELEM_PLACE_NEW_LINE).Font(kSmallFont).Text(DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT)
+        .Paint(AnnPaintCategoryNames).Shown(),
+    Row(ANN_F_COST_CODE).Kind(0, 6).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
+        .Place(ELEM_PLACE_NEW_LINE).Font(kSmallFont).Text(DT_SINGLELINE | DT_NOPREFIX).Paint(AnnPaintText).Shown(),
     kEnd,
 };
 
@@ -175,20 +217,17 @@ struct MonthFill {
     PumpObject* parent;
     RECT area;
     LONG y;
+    LONG limit;     // the first try stops at the first entry past it: the month needs arrows
     bool failed;
+    bool overflowed;
 };
 
 int AddMonthEntry(void* user, BackRecord record, int) {
     auto* fill = (MonthFill*)user;
-    if (fill->y >= fill->area.bottom) {
-        // TES_NOT_YET_BUILT(AnnScrollArea) a month with more entries than fit gets scroll arrows.
-        BackRecClose(record, 0);
-        return 1;
-    }
     struct PumpObjectAttributes a = {};
     a.type = ANN_CLASS_ENTRY;
     a.flags = 0x2600000;
-    a.rect = {fill->area.left + 2, fill->y, fill->area.right - 2, fill->y};
+    a.rect = {fill->area.left, fill->y, fill->area.right, fill->y};
     a.entry = (uintptr_t)record;
     a.keyData = (uintptr_t)fill->section;
     a.selectionValue = (uintptr_t)fill->section;
@@ -196,12 +235,83 @@ int AddMonthEntry(void* user, BackRecord record, int) {
     a.kindWord = (uintptr_t)kMonthEntry;
     PumpObject* entry = PumpAppendChildObject(fill->window, fill->parent, &a, nullptr, BookPaintFocusFrame);
     if (!entry) {
-        BackRecClose(record, 0);
+        // A refused row is given back by the walk.
         fill->failed = true;
         return -1;
     }
     fill->y = entry->attributes->rect.bottom;
+    if (fill->limit && fill->y > fill->limit) {
+        // The entry keeps its record; the walk gives back the reference it stops with.
+        BackRecAddRef(record);
+        fill->overflowed = true;
+        return -1;
+    }
     return 1;
+}
+
+// The month's entries stacked in a content object from the area's top; the content is as
+// tall as they are.
+PumpObject* FillContent(HWND window, PumpObject* area, SectionInstance* section, AnnSectionState* state,
+                        const TesDateTime& month, LONG right, LONG limit, bool* overflowed) {
+    struct PumpObjectAttributes c = *area->attributes;
+    c.type = ANN_CLASS_CONTENT;
+    c.id = 0;
+    c.flags = PUMP_ATTR_TRANSPARENT;
+    c.rect.left += 2;
+    c.rect.right = right;
+    PumpObject* content = PumpAppendChildObject(window, area, &c, nullptr, nullptr);
+    if (!content) return nullptr;
+    MonthFill fill{window, section, state, content, content->attributes->rect, c.rect.top, limit, false, false};
+    const int walked = AnnWalkMonth(section->sectionTable, month.year, month.month, &fill, AddMonthEntry);
+    if (overflowed) *overflowed = fill.overflowed;
+    if ((!walked && !fill.overflowed) || fill.failed) {
+        PumpRemoveObject(window, content);
+        return nullptr;
+    }
+    content->attributes->rect.bottom = fill.y;
+    return content;
+}
+
+// The area under the month's name: the month's entries, with scroll arrows beside them when
+// they do not all fit.
+bool BuildMonthArea(HWND window, PumpObject* block, SectionInstance* section, AnnSectionState* state,
+                    const TesDateTime& month, const RECT& rect) {
+    struct PumpObjectAttributes a = *block->attributes;
+    a.type = ANN_CLASS_SCROLL_AREA;
+    a.id = 0;
+    a.flags = PUMP_ATTR_TRANSPARENT | PUMP_ATTR_CLIPPED;
+    a.rect = rect;
+    PumpObject* area = PumpAppendChildObject(window, block, &a, nullptr, nullptr);
+    if (!area) return false;
+    bool overflowed = false;
+    PumpObject* content = FillContent(window, area, section, state, month, rect.right - 2, rect.bottom, &overflowed);
+    if (!content) return false;
+    if (!overflowed) return true;
+    // Too many for the month: the entries go again, beside the arrows.
+    if (!PumpRemoveObject(window, content)) return false;
+    struct PumpObjectAttributes arrows = a;
+    arrows.type = BOOK_CLASS_SCROLLER;
+    arrows.flags = 0;
+    arrows.rect.left += 2;
+    arrows.rect.right -= 2;
+    arrows.kindWord = 0;
+    arrows.kindData[2] = 0;
+    PumpObject* scroller = PumpAppendChildObject(window, area, &arrows, nullptr, nullptr);
+    if (!scroller) return false;
+    auto* scroll = (ScrollState*)scroller->attributes->kindData[2];
+    content = FillContent(window, area, section, state, month, scroller->attributes->rect.left, 0, nullptr);
+    if (!content || !scroll) return false;
+    const RECT& list = content->attributes->rect;
+    const TEXTMETRICA* tm = BookGetFontMetrics(window, kEntryFont);
+    scroll->minimum = 0;
+    scroll->step = tm ? tm->tmHeight + tm->tmExternalLeading : 16;
+    scroll->maximum = list.bottom - list.top - scroll->step;
+    if (scroll->maximum < 0) scroll->maximum = 0;
+    scroll->position = 0;
+    scroll->previous = 0;
+    if (!BookUpdateScrollArrows(window, scroll, FALSE)) return false;
+    // The arrows are drawn over the entries and take the clicks first.
+    return PumpMoveObjectToEnd(window, scroller) != 0;
 }
 
 bool BuildBlock(HWND window, PumpObject* area, SectionInstance* section, AnnSectionState* state, int page, int id,
@@ -229,17 +339,15 @@ bool BuildBlock(HWND window, PumpObject* area, SectionInstance* section, AnnSect
     const TesDateTime month = BlockMonth(state, page, id);
     char text[64] = "";
     UtilFormatDate(&month, nullptr, text, UTIL_DATE_SHORT, sizeof text);
-    PumpObject* header = PumpAppendChildObject(window, block, &h, PaintMonthHeader, BookPaintFocusFrame);
+    PumpObject* header = PumpAppendChildObject(window, block, &h, PaintMonthHeader, PaintHeaderFocus);
     if (!header) return false;
     PumpProperty* key = PumpAddProperty(window, (uintptr_t)section, text);
     if (!key) return false;
     header->attributes->key = key;
 
-    MonthFill fill{window, section, state, block, rect, h.rect.bottom + 1, false};
-    fill.area.bottom -= last ? 2 : 1;
-    if (!AnnWalkMonth(section->sectionTable, month.year, month.month, &fill, AddMonthEntry) || fill.failed)
-        return false;
-    return true;
+    // The last block's area is a pixel shorter: the page's closing line is below it.
+    const RECT areaRect = {rect.left + 1, h.rect.bottom + 1, rect.right - 1, rect.bottom - (last ? 2 : 1)};
+    return BuildMonthArea(window, block, section, state, month, areaRect);
 }
 
 }  // namespace
@@ -248,8 +356,12 @@ int AnnBuildPage(HWND window, PumpObject* area, SectionInstance* section, int pa
     AnnSectionState* state = AnnGetState(section);
     const BlockPlan* plan = state ? PlanOf(state->view) : nullptr;
     if (!plan) {
-        // TES_NOT_YET_BUILT(AnnBuildListPage) the zodiac and category lists come with their layout.
-        return 1;
+        if (state && (state->view == ANN_VIEW_ZODIAC || state->view == ANN_VIEW_CATEGORY)) {
+            UtilWaitScope busy;
+            return AnnBuildListPage(window, area, section, page);
+        }
+        UtilRaiseError(1, "AnnBuildPage");
+        return 0;
     }
     UtilWaitScope busy;
     const bool right = page % 2 == 0;
@@ -359,9 +471,14 @@ int OnEdgeTabs(PumpMsg* msg, uintptr_t* data) {
     AnnSectionState* state = AnnGetState(section);
     if (!request || request->section != section || !state) return PUMP_CONTINUE;
     if (!(state->layoutFlags & ANN_LAYOUT_EDGE_TABS)) return PUMP_CONTINUE;
+    // The tabs of the pages shown before are reset first.
+    if (PumpRaiseEventEvent(msg->window, kTabsReset, 0, 0, nullptr, nullptr) == PUMP_FAIL) return PUMP_FAIL;
     if (state->view != ANN_VIEW_QUARTER && state->view != ANN_VIEW_HALF_YEAR) {
-        // TES_NOT_YET_BUILT(AnnOnZodiacTab) the list views' item and letter tabs.
-        return PUMP_CONTINUE;
+        try {
+            return AnnDescribeListTabs(msg->window, section, state, request);
+        } catch (CTesException*) {
+            return PUMP_FAIL;
+        }
     }
     request->kind = 1;
     UtilSetDateTime(&request->firstDate, 1801, 1, 1, 0, 0, 0, 0);
@@ -371,7 +488,14 @@ int OnEdgeTabs(PumpMsg* msg, uintptr_t* data) {
 }
 
 // The shown sections change as a whole: every binding of the page scope ends.
-int PageBindingEnds(PumpMsg*, uintptr_t* data) {
+int PageBindingEnds(PumpMsg* msg, uintptr_t* data) {
+    HWND window = msg->window;
+    if (PumpRaiseEventEvent(window, kTabsReset, 0, 0, nullptr, nullptr) == PUMP_FAIL) return PUMP_FAIL;
+    // Both footers' panes go with the pages.
+    PumpRaiseEventEvent(window, PUMP_MSG_LEFT_FOOTER_STATE, 1, (LPARAM)PumpGetObjectFromID(window, kLeftFooter),
+                        nullptr, nullptr);
+    PumpRaiseEventEvent(window, PUMP_MSG_RIGHT_FOOTER_STATE, 1, (LPARAM)PumpGetObjectFromID(window, kRightFooter),
+                        nullptr, nullptr);
     if (AnnSectionState* state = AnnGetState(Own(data))) state->pageBinding = FALSE;
     return PUMP_CONTINUE;
 }
@@ -421,12 +545,87 @@ static const PageBinding kPageBindings[] = {
     {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, OnBuildLeftPage},
     {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, OnBuildRightPage},
     {PUMP_MSG_EDGE_TABS, PUMP_FRONT, OnEdgeTabs},
+    {PUMP_MSG_TAB_CLICKED, PUMP_FRONT, AnnOnListTab},
+    {PUMP_MSG_LEFT_FOOTER_RECT, PUMP_APPEND, AnnOnLeftFooter},
+    {PUMP_MSG_RIGHT_FOOTER_RECT, PUMP_APPEND, AnnOnRightFooter},
+    {PUMP_MSG_LEFT_FOOTER_STATE, PUMP_APPEND, AnnOnClearLeftFooter},
+    {PUMP_MSG_RIGHT_FOOTER_STATE, PUMP_APPEND, AnnOnClearRightFooter},
 };
-// TES_NOT_YET_BUILT(AnnOnLeftFooter) the footer strips with the view menu.
 
 }  // namespace
 
 int AnnOnGoToDate(PumpMsg* msg, uintptr_t* data) { return GoToDate(msg, data, false); }
+
+namespace {
+
+PumpObject* ChildOfType(PumpObject* parent, UINT type) {
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next)
+        if (c->attributes->type == type && !PumpIsObjectRemoved(c)) return c;
+    return nullptr;
+}
+
+ScrollState* ScrollOf(PumpObject* area) {
+    PumpObject* scroller = ChildOfType(area, BOOK_CLASS_SCROLLER);
+    return scroller ? (ScrollState*)scroller->attributes->kindData[2] : nullptr;
+}
+
+}  // namespace
+
+int AnnOnMonthScroll(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    auto* scroll = (ScrollState*)msg->lParam;
+    PumpObject* content = ChildOfType(object, ANN_CLASS_CONTENT);
+    if (!scroll || !content || scroll != ScrollOf(object)) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    const int dy = scroll->previous - scroll->position;
+    // The focus is put aside while the entries move and given back after.
+    HWND focus = GetFocus();
+    if (focus) SetFocus(nullptr);
+    int ok = PumpMoveObject(window, content, 0, dy, 0);
+    RECT visible = {};
+    IntersectRect(&visible, &attr->rect, &content->attributes->rect);
+    if (PumpObject* scroller = ChildOfType(object, BOOK_CLASS_SCROLLER))
+        if (visible.right > scroller->attributes->rect.left) visible.right = scroller->attributes->rect.left;
+    if (HDC dc = GetDC(window)) {
+        HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+        ScrollDC(dc, 0, dy, &visible, &visible, uncovered, nullptr);
+        InvalidateRgn(window, uncovered, FALSE);
+        DeleteObject(uncovered);
+        ReleaseDC(window, dc);
+    } else {
+        ok = 0;
+    }
+    UpdateWindow(window);
+    if (focus && IsWindow(focus)) SetFocus(focus);
+    if (!ok) return PUMP_FAIL;
+    msg->result = 1;
+    return PUMP_HANDLED;
+}
+
+int AnnScrollEntryIntoView(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    PumpObject* content = object->parent;
+    PumpObject* area = content ? content->parent : nullptr;
+    if (!area || area->attributes->type != ANN_CLASS_SCROLL_AREA) return PUMP_CONTINUE;
+    ScrollState* scroll = ScrollOf(area);
+    const RECT& row = attr->rect;
+    const RECT& shown = area->attributes->rect;
+    if (!scroll || (row.top >= shown.top && row.bottom <= shown.bottom)) return PUMP_CONTINUE;
+    try {
+        scroll->previous = scroll->position;
+        scroll->position += row.top - shown.top;
+        if (scroll->position < scroll->minimum) scroll->position = scroll->minimum;
+        if (scroll->position > scroll->maximum && row.top - shown.top > 0) {
+            // The last entries: the content may scroll to show the whole entry.
+            scroll->maximum = scroll->position;
+        }
+        PumpMsg raised = PumpMsg();
+        if (PumpEventCountedRaise(msg->window, PUMP_MSG_SCROLL_AREA, 0, (LPARAM)scroll, area, &raised) == PUMP_FAIL)
+            return PUMP_FAIL;
+        if (!BookUpdateScrollArrows(msg->window, scroll, TRUE)) return PUMP_FAIL;
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
 
 int AnnBindPage(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* section = Own(data);

@@ -12,12 +12,16 @@
 
 struct SectionInstance;
 struct PageBuildRequest;
+struct EdgeTabRequest;
+struct ElementTemplate;
 
 // Object types of the section's pages.
 enum : UINT {
     ANN_CLASS_BLOCK = 1642,   // a month of a date view's page
     ANN_CLASS_HEADER = 1643,  // the month's name over it
     ANN_CLASS_ENTRY = 1644,   // an anniversary in its month
+    ANN_CLASS_SCROLL_AREA = 1637,  // the month's room under its name, with arrows when full
+    ANN_CLASS_CONTENT = 1638,      // the month's entries stacked in it
 };
 
 // Defaults of a section without an options record.
@@ -48,6 +52,7 @@ struct AnnDayNode {
     AnnDayNode* prev;
     AnnDayNode* next;
     BackRecord record;
+    long id;  // the record's identifier, asked of the store once
 };
 
 struct AnnSectionState {
@@ -231,7 +236,162 @@ BOOL AnnBlockDate(const struct PumpObjectAttributes* block, TesDateTime* out);
 BOOL AnnMoveEntryToMonth(BackRecord record, const struct PumpObjectAttributes* block);
 // 515 and 13709 on a month block: a new entry dated in its month, in the entry dialog.
 int AnnOnMonthDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// 13651 on a month block: the block takes the selected entries in a book that may be written.
+int AnnOnMonthDropQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // 13652 on a month block: the selected entries move into its month, or copies with Ctrl.
 int AnnOnMonthDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // The page of an entry in the section's view, or -1.
 int AnnEntryToPage(HWND window, SectionInstance* section, BackRecord record, const long* position);
+// ---- The list views' pages
+
+// Object types of the zodiac and category lists.
+enum : UINT {
+    ANN_CLASS_LIST_HEADING = 1640,  // the name of its group over an entry
+    ANN_CLASS_LIST_ITEM = 1641,     // an anniversary of a list with the rule below it
+};
+
+// A page of a list: the entries at index positions first + 1 to first + count; a count of -1
+// marks a page to lay out again.
+struct AnnListPair {
+    int32_t first;
+    int32_t count;
+};
+// The group of an entry: its sign (zodiac view) or its category item (category view).
+struct AnnGroupKey {
+    bool has = false;
+    int sign = 0;
+    std::string text;
+};
+// Two keys differ when either is missing, or by sign, or by text compared with case.
+bool AnnGroupKeysDiffer(int view, const AnnGroupKey& a, const AnnGroupKey& b);
+// Whether an entry shows its group's heading: a page's first entry on page 0, a left page or
+// (rule 8) any page; any other when its group differs from the one before.
+bool AnnListShowsHeading(int page, int placed, int rule, bool differs);
+// Whether the group break rule ends the page before an entry: 2 each group on a new page,
+// 4 on a new left page, 8 on a new right page, anything else never.
+bool AnnListBreaksBefore(int rule, int page, int placed, bool differs);
+// The gap above an entry: none for a page's first entry under its heading.
+int AnnListEntryGap(int placed, bool heading);
+
+// What the layout asks about the entries of the view's index.
+struct AnnListSource {
+    long total;
+    int view;
+    int rule;
+    int headingHeight;
+    // The group key at a position: false on a store error.
+    bool (*key)(void* context, long position, AnnGroupKey* out);
+    // The height of the entry at a position without its heading: negative on failure.
+    int (*height)(void* context, long position, int page);
+    // The top and bottom of a page's room for entries.
+    void (*bounds)(void* context, int page, LONG* top, LONG* bottom);
+    void* context;
+};
+// Lays out pages from where the table needs it up to lastPage (compared unsigned: -1 all):
+// the page count (even, at least 2), -1 when entries remain, 0 on failure.
+int AnnLayoutListPages(AnnSectionState* state, const AnnListSource& source, int lastPage);
+// The pair of a laid-out page; false for a page not laid out.
+BOOL AnnGetListPair(const AnnSectionState* state, int page, AnnListPair* out);
+// The laid-out page that shows an index position, or -1.
+int AnnListPageOfPosition(const AnnSectionState* state, long position);
+// Marks the page of the position and the page before it to be laid out again.
+void AnnCutListTable(AnnSectionState* state, long position);
+// The height cache of the list entries, by the record's identifier (field 0).
+BOOL AnnCachedHeight(AnnSectionState* state, const BYTE id[8], int* height);
+BOOL AnnCacheHeight(AnnSectionState* state, const BYTE id[8], int height);
+void AnnForgetCachedHeight(AnnSectionState* state, const BYTE id[8]);
+
+// The list views on a window: the page count laid out in the page area (5436), a page of
+// entries under their headings, and the heading text of an entry's group.
+int AnnPaginate(HWND window, PumpObject* area, SectionInstance* section, AnnSectionState* state);
+int AnnBuildListPage(HWND window, PumpObject* area, SectionInstance* section, int page);
+int AnnHeadingTextSize(BackRecord record, const AnnSectionState* state, long position);
+int AnnHeadingText(BackRecord record, const AnnSectionState* state, char* buffer, int size, long position);
+// The first entry shown on a page, 0 for none, -1 on a store error.
+BackRecord AnnPageToRecord(HWND window, SectionInstance* section, int page);
+// The list views' edge tabs: a sign's (zodiac) or a letter's (category) first entry's page.
+int AnnOnListTab(PumpMsg* msg, uintptr_t* data);
+// The list views' page count, laid out in the right page's area (2 without one), and the page
+// of an entry, laid out up to it when needed; -1 on a store error.
+int AnnListPageCount(HWND window, SectionInstance* section, AnnSectionState* state);
+int AnnListEntryToPage(HWND window, SectionInstance* section, AnnSectionState* state, BackRecord record,
+                       const long* position);
+// The footer strips under the pages (5532, 5533) with the view menu, and their clearing
+// (5534, 5535).
+int AnnOnLeftFooter(PumpMsg* msg, uintptr_t* data);
+int AnnOnRightFooter(PumpMsg* msg, uintptr_t* data);
+int AnnOnClearLeftFooter(PumpMsg* msg, uintptr_t* data);
+int AnnOnClearRightFooter(PumpMsg* msg, uintptr_t* data);
+// 5445 on a month's area: its entries move with the arrows' position.
+int AnnOnMonthScroll(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// 13680 on an entry of a month: a focused entry outside the month's room scrolls into it.
+int AnnScrollEntryIntoView(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// 13678 on an entry, a month's name or a list heading: the object the key moves the focus to.
+int AnnOnNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The object a key code moves the focus to from the object (the object itself when none),
+// or -1 with error 1 raised for an unknown code.
+PumpObject* AnnNavigate(HWND window, PumpObject* object, int code, bool listView);
+// A double click on a month's name makes a new entry (command 4001), dated in its month.
+int AnnOnHeaderDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The list views' edge tabs: the twelve signs (zodiac) or the letters (category).
+int AnnDescribeListTabs(HWND window, SectionInstance* section, AnnSectionState* state, EdgeTabRequest* request);
+// Marks the tab of a list page by its first entry.
+void AnnShowListPageTab(HWND window, SectionInstance* section, const AnnSectionState* state, BackRecord first,
+                        long position);
+// The letter tab of a category: "#" below "A", the letter upper-cased, "Z" above "z".
+char AnnLetterTab(const char* category);
+// A list heading gives back the record it names its group from when it goes.
+int AnnReleaseHeadingRecord(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// ---- Export, import and archiving
+
+struct AnnExportBeginRequest {
+    uintptr_t flags;  // set to 1 by the section that takes part
+    SectionInstance* section;
+};
+struct AnnImportBeginRequest {
+    SectionInstance* section;
+    uintptr_t flags;  // set to 16 by the section that takes part
+};
+struct AnnImportEntryRequest {
+    int32_t* result;  // set to 1 once the entry is taken
+    int32_t checkDuplicates;
+    BackRecord entry;
+};
+struct AnnArchiveFieldRequest {
+    SectionInstance* section;
+    uintptr_t field;
+};
+struct AnnArchiveEntryRequest {
+    SectionInstance* section;
+    int32_t dateField;
+    BackRecord entry;
+    TesDateTime cutOff;  // the no-date marker: none
+    int32_t archive;     // out
+};
+// 5498: the section takes part in an export; 5504: in an import, each entry by 5509.
+int AnnOnImportPrepare(PumpMsg* msg, uintptr_t* data);
+int AnnOnImportBegin(PumpMsg* msg, uintptr_t* data);
+int AnnOnImportRecord(PumpMsg* msg, uintptr_t* data);
+// An anniversary of the table with the same date, subject, private mark, categories and
+// yearly mark.
+BOOL AnnIsDuplicate(BackTable table, BackRecord entry);
+// The book's tools dropped on a month: the new-entry tool (4001) and the clipboard tool.
+int AnnOnMonthToolQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int AnnOnMonthToolDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Pastes the clipboard's entries into the block's month; 2 pasted, 0 failed.
+int AnnPasteOnMonth(HWND window, const struct PumpObjectAttributes* block);
+// 5465 while a paste onto a month runs: the pasted entry copied in, moved and stored.
+int AnnOnPasteEntry(PumpMsg* msg, uintptr_t* data);
+// Whether the options show an element of an entry's field: the date, the category names, the
+// cost code and the marks by their flags, anything else always.
+bool AnnElementShown(const AnnSectionState* state, int field, UINT id = 0);
+// The entry templates' creation filter: 1 shown, 0 left out, -1 without a section state.
+int AnnFilterElement(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* parent);
+// Painters of an entry's texts in the section's text colour: the subject and cost code, the
+// date, the category names; and that colour for an element.
+BOOL AnnPaintText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL AnnPaintDate(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL AnnPaintCategoryNames(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+COLORREF AnnTextColour(const struct PumpObjectAttributes* attr);
+// The categories' colour mark, nothing for an entry without categories.
+BOOL AnnPaintCategoryMark(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -61,11 +61,9 @@ UINT AnnLayoutBitmapId(int layoutType, BOOL variant) {
     return kOtherPreview;
 }
 
-int AnnPageCount(HWND, SectionInstance*, AnnSectionState* state) {
+int AnnPageCount(HWND window, SectionInstance* section, AnnSectionState* state) {
     if (IsDateView(state->view)) return AnnDateViewPageCount(state->view);
-    // TES_NOT_YET_BUILT(AnnPaginate) the list views' pages come with their layout; until
-    // then they show their two empty pages.
-    return 2;
+    return AnnListPageCount(window, section, state);
 }
 
 int AnnOnGoToKind(PumpMsg* msg, uintptr_t* data) {
@@ -159,8 +157,9 @@ int AnnOnPageCount(PumpMsg* msg, uintptr_t* data) {
     AnnSectionState* state = AnnGetState(own);
     if (!state) return PUMP_CONTINUE;
     try {
+        // A layout stopped short of the last entry leaves the count unknown (-1).
         const int count = AnnPageCount(msg->window, own, state);
-        if (count < 0) return PUMP_FAIL;
+        if (count == 0) return PUMP_FAIL;
         own->pageCount = count;
         return PUMP_HANDLED;
     } catch (CTesException*) {

@@ -94,12 +94,19 @@ INT_PTR StoreOccurrence(HWND window, AnnSaveRequest* r, int argument, BackRecord
 
 }  // namespace
 
-void AnnCutPageTable(AnnSectionState*, BackRecord) {
-    // TES_NOT_YET_BUILT(AnnCutPageTable) the list views' page table comes with their layout.
+void AnnCutPageTable(AnnSectionState* state, BackRecord record) {
+    if (!state || !Usable(record)) return;
+    if (state->view != ANN_VIEW_ZODIAC && state->view != ANN_VIEW_CATEGORY) return;
+    // An entry not stored yet has no place in the index: its place is cut once it is written.
+    if (!BackRecIsStored(record)) return;
+    const long position = BackRecGetPos(record, state->view == ANN_VIEW_ZODIAC ? ANN_F_SIGN : ANN_F_CATEGORIES);
+    if (position > 0) AnnCutListTable(state, position);
 }
 
-void AnnForgetEntryHeight(AnnSectionState*, BackRecord) {
-    // TES_NOT_YET_BUILT(AnnForgetEntryHeight) the list views' height cache comes with their layout.
+void AnnForgetEntryHeight(AnnSectionState* state, BackRecord record) {
+    if (!state || !Usable(record)) return;
+    if (state->view != ANN_VIEW_ZODIAC && state->view != ANN_VIEW_CATEGORY) return;
+    if (const auto* id = (const BYTE*)BackFieldGet(record, 0, nullptr)) AnnForgetCachedHeight(state, id);
 }
 
 INT_PTR AnnSaveCallback(int operation, int argument, HWND window, const TesDateTime* date, const TesDateTime*,

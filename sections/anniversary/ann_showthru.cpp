@@ -112,16 +112,18 @@ TesDateTime CacheDate(int year, uint32_t key) {
     return d;
 }
 
-bool InList(AnnDayNode* head, BackRecord record) {
+bool InList(AnnDayNode* head, long id) {
     for (AnnDayNode* n = head; n; n = n->next)
-        if (BackRecGetId(n->record) == BackRecGetId(record)) return true;
+        if (n->id == id) return true;
     return false;
 }
 
 // Adds the record at the end of its day's list (with a reference of its own).
 bool AddToDay(AnnSectionState* state, int index, BackRecord record) {
     AnnDayNode*& head = state->dayLists[index];
-    if (InList(head, record)) return true;
+    // The store looks an identifier up each time it is asked: each node keeps its own.
+    const long id = BackRecGetId(record);
+    if (InList(head, id)) return true;
     auto* node = (AnnDayNode*)LocalAlloc(LPTR, sizeof(AnnDayNode));
     if (!node) {
         UtilRaiseError(3, (int)sizeof(AnnDayNode));
@@ -129,6 +131,7 @@ bool AddToDay(AnnSectionState* state, int index, BackRecord record) {
     }
     BackRecAddRef(record);
     node->record = record;
+    node->id = id;
     if (!head) {
         head = node;
         return true;

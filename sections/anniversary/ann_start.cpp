@@ -60,15 +60,28 @@ struct ObjectRow {
 static const BaseRow kBaseClasses[] = {
     {ANN_CLASS_HEADER, 14},
     {ANN_CLASS_ENTRY, 13},
+    {ANN_CLASS_LIST_ITEM, 13},
+    {ANN_CLASS_LIST_HEADING, 14},
 };
 static const ObjectRow kObjectClasses[] = {
     {ANN_CLASS_ENTRY, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
     {ANN_CLASS_ENTRY, PUMP_APPEND, WM_LBUTTONDBLCLK, BookOpenEntryOnDoubleClick},
     {ANN_CLASS_BLOCK, PUMP_APPEND, WM_LBUTTONDBLCLK, AnnOnMonthDoubleClick},
+    {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_BUTTON_CLICK, AnnOnMonthDoubleClick},
+    {ANN_CLASS_HEADER, PUMP_FRONT, WM_LBUTTONDBLCLK, AnnOnHeaderDoubleClick},
+    {ANN_CLASS_HEADER, PUMP_APPEND, PUMP_MSG_NAVIGATE, AnnOnNavigate},
+    {ANN_CLASS_ENTRY, PUMP_APPEND, PUMP_MSG_NAVIGATE, AnnOnNavigate},
+    {ANN_CLASS_LIST_ITEM, PUMP_APPEND, PUMP_MSG_NAVIGATE, AnnOnNavigate},
+    {ANN_CLASS_LIST_HEADING, PUMP_APPEND, PUMP_MSG_NAVIGATE, AnnOnNavigate},
+    {ANN_CLASS_SCROLL_AREA, PUMP_APPEND, PUMP_MSG_SCROLL_AREA, AnnOnMonthScroll},
+    {ANN_CLASS_ENTRY, PUMP_APPEND, PUMP_MSG_FOCUS_GAINED, AnnScrollEntryIntoView},
+    {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_DROP_QUERY, AnnOnMonthDropQuery},
+    {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_ITEM_DROP_QUERY, AnnOnMonthToolQuery},
+    {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_ITEM_DROP, AnnOnMonthToolDrop},
     {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_DROP, AnnOnMonthDrop},
+    {ANN_CLASS_LIST_ITEM, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
+    {ANN_CLASS_LIST_HEADING, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, AnnReleaseHeadingRecord},
 };
-// TES_NOT_YET_BUILT(AnnMonthObjectTypes) the scroll areas, the month blocks' drop query, commands and paste,
-// keyboard movement and the list views' types.
 
 // Object class events made so far, taken back unless the start succeeds.
 struct ObjectEvents {

@@ -6,10 +6,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app_data.h"
+#include "app_res.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/bookfile.h"
@@ -23,6 +25,10 @@
 #include "message_boxes.h"
 #include "pixels.h"
 #include "render/command_line_book.h"
+#include "render/elements.h"
+#include "render/menu_buttons.h"
+#include "book/book_input.h"
+#include "book/tools_column.h"
 #include "render/settings.h"
 #include "sections/anniversary/ann_private.h"
 #include "start_fixture.h"
@@ -94,6 +100,20 @@ std::vector<PumpObject*> ChildrenOfType(PumpObject* parent, UINT type) {
     return out;
 }
 
+// The entries of a month block, in order, wherever the block holds them.
+void CollectEntries(PumpObject* parent, std::vector<PumpObject*>* out) {
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next) {
+        if (c->attributes->type == ANN_CLASS_ENTRY) out->push_back(c);
+        else CollectEntries(c, out);
+    }
+}
+
+std::vector<PumpObject*> EntriesOf(PumpObject* block) {
+    std::vector<PumpObject*> out;
+    CollectEntries(block, &out);
+    return out;
+}
+
 // What a page shows: per block, the header's month and the subjects of its entries.
 std::vector<std::string> Shown(HWND window, UINT areaId) {
     std::vector<std::string> out;
@@ -103,7 +123,7 @@ std::vector<std::string> Shown(HWND window, UINT areaId) {
         for (PumpObject* header : ChildrenOfType(block, ANN_CLASS_HEADER))
             line += header->attributes->key ? header->attributes->key->name : "?";
         line += ":";
-        for (PumpObject* entry : ChildrenOfType(block, ANN_CLASS_ENTRY)) {
+        for (PumpObject* entry : EntriesOf(block)) {
             const char* text = BackFieldGetText((BackRecord)entry->attributes->entry, ANN_F_SUBJECT, 0);
             line += std::string(" ") + (text ? text : "");
         }
@@ -577,6 +597,708 @@ TEST_F(AnnInProgram, FindSearchesTheAnniversariesAlongTheViewsIndex) {
         EXPECT_EQ(request.fields[0], ANN_F_SUBJECT);
     }
     DestroyWindow(instance->dialog);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+PumpObject* Focused(HWND window) {
+    const PumpFocusState* focus = PumpGetFocusState(window);
+    return focus ? focus->focused : nullptr;
+}
+
+void Key(HWND window, UINT key) {
+    PostMessageA(window, WM_KEYDOWN, key, 1);
+    PostMessageA(window, WM_KEYUP, key, 0xC0000001);
+    PumpPending();
+}
+
+}  // namespace
+
+namespace {
+
+// The framework hit-tests some messages at the pointer's position: the pointer goes there.
+void PointTo(HWND window, POINT p) {
+    POINT screen = p;
+    ClientToScreen(window, &screen);
+    SetCursorPos(screen.x, screen.y);
+}
+
+// A real double click at a point of the window's client area, as the mouse posts it.
+void DoubleClickAt(HWND window, POINT p) {
+    PointTo(window, p);
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    PostMessageA(window, WM_MOUSEMOVE, 0, at);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(window, WM_LBUTTONUP, 0, at);
+    PostMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(window, WM_LBUTTONUP, 0, at);
+    PumpPending();
+}
+
+void CloseEntryDialog() {
+    if (HWND dialog = EntryDialog()) {
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, (LPARAM)GetDlgItem(dialog, IDCANCEL));
+        PumpPending();
+    }
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, NewEntryFromTheMenuAndADoubleClickInAMonthsEmptyAreaOpenTheEntryDialog) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("New.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Early", TesAt(1990, 7, 2), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));
+    PumpPending();
+
+    // Entry > New Entry.
+    SendMessageA(m_window, WM_COMMAND, CMD_ENTRY_NEW, 0);
+    PumpPending();
+    HWND dialog = EntryDialog();
+    EXPECT_TRUE(dialog) << "Entry > New Entry opens the anniversary dialog";
+    CloseEntryDialog();
+    EXPECT_FALSE(EntryDialog());
+
+    // A double click in July's block, below its one entry.
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    const RECT r = blocks[0]->attributes->rect;
+    DoubleClickAt(m_window, POINT{(r.left + r.right) / 2, r.bottom - 6});
+    dialog = EntryDialog();
+    ASSERT_TRUE(dialog) << "a double click in a month's empty area opens the dialog";
+    TesDateTime shown{};
+    SendMessageA(DateOf(dialog), UTIL_DATE_GET, 0, (LPARAM)&shown);
+    EXPECT_EQ(Stamp(shown).substr(0, 10), "2001-07-01") << "on the month's first day";
+    CloseEntryDialog();
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, TheZodiacViewListsTheEntriesUnderTheirSignsOnItsPages) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Zodiac.TS6"));
+    ASSERT_TRUE(ann);
+    for (int m = 1; m <= 12; ++m) Add(ann, "Sign", TesAt(1980, m, 25), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, 3052, 0);
+    PumpPending();
+    AnnSectionState* state = AnnGetState(ann);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->view, ANN_VIEW_ZODIAC);
+    // Rule 2 by default: each sign starts a page, so twelve pages.
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)ann, nullptr, nullptr), PUMP_FAIL);
+    EXPECT_EQ(ann->pageCount, 12);
+    int items = 0;
+    for (UINT id : {kLeftArea, kRightArea}) {
+        PumpObject* area = PumpGetObjectFromID(m_window, id);
+        ASSERT_TRUE(area);
+        const RECT page = area->attributes->rect;
+        for (PumpObject* item : ChildrenOfType(area, ANN_CLASS_LIST_ITEM)) {
+            ++items;
+            EXPECT_GE(item->attributes->rect.top, page.top);
+            EXPECT_LE(item->attributes->rect.bottom, page.bottom);
+        }
+        EXPECT_EQ(ChildrenOfType(area, ANN_CLASS_LIST_HEADING).size(), ChildrenOfType(area, ANN_CLASS_LIST_ITEM).size());
+    }
+    EXPECT_GE(items, 1) << "the spread shows entries";
+    // The keys on the spread of pages 1 and 2: Tab from the left page's heading to the right
+    // page's, Down to its entry.
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 1, 0));
+    PumpPending();
+    std::vector<PumpObject*> leftHeadings = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_LIST_HEADING);
+    std::vector<PumpObject*> rightHeadings =
+        ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_LIST_HEADING);
+    std::vector<PumpObject*> rightItems = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_LIST_ITEM);
+    if (!leftHeadings.empty() && !rightHeadings.empty() && !rightItems.empty()) {
+        ASSERT_TRUE(BookFocusObject(m_window, leftHeadings[0]));
+        Key(m_window, VK_TAB);
+        EXPECT_EQ(Focused(m_window), rightHeadings[0]) << "Tab: the next heading, on the right page";
+        Key(m_window, VK_DOWN);
+        EXPECT_EQ(Focused(m_window), rightItems[0]) << "Down: the heading's entry";
+    } else {
+        ADD_FAILURE() << "the spread shows a heading on each page";
+    }
+    // The twelfth entry along the signs is on the twelfth page.
+    BackRecord last = BackRecOpenAt(ann->sectionTable, ANN_F_SIGN, 12);
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(AnnEntryToPage(m_window, ann, last, nullptr), 11);
+    BackRecClose(last, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// Presses at one point, moves in steps to the other and lets go there.
+void DragTo(HWND window, POINT from, POINT to) {
+    PointTo(window, from);
+    PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    PumpPending();
+    for (int step = 1; step <= 8; ++step) {
+        POINT p{from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8};
+        PointTo(window, p);
+        PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PumpPending();
+        Sleep(20);
+    }
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    PumpPending();
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, AnEntryDraggedOntoAnotherMonthTakesThatMonthKeepingItsDayWhereItCan) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Drag.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Moved", TesAt(1990, 1, 31), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> left = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    std::vector<PumpObject*> right = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(left.size(), 3u);
+    ASSERT_EQ(right.size(), 3u);
+    std::vector<PumpObject*> january = EntriesOf(left[0]);
+    ASSERT_EQ(january.size(), 1u) << "January shows the entry";
+    PumpObject* entry = january[0];
+    DragTo(m_window, Centre(entry->attributes->rect), Centre(right[0]->attributes->rect));
+    BackRecord moved = FindEntry(ann, "Moved");
+    ASSERT_GT(moved, 0);
+    EXPECT_EQ(Stamp(DateField(moved, ANN_F_START)).substr(0, 10), "2001-04-30") << "31 January dropped on April";
+    BackRecClose(moved, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+
+TEST_F(AnnInProgram, AnOverfullMonthGetsScrollArrowsAndItsLastEntryScrollsIntoViewWhenFocused) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Full.TS6"));
+    ASSERT_TRUE(ann);
+    for (int day = 1; day <= 28; ++day) Add(ann, "Day", TesAt(2001, 1, day), false);
+    Add(ann, "Last of January", TesAt(2001, 1, 31), false);
+    Add(ann, "Only in March", TesAt(2001, 3, 3), false);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    std::vector<PumpObject*> january = EntriesOf(blocks[0]);
+    ASSERT_EQ(january.size(), 29u) << "every entry of the month is there, not only those that fit";
+    std::vector<PumpObject*> areas = ChildrenOfType(blocks[0], ANN_CLASS_SCROLL_AREA);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(ChildrenOfType(areas[0], 18).size(), 1u) << "January has scroll arrows";
+    std::vector<PumpObject*> march = ChildrenOfType(blocks[2], ANN_CLASS_SCROLL_AREA);
+    ASSERT_EQ(march.size(), 1u);
+    EXPECT_TRUE(ChildrenOfType(march[0], 18).empty()) << "March's one entry fits";
+    const RECT shown = areas[0]->attributes->rect;
+    PumpObject* last = january.back();
+    EXPECT_GT(last->attributes->rect.bottom, shown.bottom) << "the last entry starts out of sight";
+
+    // Focused from the keyboard, End goes to the spread's last object; in January that is
+    // its last entry once the keys reach it: focus the one before it and press Down.
+    ASSERT_TRUE(BookFocusObject(m_window, january[27]));
+    PumpPending();
+    Key(m_window, VK_DOWN);
+    EXPECT_EQ(Focused(m_window), last) << "Down moves to the month's last entry";
+    EXPECT_GE(last->attributes->rect.top, shown.top);
+    EXPECT_LE(last->attributes->rect.top, shown.bottom) << "the focused entry was scrolled into view";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, TabMovesFromMonthNameToMonthNameAndTheFooterOffersTheViews) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Keys.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "In February", TesAt(1990, 2, 10), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> left = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    std::vector<PumpObject*> right = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(left.size(), 3u);
+    ASSERT_EQ(right.size(), 3u);
+    auto header = [](PumpObject* block) { return ChildrenOfType(block, ANN_CLASS_HEADER).at(0); };
+    ASSERT_TRUE(BookFocusObject(m_window, header(left[0])));
+    PumpPending();
+    Key(m_window, VK_TAB);
+    EXPECT_EQ(Focused(m_window), header(left[1])) << "Tab: February's name";
+    Key(m_window, VK_DOWN);
+    ASSERT_TRUE(Focused(m_window));
+    EXPECT_EQ(Focused(m_window)->attributes->type, (UINT)ANN_CLASS_ENTRY) << "Down: February's entry";
+    Key(m_window, VK_TAB);
+    EXPECT_EQ(Focused(m_window), header(left[2])) << "Tab: March's name";
+    Key(m_window, VK_TAB);
+    EXPECT_EQ(Focused(m_window), header(right[0])) << "Tab goes on to April on the right page";
+    Key(m_window, VK_LEFT);
+    EXPECT_EQ(Focused(m_window), header(left[0])) << "Left: January, at the same place on the left page";
+
+    // The left footer's view menu offers the four views, the one shown checked.
+    PumpObject* menu = PumpGetObjectFromID(m_window, 0x0A008002u);
+    ASSERT_TRUE(menu) << "the footer has the view menu";
+    MenuButtonData* data = RenderMenuButtonData(menu);
+    ASSERT_TRUE(data && data->menu);
+    EXPECT_EQ(GetMenuItemCount(data->menu), 4);
+    EXPECT_TRUE(GetMenuState(data->menu, 3050, MF_BYCOMMAND) & MF_CHECKED) << "by quarter";
+    EXPECT_FALSE(GetMenuState(data->menu, 3052, MF_BYCOMMAND) & MF_CHECKED);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+void SetCategory(SectionInstance* section, const char* subject, const char* category) {
+    BackRecord r = FindEntry(section, subject);
+    ASSERT_GT(r, 0);
+    std::string list = category;
+    list.push_back('\0');
+    ASSERT_TRUE(BackTableBeginWrite(section->sectionTable));
+    ASSERT_TRUE(BackFieldSet(r, ANN_F_CATEGORIES, list.c_str(), -1));
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    ASSERT_TRUE(BackTableEndWrite(section->sectionTable, 1));
+    BackRecClose(r, 0);
+}
+
+// The subjects of the list entries shown on both pages.
+std::vector<std::string> ListShown(HWND window) {
+    std::vector<std::string> out;
+    for (UINT id : {kLeftArea, kRightArea})
+        for (PumpObject* item : ChildrenOfType(PumpGetObjectFromID(window, id), ANN_CLASS_LIST_ITEM)) {
+            const char* text = BackFieldGetText((BackRecord)item->attributes->entry, ANN_F_SUBJECT, 0);
+            out.push_back(text ? text : "");
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, TheListViewsTabsAndGoToTurnToASignsOrACategorysFirstEntry) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Tabs.TS6"));
+    ASSERT_TRUE(ann);
+    const char* const subjects[] = {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"};
+    const char* const categories[] = {"1st team", "Family", "Family", "Golf", "Work", "Zoo"};
+    for (int i = 0; i < 6; ++i) {
+        Add(ann, subjects[i], TesAt(1970 + i, 1 + 2 * i, 25), true);
+        SetCategory(ann, subjects[i], categories[i]);
+    }
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, 3053, 0);  // by category
+    PumpPending();
+    AnnSectionState* state = AnnGetState(ann);
+    ASSERT_EQ(state->view, ANN_VIEW_CATEGORY);
+
+    EdgeTabRequest tabs{};
+    tabs.section = ann;
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_EDGE_TABS, 0, (LPARAM)&tabs, nullptr, nullptr), PUMP_HANDLED);
+    EXPECT_EQ(tabs.kind, EDGE_TABS_LETTERS_2) << "letter tabs by category";
+    EdgeTabFreeNodes(&tabs.tabs);
+    EXPECT_EQ(AnnLetterTab("1st team"), '#');
+    EXPECT_EQ(AnnLetterTab("family"), 'F');
+
+    // "W" turns to Work's page; "#" back to the first page, where the digit's category is.
+    EdgeTabNode node{};
+    node.section = ann;
+    char letter[] = "W";
+    node.text = letter;
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_TAB_CLICKED, 0, (LPARAM)&node, nullptr, nullptr), PUMP_FAIL);
+    PumpPending();
+    std::vector<std::string> shown = ListShown(m_window);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Eve"), shown.end()) << "Work's entry is on the spread";
+    char hash[] = "#";
+    node.text = hash;
+    PumpRaiseEventEvent(m_window, PUMP_MSG_TAB_CLICKED, 0, (LPARAM)&node, nullptr, nullptr);
+    PumpPending();
+    EXPECT_EQ(state->rightPage, 0);
+    shown = ListShown(m_window);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Ann"), shown.end()) << "1st team under \"#\"";
+
+    // By zodiac sign: twelve tabs, and Go To a sign from its list selects its first entry.
+    SendMessageA(m_window, WM_COMMAND, 3052, 0);
+    PumpPending();
+    ASSERT_EQ(state->view, ANN_VIEW_ZODIAC);
+    EdgeTabRequest signs{};
+    signs.section = ann;
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_EDGE_TABS, 0, (LPARAM)&signs, nullptr, nullptr), PUMP_HANDLED);
+    int count = 0;
+    for (EdgeTabNode* n = signs.tabs; n; n = n->next) ++count;
+    EXPECT_EQ(count, 12);
+    EXPECT_EQ(signs.kind, EDGE_TABS_OWN);
+    EdgeTabFreeNodes(&signs.tabs);
+
+    HWND combo = CreateWindowA("COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 200, m_window, nullptr,
+                               nullptr, nullptr);
+    ASSERT_TRUE(combo);
+    GoToSetupRequest setup = {ann, combo, 4, nullptr};
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP_SETUP, 0, (LPARAM)&setup, nullptr, nullptr), PUMP_FAIL);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 6) << "six entries under six signs";
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+    const int last = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0) - 1;
+    TypeAheadJump jump{};
+    jump.section = ann;
+    jump.kind = 4;
+    jump.listData = (uintptr_t)SendMessageA(combo, CB_GETITEMDATA, (WPARAM)last, 0);
+    PumpMsg answer = PumpMsg();
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&jump, nullptr, &answer), PUMP_HANDLED);
+    EXPECT_EQ(answer.result, 1);
+    PumpPending();
+    BackRecord lastSign = BackRecOpenAt(ann->sectionTable, ANN_F_SIGN, 6);
+    ASSERT_GT(lastSign, 0);
+    const int page = AnnEntryToPage(m_window, ann, lastSign, nullptr);
+    EXPECT_TRUE(state->leftPage == page || state->rightPage == page) << "turned to the last sign's page " << page;
+    EXPECT_TRUE(SelIsEntrySelected(m_window, lastSign)) << "the sign's first entry is selected";
+    BackRecClose(lastSign, 0);
+    DestroyWindow(combo);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+// A tool of the tools column dragged over a month and dropped there, as the drag loop raises it.
+std::vector<int> g_sounds;
+
+// Sounds are recorded, not played.
+struct SilentSounds {
+    static HMODULE Load(const char*) { return (HMODULE)GetModuleHandleA(nullptr); }
+    static FARPROC Find(HMODULE, const char*) { return (FARPROC)(void*)&Load; }
+    static void Free(HMODULE) {}
+    static BOOL Play(FARPROC, const char*, HMODULE, DWORD) { return TRUE; }
+    static BOOL Beep(DWORD, DWORD) { return TRUE; }
+    static void Sleep(DWORD) {}
+    static BOOL MessageBeep(UINT) { return TRUE; }
+    static void Event(HWND, int index, BOOL) { g_sounds.push_back(index); }
+};
+const PrefsSoundSeam kSilentSounds = {SilentSounds::Load, SilentSounds::Find,  SilentSounds::Free,
+                                      SilentSounds::Play, SilentSounds::Beep,  SilentSounds::Sleep,
+                                      SilentSounds::MessageBeep, SilentSounds::Event};
+
+struct ToolDrag {
+    struct PumpObjectAttributes dragged = {};
+    uintptr_t words[PUMP_CALLER_WORDS] = {};
+    explicit ToolDrag(UINT id) {
+        dragged.id = id;
+        words[BOOK_DRAG_ATTR] = (uintptr_t)&dragged;
+    }
+    PumpMsg Raise(HWND window, UINT event, PumpObject* target) {
+        PumpMsg msg = PumpMsg();
+        PumpEventCountedRaise(window, event, 0, (LPARAM)words, target, &msg);
+        return msg;
+    }
+};
+
+}  // namespace
+
+TEST_F(AnnInProgram, TheClipboardToolDroppedOnAMonthPastesIntoItAndTheNewEntryToolOpensTheDialog) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Paste.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Copied", TesAt(1990, 1, 31), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    BackRecord entry = FindEntry(ann, "Copied");
+    ASSERT_GT(entry, 0);
+    ASSERT_TRUE(BookSelectEntry(m_window, entry));
+    BackRecClose(entry, 0);
+    SendMessageA(m_window, WM_COMMAND, CMD_EDIT_COPY, 0);
+    PumpPending();
+    std::vector<PumpObject*> right = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(right.size(), 3u);
+
+    const PrefsSoundSeam* oldSounds = PrefsSetSoundSeam(&kSilentSounds);
+    g_sounds.clear();
+    ToolDrag clipboard(TOOLS_CLIPBOARD_ID);
+    EXPECT_EQ(clipboard.Raise(m_window, PUMP_MSG_ITEM_DROP_QUERY, right[0]).result, (LRESULT)right[0])
+        << "April takes the clipboard";
+    EXPECT_NE(clipboard.Raise(m_window, PUMP_MSG_ITEM_DROP, right[0]).result, -1);
+    PumpPending();
+    std::vector<std::string> dates;
+    for (BackRecord r = BackRecOpenAt(ann->sectionTable, ANN_F_KEY, -1); r > 0;
+         r = BackRecOpenAt(ann->sectionTable, ANN_F_KEY, -2)) {
+        dates.push_back(Stamp(DateField(r, ANN_F_START)).substr(0, 10));
+        BackRecClose(r, 0);
+    }
+    EXPECT_EQ(dates, (std::vector<std::string>{"1990-01-31", "2001-04-30"})) << "the copy takes April's last day";
+    EXPECT_EQ(g_sounds, std::vector<int>{12}) << "the paste's sound";
+    PrefsSetSoundSeam(oldSounds);
+
+    // The paste refreshed the pages: their months are made anew.
+    right = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(right.size(), 3u);
+    ToolDrag newEntry(CMD_ENTRY_NEW);
+    EXPECT_EQ(newEntry.Raise(m_window, PUMP_MSG_ITEM_DROP_QUERY, right[1]).result, (LRESULT)right[1]);
+    newEntry.Raise(m_window, PUMP_MSG_ITEM_DROP, right[1]);
+    PumpPending();
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog) << "the new-entry tool opens the dialog";
+    TesDateTime shown{};
+    SendMessageA(DateOf(dialog), UTIL_DATE_GET, 0, (LPARAM)&shown);
+    EXPECT_EQ(Stamp(shown).substr(0, 10), "2001-05-01") << "on May's first day";
+    CloseEntryDialog();
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+// What the window shows, as the screen has it.
+void Capture(HWND window, TesCanvas* canvas) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    HDC dc = GetDC(window);
+    BitBlt(canvas->Dc(), 0, 0, canvas->Width(), canvas->Height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, dc);
+}
+
+int DarkPixels(const TesCanvas& canvas, const RECT& r) {
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = canvas.Pixel(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++dark;
+        }
+    return dark;
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, OnScreenTheListsDrawTheirHeadingsAndRulesAndAFullMonthItsArrows) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Screen.TS6"));
+    ASSERT_TRUE(ann);
+    for (int day = 1; day <= 28; ++day) Add(ann, "Day", TesAt(2001, 1, day), false);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    RECT client{};
+    GetClientRect(m_window, &client);
+    TesCanvas quarter(client.right, client.bottom);
+    Capture(m_window, &quarter);
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    std::vector<PumpObject*> areas = ChildrenOfType(blocks[0], ANN_CLASS_SCROLL_AREA);
+    ASSERT_EQ(areas.size(), 1u);
+    std::vector<PumpObject*> arrows = ChildrenOfType(areas[0], 18);
+    ASSERT_EQ(arrows.size(), 1u);
+    const RECT arrowColumn = arrows[0]->attributes->rect;
+    const RECT emptyMonth = ChildrenOfType(blocks[1], ANN_CLASS_SCROLL_AREA).at(0)->attributes->rect;
+    const RECT besideEmpty = {emptyMonth.right - (arrowColumn.right - arrowColumn.left), emptyMonth.top,
+                              emptyMonth.right, emptyMonth.bottom};
+    EXPECT_GT(DarkPixels(quarter, arrowColumn), 10) << "January's arrows are drawn";
+    // The entries' texts are drawn in the section's colour, dark red unless the options say.
+    const RECT firstEntry = EntriesOf(blocks[0]).at(0)->attributes->rect;
+    EXPECT_GT(quarter.CountColour(RGB(128, 0, 0), firstEntry), 5) << "the default text colour";
+    AnnGetState(ann)->textColour = RGB(0, 0, 255);
+    ASSERT_TRUE(BookRefreshSectionPage(m_window, ann, -1));
+    PumpPending();
+    TesCanvas blue(client.right, client.bottom);
+    Capture(m_window, &blue);
+    EXPECT_GT(blue.CountColour(RGB(0, 0, 255), firstEntry), 5) << "the colour the options chose";
+    EXPECT_EQ(blue.CountColour(RGB(128, 0, 0), firstEntry), 0);
+    EXPECT_EQ(DarkPixels(quarter, besideEmpty), 0) << "February, empty, has none";
+
+    SendMessageA(m_window, WM_COMMAND, 3052, 0);  // by zodiac sign
+    PumpPending();
+    TesCanvas list(client.right, client.bottom);
+    Capture(m_window, &list);
+    int headings = 0, rules = 0;
+    for (UINT id : {kLeftArea, kRightArea}) {
+        PumpObject* area = PumpGetObjectFromID(m_window, id);
+        ASSERT_TRUE(area);
+        for (PumpObject* heading : ChildrenOfType(area, ANN_CLASS_LIST_HEADING)) {
+            ++headings;
+            EXPECT_GT(DarkPixels(list, heading->attributes->rect), 20) << "the sign's name is drawn";
+        }
+        for (PumpObject* item : ChildrenOfType(area, ANN_CLASS_LIST_ITEM)) {
+            const RECT r = item->attributes->rect;
+            const RECT bottom = {r.left, r.bottom - 4, r.right, r.bottom};
+            if (DarkPixels(list, bottom) > (r.right - r.left) / 2) ++rules;
+        }
+    }
+    EXPECT_GE(headings, 1);
+    EXPECT_GE(rules, 1) << "a rule closes each entry";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, AFocusedMonthNameIsFramedAroundTheNameOnly) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Frame.TS6"));
+    ASSERT_TRUE(ann);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    RECT client{};
+    GetClientRect(m_window, &client);
+    for (UINT id : {kLeftArea, kRightArea}) {
+        SCOPED_TRACE(id == kLeftArea ? "left page: names at the left" : "right page: names at the right");
+        std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, id), ANN_CLASS_BLOCK);
+        ASSERT_EQ(blocks.size(), 3u);
+        PumpObject* header = ChildrenOfType(blocks[1], ANN_CLASS_HEADER).at(0);
+        const RECT r = header->attributes->rect;
+        PumpObject* other = ChildrenOfType(blocks[0], ANN_CLASS_HEADER).at(0);
+        ASSERT_TRUE(BookFocusObject(m_window, other));
+        TesCanvas before(client.right, client.bottom), after(client.right, client.bottom);
+        Capture(m_window, &before);
+        ASSERT_TRUE(BookFocusObject(m_window, header));
+        Capture(m_window, &after);
+        int changed = 0;
+        LONG minX = r.right, maxX = r.left;
+        for (int y = r.top - 1; y <= r.bottom; ++y)
+            for (int x = r.left - 1; x <= r.right; ++x)
+                if (before.Pixel(x, y) != after.Pixel(x, y)) {
+                    ++changed;
+                    if (x < minX) minX = x;
+                    if (x > maxX) maxX = x;
+                }
+        EXPECT_GT(changed, 10) << "the focus frame shows";
+        const LONG half = (r.left + r.right) / 2;
+        if (id == kLeftArea) {
+            EXPECT_LT(maxX, half) << "framed from the left edge to the name's end";
+        } else {
+            EXPECT_GT(minX, half) << "framed from the name's start to the right edge";
+        }
+    }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+// The fields an entry object shows, by its elements' rows; a second element of a field (the
+// categories' colour mark) counts as the field plus 100.
+std::vector<int> FieldsShown(PumpObject* entry) {
+    std::vector<int> fields;
+    for (PumpObject* c = entry->firstChild; c; c = c->next)
+        if (const ElementTemplate* row = RenderGetObjectRow(c->attributes))
+            if (row->fieldId > 0) fields.push_back(row->fieldId + (row->attributes.id == 1 ? 100 : 0));
+    return fields;
+}
+
+bool Has(const std::vector<int>& fields, int field) {
+    return std::find(fields.begin(), fields.end(), field) != fields.end();
+}
+
+}  // namespace
+
+TEST_F(AnnInProgram, TheOptionsChooseWhichPartsOfAnAnniversaryShowInItsMonthAndInTheLists) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Parts.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Dinner", TesAt(1990, 1, 12), true);
+    SetCategory(ann, "Dinner", "Family");
+    BackRecord dinner = FindEntry(ann, "Dinner");
+    ASSERT_GT(dinner, 0);
+    ASSERT_TRUE(BackTableBeginWrite(ann->sectionTable));
+    ASSERT_TRUE(BackFieldSetText(dinner, ANN_F_COST_CODE, 0, "C-7", -1));
+    ASSERT_TRUE(BackRecWrite(dinner, 1));
+    ASSERT_TRUE(BackTableEndWrite(ann->sectionTable, 1));
+    BackRecClose(dinner, 0);
+    AnnSectionState* state = AnnGetState(ann);
+    auto shownIn = [&](UINT type) {
+        ann->pageCount = -1;
+        EXPECT_TRUE(BookRefreshSectionPage(m_window, ann, -1));
+        PumpPending();
+        std::vector<PumpObject*> entries;
+        for (UINT id : {kLeftArea, kRightArea}) {
+            std::vector<PumpObject*> found;
+            if (type == ANN_CLASS_ENTRY) {
+                for (PumpObject* block : ChildrenOfType(PumpGetObjectFromID(m_window, id), ANN_CLASS_BLOCK))
+                    for (PumpObject* e : EntriesOf(block)) found.push_back(e);
+            } else {
+                found = ChildrenOfType(PumpGetObjectFromID(m_window, id), type);
+            }
+            entries.insert(entries.end(), found.begin(), found.end());
+        }
+        EXPECT_EQ(entries.size(), 1u);
+        return entries.empty() ? std::vector<int>{} : FieldsShown(entries[0]);
+    };
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    // The defaults: the date and the subject; no category names, cost code or marks.
+    std::vector<int> fields = shownIn(ANN_CLASS_ENTRY);
+    EXPECT_TRUE(Has(fields, ANN_F_START));
+    EXPECT_TRUE(Has(fields, ANN_F_SUBJECT));
+    EXPECT_FALSE(Has(fields, ANN_F_CATEGORIES));
+    EXPECT_FALSE(Has(fields, ANN_F_COST_CODE));
+    EXPECT_FALSE(Has(fields, ANN_F_REPEAT));
+    EXPECT_FALSE(Has(fields, 100 + ANN_F_CATEGORIES));
+    // Dates off, category names and colour marks, cost codes and the repeat mark on.
+    state->displayFlags = ANN_SHOW_CATEGORY_NAMES | ANN_SHOW_CATEGORY_COLOURS | ANN_SHOW_COST_CODES;
+    state->layoutFlags |= ANN_LAYOUT_REPEAT_MARK;
+    fields = shownIn(ANN_CLASS_ENTRY);
+    EXPECT_FALSE(Has(fields, ANN_F_START)) << "no day without dates shown";
+    EXPECT_TRUE(Has(fields, ANN_F_CATEGORIES));
+    EXPECT_TRUE(Has(fields, ANN_F_COST_CODE));
+    EXPECT_TRUE(Has(fields, ANN_F_REPEAT));
+    EXPECT_TRUE(Has(fields, ANN_F_SUBJECT));
+    EXPECT_TRUE(Has(fields, 100 + ANN_F_CATEGORIES)) << "the categories' colour mark";
+    // The same choice in the category list.
+    SendMessageA(m_window, WM_COMMAND, 3053, 0);
+    PumpPending();
+    ASSERT_EQ(state->view, ANN_VIEW_CATEGORY);
+    fields = shownIn(ANN_CLASS_LIST_ITEM);
+    EXPECT_FALSE(Has(fields, ANN_F_START));
+    EXPECT_TRUE(Has(fields, ANN_F_CATEGORIES));
+    EXPECT_TRUE(Has(fields, 100 + ANN_F_CATEGORIES));
+    EXPECT_TRUE(Has(fields, ANN_F_SUBJECT));
+    state->displayFlags = ANN_DEFAULT_DISPLAY;
+    fields = shownIn(ANN_CLASS_LIST_ITEM);
+    EXPECT_TRUE(Has(fields, ANN_F_START));
+    EXPECT_FALSE(Has(fields, ANN_F_CATEGORIES));
+
+    // A long subject takes its lines, or as many as the options allow.
+    dinner = FindEntry(ann, "Dinner");
+    ASSERT_GT(dinner, 0);
+    ASSERT_TRUE(BackTableBeginWrite(ann->sectionTable));
+    ASSERT_TRUE(BackFieldSetText(dinner, ANN_F_SUBJECT, 0,
+                                 "Dinner with the whole family at the old house by the river, as every year since the "
+                                 "wedding, with the cake and the songs and the long walk after it",
+                                 -1));
+    ASSERT_TRUE(BackRecWrite(dinner, 1));
+    ASSERT_TRUE(BackTableEndWrite(ann->sectionTable, 1));
+    BackRecClose(dinner, 0);
+    auto subjectHeight = [&]() -> LONG {
+        shownIn(ANN_CLASS_LIST_ITEM);
+        for (UINT id : {kLeftArea, kRightArea})
+            for (PumpObject* item : ChildrenOfType(PumpGetObjectFromID(m_window, id), ANN_CLASS_LIST_ITEM))
+                for (PumpObject* c = item->firstChild; c; c = c->next)
+                    if (const ElementTemplate* row = RenderGetObjectRow(c->attributes))
+                        if (row->fieldId == ANN_F_SUBJECT) return c->attributes->rect.bottom - c->attributes->rect.top;
+        return 0;
+    };
+    const LONG all = subjectHeight();
+    state->displayFlags = ANN_DEFAULT_DISPLAY | 1;
+    const LONG one = subjectHeight();
+    EXPECT_GT(one, 0);
+    EXPECT_GT(all, 2 * one) << "the whole subject takes several lines";
+    state->displayFlags = ANN_DEFAULT_DISPLAY | 2;
+    EXPECT_EQ(subjectHeight(), 2 * one) << "two lines at most";
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

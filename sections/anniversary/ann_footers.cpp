@@ -1,0 +1,153 @@
+// The strips under the Anniversary's pages: the view menu with its four views (the one shown
+// checked) on the left page, or on the right one when the left is empty, and the section's
+// menu strip across the rest; remembered in the section state and forgotten when the book
+// destroys them.
+#include <string>
+#include <vector>
+
+#include "ann_private.h"
+#include "anniversary_res.h"
+#include "app_data.h"
+#include "book/book_handlers.h"
+#include "bookfile/section_instance.h"
+#include "entry/entry.h"
+#include "render/menu_buttons.h"
+#include "sections/notepad/notepad.h"
+
+namespace {
+
+const UINT kViewMenuId = 0x0A008002u;
+const DWORD kViewMenuFlags = 0x0A008002u;
+const UINT kFirstViewCommand = 3050;
+const int kViews = 4;
+const int kTextMax = 255;
+
+std::vector<std::string> ViewNames() {
+    char text[kTextMax + 1] = "";
+    LoadStringA(UtilGetResourceModule(), IDS_ANN_VIEW_NAMES, text, sizeof text);
+    std::vector<std::string> names;
+    std::string all = text;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = all.find(',', start);
+        names.push_back(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    names.resize(kViews);
+    return names;
+}
+
+PumpObject** Slots(AnnSectionState* state, int side) { return side == 0 ? state->leftPanes : state->rightPanes; }
+
+int MakeViewMenu(HWND window, void* data, const RECT* rect, uintptr_t parent, uintptr_t gone, PumpObject** object,
+                 uintptr_t) {
+    auto* section = (SectionInstance*)data;
+    AnnSectionState* state = AnnGetState(section);
+    if (!state || !object || !rect) return 0;
+    const std::vector<std::string> names = ViewNames();
+    int width = 0;
+    if (HDC dc = GetDC(window)) {
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        for (const std::string& name : names) {
+            std::string shown;
+            for (char c : name)
+                if (c != '&') shown += c;
+            SIZE size{};
+            GetTextExtentPoint32A(dc, shown.c_str(), (int)shown.size(), &size);
+            if (size.cx > width) width = size.cx;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+    }
+    RECT box = *rect;
+    box.right = box.left + width + 24;
+    PumpObject* button =
+        RenderPopupMenuObject(window, (PumpObject*)parent, (uintptr_t)section, kViewMenuId, kViewMenuFlags, &box);
+    if (!button) return 0;
+    MenuButtonData* record = RenderMenuButtonData(button);
+    for (int i = 0; i < kViews; ++i) {
+        if (!record || !record->menu ||
+            !AppendMenuA(record->menu, MF_STRING, kFirstViewCommand + (UINT)i, names[(size_t)i].c_str())) {
+            PumpRemoveObject(window, button);
+            UtilRaiseError(5, "AppendMenu");
+            return 0;
+        }
+    }
+    if (gone && !PumpAddObjectEvent(window, button, PUMP_CHAIN_BEFORE, PUMP_FRONT, PUMP_MSG_OBJECT_DESTROYED,
+                                    (PumpObjectHandlerProc)gone)) {
+        PumpRemoveObject(window, button);
+        UtilRaiseError(5, "PumpAddObjectEvent");
+        return 0;
+    }
+    *object = button;
+    return EntryCheckMenuRadioItem(window, button, kFirstViewCommand + state->view) ? 1 : 0;
+}
+
+int ForgetPane(PumpMsg*, PumpObject* object, struct PumpObjectAttributes* attr) {
+    AnnSectionState* state = AnnGetState((SectionInstance*)attr->selectionValue);
+    if (!state) return PUMP_CONTINUE;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 3; ++i)
+            if (Slots(state, side)[i] == object) Slots(state, side)[i] = nullptr;
+    return PUMP_CONTINUE;
+}
+
+int BuildFooter(PumpMsg* msg, uintptr_t* data, int side) {
+    auto* section = (SectionInstance*)data[0];
+    AppData* app = AppGetData(msg->window);
+    AnnSectionState* state = AnnGetState(section);
+    auto* inner = (RECT*)msg->wParam;
+    auto* strip = (PumpObject*)msg->lParam;
+    if (!app || !state || !inner || !strip) return PUMP_CONTINUE;
+    if ((side == 0 ? app->LeftSection : app->RightSection) != section) return PUMP_CONTINUE;
+    const bool leftEmpty = BookLeftPageIsEmpty(app) != FALSE, rightEmpty = BookRightPageIsEmpty(app) != FALSE;
+    if (side == 0 ? leftEmpty : rightEmpty) return PUMP_CONTINUE;
+    PumpObject** slots = Slots(state, side);
+    try {
+        for (int i = 0; i < 3; ++i) {
+            PumpObject* old = slots[i];
+            slots[i] = nullptr;
+            if (old && !PumpRemoveObject(msg->window, old)) return PUMP_FAIL;
+        }
+        // The view menu stands on the left page, or on the right one when the left is empty.
+        const bool menuHere = side == 0 || leftEmpty;
+        BookPane panes[3] = {};
+        panes[0].flags = 1;
+        panes[0].size.width = -1;
+        panes[0].create = menuHere ? MakeViewMenu : nullptr;
+        panes[0].object = &slots[0];
+        panes[1].flags = side == 0 ? (rightEmpty ? 4 : 2) : (leftEmpty ? 4 : 0);
+        panes[1].size.fraction = 1.0;
+        panes[1].create = NoteMakeMenuItem;
+        panes[1].object = &slots[1];
+        panes[2].object = &slots[2];
+        if (!BookLayoutPaneColumns(msg->window, section, inner, (uintptr_t)strip, (uintptr_t)ForgetPane, panes, 3,
+                                   FALSE))
+            return PUMP_FAIL;
+        for (const BookPane& pane : panes)
+            if (pane.create && !*pane.object) return PUMP_FAIL;
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int ClearFooter(PumpMsg* msg, uintptr_t* data, int side) {
+    AnnSectionState* state = AnnGetState((SectionInstance*)data[0]);
+    if (!state || msg->wParam != 1) return PUMP_CONTINUE;
+    PumpObject** slots = Slots(state, side);
+    for (int i = 0; i < 3; ++i) {
+        PumpObject* object = slots[i];
+        slots[i] = nullptr;
+        if (object && !PumpRemoveObject(msg->window, object)) return PUMP_FAIL;
+    }
+    return PUMP_CONTINUE;
+}
+
+}  // namespace
+
+int AnnOnLeftFooter(PumpMsg* msg, uintptr_t* data) { return BuildFooter(msg, data, 0); }
+int AnnOnRightFooter(PumpMsg* msg, uintptr_t* data) { return BuildFooter(msg, data, 1); }
+int AnnOnClearLeftFooter(PumpMsg* msg, uintptr_t* data) { return ClearFooter(msg, data, 0); }
+int AnnOnClearRightFooter(PumpMsg* msg, uintptr_t* data) { return ClearFooter(msg, data, 1); }
