@@ -19,6 +19,7 @@
 #include "render/settings.h"
 #include "render/stock.h"
 #include "sections/listview/list_view.h"
+#include "sections/listview/report_list.h"
 #include "startup.h"
 #include "tsutil.h"
 
@@ -264,6 +265,24 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     int mode = view->options.viewMode;
     int taken = 0;
     PumpObject* frame = nullptr;
+    AddrListView* list = nullptr;
+    if (mode == 5) {
+        list = AddrEnsureListView(window, view);
+        if (!list) return FALSE;
+        // One list for the section: a page built while the other page shows it stays empty.
+        if (list->screenObject && PumpGetObjectParent(window, list->screenObject) != pageObject) return TRUE;
+        if (list->screenObject) AddrListViewRelease(list);
+        RECT rows = {pageRect.left + 1, y, pageRect.right - 1, pageRect.bottom};
+        if (!AddrListViewBuild(list, section, pageObject, ADDR_LIST_CONTROL_ID, &rows)) {
+            AddrListViewRelease(list);
+            return FALSE;
+        }
+        if (!AddrListViewBindCommands(list)) return FALSE;
+    } else if (view->listView) {
+        AddrListViewUnbindCommands(view->listView);
+    }
+    const PumpFocusState* focus = list ? PumpGetFocusState(window) : nullptr;
+    const uintptr_t current = focus ? focus->focusEntry : 0;
     for (long at = first; taken < view->pageSize; ++at) {
         BackRecord record = BackRecOpenAt(table, view->sortIndex, at);
         if (!record || record == -1) break;
@@ -290,7 +309,10 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
         }
         if (mode == 5) {
             if (AddrIsGroupEntry(record)) continue;
-            ++taken;  // the column list view is not built yet
+            const int row = AddrListViewAddRow(list, record);
+            if (row >= 0 && current && PumpSameEntry(current, (uintptr_t)record) && AddrListSelectRecord(list, record))
+                SetFocus(list->report->GetSafeHwnd());
+            ++taken;
             continue;
         }
         if (mode == 4 && !frame) {
@@ -308,6 +330,11 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
         ++taken;
     }
     if (frame && y < frame->attributes->rect.bottom) frame->attributes->rect.bottom = y;
+    if (list) {
+        // A page without rows shows no list.
+        if (list->report && list->report->DataRowCount() > 0) AddrListViewFitColumns(list);
+        else AddrListViewRelease(list);
+    }
     return TRUE;
 }
 
