@@ -283,7 +283,8 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     }
     const PumpFocusState* focus = list ? PumpGetFocusState(window) : nullptr;
     const uintptr_t current = focus ? focus->focusEntry : 0;
-    for (long at = first; taken < view->pageSize; ++at) {
+    bool ended = false;  // a letter's tab record ends the page
+    for (long at = first; taken < view->pageSize && !ended; ++at) {
         BackRecord record = BackRecOpenAt(table, view->sortIndex, at);
         if (!record || record == -1) break;
         struct Close {
@@ -295,9 +296,9 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
             // letter's tab record belongs to a letter with no entries left, and stays empty.
             switch (view->options.tabPageMode) {
             case 0:
-                if (mode == 0) return TRUE;
+                ended = mode == 0;
                 continue;
-            case 1: case 2: case 3: return TRUE;
+            case 1: case 2: case 3: ended = true; continue;
             default: UtilRaiseError(1, "Unexpected tab page mode"); return FALSE;
             }
         }

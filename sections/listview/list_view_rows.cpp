@@ -22,12 +22,13 @@ int FormatOf(int alignment) {
     return alignment == 1 ? LVCFMT_RIGHT : alignment == 2 ? LVCFMT_CENTER : LVCFMT_LEFT;
 }
 
-void SetCell(AddrListView* view, AddrReportList* list, int row, int display, BackRecord record) {
+// A new row's cells carry no mark yet: only a masked one is marked.
+void SetCell(AddrListView* view, AddrReportList* list, int row, int display, BackRecord record, bool fresh) {
     const AddrListColumnDef* def = Def(view, display);
     if (!def) return;
     list->SetCellText(row, display, AddrListViewCellText(*def, record).c_str());
     const bool masked = (def->flags & LISTVIEW_COLUMN_MASKED) && view->mask && view->mask(view, record, def->field);
-    list->SetMark(row, display, masked ? ADDR_REPORT_MARK_MASKED : 0);
+    if (masked || !fresh) list->SetMark(row, display, masked ? ADDR_REPORT_MARK_MASKED : 0);
 }
 
 int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM context) {
@@ -87,7 +88,16 @@ int AddrListViewAddRow(AddrListView* view, BackRecord record) {
     if (raw < 0) return -1;
     BackRecAddRef(record);
     list->SetRowData(row, reinterpret_cast<LPARAM>(new AddrListRow{row, record}));
-    for (int c = 0; c < (int)view->display.size(); ++c) SetCell(view, list, row, c, record);
+    // The first cell holds its text already.
+    for (int c = 0; c < (int)view->display.size(); ++c) {
+        if (c == 0 && first) {
+            const bool masked =
+                (first->flags & LISTVIEW_COLUMN_MASKED) && view->mask && view->mask(view, record, first->field);
+            if (masked) list->SetMark(row, 0, ADDR_REPORT_MARK_MASKED);
+            continue;
+        }
+        SetCell(view, list, row, c, record, true);
+    }
     return row;
 }
 
@@ -159,9 +169,9 @@ void AddrListViewClearRows(AddrListView* view) {
     for (int r = 0; r < rows; ++r) {
         auto* data = reinterpret_cast<AddrListRow*>(list->GetRowData(r));
         if (!data) continue;
-        list->SetRowData(r, 0);
         BackRecClose(data->record, 0);
         delete data;
     }
+    // The rows go together right after: no row is read in between.
     list->Clear();
 }

@@ -207,8 +207,12 @@ int AddrReportList::GetMark(int row, int column) const {
 }
 
 void AddrReportList::Clear() {
-    // From the last row up: deleting the top row of a long list moves every row below it.
-    for (int row = DataRowCount() - 1; row >= 0; --row) DeleteRow(row);
+    // All rows at once and the new-entry row made again: deleting a long list's rows one by
+    // one has the list tell its parent and redo its layout for each of them.
+    if (DataRowCount() > 0) {
+        SendMessageA(m_hWnd, LVM_DELETEALLITEMS, 0, 0);
+        CTesListCtrl::InsertItem(0, "");
+    }
     while (DataColumnCount() > 0) DeleteDataColumn(0);
     nextRowNumber = firstRowNumber;
 }
