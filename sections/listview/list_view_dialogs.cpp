@@ -542,8 +542,3 @@ void AddrListViewRebuildColumns(AddrListView* view) {
     ShowWindow(*list, SW_SHOWNA);
     view->dirty = TRUE;
 }
-
-void AddrListViewRunDesigner(AddrListView*) {
-    // The view designer is still to come: the command opens nothing.
-    TES_NOT_YET_BUILT("AddrListViewRunDesigner");
-}

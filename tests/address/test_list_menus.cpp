@@ -233,4 +233,71 @@ TEST_F(ListMenus, TheManagerRenamesDeletesAndCopiesViews) {
     }
 }
 
+// The designer's fields as a person sets them: a combo's choice, which the dialog is told of.
+void Choose(HWND dialog, int id, int index) {
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, index, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
+}
+void FocusRow(HWND dialog, int row) {
+    HWND list = GetDlgItem(dialog, IDC_LV_COLUMNS);
+    ListView_SetItemState(list, -1, 0, LVIS_FOCUSED | LVIS_SELECTED);
+    ListView_SetItemState(list, row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+}
+
+TEST_F(ListMenus, TheDesignersFixedWidthOf254CentimetresIsAnInchOfPixels) {
+    ASSERT_TRUE(AddrListViewEnsureControl(m_list, ADDR_LIST_CONTROL_ID));
+    ASSERT_TRUE(AddrListViewInsertColumns(m_list));
+    TesScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);  // the default view stays the default view
+    TesScriptedDialogs dialogs;
+    std::string shown;
+    dialogs.Answer(IDOK, [&shown](HWND d) {
+        FocusRow(d, 1);
+        Choose(d, IDC_LV_WIDTH_TYPE, 1);  // fixed
+        Choose(d, IDC_LV_UNITS, 2);       // centimetres
+        SetDlgItemTextA(d, IDC_LV_WIDTH, "2.54");
+        Choose(d, IDC_LV_UNITS, 1);       // the same width shown in inches
+        char text[32] = "";
+        GetDlgItemTextA(d, IDC_LV_WIDTH, text, sizeof text);
+        shown = text;
+        FocusRow(d, 0);
+        SendMessageA(d, WM_COMMAND, IDC_LV_DOWN, 0);  // the first column moved below the second
+    });
+    AddrListViewRunDesigner(m_list);
+    HDC screen = GetDC(nullptr);
+    const int inch = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(shown, "1");
+    ASSERT_EQ(m_list->display.size(), m_list->defaults.size());
+    EXPECT_EQ(m_list->display[0].column, m_list->defaults[1]);
+    EXPECT_EQ(m_list->display[1].column, m_list->defaults[0]);
+    EXPECT_EQ(m_list->display[0].widthType, 1);
+    EXPECT_EQ(m_list->display[0].widthUnits, 1);
+    EXPECT_EQ(m_list->display[0].width, inch);
+    EXPECT_EQ(m_list->current.name, "");
+}
+
+TEST_F(ListMenus, TheDesignerKeepsANamedViewsHeadingAndSort) {
+    Store("Phones", {3, 1, 14});
+    m_list->current.name = "Phones";
+    ASSERT_TRUE(AddrListViewLoadView(m_list, "Phones"));
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [](HWND d) {
+        FocusRow(d, 2);
+        SetDlgItemTextA(d, IDC_LV_HEADING, "Home");
+        CheckDlgButton(d, IDC_LV_SORTED, BST_CHECKED);
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_LV_SORTED, BN_CLICKED), 0);
+        Choose(d, IDC_LV_ORDER, 1);  // descending
+    });
+    AddrListViewRunDesigner(m_list);
+    ASSERT_TRUE(AddrListViewLoadView(m_list, "Phones"));
+    ASSERT_EQ(m_list->display.size(), 3u);
+    EXPECT_EQ(m_list->display[2].heading, "Home");
+    EXPECT_EQ(m_list->display[2].sorted, 1);
+    EXPECT_EQ(m_list->display[2].ascending, 0);
+    EXPECT_EQ(m_list->sortColumn, 2);
+    EXPECT_EQ(m_list->sortOrder, 2);
+}
+
 }  // namespace
