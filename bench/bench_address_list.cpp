@@ -86,6 +86,8 @@ int main() {
         BenchDeleteBook(path);
         return 1;
     }
+    // Letters run on, so that every contact falls on the one list page.
+    view->options.tabPageMode = 0;
     BookTurnTo(window, 8, section, 0, 1);
     BenchPumpFor(100);
 

@@ -333,8 +333,12 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     if (frame && y < frame->attributes->rect.bottom) frame->attributes->rect.bottom = y;
     if (list) {
         // A page without rows shows no list.
-        if (list->report && list->report->DataRowCount() > 0) AddrListViewFitColumns(list);
-        else AddrListViewRelease(list);
+        if (list->report && list->report->DataRowCount() > 0) {
+            AddrListViewFitColumns(list);
+            AddrListViewShow(list);
+        } else {
+            AddrListViewRelease(list);
+        }
     }
     return TRUE;
 }

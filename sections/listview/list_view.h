@@ -303,6 +303,8 @@ void AddrListViewClearRows(AddrListView* view);
 // book window, the control made and its columns inserted from the current view. FALSE on any
 // failure (a view that cannot be loaded among them).
 BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject* page, UINT id, const RECT* rect);
+// Shows the control, once the page's rows are in.
+void AddrListViewShow(AddrListView* view);
 // Removes the screen object, which tears the list down.
 void AddrListViewRelease(AddrListView* view);
 // The list's page is going: its handlers end, its view is kept, its rows go and it hides.

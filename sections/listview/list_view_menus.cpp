@@ -3,6 +3,7 @@
 // columns, widths and sort when the list goes or another view is chosen.
 #include "list_view.h"
 
+#include "app/app_data.h"
 #include "app/startup.h"
 #include "pump_group.h"
 #include "render/menu_buttons.h"
@@ -36,7 +37,11 @@ void Report(AddrListView* view) {
 
 std::vector<std::string> Texts(AddrListView* view, int* checked) {
     std::vector<AddrListViewName> names;
-    if (!AddrListViewGetViewNames(view, &names)) UtilRaiseError(1, "The list views could not be read.");
+    // Before a book is attached there are no stored views: the default view alone is offered.
+    if (view->table <= 0)
+        if (AppData* app = view->book ? AppGetData(view->book) : nullptr) view->table = app->ListViewTable;
+    if (view->table > 0 && !AddrListViewGetViewNames(view, &names))
+        UtilRaiseError(1, "The list views could not be read.");
     return AddrListViewMenuTexts(view->defaultViewName, names, view->current.name, checked);
 }
 

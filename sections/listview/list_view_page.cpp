@@ -137,7 +137,7 @@ BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject*
         return FALSE;
     }
     if (!AddrListViewInsertColumns(view)) return FALSE;
-    ShowWindow(view->report->GetSafeHwnd(), SW_SHOWNA);
+    // Shown once its rows are in (AddrListViewShow): a shown list redraws for every row added.
     view->order.clear();
     view->dirty = FALSE;
     return TRUE;
@@ -158,4 +158,8 @@ void AddrListViewTeardown(AddrListView* view) {
     ShowWindow(list, SW_HIDE);
     SetWindowPos(list, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
     AddrListViewClearRows(view);
+}
+
+void AddrListViewShow(AddrListView* view) {
+    if (view->report && view->report->GetSafeHwnd()) ShowWindow(view->report->GetSafeHwnd(), SW_SHOWNA);
 }

@@ -5,6 +5,9 @@
 
 #include "report_list.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace {
 
 AddrReportList* Control(AddrListView* view) {
@@ -31,13 +34,45 @@ void SetCell(AddrListView* view, AddrReportList* list, int row, int display, Bac
     if (masked || !fresh) list->SetMark(row, display, masked ? ADDR_REPORT_MARK_MASKED : 0);
 }
 
+// A text sort's keys, read from each row's record once before the rows are sorted: a sort
+// compares each row many times.
+struct SortKeys {
+    const AddrListView* view;
+    std::unordered_map<const AddrListRow*, std::string> text;
+};
+
 int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM context) {
-    const auto* view = reinterpret_cast<const AddrListView*>(context);
+    const auto* keys = reinterpret_cast<const SortKeys*>(context);
     const auto* x = reinterpret_cast<const AddrListRow*>(a);
     const auto* y = reinterpret_cast<const AddrListRow*>(b);
     // The new-entry row carries no row data and stays on top.
     if (!x || !y) return x ? 1 : y ? -1 : 0;
-    return AddrListViewCompareRows(view, *x, *y);
+    if (!keys->text.empty()) {
+        auto i = keys->text.find(x), j = keys->text.find(y);
+        if (i != keys->text.end() && j != keys->text.end()) {
+            const bool descending = keys->view->sortOrder == 2;
+            return lstrcmpA((descending ? j : i)->second.c_str(), (descending ? i : j)->second.c_str());
+        }
+    }
+    return AddrListViewCompareRows(keys->view, *x, *y);
+}
+
+// The sort column's stored or display texts when it is a text column; none otherwise.
+void ReadSortKeys(AddrListView* view, AddrReportList* list, SortKeys* keys) {
+    if (view->sortOrder == 0) return;
+    const AddrListColumnDef* def = Def(view, view->sortColumn);
+    if (!def || def->kind == LISTVIEW_KIND_DATE) return;
+    const int rows = list->DataRowCount();
+    keys->text.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        const auto* data = reinterpret_cast<const AddrListRow*>(list->GetRowData(r));
+        if (!data) continue;
+        const char* text = nullptr;
+        if (BackFieldExists(data->record, def->field))
+            text = def->variant == -1 ? (const char*)BackFieldGet(data->record, def->field, nullptr)
+                                      : BackFieldGetText(data->record, def->field, def->variant);
+        keys->text.emplace(data, text ? text : "");
+    }
 }
 
 }  // namespace
@@ -110,7 +145,9 @@ AddrListRow* AddrListViewRowData(AddrListView* view, int row) {
 void AddrListViewSortRows(AddrListView* view) {
     AddrReportList* list = Control(view);
     if (!list) return;
-    SendMessageA(*list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(view), reinterpret_cast<LPARAM>(&CompareItems));
+    SortKeys keys{view, {}};
+    ReadSortKeys(view, list, &keys);
+    SendMessageA(*list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&keys), reinterpret_cast<LPARAM>(&CompareItems));
     list->Renumber();
 }
 
