@@ -1,0 +1,68 @@
+// The Address section as a column list in the running program: the view command shows a list
+// of the page's contacts with its row numbers and new-entry row on the book's page, and turning
+// to a contact (as its letter tab and Find do) shows the list page that holds it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "book/book_handlers.h"
+#include "program_book.h"
+#include "sections/address/address.h"
+#include "sections/address/address_columns.h"
+#include "sections/address/address_handlers.h"
+#include "sections/listview/list_view.h"
+#include "sections/listview/report_list.h"
+#include "tsutil.h"
+
+namespace {
+
+std::vector<ProgramContact> FiveLetters() {
+    static const char* const kNames[] = {"Adams", "Baker", "Clark", "Evans", "Miller"};
+    static std::vector<std::string> texts;
+    texts.clear();
+    for (const char* name : kNames)
+        for (int i = 0; i < 7; ++i) texts.push_back(std::string(name) + char('a' + i));
+    std::vector<ProgramContact> contacts;
+    for (const std::string& t : texts) contacts.push_back({t.c_str(), "Jo"});
+    return contacts;
+}
+
+}  // namespace
+
+TEST_F(AddressProgramTest, TheListViewShowsItsRowsAndTurnsToAContactsListPage) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts(FiveLetters()));
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    AddrViewState* view = AddrGetViewState(section);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    ASSERT_EQ(view->options.viewMode, 5);
+    AddrListView* list = view->listView;
+    ASSERT_TRUE(list && list->report);
+    for (const char* last : {"Clarkd", "Adamsa", "Millerg"}) {
+        SCOPED_TRACE(last);
+        ASSERT_TRUE(TurnToEntry(last));
+        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ASSERT_NE(list->screenObject, nullptr) << "no list on the page turned to";
+        HWND control = list->report->GetSafeHwnd();
+        EXPECT_TRUE(IsWindowVisible(control));
+        int column = -1;
+        for (size_t i = 0; i < list->display.size(); ++i)
+            if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) column = (int)i;
+        ASSERT_GE(column, 0);
+        bool found = false;
+        for (int r = 0; r < list->report->DataRowCount(); ++r) found = found || list->report->GetCellText(r, column) == last;
+        EXPECT_TRUE(found) << "the list page turned to does not hold it";
+        // Row numbers from 1, and the new-entry row above the rows.
+        EXPECT_EQ(std::string(list->report->GetItemText(1, 0).c_str()), "1");
+        EXPECT_EQ(list->report->leadingRows, 1);
+        RECT rc;
+        GetClientRect(control, &rc);
+        EXPECT_GT(rc.right, 100);
+        EXPECT_GT(rc.bottom, 100);
+    }
+}
