@@ -127,6 +127,10 @@ BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject*
             return FALSE;
     }
     if (!AddrListViewEnsureControl(view, id)) return FALSE;
+    // The list's font before its columns are fitted to their texts (the paint keeps it so).
+    if (HFONT font = (HFONT)BookGetStockObject(window, kListFont, 0))
+        if ((HFONT)SendMessageA(view->report->GetSafeHwnd(), WM_GETFONT, 0, 0) != font)
+            SendMessageA(view->report->GetSafeHwnd(), WM_SETFONT, (WPARAM)font, FALSE);
     if (view->current.name.empty()) {
         view->display.clear();
         view->sortColumn = -1;

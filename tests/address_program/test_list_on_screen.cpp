@@ -57,6 +57,14 @@ TEST_F(AddressProgramTest, TheListViewShowsItsRowsAndTurnsToAContactsListPage) {
         bool found = false;
         for (int r = 0; r < list->report->DataRowCount(); ++r) found = found || list->report->GetCellText(r, column) == last;
         EXPECT_TRUE(found) << "the list page turned to does not hold it";
+        // The names' column is wide enough for the names in the list's own font.
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(control, WM_GETFONT, 0, 0));
+        SIZE size = {};
+        GetTextExtentPoint32A(dc, "Millerg", 7, &size);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        EXPECT_GE(list->report->GetDataColumnWidth(column), size.cx);
         // Row numbers from 1, and the new-entry row above the rows.
         EXPECT_EQ(std::string(list->report->GetItemText(1, 0).c_str()), "1");
         EXPECT_EQ(list->report->leadingRows, 1);
