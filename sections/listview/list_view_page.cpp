@@ -2,6 +2,7 @@
 // window while it is shown (ended by LISTVIEW_MSG_PAGE_END), and its teardown when the page goes.
 #include "list_view.h"
 
+#include "entry/entry_handlers.h"
 #include "pump_msgs.h"
 #include "render/stock.h"
 #include "report_list.h"
@@ -114,7 +115,9 @@ BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject*
     a.kindWords[0] = reinterpret_cast<uintptr_t>(view);
     PumpObject* screen = PumpAppendChildObject(window, page, &a, PaintScreen, nullptr);
     if (!screen) return FALSE;
-    if (!PumpAddObjectEvent(window, screen, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, OnScreenGone)) {
+    // The book's shared entry context menu answers a right click on the list's entry.
+    if (!PumpAddObjectEvent(window, screen, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, OnScreenGone) ||
+        !PumpAddObjectEvent(window, screen, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu)) {
         PumpRemoveObject(window, screen);
         return FALSE;
     }

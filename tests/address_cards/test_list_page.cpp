@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "card_fixture.h"
+#include "entry/entry_handlers.h"
+#include "pump_msgs.h"
 #include "sections/address/address_columns.h"
 #include "sections/listview/list_view.h"
 #include "sections/listview/report_list.h"
@@ -70,6 +72,11 @@ TEST_F(ListPage, APageListsItsContactsWithoutGroupsOverThePage) {
     ASSERT_NE(List()->screenObject, nullptr);
     EXPECT_EQ(PumpGetObjectParent(book.Hwnd(), List()->screenObject), Page(0));
     EXPECT_EQ(List()->screenObject->attributes->type, 1140u);
+    // A right click on the list's entry gets the book's entry context menu.
+    bool menu = false;
+    for (PumpObjectEvent* e = List()->screenObject->after; e; e = e->next)
+        menu = menu || (e->message == PUMP_MSG_CONTEXT_MENU && e->handler == EntryBuildContextMenu);
+    EXPECT_TRUE(menu);
     EXPECT_EQ(List()->report->DataRowCount(), 3);
     EXPECT_EQ(LastNames(), (std::vector<std::string>{"Adams", "Baker", "Cole"}));
     EXPECT_EQ(List()->report->DataColumnCount(), 5);
