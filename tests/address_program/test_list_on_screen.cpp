@@ -7,6 +7,8 @@
 
 #include "book/book_handlers.h"
 #include "program_book.h"
+#include "bookfile/list_views.h"
+#include "render/menu_buttons.h"
 #include "sections/address/address.h"
 #include "sections/address/address_columns.h"
 #include "sections/address/address_handlers.h"
@@ -36,6 +38,8 @@ TEST_F(AddressProgramTest, TheListViewShowsItsRowsAndTurnsToAContactsListPage) {
     ASSERT_TRUE(section);
     AddrViewState* view = AddrGetViewState(section);
     ASSERT_TRUE(view);
+    // The predefined views a new untitled book gets (raised as the book's start will raise it).
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_DEFAULT_LIST_VIEWS, 0, 0, nullptr, nullptr), PUMP_FAIL);
     ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
     PumpPending();
     SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
@@ -73,4 +77,28 @@ TEST_F(AddressProgramTest, TheListViewShowsItsRowsAndTurnsToAContactsListPage) {
         EXPECT_GT(rc.right, 100);
         EXPECT_GT(rc.bottom, 100);
     }
+    // The sort bar's view menu button offers the default view and the book's predefined views;
+    // choosing one shows its columns.
+    ASSERT_NE(list->menuObject, nullptr);
+    MenuButtonData* button = RenderMenuButtonData(list->menuObject);
+    ASSERT_TRUE(button && button->menu);
+    ASSERT_EQ(GetMenuItemCount(button->menu), 6);
+    char first[128] = "";
+    GetMenuStringA(button->menu, LISTVIEW_CMD_POPUP_FIRST + 1, first, sizeof first, MF_BYCOMMAND);
+    SendMessageA(m_window, WM_COMMAND, LISTVIEW_CMD_POPUP_FIRST + 1, 0);
+    PumpPending();
+    EXPECT_EQ(list->current.name, first);
+    EXPECT_EQ(std::string(view->listViewName ? view->listViewName : ""), first);
+    ASSERT_NE(list->screenObject, nullptr);
+    std::vector<int> columns;
+    for (const AddrListViewColumn& c : list->display) columns.push_back(c.column);
+    AddrListViewHeader header;
+    header.name = first;
+    ASSERT_TRUE(AddrListViewReadViewHeader(list, &header));
+    EXPECT_NE(columns, (std::vector<int>{0, 1, 3, 4, 6}));
+    EXPECT_EQ(list->report->DataColumnCount(), (int)columns.size());
+    ASSERT_NE(list->menuObject, nullptr);
+    button = RenderMenuButtonData(list->menuObject);
+    ASSERT_TRUE(button && button->menu);
+    EXPECT_TRUE(GetMenuState(button->menu, LISTVIEW_CMD_POPUP_FIRST + 1, MF_BYCOMMAND) & MF_CHECKED);
 }
