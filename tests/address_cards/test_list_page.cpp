@@ -4,7 +4,6 @@
 // letter's page holding that letter's contacts in every tab page mode.
 #include <gtest/gtest.h>
 
-#include <stdio.h>
 #include <string.h>
 
 #include <chrono>
@@ -132,7 +131,6 @@ TEST_F(ListPage, APageGoingTakesALongListsRowsQuickly) {
     PumpRemoveObjectChildren(book.Hwnd(), Page(0));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     RecordProperty("close_ms", (int)(seconds * 1000));
-    printf("closing %d rows: %.0f ms\n", rows, seconds * 1000);
     EXPECT_EQ(List()->screenObject, nullptr);
     EXPECT_EQ(List()->report->DataRowCount(), 0);
     EXPECT_EQ(List()->report->DataColumnCount(), 0);
