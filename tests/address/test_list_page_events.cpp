@@ -140,3 +140,25 @@ TEST_F(ListPageEvents, ThePageGoingEndsTheListsHandlers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListPageEvents, AListFreedWhileItsPageIsShownLeavesNothingBehindThatCallsIt) {
+    AddRows({"Adams"});
+    HMENU bar = CreateMenu();
+    int position = 0;
+    ASSERT_GT(AddrListViewBuildMenu(m_list, bar, &position, "Columns", ADDR_CMD_VIEW_FIRST + 5), 0);
+    ASSERT_TRUE(AddrListViewBindCommands(m_list));
+    for (BackRecord r : m_records) BackRecClose(r, 0);
+    m_records.clear();
+    AddrListViewDestroy(m_list);
+    View(m_contacts)->listView = nullptr;
+    m_list = nullptr;
+    EXPECT_FALSE(PumpIsCommandRegistered(m_window.Hwnd(), LISTVIEW_CMD_MENU_FIRST));
+    EXPECT_FALSE(PumpIsCommandRegistered(m_window.Hwnd(), LISTVIEW_CMD_CHOOSER));
+    // The page going later finds no list to tear down.
+    EXPECT_TRUE(PumpRemoveObjectChildren(m_window.Hwnd(), m_page));
+    DestroyMenu(bar);
+}
+
+}  // namespace
