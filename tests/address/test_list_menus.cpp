@@ -301,3 +301,31 @@ TEST_F(ListMenus, TheDesignerKeepsANamedViewsHeadingAndSort) {
 }
 
 }  // namespace
+
+namespace {
+
+// A book attached (5339): the list takes the book's views table and the section's current view,
+// and its menu offers the book's views.
+TEST_F(ListMenus, AnAttachedBookGivesTheListItsViewsAndCurrentView) {
+    Store("Phones");
+    BuildMenu();
+    m_list->table = 0;
+    m_window.Data()->ListViewTable = m_table;
+    AddrViewState* view = View(m_contacts);
+    view->listViewName = (char*)LocalAlloc(LPTR, 7);
+    lstrcpyA(view->listViewName, "Phones");
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)m_contacts};
+    PumpMsg msg = {};
+    msg.window = m_window.Hwnd();
+    msg.message = PUMP_MSG_FILE_OPENED;
+    EXPECT_EQ(AddrOnListViewReload(&msg, words), PUMP_CONTINUE);
+    m_window.Data()->ListViewTable = 0;
+    EXPECT_EQ(m_list->table, m_table);
+    EXPECT_EQ(m_list->current.name, "Phones");
+    const std::vector<std::string> items = Items();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[1], "Phones");
+    EXPECT_TRUE(GetMenuState(m_list->viewMenu, 1, MF_BYPOSITION) & MF_CHECKED);
+}
+
+}  // namespace
