@@ -19,6 +19,7 @@
 #include "render/settings.h"
 #include "render/stock.h"
 #include "sections/listview/list_view.h"
+#include "sections/listview/report_list.h"
 #include "startup.h"
 #include "tsutil.h"
 
@@ -264,7 +265,26 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     int mode = view->options.viewMode;
     int taken = 0;
     PumpObject* frame = nullptr;
-    for (long at = first; taken < view->pageSize; ++at) {
+    AddrListView* list = nullptr;
+    if (mode == 5) {
+        list = AddrEnsureListView(window, view);
+        if (!list) return FALSE;
+        // One list for the section: a page built while the other page shows it stays empty.
+        if (list->screenObject && PumpGetObjectParent(window, list->screenObject) != pageObject) return TRUE;
+        if (list->screenObject) AddrListViewRelease(list);
+        RECT rows = {pageRect.left + 1, y, pageRect.right - 1, pageRect.bottom};
+        if (!AddrListViewBuild(list, section, pageObject, ADDR_LIST_CONTROL_ID, &rows)) {
+            AddrListViewRelease(list);
+            return FALSE;
+        }
+        if (!AddrListViewBindCommands(list)) return FALSE;
+    } else if (view->listView) {
+        AddrListViewUnbindCommands(view->listView);
+    }
+    const PumpFocusState* focus = list ? PumpGetFocusState(window) : nullptr;
+    const uintptr_t current = focus ? focus->focusEntry : 0;
+    bool ended = false;  // a letter's tab record ends the page
+    for (long at = first; taken < view->pageSize && !ended; ++at) {
         BackRecord record = BackRecOpenAt(table, view->sortIndex, at);
         if (!record || record == -1) break;
         struct Close {
@@ -276,9 +296,9 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
             // letter's tab record belongs to a letter with no entries left, and stays empty.
             switch (view->options.tabPageMode) {
             case 0:
-                if (mode == 0) return TRUE;
+                ended = mode == 0;
                 continue;
-            case 1: case 2: case 3: return TRUE;
+            case 1: case 2: case 3: ended = true; continue;
             default: UtilRaiseError(1, "Unexpected tab page mode"); return FALSE;
             }
         }
@@ -290,7 +310,10 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
         }
         if (mode == 5) {
             if (AddrIsGroupEntry(record)) continue;
-            ++taken;  // the column list view is not built yet
+            const int row = AddrListViewAddRow(list, record);
+            if (row >= 0 && current && PumpSameEntry(current, (uintptr_t)record) && AddrListSelectRecord(list, record))
+                SetFocus(list->report->GetSafeHwnd());
+            ++taken;
             continue;
         }
         if (mode == 4 && !frame) {
@@ -308,6 +331,15 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
         ++taken;
     }
     if (frame && y < frame->attributes->rect.bottom) frame->attributes->rect.bottom = y;
+    if (list) {
+        // A page without rows shows no list.
+        if (list->report && list->report->DataRowCount() > 0) {
+            AddrListViewFitColumns(list);
+            AddrListViewShow(list);
+        } else {
+            AddrListViewRelease(list);
+        }
+    }
     return TRUE;
 }
 

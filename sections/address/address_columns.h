@@ -59,8 +59,17 @@ std::string AddrListColumnLabel(AddrViewState* view, const AddrListColumn& colum
 // ---- The section's list view object
 
 struct AddrListView;
+// The list control's id on the book window.
+enum : UINT { ADDR_LIST_CONTROL_ID = 39013 };
 // The section's list view, made and described (catalogue, default columns, option labels,
 // callbacks) the first time it is needed; none after a failure.
 AddrListView* AddrEnsureListView(HWND window, AddrViewState* view);
 // 5543 for a new untitled book: the five predefined views that the book lacks, stored.
 int AddrOnDefaultListViews(PumpMsg* msg, uintptr_t* data);
+// 5542: the list's view menu under the item text the book hands the section.
+int AddrOnSectionItems(PumpMsg* msg, uintptr_t* data);
+// 5339: a book was attached; the list takes its views table and the section's current view.
+int AddrOnListViewReload(PumpMsg* msg, uintptr_t* data);
+// The sort bar's pane of the page's view menu (the bar's pane maker's form).
+int AddrMakeListMenuPane(HWND window, void* data, const RECT* rect, uintptr_t parent, uintptr_t gone,
+                         PumpObject** object, uintptr_t);

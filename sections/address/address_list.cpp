@@ -7,6 +7,9 @@
 
 #include "address_dialog.h"
 #include "address_private.h"
+#include "address_handlers.h"
+#include "app_data.h"
+#include "book/book_handlers.h"
 #include "section_instance.h"
 #include "sections/listview/list_view.h"
 
@@ -102,7 +105,65 @@ int AddrOnDefaultListViews(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
-// The list's view menu (5542) and its reload when a book is attached (5339) come with the list's
-// control.
-TES_NOT_YET_BUILT("AddrListViewBuildMenu")
-TES_NOT_YET_BUILT("AddrListViewReload")
+int AddrOnSectionItems(PumpMsg* msg, uintptr_t* data) {
+    auto* section = (SectionInstance*)data[0];
+    auto* request = (SectionItemsRequest*)msg->lParam;
+    if (!request || request->section != section || !request->submenu || !request->position) return PUMP_CONTINUE;
+    AddrViewState* view = AddrGetViewState(section);
+    if (!view) return PUMP_CONTINUE;
+    try {
+        AddrListView* list = AddrEnsureListView(msg->window, view);
+        if (!list) return PUMP_FAIL;
+        if (!AddrListViewBuildMenu(list, request->submenu, request->position, request->text ? request->text : "",
+                                   ADDR_CMD_VIEW_FIRST + 5))
+            return PUMP_FAIL;
+        msg->result = 1;
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int AddrOnListViewReload(PumpMsg* msg, uintptr_t* data) {
+    AddrViewState* view = AddrGetViewState((SectionInstance*)data[0]);
+    AddrListView* list = view ? view->listView : nullptr;
+    if (!list) return PUMP_CONTINUE;
+    if (AppData* app = AppGetData(msg->window)) list->table = app->ListViewTable;
+    list->current = AddrListViewHeader();
+    list->current.name = view->listViewName ? view->listViewName : "";
+    list->current.viewOption = list->defaultOption;
+    list->dirty = FALSE;
+    try {
+        AddrListViewFillMenus(list);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+    return PUMP_CONTINUE;
+}
+
+int AddrMakeListMenuPane(HWND window, void* data, const RECT* rect, uintptr_t parent, uintptr_t gone,
+                         PumpObject** object, uintptr_t) {
+    AddrViewState* view = AddrGetViewState((SectionInstance*)data);
+    if (!view || !rect || !object) return 0;
+    AddrListView* list = AddrEnsureListView(window, view);
+    if (!list) return 0;
+    // As wide as the widest view name the menu offers.
+    int width = 0;
+    std::vector<AddrListViewName> names;
+    AddrListViewGetViewNames(list, &names);
+    std::vector<std::string> texts = AddrListViewMenuTexts(list->defaultViewName, names, list->current.name, nullptr);
+    if (HDC dc = GetDC(window)) {
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        for (const std::string& text : texts) {
+            SIZE size{};
+            GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size);
+            if (size.cx > width) width = size.cx;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+    }
+    RECT box = *rect;
+    box.right = box.left + width + 24;
+    *object = AddrListViewCreateMenuObject(list, (uintptr_t)data, (PumpObject*)parent, &box, (PumpObjectHandlerProc)gone);
+    return *object ? 1 : 0;
+}

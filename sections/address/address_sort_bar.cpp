@@ -1,6 +1,7 @@
 // The bar under an Address page: the view-mode button and the sort button with their menus,
 // laid out across the book's footer strip, and taken down with the strip or the pages.
 #include "address_handlers.h"
+#include "address_columns.h"
 
 #include <string.h>
 
@@ -123,9 +124,9 @@ int BuildBar(PumpMsg* msg, uintptr_t* data, int side) {
         panes[0].size.width = -1;
         panes[0].create = plan.viewButton ? MakeViewButton : nullptr;
         panes[0].object = &slots[0];
-        // The column list view (view mode 5) is not made yet: its pane takes no room.
         panes[1].flags = 1;
         panes[1].size.width = -1;
+        panes[1].create = plan.listView ? AddrMakeListMenuPane : nullptr;
         panes[1].object = &slots[1];
         panes[2].flags = 1;
         panes[2].size.width = -1;

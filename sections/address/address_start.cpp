@@ -59,6 +59,8 @@ const SectionRow kSectionRows[] = {
     {IMPEXP_MSG_GET_FIELD_ACCESS, PUMP_APPEND, AddrOnGetFieldAccess},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, AddrRenderEntryText},
     {PUMP_MSG_DEFAULT_LIST_VIEWS, PUMP_APPEND, AddrOnDefaultListViews},
+    {PUMP_MSG_SECTION_ITEMS, PUMP_APPEND, AddrOnSectionItems},
+    {PUMP_MSG_FILE_OPENED, PUMP_APPEND, AddrOnListViewReload},
     {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, AddrOptionsCommand},
 };
 
@@ -276,11 +278,6 @@ int BuildPage(PumpMsg* msg, uintptr_t* data, int side) {
     if (!request || request->section != instance) return PUMP_CONTINUE;
     AddrViewState* view = AddrGetViewState(instance);
     if (!view) return PUMP_CONTINUE;
-    // The column list view owns the pages of view mode 5; its control and page build wait.
-    if (view->options.viewMode == 5) {
-        TES_NOT_YET_BUILT("AddrListViewBuild");
-        return PUMP_HANDLED;
-    }
     try {
         if (!AddrBuildCardPage(msg->window, request->body, instance, request->page, side)) {
             if (!UtilIsErrorPending()) return PUMP_FAIL;

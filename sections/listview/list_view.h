@@ -16,6 +16,25 @@ enum : int { LISTVIEW_KIND_TEXT = 6, LISTVIEW_KIND_DATE = 8, LISTVIEW_KIND_LIST_
 enum : int { LISTVIEW_COLUMN_READ_ONLY = 0x1, LISTVIEW_COLUMN_MASKED = 0x2 };
 // The most view items a view menu holds, the default view's included.
 enum : int { LISTVIEW_MENU_ITEMS = 20 };
+// The list's own messages at the book window: the list's page is going (ends its window
+// handlers), the dialog commands and the view items end, and the book is about to be saved.
+enum : UINT {
+    LISTVIEW_MSG_PAGE_END = 5407,
+    LISTVIEW_MSG_COMMANDS_END = 5408,
+    LISTVIEW_MSG_ITEMS_END = 5409,
+    LISTVIEW_MSG_BOOK_SAVING = 5411,
+};
+// Commands: the three dialogs, the menu bar's view items and the page menu's view items.
+enum : UINT {
+    LISTVIEW_CMD_CHOOSER = 3200,
+    LISTVIEW_CMD_DESIGNER = 3201,
+    LISTVIEW_CMD_MANAGER = 3202,
+    LISTVIEW_CMD_MENU_FIRST = 3250,
+    LISTVIEW_CMD_POPUP_FIRST = 3300,
+};
+// The page's view menu button.
+enum : UINT { LISTVIEW_MENU_OBJECT_ID = 1500 };
+enum : DWORD { LISTVIEW_MENU_OBJECT_FLAGS = 0x0A008002 };
 
 // One column the owner offers.
 struct AddrListColumnDef {
@@ -56,6 +75,7 @@ struct AddrListViewName {
 
 class AddrReportList;
 struct AddrListView;
+struct SectionInstance;
 
 typedef int (*AddrListCommitProc)(HWND window, BackRecord record, void* context, int isNew, int field);
 typedef void (*AddrListViewChangedProc)(const char* name, HWND window, void* context);
@@ -91,6 +111,8 @@ struct AddrListView {
     BackTable table = 0;     // "__LISTVIEW" of the owner's book
     AddrReportList* report = nullptr;  // the control's object, made with its window
     AddrListMaskProc mask = nullptr;
+    SectionInstance* section = nullptr;  // the section whose page shows the list
+    BOOL menuObjectBound = FALSE;        // the page menu's item handlers are registered
 };
 
 // ---- Set-up
@@ -132,7 +154,49 @@ BOOL AddrListViewUpdateViewHeader(AddrListView* view, const char* oldName, const
 // The current named view's option as stored; the default option for the default view.
 int AddrListViewGetViewOption(AddrListView* view);
 
-// ---- View menus
+// ---- View menus, commands and the current view
+
+// Keeps the current view's columns, widths, order and sort when they changed: a changed default
+// view asks (15104) whether to become a named view. TRUE when written or nothing changed.
+BOOL AddrListViewStoreView(AddrListView* view);
+// The view pop-up under `title` at *position of the parent menu (advanced): the view items and
+// the three dialog commands, greyed until bound. The number of items made.
+int AddrListViewBuildMenu(AddrListView* view, HMENU parent, int* position, const char* title, UINT ownerCommand);
+// The menu bar pop-up's view items made again (ids 3250 on), with their handlers; their number.
+int AddrListViewFillMenu(AddrListView* view);
+// The page menu button's view items (ids 3300 on); their number.
+int AddrListViewFillMenuObject(AddrListView* view);
+void AddrListViewFillMenus(AddrListView* view);
+// The page's view menu button (id 1500) for the owner in the rectangle, filled; `gone` hooked
+// to its end.
+PumpObject* AddrListViewCreateMenuObject(AddrListView* view, uintptr_t owner, PumpObject* parent, const RECT* rect,
+                                         PumpObjectHandlerProc gone);
+// The three dialog commands registered (ended by LISTVIEW_MSG_COMMANDS_END) and enabled.
+BOOL AddrListViewBindCommands(AddrListView* view);
+void AddrListViewUnbindCommands(AddrListView* view);
+// The current view made the owner's (its callback told, its page built again, menus refilled).
+BOOL AddrListViewApplyView(AddrListView* view);
+
+// ---- The view dialogs
+
+// The view name prompt: a name unlike the default view's and every stored view's (in any case).
+// TRUE with the name on OK.
+BOOL AddrListViewAskViewName(AddrListView* view, HWND owner, std::string* name);
+// The column chooser over `columns` (copies): on OK they hold the answer.
+BOOL AddrListViewRunChooser(AddrListView* view, HWND owner, std::vector<AddrListViewColumn>* columns);
+// The view manager on the list's stored views, `current` selected; *menuChanged tells whether
+// the menus show something else now.
+BOOL AddrListViewRunManager(AddrListView* view, HWND owner, const std::string& current, BOOL* menuChanged);
+// Command 3200: the chooser on the columns in header order; on OK the list's columns rebuilt.
+void AddrListViewRunChooserCommand(AddrListView* view);
+// Command 3201: the view designer.
+void AddrListViewRunDesigner(AddrListView* view);
+// Command 3202: the view manager; on OK with changes the owner is told and the menus refilled.
+void AddrListViewRunManagerCommand(AddrListView* view);
+// Hides the control, inserts the display columns again with their cells and sort, fits them.
+void AddrListViewRebuildColumns(AddrListView* view);
+
+// ---- View menu texts
 
 // The view items a menu offers in order: the default view first, then the stored views shown in
 // the menu or current, "&" doubled, LISTVIEW_MENU_ITEMS at most; the current one's position.
@@ -232,6 +296,19 @@ BOOL AddrListSelectRecord(AddrListView* view, BackRecord record);
 AddrListRow* AddrListViewRowData(AddrListView* view, int row);
 // Every row's data and record reference freed, the rows and data columns deleted.
 void AddrListViewClearRows(AddrListView* view);
+
+// ---- On a book page
+
+// The list's screen object under the page (the rectangle, or the page's), its handlers at the
+// book window, the control made and its columns inserted from the current view. FALSE on any
+// failure (a view that cannot be loaded among them).
+BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject* page, UINT id, const RECT* rect);
+// Shows the control, once the page's rows are in.
+void AddrListViewShow(AddrListView* view);
+// Removes the screen object, which tears the list down.
+void AddrListViewRelease(AddrListView* view);
+// The list's page is going: its handlers end, its view is kept, its rows go and it hides.
+void AddrListViewTeardown(AddrListView* view);
 
 // ---- The control's notifications at the book window
 

@@ -4,6 +4,8 @@
 #include "list_view.h"
 
 #include "book.h"
+#include "book_handlers.h"
+#include "bookfile/section_instance.h"
 #include "pump.h"
 #include "pump_msgs.h"
 #include "report_list.h"
@@ -17,6 +19,126 @@ const AddrListColumnDef* DefOf(const AddrListView* view, int display) {
     if (index < 0 || index >= (int)view->catalogue.size()) return nullptr;
     return &view->catalogue[index];
 }
+
+void ReportPending(AddrListView* view) {
+    if (!UtilIsErrorPending()) return;
+    UtilReportError(view->book, UtilGetError(), 0);
+    UtilClearError();
+}
+
+BackRecord RecordOfRow(AddrListView* view, int row) {
+    const AddrListRow* data = AddrListViewRowData(view, row);
+    return data ? data->record : 0;
+}
+
+void SetCurrentEntry(AddrListView* view, BackRecord record) {
+    if (view->screenObject) view->screenObject->attributes->entry = (uintptr_t)record;
+}
+
+// The new-entry row became data row `row`: a record made from its cells and stored.
+void NewRowMade(AddrListView* view, int row) {
+    AddrReportList* list = view->report;
+    auto* section = view->screenObject ? (SectionInstance*)view->screenObject->attributes->kindData[0] : nullptr;
+    if (!section || section->sectionTable <= 0) return;
+    BackRecord record = BackRecCreate(section->sectionTable);
+    if (!record || record == -1) {
+        ReportPending(view);
+        list->DeleteRow(row);
+        return;
+    }
+    if (PumpRaiseEventEvent(view->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr) == PUMP_FAIL) {
+        BackRecClose(record, 0);
+        list->DeleteRow(row);
+        return;
+    }
+    auto* data = new AddrListRow{row, record};
+    list->SetRowData(row, reinterpret_cast<LPARAM>(data));
+    BOOL stored = TRUE;
+    bool undoRegistered = false;
+    for (int c = 0; c < (int)view->display.size() && stored; ++c) {
+        const AddrListColumnDef* def = DefOf(view, c);
+        const std::string text = list->GetCellText(row, c).c_str();
+        if (!def || text.empty()) continue;
+        // A cell the field refuses (a date that does not parse) is left unset and shown empty.
+        if (!AddrListViewWriteCell(*def, record, text)) list->SetCellText(row, c, "");
+        else list->SetCellText(row, c, AddrListViewCellText(*def, record).c_str());
+    }
+    try {
+        if (view->commit) {
+            stored = view->commit(view->book, record, view->commitContext, 1, -1) != 0;
+        } else {
+            undoRegistered = BookSetUndoWrite(view->book, record) != 0;
+            stored = BackRecWrite(record, 1);
+        }
+    } catch (CTesException*) {
+        stored = FALSE;
+    }
+    if (!stored) {
+        ReportPending(view);
+        list->SetRowData(row, 0);
+        delete data;
+        list->DeleteRow(row);
+        BackRecClose(record, 0);
+        if (undoRegistered) PumpRaiseEventEvent(view->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
+    }
+}
+
+// A double click or Return: the focused row's entry opened, or a new one with no row selected.
+void OpenEntry(AddrListView* view) {
+    AddrReportList* list = view->report;
+    const int selected = list->GetNextRow(-1, LVNI_SELECTED);
+    const int focused = list->GetNextRow(-1, LVNI_FOCUSED);
+    SectionOpenEntryRequest request = {};
+    request.section = view->screenObject ? (SectionInstance*)view->screenObject->attributes->kindData[0] : nullptr;
+    BackRecord record = selected >= 0 ? RecordOfRow(view, focused >= 0 ? focused : selected) : 0;
+    if (!record) {
+        PumpRaiseEventEvent(view->book, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
+        return;
+    }
+    BackRecAddRef(record);
+    int lockResult = 0;
+    if (!BackRecIsLocked(record) && !BookLockEntry(view->book, record, &lockResult)) {
+        BackRecClose(record, 0);
+        ReportPending(view);
+        return;
+    }
+    request.entry = (uintptr_t)record;
+    const int answer = PumpRaiseEventEvent(view->book, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
+    if (answer == 0 || answer == 2) {
+        if (BackRecIsLocked(record)) BackRecUnlock(record);
+        BackRecClose(record, 0);
+    }
+}
+
+void ItemChanged(AddrListView* view, const NMLISTVIEW* nm) {
+    AddrReportList* list = view->report;
+    const int row = nm->iItem - list->leadingRows;
+    if (row < 0 || !(nm->uChanged & LVIF_STATE)) return;
+    BackRecord record = RecordOfRow(view, row);
+    if (!record) return;
+    const UINT gained = nm->uNewState & ~nm->uOldState, lost = nm->uOldState & ~nm->uNewState;
+    if (gained & LVIS_FOCUSED) {
+        SetCurrentEntry(view, record);
+        if (view->screenObject) PumpSetFocusObject(view->book, view->screenObject);
+        if (GetFocus() != list->GetSafeHwnd()) SetFocus(list->GetSafeHwnd());
+    }
+    if (gained & LVIS_SELECTED) {
+        if ((nm->uNewState & LVIS_FOCUSED) && !SelClear(view->book, nullptr)) return;
+        SelAddEntry(view->book, (uintptr_t)record, 0);
+    } else if (lost & LVIS_SELECTED) {
+        SelDeselectEntry(view->book, (uintptr_t)record);
+    }
+}
+
+void KeyDown(AddrListView* view, const NMLVKEYDOWN* nm) {
+    AddrReportList* list = view->report;
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    const int focused = list->GetNextRow(-1, LVNI_FOCUSED);
+    if (AddrListViewKeyGoesToBook(nm->wVKey, alt, focused, list->DataRowCount()))
+        PostMessageA(view->book, WM_KEYDOWN, nm->wVKey, 0);
+}
+
+LPARAM PointOf(const POINT& pt) { return MAKELPARAM(pt.x, pt.y); }
 
 }  // namespace
 
@@ -92,6 +214,39 @@ BOOL AddrListViewOnNotify(AddrListView* view, const NMHDR* hdr, LRESULT* result)
             view->display[display].width = list->GetDataColumnWidth(display);
         }
         view->dirty = TRUE;
+        return TRUE;
+    }
+    case ADDR_REPORT_NEW_ROW:
+        NewRowMade(view, nm->row);
+        return TRUE;
+    case (int)LVN_KEYDOWN:
+        KeyDown(view, reinterpret_cast<const NMLVKEYDOWN*>(hdr));
+        return TRUE;
+    case (int)LVN_ITEMCHANGED:
+        ItemChanged(view, reinterpret_cast<const NMLISTVIEW*>(hdr));
+        return TRUE;
+    case (int)NM_DBLCLK:
+    case (int)NM_RETURN:
+        OpenEntry(view);
+        return TRUE;
+    case (int)NM_RCLICK: {
+        // The book's own context menu, for the clicked row's entry (none outside the rows).
+        const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(hdr);
+        SetCurrentEntry(view, RecordOfRow(view, item->iItem - list->leadingRows));
+        POINT pt = item->ptAction;
+        MapWindowPoints(list->GetSafeHwnd(), view->book, &pt, 1);
+        WPARAM keys = MK_RBUTTON | ((item->uKeyFlags & LVKF_SHIFT) ? MK_SHIFT : 0) |
+                      ((item->uKeyFlags & LVKF_CONTROL) ? MK_CONTROL : 0);
+        PostMessageA(view->book, WM_RBUTTONDOWN, keys, PointOf(pt));
+        return TRUE;
+    }
+    case (int)LVN_BEGINDRAG: {
+        const auto* item = reinterpret_cast<const NMLISTVIEW*>(hdr);
+        SetCurrentEntry(view, RecordOfRow(view, item->iItem - list->leadingRows));
+        POINT pt = item->ptAction;
+        MapWindowPoints(list->GetSafeHwnd(), view->book, &pt, 1);
+        WPARAM keys = MK_LBUTTON | (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0);
+        PostMessageA(view->book, WM_LBUTTONDOWN, keys, PointOf(pt));
         return TRUE;
     }
     default:

@@ -5,6 +5,9 @@
 
 #include "report_list.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace {
 
 AddrReportList* Control(AddrListView* view) {
@@ -22,21 +25,54 @@ int FormatOf(int alignment) {
     return alignment == 1 ? LVCFMT_RIGHT : alignment == 2 ? LVCFMT_CENTER : LVCFMT_LEFT;
 }
 
-void SetCell(AddrListView* view, AddrReportList* list, int row, int display, BackRecord record) {
+// A new row's cells carry no mark yet: only a masked one is marked.
+void SetCell(AddrListView* view, AddrReportList* list, int row, int display, BackRecord record, bool fresh) {
     const AddrListColumnDef* def = Def(view, display);
     if (!def) return;
     list->SetCellText(row, display, AddrListViewCellText(*def, record).c_str());
     const bool masked = (def->flags & LISTVIEW_COLUMN_MASKED) && view->mask && view->mask(view, record, def->field);
-    list->SetMark(row, display, masked ? ADDR_REPORT_MARK_MASKED : 0);
+    if (masked || !fresh) list->SetMark(row, display, masked ? ADDR_REPORT_MARK_MASKED : 0);
 }
 
+// A text sort's keys, read from each row's record once before the rows are sorted: a sort
+// compares each row many times.
+struct SortKeys {
+    const AddrListView* view;
+    std::unordered_map<const AddrListRow*, std::string> text;
+};
+
 int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM context) {
-    const auto* view = reinterpret_cast<const AddrListView*>(context);
+    const auto* keys = reinterpret_cast<const SortKeys*>(context);
     const auto* x = reinterpret_cast<const AddrListRow*>(a);
     const auto* y = reinterpret_cast<const AddrListRow*>(b);
     // The new-entry row carries no row data and stays on top.
     if (!x || !y) return x ? 1 : y ? -1 : 0;
-    return AddrListViewCompareRows(view, *x, *y);
+    if (!keys->text.empty()) {
+        auto i = keys->text.find(x), j = keys->text.find(y);
+        if (i != keys->text.end() && j != keys->text.end()) {
+            const bool descending = keys->view->sortOrder == 2;
+            return lstrcmpA((descending ? j : i)->second.c_str(), (descending ? i : j)->second.c_str());
+        }
+    }
+    return AddrListViewCompareRows(keys->view, *x, *y);
+}
+
+// The sort column's stored or display texts when it is a text column; none otherwise.
+void ReadSortKeys(AddrListView* view, AddrReportList* list, SortKeys* keys) {
+    if (view->sortOrder == 0) return;
+    const AddrListColumnDef* def = Def(view, view->sortColumn);
+    if (!def || def->kind == LISTVIEW_KIND_DATE) return;
+    const int rows = list->DataRowCount();
+    keys->text.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        const auto* data = reinterpret_cast<const AddrListRow*>(list->GetRowData(r));
+        if (!data) continue;
+        const char* text = nullptr;
+        if (BackFieldExists(data->record, def->field))
+            text = def->variant == -1 ? (const char*)BackFieldGet(data->record, def->field, nullptr)
+                                      : BackFieldGetText(data->record, def->field, def->variant);
+        keys->text.emplace(data, text ? text : "");
+    }
 }
 
 }  // namespace
@@ -87,7 +123,16 @@ int AddrListViewAddRow(AddrListView* view, BackRecord record) {
     if (raw < 0) return -1;
     BackRecAddRef(record);
     list->SetRowData(row, reinterpret_cast<LPARAM>(new AddrListRow{row, record}));
-    for (int c = 0; c < (int)view->display.size(); ++c) SetCell(view, list, row, c, record);
+    // The first cell holds its text already.
+    for (int c = 0; c < (int)view->display.size(); ++c) {
+        if (c == 0 && first) {
+            const bool masked =
+                (first->flags & LISTVIEW_COLUMN_MASKED) && view->mask && view->mask(view, record, first->field);
+            if (masked) list->SetMark(row, 0, ADDR_REPORT_MARK_MASKED);
+            continue;
+        }
+        SetCell(view, list, row, c, record, true);
+    }
     return row;
 }
 
@@ -100,7 +145,9 @@ AddrListRow* AddrListViewRowData(AddrListView* view, int row) {
 void AddrListViewSortRows(AddrListView* view) {
     AddrReportList* list = Control(view);
     if (!list) return;
-    SendMessageA(*list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(view), reinterpret_cast<LPARAM>(&CompareItems));
+    SortKeys keys{view, {}};
+    ReadSortKeys(view, list, &keys);
+    SendMessageA(*list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&keys), reinterpret_cast<LPARAM>(&CompareItems));
     list->Renumber();
 }
 
@@ -159,9 +206,9 @@ void AddrListViewClearRows(AddrListView* view) {
     for (int r = 0; r < rows; ++r) {
         auto* data = reinterpret_cast<AddrListRow*>(list->GetRowData(r));
         if (!data) continue;
-        list->SetRowData(r, 0);
         BackRecClose(data->record, 0);
         delete data;
     }
+    // The rows go together right after: no row is read in between.
     list->Clear();
 }

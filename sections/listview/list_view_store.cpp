@@ -170,6 +170,19 @@ AddrListView* AddrListViewInit() { return new AddrListView; }
 
 void AddrListViewDestroy(AddrListView* view) {
     if (view) {
+        // Objects of a page still on show outlive the list: they forget it, and its window
+        // handlers end.
+        if (view->screenObject) {
+            view->screenObject->attributes->kindWords[0] = 0;
+            view->screenObject = nullptr;
+            if (view->book && IsWindow(view->book))
+                PumpRaiseEventEvent(view->book, LISTVIEW_MSG_PAGE_END, 0, 0, nullptr, nullptr);
+        }
+        if (view->menuObject) view->menuObject->attributes->kindWords[0] = 0;
+        if (view->book && IsWindow(view->book)) {
+            PumpRaiseEventEvent(view->book, LISTVIEW_MSG_COMMANDS_END, 0, 0, nullptr, nullptr);
+            PumpRaiseEventEvent(view->book, LISTVIEW_MSG_ITEMS_END, 0, 0, nullptr, nullptr);
+        }
         // The rows hold record references; the control goes with its window.
         AddrListViewClearRows(view);
         delete view->report;

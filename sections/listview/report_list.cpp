@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "report_list_handlers.h"
 
 namespace {
@@ -133,8 +135,11 @@ int AddrReportList::InsertRow(int row, const char* text) {
     snprintf(number, sizeof number, "%d", nextRowNumber);
     int raw = CTesListCtrl::InsertItem(row + leadingRows, number);
     if (raw < 0) return -1;
+    // The numbers' column is fitted again only when the numbers grow a digit: fitting reads
+    // every row.
+    if (nextRowNumber == firstRowNumber || strlen(number) > strlen(std::to_string(nextRowNumber - 1).c_str()))
+        SetColumnWidth(0, LVSCW_AUTOSIZE);
     ++nextRowNumber;
-    SetColumnWidth(0, LVSCW_AUTOSIZE);
     SetItemText(raw, leadingColumns, text);
     return raw;
 }
@@ -202,7 +207,12 @@ int AddrReportList::GetMark(int row, int column) const {
 }
 
 void AddrReportList::Clear() {
-    while (DataRowCount() > 0) DeleteRow(0);
+    // All rows at once and the new-entry row made again: deleting a long list's rows one by
+    // one has the list tell its parent and redo its layout for each of them.
+    if (DataRowCount() > 0) {
+        SendMessageA(m_hWnd, LVM_DELETEALLITEMS, 0, 0);
+        CTesListCtrl::InsertItem(0, "");
+    }
     while (DataColumnCount() > 0) DeleteDataColumn(0);
     nextRowNumber = firstRowNumber;
 }

@@ -173,3 +173,25 @@ TEST_F(AddressOptions, TheCustomSortItemNamesItsFieldAndIsChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The View menu the book builds holds only the sort items the section's list names; one without
+// the custom sort item is no failure (the view commands write the options through here).
+TEST_F(AddressOptions, ASortMenuWithoutTheCustomItemTakesNoText) {
+    SectionInstance* s = AddSection("Contacts");
+    AddrViewState* view = View(s);
+    ASSERT_NE(view, nullptr);
+    HMENU menu = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 3060, "&1 Last name"));
+    EXPECT_TRUE(AddrSetCustomSortMenuText(m_window.Hwnd(), menu, view));
+    EXPECT_EQ(GetMenuState(menu, 3065, MF_BYCOMMAND), (UINT)-1);
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 3065, "&6 Custom"));
+    EXPECT_TRUE(AddrSetCustomSortMenuText(m_window.Hwnd(), menu, view));
+    char text[128] = "";
+    GetMenuStringA(menu, 3065, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STRNE(text, "&6 Custom");
+    DestroyMenu(menu);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The Address section as a column list in the running program: the view command shows a list
+// of the page's contacts with its row numbers and new-entry row on the book's page, and turning
+// to a contact (as its letter tab and Find do) shows the list page that holds it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "book/book_handlers.h"
+#include "program_book.h"
+#include "bookfile/list_views.h"
+#include "render/menu_buttons.h"
+#include "sections/address/address.h"
+#include "sections/address/address_columns.h"
+#include "sections/address/address_handlers.h"
+#include "sections/listview/list_view.h"
+#include "sections/listview/report_list.h"
+#include "tsutil.h"
+
+namespace {
+
+std::vector<ProgramContact> FiveLetters() {
+    static const char* const kNames[] = {"Adams", "Baker", "Clark", "Evans", "Miller"};
+    static std::vector<std::string> texts;
+    texts.clear();
+    for (const char* name : kNames)
+        for (int i = 0; i < 7; ++i) texts.push_back(std::string(name) + char('a' + i));
+    std::vector<ProgramContact> contacts;
+    for (const std::string& t : texts) contacts.push_back({t.c_str(), "Jo"});
+    return contacts;
+}
+
+}  // namespace
+
+TEST_F(AddressProgramTest, TheListViewShowsItsRowsAndTurnsToAContactsListPage) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts(FiveLetters()));
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    AddrViewState* view = AddrGetViewState(section);
+    ASSERT_TRUE(view);
+    // The predefined views a new untitled book gets (raised as the book's start will raise it).
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_DEFAULT_LIST_VIEWS, 0, 0, nullptr, nullptr), PUMP_FAIL);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    ASSERT_EQ(view->options.viewMode, 5);
+    AddrListView* list = view->listView;
+    ASSERT_TRUE(list && list->report);
+    for (const char* last : {"Clarkd", "Adamsa", "Millerg"}) {
+        SCOPED_TRACE(last);
+        ASSERT_TRUE(TurnToEntry(last));
+        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ASSERT_NE(list->screenObject, nullptr) << "no list on the page turned to";
+        HWND control = list->report->GetSafeHwnd();
+        EXPECT_TRUE(IsWindowVisible(control));
+        int column = -1;
+        for (size_t i = 0; i < list->display.size(); ++i)
+            if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) column = (int)i;
+        ASSERT_GE(column, 0);
+        bool found = false;
+        for (int r = 0; r < list->report->DataRowCount(); ++r) found = found || list->report->GetCellText(r, column) == last;
+        EXPECT_TRUE(found) << "the list page turned to does not hold it";
+        // The names' column is wide enough for the names in the list's own font.
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(control, WM_GETFONT, 0, 0));
+        SIZE size = {};
+        GetTextExtentPoint32A(dc, "Millerg", 7, &size);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        EXPECT_GE(list->report->GetDataColumnWidth(column), size.cx);
+        // Row numbers from 1, and the new-entry row above the rows.
+        EXPECT_EQ(std::string(list->report->GetItemText(1, 0).c_str()), "1");
+        EXPECT_EQ(list->report->leadingRows, 1);
+        RECT rc;
+        GetClientRect(control, &rc);
+        EXPECT_GT(rc.right, 100);
+        EXPECT_GT(rc.bottom, 100);
+    }
+    // The sort bar's view menu button offers the default view and the book's predefined views;
+    // choosing one shows its columns.
+    ASSERT_NE(list->menuObject, nullptr);
+    MenuButtonData* button = RenderMenuButtonData(list->menuObject);
+    ASSERT_TRUE(button && button->menu);
+    ASSERT_EQ(GetMenuItemCount(button->menu), 6);
+    char first[128] = "";
+    GetMenuStringA(button->menu, LISTVIEW_CMD_POPUP_FIRST + 1, first, sizeof first, MF_BYCOMMAND);
+    SendMessageA(m_window, WM_COMMAND, LISTVIEW_CMD_POPUP_FIRST + 1, 0);
+    PumpPending();
+    EXPECT_EQ(list->current.name, first);
+    EXPECT_EQ(std::string(view->listViewName ? view->listViewName : ""), first);
+    ASSERT_NE(list->screenObject, nullptr);
+    std::vector<int> columns;
+    for (const AddrListViewColumn& c : list->display) columns.push_back(c.column);
+    AddrListViewHeader header;
+    header.name = first;
+    ASSERT_TRUE(AddrListViewReadViewHeader(list, &header));
+    EXPECT_NE(columns, (std::vector<int>{0, 1, 3, 4, 6}));
+    EXPECT_EQ(list->report->DataColumnCount(), (int)columns.size());
+    ASSERT_NE(list->menuObject, nullptr);
+    button = RenderMenuButtonData(list->menuObject);
+    ASSERT_TRUE(button && button->menu);
+    EXPECT_TRUE(GetMenuState(button->menu, LISTVIEW_CMD_POPUP_FIRST + 1, MF_BYCOMMAND) & MF_CHECKED);
+}
