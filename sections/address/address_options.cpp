@@ -304,7 +304,9 @@ BOOL AddrSetCustomSortMenuText(HWND window, HMENU sortMenu, AddrViewState* view)
     info.fType = MFT_STRING | MFT_RADIOCHECK;
     info.dwTypeData = second.data();
     info.cch = (UINT)strlen(second.data());
-    if (sortMenu && !SetMenuItemInfoA(sortMenu, kSortMenuCustom, FALSE, &info)) {
+    // The View menu holds the custom item only while it lists this section's orders.
+    if (sortMenu && GetMenuState(sortMenu, kSortMenuCustom, MF_BYCOMMAND) != (UINT)-1 &&
+        !SetMenuItemInfoA(sortMenu, kSortMenuCustom, FALSE, &info)) {
         UtilRaiseError(6, "SetMenuItemInfo");
         return FALSE;
     }

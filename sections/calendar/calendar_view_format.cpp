@@ -199,8 +199,8 @@ BackRecord CalFirstEntryOfPeriod(SectionInstance* instance, int index) {
 int CalViewFormatCommand(PumpMsg* msg, uintptr_t* data) {
     auto* calendar = (SectionInstance*)data[0];
     CalendarState* state = CalGetState(calendar);
-    if (!state) return PUMP_CONTINUE;
     const UINT id = LOWORD(msg->wParam);
+    if (!state || !BookCommandIsFor(msg->window, id, calendar)) return PUMP_CONTINUE;
     if (id == kYearCommand) return ShowYearView(msg->window, calendar, state);
     if (id < kFirstFormatCommand || id > kYearCommand) return PUMP_CONTINUE;
     return SwitchFormat(msg->window, calendar, state, (int)(id - kFirstFormatCommand));

@@ -153,6 +153,9 @@ static const Binding kPageBindings[] = {
     {PUMP_MSG_RIGHT_FOOTER_RECT, PUMP_APPEND, CallBuildRightBar, false},
     {PUMP_MSG_LEFT_FOOTER_STATE, PUMP_APPEND, CallRemoveLeftBar, false},
     {PUMP_MSG_RIGHT_FOOTER_STATE, PUMP_APPEND, CallRemoveRightBar, false},
+    {PUMP_MSG_GO_TO_DATE, PUMP_FRONT, CallOnGoToDateOnPage, false},
+    {PUMP_MSG_EDGE_TABS, PUMP_FRONT, CallOnEdgeTabKind, false},
+    {PUMP_MSG_TAB_CLICKED, PUMP_FRONT, CallOnEdgeTabChosen, false},
     {3050, PUMP_APPEND, CallSetOrderBy, true},
     {3051, PUMP_APPEND, CallSetOrderBy, true},
     {3052, PUMP_APPEND, CallSetOrderBy, true},
@@ -237,6 +240,7 @@ BOOL CallFillPage(HWND window, PumpObject* list, SectionInstance* section, int p
         }
         BOOL completed = FALSE;
         if (hide && CallIsCompleted(call.record, &completed) && completed) continue;
+        if (position == entry.firstPosition + 1) CallSelectPageTab(window, section, call.record, position);
         std::string key;
         const bool keyed = CallGroupKeyText(call.record, state->sortField, position, &key) != FALSE;
         // A left page (odd) and the first page repeat the heading of the group they open with.

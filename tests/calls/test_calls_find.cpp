@@ -103,3 +103,54 @@ TEST(CallsFind, TheGoToKeyKindFollowsTheSortField) {
     EXPECT_EQ(UtilGetErrorCode(), 1);
     UtilClearError();
 }
+
+TEST(CallsFind, FindWalksFromThePageShownToTheEndThenFromTheFirstCallBackToIt) {
+    TesCallBook book;
+    book.AddCalls("Calls");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* section = book.First();
+    const char* names[] = {"Adams", "Baker", "Clark", "Davis", "Evans", "Ford", "Green", "Hill"};
+    for (const char* last : names) {
+        TesCall call;
+        call.start = TesAt(2025, 6, 2, 9, 0);
+        call.last = last;
+        BackRecClose(book.AddCall(section, call), 0);
+    }
+    // Page 3 is shown on the left and starts after the fourth call by name.
+    CallViewState* state = CallGetState(section);
+    ASSERT_TRUE(CallSetPageEntry(state, 3, CallPageEntry{4, 2}));
+    lstrcpynA(book.Data()->FindText, "7946", sizeof book.Data()->FindText);
+    auto listed = [&](int pass, int32_t* passAfter) {
+        ResultWindow find(book.Hwnd());
+        FindRequest request = {};
+        request.pass = pass;
+        request.dialog = find.dialog;
+        request.sectionFilter = -1;
+        request.startSection = section;
+        request.leftPage = 3;
+        request.resumePosition = 5;
+        request.state = kFindAll;
+        EXPECT_NE(PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_FIND, 0, (LPARAM)&request, nullptr, nullptr), 0);
+        *passAfter = request.pass;
+        std::vector<std::string> out;
+        for (int row = 0; row < find.Rows(); ++row) {
+            const FindResult* result = FindRowResult(GetDlgItem(find.dialog, kResultList), row);
+            const char* last = result ? (const char*)BackFieldGet(result->entry, CALL_FIELD_LAST_NAME, nullptr) : nullptr;
+            out.push_back(last ? last : "?");
+        }
+        return out;
+    };
+    int32_t pass = -1;
+    const std::vector<std::string> fromPage = listed(0, &pass);
+    EXPECT_EQ(fromPage.size(), 4u) << "the fifth call by name to the eighth";
+    EXPECT_EQ(pass, 1) << "then every section from its first entry";
+    const std::vector<std::string> all = listed(1, &pass);
+    EXPECT_EQ(all.size(), 8u);
+    const std::vector<std::string> wrapped = listed(2, &pass);
+    EXPECT_EQ(wrapped.size(), 4u) << "the first call up to where the search began";
+    EXPECT_EQ(pass, 3) << "the round ends in the section it began in";
+    // Together the first and last passes list each call once.
+    std::vector<std::string> round = wrapped;
+    round.insert(round.end(), fromPage.begin(), fromPage.end());
+    EXPECT_EQ(round, all);
+}
