@@ -24,6 +24,9 @@ enum : UINT {
     ADDR_TYPE_MEMBER_LIST = 1136,
     ADDR_TYPE_ACTION_BUTTON = 1137,
     ADDR_TYPE_CUSTOM_FIELDS = 1138,
+    ADDR_TYPE_LIST_GROUP = 1129,    // holds the items of a list object
+    ADDR_TYPE_LIST_ITEM = 1130,
+    ADDR_TYPE_WEB_PANE = 1139,
 };
 
 // Object ids of the Address view.
@@ -180,6 +183,20 @@ BOOL AddrIsGroupEntry(BackRecord record);
 // Binds the card view's object types and their events on a book window: bases, creation
 // of the address block, text list and custom fields, page tab clicks and the releases.
 BOOL AddrRegisterCardTypes(HWND window);
+
+// ---- focus moves (13678) of cards and list items
+
+// The object a move of the kind (0 to 14) from an object of a card reaches: the object itself
+// where the move stays, none for no change; none with error 1 for another kind or an object
+// on no page. In the one-card view a move across the spine aims 20 units higher.
+PumpObject* AddrCardFocusTarget(HWND window, PumpObject* object, int kind, POINT pt);
+int AddrCardNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// A list item: the item before or after it in its group (13678; error 86 past kind 14), the
+// focus on a click (13709), and its list scrolled to show it once focused (13680, the event's
+// result moved by the distance scrolled).
+int AddrListItemNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrListItemClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrListItemFocused(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
 // The record of a card element: the view that built it (the card carries it in keyData).
 AddrViewState* AddrElementView(const struct PumpObjectAttributes* attr);
