@@ -113,6 +113,7 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
             return PUMP_FAIL;
         PumpObject* list = PumpGetObjectFromID(window, listId);
         if (!list) return PUMP_FAIL;
+        if (!CallExtendPages(window, section, request->page)) return PUMP_FAIL;
         if (!CallFillPage(window, list, section, request->page)) return PUMP_FAIL;
         (right ? state->rightPage : state->leftPage) = request->page;
         if (!PumpAddTransientEventEvent(window, done, PUMP_APPEND, words, SideDone, nullptr, done)) return PUMP_FAIL;
@@ -256,11 +257,35 @@ BOOL CallFillPage(HWND window, PumpObject* list, SectionInstance* section, int p
     return TRUE;
 }
 
+int CallPagesSoFar(const CallViewState* state) {
+    const int laid = state ? state->computedPages + state->computedPages % 2 : 0;
+    return laid + 2;
+}
+
+BOOL CallExtendPages(HWND window, SectionInstance* section, int page) {
+    CallViewState* state = CallGetState(section);
+    if (!state || section->pageCount < 0 || page < state->computedPages - 1) return TRUE;
+    // The pages are counted to their end already when the count is no guess.
+    if (section->pageCount != CallPagesSoFar(state)) return TRUE;
+    const int count = CallCountPages(window, section, page % 2 ? page + 1 : page);
+    if (count == 0) return FALSE;
+    section->pageCount = count == -1 ? CallPagesSoFar(state) : count;
+    return TRUE;
+}
+
 int CallOnPageCount(PumpMsg* msg, uintptr_t* data) {
     auto* section = (SectionInstance*)data[0];
     if (!section || Named(msg) != section) return PUMP_CONTINUE;
     try {
-        const int count = CallCountPages(msg->window, section, -1);
+        // The count word holds the page the book is about to show (-1: every page): the
+        // calls are laid out only that far, a left page with the right one after it.
+        int wanted = section->pageCount;
+        if (wanted >= 0 && wanted % 2) ++wanted;
+        const int count = CallCountPages(msg->window, section, wanted);
+        if (count == -1) {
+            section->pageCount = CallPagesSoFar(CallGetState(section));
+            return PUMP_CONTINUE;
+        }
         section->pageCount = count > 0 ? count : 2;
         return PUMP_CONTINUE;
     } catch (CTesException*) {

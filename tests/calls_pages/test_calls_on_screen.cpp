@@ -1,6 +1,8 @@
 // A Calls section added to a new book in the running program: its pages are counted on the
 // page's own list, the book's turn to the section fills both sides with call items, and what
 // a person sees there is checked on the painted pixels.
+#include <map>
+
 #include "calls_screen.h"
 
 namespace {
@@ -72,7 +74,9 @@ TEST_F(CallsOnScreen, WithEachContactOnARightPageTheLeftPageBetweenStaysEmpty) {
     ASSERT_NO_FATAL_FAILURE(AddCalls(24, 4));
     ASSERT_EQ(m_state->layout & (int32_t)CALL_PREF_GROUP_MASK, (int32_t)CALL_PREF_GROUP_RIGHT);
     ASSERT_NO_FATAL_FAILURE(Show(1));
-    EXPECT_EQ(m_calls->pageCount, 8) << "four contacts, each from a right-hand page";
+    // The spread laid the calls out only as far as its pages; counted to the end they take 8.
+    m_calls->pageCount = -1;
+    EXPECT_EQ(BookGetPageCount(m_window, m_calls, -1), 8) << "four contacts, each from a right-hand page";
     EXPECT_TRUE(Items(m_app->LeftPageBody).empty());
     const std::vector<PumpObject*> right = Items(m_app->RightPageBody);
     ASSERT_EQ(right.size(), 6u) << "the second contact's six calls";
@@ -136,6 +140,8 @@ TEST_F(CallsOnScreen, ShowingACallTurnsToItsPageEvenPastThePagesCountedSoFar) {
     ASSERT_NO_FATAL_FAILURE(AddCalls(60, 4));
     m_state->layout = (m_state->layout & ~(int32_t)CALL_PREF_GROUP_MASK) | (int32_t)CALL_PREF_GROUP_NONE;
     ASSERT_NO_FATAL_FAILURE(Show(0));
+    m_calls->pageCount = -1;
+    ASSERT_GT(BookGetPageCount(m_window, m_calls, -1), 0);
     const int pages = m_state->computedPages;
     ASSERT_GE(pages, 4);
     // The last call by the sort order, asked for after the page table was dropped.
@@ -164,6 +170,40 @@ TEST_F(CallsOnScreen, AnEmptySectionCountsOneSpreadAndShowsNoCalls) {
     EXPECT_EQ(m_calls->pageCount, 2);
     EXPECT_TRUE(Items(m_app->RightPageBody).empty());
     EXPECT_EQ(m_state->rightPage, 0);
+}
+
+TEST_F(CallsOnScreen, TurningThroughTheSpreadsShowsEveryCallOnceWhileThePagesAreLaidOutAsTheyAreReached) {
+    ASSERT_NO_FATAL_FAILURE(AddCalls(60, 4));
+    for (int32_t layout : {(int32_t)CALL_PREF_GROUP_NONE, (int32_t)CALL_PREF_GROUP_RIGHT,
+                           (int32_t)(CALL_PREF_GROUP_LEFT | CALL_PREF_HIDE_COMPLETED)}) {
+        SCOPED_TRACE(layout);
+        m_state->layout = layout;
+        ASSERT_NO_FATAL_FAILURE(Show(0));
+        const int laidAtFirst = m_state->computedPages;
+        std::map<long, int> seen;
+        int spreads = 0;
+        for (; spreads < 60; ++spreads) {
+            for (PumpObject* body : {m_app->LeftPageBody, m_app->RightPageBody}) {
+                const bool mine = body == m_app->LeftPageBody ? m_app->LeftSection == m_calls : m_app->RightSection == m_calls;
+                if (!mine) continue;
+                for (PumpObject* item : Items(body)) ++seen[(long)item->attributes->kindWords[1]];
+            }
+            // On to the next spread, until the book leaves the section.
+            ASSERT_TRUE(BookTurnTo(m_window, 0, nullptr, 0, 1)) << UtilGetErrorCode();
+            PumpPendingMessages();
+            if (m_app->RightSection != m_calls && m_app->LeftSection != m_calls) break;
+        }
+        EXPECT_LT(laidAtFirst, m_state->computedPages) << "the first spread laid out only its own pages";
+        const long total = BackIndexGetCount(m_calls->sectionTable, m_state->sortField);
+        long shown = 0;
+        for (const auto& s : seen) {
+            EXPECT_EQ(s.second, 1) << "position " << s.first;
+            ++shown;
+        }
+        long visible = total;
+        if (layout & (int32_t)CALL_PREF_HIDE_COMPLETED) visible -= (total + 2) / 3;  // every third is completed
+        EXPECT_EQ(shown, visible);
+    }
 }
 
 }  // namespace
