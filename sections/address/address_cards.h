@@ -184,6 +184,29 @@ BOOL AddrIsGroupEntry(BackRecord record);
 // of the address block, text list and custom fields, page tab clicks and the releases.
 BOOL AddrRegisterCardTypes(HWND window);
 
+// ---- the web page pane (type 1139)
+
+// The address of the entry's attached web page (its web link of kind 0x200000); empty
+// without one.
+std::string AddrAttachedWebAddress(BackRecord entry);
+// A pane over the area showing the address in the view's browser container, made on first
+// use; none when the container cannot be made (the page goes without a pane).
+PumpObject* AddrCreateWebPane(HWND window, PumpObject* parent, const RECT& area, AddrViewState* view,
+                              const char* url);
+BOOL AddrPaintWebPane(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrWebPaneDestroyed(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Hides the container and forgets the pane's page, the show-web-page flag and the spread;
+// the spread's page (0 none).
+int AddrHideWebPane(AddrViewState* view);
+// Before a save or a refresh after a change: hides the pane and, when a web page spread or
+// the flag was set, counts the pages again and turns back to the spread's page (or shows the
+// section again). FALSE on failure.
+BOOL AddrCloseWebPane(HWND window, AddrViewState* view);
+// Frees the holder and its container with the view state.
+void AddrFreeWebPane(AddrViewState* view);
+class CTesIEContainer;
+CTesIEContainer* AddrWebPaneContainer(const AddrViewState* view);
+
 // ---- focus moves (13678) of cards and list items
 
 // The object a move of the kind (0 to 14) from an object of a card reaches: the object itself

@@ -2,6 +2,7 @@
 // menu: the view mode (3050 to 3055) and the sort order (3060 to 3065). Both are kept in the
 // section's options record, and the section's pages are shown again.
 #include "address_handlers.h"
+#include "address_cards.h"
 
 #include "app_data.h"
 #include "book/book_handlers.h"
@@ -83,7 +84,7 @@ int AddrViewByCommand(PumpMsg* msg, uintptr_t* data) {
             if (!owned.ok()) owned.Reset(FirstEntryOfPage(view, view->lastRightPage));
         }
         view->options.viewMode = mode;
-        view->showWebPage = FALSE;
+        AddrHideWebPane(view);
         // The one-card view redraws whole once it is laid out.
         const bool quiet = mode == 0;
         if (quiet) SendMessageA(window, WM_SETREDRAW, FALSE, 0);
@@ -108,6 +109,7 @@ int AddrSortByCommand(PumpMsg* msg, uintptr_t* data) {
     HWND window = msg->window;
     if (!view || order < 0 || order >= kSortOrders || !ActsFor(window, id, instance)) return PUMP_CONTINUE;
     try {
+        AddrHideWebPane(view);
         view->options.sortOrder = order;
         if (!AddrWriteViewOptions(window, view) || !AddrEnsureSpareIndex(view)) return PUMP_FAIL;
         view->sortIndex = AddrSortIndexField(order);
