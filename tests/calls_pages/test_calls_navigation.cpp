@@ -142,6 +142,47 @@ TEST_F(CallsNavigation, ALetterTabTurnsToTheFirstOpenCallFromItsLetterAndTheHash
     EXPECT_EQ(m_state->rightPage, 0);
 }
 
+// The letters of the tabs marked in the strips beside the section's pages.
+std::vector<std::string> MarkedTabs(HWND window, SectionInstance* section) {
+    std::vector<std::string> marked;
+    for (int side = 0; side < 2; ++side) {
+        PumpObject* strip = EdgeTabSetOf(window, side);
+        if (!strip || (SectionInstance*)strip->attributes->keyData != section) continue;
+        for (PumpObject* tab = strip->firstChild; tab; tab = tab->next) {
+            auto* node = (EdgeTabNode*)tab->attributes->kindWord;
+            if (!PumpIsObjectRemoved(tab) && (tab->attributes->flags & 1) && node && node->text) marked.push_back(node->text);
+        }
+    }
+    return marked;
+}
+
+TEST_F(CallsNavigation, ThePageOnShowMarksTheLetterTabOfItsFirstCall) {
+    std::vector<Named> calls = LettersLog();
+    calls.push_back({"#5 Club", 0, Day(9, 9)});
+    ASSERT_NO_FATAL_FAILURE(AddNamed(calls));
+    m_state->layout = (int32_t)(CALL_PREF_EDGE_TABS | CALL_PREF_GROUP_NONE);
+    ASSERT_NO_FATAL_FAILURE(Show(0));
+    // Page 0 opens with the club, whose name starts below "A".
+    EXPECT_EQ(MarkedTabs(m_window, m_calls), std::vector<std::string>{"#"});
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_TAB_CLICKED, 0, (LPARAM)LetterTab("Y"), nullptr, nullptr),
+              PUMP_HANDLED);
+    PumpPendingMessages();
+    // The spread with Young's first call: the tab of one of its pages' first calls.
+    std::vector<std::string> firsts;
+    for (PumpObject* body : {m_app->LeftPageBody, m_app->RightPageBody}) {
+        const std::vector<PumpObject*> items = Items(body);
+        if (items.empty()) continue;
+        const char* last = (const char*)BackFieldGet((BackRecord)items.front()->attributes->entry, CALL_FIELD_LAST_NAME, nullptr);
+        firsts.push_back(std::string(1, last[0]));
+    }
+    // Both strips show the section: each marks the same tab.
+    const std::vector<std::string> marked = MarkedTabs(m_window, m_calls);
+    ASSERT_FALSE(marked.empty());
+    for (const std::string& m : marked) EXPECT_EQ(m, marked[0]);
+    EXPECT_NE(std::find(firsts.begin(), firsts.end(), marked[0]), firsts.end()) << marked[0];
+    EXPECT_NE(marked[0], "#");
+}
+
 TEST_F(CallsNavigation, TheDateTabsSpan1800To2100WhenSortedByDateAndNoTabsShowWithoutTheOption) {
     ASSERT_NO_FATAL_FAILURE(AddNamed(LettersLog()));
     m_state->layout = (int32_t)(CALL_PREF_EDGE_TABS | CALL_PREF_GROUP_NONE);
