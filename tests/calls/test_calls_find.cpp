@@ -8,6 +8,7 @@
 #include "calls_fixture.h"
 #include "entry/entry.h"
 #include "entry/find_private.h"
+#include "sections/calls/calls_private.h"
 
 namespace {
 
@@ -153,4 +154,56 @@ TEST(CallsFind, FindWalksFromThePageShownToTheEndThenFromTheFirstCallBackToIt) {
     std::vector<std::string> round = wrapped;
     round.insert(round.end(), fromPage.begin(), fromPage.end());
     EXPECT_EQ(round, all);
+}
+
+TEST(CallsFind, TheFirstCallWithoutALetterOrWithoutAKeyFollowsTheSortFieldsRules) {
+    TesCallBook book;
+    book.AddCalls("Calls");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* section = book.First();
+    BackTable table = section->sectionTable;
+    // One call at a time in the section: is it the first call without a letter, without a key?
+    struct Row {
+        int sortField;
+        const char* first;
+        const char* last;
+        const char* company;
+        bool nonLetter;
+        bool empty;
+    };
+    const Row rows[] = {
+        {20, "Ann", "Smith", "", false, false},  {20, "", "Smith", "", false, false},
+        {20, "Ann", "", "", false, false},       {20, "", "#1", "", true, false},
+        {20, "Ann", "2nd", "", true, false},     {20, "9", "Smith", "", true, false},
+        {20, "", "", "Acme", true, true},        {21, "", "", "Acme", false, false},
+        {21, "", "Smith", "", false, false},     {21, "", "", "3M", true, false},
+        {21, "", "", "", true, true},            {22, "Ann", "Smith", "", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.first) + "/" + row.last + "/" + row.company + " by " + std::to_string(row.sortField));
+        TesCall call;
+        call.start = TesAt(2025, 6, 2, 9, 0);
+        call.first = row.first;
+        call.last = row.last;
+        call.company = row.company;
+        BackRecord stored = book.AddCall(section, call);
+        CallGetState(section)->sortField = row.sortField;
+        ASSERT_TRUE(CallApplyIndexUpkeep(section, CallGetState(section)));
+        long position = 0;
+        BackRecord found = CallFindFirstNonLetter(table, row.sortField, &position);
+        EXPECT_EQ(found > 0, row.nonLetter);
+        if (found > 0) {
+            EXPECT_EQ(BackRecGetId(found), BackRecGetId(stored));
+            EXPECT_EQ(position, 1);
+            BackRecClose(found, 0);
+        }
+        found = CallFindFirstEmptyKey(table, row.sortField, &position);
+        EXPECT_EQ(found > 0, row.empty);
+        if (found > 0) BackRecClose(found, 0);
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        ASSERT_EQ(BackRecLock(stored), 1);
+        ASSERT_TRUE(BackRecDelete(stored)) << UtilGetErrorCode();
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+        BackRecClose(stored, 0);
+    }
 }
