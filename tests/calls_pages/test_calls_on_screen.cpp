@@ -206,4 +206,31 @@ TEST_F(CallsOnScreen, TurningThroughTheSpreadsShowsEveryCallOnceWhileThePagesAre
     }
 }
 
+// While the sort button's menu is up: the keys that pick its sixth order, "By number".
+HWND g_menuOwner = nullptr;
+void CALLBACK PickSixth(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND menu = FindWindowA("#32768", nullptr);
+    for (int i = 0; i < 6; ++i) PostMessageA(menu ? menu : g_menuOwner, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(menu ? menu : g_menuOwner, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST_F(CallsOnScreen, AnOrderPickedFromTheSortButtonsMenuReSortsTheCalls) {
+    ASSERT_NO_FATAL_FAILURE(AddCalls(20, 5));
+    m_state->layout = (m_state->layout & ~(int32_t)CALL_PREF_GROUP_MASK) | (int32_t)CALL_PREF_GROUP_NONE;
+    ASSERT_NO_FATAL_FAILURE(Show(1));
+    PumpObject* button = m_state->leftHeader[0];
+    ASSERT_TRUE(button);
+    g_menuOwner = m_window;
+    SetTimer(nullptr, 0, 200, PickSixth);
+    PumpMsg click = PumpMsg();
+    EXPECT_NE(PumpEventCountedRaise(m_window, PUMP_MSG_BUTTON_CLICK, 0, 0, button, &click), 0) << UtilGetErrorCode();
+    PumpPendingMessages();
+    EXPECT_EQ(m_state->sortField, CALL_FIELD_NUMBER);
+    ASSERT_TRUE(m_state->leftHeader[0]) << "the bar is made again with the new order";
+    MenuButtonData* data = RenderMenuButtonData(m_state->leftHeader[0]);
+    ASSERT_TRUE(data && data->menu);
+    EXPECT_TRUE(GetMenuState(data->menu, 3055, MF_BYCOMMAND) & MF_CHECKED);
+}
+
 }  // namespace
