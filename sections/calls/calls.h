@@ -157,6 +157,7 @@ struct CallViewState {
     int32_t dayCount;
     void** dayLists;
     SectionInstance* owner;
+    int32_t layoutHeight;         // the list height the page table was laid out for
 };
 
 // The state of a Calls instance; none for any other instance or one without its block.

@@ -203,6 +203,9 @@ int CallCountPages(HWND window, SectionInstance* section, int lastWanted) {
     if (!state || !list) return 0;
     const RECT rect = PumpObjectAttributes(list)->rect;
     MeasureContext context = {window, section, list};
+    // Pages laid out on a list of another height do not go on with these.
+    if (state->computedPages > 0 && state->layoutHeight != rect.bottom - rect.top) CallFreePageTable(state);
+    state->layoutHeight = rect.bottom - rect.top;
     CallPageLayout layout = {section->sectionTable, state, rect.bottom - rect.top, MeasureCall, &context};
     return CallPaginate(layout, lastWanted);
 }
@@ -264,9 +267,17 @@ int CallPagesSoFar(const CallViewState* state) {
 
 BOOL CallExtendPages(HWND window, SectionInstance* section, int page) {
     CallViewState* state = CallGetState(section);
-    if (!state || section->pageCount < 0 || page < state->computedPages - 1) return TRUE;
-    // The pages are counted to their end already when the count is no guess.
-    if (section->pageCount != CallPagesSoFar(state)) return TRUE;
+    PumpObject* list = PumpGetObjectFromID(window, kRightList);
+    if (!state || !list) return TRUE;
+    // The count the book asked for while turning may have measured the list before the
+    // page's bars took their room: pages of another height are laid out again.
+    const RECT rect = PumpObjectAttributes(list)->rect;
+    const bool stale = state->computedPages > 0 && state->layoutHeight != rect.bottom - rect.top;
+    if (!stale) {
+        if (section->pageCount < 0 || page < state->computedPages - 1) return TRUE;
+        // The pages are counted to their end already when the count is no guess.
+        if (section->pageCount != CallPagesSoFar(state)) return TRUE;
+    }
     const int count = CallCountPages(window, section, page % 2 ? page + 1 : page);
     if (count == 0) return FALSE;
     section->pageCount = count == -1 ? CallPagesSoFar(state) : count;

@@ -154,8 +154,10 @@ TEST_F(CallsOnScreen, ShowingACallTurnsToItsPageEvenPastThePagesCountedSoFar) {
     PumpPendingMessages();
     const int shown = CallFindPageOfPosition(m_state, total);
     ASSERT_GE(shown, 0);
-    EXPECT_EQ(m_state->computedPages, pages) << "counted again";
-    EXPECT_EQ(shown, pages - 1) << "the last page laid out";
+    // Counted again, on the list as the spread shown has it (the list can be taller while the
+    // book turns than once the page's bar stands over it, so the count may differ by a page).
+    EXPECT_GE(m_state->computedPages, pages - 1) << "counted again";
+    EXPECT_EQ(shown, m_state->computedPages - 1) << "the last page laid out";
     EXPECT_TRUE(m_state->leftPage == shown || m_state->rightPage == shown);
     bool onPage = false;
     for (PumpObject* body : {m_app->LeftPageBody, m_app->RightPageBody})
@@ -186,7 +188,12 @@ TEST_F(CallsOnScreen, TurningThroughTheSpreadsShowsEveryCallOnceWhileThePagesAre
             for (PumpObject* body : {m_app->LeftPageBody, m_app->RightPageBody}) {
                 const bool mine = body == m_app->LeftPageBody ? m_app->LeftSection == m_calls : m_app->RightSection == m_calls;
                 if (!mine) continue;
-                for (PumpObject* item : Items(body)) ++seen[(long)item->attributes->kindWords[1]];
+                for (PumpObject* item : Items(body)) {
+                    ++seen[(long)item->attributes->kindWords[1]];
+                    PumpObject* box = BoxOf(item);
+                    ASSERT_TRUE(box);
+                    EXPECT_LE(box->attributes->rect.bottom, body->attributes->rect.bottom) << "a call stays on its page";
+                }
             }
             // On to the next spread, until the book leaves the section.
             ASSERT_TRUE(BookTurnTo(m_window, 0, nullptr, 0, 1)) << UtilGetErrorCode();
