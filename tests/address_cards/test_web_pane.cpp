@@ -102,3 +102,35 @@ TEST_F(WebPane, AnEntryWithoutAnAttachedPageKeepsItsRightPageEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WebPane, TheTwoCardViewShowsTheWebPageOnItsSpreadPageInPlaceOfTheCard) {
+    ASSERT_NO_FATAL_FAILURE(Attach("http://example.com/"));
+    AddrViewState& view = book.View();
+    view.options.viewMode = 1;
+    view.cardHeight = 300;
+    const int page = AddrEntryPage(&view, contact);
+    ASSERT_GE(page, 0);
+    // The spread inserted for the entry's page stands at its page.
+    view.showWebPage = TRUE;
+    view.spreadPosition = page;
+    view.spreadPage = page + 1;  // the paging counts pages from 1
+    PumpRemoveObjectChildren(book.Hwnd(), Page(0));
+    ASSERT_TRUE(AddrBuildCardPage(book.Hwnd(), Page(0), view.owner, page, 0)) << UtilGetErrorCode();
+    EXPECT_EQ(book.OfType(Page(0), ADDR_TYPE_WEB_PANE).size(), 1u);
+    EXPECT_TRUE(book.OfType(Page(0), ADDR_TYPE_CARD).empty()) << "the pane stands in place of the card";
+    // The spread's other page belongs to the pane: nothing is built there.
+    const int other = page % 2 ? page - 1 : page + 1;
+    PumpRemoveObjectChildren(book.Hwnd(), Page(1));
+    ASSERT_TRUE(AddrBuildCardPage(book.Hwnd(), Page(1), view.owner, other, 1)) << UtilGetErrorCode();
+    EXPECT_EQ(Page(1)->firstChild, nullptr);
+    // Without the flag the page shows the card.
+    view.showWebPage = FALSE;
+    PumpRemoveObjectChildren(book.Hwnd(), Page(0));
+    ASSERT_TRUE(AddrBuildCardPage(book.Hwnd(), Page(0), view.owner, page, 0)) << UtilGetErrorCode();
+    EXPECT_TRUE(book.OfType(Page(0), ADDR_TYPE_WEB_PANE).empty());
+    EXPECT_EQ(book.OfType(Page(0), ADDR_TYPE_CARD).size(), 1u);
+}
+
+}  // namespace
