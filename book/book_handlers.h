@@ -90,6 +90,15 @@ struct PageBuildRequest {
 // The section instance on show that has the user's attention, or none.
 SectionInstance* BookGetCurrentSection(HWND window);
 
+// Commands that several sections on show bind at once (the View menu's section items,
+// 3050-3069) belong to one section: the one whose menu button sent the command, else the
+// one whose items the View menu lists (the left page's, else the right page's).
+SectionInstance* BookCommandSection(HWND window, UINT id);
+// Whether the command is the section's to act on.
+BOOL BookCommandIsFor(HWND window, UINT id, SectionInstance* section);
+// Sends the command to the window as coming from the section (none: from the menu bar).
+LRESULT BookSendSectionCommand(HWND window, UINT id, SectionInstance* source);
+
 // ---- Services of the book window that attaching and closing a book use ----
 int BookTurnBackCommand(PumpMsg* msg, uintptr_t* data);
 int BookClearTurnHistory(HWND window, uintptr_t* data);

@@ -89,6 +89,23 @@ char* SideText(HWND window, AppData* data, int kind) {
     return nullptr;
 }
 
+// The section whose list of a kind the View menu shows: the left one when it has the list.
+SectionInstance* ListingSide(HWND window, AppData* data, int kind) {
+    for (SectionInstance* side : {data->LeftSection, data->RightSection}) {
+        if (!side) continue;
+        HeapText text(BookQueryObjectText(window, (PumpObject*)side, kind));
+        if (text.text) return side;
+    }
+    return nullptr;
+}
+
+// The section a command being sent comes from; one send at a time on the window's thread.
+struct CommandSource {
+    HWND window;
+    SectionInstance* section;
+};
+CommandSource g_commandSource = {nullptr, nullptr};
+
 // The item text of a list entry: the token as it stands, or numbered through the format.
 void ItemText(char* out, const char* token, BOOL numbered, int number, const char* format) {
     if (!numbered) {
@@ -140,6 +157,35 @@ void MarkChanged(HWND window, BOOL* changed) {
 }
 
 } // namespace
+
+SectionInstance* BookCommandSection(HWND window, UINT id) {
+    if (g_commandSource.window == window && g_commandSource.section) return g_commandSource.section;
+    AppData* data = AppGetData(window);
+    if (!data) return nullptr;
+    for (const SectionList& row : kSectionLists)
+        if (id >= row.firstId && id < row.firstId + 10) return ListingSide(window, data, row.kind);
+    return nullptr;
+}
+
+BOOL BookCommandIsFor(HWND window, UINT id, SectionInstance* section) {
+    SectionInstance* owner = nullptr;
+    try {
+        owner = BookCommandSection(window, id);
+    } catch (CTesException*) {
+        UtilClearError();  // no list to ask: the section asked acts
+    }
+    return !owner || owner == section;
+}
+
+LRESULT BookSendSectionCommand(HWND window, UINT id, SectionInstance* source) {
+    const CommandSource outer = g_commandSource;
+    g_commandSource = {window, source};
+    struct Restore {
+        CommandSource saved;
+        ~Restore() { g_commandSource = saved; }
+    } restore{outer};
+    return SendMessageA(window, WM_COMMAND, id, 0);
+}
 
 int BookInsertTextList(HWND window, HMENU submenu, int* position, BOOL numbered, int* number, UINT formatId,
                        const char* list, UINT firstId) {

@@ -2,6 +2,9 @@
 #include "entry.h"
 #include "entry_handlers.h"
 
+#include "app_data.h"
+#include "book/book_handlers.h"
+#include "bookfile/section_instance.h"
 #include "render/menu_buttons.h"
 
 namespace {
@@ -35,6 +38,14 @@ int SetPressed(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* at
     if (pressed) attr->flags |= MENU_BUTTON_PRESSED;
     else attr->flags &= ~(DWORD)MENU_BUTTON_PRESSED;
     return PumpInvalidateObject(msg->window, object) ? PUMP_CONTINUE : PUMP_FAIL;
+}
+
+// The section instance a button belongs to, when its owner word is one of the book's.
+SectionInstance* OwningSection(HWND window, uintptr_t owner) {
+    AppData* app = AppGetData(window);
+    for (SectionInstance* s = app && owner ? app->SectionInstances : nullptr; s; s = s->next)
+        if ((uintptr_t)s == owner) return s;
+    return nullptr;
 }
 
 }  // namespace
@@ -71,8 +82,13 @@ int EntryMenuButtonTrack(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
     if (!(attr->flags & MENU_BUTTON_HAS_MENU) || !data || !data->menu) return PUMP_CONTINUE;
     POINT at = {attr->rect.left, attr->rect.top};
     ClientToScreen(msg->window, &at);
-    TrackPopupMenu(data->menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at.x, at.y, 0, msg->window, nullptr);
-    return PumpInvalidateObject(msg->window, object) ? PUMP_CONTINUE : PUMP_FAIL;
+    // The command goes out naming the button's section: other sections on show bind the same
+    // ids and leave it to that one.
+    const UINT id = (UINT)TrackPopupMenu(data->menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD, at.x, at.y, 0,
+                                         msg->window, nullptr);
+    if (!PumpInvalidateObject(msg->window, object)) return PUMP_FAIL;
+    if (id) BookSendSectionCommand(msg->window, id, OwningSection(msg->window, attr->keyData));
+    return PUMP_CONTINUE;
 }
 
 int EntryMenuButtonPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {

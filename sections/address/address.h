@@ -238,6 +238,7 @@ struct AddrViewState {
     long spreadPosition;                       // inserted web page spread: entry position Q
     int spreadPage;                            // and page P (0 = none)
     BOOL showWebPage;
+    int webPaneHeight;                         // the web page pane's height; 0 = its page's
     BOOL upkeepSuspended;                      // an import runs: tab counts are not kept
     BOOL readOnlyOptions;                      // set when the options table refused a write
     // The field-label dialog's lists until the entry dialog that ran it saves (they become

@@ -284,6 +284,11 @@ BOOL AddrRegisterCardTypes(HWND window) {
         {ADDR_TYPE_MEMBER_LIST, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, AddrFreeGroupMembers},
         // The link pane's menu: the Links item of the entry it shows.
         {ADDR_TYPE_LINK_PANE, PUMP_APPEND, PUMP_MSG_CONTEXT_MENU, EntryLinkMenuHandler},
+        {ADDR_TYPE_CARD, PUMP_APPEND, PUMP_MSG_NAVIGATE, AddrCardNavigate},
+        {ADDR_TYPE_WEB_PANE, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, AddrWebPaneDestroyed},
+        {ADDR_TYPE_LIST_ITEM, PUMP_APPEND, PUMP_MSG_NAVIGATE, AddrListItemNavigate},
+        {ADDR_TYPE_LIST_ITEM, PUMP_APPEND, PUMP_MSG_BUTTON_CLICK, AddrListItemClick},
+        {ADDR_TYPE_LIST_ITEM, PUMP_APPEND, PUMP_MSG_FOCUS_GAINED, AddrListItemFocused},
     };
     for (const Base& b : kBases)
         if (!PumpSetObjectTypeBase(window, b.base, b.type)) return FALSE;

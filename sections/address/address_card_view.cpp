@@ -303,10 +303,19 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
             }
         }
         if (mode == 0 && side == 1) {
-            // The right page of the card view holds the entry's link pane, which is not built
-            // yet: the page stays empty rather than show the card a second time.
+            // The right page of the card view holds the entry's web page when asked for, else
+            // its link pane, which is not built yet: the page does not show the card again.
+            const std::string url = view->showWebPage ? AddrAttachedWebAddress(record) : std::string();
+            if (!url.empty()) AddrCreateWebPane(window, pageObject, pageRect, view, url.c_str());
             ++taken;
             continue;
+        }
+        if (mode == 1 && view->showWebPage && q && position == q) {
+            const std::string url = AddrAttachedWebAddress(record);
+            if (!url.empty() && AddrCreateWebPane(window, pageObject, pageRect, view, url.c_str())) {
+                ++taken;
+                continue;
+            }
         }
         if (mode == 5) {
             if (AddrIsGroupEntry(record)) continue;

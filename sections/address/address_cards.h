@@ -24,6 +24,9 @@ enum : UINT {
     ADDR_TYPE_MEMBER_LIST = 1136,
     ADDR_TYPE_ACTION_BUTTON = 1137,
     ADDR_TYPE_CUSTOM_FIELDS = 1138,
+    ADDR_TYPE_LIST_GROUP = 1129,    // holds the items of a list object
+    ADDR_TYPE_LIST_ITEM = 1130,
+    ADDR_TYPE_WEB_PANE = 1139,
 };
 
 // Object ids of the Address view.
@@ -180,6 +183,43 @@ BOOL AddrIsGroupEntry(BackRecord record);
 // Binds the card view's object types and their events on a book window: bases, creation
 // of the address block, text list and custom fields, page tab clicks and the releases.
 BOOL AddrRegisterCardTypes(HWND window);
+
+// ---- the web page pane (type 1139)
+
+// The address of the entry's attached web page (its web link of kind 0x200000); empty
+// without one.
+std::string AddrAttachedWebAddress(BackRecord entry);
+// A pane over the area showing the address in the view's browser container, made on first
+// use; none when the container cannot be made (the page goes without a pane).
+PumpObject* AddrCreateWebPane(HWND window, PumpObject* parent, const RECT& area, AddrViewState* view,
+                              const char* url);
+BOOL AddrPaintWebPane(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrWebPaneDestroyed(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Hides the container and forgets the pane's page, the show-web-page flag and the spread;
+// the spread's page (0 none).
+int AddrHideWebPane(AddrViewState* view);
+// Before a save or a refresh after a change: hides the pane and, when a web page spread or
+// the flag was set, counts the pages again and turns back to the spread's page (or shows the
+// section again). FALSE on failure.
+BOOL AddrCloseWebPane(HWND window, AddrViewState* view);
+// Frees the holder and its container with the view state.
+void AddrFreeWebPane(AddrViewState* view);
+class CTesIEContainer;
+CTesIEContainer* AddrWebPaneContainer(const AddrViewState* view);
+
+// ---- focus moves (13678) of cards and list items
+
+// The object a move of the kind (0 to 14) from an object of a card reaches: the object itself
+// where the move stays, none for no change; none with error 1 for another kind or an object
+// on no page. In the one-card view a move across the spine aims 20 units higher.
+PumpObject* AddrCardFocusTarget(HWND window, PumpObject* object, int kind, POINT pt);
+int AddrCardNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// A list item: the item before or after it in its group (13678; error 86 past kind 14), the
+// focus on a click (13709), and its list scrolled to show it once focused (13680, the event's
+// result moved by the distance scrolled).
+int AddrListItemNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrListItemClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddrListItemFocused(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
 // The record of a card element: the view that built it (the card carries it in keyData).
 AddrViewState* AddrElementView(const struct PumpObjectAttributes* attr);

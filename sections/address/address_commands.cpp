@@ -2,6 +2,7 @@
 // delete, show, texts, conversion from other sections, import upkeep, dialling fields and the
 // entry's context menu. Each acts only for its own section and lets the next one run otherwise.
 #include "address_handlers.h"
+#include "address_cards.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -119,6 +120,11 @@ int AddrOnEntryChanged(PumpMsg* msg, uintptr_t* data) {
     if ((SectionInstance*)msg->lParam != instance) return PUMP_CONTINUE;
     AddrViewState* view = AddrGetViewState(instance);
     if (!view) return PUMP_CONTINUE;
+    try {
+        if (!AddrCloseWebPane(msg->window, view)) return PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
     instance->pageCount = -1;
     AddrMarkTabListsStale(view);
     return PUMP_CONTINUE;
@@ -219,6 +225,7 @@ int AddrOnStoreEntry(PumpMsg* msg, uintptr_t* data) {
     const bool shown = request->zero[2] != 0;
     bool undoSet = false;
     try {
+        if (!AddrCloseWebPane(window, view)) return PUMP_FAIL;
         if (!AddrComputeDerivedFields(view, record)) return PUMP_FAIL;
         if (!noUndo && !AddrIsGroup(record)) {
             if (!BookSetUndoWrite(window, record)) return PUMP_FAIL;

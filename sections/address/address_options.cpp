@@ -304,10 +304,9 @@ BOOL AddrSetCustomSortMenuText(HWND window, HMENU sortMenu, AddrViewState* view)
     info.fType = MFT_STRING | MFT_RADIOCHECK;
     info.dwTypeData = second.data();
     info.cch = (UINT)strlen(second.data());
-    // A menu without the custom sort item (the section's sort list does not offer it) has no
-    // text to set.
-    if (sortMenu && GetMenuState(sortMenu, kSortMenuCustom, MF_BYCOMMAND) == (UINT)-1) return TRUE;
-    if (sortMenu && !SetMenuItemInfoA(sortMenu, kSortMenuCustom, FALSE, &info)) {
+    // The View menu holds the custom item only while it lists this section's orders.
+    if (sortMenu && GetMenuState(sortMenu, kSortMenuCustom, MF_BYCOMMAND) != (UINT)-1 &&
+        !SetMenuItemInfoA(sortMenu, kSortMenuCustom, FALSE, &info)) {
         UtilRaiseError(6, "SetMenuItemInfo");
         return FALSE;
     }

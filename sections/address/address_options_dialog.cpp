@@ -13,6 +13,7 @@
 #include "address_formats.h"
 #include "address_formats_res.h"
 #include "address_handlers.h"
+#include "address_cards.h"
 #include "address_options_dialog_res.h"
 #include "app_data.h"
 #include "book/book_handlers.h"
@@ -193,7 +194,7 @@ bool Apply(AddrOptionsDialog* d) {
     AddrOptions& o = view->options;
     const int mode = (int)SelectedData(dialog, IDC_ADDROPT_VIEW);
     if (mode >= 0) o.viewMode = mode;
-    view->showWebPage = FALSE;
+    AddrHideWebPane(view);
     const int shownAddress = (int)SelectedData(dialog, IDC_ADDROPT_ADDRESS_SHOWN);
     if (shownAddress >= 0) o.addressShown = shownAddress;
     const int sortItem = Selected(dialog, IDC_ADDROPT_SORT);

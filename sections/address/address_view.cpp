@@ -1,6 +1,7 @@
 // The view state of an Address section instance: made when the instance is made, with its
 // options, measured page names and letter-tab alphabet, and freed with the instance.
 #include "address_private.h"
+#include "address_cards.h"
 
 #include <string.h>
 
@@ -110,5 +111,6 @@ void AddrFreeViewState(AddrViewState* view) {
     AddrFreeViewLabels(view);
     if (view->listViewName) LocalFree(view->listViewName);
     AddrListViewDestroy(view->listView);
+    AddrFreeWebPane(view);
     LocalFree(view);
 }

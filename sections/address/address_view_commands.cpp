@@ -2,6 +2,7 @@
 // menu: the view mode (3050 to 3055) and the sort order (3060 to 3065). Both are kept in the
 // section's options record, and the section's pages are shown again.
 #include "address_handlers.h"
+#include "address_cards.h"
 
 #include "app_data.h"
 #include "book/book_handlers.h"
@@ -13,16 +14,9 @@ namespace {
 
 const int kViewModes = 6, kSortOrders = 6;
 
-// With two Address sections on show, the book's current one takes the command.
-bool ActsFor(HWND window, SectionInstance* instance) {
-    SectionInstance* current = nullptr;
-    try {
-        current = BookGetCurrentSection(window);
-    } catch (CTesException*) {
-        UtilClearError();  // no current section known: the section asked acts
-    }
-    return !current || current == instance || !AddrGetViewState(current);
-}
+// The command is this section's when its own button sent it, or when the View menu lists
+// this section's items: another section on show binds the same ids.
+bool ActsFor(HWND window, UINT id, SectionInstance* instance) { return BookCommandIsFor(window, id, instance) != FALSE; }
 
 // The selected entry when it is a stored contact of this section.
 BackRecord SelectedEntry(HWND window, SectionInstance* instance) {
@@ -80,7 +74,7 @@ int AddrViewByCommand(PumpMsg* msg, uintptr_t* data) {
     const UINT id = LOWORD(msg->wParam);
     const int mode = (int)id - (int)ADDR_CMD_VIEW_FIRST;
     HWND window = msg->window;
-    if (!view || mode < 0 || mode >= kViewModes || !ActsFor(window, instance)) return PUMP_CONTINUE;
+    if (!view || mode < 0 || mode >= kViewModes || !ActsFor(window, id, instance)) return PUMP_CONTINUE;
     // The contact in view stays in view: the selected one, else the first on the pages shown.
     BackRecord kept = SelectedEntry(window, instance);  // the selection's handle, not ours to close
     RecordRef owned(0);
@@ -90,7 +84,7 @@ int AddrViewByCommand(PumpMsg* msg, uintptr_t* data) {
             if (!owned.ok()) owned.Reset(FirstEntryOfPage(view, view->lastRightPage));
         }
         view->options.viewMode = mode;
-        view->showWebPage = FALSE;
+        AddrHideWebPane(view);
         // The one-card view redraws whole once it is laid out.
         const bool quiet = mode == 0;
         if (quiet) SendMessageA(window, WM_SETREDRAW, FALSE, 0);
@@ -113,8 +107,9 @@ int AddrSortByCommand(PumpMsg* msg, uintptr_t* data) {
     const UINT id = LOWORD(msg->wParam);
     const int order = (int)id - (int)ADDR_CMD_SORT_FIRST;
     HWND window = msg->window;
-    if (!view || order < 0 || order >= kSortOrders || !ActsFor(window, instance)) return PUMP_CONTINUE;
+    if (!view || order < 0 || order >= kSortOrders || !ActsFor(window, id, instance)) return PUMP_CONTINUE;
     try {
+        AddrHideWebPane(view);
         view->options.sortOrder = order;
         if (!AddrWriteViewOptions(window, view) || !AddrEnsureSpareIndex(view)) return PUMP_FAIL;
         view->sortIndex = AddrSortIndexField(order);

@@ -199,8 +199,12 @@ BackRecord CalFirstEntryOfPeriod(SectionInstance* instance, int index) {
 int CalViewFormatCommand(PumpMsg* msg, uintptr_t* data) {
     auto* calendar = (SectionInstance*)data[0];
     CalendarState* state = CalGetState(calendar);
-    if (!state) return PUMP_CONTINUE;
     const UINT id = LOWORD(msg->wParam);
+    // The calendar's year view, just before it, lists the calendar's formats as its own.
+    SectionInstance* year = calendar && calendar->prev && calendar->prev->type == CAL_YEAR_VIEW_TYPE ? calendar->prev
+                                                                                                    : nullptr;
+    if (!state || !(BookCommandIsFor(msg->window, id, calendar) || (year && BookCommandIsFor(msg->window, id, year))))
+        return PUMP_CONTINUE;
     if (id == kYearCommand) return ShowYearView(msg->window, calendar, state);
     if (id < kFirstFormatCommand || id > kYearCommand) return PUMP_CONTINUE;
     return SwitchFormat(msg->window, calendar, state, (int)(id - kFirstFormatCommand));

@@ -157,6 +157,7 @@ struct CallViewState {
     int32_t dayCount;
     void** dayLists;
     SectionInstance* owner;
+    int32_t layoutHeight;         // the list height the page table was laid out for
 };
 
 // The state of a Calls instance; none for any other instance or one without its block.
@@ -393,6 +394,12 @@ PumpObject* CallCreateItemObject(HWND window, PumpObject* list, SectionInstance*
 // Lays out the section's pages on the right page's list up to lastWanted (-1 all); the page
 // count as CallPaginate answers it.
 int CallCountPages(HWND window, SectionInstance* section, int lastWanted);
+// The count the book is told while calls remain past the pages laid out: the pages so far
+// (even) and one spread more, so that turning on reaches the calls after them.
+int CallPagesSoFar(const CallViewState* state);
+// Before a page past those laid out is built: lays the calls out through its spread and
+// tells the book the count, the real one once the calls end. FALSE on failure.
+BOOL CallExtendPages(HWND window, SectionInstance* section, int page);
 // The page's calls as items under the list, from its entry in the page table. A call gone
 // from the index drops the table and has the book show the section again.
 BOOL CallFillPage(HWND window, PumpObject* list, SectionInstance* section, int page);

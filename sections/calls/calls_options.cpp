@@ -122,8 +122,8 @@ int CallSetOrderBy(PumpMsg* msg, uintptr_t* data) {
     auto* section = data ? (SectionInstance*)data[0] : nullptr;
     CallViewState* state = CallGetState(section);
     const int field = CallOrderOfCommand(LOWORD(msg->wParam));
-    if (!state || field < 0) return PUMP_CONTINUE;
     HWND window = msg->window;
+    if (!state || field < 0 || !BookCommandIsFor(window, LOWORD(msg->wParam), section)) return PUMP_CONTINUE;
     try {
         const int32_t previous = state->sortField;
         state->sortField = field;

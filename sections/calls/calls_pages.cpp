@@ -113,6 +113,7 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
             return PUMP_FAIL;
         PumpObject* list = PumpGetObjectFromID(window, listId);
         if (!list) return PUMP_FAIL;
+        if (!CallExtendPages(window, section, request->page)) return PUMP_FAIL;
         if (!CallFillPage(window, list, section, request->page)) return PUMP_FAIL;
         (right ? state->rightPage : state->leftPage) = request->page;
         if (!PumpAddTransientEventEvent(window, done, PUMP_APPEND, words, SideDone, nullptr, done)) return PUMP_FAIL;
@@ -153,6 +154,9 @@ static const Binding kPageBindings[] = {
     {PUMP_MSG_RIGHT_FOOTER_RECT, PUMP_APPEND, CallBuildRightBar, false},
     {PUMP_MSG_LEFT_FOOTER_STATE, PUMP_APPEND, CallRemoveLeftBar, false},
     {PUMP_MSG_RIGHT_FOOTER_STATE, PUMP_APPEND, CallRemoveRightBar, false},
+    {PUMP_MSG_GO_TO_DATE, PUMP_FRONT, CallOnGoToDateOnPage, false},
+    {PUMP_MSG_EDGE_TABS, PUMP_FRONT, CallOnEdgeTabKind, false},
+    {PUMP_MSG_TAB_CLICKED, PUMP_FRONT, CallOnEdgeTabChosen, false},
     {3050, PUMP_APPEND, CallSetOrderBy, true},
     {3051, PUMP_APPEND, CallSetOrderBy, true},
     {3052, PUMP_APPEND, CallSetOrderBy, true},
@@ -199,6 +203,9 @@ int CallCountPages(HWND window, SectionInstance* section, int lastWanted) {
     if (!state || !list) return 0;
     const RECT rect = PumpObjectAttributes(list)->rect;
     MeasureContext context = {window, section, list};
+    // Pages laid out on a list of another height do not go on with these.
+    if (state->computedPages > 0 && state->layoutHeight != rect.bottom - rect.top) CallFreePageTable(state);
+    state->layoutHeight = rect.bottom - rect.top;
     CallPageLayout layout = {section->sectionTable, state, rect.bottom - rect.top, MeasureCall, &context};
     return CallPaginate(layout, lastWanted);
 }
@@ -237,6 +244,7 @@ BOOL CallFillPage(HWND window, PumpObject* list, SectionInstance* section, int p
         }
         BOOL completed = FALSE;
         if (hide && CallIsCompleted(call.record, &completed) && completed) continue;
+        if (position == entry.firstPosition + 1) CallSelectPageTab(window, section, call.record, position);
         std::string key;
         const bool keyed = CallGroupKeyText(call.record, state->sortField, position, &key) != FALSE;
         // A left page (odd) and the first page repeat the heading of the group they open with.
@@ -252,11 +260,43 @@ BOOL CallFillPage(HWND window, PumpObject* list, SectionInstance* section, int p
     return TRUE;
 }
 
+int CallPagesSoFar(const CallViewState* state) {
+    const int laid = state ? state->computedPages + state->computedPages % 2 : 0;
+    return laid + 2;
+}
+
+BOOL CallExtendPages(HWND window, SectionInstance* section, int page) {
+    CallViewState* state = CallGetState(section);
+    PumpObject* list = PumpGetObjectFromID(window, kRightList);
+    if (!state || !list) return TRUE;
+    // The count the book asked for while turning may have measured the list before the
+    // page's bars took their room: pages of another height are laid out again.
+    const RECT rect = PumpObjectAttributes(list)->rect;
+    const bool stale = state->computedPages > 0 && state->layoutHeight != rect.bottom - rect.top;
+    if (!stale) {
+        if (section->pageCount < 0 || page < state->computedPages - 1) return TRUE;
+        // The pages are counted to their end already when the count is no guess.
+        if (section->pageCount != CallPagesSoFar(state)) return TRUE;
+    }
+    const int count = CallCountPages(window, section, page % 2 ? page + 1 : page);
+    if (count == 0) return FALSE;
+    section->pageCount = count == -1 ? CallPagesSoFar(state) : count;
+    return TRUE;
+}
+
 int CallOnPageCount(PumpMsg* msg, uintptr_t* data) {
     auto* section = (SectionInstance*)data[0];
     if (!section || Named(msg) != section) return PUMP_CONTINUE;
     try {
-        const int count = CallCountPages(msg->window, section, -1);
+        // The count word holds the page the book is about to show (-1: every page): the
+        // calls are laid out only that far, a left page with the right one after it.
+        int wanted = section->pageCount;
+        if (wanted >= 0 && wanted % 2) ++wanted;
+        const int count = CallCountPages(msg->window, section, wanted);
+        if (count == -1) {
+            section->pageCount = CallPagesSoFar(CallGetState(section));
+            return PUMP_CONTINUE;
+        }
         section->pageCount = count > 0 ? count : 2;
         return PUMP_CONTINUE;
     } catch (CTesException*) {

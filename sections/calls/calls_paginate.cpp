@@ -167,10 +167,21 @@ int CallPaginate(const CallPageLayout& layout, int lastWanted) {
     if (!state || !layout.measure || layout.table <= 0) return 0;
     const long total = BackIndexGetCount(layout.table, state->sortField);
     if (total < 0) return 0;
-    // Resume on the last page laid out: the pages before it stand.
-    int page = state->computedPages > 0 ? state->computedPages - 1 : 0;
-    long position = CallGetPageEntry(state, page).firstPosition;
-    state->computedPages = page;
+    // The pages asked for are laid out already: nothing to do.
+    if (lastWanted >= 0 && state->computedPages > lastWanted) {
+        const CallPageEntry last = CallGetPageEntry(state, state->computedPages - 1);
+        if (last.firstPosition + last.count < total) return -1;
+        const int pages = state->computedPages + state->computedPages % 2;
+        return pages < 2 ? 2 : pages;
+    }
+    // Resume after the last page laid out: the pages laid out stand as they were shown, even
+    // when the calls would measure otherwise now.
+    int page = state->computedPages;
+    long position = 0;
+    if (page > 0) {
+        const CallPageEntry last = CallGetPageEntry(state, page - 1);
+        position = last.firstPosition + last.count;
+    }
     std::string previous;
     bool hasPrevious = false;
     const int mode = GroupMode(state);
@@ -178,7 +189,11 @@ int CallPaginate(const CallPageLayout& layout, int lastWanted) {
     if (!plain && position > 0) {
         RecordRef before;
         before.record = BackRecOpenAt(layout.table, state->sortField, position);
-        if (before.record > 0 && CallGroupKeyText(before.record, state->sortField, position, &previous))
+        // A hidden call before the page made the run forget the group it was in.
+        BOOL completed = FALSE;
+        const bool hidden = before.record > 0 && HidesCompleted(state) &&
+                            CallIsCompleted(before.record, &completed) && completed;
+        if (before.record > 0 && !hidden && CallGroupKeyText(before.record, state->sortField, position, &previous))
             hasPrevious = true;
     }
     UtilWaitScope wait;

@@ -69,5 +69,25 @@ int CallOnJump(PumpMsg* msg, uintptr_t* data);             // 5487
 int CallOnJumpSetup(PumpMsg* msg, uintptr_t* data);        // 5486
 int CallOnFind(PumpMsg* msg, uintptr_t* data);             // 5466
 int CallOnEntryText(PumpMsg* msg, uintptr_t* data);        // 5453
-// Key moves of call bodies and group headings (13678).
+// Page scope: the edge tab kind (5461), a letter tab chosen (5462), a date on the pages (5444).
+int CallOnEdgeTabKind(PumpMsg* msg, uintptr_t* data);
+int CallOnEdgeTabChosen(PumpMsg* msg, uintptr_t* data);
+int CallOnGoToDateOnPage(PumpMsg* msg, uintptr_t* data);
+// The first call of the sort index whose key does not start with an ASCII letter (for the
+// name order: one name alone that does not, or a first name that does not, or a first name
+// that does with a last name that does not), or whose key is empty (both names for the name
+// order, company and both names for the company order); a new reference, 0 none, -1 failed.
+BackRecord CallFindFirstNonLetter(BackTable table, int sortField, long* position);
+BackRecord CallFindFirstEmptyKey(BackTable table, int sortField, long* position);
+// Fills the Go To combo box with the distinct keys of the sort field in index order; with
+// values each item carries the field's value and the first is selected.
+BOOL CallFillGoToList(SectionInstance* section, HWND list, BOOL withValues);
+// The letter tab of a key's first character: "#" below "A", the letter in upper case.
+char CallTabLetter(char first);
+// Marks on the page edge the tab of the call opening a page.
+BOOL CallSelectPageTab(HWND window, SectionInstance* section, BackRecord call, long position);
+// Key moves of call bodies and group headings (13678): the object a move of the kind (0 to
+// 14) from the object reaches; the object itself where the move stays, none for no change
+// (or on error, the object standing on no page).
+PumpObject* CallFocusTarget(HWND window, PumpObject* object, int kind, POINT pt, SectionInstance* section);
 int CallFocusNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -14,6 +14,12 @@
 #define IDS_CALL_NO_NAME         1115   // heading of a call without names or company
 #define IDS_CALL_STATUS_LABEL    1130   // the label before a call's status
 #define IDS_CALL_SECTION_TEXT_5  25083
+#define IDS_CALL_GOTO_STATUS     18106  // the Go To dialog's label by sort field
+#define IDS_CALL_GOTO_DATE       18107
+#define IDS_CALL_GOTO_CATEGORY   18108
+#define IDS_CALL_GOTO_NUMBER     18110
+#define IDS_CALL_GOTO_COMPANY    18111
+#define IDS_CALL_GOTO_NAME       18112
 
 #define IDB_CALL_PREVIEW_LOG           2510  // print layout 24 previews: styled, plain
 #define IDB_CALL_PREVIEW_LOG_PLAIN     2511

@@ -184,8 +184,8 @@ int TodoSetViewBy(PumpMsg* msg, uintptr_t* data) {
     auto* section = data ? (SectionInstance*)data[0] : nullptr;
     TodoState* state = TodoGetState(section);
     const int viewBy = TodoViewByOfCommand(LOWORD(msg->wParam));
-    if (!state || viewBy < 0) return PUMP_CONTINUE;
     HWND window = msg->window;
+    if (!state || viewBy < 0 || !BookCommandIsFor(window, LOWORD(msg->wParam), section)) return PUMP_CONTINUE;
     try {
         const int32_t previous = state->options.viewBy;
         state->options.viewBy = viewBy;

@@ -194,3 +194,42 @@ TEST_F(CallsPaginate, ThePageTableGrowsInBlocksOf256Pages) {
     EXPECT_EQ(state->pageTable, nullptr);
     EXPECT_EQ(state->computedPages, 0);
 }
+
+// Lays the calls out in one run and again a page at a time; both tables must agree and
+// cover every index position once, in order.
+void ExpectPageAtATimeAsOneRun(SectionInstance* section, CallViewState* state, int flags) {
+    SCOPED_TRACE(flags);
+    const long total = BackIndexGetCount(section->sectionTable, state->sortField);
+    CallPageLayout layout{section->sectionTable, state, kPageHeight, MeasureCall, nullptr};
+    state->layout = flags;
+    CallFreePageTable(state);
+    const int whole = CallPaginate(layout, -1);
+    ASSERT_GT(whole, 0);
+    std::vector<CallPageEntry> once;
+    for (int p = 0; p < state->computedPages; ++p) once.push_back(CallGetPageEntry(state, p));
+    CallFreePageTable(state);
+    int result = -1;
+    for (int wanted = 0; result == -1 && wanted < 200; ++wanted) result = CallPaginate(layout, wanted);
+    EXPECT_EQ(result, whole);
+    ASSERT_EQ(state->computedPages, (int)once.size());
+    long next = 0;
+    for (int p = 0; p < state->computedPages; ++p) {
+        const CallPageEntry e = CallGetPageEntry(state, p);
+        EXPECT_EQ(e.firstPosition, once[(size_t)p].firstPosition) << "page " << p;
+        EXPECT_EQ(e.count, once[(size_t)p].count) << "page " << p;
+        EXPECT_EQ(e.firstPosition, next) << "page " << p << " starts where the one before ended";
+        next = e.firstPosition + e.count;
+    }
+    EXPECT_EQ(next, total) << "every call is on a page, once";
+    // Asking again for a page laid out already changes nothing.
+    EXPECT_EQ(CallPaginate(layout, 0), whole);
+    EXPECT_EQ(state->computedPages, (int)once.size());
+}
+
+TEST_F(CallsPaginate, PaginatingAPageAtATimeLaysEveryCallOnceAsOneRunDoes) {
+    // 60 calls whose groups and hidden calls fall across page ends.
+    Add({{"Adams", 7, 2}, {"Baker", 3, 3}, {"Clark", 11, 0}, {"Davis", 4, 1}, {"Evans", 8, 0}, {"Ford", 2, 2},
+         {"Green", 8, 5}, {"Hill", 6, 0}, {"Irwin", 11, 4}});
+    ASSERT_EQ(BackIndexGetCount(section->sectionTable, state->sortField), 60);
+    for (int flags : {0x11, 0x12, 0x14, 0x18, 0x211, 0x212, 0x214, 0x218}) ExpectPageAtATimeAsOneRun(section, state, flags);
+}

@@ -1,0 +1,135 @@
+// The View menu's section commands with a Calls section beside an Address, To Do or Calendar
+// section: the sort button's command re-sorts only the calls, and a command of the menu bar
+// goes to the section whose items the View menu lists.
+#include "calls_screen.h"
+#include "section_class.h"
+#include "sections/address/address.h"
+#include "sections/calendar/calendar.h"
+#include "sections/todo/todo.h"
+
+namespace {
+
+// What a neighbour section shows that the commands 3050 on would change.
+struct Neighbour {
+    DWORD type;
+    const char* name;
+    int (*shown)(SectionInstance* s);
+    UINT own;  // a command of its own button that changes what it shows
+};
+
+int AddressView(SectionInstance* s) {
+    AddrViewState* view = AddrGetViewState(s);
+    return view ? view->options.viewMode : -1;
+}
+int TodoViewBy(SectionInstance* s) {
+    TodoState* state = TodoGetState(s);
+    return state ? state->options.viewBy : -1;
+}
+int CalendarFormat(SectionInstance* s) { return CalGetViewFormat(s); }
+
+const Neighbour kNeighbours[] = {
+    {SECTION_TYPE_TODO, "SideTasks", TodoViewBy, 3050},
+    {SECTION_TYPE_CALENDAR, "SideDays", CalendarFormat, 0},
+    {SECTION_TYPE_ADDRESS, "SideCards", AddressView, 3051},
+};
+
+class CallsBeside : public CallsOnScreen {
+protected:
+    // Adds the sections in this order at the front of the book, then hides the dividers of all
+    // but the first: their pages follow each other, page after page.
+    void AddUnderOneDivider(const std::vector<std::pair<std::string, DWORD>>& sections) {
+        for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
+            const auto& s = *it;
+            ASSERT_TRUE(SectAddSection(m_window, s.first.c_str(), s.second, SectNewSectionPosition(m_window, nullptr)))
+                << UtilGetErrorCode();
+            ASSERT_TRUE(SectRebuildBookView(m_window));
+            PumpPendingMessages();
+        }
+        ASSERT_TRUE(BackTableBeginWrite(m_app->SectionsTable));
+        for (size_t i = 1; i < sections.size(); ++i) {
+            SectionInstance* tab = FindNamed(sections[i].first.c_str(), true);
+            ASSERT_TRUE(tab);
+            const void* old = BackFieldGet(tab->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
+            const DWORD flags = (old ? *(const DWORD*)old : 0) | SECTION_FLAG_HIDDEN;
+            EXPECT_EQ(BackRecLock(tab->sectionRecord), 1);
+            EXPECT_TRUE(BackFieldSet(tab->sectionRecord, SECTIONS_FIELD_FLAGS, &flags, 1));
+            EXPECT_TRUE(BackRecWrite(tab->sectionRecord, 1)) << UtilGetErrorCode();
+        }
+        ASSERT_TRUE(BackTableEndWrite(m_app->SectionsTable, 1));
+        // Instances of deleted rows go at the load after the one that finds them gone.
+        for (int load = 0; load < 2; ++load) {
+            SectReloadAfterChange(m_window, 0, nullptr);
+            PumpPendingMessages();
+        }
+    }
+    // The section of the name, or its divider's tab.
+    SectionInstance* FindNamed(const char* name, bool tab = false) {
+        for (SectionInstance* s = m_app->SectionInstances; s; s = s->next) {
+            if ((s->type == SECTION_TYPE_DIVIDER_LEAF) != tab || !s->sectionRecord) continue;
+            const char* n = (const char*)BackFieldGet(s->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+            if (n && strcmp(n, name) == 0) return s;
+        }
+        return nullptr;
+    }
+    // Turns so that the section's last page is on the left; the right page is the next one's.
+    bool ShowLastOnLeft(SectionInstance* s) {
+        s->pageCount = -1;
+        const int count = BookGetPageCount(m_window, s, -1);
+        if (count < 2) return false;
+        if (!BookTurnTo(m_window, 4104, s, count - 1, 0)) return false;
+        PumpPendingMessages();
+        return true;
+    }
+};
+
+TEST_F(CallsBeside, EachCommandGoesToTheSectionThatSentItOrThatTheViewMenuLists) {
+    for (const Neighbour& n : kNeighbours) {
+        SCOPED_TRACE(n.name);
+        const std::string first = std::string("Before") + n.name, second = std::string("After") + n.name;
+        ASSERT_NO_FATAL_FAILURE(AddUnderOneDivider(
+            {{first, CALL_SECTION_TYPE}, {n.name, n.type}, {second, CALL_SECTION_TYPE}}));
+        SectionInstance* calls = FindNamed(first.c_str());
+        SectionInstance* neighbour = FindNamed(n.name);
+        SectionInstance* calls2 = FindNamed(second.c_str());
+        ASSERT_TRUE(calls && neighbour && calls2);
+
+        // Calls on the left, the neighbour on the right.
+        ASSERT_TRUE(ShowLastOnLeft(calls)) << UtilGetErrorCode();
+        ASSERT_EQ(m_app->LeftSection, calls);
+        ASSERT_EQ(m_app->RightSection, neighbour);
+        int before = n.shown(neighbour);
+        BookSendSectionCommand(m_window, 3054, calls);  // the Calls sort button's "By status"
+        PumpPendingMessages();
+        EXPECT_EQ(CallGetState(calls)->sortField, CALL_FIELD_STATUS);
+        EXPECT_EQ(n.shown(neighbour), before) << "the neighbour keeps its view";
+        // The menu bar's 3051: the View menu lists the left page's orders.
+        before = n.shown(neighbour);
+        SendMessageA(m_window, WM_COMMAND, 3051, 0);
+        PumpPendingMessages();
+        EXPECT_EQ(CallGetState(calls)->sortField, CALL_FIELD_COMPANY);
+        EXPECT_EQ(n.shown(neighbour), before);
+
+        // The neighbour on the left, the second Calls section on the right.
+        // (A calendar's spread is its own: it is not shown beside another section's page.)
+        if (!n.own) continue;
+        ASSERT_TRUE(ShowLastOnLeft(neighbour)) << UtilGetErrorCode();
+        ASSERT_EQ(m_app->LeftSection, neighbour);
+        ASSERT_EQ(m_app->RightSection, calls2);
+        const int32_t order = CallGetState(calls2)->sortField;
+        before = n.shown(neighbour);
+        BookSendSectionCommand(m_window, n.own, neighbour);
+        PumpPendingMessages();
+        EXPECT_EQ(CallGetState(calls2)->sortField, order) << "the neighbour's own button";
+        EXPECT_NE(n.shown(neighbour), before) << "and the neighbour acts on it";
+        before = n.shown(neighbour);
+        BookSendSectionCommand(m_window, 3054, calls2);
+        PumpPendingMessages();
+        EXPECT_EQ(CallGetState(calls2)->sortField, CALL_FIELD_STATUS);
+        EXPECT_EQ(n.shown(neighbour), before);
+        SendMessageA(m_window, WM_COMMAND, 3052, 0);
+        PumpPendingMessages();
+        EXPECT_EQ(CallGetState(calls2)->sortField, CALL_FIELD_STATUS) << "the menu lists the neighbour's items";
+    }
+}
+
+}  // namespace
