@@ -3,6 +3,7 @@
 #include "tools_column.h"
 
 #include "book_handlers.h"
+#include "book_input.h"
 
 #include "app_data.h"
 #include "bookfile/bookfile.h"
@@ -54,7 +55,7 @@ SectionInstance* DropTarget(const AppData* data, const PumpObject* body) {
 UINT DraggedToolId(const PumpMsg* msg) {
     const uintptr_t* drag = (const uintptr_t*)msg->lParam;
     const struct PumpObjectAttributes* attr =
-        drag ? (const struct PumpObjectAttributes*)drag[DRAG_DATA_ATTRIBUTES] : nullptr;
+        drag ? (const struct PumpObjectAttributes*)drag[BOOK_DRAG_ATTR] : nullptr;
     return attr ? attr->id : 0;
 }
 

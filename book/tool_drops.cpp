@@ -4,6 +4,7 @@
 #include "tools_column.h"
 
 #include "book_handlers.h"
+#include "book_input.h"
 
 #include "app_data.h"
 #include "bookfile/bookfile.h"
@@ -117,7 +118,7 @@ int BookBurnEntries(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
 int BookBurnTool(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
     HWND window = msg->window;
     const uintptr_t* drag = (const uintptr_t*)msg->lParam;
-    PumpObject* tool = drag ? (PumpObject*)drag[DRAG_DATA_OBJECT] : nullptr;
+    PumpObject* tool = drag ? (PumpObject*)drag[BOOK_DRAG_OBJECT] : nullptr;
     if (!tool) return PUMP_CONTINUE;
     try {
         PumpMsg burn = {};

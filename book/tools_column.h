@@ -31,9 +31,6 @@ ToolsPanelPlaces BookPlaceTools(int panelTop, const int heights[3], int trashTop
 // The section tool area between the panel and the trash: none (false) when no room is left.
 bool BookSectionToolArea(const RECT& column, int panelBottom, int trashTop, RECT* area);
 
-// Words of a drag's caller data, which the drop queries and drops carry in lParam.
-enum { DRAG_DATA_CURSOR = 0, DRAG_DATA_ATTRIBUTES = 1, DRAG_DATA_KIND = 2, DRAG_DATA_OBJECT = 3 };
-
 struct SectionClass;
 // The cursor for dragging the selected entries: the section class's cursors for one or
 // several entries of one kind (copy cursors with copy), the program's own for mixed kinds.

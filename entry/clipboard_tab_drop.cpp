@@ -38,7 +38,7 @@ const SectionLeafData* TabState(struct PumpObjectAttributes* attr) {
 UINT DraggedId(const PumpMsg* msg) {
     const uintptr_t* drag = (const uintptr_t*)msg->lParam;
     const struct PumpObjectAttributes* attr =
-        drag ? (const struct PumpObjectAttributes*)drag[DRAG_DATA_ATTRIBUTES] : nullptr;
+        drag ? (const struct PumpObjectAttributes*)drag[BOOK_DRAG_ATTR] : nullptr;
     return attr ? attr->id : 0;
 }
 

@@ -628,7 +628,9 @@ TEST_F(ClipboardInProgram, TheClipboardToolOnASectionTabPastesIntoThatSection) {
     struct PumpObjectAttributes tab = {};
     tab.kindWord = (uintptr_t)LeafOf(m_app, 256);
     struct PumpObjectAttributes tool = {};
-    uintptr_t drag[4] = {0, (uintptr_t)&tool, 0, 0};
+    uintptr_t drag[PUMP_CALLER_WORDS] = {};
+    drag[BOOK_DRAG_ATTR] = (uintptr_t)&tool;
+    drag[BOOK_DRAG_OFFSET] = BOOK_DRAG_OBJECTS;
     auto raise = [&](UINT id, int (*handler)(PumpMsg*, PumpObject*, struct PumpObjectAttributes*), PumpMsg* out) {
         tool.id = id;
         PumpMsg msg = {};

@@ -444,8 +444,8 @@ TEST_F(TabDropsInProgram, TheDragCursorsOverATabComeFromTheCursorSetTheUserChose
             msg.window = m_window;
             struct PumpObjectAttributes button = {};
             button.id = 4001;
-            uintptr_t drag[4] = {};
-            drag[DRAG_DATA_ATTRIBUTES] = (uintptr_t)&button;
+            uintptr_t drag[PUMP_CALLER_WORDS] = {};
+            drag[BOOK_DRAG_ATTR] = (uintptr_t)&button;
             if (row.dragged == kNewEntryButton) {
                 msg.lParam = (LPARAM)drag;
                 EXPECT_EQ(ClipboardCanPaste(&msg, &tab, &attr), PUMP_HANDLED) << UtilGetErrorCode();
@@ -474,8 +474,8 @@ TEST_F(TabDropsInProgram, TheNewEntryButtonDroppedOnATabAnswersByItsNewEntryComm
     ASSERT_TRUE(leaf && leaf->newEntryCommand);
     struct PumpObjectAttributes button = {};
     button.id = 4001;
-    uintptr_t drag[4] = {};
-    drag[DRAG_DATA_ATTRIBUTES] = (uintptr_t)&button;
+    uintptr_t drag[PUMP_CALLER_WORDS] = {};
+    drag[BOOK_DRAG_ATTR] = (uintptr_t)&button;
     struct Row {
         const char* what;
         bool refused;

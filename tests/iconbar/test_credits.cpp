@@ -1,5 +1,6 @@
 // The hidden credits: the perspective strips and the sky on their own, and the show on the
-// started program's book window, ended by Escape, by itself, or refused by a narrow view.
+// started program's book window, reached by the user's drag of the clipboard tool onto the
+// trash, ended by Escape, by itself, or refused by a narrow view.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -13,6 +14,7 @@
 #include "pixels.h"
 #include "start_fixture.h"
 #include "startup.h"
+#include "tools_column.h"
 #include "tsutil.h"
 
 namespace {
@@ -239,6 +241,114 @@ TEST_F(CreditsInProgram, ASmallViewEndsByItselfOnceTheListHasScrolledOut) {
     EXPECT_FALSE(ViewHidden());
     double seconds = (double)(end.QuadPart - start.QuadPart) / (double)frequency.QuadPart;
     printf("credits: %d frames in %.2f s (320 x 200)\n", g_frames, seconds);
+}
+
+// ---- Reached by the user: the clipboard tool dragged onto the trash with the real mouse ----
+
+HWND g_shownWindow;
+RECT g_shownView;
+int g_shownBlack, g_shownWhite, g_shownArea;
+
+// At the first frame the screen shows the sky the show drew: the book window's own pixels
+// over the view are read, then the user presses Escape on the keyboard.
+void SeeFirstFrameAndPressEscape(HDC, int, int, int frame) {
+    g_frames = frame;
+    if (frame != 1) return;
+    int w = g_shownView.right - g_shownView.left, h = g_shownView.bottom - g_shownView.top;
+    TesCanvas seen(w, h);
+    HDC dc = GetDC(g_shownWindow);
+    BitBlt(seen.Dc(), 0, 0, w, h, dc, g_shownView.left, g_shownView.top, SRCCOPY);
+    ReleaseDC(g_shownWindow, dc);
+    RECT all = {0, 0, w, h};
+    g_shownBlack = seen.CountColour(RGB(0, 0, 0), all);
+    g_shownWhite = seen.CountColour(RGB(255, 255, 255), all);
+    g_shownArea = w * h;
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+void PutTextOnClipboard(HWND window, const char* text) {
+    ASSERT_TRUE(OpenClipboard(window));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+    ASSERT_TRUE(block);
+    memcpy(GlobalLock(block), text, strlen(text) + 1);
+    GlobalUnlock(block);
+    EXPECT_TRUE(SetClipboardData(CF_TEXT, block));
+    CloseClipboard();
+}
+
+// The pointer to a point of the screen, as the mouse moves it.
+void MouseTo(POINT at, DWORD buttons) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (LONG)(at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy = (LONG)(at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+    SendInput(1, &in, sizeof in);
+    PumpPendingMessages();
+}
+
+POINT ScreenCentre(HWND window, UINT id) {
+    PumpObject* object = PumpGetObjectFromID(window, id);
+    if (!object || object == (PumpObject*)-1) return {-1, -1};
+    const RECT& r = PumpObjectAttributes(object)->rect;
+    POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(window, &at);
+    return at;
+}
+
+TEST_F(CreditsInProgram, TheClipboardToolDraggedOntoTheTrashWithTheWordOnTheClipboardShowsTheCredits) {
+    SetForegroundWindow(m_window);
+    const RECT view = m_viewRect;
+    const int w = view.right - view.left, h = view.bottom - view.top;
+    TesCanvas before(w, h);
+    {
+        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        HDC dc = GetDC(m_window);
+        BitBlt(before.Dc(), 0, 0, w, h, dc, view.left, view.top, SRCCOPY);
+        ReleaseDC(m_window, dc);
+    }
+    ASSERT_NO_FATAL_FAILURE(PutTextOnClipboard(m_window, "Uoucidly"));
+    PumpObject* tool = PumpGetObjectFromID(m_window, TOOLS_CLIPBOARD_ID);
+    ASSERT_TRUE(tool);
+    // The tool learns that text is on the clipboard and takes the text drag cursor.
+    EXPECT_TRUE(PumpUntil([&] { return PumpObjectAttributes(tool)->keyData == 192; }))
+        << PumpObjectAttributes(tool)->keyData;
+
+    g_shownWindow = m_window;
+    g_shownView = view;
+    g_shownBlack = g_shownWhite = g_shownArea = 0;
+    BookCreditsSetSeams(nullptr, SeeFirstFrameAndPressEscape); // the keyboard's own Escape
+
+    const POINT from = ScreenCentre(m_window, TOOLS_CLIPBOARD_ID), to = ScreenCentre(m_window, TOOLS_TRASH_ID);
+    ASSERT_GT(to.y, from.y) << "the trash stands below the tool";
+    MouseTo(from, 0);
+    MouseTo(from, MOUSEEVENTF_LEFTDOWN);
+    for (int y = from.y + 8; y < to.y; y += 8) MouseTo({from.x + (to.x - from.x) * (y - from.y) / (to.y - from.y), y}, 0);
+    MouseTo(to, 0);
+    MouseTo(to, MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(PumpUntil([] { return g_frames > 0; })) << "the credits never started";
+    PumpPendingMessages();
+
+    ASSERT_GT(g_shownArea, 0);
+    EXPECT_GT(g_shownBlack, g_shownArea * 7 / 10) << "the first frame is a black sky";
+    EXPECT_GT(g_shownWhite, 0) << "with white stars";
+    EXPECT_LE(g_frames, 3) << "Escape ended the show at once";
+    EXPECT_FALSE(PumpGetObjectFromID(m_window, 0x80000209)) << "the display object is gone";
+    EXPECT_FALSE(ViewHidden());
+    // The book's pages come back on the screen.
+    EXPECT_TRUE(PumpUntil([&] {
+        TesCanvas after(w, h);
+        HDC dc = GetDC(m_window);
+        BitBlt(after.Dc(), 0, 0, w, h, dc, view.left, view.top, SRCCOPY);
+        ReleaseDC(m_window, dc);
+        return after.CountDifferences(before) == 0;
+    })) << "the book's pixels as before";
+    EXPECT_EQ(CountClipboardFormats(), 0) << "the word is used up";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -396,6 +397,64 @@ TEST_F(IconBarOnScreen, AButtonsTipShowsAfterHalfASecondsRestButNotWhileDragging
     PumpUntil([] { return false; }, 1200);
     EXPECT_FALSE(VisibleTip());
     SendMessageA(m_app->IconBarWindow, 1102, 0, 0);
+}
+
+// Whether the button whose picture stands at x of the bar is drawn pressed: a sunken
+// edge is shadow-coloured on its left, a raised one light.
+bool DrawnPressed(const Pixels& bar, int pictureLeft) {
+    const int edge = pictureLeft - 3; // the button's padding around its picture
+    return bar.Get(edge, bar.height / 2) == Rgb(GetSysColor(COLOR_BTNSHADOW));
+}
+
+// The four tool buttons show which tool is in use: the pointer while no link tool is, the
+// chosen one while it is, and the pointer again once the chosen one is let go.
+TEST_F(IconBarOnScreen, TheToolButtonsShowThePointerInUseUntilALinkToolIsChosen) {
+    const struct {
+        UINT command;
+        const char* tip;
+    } tools[] = {{15500, "Pointer"}, {15501, "Carry entries to link them"}, {15502, "Link tool"},
+                 {15503, "Break a link"}};
+    std::map<UINT, int> image;
+    for (const MacroRow& row : InstalledMacroTable()) image[row.command] = row.image;
+    for (const auto& tool : tools) {
+        bool found = false;
+        for (const MacroRow& row : InstalledMacroTable())
+            if (row.command == tool.command && row.bar == "General") {
+                found = true;
+                EXPECT_EQ(row.tip, tool.tip) << tool.command << ": the tip names the tool";
+            }
+        EXPECT_TRUE(found) << tool.command;
+    }
+    Start();
+    Paint();
+    Pixels strip = Strip(m_app->IconSize == 3 ? "ftesi8EN.dll" : "ftesivEN.dll");
+    std::map<UINT, int> at;
+    Pixels seen = FromPrint(m_bar);
+    for (const auto& tool : tools) {
+        at[tool.command] = FindCell(seen, strip, image[tool.command]);
+        ASSERT_GE(at[tool.command], 0) << tool.command;
+    }
+    auto pressed = [&]() {
+        Paint();
+        Pixels now = FromPrint(m_bar);
+        std::vector<UINT> out;
+        for (const auto& tool : tools)
+            if (DrawnPressed(now, at[tool.command])) out.push_back(tool.command);
+        return out;
+    };
+    auto click = [&](UINT command) {
+        LPARAM point = MAKELPARAM(at[command] + strip.height / 2, seen.height / 2);
+        SendMessageA(m_bar, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessageA(m_bar, WM_LBUTTONUP, 0, point);
+        PumpPendingMessages();
+    };
+    EXPECT_EQ(pressed(), (std::vector<UINT>{15500})) << "at start the pointer is the tool in use";
+    click(15502);
+    EXPECT_EQ(pressed(), (std::vector<UINT>{15502})) << "the link tool chosen";
+    click(15503);
+    EXPECT_EQ(pressed(), (std::vector<UINT>{15503})) << "another tool chosen";
+    click(15503);
+    EXPECT_EQ(pressed(), (std::vector<UINT>{15500})) << "the tool let go: back to the pointer";
 }
 
 // Every item of a menu and its submenus.

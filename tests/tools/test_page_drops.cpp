@@ -11,6 +11,7 @@
 #include "message_boxes.h"
 #include "spread_fixture.h"
 #include "startup.h"
+#include "book_input.h"
 #include "tools_column.h"
 #include "tools_doubles.h"
 
@@ -210,7 +211,7 @@ TEST(PageDrops, TheNewEntryToolIsAcceptedOnASectionPageAndNotOnACover) {
     HWND window = b.book.Hwnd();
     struct PumpObjectAttributes tool = {};
     tool.id = 4001;
-    uintptr_t drag[PUMP_CALLER_WORDS] = {0, (uintptr_t)&tool, 4, 0, 0};
+    uintptr_t drag[PUMP_CALLER_WORDS] = {0, 0, (uintptr_t)&tool, BOOK_DRAG_OBJECTS, 0};
     struct Row {
         const char* shown;
         SectionInstance* left;
@@ -281,7 +282,7 @@ TEST(PageDrops, TheClipboardToolDropsOnlyEntriesAndPastesThem) {
     g_App.ClipboardFormats[APP_CF_ENTRIES] = own;
     PumpObject* clipboard = PumpGetObjectFromID(window, TOOLS_CLIPBOARD_ID);
     ASSERT_NE(clipboard, nullptr);
-    uintptr_t drag[PUMP_CALLER_WORDS] = {0, (uintptr_t)PumpObjectAttributes(clipboard), 4, (uintptr_t)clipboard, 0};
+    uintptr_t drag[PUMP_CALLER_WORDS] = {0, 0, (uintptr_t)PumpObjectAttributes(clipboard), BOOK_DRAG_OBJECTS, (uintptr_t)clipboard};
     struct Row {
         const char* holds;
         UINT format;

@@ -6,6 +6,7 @@
 
 #include "book_handlers.h"
 #include "spread_fixture.h"
+#include "book_input.h"
 #include "tools_column.h"
 #include "tools_doubles.h"
 
@@ -128,7 +129,7 @@ TEST(ToolDrops, AToolDroppedInTheTrashIsToldItBurnt) {
                            ++told;
                            return PUMP_HANDLED;
                        });
-    uintptr_t drag[PUMP_CALLER_WORDS] = {0, (uintptr_t)PumpObjectAttributes(clipboard), 4, (uintptr_t)clipboard, 0};
+    uintptr_t drag[PUMP_CALLER_WORDS] = {0, 0, (uintptr_t)PumpObjectAttributes(clipboard), BOOK_DRAG_OBJECTS, (uintptr_t)clipboard};
     PumpMsg drop = {};
     drop.window = window;
     drop.lParam = (LPARAM)drag;
