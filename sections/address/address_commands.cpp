@@ -105,12 +105,7 @@ int AddrOnOpenEntry(PumpMsg* msg, uintptr_t* data) {
     // section: a double click on a card names this section through its view.
     if (request->section == (SectionInstance*)AddrGetViewState(Own(data))) request->section = Own(data);
     if (request->section != Own(data)) return PUMP_CONTINUE;
-    BackRecord record = (BackRecord)request->entry;
-    if (record > 0 && BackRecIsStored(record) && AddrIsGroup(record)) {
-        // The group dialog is not built yet: a group is not opened.
-        TES_NOT_YET_BUILT("AddrGroupDialog");
-        return PUMP_CONTINUE;
-    }
+    // A group opens in its own dialog: the entry dialog's opener hands it over.
     return AddrEntryDialogOpen(msg, data);
 }
 

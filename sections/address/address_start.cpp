@@ -200,6 +200,13 @@ int AddrStartSection(PumpMsg* msg, uintptr_t*) {
         if (!PumpAddTransientEventEvent(window, ADDR_MSG_CONTACT_PICKER, first ? PUMP_FRONT : PUMP_APPEND, words,
                                         AddrOnContactPicker, nullptr, PUMP_MSG_SECTION_REMOVED))
             return PUMP_FAIL;
+        // A new group is written into the section's table: only a writable one offers it.
+        if (BackTableGetRights(instance->sectionTable) > 2 &&
+            !PumpAddTransientCommandEvent(window, ADDR_CMD_NEW_GROUP, PUMP_APPEND, words, AddrGroupDialogOpen, nullptr,
+                                          PUMP_MSG_SECTION_REMOVED)) {
+            if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddTransientCommandEvent");
+            return PUMP_FAIL;
+        }
         if (!RepairTabRecords(view)) return PUMP_FAIL;
         group.End(true);
         return PUMP_CONTINUE;
