@@ -395,9 +395,3 @@ int AddrOnFilterChanged(PumpMsg*, uintptr_t* data) {
     AddrMarkTabListsStale(AddrGetViewState(Own(data)));
     return PUMP_CONTINUE;
 }
-
-int AddrOnContactPicker(PumpMsg*, uintptr_t*) {
-    // The contact picker's drop-down list is not built yet: no contact is offered.
-    TES_NOT_YET_BUILT("AddrContactPicker");
-    return PUMP_CONTINUE;
-}
