@@ -287,7 +287,14 @@ BOOL AddrContactNotFoundDialog(HWND window, int mode, void* callback, void* requ
         UtilRaiseError(3, (int)sizeof(NotFoundDialog));
         return FALSE;
     }
+    // Callers own the dialog with their own window (a call dialog, a group dialog): the
+    // book whose sections it offers is the window that window belongs to.
     d->book = window;
+    for (HWND walk = window; walk; walk = GetParent(walk))
+        if (AppGetData(walk)) {
+            d->book = walk;
+            break;
+        }
     d->request = (AddrNotFoundRequest*)request;
     d->callback = (AddrNotFoundCallback)callback;
     d->modal = mode != 0;

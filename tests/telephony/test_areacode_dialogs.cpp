@@ -272,3 +272,49 @@ TEST_F(AreaCodeTest, CountryListsRoundTripThroughTheRegistryAndUnreadableFormats
     EXPECT_TRUE(formats.empty());
     EXPECT_EQ(id, -1);
 }
+
+TEST_F(AreaCodeTest, ATypedCountryCountsOnlyWhenWholeAndItsOptionsAreStoredForIt) {
+    Person("Alpha", "(555) 123-4567");
+    SendMessageA(m_window.Hwnd(), WM_COMMAND, ADDR_CMD_AREA_CODES, 0);
+    HWND settings = AcDialogWith(IDC_AC_OLD_CODE);
+    ASSERT_TRUE(settings);
+    SetDlgItemTextA(settings, IDC_AC_OLD_CODE, "555");
+    HWND search = GetDlgItem(settings, IDOK);
+    EXPECT_TRUE(IsWindowEnabled(search));
+    HWND country = GetDlgItem(settings, IDC_AC_COUNTRY);
+    auto type = [&](const char* text) {
+        SetWindowTextA(country, text);
+        SendMessageA(settings, WM_COMMAND, MAKEWPARAM(IDC_AC_COUNTRY, CBN_EDITCHANGE), (LPARAM)country);
+    };
+    type("Fran");
+    EXPECT_FALSE(IsWindowEnabled(search)) << "a part of a name is no country";
+    type("France");
+    char format[64] = "";
+    GetDlgItemTextA(settings, IDC_AC_FORMAT, format, sizeof format);
+    EXPECT_STREQ(format, "") << "France has no formats yet";
+    EXPECT_FALSE(IsWindowEnabled(search));
+
+    // The options for France: a format added and chosen, stored, and shown by the settings.
+    AcClick(settings, IDC_AC_OPTIONS);
+    HWND options = AcDialogWith(IDC_AC_ALT_NAMES);
+    ASSERT_TRUE(options);
+    EXPECT_FALSE(IsWindowVisible(settings));
+    SetDlgItemTextA(options, IDC_AC_NAME_EDIT, "Frankreich");
+    AcClick(options, IDC_AC_ADD_NAME);
+    SetDlgItemTextA(options, IDC_AC_FORMAT_EDIT, "AA.AA");
+    AcClick(options, IDC_AC_ADD_FORMAT);
+    SetDlgItemTextA(options, IDC_AC_FORMAT_EDIT, "AA AA AA AA AA");
+    AcClick(options, IDC_AC_ADD_FORMAT);
+    EXPECT_EQ(SendDlgItemMessageA(options, IDC_AC_FORMATS, LB_GETCOUNT, 0, 0), 1) << "AA.AA is no format";
+    AcClick(options, IDOK);
+    EXPECT_TRUE(IsWindowVisible(settings));
+    GetDlgItemTextA(settings, IDC_AC_FORMAT, format, sizeof format);
+    EXPECT_STREQ(format, "AA AA AA AA AA");
+    EXPECT_TRUE(IsWindowEnabled(search));
+    std::vector<std::string> names, formats;
+    int id = 0;
+    std::string def;
+    AreaCodeReadCountry(33, &names, &formats, &id, &def);
+    EXPECT_EQ(names, (std::vector<std::string>{"Frankreich"}));
+    EXPECT_EQ(def, "AA AA AA AA AA");
+}
