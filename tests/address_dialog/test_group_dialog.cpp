@@ -219,3 +219,42 @@ TEST_F(AddrGroupDialogTest, AStoredGroupOpensHereAndAMemberDeletedMeanwhileLeave
     EXPECT_TRUE(BackLinkExists(groups[0], kept, kMemberLink)) << "the other member's link survives the failed save";
     AddrReleaseRecords(groups);
 }
+
+TEST_F(AddrGroupDialogTest, ATypedNameOfAContactBecomesALinkedMember) {
+    BackRecord ann = Contact("Ann", "Lee");
+    HWND dialog = NewGroup();
+    ASSERT_TRUE(dialog);
+    AddrType(dialog, IDC_GROUP_NAME, "Friends");
+    AddrType(dialog, IDC_GROUP_TYPED, "ann lee");
+    AddrClick(dialog, IDC_GROUP_ADD);
+    EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"Ann Lee"})) << "the entry's own name is shown";
+    AddrClick(dialog, IDOK);
+    ASSERT_FALSE(GroupDialog());
+    std::vector<BackRecord> groups = Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_TRUE(BackLinkExists(groups[0], ann, kMemberLink));
+    const char* typed = BackFieldGetText(groups[0], ADDR_F_GROUP_MEMBERS, 0);
+    EXPECT_TRUE(!typed || !*typed);
+    AddrReleaseRecords(groups);
+}
+
+namespace {
+HWND g_closing = nullptr;
+void CALLBACK CloseTheGroupDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (g_closing) DestroyWindow(g_closing);
+}
+}  // namespace
+
+TEST_F(AddrGroupDialogTest, ThePickersLoopEndsWithItsDialog) {
+    Contact("Ann", "Lee");
+    HWND dialog = NewGroup();
+    ASSERT_TRUE(dialog);
+    // The dialog goes while the picker is open; the click returns and nothing of it is touched.
+    g_closing = dialog;
+    SetTimer(nullptr, 0, 50, CloseTheGroupDialog);
+    AddrClick(dialog, IDC_GROUP_PICK);
+    g_closing = nullptr;
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_FALSE(GroupDialog());
+}
