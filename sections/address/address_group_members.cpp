@@ -139,6 +139,26 @@ bool InSectionTable(AddrGroupDialog* g, BackRecord entry) {
            lstrcmpiA(own, other) == 0;
 }
 
+// The contact lookup for a typed name no contact has; true when it made a contact, whose
+// identifier and table the pending key then names.
+bool LookUpTypedName(AddrGroupDialog* g, const std::string& typed) {
+    char parts[7][ADDR_NOT_FOUND_PART_SIZE] = {};
+    DWORD section = 0;
+    int created = 0;
+    AddrNotFoundRequest request = {};
+    request.cache = g->cache;
+    request.sectionOut = &section;
+    request.keyOut = g->pending.id;
+    request.created = &created;
+    for (int p = 0; p < 7; ++p) request.parts[p] = parts[p];
+    if (!AddrContactNotFoundDialog(g->dialog, 1, nullptr, &request, typed.c_str()) || created != 1) return false;
+    AppData* app = AppGetData(g->book);
+    for (SectionInstance* s = app ? app->SectionInstances : nullptr; s; s = s->next)
+        if (!s->leafWord && s->sectionTable > 0 && memcmp(s->storedId, &section, sizeof section) == 0)
+            return BackTableGetName(s->sectionTable, g->pending.table, sizeof g->pending.table) != FALSE;
+    return false;
+}
+
 }  // namespace
 
 BOOL AddrGroupAddMember(AddrGroupDialog* g, const char* text) {
@@ -228,6 +248,12 @@ BOOL AddrGroupAddTypedName(AddrGroupDialog* g) {
         }
     } else if (!typed.empty()) {
         memset(&g->pending, 0, sizeof g->pending);
+        // A name that is no e-mail address and no contact's may be made a contact now; the
+        // member is then that contact, else the name as typed.
+        if (typed.find('@') == std::string::npos && LookUpTypedName(g, typed)) {
+            FoundEntry entry(g->book, g->pending);
+            if (!entry.Found()) memset(&g->pending, 0, sizeof g->pending);
+        }
         ok = AddrGroupAddMember(g, typed.c_str());
     }
     memset(&g->pending, 0, sizeof g->pending);

@@ -289,12 +289,8 @@ BOOL AddrContactNotFoundDialog(HWND window, int mode, void* callback, void* requ
     }
     // Callers own the dialog with their own window (a call dialog, a group dialog): the
     // book whose sections it offers is the window that window belongs to.
-    d->book = window;
-    for (HWND walk = window; walk; walk = GetParent(walk))
-        if (AppGetData(walk)) {
-            d->book = walk;
-            break;
-        }
+    HWND root = window ? GetAncestor(window, GA_ROOTOWNER) : nullptr;
+    d->book = root ? root : window;
     d->request = (AddrNotFoundRequest*)request;
     d->callback = (AddrNotFoundCallback)callback;
     d->modal = mode != 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "address_book.h"
+#include "dialogs.h"
 #include "message_boxes.h"
 #include "pump.h"
 #include "sections/address/address_group_private.h"
@@ -257,4 +258,27 @@ TEST_F(AddrGroupDialogTest, ThePickersLoopEndsWithItsDialog) {
     g_closing = nullptr;
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_FALSE(GroupDialog());
+}
+
+TEST_F(AddrGroupDialogTest, ANameNoContactHasIsOfferedAsANewContactAndKeptAsTypedWhenDeclined) {
+    HWND dialog = NewGroup();
+    ASSERT_TRUE(dialog);
+    AddrType(dialog, IDC_GROUP_NAME, "Club");
+    TesScriptedDialogs dialogs;
+    HWND owner = nullptr;
+    dialogs.Answer(IDCANCEL, [&](HWND d) { owner = GetWindow(d, GW_OWNER); });
+    AddrType(dialog, IDC_GROUP_TYPED, "Bea Wu");
+    AddrClick(dialog, IDC_GROUP_ADD);
+    EXPECT_EQ(dialogs.Count(), 1u) << "the contact lookup runs for a name without '@'";
+    EXPECT_EQ(owner, dialog) << "owned by the group dialog";
+    EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"Bea Wu"}));
+    AddrType(dialog, IDC_GROUP_TYPED, "x@y");
+    AddrClick(dialog, IDC_GROUP_ADD);
+    EXPECT_EQ(dialogs.Count(), 1u) << "an e-mail address is taken as it is";
+    AddrClick(dialog, IDOK);
+    std::vector<BackRecord> groups = Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(AddrTestBook::Text(groups[0], ADDR_F_GROUP_MEMBERS, 0), "Bea Wu");
+    EXPECT_EQ(AddrTestBook::Text(groups[0], ADDR_F_GROUP_MEMBERS, 1), "x@y");
+    AddrReleaseRecords(groups);
 }
