@@ -81,6 +81,8 @@ void Describe(const Contact& c, BackNameKey* key, BackNameResult* result) {
     if (result) {
         lstrcpynA(result->display, c.display.c_str(), sizeof result->display);
         lstrcpynA(result->fallback, c.company.c_str(), sizeof result->fallback);
+        lstrcpynA(result->first, c.first.c_str(), sizeof result->first);
+        lstrcpynA(result->last, c.last.c_str(), sizeof result->last);
     }
 }
 
@@ -252,10 +254,31 @@ int BackNamePick(HWND, BackDirCache cache, int, int, const char* text, BackNameK
 
 BOOL BackNameResolve(BackDirCache, const BackNameKey*, const BackNameResult* result, int part, char* text, int size) {
     if (!result || !text || size <= 0) return FALSE;
-    const char* from = part == 4 ? result->display : part == 12 ? result->fallback : nullptr;
+    const char* from = part == 4    ? result->display
+                       : part == 5  ? result->first
+                       : part == 6  ? result->last
+                       : part == 12 ? result->fallback
+                                    : nullptr;
     if (!from) return FALSE;
     lstrcpynA(text, from, size);
-    return text[0] != 0;
+    // A contact may have only one of its names: the other resolves to nothing, not to a failure.
+    return part == 5 || part == 6 ? TRUE : text[0] != 0;
+}
+
+BOOL BackNameBoxGetNames(HWND box, BackNameKey* key, BackNameResult* result) {
+    auto cache = (BackDirCache)GetPropA(box, kCacheProp);
+    if (!cache || !key) return FALSE;
+    std::string typed = Trim(WindowText(box));
+    if (typed.empty()) return FALSE;
+    return Guarded(FALSE, [&] {
+        for (const Contact& c : Directory(cache))
+            if (Matches(c, typed)) {
+                Describe(c, key, result);
+                key->found = 1;
+                return TRUE;
+            }
+        return FALSE;
+    });
 }
 
 BOOL BackNameListAdd(BackNameKey* list, char* table, int size) {

@@ -106,12 +106,7 @@ int AddrOnOpenEntry(PumpMsg* msg, uintptr_t* data) {
     // section: a double click on a card names this section through its view.
     if (request->section == (SectionInstance*)AddrGetViewState(Own(data))) request->section = Own(data);
     if (request->section != Own(data)) return PUMP_CONTINUE;
-    BackRecord record = (BackRecord)request->entry;
-    if (record > 0 && BackRecIsStored(record) && AddrIsGroup(record)) {
-        // The group dialog is not built yet: a group is not opened.
-        TES_NOT_YET_BUILT("AddrGroupDialog");
-        return PUMP_CONTINUE;
-    }
+    // A group opens in its own dialog: the entry dialog's opener hands it over.
     return AddrEntryDialogOpen(msg, data);
 }
 
@@ -405,11 +400,5 @@ int AddrOnNextDialField(PumpMsg* msg, uintptr_t*) {
 
 int AddrOnFilterChanged(PumpMsg*, uintptr_t* data) {
     AddrMarkTabListsStale(AddrGetViewState(Own(data)));
-    return PUMP_CONTINUE;
-}
-
-int AddrOnContactPicker(PumpMsg*, uintptr_t*) {
-    // The contact picker's drop-down list is not built yet: no contact is offered.
-    TES_NOT_YET_BUILT("AddrContactPicker");
     return PUMP_CONTINUE;
 }

@@ -22,6 +22,12 @@ enum : UINT {
     ADDR_MSG_NEXT_DIAL_FIELD = 6339,
 };
 
+// Commands bound at section start.
+enum : UINT {
+    ADDR_CMD_NEW_GROUP = 4011,
+    ADDR_CMD_AREA_CODES = 6005,
+};
+
 // Turn modes of the book.
 enum : int {
     ADDR_TURN_NO_RECORD = 4099,

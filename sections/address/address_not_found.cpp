@@ -287,7 +287,10 @@ BOOL AddrContactNotFoundDialog(HWND window, int mode, void* callback, void* requ
         UtilRaiseError(3, (int)sizeof(NotFoundDialog));
         return FALSE;
     }
-    d->book = window;
+    // Callers own the dialog with their own window (a call dialog, a group dialog): the
+    // book whose sections it offers is the window that window belongs to.
+    HWND root = window ? GetAncestor(window, GA_ROOTOWNER) : nullptr;
+    d->book = root ? root : window;
     d->request = (AddrNotFoundRequest*)request;
     d->callback = (AddrNotFoundCallback)callback;
     d->modal = mode != 0;

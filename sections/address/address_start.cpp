@@ -12,6 +12,7 @@
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/list_views.h"
+#include "sections/calls/areacode.h"
 #include "sections/sect_create.h"
 #include "section_class.h"
 #include "section_instance.h"
@@ -202,6 +203,18 @@ int AddrStartSection(PumpMsg* msg, uintptr_t*) {
         if (!PumpAddTransientEventEvent(window, ADDR_MSG_CONTACT_PICKER, first ? PUMP_FRONT : PUMP_APPEND, words,
                                         AddrOnContactPicker, nullptr, PUMP_MSG_SECTION_REMOVED))
             return PUMP_FAIL;
+        // A new group is written into the section's table: only a writable one offers it.
+        if (BackTableGetRights(instance->sectionTable) > 2 &&
+            !PumpAddTransientCommandEvent(window, ADDR_CMD_NEW_GROUP, PUMP_APPEND, words, AddrGroupDialogOpen, nullptr,
+                                          PUMP_MSG_SECTION_REMOVED)) {
+            if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddTransientCommandEvent");
+            return PUMP_FAIL;
+        }
+        if (!PumpAddTransientCommandEvent(window, ADDR_CMD_AREA_CODES, PUMP_APPEND, words, AreaCodeChangerOpen, nullptr,
+                                          PUMP_MSG_SECTION_REMOVED)) {
+            if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddTransientCommandEvent");
+            return PUMP_FAIL;
+        }
         if (!RepairTabRecords(view)) return PUMP_FAIL;
         group.End(true);
         return PUMP_CONTINUE;

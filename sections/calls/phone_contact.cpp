@@ -306,6 +306,13 @@ void PhoneResolveName(DialDialogState* s) {
     if (!directory || !s->dirCache || !s->nameId || !s->nameResult) return;
     int r = BackNamePick(s->window, s->dirCache, 5, 1, typed.c_str(), s->nameId, s->nameResult, 1);
     if (r != 1 && r != 15) return;
+    if (!BackNameBoxGetNames(s->nameBox, s->nameId, s->nameResult)) return;
+    char first[sizeof s->info.firstName] = "", last[sizeof s->info.lastName] = "";
+    if (!BackNameResolve(s->dirCache, s->nameId, s->nameResult, 5, first, sizeof first) ||
+        !BackNameResolve(s->dirCache, s->nameId, s->nameResult, 6, last, sizeof last))
+        return;
+    lstrcpynA(s->info.firstName, first, sizeof s->info.firstName);
+    lstrcpynA(s->info.lastName, last, sizeof s->info.lastName);
     char table[128] = "";
     if (!BackNameListAdd(s->nameId, table, sizeof table)) return;
     auto* app = AppGetData(s->book);
@@ -314,11 +321,6 @@ void PhoneResolveName(DialDialogState* s) {
     long position = 0;
     BackRecord contact = BackRecSeek(names, 0, s->nameId->id, 1, &position);
     if (contact > 0) {
-        // The directory knows the contact's names; the entry gives them split.
-        const char* first = BackFieldGetText(contact, ADDR_F_FIRST_NAME, 0);
-        const char* last = BackFieldGetText(contact, ADDR_F_LAST_NAME, 0);
-        lstrcpynA(s->info.firstName, first ? first : "", sizeof s->info.firstName);
-        lstrcpynA(s->info.lastName, last ? last : "", sizeof s->info.lastName);
         HWND inner = (HWND)SendDlgItemMessageA(s->window, PHONE_IDC_COMPANY, UTIL_FIELD_INNER, 0, 0);
         AddrSetCompanyText(inner ? inner : Item(s, PHONE_IDC_COMPANY), contact);
         BackRecClose(contact, 0);

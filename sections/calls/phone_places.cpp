@@ -117,6 +117,21 @@ BOOL PhoneFillCountries(DialDialogState* s, DWORD country) {
     return TRUE;
 }
 
+std::vector<PhoneCountry> PhoneListCountries(HWND window) {
+    std::vector<PhoneCountry> countries;
+    auto block = CountryBlock(window, 0);
+    if (block.empty()) return countries;
+    auto* list = (const LINECOUNTRYLIST*)block.data();
+    for (DWORD i = 0; i < list->dwNumCountries; ++i) {
+        const auto* e = EntryAt<LINECOUNTRYENTRY>(block, list->dwCountryListOffset, i);
+        if (!e) break;
+        PhoneCountry country = {e->dwCountryID, e->dwCountryCode, ""};
+        Within(block, e->dwCountryNameOffset, e->dwCountryNameSize, &country.name);
+        countries.push_back(country);
+    }
+    return countries;
+}
+
 BOOL PhoneCountryName(DialDialogState* s, DWORD country, std::string* name) {
     name->clear();
     if (!s->telephonyReady) return TRUE;

@@ -1,6 +1,9 @@
 // Shared by the dial dialog's files: its state and the helpers each file gives the others.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "calls.h"
 #include "phone.h"
 #include "pump.h"
@@ -68,6 +71,13 @@ DialDialogState* PhoneFindDialDialog(HWND dialog);
 // Places: the locations (218), the countries (216), a country's name, the translation.
 BOOL PhoneFillLocations(DialDialogState* s, const char* name, DWORD* country, std::string* city);
 BOOL PhoneFillCountries(DialDialogState* s, DWORD country);
+// The telephony service's countries, in its order; empty when it has none to give.
+struct PhoneCountry {
+    DWORD id;
+    DWORD code;
+    std::string name;
+};
+std::vector<PhoneCountry> PhoneListCountries(HWND window);
 BOOL PhoneCountryName(DialDialogState* s, DWORD country, std::string* name);
 // The dialable and displayable forms; FALSE (error raised) when the service could not translate.
 BOOL PhoneTranslateNumber(HWND dialog, DWORD device, const char* number, std::string* dialable,

@@ -122,4 +122,14 @@ TEST_F(AddressStart, TheSectionTheCallsSettingsNameAnswersThePickerFirst) {
               (std::vector<uintptr_t>{(uintptr_t)work, (uintptr_t)contacts}));
 }
 
+TEST_F(AddressStart, AWritableSectionOffersNewGroupAndEverySectionTheAreaCodeChanger) {
+    SectionInstance* contacts = AddSection("Contacts");
+    ASSERT_GT(BackTableGetRights(contacts->sectionTable), 2);
+    ASSERT_NE(Start(contacts), 0);
+    EXPECT_EQ(TesChainWords(m_window.Hwnd(), TES_TABLE_COMMAND, ADDR_CMD_NEW_GROUP),
+              (std::vector<uintptr_t>{(uintptr_t)contacts}));
+    EXPECT_EQ(TesChainWords(m_window.Hwnd(), TES_TABLE_COMMAND, ADDR_CMD_AREA_CODES),
+              (std::vector<uintptr_t>{(uintptr_t)contacts}));
+}
+
 }  // namespace

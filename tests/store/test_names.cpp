@@ -125,3 +125,37 @@ TEST_F(NameServicesTest, AResultResolvesToItsDisplayNameOrItsCompanyAndTheBuffer
 }
 
 }  // namespace
+
+TEST_F(NameServicesTest, ANameBoxGivesTheNamesItsTextStandsForSplitIntoFirstAndLast) {
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+    BackNameKey key{};
+    BackNameResult result{};
+    SetWindowTextA(edit, "Zoe Park");
+    EXPECT_FALSE(BackNameBoxGetNames(edit, &key, &result)) << "not a name box yet";
+    ASSERT_TRUE(BackNameBoxAttach(edit, m_cache, 1280, 0, 0, 0));
+    const struct {
+        const char* typed;
+        bool found;
+        const char *first, *last, *table;
+    } cases[] = {
+        {"Zoe Park", true, "Zoe", "Park", "Home contacts"},
+        {"acme", true, "Ann", "Lee", "Work contacts"},
+        {"Nobody", false, "", "", ""},
+        {"", false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        key = BackNameKey{};
+        result = BackNameResult{};
+        SetWindowTextA(edit, c.typed);
+        EXPECT_EQ(BackNameBoxGetNames(edit, &key, &result) != 0, c.found) << c.typed;
+        char first[64] = "?", last[64] = "?", table[128] = "";
+        if (!c.found) continue;
+        EXPECT_TRUE(BackNameResolve(m_cache, &key, &result, 5, first, sizeof first));
+        EXPECT_TRUE(BackNameResolve(m_cache, &key, &result, 6, last, sizeof last));
+        EXPECT_STREQ(first, c.first) << c.typed;
+        EXPECT_STREQ(last, c.last) << c.typed;
+        EXPECT_TRUE(BackNameListAdd(&key, table, sizeof table));
+        EXPECT_STREQ(table, c.table) << c.typed;
+    }
+    DestroyWindow(edit);
+}

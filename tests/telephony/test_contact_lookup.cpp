@@ -207,3 +207,25 @@ TEST(SimilarAddresses, ATypedCompanyOffersEveryEntryStartingWithItOnceAndTakesTh
     EXPECT_EQ(address, "2 Oak Rd");
     EXPECT_EQ(dialogs.Count(), 2u) << "the chooser showed once: the same text is not looked up again";
 }
+
+TEST_F(LookupTest, ADialogsWindowOwnsTheLookupWhichStillOffersTheBooksSections) {
+    // A caller's own window, owned by the book, as a call dialog or a group dialog is.
+    HWND caller = CreateWindowExA(0, "STATIC", "caller", WS_POPUP, 0, 0, 50, 50, m_window.Hwnd(), nullptr, nullptr,
+                                  nullptr);
+    ASSERT_TRUE(caller);
+    NotFoundOutputs out(0, "");
+    TesScriptedDialogs dialogs;
+    HWND owner = nullptr;
+    std::string sections;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        owner = GetWindow(d, GW_OWNER);
+        char text[256] = "";
+        GetDlgItemTextA(d, 106, text, sizeof text);
+        sections = text;
+    });
+    EXPECT_TRUE(AddrContactNotFoundDialog(caller, 1, nullptr, &out.request, "Ann Other"));
+    EXPECT_EQ(owner, caller);
+    EXPECT_EQ(sections, "Contacts") << "the sections are the book's";
+    EXPECT_EQ(dialogs.Count(), 1u) << "the dialog ran instead of cancelling at once";
+    DestroyWindow(caller);
+}

@@ -419,3 +419,59 @@ TEST_F(DialTest, ScreenshotsOfDialAndDialingAndThePickerButtonWithoutMagenta) {
     EXPECT_GT(dialingInk, 1000);
     TearDownRecords();
 }
+
+TEST_F(DialTest, ThePickerListsContactsInCompanyOrderFindsATypedPrefixAndAChosenRowFillsTheContact) {
+    TelephonyTest::Simulate();
+    struct Person {
+        const char* last;
+        const char* first;
+        const char* company;
+        const char* phone;
+    } people[] = {{"Martin", "Anne", "Zeta", "555-0101"}, {"Bell", "Bo", "Acme", "555-0202"},
+                  {"Cole", "Cy", "Mint", "555-0303"}};
+    for (const Person& p : people) {
+        TesContact c;
+        c.last = p.last;
+        c.first = p.first;
+        c.company = {p.company};
+        BackRecord r = MakeContact(m_contacts->sectionTable, c);
+        EXPECT_TRUE(BackFieldSetText(r, ADDR_F_PHONE, 0, p.phone, -1));
+        EXPECT_TRUE(AddrComputeDerivedFields(View(m_contacts), r));
+        EXPECT_TRUE(BackRecWrite(r, 1));
+        BackRecClose(r, 0);
+    }
+    TesScriptedDialogs dialogs;
+    std::vector<std::string> rows;
+    int typedRow = -2;
+    std::string name;
+    std::vector<std::string> numbers;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        HWND host = GetDlgItem(d, 109);
+        HWND inner = (HWND)SendMessageA(host, UTIL_FIELD_INNER, 0, 0);
+        HWND edit = (HWND)SendMessageA(host, UTIL_FIELD_EDIT, 0, 0);
+        // Each row in turn, as the keyboard picks it from the dropped list.
+        for (size_t k = 0; k < 3; ++k) {
+            SendMessageA(edit, WM_KEYDOWN, VK_F4, 0);
+            SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
+            SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+            char text[128] = "";
+            GetWindowTextA(edit, text, sizeof text);
+            rows.push_back(text);
+        }
+        SetWindowTextA(edit, "mi");
+        typedRow = UtilListGetItemText(inner);
+        // The first row chosen again: its contact fills the dialog.
+        SetWindowTextA(edit, "");
+        SendMessageA(edit, WM_KEYDOWN, VK_F4, 0);
+        SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+        name = ItemText(d, 104);
+        numbers = ComboItems(d, 209);
+    });
+    EXPECT_EQ(DialEntry(), 2);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Acme - Bo Bell", "Mint - Cy Cole", "Zeta - Anne Martin"}));
+    EXPECT_EQ(typedRow, 1) << "a typed prefix finds its row whatever its case";
+    EXPECT_EQ(name, "Bell, Bo");
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[1].substr(numbers[1].size() - 11), " - 555-0202");
+}

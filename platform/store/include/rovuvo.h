@@ -141,6 +141,8 @@ typedef struct BackNameKey {
 typedef struct BackNameResult {
     char display[256];
     char fallback[256];
+    char first[256];   // the entry's own first and last name, as it keeps them
+    char last[256];
 } BackNameResult;
 // Codes of a picker's callback: a name was picked (text: its display name), the picker was
 // cancelled, the picker is closing (the last call).
@@ -168,8 +170,12 @@ ROVUVO_C HWND BackNameBoxCreate(BackDirCache cache, HWND owner, BackNamePickerPr
 // taken), 4 none, 0 error. The key and result describe the chosen entry.
 ROVUVO_C int BackNamePick(HWND owner, BackDirCache cache, int kind, int mode, const char* text, BackNameKey* key,
                           BackNameResult* result, int maxResults);
-// Resolves a pick to text: kind 4 the display name, 12 its fallback (the company); false
-// when the kind is unknown or its text empty.
+// Takes the names the box's text stands for into key and result (its first match, as a pick
+// would); false when the box has no directory or its text names no entry.
+ROVUVO_C BOOL BackNameBoxGetNames(HWND box, BackNameKey* key, BackNameResult* result);
+// Resolves a pick to text: kind 4 the display name, 5 the first name, 6 the last name, 12
+// its fallback (the company); false when the kind is unknown or its text empty (an entry
+// without a first or last name resolves that kind to an empty text, which is no failure).
 ROVUVO_C BOOL BackNameResolve(BackDirCache cache, const BackNameKey* key, const BackNameResult* result, int part,
                               char* text, int size);
 // The name of the table that holds the key's entry; false without one.

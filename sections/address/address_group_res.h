@@ -1,0 +1,25 @@
+// Ids of the address group dialog "ADDRESSGROUP".
+#pragma once
+
+#define IDC_GROUP_NAME        3001
+#define IDC_GROUP_REMOVE      3002
+#define IDC_GROUP_REMOVE_ALL  3003
+#define IDC_GROUP_MEMBERS     3004
+#define IDC_GROUP_ADD         3005
+#define IDC_GROUP_PICK        3011
+#define IDC_GROUP_TYPED       3012
+#define IDC_GROUP_NOTES       1004
+#define IDC_GROUP_CATEGORIES  601
+#define IDC_GROUP_PRIVATE     1702
+#define IDC_GROUP_NOTES_LABEL 206
+#define IDC_GROUP_CATS_LABEL  207
+
+#define IDS_GROUP_EDIT_CAPTION   1665
+#define IDS_GROUP_TAB_NAME       1817
+#define IDS_GROUP_TABLE_GONE     2060
+#define IDS_GROUP_MEMBER_GONE    2061
+#define IDS_GROUP_DUPLICATE      53630
+#define IDB_GROUP_PICK           2783
+
+#define HELP_ID_GROUP_STORED  1850
+#define HELP_ID_GROUP_NEW     1840
