@@ -79,7 +79,9 @@ const ElementTemplate* RowsFor(const CalShowThruDayRequest* request) {
     return request->firstLine ? kSingleLineRow : kWrappedRow;
 }
 
-// The row of one entry below what the list holds; -1 stops the walk when it cannot be made.
+// The row of one entry below what the list holds, given one reference of the caller's; -1
+// when it cannot be made. A row that fails is removed at once and its release gives that
+// reference back, so the caller must not close it again.
 int AppendRow(void* user, BackRecord record, int) {
     auto* sink = (RowSink*)user;
     struct PumpObjectAttributes* list = sink->request->listAttr;
@@ -95,6 +97,15 @@ int AppendRow(void* user, BackRecord record, int) {
     PumpObject* row = PumpAppendChildObject(sink->window, sink->request->list, &a, nullptr, BookPaintFocusFrame);
     if (!row) return -1;
     list->rect.bottom = row->attributes->rect.bottom;
+    return 1;
+}
+
+// The walk's row callback: the walk keeps its reference when the row fails and closes it
+// then, so the row gets one of its own.
+int AppendWalkedRow(void* user, BackRecord record, int number) {
+    BackRecAddRef(record);
+    if (AppendRow(user, record, number) < 0) return -1;
+    BackRecClose(record, 0);
     return 1;
 }
 
@@ -245,10 +256,7 @@ int AnnOnShowThroughDraw(PumpMsg* msg, uintptr_t* data) {
                 for (AnnDayNode* n = state->dayLists[index]; n; n = n->next) {
                     // The row holds a reference of its own; the cache keeps its one.
                     BackRecAddRef(n->record);
-                    if (AppendRow(&sink, n->record, 0) < 0) {
-                        BackRecClose(n->record, 0);
-                        return PUMP_FAIL;
-                    }
+                    if (AppendRow(&sink, n->record, 0) < 0) return PUMP_FAIL;
                 }
                 return PUMP_CONTINUE;
             }
@@ -257,7 +265,7 @@ int AnnOnShowThroughDraw(PumpMsg* msg, uintptr_t* data) {
         walker.table = own->sectionTable;
         walker.date = &day;
         walker.user = &sink;
-        walker.row = AppendRow;
+        walker.row = AppendWalkedRow;
         const int walked = AnnWalkDate(&walker);
         AnnWalkerRelease(&walker);
         return walked ? PUMP_CONTINUE : PUMP_FAIL;
