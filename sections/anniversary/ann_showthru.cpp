@@ -123,17 +123,19 @@ TesDateTime CacheDate(int year, uint32_t key) {
     return d;
 }
 
-bool InList(AnnDayNode* head, long id) {
+bool InList(AnnDayNode* head, const BYTE id[8]) {
     for (AnnDayNode* n = head; n; n = n->next)
-        if (n->id == id) return true;
+        if (memcmp(n->id, id, sizeof n->id) == 0) return true;
     return false;
 }
 
 // Adds the record at the end of its day's list (with a reference of its own).
 bool AddToDay(AnnSectionState* state, int index, BackRecord record) {
     AnnDayNode*& head = state->dayLists[index];
-    // The store looks an identifier up each time it is asked: each node keeps its own.
-    const long id = BackRecGetId(record);
+    // Field 0 is read from the record itself; its index position would cost the store a count
+    // over the index for every record taken.
+    const auto* id = (const BYTE*)BackFieldGet(record, 0, nullptr);
+    if (!id) return false;
     if (InList(head, id)) return true;
     auto* node = (AnnDayNode*)LocalAlloc(LPTR, sizeof(AnnDayNode));
     if (!node) {
@@ -142,7 +144,7 @@ bool AddToDay(AnnSectionState* state, int index, BackRecord record) {
     }
     BackRecAddRef(record);
     node->record = record;
-    node->id = id;
+    memcpy(node->id, id, sizeof node->id);
     if (!head) {
         head = node;
         return true;

@@ -241,6 +241,24 @@ TEST_F(AnnWalkTest, AWiderRangeMovesTheCachedDaysAlong) {
     AnnFreeDayLists(state);
 }
 
+// A wider range over days already cached takes each entry into its day once.
+TEST_F(AnnWalkTest, AnOverlappingRangeAddsNoEntryTwice) {
+    AnnSectionState* state = AnnGetState(m_section);
+    CalShowThruRequest prepare{};
+    prepare.source = m_section;
+    prepare.start = TesDay(2001, 7, 2);
+    prepare.end = TesDay(2001, 7, 4);
+    ASSERT_EQ(m_book.Raise(CAL_MSG_SHOWTHRU_COLLECT, (LPARAM)&prepare), PUMP_CONTINUE);
+    prepare.start = TesDay(2001, 6, 30);
+    prepare.end = TesDay(2001, 7, 6);
+    ASSERT_EQ(m_book.Raise(CAL_MSG_SHOWTHRU_COLLECT, (LPARAM)&prepare), PUMP_CONTINUE);
+    ASSERT_EQ(state->cacheDays, 7);
+    std::vector<std::string> third;
+    for (AnnDayNode* n = state->dayLists[3]; n; n = n->next) third.push_back(TesAnnSubject(n->record));
+    EXPECT_EQ(third, V({"July older", "July yearly", "July one-off"}));
+    AnnFreeDayLists(state);
+}
+
 TEST_F(AnnWalkTest, RowsComeFromTheCacheOrFromTheWalkAndARangeOverTheYearsEndIsWalked) {
     AnnSectionState* state = AnnGetState(m_section);
     DayList day(m_book.Hwnd(), m_section);
