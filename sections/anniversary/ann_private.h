@@ -52,7 +52,7 @@ struct AnnDayNode {
     AnnDayNode* prev;
     AnnDayNode* next;
     BackRecord record;
-    long id;  // the record's identifier, asked of the store once
+    BYTE id[8];  // the record's identifier as the store keeps it in field 0
 };
 
 struct AnnSectionState {

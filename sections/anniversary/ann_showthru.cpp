@@ -79,7 +79,9 @@ const ElementTemplate* RowsFor(const CalShowThruDayRequest* request) {
     return request->firstLine ? kSingleLineRow : kWrappedRow;
 }
 
-// The row of one entry below what the list holds; -1 stops the walk when it cannot be made.
+// The row of one entry below what the list holds, given one reference of the caller's; -1
+// when it cannot be made. A row that fails is removed at once and its release gives that
+// reference back, so the caller must not close it again.
 int AppendRow(void* user, BackRecord record, int) {
     auto* sink = (RowSink*)user;
     struct PumpObjectAttributes* list = sink->request->listAttr;
@@ -98,6 +100,15 @@ int AppendRow(void* user, BackRecord record, int) {
     return 1;
 }
 
+// The walk's row callback: the walk keeps its reference when the row fails and closes it
+// then, so the row gets one of its own.
+int AppendWalkedRow(void* user, BackRecord record, int number) {
+    BackRecAddRef(record);
+    if (AppendRow(user, record, number) < 0) return -1;
+    BackRecClose(record, 0);
+    return 1;
+}
+
 // The cache's date of a key: its month and day in the cache's year, 29 February of another
 // year on 1 March.
 TesDateTime CacheDate(int year, uint32_t key) {
@@ -112,17 +123,19 @@ TesDateTime CacheDate(int year, uint32_t key) {
     return d;
 }
 
-bool InList(AnnDayNode* head, long id) {
+bool InList(AnnDayNode* head, const BYTE id[8]) {
     for (AnnDayNode* n = head; n; n = n->next)
-        if (n->id == id) return true;
+        if (memcmp(n->id, id, sizeof n->id) == 0) return true;
     return false;
 }
 
 // Adds the record at the end of its day's list (with a reference of its own).
 bool AddToDay(AnnSectionState* state, int index, BackRecord record) {
     AnnDayNode*& head = state->dayLists[index];
-    // The store looks an identifier up each time it is asked: each node keeps its own.
-    const long id = BackRecGetId(record);
+    // Field 0 is read from the record itself; its index position would cost the store a count
+    // over the index for every record taken.
+    const auto* id = (const BYTE*)BackFieldGet(record, 0, nullptr);
+    if (!id) return false;
     if (InList(head, id)) return true;
     auto* node = (AnnDayNode*)LocalAlloc(LPTR, sizeof(AnnDayNode));
     if (!node) {
@@ -131,7 +144,7 @@ bool AddToDay(AnnSectionState* state, int index, BackRecord record) {
     }
     BackRecAddRef(record);
     node->record = record;
-    node->id = id;
+    memcpy(node->id, id, sizeof node->id);
     if (!head) {
         head = node;
         return true;
@@ -245,10 +258,7 @@ int AnnOnShowThroughDraw(PumpMsg* msg, uintptr_t* data) {
                 for (AnnDayNode* n = state->dayLists[index]; n; n = n->next) {
                     // The row holds a reference of its own; the cache keeps its one.
                     BackRecAddRef(n->record);
-                    if (AppendRow(&sink, n->record, 0) < 0) {
-                        BackRecClose(n->record, 0);
-                        return PUMP_FAIL;
-                    }
+                    if (AppendRow(&sink, n->record, 0) < 0) return PUMP_FAIL;
                 }
                 return PUMP_CONTINUE;
             }
@@ -257,7 +267,7 @@ int AnnOnShowThroughDraw(PumpMsg* msg, uintptr_t* data) {
         walker.table = own->sectionTable;
         walker.date = &day;
         walker.user = &sink;
-        walker.row = AppendRow;
+        walker.row = AppendWalkedRow;
         const int walked = AnnWalkDate(&walker);
         AnnWalkerRelease(&walker);
         return walked ? PUMP_CONTINUE : PUMP_FAIL;

@@ -9,6 +9,7 @@
 
 #include "ann_fixture.h"
 #include "framework_window.h"
+#include "render/render_handlers.h"
 #include "section_class.h"
 #include "sections/calendar/calendar.h"
 #include "startup.h"
@@ -99,6 +100,9 @@ struct DayList {
         return out;
     }
 };
+
+int g_refuseRows = 0;
+int RefuseRow(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) { return g_refuseRows ? PUMP_FAIL : PUMP_CONTINUE; }
 
 }  // namespace
 
@@ -237,6 +241,24 @@ TEST_F(AnnWalkTest, AWiderRangeMovesTheCachedDaysAlong) {
     AnnFreeDayLists(state);
 }
 
+// A wider range over days already cached takes each entry into its day once.
+TEST_F(AnnWalkTest, AnOverlappingRangeAddsNoEntryTwice) {
+    AnnSectionState* state = AnnGetState(m_section);
+    CalShowThruRequest prepare{};
+    prepare.source = m_section;
+    prepare.start = TesDay(2001, 7, 2);
+    prepare.end = TesDay(2001, 7, 4);
+    ASSERT_EQ(m_book.Raise(CAL_MSG_SHOWTHRU_COLLECT, (LPARAM)&prepare), PUMP_CONTINUE);
+    prepare.start = TesDay(2001, 6, 30);
+    prepare.end = TesDay(2001, 7, 6);
+    ASSERT_EQ(m_book.Raise(CAL_MSG_SHOWTHRU_COLLECT, (LPARAM)&prepare), PUMP_CONTINUE);
+    ASSERT_EQ(state->cacheDays, 7);
+    std::vector<std::string> third;
+    for (AnnDayNode* n = state->dayLists[3]; n; n = n->next) third.push_back(TesAnnSubject(n->record));
+    EXPECT_EQ(third, V({"July older", "July yearly", "July one-off"}));
+    AnnFreeDayLists(state);
+}
+
 TEST_F(AnnWalkTest, RowsComeFromTheCacheOrFromTheWalkAndARangeOverTheYearsEndIsWalked) {
     AnnSectionState* state = AnnGetState(m_section);
     DayList day(m_book.Hwnd(), m_section);
@@ -310,4 +332,64 @@ TEST_F(AnnWalkTest, AnotherSectionsRequestsAreNotTaken) {
     prepare.end = TesDay(2001, 7, 7);
     ASSERT_EQ(m_book.Raise(CAL_MSG_SHOWTHRU_COLLECT, (LPARAM)&prepare), PUMP_CONTINUE);
     EXPECT_FALSE(state->dayLists);
+}
+
+// A row holds one reference on its entry and gives it back once when it goes, also when it
+// cannot be made (its class refuses it): the cache's own records and the walk's stay sound,
+// whether the rows come from the cache or from the walk.
+TEST_F(AnnWalkTest, ARowGivesBackItsOneReferenceWhenItGoesOrCannotBeMade) {
+    HWND w = m_book.Hwnd();
+    g_refuseRows = 0;
+    ASSERT_TRUE(PumpAddObjectTypeEvent(w, CAL_CLASS_ROW, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, RefuseRow));
+    ASSERT_TRUE(PumpAddObjectTypeEvent(w, CAL_CLASS_ROW, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow));
+    AnnSectionState* state = AnnGetState(m_section);
+    ASSERT_TRUE(state);
+    const std::vector<std::string> july = V({"July older", "July yearly", "July one-off"});
+    for (bool cached : {true, false}) {
+        CalShowThruRequest prepare{};
+        prepare.source = m_section;
+        prepare.start = TesDay(2001, 7, 1);
+        prepare.end = TesDay(2001, 7, 7);
+        if (cached) {
+            ASSERT_EQ(m_book.Raise(CAL_MSG_SHOWTHRU_COLLECT, (LPARAM)&prepare), PUMP_CONTINUE);
+            ASSERT_TRUE(state->dayLists);
+        }
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::string(cached ? "from the cache" : "from the walk") + ", round " +
+                         std::to_string(round));
+            DayList day(w, m_section);
+            ASSERT_TRUE(day.list);
+            g_refuseRows = round == 2;
+            CalShowThruDayRequest request{};
+            request.source = m_section;
+            request.list = day.list;
+            request.listAttr = day.list->attributes;
+            request.day = TesDay(2001, 7, 3);
+            request.mode = 16;
+            UtilClearError();
+            const int answer = m_book.Raise(CAL_MSG_SHOWTHRU_ADD_ROWS, (LPARAM)&request);
+            EXPECT_EQ(answer == PUMP_FAIL, round == 2);
+            EXPECT_NE(UtilGetErrorCode(), 1) << "a record handle was closed after it was gone";
+            EXPECT_EQ(day.Rows(), round == 2 ? V({}) : july);
+            UtilClearError();
+            PumpRemoveObjectChildren(w, day.list);
+            EXPECT_EQ(UtilGetErrorCode(), 0) << "the rows closed what they held";
+            if (cached) {
+                std::vector<std::string> kept;
+                for (AnnDayNode* n = state->dayLists[2]; n; n = n->next) {
+                    const char* text = BackFieldGetText(n->record, ANN_F_SUBJECT, 0);
+                    kept.push_back(text ? text : "(gone)");
+                }
+                EXPECT_EQ(kept, july) << "the cache's records still read";
+            }
+        }
+        g_refuseRows = 0;
+        if (cached) {
+            UtilClearError();
+            AnnFreeDayLists(state);
+            EXPECT_EQ(UtilGetErrorCode(), 0) << "the cache closed its records once";
+        }
+        // The records read the same from a fresh walk.
+        EXPECT_EQ(WalkDay(m_section, TesDay(2001, 7, 3)), july);
+    }
 }

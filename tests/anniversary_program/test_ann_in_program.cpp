@@ -679,6 +679,37 @@ TEST_F(AnnInProgram, NewEntryFromTheMenuAndADoubleClickInAMonthsEmptyAreaOpenThe
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
+// A single click on a month's name focuses its header and opens nothing; the month's block
+// does not take the click for a new entry.
+TEST_F(AnnInProgram, AClickOnAMonthsNameFocusesItsHeader) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Click.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Early", TesAt(1990, 7, 2), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));
+    PumpPending();
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    for (PumpObject* block : {blocks[1], blocks[0]}) {
+        std::vector<PumpObject*> headers = ChildrenOfType(block, ANN_CLASS_HEADER);
+        ASSERT_EQ(headers.size(), 1u);
+        const RECT r = headers[0]->attributes->rect;
+        const POINT at{r.left + 8, (r.top + r.bottom) / 2};
+        PointTo(m_window, at);
+        PostMessageA(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        PostMessageA(m_window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageA(m_window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        PumpPending();
+        EXPECT_EQ(Focused(m_window), headers[0]) << "the clicked month's header has the focus";
+        EXPECT_FALSE(EntryDialog()) << "a single click opens no entry";
+        CloseEntryDialog();
+    }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
 TEST_F(AnnInProgram, TheZodiacViewListsTheEntriesUnderTheirSignsOnItsPages) {
     TesFixedClock clock(TesAt(2026, 12, 16, 10));
     TesTempDir dir;
