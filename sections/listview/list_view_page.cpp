@@ -117,7 +117,8 @@ BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject*
     if (!screen) return FALSE;
     // The book's shared entry context menu answers a right click on the list's entry.
     if (!PumpAddObjectEvent(window, screen, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, OnScreenGone) ||
-        !PumpAddObjectEvent(window, screen, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu)) {
+        !PumpAddObjectEvent(window, screen, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu) ||
+        !PumpAddObjectEvent(window, screen, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_NAVIGATE, AddrPageFocusMove)) {
         PumpRemoveObject(window, screen);
         return FALSE;
     }
@@ -127,6 +128,19 @@ BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject*
     for (const auto& row : kWindowRows) {
         if (!PumpAddTransientEventEvent(window, row.message, PUMP_FRONT, words, row.handler, nullptr,
                                         LISTVIEW_MSG_PAGE_END))
+            return FALSE;
+    }
+    // The book asks the list's page for the object to focus first (a turn, a key with nothing
+    // focused); the left page's answer comes before the right's.
+    UINT pageId = 0;
+    for (PumpObject* o = page; o && !pageId; o = o->parent)
+        if (o->attributes->id == LISTVIEW_LEFT_PAGE_ID || o->attributes->id == LISTVIEW_RIGHT_PAGE_ID)
+            pageId = o->attributes->id;
+    if (pageId) {
+        const uintptr_t first[PUMP_CALLER_WORDS] = {reinterpret_cast<uintptr_t>(view), pageId};
+        if (!PumpAddTransientEventEvent(window, PUMP_MSG_FIRST_FOCUS,
+                                        pageId == LISTVIEW_LEFT_PAGE_ID ? PUMP_FRONT : PUMP_APPEND, first,
+                                        AddrPageFocusFirst, nullptr, LISTVIEW_MSG_PAGE_END))
             return FALSE;
     }
     if (!AddrListViewEnsureControl(view, id)) return FALSE;
