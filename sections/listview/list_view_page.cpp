@@ -115,7 +115,8 @@ BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject*
     a.kindWords[0] = reinterpret_cast<uintptr_t>(view);
     PumpObject* screen = PumpAppendChildObject(window, page, &a, PaintScreen, nullptr);
     if (!screen) return FALSE;
-    // The book's shared entry context menu answers a right click on the list's entry.
+    // The book's shared entry context menu answers a right click on the list's entry; a key
+    // that moves the book's focus from the list asks the list's page which object is next.
     if (!PumpAddObjectEvent(window, screen, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, OnScreenGone) ||
         !PumpAddObjectEvent(window, screen, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu) ||
         !PumpAddObjectEvent(window, screen, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_NAVIGATE, AddrPageFocusMove)) {
@@ -128,19 +129,6 @@ BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject*
     for (const auto& row : kWindowRows) {
         if (!PumpAddTransientEventEvent(window, row.message, PUMP_FRONT, words, row.handler, nullptr,
                                         LISTVIEW_MSG_PAGE_END))
-            return FALSE;
-    }
-    // The book asks the list's page for the object to focus first (a turn, a key with nothing
-    // focused); the left page's answer comes before the right's.
-    UINT pageId = 0;
-    for (PumpObject* o = page; o && !pageId; o = o->parent)
-        if (o->attributes->id == LISTVIEW_LEFT_PAGE_ID || o->attributes->id == LISTVIEW_RIGHT_PAGE_ID)
-            pageId = o->attributes->id;
-    if (pageId) {
-        const uintptr_t first[PUMP_CALLER_WORDS] = {reinterpret_cast<uintptr_t>(view), pageId};
-        if (!PumpAddTransientEventEvent(window, PUMP_MSG_FIRST_FOCUS,
-                                        pageId == LISTVIEW_LEFT_PAGE_ID ? PUMP_FRONT : PUMP_APPEND, first,
-                                        AddrPageFocusFirst, nullptr, LISTVIEW_MSG_PAGE_END))
             return FALSE;
     }
     if (!AddrListViewEnsureControl(view, id)) return FALSE;

@@ -281,7 +281,7 @@ TEST_F(ListPageFocus, EachMoveCodeFindsItsObject) {
     PumpRemoveObject(m_window.Hwnd(), outside);
 }
 
-TEST_F(ListPageFocus, TheBookAsksTheListsPageWhileItIsShown) {
+TEST_F(ListPageFocus, AMoveRaisedOnTheListsObjectIsAnswered) {
     m_window.Data()->LeftSection = m_window.Data()->RightSection = m_contacts;
     HWND w = m_window.Hwnd();
     // A key's move raised on the list's object.
@@ -291,12 +291,24 @@ TEST_F(ListPageFocus, TheBookAsksTheListsPageWhileItIsShown) {
     asked = PumpMsg();
     ASSERT_TRUE(PumpEventCountedRaise(w, PUMP_MSG_NAVIGATE, 1, 0, S, &asked));
     EXPECT_EQ((PumpObject*)asked.result, R3);
-    // The first object to focus is the list's page's first.
+}
+
+TEST_F(ListPageFocus, TheFirstObjectToFocusIsTheFirstUnderThePageAsked) {
+    HWND w = m_window.Hwnd();
+    EXPECT_EQ(AddrPageFirstFocusable(w, ADDR_ID_LEFT_PAGE), S);
+    EXPECT_EQ(AddrPageFirstFocusable(w, ADDR_ID_RIGHT_PAGE), R1);
+    R1->attributes->flags = 0;
+    EXPECT_EQ(AddrPageFirstFocusable(w, ADDR_ID_RIGHT_PAGE), Rc);
+    EXPECT_EQ(AddrPageFirstFocusable(w, 0x12345), nullptr);
+    // Registered for a page, as a section registers it while its page is shown.
+    const uintptr_t words[PUMP_CALLER_WORDS] = {0, ADDR_ID_RIGHT_PAGE};
+    ASSERT_TRUE(PumpAddTransientEventEvent(w, PUMP_MSG_FIRST_FOCUS, PUMP_APPEND, words, AddrPageFocusFirst, nullptr,
+                                           LISTVIEW_MSG_PAGE_END));
     PumpMsg first = PumpMsg();
     ASSERT_TRUE(PumpRaiseEventEvent(w, PUMP_MSG_FIRST_FOCUS, 0, 0, nullptr, &first));
-    EXPECT_EQ((PumpObject*)first.result, S);
-    // Gone with the page.
-    PumpRemoveObjectChildren(w, m_page);
+    EXPECT_EQ((PumpObject*)first.result, Rc);
+    // A page with nothing to focus leaves the answer to others.
+    Rc->attributes->flags = R2->attributes->flags = R3->attributes->flags = 0;
     first = PumpMsg();
     ASSERT_TRUE(PumpRaiseEventEvent(w, PUMP_MSG_FIRST_FOCUS, 0, 0, nullptr, &first));
     EXPECT_EQ((PumpObject*)first.result, nullptr);
