@@ -315,3 +315,40 @@ TEST_F(ListPageFocus, TheFirstObjectToFocusIsTheFirstUnderThePageAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the book asks of the object under a point, answered by the list's object for its
+// current row's entry.
+TEST_F(ListPageEvents, TheListsObjectAnswersForItsRowsEntry) {
+    AddRows({"Adams", "Baker"});
+    HWND w = m_window.Hwnd();
+    PumpObject* screen = m_list->screenObject;
+    ASSERT_NE(screen, nullptr);
+    POINT inside = {20, 20};
+    auto ask = [&](UINT message) {
+        PumpMsg msg = PumpMsg();
+        EXPECT_TRUE(PumpRaiseEventEvent(w, message, 0, 0, &inside, &msg));
+        return msg.result;
+    };
+    // A right click outside the rows has no entry: the menu is not the list's.
+    screen->attributes->entry = 0;
+    EXPECT_NE(ask(PUMP_MSG_MENU_TARGET), (LRESULT)screen);
+    // On a row, the menu is for its stored entry.
+    screen->attributes->entry = (uintptr_t)m_records[1];
+    EXPECT_EQ(ask(PUMP_MSG_MENU_TARGET), (LRESULT)screen);
+    // A press on the list may start the book's drag of its selection.
+    EXPECT_EQ(ask(PUMP_MSG_PRESS_QUERY), (LRESULT)screen);
+    // The drag that follows is the book's drag of the selection (its cursor the section's).
+    bool drag = false;
+    for (PumpObjectEvent* e = screen->before; e; e = e->next)
+        drag = drag || (e->message == PUMP_MSG_DRAG_BEGIN && e->handler == BookPaneClickSelect);
+    EXPECT_TRUE(drag);
+    EXPECT_EQ(screen->attributes->keyData, (uintptr_t)m_contacts);
+    // Outside the list's object the list answers nothing.
+    inside = {600, 20};
+    EXPECT_NE(ask(PUMP_MSG_PRESS_QUERY), (LRESULT)screen);
+    EXPECT_NE(ask(PUMP_MSG_MENU_TARGET), (LRESULT)screen);
+}
+
+}  // namespace
