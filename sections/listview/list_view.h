@@ -310,6 +310,24 @@ void AddrListViewRelease(AddrListView* view);
 // The list's page is going: its handlers end, its view is kept, its rows go and it hides.
 void AddrListViewTeardown(AddrListView* view);
 
+// ---- Focus moves on the list's pages
+
+// The book's two page objects; a move's own page is the one above the focused object.
+enum : UINT { LISTVIEW_LEFT_PAGE_ID = 0x80000222u, LISTVIEW_RIGHT_PAGE_ID = 0x80000223u };
+// The object a focus move of that code (0 to 14, PUMP_MSG_NAVIGATE) takes the focus to from
+// `from`, for the section whose pages show it: none when the move is left to the book (12 to
+// 14, or nothing that way on a page the move may leave). FALSE with error 1 for another code
+// or an object on neither page.
+BOOL AddrPageFocusTarget(HWND window, SectionInstance* section, PumpObject* from, int code, POINT pt,
+                         PumpObject** found);
+// PUMP_MSG_NAVIGATE on an object of a list page whose first data word is its section.
+int AddrPageFocusMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The first focusable object under the object of that id, or none.
+PumpObject* AddrPageFirstFocusable(HWND window, UINT id);
+// PUMP_MSG_FIRST_FOCUS at the book window: the first focusable object under the object whose
+// id is word 1.
+int AddrPageFocusFirst(PumpMsg* msg, uintptr_t* data);
+
 // ---- The control's notifications at the book window
 
 // Handles what the list's control tells the book window (header clicks, edit starts, changed

@@ -2,6 +2,7 @@
 // window while it is shown (ended by LISTVIEW_MSG_PAGE_END), and its teardown when the page goes.
 #include "list_view.h"
 
+#include "book/book_handlers.h"
 #include "entry/entry_handlers.h"
 #include "pump_msgs.h"
 #include "render/stock.h"
@@ -102,6 +103,24 @@ const struct {
     {LISTVIEW_MSG_BOOK_SAVING, OnBookSaving},
 };
 
+// The list's object among the book's objects: the book's shared answers for its entry (the
+// current row's record).
+const struct {
+    int chain;
+    UINT message;
+    PumpObjectHandlerProc handler;
+} kScreenEvents[] = {
+    {PUMP_CHAIN_BEFORE, PUMP_MSG_OBJECT_DESTROYED, OnScreenGone},
+    // A right click's menu is for the row's entry when it is a stored one.
+    {PUMP_CHAIN_AFTER, PUMP_MSG_MENU_TARGET, BookObjectSetFlagsIfEditable},
+    {PUMP_CHAIN_AFTER, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu},
+    // A drag started on a row is the book's drag of its entry.
+    {PUMP_CHAIN_BEFORE, PUMP_MSG_PRESS_QUERY, BookAnswerObject},
+    {PUMP_CHAIN_BEFORE, PUMP_MSG_DRAG_BEGIN, BookPaneClickSelect},
+    // A key that moves the book's focus from the list asks the list's page which object is next.
+    {PUMP_CHAIN_AFTER, PUMP_MSG_NAVIGATE, AddrPageFocusMove},
+};
+
 }  // namespace
 
 BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject* page, UINT id, const RECT* rect) {
@@ -113,13 +132,14 @@ BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject*
     a.rect = rect ? *rect : page->attributes->rect;
     a.kindData[0] = a.kindData[1] = reinterpret_cast<uintptr_t>(section);
     a.kindWords[0] = reinterpret_cast<uintptr_t>(view);
+    a.keyData = reinterpret_cast<uintptr_t>(section);  // the drag's cursor is the section's
     PumpObject* screen = PumpAppendChildObject(window, page, &a, PaintScreen, nullptr);
     if (!screen) return FALSE;
-    // The book's shared entry context menu answers a right click on the list's entry.
-    if (!PumpAddObjectEvent(window, screen, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, OnScreenGone) ||
-        !PumpAddObjectEvent(window, screen, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu)) {
-        PumpRemoveObject(window, screen);
-        return FALSE;
+    for (const auto& row : kScreenEvents) {
+        if (!PumpAddObjectEvent(window, screen, row.chain, PUMP_APPEND, row.message, row.handler)) {
+            PumpRemoveObject(window, screen);
+            return FALSE;
+        }
     }
     view->screenObject = screen;
     view->section = section;

@@ -11,7 +11,9 @@
 //   alarm: the week, with an appointment whose alarm is due at the start of the second minute
 //          after this program started, so that a program opened soon after shows its pop-up
 //   calls: a Calls section added to the book, with 300 calls of 40 contacts, on its first spread
-//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls <book path>   then   TES_BOOK=<book path> ./tess run
+//   list:  200 contacts in the Address section, shown as its column list (its view command, as a
+//          user chooses it), all on the list's one page
+//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls|list <book path>   then   TES_BOOK=<book path> ./tess run
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -27,6 +29,9 @@
 #include "bookfile/user_setup.h"
 #include "entry/entry_dragdrop.h"
 #include "render/settings.h"
+#include "schema.h"
+#include "sections/address/address.h"
+#include "sections/address/address_handlers.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "sections/calls/calls.h"
@@ -350,6 +355,60 @@ bool MakeCalls(HWND window, AppData* app) {
     return BookTurnTo(window, kTurnToPage, calls, 1, 0) != 0;
 }
 
+// 200 contacts: names over the whole alphabet, a title, a suffix and a company for some.
+bool FillContacts(AppData* app, SectionInstance* address) {
+    static const char* const kFirst[] = {"Ann", "Ben", "Cora", "Dev", "Eli", "Faye", "Gus", "Hana", "Ivo", "Jill"};
+    static const char* const kLast[] = {"Abbott", "Baker",  "Chen",   "Dalton", "Evans",  "Fischer", "Garcia",
+                                        "Hughes", "Ito",    "Jansen", "Klein",  "Lopez",  "Moreau",  "Novak",
+                                        "Olsen",  "Patel",  "Quinn",  "Rossi",  "Sato",   "Tanaka",  "Umar",
+                                        "Vogel",  "Walsh",  "Xu",     "Young"};
+    static const char* const kTitle[] = {"", "Dr.", "", "Ms.", "", "Mr."};
+    static const char* const kSuffix[] = {"", "", "Jr.", "", "", "", "III", ""};
+    static const char* const kCompany[] = {"Northwind", "", "Acme Tools", "Blue Harbour", "", "Contoso"};
+    char alphabet[64] = "";
+    if (!ConvGetLetterAlphabet(app->BookFile, alphabet)) return false;
+    if (!BackFileBeginWrite(app->BookFile)) return false;
+    bool ok = true;
+    for (int i = 0; i < 200 && ok; ++i) {
+        const int last = i % 25, round = i / 25;
+        // Eight rounds of the 25 surnames: Abbott, Abbottb, ... so that every contact differs.
+        char name[32];
+        wsprintfA(name, "%s%s", kLast[last], round ? std::string(1, (char)('a' + round)).c_str() : "");
+        BackRecord r = BackRecCreateEntry(address->sectionTable);
+        short selector = 0;
+        ok = r > 0 && BackFieldSet(r, ADDR_F_LAST_NAME, name, -1) &&
+             BackFieldSet(r, ADDR_F_FIRST_NAME, kFirst[(i * 7) % 10], -1) &&
+             BackFieldSet(r, ADDR_F_TITLE, kTitle[i % 6], -1) && BackFieldSet(r, ADDR_F_SUFFIX, kSuffix[i % 8], -1) &&
+             BackFieldSet(r, ADDR_F_CURRENT_ADDRESS, &selector, 1) &&
+             (!*kCompany[i % 6] || BackFieldSetText(r, ADDR_F_COMPANY, 0, kCompany[i % 6], -1)) &&
+             ConvComputeAddressIndexFields(alphabet, r, 0) && BackRecWrite(r, 1);
+        if (r > 0) BackRecClose(r, 0);
+    }
+    BackFileEndWrite(app->BookFile, ok ? 1 : 0);
+    return ok;
+}
+
+bool MakeList(HWND window, AppData* app) {
+    SectionInstance* address = FirstOfType(app, ADDR_TABLE_TYPE);
+    if (!address || !FillContacts(app, address)) return false;
+    address->pageCount = -1;
+    // The contacts run on from letter to letter, so that a page is full.
+    AddrViewState* options = AddrGetViewState(address);
+    if (!options) return false;
+    options->options.tabPageMode = 0;
+    if (!AddrWriteViewOptions(window, options)) return false;
+    AddrFreeTabLists(options);
+    if (!BookTurnTo(window, kTurnToPage, address, 0, 1)) return false;
+    Pump(200);
+    SendMessageA(window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    Pump(200);
+    AddrViewState* view = AddrGetViewState(address);
+    if (!view || view->options.viewMode != 5) return false;
+    // The default view lists every contact on the section's first page.
+    address->pageCount = -1;
+    return BookTurnTo(window, kTurnToPage, address, 0, 1) != 0;
+}
+
 // When this program started: the alarm kind's alarm is timed from it, not from the end of
 // the making, which takes longer on a busy machine.
 TesDateTime g_started;
@@ -412,6 +471,7 @@ const struct {
     {"year", MakeYear},
     {"alarm", MakeAlarm},
     {"calls", MakeCalls},
+    {"list", MakeList},
 };
 
 int Make(HWND window, AppData* app, MakeProc make, const char* path) {
@@ -439,7 +499,7 @@ int main(int argc, char** argv) {
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list <book path>\n");
         return 2;
     }
     HWND window = nullptr;
