@@ -13,6 +13,7 @@
 #include "pixels.h"
 #include "tsutil.h"
 #include "vlhlpn31.h"
+#include "app_handlers.h"
 #include "book/bubble/bubble.h"
 
 namespace {
@@ -226,5 +227,9 @@ TEST(HelpTopics, EveryTopicTheCodeAnswersHasARowInTheHelpTable) {
     for (UINT item = 1000; item < 10000; ++item)
         for (DWORD type : types)
             if (int topic = BookBubbleHelpTopic(item, type)) asked.insert(topic);
+    // "WM_TES_HELP" of the book window: the section in front.
+    for (DWORD type = 0; type < 0x1000; ++type)
+        if (int topic = AppSectionHelpContext(type)) asked.insert(topic);
+    EXPECT_TRUE(asked.count(60) && asked.count(6350));
     for (long topic : asked) EXPECT_TRUE(listed.count(topic)) << "topic " << topic << " has no row";
 }
