@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pixels.h"
+#include "shell_support.h"
 #include "tsutil.h"
 #include "vlhlpn31.h"
 #include "app_handlers.h"
@@ -18,14 +19,7 @@
 
 namespace {
 
-std::string ProgramFolder() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    *(strrchr(path, '\\') + 1) = 0;
-    return path;
-}
-
-std::string HelpFile() { return ProgramFolder() + "vt1c70EN.hlp"; }
+std::string HelpFile() { return ShellProgramFolder() + "vt1c70EN.hlp"; }
 
 BOOL CALLBACK CollectViewer(HWND w, LPARAM l) {
     char cls[64];
@@ -49,33 +43,6 @@ std::string TextOf(HWND w) {
 void Pump() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
-// Saves what the window shows on screen as a bitmap file in the screenshots folder.
-std::string SaveScreenshot(HWND window, const char* name) {
-    CreateDirectoryA("screenshots", nullptr);
-    std::string path = ProgramFolder() + "screenshots\\" + name;
-    RECT r = {};
-    GetWindowRect(window, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    TesCanvas shot(w, h);
-    HDC screen = GetWindowDC(window);
-    BitBlt(shot.Dc(), 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    ReleaseDC(window, screen);
-    std::vector<DWORD> pixels((size_t)w * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            COLORREF c = shot.Pixel(x, h - 1 - y);
-            pixels[(size_t)y * w + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-        }
-    BITMAPINFOHEADER info = {sizeof info, w, h, 1, 32, BI_RGB};
-    BITMAPFILEHEADER file = {0x4d42, (DWORD)(sizeof file + sizeof info + pixels.size() * 4), 0, 0,
-                             (DWORD)(sizeof file + sizeof info)};
-    std::ofstream out(path, std::ios::binary);
-    out.write((const char*)&file, sizeof file);
-    out.write((const char*)&info, sizeof info);
-    out.write((const char*)pixels.data(), (std::streamsize)(pixels.size() * 4));
-    return path;
 }
 
 // Dark pixels (text ink) in the window's text pane, read off the screen.
@@ -144,7 +111,7 @@ TEST_F(HelpViewer, ATopicShowsItsTitleAndTextOnScreen) {
     EXPECT_STREQ(title, "What's new in this version");
     UpdateWindow(v);
     EXPECT_GT(InkInTextPane(v), 200) << "the text pane shows no text";
-    printf("Help viewer screenshot: %s\n", SaveScreenshot(v, "help-viewer.bmp").c_str());
+    printf("Help viewer screenshot: %s\n", ShellSaveScreenshot(v, "help-viewer.bmp").c_str());
 }
 
 TEST_F(HelpViewer, ContentsListTheTitlesAndAnUnwrittenTopicAddsANote) {
@@ -200,7 +167,7 @@ TEST_F(HelpViewer, NamedWindowsAreTheirOwnAndEndWithHelpQuitOrTheirOwner) {
 }
 
 TEST(HelpRouting, OnlyTheProgramsOwnHelpFileIsOurs) {
-    const std::string folder = ProgramFolder();
+    const std::string folder = ShellProgramFolder();
     struct Case {
         std::string path;
         BOOL ours;
