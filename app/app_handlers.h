@@ -44,7 +44,8 @@ void AppHelpFilePath(char* out, int size);
 BOOL AppHelpRegisterOwner(HWND bookWindow);
 // The OLE dialog's announced help (context and topic), if a dialog announced one.
 BOOL AppOleHelpAnnounced(ULONG_PTR* context, char* topic, int size);
-// Help for an OLE dialog: the owner registered, then the topic in the "overview" window.
-BOOL AppShowOleHelp(const char* topic, ULONG_PTR context);
+// Help for an OLE dialog: the owner registered, the wait, then the topic in the "overview"
+// window.
+BOOL AppShowOleHelp(const char* topic, ULONG_PTR context, DWORD waitMs);
 // The help context of a section type (F1 in the book), 0 when it has none.
 int AppSectionHelpContext(DWORD type);

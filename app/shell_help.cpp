@@ -89,9 +89,10 @@ BOOL AppOleHelpAnnounced(ULONG_PTR* context, char* topic, int size) {
     return TRUE;
 }
 
-BOOL AppShowOleHelp(const char* topic, ULONG_PTR context) {
+BOOL AppShowOleHelp(const char* topic, ULONG_PTR context, DWORD waitMs) {
     HWND book = BookWindowOfActive();
     AppHelpRegisterOwner(book);
+    if (waitMs) Sleep(waitMs);
     char target[MAX_PATH + 48];
     snprintf(target, sizeof target, "%s>overview", topic);
     return UtilWinHelp(book, target, HELP_CONTEXT, context);
@@ -122,7 +123,7 @@ int AppOleDialogHelp(PumpMsg* msg, uintptr_t*) {
     if (SentByAnotherThread() || !msg->lParam) return PUMP_CONTINUE;
     char topic[MAX_PATH + 32];
     lstrcpynA(topic, (const char*)msg->lParam, sizeof topic);
-    AppShowOleHelp(topic, msg->wParam);
+    AppShowOleHelp(topic, msg->wParam, 0);
     return PUMP_CONTINUE;
 }
 
