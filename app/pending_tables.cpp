@@ -4,11 +4,6 @@
 
 #include "util_base.h"
 
-int AppRefreshFileCommand(PumpMsg*, uintptr_t*) {
-    TES_NOT_YET_BUILT("AppRefreshFileCommand");
-    return PUMP_CONTINUE;
-}
-
 int AppProductUpdateCommand(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("AppProductUpdateCommand");
     return PUMP_CONTINUE;
