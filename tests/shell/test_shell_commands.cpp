@@ -391,3 +391,36 @@ TEST(HelpCommands, ContentsAndWhatsNewOpenInTheViewer) {
     UtilWinHelp(book.Hwnd(), "", HELP_QUIT, 0);
     EXPECT_EQ(FindWindowA(HELP_VIEWER_CLASS, nullptr), nullptr);
 }
+
+namespace {
+
+int g_helpAnswers = 0;
+
+int CountingHelpAnswer(PumpMsg* msg, uintptr_t*) {
+    ++g_helpAnswers;
+    msg->result = 60;
+    return PUMP_CONTINUE;
+}
+
+}  // namespace
+
+TEST(HelpAnswers, TheFrameworkRoutesOnlyOurThreadsHelpRequests) {
+    TesBookWindow book;
+    uintptr_t data[PUMP_CALLER_WORDS] = {};
+    ASSERT_NE(PumpAddEventEvent(book.Hwnd(), UtilGetHelpMessage(), PUMP_FRONT, data, CountingHelpAnswer, nullptr),
+              nullptr);
+    g_helpAnswers = 0;
+    UtilHelpRequest ours = {0, 0};
+    EXPECT_EQ(SendMessageA(book.Hwnd(), UtilGetHelpMessage(), 0, (LPARAM)&ours), 60);
+    EXPECT_EQ(g_helpAnswers, 1);
+    HANDLE thread = CreateThread(nullptr, 0, SendHelpFromAnotherThread, book.Hwnd(), 0, nullptr);
+    while (WaitForSingleObject(thread, 10) == WAIT_TIMEOUT) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    }
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(g_helpAnswers, 1) << "another thread's request reached the handler";
+}
