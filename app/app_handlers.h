@@ -49,3 +49,14 @@ BOOL AppOleHelpAnnounced(ULONG_PTR* context, char* topic, int size);
 BOOL AppShowOleHelp(const char* topic, ULONG_PTR context, DWORD waitMs);
 // The help context of a section type (F1 in the book), 0 when it has none.
 int AppSectionHelpContext(DWORD type);
+
+// ---- Product update ----
+// WinINet's two calls the update check makes; a test puts its own in their place.
+typedef BOOL(WINAPI* AppInternetGetConnectedState)(DWORD* flags, DWORD reserved);
+typedef DWORD(WINAPI* AppInternetDial)(HWND parent, char* connection, DWORD flags, DWORD_PTR* id, DWORD reserved);
+struct AppInternetCalls {
+    AppInternetGetConnectedState connectedState;
+    AppInternetDial dial;
+};
+// Replaces the library's calls while set (null puts the library back); answers the previous.
+AppInternetCalls AppSetInternetCalls(const AppInternetCalls* calls);
