@@ -35,3 +35,28 @@ void AppDateTrackerAfterBuffer(HWND window);
 
 // Opens a web address in the user's browser; FALSE when it could not be opened.
 BOOL AppOpenUrl(HWND window, const char* url);
+
+// ---- Help ----
+// The program's help file: program folder + "vt1c70" + language + ".hlp".
+void AppHelpFilePath(char* out, int size);
+// Tells the help viewer library (loaded once and kept) that the book window owns the help
+// file; FALSE when the library or its entry point is missing.
+BOOL AppHelpRegisterOwner(HWND bookWindow);
+// The OLE dialog's announced help (context and topic), if a dialog announced one.
+BOOL AppOleHelpAnnounced(ULONG_PTR* context, char* topic, int size);
+// Help for an OLE dialog: the owner registered, the wait, then the topic in the "overview"
+// window.
+BOOL AppShowOleHelp(const char* topic, ULONG_PTR context, DWORD waitMs);
+// The help context of a section type (F1 in the book), 0 when it has none.
+int AppSectionHelpContext(DWORD type);
+
+// ---- Product update ----
+// WinINet's two calls the update check makes; a test puts its own in their place.
+typedef BOOL(WINAPI* AppInternetGetConnectedState)(DWORD* flags, DWORD reserved);
+typedef DWORD(WINAPI* AppInternetDial)(HWND parent, char* connection, DWORD flags, DWORD_PTR* id, DWORD reserved);
+struct AppInternetCalls {
+    AppInternetGetConnectedState connectedState;
+    AppInternetDial dial;
+};
+// Replaces the library's calls while set (null puts the library back); answers the previous.
+AppInternetCalls AppSetInternetCalls(const AppInternetCalls* calls);

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The store's quitting notice, its notice handler and its session check are optional
+// The store's quitting notice and its session check are optional
 // exports of the store library: called when it has them.
 FARPROC StoreExport(const char* name) {
     HMODULE store = GetModuleHandleA("ROVUVO.dll");
@@ -20,11 +20,6 @@ FARPROC StoreExport(const char* name) {
 void StoreSetQuitting(int quitting) {
     if (auto fn = (void (*)(int))StoreExport("BackSetQuitting")) fn(quitting);
     else TES_NOT_YET_BUILT("BackSetQuitting");
-}
-
-void StoreHandleNotice(LPARAM notice) {
-    if (auto fn = (void (*)(LPARAM))StoreExport("BackHandleNotice")) fn(notice);
-    else TES_NOT_YET_BUILT("BackHandleNotice");
 }
 
 void StoreSessionCheck(BackSession session) {
@@ -150,7 +145,7 @@ int AppOnPaletteChanged(PumpMsg* msg, uintptr_t*) {
 }
 
 int AppOnStoreChange(PumpMsg* msg, uintptr_t*) {
-    if (msg->lParam) StoreHandleNotice(msg->lParam);
+    if (msg->lParam) BackHandleNotice(msg->lParam);
     PostMessageA(msg->window, PUMP_MSG_REFRESH_QUEUE, 0, 0);
     return PUMP_CONTINUE;
 }

@@ -280,7 +280,7 @@ void AppDestroyBookWindow(HWND window) {
         // 2
         AppCloseModelessDialogs(window);
         MailShutdown(window);
-        WinHelpA(window, "", HELP_QUIT, 0);
+        UtilWinHelp(window, "", HELP_QUIT, 0);
         BookIconBarDestroy(window);
         RtfUnloadRichEdit();
         // 3

@@ -4,6 +4,7 @@
 #include "startup_internal.h"
 
 #include "app_data.h"
+#include "app_handlers.h"
 #include "book/book_handlers.h"
 #include "render/settings.h"
 #include "startup_res.h"
@@ -16,6 +17,13 @@ bool CtrlOrShiftDown() { return (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeySta
 // F1 released: help for the book's active window. FALSE when the release must not be
 // passed on (the active window is not part of the book).
 BOOL HelpOnRelease() {
+    // An OLE dialog that announced its help topic gets that topic.
+    ULONG_PTR context = 0;
+    char topic[MAX_PATH + 32];
+    if (AppOleHelpAnnounced(&context, topic, sizeof topic)) {
+        AppShowOleHelp(topic, context, 500);
+        return TRUE;
+    }
     HWND active = GetActiveWindow();
     HWND top = active ? GetAncestor(active, GA_ROOTOWNER) : nullptr;
     if (!top || top != g_App.MainWindow) return FALSE;

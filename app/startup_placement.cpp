@@ -1,10 +1,10 @@
-// The saved placement of the main window, as the start-up asks for it.
+// The saved placement of the main window, as the start-up asks for it: where the window
+// was left ("LastPos", "Maximized"), or the centred default while Ctrl is held.
 #include "startup_internal.h"
 
-#include "tsutil.h"
+#include "render/settings.h"
 
 void AppStartupGetPlacement(AppStartPlacement* placement) {
-    TES_NOT_YET_BUILT("AppGetWindowPlacement");
-    // The settings helpers that keep the placement are not built yet: the presets stand.
-    (void)placement;
+    AppGetWindowPlacement(&placement->style, &placement->maximised, &placement->x, &placement->y, &placement->width,
+                          &placement->height);
 }

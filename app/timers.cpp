@@ -92,7 +92,8 @@ int AppFileRefreshTimer(PumpMsg* msg, uintptr_t*) {
     command.wParam = 13043;
     command.lParam = 0;
     command.result = 0;
-    if (!AppRefreshFileCommand(&command, nullptr)) return PUMP_FAIL;
+    // Its 0 means nothing to re-read (no sections yet), which is no failure of the timer.
+    AppRefreshFileCommand(&command, nullptr);
     // The count starts again, so the next re-read is base to base + spread seconds away.
     app->FileRefreshTicks = 0;
     app->FileRefreshDue = AppFileRefreshNextDue(GetTickCount());

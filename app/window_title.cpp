@@ -3,6 +3,7 @@
 #include "app_data.h"
 #include "app_handlers.h"
 #include "bookfile/bookfile_res.h"
+#include "startup.h"
 #include "startup_res.h"
 #include "tsutil.h"
 
@@ -19,6 +20,8 @@ int AppUpdateWindowTitle(PumpMsg* msg, uintptr_t*) {
         char book[962] = "";
         if (app->UntitledFile)
             LoadStringA(res, IDS_FILE_UNTITLED, book, sizeof book);
+        else if (g_App.StoreMode == 1 && BackFileGetDisplayName(app->BookFile, book, sizeof book) && book[0])
+            ;  // the store's own name for the book
         else
             GetVFTitle(&app->BookFileName, book, 261, nullptr);
         wsprintfA(caption, "%.200s - [%.260s]", title, book);

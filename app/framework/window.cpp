@@ -302,6 +302,9 @@ LRESULT CALLBACK PumpSubclassWndProc(HWND window, UINT message, WPARAM wParam, L
         return r;
     }
     if (!rec) return DefWindowProcA(window, message, wParam, lParam);
+    // "WM_TES_HELP" carries a pointer to the asker's request: one that another thread or
+    // process sent points into memory that is not ours, so it gets no answer.
+    if (message == UtilGetHelpMessage() && message && (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK))) return 0;
     WndProcState st{ window, rec->previousProc, message, wParam, lParam };
     PumpMsg msg, cmd;
     CTesException* before = UtilGetError();

@@ -60,6 +60,10 @@ void BackSetMessageDispatcher(void (*dispatch)(void)) {
     g_dispatcher = dispatch;
 }
 
+// This store posts no change notices of its own (one process, one book file), so a notice
+// handed back to it is none of its own and there is nothing to apply.
+void BackHandleNotice(LPARAM) {}
+
 void BackSetQuitting(int quitting) {
     std::lock_guard<std::recursive_mutex> lock(StoreLock());
     g_quitting = quitting != 0;

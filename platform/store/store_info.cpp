@@ -160,3 +160,12 @@ BOOL BackTableWriteDefaults(BackFile file, const void* block) {
         return TRUE;
     });
 }
+
+// A book here is known only by its file: there is no separate display name.
+BOOL BackFileGetDisplayName(BackFile file, char* buffer, int size) {
+    return Guarded(FALSE, [&] {
+        GetFile(file);
+        CopyOut("", buffer, size);
+        return TRUE;
+    });
+}

@@ -97,6 +97,8 @@ INT_PTR UtilOuterDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam,
         t_inDefault = false;
         return 0;
     }
+    // A help request sent from another thread or process points into memory that is not ours.
+    if (msg == UtilGetHelpMessage() && msg && (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK))) return 0;
     HWND owner = GetWindow(dialog, GW_OWNER);
     if (msg == WM_COMMAND && HIWORD(wParam) == 0 && lParam) {
         SetFocus((HWND)lParam);

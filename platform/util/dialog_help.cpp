@@ -1,7 +1,10 @@
 // Dialog help: the "WM_TES_HELP" round trip that asks a dialog for its topic, and
-// the one path to the help viewer, which tests replace with a hook.
+// the one path to help (UtilWinHelp), which tests replace with a hook: the program's own
+// help file goes to our viewer library, any other file to the system's WinHelp.
 #include "tsutil.h"
 #include "util_private.h"
+
+#include "vlhlpn31.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -22,9 +25,51 @@ void HelpFilePath(char* out, int size, const char* windowName) {
     else snprintf(out, size, "%svt1c70%s.hlp", folder, lang);
 }
 
+const char kViewerLibrary[] = "vlhlpn31.dll";
+
+// The viewer library, found once (already loaded, else loaded) and kept for the process.
+HelpViewerShowProc Viewer(bool loadIt) {
+    static HelpViewerShowProc show = nullptr;
+    if (show) return show;
+    HMODULE library = GetModuleHandleA(kViewerLibrary);
+    if (!library && loadIt) library = LoadLibraryA(kViewerLibrary);
+    if (library) show = (HelpViewerShowProc)(void*)GetProcAddress(library, "HelpViewerShow");
+    return show;
+}
+
 }  // namespace
 
 extern "C" {
+
+BOOL UtilIsOwnHelpFile(const char* helpFile) {
+    if (!helpFile) return FALSE;
+    char folder[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, folder, sizeof folder);
+    if (n == 0 || n >= sizeof folder) return FALSE;
+    char* slash = strrchr(folder, '\\');
+    if (slash) slash[1] = 0;
+    size_t folderLength = strlen(folder);
+    if (_strnicmp(helpFile, folder, folderLength) != 0) return FALSE;
+    const char* name = helpFile + folderLength;
+    const char* mark = strchr(name, '>');
+    size_t nameLength = mark ? (size_t)(mark - name) : strlen(name);
+    // "vt1c70" + a two-letter language + ".hlp", in the program's folder itself.
+    return nameLength == 12 && _strnicmp(name, "vt1c70", 6) == 0 && _strnicmp(name + 8, ".hlp", 4) == 0 &&
+           !memchr(name, '\\', nameLength);
+}
+
+BOOL UtilWinHelp(HWND window, const char* helpFile, UINT command, ULONG_PTR data) {
+    if (g_helpHook) return g_helpHook(window, helpFile, command, data);
+    if (command == HELP_QUIT) {
+        // Only a viewer that was ever loaded has windows to close.
+        if (HelpViewerShowProc show = Viewer(false)) show(window, helpFile, HELP_QUIT, 0);
+        return WinHelpA(window, helpFile ? helpFile : "", HELP_QUIT, 0);
+    }
+    if (UtilIsOwnHelpFile(helpFile)) {
+        if (HelpViewerShowProc show = Viewer(true)) return show(window, helpFile, command, data);
+    }
+    return WinHelpA(window, helpFile, command, data);
+}
 
 UINT UtilGetHelpMessage(void) {
     static UINT message = 0;
@@ -41,8 +86,7 @@ UtilHelpHook UtilSetHelpHook(UtilHelpHook hook) {
 BOOL UtilShowHelp(HWND window, UINT command, ULONG_PTR context, const char* windowName) {
     char path[MAX_PATH + 64];
     HelpFilePath(path, sizeof path, windowName);
-    if (g_helpHook) return g_helpHook(window, path, command, context);
-    return WinHelpA(window, path, command, context);
+    return UtilWinHelp(window, path, command, context);
 }
 
 BOOL UtilDialogHelp(HWND dialog) {

@@ -115,6 +115,7 @@ std::vector<POINT> FindPicture(const TesCanvas& canvas, const std::vector<COLORR
 class BookOnScreen : public testing::Test {
 protected:
     void SetUp() override {
+        SaveLargeStartPlacement();
         ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
         m_app = AppGetData(m_window);
         ASSERT_TRUE(m_app);

@@ -2,8 +2,10 @@
 // and a release in a window outside the book is not passed on.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "app_handlers.h"
 #include "startup.h"
 #include "tsutil.h"
 
@@ -66,5 +68,45 @@ TEST(KeyboardHook, F1ReleasedInTheBookAsksForHelpOnTheActiveWindow) {
     g_App.MainWindow = savedMain;
     DestroyWindow(book);
     DestroyWindow(stranger);
+    UtilSetHelpHook(old);
+}
+
+namespace {
+
+struct HelpCall {
+    std::string file;
+    UINT command;
+    ULONG_PTR context;
+};
+std::vector<HelpCall> g_helpCalls;
+
+BOOL RecordHelp(HWND, const char* file, UINT command, ULONG_PTR context) {
+    g_helpCalls.push_back({file ? file : "", command, context});
+    return TRUE;
+}
+
+}  // namespace
+
+TEST(KeyboardHook, F1WhileAnOleDialogAnnouncedATopicShowsItInTheOverviewWindow) {
+    UtilHelpHook old = UtilSetHelpHook(RecordHelp);
+    g_helpCalls.clear();
+    std::string topic = "C:\\elsewhere\\objects.hlp";
+    PumpMsg msg = PumpMsg();
+    msg.wParam = 1820;
+    msg.lParam = (LPARAM)topic.c_str();
+    EXPECT_EQ(AppOleDialogEntry(&msg, nullptr), PUMP_CONTINUE);
+    // The dialog's own text may be gone by the time F1 comes: the announcement was copied.
+    topic.assign(topic.size(), 'x');
+    EXPECT_EQ(AppKeyboardHook(HC_ACTION, VK_F1, (LPARAM)0xC0000001), 0);
+    ASSERT_EQ(g_helpCalls.size(), 1u);
+    EXPECT_EQ(g_helpCalls[0].file, "C:\\elsewhere\\objects.hlp>overview");
+    EXPECT_EQ(g_helpCalls[0].command, (UINT)HELP_CONTEXT);
+    EXPECT_EQ(g_helpCalls[0].context, 1820u);
+    // After the dialog's exit F1 is the book's again.
+    EXPECT_EQ(AppOleDialogExit(&msg, nullptr), PUMP_CONTINUE);
+    g_helpCalls.clear();
+    ULONG_PTR context = 0;
+    char text[64];
+    EXPECT_FALSE(AppOleHelpAnnounced(&context, text, sizeof text));
     UtilSetHelpHook(old);
 }

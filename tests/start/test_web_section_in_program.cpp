@@ -77,6 +77,7 @@ TEST_F(WebSectionInProgram, ANewBookShowsTheWebAddressTabAndKeepsOneInTrayThroug
     TesScriptedMessageBoxes boxes;
     HWND window = nullptr;
     AppData* app = nullptr;
+    SaveLargeStartPlacement();
     ASSERT_NO_FATAL_FAILURE(StartProgramWithNewBook(path, &window, &app));
 
     std::vector<WebTestDivider> dividers = WebTestDividers(app);

@@ -167,6 +167,38 @@ TEST_F(DialogTest, HelpButtonAsksTheDialogAndShowsTheAnsweredTopic) {
     EXPECT_EQ(g_helps[0].focus, helpButton) << "the clicked control gets the focus first";
 }
 
+namespace {
+
+DWORD WINAPI AskHelpFromAnotherThread(LPVOID dialog) {
+    UtilHelpRequest request = {0, 0};
+    return (DWORD)SendMessageA((HWND)dialog, UtilGetHelpMessage(), 0, (LPARAM)&request);
+}
+
+}  // namespace
+
+TEST_F(DialogTest, AHelpRequestFromAnotherThreadGetsNoAnswer) {
+    m_script.helpTopic = 470;
+    LRESULT ours = -1;
+    DWORD theirs = 99;
+    m_script.steps = {
+        [&](HWND d) {
+            UtilHelpRequest request = {0, 0};
+            ours = SendMessageA(d, UtilGetHelpMessage(), 0, (LPARAM)&request);
+            HANDLE thread = CreateThread(nullptr, 0, AskHelpFromAnotherThread, d, 0, nullptr);
+            while (WaitForSingleObject(thread, 10) == WAIT_TIMEOUT) {
+                MSG m;
+                while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+            }
+            GetExitCodeThread(thread, &theirs);
+            CloseHandle(thread);
+        },
+        [](HWND d) { Click(d, IDCANCEL); },
+    };
+    EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(ours, 470);
+    EXPECT_EQ(theirs, 0u);
+}
+
 TEST_F(DialogTest, DialogWithoutHelpTopicShowsNoHelp) {
     m_script.steps = {
         [](HWND d) { EXPECT_FALSE(UtilDialogHelp(d)); },

@@ -255,6 +255,8 @@ ROVUVO_C BOOL BackSessionTest(BackSession session);
 ROVUVO_C BOOL BackSessionCheck(BackSession session);
 ROVUVO_C void BackSetMessageDispatcher(void (*dispatch)(void));
 ROVUVO_C void BackSetQuitting(int quitting);
+// A change notice the book window received (message 13045), handed back to the store.
+ROVUVO_C void BackHandleNotice(LPARAM notice);
 ROVUVO_C BOOL BackDataDirGet(BackDirCache cache, char* buffer, int size);
 ROVUVO_C const char* BackGetUserName(char* buffer);  // buffer of 256 bytes
 ROVUVO_C BOOL BackThreadAttach(void);
@@ -307,6 +309,9 @@ ROVUVO_C void BackFileEndRead(BackFile file);
 // ---- book facts: item 0 the summary heading (format with %s for the title), 1 creation,
 // 2 backup, 3 compaction, 4 archive, 5 upgrade time, 6 the full path
 ROVUVO_C BOOL BackFileGetInfoText(BackFile file, int item, char* buffer, int size, const char* format);
+// The name the store shows for a book, when it keeps one apart from the file's own title;
+// empty (and TRUE) when it keeps none. FALSE on a bad file handle.
+ROVUVO_C BOOL BackFileGetDisplayName(BackFile file, char* buffer, int size);
 ROVUVO_C void BackFileSetTime(BackFile file, int kind, const TesDateTime* when);
 ROVUVO_C BOOL BackFileGetSummaryInfo(BackFile file, char* text1, char* text2, char* text3, DWORD* word);
 ROVUVO_C BOOL BackFileSetSummaryInfo(BackFile file, const char* text1, const char* text2, const char* text3, DWORD word);

@@ -45,6 +45,11 @@ TESUTIL_API BOOL UtilDialogHelp(HWND dialog);
 // Help in the program's help file (program folder + "vt1c70" + language + ".hlp");
 // a window name is appended as ">name". 0 on failure.
 TESUTIL_API BOOL UtilShowHelp(HWND window, UINT command, ULONG_PTR context, const char* windowName);
+// Every help request (WinHelp's arguments) goes through this one routine: the program's own
+// help file (UtilIsOwnHelpFile, ">name" allowed) to the help viewer library, any other file,
+// or our file when the library is missing, to WinHelp; HELP_QUIT to both. A hook replaces it.
+TESUTIL_API BOOL UtilWinHelp(HWND window, const char* helpFile, UINT command, ULONG_PTR data);
+TESUTIL_API BOOL UtilIsOwnHelpFile(const char* helpFile);
 // Every help request goes through one function, which tests can replace.
 typedef BOOL (*UtilHelpHook)(HWND window, const char* helpFile, UINT command, ULONG_PTR context);
 TESUTIL_API UtilHelpHook UtilSetHelpHook(UtilHelpHook hook);

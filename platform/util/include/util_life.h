@@ -23,6 +23,12 @@ TESUTIL_API void UtilAbortStartup(int reserved1, int reserved2);
 // out (3 bytes) when given; NULL when the resource library cannot be read.
 TESUTIL_API const char* UtilGetLanguageCode(char* out);
 
+// An installation text into buffer (size bytes, always ended): kind 0 the registered user,
+// 1 the organisation (the program's machine settings "UserName" / "Organization", else the
+// system's registered owner and organisation), 2 the version line, 3 the program folder.
+// The module is not used. The length read; 0 when nothing was read (buffer then empty).
+TESUTIL_API int UtilGetInstallInfo(HMODULE module, int kind, char* buffer, int size);
+
 // The resource library (menus, dialog templates, strings, bitmaps), loaded once
 // on first use from "tesres.dll" beside the program; 0 when it cannot be loaded.
 TESUTIL_API HMODULE UtilGetResourceModule(void);
