@@ -88,6 +88,7 @@ void AddFillers(HWND window, PumpObject* list, bool todo) {
     if (!container) UtilRaiseError(1, "Pump failure in PumpGetObjectParent");
     struct PumpObjectAttributes* l = list->attributes;
     const LONG bottom = container->attributes->rect.bottom;
+    if (l->rect.bottom >= bottom) return;
     while (l->rect.bottom < bottom) {
         struct PumpObjectAttributes a = {};
         a.type = ELEM_TYPE_BLOCK;
@@ -104,7 +105,8 @@ void AddFillers(HWND window, PumpObject* list, bool todo) {
         if (reached <= l->rect.bottom) break;  // a filler without height would never get there
         l->rect.bottom = reached;
     }
-    if (l->rect.bottom < bottom) l->rect.bottom = bottom;
+    // The last filler may reach past the bottom: the list ends there, so it does not scroll.
+    l->rect.bottom = bottom;
 }
 
 BOOL FillRows(HWND window, const TesDateTime* date, SectionInstance* calendar, PumpObject* list, bool todo) {
@@ -140,6 +142,8 @@ int ListCreate(PumpMsg* msg, PumpObject* object, bool todo) {
     CalPaneLayout* layout = LayoutOfList(object);
     TesDateTime date = {};
     if (!layout || !PaneDate(layout->calendar, &date)) return PUMP_CONTINUE;
+    // The last blank row may reach past the pane: the list's container keeps it inside.
+    if (object->parent) object->parent->attributes->flags |= PUMP_ATTR_CLIPPED;
     return FillRows(msg->window, &date, layout->calendar, object, todo) ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
