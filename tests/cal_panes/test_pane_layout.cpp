@@ -110,3 +110,63 @@ TEST_F(PaneArea, ASplitterDroppedLowKeepsTheClipAreaAtItsMinimum) {
     EXPECT_LE(todo + calls, 100 - layout->clipMinimum * 100 / h) << "the clip area keeps its minimum";
     EXPECT_GT(calls, 30);
 }
+
+namespace {
+
+// The tab (divider leaf) standing before a section.
+SectionInstance* LeafOf(AppData* app, SectionInstance* section) {
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->leafWord && s->ownerData && ((SectionLeafData*)s->ownerData)->section == section) return s;
+    return nullptr;
+}
+
+SectionInstance* OfType(AppData* app, DWORD type) {
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->type == type && !s->leafWord) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+// The panes follow the sections the Calendar shows through: only the To Do takes its default
+// half (a stored 95 is lowered to 90) and no Calls pane is made; with neither the clip area
+// takes the whole container.
+TEST_F(PaneArea, ThePanesFollowTheSectionsShownThrough) {
+    SectionInstance* head = LeafOf(m_app, m_calendar);
+    SectionInstance* todoLeaf = LeafOf(m_app, OfType(m_app, CAL_PANE_TODO_TYPE));
+    ASSERT_TRUE(head && todoLeaf);
+    const struct {
+        const char* why;
+        bool todo;
+        int16_t stored;
+        uint16_t want;
+    } kCases[] = {
+        {"the To Do alone, default", true, 0, 50},
+        {"the To Do alone, 95 stored", true, 95, 90},
+        {"nothing shown through", false, 0, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(ShowThruWriteRow(m_window, head, c.todo ? todoLeaf->storedId : nullptr, c.todo ? 1 : 0))
+            << UtilGetErrorCode();
+        ASSERT_EQ(ShowThruIncludesKind(m_window, CAL_PANE_TODO_TYPE, m_calendar) != FALSE, c.todo);
+        ASSERT_FALSE(ShowThruIncludesKind(m_window, CAL_PANE_CALLS_TYPE, m_calendar));
+        StoredTodo() = c.stored;
+        StoredCalls() = 0;
+        ShowDay();
+        CalPaneLayout* layout = Layout();
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(StoredTodo(), (int16_t)c.want);
+        EXPECT_EQ(StoredCalls(), 0);
+        EXPECT_FALSE(layout->callsPane || layout->callsSplitter);
+        EXPECT_EQ(layout->todoPane != nullptr, c.todo);
+        CalPaneRects want;
+        CalPaneSplitRects(Container()->attributes->rect, c.want, 0, &want);
+        EXPECT_TRUE(Same(layout->clip->attributes->rect, want.clip)) << Describe(layout->clip->attributes->rect);
+        if (!c.todo) {
+            const RECT& box = Container()->attributes->rect;
+            EXPECT_EQ(layout->clip->attributes->rect.top, box.top + 2) << "the clip area takes it all";
+            EXPECT_EQ(layout->clip->attributes->rect.bottom, box.bottom - 2);
+        }
+    }
+}
