@@ -16,6 +16,7 @@ namespace {
 const int kRowHeight = 30;
 int g_fakeCalls = 0;
 SectionInstance* g_callsSection = nullptr;
+std::vector<BackRecord> g_callRecords;  // the rows' entries, when the test gives them
 
 int FakeCallRows(PumpMsg* msg, uintptr_t*) {
     auto* request = (CalShowThruDayRequest*)msg->lParam;
@@ -26,8 +27,15 @@ int FakeCallRows(PumpMsg* msg, uintptr_t*) {
         a.flags = 0x2000000 | PUMP_ATTR_FOCUSABLE;
         const RECT& l = request->listAttr->rect;
         a.rect = {l.left, l.bottom, l.right, l.bottom + kRowHeight};
+        if (i < (int)g_callRecords.size()) {
+            // The row keeps a reference of its own, released with it.
+            a.entry = (uintptr_t)g_callRecords[(size_t)i];
+            BackRecAddRef(g_callRecords[(size_t)i]);
+        }
         PumpObject* row = PumpAppendChildObject(msg->window, request->list, &a, nullptr, nullptr);
         if (!row) return PUMP_FAIL;
+        // Built from no rows, the row would measure nothing: it keeps its height.
+        row->attributes->rect = a.rect;
         request->listAttr->rect.bottom = row->attributes->rect.bottom;
     }
     return PUMP_CONTINUE;
@@ -47,6 +55,7 @@ protected:
         if (m_fake) PumpRemoveEventEvent(m_window, CAL_MSG_SHOWTHRU_ADD_ROWS, m_fake);
         g_fakeCalls = 0;
         g_callsSection = nullptr;
+        g_callRecords.clear();
         CalendarOnScreen::TearDown();
     }
     void ShowDay(int calls) {
@@ -189,4 +198,39 @@ TEST_F(PaneContents, TheKeysMoveBetweenTheCallsAndTheClipArea) {
     first.window = m_window;
     EXPECT_EQ(CalPaneFirstFocus(&first, nullptr), PUMP_HANDLED);
     EXPECT_EQ((PumpObject*)first.result, calls[0]);
+}
+
+// Focusing a call that lies half below the Calls pane scrolls the list until the call's bottom
+// meets the pane's bottom.
+TEST_F(PaneContents, FocusingAHalfHiddenCallScrollsItIntoView) {
+    ASSERT_TRUE(g_callsSection);
+    for (int i = 0; i < 20; ++i) {
+        BackRecord call = BackRecCreateEntry(g_callsSection->sectionTable);
+        ASSERT_GT(call, 0);
+        ASSERT_TRUE(BackRecWrite(call, 1)) << UtilGetErrorCode();
+        m_records.push_back(call);
+        g_callRecords.push_back(call);
+    }
+    ShowDay(20);
+    CalPaneLayout* layout = Layout();
+    ASSERT_TRUE(layout && layout->callsPane);
+    std::vector<PumpObject*> calls = RowsOf(layout->callsPane);
+    ASSERT_EQ(calls.size(), 20u);
+    PumpObject* area = CalPaneListOf(layout->callsPane)->parent;
+    const LONG bottom = area->attributes->rect.bottom;
+    PumpObject* half = nullptr;
+    for (PumpObject* row : calls)
+        if (row->attributes->rect.top < bottom && row->attributes->rect.bottom > bottom) half = row;
+    ASSERT_TRUE(half) << "a call lies across the pane's bottom";
+    const uintptr_t entry = half->attributes->entry;
+    ASSERT_TRUE(PumpSetFocusObject(m_window, half)) << UtilGetErrorCode();
+    PumpPending();
+    PumpObject* shown = nullptr;
+    for (PumpObject* row : RowsOf(CalFindPaneData(m_window)->callsPane))
+        if (PumpSameEntry(row->attributes->entry, entry)) shown = row;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->attributes->rect.bottom, bottom) << "its bottom at the pane's";
+    EXPECT_EQ(CalPaneScrollToEntry(m_window, entry, CAL_PANE_CALLS_TYPE), 1) << "in view now: nothing moves";
+    EXPECT_EQ(shown->attributes->rect.bottom, bottom);
+    EXPECT_EQ(CalPaneScrollToEntry(m_window, entry, 256), 0) << "an appointment is in no pane";
 }
