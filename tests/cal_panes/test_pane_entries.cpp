@@ -8,6 +8,7 @@
 #include "render/quick_entry.h"
 #include "sections/calendar/grid/grid_panes.h"
 #include "sections/todo/todo.h"
+#include "message_boxes.h"
 #include "start_fixture.h"
 
 namespace {
@@ -240,4 +241,30 @@ TEST_F(PaneEntries, TheClipboardToolDroppedOnThePanePastesTasks) {
     OnPane(pane, PUMP_MSG_ITEM_DROP, (LPARAM)drag);
     PumpPending();
     EXPECT_EQ(Tasks(), before + 1);
+}
+
+// In a book the To Do section reads as read-only, a click on the new-task line says so (string
+// 11031) and opens nothing.
+TEST_F(PaneEntries, AReadOnlyBookRefusesANewTask) {
+    ShowDay();
+    const DWORD tags[] = {BACK_FORMAT_CURRENT, 0};
+    BackFile readOnly = BackFileOpenConvert(nullptr, 0, &m_app->BookFileName, tags, 0, nullptr, 5, 1, nullptr);
+    ASSERT_GT(readOnly, 0) << UtilGetErrorCode();
+    ASSERT_LE(BackFileGetAccess(readOnly), 2);
+    const BackFile own = m_todo->bookFile;
+    m_todo->bookFile = readOnly;
+    std::string shown;
+    {
+        TesScriptedMessageBoxes boxes;
+        Click(PumpGetObjectFromID(m_window, CAL_ID_NEW_TASK_CAPTION));
+        ASSERT_EQ(boxes.Count(), 1u);
+        shown = boxes.Shown()[0];
+    }
+    m_todo->bookFile = own;
+    BackFileClose(readOnly);
+    char text[512] = "";
+    LoadStringA(UtilGetResourceModule(), 11031, text, sizeof text);
+    EXPECT_NE(shown.find(text), std::string::npos) << shown;
+    EXPECT_FALSE(CalPaneEditorOpen(CAL_PANE_TODO_TYPE));
+    EXPECT_FALSE(GetDlgItem(m_window, QUICK_LINE_ID));
 }
