@@ -1,91 +1,17 @@
 // What the day page's panes show and paint, and the keys between their rows: a day without
 // entries shows the headers over filler rows; the Calls half is filled by a stand-in source
 // until the Calls show their own rows.
-#include "pages_fixture.h"
+#include "pane_fixture.h"
 
 #include <vector>
 
 #include "pixels.h"
-#include "sections/calendar/grid/grid_panes.h"
 #include "sections/todo/todo.h"
 #include "util_draw.h"
 
 namespace {
 
-// The stand-in Calls source: rows of class 367, each kRowHeight high, for kind 1792 only.
-const int kRowHeight = 30;
-int g_fakeCalls = 0;
-SectionInstance* g_callsSection = nullptr;
-std::vector<BackRecord> g_callRecords;  // the rows' entries, when the test gives them
-
-int FakeCallRows(PumpMsg* msg, uintptr_t*) {
-    auto* request = (CalShowThruDayRequest*)msg->lParam;
-    if (!request || request->source != g_callsSection || request->kind != CAL_PANE_CALLS_TYPE) return PUMP_CONTINUE;
-    for (int i = 0; i < g_fakeCalls; ++i) {
-        struct PumpObjectAttributes a = {};
-        a.type = CAL_CLASS_ROW;
-        a.flags = 0x2000000 | PUMP_ATTR_FOCUSABLE;
-        const RECT& l = request->listAttr->rect;
-        a.rect = {l.left, l.bottom, l.right, l.bottom + kRowHeight};
-        if (i < (int)g_callRecords.size()) {
-            // The row keeps a reference of its own, released with it.
-            a.entry = (uintptr_t)g_callRecords[(size_t)i];
-            BackRecAddRef(g_callRecords[(size_t)i]);
-        }
-        PumpObject* row = PumpAppendChildObject(msg->window, request->list, &a, nullptr, nullptr);
-        if (!row) return PUMP_FAIL;
-        // Built from no rows, the row would measure nothing: it keeps its height.
-        row->attributes->rect = a.rect;
-        request->listAttr->rect.bottom = row->attributes->rect.bottom;
-    }
-    return PUMP_CONTINUE;
-}
-
-class PaneContents : public CalendarOnScreen {
-protected:
-    void SetUp() override {
-        CalendarOnScreen::SetUp();
-        if (HasFatalFailure()) return;
-        for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
-            if (s->type == CAL_PANE_CALLS_TYPE && !s->leafWord) g_callsSection = s;
-        m_fake = PumpAddEventEvent(m_window, CAL_MSG_SHOWTHRU_ADD_ROWS, PUMP_FRONT, nullptr, FakeCallRows, nullptr);
-        ASSERT_TRUE(m_fake);
-    }
-    void TearDown() override {
-        if (m_fake) PumpRemoveEventEvent(m_window, CAL_MSG_SHOWTHRU_ADD_ROWS, m_fake);
-        g_fakeCalls = 0;
-        g_callsSection = nullptr;
-        g_callRecords.clear();
-        CalendarOnScreen::TearDown();
-    }
-    void ShowDay(int calls) {
-        g_fakeCalls = calls;
-        Show(CAL_VIEW_DAY_SPREAD, TesAt(2025, 6, 18));
-    }
-    CalPaneLayout* Layout() const { return CalFindPaneData(m_window); }
-    std::vector<PumpObject*> RowsOf(PumpObject* pane) const {
-        std::vector<PumpObject*> rows(64);
-        rows.resize(CalPaneListRows(CalPaneListOf(pane), rows.data(), (int)rows.size()));
-        return rows;
-    }
-    PumpObject* Move(PumpObject* row, int direction, bool shift = false) {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        const BYTE was = keys[VK_SHIFT];
-        keys[VK_SHIFT] = shift ? 0x80 : 0;
-        SetKeyboardState(keys);
-        PumpMsg msg = PumpMsg();
-        msg.window = m_window;
-        msg.message = PUMP_MSG_NAVIGATE;
-        msg.wParam = (WPARAM)direction;
-        PumpSendObjectEvent(m_window, row, &msg, 0);
-        keys[VK_SHIFT] = was;
-        SetKeyboardState(keys);
-        return (PumpObject*)msg.result;
-    }
-
-    PumpHandler* m_fake = nullptr;
-};
+class PaneContents : public PaneFixture {};
 
 }  // namespace
 
@@ -129,11 +55,8 @@ TEST_F(PaneContents, ADayWithoutEntriesShowsHeadersOverFillersInThePanesColours)
 // The state icon heads the task rows' priority column: it is drawn from 2823, 2824 or 2825 by
 // the To Do's stored priority style.
 TEST_F(PaneContents, TheStateIconFollowsTheToDosStoredState) {
-    SectionInstance* todo = nullptr;
-    for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
-        if (s->type == CAL_PANE_TODO_TYPE && !s->leafWord) todo = s;
-    ASSERT_TRUE(todo && TodoGetState(todo));
-    TodoGetState(todo)->options.priorityAs = 2;
+    ASSERT_TRUE(TodoGetState(m_todo));
+    TodoGetState(m_todo)->options.priorityAs = 2;
     ShowDay(0);
     PumpObject* icon = PumpGetObjectFromID(m_window, CAL_ID_TODO_STATE_ICON);
     ASSERT_TRUE(icon);
@@ -203,14 +126,15 @@ TEST_F(PaneContents, TheKeysMoveBetweenTheCallsAndTheClipArea) {
 // Focusing a call that lies half below the Calls pane scrolls the list until the call's bottom
 // meets the pane's bottom.
 TEST_F(PaneContents, FocusingAHalfHiddenCallScrollsItIntoView) {
-    ASSERT_TRUE(g_callsSection);
+    std::vector<BackRecord> records;
     for (int i = 0; i < 20; ++i) {
-        BackRecord call = BackRecCreateEntry(g_callsSection->sectionTable);
+        BackRecord call = BackRecCreateEntry(m_calls->sectionTable);
         ASSERT_GT(call, 0);
         ASSERT_TRUE(BackRecWrite(call, 1)) << UtilGetErrorCode();
         m_records.push_back(call);
-        g_callRecords.push_back(call);
+        records.push_back(call);
     }
+    GiveCallsEntries(records);
     ShowDay(20);
     CalPaneLayout* layout = Layout();
     ASSERT_TRUE(layout && layout->callsPane);

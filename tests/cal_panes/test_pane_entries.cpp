@@ -1,36 +1,19 @@
 // Entries made on the day page's panes in the running program: a task typed on the To Do
 // pane's new-task line, entries dropped on a pane, the clipboard tool dropped there, and a
 // refresh that arrives while a task is being typed.
-#include "pages_fixture.h"
+#include "pane_fixture.h"
 
 #include "book/tools_column.h"
 #include "entry/entry_handlers.h"
 #include "render/quick_entry.h"
-#include "sections/calendar/grid/grid_panes.h"
 #include "sections/todo/todo.h"
 #include "message_boxes.h"
 #include "start_fixture.h"
 
 namespace {
 
-class PaneEntries : public CalendarOnScreen {
+class PaneEntries : public PaneFixture {
 protected:
-    void SetUp() override {
-        CalendarOnScreen::SetUp();
-        if (HasFatalFailure()) return;
-        for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
-            if (s->type == CAL_PANE_TODO_TYPE && !s->leafWord && !m_todo) m_todo = s;
-        ASSERT_TRUE(m_todo) << "the new book has a To Do section";
-    }
-    void TearDown() override {
-        SetKey(VK_CONTROL, false);
-        CalendarOnScreen::TearDown();
-    }
-    void ShowDay() {
-        m_state->options.showThru[5] = 0;
-        m_state->options.showThru[6] = 0;
-        Show(CAL_VIEW_DAY_SPREAD, TesAt(2025, 6, 18));
-    }
     long Tasks() const { return BackIndexGetCount(m_todo->sectionTable, 0); }
     long Appointments() const { return BackIndexGetCount(m_calendar->sectionTable, 0); }
     // A click on an object's middle, posted with the pointer there.
@@ -49,12 +32,6 @@ protected:
         SelectionNode* node = nullptr;
         while (SelGetFirstEntry(m_window, nullptr, &node) && node) SelRemoveEntry(m_window, nullptr, node->entry);
         SelClear(m_window, nullptr);
-    }
-    static void SetKey(int key, bool down) {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        keys[key] = down ? 0x80 : 0;
-        SetKeyboardState(keys);
     }
     BackRecord Task(const char* subject) {
         BackRecord r = BackRecCreateEntry(m_todo->sectionTable);
@@ -98,8 +75,6 @@ protected:
         if (all) BackRecListFree(all);
         return out;
     }
-
-    SectionInstance* m_todo = nullptr;
 };
 
 }  // namespace
@@ -188,7 +163,7 @@ TEST_F(PaneEntries, AnAppointmentDroppedOnTheToDoPaneBecomesATask) {
         PumpObject* pane = CalFindPaneData(m_window)->todoPane;
         PumpMsg over = OnPane(pane, PUMP_MSG_DROP_QUERY);
         EXPECT_EQ(over.result, (LRESULT)pane) << "the pane takes the drop";
-        PumpMsg drop = OnPane(pane, PUMP_MSG_DROP);
+        OnPane(pane, PUMP_MSG_DROP);
         SetKey(VK_CONTROL, false);
         PumpPending();
         EXPECT_EQ(Tasks(), tasks + 1) << Subjects();
