@@ -3,9 +3,13 @@
 // until the Calls show their own rows.
 #include "pane_fixture.h"
 
+#include <stdlib.h>
+
 #include <vector>
 
+#include "book/page_elements.h"
 #include "pixels.h"
+#include "render/stock.h"
 #include "sections/todo/todo.h"
 #include "util_draw.h"
 
@@ -140,8 +144,16 @@ TEST_F(PaneContents, FocusingAHalfHiddenCallScrollsItIntoView) {
     ASSERT_TRUE(layout && layout->callsPane);
     std::vector<PumpObject*> calls = RowsOf(layout->callsPane);
     ASSERT_EQ(calls.size(), 20u);
-    PumpObject* area = CalPaneListOf(layout->callsPane)->parent;
+    PumpObject* list = CalPaneListOf(layout->callsPane);
+    PumpObject* area = list->parent;
     const LONG bottom = area->attributes->rect.bottom;
+    // The list runs past its container: the container scrolls over the overhang.
+    auto* pair = (OverflowPair*)area->attributes->kindData[2];
+    ASSERT_TRUE(pair && pair->scroller);
+    auto* scroll = (ScrollState*)pair->scroller->attributes->kindData[2];
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->maximum, (list->attributes->rect.bottom - list->attributes->rect.top) -
+                                   (area->attributes->rect.bottom - area->attributes->rect.top));
     PumpObject* half = nullptr;
     for (PumpObject* row : calls)
         if (row->attributes->rect.top < bottom && row->attributes->rect.bottom > bottom) half = row;
@@ -157,4 +169,33 @@ TEST_F(PaneContents, FocusingAHalfHiddenCallScrollsItIntoView) {
     EXPECT_EQ(CalPaneScrollToEntry(m_window, entry, CAL_PANE_CALLS_TYPE), 1) << "in view now: nothing moves";
     EXPECT_EQ(shown->attributes->rect.bottom, bottom);
     EXPECT_EQ(CalPaneScrollToEntry(m_window, entry, 256), 0) << "an appointment is in no pane";
+}
+
+// The text rectangle of a row's part is its visible rectangle cut down, from top and bottom
+// alike, to one line of the page font; the width of an object built from a template row is
+// its rectangle's.
+TEST_F(PaneContents, ARowsTextRectangleIsOneLineInItsMiddle) {
+    ShowDay(0);
+    PumpObject* caption = PumpGetObjectFromID(m_window, CAL_ID_TODO_CAPTION);
+    ASSERT_TRUE(caption);
+    const RECT r = caption->attributes->rect;
+    RECT out = {};
+    PumpMsg msg = PumpMsg();
+    msg.window = m_window;
+    msg.lParam = (LPARAM)&out;
+    EXPECT_EQ(CalPaneRowTextRect(&msg, caption, caption->attributes), PUMP_CONTINUE);
+    EXPECT_EQ(msg.result, 1);
+    const TEXTMETRICA* tm = BookGetFontMetrics(m_window, 48);
+    ASSERT_TRUE(tm);
+    const int line = tm->tmHeight + tm->tmExternalLeading;
+    ASSERT_GT(r.bottom - r.top, line) << "the caption is higher than a line";
+    EXPECT_EQ(out.bottom - out.top, line);
+    EXPECT_EQ(out.left, r.left);
+    EXPECT_EQ(out.right, r.right);
+    EXPECT_LE(std::abs((out.top - r.top) - (r.bottom - out.bottom)), 1) << "as much cut above as below";
+
+    int width = 0;
+    EXPECT_EQ(CalGetRangeLength(m_window, CAL_ID_TODO_CAPTION, &width), 1);
+    EXPECT_EQ(width, r.right - r.left);
+    EXPECT_EQ(CalGetRangeLength(m_window, CAL_ID_TODO_SPLITTER, &width), 0) << "a splitter has no template";
 }

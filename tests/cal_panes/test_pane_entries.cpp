@@ -42,14 +42,15 @@ protected:
         return r;
     }
     // An entry event raised on the pane as the framework raises it at the end of a drag.
-    PumpMsg OnPane(PumpObject* pane, UINT message, LPARAM drag = 0) {
+    PumpMsg OnPane(PumpObject* pane, UINT message, LPARAM drag = 0, int* answer = nullptr) {
         PumpMsg msg = PumpMsg();
         msg.window = m_window;
         msg.message = message;
         msg.lParam = drag;
         const RECT r = pane->attributes->rect;
         msg.pt = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        msg.callPrevious = (BOOL)PumpSendObjectEvent(m_window, pane, &msg, 0);
+        const int sent = PumpSendObjectEvent(m_window, pane, &msg, 0);
+        if (answer) *answer = sent;
         return msg;
     }
     bool HasSubject(BackTable table, const char* subject) {
@@ -241,5 +242,61 @@ TEST_F(PaneEntries, AReadOnlyBookRefusesANewTask) {
     LoadStringA(UtilGetResourceModule(), 11031, text, sizeof text);
     EXPECT_NE(shown.find(text), std::string::npos) << shown;
     EXPECT_FALSE(CalPaneEditorOpen(CAL_PANE_TODO_TYPE));
+    EXPECT_FALSE(GetDlgItem(m_window, QUICK_LINE_ID));
+}
+
+namespace {
+
+// The dialogs the test thread shows now.
+BOOL CALLBACK CollectDialog(HWND window, LPARAM list) {
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (!strcmp(name, "#32770") && IsWindowVisible(window)) ((std::vector<HWND>*)list)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> Dialogs() {
+    std::vector<HWND> found;
+    EnumThreadWindows(GetCurrentThreadId(), CollectDialog, (LPARAM)&found);
+    return found;
+}
+
+}  // namespace
+
+// A double click on the To Do pane opens the To Do's dialog for a new task; on the Calls pane,
+// whose dialog is not built yet, the pane still answers the click as handled.
+TEST_F(PaneEntries, ADoubleClickOnAPaneOpensANewEntryOfItsSection) {
+    ShowDay();
+    CalPaneLayout* layout = CalFindPaneData(m_window);
+    ASSERT_TRUE(layout);
+    const size_t before = Dialogs().size();
+    int answer = 0;
+    OnPane(layout->todoPane, WM_LBUTTONDBLCLK, 0, &answer);
+    EXPECT_EQ(answer, PUMP_HANDLED);
+    std::vector<HWND> shown = Dialogs();
+    ASSERT_EQ(shown.size(), before + 1) << "the task dialog is up";
+    const long tasks = Tasks();
+    SendMessageA(shown.back(), WM_COMMAND, IDCANCEL, 0);
+    PumpPending();
+    EXPECT_EQ(Tasks(), tasks) << "cancelled, the new task is not stored";
+    answer = 0;
+    OnPane(layout->callsPane, WM_LBUTTONDBLCLK, 0, &answer);
+    EXPECT_EQ(answer, PUMP_HANDLED);
+    EXPECT_EQ(Dialogs().size(), before);
+}
+
+// The Calls pane's new-call line comes with the call dialog: until then a click on it says so
+// and opens nothing.
+TEST_F(PaneEntries, TheNewCallLineIsNotAvailableYet) {
+    ShowDay();
+    std::vector<std::string> shown;
+    {
+        TesScriptedMessageBoxes boxes;
+        Click(PumpGetObjectFromID(m_window, CAL_ID_NEW_CALL_CAPTION));
+        shown = boxes.Shown();
+    }
+    ASSERT_EQ(shown.size(), 1u) << "the refusal is reported";
+    EXPECT_NE(shown[0].find("not available"), std::string::npos) << shown[0];
+    EXPECT_FALSE(CalPaneEditorOpen(CAL_PANE_CALLS_TYPE));
     EXPECT_FALSE(GetDlgItem(m_window, QUICK_LINE_ID));
 }

@@ -10,6 +10,7 @@
 
 #define CAL_PANE_SPLITTER_HEIGHT 7
 #define CAL_PANE_PERCENT_STORED  0xFFFFu   // take the stored percentage
+#define CAL_PANE_TODO_SCROLL_STEP 26      // the task pane's line: the row-icon height (25) and 1
 
 // The percentages a build uses: a shown pane's 0 becomes its default (To Do 40 and Calls 30
 // side by side, 50 alone), a hidden pane gets 0, and together they stay at 90 or below with
@@ -157,6 +158,8 @@ int CalPaneRowTextRect(PumpMsg* msg, PumpObject* object, struct PumpObjectAttrib
 int CalPaneScrollToEntry(HWND window, uintptr_t entry, DWORD type);
 // The rows of a pane's list (fillers left out), in order.
 int CalPaneListRows(PumpObject* list, PumpObject** rows, int max);
+// The list container's scroll range: the list's overhang, and a positive line step.
+int CalPaneSetScrollRange(HWND window, PumpObject* list, int step);
 // The list of a pane; none.
 PumpObject* CalPaneListOf(PumpObject* pane);
 // 1 and the width of the object with that id when it is built from a template row.

@@ -300,6 +300,19 @@ int CalPaneRowTextRect(PumpMsg* msg, PumpObject* object, struct PumpObjectAttrib
     return PUMP_CONTINUE;
 }
 
+int CalPaneSetScrollRange(HWND window, PumpObject* list, int step) {
+    PumpObject* area = list ? list->parent : nullptr;
+    ScrollState* state = ScrollerOf(area);
+    if (!state) return 1;
+    const LONG range = (list->attributes->rect.bottom - list->attributes->rect.top) -
+                       (area->attributes->rect.bottom - area->attributes->rect.top);
+    state->maximum = range > 0 ? range : 0;
+    if (step > 0) state->step = step;
+    if (state->position > state->maximum) state->position = state->maximum;
+    BookUpdateScrollArrows(window, state, FALSE);
+    return 1;
+}
+
 int CalGetRangeLength(HWND window, UINT id, int* width) {
     PumpObject* object = PumpGetObjectFromID(window, id);
     if (!object || !RenderGetObjectRow(object->attributes)) return 0;

@@ -146,8 +146,10 @@ bool RebuildList(HWND window, CalPaneLayout* layout, DWORD type) {
         const TesDateTime date = state->leftDate.year ? state->leftDate : state->rightDate;
         const BOOL filled = Todo(type) ? CalTodoPaneFillRows(window, &date, layout->calendar, list)
                                        : CalCallsPaneFillRows(window, &date, layout->calendar, list);
-        if (filled) PumpInvalidateObject(window, area);
-        return filled != FALSE;
+        if (!filled) return false;
+        CalPaneSetScrollRange(window, list, Todo(type) ? CAL_PANE_TODO_SCROLL_STEP : -1);
+        PumpInvalidateObject(window, area);
+        return true;
     }
     // The list ran past its container: the pane is made again over the same rectangle.
     const RECT rect = pane->attributes->rect;

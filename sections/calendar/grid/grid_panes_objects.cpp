@@ -63,6 +63,8 @@ PumpObject* CalPaneAppend(HWND window, PumpObject* container, const RECT& rect, 
             return nullptr;
         }
     }
+    // The task pane scrolls a task row at a time; the Calls pane keeps its step.
+    CalPaneSetScrollRange(window, CalPaneListOf(pane), todo ? CAL_PANE_TODO_SCROLL_STEP : -1);
     return pane;
 }
 
