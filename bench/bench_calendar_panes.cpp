@@ -1,5 +1,5 @@
 // The Calendar's day over two pages with its To Do and Calls panes at work: a book of 20,000
-// appointments and 20,000 tasks over two years, and the spread of a day built and painted in
+// appointments and 2,000 tasks over two years, and the spread of a day built and painted in
 // the program's own window, turning between two days a few days ahead (each lists the tasks
 // that start then). The figure is the median of five turns; beside it, where the turns' time
 // went and the rows the panes show.
@@ -26,7 +26,8 @@ namespace {
 
 const int kRounds = 5;
 const double kTarget = 100;
-const int kTasks = 20000;
+// With 20,000 tasks the book's opening alone runs for minutes, before any day page is built.
+const int kTasks = 2000;
 
 // Tasks over the two years of the appointments: every seventh completed, the others open.
 int FillTasks(AppData* app) {
@@ -35,13 +36,23 @@ int FillTasks(AppData* app) {
     BackTable table = todo->sectionTable;
     if (!BackFileBeginWrite(app->BookFile)) return 0;
     char text[64];
-    TesDateTime marker{};
+    TesDateTime marker{}, today{};
     UtilSetToday(&marker);
+    UtilGetNow(&today);
     for (int i = 0; i < kTasks; ++i) {
         const int startDay = (int)((long long)i * bench_calendar::kDays / kTasks);
         TesDateTime start = bench_calendar::At(startDay, 0), due = bench_calendar::At(startDay + 1 + i % 14, 0);
-        int32_t priority = i % 4, status = i % 7 == 0 ? 4 : 2;
-        TesDateTime completion = i % 7 == 0 ? due : marker;
+        int32_t priority = i % 4, status = 1;
+        TesDateTime completion = marker;
+        // Each open task's status as its dates give it today.
+        if (i % 7 == 0) {
+            status = 4;
+            completion = due;
+        } else if (UtilCompareDates(&today, &due) > 0) {
+            status = 0;
+        } else if (UtilCompareDates(&today, &start) < 0) {
+            status = 2;
+        }
         UtilFormat(text, sizeof text, "Task %d", i + 1);
         BackRecord r = BackRecCreate(table);
         bool ok = r > 0 && BackFieldSet(r, TODO_FIELD_START, &start, 1) && BackFieldSet(r, TODO_FIELD_DUE, &due, 1) &&
@@ -59,7 +70,12 @@ int FillTasks(AppData* app) {
     return 1;
 }
 
-int FillBook(AppData* app) { return bench_calendar::FillBook(app) && FillTasks(app); }
+int FillBook(AppData* app) {
+    const int made = bench_calendar::FillBook(app) && FillTasks(app);
+    printf("calendar panes: book filled at %.0f ms\n", BenchMilliseconds());
+    fflush(stdout);
+    return made;
+}
 
 int CountRows(PumpObject* list) {
     PumpObject* rows[1024];

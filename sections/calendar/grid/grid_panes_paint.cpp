@@ -138,9 +138,17 @@ int IconOf(const ElementTemplate* row, const struct PumpObjectAttributes* attr, 
     return (int)row->format;
 }
 
-// Binds what a click on a second-line cell does, once, in the cell's measuring pass.
+bool Bound(const PumpObjectEvent* chain, PumpObjectHandlerProc handler) {
+    for (const PumpObjectEvent* e = chain; e; e = e->next)
+        if (e->handler == handler) return true;
+    return false;
+}
+
+// Binds what a click on a second-line cell does in the cell's measuring pass; a cell measured
+// again keeps the bindings it has.
 void BindNewItem(HWND window, PumpObject* object, struct PumpObjectAttributes* attr, bool todo) {
     if (!Measuring(attr) || !object) return;
+    if (Bound(object->after, todo ? CalTodoPaneNewItem : CalCallsPaneNewItem)) return;
     PumpAddObjectEvent(window, object, PUMP_CHAIN_AFTER, PUMP_APPEND, PUMP_MSG_BUTTON_CLICK,
                        todo ? CalTodoPaneNewItem : CalCallsPaneNewItem);
     PumpAddObjectEvent(window, object, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BUTTON_QUERY, BookAnswerObject);
