@@ -8,6 +8,7 @@
 #include "refresh.h"
 #include "timers.h"
 #include "book/book_handlers.h"
+#include "book/bubble/bubble.h"
 #include "bookfile/book_record.h"
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/cost_codes.h"
@@ -203,13 +204,17 @@ const TypeEventRow kTypeEvents[] = {
     EV(7, PUMP_MSG_MENU_TARGET, BookAnswerObject),
     EV(7, PUMP_MSG_CONTEXT_MENU, BookSectionListPopup),
     EV(7, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery),
+    EV(7, PUMP_MSG_BUBBLE_TEXT, BookBubbleTextFromList),
 
     EV(8, PUMP_MSG_MENU_TARGET, BookAnswerObject),
     EV(8, PUMP_MSG_CONTEXT_MENU, EntryUndoMenuHandler),
     EV(8, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery),
+    EV(8, PUMP_MSG_BUBBLE_TEXT, BookBubbleTextFromList),
 
     EV(10, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery),
+    EV(10, PUMP_MSG_BUBBLE_TEXT, BookBubbleTextFromList),
     EV(6, PUMP_MSG_BUBBLE_QUERY, AppHelpIdQuery),
+    EV(6, PUMP_MSG_BUBBLE_TEXT, BookBubbleTextFromList),
 
     EV(13, PUMP_MSG_OBJECT_CREATED, RenderBuildChildrenOnCreate),
     EV(13, PUMP_MSG_MEASURE, RenderRelayoutChildren),

@@ -72,11 +72,23 @@ void EndBubble(HWND window, uintptr_t* data) {
     AppBubbleEnd(&end, data);
 }
 
+bool MenuClosing(const PumpMsg* msg) { return msg->lParam == 0 && HIWORD(msg->wParam) == 0xFFFF; }
+
+// The menu has closed: its bubble and its rest end (a rest timed on would show a closed
+// menu's item over the book), and the book's own bubbles are timed again.
+void MenuClosed(HWND window) {
+    PumpRaiseEventEvent(window, PUMP_MSG_MENU_BUBBLE_END, 0, 0, nullptr, nullptr);
+    UtilSetTimer(window, BUBBLE_TIMER_HOVER, 100, nullptr);
+    BubbleTellDateTracker(window, kDateTrackerBubbles, 1);
+}
+
 // After the first bubble of a menu: each newly highlighted item shows its own at once.
 int MenuSelectAfterRest(PumpMsg* msg, uintptr_t* data) {
     HWND window = msg->window;
     UINT item = LOWORD(msg->wParam);
     UINT flags = HIWORD(msg->wParam);
+    // The menu handler behind takes the close, as it does without a bubble.
+    if (MenuClosing(msg)) return PUMP_CONTINUE;
     AnswerHelpFor(window, item, flags);
     if (flags & MF_POPUP) {
         PumpRaiseEventEvent(window, PUMP_MSG_MENU_BUBBLE_END, 0, 0, nullptr, nullptr);
@@ -114,9 +126,8 @@ int BubbleMenuSelect(PumpMsg* msg, uintptr_t* data) {
     AnswerHelpFor(window, item, flags);
     if (!BubbleIsOn(window)) return PUMP_CONTINUE;
     auto* state = (BubbleMenuState*)data[0];
-    if (msg->lParam == 0 && flags == 0xFFFF) {
-        UtilSetTimer(window, BUBBLE_TIMER_HOVER, 100, nullptr);
-        BubbleTellDateTracker(window, kDateTrackerBubbles, 1);
+    if (MenuClosing(msg)) {
+        MenuClosed(window);
         return PUMP_CONTINUE;
     }
     if (flags & MF_POPUP) {

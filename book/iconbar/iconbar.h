@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "pump.h"
+#include "platform/iconbar/include/radadi90.h"
 
 // The bars' table: 20 bars at most for the process.
 enum { ICON_BAR_MAX_BARS = 20 };
@@ -54,7 +55,7 @@ LRESULT BookIconBarNotify(HWND window, HWND control, DWORD bar, int code, LPARAM
 
 // The control's library and window class (the library registers the class when loaded).
 #define ICON_BAR_LIBRARY_NAME "radadi90.dll"
-#define ICON_BAR_CLASS "TesGlyphTile"
+#define ICON_BAR_CLASS GLYPH_CONTROL_CLASS
 // The WM_COMMAND pre-handler at the head of the book window's chain, and the window it
 // remembered for date and time insertion.
 int BookIconBarCommandFilter(PumpMsg* msg, uintptr_t* data);

@@ -13,6 +13,7 @@
 #include "bookfile/bookfile_res.h"
 #include "entry/entry_handlers.h"
 #include "icon_bar_context.h"
+#include "platform/iconbar/include/radadi90.h"
 #include "render/settings.h"
 #include "tsutil.h"
 
@@ -28,16 +29,6 @@ const UINT kCustomiseCommand = 1012;
 const int kCustomiseHelpCode = 0;
 const int kHelpTopic = 950;
 
-// The services handed to the control, in the order it takes them.
-struct IconBarHost {
-    HGLOBAL (*allocate)(SIZE_T size);
-    HGLOBAL (*reallocate)(HGLOBAL block, SIZE_T size);
-    void* (*lock)(HGLOBAL block);
-    BOOL (*unlock)(HGLOBAL block);
-    SIZE_T (*size)(HGLOBAL block);
-    BOOL (*release)(HGLOBAL block);
-    LRESULT (*notify)(HWND window, HWND control, DWORD bar, int code, LPARAM value, void* out);
-};
 
 HGLOBAL HostAllocate(SIZE_T size) { return GlobalAlloc(GMEM_ZEROINIT | GMEM_MOVEABLE, size); }
 HGLOBAL HostReallocate(HGLOBAL block, SIZE_T size) { return GlobalReAlloc(block, size, GMEM_ZEROINIT | GMEM_MOVEABLE); }
@@ -52,7 +43,7 @@ BOOL HostRelease(HGLOBAL block) {
     return TRUE;
 }
 
-const IconBarHost kHostServices = {HostAllocate, HostReallocate, HostLock, HostUnlock, HostSize, HostRelease,
+const GlyphHost kHostServices = {HostAllocate, HostReallocate, HostLock, HostUnlock, HostSize, HostRelease,
                                    BookIconBarNotify};
 
 // The window that had the keyboard when the last other command came, for date and time insertion.
@@ -211,6 +202,12 @@ void BookIconBarDestroy(HWND window) {
     BookIconBarClearTable();
     AppData* data = AppGetData(window);
     if (!data) return;
+    // The bars come back at the next start as the user last left them; full screen's
+    // hiding is its own and not the user's.
+    if (data->IconBarReady) {
+        BOOL shown = data->FullScreen ? data->SavedIconBarShown : data->IconBarShown;
+        AppWriteSettingInt(window, APP_SETTINGS_KEY, "GlyphTileShowing", shown ? 1 : 0, UTIL_PROFILE_USER);
+    }
     if (data->IconBarWindow && IsWindow(data->IconBarWindow)) DestroyWindow(data->IconBarWindow);
     data->IconBarWindow = nullptr;
     if (data->IconBarLibrary) FreeLibrary(data->IconBarLibrary);

@@ -67,6 +67,8 @@ int BookIconBarFind(DWORD barId, BYTE* side) {
 int BookIconBarResetButtons(PumpMsg* msg, uintptr_t*) {
     AppData* data = AppGetData(msg->window);
     if (!data) return PUMP_CONTINUE;
+    // Hidden already: the marks of the first hide say what the next show brings back.
+    if (!data->IconBarShown) return PUMP_HANDLED;
     data->IconBarShown = FALSE;
     HWND control = Control(msg->window);
     int done = 0;
@@ -81,6 +83,8 @@ int BookIconBarResetButtons(PumpMsg* msg, uintptr_t*) {
         if (!SendMessageA(control, kHideBar, e.barId, 0)) return PUMP_FAIL;
         ++done;
     }
+    // The book takes the bars' room back at once, not at the next resize.
+    if (done) BookIconBarRelayout(msg->window);
     return done ? PUMP_CONTINUE : PUMP_HANDLED;
 }
 
@@ -88,7 +92,6 @@ int BookIconBarUpdateButtons(PumpMsg* msg, uintptr_t*) {
     AppData* data = AppGetData(msg->window);
     if (!data) return PUMP_CONTINUE;
     g_updating = TRUE;
-    BOOL wereShown = data->IconBarShown;
     data->IconBarShown = TRUE;
     HWND control = Control(msg->window);
     int done = 0;
@@ -96,7 +99,9 @@ int BookIconBarUpdateButtons(PumpMsg* msg, uintptr_t*) {
     for (IconBarEntry& e : g_bars) {
         if (!control || !e.barId) continue;
         if (Flags(control, e.barId) & kLeftAlone) continue;
-        if (wereShown && !BookIconBarContext()->customising && !e.showAgain) continue;
+        // Only the bars shown before come back (all of them after customising): the
+        // others were hidden by the user or wait for their context.
+        if (!BookIconBarContext()->customising && !e.showAgain) continue;
         if (!SendMessageA(control, kShowBarToo, e.barId, 0) || !SendMessageA(control, kShowBar, e.barId, 0)) {
             answer = PUMP_FAIL;
             break;
@@ -105,10 +110,22 @@ int BookIconBarUpdateButtons(PumpMsg* msg, uintptr_t*) {
     }
     g_updating = FALSE;
     if (answer == PUMP_FAIL) return PUMP_FAIL;
+    if (done) BookIconBarRelayout(msg->window);
     return done ? PUMP_CONTINUE : PUMP_HANDLED;
 }
 
 BOOL BookIconBarUpdating(void) { return g_updating; }
+
+void BookIconBarRelayout(HWND window) {
+    AppData* data = AppGetData(window);
+    if (!data || !data->LayoutEnabled || data->IconBarLayoutBusy) return;
+    data->IconBarLayoutBusy = TRUE;
+    InvalidateRect(window, nullptr, TRUE);
+    RECT client;
+    GetClientRect(window, &client);
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    data->IconBarLayoutBusy = FALSE;
+}
 
 int BookIconBarLayout(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
@@ -131,7 +148,8 @@ int BookIconBarLayout(PumpMsg* msg, uintptr_t*) {
         if (!(flags & kShownFlags) || (flags & kLeftAlone)) continue;
         e.side = (BYTE)SendMessageA(control, kBarSide, e.barId, 0);
         RECT r = {};
-        SendMessageA(control, kBarRect, e.barId, (LPARAM)&r);
+        // A bar that is not on the screen takes no room.
+        if (!SendMessageA(control, kBarRect, e.barId, (LPARAM)&r) || IsRectEmpty(&r)) continue;
         placed[count++] = {e.side, r};
     }
     // The size handler has just given the root the whole client area.

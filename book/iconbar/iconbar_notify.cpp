@@ -91,14 +91,8 @@ LRESULT Moved(NotifyCall& c) {
     if (!c.data->LayoutEnabled) return 1;
     BYTE side = (BYTE)SendMessageA(c.control, kBarSide, c.bar, 0);
     if (!c.data->IconBarLayoutBusy &&
-        (side != ICON_BAR_FLOATING || c.data->IconBarPlace != ICON_BAR_FLOATING)) {
-        c.data->IconBarLayoutBusy = TRUE;
-        InvalidateRect(c.window, nullptr, TRUE);
-        RECT client;
-        GetClientRect(c.window, &client);
-        SendMessageA(c.window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-        c.data->IconBarLayoutBusy = FALSE;
-    }
+        (side != ICON_BAR_FLOATING || c.data->IconBarPlace != ICON_BAR_FLOATING))
+        BookIconBarRelayout(c.window);
     c.data->IconBarPlace = side;
     return 1;
 }
@@ -168,7 +162,10 @@ LRESULT Value(NotifyCall& c) { return c.value; }
 LRESULT Announced(NotifyCall& c) {
     IconBarEntry* entry = BookIconBarFindOrAdd(c.bar);
     if (!entry) return 1;
-    if (c.data->FullScreen && !BookIconBarUpdating()) {
+    // Full screen, or the bars were hidden when the program last ended: the bar waits
+    // for the next show.
+    bool hiddenAtStart = !c.data->IconBarReady && !c.data->IconBarShown;
+    if ((c.data->FullScreen || hiddenAtStart) && !BookIconBarUpdating()) {
         entry->showAgain = 1;
         PostMessageA(c.control, kHideBar, c.bar, 0);
     }

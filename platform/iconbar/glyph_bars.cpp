@@ -28,28 +28,6 @@ int ButtonAt(GlyphControl* c, const GlyphBar& bar, int x, int y) {
     return i >= 0 && i < (int)bar.buttons.size() ? i : -1;
 }
 
-// A button's picture: cell `image` of the strip in the image library when there is one,
-// else the first letter of its tip on the button face.
-void DrawGlyph(GlyphControl* c, HDC dc, const GlyphButton& button, RECT cell) {
-    int px = GlyphButtonPixels(c);
-    if (c->images) {
-        HBITMAP strip = (HBITMAP)LoadImageA(c->images, MAKEINTRESOURCEA(c->size == 3 ? 2 : 1), IMAGE_BITMAP, 0, 0, 0);
-        if (strip) {
-            HDC source = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(source, strip);
-            BitBlt(dc, cell.left, cell.top, px, px, source, button.image * px, 0, SRCCOPY);
-            SelectObject(source, old);
-            DeleteDC(source);
-            DeleteObject(strip);
-            return;
-        }
-    }
-    char letter[2] = {button.tip.empty() ? '?' : button.tip[0], 0};
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    DrawTextA(dc, letter, 1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-}
-
 void PaintBar(HWND window, HDC dc) {
     RECT client;
     GetClientRect(window, &client);
@@ -62,7 +40,7 @@ void PaintBar(HWND window, HDC dc) {
             RECT r = {kGap + (int)i * (px + kGap), kGap, kGap + (int)i * (px + kGap) + px, kGap + px};
             DrawEdge(dc, &r, bar->buttons[i].pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
             RECT cell = {r.left + kPadding, r.top + kPadding, r.right - kPadding, r.bottom - kPadding};
-            DrawGlyph(c, dc, bar->buttons[i], cell);
+            GlyphDrawImage(c, dc, bar->buttons[i], cell);
         }
     }
 }
@@ -85,6 +63,7 @@ void Press(HWND window, int x, int y) {
 }
 
 LRESULT CALLBACK BarProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    GlyphTipsTrack(window, message, wp, lp);
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -108,6 +87,10 @@ SIZE BarSize(GlyphControl* c, const GlyphBar& bar) {
 }
 
 } // namespace
+
+GlyphBar* GlyphBarOfWindow(GlyphControl* c, HWND window) { return BarOf(c, window); }
+
+int GlyphButtonAt(GlyphControl* c, const GlyphBar& bar, int x, int y) { return ButtonAt(c, bar, x, y); }
 
 int GlyphButtonPixels(const GlyphControl* c) { return c->size == 3 ? 24 : 16; }
 
@@ -168,7 +151,7 @@ void GlyphCreateBars(GlyphControl* c) {
         b.window = CreateWindowExA(0, GLYPH_BAR_CLASS, b.name.c_str(), WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, c->host,
                                    nullptr, g_glyphInstance, nullptr);
         if (b.window) SetWindowLongPtrA(b.window, GWLP_USERDATA, (LONG_PTR)c);
-        b.shown = b.context == 0 || b.context == c->context;
+        b.shown = true; // on screen while its context is
         GlyphNotify(c, b.id, 20);
     }
     GlyphPlaceBars(c);
@@ -212,9 +195,16 @@ void GlyphShowBar(GlyphControl* c, GlyphBar* bar, bool show) {
     if (bar->window) ShowWindow(bar->window, show && (bar->context == 0 || bar->context == c->context) ? SW_SHOWNA : SW_HIDE);
 }
 
+DWORD GlyphBarFlags(const GlyphControl* c, const GlyphBar* bar) {
+    if (!bar->shown) return 0;
+    // Shown but waiting for its context: the host counts it shown, yet it takes no room.
+    if (bar->context != 0 && bar->context != c->context) return 0x2000;
+    return bar->window && IsWindowVisible(bar->window) ? 0x20 : 0;
+}
+
 RECT GlyphBarRect(GlyphControl* c, GlyphBar* bar) {
     RECT r = {};
-    if (!bar->window) return r;
+    if (!bar->window || !IsWindowVisible(bar->window)) return r;
     GetWindowRect(bar->window, &r);
     MapWindowPoints(nullptr, c->host, (POINT*)&r, 2);
     return r;

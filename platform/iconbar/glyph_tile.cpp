@@ -6,7 +6,7 @@ HINSTANCE g_glyphInstance;
 
 namespace {
 
-const char kControlClass[] = "TesGlyphTile";
+const char kControlClass[] = GLYPH_CONTROL_CLASS;
 
 GlyphControl* Of(HWND window) { return (GlyphControl*)GetWindowLongPtrA(window, GWLP_USERDATA); }
 
@@ -30,11 +30,21 @@ LRESULT ControlMessage(GlyphControl* c, UINT message, WPARAM wp, LPARAM lp) {
     case 1137:
         GlyphCreateBars(c);
         return 1;
-    case 1115:
+    case 1115: {
+        // Only which context's bars are on screen changes: a bar the host hid stays hidden.
+        std::vector<bool> before;
+        for (GlyphBar& b : c->bars) before.push_back(b.window && IsWindowVisible(b.window));
         c->context = (int)wp;
-        for (GlyphBar& b : c->bars) GlyphShowBar(c, &b, b.context == 0 || b.context == c->context);
         GlyphPlaceBars(c);
+        // A docked bar that came or went changes the host's room: tell it as a move.
+        for (size_t i = 0; i < c->bars.size(); ++i) {
+            GlyphBar& b = c->bars[i];
+            if (b.side == 5 || !b.window || before[i] == (IsWindowVisible(b.window) != FALSE)) continue;
+            GlyphNotify(c, b.id, 4);
+            break;
+        }
         return 1;
+    }
     case 1102: c->tips = true; return 1;
     case 1103: c->tips = false; return 1;
     case 1107: return c->tips;
@@ -47,11 +57,11 @@ LRESULT ControlMessage(GlyphControl* c, UINT message, WPARAM wp, LPARAM lp) {
                     if (b.window) InvalidateRect(b.window, nullptr, FALSE);
                 }
         return 1;
-    case 1065: return bar && bar->shown && bar->window && IsWindowVisible(bar->window) ? 0x20 : 0;
+    case 1065: return bar ? GlyphBarFlags(c, bar) : 0;
     case 1066:
         if (!bar || !lp) return 0;
         *(RECT*)lp = GlyphBarRect(c, bar);
-        return 1;
+        return !IsRectEmpty((RECT*)lp);
     case 1067: return bar ? bar->side : 0;
     case 1030:
         if (!bar) return 0;
@@ -71,13 +81,7 @@ LRESULT ControlMessage(GlyphControl* c, UINT message, WPARAM wp, LPARAM lp) {
     case 1036: return 0; // the customise dialog is not there yet: nothing accepted
     case 1038: return c->lastCommand;
     case 1059: return 0; // no separate configuration program
-    case 1031: {
-        HMODULE images = lp ? LoadLibraryExA((const char*)lp, nullptr, LOAD_LIBRARY_AS_DATAFILE) : nullptr;
-        if (!images) return 0;
-        if (c->images) FreeLibrary(c->images);
-        c->images = images;
-        return 1;
-    }
+    case 1031: return GlyphLoadImages(c, (const char*)lp);
     case 1057:
         if (!bar || !lp) return 0;
         bar->floating = *(const RECT*)lp;
@@ -99,7 +103,8 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         if (c) {
             for (GlyphBar& b : c->bars)
                 if (b.window && IsWindow(b.window)) DestroyWindow(b.window);
-            if (c->images) FreeLibrary(c->images);
+            GlyphFreeImages(c);
+            GlyphTipsEnd(c);
             delete c;
         }
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
@@ -135,9 +140,11 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         wc.lpszClassName = kControlClass;
         RegisterClassA(&wc);
         GlyphRegisterBarClass();
+        GlyphRegisterTipClass();
     } else if (reason == DLL_PROCESS_DETACH && !reserved) {
         UnregisterClassA(kControlClass, instance);
         UnregisterClassA(GLYPH_BAR_CLASS, instance);
+        UnregisterClassA(GLYPH_TIP_CLASS, instance);
     }
     return TRUE;
 }

@@ -431,9 +431,6 @@ BOOL TodoIsDuplicate(SectionInstance* section, BackRecord task);
 
 // ---- the quick task line's services
 
-// Fills the quick task line's priority list: item 0 no priority, items 1 to 3 the
-// priorities 0 to 2 in the section's priority style.
-BOOL TodoSelectListKey(HWND list, SectionInstance* section);
 // Completes a task before it is stored: an invalid date becomes the today marker, a due date
 // before the start the start, an open task's status its dates' one; no alarm, no repeat.
 // FALSE when a date field is missing or a write fails.

@@ -6,13 +6,19 @@
 #include "todo_tasks.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
 #include "book/book.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
+#include "elements.h"
+#include "app_data.h"
+#include "book/book_input.h"
+#include "render/settings.h"
 #include "render/stock.h"
+#include "util_draw.h"
 #include "todo_tasks_res.h"
 #include "tsutil.h"
 #include "util_controls.h"
@@ -191,5 +197,82 @@ int TodoOpenPriorityPicker(PumpMsg* msg, PumpObject* button, struct PumpObjectAt
         return PUMP_HANDLED;
     } catch (CTesException*) {
         return PUMP_FAIL;
+    }
+}
+
+namespace {
+
+const int kSmallPictures = 2;  // the text size whose stock slots hold the small pictures
+
+PumpObject* ExistingButton(PumpObject* element) {
+    for (PumpObject* c = element ? element->firstChild : nullptr; c; c = c->next)
+        if (c->attributes->type == BOOK_CLASS_BUTTON && !PumpIsObjectRemoved(c)) return c;
+    return nullptr;
+}
+
+bool AddButton(HWND window, PumpObject* element, struct PumpObjectAttributes* attr) {
+    struct PumpObjectAttributes a = {};
+    a.type = BOOK_CLASS_BUTTON;
+    a.flags = BOOK_OBJ_SHARED;
+    a.rect = attr->rect;
+    a.entry = attr->entry;
+    a.keyData = attr->keyData;
+    a.kindWord = attr->kindWord;
+    a.selectionValue = attr->selectionValue;
+    a.kindData[0] = attr->selectionValue;  // the picker finds its section here
+    a.kindData[2] = attr->kindData[2];
+    a.kindWords[1] = attr->kindWords[1];
+    PumpObject* button = PumpAppendChildObject(window, element, &a, nullptr, nullptr);
+    if (!button) return false;
+    // A press on the button is the button's, not the start of a drag of the row.
+    if (!PumpAddObjectEvent(window, button, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_PRESS_QUERY,
+                            BookObjectClearFlags) ||
+        !PumpAddObjectEvent(window, button, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_BUTTON_CLICK,
+                            TodoOpenPriorityPicker)) {
+        PumpRemoveObject(window, button);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+BOOL TodoMakePriorityButton(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    try {
+        const TodoState* state = TodoGetState((SectionInstance*)attr->selectionValue);
+        int32_t priority = TODO_PRIORITY_NONE;
+        if (const void* value = BackFieldGet((BackRecord)attr->entry, TODO_FIELD_PRIORITY, nullptr))
+            memcpy(&priority, value, sizeof priority);
+        int stock = 0;
+        const UINT id = TodoPriorityBitmap(priority, state ? state->options.priorityAs : 0, kSmallPictures, &stock);
+        // The stock slot keeps the picture; the book deletes it with its other stock objects.
+        auto picture = (HBITMAP)BookGetStockObject(window, stock, (int)id);
+        if (!picture) {
+            UtilRaiseError(6, "LoadBitmapA");
+            return FALSE;
+        }
+        BITMAP bm = {};
+        if (!GetObjectA(picture, sizeof bm, &bm)) {
+            UtilRaiseError(6, "GetObjectA");
+            return FALSE;
+        }
+        RECT& r = attr->rect;
+        if (!(attr->flags & ELEM_ATTR_MEASURE)) return UtilFillRectPattern(dc, &r, picture);
+        int height = AppGetSystemValue(25);
+        const TEXTMETRICA* tm = BookGetFontMetrics(window, kListFont);
+        const int line = tm ? tm->tmHeight + tm->tmExternalLeading : 0;
+        if (line > height) height = line;
+        if (bm.bmHeight > height) height = bm.bmHeight;
+        r.right = r.left + bm.bmWidth;
+        r.bottom = r.top + height;
+        if (PumpObject* button = ExistingButton(object)) {
+            const RECT& b = button->attributes->rect;
+            button->attributes->rect.right = b.left + (r.right - r.left);
+            button->attributes->rect.bottom = b.top + (r.bottom - r.top);
+            return PumpMoveObject(window, button, r.left - b.left, r.top - b.top, 0) != 0;
+        }
+        return AddButton(window, object, attr);
+    } catch (CTesException*) {
+        return FALSE;
     }
 }

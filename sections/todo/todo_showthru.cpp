@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "bookfile/section_instance.h"
+#include "bookfile/show_thru.h"
 #include "tsutil.h"
 
 namespace {
@@ -252,7 +253,12 @@ int TodoShowThruRelease(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* section = Own(data);
     auto* words = (uintptr_t*)msg->lParam;
     TodoState* state = TodoGetState(section);
-    if (!words || (SectionInstance*)words[0] != section || !state) return PUMP_CONTINUE;
+    if (!words || !state) return PUMP_CONTINUE;
+    // A viewing section that leaves its page names itself twice: its pass over every source
+    // is over, and lists kept beyond it would miss the tasks written since.
+    const bool passOver = words[0] && words[0] == words[1] &&
+                          ShowThruIncludesKind(msg->window, TODO_SECTION_TYPE, (SectionInstance*)words[1]);
+    if ((SectionInstance*)words[0] != section && !passOver) return PUMP_CONTINUE;
     try {
         TodoFreeDayLists(state);
     } catch (CTesException*) {

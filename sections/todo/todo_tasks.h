@@ -75,6 +75,7 @@ int TodoPickerNotify(PumpMsg* msg, uintptr_t* data);
 // ---- tasks shown through on a Calendar's pages
 #define TODO_MSG_SHOWTHRU_COLLECT 6236u
 #define TODO_MSG_SHOWTHRU_RELEASE 6237u   // lParam: the source section's word, then the viewer's
+#define TODO_MSG_SHOWTHRU_ADD_ROWS 6233u  // lParam: the Calendar's day request
 // What the viewing Calendar asks a source to collect: its days from start to end.
 struct TodoShowThruCollectRequest {
     SectionInstance* source;
@@ -85,6 +86,23 @@ struct TodoShowThruCollectRequest {
 };
 int TodoShowThruCollect(PumpMsg* msg, uintptr_t* data);
 int TodoShowThruRelease(PumpMsg* msg, uintptr_t* data);
+// One row per task of the day asked for, appended to the asker's list below what it holds.
+int TodoShowThruAddRows(PumpMsg* msg, uintptr_t* data);
+struct CalShowThruDayRequest;
+struct ElementTemplate;
+// A task's row in the request's list, holding its own reference on the task: TRUE when made
+// or not wanted (another section kind, mode 4), FALSE on failure.
+BOOL TodoAddListRow(HWND window, SectionInstance* section, CalShowThruDayRequest* request, BackRecord task);
+// The layout of the rows of an asker's mode: the task pane (1), month cells (1024), else
+// single-line or word-wrapped rows; none for mode 4.
+const ElementTemplate* TodoShowThruLayout(int mode, BOOL firstLine);
+// The priority picture of a show-through row, its width and height when measured.
+BOOL TodoViewTextPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The task pane's rows: the focus frame one pixel inside, the selection inverted.
+INT_PTR TodoPaintRowFocus(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, DWORD changed);
+// The task pane's priority element: measured, it makes the button that opens the picker;
+// painted, it fills with the task's priority picture.
+BOOL TodoMakePriorityButton(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 // Widens the state's per-day lists to the range (within one year; a range across the new
 // year collects nothing) and fills the days added.
 BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTime* first, const TesDateTime* last);

@@ -22,6 +22,7 @@ static const Binding kBindings[] = {
     {PUMP_MSG_SECTION_OPTIONS, TodoOptionsDialog},
     {TODO_MSG_SHOWTHRU_COLLECT, TodoShowThruCollect},
     {TODO_MSG_SHOWTHRU_RELEASE, TodoShowThruRelease},
+    {TODO_MSG_SHOWTHRU_ADD_ROWS, TodoShowThruAddRows},
 };
 
 }  // namespace

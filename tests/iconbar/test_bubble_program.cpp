@@ -8,6 +8,7 @@
 #include "app_data.h"
 #include "app_res.h"
 #include "book/bubble/bubble.h"
+#include "book/bubble/bubble_private.h"
 #include "book_handlers.h"
 #include "book_window_links.h"
 #include "render/settings.h"
@@ -261,6 +262,79 @@ TEST_F(BubbleInProgram, MenuItemsExplainThemselvesAfterARestAndTheNextAtOnce) {
     Tick(BUBBLE_TIMER_MENU);
     EXPECT_TRUE(VisibleBubble());
     SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+}
+
+TEST_F(BubbleInProgram, AMenuClosedWithinASecondShowsNothingAndTheBooksBubblesComeBack) {
+    StartWith(1);
+    HMENU file = GetSubMenu(GetMenu(m_window), 0);
+    POINT at = ScreenOf(100, 5);
+    g_pointer = at;
+    SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(1001, 0), (LPARAM)file);
+    DWORD restStart = g_now;
+    g_now = restStart + 500;
+    Tick(BUBBLE_TIMER_MENU);
+    SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    g_now = restStart + 2000;
+    Tick(BUBBLE_TIMER_MENU);
+    EXPECT_FALSE(VisibleBubble()) << "no bubble over the book for a closed menu's item";
+    EXPECT_FALSE(KillTimer(m_window, BUBBLE_TIMER_MENU)) << "the menu's timer ended with the menu";
+    // A menu whose item did show its bubble: closing it brings the book's bubbles back.
+    SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(1001, 0), (LPARAM)file);
+    g_now += 1001;
+    Tick(BUBBLE_TIMER_MENU);
+    ASSERT_TRUE(VisibleBubble());
+    SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_FALSE(VisibleBubble());
+    EXPECT_FALSE(KillTimer(m_window, BUBBLE_TIMER_MENU));
+    EXPECT_TRUE(KillTimer(m_window, BUBBLE_TIMER_HOVER)) << "the book's rest is timed again";
+    SetTimer(m_window, BUBBLE_TIMER_HOVER, 100, nullptr);
+    AddExplainingObject();
+    POINT over = ScreenOf(250, 230);
+    MoveTo(over);
+    g_now += 1000;
+    Tick(BUBBLE_TIMER_HOVER);
+    EXPECT_TRUE(VisibleBubble()) << "an object's bubble after the menu's";
+}
+
+// A list command's object of the tools column: the section names its list, comma-separated.
+const char kViewList[] = "Day,Week,Month";
+PumpObject* g_listObject;
+
+int AnswerViewList(PumpMsg* msg, uintptr_t*) {
+    auto* request = (ObjectTextRequest*)msg->lParam;
+    if (!request || request->object != (uintptr_t)g_listObject || request->kind != 8) return PUMP_CONTINUE;
+    lstrcpynA(request->buffer, kViewList, (int)request->size);
+    return PUMP_HANDLED;
+}
+
+int ListCommand(PumpMsg*, uintptr_t*) { return PUMP_HANDLED; }
+
+TEST_F(BubbleInProgram, AListCommandsObjectExplainsItselfWithItsItemOfTheSectionsList) {
+    StartWith(1);
+    PumpObject* root = PumpFindWindow(m_window)->record->root;
+    struct PumpObjectAttributes tpl = {};
+    tpl.type = 7;
+    tpl.id = 3051;
+    tpl.rect = {200, 200, 300, 260};
+    g_listObject = PumpAppendChildObject(m_window, root, &tpl, nullptr, nullptr);
+    ASSERT_TRUE(g_listObject);
+    m_app->SectionItemCount = 3;
+    ASSERT_TRUE(BookIsListCommandId(m_window, 3051));
+    EXPECT_FALSE(BookIsListCommandId(m_window, 3053)) << "past the section's three commands";
+    PumpHandler* list = PumpAddEventEvent(m_window, PUMP_MSG_OBJECT_TEXT, PUMP_FRONT, nullptr, AnswerViewList, nullptr);
+    PumpHandler* command = PumpAddCommandEvent(m_window, 3051, PUMP_FRONT, nullptr, ListCommand, nullptr);
+    ASSERT_TRUE(list && command);
+    char* text = BubbleObjectText(m_window, {250, 230}, nullptr);
+    ASSERT_TRUE(text) << "the object answers with its item";
+    EXPECT_STREQ(text, "Week");
+    LocalFree(text);
+    MoveTo(ScreenOf(250, 230));
+    g_now += 1000;
+    Tick(BUBBLE_TIMER_HOVER);
+    EXPECT_TRUE(VisibleBubble());
+    PumpRemoveCommandEvent(m_window, 3051, command);
+    PumpRemoveEventEvent(m_window, PUMP_MSG_OBJECT_TEXT, list);
+    m_app->SectionItemCount = 0;
 }
 
 TEST_F(BubbleInProgram, TogglingTenTimesAndTheWindowsEndLeaveTheLibraryUnloaded) {

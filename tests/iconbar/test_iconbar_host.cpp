@@ -160,10 +160,16 @@ TEST_F(IconBarHost, HidingAndShowingAllShowsExactlyTheBarsShownBeforeAndLeavesMa
     FakeBar::Log().clear();
     EXPECT_EQ(Command(BookIconBarUpdateButtons), 1);
     EXPECT_TRUE(m_book.Data()->IconBarShown);
-    // Shown again are the ones shown before; from hidden, each one's show is sent.
-    EXPECT_EQ(FakeBar::Sent(1027), (std::vector<WPARAM>{1, 2, 3}));
+    // Shown again are exactly the ones shown before; the hidden one stays hidden.
+    EXPECT_EQ(FakeBar::Sent(1027), (std::vector<WPARAM>{1, 2}));
     std::vector<WPARAM> shown = FakeBar::Sent(1026);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), (WPARAM)4), 0) << "a marked bar is left alone";
+    // Hiding twice keeps the first hide's marks: the next show brings back the same bars.
+    EXPECT_EQ(Command(BookIconBarResetButtons), 1);
+    EXPECT_EQ(Command(BookIconBarResetButtons), 2);
+    FakeBar::Log().clear();
+    EXPECT_EQ(Command(BookIconBarUpdateButtons), 1);
+    EXPECT_EQ(FakeBar::Sent(1027), (std::vector<WPARAM>{1, 2}));
     // Shown already: only those with the show-again mark.
     FakeBar::Log().clear();
     BookIconBarTable()[2].showAgain = 0;

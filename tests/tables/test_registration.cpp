@@ -11,6 +11,7 @@
 #include "timers.h"
 #include "app_handlers.h"
 #include "book/book_handlers.h"
+#include "book/bubble/bubble.h"
 #include "bookfile/bookfile_handlers.h"
 #include "entry/entry_handlers.h"
 #include "exchange/exchange_handlers.h"
@@ -156,10 +157,14 @@ const std::map<UINT, std::vector<TypeNode>>& TypeChains() {
             { 13651, EntryDeleteUpdate }, { 13652, EntryDeleteCommand }, { 13769, EntryCommandUpdate },
             { 13771, EntryObjectCommand }, { 5492, BookAnswerObject }, { 5490, EntrySectionTabMenuHandler },
             { 5495, AppObjectAnswerHandled } } },
-        { 7, { { 5492, BookAnswerObject }, { 5490, BookSectionListPopup }, { 5495, AppHelpIdQuery } } },
-        { 8, { { 5492, BookAnswerObject }, { 5490, EntryUndoMenuHandler }, { 5495, AppHelpIdQuery } } },
-        { 10, { { 5495, AppHelpIdQuery } } },
-        { 6, { { 5495, AppHelpIdQuery } } },
+        { 7,
+          { { 5492, BookAnswerObject }, { 5490, BookSectionListPopup }, { 5495, AppHelpIdQuery },
+            { 5496, BookBubbleTextFromList } } },
+        { 8,
+          { { 5492, BookAnswerObject }, { 5490, EntryUndoMenuHandler }, { 5495, AppHelpIdQuery },
+            { 5496, BookBubbleTextFromList } } },
+        { 10, { { 5495, AppHelpIdQuery }, { 5496, BookBubbleTextFromList } } },
+        { 6, { { 5495, AppHelpIdQuery }, { 5496, BookBubbleTextFromList } } },
         { 13,
           { { 13720, RenderBuildChildrenOnCreate }, { 13728, RenderRelayoutChildren },
             { 5492, BookObjectSetFlagsIfEditable }, { 5490, EntryBuildContextMenu }, { 5495, BookBubbleSuppress },

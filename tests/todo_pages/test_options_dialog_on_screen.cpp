@@ -220,3 +220,42 @@ TEST_F(TodoOptionsOnScreen, AnOverdueRowIsPaintedInTheColourChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader of the book: the section's book and task table opened again read only. The
+// dialog hides the delete-on-completion box, and OK keeps the change for this session
+// without writing it and without an error.
+TEST_F(TodoOptionsOnScreen, AReaderSeesNoDeleteBoxAndOKStoresNothing) {
+    Show();
+    const DWORD tags[] = {BACK_FORMAT_CURRENT, 0};
+    BackFile readOnly = BackFileOpenConvert(nullptr, 0, &m_app->BookFileName, tags, 0, nullptr, 5, 1, nullptr);
+    ASSERT_GT(readOnly, 0) << UtilGetErrorCode();
+    char name[128] = "";
+    ASSERT_TRUE(BackTableGetName(m_todo->sectionTable, name, sizeof name));
+    BackTable tasks = BackTableOpen(readOnly, name);
+    ASSERT_GT(tasks, 0);
+    ASSERT_LT(BackTableGetAccess(tasks), 3);
+    const BackFile ownFile = m_todo->bookFile;
+    const BackTable ownTasks = m_todo->sectionTable;
+    m_todo->bookFile = readOnly;
+    m_todo->sectionTable = tasks;
+    bool deleteVisible = true;
+    m_dialogs.Answer(IDOK, [&](HWND dialog) {
+        deleteVisible = (GetWindowLongA(GetDlgItem(dialog, IDC_TODOOPT_DELETE_DONE), GWL_STYLE) & WS_VISIBLE) != 0;
+        SendDlgItemMessageA(dialog, IDC_TODOOPT_OVERDUE, UTIL_CPM_SETCOLOR, 0, 0x02800080);
+    });
+    OpenFromMenu();
+    const bool pending = UtilIsErrorPending() != FALSE;
+    m_todo->bookFile = ownFile;
+    m_todo->sectionTable = ownTasks;
+    BackTableClose(tasks, 0);
+    BackFileClose(readOnly);
+    ASSERT_EQ(m_dialogs.Count(), 1u);
+    EXPECT_FALSE(deleteVisible) << "a reader may not have tasks deleted on completion";
+    EXPECT_FALSE(pending) << UtilGetErrorCode();
+    EXPECT_EQ(m_state->options.overdueColour, 0x02800080u) << "the change holds for the session";
+    EXPECT_EQ(Stored().overdueColour, 0x020000FFu) << "nothing was written";
+}
+
+}  // namespace

@@ -7,12 +7,15 @@
 #include "book/book_input.h"
 #include "elements.h"
 #include "entry/entry_handlers.h"
+#include "render/settings.h"
 #include "render/stock.h"
 #include "tsutil.h"
+#include "util_draw.h"
 
 namespace {
 
 const int kBoxStock = 119;
+const int kPaneBoxStock = 192;
 const COLORREF kMagenta = RGB(255, 0, 255);
 
 struct BoxEvent {
@@ -59,16 +62,36 @@ bool Today(TesDateTime* out) {
 
 }  // namespace
 
-BOOL TodoMakeCompletionBox(HWND window, HDC, PumpObject* object, struct PumpObjectAttributes* attr) {
+namespace {
+
+struct BoxLook {
+    int stock;
+    PumpPaintProc paint;
+    bool rowHigh;  // at least a task row and a line of the row font high
+};
+const BoxLook kPageBox = {kBoxStock, BookPaintBitmapElement, false};
+const BoxLook kPaneBox = {kPaneBoxStock, TodoPaintCompletionBox, true};
+
+// Makes the element's box on its first measure and moves it with the element after that;
+// the element takes the box's size.
+BOOL MakeBox(HWND window, PumpObject* object, struct PumpObjectAttributes* attr, const BoxLook& look) {
     if (!(attr->flags & ELEM_ATTR_MEASURE)) return TRUE;
     try {
-        auto bitmap = (HBITMAP)BookGetStockObject(window, kBoxStock, 0);
+        auto bitmap = (HBITMAP)BookGetStockObject(window, look.stock, 0);
         BITMAP bm = {};
         if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm)) {
             UtilRaiseError(6, "GetObjectA");
             return FALSE;
         }
-        const int width = bm.bmWidth / 3, height = bm.bmHeight / 2;
+        const int width = bm.bmWidth / 3;
+        int height = bm.bmHeight / 2;
+        if (look.rowHigh) {
+            const int minimum = AppGetSystemValue(25);
+            const TEXTMETRICA* tm = BookGetFontMetrics(window, 48);
+            const int line = tm ? tm->tmHeight + tm->tmExternalLeading : 0;
+            if (minimum > height) height = minimum;
+            if (line > height) height = line;
+        }
         PumpObject* box = ExistingBox(object);
         if (!box) {
             int32_t status = -1;
@@ -85,9 +108,13 @@ BOOL TodoMakeCompletionBox(HWND window, HDC, PumpObject* object, struct PumpObje
             a.kindWords[0] = kMagenta | 0x02000000;
             a.cursor = (uintptr_t)bitmap;
             a.rect = {attr->rect.left, attr->rect.top, attr->rect.left + width, attr->rect.top + height};
-            box = PumpAppendChildObject(window, object, &a, BookPaintBitmapElement, nullptr);
+            box = PumpAppendChildObject(window, object, &a, look.paint, nullptr);
             if (!box) return FALSE;
-            if (!AddBoxEvents(window, box)) {
+            bool ok = AddBoxEvents(window, box);
+            if (ok && look.rowHigh)
+                ok = PumpAddObjectEvent(window, box, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_QUERY_CURSOR,
+                                        TodoSetRowCursor) != 0;
+            if (!ok) {
                 PumpRemoveObject(window, box);
                 return FALSE;
             }
@@ -101,6 +128,39 @@ BOOL TodoMakeCompletionBox(HWND window, HDC, PumpObject* object, struct PumpObje
     } catch (CTesException*) {
         return FALSE;
     }
+}
+
+}  // namespace
+
+BOOL TodoMakeCompletionBox(HWND window, HDC, PumpObject* object, struct PumpObjectAttributes* attr) {
+    return MakeBox(window, object, attr, kPageBox);
+}
+
+BOOL TodoMakeCompletionBoxAlt(HWND window, HDC, PumpObject* object, struct PumpObjectAttributes* attr) {
+    return MakeBox(window, object, attr, kPaneBox);
+}
+
+// One cell of the box picture, a grid three cells wide and two high, centred in the box:
+// the column by the disabled and pressed flags, the lower row when ticked.
+BOOL TodoPaintCompletionBox(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    auto bitmap = (HBITMAP)attr->cursor;
+    BITMAP bm = {};
+    if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm)) return FALSE;
+    const int w = bm.bmWidth / 3, h = bm.bmHeight / 2;
+    const int column = ((attr->flags & BOOK_OBJ_DISABLED) ? 2 : 0) + ((attr->flags & BOOK_OBJ_PRESSED) ? 1 : 0);
+    const int row = (attr->flags & BOOK_OBJ_CHECKED) ? 1 : 0;
+    const RECT& r = attr->rect;
+    const int x = r.left + ((r.right - r.left) - w) / 2, y = r.top + ((r.bottom - r.top) - h) / 2;
+    HDC memory = BookGetMemoryDC(window);
+    if (!memory) return FALSE;
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BOOL ok;
+    if (attr->kindWords[0])
+        ok = UtilTransparentBlt(dc, x, y, w, h, memory, column * w, row * h, (COLORREF)attr->kindWords[0] & 0xFFFFFF);
+    else
+        ok = BitBlt(dc, x, y, w, h, memory, column * w, row * h, SRCCOPY);
+    SelectObject(memory, old);
+    return ok;
 }
 
 int TodoToggleCompletion(PumpMsg* msg, PumpObject* box, struct PumpObjectAttributes* attr) {

@@ -126,6 +126,9 @@ BOOL TodoPaintCategoryMarker(HWND window, HDC dc, PumpObject* object, struct Pum
 BOOL TodoPaintWebMarker(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL TodoPaintPriorityIcon(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL TodoMakeCompletionBox(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The completion box of a Calendar task pane's row: at least a row high, its cell centred.
+BOOL TodoMakeCompletionBoxAlt(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL TodoPaintCompletionBox(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL TodoPaintHeadingDate(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL TodoPaintHeadingPriority(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL TodoPaintHeadingStatus(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -1,0 +1,59 @@
+// The buttons' pictures: the strip of square cells in a picture library beside the program
+// (loaded on message 1031), one cell per button; a button whose cell is missing shows the
+// first letter of its tip instead.
+#include "glyph_private.h"
+
+namespace {
+
+// The strip's blank, painted as the button's face.
+const COLORREF kStripKey = RGB(255, 0, 255);
+
+} // namespace
+
+bool GlyphLoadImages(GlyphControl* c, const char* path) {
+    if (!path || !*path) return false;
+    HMODULE library = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!library) return false;
+    auto strip = (HBITMAP)LoadImageA(library, MAKEINTRESOURCEA(GLYPH_STRIP_ID), IMAGE_BITMAP, 0, 0,
+                                     LR_CREATEDIBSECTION);
+    FreeLibrary(library);
+    if (!strip) return false;
+    BITMAP info = {};
+    GetObjectA(strip, sizeof info, &info);
+    // Only the two button sizes have cells the buttons can take whole.
+    if ((info.bmHeight != 16 && info.bmHeight != 24) || info.bmWidth < info.bmHeight) {
+        DeleteObject(strip);
+        return false;
+    }
+    GlyphFreeImages(c);
+    c->strip = strip;
+    c->stripCells = info.bmWidth / info.bmHeight;
+    c->size = info.bmHeight == 24 ? 3 : 2;
+    // Bars standing already take the new size at once.
+    for (GlyphBar& b : c->bars)
+        if (b.window) InvalidateRect(b.window, nullptr, TRUE);
+    GlyphPlaceBars(c);
+    return true;
+}
+
+void GlyphFreeImages(GlyphControl* c) {
+    if (c->strip) DeleteObject(c->strip);
+    c->strip = nullptr;
+    c->stripCells = 0;
+}
+
+void GlyphDrawImage(const GlyphControl* c, HDC dc, const GlyphButton& button, RECT cell) {
+    int px = GlyphButtonPixels(c);
+    if (c->strip && button.image >= 0 && button.image < c->stripCells) {
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(source, c->strip);
+        TransparentBlt(dc, cell.left, cell.top, px, px, source, button.image * px, 0, px, px, kStripKey);
+        SelectObject(source, old);
+        DeleteDC(source);
+        return;
+    }
+    char letter[2] = {button.tip.empty() ? '?' : button.tip[0], 0};
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    DrawTextA(dc, letter, 1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}

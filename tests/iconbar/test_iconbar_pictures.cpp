@@ -1,0 +1,491 @@
+// The icon bar as a person meets it: the button pictures of the two picture libraries beside
+// the program, on the control and on the started program's bar; a button's tip after half a
+// second's rest; no menu item for a configuration program; and hiding the bars, which gives
+// the book their room at once and lasts over a context change and into the next start.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "app_res.h"
+#include "book.h"
+#include "book/iconbar/iconbar.h"
+#include "book_handlers.h"
+#include "bookfile/section_instance.h"
+#include "render/settings.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "tsutil.h"
+
+namespace {
+
+const COLORREF kStripKey = RGB(255, 0, 255);
+
+std::string ProgramFolder() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string p = path;
+    return p.substr(0, p.rfind('\\') + 1);
+}
+
+// Pixels as 0x00RRGGBB, row by row from the top.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> at;
+    COLORREF Get(int x, int y) const { return at[(size_t)y * width + x]; }
+};
+
+Pixels FromBitmap(HBITMAP bitmap) {
+    BITMAP info = {};
+    GetObjectA(bitmap, sizeof info, &info);
+    Pixels out;
+    out.width = info.bmWidth;
+    out.height = info.bmHeight;
+    out.at.resize((size_t)out.width * out.height);
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), out.width, -out.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, bitmap, 0, (UINT)out.height, out.at.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    for (COLORREF& c : out.at) c &= 0xFFFFFF;
+    return out;
+}
+
+// What the screen shows in a rectangle.
+Pixels FromScreen(const RECT& r) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+    SelectObject(dc, old);
+    Pixels out = FromBitmap(bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+// What a window paints of itself (WM_PRINTCLIENT), whatever covers it.
+Pixels FromPrint(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageA(window, WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT);
+    SelectObject(dc, old);
+    Pixels out = FromBitmap(bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+// The strip of a picture library beside the program, or an empty one.
+Pixels Strip(const char* library) {
+    Pixels out;
+    HMODULE module = LoadLibraryExA((ProgramFolder() + library).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return out;
+    auto bitmap = (HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(GLYPH_STRIP_ID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    if (bitmap) {
+        out = FromBitmap(bitmap);
+        DeleteObject(bitmap);
+    }
+    FreeLibrary(module);
+    return out;
+}
+
+COLORREF Rgb(COLORREF colorref) { return (GetRValue(colorref) << 16) | (GetGValue(colorref) << 8) | GetBValue(colorref); }
+
+// Whether cell `cell` of the strip stands at (x, y) of the picture: each drawn pixel as
+// drawn, each blank one the button's face.
+bool CellAt(const Pixels& picture, int x, int y, const Pixels& strip, int cell) {
+    int px = strip.height;
+    COLORREF face = Rgb(GetSysColor(COLOR_BTNFACE));
+    for (int dy = 0; dy < px; ++dy)
+        for (int dx = 0; dx < px; ++dx) {
+            COLORREF want = strip.Get(cell * px + dx, dy);
+            if (want == Rgb(kStripKey)) want = face;
+            if (picture.Get(x + dx, y + dy) != want) return false;
+        }
+    return true;
+}
+
+// The left edge where the cell stands in the picture, -1 when it is nowhere.
+int FindCell(const Pixels& picture, const Pixels& strip, int cell) {
+    int px = strip.height;
+    for (int y = 0; y + px <= picture.height; ++y)
+        for (int x = 0; x + px <= picture.width; ++x)
+            if (CellAt(picture, x, y, strip, cell)) return x;
+    return -1;
+}
+
+struct MacroRow {
+    int context;
+    std::string bar;
+    UINT command;
+    int image;
+    std::string tip;
+};
+
+// The macro table the build installs beside the program.
+std::vector<MacroRow> InstalledMacroTable() {
+    std::vector<MacroRow> rows;
+    FILE* f = fopen((ProgramFolder() + "Icon bar files\\macro.tbl").c_str(), "r");
+    if (!f) return rows;
+    char line[512];
+    while (fgets(line, sizeof line, f)) {
+        if (line[0] == '#' || line[0] == '\n') continue;
+        char bar[64] = "", tip[256] = "";
+        MacroRow row = {};
+        if (sscanf(line, "%d\t%63[^\t]\t%u\t%d\t%255[^\r\n]", &row.context, bar, &row.command, &row.image, tip) == 5) {
+            row.bar = bar;
+            row.tip = tip;
+            rows.push_back(row);
+        }
+    }
+    fclose(f);
+    return rows;
+}
+
+TEST(IconBarPictures, EachLibraryHoldsOneStripOfItsSizeWithACellForEveryButton) {
+    std::vector<MacroRow> table = InstalledMacroTable();
+    ASSERT_FALSE(table.empty());
+    const struct {
+        const char* library;
+        int pixels;
+    } kLibraries[] = {{"ftesivEN.dll", 16}, {"ftesi8EN.dll", 24}};
+    for (const auto& lib : kLibraries) {
+        Pixels strip = Strip(lib.library);
+        ASSERT_EQ(strip.height, lib.pixels) << lib.library;
+        ASSERT_EQ(strip.width % strip.height, 0) << lib.library << ": whole cells";
+        int cells = strip.width / strip.height;
+        for (const MacroRow& row : table) {
+            ASSERT_LT(row.image, cells) << lib.library << ": " << row.tip;
+            // Every cell is drawn: something besides the blank.
+            int drawn = 0;
+            for (int y = 0; y < strip.height; ++y)
+                for (int x = 0; x < strip.height; ++x)
+                    if (strip.Get(row.image * strip.height + x, y) != Rgb(kStripKey)) ++drawn;
+            EXPECT_GT(drawn, strip.height) << lib.library << ": the picture of " << row.tip;
+        }
+        // The two sizes show the same tools in the same cells.
+        EXPECT_EQ(cells, Strip("ftesivEN.dll").width / 16) << lib.library;
+    }
+}
+
+// A host for the real control in this process: it answers the control's codes and loads
+// the picture library the test names.
+struct ControlHost {
+    static std::string& Pictures() {
+        static std::string path;
+        return path;
+    }
+    static LRESULT Notify(HWND, HWND control, DWORD, int code, LPARAM value, void*) {
+        switch (code) {
+        case 10: SendMessageA(control, 1031, 1, (LPARAM)Pictures().c_str()); return 1;
+        case 17: return ICON_BAR_TOP;
+        case 18: return value == 0 ? 2 : value;
+        default: return 1;
+        }
+    }
+};
+
+HGLOBAL Alloc(SIZE_T size) { return GlobalAlloc(GMEM_ZEROINIT | GMEM_MOVEABLE, size); }
+HGLOBAL Realloc(HGLOBAL block, SIZE_T size) { return GlobalReAlloc(block, size, GMEM_ZEROINIT | GMEM_MOVEABLE); }
+void* Lock(HGLOBAL block) { return GlobalLock(block); }
+BOOL Unlock(HGLOBAL block) {
+    GlobalUnlock(block);
+    return TRUE;
+}
+SIZE_T Size(HGLOBAL block) { return GlobalSize(block); }
+BOOL Release(HGLOBAL block) {
+    GlobalFree(block);
+    return TRUE;
+}
+
+// A copy of the small picture library whose strip is 20 pixels high.
+std::string LibraryWithStripOf20(const std::string& folder) {
+    std::string path = folder + "\\ftesxxEN.dll";
+    if (!CopyFileA((ProgramFolder() + "ftesivEN.dll").c_str(), path.c_str(), FALSE)) return "";
+    const int w = 40, h = 20;
+    std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + (size_t)w * 3 * h, 0x80);
+    BITMAPINFOHEADER head = {sizeof head, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    memcpy(dib.data(), &head, sizeof head);
+    HANDLE update = BeginUpdateResourceA(path.c_str(), TRUE);
+    if (!update) return "";
+    UpdateResourceA(update, (LPCSTR)RT_BITMAP, MAKEINTRESOURCEA(GLYPH_STRIP_ID), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                    dib.data(), (DWORD)dib.size());
+    return EndUpdateResourceA(update, FALSE) ? path : "";
+}
+
+TEST(IconBarControl, TakesOnlyAStripOfAButtonSizeAndAButtonWithoutAPictureKeepsALetter) {
+    TesTempDir folder;
+    {
+        FILE* f = fopen((folder.Path() + "\\macro.tbl").c_str(), "w");
+        ASSERT_TRUE(f);
+        fputs("0\tTest\t2015\t4\tGo to\n0\tTest\t1004\t99\tSave the book\n", f);
+        fclose(f);
+    }
+    HMODULE library = LoadLibraryA((ProgramFolder() + ICON_BAR_LIBRARY_NAME).c_str());
+    ASSERT_TRUE(library);
+    HWND host = CreateWindowA("STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND control = CreateWindowA(ICON_BAR_CLASS, nullptr, WS_POPUP, 0, 0, 0, 0, host, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(control);
+    const GlyphHost services = {Alloc, Realloc, Lock, Unlock, Size, Release, ControlHost::Notify};
+    ASSERT_TRUE(SendMessageA(control, 1025, 0, (LPARAM)&services));
+    SendMessageA(control, 1039, 0, (LPARAM)folder.Path().c_str());
+    SendMessageA(control, 1063, 0, (LPARAM) "\\macro.tbl");
+    // Only a library whose strip is 16 or 24 pixels high is taken.
+    std::string odd = LibraryWithStripOf20(folder.Path());
+    ASSERT_FALSE(odd.empty()) << "the test's odd library was not made";
+    const struct {
+        std::string path;
+        LRESULT taken;
+    } kLibraries[] = {
+        {folder.Path() + "\\none.dll", 0},
+        {odd, 0},
+        {ProgramFolder() + "ftesi8EN.dll", 1},
+        {ProgramFolder() + "ftesivEN.dll", 1},
+    };
+    for (const auto& lib : kLibraries)
+        EXPECT_EQ(SendMessageA(control, 1031, 1, (LPARAM)lib.path.c_str()), lib.taken) << lib.path;
+    ControlHost::Pictures() = ProgramFolder() + "ftesivEN.dll";
+    SendMessageA(control, 1114, 0, (LPARAM)host);
+    SendMessageA(control, 1137, 0, 0);
+    HWND bar = FindWindowExA(host, nullptr, "TesGlyphTileBar", nullptr);
+    ASSERT_TRUE(bar);
+    Pixels painted = FromPrint(bar);
+    Pixels strip = Strip("ftesivEN.dll");
+    int goTo = FindCell(painted, strip, 4);
+    EXPECT_GE(goTo, 0) << "Go To shows its picture";
+    // Save points past the strip: its face carries the letter S in the button text colour.
+    int letter = 0;
+    for (int y = 0; y < painted.height; ++y)
+        for (int x = goTo + 16 + 4; x < painted.width; ++x)
+            if (painted.Get(x, y) == Rgb(GetSysColor(COLOR_BTNTEXT))) ++letter;
+    EXPECT_GT(letter, 5) << "a button without a picture keeps its letter";
+    for (int cell = 0; cell < strip.width / strip.height; ++cell) {
+        if (cell == 4) continue;
+        EXPECT_EQ(FindCell(painted, strip, cell), -1) << "cell " << cell << " drawn where none belongs";
+    }
+    DestroyWindow(control);
+    DestroyWindow(host);
+    FreeLibrary(library);
+}
+
+// The started program's book window, 800 x 600 on top of the screen.
+class IconBarOnScreen : public testing::Test {
+protected:
+    void Start() {
+        UnregisterClassA("PkBook", GetModuleHandleA(nullptr));
+        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &m_window), 1);
+        m_app = AppGetData(m_window);
+        ASSERT_TRUE(m_app);
+        ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
+        SetWindowPos(m_window, HWND_TOP, 0, 0, 800, 600, SWP_SHOWWINDOW);
+        SetForegroundWindow(m_window);
+        PumpPendingMessages();
+        m_bar = FindWindowExA(m_window, nullptr, "TesGlyphTileBar", "General");
+        ASSERT_TRUE(m_bar);
+    }
+    void Stop() {
+        if (m_window && IsWindow(m_window)) AppShutdown(GetModuleHandleA(nullptr), m_window);
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+        m_window = nullptr;
+    }
+    void TearDown() override {
+        Stop();
+        UtilWriteProfileInt(APP_SETTINGS_KEY, "GlyphTileShowing", 1, nullptr, UTIL_PROFILE_USER);
+        UtilWriteProfileInt(APP_SETTINGS_KEY, "GlyphTileSize", 2, nullptr, UTIL_PROFILE_USER);
+    }
+    int RootTop() {
+        PumpObject* root = PumpGetObjectFromID(m_window, 0);
+        return root && root != (PumpObject*)-1 ? root->block.rect.top : -1;
+    }
+    RECT BarOnScreen() {
+        RECT r;
+        GetWindowRect(m_bar, &r);
+        return r;
+    }
+    void Paint() {
+        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        GdiFlush();
+    }
+    HWND VisibleTip() {
+        HWND tip = FindWindowA("TesGlyphTip", nullptr);
+        return tip && IsWindowVisible(tip) ? tip : nullptr;
+    }
+    // The pointer comes to rest at a point of the bar.
+    void PointAt(POINT client, WPARAM buttons = 0) {
+        POINT screen = client;
+        ClientToScreen(m_bar, &screen);
+        SetCursorPos(screen.x, screen.y);
+        SendMessageA(m_bar, WM_MOUSEMOVE, buttons, MAKELPARAM(client.x, client.y));
+    }
+    HWND m_window = nullptr;
+    HWND m_bar = nullptr;
+    AppData* m_app = nullptr;
+};
+
+TEST_F(IconBarOnScreen, TheGeneralBarsButtonsShowTheirPicturesInTheTablesOrderAtBothSizes) {
+    for (int size : {2, 3}) {
+        SCOPED_TRACE(size);
+        UtilWriteProfileInt(APP_SETTINGS_KEY, "GlyphTileSize", size, nullptr, UTIL_PROFILE_USER);
+        Start();
+        ASSERT_EQ(m_app->IconSize, size);
+        Paint();
+        RECT r = BarOnScreen();
+        Pixels strip = Strip(size == 3 ? "ftesi8EN.dll" : "ftesivEN.dll");
+        ASSERT_GT(strip.height, 0);
+        // The display server may show a window a moment after it was painted.
+        PumpUntil([&] { return FindCell(FromScreen(r), strip, 0) >= 0; }, 2000);
+        Pixels seen = FromScreen(r);
+        int last = -1;
+        for (const MacroRow& row : InstalledMacroTable()) {
+            if (row.bar != "General") continue;
+            int x = FindCell(seen, strip, row.image);
+            EXPECT_GT(x, last) << row.tip << ": its picture, after the one before";
+            last = x;
+        }
+        EXPECT_EQ(r.bottom - r.top, strip.height + 10) << "the bar fits its buttons";
+        Stop();
+    }
+}
+
+TEST_F(IconBarOnScreen, AButtonsTipShowsAfterHalfASecondsRestButNotWhileDragging) {
+    Start();
+    std::vector<MacroRow> table = InstalledMacroTable();
+    Paint();
+    Pixels strip = Strip(m_app->IconSize == 3 ? "ftesi8EN.dll" : "ftesivEN.dll");
+    Pixels seen = FromPrint(m_bar);
+    int goTo = FindCell(seen, strip, 4);
+    ASSERT_GE(goTo, 0);
+    POINT onGoTo = {goTo + strip.height / 2, seen.height / 2};
+    ASSERT_FALSE(VisibleTip());
+    DWORD rest = GetTickCount();
+    PointAt(onGoTo);
+    ASSERT_TRUE(PumpUntil([&] { return VisibleTip() != nullptr; }, 3000)) << "a tip after the rest";
+    EXPECT_GE(GetTickCount() - rest, 500u) << "not before half a second";
+    char text[128] = "";
+    GetWindowTextA(VisibleTip(), text, sizeof text);
+    EXPECT_STREQ(text, "Go to") << "the macro table's tip";
+    RECT tip;
+    GetWindowRect(VisibleTip(), &tip);
+    POINT pointer = onGoTo;
+    ClientToScreen(m_bar, &pointer);
+    EXPECT_GT(tip.top, pointer.y) << "below the pointer";
+    // Moving on ends it; a move with the button held (a drag) shows none.
+    PointAt({onGoTo.x - strip.height, onGoTo.y}, MK_LBUTTON);
+    EXPECT_FALSE(VisibleTip());
+    PumpUntil([] { return false; }, 1200);
+    EXPECT_FALSE(VisibleTip()) << "no tip while dragging";
+    // With the tips turned off, none either.
+    SendMessageA(m_app->IconBarWindow, 1103, 0, 0);
+    PointAt(onGoTo);
+    PumpUntil([] { return false; }, 1200);
+    EXPECT_FALSE(VisibleTip());
+    SendMessageA(m_app->IconBarWindow, 1102, 0, 0);
+}
+
+// Every item of a menu and its submenus.
+void CollectIds(HMENU menu, std::vector<UINT>* ids) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) CollectIds(sub, ids);
+        else ids->push_back(GetMenuItemID(menu, i));
+    }
+}
+
+TEST_F(IconBarOnScreen, NoMenuItemOffersAConfigurationProgramWeDoNotHave) {
+    Start();
+    std::vector<UINT> ids;
+    CollectIds(GetMenu(m_window), &ids);
+    ASSERT_GT(ids.size(), 20u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), (UINT)CMD_TOOLS_ICON_BAR), 0);
+    EXPECT_EQ(SendMessageA(m_app->IconBarWindow, 1059, 0, 0), 0) << "the control names no such program";
+    for (const MacroRow& row : InstalledMacroTable()) EXPECT_NE(row.command, 0u) << row.tip;
+}
+
+// The icon bar follows a section of the given type coming on show.
+void ShowSectionOfType(HWND window, DWORD type) {
+    SectionInstance section = {};
+    section.type = type;
+    PumpMsg msg = {};
+    msg.window = window;
+    msg.lParam = (LPARAM)&section;
+    BookIconBarSelectContext(&msg, nullptr);
+    PumpPendingMessages();
+}
+
+TEST_F(IconBarOnScreen, ANotepadPageBringsItsBarBelowTheGeneralOneAndTheBookMakesRoom) {
+    Start();
+    RECT general = BarOnScreen();
+    HWND notepad = FindWindowExA(m_window, nullptr, "TesGlyphTileBar", "Notepad");
+    ASSERT_TRUE(notepad);
+    EXPECT_FALSE(IsWindowVisible(notepad));
+    ShowSectionOfType(m_window, 1282);
+    ASSERT_TRUE(IsWindowVisible(notepad));
+    RECT r;
+    GetWindowRect(notepad, &r);
+    EXPECT_EQ(r.top, general.bottom) << "below the general bar";
+    EXPECT_EQ(RootTop(), (general.bottom - general.top) + (r.bottom - r.top)) << "the book starts below both";
+    ShowSectionOfType(m_window, 256);
+    EXPECT_FALSE(IsWindowVisible(notepad));
+    EXPECT_EQ(RootTop(), general.bottom - general.top);
+}
+
+TEST_F(IconBarOnScreen, HiddenBarsGiveTheBookTheirRoomAtOnceAndStayHiddenUntilShown) {
+    Start();
+    Paint();
+    RECT bar = BarOnScreen();
+    int height = bar.bottom - bar.top;
+    ASSERT_GT(height, 16);
+    EXPECT_EQ(RootTop(), height);
+    Pixels strip = Strip(m_app->IconSize == 3 ? "ftesi8EN.dll" : "ftesivEN.dll");
+    // The display server may show a window a moment after it was painted.
+    ASSERT_TRUE(PumpUntil([&] { return FindCell(FromScreen(bar), strip, 0) >= 0; }, 2000));
+    // View > Hide Icon Bar: the bar's pixels go and the book lays itself out at once.
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_HIDE_ICON_BAR, 0), 0);
+    EXPECT_EQ(RootTop(), 0) << "the book takes the room without waiting for a resize";
+    Paint();
+    EXPECT_FALSE(IsWindowVisible(m_bar));
+    EXPECT_TRUE(PumpUntil([&] { return FindCell(FromScreen(bar), strip, 0) == -1; }, 2000))
+        << "the bar's pictures are off the screen";
+    // A Notepad page and back: the bars stay hidden.
+    for (DWORD type : {1282u, 256u}) {
+        ShowSectionOfType(m_window, type);
+        EXPECT_FALSE(IsWindowVisible(m_bar)) << "type " << type;
+        EXPECT_FALSE(IsWindowVisible(FindWindowExA(m_window, nullptr, "TesGlyphTileBar", "Notepad")));
+        EXPECT_EQ(RootTop(), 0);
+    }
+    // Hiding twice, then Show: the bar comes back, and the book makes room at once.
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_HIDE_ICON_BAR, 0), 0);
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_SHOW_ICON_BAR, 0), 0);
+    EXPECT_TRUE(IsWindowVisible(m_bar));
+    EXPECT_EQ(RootTop(), height);
+    EXPECT_FALSE(IsWindowVisible(FindWindowExA(m_window, nullptr, "TesGlyphTileBar", "Notepad")))
+        << "the Notepad bar waits for its pages";
+    // Hidden when the program ends, hidden at the next start.
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_HIDE_ICON_BAR, 0), 0);
+    Stop();
+    EXPECT_EQ(AppReadSettingInt(APP_SETTINGS_KEY, "GlyphTileShowing", -1, UTIL_PROFILE_USER), 0);
+    Start();
+    PumpPendingMessages();
+    EXPECT_FALSE(IsWindowVisible(m_bar));
+    EXPECT_EQ(RootTop(), 0);
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_SHOW_ICON_BAR, 0), 0);
+    EXPECT_TRUE(IsWindowVisible(m_bar));
+    EXPECT_EQ(RootTop(), height);
+}
+
+} // namespace
