@@ -1,7 +1,7 @@
 // The Calendar's day over two pages with its To Do and Calls panes at work: a book of 20,000
-// appointments and 2,000 tasks over two years, and the spread of a day built and painted in
-// the program's own window, turning between two days a few days ahead (each lists the tasks
-// that start then). The figure is the median of five turns; beside it, where the turns' time
+// appointments over two years and 20,000 tasks around today, and the spread of a day built
+// and painted in the program's own window, turning between two days a few days ahead (each
+// lists the tasks that start then). The figure is the median of five turns; beside it, where the turns' time
 // went and the rows the panes show.
 #include <windows.h>
 #include <stdio.h>
@@ -26,32 +26,33 @@ namespace {
 
 const int kRounds = 5;
 const double kTarget = 100;
-// With 20,000 tasks the book's opening alone runs for minutes, before any day page is built.
-const int kTasks = 2000;
+const int kTasks = 20000;
 
-// Tasks over the two years of the appointments: every seventh completed, the others open.
+// Tasks from a year before today to a year after, a few days to two weeks long: those due
+// before today completed on their due day (one in a hundred left overdue), those running over
+// today current, the later ones planned.
 int FillTasks(AppData* app) {
     SectionInstance* todo = BenchFirstSectionOfType(app, TODO_SECTION_TYPE);
     if (!todo) return 0;
     BackTable table = todo->sectionTable;
     if (!BackFileBeginWrite(app->BookFile)) return 0;
-    char text[64];
-    TesDateTime marker{}, today{};
-    UtilSetToday(&marker);
+    TesDateTime today{}, marker{};
     UtilGetNow(&today);
+    today.hour = today.minute = today.second = today.hundredths = 0;
+    UtilSetToday(&marker);
+    char text[64];
     for (int i = 0; i < kTasks; ++i) {
-        const int startDay = (int)((long long)i * bench_calendar::kDays / kTasks);
-        TesDateTime start = bench_calendar::At(startDay, 0), due = bench_calendar::At(startDay + 1 + i % 14, 0);
-        int32_t priority = i % 4, status = 1;
+        const int startDay = (int)((long long)i * 730 / kTasks) - 365;
+        TesDateTime start = today, due = today;
+        UtilAddDays(&start, startDay);
+        UtilAddDays(&due, startDay + 1 + i % 14);
+        int32_t priority = i % 4, status = 2;
         TesDateTime completion = marker;
-        // Each open task's status as its dates give it today.
-        if (i % 7 == 0) {
-            status = 4;
-            completion = due;
-        } else if (UtilCompareDates(&today, &due) > 0) {
-            status = 0;
-        } else if (UtilCompareDates(&today, &start) < 0) {
-            status = 2;
+        if (UtilCompareDates(&due, &today) < 0) {
+            status = i % 100 == 0 ? 0 : 4;
+            if (status == 4) completion = due;
+        } else if (UtilCompareDates(&start, &today) <= 0) {
+            status = 1;
         }
         UtilFormat(text, sizeof text, "Task %d", i + 1);
         BackRecord r = BackRecCreate(table);
