@@ -42,13 +42,17 @@ UINT DraggedId(const PumpMsg* msg) {
     return attr ? attr->id : 0;
 }
 
-bool EntriesOnClipboard() {
+}  // namespace
+
+BOOL ClipboardHoldsEntries(void) {
     const UINT formats[] = {g_App.ClipboardFormats[APP_CF_ENTRIES], g_App.CurrentVCardFormat,
                             g_App.ClipboardFormats[APP_CF_VCALENDAR]};
     for (UINT format : formats)
-        if (format && IsClipboardFormatAvailable(format)) return true;
-    return false;
+        if (format && IsClipboardFormatAvailable(format)) return TRUE;
+    return FALSE;
 }
+
+namespace {
 
 bool Writable(HWND window, const SectionInstance* section) {
     if (!section || section->sectionTable <= 0) return false;
@@ -67,7 +71,7 @@ int ClipboardCanPaste(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
         SectionInstance* section = TabSection(attr);
         if (!Writable(msg->window, section)) return PUMP_CONTINUE;
         const UINT dragged = DraggedId(msg);
-        if (dragged == kNewEntryButton || (dragged == TOOLS_CLIPBOARD_ID && EntriesOnClipboard())) {
+        if (dragged == kNewEntryButton || (dragged == TOOLS_CLIPBOARD_ID && ClipboardHoldsEntries())) {
             const SectionClass* cls = section->sectionClass;
             msg->result = (LRESULT)object;
             HCURSOR cursor = cls && cls->moveCursorId ? PrefsLoadCursor(cls->resourceModule, (int)cls->moveCursorId)
@@ -93,6 +97,14 @@ int ClipboardObjectCommand(PumpMsg* msg, PumpObject*, struct PumpObjectAttribute
             return made == PUMP_FAIL ? PUMP_FAIL : PUMP_HANDLED;
         }
         if (dragged != TOOLS_CLIPBOARD_ID) return PUMP_HANDLED;
+        return ClipboardPasteIntoSection(window, section);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int ClipboardPasteIntoSection(HWND window, SectionInstance* section) {
+    try {
         // Until the paste ends, each pasted record goes to the tab's section, and the page on
         // show does not prepare for it.
         const uintptr_t target[PUMP_CALLER_WORDS] = {0, 0, 0, 0, (uintptr_t)section};

@@ -5,6 +5,8 @@
 #include "pump.h"
 #include "rovuvo.h"
 
+struct SectionInstance;
+
 // PUMP_MSG_INSERT_ENTRY (5465), one pasted record: the record of the node {previous, next,
 // record, ...} is copied into the paste's target section (word 4 of the data when the paste
 // target gave one, else the section on show) and stored there; the node then holds the new
@@ -41,6 +43,12 @@ int ClipboardPasteCommand(PumpMsg* msg, uintptr_t* data);
 int ClipboardPasteOwnFormat(PumpMsg* msg, uintptr_t* data);
 int ClipboardCanPaste(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int ClipboardObjectCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Whether the clipboard holds entries in one of the program's own formats.
+BOOL ClipboardHoldsEntries(void);
+// Pastes the clipboard's entries into the section whatever section is on show (Paste 2004,
+// each pasted record copied into the section), then plays the paste sound; the answer of
+// an object handler.
+int ClipboardPasteIntoSection(HWND window, SectionInstance* section);
 int EntryDeleteUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int EntryDeleteCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int EntryCommandUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

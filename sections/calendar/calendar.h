@@ -234,9 +234,6 @@ UINT CalSectionTextId(const CalendarState* state, uintptr_t kind);
 
 // ---- other services
 
-// The Calendar's new-task and new-call commands of its panes: start a quick entry line.
-int CalQuickLineStart(HWND window, DWORD sectionType);
-
 // Whether the mail section's scheduling data allow a meeting for the entry; running the
 // meeting scheduling for it (data word 0 the entry), 2 when done.
 INT_PTR CalQueryMailSection(HWND window, SectionInstance* current, INT_PTR entry);

@@ -9,6 +9,7 @@
 #include "grid/grid_moves.h"
 #include "grid/grid_columns.h"
 #include "grid/grid_grips.h"
+#include "grid/grid_panes.h"
 #include "pages/cal_pages.h"
 #include "sections/sect_create.h"
 #include "sections/sect_registrar.h"
@@ -87,6 +88,14 @@ static const ObjectRow kObjectClasses[] = {
     {385, PUMP_MSG_MOUSE_MOVE, CalHoverMove},
     {373, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu},
     {385, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu},
+    // The day page's pane area: the container builds its panes, the bars between them move.
+    {CAL_CLASS_PANE, PUMP_MSG_OBJECT_CREATED, CalPaneCreate},
+    {CAL_CLASS_PANE, PUMP_MSG_OBJECT_DESTROYED, CalPaneDestroy},
+    {CAL_CLASS_PANE_SPLITTER, PUMP_MSG_QUERY_CURSOR, CalPaneSplitterCursor},
+    {CAL_CLASS_PANE_SPLITTER, WM_LBUTTONDOWN, CalPaneSplitterPress},
+    {CAL_CLASS_PANE_SPLITTER, WM_RBUTTONDOWN, CalPaneSplitterPressRight},
+    {CAL_CLASS_TODO_LIST, PUMP_MSG_OBJECT_CREATED, CalTodoListCreate},
+    {CAL_CLASS_CALLS_LIST, PUMP_MSG_OBJECT_CREATED, CalCallsListCreate},
     // The time-grid views' objects.
     {CAL_CLASS_GRID_CONTAINER, PUMP_MSG_DROP_HIGHLIGHT, AppObjectAnswerHandled},
     {CAL_CLASS_GRID_ITEM, PUMP_MSG_OBJECT_DESTROYED, CalObjectNoOp},

@@ -543,7 +543,9 @@ TEST_F(ContextMenuProgram, ACalendarPaneGivesThePageMenuOfItsOwnSection) {
         g_pageMenus.clear();
         PumpHandler* asked = PumpAddEventEvent(m_window, PUMP_MSG_PAGE_MENU, PUMP_FRONT, nullptr, RecordPageMenu, nullptr);
         MenuScript script;
-        MenuResult menu = RightClick(pane, script);
+        // The area's own margin above its panes: the panes inside answer for themselves.
+        const RECT& area = pane->attributes->rect;
+        MenuResult menu = RightClickAt(POINT{(area.left + area.right) / 2, area.top + 1}, script);
         PumpRemoveEventEvent(m_window, PUMP_MSG_PAGE_MENU, asked);
         ASSERT_TRUE(menu.shown);
         ASSERT_EQ(g_pageMenus.size(), 1u) << "one page menu, its sections asked once";
@@ -552,6 +554,26 @@ TEST_F(ContextMenuProgram, ACalendarPaneGivesThePageMenuOfItsOwnSection) {
                                                                   << DescribeMenu(menu.items);
     }
     pane->attributes->selectionValue = own;
+    // The To Do and Calls panes inside give their own sections' page menus.
+    const struct {
+        UINT id;
+        DWORD type;
+    } kPanes[] = {{0x8100003a, 768}, {0x8100003b, 1792}};
+    for (const auto& p : kPanes) {
+        SCOPED_TRACE(p.type);
+        SectionInstance* section = SectionOfType(p.type);
+        PumpObject* inner = PumpGetObjectFromID(m_window, p.id);
+        ASSERT_TRUE(section && inner);
+        g_pageMenus.clear();
+        PumpHandler* asked = PumpAddEventEvent(m_window, PUMP_MSG_PAGE_MENU, PUMP_FRONT, nullptr, RecordPageMenu, nullptr);
+        MenuScript script;
+        const RECT& r = inner->attributes->rect;
+        MenuResult menu = RightClickAt(POINT{(r.left + r.right) / 2, r.bottom - 3}, script);
+        PumpRemoveEventEvent(m_window, PUMP_MSG_PAGE_MENU, asked);
+        ASSERT_TRUE(menu.shown);
+        ASSERT_EQ(g_pageMenus.size(), 1u);
+        EXPECT_EQ(g_pageMenus[0], section);
+    }
 }
 
 namespace {

@@ -272,6 +272,21 @@ bool MakeGrid(HWND window, AppData* app) {
     return true;
 }
 
+// Today over two pages with its panes: this week's appointments on the left page, the day's
+// tasks in the To Do pane on the right; kept as the calendar's view so that the book opens on it.
+bool MakeDay(HWND window, AppData* app) {
+    SectionInstance* calendar = FirstOfType(app, CAL_SECTION_TYPE);
+    SectionInstance* todo = FirstOfType(app, TODO_SECTION_TYPE);
+    CalendarState* state = CalGetState(calendar);
+    if (!calendar || !todo || !state) return false;
+    TesDateTime today = Today();
+    if (!FillWeek(calendar, MondayOf(today)) || !FillTasks(todo, today)) return false;
+    state->options.displayMode = CAL_VIEW_DAY_SPREAD;
+    if (!SectSaveCalendarOptions(calendar, &state->options) || !CalSetPageCount(calendar)) return false;
+    CalGoToDateRequest request = {calendar, today, 1};
+    return PumpRaiseEventEvent(window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&request, nullptr, nullptr) != PUMP_FAIL;
+}
+
 // This week's appointments, then the Calendar's Year command: the book keeps the year view
 // as the calendar's format and opens on it.
 bool MakeYear(HWND window, AppData* app) {
@@ -472,6 +487,7 @@ const struct {
     {"alarm", MakeAlarm},
     {"calls", MakeCalls},
     {"list", MakeList},
+    {"day", MakeDay},
 };
 
 int Make(HWND window, AppData* app, MakeProc make, const char* path) {
@@ -499,7 +515,7 @@ int main(int argc, char** argv) {
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day <book path>\n");
         return 2;
     }
     HWND window = nullptr;

@@ -10,3 +10,10 @@
 #define IDS_GRID_SPLIT_THIS_DISPLAY 98     // split menu of a band's grip: this display only (14001)
 #define IDS_GRID_SPLIT_STORE        99     // and kept with the view's format (14002)
 #define IDS_GRID_SPLIT_CANCEL       1700   // and no change (14000)
+#define IDS_PANE_TODO_TITLE       1040   // the day page's To Do pane: its title
+#define IDS_PANE_CALLS_TITLE      1041   // the Calls pane's title
+#define IDS_PANE_TODO_CAPTION     1045   // the To Do pane's header line
+#define IDS_PANE_NEW_TASK         1046   // its line that starts a new task
+#define IDS_PANE_CALLS_CAPTION    1048   // the Calls pane's header line
+#define IDS_PANE_NEW_CALL         1049   // its line that starts a new call
+#define IDS_PANE_READ_ONLY        11031  // a new entry refused: the book was opened read-only

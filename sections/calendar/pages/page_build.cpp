@@ -9,6 +9,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "sections/calendar/calendar.h"
+#include "sections/calendar/grid/grid_panes.h"
 #include "tsutil.h"
 
 namespace {
@@ -74,8 +75,10 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
         if (ok) {
             uintptr_t first[PUMP_CALLER_WORDS] = {(uintptr_t)section, right ? CAL_PART_RIGHT_AREA : CAL_PART_LEFT_AREA,
                                                   0, 0, 0};
+            // The day page's pane area has its own first object.
+            const bool panes = right && format == CAL_VIEW_DAY_SPREAD;
             ok = PumpAddTransientEventEvent(window, PUMP_MSG_FIRST_FOCUS, right ? PUMP_APPEND : PUMP_FRONT, first,
-                                            CalNavFirstFocus, nullptr,
+                                            panes ? CalPaneFirstFocus : CalNavFirstFocus, nullptr,
                                             right ? PUMP_MSG_RIGHT_PAGE_END : PUMP_MSG_LEFT_PAGE_END) != 0;
         }
         if (page) PumpInvalidateObject(window, page);

@@ -1,0 +1,99 @@
+// The day page's To Do pane with the To Do section's own rows in the running program: today's
+// open tasks listed in the pane, the keys between tasks and calls, and a removed task's focus.
+// Today is Wednesday 18 June 2025.
+#include "pane_fixture.h"
+
+#include <string>
+#include <vector>
+
+#include "sections/todo/todo.h"
+
+namespace {
+
+class PaneTasks : public PaneFixture {
+protected:
+    void SetUp() override {
+        PaneFixture::SetUp();
+        if (HasFatalFailure()) return;
+        TesDateTime open{};
+        UtilSetToday(&open);
+        AddTask("Overdue", TesAt(2025, 6, 2), TesAt(2025, 6, 10), 0, open);
+        AddTask("Current", TesAt(2025, 6, 16), TesAt(2025, 6, 27), 1, open);
+        AddTask("Starts Friday", TesAt(2025, 6, 20), TesAt(2025, 6, 25), 2, open);
+    }
+    void AddTask(const char* text, const TesDateTime& start, const TesDateTime& due, int32_t status,
+                 const TesDateTime& completion) {
+        BackTable table = m_todo->sectionTable;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord task = BackRecCreate(table);
+        ASSERT_GT(task, 0);
+        const int32_t priority = 3;
+        EXPECT_TRUE(BackFieldSetText(task, TODO_FIELD_SUBJECT, 0, text, -1));
+        EXPECT_TRUE(BackFieldSet(task, TODO_FIELD_START, &start, 1));
+        EXPECT_TRUE(BackFieldSet(task, TODO_FIELD_DUE, &due, 1));
+        EXPECT_TRUE(BackFieldSet(task, TODO_FIELD_COMPLETION, &completion, 1));
+        EXPECT_TRUE(BackFieldSet(task, TODO_FIELD_STATUS, &status, 1));
+        EXPECT_TRUE(BackFieldSet(task, TODO_FIELD_PRIORITY, &priority, 1));
+        EXPECT_TRUE(BackRecWrite(task, 1)) << UtilGetErrorCode();
+        BackRecClose(task, 0);
+        EXPECT_TRUE(BackTableEndWrite(table, 1));
+    }
+    std::vector<std::string> Subjects(PumpObject* pane) const {
+        std::vector<std::string> out;
+        for (PumpObject* row : RowsOf(pane)) {
+            auto* text = (const char*)BackFieldGet((BackRecord)row->attributes->entry, TODO_FIELD_SUBJECT, nullptr);
+            out.push_back(text ? text : "");
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+// The day page's To Do pane lists today's open tasks (the overdue and the current one), not
+// the task that starts on Friday; on Friday it lists that one.
+TEST_F(PaneTasks, TheToDoPaneListsTheDaysTasks) {
+    Show(CAL_VIEW_DAY_SPREAD, TesAt(2025, 6, 18));
+    CalPaneLayout* layout = CalFindPaneData(m_window);
+    ASSERT_TRUE(layout && layout->todoPane);
+    EXPECT_EQ(Subjects(layout->todoPane), (std::vector<std::string>{"Overdue", "Current"}));
+    Show(CAL_VIEW_DAY_SPREAD, TesAt(2025, 6, 20));
+    layout = CalFindPaneData(m_window);
+    ASSERT_TRUE(layout && layout->todoPane);
+    EXPECT_EQ(Subjects(layout->todoPane), (std::vector<std::string>{"Starts Friday"}));
+}
+
+// Down on the last task goes to the first call (with Shift it stays); Up on the first call
+// goes to the last task, on the first task it stays; after the focused task's removal the
+// next task takes the focus, or the previous one for the last.
+TEST_F(PaneTasks, TheKeysCrossBetweenTasksAndCalls) {
+    ShowDay(2);
+    CalPaneLayout* layout = Layout();
+    ASSERT_TRUE(layout);
+    const std::vector<PumpObject*> tasks = RowsOf(layout->todoPane), calls = RowsOf(layout->callsPane);
+    ASSERT_EQ(tasks.size(), 2u);
+    ASSERT_EQ(calls.size(), 2u);
+    const struct {
+        const char* why;
+        PumpObject* from;
+        int direction;
+        bool shift;
+        PumpObject* to;
+    } kCases[] = {
+        {"down from the last task", tasks[1], 5, false, calls[0]},
+        {"down from the last task with Shift", tasks[1], 5, true, tasks[1]},
+        {"up from the first call", calls[0], 4, false, tasks[1]},
+        {"up from the first call with Shift", calls[0], 4, true, calls[0]},
+        {"up from the first task", tasks[0], 4, false, tasks[0]},
+        {"the first task removed", tasks[0], 12, false, tasks[1]},
+        {"the last task removed", tasks[1], 12, false, tasks[0]},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(Move(c.from, c.direction, c.shift), c.to);
+    }
+    PumpMsg first = PumpMsg();
+    first.window = m_window;
+    EXPECT_EQ(CalPaneFirstFocus(&first, nullptr), PUMP_HANDLED);
+    EXPECT_EQ((PumpObject*)first.result, tasks[0]) << "the page's first object is the first task";
+}
