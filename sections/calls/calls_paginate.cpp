@@ -42,9 +42,20 @@ bool ReadCall(const CallPageLayout& layout, long position, RecordRef* call, std:
     return true;
 }
 
+// The height of the call measured last: the call that ends a page opens the next one, and
+// measuring a call builds its whole item.
+struct LastMeasured {
+    long position = 0;
+    int height = -1;
+};
+
 // 1 fits (the position moves on), 0 does not, -1 taller than a page.
-int Fit(const CallPageLayout& layout, BackRecord call, long position, int* top) {
-    const int height = layout.measure(layout.context, call, position);
+int Fit(const CallPageLayout& layout, BackRecord call, long position, int* top, LastMeasured* last) {
+    if (last->position != position || last->height < 0) {
+        last->position = position;
+        last->height = layout.measure(layout.context, call, position);
+    }
+    const int height = last->height;
     if (height < 0) return -2;
     if (*top + height > layout.pageHeight) return *top == 0 ? -1 : 0;
     *top += height;
@@ -52,7 +63,7 @@ int Fit(const CallPageLayout& layout, BackRecord call, long position, int* top) 
 }
 
 // Plain layout: calls run on, a call that does not fit ends the page.
-int LayoutPlain(const CallPageLayout& layout, long first, long total, int* count) {
+int LayoutPlain(const CallPageLayout& layout, long first, long total, int* count, LastMeasured* last) {
     int top = 0;
     *count = 0;
     for (long position = first + 1; position <= total; ++position) {
@@ -60,7 +71,7 @@ int LayoutPlain(const CallPageLayout& layout, long first, long total, int* count
         std::string key;
         BOOL completed = FALSE;
         if (!ReadCall(layout, position, &call, &key, &completed)) return FALSE;
-        const int fit = Fit(layout, call.record, position, &top);
+        const int fit = Fit(layout, call.record, position, &top, last);
         if (fit == -2) return FALSE;
         if (fit == -1) {
             *count = 1;  // taller than a page: alone
@@ -74,7 +85,7 @@ int LayoutPlain(const CallPageLayout& layout, long first, long total, int* count
 
 // Group layout of page P; previous holds the key of the call before the page (empty: none).
 int LayoutGroups(const CallPageLayout& layout, int page, long first, long total, std::string* previous,
-                 bool* hasPrevious, int* count) {
+                 bool* hasPrevious, int* count, LastMeasured* last) {
     const int mode = GroupMode(layout.state);
     const bool hide = HidesCompleted(layout.state);
     int top = 0;
@@ -96,10 +107,10 @@ int LayoutGroups(const CallPageLayout& layout, int page, long first, long total,
         const bool continues = *hasPrevious && SameKey(key, *previous);
         // A new group opens a page only of the kind its mode asks for.
         if (!visibleCounted && mode != 1 && !continues && !GroupMayStart(mode, page)) return TRUE;
-        const int fit = Fit(layout, call.record, position, &top);
+        if (mode != 1 && !continues && visibleCounted) return TRUE;  // the group moves to the next page
+        const int fit = Fit(layout, call.record, position, &top, last);
         if (fit == -2) return FALSE;
         if (fit == 0) return TRUE;
-        if (mode != 1 && !continues && visibleCounted) return TRUE;  // the group moves to the next page
         *previous = key;
         *hasPrevious = true;
         ++*count;
@@ -196,12 +207,13 @@ int CallPaginate(const CallPageLayout& layout, int lastWanted) {
         if (before.record > 0 && !hidden && CallGroupKeyText(before.record, state->sortField, position, &previous))
             hasPrevious = true;
     }
+    LastMeasured last;
     UtilWaitScope wait;
     for (; position < total && (lastWanted < 0 || page <= lastWanted); ++page) {
         UtilContinueWait(page);
         int count = 0;
-        const int laid = plain ? LayoutPlain(layout, position, total, &count)
-                               : LayoutGroups(layout, page, position, total, &previous, &hasPrevious, &count);
+        const int laid = plain ? LayoutPlain(layout, position, total, &count, &last)
+                               : LayoutGroups(layout, page, position, total, &previous, &hasPrevious, &count, &last);
         if (!laid) break;
         if (!CallSetPageEntry(state, page, CallPageEntry{(int32_t)position, count})) return 0;
         position += count;

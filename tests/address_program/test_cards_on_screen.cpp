@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "book/book_handlers.h"
+#include "book/book_input.h"
+#include "book/page_elements.h"
 #include "bookfile/bookfile.h"
 #include "render/stock.h"
 #include "schema.h"
@@ -321,5 +323,96 @@ TEST_F(AddressProgramTest, ACardsDetailsPaneReachesTheCardsBottomAndScrollsWhatD
         if (row.scrolls) EXPECT_EQ(pane->attributes->rect.bottom, bottom) << "a full pane ends at the card's bottom";
         else EXPECT_LE(pane->attributes->rect.bottom, bottom) << "details that fit keep their own height";
     }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+}
+
+TEST_F(AddressProgramTest, AFocusedListItemOutsideItsPaneScrollsThePaneToShowIt) {
+    TesScriptedMessageBoxes boxes;
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Baker", "Ben", "3 Long Road", "Springfield", "+1 555 0200"}}));
+    SectionInstance* section = Addresses();
+    AddrViewState* view = AddrGetViewState(section);
+    // The notes run far past the card, so its details pane overflows and scrolls.
+    std::string notes;
+    for (int i = 0; i < 80; ++i) notes += "A line of notes\r\n";
+    ASSERT_TRUE(BackFileBeginWrite(m_app->BookFile));
+    BackRecord baker = BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, "Baker", 1);
+    ASSERT_GT(baker, 0);
+    bool written = BackRecLock(baker) == 1 && BackFieldSet(baker, ADDR_F_NOTES, notes.c_str(), -1) && BackRecWrite(baker, 1);
+    BackFileEndWrite(m_app->BookFile, written ? 1 : 0);
+    ASSERT_TRUE(written);
+    view->options.viewMode = 1;
+    view->pageSize = 0;
+    section->pageCount = -1;
+    AddrMarkTabListsStale(view);
+    const int page = AddrEntryPage(view, baker);
+    BackRecClose(baker, 0);
+    ASSERT_GE(page, 0);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, page, page % 2 == 0)) << UtilGetErrorCode();
+    PumpPending();
+    PumpObject* card = nullptr;
+    for (int side : {0, 1})
+        for (PumpObject* c : Cards(side))
+            if (ProgramFieldText((BackRecord)c->attributes->entry, ADDR_F_LAST_NAME, -1) == "Baker") card = c;
+    ASSERT_TRUE(card) << "the card is on the spread";
+    PumpObject* pane = Find(card, [](PumpObject* o) { return o->attributes->type == BOOK_CLASS_OVERFLOW_AREA; });
+    ASSERT_TRUE(pane) << "the card's details are a pane";
+    auto* pair = (OverflowPair*)pane->attributes->kindData[2];
+    ASSERT_TRUE(pair && pair->content && pair->scroller) << "the pane overflows: it has its scroller";
+    auto* scroll = (ScrollState*)pair->scroller->attributes->kindData[2];
+    ASSERT_TRUE(scroll);
+    const RECT box = pane->attributes->rect;
+    ASSERT_GT(scroll->maximum, 60) << "the notes reach well below the pane";
+    ASSERT_EQ(scroll->position, scroll->minimum) << "the pane shows its top";
+
+    // A list of three items in the pane's contents: one at its top, one ending 30 units
+    // below its bottom, one ending 50 below it.
+    const LONG width = box.right - box.left;
+    struct PumpObjectAttributes g = {};
+    g.type = ADDR_TYPE_LIST_GROUP;
+    g.rect = {box.left, box.top, box.left + width, box.bottom + 50};
+    PumpObject* group = PumpAppendChildObject(m_window, pair->content, &g, nullptr, nullptr);
+    ASSERT_TRUE(group);
+    std::vector<PumpObject*> items;
+    for (LONG bottom : {box.top + 16, box.bottom + 30, box.bottom + 50}) {
+        struct PumpObjectAttributes a = {};
+        a.type = ADDR_TYPE_LIST_ITEM;
+        a.flags = PUMP_ATTR_FOCUSABLE;
+        a.rect = {box.left, bottom - 16, box.left + width, bottom};
+        items.push_back(PumpAppendChildObject(m_window, group, &a, nullptr, nullptr));
+        ASSERT_TRUE(items.back());
+    }
+
+    // Each focus in turn: how far the pane scrolls (down positive) to show the item.
+    struct Row {
+        int item;
+        int scrolled;
+    } rows[] = {
+        {0, 0},     // in view: nothing moves
+        {1, 30},    // below: its bottom comes to the pane's bottom
+        {2, 20},    // further below: the rest of the way
+        {1, 0},     // now in view
+        {0, -50},   // above: its top comes back to the pane's top
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "item " << row.item);
+        const int before = scroll->position;
+        const LONG contentTop = pair->content->attributes->rect.top;
+        ASSERT_TRUE(PumpSetFocusObject(m_window, items[row.item])) << UtilGetErrorCode();
+        PumpPending();
+        EXPECT_EQ(PumpGetFocusState(m_window)->focused, items[row.item]);
+        EXPECT_EQ(scroll->position - before, row.scrolled);
+        EXPECT_EQ(pair->content->attributes->rect.top, contentTop - row.scrolled) << "the contents move with it";
+        const RECT shown = items[row.item]->attributes->rect;
+        EXPECT_GE(shown.top, box.top) << "the item shows in the pane";
+        EXPECT_LE(shown.bottom, box.bottom) << "the item shows in the pane";
+    }
+    // The back arrow is usable once the pane has scrolled down, not at its top.
+    EXPECT_EQ(scroll->position, scroll->minimum);
+    ASSERT_TRUE(PumpSetFocusObject(m_window, items[2])) << UtilGetErrorCode();
+    PumpPending();
+    ASSERT_TRUE(scroll->backButton);
+    EXPECT_FALSE(scroll->backButton->attributes->flags & BOOK_OBJ_DISABLED) << "the back arrow is usable";
+    ASSERT_TRUE(PumpSetFocusObject(m_window, nullptr));
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }

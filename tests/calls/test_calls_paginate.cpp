@@ -233,3 +233,36 @@ TEST_F(CallsPaginate, PaginatingAPageAtATimeLaysEveryCallOnceAsOneRunDoes) {
     ASSERT_EQ(BackIndexGetCount(section->sectionTable, state->sortField), 60);
     for (int flags : {0x11, 0x12, 0x14, 0x18, 0x211, 0x212, 0x214, 0x218}) ExpectPageAtATimeAsOneRun(section, state, flags);
 }
+
+namespace {
+
+// Measuring a call builds its whole item: a run of pagination measures each call it shows
+// once, the call that ends a page and opens the next one included.
+int CountedMeasure(void* context, BackRecord call, long position) {
+    ++(*(std::map<long, int>*)context)[position];
+    return MeasureCall(nullptr, call, position);
+}
+
+}  // namespace
+
+TEST_F(CallsPaginate, ARunMeasuresEachShownCallOnceInEveryMode) {
+    Add({{"Adams", 7, 2}, {"Baker", 3, 3}, {"Clark", 11, 0}, {"Davis", 4, 1}, {"Evans", 8, 0}, {"Ford", 2, 2}});
+    const long total = BackIndexGetCount(section->sectionTable, state->sortField);
+    ASSERT_EQ(total, 35);
+    for (int flags : {0x11, 0x12, 0x14, 0x18, 0x211, 0x212, 0x214, 0x218}) {
+        SCOPED_TRACE(testing::Message() << "layout 0x" << std::hex << flags);
+        state->layout = flags;
+        ASSERT_TRUE(CallFreePageTable(state));
+        std::map<long, int> measured;
+        CallPageLayout layout{section->sectionTable, state, kPageHeight, CountedMeasure, &measured};
+        ASSERT_GT(CallPaginate(layout, -1), 0);
+        for (long p = 1; p <= total; ++p) {
+            BackRecord call = BackRecOpenAt(section->sectionTable, state->sortField, p);
+            BOOL done = FALSE;
+            CallIsCompleted(call, &done);
+            BackRecClose(call, 0);
+            const int expected = (flags & 0x200) && done ? 0 : 1;
+            EXPECT_EQ(measured[p], expected) << "position " << p;
+        }
+    }
+}
