@@ -11,6 +11,8 @@
 #include "book/bubble/bubble_private.h"
 #include "book_handlers.h"
 #include "book_window_links.h"
+#include "bookfile/section_instance.h"
+#include "sections/calendar/calendar.h"
 #include "render/settings.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -296,45 +298,95 @@ TEST_F(BubbleInProgram, AMenuClosedWithinASecondShowsNothingAndTheBooksBubblesCo
     EXPECT_TRUE(VisibleBubble()) << "an object's bubble after the menu's";
 }
 
-// A list command's object of the tools column: the section names its list, comma-separated.
-const char kViewList[] = "Day,Week,Month";
-PumpObject* g_listObject;
-
-int AnswerViewList(PumpMsg* msg, uintptr_t*) {
-    auto* request = (ObjectTextRequest*)msg->lParam;
-    if (!request || request->object != (uintptr_t)g_listObject || request->kind != 8) return PUMP_CONTINUE;
-    lstrcpynA(request->buffer, kViewList, (int)request->size);
-    return PUMP_HANDLED;
+// The started book's Calendar section, shown.
+SectionInstance* ShowCalendar(HWND window, AppData* app) {
+    SectionInstance* calendar = nullptr;
+    for (SectionInstance* s = app->SectionInstances; s && !calendar; s = s->next)
+        if (s->type == CAL_SECTION_TYPE && !s->leafWord) calendar = s;
+    if (!calendar || !BookTurnTo(window, 8, calendar, 0, 1)) return nullptr;
+    PumpPendingMessages();
+    return app->LeftSection == calendar || app->RightSection == calendar ? calendar : nullptr;
 }
 
-int ListCommand(PumpMsg*, uintptr_t*) { return PUMP_HANDLED; }
+// Item `number` (from 1) of a comma-separated list; empty past its end.
+std::string ListItemOf(const std::string& list, int number) {
+    size_t start = 0;
+    for (int i = 1; i < number; ++i) {
+        start = list.find(',', start);
+        if (start == std::string::npos) return "";
+        ++start;
+    }
+    return list.substr(start, list.find(',', start) - start);
+}
+
+// Width the bubble takes for a text, as the library measures it: within a few pixels.
+bool BubbleFits(HWND bubble, const std::string& text) {
+    RECT r;
+    GetWindowRect(bubble, &r);
+    HDC dc = GetDC(bubble);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &extent);
+    ReleaseDC(bubble, dc);
+    int width = r.right - r.left;
+    return width >= extent.cx && width <= extent.cx + 24;
+}
 
 TEST_F(BubbleInProgram, AListCommandsObjectExplainsItselfWithItsItemOfTheSectionsList) {
     StartWith(1);
+    SectionInstance* calendar = ShowCalendar(m_window, m_app);
+    ASSERT_TRUE(calendar) << "the new book's Calendar on show";
+    char* raw = BookQueryObjectText(m_window, (PumpObject*)calendar, 8);
+    ASSERT_TRUE(raw) << "the Calendar answers text kind 8";
+    const std::string list = raw;
+    HeapFree(GetProcessHeap(), 0, raw);
+    const std::string first = ListItemOf(list, 1);
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(BookIsListCommandId(m_window, 3050)) << "the Calendar's views are list commands";
+    ASSERT_TRUE(BookIsListCommandId(m_window, 3051));
+    EXPECT_FALSE(BookIsListCommandId(m_window, 3050 + m_app->SectionItemCount));
+
+    // An object of a list command, keyed to the Calendar: no handler but the program's.
     PumpObject* root = PumpFindWindow(m_window)->record->root;
     struct PumpObjectAttributes tpl = {};
     tpl.type = 7;
-    tpl.id = 3051;
+    tpl.id = 3050;
+    tpl.keyData = (uintptr_t)calendar;
     tpl.rect = {200, 200, 300, 260};
-    g_listObject = PumpAppendChildObject(m_window, root, &tpl, nullptr, nullptr);
-    ASSERT_TRUE(g_listObject);
-    m_app->SectionItemCount = 3;
-    ASSERT_TRUE(BookIsListCommandId(m_window, 3051));
-    EXPECT_FALSE(BookIsListCommandId(m_window, 3053)) << "past the section's three commands";
-    PumpHandler* list = PumpAddEventEvent(m_window, PUMP_MSG_OBJECT_TEXT, PUMP_FRONT, nullptr, AnswerViewList, nullptr);
-    PumpHandler* command = PumpAddCommandEvent(m_window, 3051, PUMP_FRONT, nullptr, ListCommand, nullptr);
-    ASSERT_TRUE(list && command);
+    PumpObject* object = PumpAppendChildObject(m_window, root, &tpl, nullptr, nullptr);
+    ASSERT_TRUE(object);
     char* text = BubbleObjectText(m_window, {250, 230}, nullptr);
-    ASSERT_TRUE(text) << "the object answers with its item";
-    EXPECT_STREQ(text, "Week");
+    ASSERT_TRUE(text) << "the object answers with its item of the Calendar's list";
+    EXPECT_EQ(std::string(text), first);
     LocalFree(text);
     MoveTo(ScreenOf(250, 230));
     g_now += 1000;
     Tick(BUBBLE_TIMER_HOVER);
-    EXPECT_TRUE(VisibleBubble());
-    PumpRemoveCommandEvent(m_window, 3051, command);
-    PumpRemoveEventEvent(m_window, PUMP_MSG_OBJECT_TEXT, list);
-    m_app->SectionItemCount = 0;
+    HWND bubble = VisibleBubble();
+    ASSERT_TRUE(bubble);
+    EXPECT_TRUE(BubbleFits(bubble, first));
+    MoveTo(ScreenOf(20, 20));
+    EXPECT_FALSE(VisibleBubble());
+    PumpRemoveObject(m_window, object);
+
+    // The View menu's list items: a second's rest shows the item of the section's list.
+    HMENU view = GetSubMenu(GetMenu(m_window), 2);
+    for (UINT item : {3050u, 3051u}) {
+        SCOPED_TRACE(item);
+        g_pointer = ScreenOf(100, 5);
+        SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(item, 0), (LPARAM)view);
+        g_now += 1001;
+        Tick(BUBBLE_TIMER_MENU);
+        const std::string expected = ListItemOf(list, (int)(item - 3049));
+        bubble = VisibleBubble();
+        if (expected.empty()) {
+            EXPECT_FALSE(bubble) << "the list has no such item: no bubble";
+        } else {
+            ASSERT_TRUE(bubble) << "the menu item's bubble";
+            EXPECT_TRUE(BubbleFits(bubble, expected)) << expected;
+        }
+        SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    }
 }
 
 TEST_F(BubbleInProgram, TogglingTenTimesAndTheWindowsEndLeaveTheLibraryUnloaded) {
