@@ -203,9 +203,9 @@ void BookIconBarDestroy(HWND window) {
     AppData* data = AppGetData(window);
     if (!data) return;
     // The bars come back at the next start as the user last left them; full screen's
-    // hiding is its own and not the user's.
+    // hiding and an object's active in place are not the user's.
     if (data->IconBarReady) {
-        BOOL shown = data->FullScreen ? data->SavedIconBarShown : data->IconBarShown;
+        BOOL shown = data->FullScreen ? data->SavedIconBarShown : data->IconBarShown || data->IconBarHiddenForObject;
         AppWriteSettingInt(window, APP_SETTINGS_KEY, "GlyphTileShowing", shown ? 1 : 0, UTIL_PROFILE_USER);
     }
     if (data->IconBarWindow && IsWindow(data->IconBarWindow)) DestroyWindow(data->IconBarWindow);

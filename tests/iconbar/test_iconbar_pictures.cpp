@@ -15,6 +15,7 @@
 #include "app_res.h"
 #include "book.h"
 #include "book/iconbar/iconbar.h"
+#include "book_widget.h"
 #include "book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "render/settings.h"
@@ -486,6 +487,29 @@ TEST_F(IconBarOnScreen, HiddenBarsGiveTheBookTheirRoomAtOnceAndStayHiddenUntilSh
     SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_SHOW_ICON_BAR, 0), 0);
     EXPECT_TRUE(IsWindowVisible(m_bar));
     EXPECT_EQ(RootTop(), height);
+}
+
+TEST_F(IconBarOnScreen, ProgramEndingWhileAnObjectIsActiveInPlaceKeepsTheBarsForTheNextStart) {
+    Start();
+    ASSERT_TRUE(IsWindowVisible(m_bar));
+    // An object active in place takes the bars' room: the bars hide, not by the user.
+    RECT widths = {0, 30, 0, 0};
+    ASSERT_EQ(BookOleSetBorderSpace(&widths), S_OK);
+    EXPECT_FALSE(IsWindowVisible(m_bar));
+    EXPECT_FALSE(m_app->IconBarShown);
+    Stop();
+    EXPECT_EQ(AppReadSettingInt(APP_SETTINGS_KEY, "GlyphTileShowing", -1, UTIL_PROFILE_USER), 1);
+    Start();
+    PumpPendingMessages();
+    EXPECT_TRUE(IsWindowVisible(m_bar)) << "the bars come back at the next start";
+    EXPECT_GT(RootTop(), 0);
+    // The user's own hide while an object is active in place still counts.
+    ASSERT_EQ(BookOleSetBorderSpace(&widths), S_OK);
+    EXPECT_EQ(BookOleRestoreMenu(1), m_window);
+    EXPECT_TRUE(IsWindowVisible(m_bar)) << "the object's end gives the bars back";
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_HIDE_ICON_BAR, 0), 0);
+    Stop();
+    EXPECT_EQ(AppReadSettingInt(APP_SETTINGS_KEY, "GlyphTileShowing", -1, UTIL_PROFILE_USER), 0);
 }
 
 } // namespace
