@@ -11,6 +11,7 @@ struct BubbleMenuState {
     UINT item;
     POINT at;
     BOOL menuTimer;
+    BOOL selectAfterRest;   // the handler showing the next items at once is in place
 };
 
 // Made each time bubble help is turned on (zero-filled local memory).

@@ -47,6 +47,19 @@ HWND VisibleBubble() {
     return bubble && IsWindowVisible(bubble) ? bubble : nullptr;
 }
 
+// Width the bubble takes for a text, as the library measures it: within a few pixels.
+bool BubbleFits(HWND bubble, const std::string& text) {
+    RECT r;
+    GetWindowRect(bubble, &r);
+    HDC dc = GetDC(bubble);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &extent);
+    ReleaseDC(bubble, dc);
+    int width = r.right - r.left;
+    return width >= extent.cx && width <= extent.cx + 24;
+}
+
 std::string LoadText(UINT id) {
     char text[512] = "";
     LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
@@ -243,10 +256,32 @@ TEST_F(BubbleInProgram, MenuItemsExplainThemselvesAfterARestAndTheNextAtOnce) {
     g_pointer = {at.x + 2, at.y - 2};
     g_now = restStart + 1001;
     Tick(BUBBLE_TIMER_MENU);
-    ASSERT_TRUE(VisibleBubble()) << "a jitter of 2 pixels keeps the rest";
-    // The next item shows its own text at once.
+    HWND bubble = VisibleBubble();
+    ASSERT_TRUE(bubble) << "a jitter of 2 pixels keeps the rest";
+    EXPECT_TRUE(BubbleFits(bubble, LoadText(15330))) << "New book's text";
+    // The next item shows its own text at once, below where the pointer is now.
+    g_pointer = {at.x + 1, at.y + 20};
     SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(1002, 0), (LPARAM)file);
-    EXPECT_TRUE(VisibleBubble());
+    bubble = VisibleBubble();
+    ASSERT_TRUE(bubble);
+    EXPECT_EQ(FindWindowExA(nullptr, bubble, "TesBubble", nullptr), nullptr) << "one bubble, the item's";
+    EXPECT_TRUE(BubbleFits(bubble, LoadText(15331))) << "Open's text replaced New book's";
+    RECT r;
+    GetWindowRect(bubble, &r);
+    EXPECT_EQ(r.left, at.x + 1);
+    EXPECT_EQ(r.top, at.y + 20 + BUBBLE_BELOW_POINTER);
+    // A move of 3 pixels on the item starts a new rest: the bubble goes until it is over.
+    DWORD moved = g_now;
+    g_pointer = {at.x + 4, at.y + 20};
+    Tick(BUBBLE_TIMER_MENU);
+    EXPECT_FALSE(VisibleBubble()) << "a new rest, no bubble yet";
+    g_now = moved + 1001;
+    Tick(BUBBLE_TIMER_MENU);
+    bubble = VisibleBubble();
+    ASSERT_TRUE(bubble) << "the new rest's bubble";
+    GetWindowRect(bubble, &r);
+    EXPECT_EQ(r.left, at.x + 4);
+    EXPECT_TRUE(BubbleFits(bubble, LoadText(15331)));
     // A submenu ends the menu's bubbles.
     SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP), (LPARAM)file);
     EXPECT_FALSE(VisibleBubble());
@@ -317,19 +352,6 @@ std::string ListItemOf(const std::string& list, int number) {
         ++start;
     }
     return list.substr(start, list.find(',', start) - start);
-}
-
-// Width the bubble takes for a text, as the library measures it: within a few pixels.
-bool BubbleFits(HWND bubble, const std::string& text) {
-    RECT r;
-    GetWindowRect(bubble, &r);
-    HDC dc = GetDC(bubble);
-    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SIZE extent = {};
-    GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &extent);
-    ReleaseDC(bubble, dc);
-    int width = r.right - r.left;
-    return width >= extent.cx && width <= extent.cx + 24;
 }
 
 TEST_F(BubbleInProgram, AListCommandsObjectExplainsItselfWithItsItemOfTheSectionsList) {
