@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_data.h"
+#include "app_res.h"
 #include "book.h"
 #include "book/iconbar/iconbar.h"
 #include "book_handlers.h"
@@ -254,6 +255,54 @@ TEST_F(IconBarAttachFake, ClosingTheOptionsWithAnotherBubbleChoiceTogglesBubbleH
     BookIconBarNotify(m_book.Hwnd(), m_book.Data()->IconBarWindow, 0, 38, 0, nullptr);
     EXPECT_EQ(g_commands, (std::vector<UINT>{9002}));
     PumpRemoveCommandEvent(m_book.Hwnd(), 9002, spy);
+}
+
+std::vector<std::string> g_boxes;
+int RecordBox(HWND, const char* text, const char*, UINT) {
+    g_boxes.push_back(text ? text : "");
+    return IDOK;
+}
+int FailQuietly(PumpMsg*, uintptr_t*) { return PUMP_FAIL; }
+int FailSaying(PumpMsg*, uintptr_t*) {
+    UtilRaiseError(1, "Nothing to save here.");
+    return PUMP_FAIL;
+}
+
+// A button's command, or the bubble switch after the options, that fails is told to the
+// user, whether or not the failing handler left an error behind.
+TEST_F(IconBarAttachFake, AFailedCommandOfTheBarIsReportedWithOrWithoutAnError) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HWND window = m_book.Hwnd();
+    HWND control = m_book.Data()->IconBarWindow;
+    UtilMessageBoxHook old = UtilSetMessageBoxHook(RecordBox);
+    struct Case {
+        UINT command;
+        int code;
+        PumpHandlerProc handler;
+        const char* said;
+    };
+    const Case cases[] = {
+        {1004, 7, FailQuietly, nullptr},
+        {1004, 2, FailSaying, "Nothing to save here."},
+        {CMD_HELP_BUBBLES, 38, FailQuietly, nullptr},
+        {CMD_HELP_BUBBLES, 38, FailSaying, "Nothing to save here."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command * 100 + c.code);
+        g_boxes.clear();
+        PumpHandler* fail = PumpAddCommandEvent(window, c.command, PUMP_FRONT, nullptr, c.handler, nullptr);
+        ASSERT_TRUE(fail);
+        FakeControl::Pressed() = c.command;
+        if (c.code == 38) BookIconBarNotify(window, control, 0, 37, 0, nullptr);
+        BookIconBarNotify(window, control, 0, c.code, 0, nullptr);
+        PumpRemoveCommandEvent(window, c.command, fail);
+        ASSERT_EQ(g_boxes.size(), 1u) << "one report";
+        if (c.said) EXPECT_NE(g_boxes[0].find(c.said), std::string::npos) << g_boxes[0];
+        else EXPECT_FALSE(g_boxes[0].empty());
+        EXPECT_FALSE(UtilIsErrorPending());
+    }
+    FakeControl::Pressed() = 0;
+    UtilSetMessageBoxHook(old);
 }
 
 TEST_F(IconBarAttachFake, PressingALinkToolReleasesTheOthersWithoutLeavingLinkMode) {
