@@ -3,6 +3,7 @@
 // whose buttons send their commands to the book window.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "app_data.h"
 #include "app_res.h"
 #include "book.h"
+#include "book/bubble/bubble.h"
+#include "platform/iconbar/include/radadi90.h"
 #include "book/iconbar/iconbar.h"
 #include "book_handlers.h"
 #include "render/settings.h"
@@ -33,6 +36,14 @@ struct FakeControl {
         static std::string text;
         return text;
     }
+    static std::string& MacroName() {
+        static std::string text;
+        return text;
+    }
+    static GlyphHost& Host() {
+        static GlyphHost host;
+        return host;
+    }
     static UINT& Pressed() {
         static UINT command;
         return command;
@@ -46,6 +57,8 @@ struct FakeControl {
         Log().push_back({m, wp});
         if (m == 1123) Language() = (const char*)lp;
         if (m == 1039) Folder() = (const char*)lp;
+        if (m == 1063) MacroName() = (const char*)lp;
+        if (m == 1025 && lp) Host() = *(const GlyphHost*)lp;
         if (m == 1038) return Pressed();
         return m == Refuse() ? 0 : 1;
     }
@@ -124,8 +137,71 @@ TEST_F(IconBarAttachFake, TheControlIsToldItsLanguageHostFolderAndStartStepsInOr
         if (e.first == 1048) toggles.push_back(e.second);
     EXPECT_EQ(toggles, (std::vector<WPARAM>{15500, 15501, 15502, 15503}));
     EXPECT_EQ(FakeControl::Log()[4].second, 14u);
+    EXPECT_EQ(FakeControl::MacroName(), "\\macro.tbl");
+    EXPECT_EQ(FakeControl::Log()[9], std::make_pair(1115u, (WPARAM)0)) << "the general context";
     EXPECT_TRUE(m_book.Data()->IconBarReady);
     EXPECT_TRUE(m_book.Data()->IconBarLibrary);
+    // The host record: seven services over movable zeroed global memory, then the callback.
+    const GlyphHost& host = FakeControl::Host();
+    ASSERT_TRUE(host.allocate && host.reallocate && host.lock && host.unlock && host.size && host.release);
+    EXPECT_EQ(host.notify, &BookIconBarNotify);
+    HGLOBAL block = host.allocate(24);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(GlobalFlags(block) & GMEM_DISCARDED, 0u);
+    EXPECT_GE(host.size(block), (SIZE_T)24);
+    auto* bytes = (BYTE*)host.lock(block);
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(bytes, (BYTE*)block) << "a movable block is a handle, not its memory";
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(bytes[i], 0) << i;
+    bytes[0] = 7;
+    EXPECT_TRUE(host.unlock(block));
+    HGLOBAL grown = host.reallocate(block, 4096);
+    ASSERT_TRUE(grown);
+    EXPECT_GE(host.size(grown), (SIZE_T)4096);
+    bytes = (BYTE*)host.lock(grown);
+    EXPECT_EQ(bytes[0], 7) << "kept across the growth";
+    EXPECT_EQ(bytes[4000], 0) << "the growth is zeroed";
+    host.unlock(grown);
+    EXPECT_TRUE(host.release(grown));
+}
+
+// Bubble help's loading tells the bar whether its tips go with the bubbles.
+TEST_F(IconBarAttachFake, BubbleLoadingSwitchesTheBarsTipsAsTheSettingSays) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HMENU bar = CreateMenu();
+    HMENU help = CreatePopupMenu();
+    AppendMenuA(help, MF_STRING, CMD_HELP_BUBBLES, "Bubble help");
+    AppendMenuA(bar, MF_POPUP, (UINT_PTR)help, "Help");
+    SetMenu(m_book.Hwnd(), bar);
+    for (int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        UtilWriteProfileInt(APP_SETTINGS_KEY, "BubbleHelp", on, nullptr, UTIL_PROFILE_USER);
+        FakeControl::Log().clear();
+        BOOL loaded = FALSE;
+        try {
+            loaded = BookBubbleHelpLoad(m_book.Hwnd());
+        } catch (CTesException*) {
+            ADD_FAILURE() << "error " << UtilGetErrorCode() << " " << (UtilGetError() ? UtilGetError()->m_text : "");
+            UtilClearError();
+        }
+        ASSERT_TRUE(loaded);
+        std::vector<UINT> tips;
+        for (auto& e : FakeControl::Log())
+            if (e.first == 1102 || e.first == 1103) tips.push_back(e.first);
+        EXPECT_EQ(tips, std::vector<UINT>{on ? 1102u : 1103u});
+        // Turned off again (when on) and given back, as the window's end does.
+        if (on) {
+            EXPECT_TRUE(GetMenuState(bar, CMD_HELP_BUBBLES, MF_BYCOMMAND) & MF_CHECKED);
+            PumpMsg off = {};
+            off.window = m_book.Hwnd();
+            off.message = WM_COMMAND;
+            off.wParam = CMD_HELP_BUBBLES;
+            BookBubbleHelpCommand(&off, nullptr);
+            EXPECT_FALSE(GetMenuState(bar, CMD_HELP_BUBBLES, MF_BYCOMMAND) & MF_CHECKED);
+        }
+        BookBubbleHelpUnload(m_book.Hwnd());
+    }
+    UtilWriteProfileInt(APP_SETTINGS_KEY, "BubbleHelp", 1, nullptr, UTIL_PROFILE_USER);
 }
 
 TEST_F(IconBarAttachFake, AStartStepRefusedLeavesTheBarNotReady) {
@@ -146,6 +222,22 @@ TEST_F(IconBarAttachFake, NotificationsAnswerFromTheBookAndItsSettings) {
     const BYTE* palette = nullptr;
     EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 0, 45, 0, &palette), 1);
     ASSERT_TRUE(palette);
+    // The first 240 entries are the program's colours: 240 different ones, from black to
+    // white, six levels of red by eight of green by five of blue.
+    std::set<DWORD> colours;
+    std::set<BYTE> reds, greens, blues;
+    for (int i = 0; i < 240; ++i) {
+        colours.insert(RGB(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]));
+        reds.insert(palette[i * 3]);
+        greens.insert(palette[i * 3 + 1]);
+        blues.insert(palette[i * 3 + 2]);
+    }
+    EXPECT_EQ(colours.size(), 240u);
+    EXPECT_EQ(reds.size(), 6u);
+    EXPECT_EQ(greens.size(), 8u);
+    EXPECT_EQ(blues.size(), 5u);
+    EXPECT_EQ(RGB(palette[0], palette[1], palette[2]), RGB(0, 0, 0));
+    EXPECT_EQ(RGB(palette[239 * 3], palette[239 * 3 + 1], palette[239 * 3 + 2]), RGB(255, 255, 255));
     for (int i = 0; i < 16; ++i)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(palette[(240 + i) * 3 + k], palette[i * 3 + k]) << i;
     int count = 0;
@@ -178,6 +270,8 @@ TEST_F(IconBarAttachFake, NotificationsAnswerFromTheBookAndItsSettings) {
     RECT r = {};
     BookIconBarNotify(m_book.Hwnd(), control, 0, 16, (LPARAM)&r, nullptr);
     EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right, 400);
     EXPECT_EQ(r.bottom, 400);
     UtilWriteProfileString(APP_SETTINGS_KEY, "GlyphTileRect", "10,20,300,400", nullptr, UTIL_PROFILE_USER);
     BookIconBarNotify(m_book.Hwnd(), control, 0, 16, (LPARAM)&r, nullptr);
