@@ -15,6 +15,7 @@
 #include "platform/iconbar/include/radadi90.h"
 #include "book/iconbar/iconbar.h"
 #include "book_handlers.h"
+#include "goto_res.h"
 #include "render/settings.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -497,10 +498,22 @@ void SaveWindowShot(HWND window, const char* name) {
     ReleaseDC(nullptr, screen);
 }
 
-int g_commandSeen;
-int SeeCommand(PumpMsg* msg, uintptr_t*) {
-    g_commandSeen = (int)LOWORD(msg->wParam);
-    return PUMP_HANDLED;
+
+// The book's Go To dialog: a window it owns with the dialog's list of sections.
+struct GoToSearch {
+    HWND book;
+    HWND found;
+};
+BOOL CALLBACK LookForGoTo(HWND w, LPARAM p) {
+    auto* s = (GoToSearch*)p;
+    if (GetWindow(w, GW_OWNER) != s->book || !GetDlgItem(w, IDC_GOTO_SECTIONS)) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+HWND FindGoTo(HWND book) {
+    GoToSearch search = {book, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), LookForGoTo, (LPARAM)&search);
+    return search.found;
 }
 
 TEST(IconBarInProgram, TheGeneralBarStandsAboveTheBookAndItsButtonsSendTheirCommands) {
@@ -525,15 +538,18 @@ TEST(IconBarInProgram, TheGeneralBarStandsAboveTheBookAndItsButtonsSendTheirComm
     EXPECT_EQ(root->block.rect.top, r.bottom) << "the book's area starts below the bar";
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     SaveWindowShot(window, "iconbar-shot.bmp");
-    // The fifth button is Go To (2015): its press reaches the book window's command chain.
-    g_commandSeen = 0;
-    PumpHandler* spy = PumpAddCommandEvent(window, 2015, PUMP_FRONT, nullptr, SeeCommand, nullptr);
-    ASSERT_TRUE(spy);
+    // The fifth button is Go To (2015): its press opens the Go To dialog over the book.
     int px = 16 + 6;
     int x = 2 + 6 + 2 + 4 * (px + 2) + px / 2, y = 2 + px / 2; // after the grip
+    ASSERT_EQ(FindGoTo(window), nullptr);
     SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    EXPECT_EQ(g_commandSeen, 2015);
-    PumpRemoveCommandEvent(window, 2015, spy);
+    PumpPendingMessages();
+    HWND goTo = FindGoTo(window);
+    ASSERT_TRUE(goTo) << "the Go To dialog opened";
+    EXPECT_TRUE(IsWindowVisible(goTo));
+    SendMessageA(goTo, WM_COMMAND, IDCANCEL, 0);
+    PumpPendingMessages();
+    EXPECT_FALSE(IsWindow(goTo) && IsWindowVisible(goTo));
     // Hidden by 3006, the book takes the room back at the next layout.
     SendMessageA(window, WM_COMMAND, 3006, 0);
     EXPECT_FALSE(IsWindowVisible(bar));
