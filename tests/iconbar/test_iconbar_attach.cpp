@@ -15,6 +15,7 @@
 #include "platform/iconbar/include/radadi90.h"
 #include "book/iconbar/iconbar.h"
 #include "book_handlers.h"
+#include "dialogs.h"
 #include "goto_res.h"
 #include "render/settings.h"
 #include "start_fixture.h"
@@ -398,6 +399,38 @@ TEST_F(IconBarAttachFake, AFailedCommandOfTheBarIsReportedWithOrWithoutAnError) 
     }
     FakeControl::Pressed() = 0;
     UtilSetMessageBoxHook(old);
+}
+
+// Full screen hides each bar as it announces itself; the table holds twenty, and a
+// twenty-first bar is neither recorded nor hidden.
+TEST_F(IconBarAttachFake, ATwentyFirstBarIsIgnored) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HWND window = m_book.Hwnd();
+    HWND control = m_book.Data()->IconBarWindow;
+    m_book.Data()->FullScreen = TRUE;
+    FakeControl::Log().clear();
+    for (DWORD bar = 101; bar <= 121; ++bar) EXPECT_EQ(BookIconBarNotify(window, control, bar, 20, 0, nullptr), 1);
+    PumpPendingMessages();
+    m_book.Data()->FullScreen = FALSE;
+    std::vector<WPARAM> hidden;
+    for (auto& e : FakeControl::Log())
+        if (e.first == 1028) hidden.push_back(e.second);
+    ASSERT_EQ(hidden.size(), 20u);
+    EXPECT_EQ(hidden.front(), 101u);
+    EXPECT_EQ(hidden.back(), 120u);
+    EXPECT_GE(BookIconBarFind(120, nullptr), 0);
+    EXPECT_EQ(BookIconBarFind(121, nullptr), -1) << "not recorded";
+}
+
+// Picking an icon file: the Open dialog cancelled leaves the buffer empty and answers 0.
+TEST_F(IconBarAttachFake, ACancelledIconFilePickEmptiesTheBuffer) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    char buffer[1024] = "C:\\old\\icon.bmp";
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDCANCEL);
+    EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), m_book.Data()->IconBarWindow, 0, 49, (LPARAM)buffer, nullptr), 0);
+    EXPECT_EQ(dialogs.Count(), 1u) << "the Open dialog was shown";
+    EXPECT_STREQ(buffer, "");
 }
 
 TEST_F(IconBarAttachFake, PressingALinkToolReleasesTheOthersWithoutLeavingLinkMode) {
