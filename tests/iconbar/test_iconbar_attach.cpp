@@ -16,6 +16,7 @@
 #include "book/iconbar/iconbar.h"
 #include "book_handlers.h"
 #include "dialogs.h"
+#include "entry/entry_handlers.h"
 #include "goto_res.h"
 #include "render/settings.h"
 #include "start_fixture.h"
@@ -431,6 +432,33 @@ TEST_F(IconBarAttachFake, ACancelledIconFilePickEmptiesTheBuffer) {
     EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), m_book.Data()->IconBarWindow, 0, 49, (LPARAM)buffer, nullptr), 0);
     EXPECT_EQ(dialogs.Count(), 1u) << "the Open dialog was shown";
     EXPECT_STREQ(buffer, "");
+}
+
+// A link tool's state entered and left (5361 with 0, then nonzero) presses and releases its
+// button on the bar; the user letting go of the button afterwards goes back to the pointer.
+TEST_F(IconBarAttachFake, ALinkModeEnteredAndLeftPressesAndReleasesItsButton) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HWND window = m_book.Hwnd();
+    uintptr_t words[PUMP_CALLER_WORDS] = {0, 0, 0, 0, 15502};
+    PumpHandler* notify = PumpAddEventEvent(window, PUMP_MSG_LINK_MODE, PUMP_APPEND, words, LinkToolNotifyIconBar,
+                                            nullptr);
+    ASSERT_TRUE(notify);
+    g_commands.clear();
+    PumpHandler* pointer = PumpAddCommandEvent(window, 15500, PUMP_FRONT, nullptr, RecordCommand, nullptr);
+    FakeControl::Log().clear();
+    PumpRaiseEventEvent(window, PUMP_MSG_LINK_MODE, 0, 0, nullptr, nullptr);
+    PumpRaiseEventEvent(window, PUMP_MSG_LINK_MODE, 1, 0, nullptr, nullptr);
+    std::vector<std::pair<UINT, WPARAM>> sent;
+    for (auto& e : FakeControl::Log())
+        if (e.first == 1094 || e.first == 1095) sent.push_back(e);
+    EXPECT_EQ(sent, (std::vector<std::pair<UINT, WPARAM>>{{1094, 15502}, {1095, 15502}}));
+    // The user lets go of the button on the bar.
+    FakeControl::Pressed() = 15502;
+    BookIconBarNotify(window, m_book.Data()->IconBarWindow, 0, 8, 0, nullptr);
+    FakeControl::Pressed() = 0;
+    EXPECT_EQ(g_commands, (std::vector<UINT>{15500})) << "a user's release goes back to the pointer";
+    PumpRemoveCommandEvent(window, 15500, pointer);
+    PumpRemoveEventEvent(window, PUMP_MSG_LINK_MODE, notify);
 }
 
 TEST_F(IconBarAttachFake, PressingALinkToolReleasesTheOthersWithoutLeavingLinkMode) {
