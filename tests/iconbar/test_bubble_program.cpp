@@ -411,6 +411,41 @@ TEST_F(BubbleInProgram, AListCommandsObjectExplainsItselfWithItsItemOfTheSection
     }
 }
 
+// Items whose text the section gives: 1301 answers with its own text; other items with a
+// string that the current section's kind refines (the Address kind, string 72: 15410 → 15474).
+TEST_F(BubbleInProgram, SectionAnswersReachTheMenuItemsThroughTheirEvent) {
+    StartWith(1);
+    static const char kOwnText[] = "Opens the newest archive";
+    uintptr_t own[PUMP_CALLER_WORDS] = {0, 0, 0, 1301, (uintptr_t)kOwnText};
+    PumpHandler* answer = PumpAddEventEvent(m_window, PUMP_MSG_COMMAND_BUBBLE, PUMP_FRONT, own, AppToolbarQuery, nullptr);
+    ASSERT_TRUE(answer);
+    char* text = BubbleMenuItemText(m_window, 1301);
+    ASSERT_TRUE(text);
+    EXPECT_STREQ(text, kOwnText);
+    LocalFree(text);
+    PumpRemoveEventEvent(m_window, PUMP_MSG_COMMAND_BUBBLE, answer);
+
+    SectionInstance* address = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s && !address; s = s->next)
+        if (s->type == 1024 && !s->leafWord && s->sectionTable > 0) address = s;
+    ASSERT_TRUE(address) << "the new book has an Address section";
+    ASSERT_TRUE(BookTurnTo(m_window, 8, address, 0, 1)) << UtilGetErrorCode();
+    PumpPendingMessages();
+    ASSERT_EQ(BookGetCurrentSection(m_window), address);
+    char* kind = BookQueryObjectText(m_window, (PumpObject*)address, 4);
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(std::string(kind), LoadText(72));
+    HeapFree(GetProcessHeap(), 0, kind);
+    uintptr_t refined[PUMP_CALLER_WORDS] = {0, 0, 0, 7001, 15410};
+    answer = PumpAddEventEvent(m_window, PUMP_MSG_COMMAND_BUBBLE, PUMP_FRONT, refined, AppToolbarQuery, nullptr);
+    ASSERT_TRUE(answer);
+    text = BubbleMenuItemText(m_window, 7001);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(std::string(text), LoadText(15474));
+    LocalFree(text);
+    PumpRemoveEventEvent(m_window, PUMP_MSG_COMMAND_BUBBLE, answer);
+}
+
 TEST_F(BubbleInProgram, TogglingTenTimesAndTheWindowsEndLeaveTheLibraryUnloaded) {
     StartWith(1);
     for (int i = 0; i < 10; ++i) {
