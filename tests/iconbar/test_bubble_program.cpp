@@ -12,6 +12,7 @@
 #include "book_handlers.h"
 #include "book_window_links.h"
 #include "bookfile/section_instance.h"
+#include "sections/address/address.h"
 #include "sections/calendar/calendar.h"
 #include "render/settings.h"
 #include "start_fixture.h"
@@ -444,6 +445,90 @@ TEST_F(BubbleInProgram, SectionAnswersReachTheMenuItemsThroughTheirEvent) {
     EXPECT_EQ(std::string(text), LoadText(15474));
     LocalFree(text);
     PumpRemoveEventEvent(m_window, PUMP_MSG_COMMAND_BUBBLE, answer);
+}
+
+// "%1" of a format replaced by a text.
+std::string Formatted(UINT formatId, const std::string& text) {
+    std::string format = LoadText(formatId);
+    size_t at = format.find("%1");
+    return at == std::string::npos ? format : format.substr(0, at) + text + format.substr(at + 2);
+}
+
+int AnswerFromChild(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
+    lstrcpynA((char*)msg->lParam, "The child's own text", (int)msg->wParam + 1);
+    msg->result = 1;
+    return PUMP_HANDLED;
+}
+
+// An entry on the page explains itself by its section's word for it: a stored one invites a
+// double-click (kind 6), a new one says it is not saved (kind 7); a child under the pointer
+// that has its own text speaks first.
+TEST_F(BubbleInProgram, AnEntryExplainsItselfByItsSectionsWordStoredOrNew) {
+    StartWith(1);
+    SectionInstance* address = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s && !address; s = s->next)
+        if (s->type == 1024 && !s->leafWord && s->sectionTable > 0) address = s;
+    ASSERT_TRUE(address);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, address, 0, 1)) << UtilGetErrorCode();
+    PumpPendingMessages();
+    auto sectionText = [&](int kind) {
+        char* raw = BookQueryObjectText(m_window, (PumpObject*)address, kind);
+        std::string text = raw ? raw : "";
+        if (raw) HeapFree(GetProcessHeap(), 0, raw);
+        return text;
+    };
+    ASSERT_TRUE(BackFileBeginWrite(m_app->BookFile));
+    BackRecord stored = BackRecCreateEntry(address->sectionTable);
+    ASSERT_GT(stored, 0);
+    ASSERT_TRUE(BackFieldSet(stored, ADDR_F_LAST_NAME, "Adams", -1) && BackRecWrite(stored, 1));
+    BackFileEndWrite(m_app->BookFile, 1);
+    BackRecord fresh = BackRecCreateEntry(address->sectionTable);
+    ASSERT_GT(fresh, 0);
+    ASSERT_TRUE(BackRecIsStored(stored));
+    ASSERT_FALSE(BackRecIsStored(fresh));
+
+    PumpObject* root = PumpFindWindow(m_window)->record->root;
+    ASSERT_TRUE(PumpAddObjectTypeEvent(m_window, kTestType + 2, PUMP_FRONT, PUMP_MSG_BUBBLE_TEXT, AnswerFromChild));
+    struct Case {
+        BackRecord record;
+        UINT format;
+        int kind;
+    };
+    for (const Case& c : {Case{stored, 15260, 6}, Case{fresh, 15261, 7}}) {
+        SCOPED_TRACE(c.format);
+        struct PumpObjectAttributes tpl = {};
+        tpl.type = kTestType + 1;
+        tpl.id = 0x7400;
+        tpl.flags = PUMP_ATTR_SELECTABLE;
+        tpl.entry = (uintptr_t)c.record;
+        tpl.rect = {200, 200, 300, 260};
+        PumpObject* entry = PumpAppendChildObject(m_window, root, &tpl, nullptr, nullptr);
+        ASSERT_TRUE(entry);
+        char buffer[256] = "";
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.message = PUMP_MSG_BUBBLE_TEXT;
+        msg.wParam = sizeof buffer - 1;
+        msg.lParam = (LPARAM)buffer;
+        msg.pt = {250, 230};
+        EXPECT_EQ(BookBubbleTextForEntry(&msg, entry, entry->attributes), PUMP_HANDLED);
+        const std::string word = sectionText(c.kind);
+        ASSERT_FALSE(word.empty());
+        EXPECT_EQ(std::string(buffer), Formatted(c.format, word));
+        // A child under the pointer with a text of its own answers instead.
+        struct PumpObjectAttributes childTpl = {};
+        childTpl.type = kTestType + 2;
+        childTpl.id = 0x7401;
+        childTpl.rect = {210, 210, 290, 250};
+        PumpObject* child = PumpAppendChildObject(m_window, entry, &childTpl, nullptr, nullptr);
+        ASSERT_TRUE(child);
+        buffer[0] = 0;
+        EXPECT_EQ(BookBubbleTextForEntry(&msg, entry, entry->attributes), PUMP_HANDLED);
+        EXPECT_STREQ(buffer, "The child's own text");
+        PumpRemoveObject(m_window, entry);
+    }
+    BackRecClose(fresh, 0);
+    BackRecClose(stored, 0);
 }
 
 TEST_F(BubbleInProgram, TogglingTenTimesAndTheWindowsEndLeaveTheLibraryUnloaded) {
