@@ -531,6 +531,50 @@ TEST_F(BubbleInProgram, AnEntryExplainsItselfByItsSectionsWordStoredOrNew) {
     BackRecClose(stored, 0);
 }
 
+// F1 on a highlighted menu item asks for its topic: section items (7000–9000) by the kind of
+// the section that holds the focused entry.
+TEST_F(BubbleInProgram, F1OnAMenuItemFindsTheTopicOfTheFocusedEntrysSection) {
+    StartWith(1);
+    SectionInstance* address = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s && !address; s = s->next)
+        if (s->type == 1024 && !s->leafWord && s->sectionTable > 0) address = s;
+    ASSERT_TRUE(address);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, address, 0, 1)) << UtilGetErrorCode();
+    PumpPendingMessages();
+    ASSERT_TRUE(BackFileBeginWrite(m_app->BookFile));
+    BackRecord stored = BackRecCreateEntry(address->sectionTable);
+    ASSERT_GT(stored, 0);
+    ASSERT_TRUE(BackFieldSet(stored, ADDR_F_LAST_NAME, "Baker", -1) && BackRecWrite(stored, 1));
+    BackFileEndWrite(m_app->BookFile, 1);
+    PumpObject* root = PumpFindWindow(m_window)->record->root;
+    struct PumpObjectAttributes tpl = {};
+    tpl.type = kTestType + 3;
+    tpl.id = 0x7500;
+    tpl.flags = PUMP_ATTR_SELECTABLE;
+    tpl.entry = (uintptr_t)stored;
+    tpl.rect = {200, 200, 300, 260};
+    PumpObject* entry = PumpAppendChildObject(m_window, root, &tpl, nullptr, nullptr);
+    ASSERT_TRUE(entry);
+    UINT help = RegisterWindowMessageA("WM_TES_HELP");
+    HMENU file = GetSubMenu(GetMenu(m_window), 0);
+    auto topicOf = [&](UINT item) {
+        SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(item, 0), (LPARAM)file);
+        uintptr_t out[2] = {0, 0};
+        PumpMsg msg = {};
+        PumpRaiseEventEvent(m_window, help, 0, (LPARAM)out, nullptr, &msg);
+        SendMessageA(m_window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        return std::make_pair((int)out[1], (int)msg.result);
+    };
+    EXPECT_EQ(topicOf(7500).second, 0) << "no entry has the focus";
+    ASSERT_TRUE(PumpSetFocusObject(m_window, entry));
+    ASSERT_EQ(PumpFindWindow(m_window)->record->focused, entry);
+    EXPECT_EQ(topicOf(7500), std::make_pair(31, 200)) << "an Address entry has the focus";
+    EXPECT_EQ(topicOf(1500).second, 100);
+    EXPECT_EQ(topicOf(9050).second, 230);
+    PumpRemoveObject(m_window, entry);
+    BackRecClose(stored, 0);
+}
+
 TEST_F(BubbleInProgram, TogglingTenTimesAndTheWindowsEndLeaveTheLibraryUnloaded) {
     StartWith(1);
     for (int i = 0; i < 10; ++i) {
