@@ -157,6 +157,7 @@ struct AppData {
     RECT SavedWindowRect;
     BOOL FullScreen;
     BOOL SavedIconBarShown;
+    BOOL IconBarHiddenForObject;              // the bars gave their room to an object active in place
     DWORD FileRefreshTicks;                   // seconds counted by timer 25741
     DWORD FileRefreshDue;
     BOOL ServicesAttached;

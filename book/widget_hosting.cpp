@@ -298,7 +298,10 @@ HRESULT BookOleSetBorderSpace(const RECT* widths) {
     try {
         data->DateTrackerAllowed = FALSE;
         PumpHandler* guard = PumpAddEventEvent(book, WM_SIZE, PUMP_FRONT, nullptr, AnswerSizeHandled, nullptr);
-        if (data->IconBarShown) IconBarCommand(book, 3006, BookIconBarResetButtons);
+        if (data->IconBarShown) {
+            IconBarCommand(book, 3006, BookIconBarResetButtons);
+            data->IconBarHiddenForObject = !data->IconBarShown;
+        }
         if (guard) PumpRemoveEventEvent(book, WM_SIZE, guard);
         RECT client;
         GetClientRect(book, &client);
@@ -330,6 +333,7 @@ HWND BookOleRestoreMenu(int restore) {
         }
         SetMenu(book, menu);
         data->DateTrackerAllowed = TRUE;
+        data->IconBarHiddenForObject = FALSE;
         if (!data->IconBarShown && !IconBarCommand(book, 3007, BookIconBarUpdateButtons)) {
             ReportAndClear(book);
             return nullptr;

@@ -51,7 +51,9 @@ int AppHelpIdQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
         // The text comes later with the bubble's text event; only its size now.
         q->module = nullptr;
         q->stringId = 0;
-        char* list = BookQueryObjectText(msg->window, object, 8);
+        // A list command's list is its section's: the section the object is keyed to.
+        PumpObject* keyed = attr->keyData ? (PumpObject*)attr->keyData : object;
+        char* list = BookQueryObjectText(msg->window, keyed, 8);
         q->capacity = list && id >= 3050 ? (UINT)ItemLength(list, id - 3050) + 1 : 1;
         if (list) HeapFree(GetProcessHeap(), 0, list);
         return PUMP_HANDLED;

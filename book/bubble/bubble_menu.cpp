@@ -95,7 +95,10 @@ int MenuSelectAfterRest(PumpMsg* msg, uintptr_t* data) {
         return PUMP_HANDLED;
     }
     EndBubble(window, data);
-    if (item) ShowItem(window, (HMODULE)data[1], item);
+    if (!item) return PUMP_HANDLED;
+    // A rest started again on this item shows this item's text.
+    ((BubbleMenuState*)data[0])->item = item;
+    ShowItem(window, (HMODULE)data[1], item);
     return PUMP_HANDLED;
 }
 
@@ -104,16 +107,23 @@ int MenuRestTimer(PumpMsg* msg, uintptr_t* data) {
     auto* state = (BubbleMenuState*)data[0];
     POINT at = BubblePointer();
     if (abs(at.x - state->at.x) > kMenuJitter || abs(at.y - state->at.y) > kMenuJitter) {
+        // A new rest: the bubble of the old one goes, and the new one earns its own.
         state->at = at;
         state->restStart = BubbleNow();
+        if (state->shown) {
+            state->shown = FALSE;
+            EndBubble(msg->window, data);
+        }
         return PUMP_CONTINUE;
     }
     if (state->shown || BubbleNow() - state->restStart <= BUBBLE_REST_MS) return PUMP_CONTINUE;
     state->shown = TRUE;
     ShowItem(msg->window, (HMODULE)data[1], state->item);
+    if (state->selectAfterRest) return PUMP_CONTINUE;
     if (!PumpAddTransientEventEvent(msg->window, WM_MENUSELECT, PUMP_FRONT, data, MenuSelectAfterRest, nullptr,
                                     PUMP_MSG_MENU_BUBBLE_END))
         UtilRaiseError(1, "Pump failure in PumpAddTransientEventEvent");
+    state->selectAfterRest = TRUE;
     return PUMP_CONTINUE;
 }
 
@@ -158,6 +168,7 @@ int BubbleMenuEnd(PumpMsg* msg, uintptr_t* data) {
     state->item = 0;
     state->shown = FALSE;
     state->menuTimer = FALSE;
+    state->selectAfterRest = FALSE;
     EndBubble(msg->window, data);
     return PUMP_CONTINUE;
 }

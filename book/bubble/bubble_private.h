@@ -11,6 +11,7 @@ struct BubbleMenuState {
     UINT item;
     POINT at;
     BOOL menuTimer;
+    BOOL selectAfterRest;   // the handler showing the next items at once is in place
 };
 
 // Made each time bubble help is turned on (zero-filled local memory).
@@ -33,6 +34,8 @@ void BubbleShow(HWND window, HMODULE library, const char* text, POINT client);
 char* BubbleObjectText(HWND window, POINT client, PumpObject* only);
 // The text of a menu item's bubble, or none (LocalAlloc'd).
 char* BubbleMenuItemText(HWND window, UINT item);
+// A list command's item of its section's list (text kind 8); a LocalAlloc text or null.
+char* BubbleListItemText(HWND window, PumpObject* object, UINT id);
 // Sends 1029 or 1031 to the date tool bar when there is one.
 void BubbleTellDateTracker(HWND window, UINT message, WPARAM wParam);
 // The WM_MENUSELECT handler and the menu's end (5374), with caller data {state, library}.

@@ -100,7 +100,16 @@ char* BubbleObjectText(HWND window, POINT client, PumpObject* only) {
         PumpRaiseEventEvent(window, PUMP_MSG_BUBBLE_QUERY, 0, (LPARAM)&query, &client, &msg);
     }
     if (!query.hasText || !msg.result) return nullptr;
-    return AnsweredText(window, (PumpObject*)msg.result, query, client);
+    auto* answered = (PumpObject*)msg.result;
+    // The framework sizes a list command's text by its key data alone; the book knows
+    // which section's list it is.
+    if (!query.stringId && BookIsListCommandId(window, answered->attributes->id)) {
+        char* item = BubbleListItemText(window, answered, answered->attributes->id);
+        if (!item) return nullptr;
+        query.capacity = (UINT)lstrlenA(item) + 1;
+        LocalFree(item);
+    }
+    return AnsweredText(window, answered, query, client);
 }
 
 char* BubbleMenuItemText(HWND window, UINT item) {
@@ -121,7 +130,8 @@ char* BubbleMenuItemText(HWND window, UINT item) {
         return LoadOrNone(nullptr, stringId);
     case BUBBLE_TEXT_LIST_OBJECT: {
         PumpObject* object = PumpGetObjectFromID(window, item);
-        if (!object) return nullptr;
+        // Without an object of its own the item is explained by its section's list.
+        if (!object) return BookIsListCommandId(window, item) ? BubbleListItemText(window, nullptr, item) : nullptr;
         POINT at = BubblePointer();
         ScreenToClient(window, &at);
         return BubbleObjectText(window, at, object);
@@ -193,6 +203,59 @@ BOOL BookIsListCommandId(HWND window, UINT id) {
     return id >= 3050 && (int)id <= 3049 + count;
 }
 
+namespace {
+
+// The section whose list a list command stands for: the shown section the object is
+// keyed to, else the one the section's menu items were built from (left, then right).
+char* SectionListText(HWND window, PumpObject* object) {
+    AppData* data = AppGetData(window);
+    if (!data) return nullptr;
+    uintptr_t key = object ? object->attributes->keyData : 0;
+    SectionInstance* sides[2] = {data->LeftSection, data->RightSection};
+    for (SectionInstance* side : sides) {
+        if (side && key == (uintptr_t)side) return BookQueryObjectText(window, (PumpObject*)side, 8);
+    }
+    for (SectionInstance* side : sides) {
+        if (!side) continue;
+        if (char* text = BookQueryObjectText(window, (PumpObject*)side, 8)) return text;
+    }
+    return nullptr;
+}
+
+// Item `number`, counted from 1, of a comma-separated list; null for none.
+const char* ListItem(const char* list, UINT number, int* length) {
+    const char* p = list;
+    for (UINT i = 1; p && i < number; ++i) {
+        p = strchr(p, ',');
+        if (p) ++p;
+    }
+    if (!p) return nullptr;
+    const char* end = strchr(p, ',');
+    *length = end ? (int)(end - p) : lstrlenA(p);
+    return p;
+}
+
+} // namespace
+
+char* BubbleListItemText(HWND window, PumpObject* object, UINT id) {
+    char* list = SectionListText(window, object);
+    if (!list) return nullptr;
+    int length = 0;
+    const char* item = ListItem(list, id - 3049, &length);
+    char* text = nullptr;
+    if (item && length > 0) {
+        text = (char*)LocalAlloc(LMEM_FIXED, length + 1);
+        if (!text) {
+            HeapFree(GetProcessHeap(), 0, list);
+            UtilRaiseError(3, length + 1);
+        }
+        memcpy(text, item, length);
+        text[length] = 0;
+    }
+    HeapFree(GetProcessHeap(), 0, list);
+    return text;
+}
+
 int BookBubbleTextFromList(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     if (!BookIsListCommandId(msg->window, attr->id)) {
         msg->result = 0;
@@ -201,22 +264,9 @@ int BookBubbleTextFromList(PumpMsg* msg, PumpObject* object, struct PumpObjectAt
     char* buffer = (char*)msg->lParam;
     int capacity = (int)msg->wParam + 1;
     buffer[0] = 0;
-    char* list = BookQueryObjectText(msg->window, object, 8);
-    if (list) {
-        // Item (id - 3049), counted from 1, of the comma-separated list.
-        const char* p = list;
-        for (UINT i = 1; p && i < attr->id - 3049; ++i) {
-            p = strchr(p, ',');
-            if (p) ++p;
-        }
-        if (p) {
-            const char* end = strchr(p, ',');
-            int length = end ? (int)(end - p) : lstrlenA(p);
-            if (length > capacity - 1) length = capacity - 1;
-            memcpy(buffer, p, length);
-            buffer[length] = 0;
-        }
-        HeapFree(GetProcessHeap(), 0, list);
+    if (char* text = BubbleListItemText(msg->window, object, attr->id)) {
+        lstrcpynA(buffer, text, capacity);
+        LocalFree(text);
     }
     msg->result = 1;
     return PUMP_HANDLED;

@@ -93,12 +93,22 @@ int CustomiseCommand(PumpMsg* msg, uintptr_t*) {
     if (!data || !data->IconBarWindow) return PUMP_CONTINUE;
     const uintptr_t words[PUMP_CALLER_WORDS] = {0, 0, 0, kCustomiseHelpCode, kHelpTopic};
     PumpHandler* help = PumpAddEventEvent(window, HelpMessage(), PUMP_FRONT, words, AppResourceQuery, nullptr);
+    const BOOL shownBefore = data->IconBarShown;
+    IconBarContextState* context = BookIconBarContext();
     if (SendMessageA(data->IconBarWindow, kCustomise, 0, 0) == 1) {
-        IconBarContextState* context = BookIconBarContext();
         context->customising = 0;
         data->IconBarShown = TRUE;
         SendMessageA(data->IconBarWindow, kShowContext, (WPARAM)context->requested, 0);
         SendMessageA(data->IconBarWindow, kRecompute, 0, 0);
+        BookIconBarRelayout(window);
+    } else if (context->customising) {
+        // A cancelled dialog changed nothing: the bars are as they were, and a customise
+        // flag left set would keep every later context change from reaching them.
+        context->customising = 0;
+        data->IconBarShown = shownBefore;
+        // A section turned to meanwhile brings its bars now.
+        SendMessageA(data->IconBarWindow, kShowContext, (WPARAM)context->requested, 0);
+        BookIconBarRelayout(window);
     }
     if (help) PumpRemoveEventEvent(window, HelpMessage(), help);
     return PUMP_HANDLED;
@@ -203,9 +213,9 @@ void BookIconBarDestroy(HWND window) {
     AppData* data = AppGetData(window);
     if (!data) return;
     // The bars come back at the next start as the user last left them; full screen's
-    // hiding is its own and not the user's.
+    // hiding and an object's active in place are not the user's.
     if (data->IconBarReady) {
-        BOOL shown = data->FullScreen ? data->SavedIconBarShown : data->IconBarShown;
+        BOOL shown = data->FullScreen ? data->SavedIconBarShown : data->IconBarShown || data->IconBarHiddenForObject;
         AppWriteSettingInt(window, APP_SETTINGS_KEY, "GlyphTileShowing", shown ? 1 : 0, UTIL_PROFILE_USER);
     }
     if (data->IconBarWindow && IsWindow(data->IconBarWindow)) DestroyWindow(data->IconBarWindow);

@@ -61,6 +61,19 @@ LRESULT Nothing(NotifyCall&) { return 1; }
 LRESULT Zero(NotifyCall&) { return 0; }
 LRESULT Two(NotifyCall&) { return 2; }
 
+// Runs a command for the bar; a failure is told to the user, also one that left no error
+// behind to say what went wrong.
+void SendCommandReported(HWND window, UINT id, LPARAM lParam) {
+    try {
+        if (PumpRaiseEventEvent(window, WM_COMMAND, id, lParam, nullptr, nullptr)) return;
+        if (!UtilIsErrorPending()) UtilRaiseError(1, "The command could not be carried out.");
+        UtilReportError(window, UtilGetError(), -1);
+    } catch (CTesException* e) {
+        UtilReportError(window, e, -1);
+    }
+    UtilClearError();
+}
+
 LRESULT Pressed(NotifyCall& c) {
     UINT d = (UINT)SendMessageA(c.control, kPressedCommand, 0, 0);
     if (!d) d = kConfigure;
@@ -76,15 +89,7 @@ LRESULT Pressed(NotifyCall& c) {
         }
     }
     LPARAM bar = d >= 11000 && d <= 11004 ? (LPARAM)c.bar : 0;
-    try {
-        if (!PumpRaiseEventEvent(c.window, WM_COMMAND, d, bar, nullptr, nullptr) && UtilIsErrorPending()) {
-            UtilReportError(c.window, UtilGetError(), -1);
-            UtilClearError();
-        }
-    } catch (CTesException* e) {
-        UtilReportError(c.window, e, -1);
-        UtilClearError();
-    }
+    SendCommandReported(c.window, d, bar);
     return 1;
 }
 
@@ -219,14 +224,7 @@ LRESULT OptionsClosed(NotifyCall& c) {
     HMENU menu = GetMenu(c.window);
     BOOL checked = menu && (GetMenuState(menu, CMD_HELP_BUBBLES, MF_BYCOMMAND) & MF_CHECKED);
     BOOL option = SendMessageA(c.control, kBubbleOption, 0, 0) != 0;
-    if (option != checked) {
-        try {
-            PumpRaiseEventEvent(c.window, WM_COMMAND, CMD_HELP_BUBBLES, 0, nullptr, nullptr);
-        } catch (CTesException* e) {
-            UtilReportError(c.window, e, -1);
-            UtilClearError();
-        }
-    }
+    if (option != checked) SendCommandReported(c.window, CMD_HELP_BUBBLES, 0);
     return 1;
 }
 

@@ -247,6 +247,8 @@ LRESULT GlyphCustomise(GlyphControl* c) {
     if (!c->host) return 0;
     Editing editing;
     editing.c = c;
+    // The host holds its bars still while the user customises them.
+    GlyphNotify(c, 0, 36);
     INT_PTR answer = DialogBoxParamA(g_glyphInstance, MAKEINTRESOURCEA(IDD_GLYPH_CUSTOMISE), c->host, CustomiseProc,
                                      (LPARAM)&editing);
     if (answer == -1) return 0;

@@ -260,7 +260,7 @@ TEST_F(GlyphCustomise, CancelLeavesBarsAndTableAsTheyWereAndHelpIsAskedWhileItIs
     EXPECT_EQ(available, InstalledToolsBut({1004, 2001, 2015, 8000}, {"Bold"}))
         << "every tool of the table and of the installed table not on the bar";
     EXPECT_EQ(names, (std::vector<std::string>{"Every page: General"})) << "the general context named by the host";
-    EXPECT_EQ(Codes(), (std::vector<int>{31, 41, 32})) << "opened, help asked, closed; nothing else";
+    EXPECT_EQ(Codes(), (std::vector<int>{36, 31, 41, 32})) << "began, opened, help asked, closed; nothing else";
     EXPECT_EQ(ReadText(Table()), std::string(kTable));
     EXPECT_EQ(Commands(bar, 16), (std::vector<UINT>{1004, 2001, 2015}));
     RECT r;
@@ -290,7 +290,7 @@ TEST_F(GlyphCustomise, OkChangesTheBarsTellsTheHostInOrderAndTheTableReadsBack) 
     });
     EXPECT_EQ(SendMessageA(control, 1036, 0, 0), 1);
     std::vector<int> codes = Codes();
-    EXPECT_EQ(codes, (std::vector<int>{31, 10, 15, 38, 4})) << "opened, images, size written, closed, bars moved";
+    EXPECT_EQ(codes, (std::vector<int>{36, 31, 10, 15, 38, 4})) << "began, opened, images, size written, closed, bars moved";
     for (const Call& c : g_calls) {
         if (c.code == 10) {
             EXPECT_EQ(c.value, 3) << "the large images asked for";
@@ -332,7 +332,7 @@ TEST_F(GlyphCustomise, OkChangesTheBarsTellsTheHostInOrderAndTheTableReadsBack) 
     g_calls.clear();
     EXPECT_EQ(SendMessageA(again, 1036, 0, 0), 1);
     EXPECT_EQ(ReadText(Table()), written);
-    EXPECT_EQ(Codes(), (std::vector<int>{31, 38, 4})) << "no size asked for when it stays";
+    EXPECT_EQ(Codes(), (std::vector<int>{36, 31, 38, 4})) << "no size asked for when it stays";
 }
 
 TEST_F(GlyphCustomise, AContextWithoutABarGetsOneWithItsFirstButton) {

@@ -3,14 +3,21 @@
 // whose buttons send their commands to the book window.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app_data.h"
+#include "app_res.h"
 #include "book.h"
+#include "book/bubble/bubble.h"
+#include "platform/iconbar/include/radadi90.h"
 #include "book/iconbar/iconbar.h"
 #include "book_handlers.h"
+#include "dialogs.h"
+#include "entry/entry_handlers.h"
+#include "goto_res.h"
 #include "render/settings.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -32,6 +39,14 @@ struct FakeControl {
         static std::string text;
         return text;
     }
+    static std::string& MacroName() {
+        static std::string text;
+        return text;
+    }
+    static GlyphHost& Host() {
+        static GlyphHost host;
+        return host;
+    }
     static UINT& Pressed() {
         static UINT command;
         return command;
@@ -45,6 +60,8 @@ struct FakeControl {
         Log().push_back({m, wp});
         if (m == 1123) Language() = (const char*)lp;
         if (m == 1039) Folder() = (const char*)lp;
+        if (m == 1063) MacroName() = (const char*)lp;
+        if (m == 1025 && lp) Host() = *(const GlyphHost*)lp;
         if (m == 1038) return Pressed();
         return m == Refuse() ? 0 : 1;
     }
@@ -123,8 +140,71 @@ TEST_F(IconBarAttachFake, TheControlIsToldItsLanguageHostFolderAndStartStepsInOr
         if (e.first == 1048) toggles.push_back(e.second);
     EXPECT_EQ(toggles, (std::vector<WPARAM>{15500, 15501, 15502, 15503}));
     EXPECT_EQ(FakeControl::Log()[4].second, 14u);
+    EXPECT_EQ(FakeControl::MacroName(), "\\macro.tbl");
+    EXPECT_EQ(FakeControl::Log()[9], std::make_pair(1115u, (WPARAM)0)) << "the general context";
     EXPECT_TRUE(m_book.Data()->IconBarReady);
     EXPECT_TRUE(m_book.Data()->IconBarLibrary);
+    // The host record: seven services over movable zeroed global memory, then the callback.
+    const GlyphHost& host = FakeControl::Host();
+    ASSERT_TRUE(host.allocate && host.reallocate && host.lock && host.unlock && host.size && host.release);
+    EXPECT_EQ(host.notify, &BookIconBarNotify);
+    HGLOBAL block = host.allocate(24);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(GlobalFlags(block) & GMEM_DISCARDED, 0u);
+    EXPECT_GE(host.size(block), (SIZE_T)24);
+    auto* bytes = (BYTE*)host.lock(block);
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(bytes, (BYTE*)block) << "a movable block is a handle, not its memory";
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(bytes[i], 0) << i;
+    bytes[0] = 7;
+    EXPECT_TRUE(host.unlock(block));
+    HGLOBAL grown = host.reallocate(block, 4096);
+    ASSERT_TRUE(grown);
+    EXPECT_GE(host.size(grown), (SIZE_T)4096);
+    bytes = (BYTE*)host.lock(grown);
+    EXPECT_EQ(bytes[0], 7) << "kept across the growth";
+    EXPECT_EQ(bytes[4000], 0) << "the growth is zeroed";
+    host.unlock(grown);
+    EXPECT_TRUE(host.release(grown));
+}
+
+// Bubble help's loading tells the bar whether its tips go with the bubbles.
+TEST_F(IconBarAttachFake, BubbleLoadingSwitchesTheBarsTipsAsTheSettingSays) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HMENU bar = CreateMenu();
+    HMENU help = CreatePopupMenu();
+    AppendMenuA(help, MF_STRING, CMD_HELP_BUBBLES, "Bubble help");
+    AppendMenuA(bar, MF_POPUP, (UINT_PTR)help, "Help");
+    SetMenu(m_book.Hwnd(), bar);
+    for (int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        UtilWriteProfileInt(APP_SETTINGS_KEY, "BubbleHelp", on, nullptr, UTIL_PROFILE_USER);
+        FakeControl::Log().clear();
+        BOOL loaded = FALSE;
+        try {
+            loaded = BookBubbleHelpLoad(m_book.Hwnd());
+        } catch (CTesException*) {
+            ADD_FAILURE() << "error " << UtilGetErrorCode() << " " << (UtilGetError() ? UtilGetError()->m_text : "");
+            UtilClearError();
+        }
+        ASSERT_TRUE(loaded);
+        std::vector<UINT> tips;
+        for (auto& e : FakeControl::Log())
+            if (e.first == 1102 || e.first == 1103) tips.push_back(e.first);
+        EXPECT_EQ(tips, std::vector<UINT>{on ? 1102u : 1103u});
+        // Turned off again (when on) and given back, as the window's end does.
+        if (on) {
+            EXPECT_TRUE(GetMenuState(bar, CMD_HELP_BUBBLES, MF_BYCOMMAND) & MF_CHECKED);
+            PumpMsg off = {};
+            off.window = m_book.Hwnd();
+            off.message = WM_COMMAND;
+            off.wParam = CMD_HELP_BUBBLES;
+            BookBubbleHelpCommand(&off, nullptr);
+            EXPECT_FALSE(GetMenuState(bar, CMD_HELP_BUBBLES, MF_BYCOMMAND) & MF_CHECKED);
+        }
+        BookBubbleHelpUnload(m_book.Hwnd());
+    }
+    UtilWriteProfileInt(APP_SETTINGS_KEY, "BubbleHelp", 1, nullptr, UTIL_PROFILE_USER);
 }
 
 TEST_F(IconBarAttachFake, AStartStepRefusedLeavesTheBarNotReady) {
@@ -145,6 +225,22 @@ TEST_F(IconBarAttachFake, NotificationsAnswerFromTheBookAndItsSettings) {
     const BYTE* palette = nullptr;
     EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), control, 0, 45, 0, &palette), 1);
     ASSERT_TRUE(palette);
+    // The first 240 entries are the program's colours: 240 different ones, from black to
+    // white, six levels of red by eight of green by five of blue.
+    std::set<DWORD> colours;
+    std::set<BYTE> reds, greens, blues;
+    for (int i = 0; i < 240; ++i) {
+        colours.insert(RGB(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]));
+        reds.insert(palette[i * 3]);
+        greens.insert(palette[i * 3 + 1]);
+        blues.insert(palette[i * 3 + 2]);
+    }
+    EXPECT_EQ(colours.size(), 240u);
+    EXPECT_EQ(reds.size(), 6u);
+    EXPECT_EQ(greens.size(), 8u);
+    EXPECT_EQ(blues.size(), 5u);
+    EXPECT_EQ(RGB(palette[0], palette[1], palette[2]), RGB(0, 0, 0));
+    EXPECT_EQ(RGB(palette[239 * 3], palette[239 * 3 + 1], palette[239 * 3 + 2]), RGB(255, 255, 255));
     for (int i = 0; i < 16; ++i)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(palette[(240 + i) * 3 + k], palette[i * 3 + k]) << i;
     int count = 0;
@@ -177,6 +273,8 @@ TEST_F(IconBarAttachFake, NotificationsAnswerFromTheBookAndItsSettings) {
     RECT r = {};
     BookIconBarNotify(m_book.Hwnd(), control, 0, 16, (LPARAM)&r, nullptr);
     EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right, 400);
     EXPECT_EQ(r.bottom, 400);
     UtilWriteProfileString(APP_SETTINGS_KEY, "GlyphTileRect", "10,20,300,400", nullptr, UTIL_PROFILE_USER);
     BookIconBarNotify(m_book.Hwnd(), control, 0, 16, (LPARAM)&r, nullptr);
@@ -254,6 +352,113 @@ TEST_F(IconBarAttachFake, ClosingTheOptionsWithAnotherBubbleChoiceTogglesBubbleH
     BookIconBarNotify(m_book.Hwnd(), m_book.Data()->IconBarWindow, 0, 38, 0, nullptr);
     EXPECT_EQ(g_commands, (std::vector<UINT>{9002}));
     PumpRemoveCommandEvent(m_book.Hwnd(), 9002, spy);
+}
+
+std::vector<std::string> g_boxes;
+int RecordBox(HWND, const char* text, const char*, UINT) {
+    g_boxes.push_back(text ? text : "");
+    return IDOK;
+}
+int FailQuietly(PumpMsg*, uintptr_t*) { return PUMP_FAIL; }
+int FailSaying(PumpMsg*, uintptr_t*) {
+    UtilRaiseError(1, "Nothing to save here.");
+    return PUMP_FAIL;
+}
+
+// A button's command, or the bubble switch after the options, that fails is told to the
+// user, whether or not the failing handler left an error behind.
+TEST_F(IconBarAttachFake, AFailedCommandOfTheBarIsReportedWithOrWithoutAnError) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HWND window = m_book.Hwnd();
+    HWND control = m_book.Data()->IconBarWindow;
+    UtilMessageBoxHook old = UtilSetMessageBoxHook(RecordBox);
+    struct Case {
+        UINT command;
+        int code;
+        PumpHandlerProc handler;
+        const char* said;
+    };
+    const Case cases[] = {
+        {1004, 7, FailQuietly, nullptr},
+        {1004, 2, FailSaying, "Nothing to save here."},
+        {CMD_HELP_BUBBLES, 38, FailQuietly, nullptr},
+        {CMD_HELP_BUBBLES, 38, FailSaying, "Nothing to save here."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command * 100 + c.code);
+        g_boxes.clear();
+        PumpHandler* fail = PumpAddCommandEvent(window, c.command, PUMP_FRONT, nullptr, c.handler, nullptr);
+        ASSERT_TRUE(fail);
+        FakeControl::Pressed() = c.command;
+        if (c.code == 38) BookIconBarNotify(window, control, 0, 37, 0, nullptr);
+        BookIconBarNotify(window, control, 0, c.code, 0, nullptr);
+        PumpRemoveCommandEvent(window, c.command, fail);
+        ASSERT_EQ(g_boxes.size(), 1u) << "one report";
+        if (c.said) EXPECT_NE(g_boxes[0].find(c.said), std::string::npos) << g_boxes[0];
+        else EXPECT_FALSE(g_boxes[0].empty());
+        EXPECT_FALSE(UtilIsErrorPending());
+    }
+    FakeControl::Pressed() = 0;
+    UtilSetMessageBoxHook(old);
+}
+
+// Full screen hides each bar as it announces itself; the table holds twenty, and a
+// twenty-first bar is neither recorded nor hidden.
+TEST_F(IconBarAttachFake, ATwentyFirstBarIsIgnored) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HWND window = m_book.Hwnd();
+    HWND control = m_book.Data()->IconBarWindow;
+    m_book.Data()->FullScreen = TRUE;
+    FakeControl::Log().clear();
+    for (DWORD bar = 101; bar <= 121; ++bar) EXPECT_EQ(BookIconBarNotify(window, control, bar, 20, 0, nullptr), 1);
+    PumpPendingMessages();
+    m_book.Data()->FullScreen = FALSE;
+    std::vector<WPARAM> hidden;
+    for (auto& e : FakeControl::Log())
+        if (e.first == 1028) hidden.push_back(e.second);
+    ASSERT_EQ(hidden.size(), 20u);
+    EXPECT_EQ(hidden.front(), 101u);
+    EXPECT_EQ(hidden.back(), 120u);
+    EXPECT_GE(BookIconBarFind(120, nullptr), 0);
+    EXPECT_EQ(BookIconBarFind(121, nullptr), -1) << "not recorded";
+}
+
+// Picking an icon file: the Open dialog cancelled leaves the buffer empty and answers 0.
+TEST_F(IconBarAttachFake, ACancelledIconFilePickEmptiesTheBuffer) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    char buffer[1024] = "C:\\old\\icon.bmp";
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDCANCEL);
+    EXPECT_EQ(BookIconBarNotify(m_book.Hwnd(), m_book.Data()->IconBarWindow, 0, 49, (LPARAM)buffer, nullptr), 0);
+    EXPECT_EQ(dialogs.Count(), 1u) << "the Open dialog was shown";
+    EXPECT_STREQ(buffer, "");
+}
+
+// A link tool's state entered and left (5361 with 0, then nonzero) presses and releases its
+// button on the bar; the user letting go of the button afterwards goes back to the pointer.
+TEST_F(IconBarAttachFake, ALinkModeEnteredAndLeftPressesAndReleasesItsButton) {
+    ASSERT_TRUE(BookIconBarAttach(m_book.Hwnd()));
+    HWND window = m_book.Hwnd();
+    uintptr_t words[PUMP_CALLER_WORDS] = {0, 0, 0, 0, 15502};
+    PumpHandler* notify = PumpAddEventEvent(window, PUMP_MSG_LINK_MODE, PUMP_APPEND, words, LinkToolNotifyIconBar,
+                                            nullptr);
+    ASSERT_TRUE(notify);
+    g_commands.clear();
+    PumpHandler* pointer = PumpAddCommandEvent(window, 15500, PUMP_FRONT, nullptr, RecordCommand, nullptr);
+    FakeControl::Log().clear();
+    PumpRaiseEventEvent(window, PUMP_MSG_LINK_MODE, 0, 0, nullptr, nullptr);
+    PumpRaiseEventEvent(window, PUMP_MSG_LINK_MODE, 1, 0, nullptr, nullptr);
+    std::vector<std::pair<UINT, WPARAM>> sent;
+    for (auto& e : FakeControl::Log())
+        if (e.first == 1094 || e.first == 1095) sent.push_back(e);
+    EXPECT_EQ(sent, (std::vector<std::pair<UINT, WPARAM>>{{1094, 15502}, {1095, 15502}}));
+    // The user lets go of the button on the bar.
+    FakeControl::Pressed() = 15502;
+    BookIconBarNotify(window, m_book.Data()->IconBarWindow, 0, 8, 0, nullptr);
+    FakeControl::Pressed() = 0;
+    EXPECT_EQ(g_commands, (std::vector<UINT>{15500})) << "a user's release goes back to the pointer";
+    PumpRemoveCommandEvent(window, 15500, pointer);
+    PumpRemoveEventEvent(window, PUMP_MSG_LINK_MODE, notify);
 }
 
 TEST_F(IconBarAttachFake, PressingALinkToolReleasesTheOthersWithoutLeavingLinkMode) {
@@ -354,10 +559,22 @@ void SaveWindowShot(HWND window, const char* name) {
     ReleaseDC(nullptr, screen);
 }
 
-int g_commandSeen;
-int SeeCommand(PumpMsg* msg, uintptr_t*) {
-    g_commandSeen = (int)LOWORD(msg->wParam);
-    return PUMP_HANDLED;
+
+// The book's Go To dialog: a window it owns with the dialog's list of sections.
+struct GoToSearch {
+    HWND book;
+    HWND found;
+};
+BOOL CALLBACK LookForGoTo(HWND w, LPARAM p) {
+    auto* s = (GoToSearch*)p;
+    if (GetWindow(w, GW_OWNER) != s->book || !GetDlgItem(w, IDC_GOTO_SECTIONS)) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+HWND FindGoTo(HWND book) {
+    GoToSearch search = {book, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), LookForGoTo, (LPARAM)&search);
+    return search.found;
 }
 
 TEST(IconBarInProgram, TheGeneralBarStandsAboveTheBookAndItsButtonsSendTheirCommands) {
@@ -382,15 +599,18 @@ TEST(IconBarInProgram, TheGeneralBarStandsAboveTheBookAndItsButtonsSendTheirComm
     EXPECT_EQ(root->block.rect.top, r.bottom) << "the book's area starts below the bar";
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     SaveWindowShot(window, "iconbar-shot.bmp");
-    // The fifth button is Go To (2015): its press reaches the book window's command chain.
-    g_commandSeen = 0;
-    PumpHandler* spy = PumpAddCommandEvent(window, 2015, PUMP_FRONT, nullptr, SeeCommand, nullptr);
-    ASSERT_TRUE(spy);
+    // The fifth button is Go To (2015): its press opens the Go To dialog over the book.
     int px = 16 + 6;
     int x = 2 + 6 + 2 + 4 * (px + 2) + px / 2, y = 2 + px / 2; // after the grip
+    ASSERT_EQ(FindGoTo(window), nullptr);
     SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    EXPECT_EQ(g_commandSeen, 2015);
-    PumpRemoveCommandEvent(window, 2015, spy);
+    PumpPendingMessages();
+    HWND goTo = FindGoTo(window);
+    ASSERT_TRUE(goTo) << "the Go To dialog opened";
+    EXPECT_TRUE(IsWindowVisible(goTo));
+    SendMessageA(goTo, WM_COMMAND, IDCANCEL, 0);
+    PumpPendingMessages();
+    EXPECT_FALSE(IsWindow(goTo) && IsWindowVisible(goTo));
     // Hidden by 3006, the book takes the room back at the next layout.
     SendMessageA(window, WM_COMMAND, 3006, 0);
     EXPECT_FALSE(IsWindowVisible(bar));

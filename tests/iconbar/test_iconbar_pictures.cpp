@@ -16,6 +16,9 @@
 #include "app_res.h"
 #include "book.h"
 #include "book/iconbar/iconbar.h"
+#include "book_widget.h"
+#include "dialogs.h"
+#include "icon_bar_context.h"
 #include "book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "render/settings.h"
@@ -545,6 +548,56 @@ TEST_F(IconBarOnScreen, HiddenBarsGiveTheBookTheirRoomAtOnceAndStayHiddenUntilSh
     SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_SHOW_ICON_BAR, 0), 0);
     EXPECT_TRUE(IsWindowVisible(m_bar));
     EXPECT_EQ(RootTop(), height);
+}
+
+TEST_F(IconBarOnScreen, ProgramEndingWhileAnObjectIsActiveInPlaceKeepsTheBarsForTheNextStart) {
+    Start();
+    ASSERT_TRUE(IsWindowVisible(m_bar));
+    // An object active in place takes the bars' room: the bars hide, not by the user.
+    RECT widths = {0, 30, 0, 0};
+    ASSERT_EQ(BookOleSetBorderSpace(&widths), S_OK);
+    EXPECT_FALSE(IsWindowVisible(m_bar));
+    EXPECT_FALSE(m_app->IconBarShown);
+    Stop();
+    EXPECT_EQ(AppReadSettingInt(APP_SETTINGS_KEY, "GlyphTileShowing", -1, UTIL_PROFILE_USER), 1);
+    Start();
+    PumpPendingMessages();
+    EXPECT_TRUE(IsWindowVisible(m_bar)) << "the bars come back at the next start";
+    EXPECT_GT(RootTop(), 0);
+    // The user's own hide while an object is active in place still counts.
+    ASSERT_EQ(BookOleSetBorderSpace(&widths), S_OK);
+    EXPECT_EQ(BookOleRestoreMenu(1), m_window);
+    EXPECT_TRUE(IsWindowVisible(m_bar)) << "the object's end gives the bars back";
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_HIDE_ICON_BAR, 0), 0);
+    Stop();
+    EXPECT_EQ(AppReadSettingInt(APP_SETTINGS_KEY, "GlyphTileShowing", -1, UTIL_PROFILE_USER), 0);
+}
+
+TEST_F(IconBarOnScreen, ACancelledCustomiseLeavesTheBarsAsTheyWereAndFollowingTheSections) {
+    Start();
+    const int top = RootTop();
+    ASSERT_GT(top, 0);
+    TesScriptedDialogs dialogs;
+    bool customisingWhileOpen = false;
+    BOOL shownWhileOpen = TRUE;
+    dialogs.Answer(IDCANCEL, [&](HWND) {
+        customisingWhileOpen = BookIconBarContext()->customising != 0;
+        shownWhileOpen = m_app->IconBarShown;
+    });
+    SendMessageA(m_window, WM_COMMAND, 1012, 0);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_TRUE(customisingWhileOpen) << "the library told the book customising began";
+    EXPECT_FALSE(shownWhileOpen);
+    EXPECT_FALSE(BookIconBarContext()->customising) << "the cancelled dialog ended it";
+    EXPECT_TRUE(m_app->IconBarShown);
+    EXPECT_TRUE(IsWindowVisible(m_bar));
+    EXPECT_EQ(RootTop(), top) << "the book keeps its place below the bar";
+    ShowSectionOfType(m_window, 1282);
+    HWND notepad = FindWindowExA(m_window, nullptr, "TesGlyphTileBar", "Notepad");
+    ASSERT_TRUE(notepad);
+    EXPECT_TRUE(IsWindowVisible(notepad)) << "a Notepad page still brings its bar";
+    ShowSectionOfType(m_window, 256);
+    EXPECT_FALSE(IsWindowVisible(notepad));
 }
 
 } // namespace
