@@ -38,7 +38,9 @@ int MenuHelpAnswer(PumpMsg* msg, uintptr_t* data) {
     out[0] = (uintptr_t)UtilGetResourceModule();
     out[1] = kHelpFileCode;
     msg->result = BookBubbleHelpTopic((UINT)data[2], FocusedSectionType(msg->window));
-    return PUMP_CONTINUE;
+    // While an item is highlighted F1 is about that item: one without a topic answers none,
+    // rather than the topic of the section in front.
+    return PUMP_HANDLED;
 }
 
 // Ends the previous item's help answer and, for a plain item, adds the new one's.
