@@ -48,6 +48,9 @@ int BookIconBarLayout(PumpMsg* msg, uintptr_t* data);
 // Test seam: how a companion program is started (path beside the program, arguments).
 typedef BOOL (*IconBarStartProc)(HWND owner, const char* file, const char* args);
 void BookLaunchSetStarter(IconBarStartProc start);
+// Test seam: how the control's library is loaded (each path tried in turn); none: LoadLibraryA.
+typedef HMODULE (*IconBarLoadProc)(const char* path);
+void BookIconBarSetLoader(IconBarLoadProc load);
 
 // The control's notification callback (the host record's seventh service): the book
 // window, the control, the bar that calls, its code, a value and an out pointer.

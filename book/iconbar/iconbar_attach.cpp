@@ -54,6 +54,10 @@ UINT HelpMessage() {
     return message;
 }
 
+IconBarLoadProc g_load;
+
+HMODULE LoadLibraryByPath(const char* path) { return g_load ? g_load(path) : LoadLibraryA(path); }
+
 HMODULE LoadControlLibrary() {
     char folder[MAX_PATH] = "";
     char fallback[MAX_PATH] = "";
@@ -62,8 +66,8 @@ HMODULE LoadControlLibrary() {
     std::string path = folder;
     if (!path.empty() && path.back() != '\\') path += '\\';
     path += ICON_BAR_LIBRARY_NAME;
-    HMODULE library = LoadLibraryA(path.c_str());
-    if (!library) library = LoadLibraryA(ICON_BAR_LIBRARY_NAME);
+    HMODULE library = LoadLibraryByPath(path.c_str());
+    if (!library) library = LoadLibraryByPath(ICON_BAR_LIBRARY_NAME);
     if (!library) UtilRaiseError(38, ICON_BAR_LIBRARY_NAME, 0);
     return library;
 }
@@ -149,6 +153,8 @@ int BookIconBarCommandFilter(PumpMsg* msg, uintptr_t*) {
 }
 
 HWND BookIconBarRememberedWindow(void) { return g_remembered; }
+
+void BookIconBarSetLoader(IconBarLoadProc load) { g_load = load; }
 
 BOOL BookIconBarAttach(HWND window) {
     AppData* data = AppGetData(window);

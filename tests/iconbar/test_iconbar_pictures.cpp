@@ -19,6 +19,7 @@
 #include "book_widget.h"
 #include "dialogs.h"
 #include "icon_bar_context.h"
+#include "message_boxes.h"
 #include "book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "render/settings.h"
@@ -291,6 +292,9 @@ TEST(IconBarControl, TakesOnlyAStripOfAButtonSizeAndAButtonWithoutAPictureKeepsA
 class IconBarOnScreen : public testing::Test {
 protected:
     void Start() {
+        // The real pointer rests off the window: one an earlier test left on a button would
+        // start that button's rest, and so its tip over the bar, before the test points.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         UnregisterClassA("PkBook", GetModuleHandleA(nullptr));
         ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &m_window), 1);
         m_app = AppGetData(m_window);
@@ -352,16 +356,31 @@ TEST_F(IconBarOnScreen, TheGeneralBarsButtonsShowTheirPicturesInTheTablesOrderAt
         RECT r = BarOnScreen();
         Pixels strip = Strip(size == 3 ? "ftesi8EN.dll" : "ftesivEN.dll");
         ASSERT_GT(strip.height, 0);
-        // The display server may show a window a moment after it was painted.
-        PumpUntil([&] { return FindCell(FromScreen(r), strip, 0) >= 0; }, 2000);
-        Pixels seen = FromScreen(r);
-        int last = -1;
-        for (const MacroRow& row : InstalledMacroTable()) {
-            if (row.bar != "General") continue;
-            int x = FindCell(seen, strip, row.image);
-            EXPECT_GT(x, last) << row.tip << ": its picture, after the one before";
-            last = x;
-        }
+        std::vector<MacroRow> general;
+        for (const MacroRow& row : InstalledMacroTable())
+            if (row.bar == "General") general.push_back(row);
+        ASSERT_FALSE(general.empty());
+        // Each picture's left edge on the screen, in the table's order.
+        auto lefts = [&](const Pixels& seen) {
+            std::vector<int> out;
+            for (const MacroRow& row : general) out.push_back(FindCell(seen, strip, row.image));
+            return out;
+        };
+        auto inOrder = [](const std::vector<int>& at) {
+            for (size_t i = 0; i < at.size(); ++i)
+                if (at[i] < 0 || (i > 0 && at[i] <= at[i - 1])) return false;
+            return true;
+        };
+        // The display server may show a window a moment after it was painted, and part of
+        // it before the rest: drawn once, the screen is looked at until it shows every picture.
+        Pixels seen;
+        PumpUntil([&] {
+            seen = FromScreen(r);
+            return inOrder(lefts(seen));
+        }, 3000);
+        std::vector<int> at = lefts(seen);
+        for (size_t i = 0; i < at.size(); ++i)
+            EXPECT_GT(at[i], i ? at[i - 1] : -1) << general[i].tip << ": its picture, after the one before";
         EXPECT_EQ(r.bottom - r.top, strip.height + 10) << "the bar fits its buttons";
         Stop();
     }
@@ -571,6 +590,54 @@ TEST_F(IconBarOnScreen, ProgramEndingWhileAnObjectIsActiveInPlaceKeepsTheBarsFor
     SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_HIDE_ICON_BAR, 0), 0);
     Stop();
     EXPECT_EQ(AppReadSettingInt(APP_SETTINGS_KEY, "GlyphTileShowing", -1, UTIL_PROFILE_USER), 0);
+}
+
+// The control's library that loads from nowhere: each path asked for is recorded.
+std::vector<std::string> g_libraryPaths;
+HMODULE LoadNothing(const char* path) {
+    g_libraryPaths.push_back(path);
+    return nullptr;
+}
+
+// Without the control's library the start-up tells error 38 with the library's name, after
+// looking beside the program and then by bare name, and the program ends without a bar.
+TEST_F(IconBarOnScreen, WithoutTheControlsLibraryTheStartUpTellsErrorThirtyEightWithItsName) {
+    std::string error38;
+    try {
+        UtilRaiseError(38, ICON_BAR_LIBRARY_NAME, 0);
+    } catch (CTesException* e) {
+        error38 = e->m_text;
+    }
+    UtilClearError();
+    ASSERT_FALSE(error38.empty());
+    g_libraryPaths.clear();
+    BookIconBarSetLoader(LoadNothing);
+    bool quit = false;
+    {
+        TesScriptedMessageBoxes boxes;
+        UnregisterClassA("PkBook", GetModuleHandleA(nullptr));
+        AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNORMAL, &m_window);
+        DWORD end = GetTickCount() + 3000;
+        while (!quit && GetTickCount() < end) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) quit = true;
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            Sleep(10);
+        }
+        BookIconBarSetLoader(nullptr);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Shown()[0].find(error38), std::string::npos) << boxes.Shown()[0];
+        EXPECT_NE(boxes.Shown()[0].find("radadi90.dll"), std::string::npos) << boxes.Shown()[0];
+    }
+    EXPECT_TRUE(quit) << "the program ends";
+    ASSERT_EQ(g_libraryPaths.size(), 2u);
+    EXPECT_EQ(g_libraryPaths[0], ProgramFolder() + "radadi90.dll");
+    EXPECT_EQ(g_libraryPaths[1], "radadi90.dll");
+    HWND book = FindOwnBookWindow();
+    EXPECT_FALSE(book && FindWindowExA(book, nullptr, "TesGlyphTileBar", nullptr)) << "no bar stands";
 }
 
 TEST_F(IconBarOnScreen, ACancelledCustomiseLeavesTheBarsAsTheyWereAndFollowingTheSections) {
