@@ -73,7 +73,7 @@ std::string AppBrowserCommandLine(const char* command, const char* address) {
     std::string line;
     if (command && *command) {
         bool opened = command[0] != '"';
-        if (opened) line = "\"";
+        if (opened) line.push_back('"');
         line += command;
         if (address && *address) {
             size_t cut = line.find(" -");

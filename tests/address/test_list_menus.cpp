@@ -165,7 +165,9 @@ TEST_F(ListMenus, TheNamePromptRefusesTheDefaultNameAndATakenOneInOtherCase) {
         const BOOL ok = AddrListViewAskViewName(m_list, m_window.Hwnd(), &name);
         EXPECT_EQ(!ok, c.refused);
         EXPECT_EQ(boxes.Count(), c.refused ? 1u : 0u);
-        if (!c.refused) EXPECT_EQ(name, typed);
+        if (!c.refused) {
+            EXPECT_EQ(name, typed);
+        }
     }
 }
 

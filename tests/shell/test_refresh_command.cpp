@@ -50,7 +50,9 @@ TEST(RefreshCommand, MarksTheSectionsStillInTheBookThatKeepEntriesThenPostsTheRe
         instances[i].type = sections[i].type;
         instances[i].sectionRecord = BackRecCreate(table);
         ASSERT_TRUE(BackRecWrite(instances[i].sectionRecord, 1));
-        if (sections[i].removed) ASSERT_TRUE(BackRecDelete(instances[i].sectionRecord));
+        if (sections[i].removed) {
+            ASSERT_TRUE(BackRecDelete(instances[i].sectionRecord));
+        }
         if (i) instances[i].prev = &instances[i - 1], instances[i - 1].next = &instances[i];
     }
     SectionInstance* savedInstances = app->SectionInstances;
