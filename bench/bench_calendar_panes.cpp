@@ -1,8 +1,9 @@
 // The Calendar's day over two pages with its To Do and Calls panes at work: a book of 20,000
 // appointments over two years and 20,000 tasks around today, and the spread of a day built
 // and painted in the program's own window, turning between two days a few days ahead (each
-// lists the tasks that start then). The figure is the median of five turns; beside it, where the turns' time
-// went and the rows the panes show.
+// lists the tasks that start then), then onto today's page, the heaviest: it lists every open
+// overdue and current task. Each figure is the median of five turns; beside it, where the
+// turns' time went and the rows the panes show.
 #include <windows.h>
 #include <stdio.h>
 
@@ -83,6 +84,60 @@ int CountRows(PumpObject* list) {
     return list ? CalPaneListRows(list, rows, 1024) : 0;
 }
 
+TesDateTime DaysFromToday(int days) {
+    TesDateTime date{};
+    UtilGetNow(&date);
+    date.hour = date.minute = date.second = date.hundredths = 0;
+    UtilAddDays(&date, days);
+    return date;
+}
+
+// Turns the book to the date's spread; false when the turn or the panes failed.
+bool TurnTo(HWND window, SectionInstance* calendar, const TesDateTime& date) {
+    int index = 0;
+    CalPeriodIndexOfDate(calendar, &date, &index);
+    const int turned = BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
+    UpdateWindow(window);
+    GdiFlush();
+    return turned && CalFindPaneData(window);
+}
+
+struct Measured {
+    std::vector<double> builds;
+    BookTraceTotals trace{};
+    double traced = 0;
+    int tasks = 0;
+    int calls = 0;
+};
+
+// One timed turn onto the date, its trace added to the totals.
+bool TimedTurn(HWND window, SectionInstance* calendar, const TesDateTime& date, Measured* out) {
+    BookTraceStart();
+    const double start = BenchMilliseconds();
+    const bool turned = TurnTo(window, calendar, date);
+    const double end = BenchMilliseconds();
+    BookTraceTotals one{};
+    BookTraceStop(&one);
+    for (int part = 0; part < BOOK_TRACE_PARTS; ++part) {
+        out->trace.milliseconds[part] += one.milliseconds[part];
+        out->trace.calls[part] += one.calls[part];
+    }
+    out->traced += end - start;
+    if (!turned) return false;
+    out->builds.push_back(end - start);
+    CalPaneLayout* layout = CalFindPaneData(window);
+    out->tasks = layout ? CountRows(CalPaneListOf(layout->todoPane)) : 0;
+    out->calls = layout ? CountRows(CalPaneListOf(layout->callsPane)) : 0;
+    return true;
+}
+
+void Report(const char* what, const char* traceName, const Measured& m) {
+    printf("calendar %s with its panes built and painted: %.1f ms (median of %zu; target <= %.0f ms); "
+           "%d task rows and %d call rows in the panes\n",
+           what, BenchMedian(m.builds), m.builds.size(), kTarget, m.tasks, m.calls);
+    BenchPrintTurnTrace(traceName, m.trace, (int)m.builds.size(), m.traced);
+}
+
 }  // namespace
 
 int main() {
@@ -100,53 +155,20 @@ int main() {
     state->options.displayMode = CAL_VIEW_DAY_SPREAD;
     state->options.viewOptions &= ~0x20;
     CalSetPageCount(calendar);
-    // Two days ahead of today: their tasks are those that start then.
-    TesDateTime dates[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        UtilGetNow(&dates[i]);
-        dates[i].hour = dates[i].minute = dates[i].second = dates[i].hundredths = 0;
-        UtilAddDays(&dates[i], 3 + 2 * i);
-    }
-    for (const TesDateTime& date : dates) {
-        int index = 0;
-        CalPeriodIndexOfDate(calendar, &date, &index);
-        BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
-        UpdateWindow(window);
-    }
+    // Days ahead of today: their tasks are those that start then.
+    const TesDateTime ahead[2] = {DaysFromToday(3), DaysFromToday(5)};
+    const TesDateTime today = DaysFromToday(0);
+    for (const TesDateTime& date : {ahead[0], ahead[1], today}) TurnTo(window, calendar, date);
     int failures = 0;
-    std::vector<double> builds;
-    double traced = 0;
-    BookTraceTotals trace{};
-    for (int round = 0; round < kRounds; ++round) {
-        const TesDateTime& date = dates[round % 2];
-        int index = 0;
-        CalPeriodIndexOfDate(calendar, &date, &index);
-        BookTraceStart();
-        double start = BenchMilliseconds();
-        int turned = BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
-        UpdateWindow(window);
-        GdiFlush();
-        double end = BenchMilliseconds();
-        BookTraceTotals one{};
-        BookTraceStop(&one);
-        for (int part = 0; part < BOOK_TRACE_PARTS; ++part) {
-            trace.milliseconds[part] += one.milliseconds[part];
-            trace.calls[part] += one.calls[part];
-        }
-        traced += end - start;
-        if (!turned || !CalFindPaneData(window)) {
-            ++failures;
-            break;
-        }
-        builds.push_back(end - start);
-    }
-    CalPaneLayout* layout = CalFindPaneData(window);
-    const int tasks = layout ? CountRows(CalPaneListOf(layout->todoPane)) : 0;
-    const int calls = layout ? CountRows(CalPaneListOf(layout->callsPane)) : 0;
-    printf("calendar day spread with its panes built and painted: %.1f ms (median of %zu; target <= %.0f ms); "
-           "%d task rows and %d call rows in the panes\n",
-           BenchMedian(builds), builds.size(), kTarget, tasks, calls);
-    BenchPrintTurnTrace("day with panes", trace, (int)builds.size(), traced);
+    Measured days;
+    for (int round = 0; round < kRounds && !failures; ++round)
+        if (!TimedTurn(window, calendar, ahead[round % 2], &days)) ++failures;
+    // Today's page, each time turned to from a day ahead; only the turns onto today count.
+    Measured todays;
+    for (int round = 0; round < kRounds && !failures; ++round)
+        if (!TurnTo(window, calendar, ahead[0]) || !TimedTurn(window, calendar, today, &todays)) ++failures;
+    Report("day spread", "day with panes", days);
+    Report("today's spread", "today with panes", todays);
     BenchCloseBook(window);
     AppShutdown(GetModuleHandleA(nullptr), window);
     BenchDeleteBook(path);

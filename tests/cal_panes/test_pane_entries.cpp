@@ -129,6 +129,46 @@ TEST_F(PaneEntries, WhileATaskIsTypedTheRefreshOfAnySectionEndsAtThePane) {
     EXPECT_FALSE(CalPaneEditorOpen(CAL_PANE_TODO_TYPE));
 }
 
+// A click on the new-task line's blank icon cell while a task is typed stores that task and
+// opens a new, empty line.
+TEST_F(PaneEntries, AClickOnTheNewTaskLineWhileATaskIsTypedStoresItAndOpensANewLine) {
+    ShowDay();
+    PumpObject* caption = PumpGetObjectFromID(m_window, CAL_ID_NEW_TASK_CAPTION);
+    ASSERT_TRUE(caption);
+    Click(caption);
+    ASSERT_TRUE(CalPaneEditorOpen(CAL_PANE_TODO_TYPE));
+    HWND line = GetDlgItem(m_window, QUICK_LINE_ID);
+    ASSERT_TRUE(line);
+    SetWindowTextA(line, "Water the ferns");
+    const long before = Tasks();
+    // The blank icon cells share the caption's line, left of it.
+    PumpObject* icon = nullptr;
+    for (PumpObject* o = caption->parent->firstChild; o; o = o->next)
+        if (o != caption && o->attributes->rect.top == caption->attributes->rect.top &&
+            o->attributes->rect.right <= caption->attributes->rect.left && o->attributes->id == 0) {
+            icon = o;
+            break;
+        }
+    ASSERT_TRUE(icon) << "a blank icon cell beside the new-task caption";
+    PumpMsg click = PumpMsg();
+    click.window = m_window;
+    click.message = PUMP_MSG_BUTTON_CLICK;
+    PumpSendObjectEvent(m_window, icon, &click, 0);
+    PumpPending();
+    EXPECT_EQ(Tasks(), before + 1);
+    EXPECT_TRUE(HasSubject(m_todo->sectionTable, "Water the ferns")) << Subjects();
+    ASSERT_TRUE(CalPaneEditorOpen(CAL_PANE_TODO_TYPE)) << "a new line is open";
+    line = GetDlgItem(m_window, QUICK_LINE_ID);
+    ASSERT_TRUE(line);
+    char text[64] = "?";
+    GetWindowTextA(line, text, sizeof text);
+    EXPECT_STREQ(text, "") << "the new line is empty";
+    SendMessageA(line, WM_KEYDOWN, VK_ESCAPE, 0);
+    PumpPending();
+    EXPECT_FALSE(CalPaneEditorOpen(CAL_PANE_TODO_TYPE));
+    EXPECT_EQ(Tasks(), before + 1);
+}
+
 // A pane too small to show its whole new-task line does not open one.
 TEST_F(PaneEntries, ANewTaskLineNotFullyShownOpensNothing) {
     ShowDay();
@@ -218,6 +258,38 @@ TEST_F(PaneEntries, TheClipboardToolDroppedOnThePanePastesTasks) {
     OnPane(pane, PUMP_MSG_ITEM_DROP, (LPARAM)drag);
     PumpPending();
     EXPECT_EQ(Tasks(), before + 1);
+}
+
+// A clipboard holding only a vCard offers the pane nothing to paste: the clipboard tool finds
+// no target there.
+TEST_F(PaneEntries, TheClipboardToolFindsNoTargetWithOnlyAVCardOnTheClipboard) {
+    ShowDay();
+    const UINT vcard = g_App.CurrentVCardFormat;
+    ASSERT_NE(vcard, 0u);
+    ASSERT_TRUE(OpenClipboard(m_window));
+    ASSERT_TRUE(EmptyClipboard());
+    const char card[] = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Lane\r\nEND:VCARD\r\n";
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof card);
+    ASSERT_TRUE(block);
+    memcpy(GlobalLock(block), card, sizeof card);
+    GlobalUnlock(block);
+    ASSERT_TRUE(SetClipboardData(vcard, block));
+    CloseClipboard();
+    ASSERT_TRUE(ClipboardHoldsEntries()) << "the vCard counts as entries elsewhere";
+    ASSERT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatA("Kelva Tessarine 6.0")));
+    struct PumpObjectAttributes tool = {};
+    tool.id = TOOLS_CLIPBOARD_ID;
+    uintptr_t drag[BOOK_DRAG_OBJECT + 1] = {};
+    drag[BOOK_DRAG_ATTR] = (uintptr_t)&tool;
+    PumpObject* pane = CalFindPaneData(m_window)->todoPane;
+    int answer = -1;
+    PumpMsg over = OnPane(pane, PUMP_MSG_ITEM_DROP_QUERY, (LPARAM)drag, &answer);
+    EXPECT_EQ(over.result, (LRESULT)0) << "no target";
+    EXPECT_NE(answer, PUMP_HANDLED);
+    const long before = Tasks();
+    OnPane(pane, PUMP_MSG_ITEM_DROP, (LPARAM)drag);
+    PumpPending();
+    EXPECT_EQ(Tasks(), before);
 }
 
 // In a book the To Do section reads as read-only, a click on the new-task line says so (string

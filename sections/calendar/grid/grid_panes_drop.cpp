@@ -39,8 +39,14 @@ UINT DraggedItemId(const PumpMsg* msg) {
     return attr ? attr->id : 0;
 }
 
+// Only the program's own entries are pasted here: a vCard or vCalendar alone is not.
+bool ClipboardHoldsOwnEntries() {
+    const UINT format = RegisterClipboardFormatA(APP_OWN_CLIPBOARD_FORMAT);
+    return format && IsClipboardFormatAvailable(format);
+}
+
 bool ClipboardDrag(const PumpMsg* msg, const struct PumpObjectAttributes* attr) {
-    return Writable(PaneSection(attr)) && DraggedItemId(msg) == TOOLS_CLIPBOARD_ID && ClipboardHoldsEntries();
+    return Writable(PaneSection(attr)) && DraggedItemId(msg) == TOOLS_CLIPBOARD_ID && ClipboardHoldsOwnEntries();
 }
 
 bool OwnSection(HWND window, BackRecord entry, SectionInstance* section) {

@@ -49,7 +49,7 @@ int NewItem(HWND window, DWORD type) {
         UtilMessageBox(window, UtilGetResourceModule(), nullptr, kReadOnlyText, MB_OK | MB_ICONINFORMATION);
         return PUMP_HANDLED;
     }
-    if (EditorOf(type) || !HasRoom(window, type)) return PUMP_HANDLED;
+    if (!HasRoom(window, type)) return PUMP_HANDLED;
     // The Calls' own line comes with the call dialog; until then the caption says so.
     if (!Todo(type)) {
         TES_NOT_YET_BUILT("CalCallsPaneNewItem: the new-call line");
@@ -61,6 +61,8 @@ int NewItem(HWND window, DWORD type) {
         UtilRaiseError(1, "Pump failure in PumpRaiseEventEvent");
         return PUMP_FAIL;
     }
+    // The commit ends a line being typed; one its owner keeps open is not opened twice.
+    if (EditorOf(type)) return PUMP_HANDLED;
     PumpObject* caption = PumpGetObjectFromID(window, CAL_ID_NEW_TASK_CAPTION);
     if (!caption) {
         UtilRaiseError(1, "Pump failure in PumpGetObjectFromID");
