@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "startup.h"
+#include "start_placement.h"
 
 // Records the start-up's undo trace and its fault requests while alive.
 class StartTrace {
@@ -35,10 +36,6 @@ private:
 };
 // A PkBook window of this process, or none.
 HWND FindOwnBookWindow();
-// The main window's next start opens at a size the window would take when the system
-// chose it (three quarters of the screen), not maximised: for tests that lay out a whole
-// book's tabs, which the smaller default size stacks over each other.
-void SaveLargeStartPlacement();
 // Removes a registry key with everything under it.
 void DeleteKeyTree(HKEY root, const char* path);
 
