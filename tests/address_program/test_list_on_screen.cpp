@@ -113,11 +113,14 @@ TEST_F(AddressProgramTest, AnEditedCellStaysWithItsContactWhenTheSaveRebuildsThe
     ASSERT_TRUE(section);
     AddrViewState* view = AddrGetViewState(section);
     ASSERT_TRUE(view);
+    // The letters share their pages, so the three contacts are rows of one list.
+    view->options.tabPageMode = 0;
     ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
     PumpPending();
     SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
     PumpPending();
     ASSERT_EQ(view->options.viewMode, 5);
+    ASSERT_TRUE(TurnToEntry("Adams"));
     AddrListView* list = view->listView;
     ASSERT_TRUE(list && list->report && list->screenObject);
     int column = -1;
