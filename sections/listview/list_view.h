@@ -94,6 +94,8 @@ struct AddrListView {
     DWORD sectionKey = 0;
     int sortColumn = -1;
     int sortOrder = 0;       // 0 insertion order, 1 ascending, 2 descending
+    // Counts clearings of the rows: a commit that refreshed the pages finds its row index stale.
+    unsigned rowsCleared = 0;
     AddrListCommitProc commit = nullptr;
     void* commitContext = nullptr;
     AddrListViewChangedProc viewChanged = nullptr;

@@ -35,7 +35,9 @@ void SetCurrentEntry(AddrListView* view, BackRecord record) {
     if (view->screenObject) view->screenObject->attributes->entry = (uintptr_t)record;
 }
 
-// The new-entry row became data row `row`: a record made from its cells and stored.
+// The new-entry row became data row `row`: a record made from its cells and stored. The commit
+// may refresh the pages, rebuilding the rows (and freeing this row's data with them): after
+// that the row index names nothing of ours, and the rebuilt rows show what the store holds.
 void NewRowMade(AddrListView* view, int row) {
     AddrReportList* list = view->report;
     auto* section = view->screenObject ? (SectionInstance*)view->screenObject->attributes->kindData[0] : nullptr;
@@ -53,17 +55,18 @@ void NewRowMade(AddrListView* view, int row) {
     }
     auto* data = new AddrListRow{row, record};
     list->SetRowData(row, reinterpret_cast<LPARAM>(data));
+    const unsigned rows = view->rowsCleared;
     BOOL stored = TRUE;
     bool undoRegistered = false;
-    for (int c = 0; c < (int)view->display.size() && stored; ++c) {
-        const AddrListColumnDef* def = DefOf(view, c);
-        const std::string text = list->GetCellText(row, c).c_str();
-        if (!def || text.empty()) continue;
-        // A cell the field refuses (a date that does not parse) is left unset and shown empty.
-        if (!AddrListViewWriteCell(*def, record, text)) list->SetCellText(row, c, "");
-        else list->SetCellText(row, c, AddrListViewCellText(*def, record).c_str());
-    }
     try {
+        for (int c = 0; c < (int)view->display.size(); ++c) {
+            const AddrListColumnDef* def = DefOf(view, c);
+            const std::string text = list->GetCellText(row, c).c_str();
+            if (!def || text.empty()) continue;
+            // A cell the field refuses (a date that does not parse) is left unset and shown empty.
+            if (!AddrListViewWriteCell(*def, record, text)) list->SetCellText(row, c, "");
+            else list->SetCellText(row, c, AddrListViewCellText(*def, record).c_str());
+        }
         if (view->commit) {
             stored = view->commit(view->book, record, view->commitContext, 1, -1) != 0;
         } else {
@@ -75,10 +78,13 @@ void NewRowMade(AddrListView* view, int row) {
     }
     if (!stored) {
         ReportPending(view);
-        list->SetRowData(row, 0);
-        delete data;
-        list->DeleteRow(row);
-        BackRecClose(record, 0);
+        if (view->rowsCleared == rows) {
+            list->SetRowData(row, 0);
+            delete data;
+            list->DeleteRow(row);
+            if (BackRecIsLocked(record)) BackRecUnlock(record);
+            BackRecClose(record, 0);
+        }
         if (undoRegistered) PumpRaiseEventEvent(view->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
     }
 }
@@ -157,29 +163,38 @@ BOOL AddrListViewCommitCell(AddrListView* view, int row, int display) {
     }
     BOOL stored = FALSE;
     bool undoRegistered = false;
-    if (PumpRaiseEventEvent(view->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr) != PUMP_FAIL) {
-        // A value the field cannot take (a date that does not parse) is refused, not replaced.
-        if (AddrListViewWriteCell(*def, record, typed)) {
-            if (view->commit) {
-                stored = view->commit(view->book, record, view->commitContext, 0, def->field) != 0;
-            } else {
-                undoRegistered = BookSetUndoWrite(view->book, record) != 0;
-                stored = BackRecWrite(record, 1);
+    // The commit may refresh the pages, rebuilding the rows: `row` then names another
+    // contact's row (or none), and the rebuilt rows already show what the store holds.
+    const unsigned rows = view->rowsCleared;
+    try {
+        if (PumpRaiseEventEvent(view->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr) != PUMP_FAIL) {
+            // A value the field cannot take (a date that does not parse) is refused, not replaced.
+            if (AddrListViewWriteCell(*def, record, typed)) {
+                if (view->commit) {
+                    stored = view->commit(view->book, record, view->commitContext, 0, def->field) != 0;
+                } else {
+                    undoRegistered = BookSetUndoWrite(view->book, record) != 0;
+                    stored = BackRecWrite(record, 1);
+                }
             }
         }
+    } catch (CTesException*) {
+        // Reported below with the other failures; the record and the cell are put back.
+        stored = FALSE;
     }
+    const bool sameRows = view->rowsCleared == rows;
     if (!stored) {
         if (UtilIsErrorPending()) {
             UtilReportError(view->book, UtilGetError(), 0);
             UtilClearError();
         }
         BackRecRevert(record);
-        list->SetCellText(row, display, before.c_str());
+        if (sameRows) list->SetCellText(row, display, before.c_str());
         if (BackRecIsLocked(record)) BackRecUnlock(record);
         if (undoRegistered) PumpRaiseEventEvent(view->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
     } else {
         // The cell shows what was stored (a date in its own format).
-        list->SetCellText(row, display, AddrListViewCellText(*def, record).c_str());
+        if (sameRows) list->SetCellText(row, display, AddrListViewCellText(*def, record).c_str());
         if (BackRecIsLocked(record)) BackRecUnlock(record);
     }
     BackRecClose(record, 0);

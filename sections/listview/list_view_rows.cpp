@@ -211,4 +211,5 @@ void AddrListViewClearRows(AddrListView* view) {
     }
     // The rows go together right after: no row is read in between.
     list->Clear();
+    ++view->rowsCleared;
 }

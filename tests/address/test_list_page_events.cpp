@@ -11,10 +11,19 @@
 #include "sections/address/address_columns.h"
 #include "sections/listview/list_view.h"
 #include "sections/listview/report_list.h"
+#include "message_boxes.h"
+#include "util_error.h"
 
 namespace {
 
 std::vector<BackRecord> g_opened;
+
+// A save that fails by raising, as the section's save does when the store refuses.
+int RaisingSave(HWND, BackRecord, void* calls, int, int) {
+    ++*(int*)calls;
+    UtilRaiseError(1, "BackRecWrite");
+    throw UtilGetError();
+}
 
 int RecordOpen(PumpMsg* msg, uintptr_t*) {
     const auto* request = (const SectionOpenEntryRequest*)msg->lParam;
@@ -90,6 +99,21 @@ TEST_F(ListPageEvents, TheNewEntryRowIsStoredAsAContactThroughTheSectionsSave) {
     // An empty new-entry row makes nothing.
     list->MakeNewEntry();
     EXPECT_EQ(list->DataRowCount(), 1);
+}
+
+TEST_F(ListPageEvents, ANewEntryRowWhoseSaveRaisesIsReportedAndGoneAndStoresNothing) {
+    AddrReportList* list = m_list->report;
+    int calls = 0;
+    AddrListViewSetCommitCallback(m_list, RaisingSave, &calls);
+    TesScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    list->SetItemText(0, m_lastName + list->leadingColumns, "Mills");
+    list->MakeNewEntry();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_FALSE(UtilIsErrorPending());
+    EXPECT_EQ(list->DataRowCount(), 0);
+    EXPECT_LE(BackRecFind(m_contacts->sectionTable, ADDR_F_LAST_NAME, "Mills", 1), 0);
 }
 
 TEST_F(ListPageEvents, PageKeysGoToTheBookOnlyFromTheListsEnds) {

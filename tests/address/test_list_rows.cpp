@@ -6,6 +6,8 @@
 #include "sections/address/address_columns.h"
 #include "sections/listview/list_view.h"
 #include "sections/listview/report_list.h"
+#include "message_boxes.h"
+#include "util_error.h"
 
 namespace {
 
@@ -131,6 +133,13 @@ TEST_F(ListRows, SelectingARecordSelectsAndFocusesItsRow) {
 
 namespace {
 
+// A save that fails by raising, as the section's save does when the store refuses.
+int RaisingCommit(HWND, BackRecord, void* calls, int, int) {
+    ++*(int*)calls;
+    UtilRaiseError(1, "BackRecWrite");
+    throw UtilGetError();
+}
+
 class ListNotify : public ListRows {
 protected:
     // The last-name column the section offers, then notes and birthday columns added here.
@@ -239,6 +248,36 @@ TEST_F(ListNotify, DividerDragsFixTheWidthAndDropsMarkTheViewDirty) {
     // Notifications of other windows are left alone.
     nh.hdr.hwndFrom = m_window.Hwnd();
     EXPECT_FALSE(AddrListViewOnNotify(m_list, &nh.hdr, &result));
+}
+
+// A raised failure of the save is reported, the cell gets its old text back and the record
+// is left unlocked and unmodified; a new-entry row whose save raises is gone and stores nothing.
+TEST_F(ListNotify, ASaveThatRaisesPutsTheOldTextBackAndUnlocksTheRecord) {
+    ShowColumns();
+    ASSERT_EQ(m_list->display.size(), 3u);
+    BackRecord r = AddContact(m_contacts, TesContact{"Mills", "Ada"});
+    m_records.push_back(r);
+    ASSERT_EQ(AddrListViewAddRow(m_list, r), 0);
+    int calls = 0;
+    AddrListViewSetCommitCallback(m_list, RaisingCommit, &calls);
+    {
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        m_list->report->SetCellText(0, 0, "Zed");
+        EXPECT_EQ(Changed(0, 0), 0);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(boxes.Count(), 1u);
+    }
+    EXPECT_FALSE(UtilIsErrorPending());
+    EXPECT_EQ(std::string(m_list->report->GetCellText(0, 0).c_str()), "Mills");
+    EXPECT_FALSE(BackRecIsLocked(r));
+    EXPECT_FALSE(BackRecIsModified(r));
+    const char* last = (const char*)BackFieldGet(r, ADDR_F_LAST_NAME, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(std::string(last), "Mills");
+    // The record can be locked again: nothing kept it.
+    ASSERT_EQ(BackRecLock(r), 1);
+    BackRecUnlock(r);
 }
 
 }  // namespace

@@ -102,3 +102,50 @@ TEST_F(AddressProgramTest, TheListViewShowsItsRowsAndTurnsToAContactsListPage) {
     ASSERT_TRUE(button && button->menu);
     EXPECT_TRUE(GetMenuState(button->menu, LISTVIEW_CMD_POPUP_FIRST + 1, MF_BYCOMMAND) & MF_CHECKED);
 }
+
+// A cell committed through the section's save refreshes the pages, which rebuilds the list's
+// rows in the new order: the edited contact's old row index then names another contact's row,
+// which must keep its own text.
+TEST_F(AddressProgramTest, AnEditedCellStaysWithItsContactWhenTheSaveRebuildsTheRows) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Jo"}, {"Baker", "Jo"}, {"Cole", "Jo"}}));
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    AddrViewState* view = AddrGetViewState(section);
+    ASSERT_TRUE(view);
+    // The letters share their pages, so the three contacts are rows of one list.
+    view->options.tabPageMode = 0;
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    ASSERT_EQ(view->options.viewMode, 5);
+    ASSERT_TRUE(TurnToEntry("Adams"));
+    AddrListView* list = view->listView;
+    ASSERT_TRUE(list && list->report && list->screenObject);
+    int column = -1;
+    for (size_t i = 0; i < list->display.size(); ++i)
+        if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) column = (int)i;
+    ASSERT_GE(column, 0);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (int r = 0; r < list->report->DataRowCount(); ++r) out.push_back(list->report->GetCellText(r, column).c_str());
+        return out;
+    };
+    ASSERT_EQ(names(), (std::vector<std::string>{"Adams", "Baker", "Cole"}));
+    list->report->SetCellText(0, column, "Zed");
+    AddrReportNotify nm = {};
+    nm.hdr.hwndFrom = list->report->GetSafeHwnd();
+    nm.hdr.idFrom = GetDlgCtrlID(nm.hdr.hwndFrom);
+    nm.hdr.code = (UINT)ADDR_REPORT_CELL_CHANGED;
+    nm.row = 0;
+    nm.column = column;
+    SendMessageA(m_window, WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
+    PumpPending();
+    ASSERT_TRUE(list->report);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Baker", "Cole", "Zed"}));
+    BackRecord zed = BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, "Zed", 1);
+    ASSERT_GT(zed, 0);
+    EXPECT_FALSE(BackRecIsLocked(zed));
+    BackRecClose(zed, 0);
+}
