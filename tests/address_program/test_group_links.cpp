@@ -1,12 +1,15 @@
 // The member links of an address group in the running program: which members a group can
 // take to another section, the links to members out of the session's reach removed from it,
-// and the user's deletion of a group or of one of its members leaving no link behind on either
+// a group dropped on another Address section's tab going with the members it can take, and
+// the user's deletion of a group or of one of its members leaving no link behind on either
 // side, in this book or in another book on disk.
 #include "program_book.h"
 
 #include <string>
 #include <vector>
 
+#include "bookfile/section_list.h"
+#include "entry/entry_handlers.h"
 #include "message_boxes.h"
 #include "pump.h"
 #include "pump_msgs.h"
@@ -111,8 +114,8 @@ protected:
         OpenRecord held{r};
         return r > 0 ? Members(r) : std::vector<std::string>{"(missing)"};
     }
-    // The user's Delete on the card of that last name, the book turned to it.
-    int DeleteCard(const char* last) {
+    // The entry of the card of that last name, the book turned to it: what the user selects.
+    BackRecord ShownCard(const char* last) {
         Addresses()->pageCount = -1;
         AddrMarkTabListsStale(AddrGetViewState(Addresses()));
         EXPECT_TRUE(TurnToEntry(last)) << last;
@@ -124,11 +127,64 @@ protected:
             if (ProgramFieldText((BackRecord)card->attributes->entry, ADDR_F_LAST_NAME) == last)
                 shown = (BackRecord)card->attributes->entry;
         EXPECT_GT(shown, 0) << "no card of " << last << " on the spread";
-        SelClear(m_window, nullptr);
-        EXPECT_TRUE(SelAddEntry(m_window, (uintptr_t)shown, 0));
+        return shown;
+    }
+    // The entry becomes the book's whole selection.
+    void SelectOnly(BackRecord entry) {
+        SelectionNode* node = nullptr;
+        while (SelGetFirstEntry(m_window, nullptr, &node), node)
+            if (!SelRemoveEntry(m_window, nullptr, node->entry)) break;
+        EXPECT_TRUE(SelAddEntry(m_window, (uintptr_t)entry, 0));
+        EXPECT_EQ(SelCountEntries(m_window), 1);
+    }
+    // The user's Delete on the card of that last name.
+    int DeleteCard(const char* last) {
+        BackRecord shown = ShownCard(last);
+        SelectOnly(shown);
         int answer = PumpRaiseEventEvent(m_window, PUMP_MSG_DELETE_SELECTED, 0, 0, nullptr, nullptr);
         PumpPending();
         return answer;
+    }
+
+    // A second Address section of the book, and the group of that name dropped on its tab
+    // (the book's own move of the selection): the drop's answer.
+    SectionInstance* AddClients() {
+        EXPECT_TRUE(SectAddSection(m_window, "Clients", ADDR_TABLE_TYPE, SectNewSectionPosition(m_window, nullptr)));
+        PumpPending();
+        for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+            if (s->type == ADDR_TABLE_TYPE && !s->leafWord && s->sectionTable > 0 && s != Addresses()) return s;
+        ADD_FAILURE() << "no second Address section";
+        return nullptr;
+    }
+    int DropOnTab(SectionInstance* target, const char* last) {
+        BackRecord entry = ShownCard(last);
+        struct PumpObjectAttributes attr = {};
+        for (SectionInstance* s = m_app->SectionInstances; s; s = s->next) {
+            const SectionLeafData* leaf = s->leafWord ? (const SectionLeafData*)s->ownerData : nullptr;
+            if (leaf && leaf->section == target) attr.kindWord = (uintptr_t)s;
+        }
+        EXPECT_TRUE(attr.kindWord) << "the section has a tab";
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        SelectOnly(entry);
+        PumpObject tab = {};
+        PumpMsg msg = {};
+        msg.window = m_window;
+        int answer = EntryDeleteCommand(&msg, &tab, &attr);
+        PumpPending();
+        return answer;
+    }
+    // The group of that name in a section, or none; kept open for the test.
+    BackRecord GroupIn(SectionInstance* section, const char* name) {
+        BackRecord r = BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, name, 1);
+        if (r <= 0) {
+            UtilClearError();
+            return 0;
+        }
+        m_held.push_back(r);
+        return r;
     }
 
     std::vector<BackRecord> m_held;
@@ -235,4 +291,40 @@ TEST_F(GroupLinksTest, ADeletedMemberLeavesTheGroupsOtherLinks) {
     EXPECT_EQ(Members(cole), (Names{"Choir", "Band"}));
     EXPECT_EQ(FarMembers("Far Fay"), Names{"Choir"}) << "the other book's member keeps its group";
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+}
+
+TEST_F(GroupLinksTest, AGroupDroppedOnAnotherAddressSectionTakesTheMembersItCanWhenTheUserSaysSo) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Abel", "Ann"}, {"Baker", "Ben"}}));
+    BackRecord abel = Contact("Abel"), baker = Contact("Baker");
+    BackRecord fay = FarPerson("Far Fay");
+    SectionInstance* clients = AddClients();
+    ASSERT_TRUE(clients);
+    struct Case {
+        const char* group;
+        std::vector<BackRecord> members;
+        int answer;              // to the question whether it goes without some members
+        bool asked, moved;
+        Names linksAfter;        // of the group where it is after the drop
+    } const cases[] = {
+        {"Choir", {abel, baker}, IDNO, false, true, {"Abel", "Baker"}},
+        {"Band", {abel, fay, baker}, IDNO, true, false, {"Abel", "Far Fay", "Baker"}},
+        {"Team", {baker, fay}, IDYES, true, true, {"Baker"}},
+    };
+    for (const Case& c : cases) {
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(c.answer);
+        Group(c.group, c.members);
+        EXPECT_NE(DropOnTab(clients, c.group), PUMP_FAIL) << c.group << ": " << UtilGetErrorCode();
+        EXPECT_EQ(boxes.Count(), c.asked ? 1u : 0u) << c.group;
+        for (size_t i = c.asked ? 1 : 0; i < boxes.Count(); ++i) ADD_FAILURE() << c.group << ": " << boxes.Shown()[i];
+        BackRecord there = GroupIn(clients, c.group), here = GroupIn(Addresses(), c.group);
+        EXPECT_EQ(there > 0, c.moved) << c.group;
+        EXPECT_EQ(here > 0, !c.moved) << c.group;
+        BackRecord now = c.moved ? there : here;
+        if (now > 0) EXPECT_EQ(Members(now), c.linksAfter) << c.group;
+    }
+    EXPECT_EQ(Members(abel), (Names{"Choir", "Band"})) << "each link once, the moved group's from its new place";
+    EXPECT_EQ(Members(baker), (Names{"Choir", "Band", "Team"}));
+    EXPECT_EQ(FarMembers("Far Fay"), Names{"Band"}) << "the moved group's link into the other book is gone";
 }
