@@ -346,9 +346,12 @@ int AddrStartSection(PumpMsg* msg, uintptr_t* data);
 BOOL AddrUsesAltLayout(INT_PTR record);
 // The two Address sections have the same name fields.
 BOOL AddrIsSameEntryName(SectionInstance* view, SectionInstance* target);
-// An Address group entry taken to another section: whether every member link (kind 0x40000)
-// can go with it (their count out), and the removal of those links from its copy.
-BOOL AddrCountGroupLinks(HWND window, BackRecord group, int* count);
+// The member links (kind 0x40000) of an Address entry: true when every one leads to an entry
+// that opens in a book of the window's store session, or when there is none (*state starts
+// at 2 and takes the session directory's answer for each member found); and the removal of
+// the links that do not, from a group's copy taken to another section or from an entry
+// about to be deleted. False with the error pending when the store fails.
+BOOL AddrCountGroupLinks(HWND window, BackRecord group, int* state);
 BOOL AddrRemoveGroupLinks(HWND window, BackRecord entry);
 // Puts the company of the contact's current address page into a dialling dialog's control.
 void AddrSetCompanyText(HWND window, BackRecord record);

@@ -157,7 +157,8 @@ int AddrOnDeleteEntry(PumpMsg* msg, uintptr_t* data) {
             AddrUpdateTabCounts(view, AddrTabSlot(index), packed.data(), nullptr, TRUE);
         }
         bool shown = IsShown(window, record);
-        if (!BackRecDelete(record)) {
+        // Member links into books the store cannot reach would outlive the entry there.
+        if (!AddrRemoveGroupLinks(window, record) || !BackRecDelete(record)) {
             if (undoSet) RaiseUndoBarrier(window);
             AddrMarkTabListsStale(view);
             return PUMP_FAIL;

@@ -111,12 +111,20 @@ INT_PTR CALLBACK Outer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     return UtilOuterDialogProc(dialog, message, wParam, lParam, (DLGPROC)Inner);
 }
 
-bool SameCompanyCI(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
+// What makes two found entries one line: the company in any case, the address and the zip.
+struct SimilarKey {
+    std::string company, address, zip;
+    bool Same(const SimilarKey& other) const {
+        return lstrcmpiA(company.c_str(), other.company.c_str()) == 0 && address == other.address && zip == other.zip;
+    }
+};
 
 // Entries of the company index whose company starts with text, the edited entry and tab
-// records left out, duplicates (same company in any case, address and zip) once.
+// records left out, duplicates (same company in any case, address and zip) once. The
+// store's texts share one buffer, so each is copied before the next is read.
 std::vector<BackRecord> FindSimilar(AddrEntryDialog* dlg, const std::string& text) {
     std::vector<BackRecord> found;
+    std::vector<SimilarKey> keys;
     BackTable table = dlg->section->sectionTable;
     AddrTabNode* tab = AddrFindTab(dlg->view, text.c_str(), FALSE);
     char key[2] = {tab && tab->text[0] ? tab->text[0] : text[0], 0};
@@ -130,7 +138,9 @@ std::vector<BackRecord> FindSimilar(AddrEntryDialog* dlg, const std::string& tex
         if (count % 10 == 9) UtilContinueWait(1);
         bool keep = false, stop = false;
         const char* raw = BackFieldGetText(r, ADDR_F_COMPANY, 0);
-        const char* company = raw ? SkipLeading(raw) : "";
+        SimilarKey entry;
+        entry.company = raw ? SkipLeading(raw) : "";
+        const char* company = entry.company.c_str();
         int order = *company ? CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, company,
                                               (int)strnlen(company, n), text.c_str(), (int)n) - 2
                              : -1;
@@ -142,14 +152,21 @@ std::vector<BackRecord> FindSimilar(AddrEntryDialog* dlg, const std::string& tex
         } else if (order > 0) {
             stop = true;
         } else {
+            entry.address = Item(r, ADDR_F_ADDRESS);
+            entry.zip = Item(r, ADDR_F_ZIP);
             keep = true;
-            for (BackRecord seen : found)
-                if (SameCompanyCI(Item(seen, ADDR_F_COMPANY).c_str(), raw ? SkipLeading(raw) : "") &&
-                    Item(seen, ADDR_F_ADDRESS) == Item(r, ADDR_F_ADDRESS) && Item(seen, ADDR_F_ZIP) == Item(r, ADDR_F_ZIP))
+            for (const SimilarKey& seen : keys)
+                if (seen.Same(entry)) {
                     keep = false;
+                    break;
+                }
         }
-        if (keep) found.push_back(r);
-        else BackRecClose(r, 0);
+        if (keep) {
+            found.push_back(r);
+            keys.push_back(entry);
+        } else {
+            BackRecClose(r, 0);
+        }
         if (stop) break;
         r = BackRecOpenAt(table, ADDR_F_COMPANY_INDEX, ++position);
         if (r == -1) {

@@ -229,3 +229,83 @@ TEST_F(LookupTest, ADialogsWindowOwnsTheLookupWhichStillOffersTheBooksSections) 
     EXPECT_EQ(dialogs.Count(), 1u) << "the dialog ran instead of cancelling at once";
     DestroyWindow(caller);
 }
+
+// The chooser's lines ("company @ address") for the company typed, over a fresh book of these
+// contacts (company, address, zip).
+static std::vector<std::string> OfferedFor(const char* typed, const std::vector<std::vector<const char*>>& contacts) {
+    AddrTestBook book(false);
+    EXPECT_TRUE(book.Opened());
+    if (!book.Opened()) return {};
+    int n = 0;
+    for (const auto& c : contacts) {
+        BackRecord r = BackRecCreate(book.Addresses()->sectionTable);
+        EXPECT_GT(r, 0);
+        if (r <= 0) return {};
+        std::string last = "Person" + std::to_string(n++);
+        const short selector = 0;
+        EXPECT_TRUE(BackFieldSet(r, ADDR_F_CURRENT_ADDRESS, &selector, 1));
+        EXPECT_TRUE(BackFieldSet(r, ADDR_F_LAST_NAME, last.c_str(), -1));
+        EXPECT_TRUE(BackFieldSetText(r, ADDR_F_COMPANY, 0, c[0], -1));
+        EXPECT_TRUE(BackFieldSetText(r, ADDR_F_ADDRESS, 0, c[1], -1));
+        EXPECT_TRUE(BackFieldSetText(r, ADDR_F_ZIP, 0, c[2], -1));
+        EXPECT_TRUE(AddrComputeDerivedFields(&book.View(), r));
+        EXPECT_TRUE(BackRecWrite(r, 1));
+        BackRecClose(r, 0);
+    }
+    TesScriptedDialogs dialogs;
+    std::vector<std::string> offered;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        AddrEntryDialog* entry = AddrEntryDialogFind(d);
+        HWND page = entry ? AddrEntryPageWindow(entry, 0) : nullptr;
+        ASSERT_NE(page, nullptr);
+        SetDlgItemTextA(page, 1102, typed);
+        SendMessageA(d, WM_COMMAND, 4000, 0);
+    });
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        HWND list = GetDlgItem(d, 152);
+        int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            char text[256] = "";
+            SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+            LRESULT row = SendMessageA(list, LB_GETITEMDATA, (WPARAM)i, 0);
+            const char* address = BackFieldGetText((BackRecord)row, ADDR_F_ADDRESS, 0);
+            offered.push_back(std::string(text) + " @ " + (address ? address : ""));
+        }
+    });
+    TesScriptedMessageBoxes boxes;
+    int modalResult = 0;
+    book.Open(0, 1, &modalResult);
+    return offered;
+}
+
+TEST(SimilarAddresses, AnEntryEqualToAnyLineAlreadyOfferedIsLeftOutWhereverThatLineStands) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        const char* typed;
+        std::vector<std::vector<const char*>> contacts;
+        Lines offered;
+    } const cases[] = {
+        {"a copy of the second line", "acme",
+         {{"Acme", "1 Main St", "111"}, {"Acme", "2 Oak Rd", "222"}, {"ACME", "2 Oak Rd", "222"}},
+         {"Acme @ 1 Main St", "Acme @ 2 Oak Rd"}},
+        {"copies of every line, each company at two addresses", "a",
+         {{"Acme", "1 Main St", "111"}, {"Apex", "1 Main St", "111"}, {"Acme", "2 Oak Rd", "222"},
+          {"Apex", "2 Oak Rd", "222"}, {"acme", "2 Oak Rd", "222"}, {"APEX", "1 Main St", "111"},
+          {"Apex", "2 Oak Rd", "222"}, {"Acme", "1 Main St", "111"}},
+         {"Acme @ 1 Main St", "Acme @ 2 Oak Rd", "Apex @ 1 Main St", "Apex @ 2 Oak Rd"}},
+        {"same address, another zip", "acme",
+         {{"Acme", "1 Main St", "111"}, {"Acme", "2 Oak Rd", "222"}, {"Acme", "2 Oak Rd", "999"}},
+         {"Acme @ 1 Main St", "Acme @ 2 Oak Rd", "Acme @ 2 Oak Rd"}},
+    };
+    for (const Case& c : cases) {
+        Lines offered = OfferedFor(c.typed, c.contacts);
+        // One spelling of a company stands for its copies: compared without case, in any order.
+        Lines expected = c.offered;
+        for (Lines* lines : {&offered, &expected}) {
+            for (std::string& line : *lines) CharLowerA(&line[0]);
+            std::sort(lines->begin(), lines->end());
+        }
+        EXPECT_EQ(offered, expected) << c.name;
+    }
+}
