@@ -3,6 +3,7 @@
 // refresh that arrives while a task is being typed.
 #include "pane_fixture.h"
 
+#include "book/book_input.h"
 #include "book/tools_column.h"
 #include "entry/entry_handlers.h"
 #include "render/quick_entry.h"
@@ -208,8 +209,8 @@ TEST_F(PaneEntries, TheClipboardToolDroppedOnThePanePastesTasks) {
     ASSERT_TRUE(ClipboardHoldsEntries());
     struct PumpObjectAttributes tool = {};
     tool.id = TOOLS_CLIPBOARD_ID;
-    uintptr_t drag[4] = {};
-    drag[DRAG_DATA_ATTRIBUTES] = (uintptr_t)&tool;
+    uintptr_t drag[5] = {};
+    drag[BOOK_DRAG_ATTR] = (uintptr_t)&tool;
     PumpObject* pane = CalFindPaneData(m_window)->todoPane;
     PumpMsg over = OnPane(pane, PUMP_MSG_ITEM_DROP_QUERY, (LPARAM)drag);
     EXPECT_EQ(over.result, (LRESULT)pane);

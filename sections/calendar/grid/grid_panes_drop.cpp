@@ -35,7 +35,7 @@ bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
 
 UINT DraggedItemId(const PumpMsg* msg) {
     const auto* drag = (const uintptr_t*)msg->lParam;
-    const auto* attr = drag ? (const struct PumpObjectAttributes*)drag[DRAG_DATA_ATTRIBUTES] : nullptr;
+    const auto* attr = drag ? (const struct PumpObjectAttributes*)drag[BOOK_DRAG_ATTR] : nullptr;
     return attr ? attr->id : 0;
 }
 
