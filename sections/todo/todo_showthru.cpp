@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "tsutil.h"
@@ -47,22 +50,43 @@ bool ReadDay(BackRecord task, int field, TesDateTime* out) {
     return !TodoIsDateMarker(out);
 }
 
-// Appends the task to a day's list unless the list holds it.
-void AddToDay(TodoState* state, int index, BackRecord task) {
-    TodoDayNode** head = &state->dayLists[index];
-    TodoDayNode* last = nullptr;
-    for (TodoDayNode* n = *head; n; n = n->next) {
-        if (n->record == task || BackRecGetId(n->record) == BackRecGetId(task)) return;
-        last = n;
+// Appends tasks to the day lists, each task once per list. A list's ids and last node are
+// learnt on its first append of a collect, so a day with thousands of overdue tasks costs one
+// pass over its list rather than one per task added.
+struct DayAppender {
+    struct Day {
+        std::unordered_set<long> ids;
+        TodoDayNode* last = nullptr;
+    };
+    TodoState* state;
+    std::unordered_map<int, Day> days;
+
+    explicit DayAppender(TodoState* s) : state(s) {}
+
+    Day& Learn(int index) {
+        auto found = days.find(index);
+        if (found != days.end()) return found->second;
+        Day& day = days[index];
+        for (TodoDayNode* n = state->dayLists[index]; n; n = n->next) {
+            day.ids.insert(BackRecGetId(n->record));
+            day.last = n;
+        }
+        return day;
     }
-    auto* node = (TodoDayNode*)LocalAlloc(LPTR, sizeof(TodoDayNode));
-    if (!node) UtilRaiseError(3, (int)sizeof(TodoDayNode));
-    BackRecAddRef(task);
-    node->record = task;
-    node->prev = last;
-    if (last) last->next = node;
-    else *head = node;
-}
+
+    void Add(int index, BackRecord task) {
+        Day& day = Learn(index);
+        if (!day.ids.insert(BackRecGetId(task)).second) return;
+        auto* node = (TodoDayNode*)LocalAlloc(LPTR, sizeof(TodoDayNode));
+        if (!node) UtilRaiseError(3, (int)sizeof(TodoDayNode));
+        BackRecAddRef(task);
+        node->record = task;
+        node->prev = day.last;
+        if (day.last) day.last->next = node;
+        else state->dayLists[index] = node;
+        day.last = node;
+    }
+};
 
 // The tasks of an index between two keys, with their references, in index order.
 struct RangeList {
@@ -165,6 +189,7 @@ BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTi
     const int a = UtilCompareDates(&state->showThruFirst, &today);
     const int b = UtilCompareDates(&state->showThruLast, &today);
     BackTable table = section->sectionTable;
+    DayAppender days(state);
     std::vector<BackRecord> tasks;
     struct Release {
         std::vector<BackRecord>* tasks;
@@ -173,7 +198,7 @@ BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTi
     if (a <= 0 && b >= 0) {
         if (!ReadToday(table, &tasks)) return FALSE;
         const int index = DaysBetween(state->showThruFirst, today);
-        for (BackRecord t : tasks) AddToDay(state, index, t);
+        for (BackRecord t : tasks) days.Add(index, t);
         CloseAll(&tasks);
     }
     if (b > 0) {
@@ -183,7 +208,7 @@ BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTi
         if (!ReadDays(table, TODO_FIELD_START, from, state->showThruLast, true, &tasks)) return FALSE;
         for (BackRecord t : tasks) {
             TesDateTime day;
-            if (ReadDay(t, TODO_FIELD_START, &day)) AddToDay(state, DaysBetween(state->showThruFirst, day), t);
+            if (ReadDay(t, TODO_FIELD_START, &day)) days.Add(DaysBetween(state->showThruFirst, day), t);
         }
         CloseAll(&tasks);
     }
@@ -195,7 +220,7 @@ BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTi
             int32_t status;
             if (ReadInt(t, TODO_FIELD_STATUS, &status) && status == TODO_STATUS_COMPLETED &&
                 ReadDay(t, TODO_FIELD_COMPLETION, &day))
-                AddToDay(state, DaysBetween(state->showThruFirst, day), t);
+                days.Add(DaysBetween(state->showThruFirst, day), t);
         }
         CloseAll(&tasks);
     }
