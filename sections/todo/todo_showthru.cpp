@@ -50,33 +50,48 @@ bool ReadDay(BackRecord task, int field, TesDateTime* out) {
     return !TodoIsDateMarker(out);
 }
 
-// Appends tasks to the day lists, each task once per list. A list's ids and last node are
-// learnt on its first append of a collect, so a day with thousands of overdue tasks costs one
-// pass over its list rather than one per task added.
+// Appends tasks to the day lists, each task once per list. One read of an index never yields a
+// task twice, so a list that was empty when a read began takes that read's tasks unchecked;
+// only a list that held tasks before learns their ids, once. Asking a task its id is a look-up
+// in the book, and a day with thousands of overdue tasks must not ask it once per pair.
 struct DayAppender {
     struct Day {
         std::unordered_set<long> ids;
         TodoDayNode* last = nullptr;
+        int read = -1;  // the read that started an empty list; -1 once the ids are learnt
     };
     TodoState* state;
+    int read = 0;
     std::unordered_map<int, Day> days;
 
     explicit DayAppender(TodoState* s) : state(s) {}
 
-    Day& Learn(int index) {
+    void NextRead() { ++read; }
+
+    Day& Find(int index) {
         auto found = days.find(index);
-        if (found != days.end()) return found->second;
-        Day& day = days[index];
-        for (TodoDayNode* n = state->dayLists[index]; n; n = n->next) {
-            day.ids.insert(BackRecGetId(n->record));
-            day.last = n;
+        if (found != days.end()) {
+            Day& day = found->second;
+            if (day.read >= 0 && day.read != read) Learn(index, &day);
+            return day;
         }
+        Day& day = days[index];
+        if (state->dayLists[index]) Learn(index, &day);
+        else day.read = read;
         return day;
     }
 
+    void Learn(int index, Day* day) {
+        day->read = -1;
+        for (TodoDayNode* n = state->dayLists[index]; n; n = n->next) {
+            day->ids.insert(BackRecGetId(n->record));
+            day->last = n;
+        }
+    }
+
     void Add(int index, BackRecord task) {
-        Day& day = Learn(index);
-        if (!day.ids.insert(BackRecGetId(task)).second) return;
+        Day& day = Find(index);
+        if (day.read < 0 && !day.ids.insert(BackRecGetId(task)).second) return;
         auto* node = (TodoDayNode*)LocalAlloc(LPTR, sizeof(TodoDayNode));
         if (!node) UtilRaiseError(3, (int)sizeof(TodoDayNode));
         BackRecAddRef(task);
@@ -198,6 +213,7 @@ BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTi
     if (a <= 0 && b >= 0) {
         if (!ReadToday(table, &tasks)) return FALSE;
         const int index = DaysBetween(state->showThruFirst, today);
+        days.NextRead();
         for (BackRecord t : tasks) days.Add(index, t);
         CloseAll(&tasks);
     }
@@ -206,6 +222,7 @@ BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTi
         if (a > 0) from = state->showThruFirst;
         else if (!UtilAddDays(&from, 1)) return FALSE;
         if (!ReadDays(table, TODO_FIELD_START, from, state->showThruLast, true, &tasks)) return FALSE;
+        days.NextRead();
         for (BackRecord t : tasks) {
             TesDateTime day;
             if (ReadDay(t, TODO_FIELD_START, &day)) days.Add(DaysBetween(state->showThruFirst, day), t);
@@ -215,6 +232,7 @@ BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTi
     if (state->options.options & TODO_OPTION_SHOW_COMPLETED) {
         if (!ReadDays(table, TODO_FIELD_COMPLETION, state->showThruFirst, state->showThruLast, false, &tasks))
             return FALSE;
+        days.NextRead();
         for (BackRecord t : tasks) {
             TesDateTime day;
             int32_t status;

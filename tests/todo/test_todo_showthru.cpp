@@ -185,9 +185,11 @@ TEST_F(TodoShowThrough, ManyOverdueTasksAreCollectedOnceEachInLinearTime) {
     const TesDateTime d11 = TesDay(2025, 6, 11), d14 = TesDay(2025, 6, 14), d9 = TesDay(2025, 6, 9);
     const DWORD began = GetTickCount();
     ASSERT_TRUE(TodoCollectDays(m_section, m_state, &d11, &d14)) << UtilGetErrorCode();
+    const DWORD first = GetTickCount() - began;
     ASSERT_TRUE(TodoCollectDays(m_section, m_state, &d9, &d14)) << UtilGetErrorCode();
     const DWORD took = GetTickCount() - began;
-    printf("collect of %d overdue tasks, twice over today: %lu ms\n", kOverdue, (unsigned long)took);
+    printf("collect of %d overdue tasks: %lu ms; again over today: %lu ms\n", kOverdue, (unsigned long)first,
+           (unsigned long)(took - first));
     EXPECT_LT(took, 15000u) << "the collect searches each day's list for every task it adds";
 
     std::set<long> ids;
