@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "tsutil.h"
@@ -47,22 +50,58 @@ bool ReadDay(BackRecord task, int field, TesDateTime* out) {
     return !TodoIsDateMarker(out);
 }
 
-// Appends the task to a day's list unless the list holds it.
-void AddToDay(TodoState* state, int index, BackRecord task) {
-    TodoDayNode** head = &state->dayLists[index];
-    TodoDayNode* last = nullptr;
-    for (TodoDayNode* n = *head; n; n = n->next) {
-        if (n->record == task || BackRecGetId(n->record) == BackRecGetId(task)) return;
-        last = n;
+// Appends tasks to the day lists, each task once per list. One read of an index never yields a
+// task twice, so a list that was empty when a read began takes that read's tasks unchecked;
+// only a list that held tasks before learns their ids, once. Asking a task its id is a look-up
+// in the book, and a day with thousands of overdue tasks must not ask it once per pair.
+struct DayAppender {
+    struct Day {
+        std::unordered_set<long> ids;
+        TodoDayNode* last = nullptr;
+        int read = -1;  // the read that started an empty list; -1 once the ids are learnt
+    };
+    TodoState* state;
+    int read = 0;
+    std::unordered_map<int, Day> days;
+
+    explicit DayAppender(TodoState* s) : state(s) {}
+
+    void NextRead() { ++read; }
+
+    Day& Find(int index) {
+        auto found = days.find(index);
+        if (found != days.end()) {
+            Day& day = found->second;
+            if (day.read >= 0 && day.read != read) Learn(index, &day);
+            return day;
+        }
+        Day& day = days[index];
+        if (state->dayLists[index]) Learn(index, &day);
+        else day.read = read;
+        return day;
     }
-    auto* node = (TodoDayNode*)LocalAlloc(LPTR, sizeof(TodoDayNode));
-    if (!node) UtilRaiseError(3, (int)sizeof(TodoDayNode));
-    BackRecAddRef(task);
-    node->record = task;
-    node->prev = last;
-    if (last) last->next = node;
-    else *head = node;
-}
+
+    void Learn(int index, Day* day) {
+        day->read = -1;
+        for (TodoDayNode* n = state->dayLists[index]; n; n = n->next) {
+            day->ids.insert(BackRecGetId(n->record));
+            day->last = n;
+        }
+    }
+
+    void Add(int index, BackRecord task) {
+        Day& day = Find(index);
+        if (day.read < 0 && !day.ids.insert(BackRecGetId(task)).second) return;
+        auto* node = (TodoDayNode*)LocalAlloc(LPTR, sizeof(TodoDayNode));
+        if (!node) UtilRaiseError(3, (int)sizeof(TodoDayNode));
+        BackRecAddRef(task);
+        node->record = task;
+        node->prev = day.last;
+        if (day.last) day.last->next = node;
+        else state->dayLists[index] = node;
+        day.last = node;
+    }
+};
 
 // The tasks of an index between two keys, with their references, in index order.
 struct RangeList {
@@ -165,6 +204,7 @@ BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTi
     const int a = UtilCompareDates(&state->showThruFirst, &today);
     const int b = UtilCompareDates(&state->showThruLast, &today);
     BackTable table = section->sectionTable;
+    DayAppender days(state);
     std::vector<BackRecord> tasks;
     struct Release {
         std::vector<BackRecord>* tasks;
@@ -173,7 +213,8 @@ BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTi
     if (a <= 0 && b >= 0) {
         if (!ReadToday(table, &tasks)) return FALSE;
         const int index = DaysBetween(state->showThruFirst, today);
-        for (BackRecord t : tasks) AddToDay(state, index, t);
+        days.NextRead();
+        for (BackRecord t : tasks) days.Add(index, t);
         CloseAll(&tasks);
     }
     if (b > 0) {
@@ -181,21 +222,23 @@ BOOL TodoCollectDays(SectionInstance* section, TodoState* state, const TesDateTi
         if (a > 0) from = state->showThruFirst;
         else if (!UtilAddDays(&from, 1)) return FALSE;
         if (!ReadDays(table, TODO_FIELD_START, from, state->showThruLast, true, &tasks)) return FALSE;
+        days.NextRead();
         for (BackRecord t : tasks) {
             TesDateTime day;
-            if (ReadDay(t, TODO_FIELD_START, &day)) AddToDay(state, DaysBetween(state->showThruFirst, day), t);
+            if (ReadDay(t, TODO_FIELD_START, &day)) days.Add(DaysBetween(state->showThruFirst, day), t);
         }
         CloseAll(&tasks);
     }
     if (state->options.options & TODO_OPTION_SHOW_COMPLETED) {
         if (!ReadDays(table, TODO_FIELD_COMPLETION, state->showThruFirst, state->showThruLast, false, &tasks))
             return FALSE;
+        days.NextRead();
         for (BackRecord t : tasks) {
             TesDateTime day;
             int32_t status;
             if (ReadInt(t, TODO_FIELD_STATUS, &status) && status == TODO_STATUS_COMPLETED &&
                 ReadDay(t, TODO_FIELD_COMPLETION, &day))
-                AddToDay(state, DaysBetween(state->showThruFirst, day), t);
+                days.Add(DaysBetween(state->showThruFirst, day), t);
         }
         CloseAll(&tasks);
     }

@@ -3,8 +3,11 @@
 // 11 June 2025).
 #include "todo_fixture.h"
 
+#include <stdio.h>
+
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,50 @@ TEST_F(TodoShowThrough, ReleaseDropsTheListsOfItsOwnSectionOnly) {
     words[0] = (uintptr_t)m_section;
     PumpRaiseEventEvent(m_book.Hwnd(), TODO_MSG_SHOWTHRU_RELEASE, 0, (LPARAM)words, nullptr, nullptr);
     EXPECT_EQ(m_state->dayLists, nullptr);
+}
+
+// A book with thousands of overdue tasks collects today's list in time that grows with the
+// tasks, not with their square: each task is added once, also when an earlier range reads
+// today again over the list already held. The bound is far above the linear collect's time and
+// far below the time a collect that searches the day's list for every task takes.
+TEST_F(TodoShowThrough, ManyOverdueTasksAreCollectedOnceEachInLinearTime) {
+    const int kOverdue = 2000;
+    m_state->options.options = 0x202;
+    BackTable table = m_section->sectionTable;
+    const DWORD filling = GetTickCount();
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    const TesDateTime start = TesDay(2025, 5, 1), due = TesDay(2025, 5, 20), completion = TesTodayMarker();
+    const int32_t status = 0, priority = 3;
+    for (int i = 0; i < kOverdue; ++i) {
+        BackRecord task = BackRecCreate(table);
+        ASSERT_GT(task, 0);
+        ASSERT_TRUE(BackFieldSetText(task, TODO_FIELD_SUBJECT, 0, "Late", -1) &&
+                    BackFieldSet(task, TODO_FIELD_START, &start, 1) && BackFieldSet(task, TODO_FIELD_DUE, &due, 1) &&
+                    BackFieldSet(task, TODO_FIELD_COMPLETION, &completion, 1) &&
+                    BackFieldSet(task, TODO_FIELD_STATUS, &status, 1) &&
+                    BackFieldSet(task, TODO_FIELD_PRIORITY, &priority, 1) && BackRecWrite(task, 1));
+        BackRecClose(task, 0);
+    }
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    printf("%d overdue tasks written in %lu ms\n", kOverdue, (unsigned long)(GetTickCount() - filling));
+
+    const TesDateTime d11 = TesDay(2025, 6, 11), d14 = TesDay(2025, 6, 14), d9 = TesDay(2025, 6, 9);
+    const DWORD began = GetTickCount();
+    ASSERT_TRUE(TodoCollectDays(m_section, m_state, &d11, &d14)) << UtilGetErrorCode();
+    const DWORD first = GetTickCount() - began;
+    ASSERT_TRUE(TodoCollectDays(m_section, m_state, &d9, &d14)) << UtilGetErrorCode();
+    const DWORD took = GetTickCount() - began;
+    printf("collect of %d overdue tasks: %lu ms; again over today: %lu ms\n", kOverdue, (unsigned long)first,
+           (unsigned long)(took - first));
+    EXPECT_LT(took, 15000u) << "the collect searches each day's list for every task it adds";
+
+    std::set<long> ids;
+    int count = 0;
+    for (TodoDayNode* n = m_state->dayLists[2]; n; n = n->next, ++count) ids.insert(BackRecGetId(n->record));
+    EXPECT_EQ(count, kOverdue + 3) << "every open task of today, old and new";
+    EXPECT_EQ((int)ids.size(), count) << "no task twice";
+    EXPECT_EQ(ListOf(3), Names{"Tomorrow"});
+    TodoFreeDayLists(m_state);
 }
 
 }  // namespace
