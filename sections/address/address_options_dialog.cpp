@@ -222,7 +222,8 @@ bool Apply(AddrOptionsDialog* d) {
     const int format = Selected(dialog, IDC_ADDROPT_FORMAT);
     if (format >= 0) AppWriteSettingInt(d->book, ADDR_ROOT_KEY, ADDR_DEFAULT_FORMAT_VALUE, format + 1, UTIL_PROFILE_USER);
     if (Shown(d->book, d->section))
-        return SendMessageA(d->book, WM_COMMAND, ADDR_CMD_VIEW_FIRST + (UINT)o.viewMode, 0) != 0;
+        // Sent as this section's own: beside another section the View menu lists that one.
+        return BookSendSectionCommand(d->book, ADDR_CMD_VIEW_FIRST + (UINT)o.viewMode, d->section) != 0;
     view->pageSize = 0;
     d->section->pageCount = -1;
     BookRefreshSectionPage(d->book, d->section, -1);

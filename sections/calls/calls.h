@@ -102,6 +102,7 @@ struct PumpObject;
 // Show: the low 16 bits the note lines (999 all, else minus the count), then the items.
 #define CALL_SHOW_LINES          0xFFFFu
 #define CALL_SHOW_ALL_LINES      999
+#define CALL_MAX_NOTE_LINES      999  // the most note lines a call shows when not all
 #define CALL_SHOW_NAMES          0x10000u
 #define CALL_SHOW_COMPANY        0x20000u
 #define CALL_SHOW_NUMBER         0x40000u

@@ -145,6 +145,10 @@ int32_t CallShowWord(const BOOL items[8], BOOL allLines, int lineCount) {
     uint32_t word = 0;
     for (int i = 0; i < 8; ++i)
         if (items[i]) word |= 1u << (16 + i);
+    // A count typed and confirmed at once never left the field, which keeps it in range only
+    // then: a count outside it would be stored and read back as the default.
+    if (lineCount < 1) lineCount = 1;
+    if (lineCount > CALL_MAX_NOTE_LINES) lineCount = CALL_MAX_NOTE_LINES;
     word |= allLines ? (uint32_t)CALL_SHOW_ALL_LINES : (uint16_t)(-lineCount);
     return (int32_t)word;
 }

@@ -7,12 +7,14 @@
 
 #include <string>
 
+#include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "calls_options_res.h"
 #include "calls_private.h"
 #include "pump.h"
 #include "render/stock.h"
 #include "tsutil.h"
+#include "util_controls.h"
 #include "util_dialog.h"
 
 namespace {
@@ -108,7 +110,8 @@ bool Init(HWND dialog, CallOptionsDialog* d) {
     for (int i = 0; i < 8; ++i) Check(dialog, kItemBoxes[i], (state->shown >> (16 + i)) & 1);
     const int16_t lines = (int16_t)(state->shown & CALL_SHOW_LINES);
     const bool all = lines == CALL_SHOW_ALL_LINES;
-    SetDlgItemInt(dialog, IDC_PHONEOPT_LINE_COUNT, all ? 1u : (UINT)(-lines), FALSE);
+    const UtilNumFieldRange range = {1, CALL_MAX_NOTE_LINES, all ? 1 : -lines, 1};
+    SendDlgItemMessageA(dialog, IDC_PHONEOPT_LINE_COUNT, UTIL_NUM_SET_RANGE, 0, (LPARAM)&range);
     CheckRadioButton(dialog, IDC_PHONEOPT_ALL_LINES, IDC_PHONEOPT_SOME_LINES,
                      all ? IDC_PHONEOPT_ALL_LINES : IDC_PHONEOPT_SOME_LINES);
     for (int i = 0; i < 5; ++i) Check(dialog, kPreferenceBoxes[i], (state->layout & kPreferenceBits[i]) != 0);
@@ -151,7 +154,7 @@ bool Apply(CallOptionsDialog* d) {
     }
     // The print layouts count with the view words: they follow the new order by its command.
     if ((state->printWords[0] || state->printWords[1]) &&
-        SendMessageA(d->book, WM_COMMAND, CallCommandOfOrder(state->sortField), 0) == 0)
+        BookSendSectionCommand(d->book, CallCommandOfOrder(state->sortField), d->section) == 0)
         return false;
     return CallRedisplay(d->book, d->section) != FALSE;
 }

@@ -11,6 +11,7 @@
 #include "dialogs.h"
 #include "sections/calls/calls_options_res.h"
 #include "sections/sect_options.h"
+#include "util_controls.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ OptionsRecord ReadOptionsRecord(TesCallBook& book) {
 }
 
 int RaiseOptions(TesCallBook& book) {
+    // The program registers the library's controls at start; the dialog names one.
+    if (!UtilControlsInit()) return 0;
     return PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)book.First(), nullptr, nullptr);
 }
 
@@ -131,6 +134,38 @@ TEST(CallsOptions, OkWritesWhatTheUserChose) {
     EXPECT_EQ(BackIndexIsDeferred(book.First()->sectionTable, 7), 0) << "the new order's index is kept current";
 }
 
+TEST(CallsOptions, ALineCountOutsideOneTo999IsKeptInRangeAndReadBackAsStored) {
+    struct Row {
+        const char* typed;
+        int want;
+    };
+    const Row rows[] = {{"0", 1}, {"1500", 999}, {"999", 999}, {"1", 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        TesCallBook book;
+        book.AddCalls("Calls");
+        ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+        TesScriptedDialogs dialogs;
+        UINT shownInField = 0;
+        dialogs.Answer(IDOK, [&](HWND dialog) {
+            // Typed and confirmed with the focus still in the field.
+            SetFocus(GetDlgItem(dialog, IDC_PHONEOPT_LINE_COUNT));
+            SetDlgItemTextA(dialog, IDC_PHONEOPT_LINE_COUNT, r.typed);
+        });
+        dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+            shownInField = GetDlgItemInt(dialog, IDC_PHONEOPT_LINE_COUNT, nullptr, FALSE);
+        });
+        ASSERT_NE(RaiseOptions(book), 0) << UtilGetErrorCode();
+        EXPECT_EQ((int16_t)(CallGetState(book.First())->shown & 0xFFFF), -r.want);
+        EXPECT_EQ((int16_t)(ReadOptionsRecord(book).show & 0xFFFF), -r.want);
+        book.FreeInstances();
+        ASSERT_TRUE(book.Load());
+        EXPECT_EQ((int16_t)(CallGetState(book.First())->shown & 0xFFFF), -r.want) << "read back as stored";
+        RaiseOptions(book);
+        EXPECT_EQ(shownInField, (UINT)r.want) << "and shown so in the dialog";
+    }
+}
+
 TEST(CallsOptions, TheWordsOfTheDialogsChoices) {
     struct ShowRow {
         BOOL items[8];
@@ -142,6 +177,10 @@ TEST(CallsOptions, TheWordsOfTheDialogsChoices) {
         {{1, 1, 1, 1, 1, 0, 0, 0}, FALSE, 3, 0x1FFFFD},
         {{1, 0, 0, 0, 0, 0, 0, 1}, TRUE, 5, 0x8103E7},
         {{0, 0, 0, 0, 0, 0, 0, 0}, FALSE, 7, 0xFFF9},
+        // Counts outside 1 to 999 are kept at the nearer end.
+        {{0, 0, 0, 0, 0, 0, 0, 0}, FALSE, 0, 0xFFFF},
+        {{0, 0, 0, 0, 0, 0, 0, 0}, FALSE, 1500, 0xFC19},
+        {{0, 0, 0, 0, 0, 0, 0, 0}, FALSE, 9999, 0xFC19},
     };
     for (const ShowRow& r : shows) EXPECT_EQ(CallShowWord(r.items, r.all, r.lines), r.want);
     struct PrefRow {
