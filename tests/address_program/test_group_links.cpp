@@ -322,7 +322,9 @@ TEST_F(GroupLinksTest, AGroupDroppedOnAnotherAddressSectionTakesTheMembersItCanW
         EXPECT_EQ(there > 0, c.moved) << c.group;
         EXPECT_EQ(here > 0, !c.moved) << c.group;
         BackRecord now = c.moved ? there : here;
-        if (now > 0) EXPECT_EQ(Members(now), c.linksAfter) << c.group;
+        if (now > 0) {
+            EXPECT_EQ(Members(now), c.linksAfter) << c.group;
+        }
     }
     EXPECT_EQ(Members(abel), (Names{"Choir", "Band"})) << "each link once, the moved group's from its new place";
     EXPECT_EQ(Members(baker), (Names{"Choir", "Band", "Team"}));

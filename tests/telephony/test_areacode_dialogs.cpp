@@ -142,8 +142,9 @@ protected:
         BackRecord r = MakeContact(m_contacts->sectionTable, c);
         EXPECT_TRUE(BackFieldSetText(r, ADDR_F_PHONE, 0, phone, -1));
         // Every page's country: an empty one would pass for the user's own country.
-        if (*country)
+        if (*country) {
             for (int page = 0; page < 6; ++page) EXPECT_TRUE(BackFieldSetText(r, ADDR_F_COUNTRY, page, country, -1));
+        }
         EXPECT_TRUE(AddrComputeDerivedFields(View(m_contacts), r));
         EXPECT_TRUE(BackRecWrite(r, 1));
         return r;
