@@ -61,3 +61,25 @@ int BookLayoutBarPanes(HWND window, void* section, const RECT* inner, PumpObject
         if (panes[i].create && !*panes[i].object) return PUMP_FAIL;
     return PUMP_CONTINUE;
 }
+
+int BookBuildButtonMenuBar(HWND window, void* section, const RECT* inner, PumpObject* strip, int side, bool leftEmpty,
+                           bool rightEmpty, BookPaneCreateProc button, BookPaneCreateProc menu,
+                           PumpObjectHandlerProc gone, PumpObject** slots) {
+    try {
+        // A bar laid out again is made anew: the page state may call for other panes.
+        if (!BookRemoveBarPanes(window, slots, 3)) return PUMP_FAIL;
+        BookPane panes[3] = {};
+        panes[0].flags = 1;
+        panes[0].size.width = -1;
+        panes[0].create = button;
+        panes[0].object = &slots[0];
+        panes[1].flags = side == 0 ? (rightEmpty ? 4 : 2) : (leftEmpty ? 4 : 0);
+        panes[1].size.fraction = 1.0;
+        panes[1].create = menu;
+        panes[1].object = &slots[1];
+        panes[2].object = &slots[2];
+        return BookLayoutBarPanes(window, section, inner, strip, gone, panes, 3);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}

@@ -15,3 +15,8 @@ BOOL BookRemoveBarPanes(HWND window, PumpObject** slots, int count);
 // Lays the panes across the strip; PUMP_FAIL when the layout failed or a pane asked for was not made.
 int BookLayoutBarPanes(HWND window, void* section, const RECT* inner, PumpObject* strip, PumpObjectHandlerProc gone,
                        BookPane* panes, int count);
+// A bar of three slots: the button pane (none: left out), the menu pane across the rest
+// (flagged by which pages are empty) and a spare; PUMP_FAIL when it could not be made.
+int BookBuildButtonMenuBar(HWND window, void* section, const RECT* inner, PumpObject* strip, int side, bool leftEmpty,
+                           bool rightEmpty, BookPaneCreateProc button, BookPaneCreateProc menu,
+                           PumpObjectHandlerProc gone, PumpObject** slots);

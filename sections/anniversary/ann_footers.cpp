@@ -71,25 +71,10 @@ int BuildFooter(PumpMsg* msg, uintptr_t* data, int side) {
     if ((side == 0 ? app->LeftSection : app->RightSection) != section) return PUMP_CONTINUE;
     const bool leftEmpty = BookLeftPageIsEmpty(app) != FALSE, rightEmpty = BookRightPageIsEmpty(app) != FALSE;
     if (side == 0 ? leftEmpty : rightEmpty) return PUMP_CONTINUE;
-    PumpObject** slots = Slots(state, side);
-    try {
-        if (!BookRemoveBarPanes(msg->window, slots, 3)) return PUMP_FAIL;
-        // The view menu stands on the left page, or on the right one when the left is empty.
-        const bool menuHere = side == 0 || leftEmpty;
-        BookPane panes[3] = {};
-        panes[0].flags = 1;
-        panes[0].size.width = -1;
-        panes[0].create = menuHere ? MakeViewMenu : nullptr;
-        panes[0].object = &slots[0];
-        panes[1].flags = side == 0 ? (rightEmpty ? 4 : 2) : (leftEmpty ? 4 : 0);
-        panes[1].size.fraction = 1.0;
-        panes[1].create = NoteMakeMenuItem;
-        panes[1].object = &slots[1];
-        panes[2].object = &slots[2];
-        return BookLayoutBarPanes(msg->window, section, inner, strip, ForgetPane, panes, 3);
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    // The view menu stands on the left page, or on the right one when the left is empty.
+    const bool here = side == 0 || leftEmpty;
+    return BookBuildButtonMenuBar(msg->window, section, inner, strip, side, leftEmpty, rightEmpty,
+                                  here ? MakeViewMenu : nullptr, NoteMakeMenuItem, ForgetPane, Slots(state, side));
 }
 
 int ClearFooter(PumpMsg* msg, uintptr_t* data, int side) {

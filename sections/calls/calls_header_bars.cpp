@@ -63,26 +63,10 @@ int BuildBar(PumpMsg* msg, uintptr_t* data, int side) {
     if ((side == 0 ? app->LeftSection : app->RightSection) != section) return PUMP_CONTINUE;
     const bool leftEmpty = BookLeftPageIsEmpty(app) != FALSE, rightEmpty = BookRightPageIsEmpty(app) != FALSE;
     if (side == 0 ? leftEmpty : rightEmpty) return PUMP_CONTINUE;
-    PumpObject** slots = Slots(state, side);
-    try {
-        // A bar laid out again is made anew: the page state may call for other panes.
-        if (!BookRemoveBarPanes(msg->window, slots, 3)) return PUMP_FAIL;
-        // The sort button stands on the left page, or on the right one when the left is empty.
-        const bool sortHere = (side == 0 || leftEmpty) && !app->HideSortButton;
-        BookPane panes[3] = {};
-        panes[0].flags = 1;
-        panes[0].size.width = -1;
-        panes[0].create = sortHere ? MakeSortButton : nullptr;
-        panes[0].object = &slots[0];
-        panes[1].flags = side == 0 ? (rightEmpty ? 4 : 2) : (leftEmpty ? 4 : 0);
-        panes[1].size.fraction = 1.0;
-        panes[1].create = NoteMakeMenuItem;
-        panes[1].object = &slots[1];
-        panes[2].object = &slots[2];
-        return BookLayoutBarPanes(msg->window, section, inner, strip, CallForgetHeaderObject, panes, 3);
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    // The sort button stands on the left page, or on the right one when the left is empty.
+    const bool here = (side == 0 || leftEmpty) && !app->HideSortButton;
+    return BookBuildButtonMenuBar(msg->window, section, inner, strip, side, leftEmpty, rightEmpty,
+                                  here ? MakeSortButton : nullptr, NoteMakeMenuItem, CallForgetHeaderObject, Slots(state, side));
 }
 
 int RemoveBar(PumpMsg* msg, uintptr_t* data, int side) {
