@@ -7,6 +7,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
+#include "book/section_bars.h"
 #include "entry/entry.h"
 #include "render/menu_buttons.h"
 #include "section_instance.h"
@@ -45,37 +46,10 @@ int PaneGone(PumpMsg*, PumpObject* object, struct PumpObjectAttributes* attr) {
 int MakeMenuButton(HWND window, SectionInstance* instance, const RECT* rect, PumpObject* parent, UINT id,
                    PumpObjectHandlerProc gone, const std::vector<std::string>& items, UINT firstCommand, int current,
                    PumpObject** object) {
-    int width = 0;
-    if (HDC dc = GetDC(window)) {
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        for (const std::string& item : items) {
-            std::string shown = StripMnemonics(item);
-            SIZE size{};
-            GetTextExtentPoint32A(dc, shown.c_str(), (int)shown.size(), &size);
-            if (size.cx > width) width = size.cx;
-        }
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
-    }
-    RECT box = *rect;
-    box.right = box.left + width + 24;
-    PumpObject* button = RenderPopupMenuObject(window, parent, (uintptr_t)instance, id, kMenuButtonFlags, &box);
-    if (!button) return 0;
-    MenuButtonData* record = RenderMenuButtonData(button);
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (!record || !record->menu || !AppendMenuA(record->menu, MF_STRING, firstCommand + (UINT)i, items[i].c_str())) {
-            PumpRemoveObject(window, button);
-            UtilRaiseError(86, "AppendMenu");
-            return 0;
-        }
-    }
-    if (gone && !PumpAddObjectEvent(window, button, PUMP_CHAIN_BEFORE, PUMP_FRONT, PUMP_MSG_OBJECT_DESTROYED, gone)) {
-        PumpRemoveObject(window, button);
-        UtilRaiseError(5, "PumpAddObjectEvent");
+    if (!BookMakeBarMenuButton(window, instance, rect, parent, id, kMenuButtonFlags, gone, items.data(),
+                               (int)items.size(), firstCommand, 86, object))
         return 0;
-    }
-    *object = button;
-    if (current >= 0 && current < (int)items.size() && !AddrCheckBarItem(window, button, firstCommand + (UINT)current))
+    if (current >= 0 && current < (int)items.size() && !AddrCheckBarItem(window, *object, firstCommand + (UINT)current))
         return 0;
     return 1;
 }
@@ -114,11 +88,7 @@ int BuildBar(PumpMsg* msg, uintptr_t* data, int side) {
     PumpObject** slots = view->sortBars[side];
     try {
         // A bar laid out again is made anew: the page state may call for other panes.
-        for (int i = 0; i < 4; ++i) {
-            PumpObject* old = slots[i];
-            slots[i] = nullptr;
-            if (old && !PumpRemoveObject(msg->window, old)) return PUMP_FAIL;
-        }
+        if (!BookRemoveBarPanes(msg->window, slots, 4)) return PUMP_FAIL;
         BookPane panes[4] = {};
         panes[0].flags = 1;
         panes[0].size.width = -1;
@@ -136,12 +106,7 @@ int BuildBar(PumpMsg* msg, uintptr_t* data, int side) {
         panes[3].size.fraction = 1.0;
         panes[3].create = NoteMakeMenuItem;
         panes[3].object = &slots[3];
-        if (!BookLayoutPaneColumns(msg->window, instance, inner, (uintptr_t)strip, (uintptr_t)PaneGone, panes, 4,
-                                   FALSE))
-            return PUMP_FAIL;
-        for (const BookPane& pane : panes)
-            if (pane.create && !*pane.object) return PUMP_FAIL;
-        return PUMP_CONTINUE;
+        return BookLayoutBarPanes(msg->window, instance, inner, strip, PaneGone, panes, 4);
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
@@ -150,13 +115,7 @@ int BuildBar(PumpMsg* msg, uintptr_t* data, int side) {
 int RemoveBar(PumpMsg* msg, uintptr_t* data, int side) {
     AddrViewState* view = AddrGetViewState((SectionInstance*)data[0]);
     if (!view || msg->wParam != 1) return PUMP_CONTINUE;
-    for (PumpObject*& slot : view->sortBars[side]) {
-        if (!slot) continue;
-        PumpObject* object = slot;
-        slot = nullptr;
-        if (!PumpRemoveObject(msg->window, object)) return PUMP_FAIL;
-    }
-    return PUMP_CONTINUE;
+    return BookRemoveBarPanes(msg->window, view->sortBars[side], 4) ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
 }  // namespace

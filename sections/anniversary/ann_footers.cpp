@@ -9,9 +9,9 @@
 #include "anniversary_res.h"
 #include "app_data.h"
 #include "book/book_handlers.h"
+#include "book/section_bars.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
-#include "render/menu_buttons.h"
 #include "sections/notepad/notepad.h"
 
 namespace {
@@ -46,42 +46,10 @@ int MakeViewMenu(HWND window, void* data, const RECT* rect, uintptr_t parent, ui
     AnnSectionState* state = AnnGetState(section);
     if (!state || !object || !rect) return 0;
     const std::vector<std::string> names = ViewNames();
-    int width = 0;
-    if (HDC dc = GetDC(window)) {
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        for (const std::string& name : names) {
-            std::string shown;
-            for (char c : name)
-                if (c != '&') shown += c;
-            SIZE size{};
-            GetTextExtentPoint32A(dc, shown.c_str(), (int)shown.size(), &size);
-            if (size.cx > width) width = size.cx;
-        }
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
-    }
-    RECT box = *rect;
-    box.right = box.left + width + 24;
-    PumpObject* button =
-        RenderPopupMenuObject(window, (PumpObject*)parent, (uintptr_t)section, kViewMenuId, kViewMenuFlags, &box);
-    if (!button) return 0;
-    MenuButtonData* record = RenderMenuButtonData(button);
-    for (int i = 0; i < kViews; ++i) {
-        if (!record || !record->menu ||
-            !AppendMenuA(record->menu, MF_STRING, kFirstViewCommand + (UINT)i, names[(size_t)i].c_str())) {
-            PumpRemoveObject(window, button);
-            UtilRaiseError(5, "AppendMenu");
-            return 0;
-        }
-    }
-    if (gone && !PumpAddObjectEvent(window, button, PUMP_CHAIN_BEFORE, PUMP_FRONT, PUMP_MSG_OBJECT_DESTROYED,
-                                    (PumpObjectHandlerProc)gone)) {
-        PumpRemoveObject(window, button);
-        UtilRaiseError(5, "PumpAddObjectEvent");
+    if (!BookMakeBarMenuButton(window, section, rect, (PumpObject*)parent, kViewMenuId, kViewMenuFlags,
+                               (PumpObjectHandlerProc)gone, names.data(), kViews, kFirstViewCommand, 5, object))
         return 0;
-    }
-    *object = button;
-    return EntryCheckMenuRadioItem(window, button, kFirstViewCommand + state->view) ? 1 : 0;
+    return EntryCheckMenuRadioItem(window, *object, kFirstViewCommand + state->view) ? 1 : 0;
 }
 
 int ForgetPane(PumpMsg*, PumpObject* object, struct PumpObjectAttributes* attr) {
@@ -103,46 +71,16 @@ int BuildFooter(PumpMsg* msg, uintptr_t* data, int side) {
     if ((side == 0 ? app->LeftSection : app->RightSection) != section) return PUMP_CONTINUE;
     const bool leftEmpty = BookLeftPageIsEmpty(app) != FALSE, rightEmpty = BookRightPageIsEmpty(app) != FALSE;
     if (side == 0 ? leftEmpty : rightEmpty) return PUMP_CONTINUE;
-    PumpObject** slots = Slots(state, side);
-    try {
-        for (int i = 0; i < 3; ++i) {
-            PumpObject* old = slots[i];
-            slots[i] = nullptr;
-            if (old && !PumpRemoveObject(msg->window, old)) return PUMP_FAIL;
-        }
-        // The view menu stands on the left page, or on the right one when the left is empty.
-        const bool menuHere = side == 0 || leftEmpty;
-        BookPane panes[3] = {};
-        panes[0].flags = 1;
-        panes[0].size.width = -1;
-        panes[0].create = menuHere ? MakeViewMenu : nullptr;
-        panes[0].object = &slots[0];
-        panes[1].flags = side == 0 ? (rightEmpty ? 4 : 2) : (leftEmpty ? 4 : 0);
-        panes[1].size.fraction = 1.0;
-        panes[1].create = NoteMakeMenuItem;
-        panes[1].object = &slots[1];
-        panes[2].object = &slots[2];
-        if (!BookLayoutPaneColumns(msg->window, section, inner, (uintptr_t)strip, (uintptr_t)ForgetPane, panes, 3,
-                                   FALSE))
-            return PUMP_FAIL;
-        for (const BookPane& pane : panes)
-            if (pane.create && !*pane.object) return PUMP_FAIL;
-        return PUMP_CONTINUE;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    // The view menu stands on the left page, or on the right one when the left is empty.
+    const bool here = side == 0 || leftEmpty;
+    return BookBuildButtonMenuBar(msg->window, section, inner, strip, side, leftEmpty, rightEmpty,
+                                  here ? MakeViewMenu : nullptr, NoteMakeMenuItem, ForgetPane, Slots(state, side));
 }
 
 int ClearFooter(PumpMsg* msg, uintptr_t* data, int side) {
     AnnSectionState* state = AnnGetState((SectionInstance*)data[0]);
     if (!state || msg->wParam != 1) return PUMP_CONTINUE;
-    PumpObject** slots = Slots(state, side);
-    for (int i = 0; i < 3; ++i) {
-        PumpObject* object = slots[i];
-        slots[i] = nullptr;
-        if (object && !PumpRemoveObject(msg->window, object)) return PUMP_FAIL;
-    }
-    return PUMP_CONTINUE;
+    return BookRemoveBarPanes(msg->window, Slots(state, side), 3) ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
 }  // namespace

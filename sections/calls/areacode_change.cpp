@@ -454,18 +454,10 @@ INT_PTR Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_COMMAND:
         if (!c) break;
-        try {
-            OnCommand(c, LOWORD(wParam), HIWORD(wParam));
-        } catch (CTesException* e) {
-            UtilReportError(dialog, e, -1);
-            UtilClearError();
-        }
+        AreaCodeRunCommand(dialog, [&] { OnCommand(c, LOWORD(wParam), HIWORD(wParam)); });
         return TRUE;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xfff0) == SC_CLOSE) {
-            DestroyWindow(dialog);
-            return TRUE;
-        }
+        if (AreaCodeCloseOnSysCommand(dialog, wParam)) return TRUE;
         break;
     case WM_DESTROY:
         if (c) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "areacode.h"
+#include "tsutil.h"
 
 #define AREACODE_KEY "Software\\Kelva\\Tessarine\\99.1\\AreaCodeChanger"
 
@@ -47,3 +48,17 @@ HWND AreaCodeChangeOpen(AreaCodeSettings* s);
 typedef long (*AreaCodeLocaleQuery)(void);
 AreaCodeLocaleQuery AreaCodeSetLocaleQuery(AreaCodeLocaleQuery query);
 long AreaCodeLocaleCountry(void);
+
+// A command of one of the tool's dialogs: an error it raises is shown over the dialog and
+// cleared, so the dialog stays up for another try.
+template <typename Run>
+void AreaCodeRunCommand(HWND dialog, Run run) {
+    try {
+        run();
+    } catch (CTesException* e) {
+        UtilReportError(dialog, e, -1);
+        UtilClearError();
+    }
+}
+// The close box of one of the tool's modeless dialogs destroys it; TRUE when the message was that.
+BOOL AreaCodeCloseOnSysCommand(HWND dialog, WPARAM wParam);

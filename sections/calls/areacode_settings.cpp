@@ -208,20 +208,12 @@ INT_PTR Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_COMMAND:
         if (AreaCodeSettings* s = Find(dialog)) {
-            try {
-                OnCommand(s, LOWORD(wParam), HIWORD(wParam));
-            } catch (CTesException* e) {
-                UtilReportError(dialog, e, -1);
-                UtilClearError();
-            }
+            AreaCodeRunCommand(dialog, [&] { OnCommand(s, LOWORD(wParam), HIWORD(wParam)); });
             return TRUE;
         }
         break;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xfff0) == SC_CLOSE) {
-            DestroyWindow(dialog);
-            return TRUE;
-        }
+        if (AreaCodeCloseOnSysCommand(dialog, wParam)) return TRUE;
         break;
     case WM_DESTROY:
         if (AreaCodeSettings* s = Find(dialog)) {
@@ -554,18 +546,10 @@ INT_PTR OptionsInner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_COMMAND:
         if (!o) break;
-        try {
-            OptionsCommand(dialog, o, LOWORD(wParam), HIWORD(wParam));
-        } catch (CTesException* e) {
-            UtilReportError(dialog, e, -1);
-            UtilClearError();
-        }
+        AreaCodeRunCommand(dialog, [&] { OptionsCommand(dialog, o, LOWORD(wParam), HIWORD(wParam)); });
         return TRUE;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xfff0) == SC_CLOSE) {
-            DestroyWindow(dialog);
-            return TRUE;
-        }
+        if (AreaCodeCloseOnSysCommand(dialog, wParam)) return TRUE;
         break;
     case WM_DESTROY:
         if (o) {
@@ -598,4 +582,10 @@ HWND AreaCodeOptionsOpen(AreaCodeSettings* s) {
     AppAddModeless(dialog, 0, 0);
     ShowWindow(dialog, SW_SHOW);
     return dialog;
+}
+
+BOOL AreaCodeCloseOnSysCommand(HWND dialog, WPARAM wParam) {
+    if ((wParam & 0xfff0) != SC_CLOSE) return FALSE;
+    DestroyWindow(dialog);
+    return TRUE;
 }

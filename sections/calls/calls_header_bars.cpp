@@ -8,10 +8,10 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
+#include "book/section_bars.h"
 #include "bookfile/section_instance.h"
 #include "calls_res.h"
 #include "entry/entry.h"
-#include "render/menu_buttons.h"
 #include "sections/notepad/notepad.h"
 #include "tsutil.h"
 
@@ -46,43 +46,11 @@ int MakeSortButton(HWND window, void* data, const RECT* rect, uintptr_t parent, 
     CallViewState* state = CallGetState(section);
     if (!state || !object || !rect) return 0;
     const std::vector<std::string> names = SortNames();
-    int width = 0;
-    if (HDC dc = GetDC(window)) {
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        for (const std::string& name : names) {
-            std::string shown;
-            for (char c : name)
-                if (c != '&') shown += c;
-            SIZE size{};
-            GetTextExtentPoint32A(dc, shown.c_str(), (int)shown.size(), &size);
-            if (size.cx > width) width = size.cx;
-        }
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
-    }
-    RECT box = *rect;
-    box.right = box.left + width + 24;
-    PumpObject* button = RenderPopupMenuObject(window, (PumpObject*)parent, (uintptr_t)section, kSortButtonId,
-                                               kMenuButtonFlags, &box);
-    if (!button) return 0;
-    MenuButtonData* record = RenderMenuButtonData(button);
-    for (int i = 0; i < kOrders; ++i) {
-        if (!record || !record->menu ||
-            !AppendMenuA(record->menu, MF_STRING, CALL_CMD_ORDER_FIRST + (UINT)i, names[(size_t)i].c_str())) {
-            PumpRemoveObject(window, button);
-            UtilRaiseError(86, "AppendMenu");
-            return 0;
-        }
-    }
-    if (gone && !PumpAddObjectEvent(window, button, PUMP_CHAIN_BEFORE, PUMP_FRONT, PUMP_MSG_OBJECT_DESTROYED,
-                                    (PumpObjectHandlerProc)gone)) {
-        PumpRemoveObject(window, button);
-        UtilRaiseError(5, "PumpAddObjectEvent");
+    if (!BookMakeBarMenuButton(window, section, rect, (PumpObject*)parent, kSortButtonId, kMenuButtonFlags,
+                               (PumpObjectHandlerProc)gone, names.data(), kOrders, CALL_CMD_ORDER_FIRST, 86, object))
         return 0;
-    }
-    *object = button;
     const UINT current = CallCommandOfOrder(state->sortField);
-    return current && EntryCheckMenuRadioItem(window, button, current) ? 1 : 0;
+    return current && EntryCheckMenuRadioItem(window, *object, current) ? 1 : 0;
 }
 
 int BuildBar(PumpMsg* msg, uintptr_t* data, int side) {
@@ -95,47 +63,16 @@ int BuildBar(PumpMsg* msg, uintptr_t* data, int side) {
     if ((side == 0 ? app->LeftSection : app->RightSection) != section) return PUMP_CONTINUE;
     const bool leftEmpty = BookLeftPageIsEmpty(app) != FALSE, rightEmpty = BookRightPageIsEmpty(app) != FALSE;
     if (side == 0 ? leftEmpty : rightEmpty) return PUMP_CONTINUE;
-    PumpObject** slots = Slots(state, side);
-    try {
-        // A bar laid out again is made anew: the page state may call for other panes.
-        for (int i = 0; i < 3; ++i) {
-            PumpObject* old = slots[i];
-            slots[i] = nullptr;
-            if (old && !PumpRemoveObject(msg->window, old)) return PUMP_FAIL;
-        }
-        // The sort button stands on the left page, or on the right one when the left is empty.
-        const bool sortHere = (side == 0 || leftEmpty) && !app->HideSortButton;
-        BookPane panes[3] = {};
-        panes[0].flags = 1;
-        panes[0].size.width = -1;
-        panes[0].create = sortHere ? MakeSortButton : nullptr;
-        panes[0].object = &slots[0];
-        panes[1].flags = side == 0 ? (rightEmpty ? 4 : 2) : (leftEmpty ? 4 : 0);
-        panes[1].size.fraction = 1.0;
-        panes[1].create = NoteMakeMenuItem;
-        panes[1].object = &slots[1];
-        panes[2].object = &slots[2];
-        if (!BookLayoutPaneColumns(msg->window, section, inner, (uintptr_t)strip, (uintptr_t)CallForgetHeaderObject,
-                                   panes, 3, FALSE))
-            return PUMP_FAIL;
-        for (const BookPane& pane : panes)
-            if (pane.create && !*pane.object) return PUMP_FAIL;
-        return PUMP_CONTINUE;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    // The sort button stands on the left page, or on the right one when the left is empty.
+    const bool here = (side == 0 || leftEmpty) && !app->HideSortButton;
+    return BookBuildButtonMenuBar(msg->window, section, inner, strip, side, leftEmpty, rightEmpty,
+                                  here ? MakeSortButton : nullptr, NoteMakeMenuItem, CallForgetHeaderObject, Slots(state, side));
 }
 
 int RemoveBar(PumpMsg* msg, uintptr_t* data, int side) {
     CallViewState* state = CallGetState((SectionInstance*)data[0]);
     if (!state || msg->wParam != 1) return PUMP_CONTINUE;
-    PumpObject** slots = Slots(state, side);
-    for (int i = 0; i < 3; ++i) {
-        PumpObject* object = slots[i];
-        slots[i] = nullptr;
-        if (object && !PumpRemoveObject(msg->window, object)) return PUMP_FAIL;
-    }
-    return PUMP_CONTINUE;
+    return BookRemoveBarPanes(msg->window, Slots(state, side), 3) ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
 }  // namespace
