@@ -41,17 +41,6 @@ struct ExtRecord {
 #define EXT_HELP_ANCHOR 9004
 // The version an extension library must carry, in its version resource's FileVersion.
 #define EXT_REQUIRED_VERSION "2.3.0.0"
-// The icon-bar control's messages that add an extension's button.
-#define EXT_ICONBAR_ADD_BUTTON 1089
-#define EXT_ICONBAR_BUTTON_TIP 1062
-#define EXT_ICONBAR_PLACE_BUTTON 1055
-
-// The pair message 1089 hands the icon bar: the command and the library with its pictures.
-struct ExtButtonRequest {
-    UINT command;
-    HINSTANCE library;
-};
-
 // Loads every listed extension; 1, or 0 when one failed in a way that is not a plain skip
 // (the add-in library refused it, memory was refused, a registration failed).
 int ExtLoadAll(HWND window, AppData* data);

@@ -6,6 +6,7 @@
 #include "app_data.h"
 #include "refresh.h"
 #include "bookfile/section_instance.h"
+#include "platform/iconbar/include/radadi90.h"
 #include "tsutil.h"
 
 namespace {
@@ -40,10 +41,10 @@ void AddButton(ExtRecord* r, UINT commandId) {
     DWORD base = r->buttonBase;
     r->buttonBase = 0;
     if (!app->IconBarWindow) return;
-    ExtButtonRequest request = {commandId, r->library};
-    if (!SendMessageA(app->IconBarWindow, EXT_ICONBAR_ADD_BUTTON, base, (LPARAM)&request)) return;
-    if (r->description) SendMessageA(app->IconBarWindow, EXT_ICONBAR_BUTTON_TIP, 0, (LPARAM)r->description);
-    SendMessageA(app->IconBarWindow, EXT_ICONBAR_PLACE_BUTTON, app->IconBarCallerId, -1);
+    GlyphExtensionButton request = {commandId, r->library};
+    if (!SendMessageA(app->IconBarWindow, GLYPH_ADD_EXTENSION_BUTTON, base, (LPARAM)&request)) return;
+    if (r->description) SendMessageA(app->IconBarWindow, GLYPH_EXTENSION_BUTTON_TIP, 0, (LPARAM)r->description);
+    SendMessageA(app->IconBarWindow, GLYPH_PLACE_EXTENSION_BUTTON, app->IconBarCallerId, -1);
 }
 
 }  // namespace
