@@ -160,21 +160,33 @@ int ExtLoadOne(HWND window, AppData* data, HMENU popup, HKEY subkey, UINT comman
         ExtReleaseRecord(r);
         return 1;
     }
-    try {
-        r->path = ExtCopyText(path.c_str());
-        r->api = g_extApi.init(window, 0, data->StoreSession, 0);
-        if (!r->api) {
-            ExtReleaseRecord(r);
-            return 0;
-        }
-        ConnectExtension(window, data, popup, r, commandId, helpId, subkeyName);
-    } catch (CTesException*) {
-        // Nothing of the extension stays: its menu item goes with it.
-        DeleteMenu(popup, commandId, MF_BYCOMMAND);
+    // The handlers registered on the way are taken back together when a later step fails.
+    if (!PumpBeginEventGroup(window)) {
         ExtReleaseRecord(r);
         return 0;
     }
-    return 1;
+    bool connected = false;
+    try {
+        r->path = ExtCopyText(path.c_str());
+        r->api = g_extApi.init(window, 0, data->StoreSession, 0);
+        if (r->api) {
+            ConnectExtension(window, data, popup, r, commandId, helpId, subkeyName);
+            connected = true;
+        }
+    } catch (CTesException*) {
+        connected = false;
+    }
+    try {
+        PumpEndEventGroup(window, connected);
+    } catch (CTesException*) {
+    }
+    if (!connected) {
+        // Nothing of the extension stays: its menu items go with it.
+        DeleteMenu(popup, commandId, MF_BYCOMMAND);
+        if (HMENU bar = GetMenu(window)) DeleteMenu(GetSubMenu(bar, GetMenuItemCount(bar) - 1), helpId, MF_BYCOMMAND);
+        ExtReleaseRecord(r);
+    }
+    return connected;
 }
 
 int ExtLoadAll(HWND window, AppData* data) {
