@@ -10,7 +10,10 @@
 #include "app_res.h"
 #include "app/extensions/extensions.h"
 #include "ext_fixture.h"
+#include "book/book_handlers.h"
+#include "bookfile/section_instance.h"
 #include "message_boxes.h"
+#include "refresh.h"
 #include "startup.h"
 #include "tsutil.h"
 
@@ -168,11 +171,27 @@ TEST_F(ExtensionsInProgram, ListedExtensionsGetTheirItemsAndHelpItemsNewestOnTop
 TEST_F(ExtensionsInProgram, TheCommandRunsAndThenThePagesAreRefreshed) {
     ExtWriteList({{"a", {{"Path", ExtLibrary("tes_ext_plain")}}, {}}});
     Start();
+    // Open at the first section that keeps entries.
+    SectionInstance* section = m_app->SectionInstances;
+    while (section && !section->sectionRecord) section = section->next;
+    ASSERT_TRUE(section);
+    ASSERT_TRUE(BookTurnTo(m_window, 4104, section, 0, 1)) << UtilGetErrorCode();
     PumpPendingMessages();
+    ASSERT_EQ(AppGetRefreshQueue(), nullptr);
     SendMessageA(m_window, WM_COMMAND, 1301, 0);
     EXPECT_EQ(ExtLogCount("tes_ext_plain", "command window=1 ours=1"), 1u);
+    // The sections on show are queued, and the queue is drained on the posted message.
+    std::vector<SectionInstance*> queued;
+    for (DeferredRefresh* n = AppGetRefreshQueue(); n; n = n->next) queued.push_back(n->section);
+    std::vector<SectionInstance*> shown;
+    for (SectionInstance* s : {m_app->LeftSection, m_app->RightSection})
+        if (s && s->sectionRecord && (shown.empty() || shown.back() != s)) shown.push_back(s);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(queued, shown);
     MSG waiting;
     EXPECT_TRUE(PeekMessageA(&waiting, m_window, PUMP_MSG_REFRESH_QUEUE, PUMP_MSG_REFRESH_QUEUE, PM_NOREMOVE));
+    PumpPendingMessages();
+    EXPECT_EQ(AppGetRefreshQueue(), nullptr);
 }
 
 TEST_F(ExtensionsInProgram, AClosedBookGraysTheItemAndTakesItsBubbleAway) {
