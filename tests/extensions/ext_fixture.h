@@ -37,7 +37,7 @@ inline size_t ExtLogCount(const char* build, const std::string& start) {
 }
 
 inline void ExtClearLogs() {
-    for (const char* build : {"tes_ext_plain", "tes_ext_stubborn", "tes_ext_newer"})
+    for (const char* build : {"tes_ext_plain", "tes_ext_stubborn", "tes_ext_newer", "tes_ext_declining"})
         DeleteFileA((ExtLibrary(build) + ".log").c_str());
 }
 

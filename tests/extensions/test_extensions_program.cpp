@@ -236,3 +236,22 @@ TEST_F(ExtensionsInProgram, TheWindowsEndEndsEachExtensionOnce) {
     EXPECT_EQ(ExtLogCount("tes_ext_stubborn", "closing"), 0u);
     EXPECT_EQ(GetModuleHandleA(ExtLibrary("tes_ext_plain").c_str()), nullptr);
 }
+
+TEST_F(ExtensionsInProgram, AnExtensionThatDeclinesToStartKeepsItsItemGrayedAndIsNeverCalledAgain) {
+    ExtWriteList({{"a", {{"Path", ExtLibrary("tes_ext_declining")}}, {}}});
+    Start();
+    // Loaded (its item is there, its library asked for resources) but without a command.
+    EXPECT_EQ(ExtMenuText(Extensions(), 1301), "Declining Test Tool...");
+    EXPECT_TRUE(Grayed(1301));
+    EXPECT_EQ(Bubble(1301), "Declining Test Tool counts the test's calls");
+    SendMessageA(m_window, WM_COMMAND, 1301, 0);
+    EXPECT_NE(CloseBook(), PUMP_FAIL);
+    EXPECT_EQ(m_app->BookFile, 0);
+    Stop();
+    const std::vector<std::string> expected = {"init window=1 session=1", "resource program=1 resources=1"};
+    EXPECT_EQ(ExtLog("tes_ext_declining"), expected);
+    // The add-in library was still told of the book and of its closing, and ended.
+    TesApiCounts after = ExtApiCounts();
+    EXPECT_EQ(after.filesClosing - m_before.filesClosing, 1);
+    EXPECT_EQ(after.terms - m_before.terms, 1);
+}

@@ -10,6 +10,10 @@
 #ifndef EXT_CLOSING_ANSWER
 #define EXT_CLOSING_ANSWER 1
 #endif
+// 1: the build declines to start (TesExtInit answers none).
+#ifndef EXT_DECLINES
+#define EXT_DECLINES 0
+#endif
 
 namespace {
 
@@ -41,6 +45,7 @@ extern "C" {
 __declspec(dllexport) void* TesExtInit(HWND window, TesApiHandle api) {
     // The session behind the handle is the book window's: the store is reachable.
     Log("init window=%d session=%d", IsWindow(window) ? 1 : 0, TesAPIGetSession(api) != 0 ? 1 : 0);
+    if (EXT_DECLINES) return nullptr;
     return new Extension{api};
 }
 
