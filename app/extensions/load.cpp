@@ -3,7 +3,6 @@
 // that ties each extension to the books opened later.
 #include "ext_private.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
