@@ -400,6 +400,9 @@ bool BuildBlock(HWND window, PumpObject* area, SectionInstance* section, AnnSect
     UtilFormatDate(&month, nullptr, text, UTIL_DATE_SHORT, sizeof text);
     PumpObject* header = PumpAppendChildObject(window, block, &h, PaintMonthHeader, PaintHeaderFocus);
     if (!header) return false;
+    // Ahead of the element's own double click, which would open the entry it has none of.
+    if (!PumpAddObjectEvent(window, header, PUMP_CHAIN_BEFORE, PUMP_FRONT, WM_LBUTTONDBLCLK, AnnOnHeaderDoubleClick))
+        return false;
     PumpProperty* key = PumpAddProperty(window, (uintptr_t)section, text);
     if (!key) return false;
     header->attributes->key = key;

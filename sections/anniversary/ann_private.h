@@ -242,6 +242,8 @@ BOOL AnnBlockDate(const struct PumpObjectAttributes* block, TesDateTime* out);
 // Moves the entry's date into the block's month, its day stepped back to the month's last
 // when the month is shorter; nothing changes on page 0.
 BOOL AnnMoveEntryToMonth(BackRecord record, const struct PumpObjectAttributes* block);
+// A month block's creation: its double click and click handlers go after its children's.
+int AnnOnMonthBlockCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // 515 and 13709 on a month block: a new entry dated in its month, in the entry dialog.
 int AnnOnMonthDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // 13651 on a month block: the block takes the selected entries in a book that may be written.
