@@ -243,6 +243,29 @@ bool MeasureMonthRows(HWND window, AnnSectionState* state) {
     return true;
 }
 
+// The entries' font stays in the measuring DC while a page is built: the subjects are measured
+// in it one after another, and each need not select it again.
+class EntryFontScope {
+public:
+    explicit EntryFontScope(HWND window) : m_window(window), m_dc(PumpGetSharedDC(window)) {
+        HGDIOBJ font = m_dc ? BookGetStockObject(window, kEntryFont, 0) : nullptr;
+        if (font) m_old = SelectObject(m_dc, font);
+        if (m_old == HGDI_ERROR) m_old = nullptr;
+    }
+    ~EntryFontScope() {
+        if (!m_dc) return;
+        if (m_old) SelectObject(m_dc, m_old);
+        PumpReleaseSharedDC(m_window);
+    }
+    EntryFontScope(const EntryFontScope&) = delete;
+    EntryFontScope& operator=(const EntryFontScope&) = delete;
+
+private:
+    HWND m_window;
+    HDC m_dc;
+    HGDIOBJ m_old = nullptr;
+};
+
 // ---- Building a page
 
 // A month's anniversaries, asked of the store once for both tries of its area; each record is
@@ -438,6 +461,7 @@ int AnnBuildPage(HWND window, PumpObject* area, SectionInstance* section, int pa
         }
     }
     if (!MeasureMonthRows(window, state)) return 0;
+    EntryFontScope entryFont(window);
     if (!BackTableBeginRead(section->sectionTable)) return 0;
     struct EndRead {
         BackTable t;
