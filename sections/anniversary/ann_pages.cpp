@@ -272,6 +272,7 @@ private:
 // held once here, and each entry object made of it holds a reference of its own.
 struct MonthRecords {
     std::vector<BackRecord> records;
+    bool refused = false;  // memory for one more was refused
     MonthRecords() = default;
     MonthRecords(const MonthRecords&) = delete;
     MonthRecords& operator=(const MonthRecords&) = delete;
@@ -280,12 +281,14 @@ struct MonthRecords {
     }
 };
 
+// Raises nothing itself: the walk must end first, to give back its list.
 int KeepMonthRecord(void* user, BackRecord record, int) {
+    auto* month = static_cast<MonthRecords*>(user);
     try {
-        static_cast<MonthRecords*>(user)->records.push_back(record);
+        month->records.push_back(record);
         return 1;
     } catch (const std::bad_alloc&) {
-        UtilRaiseError(3, (unsigned)sizeof record);
+        month->refused = true;
         return -1;  // the walk gives the record back
     }
 }
@@ -314,7 +317,13 @@ bool AddMonthEntry(MonthFill* fill, BackRecord record) {
     a.kindData[2] = (uintptr_t)fill->state;
     a.kindWord = (uintptr_t)fill->state->monthRows;
     BackRecAddRef(record);
-    PumpObject* entry = PumpAppendChildObject(fill->window, fill->parent, &a, nullptr, BookPaintFocusFrame);
+    PumpObject* entry = nullptr;
+    try {
+        entry = PumpAppendChildObject(fill->window, fill->parent, &a, nullptr, BookPaintFocusFrame);
+    } catch (CTesException*) {
+        BackRecClose(record, 0);
+        throw;
+    }
     if (!entry) {
         BackRecClose(record, 0);
         fill->failed = true;
@@ -364,7 +373,10 @@ bool BuildMonthArea(HWND window, PumpObject* block, SectionInstance* section, An
     PumpObject* area = PumpAppendChildObject(window, block, &a, nullptr, nullptr);
     if (!area) return false;
     MonthRecords records;
-    if (!AnnWalkMonth(section->sectionTable, month.year, month.month, &records, KeepMonthRecord)) return false;
+    if (!AnnWalkMonth(section->sectionTable, month.year, month.month, &records, KeepMonthRecord)) {
+        if (records.refused) UtilRaiseError(3, (unsigned)((records.records.size() + 1) * sizeof(BackRecord)));
+        return false;
+    }
     bool overflowed = false;
     PumpObject* content = FillContent(window, area, section, state, records, rect.right - 2, rect.bottom, &overflowed);
     if (!content) return false;
