@@ -3,9 +3,11 @@
 // Today is Wednesday 18 June 2025.
 #include "pane_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "book/page_elements.h"
 #include "sections/todo/todo.h"
 
 namespace {
@@ -96,4 +98,48 @@ TEST_F(PaneTasks, TheKeysCrossBetweenTasksAndCalls) {
     first.window = m_window;
     EXPECT_EQ(CalPaneFirstFocus(&first, nullptr), PUMP_HANDLED);
     EXPECT_EQ((PumpObject*)first.result, tasks[0]) << "the page's first object is the first task";
+}
+
+// A day with more tasks than the pane holds: the list area first tries the list at its own
+// width, then builds it again beside its scroller. The list shown holds every task, answers
+// the keys, and scrolls by its whole overhang; the first try leaves nothing behind.
+TEST_F(PaneTasks, ATaskListLongerThanItsPaneShowsEveryTaskBesideItsScroller) {
+    TesDateTime open{};
+    UtilSetToday(&open);
+    for (int i = 0; i < 40; ++i) {
+        char text[32];
+        UtilFormat(text, sizeof text, "Late %02d", i);
+        AddTask(text, TesAt(2025, 6, 2), TesAt(2025, 6, 10), 0, open);
+    }
+    Show(CAL_VIEW_DAY_SPREAD, TesAt(2025, 6, 18));
+    CalPaneLayout* layout = CalFindPaneData(m_window);
+    ASSERT_TRUE(layout && layout->todoPane);
+    PumpObject* list = CalPaneListOf(layout->todoPane);
+    ASSERT_TRUE(list && list->parent);
+    PumpObject* area = list->parent;
+    std::vector<std::string> shown = Subjects(layout->todoPane);
+    ASSERT_EQ(shown.size(), 42u);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown.front(), "Current");
+    for (int i = 0; i < 40; ++i) {
+        char text[32];
+        UtilFormat(text, sizeof text, "Late %02d", i);
+        EXPECT_EQ(shown[1 + i], text);
+    }
+    EXPECT_EQ(shown.back(), "Overdue");
+    int lists = 0;
+    for (PumpObject* o = area->firstChild; o; o = o->next) lists += o->attributes->type == CAL_CLASS_TODO_LIST;
+    EXPECT_EQ(lists, 1) << "the first try is gone";
+    auto* pair = (OverflowPair*)area->attributes->kindData[2];
+    ASSERT_TRUE(pair && pair->scroller);
+    EXPECT_EQ(pair->content, list);
+    auto* scroll = (ScrollState*)pair->scroller->attributes->kindData[2];
+    ASSERT_TRUE(scroll);
+    const RECT& l = list->attributes->rect;
+    const RECT& a = area->attributes->rect;
+    EXPECT_EQ(scroll->maximum, (l.bottom - l.top) - (a.bottom - a.top));
+    const std::vector<PumpObject*> rows = RowsOf(layout->todoPane);
+    EXPECT_EQ(rows.back()->attributes->rect.bottom, l.bottom) << "no fillers under a full list";
+    EXPECT_EQ(Move(rows[20], 5), rows[21]) << "the rows are bound";
+    EXPECT_EQ(Move(rows.back(), 5), PumpGetObjectFromID(m_window, CAL_ID_CLIP_PART));
 }
