@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "book/book_handlers.h"
 #include "book/page_elements.h"
 #include "sections/todo/todo.h"
 
@@ -142,4 +143,39 @@ TEST_F(PaneTasks, ATaskListLongerThanItsPaneShowsEveryTaskBesideItsScroller) {
     EXPECT_EQ(rows.back()->attributes->rect.bottom, l.bottom) << "no fillers under a full list";
     EXPECT_EQ(Move(rows[20], 5), rows[21]) << "the rows are bound";
     EXPECT_EQ(Move(rows.back(), 5), PumpGetObjectFromID(m_window, CAL_ID_CLIP_PART));
+}
+
+// The user deletes the focused task of the pane: it leaves the book and the pane, and the
+// focus goes to the task below it; with the last task deleted, to the one above.
+TEST_F(PaneTasks, DeletingTheFocusedTaskFocusesTheNextOrAtTheEndThePrevious) {
+    TesDateTime open{};
+    UtilSetToday(&open);
+    AddTask("Also current", TesAt(2025, 6, 17), TesAt(2025, 6, 27), 1, open);
+    ShowDay();
+    const std::vector<std::string> before = Subjects(Layout()->todoPane);
+    ASSERT_EQ(before.size(), 3u);
+    // Deletes the row at a place in the pane's list; the subject the focus then rests on.
+    auto deleteRow = [&](size_t place) -> std::string {
+        const std::vector<PumpObject*> rows = RowsOf(Layout()->todoPane);
+        EXPECT_LT(place, rows.size());
+        if (place >= rows.size()) return "";
+        EXPECT_TRUE(BookFocusObject(m_window, rows[place])) << UtilGetErrorCode();
+        EXPECT_EQ(SelCountEntries(m_window), 1) << "the focused task is the selection";
+        EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_DELETE_SELECTED, 0, 0, nullptr, nullptr), PUMP_HANDLED)
+            << UtilGetErrorCode();
+        PumpPending();
+        PumpFocusState* focus = PumpGetFocusState(m_window);
+        PumpObject* focused = focus ? focus->focused : nullptr;
+        if (!focused || !focused->attributes->entry) return "";
+        auto* text = (const char*)BackFieldGet((BackRecord)focused->attributes->entry, TODO_FIELD_SUBJECT, nullptr);
+        return text ? text : "";
+    };
+    EXPECT_EQ(deleteRow(1), before[2]) << "the task below takes the focus";
+    EXPECT_EQ(Subjects(Layout()->todoPane), (std::vector<std::string>{before[0], before[2]}));
+    EXPECT_EQ(deleteRow(1), before[0]) << "the last task gone, the one above takes the focus";
+    EXPECT_EQ(Subjects(Layout()->todoPane), (std::vector<std::string>{before[0]}));
+    EXPECT_EQ(BackIndexGetCount(m_todo->sectionTable, 0), 2) << "the two are gone from the book";
+    const std::vector<PumpObject*> rows = RowsOf(Layout()->todoPane);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(PumpGetFocusState(m_window)->focused, rows[0]) << "the focus is on the pane's row";
 }
