@@ -182,7 +182,9 @@ TEST_F(PaneContents, ARowsTextRectangleIsOneLineInItsMiddle) {
     RECT out = {};
     PumpMsg msg = PumpMsg();
     msg.window = m_window;
-    msg.lParam = (LPARAM)&out;
+    // As the editor asks: the rectangle to fill, then the object.
+    msg.wParam = (WPARAM)&out;
+    msg.lParam = (LPARAM)caption;
     EXPECT_EQ(CalPaneRowTextRect(&msg, caption, caption->attributes), PUMP_CONTINUE);
     EXPECT_EQ(msg.result, 1);
     const TEXTMETRICA* tm = BookGetFontMetrics(m_window, 48);

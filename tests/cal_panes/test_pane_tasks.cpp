@@ -3,12 +3,17 @@
 // Today is Wednesday 18 June 2025.
 #include "pane_fixture.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "book/book_handlers.h"
 #include "book/page_elements.h"
+#include "render/field_edit.h"
+#include "render/render_handlers.h"
+#include "render/stock.h"
 #include "sections/todo/todo.h"
 
 namespace {
@@ -178,4 +183,43 @@ TEST_F(PaneTasks, DeletingTheFocusedTaskFocusesTheNextOrAtTheEndThePrevious) {
     const std::vector<PumpObject*> rows = RowsOf(Layout()->todoPane);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(PumpGetFocusState(m_window)->focused, rows[0]) << "the focus is on the pane's row";
+}
+
+// The in-place editor of a task row's text opens on one line of the page font over the
+// text's visible part, as the row's part answers the editor's question (5522) with the
+// rectangle it is handed; the question's object, the part itself, is left as it was.
+TEST_F(PaneTasks, ATasksTextIsEditedOnOneLineOverItsVisiblePart) {
+    ShowDay();
+    const std::vector<PumpObject*> rows = RowsOf(Layout()->todoPane);
+    ASSERT_EQ(rows.size(), 2u);
+    PumpObject* text = PumpGetChildObjectFromID(m_window, rows[0], 1000);
+    ASSERT_TRUE(text);
+    const struct PumpObjectAttributes before = *text->attributes;
+    RECT visible = {};
+    ASSERT_TRUE(PumpGetLargestBoundingRect(m_window, text, &visible));
+    const TEXTMETRICA* tm = BookGetFontMetrics(m_window, 48);
+    ASSERT_TRUE(tm);
+    const int line = tm->tmHeight + tm->tmExternalLeading;
+    ASSERT_GE(visible.bottom - visible.top, line) << "the text part holds a line";
+
+    // Asked as the editor asks: the rectangle to fill, then the object.
+    RECT asked = {};
+    PumpMsg ask = PumpMsg();
+    ASSERT_TRUE(PumpEventCountedRaise(m_window, PUMP_MSG_EDITOR_RECT, (WPARAM)&asked, (LPARAM)text, text, &ask));
+    EXPECT_EQ(ask.result, 1) << "answered";
+    EXPECT_EQ(asked.bottom - asked.top, line);
+    EXPECT_EQ(asked.left, visible.left);
+    EXPECT_EQ(asked.right, visible.right);
+    EXPECT_LE(std::abs((asked.top - visible.top) - (visible.bottom - asked.bottom)), 1) << "as much cut above as below";
+    EXPECT_EQ(memcmp(&before, text->attributes, sizeof before), 0) << "the part itself is left as it was";
+
+    // The book's own in-place edit of the row opens its editor there.
+    ASSERT_EQ(RenderFieldEdit(m_window, rows[0], 1), 2) << UtilGetErrorCode();
+    HWND editor = m_app->FocusWindow;
+    ASSERT_TRUE(editor && IsWindowVisible(editor));
+    RECT shown = {};
+    GetWindowRect(editor, &shown);
+    MapWindowPoints(nullptr, m_window, (POINT*)&shown, 2);
+    EXPECT_TRUE(EqualRect(&shown, &asked)) << shown.left << "," << shown.top << "," << shown.right << "," << shown.bottom;
+    EXPECT_TRUE(FieldEditEnd(m_window, m_app->EditedObject, 0));
 }

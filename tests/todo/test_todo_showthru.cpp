@@ -106,6 +106,30 @@ TEST_F(TodoShowThrough, EachDayShowsItsTasksFromTheListsAndReadDirectly) {
     }
 }
 
+// A task whose start is the today marker floats with today: it shows on today's date and on
+// no later day, open or planned, in the lists of a range over today, of a range after today,
+// and read directly; a no-date start likewise.
+TEST_F(TodoShowThrough, AStartOnAMarkerShowsOnTodayAndNeverOnALaterDay) {
+    const TesDateTime marker = TesTodayMarker(), none = TesNoDate();
+    Keep(m_book.AddTask(m_section, "Floating", marker, marker, 1));
+    Keep(m_book.AddTask(m_section, "Floating planned", marker, TesDay(2025, 6, 20), 2));
+    Keep(m_book.AddTask(m_section, "Undated planned", none, none, 2));
+    m_state->options.options = 0x222;
+    const Names today = {"Current", "Floating", "No date", "Overdue"};
+    const std::map<int, Names> expected = {{11, today}, {12, {"Tomorrow"}}, {13, {}}, {14, {"Planned next"}}};
+    for (const auto& day : expected) EXPECT_EQ(Day(day.first), day.second) << "read directly, day " << day.first;
+    for (int from : {11, 12}) {
+        SCOPED_TRACE(from == 11 ? "a range over today" : "a range after today");
+        const TesDateTime first = TesDay(2025, 6, from), last = TesDay(2025, 6, 14);
+        ASSERT_TRUE(TodoCollectDays(m_section, m_state, &first, &last)) << UtilGetErrorCode();
+        for (const auto& day : expected) {
+            if (day.first < from) continue;
+            EXPECT_EQ(ListOf(day.first - from), day.second) << "list of day " << day.first;
+        }
+        TodoFreeDayLists(m_state);
+    }
+}
+
 // The same range twice changes nothing; an earlier range moves the existing lists up; a range
 // across the new year collects nothing, and its days are read directly.
 TEST_F(TodoShowThrough, CollectedRangesGrowAsTheirUnionAndAcrossTheYearNothingIsCollected) {

@@ -295,7 +295,8 @@ int CalPaneScrollToEntry(HWND window, uintptr_t entry, DWORD type) {
 }
 
 int CalPaneRowTextRect(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
-    RECT* out = (RECT*)msg->lParam;
+    // The editor asks with the rectangle to fill in wParam and the edited object in lParam.
+    RECT* out = (RECT*)msg->wParam;
     if (!out) return PUMP_CONTINUE;
     RECT r = {};
     if (!PumpGetLargestBoundingRect(msg->window, object, &r)) {
