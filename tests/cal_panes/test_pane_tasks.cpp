@@ -15,6 +15,7 @@
 #include "render/render_handlers.h"
 #include "render/stock.h"
 #include "sections/todo/todo.h"
+#include "sections/todo/todo_tasks.h"
 
 namespace {
 
@@ -222,4 +223,30 @@ TEST_F(PaneTasks, ATasksTextIsEditedOnOneLineOverItsVisiblePart) {
     MapWindowPoints(nullptr, m_window, (POINT*)&shown, 2);
     EXPECT_TRUE(EqualRect(&shown, &asked)) << shown.left << "," << shown.top << "," << shown.right << "," << shown.bottom;
     EXPECT_TRUE(FieldEditEnd(m_window, m_app->EditedObject, 0));
+}
+
+// A task row's priority button stands in the column the header's state icon heads: as wide as
+// that icon, not as its own picture.
+TEST_F(PaneTasks, ATaskRowsPriorityButtonIsAsWideAsTheStateIconAboveIt) {
+    ShowDay();
+    const std::vector<PumpObject*> rows = RowsOf(Layout()->todoPane);
+    ASSERT_FALSE(rows.empty());
+    PumpObject* icon = PumpGetObjectFromID(m_window, CAL_ID_TODO_STATE_ICON);
+    ASSERT_TRUE(icon);
+    const LONG column = icon->attributes->rect.right - icon->attributes->rect.left;
+    // The tasks have no priority: their picture is the small one of "none".
+    int stock = 0;
+    const UINT id = TodoPriorityBitmap(TODO_PRIORITY_NONE, 0, 2, &stock);
+    auto picture = (HBITMAP)BookGetStockObject(m_window, stock, (int)id);
+    BITMAP bm = {};
+    ASSERT_TRUE(picture && GetObjectA(picture, sizeof bm, &bm));
+    ASSERT_NE(column, bm.bmWidth) << "the icon and the picture differ in width";
+    for (PumpObject* row : rows) {
+        PumpObject* button = nullptr;
+        for (PumpObject* part = row->firstChild; part && !button; part = part->next)
+            for (PumpObject* c = part->firstChild; c && !button; c = c->next)
+                if (c->attributes->type == BOOK_CLASS_BUTTON) button = c;
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->attributes->rect.right - button->attributes->rect.left, column);
+    }
 }
