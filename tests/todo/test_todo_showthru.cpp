@@ -130,6 +130,41 @@ TEST_F(TodoShowThrough, AStartOnAMarkerShowsOnTodayAndNeverOnALaterDay) {
     }
 }
 
+// Today's list with the options showing completed tasks: an overdue task, read through the
+// Status index, and a task completed today, read through the Completion index, each first in
+// its index. They are two tasks and both are listed, as read directly.
+TEST(TodoShowThroughLists, TasksFirstInTwoIndexesAreBothListedOnTheirDay) {
+    TesFixedClock clock{kTodoNow};
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* section = book.First();
+    TodoState* state = TodoGetState(section);
+    ASSERT_TRUE(state);
+    state->options.options = 0x222;
+    BackRecord late = book.AddTask(section, "Late", TesDay(2025, 6, 1), TesDay(2025, 6, 5), 0);
+    BackRecord done = book.AddTask(section, "Done today", TesDay(2025, 6, 2), TesDay(2025, 6, 20), 4);
+    const TesDateTime today = TesDay(2025, 6, 11);
+    ASSERT_EQ(BackRecLock(done), 1);
+    ASSERT_TRUE(BackFieldSet(done, TODO_FIELD_COMPLETION, &today, 1));
+    ASSERT_TRUE(BackRecWrite(done, 1));
+    const Names both = {"Done today", "Late"};
+    std::vector<BackRecord> direct;
+    ASSERT_TRUE(TodoDayTasks(section, state, &today, &direct));
+    EXPECT_EQ(NamesOf(&direct), both) << "read directly";
+    const TesDateTime first = TesDay(2025, 6, 9), last = TesDay(2025, 6, 14);
+    ASSERT_TRUE(TodoCollectDays(section, state, &first, &last)) << UtilGetErrorCode();
+    std::vector<BackRecord> listed;
+    for (TodoDayNode* n = state->dayLists[2]; n; n = n->next) {
+        BackRecAddRef(n->record);
+        listed.push_back(n->record);
+    }
+    EXPECT_EQ(NamesOf(&listed), both) << "today's list";
+    TodoFreeDayLists(state);
+    BackRecClose(late, 0);
+    BackRecClose(done, 0);
+}
+
 // The same range twice changes nothing; an earlier range moves the existing lists up; a range
 // across the new year collects nothing, and its days are read directly.
 TEST_F(TodoShowThrough, CollectedRangesGrowAsTheirUnionAndAcrossTheYearNothingIsCollected) {
