@@ -1,9 +1,11 @@
 // A To Do shown through its Calendar at work: a book of 20,000 tasks over two years around
 // today (past ones mostly completed, one in a hundred left overdue) and the Calendar's
 // month page, its 42 day cells listing their tasks, built and painted in the program's own
-// window. The figure is the median of five turns between this month and the next, with the
-// number of collects the To Do answered per turn; beside it, the three index reads of the
-// month (status, start date, completion) that one collect makes, as the reference.
+// window. The figure is the median of five turns between two neighbouring months whose
+// pages the To Do collects in one pass (a page whose days reach into another year is read
+// day by day instead, so around the new year the months measured are earlier ones), with
+// the number of collects the To Do answered per turn; beside it, the three index reads of
+// the month (status, start date, completion) that one collect makes, as the reference.
 #include <windows.h>
 #include <stdio.h>
 
@@ -113,6 +115,47 @@ double ReferenceMilliseconds(BackTable table, const TesDateTime& first, const Te
            Read(table, TODO_FIELD_COMPLETION, &first, &last);
 }
 
+bool TurnTo(HWND window, SectionInstance* calendar, const TesDateTime& date) {
+    int index = 0;
+    CalPeriodIndexOfDate(calendar, &date, &index);
+    const int turned = BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
+    UpdateWindow(window);
+    GdiFlush();
+    return turned != 0;
+}
+
+// Whether the To Do holds day lists for the page on show: its days were collected in one pass.
+bool Collected() {
+    const TodoState* state = TodoGetState(g_todo);
+    return state && state->dayLists;
+}
+
+TesDateTime MonthsFromToday(int months) {
+    TesDateTime d = Today();
+    d.day = 1;
+    UtilAddToDateTime(&d, 0, months, 0, 0, 0, 0, 0);
+    return d;
+}
+
+// Two neighbouring months, as near today as can be, whose pages are each collected in one
+// pass; false when none are.
+bool ChooseMonths(HWND window, SectionInstance* calendar, TesDateTime out[2]) {
+    auto collects = [&](int months) { return TurnTo(window, calendar, MonthsFromToday(months)) && Collected(); };
+    for (int distance = 0; distance <= 12; ++distance) {
+        for (int month : {distance, -distance}) {
+            if (distance == 0 && month < 0) continue;
+            if (!collects(month)) continue;
+            for (int other : {month + 1, month - 1}) {
+                if (!collects(other)) continue;
+                out[0] = MonthsFromToday(month);
+                out[1] = MonthsFromToday(other);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main() {
@@ -131,26 +174,25 @@ int main() {
     PumpHandler* counter = PumpAddEventEvent(window, CAL_MSG_SHOWTHRU_COLLECT, PUMP_FRONT, nullptr, CountCollect, nullptr);
     state->options.displayMode = CAL_VIEW_MONTH;
     CalSetPageCount(calendar);
-    // This month and the next.
-    TesDateTime dates[2] = {Today(), Today()};
-    UtilAddToDateTime(&dates[1], 0, 1, 0, 0, 0, 0, 0);
-    for (const TesDateTime& date : dates) {
-        int index = 0;
-        CalPeriodIndexOfDate(calendar, &date, &index);
-        BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
-        UpdateWindow(window);
+    // This month's page when it is collected in one pass, else the nearest such months.
+    const bool thisMonthCollected = TurnTo(window, calendar, Today()) && Collected();
+    TesDateTime dates[2] = {};
+    if (!ChooseMonths(window, calendar, dates)) {
+        printf("todo show-through: no month page near today is collected in one pass\n");
+        if (counter) PumpRemoveEventEvent(window, CAL_MSG_SHOWTHRU_COLLECT, counter);
+        BenchCloseBook(window);
+        AppShutdown(GetModuleHandleA(nullptr), window);
+        BenchDeleteBook(path);
+        return 1;
     }
-    int failures = 0, collects = 0, cells = 0, rows = 0;
+    for (const TesDateTime& date : dates) TurnTo(window, calendar, date);
+    int failures = 0, collects = 0, cells = 0, rows = 0, readDirectly = 0;
     std::vector<double> builds, references;
     for (int round = 0; round < kRounds; ++round) {
         const TesDateTime& date = dates[round % 2];
-        int index = 0;
-        CalPeriodIndexOfDate(calendar, &date, &index);
         g_collects = 0;
         double start = BenchMilliseconds();
-        int turned = BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
-        UpdateWindow(window);
-        GdiFlush();
+        const bool turned = TurnTo(window, calendar, date);
         double end = BenchMilliseconds();
         if (!turned) {
             ++failures;
@@ -158,6 +200,7 @@ int main() {
         }
         builds.push_back(end - start);
         collects = g_collects;
+        if (!Collected()) ++readDirectly;
         TesDateTime first = date, last = date;
         first.day = 1;
         UtilAddDays(&first, -6);
@@ -170,10 +213,15 @@ int main() {
     }
     if (counter) PumpRemoveEventEvent(window, CAL_MSG_SHOWTHRU_COLLECT, counter);
     const double build = BenchMedian(builds), reference = BenchMedian(references);
+    char months[2][32];
+    for (int i = 0; i < 2; ++i) UtilFormat(months[i], sizeof months[i], "%04d-%02d", dates[i].year, dates[i].month);
     printf("todo show-through month built and painted: %.1f ms (median of %zu; target <= %.0f ms); "
-           "%d collect(s) by the To Do per turn; three index reads of the month %.2f ms (ratio %.0f); "
-           "%d day cells and %d task rows on show\n",
-           build, builds.size(), kTarget, collects, reference, reference > 0 ? build / reference : 0.0, cells, rows);
+           "months %s and %s%s; %d collect(s) by the To Do per turn, %d turn(s) read day by day; "
+           "three index reads of the month %.2f ms (ratio %.0f); %d day cells and %d task rows on show\n",
+           build, builds.size(), kTarget, months[0], months[1],
+           thisMonthCollected ? "" : " (this month's page reaches into another year: read day by day)", collects,
+           readDirectly, reference, reference > 0 ? build / reference : 0.0, cells, rows);
+    if (readDirectly) ++failures;
     BenchCloseBook(window);
     AppShutdown(GetModuleHandleA(nullptr), window);
     BenchDeleteBook(path);

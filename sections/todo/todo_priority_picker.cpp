@@ -18,6 +18,7 @@
 #include "book/book_input.h"
 #include "render/settings.h"
 #include "render/stock.h"
+#include "sections/calendar/grid/grid_panes.h"
 #include "util_draw.h"
 #include "todo_tasks_res.h"
 #include "tsutil.h"
@@ -263,7 +264,11 @@ BOOL TodoMakePriorityButton(HWND window, HDC dc, PumpObject* object, struct Pump
         const int line = tm ? tm->tmHeight + tm->tmExternalLeading : 0;
         if (line > height) height = line;
         if (bm.bmHeight > height) height = bm.bmHeight;
-        r.right = r.left + bm.bmWidth;
+        // In the day page's To Do pane the button stands under the header's state icon and is
+        // as wide as it; elsewhere as wide as its picture.
+        int width = 0;
+        if (!CalGetRangeLength(window, CAL_ID_TODO_STATE_ICON, &width) || width <= 0) width = bm.bmWidth;
+        r.right = r.left + width;
         r.bottom = r.top + height;
         if (PumpObject* button = ExistingButton(object)) {
             const RECT& b = button->attributes->rect;

@@ -6,6 +6,7 @@
 #include "todo_tasks.h"
 
 #include <windows.h>
+#include <string.h>
 
 #include <unordered_map>
 #include <unordered_set>
@@ -50,13 +51,22 @@ bool ReadDay(BackRecord task, int field, TesDateTime* out) {
     return !TodoIsDateMarker(out);
 }
 
+// A task's stored identity (field 0), the same through whichever index it was read; 0 when it
+// has none.
+uint64_t IdentityOf(BackRecord task) {
+    if (BackFieldGetSize(task, 0) != 8) return 0;
+    const void* value = BackFieldGet(task, 0, nullptr);
+    uint64_t id = 0;
+    if (value) memcpy(&id, value, sizeof id);
+    return id;
+}
+
 // Appends tasks to the day lists, each task once per list. One read of an index never yields a
 // task twice, so a list that was empty when a read began takes that read's tasks unchecked;
-// only a list that held tasks before learns their ids, once. Asking a task its id is a look-up
-// in the book, and a day with thousands of overdue tasks must not ask it once per pair.
+// only a list that held tasks before learns their identities, once.
 struct DayAppender {
     struct Day {
-        std::unordered_set<long> ids;
+        std::unordered_set<uint64_t> ids;
         TodoDayNode* last = nullptr;
         int read = -1;  // the read that started an empty list; -1 once the ids are learnt
     };
@@ -84,14 +94,17 @@ struct DayAppender {
     void Learn(int index, Day* day) {
         day->read = -1;
         for (TodoDayNode* n = state->dayLists[index]; n; n = n->next) {
-            day->ids.insert(BackRecGetId(n->record));
+            if (const uint64_t id = IdentityOf(n->record)) day->ids.insert(id);
             day->last = n;
         }
     }
 
     void Add(int index, BackRecord task) {
         Day& day = Find(index);
-        if (day.read < 0 && !day.ids.insert(BackRecGetId(task)).second) return;
+        if (day.read < 0) {
+            const uint64_t id = IdentityOf(task);
+            if (id && !day.ids.insert(id).second) return;
+        }
         auto* node = (TodoDayNode*)LocalAlloc(LPTR, sizeof(TodoDayNode));
         if (!node) UtilRaiseError(3, (int)sizeof(TodoDayNode));
         BackRecAddRef(task);

@@ -243,7 +243,11 @@ int TodoShowThruAddRows(PumpMsg* msg, uintptr_t* data) {
     try {
         Release release{&tasks};
         BOOL ok = TodoDayTasks(section, state, &request->day, &tasks);
-        for (size_t i = 0; ok && i < tasks.size(); ++i) ok = TodoAddListRow(msg->window, section, request, tasks[i]);
+        for (size_t i = 0; ok && i < tasks.size(); ++i) {
+            // An asker that only learns whether the rows overflow has its answer.
+            if (request->overflowAt && request->listAttr->rect.bottom > request->overflowAt) break;
+            ok = TodoAddListRow(msg->window, section, request, tasks[i]);
+        }
         return ok ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;

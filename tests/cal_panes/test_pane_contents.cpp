@@ -57,34 +57,44 @@ TEST_F(PaneContents, ADayWithoutEntriesShowsHeadersOverFillersInThePanesColours)
 }
 
 // The state icon heads the task rows' priority column: it is drawn from 2823, 2824 or 2825 by
-// the To Do's stored priority style.
+// the priority style the To Do's options store (0, 1, 2), the style the rows' priority
+// pictures follow.
 TEST_F(PaneContents, TheStateIconFollowsTheToDosStoredState) {
-    ASSERT_TRUE(TodoGetState(m_todo));
-    TodoGetState(m_todo)->options.priorityAs = 2;
-    ShowDay(0);
-    PumpObject* icon = PumpGetObjectFromID(m_window, CAL_ID_TODO_STATE_ICON);
-    ASSERT_TRUE(icon);
-    const RECT r = icon->attributes->rect;
-    ASSERT_GT(r.right - r.left, 0);
-    RECT client;
-    GetClientRect(m_window, &client);
-    TesCanvas shown(client.right, client.bottom), wanted(client.right, client.bottom), other(client.right, client.bottom);
-    ASSERT_TRUE(PumpPaintObjectDC(m_window, shown.Dc(), icon));
-    for (auto [canvas, id] : {std::pair<TesCanvas*, int>{&wanted, 2825}, {&other, 2823}}) {
-        HBITMAP bitmap = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(id));
-        ASSERT_TRUE(bitmap);
-        UtilFillRectPattern(canvas->Dc(), &r, bitmap);
-        DeleteObject(bitmap);
-    }
-    GdiFlush();
-    int differ = 0, differOther = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            differ += shown.Pixel(x, y) != wanted.Pixel(x, y);
-            differOther += shown.Pixel(x, y) != other.Pixel(x, y);
+    TodoState* todo = TodoGetState(m_todo);
+    ASSERT_TRUE(todo);
+    const int kIcons[] = {2823, 2824, 2825};
+    for (int style = 0; style < 3; ++style) {
+        SCOPED_TRACE(style);
+        // Stored, then read back from the book as a new section instance reads it.
+        todo->options.priorityAs = (uint16_t)style;
+        ASSERT_TRUE(TodoWriteOptions(m_todo)) << UtilGetErrorCode();
+        todo->options.priorityAs = (uint16_t)((style + 1) % 3);
+        ASSERT_TRUE(TodoLoadOptions(m_todo, todo)) << UtilGetErrorCode();
+        ASSERT_EQ(todo->options.priorityAs, style);
+        ShowDay(0);
+        PumpObject* icon = PumpGetObjectFromID(m_window, CAL_ID_TODO_STATE_ICON);
+        ASSERT_TRUE(icon);
+        const RECT r = icon->attributes->rect;
+        ASSERT_GT(r.right - r.left, 0);
+        RECT client;
+        GetClientRect(m_window, &client);
+        TesCanvas shown(client.right, client.bottom);
+        ASSERT_TRUE(PumpPaintObjectDC(m_window, shown.Dc(), icon));
+        GdiFlush();
+        for (int id : kIcons) {
+            TesCanvas drawn(client.right, client.bottom);
+            HBITMAP bitmap = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(id));
+            ASSERT_TRUE(bitmap);
+            UtilFillRectPattern(drawn.Dc(), &r, bitmap);
+            DeleteObject(bitmap);
+            GdiFlush();
+            int differ = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) differ += shown.Pixel(x, y) != drawn.Pixel(x, y);
+            if (id == kIcons[style]) EXPECT_EQ(differ, 0) << "bitmap " << id;
+            else EXPECT_GT(differ, 0) << "not bitmap " << id;
         }
-    EXPECT_EQ(differ, 0) << "bitmap 2825";
-    EXPECT_GT(differOther, 0) << "not the state 0 picture";
+    }
 }
 
 // Up and Down between the rows: from the last call to the clip area's part unless Shift is
@@ -182,7 +192,9 @@ TEST_F(PaneContents, ARowsTextRectangleIsOneLineInItsMiddle) {
     RECT out = {};
     PumpMsg msg = PumpMsg();
     msg.window = m_window;
-    msg.lParam = (LPARAM)&out;
+    // As the editor asks: the rectangle to fill, then the object.
+    msg.wParam = (WPARAM)&out;
+    msg.lParam = (LPARAM)caption;
     EXPECT_EQ(CalPaneRowTextRect(&msg, caption, caption->attributes), PUMP_CONTINUE);
     EXPECT_EQ(msg.result, 1);
     const TEXTMETRICA* tm = BookGetFontMetrics(m_window, 48);

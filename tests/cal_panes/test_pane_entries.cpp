@@ -3,7 +3,10 @@
 // refresh that arrives while a task is being typed.
 #include "pane_fixture.h"
 
+#include <vector>
+
 #include "book/book_input.h"
+#include "bookfile/section_list.h"
 #include "book/tools_column.h"
 #include "entry/entry_handlers.h"
 #include "render/quick_entry.h"
@@ -82,8 +85,20 @@ protected:
 }  // namespace
 
 // A click on the new-task line opens the line; Esc leaves nothing behind, F2 stores the typed
-// task in the first To Do section.
+// task in the first To Do section of the book, not in a second one added after it.
 TEST_F(PaneEntries, ATaskTypedOnThePaneIsStoredAndEscLeavesNothing) {
+    ASSERT_TRUE(SectAddSection(m_window, "Chores", CAL_PANE_TODO_TYPE, SectNewSectionPosition(m_window, nullptr)))
+        << UtilGetErrorCode();
+    PumpPending();
+    // The sections as the book now holds them, in its order.
+    std::vector<SectionInstance*> todos;
+    for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+        if (s->type == CAL_PANE_TODO_TYPE && !s->leafWord && s->sectionTable > 0) todos.push_back(s);
+    ASSERT_EQ(todos.size(), 2u) << "the book has a second To Do section";
+    m_todo = todos[0];
+    SectionInstance* second = todos[1];
+    ASSERT_NE(m_todo->sectionTable, second->sectionTable);
+    const long secondBefore = BackIndexGetCount(second->sectionTable, 0);
     ShowDay();
     PumpObject* caption = PumpGetObjectFromID(m_window, CAL_ID_NEW_TASK_CAPTION);
     ASSERT_TRUE(caption);
@@ -106,6 +121,7 @@ TEST_F(PaneEntries, ATaskTypedOnThePaneIsStoredAndEscLeavesNothing) {
         EXPECT_FALSE(IsWindow(line)) << "the line is gone";
         EXPECT_EQ(Tasks(), before + c.added);
         EXPECT_EQ(HasSubject(m_todo->sectionTable, "Call the plumber"), c.added != 0);
+        EXPECT_EQ(BackIndexGetCount(second->sectionTable, 0), secondBefore) << "nothing in the second To Do";
         caption = PumpGetObjectFromID(m_window, CAL_ID_NEW_TASK_CAPTION);
         ASSERT_TRUE(caption);
     }

@@ -129,7 +129,8 @@ TEST_F(PaneSplitter, ALeftDragResizesThePanesAndKeepsTheSizes) {
 }
 
 // The right button: a dismissed menu leaves the sizes and the screen as they were; "this
-// display only" moves the panes and stores nothing; "keep" stores the new shares.
+// display only" moves the panes and stores nothing; "keep" stores the new shares, both of them
+// when the To Do's bar moves.
 TEST_F(PaneSplitter, ARightDragAsksWhereTheSizeGoes) {
     ShowDay();
     CalPaneLayout* layout = Layout();
@@ -152,4 +153,14 @@ TEST_F(PaneSplitter, ARightDragAsksWhereTheSizeGoes) {
     Drag(layout->callsSplitter, -40, true, 0);
     EXPECT_NE(m_state->options.showThru[6], 30) << "kept";
     EXPECT_EQ(Stored().showThru[6], m_state->options.showThru[6]);
+
+    // The To Do's bar moves both shares: "keep" stores both fields.
+    const int16_t todoBefore = m_state->options.showThru[5], callsBefore = m_state->options.showThru[6];
+    ASSERT_TRUE(Layout() && Layout()->todoSplitter);
+    Drag(Layout()->todoSplitter, 40, true, 0);
+    EXPECT_GT(m_state->options.showThru[5], todoBefore) << "the To Do pane grew";
+    EXPECT_LT(m_state->options.showThru[6], callsBefore) << "the Calls pane gave the room";
+    const CalOptionSet kept = Stored();
+    EXPECT_EQ(kept.showThru[5], m_state->options.showThru[5]) << "the To Do share is stored";
+    EXPECT_EQ(kept.showThru[6], m_state->options.showThru[6]) << "the Calls share is stored";
 }

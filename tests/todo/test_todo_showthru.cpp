@@ -106,6 +106,65 @@ TEST_F(TodoShowThrough, EachDayShowsItsTasksFromTheListsAndReadDirectly) {
     }
 }
 
+// A task whose start is the today marker floats with today: it shows on today's date and on
+// no later day, open or planned, in the lists of a range over today, of a range after today,
+// and read directly; a no-date start likewise.
+TEST_F(TodoShowThrough, AStartOnAMarkerShowsOnTodayAndNeverOnALaterDay) {
+    const TesDateTime marker = TesTodayMarker(), none = TesNoDate();
+    Keep(m_book.AddTask(m_section, "Floating", marker, marker, 1));
+    Keep(m_book.AddTask(m_section, "Floating planned", marker, TesDay(2025, 6, 20), 2));
+    Keep(m_book.AddTask(m_section, "Undated planned", none, none, 2));
+    m_state->options.options = 0x222;
+    const Names today = {"Current", "Floating", "No date", "Overdue"};
+    const std::map<int, Names> expected = {{11, today}, {12, {"Tomorrow"}}, {13, {}}, {14, {"Planned next"}}};
+    for (const auto& day : expected) EXPECT_EQ(Day(day.first), day.second) << "read directly, day " << day.first;
+    for (int from : {11, 12}) {
+        SCOPED_TRACE(from == 11 ? "a range over today" : "a range after today");
+        const TesDateTime first = TesDay(2025, 6, from), last = TesDay(2025, 6, 14);
+        ASSERT_TRUE(TodoCollectDays(m_section, m_state, &first, &last)) << UtilGetErrorCode();
+        for (const auto& day : expected) {
+            if (day.first < from) continue;
+            EXPECT_EQ(ListOf(day.first - from), day.second) << "list of day " << day.first;
+        }
+        TodoFreeDayLists(m_state);
+    }
+}
+
+// Today's list with the options showing completed tasks: an overdue task, read through the
+// Status index, and a task completed today, read through the Completion index, each first in
+// its index. They are two tasks and both are listed, as read directly.
+TEST(TodoShowThroughLists, TasksFirstInTwoIndexesAreBothListedOnTheirDay) {
+    TesFixedClock clock{kTodoNow};
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* section = book.First();
+    TodoState* state = TodoGetState(section);
+    ASSERT_TRUE(state);
+    state->options.options = 0x222;
+    BackRecord late = book.AddTask(section, "Late", TesDay(2025, 6, 1), TesDay(2025, 6, 5), 0);
+    BackRecord done = book.AddTask(section, "Done today", TesDay(2025, 6, 2), TesDay(2025, 6, 20), 4);
+    const TesDateTime today = TesDay(2025, 6, 11);
+    ASSERT_EQ(BackRecLock(done), 1);
+    ASSERT_TRUE(BackFieldSet(done, TODO_FIELD_COMPLETION, &today, 1));
+    ASSERT_TRUE(BackRecWrite(done, 1));
+    const Names both = {"Done today", "Late"};
+    std::vector<BackRecord> direct;
+    ASSERT_TRUE(TodoDayTasks(section, state, &today, &direct));
+    EXPECT_EQ(NamesOf(&direct), both) << "read directly";
+    const TesDateTime first = TesDay(2025, 6, 9), last = TesDay(2025, 6, 14);
+    ASSERT_TRUE(TodoCollectDays(section, state, &first, &last)) << UtilGetErrorCode();
+    std::vector<BackRecord> listed;
+    for (TodoDayNode* n = state->dayLists[2]; n; n = n->next) {
+        BackRecAddRef(n->record);
+        listed.push_back(n->record);
+    }
+    EXPECT_EQ(NamesOf(&listed), both) << "today's list";
+    TodoFreeDayLists(state);
+    BackRecClose(late, 0);
+    BackRecClose(done, 0);
+}
+
 // The same range twice changes nothing; an earlier range moves the existing lists up; a range
 // across the new year collects nothing, and its days are read directly.
 TEST_F(TodoShowThrough, CollectedRangesGrowAsTheirUnionAndAcrossTheYearNothingIsCollected) {

@@ -182,6 +182,40 @@ TEST_F(TodoShowThroughRows, RowsStackBelowTheListAndFollowTheDay) {
     }
 }
 
+// An asker that only learns whether the rows run past a bottom gets rows until one lies below
+// it; without that bottom every task of the day comes.
+TEST_F(TodoShowThroughRows, AnAskerLearningOnlyWhetherRowsOverflowGetsThemUntilOnePassesItsBottom) {
+    for (bool collected : {false, true}) {
+        SCOPED_TRACE(collected ? "from the lists" : "read directly");
+        if (collected) {
+            const TesDateTime first = TesDay(2025, 6, 9), last = TesDay(2025, 6, 15);
+            ASSERT_TRUE(TodoCollectDays(m_section, m_state, &first, &last));
+        }
+        CalShowThruDayRequest all = Request(11, 1, 768);
+        ASSERT_NE(Raise(&all), PUMP_FAIL) << UtilGetErrorCode();
+        ASSERT_EQ(Rows().size(), 2u);
+        const LONG firstBottom = Rows()[0]->attributes->rect.bottom;
+        ASSERT_GT(firstBottom, 40);
+        const struct {
+            LONG overflowAt;
+            size_t rows;
+            const char* why;
+        } kCases[] = {
+            {firstBottom - 1, 1, "the first row passes the bottom"},
+            {firstBottom, 2, "a row ending on the bottom does not pass it"},
+            {2000, 2, "the rows fit"},
+        };
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(c.why);
+            CalShowThruDayRequest r = Request(11, 1, 768);
+            r.overflowAt = c.overflowAt;
+            ASSERT_NE(Raise(&r), PUMP_FAIL) << UtilGetErrorCode();
+            EXPECT_EQ(Rows().size(), c.rows);
+        }
+        TodoFreeDayLists(m_state);
+    }
+}
+
 // Each row keeps one reference on its task and gives it back once when it goes, also when
 // the row cannot be made: the task's other handles stay usable.
 TEST_F(TodoShowThroughRows, ARowGivesBackItsOneReferenceWhenItGoesOrCannotBeMade) {

@@ -109,6 +109,16 @@ void AddFillers(HWND window, PumpObject* list, bool todo) {
     l->rect.bottom = bottom;
 }
 
+// The overflow area around a list first builds it to learn whether it fits, and when it does
+// not builds it again beside its scroller: the bottom that first try is measured against, or 0
+// when the list being built is the one shown.
+LONG OverflowProbeBottom(PumpObject* list) {
+    PumpObject* area = list->parent;
+    auto* pair = area ? (OverflowPair*)area->attributes->kindData[2] : nullptr;
+    if (!pair || pair->scroller || area->attributes->type != BOOK_CLASS_OVERFLOW_AREA) return 0;
+    return area->attributes->rect.bottom;
+}
+
 BOOL FillRows(HWND window, const TesDateTime* date, SectionInstance* calendar, PumpObject* list, bool todo) {
     return CalGuarded([&]() -> int {
         struct PumpObjectAttributes* l = list->attributes;
@@ -121,9 +131,13 @@ BOOL FillRows(HWND window, const TesDateTime* date, SectionInstance* calendar, P
         request.day.hour = request.day.minute = request.day.second = request.day.hundredths = 0;
         request.mode = 1;
         request.kind = todo ? CAL_PANE_TODO_TYPE : CAL_PANE_CALLS_TYPE;
+        request.overflowAt = OverflowProbeBottom(list);
         const BOOL filled = ShowThruForEachSource(window, CAL_MSG_SHOWTHRU_ADD_ROWS, (uintptr_t*)&request);
         DropQueued(&request);
         if (!filled) return 0;
+        // Rows past the area on its first try are thrown away with the list: the list shown
+        // is the one built beside the scroller.
+        if (request.overflowAt && l->rect.bottom > request.overflowAt) return 1;
         BindRows(window, list, todo);
         AddFillers(window, list, todo);
         return 1;
@@ -281,7 +295,8 @@ int CalPaneScrollToEntry(HWND window, uintptr_t entry, DWORD type) {
 }
 
 int CalPaneRowTextRect(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
-    RECT* out = (RECT*)msg->lParam;
+    // The editor asks with the rectangle to fill in wParam and the edited object in lParam.
+    RECT* out = (RECT*)msg->wParam;
     if (!out) return PUMP_CONTINUE;
     RECT r = {};
     if (!PumpGetLargestBoundingRect(msg->window, object, &r)) {

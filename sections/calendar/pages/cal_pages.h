@@ -206,6 +206,10 @@ struct CalShowThruDayRequest {
     int firstLine;
     int mode;
     DWORD kind;
+    // Non-zero: the asker only learns whether the rows run past this bottom (the overflow
+    // area's first try, rebuilt beside its scroller when they do), so a source may stop once
+    // the running area's bottom lies below it.
+    LONG overflowAt;
 };
 
 int CalEntryListCreate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
