@@ -2,7 +2,10 @@
 // section: the sort button's command re-sorts only the calls, and a command of the menu bar
 // goes to the section whose items the View menu lists.
 #include "calls_screen.h"
+#include "dialogs.h"
 #include "section_class.h"
+#include "sections/address/address_options_dialog_res.h"
+#include "sections/calls/calls_options_res.h"
 #include "sections/address/address.h"
 #include "sections/calendar/calendar.h"
 #include "sections/todo/todo.h"
@@ -130,6 +133,78 @@ TEST_F(CallsBeside, EachCommandGoesToTheSectionThatSentItOrThatTheViewMenuLists)
         PumpPendingMessages();
         EXPECT_EQ(CallGetState(calls2)->sortField, CALL_FIELD_STATUS) << "the menu lists the neighbour's items";
     }
+}
+
+// OK in an options dialog lays its own section out again by the section's view command; beside
+// a section that binds the same ids that command must not reach the neighbour.
+class OptionsBeside : public CallsBeside {
+protected:
+    void SetUp() override {
+        CallsBeside::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AddUnderOneDivider(
+            {{"LeftPhone", CALL_SECTION_TYPE}, {"Cards", SECTION_TYPE_ADDRESS}, {"RightPhone", CALL_SECTION_TYPE}}));
+        m_left = FindNamed("LeftPhone");
+        m_cards = FindNamed("Cards");
+        m_right = FindNamed("RightPhone");
+        ASSERT_TRUE(m_left && m_cards && m_right);
+    }
+    // Asks the section for its options (the book's own request), fills the dialog and presses
+    // OK; a dialog that OK leaves open (its apply failed) is cancelled, never waited on.
+    int RunOptions(SectionInstance* s, TesScriptedDialogs::Step fill) {
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+            fill(dialog);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+        });
+        const size_t boxes = m_boxes.Count();
+        PumpMsg msg = PumpMsg();
+        PumpRaiseEventEvent(m_window, PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)s, nullptr, &msg);
+        PumpPendingMessages();
+        EXPECT_EQ(dialogs.Count(), 1u);
+        EXPECT_EQ(m_boxes.Count(), boxes) << "OK applied without a complaint";
+        return (int)msg.result;
+    }
+    SectionInstance* m_left = nullptr;
+    SectionInstance* m_cards = nullptr;
+    SectionInstance* m_right = nullptr;
+};
+
+TEST_F(OptionsBeside, AddressOptionsOkLaysOutTheCardsWithoutReSortingTheCallsTheViewMenuLists) {
+    ASSERT_TRUE(ShowLastOnLeft(m_left)) << UtilGetErrorCode();
+    ASSERT_EQ(m_app->LeftSection, m_left);
+    ASSERT_EQ(m_app->RightSection, m_cards);
+    const int32_t order = CallGetState(m_left)->sortField;
+    ASSERT_EQ(order, CALL_FIELD_LAST_NAME);
+    ASSERT_NE(AddressView(m_cards), 1);
+    // View mode 1: its command 3051 is "By company" for the calls on the left.
+    EXPECT_EQ(RunOptions(m_cards,
+                         [](HWND dialog) { SendDlgItemMessageA(dialog, IDC_ADDROPT_VIEW, CB_SETCURSEL, 1, 0); }),
+              2)
+        << UtilGetErrorCode();
+    EXPECT_EQ(AddressView(m_cards), 1);
+    EXPECT_EQ(CallGetState(m_left)->sortField, order) << "the calls keep their order";
+    EXPECT_EQ(m_app->RightSection, m_cards) << "the cards are shown again";
+    EXPECT_GT(m_cards->pageCount, 0) << "and their pages counted again";
+}
+
+TEST_F(OptionsBeside, PhoneOptionsOkSendsTheNewOrderToItsOwnCallsAndLeavesTheCardsView) {
+    ASSERT_TRUE(ShowLastOnLeft(m_cards)) << UtilGetErrorCode();
+    ASSERT_EQ(m_app->LeftSection, m_cards);
+    ASSERT_EQ(m_app->RightSection, m_right);
+    const int view = AddressView(m_cards);
+    ASSERT_NE(view, 1);
+    // A print layout counting with the view words: OK sends the order's command.
+    CallViewState* state = CallGetState(m_right);
+    state->printWords[0] = 1;
+    // "By company", 3051: the cards' view mode 1 on the left.
+    const int answer = RunOptions(m_right, [](HWND dialog) {
+        SendDlgItemMessageA(dialog, IDC_PHONEOPT_ORDER, CB_SETCURSEL, 1, 0);
+    });
+    state->printWords[0] = 0;
+    EXPECT_EQ(answer, 2) << UtilGetErrorCode();
+    EXPECT_EQ(state->sortField, CALL_FIELD_COMPANY);
+    EXPECT_EQ(AddressView(m_cards), view) << "the cards keep their view";
+    EXPECT_EQ(m_app->RightSection, m_right);
 }
 
 }  // namespace
