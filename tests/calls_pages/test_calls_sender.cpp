@@ -135,6 +135,111 @@ TEST_F(CallsBeside, EachCommandGoesToTheSectionThatSentItOrThatTheViewMenuLists)
     }
 }
 
+// A menu button on the pages: the section's own button whose menu holds the command.
+struct FoundButton {
+    SectionInstance* owner;
+    UINT command;
+    PumpObject* button;
+};
+void FindMenuButton(PumpObject* object, FoundButton* found) {
+    for (PumpObject* o = object; o && !found->button; o = o->next) {
+        if (PumpIsObjectRemoved(o)) continue;
+        struct PumpObjectAttributes* a = o->attributes;
+        if (a->type == 4097 && a->keyData == (uintptr_t)found->owner && (a->flags & MENU_BUTTON_HAS_MENU)) {
+            MenuButtonData* data = RenderMenuButtonData(o);
+            if (data && data->menu && GetMenuState(data->menu, found->command, MF_BYCOMMAND) != (UINT)-1)
+                found->button = o;
+        }
+        FindMenuButton(o->firstChild, found);
+    }
+}
+
+// While a button's menu is up, the keys that pick one item: the menu is waited for, not assumed.
+struct MenuPick {
+    int downs = 0;
+    int ticks = 0;
+    bool picked = false;
+} g_pick;
+void CALLBACK PickWhenShown(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = FindWindowA("#32768", nullptr);
+    if ((!menu || !IsWindowVisible(menu)) && ++g_pick.ticks < 400) return;
+    KillTimer(nullptr, id);
+    if (!menu) return;
+    for (int i = 0; i < g_pick.downs; ++i) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+    g_pick.picked = true;
+}
+
+class ButtonsBeside : public CallsBeside {
+protected:
+    // Clicks the section's button whose menu holds the command, with the mouse on the window,
+    // and picks the command from the menu it drops.
+    void PickFromButton(SectionInstance* owner, UINT command) {
+        PumpObject* root = m_app->LeftPageBody;
+        while (root && PumpGetObjectParent(m_window, root)) root = PumpGetObjectParent(m_window, root);
+        FoundButton found = {owner, command, nullptr};
+        FindMenuButton(root, &found);
+        ASSERT_TRUE(found.button) << "a button of the section on the pages drops " << command;
+        HMENU menu = RenderMenuButtonData(found.button)->menu;
+        g_pick = MenuPick();
+        for (int i = 0, count = GetMenuItemCount(menu); i < count; ++i) {
+            const UINT state = GetMenuState(menu, (UINT)i, MF_BYPOSITION);
+            if (!(state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) ++g_pick.downs;
+            if (GetMenuItemID(menu, i) == command) break;
+        }
+        const RECT r = found.button->attributes->rect;
+        const POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT screen = at;
+        ClientToScreen(m_window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 25, PickWhenShown);
+        for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+            PostMessageA(m_window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+            PumpPendingMessages();
+        }
+        // The menu may come up only once the button is released: wait for the pick.
+        for (int i = 0; i < 400 && !g_pick.picked && g_pick.ticks < 400; ++i) {
+            PumpPendingMessages();
+            Sleep(10);
+        }
+        KillTimer(nullptr, timer);
+        PumpPendingMessages();
+        ASSERT_TRUE(g_pick.picked) << "the button dropped its menu";
+    }
+};
+
+TEST_F(ButtonsBeside, TheSortButtonsMenuReSortsOnlyItsCallsAndANeighboursButtonOnlyItsOwnView) {
+    for (const Neighbour& n : kNeighbours) {
+        if (!n.own) continue;  // sections whose own button shares the command ids
+        SCOPED_TRACE(n.name);
+        const std::string first = std::string("Before") + n.name, second = std::string("After") + n.name;
+        ASSERT_NO_FATAL_FAILURE(AddUnderOneDivider(
+            {{first, CALL_SECTION_TYPE}, {n.name, n.type}, {second, CALL_SECTION_TYPE}}));
+        SectionInstance* calls = FindNamed(first.c_str());
+        SectionInstance* neighbour = FindNamed(n.name);
+        SectionInstance* calls2 = FindNamed(second.c_str());
+        ASSERT_TRUE(calls && neighbour && calls2);
+
+        // The calls' last page on the left, the neighbour's first on the right: "By status".
+        ASSERT_TRUE(ShowLastOnLeft(calls)) << UtilGetErrorCode();
+        ASSERT_EQ(m_app->RightSection, neighbour);
+        int before = n.shown(neighbour);
+        ASSERT_NO_FATAL_FAILURE(PickFromButton(calls, 3054));
+        EXPECT_EQ(CallGetState(calls)->sortField, CALL_FIELD_STATUS);
+        EXPECT_EQ(n.shown(neighbour), before) << "the neighbour keeps its view";
+
+        // The neighbour's last page on the left, the second calls on the right: the neighbour's
+        // own button changes its view, the calls keep their order.
+        ASSERT_TRUE(ShowLastOnLeft(neighbour)) << UtilGetErrorCode();
+        ASSERT_EQ(m_app->RightSection, calls2);
+        const int32_t order = CallGetState(calls2)->sortField;
+        before = n.shown(neighbour);
+        ASSERT_NO_FATAL_FAILURE(PickFromButton(neighbour, n.own));
+        EXPECT_NE(n.shown(neighbour), before);
+        EXPECT_EQ(CallGetState(calls2)->sortField, order);
+    }
+}
+
 // OK in an options dialog lays its own section out again by the section's view command; beside
 // a section that binds the same ids that command must not reach the neighbour.
 class OptionsBeside : public CallsBeside {
