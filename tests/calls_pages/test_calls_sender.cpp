@@ -210,7 +210,6 @@ protected:
 
 TEST_F(ButtonsBeside, TheSortButtonsMenuReSortsOnlyItsCallsAndANeighboursButtonOnlyItsOwnView) {
     for (const Neighbour& n : kNeighbours) {
-        if (!n.own) continue;  // sections whose own button shares the command ids
         SCOPED_TRACE(n.name);
         const std::string first = std::string("Before") + n.name, second = std::string("After") + n.name;
         ASSERT_NO_FATAL_FAILURE(AddUnderOneDivider(
@@ -227,9 +226,14 @@ TEST_F(ButtonsBeside, TheSortButtonsMenuReSortsOnlyItsCallsAndANeighboursButtonO
         ASSERT_NO_FATAL_FAILURE(PickFromButton(calls, 3054));
         EXPECT_EQ(CallGetState(calls)->sortField, CALL_FIELD_STATUS);
         EXPECT_EQ(n.shown(neighbour), before) << "the neighbour keeps its view";
+        // The calls' page bar holds the calls' buttons alone, the neighbour's are on its page.
+        for (PumpObject* o = m_app->LeftFooterStrip ? m_app->LeftFooterStrip->firstChild : nullptr; o; o = o->next)
+            if (!PumpIsObjectRemoved(o) && o->attributes->type == 4097)
+                EXPECT_EQ(o->attributes->keyData, (uintptr_t)calls) << "button " << o->attributes->id;
 
         // The neighbour's last page on the left, the second calls on the right: the neighbour's
         // own button changes its view, the calls keep their order.
+        if (!n.own) continue;  // (a calendar's spread is its own)
         ASSERT_TRUE(ShowLastOnLeft(neighbour)) << UtilGetErrorCode();
         ASSERT_EQ(m_app->RightSection, calls2);
         const int32_t order = CallGetState(calls2)->sortField;
