@@ -140,7 +140,9 @@ BOOL RenderLayoutFieldMulti(HWND window, HDC dc, PumpObject*, struct PumpObjectA
     RenderFontSelection font(window, dc, row);
     std::string current;
     const char* leaveOut = nullptr;
-    if (BackRecGetKind(Entry(attr)) == 3) {
+    // An entry reached through a list field's index shows that field without the item it was
+    // reached by; any other field of it (a note) shows whole.
+    if (BackRecGetKind(Entry(attr)) == 3 && BackFieldIsList(BackRecGetTable(Entry(attr)), row->fieldId)) {
         const char* item = BackFieldGetItem(Entry(attr), row->fieldId, (long)attr->kindWords[1]);
         if (!item) return FALSE;
         current = item;

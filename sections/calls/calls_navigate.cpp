@@ -434,7 +434,8 @@ BOOL CallSelectPageTab(HWND window, SectionInstance* section, BackRecord call, l
 
 char CallTabLetter(char first) {
     const unsigned char c = (unsigned char)first;
-    if (c < 'A') return '#';
+    // The signs between "Z" and "a" sort before the letters, as those below "A" do.
+    if (c < 'A' || (c > 'Z' && c < 'a')) return '#';
     if (c > 'z') return 'Z';
     return (char)(UINT_PTR)CharUpperA((LPSTR)(UINT_PTR)c);
 }

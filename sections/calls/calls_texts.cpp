@@ -38,7 +38,9 @@ bool ReadDate(BackRecord call, int field, TesDateTime* out) {
 // The calling code of a country text: what follows its last "(" up to ")" or the end.
 std::string CallingCode(const std::string& country) {
     const size_t open = country.rfind('(');
-    if (open == std::string::npos) return country.substr(1);
+    // A country text not from the dialog's list (an imported call) is the code itself; its
+    // own "+" is not doubled.
+    if (open == std::string::npos) return country.substr(country[0] == '+' ? 1 : 0);
     const size_t close = country.find(')', open + 1);
     return country.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
 }

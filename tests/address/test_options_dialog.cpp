@@ -1,11 +1,12 @@
 // ADDRESSOPTIONS on a real book window and book: the defaults of a section without a record,
 // OK writing the options and the default address format, a new custom sort field rebuilding
 // every contact's spare index (and the same field again rebuilding nothing), and Cancel
-// writing nothing.
+// writing nothing; the rebuild leaves the tab records alone.
 #include <functional>
 
 #include "address_fixture.h"
 #include "dialogs.h"
+#include "message_boxes.h"
 #include "render/settings.h"
 #include "sections/address/address_formats.h"
 #include "sections/address/address_options_dialog_res.h"
@@ -196,4 +197,49 @@ TEST_F(AddressOptionsDialogTest, LabelsRenamedFromTheDialogTakeEffectOnOkAndNotO
         EXPECT_EQ(view->pendingFieldLabels, nullptr) << "nothing stays pending";
         EXPECT_EQ(std::string(AddrLabelNth(view->fieldLabels, 7)), row.renamed ? "Job title" : before);
     }
+}
+
+TEST_F(AddressOptionsDialogTest, ANewCustomSortFieldRebuildsTheContactsAndLeavesTheTabRecordsAlone) {
+    SectionInstance* s = AddSection("Contacts");
+    AddrViewState* view = View(s);
+    Bind(s);
+    TesContact a;
+    a.last = "Adams";
+    a.zip = {"30301"};
+    BackRecord ra = AddContact(s, a);
+    // Another user of the book holds a tab record: a rebuild that touched it would stop there.
+    char tableName[128] = "";
+    ASSERT_TRUE(BackTableGetName(s->sectionTable, tableName, sizeof tableName));
+    VIRTUALFILE vf{};
+    ASSERT_TRUE(PlatformFileToVF(&vf, nullptr, m_path.c_str()));
+    BackFile other = BackFileOpenConvert(nullptr, 0, &vf, Tags(), 0, nullptr, 5, 66, nullptr);
+    if (vf.block) GlobalFree(vf.block);
+    ASSERT_GT(other, 0) << UtilGetErrorCode();
+    BackTable otherTable = BackTableOpen(other, tableName);
+    ASSERT_GT(otherTable, 0);
+    BackRecord held = 0;
+    const long count = BackIndexGetCount(otherTable, ADDR_F_LAST_NAME_INDEX);
+    for (long position = 1; position <= count && !held; ++position) {
+        BackRecord r = BackRecOpenAt(otherTable, ADDR_F_LAST_NAME_INDEX, position);
+        if (r > 0 && AddrIsTabRecord(r)) held = r;
+        else if (r > 0) BackRecClose(r, 0);
+    }
+    ASSERT_GT(held, 0) << "the section has its letter tabs";
+    ASSERT_EQ(BackRecLock(held), 1);
+
+    // OK pressed from the dialog's own step: a dialog that OK leaves open is cancelled after.
+    TesScriptedMessageBoxes boxes;
+    const int answer = Run(s, IDCANCEL, [](HWND dialog) {
+        ChooseCustomField(dialog, ADDR_F_COUNTRY);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+    });
+    EXPECT_EQ(boxes.Count(), 0u) << "OK applied without a complaint: " << (boxes.Count() ? boxes.Shown()[0] : "");
+    BackRecUnlock(held);
+    BackRecClose(held, 0);
+    BackTableClose(otherTable, 0);
+    BackFileClose(other);
+    EXPECT_EQ(answer, 2) << UtilGetErrorCode();
+    EXPECT_EQ(view->options.customSortField, ADDR_F_COUNTRY);
+    EXPECT_EQ(Bytes(ra, ADDR_F_SPARE_INDEX).find("30301"), std::string::npos) << "the contact's key is rebuilt";
+    BackRecClose(ra, 0);
 }

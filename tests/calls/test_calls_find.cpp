@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include "book/edge_tabs_res.h"
 #include "calls_fixture.h"
 #include "entry/entry.h"
 #include "entry/find_private.h"
@@ -205,5 +206,31 @@ TEST(CallsFind, TheFirstCallWithoutALetterOrWithoutAKeyFollowsTheSortFieldsRules
         ASSERT_TRUE(BackRecDelete(stored)) << UtilGetErrorCode();
         ASSERT_TRUE(BackTableEndWrite(table, 1));
         BackRecClose(stored, 0);
+    }
+}
+
+TEST(CallsFind, EveryFirstCharacterOfAKeyMarksATabOfTheLetterStrip) {
+    TesCallBook book;  // the resource library with the strip's letters
+    book.AddCalls("Calls");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    char letters[64] = "";
+    ASSERT_GT(LoadStringA(UtilGetResourceModule(), IDS_EDGE_TAB_LETTERS_2, letters, sizeof letters), 0);
+    struct Row {
+        char first;
+        char tab;
+    };
+    const Row rows[] = {{'\0', '#'}, {'5', '#'}, {'@', '#'}, {'A', 'A'}, {'m', 'M'}, {'Z', 'Z'}, {'[', '#'},
+                        {'\\', '#'}, {']', '#'}, {'^', '#'}, {'_', '#'}, {'`', '#'}, {'a', 'A'}, {'z', 'Z'},
+                        {'{', 'Z'}, {'~', 'Z'}, {(char)0xC9, 'Z'}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE((int)(unsigned char)row.first);
+        EXPECT_EQ(CallTabLetter(row.first), row.tab);
+    }
+    // Whatever a key starts with, the page marks one of the strip's tabs.
+    for (int c = 0; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        const char tab = CallTabLetter((char)c);
+        EXPECT_NE(tab, '\0');
+        EXPECT_NE(strchr(letters, tab), nullptr) << tab;
     }
 }

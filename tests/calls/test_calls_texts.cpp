@@ -102,7 +102,9 @@ TEST_F(CallsTexts, TheComposedNumberReadsAnAbsentFieldAsEmptyAndNeverRunsPastIts
         {"codes off", {0, "United Kingdom (44)", "20", "7946 0000", "12"}, "7946 0000 x 12"},
         {"codes on, no country: the bare number", {1, "", "20", "7946 0000", ""}, "7946 0000"},
         {"fields 25 to 28 absent", {-1, nullptr, nullptr, "7946 0000", nullptr}, "7946 0000"},
-        {"a country without a code in parentheses", {1, "X44", "", "555", ""}, "+44 555"},
+        // An imported call's country may be the code alone: none of it is lost.
+        {"a country that is its code", {1, "44", "", "555", ""}, "+44 555"},
+        {"a country that is its code with a plus", {1, "+44", "20", "555", ""}, "+44 (20) 555"},
         {"the last parentheses count", {1, "Guernsey (UK) (44)", "", "555", ""}, "+44 555"},
     };
     for (const Row& row : rows) {

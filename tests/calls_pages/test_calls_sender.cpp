@@ -2,7 +2,10 @@
 // section: the sort button's command re-sorts only the calls, and a command of the menu bar
 // goes to the section whose items the View menu lists.
 #include "calls_screen.h"
+#include "dialogs.h"
 #include "section_class.h"
+#include "sections/address/address_options_dialog_res.h"
+#include "sections/calls/calls_options_res.h"
 #include "sections/address/address.h"
 #include "sections/calendar/calendar.h"
 #include "sections/todo/todo.h"
@@ -130,6 +133,187 @@ TEST_F(CallsBeside, EachCommandGoesToTheSectionThatSentItOrThatTheViewMenuLists)
         PumpPendingMessages();
         EXPECT_EQ(CallGetState(calls2)->sortField, CALL_FIELD_STATUS) << "the menu lists the neighbour's items";
     }
+}
+
+// A menu button on the pages: the section's own button whose menu holds the command.
+struct FoundButton {
+    SectionInstance* owner;
+    UINT command;
+    PumpObject* button;
+};
+void FindMenuButton(PumpObject* object, FoundButton* found) {
+    for (PumpObject* o = object; o && !found->button; o = o->next) {
+        if (PumpIsObjectRemoved(o)) continue;
+        struct PumpObjectAttributes* a = o->attributes;
+        if (a->type == 4097 && a->keyData == (uintptr_t)found->owner && (a->flags & MENU_BUTTON_HAS_MENU)) {
+            MenuButtonData* data = RenderMenuButtonData(o);
+            if (data && data->menu && GetMenuState(data->menu, found->command, MF_BYCOMMAND) != (UINT)-1)
+                found->button = o;
+        }
+        FindMenuButton(o->firstChild, found);
+    }
+}
+
+// While a button's menu is up, the keys that pick one item: the menu is waited for, not assumed.
+struct MenuPick {
+    int downs = 0;
+    int ticks = 0;
+    bool picked = false;
+} g_pick;
+void CALLBACK PickWhenShown(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = FindWindowA("#32768", nullptr);
+    if ((!menu || !IsWindowVisible(menu)) && ++g_pick.ticks < 400) return;
+    KillTimer(nullptr, id);
+    if (!menu) return;
+    for (int i = 0; i < g_pick.downs; ++i) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+    g_pick.picked = true;
+}
+
+class ButtonsBeside : public CallsBeside {
+protected:
+    // Clicks the section's button whose menu holds the command, with the mouse on the window,
+    // and picks the command from the menu it drops.
+    void PickFromButton(SectionInstance* owner, UINT command) {
+        PumpObject* root = m_app->LeftPageBody;
+        while (root && PumpGetObjectParent(m_window, root)) root = PumpGetObjectParent(m_window, root);
+        FoundButton found = {owner, command, nullptr};
+        FindMenuButton(root, &found);
+        ASSERT_TRUE(found.button) << "a button of the section on the pages drops " << command;
+        HMENU menu = RenderMenuButtonData(found.button)->menu;
+        g_pick = MenuPick();
+        for (int i = 0, count = GetMenuItemCount(menu); i < count; ++i) {
+            const UINT state = GetMenuState(menu, (UINT)i, MF_BYPOSITION);
+            if (!(state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) ++g_pick.downs;
+            if (GetMenuItemID(menu, i) == command) break;
+        }
+        const RECT r = found.button->attributes->rect;
+        const POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT screen = at;
+        ClientToScreen(m_window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 25, PickWhenShown);
+        for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+            PostMessageA(m_window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+            PumpPendingMessages();
+        }
+        // The menu may come up only once the button is released: wait for the pick.
+        for (int i = 0; i < 400 && !g_pick.picked && g_pick.ticks < 400; ++i) {
+            PumpPendingMessages();
+            Sleep(10);
+        }
+        KillTimer(nullptr, timer);
+        PumpPendingMessages();
+        ASSERT_TRUE(g_pick.picked) << "the button dropped its menu";
+    }
+};
+
+TEST_F(ButtonsBeside, TheSortButtonsMenuReSortsOnlyItsCallsAndANeighboursButtonOnlyItsOwnView) {
+    for (const Neighbour& n : kNeighbours) {
+        SCOPED_TRACE(n.name);
+        const std::string first = std::string("Before") + n.name, second = std::string("After") + n.name;
+        ASSERT_NO_FATAL_FAILURE(AddUnderOneDivider(
+            {{first, CALL_SECTION_TYPE}, {n.name, n.type}, {second, CALL_SECTION_TYPE}}));
+        SectionInstance* calls = FindNamed(first.c_str());
+        SectionInstance* neighbour = FindNamed(n.name);
+        SectionInstance* calls2 = FindNamed(second.c_str());
+        ASSERT_TRUE(calls && neighbour && calls2);
+
+        // The calls' last page on the left, the neighbour's first on the right: "By status".
+        ASSERT_TRUE(ShowLastOnLeft(calls)) << UtilGetErrorCode();
+        ASSERT_EQ(m_app->RightSection, neighbour);
+        int before = n.shown(neighbour);
+        ASSERT_NO_FATAL_FAILURE(PickFromButton(calls, 3054));
+        EXPECT_EQ(CallGetState(calls)->sortField, CALL_FIELD_STATUS);
+        EXPECT_EQ(n.shown(neighbour), before) << "the neighbour keeps its view";
+        // The calls' page bar holds the calls' buttons alone, the neighbour's are on its page.
+        for (PumpObject* o = m_app->LeftFooterStrip ? m_app->LeftFooterStrip->firstChild : nullptr; o; o = o->next)
+            if (!PumpIsObjectRemoved(o) && o->attributes->type == 4097)
+                EXPECT_EQ(o->attributes->keyData, (uintptr_t)calls) << "button " << o->attributes->id;
+
+        // The neighbour's last page on the left, the second calls on the right: the neighbour's
+        // own button changes its view, the calls keep their order.
+        if (!n.own) continue;  // (a calendar's spread is its own)
+        ASSERT_TRUE(ShowLastOnLeft(neighbour)) << UtilGetErrorCode();
+        ASSERT_EQ(m_app->RightSection, calls2);
+        const int32_t order = CallGetState(calls2)->sortField;
+        before = n.shown(neighbour);
+        ASSERT_NO_FATAL_FAILURE(PickFromButton(neighbour, n.own));
+        EXPECT_NE(n.shown(neighbour), before);
+        EXPECT_EQ(CallGetState(calls2)->sortField, order);
+    }
+}
+
+// OK in an options dialog lays its own section out again by the section's view command; beside
+// a section that binds the same ids that command must not reach the neighbour.
+class OptionsBeside : public CallsBeside {
+protected:
+    void SetUp() override {
+        CallsBeside::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AddUnderOneDivider(
+            {{"LeftPhone", CALL_SECTION_TYPE}, {"Cards", SECTION_TYPE_ADDRESS}, {"RightPhone", CALL_SECTION_TYPE}}));
+        m_left = FindNamed("LeftPhone");
+        m_cards = FindNamed("Cards");
+        m_right = FindNamed("RightPhone");
+        ASSERT_TRUE(m_left && m_cards && m_right);
+    }
+    // Asks the section for its options (the book's own request), fills the dialog and presses
+    // OK; a dialog that OK leaves open (its apply failed) is cancelled, never waited on.
+    int RunOptions(SectionInstance* s, TesScriptedDialogs::Step fill) {
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+            fill(dialog);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+        });
+        const size_t boxes = m_boxes.Count();
+        PumpMsg msg = PumpMsg();
+        PumpRaiseEventEvent(m_window, PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)s, nullptr, &msg);
+        PumpPendingMessages();
+        EXPECT_EQ(dialogs.Count(), 1u);
+        EXPECT_EQ(m_boxes.Count(), boxes) << "OK applied without a complaint";
+        return (int)msg.result;
+    }
+    SectionInstance* m_left = nullptr;
+    SectionInstance* m_cards = nullptr;
+    SectionInstance* m_right = nullptr;
+};
+
+TEST_F(OptionsBeside, AddressOptionsOkLaysOutTheCardsWithoutReSortingTheCallsTheViewMenuLists) {
+    ASSERT_TRUE(ShowLastOnLeft(m_left)) << UtilGetErrorCode();
+    ASSERT_EQ(m_app->LeftSection, m_left);
+    ASSERT_EQ(m_app->RightSection, m_cards);
+    const int32_t order = CallGetState(m_left)->sortField;
+    ASSERT_EQ(order, CALL_FIELD_LAST_NAME);
+    ASSERT_NE(AddressView(m_cards), 1);
+    // View mode 1: its command 3051 is "By company" for the calls on the left.
+    EXPECT_EQ(RunOptions(m_cards,
+                         [](HWND dialog) { SendDlgItemMessageA(dialog, IDC_ADDROPT_VIEW, CB_SETCURSEL, 1, 0); }),
+              2)
+        << UtilGetErrorCode();
+    EXPECT_EQ(AddressView(m_cards), 1);
+    EXPECT_EQ(CallGetState(m_left)->sortField, order) << "the calls keep their order";
+    EXPECT_EQ(m_app->RightSection, m_cards) << "the cards are shown again";
+    EXPECT_GT(m_cards->pageCount, 0) << "and their pages counted again";
+}
+
+TEST_F(OptionsBeside, PhoneOptionsOkSendsTheNewOrderToItsOwnCallsAndLeavesTheCardsView) {
+    ASSERT_TRUE(ShowLastOnLeft(m_cards)) << UtilGetErrorCode();
+    ASSERT_EQ(m_app->LeftSection, m_cards);
+    ASSERT_EQ(m_app->RightSection, m_right);
+    const int view = AddressView(m_cards);
+    ASSERT_NE(view, 1);
+    // A print layout counting with the view words: OK sends the order's command.
+    CallViewState* state = CallGetState(m_right);
+    state->printWords[0] = 1;
+    // "By company", 3051: the cards' view mode 1 on the left.
+    const int answer = RunOptions(m_right, [](HWND dialog) {
+        SendDlgItemMessageA(dialog, IDC_PHONEOPT_ORDER, CB_SETCURSEL, 1, 0);
+    });
+    state->printWords[0] = 0;
+    EXPECT_EQ(answer, 2) << UtilGetErrorCode();
+    EXPECT_EQ(state->sortField, CALL_FIELD_COMPANY);
+    EXPECT_EQ(AddressView(m_cards), view) << "the cards keep their view";
+    EXPECT_EQ(m_app->RightSection, m_right);
 }
 
 }  // namespace

@@ -52,11 +52,13 @@ int BuildHeading(PumpMsg* msg, uintptr_t* data, bool right) {
     auto* inner = (RECT*)msg->wParam;
     auto* strip = (PumpObject*)msg->lParam;
     if (!app || !state || !inner || !strip) return PUMP_CONTINUE;
-    const bool leftEmpty = BookLeftPageIsEmpty(app) != FALSE;
-    const bool rightEmpty = BookRightPageIsEmpty(app) != FALSE;
-    if (right ? rightEmpty : leftEmpty) return PUMP_CONTINUE;
+    // A page of another section beside the year (its footer holds that section's own bar)
+    // counts as one the year does not show.
+    const bool leftHidden = BookLeftPageIsEmpty(app) != FALSE || app->LeftSection != year;
+    const bool rightHidden = BookRightPageIsEmpty(app) != FALSE || app->RightSection != year;
+    if (right ? rightHidden : leftHidden) return PUMP_CONTINUE;
     try {
-        return CalLayoutHeadingBar(msg->window, strip, inner, year->next, right, leftEmpty, rightEmpty,
+        return CalLayoutHeadingBar(msg->window, strip, inner, year->next, right, leftHidden, rightHidden,
                                    MakeCountButton)
                    ? PUMP_CONTINUE
                    : PUMP_FAIL;
