@@ -100,6 +100,95 @@ std::vector<std::string> TracedRun(double* measured) {
     return lines;
 }
 
+// The phases of a start-up the trace's steps add up to, in the order they come; a step goes to
+// the phase of the first row whose prefix it starts with.
+enum StartPhase {
+    PHASE_PROCESS,
+    PHASE_RESOURCES,
+    PHASE_SPLASH,
+    PHASE_WINDOW,
+    PHASE_STORE,
+    PHASE_BOOK_OPEN,
+    PHASE_LAYOUT,
+    PHASE_START_SECTION,
+    PHASE_PAINT,
+    PHASE_IDLE,
+    PHASE_COUNT
+};
+
+const char* const kPhaseNames[PHASE_COUNT] = {
+    "process start, DLL loads",
+    "resources",
+    "splash",
+    "main window, start-up steps",
+    "store, SQLite, new book",
+    "book open (sections, pages)",
+    "first layout",
+    "start section's pages",
+    "first paint of the book",
+    "after it (not measured): to idle or close",
+};
+
+struct PhaseRow {
+    const char* prefix;
+    StartPhase phase;
+};
+
+const PhaseRow kPhaseRows[] = {
+    {"libraries loaded", PHASE_PROCESS},
+    {"C++ application object", PHASE_RESOURCES},
+    {"resource library", PHASE_RESOURCES},
+    {"application keys", PHASE_RESOURCES},
+    {"cached strings", PHASE_RESOURCES},
+    {"common controls, splash", PHASE_SPLASH},
+    {"splash gone", PHASE_SPLASH},
+    {"store library", PHASE_STORE},
+    {"start: store session", PHASE_STORE},
+    {"new book:", PHASE_STORE},
+    {"open: store file", PHASE_STORE},
+    {"attach:", PHASE_BOOK_OPEN},
+    {"open: book attached", PHASE_BOOK_OPEN},
+    {"book open", PHASE_BOOK_OPEN},
+    {"first layout", PHASE_LAYOUT},
+    {"start section", PHASE_START_SECTION},
+    {"idle:", PHASE_IDLE},
+    {"ending", PHASE_IDLE},
+};
+
+StartPhase PhaseOf(const char* step, bool bookPainted) {
+    // The window's paint before the book is open is the main window's; the one after is the book's.
+    if (strncmp(step, "book window painted", 19) == 0) return bookPainted ? PHASE_PAINT : PHASE_WINDOW;
+    for (const PhaseRow& row : kPhaseRows)
+        if (strncmp(step, row.prefix, strlen(row.prefix)) == 0) return row.phase;
+    return PHASE_WINDOW;
+}
+
+void PrintPhases(const std::vector<std::string>& lines) {
+    double total[PHASE_COUNT] = {};
+    double before = 0, painted = 0;
+    bool bookOpen = false;
+    for (const std::string& line : lines) {
+        double at = 0, cpu = 0;
+        char step[200] = "";
+        if (sscanf(line.c_str(), "%lf\t%lf\t%199[^\n]", &at, &cpu, step) != 3) continue;
+        if (strncmp(step, "book open", 9) == 0) bookOpen = true;
+        StartPhase phase = PhaseOf(step, bookOpen);
+        total[phase] += at - before;
+        if (phase == PHASE_PAINT) painted = at;
+        before = at;
+    }
+    // Shares of the time to the book's first paint, what the benchmark measures.
+    printf("startup trace by phase (%.1f ms to the book's first paint):\n", painted);
+    printf("  %9s %6s  %s\n", "ms", "share", "phase");
+    for (int i = 0; i < PHASE_COUNT; ++i) {
+        if (i == PHASE_IDLE || painted <= 0)
+            printf("  %9.1f %6s  %s\n", total[i], "", kPhaseNames[i]);
+        else
+            printf("  %9.1f %5.0f%%  %s\n", total[i], 100.0 * total[i] / painted, kPhaseNames[i]);
+    }
+    fflush(stdout);
+}
+
 void PrintTrace(const std::vector<std::string>& lines, double measured) {
     printf("startup trace (one run with TES_STARTUP_TRACE set; %.1f ms measured from outside):\n", measured);
     printf("  %9s %9s %9s  %s\n", "at ms", "step ms", "cpu ms", "step ended");
@@ -148,5 +237,6 @@ int main() {
         return 1;
     }
     PrintTrace(trace, traced);
+    PrintPhases(trace);
     return 0;
 }

@@ -85,6 +85,7 @@ BackFile CreateFromScratch(PumpMsg* msg, AppData* app, const VIRTUALFILE* name, 
     HWND window = msg->window;
     if (!BackFileCreate(window, name, BACK_FORMAT_CURRENT, 0, app->StoreSession, cache, 1))
         throw UtilGetError();
+    AppTraceMark("new book: store file created");
     BackFile file = BackFileOpenTagged(window, 0, name, kFileAcceptedFormats, app->StoreSession, cache, 5, kOpenReadWrite);
     if (!file || file == -1) {
         if (!UtilIsErrorPending()) UtilRaiseError(1, "BackFileOpenTagged");
@@ -119,6 +120,7 @@ BackFile CreateFromScratch(PumpMsg* msg, AppData* app, const VIRTUALFILE* name, 
     record.path = pathText;
     record.cache = cache;
     int filled = PumpRaiseEventEvent(window, PUMP_MSG_NEW_FILE, 0, (LPARAM)&record, nullptr, nullptr);
+    AppTraceMark("new book: sections filled");
     BackTableClose(sections, 0);
     if (filled == PUMP_FAIL) {
         if (!UtilIsErrorPending()) UtilRaiseError(1, "filling the new book");
@@ -128,6 +130,7 @@ BackFile CreateFromScratch(PumpMsg* msg, AppData* app, const VIRTUALFILE* name, 
     if (app->UntitledFile || msg->wParam == kNewBookCommand || msg->wParam == kNewBookCommand2)
         BackFileSetFlag(file, 0);
     BackFileFlush(file);
+    AppTraceMark("new book: written to disk");
     app->MadeFromTemplate = FALSE;
     closer.file = 0;
     return file;

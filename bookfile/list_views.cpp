@@ -10,6 +10,7 @@
 #include "exchange/schema/include/schema.h"
 #include "pump_group.h"
 #include "rovuvo_serial.h"
+#include "section_list_internal.h"
 #include "tsutil.h"
 
 namespace {
@@ -100,8 +101,13 @@ BOOL ListViewOnFileOpenedHook(HWND window, BackFile file) {
     // A new untitled book made without a template gets the sections' own default views; until
     // a section answers, it starts without them.
     TES_NOT_YET_BUILT("PUMP_MSG_DEFAULT_LIST_VIEWS");
-    if (ok && app->UntitledFile && !app->MadeFromTemplate)
-        ok = PumpRaiseEventEvent(window, PUMP_MSG_DEFAULT_LIST_VIEWS, 0, 0, nullptr, nullptr) != 0;
+    if (ok && app->UntitledFile && !app->MadeFromTemplate) {
+        // One write for all the views: each row on its own would be a commit of its own, and
+        // every commit waits for the disk.
+        SectBracket write(SectBracket::FILE_WRITE, file);
+        ok = write.Open() && PumpRaiseEventEvent(window, PUMP_MSG_DEFAULT_LIST_VIEWS, 0, 0, nullptr, nullptr) != 0;
+        if (!write.End(ok)) ok = false;
+    }
     group.End(ok);
     if (!ok) ListViewOnFileClosed(window);
     return ok;

@@ -409,6 +409,7 @@ int BackSessionOpen(HWND window, BackSession* session) {
 
 void BackSessionClose(BackSession session) {
     GuardedVoid([&] {
+        DropMadeBook(session, nullptr);
         for (auto it = g_sessions.begin(); it != g_sessions.end(); ++it) {
             if (it->second == session || (BackSession)(INT_PTR)it->first == session) {
                 auto* s = static_cast<SessionObj*>(HandleGet(it->second, HK_SESSION));

@@ -197,8 +197,31 @@ bool FileExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The book a session just made, still open. A new book is opened at once by its maker: the
+// open takes this connection instead of the book being closed (a checkpoint that waits for
+// the disk, its log and shared memory files deleted) and opened again (both made anew).
+struct MadeBook {
+    BackSession session = 0;
+    std::string path;  // lower case
+    sqlite3* db = nullptr;
+};
+MadeBook g_made;
+
+// The made book's connection when it is the book at path, taken from the keeper; any other
+// made book is closed.
+sqlite3* TakeMadeBook(const std::string& path) {
+    if (!g_made.db) return nullptr;
+    sqlite3* db = g_made.db;
+    bool same = g_made.path == LowerPath(path);
+    g_made = MadeBook();
+    if (same) return db;
+    sqlite3_close(db);
+    return nullptr;
+}
+
 // Deletes the files a book keeps beside its own while it is open.
 bool DeleteSideFiles(const std::string& path) {
+    DropMadeBook(0, &path);
     for (const char* side : {"-wal", "-shm", ".lck"}) {
         std::string p = path + side;
         if (FileExists(p) && !DeleteFileA(p.c_str())) return false;
@@ -246,17 +269,33 @@ std::string LowerPath(std::string path) {
     return path;
 }
 
+void DropMadeBook(BackSession session, const std::string* path) {
+    if (!g_made.db) return;
+    if (session && g_made.session != session) return;
+    if (path && g_made.path != LowerPath(*path)) return;
+    sqlite3_close(g_made.db);
+    g_made = MadeBook();
+}
+
 BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool secondary) {
     std::string path = VfPath(name);
     DWORD attr = GetFileAttributesA(path.c_str());
-    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) Fail(18, path);
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) {
+        DropMadeBook(0, nullptr);
+        Fail(18, path);
+    }
     bool readOnly = (attr & FILE_ATTRIBUTE_READONLY) || !(access & 2);
 
-    sqlite3* db = nullptr;
+    // A book just made is opened through the connection that made it, read-write as it is.
+    sqlite3* db = TakeMadeBook(path);
+    if (db && readOnly) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
     // Every call into the store holds the store's lock, so the connection needs no locking
     // of its own on each of the engine's calls.
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) FailOpen(db, path);
+    if (!db && sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) FailOpen(db, path);
     sqlite3_busy_timeout(db, 5000);
     // Nothing is written before the file proved to be one of our books.
     auto fail = [&](int code, unsigned a) {
@@ -492,14 +531,17 @@ int CompareText(LCID lcid, const char* a, const char* b) {
 
 using namespace store;
 
-BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession, BackDirCache, int) {
+BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession session, BackDirCache, int) {
     return Guarded(FALSE, [&] {
+        DropMadeBook(0, nullptr);
         std::string path = VfPath(name);
         if (tag != BACK_FORMAT_CURRENT) FailNum(45, tag);
         // An empty file holds nothing to lose: a reserved temporary name is taken over.
         if (FileExists(path) && !IsEmptyFile(path)) Fail(87, path);
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        // Without locking of its own, as every connection of the store: it may become the book's.
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
             sqlite3_close(db);
             Fail(118);
         }
@@ -528,7 +570,14 @@ BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession, 
             DeleteBookFiles(path);
             throw;
         }
-        sqlite3_close(db);
+        // Made for a session (the program's own new book): kept for the open that follows.
+        if (session) {
+            g_made.session = session;
+            g_made.path = LowerPath(path);
+            g_made.db = db;
+        } else {
+            sqlite3_close(db);
+        }
         return TRUE;
     });
 }

@@ -563,6 +563,9 @@ BackFile OpenBook(const VIRTUALFILE* name, const DWORD* tags, int access, bool s
 // or the text or the user gave it; error 44 for a wrong one, 10 when the user cancelled.
 void PasswordGateOpen(HWND owner, BackFile file, const char* text);
 void CloseBook(FileObj* f);
+// A book made for a session is kept open for the open that follows; any other use of the
+// store's files lets it go first (its path, or all when path is null).
+void DropMadeBook(BackSession session, const std::string* path);
 std::string LowerPath(std::string path);
 void DropFromSessions(FileObj* f);  // store_core.cpp
 

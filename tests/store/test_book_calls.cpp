@@ -200,6 +200,81 @@ TEST_F(StoreTest, SessionsHoldAndLetGoOfBooks) {
     DestroyWindow(window);
 }
 
+// A book made for a session stays open for the open that follows; whatever comes instead lets
+// it go, so the file is never held by a connection nobody has.
+TEST_F(StoreTest, ABookMadeForASessionIsOpenedThroughItsMakerOrLetGo) {
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    BackSession session = 0;
+    ASSERT_EQ(BackSessionOpen(window, &session), 1);
+    enum Next { OPEN_IT, OPEN_IT_READ_ONLY, DELETE_IT, OPEN_ANOTHER, CLOSE_SESSION };
+    const struct {
+        const char* name;
+        Next next;
+    } cases[] = {
+        {"Opened.TS6", OPEN_IT},
+        {"ReadOnly.TS6", OPEN_IT_READ_ONLY},
+        {"Deleted.TS6", DELETE_IT},
+        {"Passed.TS6", OPEN_ANOTHER},
+        {"Dropped.TS6", CLOSE_SESSION},
+    };
+    std::string other = Fresh("Other.TS6");
+    {
+        TestVf vf(other);
+        ASSERT_TRUE(BackFileCreate(nullptr, vf.get(), BACK_FORMAT_CURRENT, 0, 0, nullptr, 1));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!session) ASSERT_EQ(BackSessionOpen(window, &session), 1);
+        std::string path = Fresh(c.name);
+        TestVf vf(path);
+        ASSERT_TRUE(BackFileCreate(nullptr, vf.get(), BACK_FORMAT_CURRENT, 0, session, nullptr, 1));
+        switch (c.next) {
+        case OPEN_IT:
+        case OPEN_IT_READ_ONLY: {
+            int access = c.next == OPEN_IT ? 66 : 64;
+            BackFile file = BackFileOpenTagged(nullptr, 0, vf.get(), Tags(), session, nullptr, 5, access);
+            ASSERT_GT(file, 0);
+            EXPECT_EQ(BackFileGetFormat(file), (DWORD)BACK_FORMAT_CURRENT);
+            EXPECT_EQ(BackFileGetAccess(file), c.next == OPEN_IT ? 5 : 2);
+            if (c.next == OPEN_IT) {
+                // What is written through it is in the file once the book is closed.
+                EXPECT_TRUE(BackTableCreate(file, "Kept", 700));
+                BackFileClose(file);
+                file = Open(path);
+                ASSERT_GT(file, 0);
+                BackTable kept = BackTableOpen(file, "Kept");
+                EXPECT_GT(kept, 0);
+                if (kept > 0) BackTableClose(kept, 0);
+            }
+            BackFileClose(file);
+            break;
+        }
+        case DELETE_IT:
+            EXPECT_TRUE(BackFileDelete(nullptr, nullptr, vf.get()));
+            EXPECT_FALSE(FileExists(path));
+            continue;
+        case OPEN_ANOTHER: {
+            BackFile file = Open(other);
+            ASSERT_GT(file, 0);
+            BackFileClose(file);
+            break;
+        }
+        case CLOSE_SESSION:
+            BackSessionClose(session);
+            session = 0;
+            break;
+        }
+        // Nothing holds the book any more: its files go like any other file.
+        for (const char* side : {"-wal", "-shm", ""}) {
+            std::string file = path + side;
+            if (FileExists(file)) EXPECT_TRUE(DeleteFileA(file.c_str())) << file;
+        }
+        EXPECT_FALSE(FileExists(path));
+    }
+    if (session) BackSessionClose(session);
+    DestroyWindow(window);
+}
+
 // ---- progress of index rebuilds
 
 struct ProgressLog {
