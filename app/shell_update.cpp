@@ -80,11 +80,12 @@ int AppProductUpdateCommand(PumpMsg* msg, uintptr_t*) {
         if (internet.Offline()) {
             AppInternetDial dial = internet.Dial();
             char entry[258];
+            // The question says a connection was dialled: it is asked only when one was.
             if (dial && UpdateGetDialupEntry(entry, 257)) {
                 DWORD_PTR connection = 0;
                 dial(book, nullptr, 1, &connection, 0);
+                if (Tell(book, IDS_UPDATE_DIALLED, MB_YESNO | MB_ICONQUESTION) != IDYES) return PUMP_CONTINUE;
             }
-            if (Tell(book, IDS_UPDATE_DIALLED, MB_YESNO | MB_ICONQUESTION) != IDYES) return PUMP_CONTINUE;
         }
     } else {
         Tell(book, IDS_UPDATE_NO_CONNECTION_TYPE, MB_OK);

@@ -1,6 +1,6 @@
 // The help viewer: one window per window name (none, "steps", "overview"), each a contents
 // list beside a text pane. The windows of a help file are owned by the window that
-// registered the file (else by the caller's top-level window), so they end with it.
+// registered the file (else by the top-level window that owns the caller), so they end with it.
 #include "vlhlpn31.h"
 #include "help_private.h"
 
@@ -123,9 +123,11 @@ BOOL CALLBACK CloseViewer(HWND window, LPARAM) {
     return TRUE;
 }
 
+// Help asked for from a dialog belongs to the window that owns the dialog: it stays open
+// when the dialog is closed and ends with the program's window.
 HWND OwnerFor(HWND caller, const std::string& file) {
     if (g_owner && IsWindow(g_owner) && _stricmp(g_ownerFile.c_str(), file.c_str()) == 0) return g_owner;
-    return caller && IsWindow(caller) ? GetAncestor(caller, GA_ROOT) : nullptr;
+    return caller && IsWindow(caller) ? GetAncestor(caller, GA_ROOTOWNER) : nullptr;
 }
 
 HWND ViewerWindow(HWND caller, const std::string& file, const std::string& name) {

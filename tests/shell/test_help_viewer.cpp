@@ -166,6 +166,26 @@ TEST_F(HelpViewer, NamedWindowsAreTheirOwnAndEndWithHelpQuitOrTheirOwner) {
     EXPECT_TRUE(Viewers().empty());
 }
 
+TEST_F(HelpViewer, HelpAskedForFromADialogOutlivesTheDialogAndEndsWithItsOwner) {
+    // A dialog box of the program's window, as the Help button and F1 ask from it.
+    HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, "#32770", "a dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20,
+                                  20, 200, 100, owner, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(UtilShowHelp(dialog, HELP_CONTEXT, 470, nullptr));
+    Pump();
+    std::vector<HWND> viewers = Viewers();
+    ASSERT_EQ(viewers.size(), 1u);
+    EXPECT_EQ(GetWindow(viewers[0], GW_OWNER), owner);
+    // Closing the dialog leaves its help on screen for the steps that follow.
+    DestroyWindow(dialog);
+    Pump();
+    ASSERT_EQ(Viewers().size(), 1u);
+    EXPECT_EQ(TextOf(Viewers()[0]), "Go To");
+    DestroyWindow(owner);
+    Pump();
+    EXPECT_TRUE(Viewers().empty());
+}
+
 TEST(HelpRouting, OnlyTheProgramsOwnHelpFileIsOurs) {
     const std::string folder = ShellProgramFolder();
     struct Case {

@@ -117,6 +117,17 @@ TEST_F(UpdateCommand, ANetworkOfflineIsToldAndADialUpAsksBeforeGoingOn) {
     EXPECT_EQ(g_dialogCount, 2);
 }
 
+TEST_F(UpdateCommand, ADialUpWithoutAnEntryIsNotToldItDialledAndGoesOnToTheRead) {
+    TesScriptedMessageBoxes boxes;
+    SetType(1);
+    g_online = false;
+    g_readResult = 1;
+    EXPECT_EQ(AppProductUpdateCommand(&msg, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(g_dials, 0);
+    for (const std::string& shown : boxes.Shown()) EXPECT_NE(shown, Loaded(IDS_UPDATE_DIALLED));
+    EXPECT_EQ(g_dialogCount, 2);
+}
+
 TEST_F(UpdateCommand, TheReadsOutcomeShowsTheDialogOrSaysWhy) {
     SetType(2);
     TesScriptedMessageBoxes boxes;
