@@ -194,6 +194,18 @@ TEST_F(ListMenus, TheManagerRenamesDeletesAndCopiesViews) {
     Store("Mail");
     m_list->current.name = "Phones";
     {
+        // A new name typed and the edit left, then Cancel: the stored views and the current
+        // view are as they were.
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDCANCEL, [](HWND d) {
+            SetDlgItemTextA(d, IDC_LV_NAME, "Telephones");
+            SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_LV_NAME, EN_KILLFOCUS), 0);
+        });
+        EXPECT_FALSE(AddrListViewRunManager(m_list, m_window.Hwnd(), "Phones", nullptr));
+        EXPECT_EQ(m_list->current.name, "Phones");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Mail", "Phones"}));
+    }
+    {
         // A new name for the current view: the list's current view takes it.
         TesScriptedDialogs dialogs;
         dialogs.Answer(IDOK, [](HWND d) {
