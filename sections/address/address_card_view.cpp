@@ -341,8 +341,9 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     }
     if (frame && y < frame->attributes->rect.bottom) frame->attributes->rect.bottom = y;
     if (list) {
-        // A page without rows shows no list.
-        if (list->report && list->report->DataRowCount() > 0) {
+        // A page without rows shows no list, except the section's first page: an empty
+        // section shows its empty list, whose new-entry row takes the first contact.
+        if (list->report && (list->report->DataRowCount() > 0 || position == 0)) {
             AddrListViewFitColumns(list);
             AddrListViewShow(list);
         } else {
