@@ -191,7 +191,8 @@ BOOL AddrListSelectRecord(AddrListView* view, BackRecord record) {
     const int rows = list->DataRowCount();
     for (int r = 0; r < rows; ++r) {
         const AddrListRow* data = reinterpret_cast<const AddrListRow*>(list->GetRowData(r));
-        if (!data || BackRecGetId(data->record) != BackRecGetId(record)) continue;
+        // The same entry, whichever handle holds it (a position is no identity).
+        if (!data || !PumpSameEntry((uintptr_t)data->record, (uintptr_t)record)) continue;
         list->SetRowState(r, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         list->EnsureVisible(r + list->leadingRows);
         return TRUE;

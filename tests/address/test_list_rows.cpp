@@ -196,7 +196,9 @@ TEST_F(ListNotify, AnEditedTextCellKeepsItsLineBreaksAndRealDots) {
     ASSERT_EQ(AddrListViewAddRow(m_list, r), 0);
     EXPECT_EQ(std::string(m_list->report->GetCellText(0, 1).c_str()), "a" + dot + "b" + dot + "c");
     m_list->report->SetCellText(0, 1, ("a" + dot + "b" + dot + "cX").c_str());
-    EXPECT_EQ(Changed(0, 1), 1);
+    // Stored, and the key that ended the edit may still move on: the answer does not stop it.
+    EXPECT_EQ(Changed(0, 1), 0);
+    EXPECT_FALSE(BackRecIsModified(AddrListViewRowData(m_list, 0)->record));
     const char* notes = (const char*)BackFieldGet(AddrListViewRowData(m_list, 0)->record, ADDR_F_NOTES, nullptr);
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(std::string(notes), "a\r\nb" + dot + "cX");

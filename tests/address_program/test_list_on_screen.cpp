@@ -149,3 +149,77 @@ TEST_F(AddressProgramTest, AnEditedCellStaysWithItsContactWhenTheSaveRebuildsThe
     EXPECT_FALSE(BackRecIsLocked(zed));
     BackRecClose(zed, 0);
 }
+
+// Tab, Down and Up typed in a cell edit after changing the cell: the change is stored (the save
+// rebuilds the rows, in a new order when a name changed) and the edit moves on from the edited
+// contact's row to the next cell, or the row below or above.
+TEST_F(AddressProgramTest, AKeyAfterAChangedCellMovesTheEditOnFromTheContactsRow) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Jo"}, {"Baker", "Al"}, {"Cole", "Bo"}}));
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    AddrViewState* view = AddrGetViewState(section);
+    ASSERT_TRUE(view);
+    view->options.tabPageMode = 0;
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    ASSERT_TRUE(TurnToEntry("Adams"));
+    AddrListView* list = view->listView;
+    ASSERT_TRUE(list && list->report && list->screenObject);
+    AddrReportList* report = list->report;
+    auto columnOf = [&](int field) {
+        for (size_t i = 0; i < list->display.size(); ++i)
+            if (list->catalogue[list->display[i].column].field == field) return (int)i;
+        return -1;
+    };
+    const int lastColumn = columnOf(ADDR_F_LAST_NAME), firstColumn = columnOf(ADDR_F_FIRST_NAME);
+    ASSERT_GE(lastColumn, 0);
+    ASSERT_GE(firstColumn, 0);
+    auto rowOf = [&](const char* last) {
+        for (int r = 0; r < report->DataRowCount(); ++r)
+            if (report->GetCellText(r, lastColumn) == last) return r;
+        return -1;
+    };
+    struct Case {
+        const char* contact;  // whose cell is edited
+        int column;
+        const char* typed;
+        int key;
+        const char* editedContact;  // whose row the edit moves on from
+        int rowStep;
+        int toColumn;
+    } const kCases[] = {
+        // A new last name sorts the contact last: the edit goes on in its new row.
+        {"Adams", lastColumn, "Zed", VK_TAB, "Zed", 0, -1},
+        {"Baker", firstColumn, "Alan", VK_DOWN, "Baker", 1, firstColumn},
+        {"Cole", firstColumn, "Bob", VK_UP, "Cole", -1, firstColumn},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        const int row = rowOf(c.contact);
+        ASSERT_GE(row, 0);
+        SetFocus(report->GetSafeHwnd());
+        report->EditCell(row + report->leadingRows, c.column + report->leadingColumns);
+        PumpPending();
+        HWND edit = report->GetEditControl();
+        ASSERT_NE(edit, nullptr);
+        SetWindowTextA(edit, c.typed);
+        SendMessageA(edit, WM_KEYDOWN, (WPARAM)c.key, 1);
+        PumpPending();
+        BackRecord stored = BackRecFind(section->sectionTable, c.column == lastColumn ? ADDR_F_LAST_NAME : ADDR_F_FIRST_NAME,
+                                        c.typed, 1);
+        EXPECT_GT(stored, 0) << "the change was not stored";
+        if (stored > 0) BackRecClose(stored, 0);
+        const int from = rowOf(c.editedContact);
+        ASSERT_GE(from, 0);
+        ASSERT_NE(report->GetEditControl(), nullptr) << "the edit did not move on";
+        EXPECT_EQ(report->editRow, from + c.rowStep + report->leadingRows);
+        // Tab goes to the next column in the header's order.
+        const int toColumn = c.toColumn >= 0 ? c.toColumn : c.column + 1;
+        EXPECT_EQ(report->editColumn, toColumn + report->leadingColumns);
+        SetFocus(report->GetSafeHwnd());  // ends the edit, unchanged
+        PumpPending();
+    }
+}
