@@ -124,6 +124,15 @@ TEST_F(ListRows, SelectingARecordSelectsAndFocusesItsRow) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(BackRecGetId(row->record), BackRecGetId(adams));
     EXPECT_EQ(row->position, 1);
+    // Another handle on a contact (as a save or a find holds it) selects the same row, and
+    // only that row stays selected.
+    BackRecord zorn = BackRecFind(m_contacts->sectionTable, ADDR_F_LAST_NAME, "Zorn", 1);
+    ASSERT_GT(zorn, 0);
+    EXPECT_TRUE(AddrListSelectRecord(m_list, zorn));
+    BackRecClose(zorn, 0);
+    EXPECT_EQ(m_list->report->GetNextRow(-1, LVNI_SELECTED), 2);
+    EXPECT_EQ(m_list->report->GetNextRow(2, LVNI_SELECTED), -1);
+    EXPECT_EQ(m_list->report->GetNextRow(-1, LVNI_FOCUSED), 2);
     AddrListViewClearRows(m_list);
     EXPECT_EQ(m_list->report->DataRowCount(), 0);
     EXPECT_FALSE(AddrListSelectRecord(m_list, adams));

@@ -223,3 +223,45 @@ TEST_F(AddressProgramTest, AKeyAfterAChangedCellMovesTheEditOnFromTheContactsRow
         PumpPending();
     }
 }
+
+// A contact made in the new-entry row is saved by the section's own save (the one the entry
+// dialog uses), which turns to its page: its row is the one selected and focused, and the list
+// has the keys, wherever the keyboard focus was.
+TEST_F(AddressProgramTest, AContactSavedFromTheNewEntryRowIsSelectedInTheListWhichTakesTheKeys) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Jo"}, {"Cole", "Bo"}}));
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    AddrViewState* view = AddrGetViewState(section);
+    ASSERT_TRUE(view);
+    view->options.tabPageMode = 0;
+    view->options.turnAfterEdit = 1;
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    ASSERT_TRUE(TurnToEntry("Adams"));
+    AddrListView* list = view->listView;
+    ASSERT_TRUE(list && list->report && list->screenObject);
+    AddrReportList* report = list->report;
+    int lastColumn = -1;
+    for (size_t i = 0; i < list->display.size(); ++i)
+        if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) lastColumn = (int)i;
+    ASSERT_GE(lastColumn, 0);
+    SetFocus(m_window);
+    ASSERT_NE(GetFocus(), report->GetSafeHwnd());
+    report->SetItemText(0, lastColumn + report->leadingColumns, "Baker");
+    report->MakeNewEntry();
+    PumpPending();
+    BackRecord stored = BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, "Baker", 1);
+    ASSERT_GT(stored, 0);
+    BackRecClose(stored, 0);
+    int baker = -1;
+    for (int r = 0; r < report->DataRowCount(); ++r)
+        if (report->GetCellText(r, lastColumn) == "Baker") baker = r;
+    ASSERT_GE(baker, 0) << "the saved contact is not listed";
+    EXPECT_EQ(report->GetNextRow(-1, LVNI_SELECTED), baker);
+    EXPECT_EQ(report->GetNextRow(baker, LVNI_SELECTED), -1);
+    EXPECT_EQ(report->GetNextRow(-1, LVNI_FOCUSED), baker);
+    EXPECT_EQ(GetFocus(), report->GetSafeHwnd());
+}
