@@ -32,7 +32,9 @@ BackRecord RecordOfRow(AddrListView* view, int row) {
 }
 
 void SetCurrentEntry(AddrListView* view, BackRecord record) {
-    if (view->screenObject) view->screenObject->attributes->entry = (uintptr_t)record;
+    if (!view->screenObject) return;
+    view->screenObject->attributes->entry = (uintptr_t)record;
+    if (record) view->screenObject->attributes->flags |= PUMP_ATTR_FOCUSABLE;
 }
 
 // The new-entry row became data row `row`: a record made from its cells and stored. The commit

@@ -188,5 +188,17 @@ void AddrListViewTeardown(AddrListView* view) {
 }
 
 void AddrListViewShow(AddrListView* view) {
-    if (view->report && view->report->GetSafeHwnd()) ShowWindow(view->report->GetSafeHwnd(), SW_SHOWNA);
+    if (!view->report || !view->report->GetSafeHwnd()) return;
+    ShowWindow(view->report->GetSafeHwnd(), SW_SHOWNA);
+    if (!view->screenObject) return;
+    // Until a row takes the focus the list's object stands for the focused row's entry, else
+    // the first row's: the book focuses it after a turn. An empty list stands for no entry and
+    // is not focused.
+    int row = view->report->GetNextRow(-1, LVNI_FOCUSED);
+    if (row < 0) row = 0;
+    const AddrListRow* data = AddrListViewRowData(view, row);
+    struct PumpObjectAttributes* a = view->screenObject->attributes;
+    a->entry = data ? (uintptr_t)data->record : 0;
+    if (data) a->flags |= PUMP_ATTR_FOCUSABLE;
+    else a->flags &= ~PUMP_ATTR_FOCUSABLE;
 }

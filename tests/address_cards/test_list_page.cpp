@@ -129,6 +129,9 @@ TEST_F(ListPage, AnEmptySectionShowsItsEmptyListWithTheNewEntryRow) {
     EXPECT_EQ(List()->report->DataRowCount(), 0);
     EXPECT_EQ(List()->report->DataColumnCount(), 5);
     EXPECT_EQ(List()->report->GetItemCount(), 1);  // the new-entry row
+    // It stands for no entry, so the book does not focus it.
+    EXPECT_FALSE(List()->screenObject->attributes->flags & PUMP_ATTR_FOCUSABLE);
+    EXPECT_EQ(List()->screenObject->attributes->entry, 0u);
     // The other page of the spread leaves it where it is.
     ASSERT_TRUE(Build(1, 1));
     EXPECT_EQ(PumpGetObjectParent(book.Hwnd(), List()->screenObject), Page(0));

@@ -265,3 +265,32 @@ TEST_F(AddressProgramTest, AContactSavedFromTheNewEntryRowIsSelectedInTheListWhi
     EXPECT_EQ(report->GetNextRow(-1, LVNI_FOCUSED), baker);
     EXPECT_EQ(GetFocus(), report->GetSafeHwnd());
 }
+
+// Turning to list pages (the view command turns the book to them) gives the focus to the first
+// object of the list's page: the list's object, for the entry of its first row, never for no
+// entry at all.
+TEST_F(AddressProgramTest, ATurnToAListPageFocusesTheListForItsFirstRowsEntry) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Jo"}, {"Baker", "Al"}}));
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    AddrViewState* view = AddrGetViewState(section);
+    ASSERT_TRUE(view);
+    view->options.tabPageMode = 0;
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+    PumpPending();
+    ASSERT_TRUE(PumpSetFocusObject(m_window, nullptr));
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    AddrListView* list = view->listView;
+    ASSERT_TRUE(list && list->report);
+    ASSERT_NE(list->screenObject, nullptr);
+    ASSERT_GT(list->report->DataRowCount(), 0);
+    const PumpFocusState* focus = PumpGetFocusState(m_window);
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->focused, list->screenObject);
+    const AddrListRow* first = AddrListViewRowData(list, 0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(PumpSameEntry(focus->focusEntry, (uintptr_t)first->record)) << "the list was focused for no entry";
+    EXPECT_TRUE(PumpSameEntry(list->screenObject->attributes->entry, (uintptr_t)first->record));
+}
