@@ -115,6 +115,10 @@ struct AddrListView {
     AddrListMaskProc mask = nullptr;
     SectionInstance* section = nullptr;  // the section whose page shows the list
     BOOL menuObjectBound = FALSE;        // the page menu's item handlers are registered
+    // The default view's columns as the view designer last applied them when the user kept
+    // them unnamed (no to 15104): shown for the default view for the rest of the session,
+    // stored nowhere. Empty: the default columns.
+    std::vector<AddrListViewColumn> sessionDefault;
 };
 
 // ---- Set-up

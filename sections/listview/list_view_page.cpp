@@ -155,9 +155,15 @@ BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject*
         if ((HFONT)SendMessageA(view->report->GetSafeHwnd(), WM_GETFONT, 0, 0) != font)
             SendMessageA(view->report->GetSafeHwnd(), WM_SETFONT, (WPARAM)font, FALSE);
     if (view->current.name.empty()) {
-        view->display.clear();
+        // The designer's unnamed changes to the default view, when the user made any.
+        view->display = view->sessionDefault;
         view->sortColumn = -1;
         view->sortOrder = 0;
+        for (int c = 0; c < (int)view->display.size(); ++c)
+            if (view->display[c].sorted) {
+                view->sortColumn = c;
+                view->sortOrder = view->display[c].ascending ? 1 : 2;
+            }
         view->current = AddrListViewHeader();
         view->current.viewOption = view->defaultOption;
     } else if (!AddrListViewLoadView(view, view->current.name.c_str())) {

@@ -3,6 +3,8 @@
 // to a contact (as its letter tab and Find do) shows the list page that holds it.
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <string>
 
 #include "book/book_handlers.h"
@@ -14,6 +16,9 @@
 #include "sections/address/address_handlers.h"
 #include "sections/listview/list_view.h"
 #include "sections/listview/report_list.h"
+#include "dialogs.h"
+#include "message_boxes.h"
+#include "sections/listview/list_view_dialogs_res.h"
 #include "tsutil.h"
 
 namespace {
@@ -293,4 +298,70 @@ TEST_F(AddressProgramTest, ATurnToAListPageFocusesTheListForItsFirstRowsEntry) {
     ASSERT_TRUE(first);
     EXPECT_TRUE(PumpSameEntry(focus->focusEntry, (uintptr_t)first->record)) << "the list was focused for no entry";
     EXPECT_TRUE(PumpSameEntry(list->screenObject->attributes->entry, (uintptr_t)first->record));
+}
+
+// The designer's changes to the default view, kept unnamed (no to 15104), stay on the list's
+// page for the session: the page built again for them, and later ones, show them.
+TEST_F(AddressProgramTest, TheDesignersUnnamedChangesToTheDefaultViewStayForTheSession) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Jo"}, {"Baker", "Al"}}));
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    AddrViewState* view = AddrGetViewState(section);
+    ASSERT_TRUE(view);
+    view->options.tabPageMode = 0;
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    AddrListView* list = view->listView;
+    ASSERT_TRUE(list && list->report && list->screenObject);
+    ASSERT_EQ(list->current.name, "");
+    auto shown = [&] {
+        std::vector<int> columns;
+        for (const AddrListViewColumn& c : list->display) columns.push_back(c.column);
+        return columns;
+    };
+    const std::vector<int> defaults = shown();
+    ASSERT_GE(defaults.size(), 2u);
+    std::vector<int> moved = defaults;
+    std::swap(moved[0], moved[1]);
+    {
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);  // not kept as a named view
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDOK, [](HWND d) {
+            HWND rows = GetDlgItem(d, IDC_LV_COLUMNS);
+            ListView_SetItemState(rows, -1, 0, LVIS_FOCUSED | LVIS_SELECTED);
+            ListView_SetItemState(rows, 0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+            SendMessageA(d, WM_COMMAND, IDC_LV_DOWN, 0);  // the first column below the second
+        });
+        SendMessageA(m_window, WM_COMMAND, LISTVIEW_CMD_DESIGNER, 0);
+        PumpPending();
+        EXPECT_EQ(boxes.Count(), 1u);
+    }
+    EXPECT_EQ(list->current.name, "");
+    ASSERT_NE(list->screenObject, nullptr);
+    EXPECT_EQ(shown(), moved);
+    // The control's first data column is the moved one.
+    char heading[128] = "";
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT;
+    column.pszText = heading;
+    column.cchTextMax = sizeof heading;
+    ASSERT_TRUE(SendMessageA(list->report->GetSafeHwnd(), LVM_GETCOLUMNA, list->report->leadingColumns, (LPARAM)&column));
+    EXPECT_EQ(std::string(heading), list->catalogue[moved[0]].heading);
+    std::vector<AddrListViewName> names;
+    ASSERT_TRUE(AddrListViewGetViewNames(list, &names));
+    EXPECT_TRUE(names.empty()) << "nothing is stored";
+    // Another view and back: the default view still shows them.
+    ASSERT_TRUE(AddrListViewCreateView(list, "Phones", "", nullptr, 0));
+    list->current.name = "Phones";
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    list->current.name = "";
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    ASSERT_NE(list->screenObject, nullptr);
+    EXPECT_EQ(shown(), moved);
 }
