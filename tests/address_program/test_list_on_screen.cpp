@@ -47,7 +47,20 @@ TEST_F(AddressProgramTest, TheListViewShowsItsRowsAndTurnsToAContactsListPage) {
     ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_DEFAULT_LIST_VIEWS, 0, 0, nullptr, nullptr), PUMP_FAIL);
     ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
     PumpPending();
-    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    // The sort bar's view button offers the list view as its last item, command 3055: chosen,
+    // the pages show the list.
+    PumpObject* viewButton = nullptr;
+    for (PumpObject* slot : {view->sortBars[0][0], view->sortBars[1][0]})
+        if (slot && !viewButton) viewButton = slot;
+    ASSERT_NE(viewButton, nullptr) << "no view button on the sort bar";
+    MenuButtonData* viewMenu = RenderMenuButtonData(viewButton);
+    ASSERT_TRUE(viewMenu && viewMenu->menu);
+    const int items = GetMenuItemCount(viewMenu->menu);
+    ASSERT_GT(items, 0);
+    const UINT listItem = GetMenuItemID(viewMenu->menu, items - 1);
+    EXPECT_EQ(listItem, (UINT)(ADDR_CMD_VIEW_FIRST + 5));
+    ASSERT_EQ(view->options.viewMode == 5, false);
+    SendMessageA(m_window, WM_COMMAND, listItem, 0);
     PumpPending();
     ASSERT_EQ(view->options.viewMode, 5);
     AddrListView* list = view->listView;
