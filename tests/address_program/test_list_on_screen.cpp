@@ -378,3 +378,58 @@ TEST_F(AddressProgramTest, TheDesignersUnnamedChangesToTheDefaultViewStayForTheS
     ASSERT_NE(list->screenObject, nullptr);
     EXPECT_EQ(shown(), moved);
 }
+
+// Page Up typed in the list on its first row turns the book back; on another row it stays with
+// the list.
+TEST_F(AddressProgramTest, PageUpOnTheListsFirstRowTurnsThePage) {
+    StartWithNewBook();
+    std::vector<std::string> names;
+    for (int i = 0; i < 90; ++i) names.push_back(std::string("Name") + char('A' + i / 26) + char('a' + i % 26));
+    std::vector<ProgramContact> contacts;
+    for (const std::string& n : names) contacts.push_back({n.c_str(), "Jo"});
+    ASSERT_TRUE(AddContacts(contacts));
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    AddrViewState* view = AddrGetViewState(section);
+    ASSERT_TRUE(view);
+    view->options.tabPageMode = 0;
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    AddrListView* list = view->listView;
+    ASSERT_TRUE(list);
+    // A view whose option gives letter pages: the contacts fill several list pages.
+    AddrListViewHeader pages;
+    pages.name = "Pages";
+    ASSERT_TRUE(AddrListViewCreateView(list, pages.name.c_str(), "", nullptr, 0));
+    ASSERT_TRUE(AddrListViewReadViewHeader(list, &pages));
+    pages.viewOption = 0;
+    ASSERT_TRUE(AddrListViewUpdateViewHeader(list, "Pages", pages));
+    list->current.name = "Pages";
+    section->pageCount = -1;
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    ASSERT_EQ(AddrListViewGetViewOption(list), 0);
+    ASSERT_TRUE(TurnToEntry(names.back().c_str()));
+    ASSERT_TRUE(list->report && list->screenObject) << m_app->LeftPage << " " << m_app->RightPage << " size " << view->pageSize << " count " << section->pageCount;
+    ASSERT_GT(list->report->DataRowCount(), 1);
+    const int left = m_app->LeftPage, right = m_app->RightPage;
+    HWND control = list->report->GetSafeHwnd();
+    // On the second row Page Up stays with the list.
+    SetFocus(control);
+    list->report->SetRowState(1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    SendMessageA(control, WM_KEYDOWN, VK_PRIOR, 0);
+    PumpPending();
+    EXPECT_EQ(m_app->LeftPage, left);
+    EXPECT_EQ(m_app->RightPage, right);
+    // On the first row it turns the book back.
+    ASSERT_NE(list->report, nullptr);
+    SetFocus(control);
+    list->report->SetRowState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    ASSERT_EQ(list->report->GetNextRow(-1, LVNI_FOCUSED), 0);
+    SendMessageA(control, WM_KEYDOWN, VK_PRIOR, 0);
+    PumpPending();
+    EXPECT_LT(std::max(m_app->LeftPage, m_app->RightPage), std::max(left, right))
+        << "the book did not turn back from " << left << "," << right;
+}
