@@ -2,6 +2,7 @@
 // positions, building one card (frame, page tabs, face), which page a card shows, the
 // headword at the top of each page and the card face and list frame painters.
 #include "address_cards.h"
+#include "app_data.h"
 
 #include <string.h>
 
@@ -269,8 +270,14 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     if (mode == 5) {
         list = AddrEnsureListView(window, view);
         if (!list) return FALSE;
-        // One list for the section: a page built while the other page shows it stays empty.
-        if (list->screenObject && PumpGetObjectParent(window, list->screenObject) != pageObject) return TRUE;
+        // One list for the section: a page built while the other page shows it stays empty,
+        // unless the other page now shows another section (a turn whose other page is taken
+        // down after this one is built): then the list comes here.
+        if (list->screenObject && PumpGetObjectParent(window, list->screenObject) != pageObject) {
+            const AppData* app = AppGetData(window);
+            SectionInstance* other = app ? (side ? app->LeftSection : app->RightSection) : nullptr;
+            if (!other || other == section) return TRUE;
+        }
         if (list->screenObject) AddrListViewRelease(list);
         RECT rows = {pageRect.left + 1, y, pageRect.right - 1, pageRect.bottom};
         if (!AddrListViewBuild(list, section, pageObject, ADDR_LIST_CONTROL_ID, &rows)) {

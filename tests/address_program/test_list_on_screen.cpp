@@ -379,12 +379,66 @@ TEST_F(AddressProgramTest, TheDesignersUnnamedChangesToTheDefaultViewStayForTheS
     EXPECT_EQ(shown(), moved);
 }
 
+namespace {
+
+// The contacts of the paged-list tests: names that sort in the order made.
+std::vector<std::string> PagedNames(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back(std::string("Name") + char('A' + i / 26) + char('a' + i % 26));
+    return names;
+}
+
+}  // namespace
+
+// A list view whose option gives letter pages: the last contact alone on the last list page,
+// across from the next section, is listed there.
+TEST_F(AddressProgramTest, TheLastContactAloneOnTheLastListPageIsListed) {
+    StartWithNewBook();
+    const std::vector<std::string> names = PagedNames(35);
+    std::vector<ProgramContact> contacts;
+    for (const std::string& n : names) contacts.push_back({n.c_str(), "Jo"});
+    ASSERT_TRUE(AddContacts(contacts));
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    AddrViewState* view = AddrGetViewState(section);
+    ASSERT_TRUE(view);
+    view->options.tabPageMode = 0;
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    AddrListView* list = view->listView;
+    ASSERT_TRUE(list);
+    AddrListViewHeader pages;
+    pages.name = "Pages";
+    ASSERT_TRUE(AddrListViewCreateView(list, pages.name.c_str(), "", nullptr, 0));
+    ASSERT_TRUE(AddrListViewReadViewHeader(list, &pages));
+    pages.viewOption = 0;
+    ASSERT_TRUE(AddrListViewUpdateViewHeader(list, "Pages", pages));
+    list->current.name = "Pages";
+    section->pageCount = -1;
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    ASSERT_TRUE(list->report && list->screenObject);
+    const int firstPageRows = list->report->DataRowCount();
+    ASSERT_LT(firstPageRows, (int)names.size()) << "all contacts fit one list page";
+    ASSERT_TRUE(TurnToEntry(names.back().c_str()));
+    ASSERT_NE(list->screenObject, nullptr) << "the last list page shows no list";
+    int lastColumn = -1;
+    for (size_t i = 0; i < list->display.size(); ++i)
+        if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) lastColumn = (int)i;
+    ASSERT_GE(lastColumn, 0);
+    bool found = false;
+    for (int r = 0; r < list->report->DataRowCount(); ++r) found = found || list->report->GetCellText(r, lastColumn) == names.back().c_str();
+    EXPECT_TRUE(found);
+}
+
 // Page Up typed in the list on its first row turns the book back; on another row it stays with
 // the list.
 TEST_F(AddressProgramTest, PageUpOnTheListsFirstRowTurnsThePage) {
     StartWithNewBook();
-    std::vector<std::string> names;
-    for (int i = 0; i < 90; ++i) names.push_back(std::string("Name") + char('A' + i / 26) + char('a' + i % 26));
+    const int kContacts = 90;
+    const std::vector<std::string> names = PagedNames(kContacts);
     std::vector<ProgramContact> contacts;
     for (const std::string& n : names) contacts.push_back({n.c_str(), "Jo"});
     ASSERT_TRUE(AddContacts(contacts));
@@ -412,7 +466,7 @@ TEST_F(AddressProgramTest, PageUpOnTheListsFirstRowTurnsThePage) {
     PumpPending();
     ASSERT_EQ(AddrListViewGetViewOption(list), 0);
     ASSERT_TRUE(TurnToEntry(names.back().c_str()));
-    ASSERT_TRUE(list->report && list->screenObject) << m_app->LeftPage << " " << m_app->RightPage << " size " << view->pageSize << " count " << section->pageCount;
+    ASSERT_TRUE(list->report && list->screenObject);
     ASSERT_GT(list->report->DataRowCount(), 1);
     const int left = m_app->LeftPage, right = m_app->RightPage;
     HWND control = list->report->GetSafeHwnd();
