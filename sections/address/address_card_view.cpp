@@ -227,6 +227,21 @@ BOOL AddrMeasureCardLayout(HWND window, AddrViewState* view) {
     return TRUE;
 }
 
+namespace {
+
+// Whether the section holds no entry its list would show (letter tabs and groups aside).
+bool ListsNothing(BackTable table, int index) {
+    for (long at = 0;; ++at) {
+        BackRecord record = BackRecOpenAt(table, index, at);
+        if (!record || record == -1) return true;
+        const bool listed = !IsTabRecord(record) && !AddrIsGroupEntry(record);
+        BackRecClose(record, 0);
+        if (listed) return false;
+    }
+}
+
+}  // namespace
+
 BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, int position, int side) {
     AddrViewState* view = AddrGetViewState(section);
     if (!view || !page) return FALSE;
@@ -348,9 +363,10 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     }
     if (frame && y < frame->attributes->rect.bottom) frame->attributes->rect.bottom = y;
     if (list) {
-        // A page without rows shows no list, except the section's first page: an empty
-        // section shows its empty list, whose new-entry row takes the first contact.
-        if (list->report && (list->report->DataRowCount() > 0 || position == 0)) {
+        // A page without rows shows no list, except in a section with nothing to list: its
+        // empty list stands on its first page, whose new-entry row takes the first contact.
+        if (list->report &&
+            (list->report->DataRowCount() > 0 || (position == 0 && ListsNothing(table, view->sortIndex)))) {
             AddrListViewFitColumns(list);
             AddrListViewShow(list);
         } else {

@@ -120,7 +120,8 @@ TEST_F(ListPage, TheOtherPageAndAnEmptyPageShowNoList) {
     EXPECT_EQ(List()->report->DataRowCount(), 0);
 }
 
-TEST_F(ListPage, AnEmptySectionShowsItsEmptyListWithTheNewEntryRow) {
+TEST_F(ListPage, ASectionWithNothingToListShowsItsEmptyListWithTheNewEntryRow) {
+    Add("Friends", true);  // a group is never listed
     ASSERT_TRUE(Build(0, 0)) << UtilGetErrorCode();
     ASSERT_NE(List(), nullptr);
     ASSERT_NE(List()->screenObject, nullptr);

@@ -487,3 +487,43 @@ TEST_F(AddressProgramTest, PageUpOnTheListsFirstRowTurnsThePage) {
     EXPECT_LT(std::max(m_app->LeftPage, m_app->RightPage), std::max(left, right))
         << "the book did not turn back from " << left << "," << right;
 }
+
+// An Address section with no contacts shown as a list: the empty list with its new-entry row is
+// on the page, and a contact typed there is stored and listed.
+TEST_F(AddressProgramTest, AnEmptySectionShowsItsEmptyListWhoseNewEntryRowTakesAContact) {
+    StartWithNewBook();
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    AddrViewState* view = AddrGetViewState(section);
+    ASSERT_TRUE(view);
+    view->options.turnAfterEdit = 1;  // the saved contact's page is shown
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    ASSERT_EQ(view->options.viewMode, 5);
+    AddrListView* list = view->listView;
+    ASSERT_TRUE(list && list->report);
+    ASSERT_NE(list->screenObject, nullptr) << "no list on the empty section's page";
+    HWND control = list->report->GetSafeHwnd();
+    EXPECT_TRUE(IsWindowVisible(control));
+    EXPECT_EQ(list->report->DataRowCount(), 0);
+    RECT rc;
+    GetClientRect(control, &rc);
+    EXPECT_GT(rc.bottom, 50);
+    ASSERT_NE(list->report->newEntryButton, nullptr);
+    EXPECT_TRUE(IsWindowVisible(list->report->newEntryButton));
+    int lastColumn = -1;
+    for (size_t i = 0; i < list->display.size(); ++i)
+        if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) lastColumn = (int)i;
+    ASSERT_GE(lastColumn, 0);
+    list->report->SetItemText(0, lastColumn + list->report->leadingColumns, "Adams");
+    list->report->MakeNewEntry();
+    PumpPending();
+    BackRecord stored = BackRecFind(section->sectionTable, ADDR_F_LAST_NAME, "Adams", 1);
+    EXPECT_GT(stored, 0);
+    if (stored > 0) BackRecClose(stored, 0);
+    ASSERT_NE(list->screenObject, nullptr);
+    ASSERT_EQ(list->report->DataRowCount(), 1);
+    EXPECT_EQ(std::string(list->report->GetCellText(0, lastColumn).c_str()), "Adams");
+}
