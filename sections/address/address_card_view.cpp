@@ -2,6 +2,7 @@
 // positions, building one card (frame, page tabs, face), which page a card shows, the
 // headword at the top of each page and the card face and list frame painters.
 #include "address_cards.h"
+#include "app_data.h"
 
 #include <string.h>
 
@@ -226,6 +227,21 @@ BOOL AddrMeasureCardLayout(HWND window, AddrViewState* view) {
     return TRUE;
 }
 
+namespace {
+
+// Whether the section holds no entry its list would show (letter tabs and groups aside).
+bool ListsNothing(BackTable table, int index) {
+    for (long at = 0;; ++at) {
+        BackRecord record = BackRecOpenAt(table, index, at);
+        if (!record || record == -1) return true;
+        const bool listed = !IsTabRecord(record) && !AddrIsGroupEntry(record);
+        BackRecClose(record, 0);
+        if (listed) return false;
+    }
+}
+
+}  // namespace
+
 BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, int position, int side) {
     AddrViewState* view = AddrGetViewState(section);
     if (!view || !page) return FALSE;
@@ -269,8 +285,14 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     if (mode == 5) {
         list = AddrEnsureListView(window, view);
         if (!list) return FALSE;
-        // One list for the section: a page built while the other page shows it stays empty.
-        if (list->screenObject && PumpGetObjectParent(window, list->screenObject) != pageObject) return TRUE;
+        // One list for the section: a page built while the other page shows it stays empty,
+        // unless the other page now shows another section (a turn whose other page is taken
+        // down after this one is built): then the list comes here.
+        if (list->screenObject && PumpGetObjectParent(window, list->screenObject) != pageObject) {
+            const AppData* app = AppGetData(window);
+            SectionInstance* other = app ? (side ? app->LeftSection : app->RightSection) : nullptr;
+            if (!other || other == section) return TRUE;
+        }
         if (list->screenObject) AddrListViewRelease(list);
         RECT rows = {pageRect.left + 1, y, pageRect.right - 1, pageRect.bottom};
         if (!AddrListViewBuild(list, section, pageObject, ADDR_LIST_CONTROL_ID, &rows)) {
@@ -341,8 +363,10 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     }
     if (frame && y < frame->attributes->rect.bottom) frame->attributes->rect.bottom = y;
     if (list) {
-        // A page without rows shows no list.
-        if (list->report && list->report->DataRowCount() > 0) {
+        // A page without rows shows no list, except in a section with nothing to list: its
+        // empty list stands on its first page, whose new-entry row takes the first contact.
+        if (list->report &&
+            (list->report->DataRowCount() > 0 || (position == 0 && ListsNothing(table, view->sortIndex)))) {
             AddrListViewFitColumns(list);
             AddrListViewShow(list);
         } else {

@@ -17,6 +17,7 @@
 #include "entry/entry_handlers.h"
 #include "pump.h"
 #include "sections/listview/list_view.h"
+#include "sections/listview/report_list.h"
 #include "startup.h"
 #include "tsutil.h"
 #include "util_busy.h"
@@ -727,8 +728,10 @@ int AddrListCommitEntry(HWND window, BackRecord record, AddrViewState* view, BOO
         int page = AddrEntryPage(view, record);
         Need(page != -1, "AddrEntryPage");
         Need(BookTurnTo(window, 12296, section, page, page % 2 == 0), "BookTurnTo");
-        // On a list page the saved contact's row is the one shown selected.
-        if (view->listView) AddrListSelectRecord(view->listView, record);
+        // On a list page the saved contact's row is the one shown selected, and the list
+        // takes the keys.
+        if (view->listView && AddrListSelectRecord(view->listView, record) && view->listView->report)
+            SetFocus(view->listView->report->GetSafeHwnd());
     }
     return 1;
 }

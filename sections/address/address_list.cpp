@@ -59,7 +59,8 @@ BOOL Describe(HWND window, AddrViewState* view, AddrListView* list) {
         AddrListViewAddColumn(list, group.c_str(), label.c_str(), c.type, c.field, 0, c.item);
     }
     for (int column : AddrListDefaultColumns) AddrListViewAddDefaultColumn(list, column);
-    for (UINT id : IDS_OPTION_LABELS) list->optionLabels.push_back(MustLoad(id));
+    // The option labels, like the column labels, are shown in combo boxes: no mnemonic marks.
+    for (UINT id : IDS_OPTION_LABELS) list->optionLabels.push_back(StripMnemonics(MustLoad(id)));
     AddrListViewSetCommitCallback(list, CommitEntry, view);
     AddrListViewSetViewChangedCallback(list, KeepViewName, view);
     return TRUE;

@@ -13,6 +13,7 @@
 #include "book/edge_tabs.h"
 #include "bookfile/list_views.h"
 #include "sections/calls/areacode.h"
+#include "sections/listview/list_view.h"
 #include "sections/sect_create.h"
 #include "section_class.h"
 #include "section_instance.h"
@@ -292,6 +293,15 @@ int BuildPage(PumpMsg* msg, uintptr_t* data, int side) {
     AddrViewState* view = AddrGetViewState(instance);
     if (!view) return PUMP_CONTINUE;
     try {
+        // On a list page the book's first focus is the list's object (for its first row).
+        if (view->options.viewMode == 5) {
+            const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance,
+                                                        side ? LISTVIEW_RIGHT_PAGE_ID : LISTVIEW_LEFT_PAGE_ID};
+            if (!PumpAddTransientEventEvent(msg->window, PUMP_MSG_FIRST_FOCUS, side ? PUMP_APPEND : PUMP_FRONT, words,
+                                            AddrPageFocusFirst, nullptr,
+                                            side ? PUMP_MSG_RIGHT_PAGE_END : PUMP_MSG_LEFT_PAGE_END))
+                return PUMP_FAIL;
+        }
         if (!AddrBuildCardPage(msg->window, request->body, instance, request->page, side)) {
             if (!UtilIsErrorPending()) return PUMP_FAIL;
             throw UtilGetError();

@@ -115,6 +115,10 @@ struct AddrListView {
     AddrListMaskProc mask = nullptr;
     SectionInstance* section = nullptr;  // the section whose page shows the list
     BOOL menuObjectBound = FALSE;        // the page menu's item handlers are registered
+    // The default view's columns as the view designer last applied them when the user kept
+    // them unnamed (no to 15104): shown for the default view for the rest of the session,
+    // stored nowhere. Empty: the default columns.
+    std::vector<AddrListViewColumn> sessionDefault;
 };
 
 // ---- Set-up
@@ -148,6 +152,10 @@ BOOL AddrListViewLoadView(AddrListView* view, const char* name);
 BOOL AddrListViewWriteView(AddrListView* view, const AddrListViewHeader& header,
                            const std::vector<AddrListViewColumn>& columns, const std::vector<int>* order);
 BOOL AddrListViewDeleteView(AddrListView* view, const char* name);
+// Test seam: asked before each record of a view is stored (its column's position); a refused
+// record fails the write as a refused store write would. The previous hook.
+typedef BOOL (*AddrListViewRecordWriteHook)(int column);
+AddrListViewRecordWriteHook AddrListViewSetRecordWriteHook(AddrListViewRecordWriteHook hook);
 // The section's view names in stored order, each once.
 BOOL AddrListViewGetViewNames(AddrListView* view, std::vector<AddrListViewName>* names);
 // Fills description, menu flag and option of the header whose name is given; 0 when none.

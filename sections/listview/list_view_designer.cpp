@@ -310,6 +310,7 @@ private:
         SetChanged(FALSE);
     }
     std::vector<AddrListViewColumn> Defaults() const {
+        if (!m_view->sessionDefault.empty()) return m_view->sessionDefault;
         std::vector<AddrListViewColumn> out;
         for (int index : m_view->defaults) {
             if (index < 0 || index >= (int)m_view->catalogue.size()) continue;
@@ -483,6 +484,9 @@ private:
                 m_view->sortOrder = rows[c].ascending ? 1 : 2;
             }
         m_view->current = Header();
+        // Changes to the default view the user did not name stay for the session: the page
+        // built again for the view would otherwise show the default columns.
+        if (m_view->current.name.empty()) m_view->sessionDefault = rows;
         m_view->dirty = FALSE;
         AddrListViewApplyView(m_view);
         if (!closing) {

@@ -382,7 +382,9 @@ private:
             m_nameEdited = FALSE;
             return TRUE;
         }
-        if (!WritePending()) return FALSE;
+        // Only the list box takes the new name now: the store (and the list's current view)
+        // follow when the selection moves on or OK is pressed, so Cancel leaves the views as
+        // they were.
         m_filling = TRUE;
         SendMessageA(Views(), LB_DELETESTRING, m_selected, 0);
         const int at = (int)SendMessageA(Views(), LB_INSERTSTRING, m_selected, reinterpret_cast<LPARAM>(name.c_str()));
@@ -390,7 +392,6 @@ private:
         m_selected = at;
         m_filling = FALSE;
         m_nameEdited = FALSE;
-        CancelCloses();
         return TRUE;
     }
     void Added(const std::string& name) {

@@ -32,7 +32,9 @@ BackRecord RecordOfRow(AddrListView* view, int row) {
 }
 
 void SetCurrentEntry(AddrListView* view, BackRecord record) {
-    if (view->screenObject) view->screenObject->attributes->entry = (uintptr_t)record;
+    if (!view->screenObject) return;
+    view->screenObject->attributes->entry = (uintptr_t)record;
+    if (record) view->screenObject->attributes->flags |= PUMP_ATTR_FOCUSABLE;
 }
 
 // The new-entry row became data row `row`: a record made from its cells and stored. The commit
@@ -146,6 +148,34 @@ void KeyDown(AddrListView* view, const NMLVKEYDOWN* nm) {
 
 LPARAM PointOf(const POINT& pt) { return MAKELPARAM(pt.x, pt.y); }
 
+// A changed cell committed. The key that ended the edit (Tab, an arrow) still moves on to the
+// next cell: the answer is nonzero only when that move has nowhere to go. A commit that made
+// the rows again (the owner's save refreshes the pages, in a new order) leaves the move to
+// follow the edited entry to its new row; an entry no longer listed ends the move.
+LRESULT CellChanged(AddrListView* view, int row, int display) {
+    const AddrListRow* data = AddrListViewRowData(view, row);
+    if (!data) return 0;
+    // A reference of our own: the rows made again drop theirs.
+    BackRecord record = data->record;
+    BackRecAddRef(record);
+    struct Release {
+        BackRecord r;
+        ~Release() { BackRecClose(r, 0); }
+    } release{record};
+    const unsigned rows = view->rowsCleared;
+    AddrListViewCommitCell(view, row, display);
+    if (view->rowsCleared == rows) return 0;
+    AddrReportList* list = view->report;
+    // A list released from its page has no rows left.
+    const int count = list && list->GetSafeHwnd() ? list->DataRowCount() : 0;
+    for (int r = 0; r < count; ++r) {
+        const AddrListRow* now = AddrListViewRowData(view, r);
+        if (now && PumpSameEntry((uintptr_t)now->record, (uintptr_t)record))
+            return list->ShiftPendingMove(r - row) ? 0 : 1;
+    }
+    return 1;
+}
+
 }  // namespace
 
 BOOL AddrListViewCommitCell(AddrListView* view, int row, int display) {
@@ -217,7 +247,7 @@ BOOL AddrListViewOnNotify(AddrListView* view, const NMHDR* hdr, LRESULT* result)
         return TRUE;
     }
     case ADDR_REPORT_CELL_CHANGED:
-        *result = AddrListViewCommitCell(view, nm->row, nm->column) ? 1 : 0;
+        *result = CellChanged(view, nm->row, nm->column);
         return TRUE;
     case ADDR_REPORT_COLUMN_DROPPED:
         view->dirty = TRUE;

@@ -155,9 +155,15 @@ BOOL AddrListViewBuild(AddrListView* view, SectionInstance* section, PumpObject*
         if ((HFONT)SendMessageA(view->report->GetSafeHwnd(), WM_GETFONT, 0, 0) != font)
             SendMessageA(view->report->GetSafeHwnd(), WM_SETFONT, (WPARAM)font, FALSE);
     if (view->current.name.empty()) {
-        view->display.clear();
+        // The designer's unnamed changes to the default view, when the user made any.
+        view->display = view->sessionDefault;
         view->sortColumn = -1;
         view->sortOrder = 0;
+        for (int c = 0; c < (int)view->display.size(); ++c)
+            if (view->display[c].sorted) {
+                view->sortColumn = c;
+                view->sortOrder = view->display[c].ascending ? 1 : 2;
+            }
         view->current = AddrListViewHeader();
         view->current.viewOption = view->defaultOption;
     } else if (!AddrListViewLoadView(view, view->current.name.c_str())) {
@@ -188,5 +194,17 @@ void AddrListViewTeardown(AddrListView* view) {
 }
 
 void AddrListViewShow(AddrListView* view) {
-    if (view->report && view->report->GetSafeHwnd()) ShowWindow(view->report->GetSafeHwnd(), SW_SHOWNA);
+    if (!view->report || !view->report->GetSafeHwnd()) return;
+    ShowWindow(view->report->GetSafeHwnd(), SW_SHOWNA);
+    if (!view->screenObject) return;
+    // Until a row takes the focus the list's object stands for the focused row's entry, else
+    // the first row's: the book focuses it after a turn. An empty list stands for no entry and
+    // is not focused.
+    int row = view->report->GetNextRow(-1, LVNI_FOCUSED);
+    if (row < 0) row = 0;
+    const AddrListRow* data = AddrListViewRowData(view, row);
+    struct PumpObjectAttributes* a = view->screenObject->attributes;
+    a->entry = data ? (uintptr_t)data->record : 0;
+    if (data) a->flags |= PUMP_ATTR_FOCUSABLE;
+    else a->flags &= ~PUMP_ATTR_FOCUSABLE;
 }

@@ -191,7 +191,11 @@ BOOL AddrListSelectRecord(AddrListView* view, BackRecord record) {
     const int rows = list->DataRowCount();
     for (int r = 0; r < rows; ++r) {
         const AddrListRow* data = reinterpret_cast<const AddrListRow*>(list->GetRowData(r));
-        if (!data || BackRecGetId(data->record) != BackRecGetId(record)) continue;
+        // The same entry, whichever handle holds it (a position is no identity).
+        if (!data || !PumpSameEntry((uintptr_t)data->record, (uintptr_t)record)) continue;
+        // The one selected row: a row selected before (the page's current entry) lets go.
+        for (int q = list->GetNextRow(-1, LVNI_SELECTED); q >= 0; q = list->GetNextRow(q, LVNI_SELECTED))
+            if (q != r) list->SetRowState(q, 0, LVIS_SELECTED);
         list->SetRowState(r, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         list->EnsureVisible(r + list->leadingRows);
         return TRUE;

@@ -14,6 +14,8 @@
 
 namespace {
 
+AddrListViewRecordWriteHook g_writeHook = nullptr;
+
 enum Field : int {
     kName = 3,
     kSection = 4,
@@ -324,7 +326,8 @@ BOOL AddrListViewWriteView(AddrListView* view, const AddrListViewHeader& header,
                          SetShort(record, kAlignment, c.alignment) && SetShort(record, kWidthType, c.widthType) &&
                          SetShort(record, kWidth, c.width) && SetShort(record, kWidthUnits, c.widthUnits) &&
                          SetShort(record, kOrder, ColumnOrder(order, i));
-        const BOOL written = set && BackRecWrite(record, 1);
+        // A record the test seam refuses fails as a refused store write does.
+        const BOOL written = set && (!g_writeHook || g_writeHook((int)i)) && BackRecWrite(record, 1);
         BackRecClose(record, 0);
         if (!written) return FALSE;
     }
@@ -446,4 +449,10 @@ BOOL AddrListViewRemoveView(AddrListView* view, const char* name) {
         view->current.viewOption = view->defaultOption;
     }
     return TRUE;
+}
+
+AddrListViewRecordWriteHook AddrListViewSetRecordWriteHook(AddrListViewRecordWriteHook hook) {
+    AddrListViewRecordWriteHook old = g_writeHook;
+    g_writeHook = hook;
+    return old;
 }

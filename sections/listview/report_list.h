@@ -94,6 +94,9 @@ public:
     // ---- editing, in raw indexes
     // Records the cell as the pending move and asks the list to edit its row.
     void EditCell(int row, int column);
+    // The cell waiting to be edited next follows its row that many rows down (up when
+    // negative); FALSE when none waits or it would leave the list.
+    BOOL ShiftPendingMove(int rows);
     // The new-entry row's texts moved into a new data row (nothing when it is empty).
     void MakeNewEntry();
     // Whether the common controls library says it is the Windows platform's.

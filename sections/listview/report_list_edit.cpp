@@ -186,9 +186,18 @@ void AddrReportList::EditCell(int row, int column) {
     movePending = TRUE;
     moveRow = row;
     moveColumn = column;
-    // The running edit ends (taking the pending cell as the next) before the new one starts.
+    // The running edit ends (taking the pending cell as the next) before the new one starts;
+    // its parent may have moved the pending cell meanwhile (its rows made again).
     EndRunningEdit(this);
-    EditLabel(row);
+    EditLabel(movePending ? moveRow : editRow);
+}
+
+BOOL AddrReportList::ShiftPendingMove(int rows) {
+    if (!movePending) return FALSE;
+    const int to = moveRow + rows;
+    if (to < 0 || to >= GetItemCount()) return FALSE;
+    moveRow = to;
+    return TRUE;
 }
 
 void AddrReportList::MakeNewEntry() {

@@ -194,6 +194,18 @@ TEST_F(ListMenus, TheManagerRenamesDeletesAndCopiesViews) {
     Store("Mail");
     m_list->current.name = "Phones";
     {
+        // A new name typed and the edit left, then Cancel: the stored views and the current
+        // view are as they were.
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDCANCEL, [](HWND d) {
+            SetDlgItemTextA(d, IDC_LV_NAME, "Telephones");
+            SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_LV_NAME, EN_KILLFOCUS), 0);
+        });
+        EXPECT_FALSE(AddrListViewRunManager(m_list, m_window.Hwnd(), "Phones", nullptr));
+        EXPECT_EQ(m_list->current.name, "Phones");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Mail", "Phones"}));
+    }
+    {
         // A new name for the current view: the list's current view takes it.
         TesScriptedDialogs dialogs;
         dialogs.Answer(IDOK, [](HWND d) {
@@ -233,6 +245,40 @@ TEST_F(ListMenus, TheManagerRenamesDeletesAndCopiesViews) {
         const std::vector<std::string> left = Names();
         EXPECT_EQ(std::count(left.begin(), left.end(), std::string("Telephones")), 0);
     }
+}
+
+// The view option combos of the designer and the manager show the option labels as words, no
+// mnemonic "&" among them.
+TEST_F(ListMenus, TheOptionCombosShowTheOptionLabelsWithoutMnemonicMarks) {
+    Store("Phones");
+    m_list->current.name = "Phones";
+    ASSERT_TRUE(AddrListViewLoadView(m_list, "Phones"));
+    ASSERT_TRUE(AddrListViewEnsureControl(m_list, ADDR_LIST_CONTROL_ID));
+    ASSERT_TRUE(AddrListViewInsertColumns(m_list));
+    auto comboTexts = [](HWND d) {
+        std::vector<std::string> texts;
+        const int n = (int)SendDlgItemMessageA(d, IDC_LV_OPTION, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            char text[128] = "";
+            SendDlgItemMessageA(d, IDC_LV_OPTION, CB_GETLBTEXT, i, (LPARAM)text);
+            texts.push_back(text);
+        }
+        return texts;
+    };
+    std::vector<std::string> manager, designer;
+    {
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDCANCEL, [&](HWND d) { manager = comboTexts(d); });
+        AddrListViewRunManager(m_list, m_window.Hwnd(), "Phones", nullptr);
+    }
+    {
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDCANCEL, [&](HWND d) { designer = comboTexts(d); });
+        AddrListViewRunDesigner(m_list);
+    }
+    const std::vector<std::string> expected = {"Letter pages", "All on one page"};
+    EXPECT_EQ(manager, expected);
+    EXPECT_EQ(designer, expected);
 }
 
 // The designer's fields as a person sets them: a combo's choice, which the dialog is told of.

@@ -124,6 +124,15 @@ TEST_F(ListRows, SelectingARecordSelectsAndFocusesItsRow) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(BackRecGetId(row->record), BackRecGetId(adams));
     EXPECT_EQ(row->position, 1);
+    // Another handle on a contact (as a save or a find holds it) selects the same row, and
+    // only that row stays selected.
+    BackRecord zorn = BackRecFind(m_contacts->sectionTable, ADDR_F_LAST_NAME, "Zorn", 1);
+    ASSERT_GT(zorn, 0);
+    EXPECT_TRUE(AddrListSelectRecord(m_list, zorn));
+    BackRecClose(zorn, 0);
+    EXPECT_EQ(m_list->report->GetNextRow(-1, LVNI_SELECTED), 2);
+    EXPECT_EQ(m_list->report->GetNextRow(2, LVNI_SELECTED), -1);
+    EXPECT_EQ(m_list->report->GetNextRow(-1, LVNI_FOCUSED), 2);
     AddrListViewClearRows(m_list);
     EXPECT_EQ(m_list->report->DataRowCount(), 0);
     EXPECT_FALSE(AddrListSelectRecord(m_list, adams));
@@ -196,7 +205,9 @@ TEST_F(ListNotify, AnEditedTextCellKeepsItsLineBreaksAndRealDots) {
     ASSERT_EQ(AddrListViewAddRow(m_list, r), 0);
     EXPECT_EQ(std::string(m_list->report->GetCellText(0, 1).c_str()), "a" + dot + "b" + dot + "c");
     m_list->report->SetCellText(0, 1, ("a" + dot + "b" + dot + "cX").c_str());
-    EXPECT_EQ(Changed(0, 1), 1);
+    // Stored, and the key that ended the edit may still move on: the answer does not stop it.
+    EXPECT_EQ(Changed(0, 1), 0);
+    EXPECT_FALSE(BackRecIsModified(AddrListViewRowData(m_list, 0)->record));
     const char* notes = (const char*)BackFieldGet(AddrListViewRowData(m_list, 0)->record, ADDR_F_NOTES, nullptr);
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(std::string(notes), "a\r\nb" + dot + "cX");

@@ -178,6 +178,31 @@ TEST_F(ListViews, AWriteThatFailsPartWayLeavesTheOldView) {
     EXPECT_EQ(Loaded("Calls"), (std::vector<int>{3, 1, 6}));
 }
 
+BOOL RefuseThirdRecord(int column) { return column != 2; }
+
+// The store refuses the third record of a rewrite: the old records were already deleted and two
+// new ones stored in the same bracket, and all of it is rolled back.
+TEST_F(ListViews, AStoreWriteRefusedAtTheThirdRecordLeavesTheOldView) {
+    ASSERT_TRUE(AddrListViewWriteView(m_list, Header("Calls"), {Column(3, "A"), Column(1, "B"), Column(6, "C")}, nullptr));
+    ASSERT_TRUE(AddrListViewWriteView(m_list, Header("Mail"), {Column(9, "M")}, nullptr));
+    AddrListViewRecordWriteHook old = AddrListViewSetRecordWriteHook(RefuseThirdRecord);
+    BOOL written = TRUE;
+    try {
+        written = AddrListViewWriteView(m_list, Header("Calls"), {Column(4, "X"), Column(5, "Y"), Column(7, "Z"), Column(8, "W")},
+                                        nullptr);
+    } catch (CTesException*) {
+        written = FALSE;
+    }
+    AddrListViewSetRecordWriteHook(old);
+    UtilClearError();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Loaded("Calls"), (std::vector<int>{3, 1, 6}));
+    EXPECT_EQ(Loaded("Mail"), (std::vector<int>{9}));
+    // With the store willing again the same rewrite goes through.
+    ASSERT_TRUE(AddrListViewWriteView(m_list, Header("Calls"), {Column(4, "X"), Column(5, "Y"), Column(7, "Z")}, nullptr));
+    EXPECT_EQ(Loaded("Calls"), (std::vector<int>{4, 5, 7}));
+}
+
 TEST_F(ListViews, AStoredColumnOutsideTheCatalogueIsPassedOver) {
     ASSERT_TRUE(AddrListViewWriteView(m_list, Header("Old"), {Column(3, "A"), Column(1, "B")}, nullptr));
     // A record as a book of another version might hold it.

@@ -120,6 +120,25 @@ TEST_F(ListPage, TheOtherPageAndAnEmptyPageShowNoList) {
     EXPECT_EQ(List()->report->DataRowCount(), 0);
 }
 
+TEST_F(ListPage, ASectionWithNothingToListShowsItsEmptyListWithTheNewEntryRow) {
+    Add("Friends", true);  // a group is never listed
+    ASSERT_TRUE(Build(0, 0)) << UtilGetErrorCode();
+    ASSERT_NE(List(), nullptr);
+    ASSERT_NE(List()->screenObject, nullptr);
+    EXPECT_EQ(PumpGetObjectParent(book.Hwnd(), List()->screenObject), Page(0));
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(List()->report->DataRowCount(), 0);
+    EXPECT_EQ(List()->report->DataColumnCount(), 5);
+    EXPECT_EQ(List()->report->GetItemCount(), 1);  // the new-entry row
+    // It stands for no entry, so the book does not focus it.
+    EXPECT_FALSE(List()->screenObject->attributes->flags & PUMP_ATTR_FOCUSABLE);
+    EXPECT_EQ(List()->screenObject->attributes->entry, 0u);
+    // The other page of the spread leaves it where it is.
+    ASSERT_TRUE(Build(1, 1));
+    EXPECT_EQ(PumpGetObjectParent(book.Hwnd(), List()->screenObject), Page(0));
+    EXPECT_TRUE(Shown());
+}
+
 TEST_F(ListPage, APageGoingTakesALongListsRowsQuickly) {
     Add("Adams");
     ASSERT_TRUE(Build(0, 0));
