@@ -167,7 +167,9 @@ bool Save(OptionsDialog* d) {
     }
     AnnFreePageTable(state);
     AnnFreeHeightCache(state);
-    if (IsShown(d->book, d->section) && state->view != d->openedView) {
+    // The view command turns to the month looked at and builds the pages again, so the
+    // pages on show follow the new choices even when the view stays the same.
+    if (IsShown(d->book, d->section)) {
         const WORD chosen = state->view;
         state->view = d->openedView;
         for (const ViewCommand& c : kViewCommands)

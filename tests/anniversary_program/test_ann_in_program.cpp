@@ -1465,3 +1465,33 @@ TEST_F(AnnInProgram, ADoubleClickOnAnAnniversaryOpensItAndAClickOnAFullMonthsArr
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+TEST_F(AnnInProgram, OptionsChosenInTheDialogShowOnThePagesOnShowWhenTheViewStaysTheSame) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    TesScriptedDialogs dialogs;
+    SectionInstance* ann = StartNewBook(dir.File("Shown.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Dinner", TesAt(1990, 1, 12), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    auto shown = [&]() {
+        std::vector<PumpObject*> entries;
+        for (PumpObject* block : ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK))
+            for (PumpObject* e : EntriesOf(block)) entries.push_back(e);
+        EXPECT_EQ(entries.size(), 1u);
+        return entries.empty() ? std::vector<int>{} : FieldsShown(entries[0]);
+    };
+    ASSERT_TRUE(Has(shown(), ANN_F_START));
+    // Dates off, the view left as it is: the page on show is built again without them.
+    dialogs.Answer(IDOK, [](HWND dialog) { CheckDlgButton(dialog, IDC_ANNOPT_DATES, BST_UNCHECKED); });
+    OpenOptions(ann);
+    PumpPending();
+    EXPECT_EQ(AnnGetState(ann)->view, ANN_VIEW_QUARTER);
+    EXPECT_FALSE(AnnGetState(ann)->displayFlags & ANN_SHOW_DATES);
+    EXPECT_FALSE(Has(shown(), ANN_F_START)) << "the page shows the options chosen";
+    EXPECT_EQ(AnnGetState(ann)->leftPage, 801) << "the month stays in sight";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
