@@ -279,6 +279,8 @@ int ChangeView(PumpMsg* msg, SectionInstance* section, int view) {
         const int page = toDates ? AnnDateToPage(&looked, state) : 0;
         if (page < 0 || !BookTurnTo(window, kTurnAfterViewChange, section, page, page % 2 == 0 ? 1 : 0))
             return PUMP_FAIL;
+        // A turn that keeps the footers keeps their view menu: it is told the new view.
+        if (!AnnCheckViewMenu(window, state)) return PUMP_FAIL;
         return AppQueueEntryRefresh(window, section) ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;

@@ -1495,3 +1495,33 @@ TEST_F(AnnInProgram, OptionsChosenInTheDialogShowOnThePagesOnShowWhenTheViewStay
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+TEST_F(AnnInProgram, TheFootersViewMenuChecksTheViewShownAfterAViewCommand) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("ViewMenu.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Dinner", TesAt(1990, 1, 12), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    struct Case {
+        UINT command;
+        int view;
+    };
+    for (const Case& c : {Case{3051, ANN_VIEW_HALF_YEAR}, Case{3052, ANN_VIEW_ZODIAC}, Case{3053, ANN_VIEW_CATEGORY},
+                          Case{3050, ANN_VIEW_QUARTER}}) {
+        SendMessageA(m_window, WM_COMMAND, c.command, 0);
+        PumpPending();
+        ASSERT_EQ(AnnGetState(ann)->view, c.view);
+        PumpObject* menu = PumpGetObjectFromID(m_window, 0x0A008002u);
+        ASSERT_TRUE(menu) << c.command;
+        MenuButtonData* data = RenderMenuButtonData(menu);
+        ASSERT_TRUE(data && data->menu);
+        for (UINT command = 3050; command <= 3053; ++command)
+            EXPECT_EQ((GetMenuState(data->menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0, command == c.command)
+                << "after " << c.command << ", item " << command;
+    }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
