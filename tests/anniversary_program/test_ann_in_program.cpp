@@ -1525,3 +1525,38 @@ TEST_F(AnnInProgram, TheFootersViewMenuChecksTheViewShownAfterAViewCommand) {
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+TEST_F(AnnInProgram, OnScreenAMonthShowsItsAnniversariesSubjectsBesideTheirDays) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Subjects.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Dinner with the whole family", TesAt(1990, 1, 12), true);
+    AnnSectionState* state = AnnGetState(ann);
+    RECT client{};
+    GetClientRect(m_window, &client);
+    struct Case {
+        const char* what;
+        DWORD display;
+    };
+    for (const Case& c : {Case{"with its day", ANN_DEFAULT_DISPLAY}, Case{"without dates", 0u}}) {
+        state->displayFlags = c.display;
+        ann->pageCount = -1;
+        ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+        EXPECT_TRUE(BookRefreshSectionPage(m_window, ann, -1));
+        PumpPending();
+        std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+        ASSERT_EQ(blocks.size(), 3u);
+        std::vector<PumpObject*> january = EntriesOf(blocks[0]);
+        ASSERT_EQ(january.size(), 1u) << c.what;
+        TesCanvas canvas(client.right, client.bottom);
+        Capture(m_window, &canvas);
+        // Past the day number (two digits and a space): only the subject draws there.
+        RECT text = january[0]->attributes->rect;
+        text.left += 30;
+        EXPECT_GT(DarkPixels(canvas, text), 20) << c.what << ": the subject is drawn";
+    }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
