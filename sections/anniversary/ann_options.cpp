@@ -14,6 +14,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "pump.h"
+#include "render/stock.h"
 #include "sections/sect_options.h"
 #include "sections/sect_private.h"
 #include "util_dialog.h"
@@ -49,6 +50,15 @@ static const CheckRow kChecks[] = {
     {IDC_ANNOPT_REPEAT, true, ANN_LAYOUT_REPEAT_MARK},
     {IDC_ANNOPT_TURN, true, ANN_LAYOUT_TURN_TO_STORED},
 };
+
+// The marks shown beside their boxes: private, alarm, repeat, and the category colour.
+struct Sample {
+    int control;
+    int stock;
+};
+
+static const Sample kSamples[] = {
+    {IDC_ANNOPT_PRIVATE, 127}, {IDC_ANNOPT_ALARM, 138}, {IDC_ANNOPT_REPEAT, 139}, {IDC_ANNOPT_CAT_COLOURS, 175}};
 
 struct ViewCommand {
     UINT command;
@@ -110,6 +120,10 @@ bool Init(HWND dialog, OptionsDialog* d) {
     d->openedView = state->view;
     SendMessageA(views, CB_SETCURSEL, state->view, 0);
     EnableWindow(GetDlgItem(dialog, IDC_ANNOPT_BREAK), !IsDateView(state->view));
+    for (const Sample& s : kSamples) {
+        HGDIOBJ brush = BookGetStockObject(d->book, s.stock, 0);
+        if (!brush || !UtilSetColorControl(GetDlgItem(dialog, s.control), (HBRUSH)brush)) return false;
+    }
     for (const CheckRow& c : kChecks) {
         const DWORD flags = c.layout ? state->layoutFlags : state->displayFlags;
         CheckDlgButton(dialog, c.control, (flags & c.bit) ? BST_CHECKED : BST_UNCHECKED);

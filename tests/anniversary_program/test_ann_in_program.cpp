@@ -1560,3 +1560,69 @@ TEST_F(AnnInProgram, OnScreenAMonthShowsItsAnniversariesSubjectsBesideTheirDays)
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+TEST_F(AnnInProgram, AnAnniversaryEditedInItsDialogShowsItsNewTextAndMonthOnThePages) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Edited.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Dinner", TesAt(1990, 1, 12), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    std::vector<PumpObject*> january = EntriesOf(blocks[0]);
+    ASSERT_EQ(january.size(), 1u);
+    DoubleClickAt(m_window, Middle(january[0]->attributes->rect));
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog);
+    SetDlgItemTextA(dialog, 102, "Supper");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
+    const TesDateTime may = TesAt(1990, 5, 20);
+    SendMessageA(DateOf(dialog), UTIL_DATE_SET, 0, (LPARAM)&may);
+    SendMessageA(dialog, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dialog, IDOK));
+    PumpPending();
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(Shown(m_window, kLeftArea),
+              (std::vector<std::string>{ShortDate(2001, 1, 1) + ":", ShortDate(2001, 2, 1) + ":",
+                                        ShortDate(2001, 3, 1) + ":"}));
+    EXPECT_EQ(Shown(m_window, kRightArea),
+              (std::vector<std::string>{ShortDate(2001, 4, 1) + ":", ShortDate(2001, 5, 1) + ": Supper",
+                                        ShortDate(2001, 6, 1) + ":"}));
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, TheOptionsDialogShowsTheMarksBesideTheirBoxes) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    TesScriptedDialogs dialogs;
+    SectionInstance* ann = StartNewBook(dir.File("Marks.TS6"));
+    ASSERT_TRUE(ann);
+    std::vector<int> framed;
+    dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+        ShowWindow(dialog, SW_SHOWNOACTIVATE);
+        UpdateWindow(dialog);
+        for (int id : {IDC_ANNOPT_PRIVATE, IDC_ANNOPT_ALARM, IDC_ANNOPT_REPEAT, IDC_ANNOPT_CAT_COLOURS,
+                       IDC_ANNOPT_DATES}) {
+            HWND box = GetDlgItem(dialog, id);
+            RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            RECT c{};
+            GetClientRect(box, &c);
+            // A mark's sample is a square framed in black at the box's right end.
+            HDC dc = GetDC(box);
+            const COLORREF edge = GetPixel(dc, c.right - 2, (c.top + c.bottom) / 2);
+            ReleaseDC(box, dc);
+            if (edge == RGB(0, 0, 0)) framed.push_back(id);
+        }
+    });
+    OpenOptions(ann);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(framed, (std::vector<int>{IDC_ANNOPT_PRIVATE, IDC_ANNOPT_ALARM, IDC_ANNOPT_REPEAT,
+                                        IDC_ANNOPT_CAT_COLOURS}))
+        << "the private, alarm and repeat marks and the category colour beside their boxes, nothing beside Dates";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
