@@ -1626,3 +1626,43 @@ TEST_F(AnnInProgram, TheOptionsDialogShowsTheMarksBesideTheirBoxes) {
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+namespace {
+int g_sizes = 0;
+int CountSize(PumpMsg*, uintptr_t*) {
+    ++g_sizes;
+    return PUMP_CONTINUE;
+}
+}  // namespace
+
+TEST_F(AnnInProgram, TurningTheEdgeTabsOffOrOnLaysTheWindowOutAgainOncePerChange) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    TesScriptedDialogs dialogs;
+    SectionInstance* ann = StartNewBook(dir.File("Tabs.TS6"));
+    ASSERT_TRUE(ann);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    PumpHandler* counter = PumpAddEventEvent(m_window, WM_SIZE, PUMP_FRONT, nullptr, CountSize, nullptr);
+    ASSERT_TRUE(counter);
+    struct Case {
+        const char* what;
+        UINT tabs;  // BST_CHECKED or BST_UNCHECKED; 2 leaves the box alone
+        int sizes;
+        bool on;
+    };
+    for (const Case& c : {Case{"off", BST_UNCHECKED, 2, false}, Case{"left off", 2, 0, false},
+                          Case{"on", BST_CHECKED, 2, true}, Case{"left on", 2, 0, true}}) {
+        g_sizes = 0;
+        dialogs.Answer(IDOK, [&](HWND dialog) {
+            if (c.tabs != 2) CheckDlgButton(dialog, IDC_ANNOPT_EDGE_TABS, c.tabs);
+        });
+        OpenOptions(ann);
+        EXPECT_EQ(g_sizes, c.sizes) << c.what << ": a shrink and a restore for a change, none without";
+        EXPECT_EQ((AnnGetState(ann)->layoutFlags & ANN_LAYOUT_EDGE_TABS) != 0, c.on) << c.what;
+    }
+    PumpRemoveEventEvent(m_window, WM_SIZE, counter);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
