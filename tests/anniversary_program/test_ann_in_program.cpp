@@ -1666,3 +1666,86 @@ TEST_F(AnnInProgram, TurningTheEdgeTabsOffOrOnLaysTheWindowOutAgainOncePerChange
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+TEST_F(AnnInProgram, TheEntryDialogFollowsItsEntryAndAddStartsAnotherAfterSaving) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Dialog2.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Plain", TesAt(1990, 7, 2), true);
+    Add(ann, "Repeating", TesAt(1990, 8, 3), false);
+    BackRecord repeating = FindEntry(ann, "Repeating");
+    ASSERT_GT(repeating, 0);
+    const int32_t rule = 1;
+    ASSERT_TRUE(BackTableBeginWrite(ann->sectionTable));
+    ASSERT_TRUE(BackFieldSet(repeating, ANN_F_REPEAT, &rule, 1));
+    ASSERT_TRUE(BackRecWrite(repeating, 1));
+    ASSERT_TRUE(BackTableEndWrite(ann->sectionTable, 1));
+    BackRecClose(repeating, 0);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));
+    PumpPending();
+
+    struct Case {
+        const char* subject;
+        bool yearlyChecked, yearlyEnabled, repeatEnabled;
+    };
+    for (const Case& c : {Case{"Plain", true, true, true}, Case{"Repeating", false, false, false}}) {
+        BackRecord entry = FindEntry(ann, c.subject);
+        ASSERT_GT(entry, 0);
+        SectionOpenEntryRequest open{};
+        open.section = ann;
+        open.entry = (uintptr_t)entry;
+        EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
+        BackRecClose(entry, 0);
+        PumpPending();
+        HWND dialog = EntryDialog();
+        ASSERT_TRUE(dialog) << c.subject;
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 105) == BST_CHECKED, c.yearlyChecked) << c.subject;
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, 105)) != FALSE, c.yearlyEnabled) << c.subject;
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, 109)) != FALSE, c.repeatEnabled) << c.subject;
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 108))) << c.subject << ": no Add for a stored entry";
+        UtilHelpRequest help{};
+        EXPECT_EQ(SendMessageA(dialog, UtilGetHelpMessage(), 0, (LPARAM)&help), 390) << c.subject;
+        CloseEntryDialog();
+    }
+
+    // Add stores the new entry and starts another in the same dialog, Cancel now closing it.
+    SectionOpenEntryRequest open{};
+    open.section = ann;
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
+    PumpPending();
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog);
+    char cancelBefore[64] = "";
+    GetDlgItemTextA(dialog, IDCANCEL, cancelBefore, sizeof cancelBefore);
+    SetDlgItemTextA(dialog, 102, "First of two");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 108)));
+    SendMessageA(dialog, WM_COMMAND, 108, (LPARAM)GetDlgItem(dialog, 108));
+    PumpPending();
+    ASSERT_TRUE(IsWindow(dialog)) << "Add keeps the dialog open";
+    BackRecord first = FindEntry(ann, "First of two");
+    EXPECT_GT(first, 0) << "the first entry is stored";
+    if (first > 0) BackRecClose(first, 0);
+    char subject[64] = "x", cancel[64] = "";
+    GetDlgItemTextA(dialog, 102, subject, sizeof subject);
+    EXPECT_STREQ(subject, "") << "a fresh entry";
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 105), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    char close[64] = "";
+    LoadStringA(UtilGetResourceModule(), 1702, close, sizeof close);
+    GetDlgItemTextA(dialog, IDCANCEL, cancel, sizeof cancel);
+    EXPECT_STREQ(cancel, close);
+    EXPECT_STRNE(cancel, cancelBefore);
+    SetDlgItemTextA(dialog, 102, "Second of two");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
+    SendMessageA(dialog, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dialog, IDOK));
+    PumpPending();
+    EXPECT_FALSE(IsWindow(dialog));
+    BackRecord second = FindEntry(ann, "Second of two");
+    EXPECT_GT(second, 0) << "the second entry is stored";
+    if (second > 0) BackRecClose(second, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
