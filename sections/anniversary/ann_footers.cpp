@@ -85,6 +85,17 @@ int ClearFooter(PumpMsg* msg, uintptr_t* data, int side) {
 
 }  // namespace
 
+BOOL AnnCheckViewMenu(HWND window, AnnSectionState* state) {
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 3; ++i) {
+            PumpObject* pane = Slots(state, side)[i];
+            if (pane && pane->attributes->id == kViewMenuId &&
+                !EntryCheckMenuRadioItem(window, pane, kFirstViewCommand + state->view))
+                return FALSE;
+        }
+    return TRUE;
+}
+
 int AnnOnLeftFooter(PumpMsg* msg, uintptr_t* data) { return BuildFooter(msg, data, 0); }
 int AnnOnRightFooter(PumpMsg* msg, uintptr_t* data) { return BuildFooter(msg, data, 1); }
 int AnnOnClearLeftFooter(PumpMsg* msg, uintptr_t* data) { return ClearFooter(msg, data, 0); }

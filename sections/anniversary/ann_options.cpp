@@ -14,6 +14,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "pump.h"
+#include "render/stock.h"
 #include "sections/sect_options.h"
 #include "sections/sect_private.h"
 #include "util_dialog.h"
@@ -49,6 +50,15 @@ static const CheckRow kChecks[] = {
     {IDC_ANNOPT_REPEAT, true, ANN_LAYOUT_REPEAT_MARK},
     {IDC_ANNOPT_TURN, true, ANN_LAYOUT_TURN_TO_STORED},
 };
+
+// The marks shown beside their boxes: private, alarm, repeat, and the category colour.
+struct Sample {
+    int control;
+    int stock;
+};
+
+static const Sample kSamples[] = {
+    {IDC_ANNOPT_PRIVATE, 127}, {IDC_ANNOPT_ALARM, 138}, {IDC_ANNOPT_REPEAT, 139}, {IDC_ANNOPT_CAT_COLOURS, 175}};
 
 struct ViewCommand {
     UINT command;
@@ -110,6 +120,10 @@ bool Init(HWND dialog, OptionsDialog* d) {
     d->openedView = state->view;
     SendMessageA(views, CB_SETCURSEL, state->view, 0);
     EnableWindow(GetDlgItem(dialog, IDC_ANNOPT_BREAK), !IsDateView(state->view));
+    for (const Sample& s : kSamples) {
+        HGDIOBJ brush = BookGetStockObject(d->book, s.stock, 0);
+        if (!brush || !UtilSetColorControl(GetDlgItem(dialog, s.control), (HBRUSH)brush)) return false;
+    }
     for (const CheckRow& c : kChecks) {
         const DWORD flags = c.layout ? state->layoutFlags : state->displayFlags;
         CheckDlgButton(dialog, c.control, (flags & c.bit) ? BST_CHECKED : BST_UNCHECKED);
@@ -167,7 +181,9 @@ bool Save(OptionsDialog* d) {
     }
     AnnFreePageTable(state);
     AnnFreeHeightCache(state);
-    if (IsShown(d->book, d->section) && state->view != d->openedView) {
+    // The view command turns to the month looked at and builds the pages again, so the
+    // pages on show follow the new choices even when the view stays the same.
+    if (IsShown(d->book, d->section)) {
         const WORD chosen = state->view;
         state->view = d->openedView;
         for (const ViewCommand& c : kViewCommands)
@@ -277,6 +293,8 @@ int ChangeView(PumpMsg* msg, SectionInstance* section, int view) {
         const int page = toDates ? AnnDateToPage(&looked, state) : 0;
         if (page < 0 || !BookTurnTo(window, kTurnAfterViewChange, section, page, page % 2 == 0 ? 1 : 0))
             return PUMP_FAIL;
+        // A turn that keeps the footers keeps their view menu: it is told the new view.
+        if (!AnnCheckViewMenu(window, state)) return PUMP_FAIL;
         return AppQueueEntryRefresh(window, section) ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;

@@ -211,8 +211,10 @@ const ElementTemplate kMonthEntry[] = {
     Row(ANN_F_REMINDER).Kind(0, 5).Font(138).Margins(0, kSpaceWidth).Shown(),
     Row(ANN_F_REPEAT).Kind(0, 5).Font(139).Margins(0, kSpaceWidth).Shown(),
     Row(ANN_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Id(1).Paint(AnnPaintCategoryMark).Margins(0, kSpaceWidth).Shown(),
+    // The subject takes the rest of the line beside the day and marks and wraps there; a text
+    // continuing the line would start below the day number, outside its own box.
     Row(ANN_F_SUBJECT).Kind(0, 6).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
-        .Flags(0x2002000).Font(kEntryFont).Text(0x850).Paint(AnnPaintText),
+        .Flags(0x2000000).Font(kEntryFont).Text(0x850).Paint(AnnPaintText),
     Row(ANN_F_CATEGORIES).Kind(0, 0x406).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
         .Place(ELEM_PLACE_NEW_LINE).Font(kSmallFont).Text(DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT)
         .Paint(AnnPaintCategoryNames).Shown(),

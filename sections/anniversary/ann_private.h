@@ -332,6 +332,8 @@ int AnnOnLeftFooter(PumpMsg* msg, uintptr_t* data);
 int AnnOnRightFooter(PumpMsg* msg, uintptr_t* data);
 int AnnOnClearLeftFooter(PumpMsg* msg, uintptr_t* data);
 int AnnOnClearRightFooter(PumpMsg* msg, uintptr_t* data);
+// Marks the view shown in the footers' view menu, where the footers outlived a view change.
+BOOL AnnCheckViewMenu(HWND window, AnnSectionState* state);
 // 5445 on a month's area: its entries move with the arrows' position.
 int AnnOnMonthScroll(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // 13680 on an entry of a month: a focused entry outside the month's room scrolls into it.

@@ -1465,3 +1465,287 @@ TEST_F(AnnInProgram, ADoubleClickOnAnAnniversaryOpensItAndAClickOnAFullMonthsArr
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+TEST_F(AnnInProgram, OptionsChosenInTheDialogShowOnThePagesOnShowWhenTheViewStaysTheSame) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    TesScriptedDialogs dialogs;
+    SectionInstance* ann = StartNewBook(dir.File("Shown.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Dinner", TesAt(1990, 1, 12), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    auto shown = [&]() {
+        std::vector<PumpObject*> entries;
+        for (PumpObject* block : ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK))
+            for (PumpObject* e : EntriesOf(block)) entries.push_back(e);
+        EXPECT_EQ(entries.size(), 1u);
+        return entries.empty() ? std::vector<int>{} : FieldsShown(entries[0]);
+    };
+    ASSERT_TRUE(Has(shown(), ANN_F_START));
+    // Dates off, the view left as it is: the page on show is built again without them.
+    dialogs.Answer(IDOK, [](HWND dialog) { CheckDlgButton(dialog, IDC_ANNOPT_DATES, BST_UNCHECKED); });
+    OpenOptions(ann);
+    PumpPending();
+    EXPECT_EQ(AnnGetState(ann)->view, ANN_VIEW_QUARTER);
+    EXPECT_FALSE(AnnGetState(ann)->displayFlags & ANN_SHOW_DATES);
+    EXPECT_FALSE(Has(shown(), ANN_F_START)) << "the page shows the options chosen";
+    EXPECT_EQ(AnnGetState(ann)->leftPage, 801) << "the month stays in sight";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, TheFootersViewMenuChecksTheViewShownAfterAViewCommand) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("ViewMenu.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Dinner", TesAt(1990, 1, 12), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    struct Case {
+        UINT command;
+        int view;
+    };
+    for (const Case& c : {Case{3051, ANN_VIEW_HALF_YEAR}, Case{3052, ANN_VIEW_ZODIAC}, Case{3053, ANN_VIEW_CATEGORY},
+                          Case{3050, ANN_VIEW_QUARTER}}) {
+        SendMessageA(m_window, WM_COMMAND, c.command, 0);
+        PumpPending();
+        ASSERT_EQ(AnnGetState(ann)->view, c.view);
+        PumpObject* menu = PumpGetObjectFromID(m_window, 0x0A008002u);
+        ASSERT_TRUE(menu) << c.command;
+        MenuButtonData* data = RenderMenuButtonData(menu);
+        ASSERT_TRUE(data && data->menu);
+        for (UINT command = 3050; command <= 3053; ++command)
+            EXPECT_EQ((GetMenuState(data->menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0, command == c.command)
+                << "after " << c.command << ", item " << command;
+    }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, OnScreenAMonthShowsItsAnniversariesSubjectsBesideTheirDays) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Subjects.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Dinner with the whole family", TesAt(1990, 1, 12), true);
+    AnnSectionState* state = AnnGetState(ann);
+    RECT client{};
+    GetClientRect(m_window, &client);
+    struct Case {
+        const char* what;
+        DWORD display;
+    };
+    for (const Case& c : {Case{"with its day", ANN_DEFAULT_DISPLAY}, Case{"without dates", 0u}}) {
+        state->displayFlags = c.display;
+        ann->pageCount = -1;
+        ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+        EXPECT_TRUE(BookRefreshSectionPage(m_window, ann, -1));
+        PumpPending();
+        std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+        ASSERT_EQ(blocks.size(), 3u);
+        std::vector<PumpObject*> january = EntriesOf(blocks[0]);
+        ASSERT_EQ(january.size(), 1u) << c.what;
+        TesCanvas canvas(client.right, client.bottom);
+        Capture(m_window, &canvas);
+        // Past the day number (two digits and a space): only the subject draws there.
+        RECT text = january[0]->attributes->rect;
+        text.left += 30;
+        EXPECT_GT(DarkPixels(canvas, text), 20) << c.what << ": the subject is drawn";
+    }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, AnAnniversaryEditedInItsDialogShowsItsNewTextAndMonthOnThePages) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Edited.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Dinner", TesAt(1990, 1, 12), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    std::vector<PumpObject*> january = EntriesOf(blocks[0]);
+    ASSERT_EQ(january.size(), 1u);
+    DoubleClickAt(m_window, Middle(january[0]->attributes->rect));
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog);
+    SetDlgItemTextA(dialog, 102, "Supper");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
+    const TesDateTime may = TesAt(1990, 5, 20);
+    SendMessageA(DateOf(dialog), UTIL_DATE_SET, 0, (LPARAM)&may);
+    SendMessageA(dialog, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dialog, IDOK));
+    PumpPending();
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(Shown(m_window, kLeftArea),
+              (std::vector<std::string>{ShortDate(2001, 1, 1) + ":", ShortDate(2001, 2, 1) + ":",
+                                        ShortDate(2001, 3, 1) + ":"}));
+    EXPECT_EQ(Shown(m_window, kRightArea),
+              (std::vector<std::string>{ShortDate(2001, 4, 1) + ":", ShortDate(2001, 5, 1) + ": Supper",
+                                        ShortDate(2001, 6, 1) + ":"}));
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, TheOptionsDialogShowsTheMarksBesideTheirBoxes) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    TesScriptedDialogs dialogs;
+    SectionInstance* ann = StartNewBook(dir.File("Marks.TS6"));
+    ASSERT_TRUE(ann);
+    std::vector<int> framed;
+    dialogs.Answer(IDCANCEL, [&](HWND dialog) {
+        ShowWindow(dialog, SW_SHOWNOACTIVATE);
+        UpdateWindow(dialog);
+        for (int id : {IDC_ANNOPT_PRIVATE, IDC_ANNOPT_ALARM, IDC_ANNOPT_REPEAT, IDC_ANNOPT_CAT_COLOURS,
+                       IDC_ANNOPT_DATES}) {
+            HWND box = GetDlgItem(dialog, id);
+            RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            RECT c{};
+            GetClientRect(box, &c);
+            // A mark's sample is a square framed in black at the box's right end.
+            HDC dc = GetDC(box);
+            const COLORREF edge = GetPixel(dc, c.right - 2, (c.top + c.bottom) / 2);
+            ReleaseDC(box, dc);
+            if (edge == RGB(0, 0, 0)) framed.push_back(id);
+        }
+    });
+    OpenOptions(ann);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(framed, (std::vector<int>{IDC_ANNOPT_PRIVATE, IDC_ANNOPT_ALARM, IDC_ANNOPT_REPEAT,
+                                        IDC_ANNOPT_CAT_COLOURS}))
+        << "the private, alarm and repeat marks and the category colour beside their boxes, nothing beside Dates";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+int g_sizes = 0;
+int CountSize(PumpMsg*, uintptr_t*) {
+    ++g_sizes;
+    return PUMP_CONTINUE;
+}
+}  // namespace
+
+TEST_F(AnnInProgram, TurningTheEdgeTabsOffOrOnLaysTheWindowOutAgainOncePerChange) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    TesScriptedDialogs dialogs;
+    SectionInstance* ann = StartNewBook(dir.File("Tabs.TS6"));
+    ASSERT_TRUE(ann);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    PumpHandler* counter = PumpAddEventEvent(m_window, WM_SIZE, PUMP_FRONT, nullptr, CountSize, nullptr);
+    ASSERT_TRUE(counter);
+    struct Case {
+        const char* what;
+        UINT tabs;  // BST_CHECKED or BST_UNCHECKED; 2 leaves the box alone
+        int sizes;
+        bool on;
+    };
+    for (const Case& c : {Case{"off", BST_UNCHECKED, 2, false}, Case{"left off", 2, 0, false},
+                          Case{"on", BST_CHECKED, 2, true}, Case{"left on", 2, 0, true}}) {
+        g_sizes = 0;
+        dialogs.Answer(IDOK, [&](HWND dialog) {
+            if (c.tabs != 2) CheckDlgButton(dialog, IDC_ANNOPT_EDGE_TABS, c.tabs);
+        });
+        OpenOptions(ann);
+        EXPECT_EQ(g_sizes, c.sizes) << c.what << ": a shrink and a restore for a change, none without";
+        EXPECT_EQ((AnnGetState(ann)->layoutFlags & ANN_LAYOUT_EDGE_TABS) != 0, c.on) << c.what;
+    }
+    PumpRemoveEventEvent(m_window, WM_SIZE, counter);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+TEST_F(AnnInProgram, TheEntryDialogFollowsItsEntryAndAddStartsAnotherAfterSaving) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Dialog2.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Plain", TesAt(1990, 7, 2), true);
+    Add(ann, "Repeating", TesAt(1990, 8, 3), false);
+    BackRecord repeating = FindEntry(ann, "Repeating");
+    ASSERT_GT(repeating, 0);
+    const int32_t rule = 1;
+    ASSERT_TRUE(BackTableBeginWrite(ann->sectionTable));
+    ASSERT_TRUE(BackFieldSet(repeating, ANN_F_REPEAT, &rule, 1));
+    ASSERT_TRUE(BackRecWrite(repeating, 1));
+    ASSERT_TRUE(BackTableEndWrite(ann->sectionTable, 1));
+    BackRecClose(repeating, 0);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));
+    PumpPending();
+
+    struct Case {
+        const char* subject;
+        bool yearlyChecked, yearlyEnabled, repeatEnabled;
+    };
+    for (const Case& c : {Case{"Plain", true, true, true}, Case{"Repeating", false, false, false}}) {
+        BackRecord entry = FindEntry(ann, c.subject);
+        ASSERT_GT(entry, 0);
+        SectionOpenEntryRequest open{};
+        open.section = ann;
+        open.entry = (uintptr_t)entry;
+        EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
+        BackRecClose(entry, 0);
+        PumpPending();
+        HWND dialog = EntryDialog();
+        ASSERT_TRUE(dialog) << c.subject;
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 105) == BST_CHECKED, c.yearlyChecked) << c.subject;
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, 105)) != FALSE, c.yearlyEnabled) << c.subject;
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, 109)) != FALSE, c.repeatEnabled) << c.subject;
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 108))) << c.subject << ": no Add for a stored entry";
+        UtilHelpRequest help{};
+        EXPECT_EQ(SendMessageA(dialog, UtilGetHelpMessage(), 0, (LPARAM)&help), 390) << c.subject;
+        CloseEntryDialog();
+    }
+
+    // Add stores the new entry and starts another in the same dialog, Cancel now closing it.
+    SectionOpenEntryRequest open{};
+    open.section = ann;
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
+    PumpPending();
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog);
+    char cancelBefore[64] = "";
+    GetDlgItemTextA(dialog, IDCANCEL, cancelBefore, sizeof cancelBefore);
+    SetDlgItemTextA(dialog, 102, "First of two");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 108)));
+    SendMessageA(dialog, WM_COMMAND, 108, (LPARAM)GetDlgItem(dialog, 108));
+    PumpPending();
+    ASSERT_TRUE(IsWindow(dialog)) << "Add keeps the dialog open";
+    BackRecord first = FindEntry(ann, "First of two");
+    EXPECT_GT(first, 0) << "the first entry is stored";
+    if (first > 0) BackRecClose(first, 0);
+    char subject[64] = "x", cancel[64] = "";
+    GetDlgItemTextA(dialog, 102, subject, sizeof subject);
+    EXPECT_STREQ(subject, "") << "a fresh entry";
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 105), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    char close[64] = "";
+    LoadStringA(UtilGetResourceModule(), 1702, close, sizeof close);
+    GetDlgItemTextA(dialog, IDCANCEL, cancel, sizeof cancel);
+    EXPECT_STREQ(cancel, close);
+    EXPECT_STRNE(cancel, cancelBefore);
+    SetDlgItemTextA(dialog, 102, "Second of two");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
+    SendMessageA(dialog, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dialog, IDOK));
+    PumpPending();
+    EXPECT_FALSE(IsWindow(dialog));
+    BackRecord second = FindEntry(ann, "Second of two");
+    EXPECT_GT(second, 0) << "the second entry is stored";
+    if (second > 0) BackRecClose(second, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
