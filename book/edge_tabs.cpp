@@ -668,3 +668,10 @@ BOOL BookRedrawEdgeTabs(HWND window, int redraw) {
     }
     return TRUE;
 }
+
+char EdgeTabLetterOf(char first) {
+    const unsigned char c = (unsigned char)first;
+    if (c < 'A' || (c > 'Z' && c < 'a')) return '#';
+    if (c > 'z') return 'Z';
+    return (char)(UINT_PTR)CharUpperA((LPSTR)(UINT_PTR)c);
+}

@@ -108,6 +108,9 @@ SIZE EdgeTabMeasureText(SIZE text, SIZE zero, BOOL vertical);
 // A section tab's length for a name: the band's margin plus the name's width, longer when
 // the next tab overlaps it by overlapPercent, so that the centred name stays clear of it.
 int EdgeTabSectionTabLength(int nameWidth, int band, int overlapPercent);
+// The letter tab a key's first character marks: "#" for what sorts before the letters (below
+// "A", and the signs between "Z" and "a"), "Z" past "z", else the letter in upper case.
+char EdgeTabLetterOf(char first);
 
 // ---- Nodes ----
 

@@ -54,13 +54,6 @@ int TurnToFound(HWND window, SectionInstance* section, BackRecord found, long po
 
 }  // namespace
 
-char AnnLetterTab(const char* category) {
-    const BYTE first = category ? (BYTE)category[0] : 0;
-    if (first < 'A') return '#';
-    if (first > 'z') return 'Z';
-    return (char)(UINT_PTR)CharUpperA((LPSTR)(UINT_PTR)first);
-}
-
 int AnnDescribeListTabs(HWND window, SectionInstance* section, AnnSectionState* state, EdgeTabRequest* request) {
     if (state->view == ANN_VIEW_CATEGORY) {
         request->kind = EDGE_TABS_LETTERS_2;
@@ -83,7 +76,8 @@ void AnnShowListPageTab(HWND window, SectionInstance* section, const AnnSectionS
         if (v) BookRefreshEdgeTabs(window, section, 1024, (const void*)(uintptr_t)*(const int16_t*)v, 0);
         return;
     }
-    char tab[2] = {AnnLetterTab(BackFieldGetItem(first, ANN_F_CATEGORIES, position)), 0};
+    const char* category = BackFieldGetItem(first, ANN_F_CATEGORIES, position);
+    char tab[2] = {EdgeTabLetterOf(category ? category[0] : '\0'), 0};
     BookRefreshEdgeTabs(window, section, 0, tab, 2);
 }
 

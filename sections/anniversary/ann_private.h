@@ -350,8 +350,6 @@ int AnnDescribeListTabs(HWND window, SectionInstance* section, AnnSectionState* 
 // Marks the tab of a list page by its first entry.
 void AnnShowListPageTab(HWND window, SectionInstance* section, const AnnSectionState* state, BackRecord first,
                         long position);
-// The letter tab of a category: "#" below "A", the letter upper-cased, "Z" above "z".
-char AnnLetterTab(const char* category);
 // A list heading gives back the record it names its group from when it goes.
 int AnnReleaseHeadingRecord(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // ---- Export, import and archiving

@@ -428,14 +428,6 @@ BOOL CallSelectPageTab(HWND window, SectionInstance* section, BackRecord call, l
     } else {
         KeyOf(call, state->sortField, position, &key);
     }
-    char tab[2] = {CallTabLetter(key.empty() ? '\0' : key[0]), 0};
+    char tab[2] = {EdgeTabLetterOf(key.empty() ? '\0' : key[0]), 0};
     return BookRefreshEdgeTabs(window, section, 0, tab, 2) != 0;
-}
-
-char CallTabLetter(char first) {
-    const unsigned char c = (unsigned char)first;
-    // The signs between "Z" and "a" sort before the letters, as those below "A" do.
-    if (c < 'A' || (c > 'Z' && c < 'a')) return '#';
-    if (c > 'z') return 'Z';
-    return (char)(UINT_PTR)CharUpperA((LPSTR)(UINT_PTR)c);
 }

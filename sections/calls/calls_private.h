@@ -82,8 +82,6 @@ BackRecord CallFindFirstEmptyKey(BackTable table, int sortField, long* position)
 // Fills the Go To combo box with the distinct keys of the sort field in index order; with
 // values each item carries the field's value and the first is selected.
 BOOL CallFillGoToList(SectionInstance* section, HWND list, BOOL withValues);
-// The letter tab of a key's first character: "#" below "A", the letter in upper case.
-char CallTabLetter(char first);
 // Marks on the page edge the tab of the call opening a page.
 BOOL CallSelectPageTab(HWND window, SectionInstance* section, BackRecord call, long position);
 // Key moves of call bodies and group headings (13678): the object a move of the kind (0 to

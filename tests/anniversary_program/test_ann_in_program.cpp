@@ -944,8 +944,9 @@ TEST_F(AnnInProgram, TheListViewsTabsAndGoToTurnToASignsOrACategorysFirstEntry) 
     EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_EDGE_TABS, 0, (LPARAM)&tabs, nullptr, nullptr), PUMP_HANDLED);
     EXPECT_EQ(tabs.kind, EDGE_TABS_LETTERS_2) << "letter tabs by category";
     EdgeTabFreeNodes(&tabs.tabs);
-    EXPECT_EQ(AnnLetterTab("1st team"), '#');
-    EXPECT_EQ(AnnLetterTab("family"), 'F');
+    EXPECT_EQ(EdgeTabLetterOf('1'), '#');
+    EXPECT_EQ(EdgeTabLetterOf('f'), 'F');
+    EXPECT_EQ(EdgeTabLetterOf('_'), '#') << "a sign between Z and a sorts before the letters";
 
     // "W" turns to Work's page; "#" back to the first page, where the digit's category is.
     EdgeTabNode node{};

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include "book/edge_tabs.h"
 #include "book/edge_tabs_res.h"
 #include "calls_fixture.h"
 #include "entry/entry.h"
@@ -224,12 +225,12 @@ TEST(CallsFind, EveryFirstCharacterOfAKeyMarksATabOfTheLetterStrip) {
                         {'{', 'Z'}, {'~', 'Z'}, {(char)0xC9, 'Z'}};
     for (const Row& row : rows) {
         SCOPED_TRACE((int)(unsigned char)row.first);
-        EXPECT_EQ(CallTabLetter(row.first), row.tab);
+        EXPECT_EQ(EdgeTabLetterOf(row.first), row.tab);
     }
     // Whatever a key starts with, the page marks one of the strip's tabs.
     for (int c = 0; c < 256; ++c) {
         SCOPED_TRACE(c);
-        const char tab = CallTabLetter((char)c);
+        const char tab = EdgeTabLetterOf((char)c);
         EXPECT_NE(tab, '\0');
         EXPECT_NE(strchr(letters, tab), nullptr) << tab;
     }
