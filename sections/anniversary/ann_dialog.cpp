@@ -436,6 +436,8 @@ int AnnOpenEntryDialog(PumpMsg* msg, uintptr_t* data) {
             return PUMP_FAIL;
         }
         AppAddModeless(dialog, (uintptr_t)section, (uintptr_t)d->record);
+        // The template is made hidden so that the set-up fills it unseen.
+        ShowWindow(dialog, SW_SHOW);
         return PUMP_CONTINUE;
     } catch (CTesException*) {
         return PUMP_FAIL;

@@ -452,6 +452,7 @@ TEST_F(AnnInProgram, ANewEntryOnAMonthHeaderStartsOnItsFirstDayAndIsStoredWithIt
     PumpPending();
     HWND dialog = EntryDialog();
     ASSERT_TRUE(dialog) << "the entry dialog is open";
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "and on screen";
     TesDateTime shown{};
     SendMessageA(DateOf(dialog), UTIL_DATE_GET, 0, (LPARAM)&shown);
     EXPECT_EQ(Stamp(shown).substr(0, 10), "2001-03-01") << "the third block's month, from its first day";
