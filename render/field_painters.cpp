@@ -140,15 +140,18 @@ BOOL RenderLayoutFieldMulti(HWND window, HDC dc, PumpObject*, struct PumpObjectA
     RenderFontSelection font(window, dc, row);
     std::string current;
     const char* leaveOut = nullptr;
+    const bool isList = BackFieldIsList(BackRecGetTable(Entry(attr)), row->fieldId) != FALSE;
     // An entry reached through a list field's index shows that field without the item it was
     // reached by; any other field of it (a note) shows whole.
-    if (BackRecGetKind(Entry(attr)) == 3 && BackFieldIsList(BackRecGetTable(Entry(attr)), row->fieldId)) {
+    if (BackRecGetKind(Entry(attr)) == 3 && isList) {
         const char* item = BackFieldGetItem(Entry(attr), row->fieldId, (long)attr->kindWords[1]);
         if (!item) return FALSE;
         current = item;
         leaveOut = current.c_str();
     }
-    std::string text = RenderJoinList(list, leaveOut, UtilGetListSeparator(), "");
+    // A plain text field (a call's note) is one string: walked as a list it would run on
+    // past its end into whatever the store keeps after it.
+    std::string text = isList ? RenderJoinList(list, leaveOut, UtilGetListSeparator(), "") : std::string(list);
     const bool measuring = RenderIsMeasuring(attr);
     UINT format = row->textFormat | DT_NOPREFIX | (measuring ? DT_CALCRECT : 0);
     if (!measuring && (format & DT_RIGHT)) {

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "calls_screen.h"
+#include "render/elements.h"
+#include "render/render_private.h"
 
 namespace {
 
@@ -241,6 +243,54 @@ TEST_F(CallsOnScreen, AnOrderPickedFromTheSortButtonsMenuReSortsTheCalls) {
     MenuButtonData* data = RenderMenuButtonData(m_state->leftHeader[0]);
     ASSERT_TRUE(data && data->menu);
     EXPECT_TRUE(GetMenuState(data->menu, 3055, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+}  // namespace
+
+namespace {
+
+PumpObject* FieldRowOf(PumpObject* object, int field) {
+    for (PumpObject* c = object->firstChild; c; c = c->next) {
+        const ElementTemplate* row = c->attributes->type == 14 ? RenderGetObjectRow(c->attributes) : nullptr;
+        if (row && row->fieldId == field) return c;
+        if (PumpObject* below = FieldRowOf(c, field)) return below;
+    }
+    return nullptr;
+}
+
+// A call's note is one text: its row shows that text and nothing after it (read as a list it
+// ran on into what the store keeps past the text's end).
+TEST_F(CallsOnScreen, ACallsNoteShowsItsTextAndNothingAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(AddCalls(20, 4));
+    m_state->layout = (m_state->layout & ~(int32_t)CALL_PREF_GROUP_MASK) | (int32_t)CALL_PREF_GROUP_NONE;
+    ASSERT_NO_FATAL_FAILURE(Show(1));
+    RECT client = {};
+    GetClientRect(m_window, &client);
+    int checked = 0;
+    for (PumpObject* body : {m_app->LeftPageBody, m_app->RightPageBody}) {
+        for (PumpObject* item : Items(body)) {
+            PumpObject* note = FieldRowOf(item, CALL_FIELD_NOTE);
+            ASSERT_TRUE(note);
+            const RECT r = note->attributes->rect;
+            TesCanvas canvas(client.right, client.bottom);
+            SIZE text = {};
+            {
+                RenderFontSelection font(m_window, canvas.Dc(), RenderGetObjectRow(note->attributes));
+                ASSERT_TRUE(GetTextExtentPoint32A(canvas.Dc(), "About the order", 15, &text));
+            }
+            ASSERT_TRUE(PumpPaintObjectDC(m_window, canvas.Dc(), note));
+            int rightmost = -1;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const COLORREF c = canvas.Pixel(x, y);
+                    if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 384 && x > rightmost) rightmost = x;
+                }
+            EXPECT_GT(rightmost, r.left) << "the note is drawn";
+            EXPECT_LE(rightmost, r.left + text.cx + 1) << "nothing is drawn after the note's text";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 4);
 }
 
 }  // namespace
