@@ -412,6 +412,9 @@ int CallBuildRightBar(PumpMsg* msg, uintptr_t* data);
 int CallRemoveLeftBar(PumpMsg* msg, uintptr_t* data);
 int CallRemoveRightBar(PumpMsg* msg, uintptr_t* data);
 int CallForgetHeaderObject(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Marks the section's order on the sort button under the pages (its text and its menu's
+// tick): the bars stay while the pages are laid out again in another order. FALSE on failure.
+BOOL CallShowOrderOnSortButton(HWND window, SectionInstance* section);
 // The page that shows the call (position: its sort-index position, 0 to look it up); the
 // pages are counted again once when none holds it, and then the last page is taken.
 int CallPageOfRecord(HWND window, SectionInstance* section, BackRecord call, long position);

@@ -86,6 +86,18 @@ int CallForgetHeaderObject(PumpMsg*, PumpObject* object, struct PumpObjectAttrib
     return PUMP_CONTINUE;
 }
 
+BOOL CallShowOrderOnSortButton(HWND window, SectionInstance* section) {
+    CallViewState* state = CallGetState(section);
+    const UINT current = state ? CallCommandOfOrder(state->sortField) : 0;
+    if (!current) return TRUE;
+    for (int side = 0; side < 2; ++side) {
+        PumpObject* button = Slots(state, side)[0];
+        if (button && PumpObjectAttributes(button)->id == kSortButtonId && !EntryCheckMenuRadioItem(window, button, current))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 int CallBuildLeftBar(PumpMsg* msg, uintptr_t* data) { return BuildBar(msg, data, 0); }
 int CallBuildRightBar(PumpMsg* msg, uintptr_t* data) { return BuildBar(msg, data, 1); }
 int CallRemoveLeftBar(PumpMsg* msg, uintptr_t* data) { return RemoveBar(msg, data, 0); }

@@ -133,7 +133,7 @@ int CallSetOrderBy(PumpMsg* msg, uintptr_t* data) {
             CallApplyIndexUpkeep(section, state);
             return PUMP_FAIL;
         }
-        if (!CallRedisplay(window, section)) return PUMP_FAIL;
+        if (!CallRedisplay(window, section) || !CallShowOrderOnSortButton(window, section)) return PUMP_FAIL;
         if (CallOrderChangeResizes(previous, field)) SendMessageA(window, WM_SIZE, SIZE_RESTORED, 0);
         return PUMP_CONTINUE;
     } catch (CTesException*) {

@@ -294,3 +294,27 @@ TEST_F(CallsOnScreen, ACallsNoteShowsItsTextAndNothingAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whichever order is picked, the sort button beneath the pages names it and ticks it.
+TEST_F(CallsOnScreen, EachOrderPickedIsNamedAndTickedOnTheSortButton) {
+    ASSERT_NO_FATAL_FAILURE(AddCalls(20, 5));
+    ASSERT_NO_FATAL_FAILURE(Show(1));
+    for (UINT id : {3052u, 3051u, 3053u, 3054u, 3055u, 3056u, 3050u}) {
+        SCOPED_TRACE(id);
+        SendMessageA(m_window, WM_COMMAND, id, 0);
+        PumpPendingMessages();
+        PumpObject* button = m_state->leftHeader[0];
+        ASSERT_TRUE(button);
+        MenuButtonData* data = RenderMenuButtonData(button);
+        ASSERT_TRUE(data && data->menu);
+        char item[64] = "";
+        GetMenuStringA(data->menu, id, item, sizeof item, MF_BYCOMMAND);
+        EXPECT_STREQ(data->text, item);
+        for (UINT other = 3050; other <= 3056; ++other)
+            EXPECT_EQ((GetMenuState(data->menu, other, MF_BYCOMMAND) & MF_CHECKED) != 0, other == id) << other;
+    }
+}
+
+}  // namespace
