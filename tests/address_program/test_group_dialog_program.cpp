@@ -1,6 +1,8 @@
 // The address group dialog in the running program: a name typed into a stored group's
 // dialog that no contact has becomes a new contact through the entry dialog the contact
-// lookup opens, while the section stays busy for everything else.
+// lookup opens, while the section stays busy for everything else; and a group saved by the
+// dialog, in a book opened again from the command line, shows its members' names on its
+// card (read back from the screen; written as a picture when TES_GROUP_SHOT names a .bmp).
 #include "program_book.h"
 
 #include <stdio.h>
@@ -81,6 +83,75 @@ std::vector<std::string> LinkedMembers(BackRecord r) {
         BackLinkClose(link);
     }
     return names;
+}
+
+bool DarkPixel(COLORREF c) { return GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96; }
+
+// The box around the dark pixels of r, or an empty one.
+RECT InkBox(const TesCanvas& canvas, const RECT& r) {
+    RECT box = {r.right, r.bottom, r.left, r.top};
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (DarkPixel(canvas.Pixel(x, y))) {
+                box.left = x < box.left ? x : box.left;
+                box.right = x + 1 > box.right ? x + 1 : box.right;
+                box.top = y < box.top ? y : box.top;
+                box.bottom = y + 1 > box.bottom ? y + 1 : box.bottom;
+            }
+    return box;
+}
+
+// Whether the dark pixels of r on the screen are the text as the font draws it, give or take
+// a few at the glyphs' edges: both inks are laid over each other at their top-left corners.
+bool ReadsOnScreen(const TesCanvas& screen, const RECT& r, HGDIOBJ font, const std::string& text, std::string* why) {
+    TesCanvas ink(r.right - r.left + 40, r.bottom - r.top + 20, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(ink.Dc(), font);
+    SetBkMode(ink.Dc(), TRANSPARENT);
+    SetTextColor(ink.Dc(), RGB(0, 0, 0));
+    TextOutA(ink.Dc(), 4, 4, text.c_str(), (int)text.size());
+    SelectObject(ink.Dc(), old);
+    RECT want = InkBox(ink, {0, 0, ink.Width(), ink.Height()}), got = InkBox(screen, r);
+    char note[160];
+    wsprintfA(note, "ink %d,%d-%d,%d screen %d,%d-%d,%d in %d,%d-%d,%d", want.left, want.top, want.right, want.bottom,
+              got.left, got.top, got.right, got.bottom, r.left, r.top, r.right, r.bottom);
+    *why = note;
+    if (IsRectEmpty(&want) || IsRectEmpty(&got)) return false;
+    if (abs((want.right - want.left) - (got.right - got.left)) > 2) return false;
+    int inked = 0, differ = 0;
+    for (int y = want.top; y < want.bottom; ++y)
+        for (int x = want.left; x < want.right; ++x) {
+            bool dark = DarkPixel(ink.Pixel(x, y));
+            inked += dark;
+            int sx = got.left + x - want.left, sy = got.top + y - want.top;
+            bool shown = sx < screen.Width() && sy < screen.Height() && DarkPixel(screen.Pixel(sx, sy));
+            differ += dark != shown;
+        }
+    return inked > 10 && differ * 10 <= inked;
+}
+
+void SaveBitmap(const TesCanvas& canvas, const char* path) {
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), canvas.Width(), canvas.Height(), 1, 24, BI_RGB};
+    const DWORD row = ((DWORD)canvas.Width() * 3 + 3) & ~3u, size = row * (DWORD)canvas.Height();
+    std::vector<BYTE> bits(size);
+    HBITMAP bitmap = (HBITMAP)GetCurrentObject(canvas.Dc(), OBJ_BITMAP);
+    GetDIBits(canvas.Dc(), bitmap, 0, (UINT)canvas.Height(), bits.data(), &info, DIB_RGB_COLORS);
+    BITMAPFILEHEADER file = {0x4D42, (DWORD)(sizeof file + sizeof info.bmiHeader + size), 0, 0,
+                             (DWORD)(sizeof file + sizeof info.bmiHeader)};
+    if (FILE* out = fopen(path, "wb")) {
+        fwrite(&file, sizeof file, 1, out);
+        fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+        fwrite(bits.data(), 1, size, out);
+        fclose(out);
+    }
+}
+
+PumpObject* FindObject(PumpObject* under, int type) {
+    for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
+        if (c->attributes->type == type) return c;
+        if (PumpObject* found = FindObject(c, type)) return found;
+    }
+    return nullptr;
 }
 
 class GroupDialogProgramTest : public AddressProgramTest {
@@ -173,4 +244,68 @@ TEST_F(GroupDialogProgramTest, ANameNoContactHasMakesANewContactFromAStoredGroup
     EXPECT_EQ(LinkedMembers(stored), (std::vector<std::string>{"Wu"})) << "the new contact is a linked member";
     EXPECT_EQ(ProgramFieldText(stored, ADDR_F_GROUP_MEMBERS, 0), "");
     BackRecClose(stored, 0);
+}
+
+TEST_F(GroupDialogProgramTest, AGroupSavedByTheDialogShowsItsMembersNamesOnItsCardInTheBookOpenedAgain) {
+    TesScriptedMessageBoxes boxes;
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Abbott", "Ann"}, {"Baker", "Ben"}, {"Chen", "Cora"}, {"Dalton", "Dev"}}));
+    ASSERT_TRUE(TurnToEntry("Abbott"));
+    // The user's way: the four selected, New Group, the name typed, OK.
+    std::vector<BackRecord> selected;
+    for (const char* last : {"Abbott", "Baker", "Chen", "Dalton"}) {
+        BackRecord r = BackRecFind(Addresses()->sectionTable, ADDR_F_LAST_NAME, last, 1);
+        ASSERT_GT(r, 0) << last;
+        selected.push_back(r);
+        ASSERT_TRUE(SelAddEntry(m_window, (uintptr_t)r, 0));
+    }
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_NEW_GROUP, 0);
+    HWND dialog = OpenGroupDialog();
+    ASSERT_TRUE(dialog) << "New Group opens the group dialog";
+    EXPECT_EQ(MemberRows(dialog).size(), 4u);
+    TypeText(dialog, IDC_GROUP_NAME, "Choir");
+    ClickButton(dialog, IDOK);
+    PumpPending();
+    EXPECT_FALSE(OpenGroupDialog());
+    SelClear(m_window, nullptr);
+    for (BackRecord r : selected) BackRecClose(r, 0);
+
+    // As TES_BOOK opens it: the book closed and opened again from the command line.
+    ASSERT_TRUE(CloseBook());
+    ASSERT_TRUE(OpenFromCommandLine());
+    // The user leafs through the section to the group's card.
+    PumpObject* card = nullptr;
+    for (int page = 0; page < 40 && !card; page += 2) {
+        ASSERT_TRUE(BookTurnTo(m_window, 8, Addresses(), page, 1));
+        PumpPending();
+        for (int side : {0, 1})
+            for (PumpObject* c : Cards(side))
+                if (AddrIsGroupEntry((BackRecord)c->attributes->entry)) card = c;
+    }
+    ASSERT_TRUE(card) << "the group's card is in the section";
+    PumpObject* list = FindObject(card, ADDR_TYPE_MEMBER_LIST);
+    ASSERT_TRUE(list);
+    RECT client;
+    GetClientRect(m_window, &client);
+    TesCanvas screen(client.right, client.bottom, RGB(1, 2, 3));
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HDC dc = GetDC(m_window);
+    BitBlt(screen.Dc(), 0, 0, screen.Width(), screen.Height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(m_window, dc);
+    if (const char* shot = getenv("TES_GROUP_SHOT"); shot && *shot) SaveBitmap(screen, shot);
+
+    HGDIOBJ font = BookGetStockObject(m_window, 57, 0);
+    ASSERT_TRUE(font);
+    std::vector<std::string> shown;
+    for (PumpObject* line = list->firstChild; line; line = line->next) {
+        std::string name = AddrMemberName((BackRecord)line->attributes->entry);
+        RECT r = line->attributes->rect;
+        IntersectRect(&r, &r, &card->attributes->rect);
+        r.left += 2;  // the card's frame runs down the line's left edge; the text keeps its margin
+        std::string why;
+        if (ReadsOnScreen(screen, r, font, name, &why)) shown.push_back(name);
+        else ADD_FAILURE() << name << " is not what its line shows: " << why;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Abbott, Ann", "Baker, Ben", "Chen, Cora", "Dalton, Dev"}));
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }
