@@ -171,7 +171,9 @@ int Create(NotFoundDialog* d, bool open) {
         // it stored is read back below through a reference of our own.
         BackRecAddRef(r);
         answer = PumpRaiseEventEvent(d->book, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
-        if (answer == 0 || answer == 2) BackRecClose(r, 0);  // not taken: the extra reference goes now
+        // Not taken: the extra reference goes now. After a failure the dialog may have
+        // released the record already, so the extra one is what stays valid for the release.
+        if (answer == 2) BackRecClose(r, 0);
         saved = answer != 0 && answer != 2 && request.modal == 3;
     } else {
         EntryCommitRequest request = {};
