@@ -295,4 +295,29 @@ TEST_F(CrossBookLinkTest, ACopiedGroupLeavesOutAMemberDeletedMeanwhile) {
     EXPECT_EQ(Scan(bob, kMember), Titles({"Choir", "Choir"}));
 }
 
+// A section of another book shown in this one is that book's table attached here: a group
+// moved into it keeps its members, which stay in this book, from both sides.
+TEST_F(CrossBookLinkTest, AGroupCopiedIntoAnotherBooksTableAttachedHereKeepsItsMembers) {
+    const DWORD kMember = 0x40000;
+    BackRecord group = Rec(m_here, "Choir");
+    BackRecord ann = Rec(m_here, "Ann"), bob = Rec(m_there, "Bob");
+    ASSERT_TRUE(BackLinkCreate(group, ann, kMember, kMember));
+    ASSERT_TRUE(BackLinkCreate(group, bob, kMember, kMember));
+    TestVf other(m_otherPath);
+    ASSERT_TRUE(BackTableAttach(m_file, other.get(), "Contacts"));
+    BackTable included = BackTableOpen(m_file, "Contacts");
+    ASSERT_GT(included, 0);
+    BackRecord copy = BackRecCopy(included, group, 0x40001);
+    ASSERT_GT(copy, 0);
+    m_records.push_back(copy);
+    ASSERT_TRUE(BackFieldSet(copy, 3, "Choir moved", -1));
+    ASSERT_TRUE(BackRecWrite(copy, 1));
+    EXPECT_EQ(Scan(copy, kMember), Titles({"Ann", "Bob"}));
+    EXPECT_EQ(Scan(ann, kMember), Titles({"Choir", "Choir moved"})) << "this book's member sees the moved group";
+    EXPECT_EQ(Scan(bob, kMember), Titles({"Choir", "Choir moved"})) << "and so does the other book's";
+    m_records.pop_back();
+    BackRecClose(copy, 0);
+    BackTableClose(included, 0);
+}
+
 }  // namespace
