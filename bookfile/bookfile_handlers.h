@@ -28,6 +28,9 @@ int SectDisableSectionMenu(PumpMsg* msg, uintptr_t* data);
 int SectEnableSectionMenu(PumpMsg* msg, uintptr_t* data);
 // Whether one of the section's entry dialogs is open (its busy mark is set).
 BOOL SectSectionIsBusy(HWND window, const void* section);
+// Sets or clears the section's busy mark, its new-entry items with it; false when no divider
+// stands for the section.
+BOOL SectSetSectionBusy(HWND window, const void* section, BOOL busy);
 int AppOnQueryNewPalette(PumpMsg* msg, uintptr_t* data);
 int FileDropFiles(PumpMsg* msg, uintptr_t* data);
 int FileOpenCommand(PumpMsg* msg, uintptr_t* data);

@@ -80,6 +80,17 @@ BOOL SectSectionIsBusy(HWND window, const void* section) {
     return record && record->busy;
 }
 
+BOOL SectSetSectionBusy(HWND window, const void* section, BOOL busy) {
+    SectionInstance* owner = OwningSection(window, section);
+    SectionLeafData* record = BusyRecordOf(window, owner);
+    if (!record) return FALSE;
+    record->busy = busy;
+    // The items follow the mark; a read-only section's stay grey.
+    HMENU menu = GetMenu(window);
+    if (menu && (busy || AccessOf(window, owner) >= 3)) SetItems(window, menu, owner, record, busy ? MF_GRAYED : MF_ENABLED);
+    return TRUE;
+}
+
 int SectEnableSectionMenu(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
     try {

@@ -127,21 +127,51 @@ void CreateCrossBookLink(RecObj* a, RecObj* b, DWORD kindFromA, DWORD kindFromB)
     }
 }
 
-// The row of the record a link into another book leads to, in that book (0 when gone).
-int64_t FarRecordRow(FileObj* other, const LinkObj* l, int64_t* tableRow) {
+// The row of a book's record by its table's name and its identity (0 when gone).
+int64_t RecordRowByName(FileObj* book, const std::string& table, const uint8_t* ident, int64_t* tableRow) {
     int64_t tid = 0;
     {
-        Stmt q(other->db, other->schemaVersion >= 2 ? "SELECT tid FROM s_table WHERE name=? AND attach_book IS NULL"
-                                                    : "SELECT tid FROM s_table WHERE name=?");
-        q.Bind(1, l->farTable);
+        Stmt q(book->db, book->schemaVersion >= 2 ? "SELECT tid FROM s_table WHERE name=? AND attach_book IS NULL"
+                                                  : "SELECT tid FROM s_table WHERE name=?");
+        q.Bind(1, table);
         if (q.Step()) tid = q.Int(0);
     }
     if (tableRow) *tableRow = tid;
     if (!tid) return 0;
-    Stmt q(other->db, other->schemaVersion >= 5 ? "SELECT rid FROM s_rec WHERE tid=? AND k0=?"
-                                                : "SELECT rid FROM s_rec WHERE tid=? AND ident=?");
-    q.Bind(1, tid).Bind(2, other->schemaVersion >= 5 ? NaturalKey(l->farIdent) : Bytes(l->farIdent, l->farIdent + 8));
+    Stmt q(book->db, book->schemaVersion >= 5 ? "SELECT rid FROM s_rec WHERE tid=? AND k0=?"
+                                              : "SELECT rid FROM s_rec WHERE tid=? AND ident=?");
+    q.Bind(1, tid).Bind(2, book->schemaVersion >= 5 ? NaturalKey(ident) : Bytes(ident, ident + 8));
     return q.Step() ? q.Int(0) : 0;
+}
+
+// The row of the record a link into another book leads to, in that book (0 when gone).
+int64_t FarRecordRow(FileObj* other, const LinkObj* l, int64_t* tableRow) {
+    return RecordRowByName(other, l->farTable, l->farIdent, tableRow);
+}
+
+// The book of that path as seen from f: f itself, the book that attached it, one of theirs,
+// or else attached now.
+FileObj* BookByPath(FileObj* f, const std::string& path) {
+    const std::string key = LowerPath(path);
+    for (FileObj* x = f; x; x = x->owner) {
+        if (LowerPath(x->path) == key) return x;
+        auto it = x->attachedBooks.find(key);
+        if (it != x->attachedBooks.end()) return it->second;
+    }
+    return AttachedBook(f, path);
+}
+
+// One side's row of a link into another book, naming the far record; inside the caller's
+// write operation.
+void InsertNamedRow(FileObj* f, int64_t owner, DWORD kind, const std::string& farBook, const std::string& farTable,
+                    const uint8_t* farIdent, DWORD farKind) {
+    Stmt(f->db, "INSERT INTO s_link (pair, owner, kind, far_rid, ord, far_book, far_table, far_ident, far_kind)"
+                " VALUES (0, ?, ?, 0, 0, ?, ?, ?, ?)")
+        .Bind(1, owner).Bind(2, (int64_t)kind).Bind(3, farBook).Bind(4, farTable)
+        .Bind(5, Bytes(farIdent, farIdent + 8)).Bind(6, (int64_t)farKind).Run();
+    int64_t lid = sqlite3_last_insert_rowid(f->db);
+    f->linkTx = -1;  // the table numbered this row itself
+    Stmt(f->db, "UPDATE s_link SET pair=?1, ord=?1 WHERE lid=?1").Bind(1, lid).Run();
 }
 
 // Removes a link into another book by its handle: this book's row, then the other book's
@@ -257,6 +287,76 @@ void InsertLinkPairs(FileObj* f, const std::vector<LinkPairRow>& rows) {
                    std::to_string(row.kindFromB) + "," + std::to_string(row.a) + "," + b + ")";
         }
         Exec(f->db, sql.c_str());
+    }
+}
+
+void TakeCopiedLinks(RecObj* source, RecObj* copy, DWORD mask) {
+    FileObj* f = source->file;
+    const bool sameBook = lstrcmpiA(f->path.c_str(), copy->file->path.c_str()) == 0;
+    Stmt q(f->db, f->schemaVersion >= 9
+                      ? "SELECT a.far_rid, a.kind, (SELECT b.kind FROM s_link b WHERE b.pair=a.pair AND b.lid<>a.lid),"
+                        " a.far_book, a.far_table, a.far_ident, a.far_kind FROM s_link a WHERE a.owner=? AND (a.kind & ?)<>0"
+                        " ORDER BY a.ord"
+                      : "SELECT a.far_rid, a.kind, (SELECT b.kind FROM s_link b WHERE b.pair=a.pair AND b.lid<>a.lid),"
+                        " NULL, NULL, NULL, NULL FROM s_link a WHERE a.owner=? AND (a.kind & ?)<>0 ORDER BY a.ord");
+    q.Bind(1, source->rid).Bind(2, (int64_t)mask);
+    while (q.Step()) {
+        const DWORD kindHere = (DWORD)q.Int(1);
+        if (q.IsNull(3)) {
+            if (q.IsNull(2)) continue;  // a pair missing its other row leads nowhere
+            if (sameBook) {
+                copy->pendingLinks.push_back(RecObj::PendingLink{q.Int(0), kindHere, (DWORD)q.Int(2)});
+                continue;
+            }
+            // A record of the source's book: named, for the copy lives in another.
+            RecObj::NamedLink named{f->path, "", {}, kindHere, (DWORD)q.Int(2)};
+            Stmt where(f->db, f->schemaVersion >= 5
+                                ? "SELECT t.name, r.k0 FROM s_rec r JOIN s_table t ON t.tid=r.tid WHERE r.rid=?"
+                                : "SELECT t.name, r.ident FROM s_rec r JOIN s_table t ON t.tid=r.tid WHERE r.rid=?");
+            where.Bind(1, q.Int(0));
+            if (!where.Step()) continue;
+            named.table = where.Text(0);
+            IdentFromRow(f, where.Blob(1), named.ident);
+            copy->namedLinks.push_back(named);
+            continue;
+        }
+        RecObj::NamedLink named{q.Text(3), q.Text(4), {}, kindHere, (DWORD)q.Int(6)};
+        Bytes ident = q.Blob(5);
+        memcpy(named.ident, ident.data(), ident.size() < 8 ? ident.size() : 8);
+        copy->namedLinks.push_back(named);
+    }
+}
+
+void WriteNamedLinks(RecObj* copy, int64_t rid, const uint8_t* ident) {
+    FileObj* f = copy->file;
+    for (const RecObj::NamedLink& l : copy->namedLinks) {
+        if (lstrcmpiA(l.book.c_str(), f->path.c_str()) == 0) {
+            // The record came home: a plain pair in the copy's own book.
+            if (int64_t farRid = RecordRowByName(f, l.table, l.ident, nullptr))
+                InsertLinkPair(f, rid, farRid, l.kindHere, l.kindThere);
+            continue;
+        }
+        if (f->schemaVersion < 9) continue;
+        FileObj* other = nullptr;
+        try {
+            other = BookByPath(f, l.book);
+        } catch (Failure&) {
+            continue;  // the book is gone: its record with it
+        }
+        int64_t farRid = other->schemaVersion >= 9 && !other->readOnly ? RecordRowByName(other, l.table, l.ident, nullptr) : 0;
+        if (!farRid) {
+            CloseAttachedIfUnused(other);
+            continue;
+        }
+        {
+            // The other book's side first, in its own write: this book's row goes with the
+            // copy's write.
+            WriteOp farOp(other);
+            InsertNamedRow(other, farRid, l.kindThere, f->path, copy->table->name, ident, l.kindHere);
+            farOp.Done();
+        }
+        InsertNamedRow(f, rid, l.kindHere, other->path, l.table, l.ident, l.kindThere);
+        CloseAttachedIfUnused(other);
     }
 }
 

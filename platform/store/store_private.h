@@ -357,6 +357,14 @@ struct RecObj {
         DWORD kindHere, kindThere;
     };
     std::vector<PendingLink> pendingLinks;  // links a copy gets when it is first stored
+    // Links a copy gets to records named by book, table and identity: those of another book
+    // than the copy's, or of the source's book when the copy goes into another.
+    struct NamedLink {
+        std::string book, table;
+        uint8_t ident[8];
+        DWORD kindHere, kindThere;
+    };
+    std::vector<NamedLink> namedLinks;
     RecordList* list = nullptr;  // the book's list of live records this object is on
     RecObj* listPrev = nullptr;
     RecObj* listNext = nullptr;
@@ -513,6 +521,13 @@ struct LinkPairRow {
     DWORD kindFromA, kindFromB;
 };
 void InsertLinkPairs(FileObj* f, const std::vector<LinkPairRow>& rows);
+// The group-membership links (kinds in mask) of a stored source that its copy is to get: those
+// to records of the copy's own book by row, the others by name.
+void TakeCopiedLinks(RecObj* source, RecObj* copy, DWORD mask);
+// A copy's named links, once it is written (row and identity): a link pair in its own book,
+// a row on each side for a record of another book. A record that is gone, or a book that
+// cannot take the link, leaves that link out.
+void WriteNamedLinks(RecObj* copy, int64_t rid, const uint8_t* ident);
 
 // ---- filters (store_filter.cpp)
 // The table's filter brought up to date; null when no filter names the table.

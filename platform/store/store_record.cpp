@@ -179,7 +179,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     CaptureStorage(r);
     // Plain writes take back their own changes if a step fails; a write that also stores
     // object storage or links keeps the savepoint.
-    WriteOp op(f, r->pendingLinks.empty() && !r->objDirty);
+    WriteOp op(f, r->pendingLinks.empty() && r->namedLinks.empty() && !r->objDirty);
     WriteUndo undo;
     TouchRecord(f, r);
     // The identity and the write time are set in the handle's values in place (other fields
@@ -260,6 +260,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
         WriteKeys(t, rid, values);
         for (const RecObj::PendingLink& l : r->pendingLinks)
             if (RowExists(f, l.farRid)) InsertLinkPair(f, rid, l.farRid, l.kindHere, l.kindThere);
+        if (!r->namedLinks.empty()) WriteNamedLinks(r, rid, ident);
         LogChange(f, t->tid, ident, CHANGE_WRITE);
         if (newSeq) {
             // Before the operation ends: ending the last bracket writes the counters.
@@ -290,6 +291,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
     // A written record is tested again: it may now match the filter, or no longer.
     if (filterCurrent) FilterRetestWritten(t, rid, values);
     r->pendingLinks.clear();
+    r->namedLinks.clear();
     r->rid = rid;
     r->ver = ver;
     r->modified = false;
@@ -448,13 +450,8 @@ BackRecord BackRecCopy(BackTable table, BackRecord source, int flags) {
             DWORD to = RecFieldType(r, id);
             if (to && (to & 0x7FF) == (RecFieldType(s, id) & 0x7FF)) Values(r)[id] = v;
         }
-        // A moved or copied group member keeps its memberships; only within one book.
-        if ((flags & 0x40000) && s->rid && !s->deleted && lstrcmpiA(s->file->path.c_str(), r->file->path.c_str()) == 0) {
-            Stmt q(s->file->db, "SELECT a.far_rid, a.kind, b.kind FROM s_link a JOIN s_link b ON b.pair=a.pair AND b.lid<>a.lid"
-                                " WHERE a.owner=? AND (a.kind & 0x40000)<>0 ORDER BY a.ord");
-            q.Bind(1, s->rid);
-            while (q.Step()) r->pendingLinks.push_back(RecObj::PendingLink{q.Int(0), (DWORD)q.Int(1), (DWORD)q.Int(2)});
-        }
+        // A moved or copied group member keeps its memberships, in its book or another.
+        if ((flags & 0x40000) && s->rid && !s->deleted) TakeCopiedLinks(s, r, 0x40000);
         if (flags & 1) {
             CaptureStorage(s);
             LoadStorage(s);

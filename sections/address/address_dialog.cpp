@@ -623,7 +623,8 @@ int AddrEntryDialogOpen(PumpMsg* msg, uintptr_t* data) {
             free(dlg);
             dlg = nullptr;
             if (result == -1) UtilRaiseError(5, "UtilDialogBox");
-            return PUMP_HANDLED;
+            // As for a modeless dialog: the dialog took the given entry over and released it.
+            return record ? PUMP_CONTINUE : PUMP_HANDLED;
         }
         HWND window = UtilCreateDialog(nullptr, "ADDRESS", book, AddrEntryDialogProc, (LPARAM)dlg);
         if (!window || !IsWindow(window)) {

@@ -13,6 +13,7 @@
 #include "app_data.h"
 #include "book.h"
 #include "bookfile.h"
+#include "bookfile/bookfile_handlers.h"
 #include "bookfile/section_instance.h"
 #include "pump.h"
 #include "startup.h"
@@ -139,6 +140,23 @@ bool InSectionTable(AddrGroupDialog* g, BackRecord entry) {
            lstrcmpiA(own, other) == 0;
 }
 
+// A stored group's dialog holds its section's busy mark, which would stop the entry dialog
+// the contact lookup opens for a new contact: the mark is lifted while the lookup runs and
+// put back however it ends.
+struct BusyMarkLifted {
+    HWND book;
+    SectionInstance* section;
+    bool lifted;
+    explicit BusyMarkLifted(AddrGroupDialog* g)
+        : book(g->book), section(g->section),
+          lifted(!g->isNew && SectSectionIsBusy(g->book, g->section) && SectSetSectionBusy(g->book, g->section, FALSE)) {}
+    ~BusyMarkLifted() {
+        if (lifted) SectSetSectionBusy(book, section, TRUE);
+    }
+    BusyMarkLifted(const BusyMarkLifted&) = delete;
+    BusyMarkLifted& operator=(const BusyMarkLifted&) = delete;
+};
+
 // The contact lookup for a typed name no contact has; true when it made a contact, whose
 // identifier and table the pending key then names.
 bool LookUpTypedName(AddrGroupDialog* g, const std::string& typed) {
@@ -151,6 +169,7 @@ bool LookUpTypedName(AddrGroupDialog* g, const std::string& typed) {
     request.keyOut = g->pending.id;
     request.created = &created;
     for (int p = 0; p < 7; ++p) request.parts[p] = parts[p];
+    BusyMarkLifted lifted(g);
     if (!AddrContactNotFoundDialog(g->dialog, 1, nullptr, &request, typed.c_str()) || created != 1) return false;
     AppData* app = AppGetData(g->book);
     for (SectionInstance* s = app ? app->SectionInstances : nullptr; s; s = s->next)

@@ -139,14 +139,10 @@ int Create(NotFoundDialog* d, bool open) {
     const int value = home ? 3 : 0;
     BackRecord r = BackRecCreate(section->sectionTable);
     if (r <= 0) return 0;
-    bool keep = false;
     struct Release {
         BackRecord r;
-        bool& keep;
-        ~Release() {
-            if (!keep) BackRecClose(r, 0);
-        }
-    } release{r, keep};
+        ~Release() { BackRecClose(r, 0); }
+    } release{r};
     for (int p = PART_TITLE; p <= PART_SUFFIX; ++p)
         if (!d->parts[p].empty() && !BackFieldSet(r, kNameFields[p], d->parts[p].c_str(), -1)) return 0;
     const short current = home ? 1 : 0;
@@ -171,8 +167,13 @@ int Create(NotFoundDialog* d, bool open) {
         request.section = section;
         request.entry = (uintptr_t)r;
         request.modal = 1;
+        // A section's dialog that takes the record over releases it when it ends: the entry
+        // it stored is read back below through a reference of our own.
+        BackRecAddRef(r);
         answer = PumpRaiseEventEvent(d->book, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
-        if (answer != 0 && answer != 2) keep = true;  // the section's dialog took the record over
+        // Not taken: the extra reference goes now. After a failure the dialog may have
+        // released the record already, so the extra one is what stays valid for the release.
+        if (answer == 2) BackRecClose(r, 0);
         saved = answer != 0 && answer != 2 && request.modal == 3;
     } else {
         EntryCommitRequest request = {};

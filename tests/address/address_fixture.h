@@ -69,8 +69,9 @@ protected:
         ASSERT_TRUE(ConvDefineSectionsFields(m_sectionsTable));
     }
 
-    // The book closed and opened again, every section instance with it.
-    void Reopen() {
+    // The book closed and opened again, every section instance with it; read-only when the
+    // access asks for no writing (66 reads and writes, 64 only reads).
+    void Reopen(int access = 66) {
         std::vector<std::pair<std::string, DWORD>> names;
         for (auto& s : m_sections) names.push_back({Name(s.get()), Flags(s.get())});
         std::vector<std::array<BYTE, 16>> ids;
@@ -90,7 +91,7 @@ protected:
         BackFileClose(m_file);
         VIRTUALFILE vf{};
         ASSERT_TRUE(PlatformFileToVF(&vf, nullptr, m_path.c_str()));
-        m_file = BackFileOpenConvert(nullptr, 0, &vf, Tags(), 0, nullptr, 5, 66, nullptr);
+        m_file = BackFileOpenConvert(nullptr, 0, &vf, Tags(), 0, nullptr, 5, access, nullptr);
         if (vf.block) GlobalFree(vf.block);
         ASSERT_GT(m_file, 0);
         m_sectionsTable = BackTableOpen(m_file, "__SECTIONS");

@@ -132,4 +132,28 @@ TEST_F(AddressStart, AWritableSectionOffersNewGroupAndEverySectionTheAreaCodeCha
               (std::vector<uintptr_t>{(uintptr_t)contacts}));
 }
 
+TEST_F(AddressStart, NewGroupIsOfferedOnlyWhenTheBookOpensForWriting) {
+    const struct {
+        const char* name;
+        int access;
+        std::vector<uintptr_t> (*groupHandlers)(SectionInstance*);
+    } cases[] = {
+        {"read and write", 66, [](SectionInstance* s) { return std::vector<uintptr_t>{(uintptr_t)s}; }},
+        {"read only", 64, [](SectionInstance*) { return std::vector<uintptr_t>{}; }},
+    };
+    SectionInstance* contacts = AddSection("Contacts");
+    for (const auto& c : cases) {
+        Reopen(c.access);
+        ASSERT_NE(Start(contacts), 0) << c.name;
+        EXPECT_EQ(BackTableGetRights(contacts->sectionTable) > 2, c.access == 66) << c.name;
+        EXPECT_EQ(TesChainWords(m_window.Hwnd(), TES_TABLE_COMMAND, ADDR_CMD_NEW_GROUP), c.groupHandlers(contacts))
+            << c.name;
+        EXPECT_EQ(TesChainWords(m_window.Hwnd(), TES_TABLE_COMMAND, ADDR_CMD_AREA_CODES),
+                  (std::vector<uintptr_t>{(uintptr_t)contacts}))
+            << c.name << ": the area-code changer is offered either way";
+        Raise(PUMP_MSG_SECTION_REMOVED, (LPARAM)contacts);
+        Raise(PUMP_MSG_SECTION_GONE, (LPARAM)contacts);
+    }
+}
+
 }  // namespace

@@ -236,3 +236,88 @@ TEST_F(AttachmentTest, AnAttachedFileComesBackAsAFileInItsOwnFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record copied for a move keeps its group memberships (links of kind 0x40000), wherever
+// its members live: the copy into another book links back to the members left in the first
+// one, and a member that lives in the copy's own book gets a plain link there.
+TEST_F(CrossBookLinkTest, ACopiedGroupKeepsItsMembersInEitherBook) {
+    const DWORD kMember = 0x40000;
+    BackRecord group = Rec(m_here, "Choir");
+    BackRecord ann = Rec(m_here, "Ann"), bob = Rec(m_there, "Bob");
+    BackRecord other = Rec(m_here, "Other");
+    ASSERT_TRUE(BackLinkCreate(group, ann, kMember, kMember));
+    ASSERT_TRUE(BackLinkCreate(group, bob, kMember, kMember));
+    ASSERT_TRUE(BackLinkCreate(group, other, 1, 1)) << "a plain link, which a copy does not take";
+    const struct {
+        const char* name;
+        BackTable* target;
+        int flags;
+        Titles copyLinks;
+    } cases[] = {
+        {"into the other book", &m_there, 0x40001, {"Ann", "Bob"}},
+        {"within its book", &m_here, 0x40001, {"Ann", "Bob"}},
+        {"without memberships", &m_there, 1, {}},
+    };
+    for (const auto& c : cases) {
+        BackRecord copy = BackRecCopy(*c.target, group, c.flags);
+        ASSERT_GT(copy, 0) << c.name;
+        m_records.push_back(copy);
+        ASSERT_TRUE(BackFieldSet(copy, 3, c.name, -1));
+        ASSERT_TRUE(BackRecWrite(copy, 1)) << c.name;
+        EXPECT_EQ(Scan(copy, (DWORD)-1), c.copyLinks) << c.name;
+        const bool linked = !c.copyLinks.empty();
+        for (BackRecord member : {ann, bob}) {
+            EXPECT_EQ(BackLinkExists(member, copy, kMember) != FALSE, linked) << c.name << ": seen from the member";
+            EXPECT_EQ(BackLinkExists(copy, member, kMember) != FALSE, linked) << c.name;
+        }
+    }
+    EXPECT_EQ(Scan(ann, kMember), Titles({"Choir", "into the other book", "within its book"}));
+    EXPECT_EQ(Scan(bob, kMember), Titles({"Choir", "into the other book", "within its book"}));
+    EXPECT_EQ(Scan(group, (DWORD)-1), Titles({"Ann", "Bob", "Other"})) << "the source keeps its own links";
+}
+
+// A member whose record went before the copy was stored leaves only that link out.
+TEST_F(CrossBookLinkTest, ACopiedGroupLeavesOutAMemberDeletedMeanwhile) {
+    const DWORD kMember = 0x40000;
+    BackRecord group = Rec(m_here, "Choir");
+    BackRecord ann = Rec(m_here, "Ann"), bob = Rec(m_here, "Bob");
+    ASSERT_TRUE(BackLinkCreate(group, ann, kMember, kMember));
+    ASSERT_TRUE(BackLinkCreate(group, bob, kMember, kMember));
+    BackRecord copy = BackRecCopy(m_there, group, 0x40001);
+    ASSERT_GT(copy, 0);
+    m_records.push_back(copy);
+    ASSERT_EQ(BackRecLock(ann), 1);
+    ASSERT_TRUE(BackRecDelete(ann));
+    ASSERT_TRUE(BackRecWrite(copy, 1));
+    EXPECT_EQ(Scan(copy, kMember), Titles({"Bob"}));
+    EXPECT_EQ(Scan(bob, kMember), Titles({"Choir", "Choir"}));
+}
+
+// A section of another book shown in this one is that book's table attached here: a group
+// moved into it keeps its members, which stay in this book, from both sides.
+TEST_F(CrossBookLinkTest, AGroupCopiedIntoAnotherBooksTableAttachedHereKeepsItsMembers) {
+    const DWORD kMember = 0x40000;
+    BackRecord group = Rec(m_here, "Choir");
+    BackRecord ann = Rec(m_here, "Ann"), bob = Rec(m_there, "Bob");
+    ASSERT_TRUE(BackLinkCreate(group, ann, kMember, kMember));
+    ASSERT_TRUE(BackLinkCreate(group, bob, kMember, kMember));
+    TestVf other(m_otherPath);
+    ASSERT_TRUE(BackTableAttach(m_file, other.get(), "Contacts"));
+    BackTable included = BackTableOpen(m_file, "Contacts");
+    ASSERT_GT(included, 0);
+    BackRecord copy = BackRecCopy(included, group, 0x40001);
+    ASSERT_GT(copy, 0);
+    m_records.push_back(copy);
+    ASSERT_TRUE(BackFieldSet(copy, 3, "Choir moved", -1));
+    ASSERT_TRUE(BackRecWrite(copy, 1));
+    EXPECT_EQ(Scan(copy, kMember), Titles({"Ann", "Bob"}));
+    EXPECT_EQ(Scan(ann, kMember), Titles({"Choir", "Choir moved"})) << "this book's member sees the moved group";
+    EXPECT_EQ(Scan(bob, kMember), Titles({"Choir", "Choir moved"})) << "and so does the other book's";
+    m_records.pop_back();
+    BackRecClose(copy, 0);
+    BackTableClose(included, 0);
+}
+
+}  // namespace

@@ -13,7 +13,9 @@
 //   calls: a Calls section added to the book, with 300 calls of 40 contacts, on its first spread
 //   list:  200 contacts in the Address section, shown as its column list (its view command, as a
 //          user chooses it), all on the list's one page
-//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls|list <book path>   then   TES_BOOK=<book path> ./tess run
+//   group: four contacts and a group of them saved by the group dialog (New Group on the selected
+//          cards, its name typed, OK), on the group's page
+//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls|list|group <book path>   then   TES_BOOK=<book path> ./tess run
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -31,6 +33,7 @@
 #include "render/settings.h"
 #include "schema.h"
 #include "sections/address/address.h"
+#include "sections/address/address_group_res.h"
 #include "sections/address/address_handlers.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
@@ -424,6 +427,70 @@ bool MakeList(HWND window, AppData* app) {
     return BookTurnTo(window, kTurnToPage, address, 0, 1) != 0;
 }
 
+BOOL CALLBACK FindGroupDialog(HWND window, LPARAM out) {
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && GetDlgItem(window, IDC_GROUP_MEMBERS) && GetDlgItem(window, IDC_GROUP_TYPED)) {
+        *(HWND*)out = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The people of the group and the group's name.
+const struct {
+    const char* first;
+    const char* last;
+} kChoir[] = {{"Ann", "Abbott"}, {"Ben", "Baker"}, {"Cora", "Chen"}, {"Dev", "Dalton"}};
+const char kChoirName[] = "Choir";
+
+bool MakeGroup(HWND window, AppData* app) {
+    SectionInstance* address = FirstOfType(app, ADDR_TABLE_TYPE);
+    AddrViewState* view = address ? AddrGetViewState(address) : nullptr;
+    char alphabet[64] = "";
+    if (!view || !ConvGetLetterAlphabet(app->BookFile, alphabet) || !BackFileBeginWrite(app->BookFile)) return false;
+    bool ok = true;
+    for (const auto& person : kChoir) {
+        BackRecord r = BackRecCreateEntry(address->sectionTable);
+        short selector = 0;
+        ok = ok && r > 0 && BackFieldSet(r, ADDR_F_LAST_NAME, person.last, -1) &&
+             BackFieldSet(r, ADDR_F_FIRST_NAME, person.first, -1) && BackFieldSet(r, ADDR_F_CURRENT_ADDRESS, &selector, 1) &&
+             ConvComputeAddressIndexFields(alphabet, r, 0) && BackRecWrite(r, 1);
+        if (r > 0) BackRecClose(r, 0);
+    }
+    BackFileEndWrite(app->BookFile, ok ? 1 : 0);
+    if (!ok) return false;
+    address->pageCount = -1;
+    AddrMarkTabListsStale(view);
+    if (!BookTurnTo(window, kTurnToPage, address, 0, 1)) return false;
+    Pump(200);
+    // The user's way: the people selected, New Group, the name typed and OK.
+    for (const auto& person : kChoir) {
+        BackRecord r = BackRecFind(address->sectionTable, ADDR_F_LAST_NAME, person.last, 1);
+        ok = ok && r > 0 && SelAddEntry(window, (uintptr_t)r, 0);
+        if (r > 0) BackRecClose(r, 0);
+    }
+    if (!ok) return false;
+    SendMessageA(window, WM_COMMAND, ADDR_CMD_NEW_GROUP, 0);
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindGroupDialog, (LPARAM)&dialog);
+    if (!dialog) return false;
+    SetDlgItemTextA(dialog, IDC_GROUP_NAME, kChoirName);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GROUP_NAME, EN_CHANGE), (LPARAM)GetDlgItem(dialog, IDC_GROUP_NAME));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+    Pump(200);
+    if (IsWindow(dialog)) return false;
+    SelClear(window, nullptr);
+    BackRecord group = BackRecFind(address->sectionTable, ADDR_F_LAST_NAME, kChoirName, 1);
+    if (group <= 0) return false;
+    ok = AddrIsGroup(group) != FALSE;
+    address->pageCount = -1;
+    AddrMarkTabListsStale(view);
+    const int page = ok ? AddrEntryPage(view, group) : -1;
+    BackRecClose(group, 0);
+    return page >= 0 && BookTurnTo(window, kTurnToPage, address, page, page % 2 == 0) != 0;
+}
+
 // When this program started: the alarm kind's alarm is timed from it, not from the end of
 // the making, which takes longer on a busy machine.
 TesDateTime g_started;
@@ -487,6 +554,7 @@ const struct {
     {"alarm", MakeAlarm},
     {"calls", MakeCalls},
     {"list", MakeList},
+    {"group", MakeGroup},
     {"day", MakeDay},
 };
 
@@ -515,7 +583,7 @@ int main(int argc, char** argv) {
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day|group <book path>\n");
         return 2;
     }
     HWND window = nullptr;
