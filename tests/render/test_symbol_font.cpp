@@ -95,14 +95,23 @@ TEST_F(SymbolFont, EachZodiacSignDrawsItsOwnSymbolNotItsLetter) {
     }
 }
 
-TEST_F(SymbolFont, TheTickBoxDrawsInk) {
+TEST_F(SymbolFont, TheTickBoxDrawsInkInTheFaceAsPrintingSpellsIt) {
     TesRenderWindow book;
-    HFONT symbols = (HFONT)BookGetStockObject(book.Hwnd(), kSymbolFont, 0);
     HFONT text = (HFONT)BookGetStockObject(book.Hwnd(), kTextFont, 0);
+    HFONT symbols = DrawCreateFontByFace(nullptr, "Wingdings", 13, 0, FALSE);
+    ASSERT_NE(symbols, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, symbols);
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc, sizeof face, face);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_EQ(lstrcmpiA(face, "WingDings"), 0) << face;
     const std::string box = InkOf(symbols, kTickBox);
     EXPECT_TRUE(HasInk(box));
     EXPECT_NE(box, InkOf(text, kTickBox));
     EXPECT_NE(box, InkOf(symbols, (BYTE)UtilGetZodiacSymbol(0)));
+    DeleteObject(symbols);
 }
 
 TEST_F(SymbolFont, TheOwnFontIsAddedOnlyWhereTheSystemHasNoneAndGoesWhenRemoved) {
