@@ -1,5 +1,6 @@
 // The shut-down: the keyboard hook, the open book, the main window, the libraries in reverse
-// of their start, the main resources, the cached strings and the error state, in this order.
+// of their start, the main resources, the cached strings, the program's own symbol font and
+// the error state, in this order.
 #include "startup_internal.h"
 
 #include "book_widget.h"
@@ -7,6 +8,7 @@
 #include "exchange.h"
 #include "pump_msgs.h"
 #include "rovuvo.h"
+#include "stock.h"
 #include "tsutil.h"
 
 namespace {
@@ -69,6 +71,8 @@ void AppShutdown(HINSTANCE program, HWND mainWindow) {
     AppReleaseMainResources(program);
     for (UINT id : kFreeOrder) AppFreeCachedString(id);
     AppStartupTrace("free cached strings");
+    AppStartupTrace("DrawRemoveSymbolFont");
+    DrawRemoveSymbolFont();
     AppStartupTrace("AppFreeOdbcLibraries");
     AppFreeOdbcLibraries();
     AppStartupTrace("UtilErrorTerm");

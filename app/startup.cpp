@@ -10,6 +10,7 @@
 #include "rovuvo.h"
 #include "startup_res.h"
 #include "startup_trace.h"
+#include "stock.h"
 #include "tesclass.h"
 #include "tsutil.h"
 #include "util_bitmap_size.h"
@@ -88,6 +89,8 @@ void UnwindStartup(int step, BOOL failed) {
         AppFreeCachedString(kCachedStringIds[s - 3]);
     }
     if (step >= 2) {
+        AppStartupTrace("DrawRemoveSymbolFont");
+        DrawRemoveSymbolFont();
         AppStartupTrace("AppFreeOdbcLibraries");
         AppFreeOdbcLibraries();
     }
@@ -190,6 +193,9 @@ int AppStartup(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show,
         g_App.StoreMode = AppStartupReadStoreMode();
         if (!AppInitApplication()) UtilRaiseError(1, "AppInitApplication");
         AppTraceMark("application keys, formats, accelerators");
+        // Before the first paint: the zodiac signs and ticked boxes are drawn in the symbol
+        // face. Without it they show as plain letters, so the start goes on either way.
+        DrawAddSymbolFont();
         step = 2;
 
         int size = 120;

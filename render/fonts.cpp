@@ -67,8 +67,9 @@ LOGFONTA* BookGetLogFont(void) { return &g_request; }
 void BookFillLogFont(const char* face) {
     memset(&g_request, 0, sizeof g_request);
     lstrcpynA(g_request.lfFaceName, face ? face : "", LF_FACESIZE);
-    g_request.lfCharSet = strcmp(g_request.lfFaceName, "WingDings") == 0 ? SYMBOL_CHARSET
-                                                                          : CharsetOfCodePage(UtilGetCodePage());
+    // Callers spell the face both ways ("WingDings", "Wingdings"); either is the symbol face.
+    g_request.lfCharSet = lstrcmpiA(g_request.lfFaceName, DRAW_SYMBOL_FACE) == 0 ? SYMBOL_CHARSET
+                                                                                 : CharsetOfCodePage(UtilGetCodePage());
 }
 
 DrawCreateFontProc DrawSetCreateFontHook(DrawCreateFontProc hook) {

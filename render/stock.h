@@ -47,3 +47,16 @@ typedef HFONT (*DrawCreateFontProc)(const LOGFONTA* request);
 DrawCreateFontProc DrawSetCreateFontHook(DrawCreateFontProc hook);
 // The minimum font size is read once per process; tests make it read again.
 void DrawForgetMinimumFontSize(void);
+
+// The symbol face the program draws zodiac signs and ticked boxes in, and the program's own
+// font of that face, kept beside the program for systems without one.
+#define DRAW_SYMBOL_FACE "WingDings"
+#define DRAW_SYMBOL_FONT_FILE "tesdings.ttf"
+// Whether the system lists a symbol-set face of that name.
+BOOL DrawHasSymbolFace(void);
+// Adds the program's own font for this process when the system has no such face; FALSE when
+// it was needed and could not be added. Undone by DrawRemoveSymbolFont.
+BOOL DrawAddSymbolFont(void);
+void DrawRemoveSymbolFont(void);
+// Whether the program's own font is the one in use.
+BOOL DrawAddedSymbolFont(void);

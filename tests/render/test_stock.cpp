@@ -210,8 +210,10 @@ TEST_F(StockFonts, AFontLeavingItsQualityOpenIsMadeWithTheSystemsSmoothingAndDra
 }
 
 TEST(StockFontRequest, CharacterSetFollowsTheFace) {
-    BookFillLogFont("WingDings");
-    EXPECT_EQ(BookGetLogFont()->lfCharSet, SYMBOL_CHARSET);
+    for (const char* face : {"WingDings", "Wingdings", "WINGDINGS"}) {
+        BookFillLogFont(face);
+        EXPECT_EQ(BookGetLogFont()->lfCharSet, SYMBOL_CHARSET) << face;
+    }
     BookFillLogFont("Arial");
     EXPECT_STREQ(BookGetLogFont()->lfFaceName, "Arial");
     const struct {

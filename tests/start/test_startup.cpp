@@ -17,11 +17,14 @@ namespace {
 using Trace = std::vector<std::string>;
 
 // What the start routine gives back, from the step reached down: the cached strings of
-// steps 3 to n in reverse, then the database libraries and the error state.
+// steps 3 to n in reverse, then the symbol font, the database libraries and the error state.
 Trace StartupUndo(const std::vector<int>& stringsFreed, bool odbc = true) {
     Trace t;
     for (int id : stringsFreed) t.push_back("free string " + std::to_string(id));
-    if (odbc) t.push_back("AppFreeOdbcLibraries");
+    if (odbc) {
+        t.push_back("DrawRemoveSymbolFont");
+        t.push_back("AppFreeOdbcLibraries");
+    }
     t.push_back("UtilErrorTerm");
     return t;
 }
@@ -144,7 +147,8 @@ TEST_F(StartupTest, StartsWithTheMenuAndShutsDownInOrderLeavingNothingBehind) {
     AppShutdown(GetModuleHandleA(nullptr), window);
     const Trace expected = {"UnhookWindowsHookEx", "UtilDetachMainWindow", "destroy main window", "UtilDialogTerm",
                             "BookWidgetContextTerm", "BackTerm", "UtilTerm", "AppReleaseMainResources",
-                            "free cached strings", "AppFreeOdbcLibraries", "UtilErrorTerm"};
+                            "free cached strings", "DrawRemoveSymbolFont", "AppFreeOdbcLibraries",
+                            "UtilErrorTerm"};
     EXPECT_EQ(StartTrace::s_actions, expected);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(g_App.HookList, nullptr);
