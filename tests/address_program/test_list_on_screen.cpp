@@ -527,3 +527,42 @@ TEST_F(AddressProgramTest, AnEmptySectionShowsItsEmptyListWhoseNewEntryRowTakesA
     ASSERT_EQ(list->report->DataRowCount(), 1);
     EXPECT_EQ(std::string(list->report->GetCellText(0, lastColumn).c_str()), "Adams");
 }
+
+// The list's rows follow the order picked on the sort button: by first name the contacts of a
+// letter come in their first names' order.
+TEST_F(AddressProgramTest, TheListsRowsFollowTheOrderPickedOnTheSortButton) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}, {"Allen", "Abe"}, {"Avery", "Al"}}));
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    AddrViewState* view = AddrGetViewState(section);
+    ASSERT_TRUE(view);
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_DEFAULT_LIST_VIEWS, 0, 0, nullptr, nullptr), PUMP_FAIL);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+    PumpPending();
+    ASSERT_EQ(view->options.viewMode, 5);
+    ASSERT_TRUE(TurnToEntry("Allen"));
+    auto lastNames = [&]() {
+        std::vector<std::string> names;
+        AddrListView* list = view->listView;
+        if (!list || !list->report) return names;
+        int column = -1;
+        for (size_t i = 0; i < list->display.size(); ++i)
+            if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) column = (int)i;
+        if (column < 0) return names;
+        for (int r = 0; r < list->report->DataRowCount(); ++r) names.push_back(list->report->GetCellText(r, column).c_str());
+        return names;
+    };
+    EXPECT_EQ(lastNames(), (std::vector<std::string>{"Adams", "Allen", "Avery"}));
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_SORT_FIRST + 1, 0);
+    PumpPending();
+    EXPECT_EQ(view->options.sortOrder, 1);
+    ASSERT_TRUE(TurnToEntry("Allen"));
+    EXPECT_EQ(lastNames(), (std::vector<std::string>{"Allen", "Avery", "Adams"})) << "by first name";
+    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_SORT_FIRST, 0);
+    PumpPending();
+    ASSERT_TRUE(TurnToEntry("Allen"));
+    EXPECT_EQ(lastNames(), (std::vector<std::string>{"Adams", "Allen", "Avery"})) << "by last name again";
+}
