@@ -24,7 +24,15 @@ function(tes_add_test area)
   set_target_properties(${target} PROPERTIES TES_TEST_CODE TRUE)
   target_link_libraries(${target} PRIVATE tes_test_support ${T_LIBS} gmock gtest)
   add_dependencies(${target} tes_runtime)
-  add_test(NAME ${area} COMMAND ${target} --gtest_color=no WORKING_DIRECTORY ${TES_BIN_DIR})
+  if(TES_WINE_LOADER)
+    # Each area on a display and in a Wine prefix of its own, so areas can run side by side.
+    add_test(NAME ${area}
+      COMMAND ${PROJECT_SOURCE_DIR}/tools/run-area ${CMAKE_BINARY_DIR}/wineprefix ${TES_WINE_LOADER}
+        $<TARGET_FILE:${target}> --gtest_color=no
+      WORKING_DIRECTORY ${TES_BIN_DIR})
+  else()
+    add_test(NAME ${area} COMMAND ${target} --gtest_color=no WORKING_DIRECTORY ${TES_BIN_DIR})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
