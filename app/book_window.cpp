@@ -11,6 +11,7 @@
 #include "section_class.h"
 #include "startup_trace.h"
 #include "book/book.h"
+#include "app/extensions/extensions.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"
 #include "entry/entry.h"
@@ -144,7 +145,7 @@ void AppStartupSteps(HWND window, AppData* data, WPARAM wParam, LPARAM lParam) {
     AppTraceMark("start: icon bar");
     AppRequire(BookBubbleHelpLoad(window), "BookBubbleHelpLoad");
     AppTraceMark("start: bubble help");
-    AppRequire(ExtLoadAll(window), "ExtLoadAll");
+    AppRequire(ExtLoadAll(window, data), "ExtLoadAll");
     AppTraceMark("start: extensions");
     data->ServicesAttached = TRUE;
     // The rebuild's outcome does not decide the start-up.

@@ -26,9 +26,6 @@ BOOL AppWriteSettingInt(HWND window, const char* key, const char* name, int valu
 // Transient WM_TIMER handler of the rich-edit preload timer 107.
 int AppRichEditPreload(PumpMsg* msg, uintptr_t* data);
 
-// Extension libraries listed under "Software\Kelva\Tessarine\Extension"; 0 fails the start-up.
-int ExtLoadAll(HWND window);
-
 // Store calls the shell needs that this store library may not offer yet; each
 // is looked up by name and behaves as the standalone store when missing.
 BOOL AppStoreHasAddressSection(void);

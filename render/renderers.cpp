@@ -26,6 +26,9 @@ RenderFontSelection::RenderFontSelection(HWND window, HDC dc, const ElementTempl
         font = m_strike;
     } else {
         font = BookGetStockObject(window, row->font, 0);
+        // Already there (a page measuring hundreds of elements in one font): selecting a
+        // font again costs the driver as much as selecting another.
+        if (font && GetCurrentObject(dc, OBJ_FONT) == font) return;
     }
     m_old = font ? SelectObject(dc, font) : nullptr;
     if (!m_old || m_old == HGDI_ERROR) {

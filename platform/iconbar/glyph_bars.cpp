@@ -197,6 +197,7 @@ std::string GlyphFormatMacroTable(const std::vector<GlyphBar>& bars) {
         "# context 1 while a Notepad page is edited. Images count into the button strip.\n";
     for (const GlyphBar& b : bars)
         for (const GlyphButton& button : b.buttons) {
+            if (button.picture) continue;  // an extension's, added again when it loads
             char numbers[64];
             snprintf(numbers, sizeof numbers, "%d\t", b.context);
             out += numbers + FieldText(b.name);

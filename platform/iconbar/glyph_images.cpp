@@ -44,6 +44,17 @@ void GlyphFreeImages(GlyphControl* c) {
 
 void GlyphDrawImage(const GlyphControl* c, HDC dc, const GlyphButton& button, RECT cell) {
     int px = GlyphButtonPixels(c);
+    if (button.picture) {
+        // An extension's own picture, fitted to the button whatever size it was drawn at.
+        BITMAP info = {};
+        GetObjectA(button.picture, sizeof info, &info);
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(source, button.picture);
+        TransparentBlt(dc, cell.left, cell.top, px, px, source, 0, 0, info.bmWidth, info.bmHeight, kStripKey);
+        SelectObject(source, old);
+        DeleteDC(source);
+        return;
+    }
     if (c->strip && button.image >= 0 && button.image < c->stripCells) {
         HDC source = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(source, c->strip);

@@ -14,6 +14,8 @@ struct GlyphButton {
     std::string tip;
     bool toggle = false;
     bool pressed = false;
+    // An extension's button: its own picture (the control's), kept out of the macro table.
+    HBITMAP picture = nullptr;
 };
 
 struct GlyphBar {
@@ -54,6 +56,11 @@ struct GlyphControl {
     HBITMAP strip = nullptr; // the buttons' pictures, one square cell each
     int stripCells = 0;
     GlyphTipState tip;
+    // Extension buttons: the one being added (1089, 1062, then 1055 places it) and every
+    // picture they brought, freed with the control.
+    GlyphButton pendingExtension;
+    bool extensionPending = false;
+    std::vector<HBITMAP> extensionPictures;
     // Every button the table offered, for the customise dialog to add back.
     std::vector<GlyphButton> catalogue;
     // A bar being dragged by its grip: where it was grabbed, the frame last drawn.
@@ -88,6 +95,11 @@ int GlyphButtonPixels(const GlyphControl* c);
 bool GlyphLoadImages(GlyphControl* c, const char* path);
 void GlyphFreeImages(GlyphControl* c);
 void GlyphDrawImage(const GlyphControl* c, HDC dc, const GlyphButton& button, RECT cell);
+// Extension buttons (messages 1089, 1062, 1055); each answers nonzero when done.
+LRESULT GlyphAddExtensionButton(GlyphControl* c, UINT bitmapId, const GlyphExtensionButton* request);
+LRESULT GlyphSetExtensionTip(GlyphControl* c, const char* tip);
+LRESULT GlyphPlaceExtensionButton(GlyphControl* c, DWORD barId, int position);
+void GlyphFreeExtensionPictures(GlyphControl* c);
 GlyphBar* GlyphBarOfWindow(GlyphControl* c, HWND window);
 int GlyphButtonAt(GlyphControl* c, const GlyphBar& bar, int x, int y); // -1: none
 // Tips: the bars' window procedure hands every message over first.

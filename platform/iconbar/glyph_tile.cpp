@@ -82,6 +82,9 @@ LRESULT ControlMessage(GlyphControl* c, UINT message, WPARAM wp, LPARAM lp) {
     case 1038: return c->lastCommand;
     case 1059: return 0; // no separate configuration program
     case 1031: return GlyphLoadImages(c, (const char*)lp);
+    case GLYPH_ADD_EXTENSION_BUTTON: return GlyphAddExtensionButton(c, (UINT)wp, (const GlyphExtensionButton*)lp);
+    case GLYPH_EXTENSION_BUTTON_TIP: return GlyphSetExtensionTip(c, (const char*)lp);
+    case GLYPH_PLACE_EXTENSION_BUTTON: return GlyphPlaceExtensionButton(c, (DWORD)wp, (int)lp);
     case 1057:
         if (!bar || !lp) return 0;
         bar->floating = *(const RECT*)lp;
@@ -104,6 +107,7 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
             for (GlyphBar& b : c->bars)
                 if (b.window && IsWindow(b.window)) DestroyWindow(b.window);
             GlyphFreeImages(c);
+            GlyphFreeExtensionPictures(c);
             GlyphTipsEnd(c);
             if (c->drag.frameWindow && IsWindow(c->drag.frameWindow)) DestroyWindow(c->drag.frameWindow);
             delete c;

@@ -40,6 +40,17 @@ BOOL AnnMoveEntryToMonth(BackRecord record, const struct PumpObjectAttributes* b
     return BackFieldSet(record, ANN_F_START, &date, 1);
 }
 
+int AnnOnMonthBlockCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+    // After the block's children: an anniversary double clicked opens itself, a scroll arrow
+    // takes its click, the month's name its own; what is left is the month's.
+    for (UINT message : {(UINT)WM_LBUTTONDBLCLK, (UINT)PUMP_MSG_BUTTON_CLICK})
+        if (!PumpAddObjectEvent(msg->window, object, PUMP_CHAIN_AFTER, PUMP_APPEND, message, AnnOnMonthDoubleClick)) {
+            if (!UtilIsErrorPending()) UtilRaiseError(5, "PumpAddObjectEvent");
+            return PUMP_FAIL;
+        }
+    return PUMP_CONTINUE;
+}
+
 int AnnOnMonthDoubleClick(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
     if (msg->result) return PUMP_CONTINUE;
     if (msg->message == PUMP_MSG_BUTTON_CLICK) return PUMP_HANDLED;

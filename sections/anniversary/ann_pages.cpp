@@ -4,6 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
+#include <vector>
+
 #include "ann_private.h"
 #include "app/app_data.h"
 #include "book/book.h"
@@ -142,21 +145,29 @@ BOOL PaintYearHeader(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribut
     return TRUE;
 }
 
+// Room for two digits, whatever the day: the subjects of a month line up.
+SIZE DayDigits(HWND window, HDC dc) {
+    DcSelect font(dc, BookGetStockObject(window, kEntryFont, 0));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, "00", 2, &size);
+    return size;
+}
+
 // The entry's day of the month before its subject.
 BOOL PaintDayNumber(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    if (attr->flags & ELEM_ATTR_MEASURE) {
+        const auto* state = StateOf(attr);
+        const SIZE size = state && state->dayDigits.cx > 0 ? state->dayDigits : DayDigits(window, dc);
+        attr->rect.right = attr->rect.left + size.cx;
+        attr->rect.bottom = attr->rect.top + size.cy;
+        return TRUE;
+    }
     BackRecord record = (BackRecord)attr->entry;
     const void* value = record ? BackFieldGet(record, ANN_F_START, nullptr) : nullptr;
     char text[8] = "";
     if (value) snprintf(text, sizeof text, "%d", ((const TesDateTime*)value)->day);
     DcSelect font(dc, BookGetStockObject(window, kEntryFont, 0));
     RECT r = attr->rect;
-    if (attr->flags & ELEM_ATTR_MEASURE) {
-        SIZE size{};
-        GetTextExtentPoint32A(dc, "00", 2, &size);
-        attr->rect.right = attr->rect.left + size.cx;
-        attr->rect.bottom = attr->rect.top + size.cy;
-        return TRUE;
-    }
     const int mode = SetBkMode(dc, TRANSPARENT);
     const COLORREF old = SetTextColor(dc, AnnTextColour(attr));
     DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT);
@@ -187,17 +198,19 @@ struct Row : ElementTemplate {
 };
 const Row kEnd(-1);
 const COLORREF kTransparentKey = 0x02FFFF00;
+const int kSpaceWidth = -20006;   // margins measured in the font's space
+const int kSpaceHeight = -20007;
 
 // An anniversary in its month: link marks at the right, the day, the marks, the subject, then
 // its category names and cost code; the options choose which of them show.
 const ElementTemplate kMonthEntry[] = {
     Row(0).Kind(19).Type(19).Id(0x80000181).Place(ELEM_PLACE_RIGHT).Font(185).Colour(kTransparentKey),
     Row(0).Kind(9).Type(19).Id(0x80000180).Place(ELEM_PLACE_RIGHT).Font(150).Colour(kTransparentKey),
-    Row(ANN_F_START).Kind(ELEM_KIND_PAINT).Font(kEntryFont).Paint(PaintDayNumber).Margins(0, -20006).Shown(),
-    Row(ANN_F_PRIVATE).Kind(0, 5).Font(127).Margins(0, -20006).Shown(),
-    Row(ANN_F_REMINDER).Kind(0, 5).Font(138).Margins(0, -20006).Shown(),
-    Row(ANN_F_REPEAT).Kind(0, 5).Font(139).Margins(0, -20006).Shown(),
-    Row(ANN_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Id(1).Paint(AnnPaintCategoryMark).Margins(0, -20006).Shown(),
+    Row(ANN_F_START).Kind(ELEM_KIND_PAINT).Font(kEntryFont).Paint(PaintDayNumber).Margins(0, kSpaceWidth).Shown(),
+    Row(ANN_F_PRIVATE).Kind(0, 5).Font(127).Margins(0, kSpaceWidth).Shown(),
+    Row(ANN_F_REMINDER).Kind(0, 5).Font(138).Margins(0, kSpaceWidth).Shown(),
+    Row(ANN_F_REPEAT).Kind(0, 5).Font(139).Margins(0, kSpaceWidth).Shown(),
+    Row(ANN_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Id(1).Paint(AnnPaintCategoryMark).Margins(0, kSpaceWidth).Shown(),
     Row(ANN_F_SUBJECT).Kind(0, 6).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
         .Flags(0x2002000).Font(kEntryFont).Text(0x850).Paint(AnnPaintText),
     Row(ANN_F_CATEGORIES).Kind(0, 0x406).At(100, 0).Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT)
@@ -208,7 +221,77 @@ const ElementTemplate kMonthEntry[] = {
     kEnd,
 };
 
+static_assert(sizeof kMonthEntry <= sizeof(((AnnSectionState*)nullptr)->monthRows), "the state holds the rows");
+
+// The entry rows and the day numbers' width in the book's fonts as they are now: measured once
+// for the page rather than for each of its hundreds of entries.
+bool MeasureMonthRows(HWND window, AnnSectionState* state) {
+    memcpy(state->monthRows, kMonthEntry, sizeof kMonthEntry);
+    for (ElementTemplate* row = state->monthRows; row->fieldId != -1; ++row) {
+        int* margins[] = {&row->marginLeft, &row->marginTop, &row->marginRight, &row->marginBottom};
+        for (int* margin : margins)
+            if (*margin == kSpaceWidth || *margin == kSpaceHeight)
+                *margin = RenderTemplateMeasure(window, nullptr, row, *margin);
+    }
+    HDC dc = PumpGetSharedDC(window);
+    if (!dc) {
+        UtilRaiseError(5, "GetDC");
+        return false;
+    }
+    state->dayDigits = DayDigits(window, dc);
+    PumpReleaseSharedDC(window);
+    return true;
+}
+
+// The entries' font stays in the measuring DC while a page is built: the subjects are measured
+// in it one after another, and each need not select it again.
+class EntryFontScope {
+public:
+    explicit EntryFontScope(HWND window) : m_window(window), m_dc(PumpGetSharedDC(window)) {
+        HGDIOBJ font = m_dc ? BookGetStockObject(window, kEntryFont, 0) : nullptr;
+        if (font) m_old = SelectObject(m_dc, font);
+        if (m_old == HGDI_ERROR) m_old = nullptr;
+    }
+    ~EntryFontScope() {
+        if (!m_dc) return;
+        if (m_old) SelectObject(m_dc, m_old);
+        PumpReleaseSharedDC(m_window);
+    }
+    EntryFontScope(const EntryFontScope&) = delete;
+    EntryFontScope& operator=(const EntryFontScope&) = delete;
+
+private:
+    HWND m_window;
+    HDC m_dc;
+    HGDIOBJ m_old = nullptr;
+};
+
 // ---- Building a page
+
+// A month's anniversaries, asked of the store once for both tries of its area; each record is
+// held once here, and each entry object made of it holds a reference of its own.
+struct MonthRecords {
+    std::vector<BackRecord> records;
+    bool refused = false;  // memory for one more was refused
+    MonthRecords() = default;
+    MonthRecords(const MonthRecords&) = delete;
+    MonthRecords& operator=(const MonthRecords&) = delete;
+    ~MonthRecords() {
+        for (BackRecord r : records) BackRecClose(r, 0);
+    }
+};
+
+// Raises nothing itself: the walk must end first, to give back its list.
+int KeepMonthRecord(void* user, BackRecord record, int) {
+    auto* month = static_cast<MonthRecords*>(user);
+    try {
+        month->records.push_back(record);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        month->refused = true;
+        return -1;  // the walk gives the record back
+    }
+}
 
 struct MonthFill {
     HWND window;
@@ -222,8 +305,8 @@ struct MonthFill {
     bool overflowed;
 };
 
-int AddMonthEntry(void* user, BackRecord record, int) {
-    auto* fill = (MonthFill*)user;
+// One entry object under the last; false when it could not be made or the first try is full.
+bool AddMonthEntry(MonthFill* fill, BackRecord record) {
     struct PumpObjectAttributes a = {};
     a.type = ANN_CLASS_ENTRY;
     a.flags = 0x2600000;
@@ -232,27 +315,32 @@ int AddMonthEntry(void* user, BackRecord record, int) {
     a.keyData = (uintptr_t)fill->section;
     a.selectionValue = (uintptr_t)fill->section;
     a.kindData[2] = (uintptr_t)fill->state;
-    a.kindWord = (uintptr_t)kMonthEntry;
-    PumpObject* entry = PumpAppendChildObject(fill->window, fill->parent, &a, nullptr, BookPaintFocusFrame);
+    a.kindWord = (uintptr_t)fill->state->monthRows;
+    BackRecAddRef(record);
+    PumpObject* entry = nullptr;
+    try {
+        entry = PumpAppendChildObject(fill->window, fill->parent, &a, nullptr, BookPaintFocusFrame);
+    } catch (CTesException*) {
+        BackRecClose(record, 0);
+        throw;
+    }
     if (!entry) {
-        // A refused row is given back by the walk.
+        BackRecClose(record, 0);
         fill->failed = true;
-        return -1;
+        return false;
     }
     fill->y = entry->attributes->rect.bottom;
     if (fill->limit && fill->y > fill->limit) {
-        // The entry keeps its record; the walk gives back the reference it stops with.
-        BackRecAddRef(record);
         fill->overflowed = true;
-        return -1;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 // The month's entries stacked in a content object from the area's top; the content is as
 // tall as they are.
 PumpObject* FillContent(HWND window, PumpObject* area, SectionInstance* section, AnnSectionState* state,
-                        const TesDateTime& month, LONG right, LONG limit, bool* overflowed) {
+                        const MonthRecords& month, LONG right, LONG limit, bool* overflowed) {
     struct PumpObjectAttributes c = *area->attributes;
     c.type = ANN_CLASS_CONTENT;
     c.id = 0;
@@ -262,9 +350,10 @@ PumpObject* FillContent(HWND window, PumpObject* area, SectionInstance* section,
     PumpObject* content = PumpAppendChildObject(window, area, &c, nullptr, nullptr);
     if (!content) return nullptr;
     MonthFill fill{window, section, state, content, content->attributes->rect, c.rect.top, limit, false, false};
-    const int walked = AnnWalkMonth(section->sectionTable, month.year, month.month, &fill, AddMonthEntry);
+    for (BackRecord record : month.records)
+        if (!AddMonthEntry(&fill, record)) break;
     if (overflowed) *overflowed = fill.overflowed;
-    if ((!walked && !fill.overflowed) || fill.failed) {
+    if (fill.failed) {
         PumpRemoveObject(window, content);
         return nullptr;
     }
@@ -283,8 +372,13 @@ bool BuildMonthArea(HWND window, PumpObject* block, SectionInstance* section, An
     a.rect = rect;
     PumpObject* area = PumpAppendChildObject(window, block, &a, nullptr, nullptr);
     if (!area) return false;
+    MonthRecords records;
+    if (!AnnWalkMonth(section->sectionTable, month.year, month.month, &records, KeepMonthRecord)) {
+        if (records.refused) UtilRaiseError(3, (unsigned)((records.records.size() + 1) * sizeof(BackRecord)));
+        return false;
+    }
     bool overflowed = false;
-    PumpObject* content = FillContent(window, area, section, state, month, rect.right - 2, rect.bottom, &overflowed);
+    PumpObject* content = FillContent(window, area, section, state, records, rect.right - 2, rect.bottom, &overflowed);
     if (!content) return false;
     if (!overflowed) return true;
     // Too many for the month: the entries go again, beside the arrows.
@@ -299,7 +393,7 @@ bool BuildMonthArea(HWND window, PumpObject* block, SectionInstance* section, An
     PumpObject* scroller = PumpAppendChildObject(window, area, &arrows, nullptr, nullptr);
     if (!scroller) return false;
     auto* scroll = (ScrollState*)scroller->attributes->kindData[2];
-    content = FillContent(window, area, section, state, month, scroller->attributes->rect.left, 0, nullptr);
+    content = FillContent(window, area, section, state, records, scroller->attributes->rect.left, 0, nullptr);
     if (!content || !scroll) return false;
     const RECT& list = content->attributes->rect;
     const TEXTMETRICA* tm = BookGetFontMetrics(window, kEntryFont);
@@ -341,6 +435,9 @@ bool BuildBlock(HWND window, PumpObject* area, SectionInstance* section, AnnSect
     UtilFormatDate(&month, nullptr, text, UTIL_DATE_SHORT, sizeof text);
     PumpObject* header = PumpAppendChildObject(window, block, &h, PaintMonthHeader, PaintHeaderFocus);
     if (!header) return false;
+    // Ahead of the element's own double click, which would open the entry it has none of.
+    if (!PumpAddObjectEvent(window, header, PUMP_CHAIN_BEFORE, PUMP_FRONT, WM_LBUTTONDBLCLK, AnnOnHeaderDoubleClick))
+        return false;
     PumpProperty* key = PumpAddProperty(window, (uintptr_t)section, text);
     if (!key) return false;
     header->attributes->key = key;
@@ -375,6 +472,8 @@ int AnnBuildPage(HWND window, PumpObject* area, SectionInstance* section, int pa
             PumpSetObjectPaint(window, strip, PaintYearHeader);
         }
     }
+    if (!MeasureMonthRows(window, state)) return 0;
+    EntryFontScope entryFont(window);
     if (!BackTableBeginRead(section->sectionTable)) return 0;
     struct EndRead {
         BackTable t;

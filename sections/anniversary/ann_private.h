@@ -9,6 +9,7 @@
 
 #include "anniversary.h"
 #include "pump.h"
+#include "render/element_template.h"
 
 struct SectionInstance;
 struct PageBuildRequest;
@@ -47,6 +48,9 @@ enum : DWORD {
     ANN_LAYOUT_TURN_TO_STORED = 0x100,
 };
 
+// Rows of an entry in a month, with the end row.
+enum { ANN_MONTH_ENTRY_ROWS = 11 };
+
 // One entry of a day in the show-through cache; the node holds its own record reference.
 struct AnnDayNode {
     AnnDayNode* prev;
@@ -76,6 +80,10 @@ struct AnnSectionState {
     AnnDayNode** dayLists;
     int spare;
     SectionInstance* owner;
+    // A date view page's entries are made from these rows, their margins in the font's space
+    // measured once a page; the day numbers' width likewise.
+    ElementTemplate monthRows[ANN_MONTH_ENTRY_ROWS];
+    SIZE dayDigits;
 };
 
 // The state of an Anniversary instance, or none for another kind.
@@ -112,8 +120,8 @@ int AnnWalkDate(AnnDateWalker* walker);
 // Releases the walker's held record.
 void AnnWalkerRelease(AnnDateWalker* walker);
 // The month's entries in the order the month walk gives them (yearly before one-off on a
-// day); each record is handed to the row callback. Walks by range in the groupware-hosted
-// store mode, by days otherwise.
+// day); each record is handed to the row callback. One range of the key index in either store
+// mode; the walk by days is the same list a date at a time.
 int AnnWalkMonth(BackTable table, int year, int month, void* user, AnnWalkRow row);
 int AnnWalkMonthByRange(BackTable table, int year, int month, void* user, AnnWalkRow row);
 int AnnWalkMonthByDays(BackTable table, int year, int month, void* user, AnnWalkRow row);
@@ -234,6 +242,8 @@ BOOL AnnBlockDate(const struct PumpObjectAttributes* block, TesDateTime* out);
 // Moves the entry's date into the block's month, its day stepped back to the month's last
 // when the month is shorter; nothing changes on page 0.
 BOOL AnnMoveEntryToMonth(BackRecord record, const struct PumpObjectAttributes* block);
+// A month block's creation: its double click and click handlers go after its children's.
+int AnnOnMonthBlockCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // 515 and 13709 on a month block: a new entry dated in its month, in the entry dialog.
 int AnnOnMonthDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // 13651 on a month block: the block takes the selected entries in a book that may be written.

@@ -56,7 +56,10 @@ struct ObjectRow {
     PumpObjectHandlerProc handler;
 };
 
-// An entry of a month is built from its template and gives its record back when it goes.
+// An entry of a month is built from its template and gives its record back when it goes. A
+// month's name answers the book's point queries (what lies here, is it a button, the click)
+// itself and ends them, or the page under it would answer last; a month block takes only the
+// double clicks and clicks nothing over it took (see its creation).
 static const BaseRow kBaseClasses[] = {
     {ANN_CLASS_HEADER, 14},
     {ANN_CLASS_ENTRY, 13},
@@ -66,10 +69,11 @@ static const BaseRow kBaseClasses[] = {
 static const ObjectRow kObjectClasses[] = {
     {ANN_CLASS_ENTRY, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
     {ANN_CLASS_ENTRY, PUMP_APPEND, WM_LBUTTONDBLCLK, BookOpenEntryOnDoubleClick},
-    {ANN_CLASS_BLOCK, PUMP_APPEND, WM_LBUTTONDBLCLK, AnnOnMonthDoubleClick},
-    {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_BUTTON_CLICK, AnnOnMonthDoubleClick},
-    {ANN_CLASS_HEADER, PUMP_FRONT, WM_LBUTTONDBLCLK, AnnOnHeaderDoubleClick},
+    {ANN_CLASS_BLOCK, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, AnnOnMonthBlockCreated},
     {ANN_CLASS_HEADER, PUMP_APPEND, PUMP_MSG_NAVIGATE, AnnOnNavigate},
+    {ANN_CLASS_HEADER, PUMP_FRONT, PUMP_MSG_ENTRY_AT_POINT, BookButtonAnswerHit},
+    {ANN_CLASS_HEADER, PUMP_FRONT, PUMP_MSG_BUTTON_QUERY, BookButtonAnswerHit},
+    {ANN_CLASS_HEADER, PUMP_FRONT, PUMP_MSG_BUTTON_CLICK, BookButtonAnswerHit},
     {ANN_CLASS_ENTRY, PUMP_APPEND, PUMP_MSG_NAVIGATE, AnnOnNavigate},
     {ANN_CLASS_LIST_ITEM, PUMP_APPEND, PUMP_MSG_NAVIGATE, AnnOnNavigate},
     {ANN_CLASS_LIST_HEADING, PUMP_APPEND, PUMP_MSG_NAVIGATE, AnnOnNavigate},

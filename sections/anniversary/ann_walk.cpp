@@ -1,10 +1,9 @@
 // The walk of one date's anniversaries through the key index: the yearly entries of that
 // month and day entered in that year or before, then the one-off entries of that very date;
-// and a month's entries, walked day by day or, in the groupware-hosted store, by one range.
+// and a month's entries, walked by one range of the index, or day by day.
 #include <string.h>
 
 #include "ann_private.h"
-#include "sections/sect_private.h"
 
 namespace {
 
@@ -177,7 +176,8 @@ int AnnWalkMonthByRange(BackTable table, int year, int month, void* user, AnnWal
     return result;
 }
 
+// One query for the month in the local store too: a walk by days asks the index several
+// times a day with entries, which a page of three or six full months cannot afford.
 int AnnWalkMonth(BackTable table, int year, int month, void* user, AnnWalkRow row) {
-    return sect::Hosted() ? AnnWalkMonthByRange(table, year, month, user, row)
-                          : AnnWalkMonthByDays(table, year, month, user, row);
+    return AnnWalkMonthByRange(table, year, month, user, row);
 }

@@ -392,15 +392,16 @@ INT_PTR CallPaintHeading(HWND window, HDC dc, PumpObject* object, struct PumpObj
 // the item holds a reference on the call. None when it cannot be made.
 PumpObject* CallCreateItemObject(HWND window, PumpObject* list, SectionInstance* section, BackRecord call,
                                  long position, int y, BOOL headingShown, DWORD flags);
-// Lays out the section's pages on the right page's list up to lastWanted (-1 all); the page
-// count as CallPaginate answers it.
-int CallCountPages(HWND window, SectionInstance* section, int lastWanted);
+// Lays out the section's pages on the list given (none: the right page's) up to lastWanted
+// (-1 all); the page count as CallPaginate answers it.
+int CallCountPages(HWND window, SectionInstance* section, int lastWanted, PumpObject* on = nullptr);
 // The count the book is told while calls remain past the pages laid out: the pages so far
 // (even) and one spread more, so that turning on reaches the calls after them.
 int CallPagesSoFar(const CallViewState* state);
-// Before a page past those laid out is built: lays the calls out through its spread and
-// tells the book the count, the real one once the calls end. FALSE on failure.
-BOOL CallExtendPages(HWND window, SectionInstance* section, int page);
+// Before a page is filled on the list: lays the calls out through its spread when they are
+// not laid out that far or were laid out on a list of another height, and tells the book the
+// count, the real one once the calls end. FALSE on failure.
+BOOL CallExtendPages(HWND window, SectionInstance* section, int page, PumpObject* list);
 // The page's calls as items under the list, from its entry in the page table. A call gone
 // from the index drops the table and has the book show the section again.
 BOOL CallFillPage(HWND window, PumpObject* list, SectionInstance* section, int page);

@@ -113,7 +113,7 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
             return PUMP_FAIL;
         PumpObject* list = PumpGetObjectFromID(window, listId);
         if (!list) return PUMP_FAIL;
-        if (!CallExtendPages(window, section, request->page)) return PUMP_FAIL;
+        if (!CallExtendPages(window, section, request->page, list)) return PUMP_FAIL;
         if (!CallFillPage(window, list, section, request->page)) return PUMP_FAIL;
         (right ? state->rightPage : state->leftPage) = request->page;
         if (!PumpAddTransientEventEvent(window, done, PUMP_APPEND, words, SideDone, nullptr, done)) return PUMP_FAIL;
@@ -197,9 +197,9 @@ PumpObject* CallCreateItemObject(HWND window, PumpObject* list, SectionInstance*
     return item;
 }
 
-int CallCountPages(HWND window, SectionInstance* section, int lastWanted) {
+int CallCountPages(HWND window, SectionInstance* section, int lastWanted, PumpObject* on) {
     CallViewState* state = CallGetState(section);
-    PumpObject* list = PumpGetObjectFromID(window, kRightList);
+    PumpObject* list = on ? on : PumpGetObjectFromID(window, kRightList);
     if (!state || !list) return 0;
     const RECT rect = PumpObjectAttributes(list)->rect;
     MeasureContext context = {window, section, list};
@@ -265,12 +265,13 @@ int CallPagesSoFar(const CallViewState* state) {
     return laid + 2;
 }
 
-BOOL CallExtendPages(HWND window, SectionInstance* section, int page) {
+BOOL CallExtendPages(HWND window, SectionInstance* section, int page, PumpObject* list) {
     CallViewState* state = CallGetState(section);
-    PumpObject* list = PumpGetObjectFromID(window, kRightList);
     if (!state || !list) return TRUE;
-    // The count the book asked for while turning may have measured the list before the
-    // page's bars took their room: pages of another height are laid out again.
+    // The count the book asked for while turning may have measured a list before its page's
+    // bar took its room (the left bar comes before the right one): pages of another height
+    // are laid out again on the list that shows them, or a call would end one page and open
+    // the next.
     const RECT rect = PumpObjectAttributes(list)->rect;
     const bool stale = state->computedPages > 0 && state->layoutHeight != rect.bottom - rect.top;
     if (!stale) {
@@ -278,7 +279,7 @@ BOOL CallExtendPages(HWND window, SectionInstance* section, int page) {
         // The pages are counted to their end already when the count is no guess.
         if (section->pageCount != CallPagesSoFar(state)) return TRUE;
     }
-    const int count = CallCountPages(window, section, page % 2 ? page + 1 : page);
+    const int count = CallCountPages(window, section, page % 2 ? page + 1 : page, list);
     if (count == 0) return FALSE;
     section->pageCount = count == -1 ? CallPagesSoFar(state) : count;
     return TRUE;

@@ -1,7 +1,7 @@
 // The walk of a date's anniversaries and the rows they make in other sections' day lists, on a
 // real book: yearly entries from their first year on, one-off ones on their date only, yearly
-// before one-off, 29 February in other years, ranges over the year's end, the range walk of
-// the groupware-hosted store against the day walk, and rows made from the cache or the walk.
+// before one-off, 29 February in other years, ranges over the year's end, the month's range walk
+// in either store mode against the day walk, and rows made from the cache or the walk.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -170,17 +170,22 @@ TEST_F(AnnWalkTest, ARowCallbackThatRefusesStopsTheWalk) {
     EXPECT_EQ(seen.subjects, V({"July older"})) << "what was taken before the refusal stays taken";
 }
 
-TEST_F(AnnWalkTest, TheHostedRangeWalkListsWhatTheDayWalkListsInEveryMonthOf2000) {
+TEST_F(AnnWalkTest, TheRangeWalkListsWhatTheDayWalkListsInEveryMonthOf2000InEitherStoreMode) {
     for (int month = 1; month <= 12; ++month) {
-        Seen byDays, byRange, chosen;
+        Seen byDays, byRange, hostedMonth, localMonth;
         ASSERT_EQ(AnnWalkMonthByDays(m_section->sectionTable, 2000, month, &byDays, Collect), 1) << month;
         ASSERT_EQ(AnnWalkMonthByRange(m_section->sectionTable, 2000, month, &byRange, Collect), 1) << month;
         EXPECT_EQ(byRange.subjects, byDays.subjects) << month;
         {
             HostedMode hosted(1);
-            ASSERT_EQ(AnnWalkMonth(m_section->sectionTable, 2000, month, &chosen, Collect), 1) << month;
+            ASSERT_EQ(AnnWalkMonth(m_section->sectionTable, 2000, month, &hostedMonth, Collect), 1) << month;
         }
-        EXPECT_EQ(chosen.subjects, byDays.subjects) << month;
+        {
+            HostedMode local(0);
+            ASSERT_EQ(AnnWalkMonth(m_section->sectionTable, 2000, month, &localMonth, Collect), 1) << month;
+        }
+        EXPECT_EQ(hostedMonth.subjects, byDays.subjects) << month;
+        EXPECT_EQ(localMonth.subjects, byDays.subjects) << month;
     }
     Seen december;
     ASSERT_EQ(AnnWalkMonthByDays(m_section->sectionTable, 2000, 12, &december, Collect), 1);

@@ -14,6 +14,7 @@
 #include "app_res.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
+#include "book/page_elements.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "clock.h"
@@ -1330,6 +1331,137 @@ TEST_F(AnnInProgram, TheOptionsChooseWhichPartsOfAnAnniversaryShowInItsMonthAndI
     EXPECT_GT(all, 2 * one) << "the whole subject takes several lines";
     state->displayFlags = ANN_DEFAULT_DISPLAY | 2;
     EXPECT_EQ(subjectHeight(), 2 * one) << "two lines at most";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+namespace {
+
+// A click as the mouse posts it: down and up at one point.
+void ClickAt(HWND window, POINT p) {
+    PointTo(window, p);
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    PostMessageA(window, WM_MOUSEMOVE, 0, at);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(window, WM_LBUTTONUP, 0, at);
+    PumpPending();
+}
+
+// What the objects under a point answer to one of the book's point queries.
+PumpObject* AnswerAt(HWND window, UINT message, POINT p) {
+    PumpMsg answer = PumpMsg();
+    if (!PumpRaiseEventEvent(window, message, 0, 0, &p, &answer)) return (PumpObject*)-1;
+    return (PumpObject*)answer.result;
+}
+
+POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+}  // namespace
+
+// The month's name answers the point queries itself: whether a button is there, what object a
+// double click lands on, and the click; the page under it does not take them over.
+TEST_F(AnnInProgram, AMonthsNameAnswersThePointQueriesOverThePage) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Queries.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Early", TesAt(1990, 7, 2), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));
+    PumpPending();
+    for (UINT side : {kLeftArea, kRightArea}) {
+        SCOPED_TRACE(side == kLeftArea ? "left page" : "right page");
+        PumpObject* area = PumpGetObjectFromID(m_window, side);
+        std::vector<PumpObject*> blocks = ChildrenOfType(area, ANN_CLASS_BLOCK);
+        ASSERT_EQ(blocks.size(), 3u);
+        for (PumpObject* block : blocks) {
+            PumpObject* header = ChildrenOfType(block, ANN_CLASS_HEADER).at(0);
+            const RECT r = header->attributes->rect;
+            for (POINT at : {Middle(r), POINT{r.left + 3, r.top + 1}, POINT{r.right - 3, r.bottom - 1}}) {
+                const struct {
+                    UINT message;
+                    const char* what;
+                } queries[] = {
+                    {PUMP_MSG_ENTRY_AT_POINT, "object at the point"},
+                    {PUMP_MSG_BUTTON_QUERY, "button at the point"},
+                    {PUMP_MSG_BUTTON_CLICK, "click at the point"},
+                };
+                for (const auto& q : queries)
+                    EXPECT_EQ(AnswerAt(m_window, q.message, at), header)
+                        << q.what << " at (" << at.x << ", " << at.y << ") in block " << block->attributes->id;
+            }
+        }
+        // Below the names no month's name answers.
+        const RECT b = blocks[1]->attributes->rect;
+        PumpObject* below = AnswerAt(m_window, PUMP_MSG_BUTTON_QUERY, POINT{(b.left + b.right) / 2, b.bottom - 4});
+        ASSERT_NE(below, (PumpObject*)-1);
+        EXPECT_TRUE(below && below->attributes->type != ANN_CLASS_HEADER) << "a month's empty area is not its name's";
+    }
+    // The name still takes the focus on a click, and opens nothing.
+    PumpObject* header =
+        ChildrenOfType(ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK).at(1),
+                       ANN_CLASS_HEADER)
+            .at(0);
+    ClickAt(m_window, Middle(header->attributes->rect));
+    EXPECT_EQ(Focused(m_window), header);
+    EXPECT_FALSE(EntryDialog());
+    CloseEntryDialog();
+    // A double click on it opens a new anniversary on the month's first day.
+    DoubleClickAt(m_window, Middle(header->attributes->rect));
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog) << "a double click on a month's name opens the dialog";
+    TesDateTime shown{};
+    SendMessageA(DateOf(dialog), UTIL_DATE_GET, 0, (LPARAM)&shown);
+    EXPECT_EQ(Stamp(shown).substr(0, 10), "2001-08-01") << "the second month of the page";
+    char subject[64] = "x";
+    GetDlgItemTextA(dialog, 102, subject, sizeof subject);
+    EXPECT_STREQ(subject, "") << "a new anniversary";
+    CloseEntryDialog();
+    EXPECT_FALSE(EntryDialog()) << "one dialog only";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// What lies over a month takes the mouse first: a double click on an anniversary opens it, and
+// a click on a full month's lower arrow scrolls its entries.
+TEST_F(AnnInProgram, ADoubleClickOnAnAnniversaryOpensItAndAClickOnAFullMonthsArrowScrollsIt) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Over.TS6"));
+    ASSERT_TRUE(ann);
+    for (int day = 1; day <= 28; ++day) Add(ann, "Day", TesAt(2001, 1, day), false);
+    Add(ann, "Early", TesAt(1990, 3, 2), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+
+    std::vector<PumpObject*> march = EntriesOf(blocks[2]);
+    ASSERT_EQ(march.size(), 1u);
+    DoubleClickAt(m_window, Middle(march[0]->attributes->rect));
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog) << "a double click on an anniversary opens it";
+    char subject[64] = "";
+    GetDlgItemTextA(dialog, 102, subject, sizeof subject);
+    EXPECT_STREQ(subject, "Early") << "the anniversary clicked, not a new one";
+    CloseEntryDialog();
+
+    std::vector<PumpObject*> january = EntriesOf(blocks[0]);
+    ASSERT_FALSE(january.empty());
+    std::vector<PumpObject*> areas = ChildrenOfType(blocks[0], ANN_CLASS_SCROLL_AREA);
+    ASSERT_EQ(areas.size(), 1u);
+    std::vector<PumpObject*> scrollers = ChildrenOfType(areas[0], BOOK_CLASS_SCROLLER);
+    ASSERT_EQ(scrollers.size(), 1u);
+    PumpObject* lower = nullptr;
+    for (PumpObject* c = scrollers[0]->firstChild; c; c = c->next)
+        if (!lower || c->attributes->rect.top > lower->attributes->rect.top) lower = c;
+    ASSERT_TRUE(lower);
+    const LONG before = january[0]->attributes->rect.top;
+    ClickAt(m_window, Middle(lower->attributes->rect));
+    EXPECT_LT(january[0]->attributes->rect.top, before) << "the month's entries moved up";
+    EXPECT_FALSE(EntryDialog());
+    CloseEntryDialog();
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

@@ -41,6 +41,9 @@ TEST_F(CallsOnScreen, TheSpreadShowsEachCallOfItsPagesInAGreyBoxBelowTheOneBefor
     for (const std::vector<PumpObject*>* side : {&left, &right})
         for (size_t i = 1; i < side->size(); ++i)
             EXPECT_EQ(headed((*side)[i]), lastName((*side)[i]) != lastName((*side)[i - 1])) << i;
+    // The right page goes on with the call after the left page's last: none twice, none lost,
+    // though the bars took their room from the two lists one after the other.
+    EXPECT_EQ((long)right.front()->attributes->kindWords[1], (long)left.back()->attributes->kindWords[1] + 1);
     RECT client = {};
     GetClientRect(m_window, &client);
     for (PumpObject* body : {m_app->LeftPageBody, m_app->RightPageBody}) {

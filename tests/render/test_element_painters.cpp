@@ -316,3 +316,52 @@ TEST_F(ElementPainterTest, ASingleLineDateMeasuresOneLineOfItsFontAndPaintsTheFi
 }
 
 }  // namespace
+
+namespace {
+
+struct FontCase {
+    const char* what;
+    bool fontChosen;  // the row's font is in the DC before the element is measured and painted
+};
+
+}  // namespace
+
+// A page measures hundreds of texts in one font: an element whose font is already in the DC
+// measures and paints as it does in any other DC, and leaves the DC's font as it found it.
+TEST_F(ElementPainterTest, AFieldTextMeasuresAndPaintsTheSameWhetherItsFontIsAlreadyInTheDc) {
+    TesRenderWindow book;
+    HWND window = book.Hwnd();
+    BackRecord entry = Entry(At(2026, 12, 14, 9, 30), At(2026, 12, 14, 10, 0), "several words that wrap here");
+    ElementTemplate row = {};
+    row.fieldId = 5;
+    row.subKind = 6;
+    row.font = 48;
+    row.textFormat = DT_WORDBREAK | DT_NOPREFIX;
+    const FontCase cases[] = {{"another font in the DC", false}, {"the row's font already in the DC", true}};
+    RECT measuredRects[2] = {};
+    TesCanvas painted[2] = {TesCanvas(60, 80), TesCanvas(60, 80)};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        TesCanvas scratch(60, 80);
+        HGDIOBJ before = GetCurrentObject(scratch.Dc(), OBJ_FONT);
+        if (cases[i].fontChosen) SelectObject(scratch.Dc(), BookGetStockObject(window, 48, 0));
+        HGDIOBJ chosen = GetCurrentObject(scratch.Dc(), OBJ_FONT);
+        struct PumpObjectAttributes measured = Element(row, entry, {0, 0, 60, 0}, ELEM_ATTR_MEASURE);
+        EXPECT_TRUE(RenderFieldText(window, scratch.Dc(), nullptr, &measured));
+        EXPECT_EQ(GetCurrentObject(scratch.Dc(), OBJ_FONT), chosen) << "measuring leaves the DC's font";
+        measuredRects[i] = measured.rect;
+        if (cases[i].fontChosen) SelectObject(painted[i].Dc(), BookGetStockObject(window, 48, 0));
+        chosen = GetCurrentObject(painted[i].Dc(), OBJ_FONT);
+        struct PumpObjectAttributes shown = Element(row, entry, {0, 0, 60, 80});
+        EXPECT_TRUE(RenderFieldText(window, painted[i].Dc(), nullptr, &shown));
+        EXPECT_EQ(GetCurrentObject(painted[i].Dc(), OBJ_FONT), chosen) << "painting leaves the DC's font";
+        SelectObject(scratch.Dc(), before);
+    }
+    const TEXTMETRICA* tm = BookGetFontMetrics(window, 48);
+    ASSERT_NE(tm, nullptr);
+    EXPECT_GT(measuredRects[0].bottom, tm->tmHeight) << "the text wraps";
+    EXPECT_EQ(measuredRects[1].bottom, measuredRects[0].bottom);
+    EXPECT_EQ(measuredRects[1].right, measuredRects[0].right);
+    EXPECT_GT(painted[0].CountColour(RGB(0, 0, 0), {0, 0, 60, 80}), 0);
+    EXPECT_EQ(painted[1].CountDifferences(painted[0]), 0) << "the same pixels";
+}

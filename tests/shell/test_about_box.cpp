@@ -58,6 +58,7 @@ void SetMachineText(const char* name, const char* value) {
 }
 
 BOOL SharedStore(int service) { return service == 6; }
+BOOL StoreBrowsesFiles(int feature) { return feature == 1; }
 
 }  // namespace
 
@@ -179,6 +180,38 @@ TEST(AboutBox, CtrlRShowsTheInstallationPageAndPlainKeysChangeNothing) {
     EXPECT_EQ(shared[15], "Updates: Agenda,Backup");
     EXPECT_EQ(cut[15].size(), 399u);
     EXPECT_EQ(cut[15].rfind("Updates: Agenda,Backup,C", 0), 0u);
+}
+
+TEST(AboutBox, CtrlRWithAStoreOfferingFeatureOneShowsItsDataFolder) {
+    TesFileWindow window;
+    BackSession session = 0;
+    ASSERT_NE(BackSessionOpen(window.Hwnd(), &session), 0);
+    window.Data()->StoreSession = session;
+    char folder[MAX_PATH + 1] = "";
+    BackDirCache cache = BackDirCacheOpen(session);
+    ASSERT_TRUE(cache);
+    ASSERT_TRUE(BackDataDirGet(cache, folder, MAX_PATH));
+    BackDirCacheClose(cache);
+    ASSERT_NE(folder[0], 0);
+    TesScriptedDialogs dialogs;
+    std::vector<std::string> offered, none;
+    dialogs.Answer(IDOK, [&](HWND d) {
+        PressOnOk(d, 'R', true);
+        none = Texts(d);
+        BookAboutSetFeatureTest(StoreBrowsesFiles);
+        PressOnOk(d, 'R', true);
+        offered = Texts(d);
+        BookAboutSetFeatureTest(nullptr);
+    });
+    EXPECT_EQ(BookRunAbout(window.Hwnd()), 1);
+    window.Data()->StoreSession = 0;
+    BackSessionClose(session);
+    ASSERT_EQ(offered.size(), 16u);
+    EXPECT_EQ(none[2], "Data folder: " + TesString(6929));             // this store: no feature 1
+    EXPECT_EQ(offered[2], std::string("Data folder: ") + folder);      // 102 = 6903 with the folder
+    EXPECT_EQ(offered[3], "Installed for this computer");
+    EXPECT_EQ(offered[0], "");
+    EXPECT_EQ(offered[1], "");
 }
 
 TEST(AboutBox, CtrlSShowsTheOpenBooksSummaryAndNothingWithoutABook) {

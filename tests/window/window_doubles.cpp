@@ -6,6 +6,7 @@
 #include "app_data.h"
 #include "book_tables.h"
 #include "book_window_links.h"
+#include "app/extensions/extensions.h"
 #include "section_class.h"
 #include "book/book.h"
 #include "bookfile/bookfile.h"
@@ -108,8 +109,7 @@ BOOL AppWriteSettingInt(HWND, const char*, const char* name, int value, int) {
     return TRUE;
 }
 
-int ExtLoadAll(HWND window) {
-    AppData* d = AppGetData(window);
+int ExtLoadAll(HWND, AppData* d) {
     g_doubles.log.push_back("extensions" + Flag("attached", d->ServicesAttached));
     return !g_doubles.Fails("extensions");
 }
