@@ -16,6 +16,12 @@ else()
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL)
 endif()
 
+# Seconds the slowest areas took on two cores, three areas side by side. With no timings of
+# its own yet (a fresh tree), CTest starts these first, so that none is left running alone at
+# the end of the run; afterwards it goes by what it measured.
+set(TES_AREA_SECONDS start=70 store=70 calobj_import=66 bookfile=51 find=50 task_dialog=41 clipboard=34
+  todo_pages=32 context_menus=32 cal_grid_moves=29 address_program=28 iconbar=28)
+
 # tes_add_test(<area> SOURCES ... LIBS ... [TIMEOUT s])
 function(tes_add_test area)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -24,9 +30,22 @@ function(tes_add_test area)
   set_target_properties(${target} PROPERTIES TES_TEST_CODE TRUE)
   target_link_libraries(${target} PRIVATE tes_test_support ${T_LIBS} gmock gtest)
   add_dependencies(${target} tes_runtime)
-  add_test(NAME ${area} COMMAND ${target} --gtest_color=no WORKING_DIRECTORY ${TES_BIN_DIR})
+  if(TES_WINE_LOADER)
+    # Each area on a display and in a Wine prefix of its own, so areas can run side by side.
+    add_test(NAME ${area}
+      COMMAND ${PROJECT_SOURCE_DIR}/tools/run-area ${CMAKE_BINARY_DIR}/wineprefix ${TES_WINE_LOADER}
+        $<TARGET_FILE:${target}> --gtest_color=no
+      WORKING_DIRECTORY ${TES_BIN_DIR})
+  else()
+    add_test(NAME ${area} COMMAND ${target} --gtest_color=no WORKING_DIRECTORY ${TES_BIN_DIR})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${area} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  foreach(cost ${TES_AREA_SECONDS})
+    if(cost MATCHES "^${area}=([0-9]+)$")
+      set_tests_properties(${area} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
 endfunction()

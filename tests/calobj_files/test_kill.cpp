@@ -99,8 +99,15 @@ void RunKills(bool saveMode) {
         fwrite(text.data(), 1, text.size(), f);
         fclose(f);
     }
+    // Each round starts from the empty book again: a copy of it, as deleting up to 10,000
+    // entries one by one costs a transaction each.
+    std::string empty = dir.File("Empty.TS6");
+    ASSERT_TRUE(CopyFileA(path.c_str(), empty.c_str(), FALSE));
     size_t last = 0;
     for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            ASSERT_TRUE(CopyFileA(empty.c_str(), path.c_str(), FALSE));
+        }
         HANDLE started = CreateEventA(nullptr, TRUE, FALSE, kStartedEvent);
         HANDLE child = StartChild(path, file, saveMode);
         ASSERT_TRUE(child);
@@ -125,12 +132,6 @@ void RunKills(bool saveMode) {
             EXPECT_TRUE(count % IMP_ENTRIES_PER_BRACKET == 0 || count == (size_t)kEvents)
                 << count << " entries: not whole brackets";
         }
-        // Each round adds to the last; clear the book for the next one.
-        std::vector<BackRecord> e = book.Entries(256);
-        for (BackRecord r : e) {
-            if (BackRecLock(r) == 1) BackRecDelete(r);
-        }
-        Release(e);
         last = count;
     }
     (void)last;

@@ -3,7 +3,10 @@
 card text with python3-vobject, puts what they understood in the JSON document form, and
 writes the records the import must make of it, as golden_records.py does.
 
-    library_records.py ical|vobject INPUT ANSWER
+    library_records.py ical|vobject INPUT [ical|vobject INPUT ...] ANSWER
+
+Each input's records follow a line 'FILE n' (n counting the inputs from 0), so that one run
+of the interpreter and its libraries serves the whole corpus.
 """
 import datetime
 import os
@@ -99,8 +102,7 @@ def card_documents(data):
     return [card_node(c) for c in vobject.readComponents(data) if c.name.upper() == 'VCARD']
 
 
-def main():
-    reader, source, answer = sys.argv[1], sys.argv[2], sys.argv[3]
+def file_records(reader, source):
     lines = []
     try:
         with open(source, 'rb') as f:
@@ -114,6 +116,15 @@ def main():
             lines.extend('%s=%s' % (k, golden_records.flat(v)) for k, v in sorted(rec.items()) if v != '')
     except Exception as error:  # the test reports it
         lines = ['ERROR=' + golden_records.flat(repr(error))]
+    return lines
+
+
+def main():
+    inputs, answer = sys.argv[1:-1], sys.argv[-1]
+    lines = []
+    for n in range(0, len(inputs) - 1, 2):
+        lines.append('FILE %d' % (n // 2))
+        lines.extend(file_records(inputs[n], inputs[n + 1]))
     partial = answer + '.part'
     with open(partial, 'w', encoding='utf-8', newline='\n') as f:
         f.write('\n'.join(lines) + '\nEND\n')

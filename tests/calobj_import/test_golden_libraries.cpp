@@ -49,18 +49,33 @@ TEST(CalObjGoldenLibraries, EachFileWithoutGoldenGivesTheRecordsTheLibrariesRead
     std::sort(files.begin(), files.end());
     ASSERT_GT(files.size(), 40u) << "the corpus looks incomplete";
 
+    // The libraries read every file in one run of the host's Python; its answer holds each
+    // file's records after a line "FILE n".
+    std::vector<std::string> texts, arguments;
+    for (const std::string& file : files) {
+        texts.push_back(TesCorpusRead(file));
+        std::string upper = texts.back();
+        for (char& c : upper) c = (char)toupper((unsigned char)c);
+        bool cards = upper.find("BEGIN:VCARD") != std::string::npos && upper.find("BEGIN:VCALENDAR") == std::string::npos;
+        arguments.push_back(cards ? "vobject" : "ical");
+        arguments.push_back(HostPath(dir + "/" + file));
+    }
+    std::vector<std::vector<std::string>> answers(files.size());
+    size_t current = files.size(), answered = 0;
+    for (const std::string& line : RunHostPython("tests/calobj_import/library_records.py", arguments)) {
+        if (line.compare(0, 5, "FILE ") == 0) current = (size_t)atoi(line.c_str() + 5), ++answered;
+        else if (current < answers.size()) answers[current].push_back(line);
+    }
+    ASSERT_EQ(answered, files.size()) << "the libraries did not answer for every file";
+
     int compared = 0, refused = 0;
     size_t records = 0;
     std::set<std::string> used;
-    for (const std::string& file : files) {
-        std::string text = TesCorpusRead(file);
-        std::string upper = text;
-        for (char& c : upper) c = (char)toupper((unsigned char)c);
-        bool cards = upper.find("BEGIN:VCARD") != std::string::npos && upper.find("BEGIN:VCALENDAR") == std::string::npos;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
         std::string importError, libraryError;
-        std::vector<GoldenKinded> mine = GoldenImported(text, &importError);
-        std::vector<GoldenKinded> theirs = GoldenExpected(
-            RunHostPython("tests/calobj_import/library_records.py", {cards ? "vobject" : "ical", HostPath(dir + "/" + file)}), &libraryError);
+        std::vector<GoldenKinded> mine = GoldenImported(texts[i], &importError);
+        std::vector<GoldenKinded> theirs = GoldenExpected(answers[i], &libraryError);
         if (const GoldenException* e = GoldenExceptionFor(file, "*")) {
             // Listed whole: the library refuses the text, or the two disagree on what it holds.
             EXPECT_TRUE(!libraryError.empty() || !importError.empty() || mine.size() != theirs.size() ||

@@ -11,8 +11,7 @@
 
 std::vector<std::string> ReadBack(Reader reader, const std::string& text) {
     static int serial = 0;
-    std::string input =
-        "Z:\\tmp\\tes-readback-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial) + ".txt";
+    std::string input = HostTempFile("tes-readback-" + std::to_string(++serial) + ".txt");
     {
         std::ofstream out(input, std::ios::binary);
         out << text;

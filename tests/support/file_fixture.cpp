@@ -1,6 +1,8 @@
 // The file window of the book file tests and the books they open.
 #include "file_fixture.h"
 
+#include <map>
+
 #include "bookfile/filters.h"
 #include "bookfile/list_views.h"
 #include "bookfile/show_thru.h"
@@ -112,9 +114,12 @@ std::string TesPathOf(const VIRTUALFILE& name) {
     return path;
 }
 
-std::string TesMakeNamedBook(const std::string& path) {
+namespace {
+
+bool BuildNamedBook(const std::string& path) {
     static const DWORD kTags[] = { BACK_FORMAT_CURRENT, 0 };
     VIRTUALFILE name = MakeName(path);
+    bool built = false;
     try {
         EXPECT_TRUE(BackFileCreate(nullptr, &name, BACK_FORMAT_CURRENT, 0, 0, nullptr, 1));
         BackFile file = BackFileOpenTagged(nullptr, 0, &name, kTags, 0, nullptr, 5, 66);
@@ -122,19 +127,50 @@ std::string TesMakeNamedBook(const std::string& path) {
         BackTable sections = SectCreateSectionsRecord(file);
         EXPECT_GT(sections, 0);
         if (sections > 0) BackTableClose(sections, 0);
-        EXPECT_TRUE(UserSetupCreateRecord(file));
-        EXPECT_TRUE(BackAlarmTableCreate(file, "__REMINDER", 0xfefffff5));
-        EXPECT_TRUE(BackRepeatInitStore(file));
-        EXPECT_TRUE(ShowThruCreateRecord(nullptr, file));
-        EXPECT_TRUE(FilterCreateRecord(nullptr, file));
-        EXPECT_TRUE(ListViewOpenRecord(file, FALSE));
+        bool records = true;
+        for (bool made : {(bool)UserSetupCreateRecord(file), (bool)BackAlarmTableCreate(file, "__REMINDER", 0xfefffff5),
+                          (bool)BackRepeatInitStore(file), (bool)ShowThruCreateRecord(nullptr, file),
+                          (bool)FilterCreateRecord(nullptr, file), (bool)ListViewOpenRecord(file, FALSE)}) {
+            EXPECT_TRUE(made);
+            records = records && made;
+        }
         BackFileFlush(file);
         BackFileClose(file);
+        built = file > 0 && sections > 0 && records;
     } catch (CTesException* error) {
         ADD_FAILURE() << "making " << path << ": " << error->m_text;
         UtilClearError();
     }
     AppFreeVirtualFile(&name);
+    return built;
+}
+
+}  // namespace
+
+std::string TesMakeNamedBook(const std::string& path) {
+    // Making a book takes the better part of a second under Wine, and every new book of one
+    // language is the same but for the times it was made at: the first one of each thread
+    // language is kept and copied, with the file times of a book made now. Where a book is
+    // already, the store's refusal is what the test gets.
+    static TesTempDir kept;
+    static std::map<LCID, std::string> made;
+    const LCID lcid = GetThreadLocale();
+    DWORD there = GetFileAttributesA(path.c_str());
+    if (there != INVALID_FILE_ATTRIBUTES) return BuildNamedBook(path), path;
+    if (!made.count(lcid)) {
+        std::string book = kept.File(("New-" + std::to_string(lcid) + ".TS6").c_str());
+        if (!BuildNamedBook(book)) return BuildNamedBook(path), path;
+        made[lcid] = book;
+    }
+    EXPECT_TRUE(CopyFileA(made[lcid].c_str(), path.c_str(), TRUE)) << "copying the new book to " << path;
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        SetFileTime(file, &now, &now, &now);
+        CloseHandle(file);
+    }
     return path;
 }
 

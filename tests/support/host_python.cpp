@@ -21,6 +21,14 @@ std::string HostPath(const std::string& windowsPath) {
     return out;
 }
 
+std::string HostTempFile(const std::string& name) {
+    // The prefix's own temp folder: process ids repeat across the Wine servers of areas run
+    // side by side, so a shared folder would give two areas one name.
+    char folder[MAX_PATH];
+    DWORD n = GetTempPathA(MAX_PATH, folder);
+    return std::string(folder, n) + std::to_string(GetCurrentProcessId()) + "-" + name;
+}
+
 namespace {
 
 std::string ScriptPath(const std::string& relative) {
@@ -39,8 +47,7 @@ std::vector<std::string> RunHostPython(const std::string& script, const std::vec
         return lines;
     }
     static int serial = 0;
-    std::string answer =
-        "Z:\\tmp\\tes-python-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial) + ".out";
+    std::string answer = HostTempFile("tes-python-" + std::to_string(++serial) + ".out");
     DeleteFileA(answer.c_str());
     std::string command = "/usr/bin/python3 " + HostPath(path);
     for (const std::string& argument : arguments) command += " " + argument;

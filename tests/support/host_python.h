@@ -1,3 +1,5 @@
+// A file of this name in the Wine prefix's temp folder, for handing text to the host.
+std::string HostTempFile(const std::string& name);
 // Runs a script of the source tree under the host's own python3 (outside Wine) with its
 // arguments and an answer path, and hands back the answer's lines.
 #pragma once

@@ -306,7 +306,7 @@ TEST_F(TodoTexts, TheCalendarObjectOfATaskIsReadByAnotherProgramAsOneTask) {
         << UtilGetErrorCode();
     const std::string text = TakeBlock((HGLOBAL)out.reserved[0]);
     ASSERT_FALSE(text.empty());
-    const std::string input = "Z:\\tmp\\tes-todo-vtodo-" + std::to_string(GetCurrentProcessId()) + ".ics";
+    const std::string input = HostTempFile("tes-todo-vtodo.ics");
     {
         std::ofstream file(input, std::ios::binary);
         file << text;
