@@ -258,7 +258,17 @@ BOOL TodoMakePriorityButton(HWND window, HDC dc, PumpObject* object, struct Pump
             return FALSE;
         }
         RECT& r = attr->rect;
-        if (!(attr->flags & ELEM_ATTR_MEASURE)) return UtilFillRectPattern(dc, &r, picture);
+        if (!(attr->flags & ELEM_ATTR_MEASURE)) {
+            // Our pictures are single drawings on a key colour, not tiles: tiled over a cell
+            // wider or taller than they are, they showed the key colour and cut copies of
+            // themselves. One picture, centred, its key colour left clear.
+            RECT cell = r;
+            cell.left += (r.right - r.left - bm.bmWidth) / 2;
+            cell.top += (r.bottom - r.top - bm.bmHeight) / 2;
+            cell.right = cell.left + bm.bmWidth;
+            cell.bottom = cell.top + bm.bmHeight;
+            return UtilDrawTransparentBitmap(dc, &cell, picture, 0, UTIL_KEY_TOPLEFT);
+        }
         int height = AppGetSystemValue(25);
         const TEXTMETRICA* tm = BookGetFontMetrics(window, kListFont);
         const int line = tm ? tm->tmHeight + tm->tmExternalLeading : 0;

@@ -2,6 +2,7 @@
 // open tasks listed in the pane, the keys between tasks and calls, and a removed task's focus.
 // Today is Wednesday 18 June 2025.
 #include "pane_fixture.h"
+#include "pixels.h"
 
 #include <stdlib.h>
 
@@ -248,5 +249,26 @@ TEST_F(PaneTasks, ATaskRowsPriorityButtonIsAsWideAsTheStateIconAboveIt) {
                 if (c->attributes->type == BOOK_CLASS_BUTTON) button = c;
         ASSERT_TRUE(button);
         EXPECT_EQ(button->attributes->rect.right - button->attributes->rect.left, column);
+    }
+    // Painted, the wider cell shows the picture once on the row, without its key colour.
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, picture);
+    const COLORREF key = GetPixel(memory, 0, 0);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    RECT client = {};
+    GetClientRect(m_window, &client);
+    for (PumpObject* row : rows) {
+        PumpObject* cell = nullptr;
+        for (PumpObject* part = row->firstChild; part && !cell; part = part->next)
+            for (PumpObject* c = part->firstChild; c && !cell; c = c->next)
+                if (c->attributes->type == BOOK_CLASS_BUTTON) cell = part;
+        ASSERT_TRUE(cell);
+        TesCanvas canvas(client.right, client.bottom);
+        ASSERT_TRUE(PumpPaintObjectDC(m_window, canvas.Dc(), cell));
+        const RECT r = cell->attributes->rect;
+        EXPECT_EQ(canvas.CountColour(key, r), 0) << "the picture's key colour shows";
+        EXPECT_GT(canvas.CountColour(RGB(255, 255, 255), r), 0);
+        EXPECT_LT(canvas.CountColour(RGB(255, 255, 255), r), (r.right - r.left) * (r.bottom - r.top)) << "no picture";
     }
 }
