@@ -228,8 +228,9 @@ TEST_F(ButtonsBeside, TheSortButtonsMenuReSortsOnlyItsCallsAndANeighboursButtonO
         EXPECT_EQ(n.shown(neighbour), before) << "the neighbour keeps its view";
         // The calls' page bar holds the calls' buttons alone, the neighbour's are on its page.
         for (PumpObject* o = m_app->LeftFooterStrip ? m_app->LeftFooterStrip->firstChild : nullptr; o; o = o->next)
-            if (!PumpIsObjectRemoved(o) && o->attributes->type == 4097)
+            if (!PumpIsObjectRemoved(o) && o->attributes->type == 4097) {
                 EXPECT_EQ(o->attributes->keyData, (uintptr_t)calls) << "button " << o->attributes->id;
+            }
 
         // The neighbour's last page on the left, the second calls on the right: the neighbour's
         // own button changes its view, the calls keep their order.

@@ -224,7 +224,9 @@ TEST_F(StoreTest, ABookMadeForASessionIsOpenedThroughItsMakerOrLetGo) {
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!session) ASSERT_EQ(BackSessionOpen(window, &session), 1);
+        if (!session) {
+            ASSERT_EQ(BackSessionOpen(window, &session), 1);
+        }
         std::string path = Fresh(c.name);
         TestVf vf(path);
         ASSERT_TRUE(BackFileCreate(nullptr, vf.get(), BACK_FORMAT_CURRENT, 0, session, nullptr, 1));
@@ -267,7 +269,9 @@ TEST_F(StoreTest, ABookMadeForASessionIsOpenedThroughItsMakerOrLetGo) {
         // Nothing holds the book any more: its files go like any other file.
         for (const char* side : {"-wal", "-shm", ""}) {
             std::string file = path + side;
-            if (FileExists(file)) EXPECT_TRUE(DeleteFileA(file.c_str())) << file;
+            if (FileExists(file)) {
+                EXPECT_TRUE(DeleteFileA(file.c_str())) << file;
+            }
         }
         EXPECT_FALSE(FileExists(path));
     }
