@@ -8,10 +8,24 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace store {
 
 namespace {
+
+// The second half of a new record's identity: the tick it was made at, but never one this
+// process gave before. Two tables' counters run alike, so records of two tables made within
+// one tick would otherwise share an identity, and links and menus would take one for the other.
+uint32_t TakeIdentityTick() {
+    static std::atomic<uint32_t> last{0};
+    uint32_t before = last.load();
+    for (;;) {
+        const uint32_t now = GetTickCount();
+        const uint32_t tick = (int32_t)(now - before) > 0 ? now : before + 1;
+        if (last.compare_exchange_weak(before, tick)) return tick;
+    }
+}
 
 // Record locks of this process: (book path, row) -> the handle that holds it.
 struct LockHolder {
@@ -212,7 +226,7 @@ BOOL WriteRecord(RecObj* r, bool quiet) {
                 newSeq = std::max(next, (int64_t)seq + 1);
             } else {
                 newSeq = next + 1;
-                uint32_t seq = (uint32_t)next, tick = GetTickCount();
+                uint32_t seq = (uint32_t)next, tick = TakeIdentityTick();
                 Bytes& id = ValueSlot(r, 0);
                 id.resize(8);
                 memcpy(id.data(), &seq, 4);

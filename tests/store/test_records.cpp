@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <string.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -440,6 +441,30 @@ TEST_F(RecordTest, ReadOnlyBooksRefuseWritesExceptTheQuietPath) {
     BackFileClose(m_file);
     m_file = 0;
     SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+
+namespace {
+
+// Records of two tables whose counters run alike, made as fast as the store takes them, have
+// identities of their own.
+TEST_F(RecordTest, RecordsOfTwoTablesMadeOneAfterTheOtherHaveIdentitiesOfTheirOwn) {
+    ASSERT_TRUE(BackTableCreate(m_file, "Other", 256));
+    BackTable other = BackTableOpen(m_file, "Other");
+    ASSERT_GT(other, 0);
+    std::set<std::vector<uint8_t>> seen;
+    for (int i = 0; i < 200; ++i) {
+        BackRecord a = Store("a");
+        BackRecord b = BackRecCreate(other);
+        ASSERT_TRUE(BackRecWrite(b, 1));
+        EXPECT_EQ(SeqOf(a), SeqOf(b)) << "the two counters run alike";
+        EXPECT_TRUE(seen.insert(Bytes(a, 0)).second) << i;
+        EXPECT_TRUE(seen.insert(Bytes(b, 0)).second) << i;
+        BackRecClose(a, 0);
+        BackRecClose(b, 0);
+    }
+    BackTableClose(other, 0);
 }
 
 }  // namespace
