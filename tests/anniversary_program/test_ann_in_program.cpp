@@ -1631,8 +1631,12 @@ TEST_F(AnnInProgram, TheOptionsDialogShowsTheMarksBesideTheirBoxes) {
 
 namespace {
 int g_sizes = 0;
-int CountSize(PumpMsg*, uintptr_t*) {
-    ++g_sizes;
+LPARAM g_lastSize = 0;
+// Counts the window's changes of size: a size message repeating the size it has (as the display
+// may send at any time) is no new layout.
+int CountSize(PumpMsg* msg, uintptr_t*) {
+    if (msg->lParam != g_lastSize) ++g_sizes;
+    g_lastSize = msg->lParam;
     return PUMP_CONTINUE;
 }
 }  // namespace
@@ -1657,6 +1661,9 @@ TEST_F(AnnInProgram, TurningTheEdgeTabsOffOrOnLaysTheWindowOutAgainOncePerChange
     for (const Case& c : {Case{"off", BST_UNCHECKED, 2, false}, Case{"left off", 2, 0, false},
                           Case{"on", BST_CHECKED, 2, true}, Case{"left on", 2, 0, true}}) {
         g_sizes = 0;
+        RECT client = {};
+        GetClientRect(m_window, &client);
+        g_lastSize = MAKELPARAM(client.right, client.bottom);
         dialogs.Answer(IDOK, [&](HWND dialog) {
             if (c.tabs != 2) CheckDlgButton(dialog, IDC_ANNOPT_EDGE_TABS, c.tabs);
         });
