@@ -146,7 +146,7 @@ void SaveBitmap(const TesCanvas& canvas, const char* path) {
     }
 }
 
-PumpObject* FindObject(PumpObject* under, int type) {
+PumpObject* FindObject(PumpObject* under, UINT type) {
     for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
         if (c->attributes->type == type) return c;
         if (PumpObject* found = FindObject(c, type)) return found;
