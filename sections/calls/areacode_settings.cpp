@@ -261,13 +261,21 @@ void AreaCodeReadCountry(long countryId, std::vector<std::string>* altNames, std
             type == REG_SZ)
             *defaultFormatId = atoi(id);
         if (RegOpenKeyExA(country, "TelFormats", 0, KEY_READ, &sub) == ERROR_SUCCESS) {
+            const int stored = *defaultFormatId;
+            int position = 0;
             for (auto& value : Values(sub)) {
                 // A format this tool cannot read is left out: it would match nothing sensibly.
                 if (!AreaCodeFormatIsValid(value.second)) continue;
                 formats->push_back(value.second);
-                if (*defaultFormatId > 0 && atoi(value.first.c_str()) == *defaultFormatId) *defaultFormat = value.second;
+                if (stored > 0 && atoi(value.first.c_str()) == stored) {
+                    *defaultFormat = value.second;
+                    position = (int)formats->size();
+                }
             }
             RegCloseKey(sub);
+            // The default is kept as its place among the formats read, which the options
+            // dialog selects by: a format left out before it would move the choice.
+            if (stored > 0) *defaultFormatId = position ? position : formats->empty() ? -1 : 0;
         }
         RegCloseKey(country);
     }

@@ -319,3 +319,38 @@ TEST_F(AreaCodeTest, ATypedCountryCountsOnlyWhenWholeAndItsOptionsAreStoredForIt
     EXPECT_EQ(names, (std::vector<std::string>{"Frankreich"}));
     EXPECT_EQ(def, "AA AA AA AA AA");
 }
+
+TEST_F(AreaCodeTest, TheDefaultFormatStaysChosenInTheOptionsWhenAFormatBeforeItIsLeftOut) {
+    Person("Alpha", "(555) 123-4567");
+    // "1" cannot be read and is left out: "2", the default, is the first format listed.
+    ASSERT_TRUE(AreaCodeWriteCountry(33, {}, {"EEE.XXX", "AAA-XXX"}, 2));
+    std::vector<std::string> names, formats;
+    int id = 0;
+    std::string def;
+    AreaCodeReadCountry(33, &names, &formats, &id, &def);
+    EXPECT_EQ(formats, (std::vector<std::string>{"AAA-XXX"}));
+    EXPECT_EQ(id, 1) << "the default's place among the formats read";
+
+    SendMessageA(m_window.Hwnd(), WM_COMMAND, ADDR_CMD_AREA_CODES, 0);
+    HWND settings = AcDialogWith(IDC_AC_OLD_CODE);
+    ASSERT_TRUE(settings);
+    SetDlgItemTextA(settings, IDC_AC_OLD_CODE, "555");
+    HWND country = GetDlgItem(settings, IDC_AC_COUNTRY);
+    SetWindowTextA(country, "France");
+    SendMessageA(settings, WM_COMMAND, MAKEWPARAM(IDC_AC_COUNTRY, CBN_EDITCHANGE), (LPARAM)country);
+    char format[64] = "";
+    GetDlgItemTextA(settings, IDC_AC_FORMAT, format, sizeof format);
+    EXPECT_STREQ(format, "AAA-XXX");
+
+    // The options open on the default and, left as they are, keep it.
+    AcClick(settings, IDC_AC_OPTIONS);
+    HWND options = AcDialogWith(IDC_AC_ALT_NAMES);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(SendDlgItemMessageA(options, IDC_AC_FORMATS, LB_GETCURSEL, 0, 0), 0);
+    AcClick(options, IDOK);
+    GetDlgItemTextA(settings, IDC_AC_FORMAT, format, sizeof format);
+    EXPECT_STREQ(format, "AAA-XXX");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(settings, IDOK)));
+    AreaCodeReadCountry(33, &names, &formats, &id, &def);
+    EXPECT_EQ(def, "AAA-XXX");
+}
