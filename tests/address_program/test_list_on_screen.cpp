@@ -34,7 +34,47 @@ std::vector<ProgramContact> FiveLetters() {
     return contacts;
 }
 
+// The display column showing the last name, or -1.
+int LastNameColumn(const AddrListView* list) {
+    for (size_t i = 0; i < list->display.size(); ++i)
+        if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) return (int)i;
+    return -1;
+}
+
 }  // namespace
+
+// Contacts of a new book shown as a list whose view ("Pages", option 0) gives letter pages.
+class AddressListPages : public AddressProgramTest {
+protected:
+    void ShowOnListPages(const std::vector<std::string>& names, AddrListView** out) {
+        StartWithNewBook();
+        std::vector<ProgramContact> contacts;
+        for (const std::string& n : names) contacts.push_back({n.c_str(), "Jo"});
+        ASSERT_TRUE(AddContacts(contacts));
+        SectionInstance* section = Addresses();
+        ASSERT_TRUE(section);
+        AddrViewState* view = AddrGetViewState(section);
+        ASSERT_TRUE(view);
+        view->options.tabPageMode = 0;
+        ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
+        PumpPending();
+        SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+        PumpPending();
+        AddrListView* list = view->listView;
+        ASSERT_TRUE(list);
+        AddrListViewHeader pages;
+        pages.name = "Pages";
+        ASSERT_TRUE(AddrListViewCreateView(list, pages.name.c_str(), "", nullptr, 0));
+        ASSERT_TRUE(AddrListViewReadViewHeader(list, &pages));
+        pages.viewOption = 0;
+        ASSERT_TRUE(AddrListViewUpdateViewHeader(list, "Pages", pages));
+        list->current.name = "Pages";
+        section->pageCount = -1;
+        SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
+        PumpPending();
+        *out = list;
+    }
+};
 
 TEST_F(AddressProgramTest, TheListViewShowsItsRowsAndTurnsToAContactsListPage) {
     StartWithNewBook();
@@ -72,9 +112,7 @@ TEST_F(AddressProgramTest, TheListViewShowsItsRowsAndTurnsToAContactsListPage) {
         ASSERT_NE(list->screenObject, nullptr) << "no list on the page turned to";
         HWND control = list->report->GetSafeHwnd();
         EXPECT_TRUE(IsWindowVisible(control));
-        int column = -1;
-        for (size_t i = 0; i < list->display.size(); ++i)
-            if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) column = (int)i;
+        const int column = LastNameColumn(list);
         ASSERT_GE(column, 0);
         bool found = false;
         for (int r = 0; r < list->report->DataRowCount(); ++r) found = found || list->report->GetCellText(r, column) == last;
@@ -141,9 +179,7 @@ TEST_F(AddressProgramTest, AnEditedCellStaysWithItsContactWhenTheSaveRebuildsThe
     ASSERT_TRUE(TurnToEntry("Adams"));
     AddrListView* list = view->listView;
     ASSERT_TRUE(list && list->report && list->screenObject);
-    int column = -1;
-    for (size_t i = 0; i < list->display.size(); ++i)
-        if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) column = (int)i;
+    const int column = LastNameColumn(list);
     ASSERT_GE(column, 0);
     auto names = [&] {
         std::vector<std::string> out;
@@ -262,9 +298,7 @@ TEST_F(AddressProgramTest, AContactSavedFromTheNewEntryRowIsSelectedInTheListWhi
     AddrListView* list = view->listView;
     ASSERT_TRUE(list && list->report && list->screenObject);
     AddrReportList* report = list->report;
-    int lastColumn = -1;
-    for (size_t i = 0; i < list->display.size(); ++i)
-        if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) lastColumn = (int)i;
+    const int lastColumn = LastNameColumn(list);
     ASSERT_GE(lastColumn, 0);
     SetFocus(m_window);
     ASSERT_NE(GetFocus(), report->GetSafeHwnd());
@@ -392,41 +426,16 @@ std::vector<std::string> PagedNames(int count) {
 
 // A list view whose option gives letter pages: the last contact alone on the last list page,
 // across from the next section, is listed there.
-TEST_F(AddressProgramTest, TheLastContactAloneOnTheLastListPageIsListed) {
-    StartWithNewBook();
+TEST_F(AddressListPages, TheLastContactAloneOnTheLastListPageIsListed) {
     const std::vector<std::string> names = PagedNames(35);
-    std::vector<ProgramContact> contacts;
-    for (const std::string& n : names) contacts.push_back({n.c_str(), "Jo"});
-    ASSERT_TRUE(AddContacts(contacts));
-    SectionInstance* section = Addresses();
-    ASSERT_TRUE(section);
-    AddrViewState* view = AddrGetViewState(section);
-    ASSERT_TRUE(view);
-    view->options.tabPageMode = 0;
-    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
-    PumpPending();
-    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
-    PumpPending();
-    AddrListView* list = view->listView;
-    ASSERT_TRUE(list);
-    AddrListViewHeader pages;
-    pages.name = "Pages";
-    ASSERT_TRUE(AddrListViewCreateView(list, pages.name.c_str(), "", nullptr, 0));
-    ASSERT_TRUE(AddrListViewReadViewHeader(list, &pages));
-    pages.viewOption = 0;
-    ASSERT_TRUE(AddrListViewUpdateViewHeader(list, "Pages", pages));
-    list->current.name = "Pages";
-    section->pageCount = -1;
-    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
-    PumpPending();
+    AddrListView* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowOnListPages(names, &list));
     ASSERT_TRUE(list->report && list->screenObject);
     const int firstPageRows = list->report->DataRowCount();
     ASSERT_LT(firstPageRows, (int)names.size()) << "all contacts fit one list page";
     ASSERT_TRUE(TurnToEntry(names.back().c_str()));
     ASSERT_NE(list->screenObject, nullptr) << "the last list page shows no list";
-    int lastColumn = -1;
-    for (size_t i = 0; i < list->display.size(); ++i)
-        if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) lastColumn = (int)i;
+    const int lastColumn = LastNameColumn(list);
     ASSERT_GE(lastColumn, 0);
     bool found = false;
     for (int r = 0; r < list->report->DataRowCount(); ++r) found = found || list->report->GetCellText(r, lastColumn) == names.back().c_str();
@@ -435,35 +444,11 @@ TEST_F(AddressProgramTest, TheLastContactAloneOnTheLastListPageIsListed) {
 
 // Page Up typed in the list on its first row turns the book back; on another row it stays with
 // the list.
-TEST_F(AddressProgramTest, PageUpOnTheListsFirstRowTurnsThePage) {
-    StartWithNewBook();
+TEST_F(AddressListPages, PageUpOnTheListsFirstRowTurnsThePage) {
     const int kContacts = 90;
     const std::vector<std::string> names = PagedNames(kContacts);
-    std::vector<ProgramContact> contacts;
-    for (const std::string& n : names) contacts.push_back({n.c_str(), "Jo"});
-    ASSERT_TRUE(AddContacts(contacts));
-    SectionInstance* section = Addresses();
-    ASSERT_TRUE(section);
-    AddrViewState* view = AddrGetViewState(section);
-    ASSERT_TRUE(view);
-    view->options.tabPageMode = 0;
-    ASSERT_TRUE(BookTurnTo(m_window, 8, section, 0, 1));
-    PumpPending();
-    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
-    PumpPending();
-    AddrListView* list = view->listView;
-    ASSERT_TRUE(list);
-    // A view whose option gives letter pages: the contacts fill several list pages.
-    AddrListViewHeader pages;
-    pages.name = "Pages";
-    ASSERT_TRUE(AddrListViewCreateView(list, pages.name.c_str(), "", nullptr, 0));
-    ASSERT_TRUE(AddrListViewReadViewHeader(list, &pages));
-    pages.viewOption = 0;
-    ASSERT_TRUE(AddrListViewUpdateViewHeader(list, "Pages", pages));
-    list->current.name = "Pages";
-    section->pageCount = -1;
-    SendMessageA(m_window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 5, 0);
-    PumpPending();
+    AddrListView* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowOnListPages(names, &list));
     ASSERT_EQ(AddrListViewGetViewOption(list), 0);
     ASSERT_TRUE(TurnToEntry(names.back().c_str()));
     ASSERT_TRUE(list->report && list->screenObject);
@@ -513,9 +498,7 @@ TEST_F(AddressProgramTest, AnEmptySectionShowsItsEmptyListWhoseNewEntryRowTakesA
     EXPECT_GT(rc.bottom, 50);
     ASSERT_NE(list->report->newEntryButton, nullptr);
     EXPECT_TRUE(IsWindowVisible(list->report->newEntryButton));
-    int lastColumn = -1;
-    for (size_t i = 0; i < list->display.size(); ++i)
-        if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) lastColumn = (int)i;
+    const int lastColumn = LastNameColumn(list);
     ASSERT_GE(lastColumn, 0);
     list->report->SetItemText(0, lastColumn + list->report->leadingColumns, "Adams");
     list->report->MakeNewEntry();
@@ -548,9 +531,7 @@ TEST_F(AddressProgramTest, TheListsRowsFollowTheOrderPickedOnTheSortButton) {
         std::vector<std::string> names;
         AddrListView* list = view->listView;
         if (!list || !list->report) return names;
-        int column = -1;
-        for (size_t i = 0; i < list->display.size(); ++i)
-            if (list->catalogue[list->display[i].column].field == ADDR_F_LAST_NAME) column = (int)i;
+        const int column = LastNameColumn(list);
         if (column < 0) return names;
         for (int r = 0; r < list->report->DataRowCount(); ++r) names.push_back(list->report->GetCellText(r, column).c_str());
         return names;
