@@ -23,21 +23,7 @@ namespace {
 
 const DWORD kMemberLink = 0x40000;
 
-BOOL CALLBACK FindGroupDialog(HWND window, LPARAM out) {
-    char cls[16] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (strcmp(cls, "#32770") == 0 && GetDlgItem(window, IDC_GROUP_MEMBERS) && GetDlgItem(window, IDC_GROUP_TYPED)) {
-        *(HWND*)out = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND GroupDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindGroupDialog, (LPARAM)&found);
-    return found;
-}
+HWND GroupDialog() { return TesFindDialogWith({IDC_GROUP_MEMBERS, IDC_GROUP_TYPED}); }
 
 std::vector<std::string> Rows(HWND dialog) {
     std::vector<std::string> rows;

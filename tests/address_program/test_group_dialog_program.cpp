@@ -35,21 +35,7 @@ namespace {
 
 const DWORD kGroupMemberLink = 0x40000;
 
-BOOL CALLBACK FindTheGroupDialog(HWND window, LPARAM out) {
-    char cls[16] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (strcmp(cls, "#32770") == 0 && GetDlgItem(window, IDC_GROUP_MEMBERS) && GetDlgItem(window, IDC_GROUP_TYPED)) {
-        *(HWND*)out = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND OpenGroupDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindTheGroupDialog, (LPARAM)&found);
-    return found;
-}
+HWND OpenGroupDialog() { return TesFindDialogWith({IDC_GROUP_MEMBERS, IDC_GROUP_TYPED}); }
 
 // Text into one of the dialog's edits, as typing gives it: the dialog hears EN_CHANGE.
 void TypeText(HWND dialog, int id, const char* text) {

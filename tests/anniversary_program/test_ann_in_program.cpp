@@ -411,21 +411,7 @@ TEST_F(AnnInProgram, TheOptionsDialogWritesItsChoicesAndAFailedWriteKeepsItOpen)
 
 namespace {
 
-BOOL CALLBACK FindEntryDialog(HWND window, LPARAM out) {
-    char cls[16] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (strcmp(cls, "#32770") == 0 && GetDlgItem(window, 105) && GetDlgItem(window, 103) && GetDlgItem(window, 111)) {
-        *(HWND*)out = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND EntryDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindEntryDialog, (LPARAM)&found);
-    return found;
-}
+HWND EntryDialog() { return TesFindDialogWith({105, 103, 111}); }
 
 HWND DateOf(HWND dialog) { return (HWND)SendDlgItemMessageA(dialog, 103, UTIL_FIELD_INNER, 0, 0); }
 

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -74,4 +75,30 @@ void TesScriptedDialogs::Respond(HWND dialog) {
     }
     if (IsWindow(dialog))
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(a.button, BN_CLICKED), (LPARAM)GetDlgItem(dialog, a.button));
+}
+
+namespace {
+
+struct DialogSearch {
+    std::initializer_list<int> controls;
+    HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
+    auto* search = (DialogSearch*)param;
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (strcmp(cls, "#32770") != 0) return TRUE;
+    for (int id : search->controls)
+        if (!GetDlgItem(window, id)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND TesFindDialogWith(std::initializer_list<int> controls) {
+    DialogSearch search = {controls, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchDialog, (LPARAM)&search);
+    return search.found;
 }

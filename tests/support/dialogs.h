@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -39,3 +40,6 @@ private:
     std::deque<Answer_> m_script;
     std::vector<std::string> m_shown;
 };
+
+// The thread's dialog box that holds every one of the controls, or none.
+HWND TesFindDialogWith(std::initializer_list<int> controls);
