@@ -111,6 +111,20 @@ int DrawTextMeasured(HDC dc, const char* text, int length, RECT* rect, UINT form
             }
         }
         if (!(format & DT_SINGLELINE)) {
+            // A text with no break and no tab that fits the width is one line high: known from
+            // its extent without laying it out (a page of short subjects has thousands).
+            bool plain = true;
+            for (int i = 0; i < length && plain; ++i)
+                plain = text[i] != '\r' && text[i] != '\n' && text[i] != '\t';
+            SIZE extent{};
+            if (plain && GetTextExtentPoint32A(dc, text, length, &extent) && extent.cx <= rect->right - rect->left) {
+                TEXTMETRICA tm{};
+                if (GetTextMetricsA(dc, &tm)) {
+                    const int height = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+                    rect->bottom = rect->top + height;
+                    return height;
+                }
+            }
             // Measured by drawing for real, so that the width stays as it is, on a scratch DC
             // kept for the next such element (a page of notes has hundreds).
             static HDC scratch = CreateCompatibleDC(nullptr);
