@@ -61,22 +61,25 @@ void Settle() {
     }
 }
 
-// One spread turned to from the front cover, built and painted; its parts added to the trace.
+// One spread turned to from the front cover, built and painted; its parts added to the trace
+// when one is given (tracing costs time of its own).
 double TurnMilliseconds(HWND window, AppData* app, SectionInstance* ann, int page, int* failures,
                         BookTraceTotals* trace) {
     BookTurnTo(window, 4104, app->FrontCover, 0, 1);
     Settle();
-    BookTraceStart();
+    if (trace) BookTraceStart();
     const double start = BenchMilliseconds();
     const int turned = BookTurnTo(window, 4104, ann, page, page % 2 == 0);
     UpdateWindow(window);
     GdiFlush();
     const double took = BenchMilliseconds() - start;
-    BookTraceTotals one{};
-    BookTraceStop(&one);
-    for (int part = 0; part < BOOK_TRACE_PARTS; ++part) {
-        trace->milliseconds[part] += one.milliseconds[part];
-        trace->calls[part] += one.calls[part];
+    if (trace) {
+        BookTraceTotals one{};
+        BookTraceStop(&one);
+        for (int part = 0; part < BOOK_TRACE_PARTS; ++part) {
+            trace->milliseconds[part] += one.milliseconds[part];
+            trace->calls[part] += one.calls[part];
+        }
     }
     if (!turned) ++*failures;
     Settle();
@@ -103,13 +106,11 @@ int main() {
     std::vector<double> spreads;
     BookTraceTotals trace{};
     double traced = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        spreads.push_back(TurnMilliseconds(window, app, ann, 801, &failures, &trace));
-        traced += spreads.back();
-    }
+    for (int round = 0; round < kRounds; ++round) spreads.push_back(TurnMilliseconds(window, app, ann, 801, &failures, nullptr));
     printf("anniversary quarter spread built and painted: %.1f ms (median of %d; target <= 100 ms)\n",
            BenchMedian(spreads), kRounds);
-    BenchPrintTurnTrace("quarter spread", trace, kRounds, traced);
+    for (int round = 0; round < kRounds; ++round) traced += TurnMilliseconds(window, app, ann, 801, &failures, &trace);
+    BenchPrintTurnTrace("quarter spread (traced turns)", trace, kRounds, traced);
 
     // 2. The show-through cache of a month, against one range look-up over its keys.
     std::vector<double> caches, ranges;
@@ -138,10 +139,9 @@ int main() {
     state->view = ANN_VIEW_ZODIAC;
     if (!AnnApplyIndexes(ann, state)) ++failures;
     std::vector<double> firsts;
-    BookTraceTotals zodiacTrace{};
     for (int round = 0; round < kRounds; ++round) {
         PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 1, (LPARAM)ann, nullptr, nullptr);
-        firsts.push_back(TurnMilliseconds(window, app, ann, 0, &failures, &zodiacTrace));
+        firsts.push_back(TurnMilliseconds(window, app, ann, 0, &failures, nullptr));
     }
     printf("anniversary zodiac view's first page after its entries changed: %.1f ms (median of %d; target <= 150 ms)\n",
            BenchMedian(firsts), kRounds);
