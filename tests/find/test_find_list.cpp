@@ -147,7 +147,9 @@ TEST_F(FindList, F3FindsOnlyInTheActiveDialog) {
     AtEachWait({atHit});
     SetForegroundWindow(m_window);
     SetActiveWindow(m_window);
-    PumpPending();
+    // The display hands the activation over in its own time.
+    for (DWORD end = GetTickCount() + 5000; GetActiveWindow() == m_find && GetTickCount() < end; Sleep(10))
+        PumpPending();
     ASSERT_NE(GetActiveWindow(), m_find);
     pressF3();
     EXPECT_EQ(waits, 0);
