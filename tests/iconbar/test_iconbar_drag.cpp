@@ -414,6 +414,10 @@ TEST_F(IconBarUser, TheFloatButtonFloatsTheBarAndPutsItBackWhereItWas) {
     press(13);
     ASSERT_TRUE(bar);
     EXPECT_TRUE(floating);
+    // The floating bar's own window comes up through the display, which may lay the book out
+    // once more after the press.
+    for (DWORD end = GetTickCount() + 3000; Root(m_window).bottom != m_client.bottom && GetTickCount() < end; Sleep(10))
+        PumpPendingMessages();
     EXPECT_EQ(Root(m_window).bottom, m_client.bottom) << "the book has its area back";
     press(13);
     ASSERT_TRUE(bar);
