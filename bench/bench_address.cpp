@@ -46,14 +46,8 @@ int FillContacts(AppData* app) {
                                         "Reed", "Scott", "Turner", "Walker", "Young", "King", "Green", "Hill"};
     static const char* const kFirst[] = {"Anna", "Ben", "Clara", "David", "Emma", "Frank", "Grace", "Henry"};
     static const char* const kCategories[] = {"Business\0Friends\0", "Family\0Holiday Cards\0", "Clients\0Suppliers\0"};
-    if (!BackFileBeginWrite(app->BookFile)) return 0;
-    char text[128];
-    for (int i = 0; i < g_contacts; ++i) {
-        BackRecord r = BackRecCreateEntry(table);
-        if (r <= 0) {
-            BackFileEndWrite(app->BookFile, 0);
-            return 0;
-        }
+    return BenchWriteRecords(app, table, g_contacts, true, [&](BackRecord r, int i) {
+        char text[128];
         UtilFormat(text, sizeof text, "%s%d", kLast[i % 24], i / 24);
         short selector = 0;
         bool ok = BackFieldSet(r, ADDR_F_LAST_NAME, text, -1) && BackFieldSet(r, ADDR_F_FIRST_NAME, kFirst[i % 8], -1) &&
@@ -69,15 +63,8 @@ int FillContacts(AppData* app) {
              BackFieldSetText(r, ADDR_F_COUNTRY, 0, "United States", -1) &&
              BackFieldSetText(r, ADDR_F_ADDRESS, 0, "12 Main Street", -1) &&
              ConvComputeAddressIndexFields(alphabet, r, 0) && BackRecWrite(r, 1);
-        BackRecClose(r, 0);
-        if (!ok) {
-            BackFileEndWrite(app->BookFile, 0);
-            return 0;
-        }
-    }
-    BackFileEndWrite(app->BookFile, 1);
-    BackFileFlush(app->BookFile);
-    return 1;
+        return ok;
+    });
 }
 
 void Paint(HWND window) {

@@ -37,14 +37,8 @@ int FillContacts(AppData* app) {
     static const char* const kLast[] = {"Miller", "Moore", "Martin", "Smith", "Brown", "Jones", "Taylor", "Adams",
                                         "Baker", "Clark", "Evans", "Hughes", "Lewis", "Morgan", "Nelson", "Parker"};
     static const char* const kCompanies[] = {"Acme", "Globex", "Initech", "Umbrella", "Hooli", "Vandelay", "Stark"};
-    if (!BackFileBeginWrite(app->BookFile)) return 0;
-    char text[128];
-    for (int i = 0; i < kContacts; ++i) {
-        BackRecord r = BackRecCreateEntry(table);
-        if (r <= 0) {
-            BackFileEndWrite(app->BookFile, 0);
-            return 0;
-        }
+    return BenchWriteRecords(app, table, kContacts, true, [&](BackRecord r, int i) {
+        char text[128];
         UtilFormat(text, sizeof text, "%s%d", kLast[i % 16], i / 16);
         short selector = 0;
         bool ok = BackFieldSet(r, ADDR_F_LAST_NAME, text, -1) && BackFieldSet(r, ADDR_F_FIRST_NAME, "Anna", -1) &&
@@ -54,15 +48,8 @@ int FillContacts(AppData* app) {
         UtilFormat(text, sizeof text, "+1 555 %04d", i % 10000);
         ok = ok && BackFieldSetText(r, ADDR_F_PHONE, 0, text, -1) && ConvComputeAddressIndexFields(alphabet, r, 0) &&
              BackRecWrite(r, 1);
-        BackRecClose(r, 0);
-        if (!ok) {
-            BackFileEndWrite(app->BookFile, 0);
-            return 0;
-        }
-    }
-    BackFileEndWrite(app->BookFile, 1);
-    BackFileFlush(app->BookFile);
-    return 1;
+        return ok;
+    });
 }
 
 int DisplayOf(AddrListView* list, int field) {

@@ -17,6 +17,26 @@
 #include "startup.h"
 #include "tsutil.h"
 
+// Writes `count` new records of the table into the open book in one write, each filled by
+// fill(record, index), which also writes it: the write is kept and flushed when every record
+// was stored (1), else rolled back (0). entry: made as the table's entries (BackRecCreateEntry).
+template <class Fill>
+int BenchWriteRecords(AppData* app, BackTable table, int count, bool entry, Fill fill) {
+    if (!BackFileBeginWrite(app->BookFile)) return 0;
+    for (int i = 0; i < count; ++i) {
+        BackRecord r = entry ? BackRecCreateEntry(table) : BackRecCreate(table);
+        const bool ok = r > 0 && fill(r, i);
+        if (r > 0) BackRecClose(r, 0);
+        if (!ok) {
+            BackFileEndWrite(app->BookFile, 0);
+            return 0;
+        }
+    }
+    BackFileEndWrite(app->BookFile, 1);
+    BackFileFlush(app->BookFile);
+    return 1;
+}
+
 // The first section of a kind that has its own table (a divider leaf has none), or none.
 inline SectionInstance* BenchFirstSectionOfType(AppData* app, DWORD type) {
     for (SectionInstance* s = app->SectionInstances; s; s = s->next)

@@ -41,11 +41,9 @@ int FillContacts(AppData* app) {
     SectionInstance* section = BenchFirstSectionOfType(app, ADDR_TABLE_TYPE);
     if (!section) return 0;
     char alphabet[64] = "";
-    if (!ConvGetLetterAlphabet(app->BookFile, alphabet) || !BackFileBeginWrite(app->BookFile)) return 0;
-    char text[64];
-    for (int i = 0; i < kContacts; ++i) {
-        BackRecord r = BackRecCreateEntry(section->sectionTable);
-        if (r <= 0) break;
+    if (!ConvGetLetterAlphabet(app->BookFile, alphabet)) return 0;
+    return BenchWriteRecords(app, section->sectionTable, kContacts, true, [&](BackRecord r, int i) {
+        char text[64];
         const int place = i / kCompanyCount % kAddresses;
         const short selector = 0;
         UtilFormat(text, sizeof text, "Contact%d", i);
@@ -59,15 +57,8 @@ int FillContacts(AppData* app) {
         UtilFormat(text, sizeof text, "%05d", 10000 + place);
         ok = ok && BackFieldSetText(r, ADDR_F_ZIP, 0, text, -1) && BackFieldSetText(r, ADDR_F_CITY, 0, "Springfield", -1) &&
              ConvComputeAddressIndexFields(alphabet, r, 0) && BackRecWrite(r, 1);
-        BackRecClose(r, 0);
-        if (!ok) {
-            BackFileEndWrite(app->BookFile, 0);
-            return 0;
-        }
-    }
-    BackFileEndWrite(app->BookFile, 1);
-    BackFileFlush(app->BookFile);
-    return 1;
+        return ok;
+    });
 }
 
 // The chooser is answered here, before the benchmarks' own guard would print it: the moment

@@ -34,14 +34,8 @@ int FillAppointments(AppData* app) {
     if (!calendar) return 0;
     static const char* const kTopics[] = {"budget review", "team meeting", "dentist", "school run", "project sync",
                                           "lunch", "call supplier", "gym"};
-    if (!BackFileBeginWrite(app->BookFile)) return 0;
-    char subject[128];
-    for (int i = 0; i < kAppointments; ++i) {
-        BackRecord r = BackRecCreate(calendar->sectionTable);
-        if (r <= 0) {
-            BackFileEndWrite(app->BookFile, 0);
-            return 0;
-        }
+    return BenchWriteRecords(app, calendar->sectionTable, kAppointments, false, [&](BackRecord r, int i) {
+        char subject[128];
         TesDateTime start = {};
         UtilSetDateTime(&start, 2024, 1, 1, 8 + i % 10, 0, 0, 0);
         UtilAddDays(&start, i / 20);
@@ -51,15 +45,8 @@ int FillAppointments(AppData* app) {
         const bool ok = BackFieldSet(r, 7, &start, 1) && BackFieldSet(r, 8, &end, 1) &&
                         BackFieldSet(r, 9, subject, -1) && BackFieldSet(r, 12, "GEN-1", -1) &&
                         BackFieldSet(r, 13, "40", -1) && BackRecWrite(r, 1);
-        BackRecClose(r, 0);
-        if (!ok) {
-            BackFileEndWrite(app->BookFile, 0);
-            return 0;
-        }
-    }
-    BackFileEndWrite(app->BookFile, 1);
-    BackFileFlush(app->BookFile);
-    return 1;
+        return ok;
+    });
 }
 
 // Every appointment in start order, its searched fields read and lower-cased as Find does.
