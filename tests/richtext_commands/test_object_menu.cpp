@@ -1,0 +1,208 @@
+// The selected object's menu: one object alone selected in the focused editor puts its verbs
+// at position 8 of the book window's menu bar under copies of Cut, Copy, Paste and Clear (with
+// the menu bar's states) and above Convert; its verbs run it in the editor's window; selecting
+// text takes the menu away and ends the commands. Convert offers the types registered as
+// readers of the object's data and names the converted object by the chosen type's own name.
+#include <string>
+
+#include "app/app_data.h"
+#include "dialogs.h"
+#include "fake_object.h"
+#include "mrv_richedit.h"
+#include "rich_book.h"
+#include "sections/notepad/notepad.h"
+#include "sections/notepad/notepad_handlers.h"
+#include "sections/notepad/richtext/rtf_object_dialogs_res.h"
+#include "sections/notepad/richtext/rtf_private.h"
+#include "tsutil.h"
+
+namespace {
+
+// {2C7DE7BB-4275-4F3E-A4FF-FEBA7F3E520D}
+const CLSID kDrawing = { 0x2c7de7bb, 0x4275, 0x4f3e, { 0xa4, 0xff, 0xfe, 0xba, 0x7f, 0x3e, 0x52, 0x0d } };
+// {22261A8F-ED58-4AC3-A563-1E130C9CB62D}
+const CLSID kSketch = { 0x22261a8f, 0xed58, 0x4ac3, { 0xa5, 0x63, 0x1e, 0x13, 0x0c, 0x9c, 0xb6, 0x2d } };
+
+const FakeClass kDrawingClass = { kDrawing, "Tes Fake Drawing", "Drawing", nullptr };
+const FakeClass kSketchClass = { kSketch, "Tes Fake Sketch", "Sketch", "Other Data, Tes Fake Drawing Data" };
+
+const UINT kEditIds[] = { 2002, 2003, 2004, 2005 };
+const UINT kEditCopyTexts[] = { 25530, 25531, 25520, 25532 };
+
+class RichTextObjectMenu : public RichBook {
+protected:
+    void SetUp() override {
+        RichBook::SetUp();
+        HWND window = m_window.Hwnd();
+        ASSERT_TRUE(RtfClassStart(window));
+        // Eight menus before the object's place; Edit second, with Paste greyed.
+        m_menu = CreateMenu();
+        for (int i = 0; i < 8; ++i) {
+            HMENU popup = CreatePopupMenu();
+            if (i == 1)
+                for (UINT id : kEditIds) AppendMenuA(popup, MF_STRING | (id == 2004 ? MF_GRAYED : 0), id, "edit");
+            AppendMenuA(m_menu, MF_POPUP, (UINT_PTR)popup, ("menu " + std::to_string(i)).c_str());
+        }
+        SetMenu(window, m_menu);
+        FakeVerbsRun().clear();
+        m_note = Note(FIELD_RICH, "{\\rtf1 ab}");
+        m_editor = Editor(m_note, FIELD_RICH);
+        ASSERT_NE(m_editor, nullptr);
+        m_control = m_editor->GetSafeHwnd();
+        SetWindowPos(window, HWND_TOP, 0, 0, 400, 200, SWP_SHOWWINDOW);
+        SetWindowPos(m_control, nullptr, 0, 0, 300, 100, SWP_SHOWWINDOW | SWP_NOZORDER);
+        SetForegroundWindow(window);
+        SetFocus(m_control);
+    }
+    void TearDown() override {
+        PumpRaiseEventEvent(m_window.Hwnd(), RTF_MSG_END_OBJECT_MENU, 0, 0, nullptr, nullptr);
+        if (m_editor) RtfReleaseEditor(m_editor, (uintptr_t)m_note);
+        if (m_note > 0) BackRecClose(m_note, 0);
+        SetMenu(m_window.Hwnd(), nullptr);
+        DestroyMenu(m_menu);
+        RtfUnloadRichEdit();
+        RichBook::TearDown();
+    }
+    // The selection changes and the control's notification reaches the handler.
+    int Select(int from, int to) {
+        SendMessageA(m_control, EM_SETSEL, from, to);
+        SELCHANGE change = {};
+        change.nmhdr = { m_control, 0x5101, EN_SELCHANGE };
+        SendMessageA(m_control, EM_EXGETSEL, 0, (LPARAM)&change.chrg);
+        PumpMsg msg = {};
+        msg.window = m_window.Hwnd();
+        msg.message = WM_NOTIFY;
+        msg.lParam = (LPARAM)&change;
+        uintptr_t data[PUMP_CALLER_WORDS] = { (uintptr_t)m_window.Hwnd(), (uintptr_t)m_editor, 0, 0, 0 };
+        return BookClassRTF_OnControlNotify(&msg, data);
+    }
+    int Command(UINT id) { return PumpRaiseEventEvent(m_window.Hwnd(), WM_COMMAND, id, 0, nullptr, nullptr); }
+    BOOL MenuFlag() { return m_window.Data()->OleMenuItemAdded; }
+    static std::string ItemText(HMENU menu, int position) {
+        char text[128] = "";
+        GetMenuStringA(menu, (UINT)position, text, sizeof text, MF_BYPOSITION);
+        return text;
+    }
+    static std::string Loaded(UINT id) {
+        char text[128] = "";
+        LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
+        return text;
+    }
+    HMENU m_menu = nullptr;
+    BackRecord m_note = 0;
+    CMrvRichEdit* m_editor = nullptr;
+    HWND m_control = nullptr;
+};
+
+TEST_F(RichTextObjectMenu, ASelectedObjectsVerbsSitAtPositionEightUnderTheEditCopiesAndRunIt) {
+    FakeClassRegistration drawing(kDrawingClass);
+    SendMessageA(m_control, EM_SETSEL, 1, 1);
+    ASSERT_EQ(FakeInsert(m_editor, kDrawing), S_OK);
+    ASSERT_EQ(m_editor->ObjectCount(), 1);
+
+    EXPECT_EQ(Select(1, 2), PUMP_CONTINUE);
+    ASSERT_TRUE(MenuFlag());
+    ASSERT_EQ(GetMenuItemCount(m_menu), 9);
+    HMENU verbs = GetSubMenu(m_menu, 8);
+    ASSERT_NE(verbs, nullptr);
+    // From the top: the four Edit copies, a separator, the verbs, then Convert at the bottom.
+    const UINT expected[] = { 2002, 2003, 2004, 2005, 0, 2020, 2021, 0, 2019 };
+    ASSERT_EQ(GetMenuItemCount(verbs), (int)(sizeof expected / sizeof *expected));
+    for (int i = 0; i < GetMenuItemCount(verbs); ++i) EXPECT_EQ(GetMenuItemID(verbs, i), expected[i]) << i;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ItemText(verbs, i), Loaded(kEditCopyTexts[i])) << i;
+        const bool grey = (GetMenuState(verbs, (UINT)i, MF_BYPOSITION) & MF_GRAYED) != 0;
+        EXPECT_EQ(grey, kEditIds[i] == 2004) << "the copy keeps the menu bar's state: " << kEditIds[i];
+    }
+    EXPECT_NE(ItemText(m_menu, 8).find("Drawing"), std::string::npos) << ItemText(m_menu, 8);
+    for (UINT id : { 2020u, 2021u, 2019u }) EXPECT_TRUE(PumpIsCommandRegistered(m_window.Hwnd(), id)) << id;
+
+    // A verb runs on the object in the editor's window.
+    Command(2021);
+    ASSERT_EQ(FakeVerbsRun().size(), 1u);
+    EXPECT_EQ(FakeVerbsRun()[0].verb, 1);
+    EXPECT_EQ(FakeVerbsRun()[0].window, m_control);
+
+    // Selecting the object again keeps one object menu, not a second one.
+    EXPECT_EQ(Select(1, 2), PUMP_CONTINUE);
+    EXPECT_EQ(GetMenuItemCount(m_menu), 9);
+
+    // Text selected: the menu goes, the flag clears and the verbs end.
+    EXPECT_EQ(Select(0, 1), PUMP_CONTINUE);
+    EXPECT_FALSE(MenuFlag());
+    EXPECT_EQ(GetMenuItemCount(m_menu), 8);
+    for (UINT id : { 2020u, 2021u, 2019u }) EXPECT_FALSE(PumpIsCommandRegistered(m_window.Hwnd(), id)) << id;
+    Command(2021);
+    EXPECT_EQ(FakeVerbsRun().size(), 1u) << "no verb runs once the object's menu is gone";
+}
+
+TEST_F(RichTextObjectMenu, ConvertOffersTheReadersAndNamesTheObjectByTheChosenType) {
+    FakeClassRegistration drawing(kDrawingClass);
+    FakeClassRegistration sketch(kSketchClass);
+    SendMessageA(m_control, EM_SETSEL, 1, 1);
+    ASSERT_EQ(FakeInsert(m_editor, kDrawing), S_OK);
+    ASSERT_EQ(Select(1, 2), PUMP_CONTINUE);
+    ASSERT_TRUE(PumpIsCommandRegistered(m_window.Hwnd(), 2019));
+
+    std::vector<std::string> offered;
+    std::string current;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [&](HWND d) {
+        char text[128] = "";
+        GetDlgItemTextA(d, IDC_RTF_CONVERT_CURRENT, text, sizeof text);
+        current = text;
+        const int count = (int)SendDlgItemMessageA(d, IDC_RTF_CONVERT_LIST, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            SendDlgItemMessageA(d, IDC_RTF_CONVERT_LIST, LB_GETTEXT, i, (LPARAM)text);
+            offered.push_back(text);
+        }
+        SendDlgItemMessageA(d, IDC_RTF_CONVERT_LIST, LB_SELECTSTRING, (WPARAM)-1, (LPARAM) "Tes Fake Sketch");
+    });
+    EXPECT_EQ(Command(2019), PUMP_CONTINUE);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(current, "Tes Fake Drawing");
+    EXPECT_EQ(offered, (std::vector<std::string>{ "Tes Fake Drawing", "Tes Fake Sketch" }));
+
+    // The object is the sketch now, its storage under the sketch's class and own name.
+    ASSERT_EQ(m_editor->ObjectCount(), 1);
+    REOBJECT r = {};
+    r.cbStruct = sizeof r;
+    ASSERT_EQ(m_editor->RichEditOle()->GetObject(0, &r, REO_GETOBJ_PSTG | REO_GETOBJ_POLEOBJ), S_OK);
+    EXPECT_TRUE(IsEqualCLSID(r.clsid, kSketch));
+    EXPECT_EQ(r.cp, 1);
+    CLSID stored = CLSID_NULL;
+    ASSERT_NE(r.pstg, nullptr);
+    EXPECT_EQ(ReadClassStg(r.pstg, &stored), S_OK);
+    EXPECT_TRUE(IsEqualCLSID(stored, kSketch));
+    CLIPFORMAT format = 0;
+    LPOLESTR name = nullptr;
+    ASSERT_EQ(ReadFmtUserTypeStg(r.pstg, &format, &name), S_OK);
+    EXPECT_EQ(format, FakeFormat());
+    EXPECT_STREQ(name, L"Tes Fake Sketch");
+    CoTaskMemFree(name);
+    CLSID live = CLSID_NULL;
+    r.poleobj->GetUserClassID(&live);
+    EXPECT_TRUE(IsEqualCLSID(live, kSketch)) << "the object was loaded again as the sketch";
+    r.poleobj->Release();
+    r.pstg->Release();
+    EXPECT_TRUE(SendMessageA(m_control, EM_GETMODIFY, 0, 0));
+}
+
+TEST(RichTextConvertLists, AClassReadsTheFormatsItsConversionKeyNames) {
+    const struct {
+        const char* list;
+        const char* name;
+        bool listed;
+    } cases[] = {
+        { "Tes Fake Drawing Data", "Tes Fake Drawing Data", true },
+        { "Other Data, tes fake drawing data", "Tes Fake Drawing Data", true },
+        { "Other Data,Tes Fake Drawing Data ,Third", "Tes Fake Drawing Data", true },
+        { "Tes Fake Drawing Data Extra", "Tes Fake Drawing Data", false },
+        { "Fake Drawing Data", "Tes Fake Drawing Data", false },
+        { "", "Tes Fake Drawing Data", false },
+        { "Anything", "", false },
+    };
+    for (const auto& c : cases) EXPECT_EQ(RtfFormatListed(c.list, c.name), c.listed) << c.list << " / " << c.name;
+}
+
+}  // namespace
