@@ -8,15 +8,17 @@
 
 namespace {
 
-class FakeObject : public IOleObject, public IPersistStorage {
+class FakeObject : public IOleObject, public IPersistStorage, public IOleLink, public IDataObject {
 public:
-    explicit FakeObject(REFCLSID clsid) : m_clsid(clsid) {}
+    explicit FakeObject(REFCLSID clsid, bool link = false) : m_clsid(clsid), m_link(link) {}
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleObject)) *out = static_cast<IOleObject*>(this);
         else if (IsEqualIID(iid, IID_IPersistStorage) || IsEqualIID(iid, IID_IPersist))
             *out = static_cast<IPersistStorage*>(this);
+        else if (m_link && IsEqualIID(iid, IID_IOleLink)) *out = static_cast<IOleLink*>(this);
+        else if (m_link && IsEqualIID(iid, IID_IDataObject)) *out = static_cast<IDataObject*>(this);
         else {
             *out = nullptr;
             return E_NOINTERFACE;
@@ -100,9 +102,81 @@ public:
     STDMETHODIMP SaveCompleted(IStorage*) override { return S_OK; }
     STDMETHODIMP HandsOffStorage() override { return S_OK; }
 
+    // IOleLink: a link to a made-up file, its update option kept.
+    STDMETHODIMP SetUpdateOptions(DWORD option) override {
+        m_option = option;
+        return S_OK;
+    }
+    STDMETHODIMP GetUpdateOptions(DWORD* option) override {
+        *option = m_option;
+        return S_OK;
+    }
+    STDMETHODIMP SetSourceMoniker(IMoniker*, REFCLSID) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSourceMoniker(IMoniker** out) override {
+        *out = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP SetSourceDisplayName(LPCOLESTR) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSourceDisplayName(LPOLESTR* out) override {
+        static const WCHAR kSource[] = L"C:\\sources\\drawing.tfd";
+        *out = (LPOLESTR)CoTaskMemAlloc(sizeof kSource);
+        if (!*out) return E_OUTOFMEMORY;
+        memcpy(*out, kSource, sizeof kSource);
+        return S_OK;
+    }
+    STDMETHODIMP BindToSource(DWORD, IBindCtx*) override { return E_NOTIMPL; }
+    STDMETHODIMP BindIfRunning() override { return S_OK; }
+    STDMETHODIMP GetBoundSource(IUnknown** out) override {
+        *out = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP UnbindSource() override { return S_OK; }
+    STDMETHODIMP Update(IBindCtx*) override { return S_OK; }
+
+    // IDataObject: the link's picture, a blue 16 x 16 device-independent bitmap.
+    STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (format->cfFormat != CF_DIB || !(format->tymed & TYMED_HGLOBAL)) return DV_E_FORMATETC;
+        const int side = 16;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + side * side * 4);
+        auto* header = (BITMAPINFOHEADER*)GlobalLock(block);
+        header->biSize = sizeof *header;
+        header->biWidth = side;
+        header->biHeight = side;
+        header->biPlanes = 1;
+        header->biBitCount = 32;
+        auto* pixels = (DWORD*)(header + 1);
+        for (int i = 0; i < side * side; ++i) pixels[i] = 0x000000FF;
+        GlobalUnlock(block);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = block;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    STDMETHODIMP QueryGetData(FORMATETC* format) override {
+        return format->cfFormat == CF_DIB ? S_OK : DV_E_FORMATETC;
+    }
+    STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        out->ptd = nullptr;
+        return DATA_S_SAMEFORMATETC;
+    }
+    STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP EnumFormatEtc(DWORD, IEnumFORMATETC** out) override {
+        *out = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP EnumDAdvise(IEnumSTATDATA** out) override {
+        *out = nullptr;
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+
 private:
     virtual ~FakeObject() = default;
     CLSID m_clsid;
+    bool m_link;
+    DWORD m_option = OLEUPDATE_ALWAYS;
     ULONG m_refs = 1;
     IOleClientSite* m_site = nullptr;
 };
@@ -211,7 +285,7 @@ HRESULT FakeInsert(CMrvRichEdit* editor, REFCLSID clsid, DWORD flags) {
     CoTaskMemFree(name);
     IOleClientSite* site = nullptr;
     ole->GetClientSite(&site);
-    auto* object = new FakeObject(clsid);
+    auto* object = new FakeObject(clsid, (flags & REO_LINK) != 0);
     object->SetClientSite(site);
     REOBJECT r = {};
     r.cbStruct = sizeof r;

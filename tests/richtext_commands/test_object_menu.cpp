@@ -188,6 +188,66 @@ TEST_F(RichTextObjectMenu, ConvertOffersTheReadersAndNamesTheObjectByTheChosenTy
     EXPECT_TRUE(SendMessageA(m_control, EM_GETMODIFY, 0, 0));
 }
 
+TEST_F(RichTextObjectMenu, LinksAreListedSetManualAndBrokenIntoAPictureInTheirPlace) {
+    FakeClassRegistration drawing(kDrawingClass);
+    HWND window = m_window.Hwnd();
+    m_window.Data()->FocusWindow = m_control;
+    PumpRaiseEventEvent(window, WM_INITMENU, (WPARAM)m_menu, 0, nullptr, nullptr);
+    EXPECT_FALSE(PumpIsCommandRegistered(window, RTF_LINKS_COMMAND)) << "no link, no Links command";
+
+    SendMessageA(m_control, EM_SETSEL, 1, 1);
+    ASSERT_EQ(FakeInsert(m_editor, kDrawing, REO_LINK), S_OK);
+    SendMessageA(m_control, EM_SETMODIFY, FALSE, 0);
+    SendMessageA(m_control, EM_SETSEL, 0, 0);
+    PumpRaiseEventEvent(window, WM_INITMENU, (WPARAM)m_menu, 0, nullptr, nullptr);
+    ASSERT_TRUE(PumpIsCommandRegistered(window, RTF_LINKS_COMMAND));
+
+    IOleLink* link = nullptr;
+    {
+        REOBJECT r = {};
+        r.cbStruct = sizeof r;
+        ASSERT_EQ(m_editor->RichEditOle()->GetObject(0, &r, REO_GETOBJ_POLEOBJ), S_OK);
+        ASSERT_EQ(r.poleobj->QueryInterface(IID_IOleLink, (void**)&link), S_OK);
+        r.poleobj->Release();
+    }
+    std::vector<std::string> rows;
+    bool automatic = false;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [&](HWND d) {
+        char text[MAX_PATH] = "";
+        const int count = (int)SendDlgItemMessageA(d, IDC_RTF_LINKS_LIST, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            SendDlgItemMessageA(d, IDC_RTF_LINKS_LIST, LB_GETTEXT, i, (LPARAM)text);
+            rows.push_back(text);
+        }
+        automatic = IsDlgButtonChecked(d, IDC_RTF_LINKS_AUTOMATIC) == BST_CHECKED;
+        SendMessageA(d, WM_COMMAND, IDC_RTF_LINKS_MANUAL, 0);
+        SendMessageA(d, WM_COMMAND, IDC_RTF_LINKS_BREAK, 0);
+    });
+    EXPECT_EQ(Command(RTF_LINKS_COMMAND), PUMP_CONTINUE);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0], "OLE Links");
+    EXPECT_EQ(rows, (std::vector<std::string>{ "C:\\sources\\drawing.tfd" }));
+    EXPECT_TRUE(automatic);
+    DWORD option = OLEUPDATE_ALWAYS;
+    link->GetUpdateOptions(&option);
+    EXPECT_EQ(option, (DWORD)OLEUPDATE_ONCALL);
+    link->Release();
+
+    // The link is a picture now, in the same place; the field is to be saved.
+    ASSERT_EQ(m_editor->ObjectCount(), 1);
+    REOBJECT r = {};
+    r.cbStruct = sizeof r;
+    ASSERT_EQ(m_editor->RichEditOle()->GetObject(0, &r, REO_GETOBJ_NO_INTERFACES), S_OK);
+    EXPECT_EQ(r.cp, 1);
+    EXPECT_FALSE(r.dwFlags & REO_LINK);
+    EXPECT_TRUE(IsEqualCLSID(r.clsid, CLSID_Picture_Dib));
+    EXPECT_EQ(RtfLinkCount(m_editor), 0);
+    EXPECT_TRUE(SendMessageA(m_control, EM_GETMODIFY, 0, 0));
+    PumpRaiseEventEvent(window, WM_INITMENU, (WPARAM)m_menu, 0, nullptr, nullptr);
+    EXPECT_FALSE(PumpIsCommandRegistered(window, RTF_LINKS_COMMAND));
+}
+
 TEST(RichTextConvertLists, AClassReadsTheFormatsItsConversionKeyNames) {
     const struct {
         const char* list;

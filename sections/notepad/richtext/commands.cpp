@@ -382,5 +382,9 @@ int RtfOnInitMenu(PumpMsg* msg, uintptr_t*) {
                                           kPasteEnds))
             return PUMP_FAIL;
     }
+    if (RtfLinkCount(editor) > 0 &&
+        !PumpAddTransientCommandEvent(window, RTF_LINKS_COMMAND, PUMP_APPEND, data, RtfLinksCommand, nullptr,
+                                      RTF_MSG_END_MENU))
+        return PUMP_FAIL;
     return PUMP_CONTINUE;
 }

@@ -67,6 +67,8 @@ int RtfObjectMenuOnSelChange(HWND window, CMrvRichEdit* editor, PumpObject* owne
 int RtfConvertObject(HWND window, CMrvRichEdit* editor, REOBJECT* object);
 // The links of the editor's text (REO_LINK objects).
 int RtfLinkCount(CMrvRichEdit* editor);
+// OLE Links (2017): the Links dialog over the editor's linked objects.
+int RtfLinksCommand(PumpMsg* msg, uintptr_t* data);
 // Whether a comma-separated list of format names (a class's conversion key) names the format.
 bool RtfFormatListed(const char* list, const char* name);
 // The registered classes that read data of the named format, in registry order.
