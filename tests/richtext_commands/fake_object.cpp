@@ -131,7 +131,10 @@ public:
         return E_NOTIMPL;
     }
     STDMETHODIMP UnbindSource() override { return S_OK; }
-    STDMETHODIMP Update(IBindCtx*) override { return S_OK; }
+    STDMETHODIMP Update(IBindCtx*) override {
+        ++FakeLinkUpdates();
+        return FakeLinkUpdateResult();
+    }
 
     // IDataObject: the link's picture, a blue 16 x 16 device-independent bitmap.
     STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
@@ -246,6 +249,16 @@ void DeleteTree(const std::string& key) {
 }
 
 } // namespace
+
+int& FakeLinkUpdates() {
+    static int updates = 0;
+    return updates;
+}
+
+HRESULT& FakeLinkUpdateResult() {
+    static HRESULT result = S_OK;
+    return result;
+}
 
 std::vector<FakeVerbRun>& FakeVerbsRun() {
     static std::vector<FakeVerbRun> runs;

@@ -25,6 +25,9 @@ struct FakeVerbRun {
     HWND window;
 };
 std::vector<FakeVerbRun>& FakeVerbsRun();
+// Updates asked of fake links, and what they answer.
+int& FakeLinkUpdates();
+HRESULT& FakeLinkUpdateResult();
 
 // Registers the class (with verbs "&Edit" and "&Open" on the container's menu) and its
 // factory; the destructor takes both away again.

@@ -248,6 +248,40 @@ TEST_F(RichTextObjectMenu, LinksAreListedSetManualAndBrokenIntoAPictureInTheirPl
     EXPECT_FALSE(PumpIsCommandRegistered(window, RTF_LINKS_COMMAND));
 }
 
+TEST_F(RichTextObjectMenu, TheDeferredUpdateBringsOnlyAutomaticLinksUpToDateAndAFailureLeavesItPending) {
+    FakeClassRegistration drawing(kDrawingClass);
+    HWND window = m_window.Hwnd();
+    for (DWORD option : { (DWORD)OLEUPDATE_ALWAYS, (DWORD)OLEUPDATE_ONCALL }) {
+        SendMessageA(m_control, EM_SETSEL, 1, 1);
+        ASSERT_EQ(FakeInsert(m_editor, kDrawing, REO_LINK), S_OK);
+        REOBJECT r = {};
+        r.cbStruct = sizeof r;
+        ASSERT_EQ(m_editor->RichEditOle()->GetObject(0, &r, REO_GETOBJ_POLEOBJ), S_OK);
+        IOleLink* link = nullptr;
+        ASSERT_EQ(r.poleobj->QueryInterface(IID_IOleLink, (void**)&link), S_OK);
+        link->SetUpdateOptions(option);
+        link->Release();
+        r.poleobj->Release();
+    }
+    ASSERT_EQ(RtfLinkCount(m_editor), 2);
+    const struct {
+        HRESULT answer;
+        int raised;
+        int pendingAfter;
+    } cases[] = { { S_OK, PUMP_CONTINUE, 0 }, { E_FAIL, PUMP_FAIL, 1 } };
+    for (const auto& c : cases) {
+        FakeLinkUpdates() = 0;
+        FakeLinkUpdateResult() = c.answer;
+        RtfLinksUpdatePending = 1;
+        EXPECT_EQ(PumpRaiseEventEvent(window, RTF_MSG_UPDATE_LINKS, 0, 0, nullptr, nullptr), c.raised);
+        EXPECT_EQ(FakeLinkUpdates(), 1) << "the automatic link only";
+        EXPECT_EQ(RtfLinksUpdatePending, c.pendingAfter);
+        EXPECT_TRUE(IsWindowEnabled(window));
+        if (UtilIsErrorPending()) UtilClearError();
+    }
+    FakeLinkUpdateResult() = S_OK;
+}
+
 TEST(RichTextConvertLists, AClassReadsTheFormatsItsConversionKeyNames) {
     const struct {
         const char* list;

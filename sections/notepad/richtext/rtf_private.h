@@ -73,3 +73,6 @@ int RtfLinksCommand(PumpMsg* msg, uintptr_t* data);
 bool RtfFormatListed(const char* list, const char* name);
 // The registered classes that read data of the named format, in registry order.
 std::vector<CLSID> RtfConvertCandidates(const char* formatName);
+// Update Links: brings each link up to date under a dialog captioned so, owned by owner.
+// S_OK when all were updated, S_FALSE when the user stopped it, else the first failure.
+HRESULT RtfRunUpdateLinksDialog(HWND owner, const char* caption, const std::vector<IOleLink*>& links);
