@@ -273,6 +273,8 @@ FakeClassRegistration::FakeClassRegistration(const FakeClass& fake) : m_key(Clas
     SetValue(m_key + "\\Verb\\0", "&Edit,0,2");
     SetValue(m_key + "\\Verb\\1", "&Open,0,2");
     if (fake.reads) SetValue(m_key + "\\Conversion\\Readable\\Main", fake.reads);
+    SetValue(m_key + "\\Insertable", "");
+    if (fake.control) SetValue(m_key + "\\Control", "");
     auto* factory = new FakeFactory(fake.clsid);
     CoRegisterClassObject(fake.clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie);
     factory->Release();

@@ -17,6 +17,7 @@ struct FakeClass {
     const char* name;       // full user type name
     const char* shortName;  // short user type name
     const char* reads;      // "Conversion\\Readable\\Main", or none
+    bool control;           // registered as a control as well as insertable
 };
 
 // The verbs run on fake objects, in order (verb number, window).

@@ -3,6 +3,7 @@
 // the menu bar's states) and above Convert; its verbs run it in the editor's window; selecting
 // text takes the menu away and ends the commands. Convert offers the types registered as
 // readers of the object's data and names the converted object by the chosen type's own name.
+#include <algorithm>
 #include <string>
 
 #include "app/app_data.h"
@@ -23,8 +24,12 @@ const CLSID kDrawing = { 0x2c7de7bb, 0x4275, 0x4f3e, { 0xa4, 0xff, 0xfe, 0xba, 0
 // {22261A8F-ED58-4AC3-A563-1E130C9CB62D}
 const CLSID kSketch = { 0x22261a8f, 0xed58, 0x4ac3, { 0xa5, 0x63, 0x1e, 0x13, 0x0c, 0x9c, 0xb6, 0x2d } };
 
-const FakeClass kDrawingClass = { kDrawing, "Tes Fake Drawing", "Drawing", nullptr };
-const FakeClass kSketchClass = { kSketch, "Tes Fake Sketch", "Sketch", "Other Data, Tes Fake Drawing Data" };
+// {5B0E8D2A-6C41-4F0B-9E3D-2A7C1F0B8E61}
+const CLSID kGauge = { 0x5b0e8d2a, 0x6c41, 0x4f0b, { 0x9e, 0x3d, 0x2a, 0x7c, 0x1f, 0x0b, 0x8e, 0x61 } };
+
+const FakeClass kDrawingClass = { kDrawing, "Tes Fake Drawing", "Drawing", nullptr, false };
+const FakeClass kSketchClass = { kSketch, "Tes Fake Sketch", "Sketch", "Other Data, Tes Fake Drawing Data", false };
+const FakeClass kGaugeClass = { kGauge, "Tes Fake Gauge Control", "Gauge", nullptr, true };
 
 const UINT kEditIds[] = { 2002, 2003, 2004, 2005 };
 const UINT kEditCopyTexts[] = { 25530, 25531, 25520, 25532 };
@@ -280,6 +285,49 @@ TEST_F(RichTextObjectMenu, TheDeferredUpdateBringsOnlyAutomaticLinksUpToDateAndA
         if (UtilIsErrorPending()) UtilClearError();
     }
     FakeLinkUpdateResult() = S_OK;
+}
+
+TEST_F(RichTextObjectMenu, InsertObjectOffersInsertableClassesButNoControls) {
+    FakeClassRegistration drawing(kDrawingClass);
+    FakeClassRegistration gauge(kGaugeClass);
+    HWND window = m_window.Hwnd();
+    m_window.Data()->FocusWindow = m_control;
+    PumpRaiseEventEvent(window, WM_INITMENU, (WPARAM)m_menu, 0, nullptr, nullptr);
+    ASSERT_TRUE(PumpIsCommandRegistered(window, 4003));
+    std::vector<std::string> offered;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        // The system dialog's list of object types: its only list box.
+        HWND list = FindWindowExA(d, nullptr, "ListBox", nullptr);
+        const int count = list ? (int)SendMessageA(list, LB_GETCOUNT, 0, 0) : 0;
+        for (int i = 0; i < count; ++i) {
+            char text[256] = "";
+            SendMessageA(list, LB_GETTEXT, i, (LPARAM)text);
+            offered.push_back(text);
+        }
+    });
+    EXPECT_EQ(Command(4003), PUMP_CONTINUE) << "Cancel answers as a completed command";
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Tes Fake Drawing"), offered.end());
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "Tes Fake Gauge Control"), offered.end());
+    EXPECT_EQ(m_editor->ObjectCount(), 0);
+
+    // OK with the drawing chosen: a new drawing at the selection, asked to show itself.
+    dialogs.Answer(IDOK, [&](HWND d) {
+        HWND list = FindWindowExA(d, nullptr, "ListBox", nullptr);
+        SendMessageA(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM) "Tes Fake Drawing");
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), (LPARAM)list);
+    });
+    SendMessageA(m_control, EM_SETSEL, 1, 1);
+    PumpRaiseEventEvent(window, WM_INITMENU, (WPARAM)m_menu, 0, nullptr, nullptr);
+    EXPECT_EQ(Command(4003), PUMP_CONTINUE);
+    ASSERT_EQ(m_editor->ObjectCount(), 1);
+    REOBJECT r = {};
+    r.cbStruct = sizeof r;
+    ASSERT_EQ(m_editor->RichEditOle()->GetObject(0, &r, REO_GETOBJ_NO_INTERFACES), S_OK);
+    EXPECT_TRUE(IsEqualCLSID(r.clsid, kDrawing));
+    EXPECT_EQ(r.cp, 1);
+    EXPECT_FALSE(FakeVerbsRun().empty()) << "a new object is opened for editing";
 }
 
 TEST(RichTextConvertLists, AClassReadsTheFormatsItsConversionKeyNames) {
