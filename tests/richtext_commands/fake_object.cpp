@@ -56,7 +56,8 @@ public:
     STDMETHODIMP GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
     STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND window, LPCRECT) override {
         FakeVerbsRun().push_back({ verb, window });
-        return verb == 1 || verb == 0 ? S_OK : OLEOBJ_S_INVALIDVERB;
+        // Verb 2 fails, as a server that cannot start does.
+        return verb == 2 ? E_FAIL : S_OK;
     }
     STDMETHODIMP EnumVerbs(IEnumOLEVERB** out) override { return OleRegEnumVerbs(m_clsid, out); }
     STDMETHODIMP Update() override { return S_OK; }
@@ -272,6 +273,7 @@ FakeClassRegistration::FakeClassRegistration(const FakeClass& fake) : m_key(Clas
     SetValue(m_key + "\\AuxUserType\\2", fake.shortName);
     SetValue(m_key + "\\Verb\\0", "&Edit,0,2");
     SetValue(m_key + "\\Verb\\1", "&Open,0,2");
+    SetValue(m_key + "\\Verb\\2", "&Fail,0,2");
     if (fake.reads) SetValue(m_key + "\\Conversion\\Readable\\Main", fake.reads);
     SetValue(m_key + "\\Insertable", "");
     if (fake.control) SetValue(m_key + "\\Control", "");

@@ -30,8 +30,8 @@ std::vector<FakeVerbRun>& FakeVerbsRun();
 int& FakeLinkUpdates();
 HRESULT& FakeLinkUpdateResult();
 
-// Registers the class (with verbs "&Edit" and "&Open" on the container's menu) and its
-// factory; the destructor takes both away again.
+// Registers the class (with verbs "&Edit", "&Open" and "&Fail", which fails, on the
+// container's menu) and its factory; the destructor takes both away again.
 class FakeClassRegistration {
 public:
     explicit FakeClassRegistration(const FakeClass& fake);

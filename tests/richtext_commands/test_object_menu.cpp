@@ -9,6 +9,7 @@
 #include "app/app_data.h"
 #include "dialogs.h"
 #include "fake_object.h"
+#include "message_boxes.h"
 #include "mrv_richedit.h"
 #include "rich_book.h"
 #include "sections/notepad/notepad.h"
@@ -111,7 +112,7 @@ TEST_F(RichTextObjectMenu, ASelectedObjectsVerbsSitAtPositionEightUnderTheEditCo
     HMENU verbs = GetSubMenu(m_menu, 8);
     ASSERT_NE(verbs, nullptr);
     // From the top: the four Edit copies, a separator, the verbs, then Convert at the bottom.
-    const UINT expected[] = { 2002, 2003, 2004, 2005, 0, 2020, 2021, 0, 2019 };
+    const UINT expected[] = { 2002, 2003, 2004, 2005, 0, 2020, 2021, 2022, 0, 2019 };
     ASSERT_EQ(GetMenuItemCount(verbs), (int)(sizeof expected / sizeof *expected));
     for (int i = 0; i < GetMenuItemCount(verbs); ++i) EXPECT_EQ(GetMenuItemID(verbs, i), expected[i]) << i;
     for (int i = 0; i < 4; ++i) {
@@ -120,13 +121,21 @@ TEST_F(RichTextObjectMenu, ASelectedObjectsVerbsSitAtPositionEightUnderTheEditCo
         EXPECT_EQ(grey, kEditIds[i] == 2004) << "the copy keeps the menu bar's state: " << kEditIds[i];
     }
     EXPECT_NE(ItemText(m_menu, 8).find("Drawing"), std::string::npos) << ItemText(m_menu, 8);
-    for (UINT id : { 2020u, 2021u, 2019u }) EXPECT_TRUE(PumpIsCommandRegistered(m_window.Hwnd(), id)) << id;
+    for (UINT id : { 2020u, 2021u, 2022u, 2019u }) EXPECT_TRUE(PumpIsCommandRegistered(m_window.Hwnd(), id)) << id;
 
     // A verb runs on the object in the editor's window.
     Command(2021);
     ASSERT_EQ(FakeVerbsRun().size(), 1u);
     EXPECT_EQ(FakeVerbsRun()[0].verb, 1);
     EXPECT_EQ(FakeVerbsRun()[0].window, m_control);
+    {
+        // A failing verb is shown to the user and leaves no error behind.
+        TesScriptedMessageBoxes boxes;
+        Command(2022);
+        EXPECT_EQ(boxes.Count(), 1u);
+        EXPECT_FALSE(UtilIsErrorPending());
+        FakeVerbsRun().pop_back();
+    }
 
     // Selecting the object again keeps one object menu, not a second one.
     EXPECT_EQ(Select(1, 2), PUMP_CONTINUE);
