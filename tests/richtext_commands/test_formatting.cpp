@@ -215,3 +215,106 @@ TEST_F(RichTextFormatting, PasteSpecialListsThePictureEntriesAndPastesTheChosenO
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RichTextFormatting, ThePasteEntriesAreTheNineFormatsInPasteSpecialsOrder) {
+    const struct {
+        const char* registered;
+        CLIPFORMAT standard;
+        DWORD medium;
+        DWORD flags;
+        UINT name, result;
+    } rows[] = {
+        { "Embedded Object", 0, TYMED_ISTORAGE, 0xA00, 1060, 1061 },
+        { "Rich Text Format", 0, TYMED_HGLOBAL, 0x200, 1062, 1063 },
+        { nullptr, CF_TEXT, TYMED_HGLOBAL, 0x200, 1064, 1065 },
+        { nullptr, CF_ENHMETAFILE, TYMED_ENHMF, 0x200, 1066, 1067 },
+        { nullptr, CF_METAFILEPICT, TYMED_MFPICT, 0x200, 1068, 1069 },
+        { nullptr, CF_DIB, TYMED_HGLOBAL, 0x200, 1070, 1071 },
+        { nullptr, CF_BITMAP, TYMED_GDI, 0x200, 1072, 1073 },
+        { "Link Source", 0, TYMED_ISTREAM, 0x801, 1074, 1075 },
+        { "Embed Source", 0, TYMED_ISTORAGE, 0xA00, 1060, 1061 },
+    };
+    RtfPasteEntries* list = RtfPasteEntryList;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 9);
+    for (int i = 0; i < 9; ++i) {
+        const auto& want = rows[i];
+        const RtfPasteEntry& got = list->entries[i];
+        const CLIPFORMAT format =
+            want.registered ? (CLIPFORMAT)RegisterClipboardFormatA(want.registered) : want.standard;
+        EXPECT_EQ(got.format.cfFormat, format) << i;
+        EXPECT_EQ(got.format.ptd, nullptr) << i;
+        EXPECT_EQ(got.format.dwAspect, (DWORD)DVASPECT_CONTENT) << i;
+        EXPECT_EQ(got.format.lindex, -1) << i;
+        EXPECT_EQ(got.format.tymed, want.medium) << i;
+        EXPECT_EQ(got.flags, want.flags) << i;
+        EXPECT_EQ(got.nameId, want.name) << i;
+        EXPECT_EQ(got.resultId, want.result) << i;
+        char text[256] = "";
+        EXPECT_GT(LoadStringA(UtilGetResourceModule(), got.nameId, text, sizeof text), 0) << i;
+        EXPECT_GT(LoadStringA(UtilGetResourceModule(), got.resultId, text, sizeof text), 0) << i;
+    }
+    ASSERT_EQ(list->linkTypeCount, 1);
+    EXPECT_EQ(list->linkTypes[0], RegisterClipboardFormatA("Link Source"));
+}
+
+// A control of a dialog that may not be on the screen yet: its own visible style.
+bool Shown(HWND control) { return control && (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+TEST_F(RichTextFormatting, TheFontDialogOffersEffectsOnlyForAUniformSelectionAndAppliesTheChoice) {
+    // The system font dialog's controls: style list, underline box, colour list (shown with
+    // the effects only).
+    const int kStyle = 1137, kUnderline = 1041, kColour = 1139;
+    HMENU format = GetSubMenu(m_menu, 0);
+    AppendMenuA(format, MF_STRING, 8000, "font");
+    CHARFORMATA bold = {};
+    bold.cbSize = sizeof bold;
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    SendMessageA(m_control, EM_SETSEL, 0, 4);
+    SendMessageA(m_control, EM_SETCHARFORMAT, SCF_SELECTION, (LPARAM)&bold);
+    bold.dwEffects = 0;
+    SendMessageA(m_control, EM_SETSEL, 4, 9);
+    SendMessageA(m_control, EM_SETCHARFORMAT, SCF_SELECTION, (LPARAM)&bold);
+
+    // Bold and plain text selected: no effects to choose, the selection keeps its mix.
+    bool effectsShown = true;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [&](HWND d) {
+        effectsShown = Shown(GetDlgItem(d, kColour));
+    });
+    SendMessageA(m_control, EM_SETSEL, 0, 9);
+    OpenMenu();
+    EXPECT_EQ(Command(8000), PUMP_CONTINUE);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_FALSE(effectsShown);
+
+    // Plain text selected: underline offered and taken, bold chosen.
+    dialogs.Answer(IDOK, [&](HWND d) {
+        effectsShown = Shown(GetDlgItem(d, kColour));
+        CheckDlgButton(d, kUnderline, BST_CHECKED);
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(kUnderline, BN_CLICKED), (LPARAM)GetDlgItem(d, kUnderline));
+        HWND style = GetDlgItem(d, kStyle);
+        const int count = (int)SendMessageA(style, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i)
+            if (SendMessageA(style, CB_GETITEMDATA, i, 0) == FW_BOLD) {
+                SendMessageA(style, CB_SETCURSEL, i, 0);
+                SendMessageA(d, WM_COMMAND, MAKEWPARAM(kStyle, CBN_SELCHANGE), (LPARAM)style);
+                break;
+            }
+    });
+    SendMessageA(m_control, EM_SETSEL, 5, 9);
+    OpenMenu();
+    EXPECT_EQ(Command(8000), PUMP_CONTINUE);
+    ASSERT_EQ(dialogs.Count(), 2u);
+    EXPECT_TRUE(effectsShown);
+    CHARFORMATA f = {};
+    f.cbSize = sizeof f;
+    SendMessageA(m_control, EM_GETCHARFORMAT, SCF_SELECTION, (LPARAM)&f);
+    EXPECT_TRUE((f.dwMask & CFM_UNDERLINE) && (f.dwEffects & CFE_UNDERLINE));
+    EXPECT_TRUE((f.dwMask & CFM_BOLD) && (f.dwEffects & CFE_BOLD));
+}
+
+}  // namespace
