@@ -200,6 +200,18 @@ TEST_F(RichTextObjectMenu, ConvertOffersTheReadersAndNamesTheObjectByTheChosenTy
     r.poleobj->Release();
     r.pstg->Release();
     EXPECT_TRUE(SendMessageA(m_control, EM_GETMODIFY, 0, 0));
+
+    // The same type kept with the icon ticked: the object stays and shows as an icon.
+    ASSERT_EQ(Select(1, 2), PUMP_CONTINUE);
+    dialogs.Answer(IDOK, [](HWND d) { CheckDlgButton(d, IDC_RTF_CONVERT_ICON, BST_CHECKED); });
+    EXPECT_EQ(Command(2019), PUMP_CONTINUE);
+    ASSERT_EQ(m_editor->ObjectCount(), 1);
+    REOBJECT icon = {};
+    icon.cbStruct = sizeof icon;
+    ASSERT_EQ(m_editor->RichEditOle()->GetObject(0, &icon, REO_GETOBJ_NO_INTERFACES), S_OK);
+    EXPECT_EQ(icon.dvaspect, (DWORD)DVASPECT_ICON);
+    EXPECT_TRUE(IsEqualCLSID(icon.clsid, kSketch));
+    EXPECT_EQ(icon.cp, 1);
 }
 
 TEST_F(RichTextObjectMenu, LinksAreListedSetManualAndBrokenIntoAPictureInTheirPlace) {
