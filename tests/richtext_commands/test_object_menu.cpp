@@ -8,9 +8,13 @@
 
 #include "app/app_data.h"
 #include "dialogs.h"
+#include "book/book.h"
 #include "fake_object.h"
+#include "fake_section_kind.h"
 #include "message_boxes.h"
 #include "mrv_richedit.h"
+#include "render/element_template.h"
+#include "render/elements.h"
 #include "rich_book.h"
 #include "sections/notepad/notepad.h"
 #include "sections/notepad/notepad_handlers.h"
@@ -148,6 +152,50 @@ TEST_F(RichTextObjectMenu, ASelectedObjectsVerbsSitAtPositionEightUnderTheEditCo
     for (UINT id : { 2020u, 2021u, 2019u }) EXPECT_FALSE(PumpIsCommandRegistered(m_window.Hwnd(), id)) << id;
     Command(2021);
     EXPECT_EQ(FakeVerbsRun().size(), 1u) << "no verb runs once the object's menu is gone";
+}
+
+TEST_F(RichTextObjectMenu, APageFieldsOwnSelectionNotificationsBringAndTakeTheObjectMenu) {
+    FakeClassRegistration drawing(kDrawingClass);
+    HWND window = m_window.Hwnd();
+    BackRecord note = Note(FIELD_RICH, "{\\rtf1 xy}");
+    ElementTemplate rows[2] = {};
+    rows[0].fieldId = FIELD_RICH;
+    rows[0].kind = ELEM_KIND_RICH_TEXT;
+    rows[0].width = 300;
+    rows[0].height = 60;
+    rows[0].placeFlags = ELEM_PLACE_NEW_LINE;
+    rows[0].attributes.type = 26;
+    rows[0].attributes.id = 0x5202;
+    rows[1].fieldId = -1;
+    PumpObject* block = TesFakeSectionKind::BuildEntryBlock(window, nullptr, rows, note, RECT{ 10, 10, 310, 110 });
+    ASSERT_NE(block, nullptr);
+    PumpObject* field = PumpGetObject(window, block, PUMP_REL_FIRST_CHILD);
+    ASSERT_NE(field, nullptr);
+    auto* control = (BookRichFieldControl*)field->attributes->kindData[2];
+    ASSERT_NE(control, nullptr);
+    CMrvRichEdit* editor = control->editor;
+    ShowWindow(control->window, SW_SHOW);
+    SetFocus(control->window);
+    ASSERT_EQ(GetFocus(), control->window);
+    SendMessageA(control->window, EM_SETSEL, 1, 1);
+    ASSERT_EQ(FakeInsert(editor, kDrawing), S_OK);
+
+    // The control tells its parent, the book window, which hands it to the editor's handler.
+    SendMessageA(control->window, EM_SETSEL, 1, 2);
+    EXPECT_TRUE(MenuFlag());
+    EXPECT_EQ(GetMenuItemCount(m_menu), 9);
+    EXPECT_TRUE(PumpIsCommandRegistered(window, 2020));
+    SendMessageA(control->window, EM_SETSEL, 0, 1);
+    EXPECT_FALSE(MenuFlag());
+    EXPECT_EQ(GetMenuItemCount(m_menu), 8);
+
+    // The object's editor going ends its verbs.
+    SendMessageA(control->window, EM_SETSEL, 1, 2);
+    ASSERT_TRUE(PumpIsCommandRegistered(window, 2020));
+    ASSERT_TRUE(PumpRemoveObject(window, block));
+    EXPECT_FALSE(PumpIsCommandRegistered(window, 2020));
+    EXPECT_FALSE(PumpIsCommandRegistered(window, 2019));
+    BackRecClose(note, 0);
 }
 
 TEST_F(RichTextObjectMenu, ConvertOffersTheReadersAndNamesTheObjectByTheChosenType) {
