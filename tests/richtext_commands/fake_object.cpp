@@ -99,7 +99,7 @@ public:
         if (SUCCEEDED(ReadClassStg(storage, &stored)) && !IsEqualCLSID(stored, CLSID_NULL)) m_clsid = stored;
         return S_OK;
     }
-    STDMETHODIMP Save(IStorage*, BOOL) override { return S_OK; }
+    STDMETHODIMP Save(IStorage*, BOOL) override { return FakeSaveResult(); }
     STDMETHODIMP SaveCompleted(IStorage*) override { return S_OK; }
     STDMETHODIMP HandsOffStorage() override { return S_OK; }
 
@@ -254,6 +254,11 @@ void DeleteTree(const std::string& key) {
 int& FakeLinkUpdates() {
     static int updates = 0;
     return updates;
+}
+
+HRESULT& FakeSaveResult() {
+    static HRESULT result = S_OK;
+    return result;
 }
 
 HRESULT& FakeLinkUpdateResult() {

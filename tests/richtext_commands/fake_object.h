@@ -29,6 +29,8 @@ std::vector<FakeVerbRun>& FakeVerbsRun();
 // Updates asked of fake links, and what they answer.
 int& FakeLinkUpdates();
 HRESULT& FakeLinkUpdateResult();
+// What fake objects answer when asked to save themselves.
+HRESULT& FakeSaveResult();
 
 // Registers the class (with verbs "&Edit", "&Open" and "&Fail", which fails, on the
 // container's menu) and its factory; the destructor takes both away again.

@@ -262,6 +262,41 @@ TEST_F(RichTextObjectMenu, ConvertOffersTheReadersAndNamesTheObjectByTheChosenTy
     EXPECT_EQ(icon.cp, 1);
 }
 
+TEST_F(RichTextObjectMenu, AnObjectThatCannotSaveItselfIsNotConvertedAndStaysAsItWas) {
+    FakeClassRegistration drawing(kDrawingClass);
+    FakeClassRegistration sketch(kSketchClass);
+    FakeSaveResult() = STG_E_MEDIUMFULL;
+    SendMessageA(m_control, EM_SETSEL, 1, 1);
+    ASSERT_EQ(FakeInsert(m_editor, kDrawing), S_OK);
+    ASSERT_EQ(Select(1, 2), PUMP_CONTINUE);
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [](HWND d) {
+        SendDlgItemMessageA(d, IDC_RTF_CONVERT_LIST, LB_SELECTSTRING, (WPARAM)-1, (LPARAM) "Tes Fake Sketch");
+    });
+    try {
+        EXPECT_EQ(Command(2019), PUMP_FAIL);
+    } catch (CTesException*) {
+    }
+    EXPECT_EQ(UtilGetErrorCode(), 112);
+    UtilClearError();
+    ASSERT_EQ(m_editor->ObjectCount(), 1);
+    REOBJECT r = {};
+    r.cbStruct = sizeof r;
+    ASSERT_EQ(m_editor->RichEditOle()->GetObject(0, &r, REO_GETOBJ_PSTG), S_OK);
+    EXPECT_EQ(r.cp, 1);
+    EXPECT_TRUE(IsEqualCLSID(r.clsid, kDrawing));
+    CLSID stored = CLSID_NULL;
+    ReadClassStg(r.pstg, &stored);
+    EXPECT_TRUE(IsEqualCLSID(stored, kDrawing));
+    CLIPFORMAT format = 0;
+    LPOLESTR name = nullptr;
+    ASSERT_EQ(ReadFmtUserTypeStg(r.pstg, &format, &name), S_OK);
+    EXPECT_STREQ(name, L"Tes Fake Drawing");
+    CoTaskMemFree(name);
+    r.pstg->Release();
+    FakeSaveResult() = S_OK;
+}
+
 TEST_F(RichTextObjectMenu, LinksAreListedSetManualAndBrokenIntoAPictureInTheirPlace) {
     FakeClassRegistration drawing(kDrawingClass);
     HWND window = m_window.Hwnd();

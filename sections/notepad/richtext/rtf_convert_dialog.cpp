@@ -111,15 +111,21 @@ HRESULT ReplaceObject(CMrvRichEdit* editor, const REOBJECT* old, IOleObject* obj
     SendMessageA(control, EM_EXGETSEL, 0, (LPARAM)&kept);
     const BOOL notify = editor->m_notifyOn;
     editor->m_notifyOn = FALSE;
-    CHARRANGE at = { old->cp, old->cp + 1 };
+    // The new one goes in before the old one, which is taken out only then: a failure leaves
+    // the old object where it was.
+    CHARRANGE at = { old->cp, old->cp };
     SendMessageA(control, EM_EXSETSEL, 0, (LPARAM)&at);
-    SendMessageA(control, EM_REPLACESEL, TRUE, (LPARAM) "");
     REOBJECT put = *old;
     put.cbStruct = sizeof put;
     put.cp = REO_CP_SELECTION;
     put.poleobj = object;
     put.dvaspect = aspect;
     const HRESULT hr = ole->InsertObject(&put);
+    if (SUCCEEDED(hr)) {
+        CHARRANGE gone = { old->cp + 1, old->cp + 2 };
+        SendMessageA(control, EM_EXSETSEL, 0, (LPARAM)&gone);
+        SendMessageA(control, EM_REPLACESEL, TRUE, (LPARAM) "");
+    }
     SendMessageA(control, EM_EXSETSEL, 0, (LPARAM)&kept);
     editor->m_notifyOn = notify;
     if (SUCCEEDED(hr)) SendMessageA(control, EM_SETMODIFY, TRUE, 0);

@@ -108,12 +108,18 @@ HRESULT BreakLink(CMrvRichEdit* editor, LinkRow* row) {
     SendMessageA(control, EM_EXGETSEL, 0, (LPARAM)&kept);
     const BOOL notify = editor->m_notifyOn;
     editor->m_notifyOn = FALSE;
-    CHARRANGE at = { row->object.cp, row->object.cp + 1 };
+    // The picture goes in before the link and only then is the link taken out, so that a
+    // failure leaves the link where it was.
+    CHARRANGE at = { row->object.cp, row->object.cp };
     SendMessageA(control, EM_EXSETSEL, 0, (LPARAM)&at);
-    SendMessageA(control, EM_REPLACESEL, TRUE, (LPARAM) "");
     hr = editor->InsertFromData(data, CMrvRichEdit::CREATE_STATIC, row->object.dvaspect, FALSE);
     if (hr == S_FALSE) hr = E_FAIL;
     data->Release();
+    if (SUCCEEDED(hr)) {
+        CHARRANGE link = { row->object.cp + 1, row->object.cp + 2 };
+        SendMessageA(control, EM_EXSETSEL, 0, (LPARAM)&link);
+        SendMessageA(control, EM_REPLACESEL, TRUE, (LPARAM) "");
+    }
     SendMessageA(control, EM_EXSETSEL, 0, (LPARAM)&kept);
     // The link lay outside the user's selection: its notifications stay off as the control
     // reports the replaced character.
