@@ -318,3 +318,26 @@ TEST_F(RichTextFormatting, TheFontDialogOffersEffectsOnlyForAUniformSelectionAnd
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RichTextFormatting, TheDialogsAnswerTheHelpQuestionWithTheirTopics) {
+    const struct {
+        UINT command;
+        LRESULT topic;
+    } cases[] = { { 8004, 1340 }, { 8012, 1330 } };
+    for (const auto& c : cases) {
+        LRESULT topic = 0;
+        UtilHelpRequest request = {};
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDCANCEL, [&](HWND d) { topic = SendMessageA(d, UtilGetHelpMessage(), 0, (LPARAM)&request); });
+        OpenMenu();
+        Command(c.command);
+        ASSERT_EQ(dialogs.Count(), 1u) << c.command;
+        EXPECT_EQ(topic, c.topic) << c.command;
+        EXPECT_EQ(request.helpFile, 21u) << c.command;
+        EXPECT_EQ(request.module, (uintptr_t)UtilGetResourceModule()) << c.command;
+    }
+}
+
+}  // namespace
