@@ -154,6 +154,33 @@ TEST_F(RichTextObjectMenu, ASelectedObjectsVerbsSitAtPositionEightUnderTheEditCo
     EXPECT_EQ(FakeVerbsRun().size(), 1u) << "no verb runs once the object's menu is gone";
 }
 
+TEST_F(RichTextObjectMenu, APictureSelectedGetsTheObjectMenuButNoVerbToRun) {
+    const int side = 8;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + side * side * 4);
+    auto* header = (BITMAPINFOHEADER*)GlobalLock(block);
+    header->biSize = sizeof *header;
+    header->biWidth = side;
+    header->biHeight = side;
+    header->biPlanes = 1;
+    header->biBitCount = 32;
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(m_window.Hwnd()));
+    EmptyClipboard();
+    ASSERT_NE(SetClipboardData(CF_DIB, block), nullptr);
+    CloseClipboard();
+    SendMessageA(m_control, EM_SETSEL, 1, 1);
+    SendMessageA(m_control, WM_PASTE, 0, 0);
+    ASSERT_EQ(m_editor->ObjectCount(), 1);
+
+    EXPECT_EQ(Select(1, 2), PUMP_CONTINUE);
+    EXPECT_TRUE(MenuFlag());
+    EXPECT_EQ(GetMenuItemCount(m_menu), 9);
+    EXPECT_FALSE(PumpIsCommandRegistered(m_window.Hwnd(), 2020)) << "a picture has no verb";
+    EXPECT_TRUE(PumpIsCommandRegistered(m_window.Hwnd(), 2019));
+    EXPECT_EQ(Select(0, 0), PUMP_CONTINUE);
+    EXPECT_EQ(GetMenuItemCount(m_menu), 8);
+}
+
 TEST_F(RichTextObjectMenu, APageFieldsOwnSelectionNotificationsBringAndTakeTheObjectMenu) {
     FakeClassRegistration drawing(kDrawingClass);
     HWND window = m_window.Hwnd();
