@@ -65,7 +65,8 @@ struct PlanSectionState {
     uintptr_t viewWords[8];       // the views' own; the last two are the show-through day cache
 };
 
-// The state of a Planner instance, or none for another kind.
+// The state of a Planner instance, or none for another kind (the instance's own type word,
+// read without the instance's header so this stays a header-only look-up).
 PlanSectionState* PlanGetState(const SectionInstance* instance);
 
 // ---- Options and key labels
