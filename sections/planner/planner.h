@@ -1,9 +1,233 @@
-// Services of the Planner section that the main book window's creation calls.
+// The Planner section: a book section of events shown as coloured bars on a year planner
+// spread. What its files share: the section state, the page and date arithmetic, the spread's
+// objects and the handlers the class start and the binders register.
 #pragma once
 
 #include <windows.h>
+#include <stdint.h>
+
+#include "pump.h"
+#include "rovuvo.h"
+#include "sections/sect_options.h"
+#include "tsutil.h"
 
 struct SectionClass;
+struct SectionInstance;
 
 // Start function of the Planner section kind.
 BOOL PlanSectionStart(HWND window, SectionClass* record);
+
+// ---- Section state, pages and navigation, spread, bars, interaction, show-through
+
+#define PLAN_SECTION_TYPE 512u
+#define PLAN_KINDS 15
+
+// Fields of an event record.
+enum {
+    PLAN_F_START = 7,
+    PLAN_F_END = 8,
+    PLAN_F_SUBJECT = 9,
+    PLAN_F_STORED_FLAG = 10,
+    PLAN_F_ROW = 18,
+    PLAN_F_KEY_ID = 19,
+    PLAN_F_ZORDER = 20,
+};
+
+// Views.
+enum { PLAN_VIEW_QUARTER = 0, PLAN_VIEW_YEAR = 1 };
+
+// Preferences bits.
+enum : DWORD {
+    PLAN_PREF_KEY_BOX = 0x1,
+    PLAN_PREF_SPREAD = 0x2,
+    PLAN_PREF_TURN_TO_SAVED = 0x4,
+};
+
+// Object types of the spread.
+enum : UINT {
+    PLAN_OBJ_GRID = 613,
+    PLAN_OBJ_MONTH_COLUMN = 614,
+    PLAN_OBJ_WEEKDAYS = 615,
+    PLAN_OBJ_KEY_BOX = 616,
+    PLAN_OBJ_YEAR_ROWS = 618,
+    PLAN_OBJ_MONTH_ROW = 619,
+    PLAN_OBJ_QUARTER_ROWS = 620,
+    PLAN_OBJ_DAY = 621,
+    PLAN_OBJ_BAR = 622,
+    PLAN_OBJ_KEY_ENTRY = 623,
+    PLAN_OBJ_BARS_LAYER = 624,
+    PLAN_OBJ_OVERLAP_LAYER = 625,
+    PLAN_OBJ_OVERLAP = 626,
+    PLAN_OBJ_STATUS = 627,
+    PLAN_OBJ_SHOWTHRU_LAYER = 628,
+    PLAN_OBJ_TIME_MARK = 629,
+    PLAN_OBJ_BANNER_TEXT = 630,
+    PLAN_OBJ_BANNER = 367,
+};
+
+// Segment bits of a bar's attribute flags.
+enum : DWORD {
+    PLAN_BAR_NOT_OWNER = 0x1,
+    PLAN_BAR_LEFT = 0x2,
+    PLAN_BAR_RIGHT = 0x4,
+    PLAN_BAR_END_RESIZE = 0x400,
+    PLAN_BAR_START_RESIZE = 0x800,
+};
+
+// One event of a day in the show-through cache; the node holds its own record reference.
+struct PlanDayNode {
+    PlanDayNode* prev;
+    PlanDayNode* next;
+    BackRecord record;
+};
+
+struct PlanSectionState {
+    WORD view;
+    DWORD preferences;
+    WORD dayStartMinutes;
+    WORD dayEndMinutes;
+    WORD dayStartHour;
+    WORD dayEndHour;
+    PlanKeyLabelSet keys;         // every slot holds a text, at least " "
+    COLORREF showThruColour;
+    PumpObject* footerPanes[3];
+    int armedKind;                // -1 none
+    BOOL pageBound;
+    PumpObjectEvent* pendingLeftEvent;
+    BOOL disarmedByRefresh;
+    BOOL layoutPending;
+    int shownPage;                // -1 none
+    // ---- owned by the view
+    BOOL drawErased;              // a drawing gesture erased its bars after a refresh
+    SectionInstance* owner;
+    TesDateTime cacheFirst;       // show-through day cache
+    TesDateTime cacheLast;
+    int cacheDays;
+    PlanDayNode** dayLists;
+    int lastWord;                 // -1 at creation
+};
+
+// The state of a Planner instance, or none for another kind.
+PlanSectionState* PlanGetState(const SectionInstance* instance);
+// A new state with the defaults of a section without options; freed by PlanFreeState.
+PlanSectionState* PlanCreateState(SectionInstance* section);
+void PlanFreeState(PlanSectionState* state);
+// The kind a stored KeyID stands for: 0..14, anything else reads as 14.
+int PlanKindOf(int keyId);
+// A kind's bar colour (palette-relative) and the colour of text drawn on it.
+COLORREF PlanKindColour(int kind);
+COLORREF PlanKindTextColour(int kind);
+// A kind's key label; never null.
+const char* PlanKindLabel(const PlanSectionState* state, int kind);
+
+// Page arithmetic of the two views.
+int PlanMonthColumns(const PlanSectionState* state);
+int PlanMonthsPerSpread(const PlanSectionState* state);
+int PlanRowsPerMonth(const PlanSectionState* state);
+int PlanBarHeight(const PlanSectionState* state);
+BOOL PlanPageToDate(const PlanSectionState* state, int page, TesDateTime* out);
+int PlanDateToPage(const TesDateTime* date, const PlanSectionState* state);
+int PlanPageCount(const PlanSectionState* state);
+int PlanEntryPage(BackRecord record, const PlanSectionState* state);
+// The first and last day of a page's spread.
+BOOL PlanPageSpan(const PlanSectionState* state, int page, TesDateTime* first, TesDateTime* last);
+// The date a view change keeps in sight.
+BOOL PlanGetFocusDate(HWND window, SectionInstance* section, TesDateTime* out);
+// Turns the book to the page of a date: 1, or 0 when the turn failed.
+int PlanTurnToDate(HWND window, SectionInstance* section, const TesDateTime* date, int flags);
+
+// The go-to-date record of 5444.
+struct PlanGoToDate {
+    SectionInstance* section;
+    TesDateTime date;
+    uintptr_t noFocus;
+    uintptr_t extra;
+};
+
+// Handlers of the class start and the binders.
+int PlanBindSection(PumpMsg* msg, uintptr_t* data);
+int PlanBindPage(PumpMsg* msg, uintptr_t* data);
+int PlanOpenSection(PumpMsg* msg, uintptr_t* data);
+int PlanCloseSection(PumpMsg* msg, uintptr_t* data);
+int PlanOnGoToDate(PumpMsg* msg, uintptr_t* data);
+int PlanOnPageGoToDate(PumpMsg* msg, uintptr_t* data);
+int PlanOnGoToKind(PumpMsg* msg, uintptr_t* data);
+int PlanOnGoToFill(PumpMsg* msg, uintptr_t* data);
+int PlanOnGoTo(PumpMsg* msg, uintptr_t* data);
+int PlanOnStartPage(PumpMsg* msg, uintptr_t* data);
+int PlanOnDateTabs(PumpMsg* msg, uintptr_t* data);
+int PlanOnBuildLeftPage(PumpMsg* msg, uintptr_t* data);
+int PlanOnBuildRightPage(PumpMsg* msg, uintptr_t* data);
+int PlanOnPageLeft(PumpMsg* msg, uintptr_t* data);
+int PlanOnPageRefresh(PumpMsg* msg, uintptr_t* data);
+int PlanOnFocusChanged(PumpMsg* msg, uintptr_t* data);
+int PlanOnBuildPageParts(PumpMsg* msg, uintptr_t* data);
+int PlanOnDropPageParts(PumpMsg* msg, uintptr_t* data);
+int PlanOnViewQuarter(PumpMsg* msg, uintptr_t* data);
+int PlanOnViewYear(PumpMsg* msg, uintptr_t* data);
+int PlanOnPageCountQuery(PumpMsg* msg, uintptr_t* data);
+// The three key-label questions (6440, 6442, 6441) for whichever Planner section they name.
+int PlanOnKeyLabelQuery(PumpMsg* msg, uintptr_t* data);
+int PlanOnWidestKeyLabel(PumpMsg* msg, uintptr_t* data);
+int PlanOnKeyLabelKind(PumpMsg* msg, uintptr_t* data);
+// How many key-label handler sets the window holds (one per window).
+int PlanKeyLabelHandlerSets(HWND window);
+// Brings an event above the others on its layer; writes only when its order changes and the
+// book may be written.
+BOOL PlanRaiseZOrder(HWND window, BackRecord record, PumpObject* parent);
+
+// ---- The spread
+int PlanBuildPage(HWND window, PumpObject* area, SectionInstance* section, int page);
+int PlanMonthColumnWidth(HWND window);
+BOOL PlanPageRange(const PumpObject* object, TesDateTime* first, TesDateTime* last);
+PumpObject* PlanFirstDayCell(PumpObject* object);
+PumpObject* PlanLastDayCell(PumpObject* object);
+// The grid's rectangle for a running rectangle: C columns of floor(width / C) plus one pixel,
+// M month rows of a whole number of U-unit pitches plus one pixel each, centred.
+BOOL PlanGridRect(const RECT& running, int columns, int months, int units, RECT* grid);
+// The state, section and page words every spread object carries.
+PlanSectionState* PlanObjectState(const struct PumpObjectAttributes* attr);
+SectionInstance* PlanObjectSection(const struct PumpObjectAttributes* attr);
+int PlanObjectPage(const struct PumpObjectAttributes* attr);
+// The date an object id carries (zero time).
+TesDateTime PlanIdDate(UINT id);
+UINT PlanDateId(const TesDateTime& date);
+int PlanOnGridCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnContainerCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnMonthRowCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnKeyBoxCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnStatusText(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnStatusDestroyed(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The key box's entry of a kind, repainted at once.
+void PlanInvalidateKeyEntry(HWND window, PumpObject* area, int kind);
+
+// ---- Event bars
+int PlanPlaceEvents(HWND window, SectionInstance* section, PumpObject* bars, PumpObject* grid);
+int PlanPlaceEvent(HWND window, SectionInstance* section, PumpObject* bars, PumpObject* grid, BackRecord record);
+int PlanCompareZOrder(const void* a, const void* b);
+PumpObject* PlanFindDayCell(HWND window, PumpObject* object, const TesDateTime& date);
+BOOL PlanBarRect(const PlanSectionState* state, const RECT& startCell, const RECT& endCell, RECT* out, int viewRow);
+int PlanMarkOverlaps(HWND window, PumpObject* bars, PumpObject* overlaps);
+int PlanShowThroughMarks(HWND window, PumpObject* layer, PumpObject* grid);
+int PlanOnShowThroughEntry(PumpMsg* msg, uintptr_t* data);
+// A time mark's rectangle in a day cell, or FALSE when none shows (also when the window has
+// no length).
+BOOL PlanTimeMarkRect(const RECT& cell, const TesDateTime& from, const TesDateTime& to, int windowStart,
+                      int windowLength, RECT* out);
+int PlanOnBarDestroyed(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL PlanPaintBarState(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, DWORD changed);
+INT_PTR PlanPaintBarState2(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr,
+                           DWORD changed);
+// The first segment of a record on the bars layer.
+PumpObject* PlanFindBarOfRecord(PumpObject* bars, BackRecord record);
+// Removes every segment of the record from the bars layer, keeping the record.
+BOOL PlanRemoveBarsOfRecord(HWND window, PumpObject* bars, BackRecord record);
+PumpObject* PlanFindBarsLayer(PumpObject* object);
+PumpObject* PlanFindStatusLine(PumpObject* object);
+
+// ---- Show-through into other sections
+int PlanOnShowThroughDay(PumpMsg* msg, uintptr_t* data);
+int PlanOnShowThroughRange(PumpMsg* msg, uintptr_t* data);
+int PlanOnShowThroughRelease(PumpMsg* msg, uintptr_t* data);
+void PlanReleaseDayCache(PlanSectionState* state);
+int PlanCacheAddEvent(PlanSectionState* state, BackRecord record, const TesDateTime& start, const TesDateTime& end);
