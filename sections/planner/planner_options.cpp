@@ -2,6 +2,8 @@
 // and written back from it, and the 15 key labels with their defaults.
 #include <string.h>
 
+#include <string>
+
 #include "bookfile/section_instance.h"
 #include "planner.h"
 #include "sections/sect_options.h"
@@ -60,19 +62,6 @@ char* CopyText(const char* text) {
 
 }  // namespace
 
-PlanSectionState* PlanGetState(const SectionInstance* instance) {
-    if (!instance || instance->type != PLAN_SECTION_TYPE) return nullptr;
-    return (PlanSectionState*)instance->sectionData;
-}
-
-void PlanFreeStateLabels(PlanSectionState* state) {
-    if (!state) return;
-    for (char*& label : state->keyLabels) {
-        if (label) LocalFree(label);
-        label = nullptr;
-    }
-}
-
 BOOL PlanSetKeyLabelList(PlanSectionState* state, const char* list) {
     char* made[PLAN_KINDS] = {};
     int count = 0;
@@ -99,15 +88,9 @@ BOOL PlanSetKeyLabelList(PlanSectionState* state, const char* list) {
             if (label) LocalFree(label);
         return FALSE;
     }
-    PlanFreeStateLabels(state);
-    memcpy(state->keyLabels, made, sizeof made);
+    PlanFreeKeyLabels(&state->keys);
+    memcpy(state->keys.labels, made, sizeof made);
     return TRUE;
-}
-
-const char* PlanKindLabel(const PlanSectionState* state, int kind) {
-    if (!state) return " ";
-    const char* label = state->keyLabels[PlanClampKind(kind)];
-    return label ? label : " ";
 }
 
 BOOL PlanReadOptions(SectionInstance* section) {
@@ -121,7 +104,7 @@ BOOL PlanReadOptions(SectionInstance* section) {
     sect::RecordHandle row(BackRecFind(table.get(), OPT_SECTION_ID, section->storedId, 1));
     if (row.get() == -1) return FALSE;
     if (row.get() == 0) {
-        state->viewMode = PLAN_VIEW_YEAR;
+        state->view = PLAN_VIEW_YEAR;
         state->preferences = PLAN_PREF_KEY_BOX | PLAN_PREF_SPREAD;
         state->dayStartMinutes = state->dayEndMinutes = 0;
         state->dayStartHour = 8;
@@ -143,7 +126,7 @@ BOOL PlanReadOptions(SectionInstance* section) {
         !ReadField(row.get(), OPT_END_MINUTES, &endMinutes) || !ReadField(row.get(), OPT_START_HOUR, &startHour) ||
         !ReadField(row.get(), OPT_END_HOUR, &endHour) || !ReadField(row.get(), OPT_SHOW_THRU_COLOUR, &colour))
         return FALSE;
-    state->viewMode = (WORD)view;
+    state->view = (WORD)view;
     state->preferences = preferences;
     state->dayStartMinutes = (WORD)startMinutes;
     state->dayEndMinutes = (WORD)endMinutes;
@@ -183,12 +166,12 @@ BOOL PlanWriteOptions(SectionInstance* section) {
         return FALSE;
     }
     std::string labels;
-    for (const char* label : state->keyLabels) {
+    for (const char* label : state->keys.labels) {
         labels += label ? label : " ";
         labels += '\0';
     }
     labels += '\0';
-    const int16_t view = (int16_t)state->viewMode, startMinutes = (int16_t)state->dayStartMinutes,
+    const int16_t view = (int16_t)state->view, startMinutes = (int16_t)state->dayStartMinutes,
                   endMinutes = (int16_t)state->dayEndMinutes, startHour = (int16_t)state->dayStartHour,
                   endHour = (int16_t)state->dayEndHour;
     const bool written =
