@@ -291,3 +291,25 @@ int PlanOnEditEntry(PumpMsg* msg, uintptr_t* data);  // 5439
 // The dialog's row from a stored row and back, by view.
 int PlanRowToView(int row, int view);
 int PlanRowFromView(int row, int view);
+
+// What the instance callback of the store's repeat layer is given: the section, the event,
+// the alarm handle's address, the entry to link each stored event to (none: 0) and whether
+// the event was stored before (no Undo of a creation is recorded then).
+struct PlanSaveContext {
+    SectionInstance* section;
+    BackRecord record;
+    INT_PTR* alarm;
+    BackRecord linkTarget;
+    BOOL existing;
+};
+// The instance callback: action 0 store, 1 delete, 2 make an instance, 3 store a changed
+// instance. The record stored or made, or -1 (with 5359 raised for actions 0, 1 and 3).
+INT_PTR PlanRepeatCallback(int action, int instance, HWND window, const TesDateTime* start, const TesDateTime* end,
+                           INT_PTR record, INT_PTR, void* context, INT_PTR, INT_PTR, INT_PTR);
+// Stores (or with remove, deletes) the event through the repeat layer; an event without a
+// rule is the one call inside one write bracket. 0 failure, 1 done, 2 cancelled by the user.
+int PlanSaveThroughRepeats(HWND window, BackRecord record, INT_PTR* rule, PlanSaveContext* context, int ask,
+                           const TesDateTime* date, BOOL remove);
+// A test's fault in the callback's store, asked after the event was written: true fails it.
+typedef bool (*PlanStoreFaultProc)(int action);
+PlanStoreFaultProc PlanSetStoreFaultHook(PlanStoreFaultProc hook);
