@@ -269,3 +269,85 @@ int PlanOnShowThroughRange(PumpMsg* msg, uintptr_t* data);
 int PlanOnShowThroughRelease(PumpMsg* msg, uintptr_t* data);
 void PlanReleaseDayCache(PlanSectionState* state);
 int PlanCacheAddEvent(PlanSectionState* state, BackRecord record, const TesDateTime& start, const TesDateTime& end);
+
+// ---- Event records, entry commands, the event dialog, options and key
+
+// The event record's other fields.
+enum {
+    PLAN_F_PRIVATE = 1,
+    PLAN_F_CATEGORIES = 3,
+    PLAN_F_REMINDER = 4,
+    PLAN_F_TYPE = 5,
+    PLAN_F_REPEAT = 10,
+    PLAN_F_COST = 11,
+    PLAN_F_COST_CODE = 12,
+    PLAN_F_COST_RATE = 13,
+    PLAN_F_BUSY = 15,
+};
+
+// Reads the section's "PlannerOptions" record (or the defaults) into its state.
+BOOL PlanReadOptions(SectionInstance* section);
+// Writes the state's options; on a book the user may only read, reports success unwritten.
+BOOL PlanWriteOptions(SectionInstance* section);
+// Fills the 15 labels from a NUL-separated list (up to its first empty text) padded with
+// " ", or with the default labels when there is no list.
+BOOL PlanSetKeyLabelList(PlanSectionState* state, const char* list);
+// Runs PLANNERKEY on 15 labels edited in place; with write set, the section's options and key
+// record follow.
+BOOL PlanRunKeyDialog(HWND owner, SectionInstance* section, char* labels[PLAN_KINDS], BOOL write);
+int PlanOnOpenOptions(PumpMsg* msg, uintptr_t* data);      // 5438
+int PlanOnShowThruOptions(PumpMsg* msg, uintptr_t* data);  // 5472
+int PlanOnShowThruList(PumpMsg* msg, uintptr_t* data);     // 5470
+
+// Makes an incoming record a sound event: dates, kind, row and the fixed fields.
+BOOL PlanRepairEventRecord(HWND window, BackRecord record);
+// The first event at or after the first date of the page, or 0 (-1 on failure).
+BackRecord PlanFindEventAtDate(SectionInstance* section, int page);
+// True when another event has the same start, end, subject and kind.
+BOOL PlanFindDuplicate(HWND window, SectionInstance* section, BackRecord record);
+int PlanFindRecordStep(PumpMsg* msg, uintptr_t* data);       // 5466
+int PlanOnRenderEntry(PumpMsg* msg, uintptr_t* data);        // 5453
+int PlanOnConvertCopiedEntry(PumpMsg* msg, uintptr_t* data); // 5510
+int PlanOnRepairCopiedEntry(PumpMsg* msg, uintptr_t* data);  // 5511
+int PlanOnExportBegin(PumpMsg* msg, uintptr_t* data);        // 5498
+int PlanOnImportBegin(PumpMsg* msg, uintptr_t* data);        // 5504
+int PlanOnArchiveIndex(PumpMsg* msg, uintptr_t* data);       // 5515
+int PlanOnArchiveTest(PumpMsg* msg, uintptr_t* data);        // 5516
+int PlanOnGetFieldAccess(PumpMsg* msg, uintptr_t* data);     // 5528
+
+int PlanOnShowEntry(PumpMsg* msg, uintptr_t* data);      // 5452, front
+int PlanOnDeleteEntry(PumpMsg* msg, uintptr_t* data);    // 5442
+int PlanOnSaveEntry(PumpMsg* msg, uintptr_t* data);      // 5474
+int PlanOnRefresh(PumpMsg* msg, uintptr_t* data);        // 5441, front
+int PlanOnEntryKindText(PumpMsg* msg, uintptr_t* data);  // 5446
+int PlanOnLayoutBitmap(PumpMsg* msg, uintptr_t* data);   // 6051
+int PlanOnLayoutQuery(PumpMsg* msg, uintptr_t* data);    // 6054
+// Deletes one event (not its series); false with 5359 raised on a failure.
+BOOL PlanDeleteEvent(HWND window, SectionInstance* section, BackRecord record, BOOL noUndo);
+
+int PlanOnEditEntry(PumpMsg* msg, uintptr_t* data);  // 5439
+// The dialog's row from a stored row and back, by view.
+int PlanRowToView(int row, int view);
+int PlanRowFromView(int row, int view);
+
+// What the instance callback of the store's repeat layer is given: the section, the event,
+// the alarm handle's address, the entry to link each stored event to (none: 0) and whether
+// the event was stored before (no Undo of a creation is recorded then).
+struct PlanSaveContext {
+    SectionInstance* section;
+    BackRecord record;
+    INT_PTR* alarm;
+    BackRecord linkTarget;
+    BOOL existing;
+};
+// The instance callback: action 0 store, 1 delete, 2 make an instance, 3 store a changed
+// instance. The record stored or made, or -1 (with 5359 raised for actions 0, 1 and 3).
+INT_PTR PlanRepeatCallback(int action, int instance, HWND window, const TesDateTime* start, const TesDateTime* end,
+                           INT_PTR record, INT_PTR, void* context, INT_PTR, INT_PTR, INT_PTR);
+// Stores (or with remove, deletes) the event through the repeat layer; an event without a
+// rule is the one call inside one write bracket. 0 failure, 1 done, 2 cancelled by the user.
+int PlanSaveThroughRepeats(HWND window, BackRecord record, INT_PTR* rule, PlanSaveContext* context, int ask,
+                           const TesDateTime* date, BOOL remove);
+// A test's fault in the callback's store, asked after the event was written: true fails it.
+typedef bool (*PlanStoreFaultProc)(int action);
+PlanStoreFaultProc PlanSetStoreFaultHook(PlanStoreFaultProc hook);
