@@ -136,13 +136,21 @@ BOOL PlanGetFocusDate(HWND window, SectionInstance* section, TesDateTime* out);
 // Turns the book to the page of a date: 1, or 0 when the turn failed.
 int PlanTurnToDate(HWND window, SectionInstance* section, const TesDateTime* date, int flags);
 
-// The go-to-date record of 5444.
-struct PlanGoToDate {
-    SectionInstance* section;
-    TesDateTime date;
-    uintptr_t noFocus;
-    uintptr_t extra;
+// Messages of the spread: a bar drag's hit test and drop (answered by day cells), a status
+// line's new text.
+enum : UINT {
+    PLAN_MSG_SHOWTHRU_MARKS = 6435,
+    PLAN_MSG_SHOWTHRU_ENTRY = 6436,
+    PLAN_MSG_BAR_HIT = 6437,
+    PLAN_MSG_BAR_DROP = 6438,
+    PLAN_MSG_STATUS_TEXT = 6439,
+    PLAN_MSG_KIND_LABEL = 6440,
+    PLAN_MSG_LABEL_KIND = 6441,
+    PLAN_MSG_LABEL_WIDTH = 6442,
 };
+
+// Rows of the class start and binders for work still to come: "not mine".
+int PlanNotYetBuilt(PumpMsg* msg, uintptr_t* data);
 
 // Handlers of the class start and the binders.
 int PlanBindSection(PumpMsg* msg, uintptr_t* data);
@@ -166,12 +174,6 @@ int PlanOnDropPageParts(PumpMsg* msg, uintptr_t* data);
 int PlanOnViewQuarter(PumpMsg* msg, uintptr_t* data);
 int PlanOnViewYear(PumpMsg* msg, uintptr_t* data);
 int PlanOnPageCountQuery(PumpMsg* msg, uintptr_t* data);
-// The three key-label questions (6440, 6442, 6441) for whichever Planner section they name.
-int PlanOnKeyLabelQuery(PumpMsg* msg, uintptr_t* data);
-int PlanOnWidestKeyLabel(PumpMsg* msg, uintptr_t* data);
-int PlanOnKeyLabelKind(PumpMsg* msg, uintptr_t* data);
-// How many key-label handler sets the window holds (one per window).
-int PlanKeyLabelHandlerSets(HWND window);
 // Brings an event above the others on its layer; writes only when its order changes and the
 // book may be written.
 BOOL PlanRaiseZOrder(HWND window, BackRecord record, PumpObject* parent);
@@ -224,6 +226,42 @@ PumpObject* PlanFindBarOfRecord(PumpObject* bars, BackRecord record);
 BOOL PlanRemoveBarsOfRecord(HWND window, PumpObject* bars, BackRecord record);
 PumpObject* PlanFindBarsLayer(PumpObject* object);
 PumpObject* PlanFindStatusLine(PumpObject* object);
+
+// ---- Page interaction and drag editing (object handlers)
+int PlanSetResultOnce(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnObjectState(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnBarEditable(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnBarCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnBarDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnBarNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellMouseMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellCursor(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellAcceptDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellCommandQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellCommandDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnKeyEntryMouseMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnKeyEntryClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnKeyEntryDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The hover text of a day's bars: "<sep> label - subject" per bar; null when a subject could
+// not be read. The caller frees it with free().
+char* PlanEventsAtCell(HWND window, PumpObject* cell);
+int PlanOnCellDrawQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellDrawMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellDrawDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnContainerDrawMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnContainerDrawDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnBarPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnContainerResizeClip(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnRowResizeClip(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellResizeClip(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellResizeMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnContainerResizeMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnCellResizeEnd(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnContainerResizeEnd(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int PlanOnRowResizeMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 
 // ---- Show-through into other sections
 int PlanOnShowThroughDay(PumpMsg* msg, uintptr_t* data);
