@@ -351,3 +351,22 @@ int PlanSaveThroughRepeats(HWND window, BackRecord record, INT_PTR* rule, PlanSa
 // A test's fault in the callback's store, asked after the event was written: true fails it.
 typedef bool (*PlanStoreFaultProc)(int action);
 PlanStoreFaultProc PlanSetStoreFaultHook(PlanStoreFaultProc hook);
+
+// The key-label questions, answered for whichever Planner section the request names.
+// 6440: the label of a kind into the text buffer (of size bytes).
+struct PlanKindLabelRequest {
+    SectionInstance* section;
+    const int* kind;
+    BOOL found;
+    char* text;
+    int size;
+};
+// 6442: the longest label's length plus 1, and the number of labels.
+struct PlanLabelWidthRequest {
+    SectionInstance* section;
+    int widest;
+    int count;
+};
+int PlanOnKindLabel(PumpMsg* msg, uintptr_t* data);   // 6440
+int PlanOnLabelKind(PumpMsg* msg, uintptr_t* data);   // 6441 (FilterPlannerKindRequest)
+int PlanOnLabelWidth(PumpMsg* msg, uintptr_t* data);  // 6442
