@@ -48,10 +48,7 @@ bool IsKeyRecord(const TesDateTime& d) {
     return d.year == 1 && d.month == 1 && d.day == 1 && d.hour == 1 && d.minute == 1 && d.second == 1;
 }
 
-// Stored rows 1..8 show as 1..8 in the quarter view and two to a row in the year view.
-int ViewRow(const PlanSectionState* state, int row) {
-    return state->view == PLAN_VIEW_YEAR ? (row + 1) / 2 : row;
-}
+int ViewRow(const PlanSectionState* state, int row) { return PlanRowToView(row, state->view); }
 
 TesDateTime LastOfMonth(const TesDateTime& d) {
     TesDateTime last = d;

@@ -413,8 +413,17 @@ int PlanOnKeyEntryClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttri
     return PUMP_CONTINUE;
 }
 
-int PlanOnKeyEntryDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
-    // TES_NOT_YET_BUILT(PlanRunKeyDialog) the key dialog comes with the section's options.
+int PlanOnKeyEntryDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    SectionInstance* section = PlanObjectSection(attr);
+    PlanSectionState* state = PlanObjectState(attr);
+    if (!section || !state) return PUMP_CONTINUE;
+    try {
+        if (!PlanRunKeyDialog(msg->window, section, state->keys.labels, TRUE)) return PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+    if (object->parent) PumpInvalidateObject(msg->window, object->parent);
+    UpdateWindow(msg->window);
     msg->result = (LRESULT)object;
     return PUMP_CONTINUE;
 }

@@ -606,7 +606,8 @@ int PlanOnMonthRowCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAtt
         struct PumpObjectAttributes a = *attr;
         a.type = PLAN_OBJ_DAY;
         a.id = PlanDateId(day);
-        a.flags = 0x8240;
+        // The spread's own bits, and the framework's focus flag: days take the keyboard focus.
+        a.flags = 0x8240 | PUMP_ATTR_FOCUSABLE;
         a.rect = r;
         char text[64] = "";
         UtilFormatDate(&day, nullptr, text, UTIL_DATE_SHORT, sizeof text);

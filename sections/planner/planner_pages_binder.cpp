@@ -21,8 +21,8 @@ struct Binding {
     PumpHandlerProc handler;
 };
 
-// Section scope, in the order the section answers. The entry records, commands, dialogs and
-// options rows answer "not mine" until that work is merged in; the print rows until printing.
+// Section scope, in the order the section answers; the print rows answer "not mine" until
+// the section's printing lands.
 static const Binding kSectionBindings[] = {
     {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, PlanBindPage},
     {PUMP_MSG_GO_TO_DATE, PUMP_APPEND, PlanOnGoToDate},
@@ -33,41 +33,39 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_JUMP_KIND, PUMP_APPEND, PlanOnGoToKind},
     {PUMP_MSG_JUMP, PUMP_APPEND, PlanOnGoTo},
     {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, PlanOnGoToFill},
-    {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, PlanNotYetBuilt},
-    {PUMP_MSG_SHOW_ENTRY, PUMP_FRONT, PlanNotYetBuilt},
-    {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, PlanNotYetBuilt},
-    {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, PlanNotYetBuilt},
+    {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, PlanOnRenderEntry},
+    {PUMP_MSG_SHOW_ENTRY, PUMP_FRONT, PlanOnShowEntry},
+    {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, PlanOnOpenOptions},
+    {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, PlanOnDeleteEntry},
     {PUMP_MSG_TURN_TARGET, PUMP_APPEND, PlanOnStartPage},
-    {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, PlanNotYetBuilt},
-    {5510, PUMP_APPEND, PlanNotYetBuilt},
-    {PUMP_MSG_FINISH_COPIED_ENTRY, PUMP_APPEND, PlanNotYetBuilt},
-    {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, PlanNotYetBuilt},
+    {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, PlanOnSaveEntry},
+    {5510, PUMP_APPEND, PlanOnConvertCopiedEntry},
+    {PUMP_MSG_FINISH_COPIED_ENTRY, PUMP_APPEND, PlanOnRepairCopiedEntry},
+    {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, PlanOnEditEntry},
     {PLAN_MSG_SHOWTHRU_ENTRY, PUMP_APPEND, PlanOnShowThroughEntry},
-    {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, PlanNotYetBuilt},
-    {PUMP_MSG_LAYOUT_PREVIEW, PUMP_APPEND, PlanNotYetBuilt},
+    {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, PlanOnEntryKindText},
+    {PUMP_MSG_LAYOUT_PREVIEW, PUMP_APPEND, PlanOnLayoutBitmap},
     {6045, PUMP_APPEND, PlanNotYetBuilt},
     {6047, PUMP_APPEND, PlanNotYetBuilt},
-    {PUMP_MSG_FRAME_STYLE_QUERY, PUMP_APPEND, PlanNotYetBuilt},
-    {PUMP_MSG_FIND, PUMP_APPEND, PlanNotYetBuilt},
-    {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, PlanNotYetBuilt},
-    {PUMP_MSG_LIST_SHOW_THRU, PUMP_APPEND, PlanNotYetBuilt},
-    {PUMP_MSG_SHOW_THRU_OPTIONS, PUMP_APPEND, PlanNotYetBuilt},
-    {5498, PUMP_APPEND, PlanNotYetBuilt},
-    {5504, PUMP_APPEND, PlanNotYetBuilt},
-    {5528, PUMP_APPEND, PlanNotYetBuilt},
-    {5515, PUMP_APPEND, PlanNotYetBuilt},
-    {5516, PUMP_APPEND, PlanNotYetBuilt},
+    {PUMP_MSG_FRAME_STYLE_QUERY, PUMP_APPEND, PlanOnLayoutQuery},
+    {PUMP_MSG_FIND, PUMP_APPEND, PlanFindRecordStep},
+    {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, PlanOnRefresh},
+    {PUMP_MSG_LIST_SHOW_THRU, PUMP_APPEND, PlanOnShowThruList},
+    {PUMP_MSG_SHOW_THRU_OPTIONS, PUMP_APPEND, PlanOnShowThruOptions},
+    {5498, PUMP_APPEND, PlanOnExportBegin},
+    {5504, PUMP_APPEND, PlanOnImportBegin},
+    {5528, PUMP_APPEND, PlanOnGetFieldAccess},
+    {5515, PUMP_APPEND, PlanOnArchiveIndex},
+    {5516, PUMP_APPEND, PlanOnArchiveTest},
 };
-// TES_NOT_YET_BUILT(PlanOnRenderEntry) and the other entry, command, dialog and options rows
-// above; TES_NOT_YET_BUILT(PrintPlanPrepareJob) the print rows.
+// TES_NOT_YET_BUILT(PrintPlanPrepareJob) the print rows above.
 
 // The key-label questions, for whichever Planner section they name.
 static const Binding kKeyLabelBindings[] = {
-    {PLAN_MSG_KIND_LABEL, PUMP_APPEND, PlanNotYetBuilt},
-    {PLAN_MSG_LABEL_WIDTH, PUMP_APPEND, PlanNotYetBuilt},
-    {PLAN_MSG_LABEL_KIND, PUMP_APPEND, PlanNotYetBuilt},
+    {PLAN_MSG_KIND_LABEL, PUMP_APPEND, PlanOnKindLabel},
+    {PLAN_MSG_LABEL_WIDTH, PUMP_APPEND, PlanOnLabelWidth},
+    {PLAN_MSG_LABEL_KIND, PUMP_APPEND, PlanOnLabelKind},
 };
-// TES_NOT_YET_BUILT(PlanOnKindLabel) the three rows above.
 
 // Page scope, while the section is on show.
 static const Binding kPageBindings[] = {
@@ -168,6 +166,7 @@ int PlanOpenSection(PumpMsg* msg, uintptr_t*) {
         PlanSectionState* state = PlanCreateState(instance);
         if (!state) return PUMP_FAIL;
         instance->sectionData = state;
+        if (!PlanReadOptions(instance)) return PUMP_FAIL;
         if (!PlanLoadKeyLabels(instance, &state->keys)) return PUMP_FAIL;
         // Every slot holds a text, at least " ".
         for (char*& label : state->keys.labels) {

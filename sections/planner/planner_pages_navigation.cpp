@@ -120,7 +120,7 @@ int SwitchView(PumpMsg* msg, uintptr_t* data, int view) {
         TesDateTime focus{};
         if (!PlanGetFocusDate(window, section, &focus)) return PUMP_FAIL;
         state->view = (WORD)view;
-        // TES_NOT_YET_BUILT(PlanWriteOptions) the view is written with the section's options.
+        if (!PlanWriteOptions(section)) return PUMP_FAIL;
         section->pageCount = PlanPageCount(state);
         if (!PlanTurnToDate(window, section, &focus, view == PLAN_VIEW_QUARTER ? kTurnQuarter : kTurnYear))
             return PUMP_FAIL;

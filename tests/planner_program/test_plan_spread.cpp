@@ -34,7 +34,7 @@ TEST_F(PlanInProgram, AQuarterSpreadShowsItsMonthRowsDaysKeyAndBarsCutPerMonth) 
     EXPECT_EQ(m_planner->pageCount, 2400);
     BackRecord across = AddEvent(TesAt(2024, 1, 30, 9), TesAt(2024, 3, 2, 17), 2, 3, 1, "Across");
     BackRecord odd = AddEvent(TesAt(2024, 2, 12), TesAt(2024, 2, 13), 5, 20, 2, "Odd kind");
-    ASSERT_EQ(GoTo(TesAt(2024, 1, 15)), PUMP_HANDLED);
+    ASSERT_EQ(GoTo(TesAt(2024, 1, 15)), PUMP_HANDLED) << UtilGetErrorCode();
     EXPECT_EQ(m_state->shownPage, (2024 - 1801) * 8);
 
     // Three month rows; February of a leap year has 29 days.
