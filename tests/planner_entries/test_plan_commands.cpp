@@ -5,7 +5,10 @@
 
 #include <string.h>
 
+#include "app/app_res.h"
 #include "app/startup.h"
+#include "book/book_handlers.h"
+#include "start_fixture.h"
 #include "entry/alarms.h"
 #include "entry/entry_handlers.h"
 #include "sections/planner/planner.h"
@@ -227,4 +230,65 @@ TEST_F(PlanEntries, TheLayoutButtonsAreOfferedForTheFirstLayoutOnly) {
         EXPECT_EQ(answer, row.expected) << row.layout << " " << row.type << " " << row.flag;
         EXPECT_EQ(handled, row.type == 512 && row.flag == 0 ? PUMP_HANDLED : PUMP_CONTINUE);
     }
+}
+
+TEST_F(PlanEntries, TheDeleteCommandRecordsAnUndoAndTheKeyLabelSetterDoesNot) {
+    struct Row {
+        uintptr_t noUndo;
+        bool undo;
+    } rows[] = {{0, true}, {1, false}};
+    for (const Row& row : rows) {
+        // Each delete starts a group of its own.
+        PumpRaiseEventEvent(m_window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
+        BackRecord event = AddEvent(TesAt(2024, 7, 1), TesAt(2024, 7, 3, 23, 59), 1, 0, 0, "Goes");
+        EntryDeleteRequest request{(EntrySectionView*)m_planner, event, FALSE, row.noUndo};
+        EXPECT_EQ(Call(PlanOnDeleteEntry, PUMP_MSG_DELETE_ENTRY, &request), PUMP_CONTINUE) << UtilGetErrorCode();
+        EXPECT_EQ(PumpIsCommandRegistered(m_window, CMD_EDIT_UNDO) != 0, row.undo) << "no-undo " << row.noUndo;
+        BackRecClose(event, 0);
+    }
+}
+
+TEST_F(PlanEntries, AnEventStoredFromOutsideItsDialogTurnsToItOnlyWhenThePreferenceSaysSo) {
+    for (bool turn : {false, true}) {
+        GoTo(TesAt(2024, 1, 10));
+        const int before = m_app->RightPage;
+        m_state->preferences = turn ? (PLAN_PREF_TURN_TO_SAVED | PLAN_PREF_KEY_BOX) : PLAN_PREF_KEY_BOX;
+        BackRecord event = AddEvent(TesAt(2027, 9, 1), TesAt(2027, 9, 2, 23, 59), 1, 0, 0, "Elsewhere");
+        ASSERT_EQ(BackRecLock(event), 1);
+        ASSERT_TRUE(BackFieldSetText(event, PLAN_F_SUBJECT, 0, "Edited in place", -1));
+        EntryCommitRequest request{};
+        request.entry = event;
+        request.current = 1;
+        EXPECT_EQ(Call(PlanOnSaveEntry, PUMP_MSG_STORE_ENTRY, &request), PUMP_CONTINUE) << UtilGetErrorCode();
+        PumpPendingMessages();
+        const int page = PlanEntryPage(event, m_state);
+        if (turn) EXPECT_EQ(m_app->RightPage, page) << "turned to the event";
+        else EXPECT_EQ(m_app->RightPage, before) << "stayed on the page";
+        BackRecClose(event, 0);
+    }
+}
+
+TEST_F(PlanEntries, ShowingAnEventWithoutAStartDateFailsWithoutTurning) {
+    GoTo(TesAt(2024, 1, 10));
+    const int before = m_app->RightPage;
+    BackRecord event = AddEvent(TesAt(2026, 4, 1), TesAt(2026, 4, 1, 23, 59), 1, 0, 0, "Shown");
+    BookShowEntryRecord request{(uintptr_t)m_planner, (uintptr_t)event, 0};
+    EXPECT_EQ(Call(PlanOnShowEntry, PUMP_MSG_SHOW_ENTRY, &request), PUMP_HANDLED) << UtilGetErrorCode();
+    PumpPendingMessages();
+    EXPECT_EQ(m_app->RightPage, PlanEntryPage(event, m_state));
+    BackRecClose(event, 0);
+
+    GoTo(TesAt(2024, 1, 10));
+    // A record never given a start date.
+    BackRecord bare = BackRecCreate(m_planner->sectionTable);
+    ASSERT_GT(bare, 0);
+    request.entryOrNumber = (uintptr_t)bare;
+    {
+        UtilTrap trap(1);
+        EXPECT_EQ(Call(PlanOnShowEntry, PUMP_MSG_SHOW_ENTRY, &request), PUMP_FAIL);
+    }
+    UtilClearError();
+    PumpPendingMessages();
+    EXPECT_EQ(m_app->RightPage, before) << "no turn";
+    BackRecClose(bare, 0);
 }

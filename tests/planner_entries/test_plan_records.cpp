@@ -272,3 +272,46 @@ TEST_F(PlanEntries, TheKeyLabelQuestionsAreAnsweredFromTheSectionsLabels) {
     EXPECT_EQ(width.widest, (int)strlen("Longest label") + 1);
     EXPECT_EQ(width.count, PLAN_KINDS);
 }
+
+TEST_F(PlanEntries, AnEntryCopiedInFromAnotherSectionBecomesAnEventOfTheLastKind) {
+    ClockGuard clock;
+    auto tableOf = [&](DWORD type) -> BackTable {
+        for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+            if (s->type == type && !s->leafWord && s->sectionTable > 0) return s->sectionTable;
+        return 0;
+    };
+    struct Row {
+        DWORD type;
+        TesDateTime sourceStart;
+        const char* text0;
+        const char *start, *end, *subject;
+    } rows[] = {
+        {768, Mark(2), nullptr, "2030-01-02 00:00:00", "2030-01-02 23:00:00", "kept"},
+        {768, TesAt(2024, 5, 6, 9), nullptr, "2024-05-06 09:00:00", "2024-05-07 23:59:00", "kept"},
+        {256, TesAt(2024, 5, 6, 9), nullptr, "2024-05-06 09:00:00", "2024-05-07 23:59:00", "kept"},
+        {1024, TesAt(2024, 5, 6, 9), "Ann Smith", "2030-01-02 00:00:00", "2030-01-02 23:59:00", "Ann Smith"},
+    };
+    for (const Row& row : rows) {
+        BackTable table = tableOf(row.type);
+        if (!table) {
+            ADD_FAILURE() << "the new book has no section of type " << row.type;
+            continue;
+        }
+        BackRecord source = BackRecCreate(table);
+        ASSERT_GT(source, 0);
+        if (row.type != 1024) ASSERT_TRUE(BackFieldSet(source, PLAN_F_START, &row.sourceStart, 1));
+        BackRecord copy = NewEvent(TesAt(2024, 5, 6, 9), TesAt(2024, 5, 7, 23, 59), 1, 3, "kept");
+        EntryCopyRequest request{};
+        request.target = m_planner;
+        request.source = source;
+        request.copy = copy;
+        request.text0 = row.text0;
+        EXPECT_EQ(Call(PlanOnConvertCopiedEntry, 5510, &request), PUMP_CONTINUE) << row.type << UtilGetErrorCode();
+        EXPECT_EQ(Stamp(TesDateOf(copy, PLAN_F_START)), row.start) << row.type;
+        EXPECT_EQ(Stamp(TesDateOf(copy, PLAN_F_END)), row.end) << row.type;
+        EXPECT_EQ(TesSubjectOf(copy), row.subject) << row.type;
+        EXPECT_EQ(TesShortOf(copy, PLAN_F_KEY_ID), 14) << row.type;
+        BackRecClose(copy, 0);
+        BackRecClose(source, 0);
+    }
+}
