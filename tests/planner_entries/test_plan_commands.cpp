@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "app/app_res.h"
 #include "app/startup.h"
 #include "book/book_handlers.h"
@@ -291,4 +293,46 @@ TEST_F(PlanEntries, ShowingAnEventWithoutAStartDateFailsWithoutTurning) {
     PumpPendingMessages();
     EXPECT_EQ(m_app->RightPage, before) << "no turn";
     BackRecClose(bare, 0);
+}
+
+namespace {
+
+std::vector<BYTE> BitsOf(HBITMAP bitmap) {
+    BITMAP info{};
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return {};
+    std::vector<BYTE> bits((size_t)info.bmWidthBytes * info.bmHeight);
+    GetBitmapBits(bitmap, (LONG)bits.size(), bits.data());
+    return bits;
+}
+
+}  // namespace
+
+TEST_F(PlanEntries, ThePrintDialogGetsEachLayoutsPreviewPicture) {
+    struct Request {
+        HBITMAP* bitmap;
+        DWORD sectionType;
+        int layoutType;
+        BOOL variant;
+    };
+    struct Row {
+        int layout;
+        BOOL variant;
+        UINT picture;
+    } rows[] = {{10, TRUE, 2460}, {10, FALSE, 2461}, {11, TRUE, 2470}, {26, FALSE, 2481}, {27, TRUE, 2520},
+                {27, FALSE, 2521}, {28, TRUE, 2580}, {28, FALSE, 2581}, {29, TRUE, 2590}, {29, FALSE, 2591},
+                {40, TRUE, 2591}};
+    for (const Row& row : rows) {
+        HBITMAP got = nullptr;
+        Request request{&got, PLAN_SECTION_TYPE, row.layout, row.variant};
+        EXPECT_EQ(Call(PlanOnLayoutBitmap, PUMP_MSG_LAYOUT_PREVIEW, &request), PUMP_HANDLED) << row.layout;
+        HBITMAP expected = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(row.picture));
+        ASSERT_TRUE(expected) << row.picture;
+        EXPECT_EQ(BitsOf(got), BitsOf(expected)) << row.layout << (row.variant ? " styled" : " plain");
+        DeleteObject(got);
+        DeleteObject(expected);
+    }
+    HBITMAP none = nullptr;
+    Request other{&none, 256, 10, TRUE};
+    EXPECT_EQ(Call(PlanOnLayoutBitmap, PUMP_MSG_LAYOUT_PREVIEW, &other), PUMP_CONTINUE);
+    EXPECT_EQ(none, nullptr);
 }
