@@ -216,3 +216,31 @@ TEST_F(EventDialogTest, AddStoresTheEventAndStaysOpenForANewOne) {
     }
     EXPECT_TRUE(seen);
 }
+
+TEST_F(EventDialogTest, TheAlarmRepeatAndCostButtonsOpenTheirDialogs) {
+    BackRecord event = AddEvent(TesAt(2024, 6, 3), TesAt(2024, 6, 3, 23, 59), 1, 0, 0, "Buttons");
+    HWND dialog = Open(event);
+    ASSERT_TRUE(dialog);
+    for (int button : {IDC_PLEV_ALARM, IDC_PLEV_REPEAT, IDC_PLEV_COST}) {
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDCANCEL);
+        TesClick(dialog, button);
+        EXPECT_EQ(dialogs.Count(), 1u) << "button " << button;
+        ASSERT_TRUE(IsWindow(dialog));
+    }
+    TesClick(dialog, IDCANCEL);
+    BackRecClose(event, 0);
+}
+
+TEST_F(EventDialogTest, ALinkTextShowsTheLinkBoxChecked) {
+    SectionOpenEntryRequest request{};
+    request.section = m_planner;
+    request.linkCaption = "Link to Ann Smith";
+    ASSERT_EQ(Call(PlanOnEditEntry, PUMP_MSG_OPEN_ENTRY, &request), PUMP_CONTINUE);
+    HWND dialog = TesFindDialogWith({IDC_PLEV_SUBJECT, IDC_PLEV_KIND, IDC_PLEV_ROW});
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_PLEV_LINK)));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PLEV_LINK), (UINT)BST_CHECKED);
+    EXPECT_EQ(Text(GetDlgItem(dialog, IDC_PLEV_LINK)), "Link to Ann Smith");
+    TesClick(dialog, IDCANCEL);
+}

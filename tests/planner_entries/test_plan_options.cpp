@@ -211,3 +211,20 @@ TEST_F(PlanEntries, ThePlannerShowsThroughIntoACalendarAndOpensItsOwnShowThrough
     DestroyWindow(list);
     DestroyWindow(button);
 }
+
+TEST_F(PlanEntries, TheKeyDialogOpenedFromTheOptionsChangesTheOptionsLabelsOnlyOnOk) {
+    struct Row {
+        int keyButton;
+        const char* expected;
+    } rows[] = {{IDCANCEL, nullptr}, {IDOK, "Renamed"}};
+    for (const Row& row : rows) {
+        const std::string before = m_state->keys.labels[2];
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDOK, [](HWND d) { TesClick(d, IDC_PLOPT_KEY); });
+        dialogs.Answer(row.keyButton, [](HWND d) { SetDlgItemTextA(d, IDC_PLKEY_FIRST + 2, "Renamed"); });
+        EXPECT_EQ(Call(PlanOnOpenOptions, PUMP_MSG_SECTION_OPTIONS, m_planner), PUMP_HANDLED) << UtilGetErrorCode();
+        PumpPendingMessages();
+        EXPECT_EQ(dialogs.Count(), 2u) << "the options and the key dialog";
+        EXPECT_EQ(std::string(m_state->keys.labels[2]), row.expected ? row.expected : before);
+    }
+}

@@ -315,3 +315,48 @@ TEST_F(PlanEntries, AnEntryCopiedInFromAnotherSectionBecomesAnEventOfTheLastKind
         BackRecClose(source, 0);
     }
 }
+
+TEST_F(PlanEntries, AnExportedEventCarriesItsKindAsItsLabel) {
+    ASSERT_TRUE(PlanSetKeyLabelList(m_state, "Red\0Green\0The longest one\0\0"));
+    struct Begin {
+        uintptr_t capability;
+        SectionInstance* section;
+    } begin{0xabc0000, m_planner};
+    ASSERT_EQ(Call(PlanOnExportBegin, 5498, &begin), PUMP_CONTINUE);
+    EXPECT_EQ(begin.capability, 0xabc0003u) << "the low word says: fetch the converted field";
+    PumpMsg count{};
+    EXPECT_TRUE(PumpRaiseEventEvent(m_window, 5500, 0, (LPARAM)m_planner, nullptr, &count));
+    EXPECT_EQ(count.result, 1);
+    struct Column {
+        int32_t reserved[2];
+        int32_t field, size, flags;
+    } column{};
+    struct Columns {
+        SectionInstance* section;
+        Column* columns;
+    } columns{m_planner, &column};
+    EXPECT_TRUE(PumpRaiseEventEvent(m_window, 5501, 0, (LPARAM)&columns, nullptr, nullptr));
+    EXPECT_EQ(column.field, PLAN_F_KEY_ID);
+    EXPECT_EQ(column.size, (int)strlen("The longest one") + 1);
+    struct ExportText {
+        BackRecord entry;
+        int32_t converted, field, size;
+        char* text;
+    };
+    BackRecord event = AddEvent(TesAt(2024, 2, 1), TesAt(2024, 2, 1, 23, 59), 1, 1, 0, "Exported");
+    char text[64] = "";
+    ExportText kind{event, 0, PLAN_F_KEY_ID, (int32_t)sizeof text, text};
+    EXPECT_TRUE(PumpRaiseEventEvent(m_window, 5502, 0, (LPARAM)&kind, nullptr, nullptr));
+    EXPECT_EQ(kind.converted, 1);
+    EXPECT_STREQ(text, "Green");
+    char subject[64] = "";
+    ExportText other{event, 0, PLAN_F_SUBJECT, (int32_t)sizeof subject, subject};
+    EXPECT_TRUE(PumpRaiseEventEvent(m_window, 5502, 0, (LPARAM)&other, nullptr, nullptr));
+    EXPECT_EQ(other.converted, 0) << "other fields go as they are";
+    EXPECT_TRUE(PumpRaiseEventEvent(m_window, 5499, 0, 0, nullptr, nullptr));
+    // The export's answers are gone with its end.
+    ExportText after{event, 0, PLAN_F_KEY_ID, (int32_t)sizeof text, text};
+    PumpRaiseEventEvent(m_window, 5502, 0, (LPARAM)&after, nullptr, nullptr);
+    EXPECT_EQ(after.converted, 0);
+    BackRecClose(event, 0);
+}
