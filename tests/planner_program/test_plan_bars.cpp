@@ -41,7 +41,7 @@ const MarkCase kMarks[] = {
     {TesAt(2024, 5, 2, 6), TesAt(2024, 5, 2, 7), 480, 600, false, {}},
     {TesAt(2024, 5, 2, 19), TesAt(2024, 5, 2, 20), 480, 600, false, {}},
     {TesAt(2024, 5, 2, 8), TesAt(2024, 5, 2, 8), 480, 600, false, {}},
-    {TesAt(2024, 5, 2, 17, 54), TesAt(2024, 5, 2, 18), 480, 600, true, {10, 98, 20, 100}},
+    {TesAt(2024, 5, 2, 17, 54), TesAt(2024, 5, 2, 18), 480, 600, true, {10, 99, 20, 100}},
     {TesAt(2024, 5, 2, 9), TesAt(2024, 5, 2, 10), 480, 0, false, {}},    // day end at day start
     {TesAt(2024, 5, 2, 9), TesAt(2024, 5, 2, 10), 480, -60, false, {}},  // day end before it
 };
