@@ -25,6 +25,19 @@ void CollectObjects(PumpObject* parent, UINT type, std::vector<PumpObject*>* out
     }
 }
 
+std::vector<PumpObject*> PlanBarsOf(const std::vector<PumpObject*>& bars, BackRecord record) {
+    std::vector<PumpObject*> out;
+    for (PumpObject* b : bars)
+        if (PumpSameEntry(b->attributes->entry, (uintptr_t)record)) out.push_back(b);
+    return out;
+}
+
+int PlanIconObjects(PumpObject* bar) {
+    int n = 0;
+    for (PumpObject* c = bar->firstChild; c; c = c->next) n += c->attributes->type == 13;
+    return n;
+}
+
 void PlanInProgram::TearDown() {
     if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
     StartCleanUp();

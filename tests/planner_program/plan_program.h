@@ -35,3 +35,6 @@ protected:
 };
 
 void CollectObjects(PumpObject* parent, UINT type, std::vector<PumpObject*>* out);
+// The segments of a record among bars, and the icon objects of a segment.
+std::vector<PumpObject*> PlanBarsOf(const std::vector<PumpObject*>& bars, BackRecord record);
+int PlanIconObjects(PumpObject* bar);

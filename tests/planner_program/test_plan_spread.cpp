@@ -11,18 +11,6 @@ namespace {
 
 DWORD SegmentBits(const PumpObject* bar) { return bar->attributes->flags & 0xC07; }
 
-std::vector<PumpObject*> BarsOf(const std::vector<PumpObject*>& bars, BackRecord record) {
-    std::vector<PumpObject*> out;
-    for (PumpObject* b : bars)
-        if (PumpSameEntry(b->attributes->entry, (uintptr_t)record)) out.push_back(b);
-    return out;
-}
-
-int IconObjects(PumpObject* bar) {
-    int n = 0;
-    for (PumpObject* c = bar->firstChild; c; c = c->next) n += c->attributes->type == 13;
-    return n;
-}
 
 }  // namespace
 
@@ -49,18 +37,18 @@ TEST_F(PlanInProgram, AQuarterSpreadShowsItsMonthRowsDaysKeyAndBarsCutPerMonth) 
 
     // 30 January to 2 March: three segments, borders and resize edges at the ends, icons last.
     std::vector<PumpObject*> bars = Objects(PLAN_OBJ_BAR);
-    std::vector<PumpObject*> segments = BarsOf(bars, across);
+    std::vector<PumpObject*> segments = PlanBarsOf(bars, across);
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_EQ(SegmentBits(segments[0]), 0x802u);
     EXPECT_EQ(SegmentBits(segments[1]), 0x1u);
     EXPECT_EQ(SegmentBits(segments[2]), 0x405u);
-    EXPECT_EQ(IconObjects(segments[0]) + IconObjects(segments[1]), 0);
-    EXPECT_EQ(IconObjects(segments[2]), 1);
+    EXPECT_EQ(PlanIconObjects(segments[0]) + PlanIconObjects(segments[1]), 0);
+    EXPECT_EQ(PlanIconObjects(segments[2]), 1);
     EXPECT_EQ(segments[0]->attributes->rect.left, Cell(TesAt(2024, 1, 30))->attributes->rect.left);
     EXPECT_EQ(segments[2]->attributes->rect.right, Cell(TesAt(2024, 3, 2))->attributes->rect.right);
 
     // A stored kind outside the key paints in the last kind's colour, black.
-    std::vector<PumpObject*> oddBars = BarsOf(bars, odd);
+    std::vector<PumpObject*> oddBars = PlanBarsOf(bars, odd);
     ASSERT_EQ(oddBars.size(), 1u);
     EXPECT_EQ(oddBars[0]->attributes->id, 14u);
     RECT client{};
