@@ -120,3 +120,100 @@ TEST_F(PlanDrag, ABarsEndDraggedToAnotherDayEndsTheEventThereAtTheDaysEnd) {
     Drag({bar.right - 1, y}, {(on13.left + on13.right) / 2, y});
     EXPECT_EQ(Events(), (std::vector<std::string>{"2024-05-06 09:00 - 2024-05-13 23:59 kind 4 row 2"}));
 }
+
+namespace {
+
+// Ctrl held for this thread while alive.
+class CtrlDown {
+public:
+    CtrlDown() {
+        GetKeyboardState(m_keys);
+        BYTE keys[256];
+        memcpy(keys, m_keys, sizeof keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+    }
+    ~CtrlDown() { SetKeyboardState(m_keys); }
+
+private:
+    BYTE m_keys[256];
+};
+
+}  // namespace
+
+TEST_F(PlanDrag, TheStartEdgeDraggedPastTheEndMakesTheOldEndTheStart) {
+    TesFixedClock clock(TesAt(2024, 5, 1, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord event = AddEvent(TesAt(2024, 5, 6, 9), TesAt(2024, 5, 8, 17), 2, 4, 1, "Flip");
+    BackRecClose(event, 0);
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    std::vector<PumpObject*> bars = Objects(PLAN_OBJ_BAR);
+    ASSERT_EQ(bars.size(), 1u);
+    const RECT bar = bars[0]->attributes->rect;
+    const RECT on10 = Cell(TesAt(2024, 5, 10))->attributes->rect;
+    const LONG y = (bar.top + bar.bottom) / 2;
+    Drag({bar.left, y}, {(on10.left + on10.right) / 2, y});
+    EXPECT_EQ(Events(), (std::vector<std::string>{"2024-05-08 17:00 - 2024-05-10 23:59 kind 4 row 2"}));
+}
+
+TEST_F(PlanDrag, AnEdgeDraggedOffTheSpreadEndsTheResizeAtTheLastDayItReached) {
+    TesFixedClock clock(TesAt(2024, 5, 1, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord event = AddEvent(TesAt(2024, 4, 2, 9), TesAt(2024, 4, 4, 17), 2, 4, 1, "Stay");
+    BackRecClose(event, 0);
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    std::vector<PumpObject*> bars = Objects(PLAN_OBJ_BAR);
+    ASSERT_EQ(bars.size(), 1u);
+    const RECT bar = bars[0]->attributes->rect;
+    const LONG y = (bar.top + bar.bottom) / 2;
+    // Left of April's first day, outside every month row of the spread.
+    PumpObject* grid = Objects(PLAN_OBJ_GRID)[0];
+    Drag({bar.left, y}, {grid->attributes->rect.left - 30, y});
+    EXPECT_EQ(Events(), (std::vector<std::string>{"2024-04-01 00:00 - 2024-04-04 17:00 kind 4 row 2"}));
+    EXPECT_EQ(GetCapture(), nullptr) << "the book let go of the mouse";
+}
+
+TEST_F(PlanDrag, CtrlAtTheDropKeepsTheKindArmedForTheNextDrawing) {
+    TesFixedClock clock(TesAt(2024, 3, 12, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    ASSERT_EQ(GoTo(TesAt(2024, 3, 1), 1), PUMP_HANDLED);
+    m_state->armedKind = 6;
+    const RECT a = Cell(TesAt(2024, 3, 4))->attributes->rect, b = Cell(TesAt(2024, 3, 5))->attributes->rect;
+    const LONG y = a.top + 2;
+    {
+        CtrlDown ctrl;
+        Drag({(a.left + a.right) / 2, y}, {(b.left + b.right) / 2, y});
+    }
+    EXPECT_EQ(m_state->armedKind, 6);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"2024-03-04 08:00 - 2024-03-05 18:00 kind 6 row 1"}));
+}
+
+TEST_F(PlanDrag, HoveringADayShowsItsDateAndItsBarsInTheStatusLine) {
+    TesFixedClock clock(TesAt(2024, 5, 1, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord event = AddEvent(TesAt(2024, 5, 6, 9), TesAt(2024, 5, 8, 17), 1, 4, 1, "Visit\r\nsecond line");
+    BackRecClose(event, 0);
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    std::vector<PumpObject*> status = Objects(PLAN_OBJ_STATUS);
+    ASSERT_EQ(status.size(), 1u);
+    const RECT cell = Cell(TesAt(2024, 5, 7))->attributes->rect;
+    Post(WM_MOUSEMOVE, 0, {(cell.left + cell.right) / 2, cell.bottom - 3});
+    const char* shown = (const char*)status[0]->attributes->kindWords[0];
+    ASSERT_TRUE(shown);
+    TesDateTime day = TesAt(2024, 5, 7);
+    char date[64] = "";
+    UtilFormatDate(&day, nullptr, date, UTIL_DATE_LONG, sizeof date);
+    const std::string expected = std::string(date) + UtilGetListSeparator() + " " + PlanKindLabel(m_state, 4) + " - Visit";
+    EXPECT_EQ(std::string(shown), expected);
+    // A move with a button down changes nothing (raised on the day as the book hands it on:
+    // a posted move's key state is the system's own).
+    PumpObject* other = Cell(TesAt(2024, 5, 20));
+    PumpMsg moved = PumpMsg();
+    moved.pt = {(other->attributes->rect.left + other->attributes->rect.right) / 2, other->attributes->rect.bottom - 3};
+    PumpEventCountedRaise(m_window, PUMP_MSG_MOUSE_MOVE, MK_LBUTTON, 0, other, &moved);
+    EXPECT_EQ(std::string((const char*)status[0]->attributes->kindWords[0]), expected);
+}
