@@ -71,7 +71,10 @@ struct AlarmGuard {
 };
 
 int Turn(HWND window, SectionInstance* section, PlanSectionState* state, BackRecord record, int mode) {
-    const int page = PlanEntryPage(record, state);
+    // A start never written reads as the store's default, which is no date of the event's.
+    int isDefault = 0;
+    const void* start = BackFieldGet(record, PLAN_F_START, &isDefault);
+    const int page = start && !isDefault ? PlanEntryPage(record, state) : -1;
     if (page < 0) {
         if (!UtilIsErrorPending()) UtilRaiseError(1, "The event has no start date.");
         return 0;
