@@ -242,6 +242,8 @@ int PlanOnCellAcceptDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
 int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int PlanOnCellCommandQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int PlanOnCellCommandDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// A new event on the cell's day in the entry dialog (a book that may be written only).
+int PlanNewEventOnDay(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int PlanOnKeyEntryMouseMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int PlanOnKeyEntryClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int PlanOnKeyEntryDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

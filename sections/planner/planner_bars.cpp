@@ -353,28 +353,28 @@ int PlanPlaceEvents(HWND window, SectionInstance* section, PumpObject* bars, Pum
         ~EndWrite() { BackTableEndWrite(t, 1); }
     } endWrite{table};
     RecordArray gathered;
-    // The events that end on or after the spread's first day, from there on in the end index.
-    BackRecord record = BackRecFind(table, PLAN_F_END, &first, 0);
-    while (record > 0) {
+    // The events that end on or after the spread's first day: one range of the end-date index
+    // from there on, then those that start after its last day are let go.
+    int count = 0;
+    BackRecord* list = BackRecFindRange(table, PLAN_F_END, &first, nullptr, &count);
+    if (list == (BackRecord*)-1) return 0;
+    struct FreeList {
+        BackRecord* l;
+        ~FreeList() { BackRecListFree(l); }
+    } freeList{list};
+    for (int i = 0; list && i < count; ++i) {
+        BackRecord record = list[i];
         TesDateTime s{}, e{};
-        if (!ReadDate(record, PLAN_F_START, &s) || !ReadDate(record, PLAN_F_END, &e)) {
-            BackRecClose(record, 0);
+        if (!ReadDate(record, PLAN_F_START, &s) || !ReadDate(record, PLAN_F_END, &e)) return 0;
+        if (IsKeyRecord(s) || UtilCompareDates(&s, &last) > 0 || UtilCompareDates(&e, &first) < 0) continue;
+        try {
+            gathered.records.push_back(record);
+        } catch (...) {
+            UtilRaiseError(4, (unsigned)((gathered.records.size() + 2048) * sizeof(BackRecord)));
             return 0;
         }
-        if (IsKeyRecord(s) || UtilCompareDates(&s, &last) > 0 || UtilCompareDates(&e, &first) < 0) {
-            BackRecClose(record, 0);
-        } else {
-            try {
-                gathered.records.push_back(record);
-            } catch (...) {
-                BackRecClose(record, 0);
-                UtilRaiseError(4, (unsigned)((gathered.records.size() + 2048) * sizeof(BackRecord)));
-                return 0;
-            }
-        }
-        record = BackRecOpenAt(table, PLAN_F_END, BACK_POS_NEXT);
+        BackRecAddRef(record);  // the list lets go of its own
     }
-    if (record == -1) return 0;
     if (!gathered.records.empty())
         UtilSort(gathered.records.data(), (int)gathered.records.size(), (int)sizeof(BackRecord), PlanCompareZOrder);
     for (BackRecord& r : gathered.records) {

@@ -209,7 +209,9 @@ int Navigate(PumpMsg* msg, PumpObject* object, PumpObject* cell, PumpObject* bar
 
 // A new event on the day in the entry dialog: from the day's start to the working day's end,
 // in the first row. The dialog owns the record once it took it.
-int NewEventOnDay(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
+}  // namespace
+
+int PlanNewEventOnDay(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
     SectionInstance* section = PlanObjectSection(attr);
     PlanSectionState* state = PlanObjectState(attr);
     if (!section || !state || AccessOf(attr) <= 2) return PUMP_CONTINUE;
@@ -234,8 +236,6 @@ int NewEventOnDay(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) 
     }
     return PUMP_HANDLED;
 }
-
-}  // namespace
 
 int PlanSetResultOnce(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
     if (!msg->result) msg->result = (LRESULT)object;
@@ -275,7 +275,7 @@ int PlanOnCellDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAtt
         return answer == PUMP_HANDLED ? PUMP_HANDLED : answer;
     }
     if (Armed(attr)) return PUMP_CONTINUE;
-    return NewEventOnDay(msg, object, attr);
+    return PlanNewEventOnDay(msg, object, attr);
 }
 
 int PlanOnCellNavigate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {

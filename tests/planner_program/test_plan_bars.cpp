@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/framework/pump_private.h"
+#include "book/edge_tabs.h"
 #include "clock.h"
 #include "message_boxes.h"
 #include "plan_program.h"
@@ -165,4 +166,72 @@ TEST_F(PlanInProgram, TheKeyLabelQuestionsAreAnsweredByOneSetOfHandlersWhateverT
     EXPECT_NE(OpenBookFromCommandLine(m_window, second), 0);
     PumpPendingMessages();
     for (UINT m : messages) EXPECT_EQ(Handlers(m_window, m), 1) << m;
+}
+
+TEST_F(PlanInProgram, AReadersBookBringsNoBarForwardInTheStoreAndTakesNoDrops) {
+    TesFixedClock clock(TesAt(2024, 5, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord low = AddEvent(TesAt(2024, 5, 6), TesAt(2024, 5, 10), 2, 1, 5, "Low");
+    BackRecord high = AddEvent(TesAt(2024, 5, 6), TesAt(2024, 5, 10), 2, 2, 9, "High");
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1)), PUMP_HANDLED);
+    ASSERT_TRUE(BackFileFlush(m_app->BookFile));
+    static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
+    BackFile reader = BackFileOpenConvert(nullptr, 0, &m_app->BookFileName, kTags, 0, nullptr, 5, 1, nullptr);
+    ASSERT_GT(reader, 0);
+    char name[128] = "";
+    ASSERT_TRUE(BackTableGetName(m_planner->sectionTable, name, sizeof name));
+    BackTable table = BackTableOpen(reader, name);
+    ASSERT_GT(table, 0);
+    BackRecord readLow = 0;
+    for (BackRecord r = BackRecOpenAt(table, PLAN_F_END, BACK_POS_FIRST); r > 0;
+         r = BackRecOpenAt(table, PLAN_F_END, BACK_POS_NEXT)) {
+        if (ZOf(r) == 5 && !readLow) readLow = r;
+        else BackRecClose(r, 0);
+    }
+    ASSERT_GT(readLow, 0);
+    ASSERT_LT(BackRecGetAccess(readLow), 3);
+    std::vector<PumpObject*> layers = Objects(PLAN_OBJ_BARS_LAYER);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_TRUE(PlanRaiseZOrder(m_window, readLow, layers[0]));
+    EXPECT_EQ(ZOf(readLow), 5) << "nothing written in a reader's book";
+
+    // The days of a reader's book take no drops.
+    const BackFile own = m_planner->bookFile;
+    m_planner->bookFile = reader;
+    PumpObject* cell = Cell(TesAt(2024, 5, 7));
+    PumpMsg msg = PumpMsg();
+    EXPECT_EQ(PumpEventCountedRaise(m_window, PUMP_MSG_DROP_QUERY, 0, 0, cell, &msg), PUMP_CONTINUE);
+    EXPECT_NE((PumpObject*)msg.result, cell);
+    m_planner->bookFile = own;
+    msg = PumpMsg();
+    PumpEventCountedRaise(m_window, PUMP_MSG_DROP_QUERY, 0, 0, cell, &msg);
+    EXPECT_EQ((PumpObject*)msg.result, cell) << "the writer's book takes them";
+    BackRecClose(readLow, 0);
+    BackTableClose(table, 0);
+    BackFileClose(reader);
+    BackRecClose(low, 0);
+    BackRecClose(high, 0);
+}
+
+TEST_F(PlanInProgram, AGoToWhoseDayNeverAppearsIsPostedAgainOnlyOnce) {
+    TesFixedClock clock(TesAt(2024, 5, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    ASSERT_NE(GoTo(TesAt(1750, 6, 1)), PUMP_FAIL);
+    ASSERT_EQ(m_state->shownPage, 0);
+    // The spread is said to be laid out again, and the day of 1750 never comes.
+    m_state->layoutPending = TRUE;
+    EdgeTabGoToDate request{m_planner, TesAt(1750, 6, 1), 0};
+    PumpRaiseEventEvent(m_window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&request, nullptr, nullptr);
+    int posted = 0;
+    for (int round = 0; round < 5; ++round) {
+        MSG m;
+        while (PeekMessageA(&m, m_window, PUMP_MSG_GO_TO_DATE, PUMP_MSG_GO_TO_DATE, PM_REMOVE)) {
+            ++posted;
+            m_state->layoutPending = TRUE;
+            DispatchMessageA(&m);
+        }
+    }
+    EXPECT_EQ(posted, 1);
 }
