@@ -8,6 +8,7 @@
 #include "message_boxes.h"
 #include "plan_program.h"
 #include "sections/calendar/pages/cal_pages.h"
+#include "bookfile/show_thru.h"
 #include "start_fixture.h"
 
 namespace {
@@ -96,4 +97,45 @@ TEST_F(PlanInProgram, TheDayCacheKeepsEventsPastItsRangeInRowOrderAndWidensWitho
     EXPECT_FALSE(m_state->dayLists);
     BackRecClose(longOne, 0);
     BackRecClose(rowOne, 0);
+}
+
+TEST_F(PlanInProgram, ACalendarShownThroughMarksItsAppointmentsInTheWorkingDayOfTheirDays) {
+    TesFixedClock clock(TesAt(2024, 5, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    SectionInstance* calendar = FindCalendar(m_app);
+    ASSERT_TRUE(calendar);
+    // The row names the section by its divider leaf's id.
+    SectionInstance* leaf = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+        if (s->leafWord && s->ownerData && ((SectionLeafData*)s->ownerData)->section == calendar) leaf = s;
+    ASSERT_TRUE(leaf);
+    SectionInstance* plannerHead = m_planner;
+    while (plannerHead && !plannerHead->leafWord) plannerHead = plannerHead->prev;
+    ASSERT_TRUE(plannerHead);
+    ASSERT_TRUE(ShowThruWriteRow(m_window, plannerHead, leaf->storedId, 1));
+    // 09:00 to 10:00 on 7 May, and one from 8 May 16:00 to 9 May 11:00.
+    BackTable table = calendar->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    const TesDateTime times[2][2] = {{TesAt(2024, 5, 7, 9), TesAt(2024, 5, 7, 10)},
+                                     {TesAt(2024, 5, 8, 16), TesAt(2024, 5, 9, 11)}};
+    for (const auto& t : times) {
+        BackRecord r = BackRecCreate(table);
+        ASSERT_GT(r, 0);
+        EXPECT_TRUE(BackFieldSet(r, 7, &t[0], 1));
+        EXPECT_TRUE(BackFieldSet(r, 8, &t[1], 1));
+        EXPECT_TRUE(BackRecWrite(r, 1)) << UtilGetErrorCode();
+        BackRecClose(r, 0);
+    }
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    std::vector<PumpObject*> marks = Objects(PLAN_OBJ_TIME_MARK);
+    ASSERT_EQ(marks.size(), 3u) << "one on 7 May, the evening of 8 May and the morning of 9 May";
+    const RECT may7 = Cell(TesAt(2024, 5, 7))->attributes->rect;
+    RECT expected{};
+    ASSERT_TRUE(PlanTimeMarkRect(may7, TesAt(2024, 5, 7, 9), TesAt(2024, 5, 7, 10), 8 * 60, 10 * 60, &expected));
+    int onMay7 = 0;
+    for (PumpObject* m : marks)
+        if (EqualRect(&m->attributes->rect, &expected)) ++onMay7;
+    EXPECT_EQ(onMay7, 1);
 }
