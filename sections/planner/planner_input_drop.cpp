@@ -4,15 +4,55 @@
 
 #include "planner.h"
 
+#include "app/refresh.h"
+#include "app/startup.h"
+#include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
+#include "book/book_input.h"
+#include "book/tools_column.h"
+#include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "exchange/calobj/calobj_import.h"
 
 namespace {
 
 const UINT kNewEntryCommand = 4001;
+const UINT kPasteCommand = 2004;
+const int kPasteSound = 12;
+const UINT kPasteEnd = 5473;      // a paste is over: its target's handlers go
+const UINT kPastePrepare = 5519;  // a paste begins: the page on show prepares
+
+UINT DraggedId(const PumpMsg* msg) {
+    const auto* drag = (const uintptr_t*)msg->lParam;
+    const auto* attr = drag ? (const struct PumpObjectAttributes*)drag[BOOK_DRAG_ATTR] : nullptr;
+    return attr ? attr->id : 0;
+}
+
+bool EntriesOnClipboard() {
+    const UINT formats[] = {g_App.ClipboardFormats[APP_CF_ENTRIES], g_App.CurrentVCardFormat,
+                            g_App.CurrentCalendarFormat};
+    for (UINT format : formats)
+        if (format && IsClipboardFormatAvailable(format)) return true;
+    return false;
+}
+
+// The day a paste goes to: the cell's attributes, copied for as long as the paste runs.
+int FreeDay(HWND, uintptr_t* data) {
+    if (data && data[0]) LocalFree((HLOCAL)data[0]);
+    if (data) data[0] = 0;
+    return PUMP_CONTINUE;
+}
+
+int AnswerHandled(PumpMsg*, uintptr_t*) { return PUMP_HANDLED; }
+
+unsigned g_pastesEnded = 0;
+int NoteEnded(PumpMsg*, uintptr_t*) {
+    ++g_pastesEnded;
+    return PUMP_CONTINUE;
+}
 
 int AccessOf(const struct PumpObjectAttributes* attr) {
     SectionInstance* section = PlanObjectSection(attr);
@@ -119,13 +159,93 @@ int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
     return answer;
 }
 
-int PlanOnCellCommandQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
-    if ((UINT)msg->lParam == kNewEntryCommand) msg->result = (LRESULT)object;
-    // TES_NOT_YET_BUILT(ClipboardPasteCommand) the paste command dropped on a day comes with it.
+// One pasted entry: copied into the section as an event of the drop day, stored, and put in
+// the pasted entry's place.
+int PlanOnPastedEntry(PumpMsg* msg, uintptr_t* data) {
+    auto* node = (ImportObjectNode*)msg->lParam;
+    auto* day = data ? (struct PumpObjectAttributes*)data[0] : nullptr;
+    SectionInstance* section = PlanObjectSection(day);
+    auto pasted = node ? (BackRecord)node->payload : 0;
+    if (!section || pasted == 0 || pasted == -1) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    try {
+        EntryCopyRequest request = {};
+        request.target = section;
+        request.source = (INT_PTR)pasted;
+        if (!EntryCopyToSection(window, &request)) return PUMP_FAIL;
+        auto copy = (BackRecord)request.copy;
+        EntryCopyRequestRelease(&request);
+        TesDateTime start{}, end{};
+        const void* s = BackFieldGet(copy, PLAN_F_START, nullptr);
+        const void* e = BackFieldGet(copy, PLAN_F_END, nullptr);
+        bool ok = s && e;
+        if (ok) {
+            memcpy(&start, s, sizeof start);
+            memcpy(&end, e, sizeof end);
+            int days = 0, h = 0, m = 0, sec = 0;
+            ok = UtilDateTimeDifference(&start, &end, &days, &h, &m, &sec) != FALSE;
+            TesDateTime newStart = PlanIdDate(day->id), newEnd = newStart;
+            newStart.second = start.second;
+            ok = ok && UtilAddToDateTime(&newEnd, 0, 0, days, h, m, sec, 0) &&
+                 BackFieldSet(copy, PLAN_F_START, &newStart, 1) && BackFieldSet(copy, PLAN_F_END, &newEnd, 1) &&
+                 Store(window, copy, true) && BackRecIsStored(copy);
+        }
+        if (!ok) {
+            BackRecClose(copy, 0);
+            return PUMP_FAIL;
+        }
+        BackRecClose(pasted, 0);
+        node->payload = (uintptr_t)copy;
+        return AppQueueEntryRefresh(window, section) ? PUMP_HANDLED : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int PlanOnCellCommandQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    if (msg->result || AccessOf(attr) <= 2) return PUMP_CONTINUE;
+    const UINT id = DraggedId(msg);
+    if (id == kNewEntryCommand || (id == TOOLS_CLIPBOARD_ID && EntriesOnClipboard())) msg->result = (LRESULT)object;
     return PUMP_CONTINUE;
 }
 
 int PlanOnCellCommandDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
-    if ((UINT)msg->lParam != kNewEntryCommand) return PUMP_CONTINUE;
-    return PlanNewEventOnDay(msg, object, attr);
+    const UINT id = DraggedId(msg);
+    if (id == kNewEntryCommand) return PlanNewEventOnDay(msg, object, attr);
+    if (id != TOOLS_CLIPBOARD_ID || AccessOf(attr) <= 2) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    try {
+        if (!PumpRaiseEventEvent(window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr)) return PUMP_FAIL;
+        auto* day = (struct PumpObjectAttributes*)LocalAlloc(LPTR, sizeof(struct PumpObjectAttributes));
+        if (!day) {
+            UtilRaiseError(3, (unsigned)sizeof(struct PumpObjectAttributes));
+            return PUMP_FAIL;
+        }
+        *day = *attr;
+        const unsigned endsBefore = g_pastesEnded;
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)day};
+        if (!PumpAddTransientEventEvent(window, kPasteEnd, PUMP_FRONT, nullptr, NoteEnded, nullptr, kPasteEnd)) {
+            LocalFree(day);
+            return PUMP_FAIL;
+        }
+        if (!PumpAddTransientEventEvent(window, PUMP_MSG_INSERT_ENTRY, PUMP_FRONT, words, PlanOnPastedEntry, FreeDay,
+                                        kPasteEnd)) {
+            LocalFree(day);
+            PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
+            return PUMP_FAIL;
+        }
+        if (!PumpAddTransientEventEvent(window, kPastePrepare, PUMP_FRONT, nullptr, AnswerHandled, nullptr,
+                                        kPasteEnd)) {
+            PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
+            return PUMP_FAIL;
+        }
+        // The Paste command ends the paste itself; one that never ran is ended here.
+        const int pasted = PumpRaiseEventEvent(window, WM_COMMAND, kPasteCommand, 0, nullptr, nullptr);
+        if (g_pastesEnded == endsBefore) PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
+        if (pasted == PUMP_FAIL) return PUMP_FAIL;
+        PrefsPlaySoundEvent(window, kPasteSound, FALSE);
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
 }

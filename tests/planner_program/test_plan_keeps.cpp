@@ -109,3 +109,22 @@ TEST_F(PlanInProgram, AnEventDrawnMovedAndEditedKeepsItsDatesRowAndKindThroughCl
               (std::vector<std::string>{"2024-03-05 00:00 - 2024-03-07 00:00 kind 5 row 4 Trip"}));
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
 }
+
+TEST_F(PlanInProgram, ADoubleClickOnADayOpensANewEventAndCancelStoresNothing) {
+    TesFixedClock clock(TesAt(2024, 3, 12, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    ASSERT_EQ(GoTo(TesAt(2024, 3, 1), 1), PUMP_HANDLED);
+    const RECT cell = Cell(TesAt(2024, 3, 14))->attributes->rect;
+    const POINT at = {(cell.left + cell.right) / 2, cell.bottom - 3};
+    PostAt(m_window, WM_MOUSEMOVE, 0, at);
+    PostAt(m_window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostAt(m_window, WM_LBUTTONUP, 0, at);
+    PostAt(m_window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostAt(m_window, WM_LBUTTONUP, 0, at);
+    HWND dialog = TesFindDialogWith({IDC_PLEV_SUBJECT, IDC_PLEV_KIND, IDC_PLEV_ROW});
+    ASSERT_TRUE(dialog) << "a double click on a day opens EVENT";
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, (LPARAM)GetDlgItem(dialog, IDCANCEL));
+    PumpPendingMessages();
+    EXPECT_TRUE(StoredEvents(m_planner).empty());
+}
