@@ -2,6 +2,7 @@
 // in EVENT, through File Close and a command-line open.
 #include <gtest/gtest.h>
 
+#include "book/book_handlers.h"
 #include "clock.h"
 #include "dialogs.h"
 #include "message_boxes.h"
@@ -127,4 +128,20 @@ TEST_F(PlanInProgram, ADoubleClickOnADayOpensANewEventAndCancelStoresNothing) {
     SendMessageA(dialog, WM_COMMAND, IDCANCEL, (LPARAM)GetDlgItem(dialog, IDCANCEL));
     PumpPendingMessages();
     EXPECT_TRUE(StoredEvents(m_planner).empty());
+}
+
+TEST_F(PlanInProgram, ASelectedEventDroppedOnADayStartsThereAtItsOwnTimeAndKeepsItsLength) {
+    TesFixedClock clock(TesAt(2024, 5, 1, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord event = AddEvent(TesAt(2024, 5, 6, 14), TesAt(2024, 5, 8, 14), 3, 2, 1, "Two days");
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    ASSERT_TRUE(BookSelectEntry(m_window, event));
+    PumpObject* day = Cell(TesAt(2024, 5, 20));
+    PumpMsg msg = PumpMsg();
+    EXPECT_EQ(PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, 0, day, &msg), PUMP_HANDLED);
+    PumpPendingMessages();
+    EXPECT_EQ(StoredEvents(m_planner),
+              (std::vector<std::string>{"2024-05-20 14:00 - 2024-05-22 14:00 kind 2 row 3 Two days"}));
+    BackRecClose(event, 0);
 }
