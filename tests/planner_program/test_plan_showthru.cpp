@@ -139,3 +139,79 @@ TEST_F(PlanInProgram, ACalendarShownThroughMarksItsAppointmentsInTheWorkingDayOf
         if (EqualRect(&m->attributes->rect, &expected)) ++onMay7;
     EXPECT_EQ(onMay7, 1);
 }
+
+namespace {
+
+struct BannerList {
+    PumpObject* list;
+    int Count() const {
+        int n = 0;
+        for (PumpObject* c = list->firstChild; c; c = c->next) n += c->attributes->type == PLAN_OBJ_BANNER;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(PlanInProgram, ADaysBannersComeInRowOrderWithTheirIconsBesideTheText) {
+    TesFixedClock clock(TesAt(2024, 5, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord three = AddEvent(TesAt(2024, 5, 1), TesAt(2024, 5, 3), 3, 2, 1, "Row three");
+    BackRecord one = AddEvent(TesAt(2024, 5, 2), TesAt(2024, 5, 2), 1, 4,  2,
+                              "A long subject that runs on and on well past the width of the list");
+    struct PumpObjectAttributes a = {};
+    a.type = 14;
+    a.rect = {10, 10, 260, 10};
+    PumpObject* list = PumpAppendChildObject(m_window, PumpGetRecord(m_window)->root, &a, nullptr, nullptr);
+    ASSERT_TRUE(list);
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)m_planner};
+    auto ask = [&](const TesDateTime& day, int mode, DWORD kind) {
+        CalShowThruDayRequest request{};
+        request.source = m_planner;
+        request.list = list;
+        request.listAttr = list->attributes;
+        request.day = day;
+        request.mode = mode;
+        request.kind = kind;
+        PumpMsg msg = PumpMsg();
+        msg.window = m_window;
+        msg.lParam = (LPARAM)&request;
+        return PlanOnShowThroughDay(&msg, words);
+    };
+    BannerList banners{list};
+    EXPECT_EQ(ask(TesAt(2024, 5, 2), 1, 0), PUMP_CONTINUE);
+    EXPECT_EQ(banners.Count(), 0) << "layout style 1 is not the Planner's";
+    EXPECT_EQ(ask(TesAt(2024, 5, 2), 1024, 768), PUMP_CONTINUE);
+    EXPECT_EQ(banners.Count(), 0) << "a filter for another kind";
+    EXPECT_EQ(ask(TesAt(2024, 5, 2), 1024, 512), PUMP_CONTINUE);
+    ASSERT_EQ(banners.Count(), 2);
+    PumpObject* first = list->firstChild;
+    PumpObject* second = first->next;
+    EXPECT_TRUE(PumpSameEntry(first->attributes->entry, (uintptr_t)one)) << "row 1 first";
+    EXPECT_TRUE(PumpSameEntry(second->attributes->entry, (uintptr_t)three));
+    EXPECT_EQ(first->attributes->id, 4u);
+    EXPECT_EQ(list->attributes->rect.bottom, second->attributes->rect.bottom) << "the list grows under them";
+    // A wide banner's text ends two pixels before the icons; a compact one's short text has
+    // them two pixels after it.
+    auto parts = [](PumpObject* banner) {
+        std::vector<PumpObject*> out;
+        for (PumpObject* c = banner->firstChild; c; c = c->next) out.push_back(c);
+        return out;
+    };
+    std::vector<PumpObject*> longParts = parts(first);
+    ASSERT_EQ(longParts.size(), 4u);
+    EXPECT_EQ(longParts[3]->attributes->rect.right, longParts[1]->attributes->rect.left - 2);
+    ASSERT_TRUE(PumpRemoveObjectChildren(m_window, list));
+    list->attributes->rect.bottom = list->attributes->rect.top;
+    EXPECT_EQ(ask(TesAt(2024, 5, 3), 0, 0), PUMP_CONTINUE);
+    ASSERT_EQ(banners.Count(), 1);
+    std::vector<PumpObject*> shortParts = parts(list->firstChild);
+    ASSERT_EQ(shortParts.size(), 4u);
+    EXPECT_LT(shortParts[3]->attributes->rect.right, 200) << "a short text";
+    EXPECT_EQ(shortParts[1]->attributes->rect.left, shortParts[3]->attributes->rect.right + 2);
+    EXPECT_EQ(shortParts[0]->attributes->rect.left, shortParts[1]->attributes->rect.right + 2);
+    PumpRemoveObject(m_window, list);
+    BackRecClose(three, 0);
+    BackRecClose(one, 0);
+}
