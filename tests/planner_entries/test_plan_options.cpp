@@ -14,6 +14,7 @@
 #include "sections/planner/planner_options_res.h"
 #include "sections/sect_options.h"
 #include "util_dialog.h"
+#include "util_tabs.h"
 
 namespace {
 
@@ -227,4 +228,25 @@ TEST_F(PlanEntries, TheKeyDialogOpenedFromTheOptionsChangesTheOptionsLabelsOnlyO
         EXPECT_EQ(dialogs.Count(), 2u) << "the options and the key dialog";
         EXPECT_EQ(std::string(m_state->keys.labels[2]), row.expected ? row.expected : before);
     }
+}
+
+TEST_F(PlanEntries, TheShowThroughColourChosenIsWrittenOnOk) {
+    COLORREF chosen = 0;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [&](HWND d) {
+        // The first colour the picker offers other than the current one.
+        for (COLORREF colour : {0x020000FFu, 0x02FF0000u, 0x0200FF00u, 0x02808080u, 0x02C0C0C0u})
+            if (colour != m_state->showThruColour &&
+                SendDlgItemMessageA(d, IDC_PLSHOW_COLOUR, UTIL_CPM_SETCOLOR, 0, (LPARAM)colour) >= 0) {
+                chosen = colour;
+                break;
+            }
+    });
+    ShowThruOptionsRequest options{m_window, 512, m_planner};
+    EXPECT_EQ(Call(PlanOnShowThruOptions, PUMP_MSG_SHOW_THRU_OPTIONS, &options), PUMP_CONTINUE) << "OK: 1";
+    ASSERT_NE(chosen, 0u) << "the picker offers one of the colours";
+    EXPECT_EQ(m_state->showThruColour, chosen);
+    m_state->showThruColour = 0;
+    ASSERT_TRUE(PlanReadOptions(m_planner));
+    EXPECT_EQ(m_state->showThruColour, chosen) << "written to the options record";
 }
