@@ -66,7 +66,7 @@ bool ReadDate(BackRecord record, int field, TesDateTime* out) {
     return true;
 }
 
-bool Store(HWND window, BackRecord record, bool isNew) {
+bool Store(HWND window, BackRecord record, bool isNew, const uintptr_t* passOn = nullptr) {
     if (!BackFieldGet(record, PLAN_F_REPEAT, nullptr)) {
         const int32_t none = 0;
         if (!BackFieldSet(record, PLAN_F_REPEAT, &none, 1)) return false;
@@ -75,6 +75,10 @@ bool Store(HWND window, BackRecord record, bool isNew) {
     EntryCommitRequest request{};
     request.entry = record;
     request.zero[2] = isNew ? 1 : 0;
+    if (passOn) {
+        request.zero[0] = passOn[0];
+        request.zero[1] = passOn[1];
+    }
     return PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) != PUMP_FAIL;
 }
 
@@ -92,14 +96,15 @@ bool ShiftToDay(BackRecord record, const TesDateTime& day) {
 }
 
 // Another section's entry as a Planner event of the day, from its start at midnight for the
-// length the copy-in gave it.
-bool CopyToDay(HWND window, SectionInstance* section, BackRecord source, const TesDateTime& day) {
+// length the copy-in gave it; moved (deleted in its own section) unless copying.
+bool CopyToDay(HWND window, SectionInstance* section, BackRecord source, const TesDateTime& day, bool copying) {
     EntryCopyRequest request{};
     request.target = section;
     request.source = (INT_PTR)source;
-    request.flags = 1;
+    request.flags = copying ? 1 : 0x40001;
     if (!EntryCopyToSection(window, &request)) return false;
     auto copy = (BackRecord)request.copy;
+    const uintptr_t passOn[2] = {request.passOn[0], request.passOn[1]};
     TesDateTime start{}, end{};
     bool ok = ReadDate(copy, PLAN_F_START, &start) && ReadDate(copy, PLAN_F_END, &end);
     if (ok) {
@@ -109,9 +114,13 @@ bool CopyToDay(HWND window, SectionInstance* section, BackRecord source, const T
         newStart.second = start.second;
         ok = ok && UtilAddToDateTime(&newEnd, 0, 0, days, h, m, s, 0) &&
              BackFieldSet(copy, PLAN_F_START, &newStart, 1) && BackFieldSet(copy, PLAN_F_END, &newEnd, 1) &&
-             Store(window, copy, true);
+             Store(window, copy, true, passOn);
     }
     if (ok) BookSelectEntry(window, copy);
+    if (ok && !copying) {
+        EntryDeleteRequest remove = {(EntrySectionView*)EntryFindSectionView(window, source), source, FALSE, 0};
+        ok = PumpRaiseEventEvent(window, PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&remove, nullptr, nullptr) != PUMP_FAIL;
+    }
     if (copy > 0) BackRecClose(copy, 0);
     EntryCopyRequestRelease(&request);
     return ok;
@@ -124,6 +133,7 @@ int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
     if (!section || AccessOf(attr) <= 2) return PUMP_CONTINUE;
     HWND window = msg->window;
     const TesDateTime day = PlanIdDate(attr->id);
+    const bool copying = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     BackTable table = section->sectionTable;
     if (!BackTableBeginWrite(table)) return PUMP_FAIL;
     int answer = PUMP_HANDLED;
@@ -132,7 +142,17 @@ int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
         SelectionNode* node = nullptr;
         for (SelGetLastEntry(window, nullptr, &node); node; SelGetPrevEntry(window, nullptr, &node)) {
             auto record = (BackRecord)node->entry;
-            if (BackRecGetTable(record) == table) {
+            if (BackRecGetTable(record) == table && copying) {
+                // A copy of the event, moved to the day.
+                BackRecord copy = BackRecCopy(table, record, 0);
+                const bool ok = copy > 0 && copy != -1 && ShiftToDay(copy, day) && Store(window, copy, true);
+                if (copy > 0 && copy != -1) BackRecClose(copy, 0);
+                if (!ok) {
+                    answer = PUMP_FAIL;
+                    break;
+                }
+                msg->result = (LRESULT)object;
+            } else if (BackRecGetTable(record) == table) {
                 int lock = 0;
                 if (!BookLockEntry(window, (INT_PTR)record, &lock)) {
                     answer = PUMP_CONTINUE;
@@ -145,7 +165,7 @@ int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
                     break;
                 }
                 msg->result = (LRESULT)object;
-            } else if (!CopyToDay(window, section, record, day)) {
+            } else if (!CopyToDay(window, section, record, day, copying)) {
                 answer = PUMP_FAIL;
                 break;
             }

@@ -215,3 +215,45 @@ TEST_F(PlanInProgram, ADaysBannersComeInRowOrderWithTheirIconsBesideTheText) {
     BackRecClose(three, 0);
     BackRecClose(one, 0);
 }
+
+TEST_F(PlanInProgram, AnAppointmentDroppedOnAPlannerDayMovesThereAsAnEventOfItsLength) {
+    TesFixedClock clock(TesAt(2024, 5, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    SectionInstance* calendar = FindCalendar(m_app);
+    ASSERT_TRUE(calendar);
+    BackTable diary = calendar->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(diary));
+    BackRecord appointment = BackRecCreate(diary);
+    ASSERT_GT(appointment, 0);
+    const TesDateTime from = TesAt(2024, 6, 3, 10), to = TesAt(2024, 6, 3, 12);
+    EXPECT_TRUE(BackFieldSet(appointment, 7, &from, 1));
+    EXPECT_TRUE(BackFieldSet(appointment, 8, &to, 1));
+    EXPECT_TRUE(BackFieldSetText(appointment, 9, 0, "Dentist", -1));
+    EXPECT_TRUE(BackRecWrite(appointment, 1)) << UtilGetErrorCode();
+    ASSERT_TRUE(BackTableEndWrite(diary, 1));
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    ASSERT_TRUE(SelSelectEntry(m_window, (uintptr_t)appointment, (uintptr_t)calendar));
+    PumpMsg msg = PumpMsg();
+    EXPECT_NE(PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, 0, Cell(TesAt(2024, 5, 21)), &msg), PUMP_FAIL);
+    PumpPendingMessages();
+    // The Planner has it on 21 May, two hours long from midnight; the Calendar no longer does.
+    int events = 0;
+    for (BackRecord r = BackRecOpenAt(m_planner->sectionTable, PLAN_F_END, BACK_POS_FIRST); r > 0;
+         r = BackRecOpenAt(m_planner->sectionTable, PLAN_F_END, BACK_POS_NEXT)) {
+        TesDateTime s{}, e{};
+        memcpy(&s, BackFieldGet(r, PLAN_F_START, nullptr), sizeof s);
+        memcpy(&e, BackFieldGet(r, PLAN_F_END, nullptr), sizeof e);
+        if (s.year > 1) {
+            ++events;
+            EXPECT_EQ(s.day, 21);
+            EXPECT_EQ(s.hour, 0);
+            EXPECT_EQ(e.day, 21);
+            EXPECT_EQ(e.hour, 2);
+        }
+        BackRecClose(r, 0);
+    }
+    EXPECT_EQ(events, 1);
+    EXPECT_FALSE(BackRecIsStored(appointment)) << "moved out of the Calendar";
+    BackRecClose(appointment, 0);
+}
