@@ -134,6 +134,15 @@ int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
     HWND window = msg->window;
     const TesDateTime day = PlanIdDate(attr->id);
     const bool copying = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (copying) {
+        // Copies of repeating entries: the user says which.
+        char caption[256] = "", text[512] = "";
+        LoadStringA(UtilGetResourceModule(), 3113, caption, sizeof caption);
+        LoadStringA(UtilGetResourceModule(), 3112, text, sizeof text);
+        const int asked = RepeatChangeSelected(window, caption, 0, text);
+        if (asked == 2) return PUMP_CONTINUE;
+        if (asked == 0) return PUMP_FAIL;
+    }
     BackTable table = section->sectionTable;
     if (!BackTableBeginWrite(table)) return PUMP_FAIL;
     int answer = PUMP_HANDLED;

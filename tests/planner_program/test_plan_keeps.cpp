@@ -145,3 +145,39 @@ TEST_F(PlanInProgram, ASelectedEventDroppedOnADayStartsThereAtItsOwnTimeAndKeeps
               (std::vector<std::string>{"2024-05-20 14:00 - 2024-05-22 14:00 kind 2 row 3 Two days"}));
     BackRecClose(event, 0);
 }
+
+TEST_F(PlanInProgram, WithCtrlADroppedEventIsCopiedToTheDay) {
+    TesFixedClock clock(TesAt(2024, 5, 1, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord event = AddEvent(TesAt(2024, 5, 6, 14), TesAt(2024, 5, 8, 14), 3, 2, 1, "Twice");
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    ASSERT_TRUE(BookSelectEntry(m_window, event));
+    BYTE keys[256], held[256];
+    GetKeyboardState(keys);
+    memcpy(held, keys, sizeof held);
+    held[VK_CONTROL] = 0x80;
+    SetKeyboardState(held);
+    PumpMsg msg = PumpMsg();
+    const int answer = PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, 0, Cell(TesAt(2024, 5, 20)), &msg);
+    SetKeyboardState(keys);
+    EXPECT_EQ(answer, PUMP_HANDLED);
+    PumpPendingMessages();
+    EXPECT_EQ(StoredEvents(m_planner), (std::vector<std::string>{"2024-05-06 14:00 - 2024-05-08 14:00 kind 2 row 3 Twice",
+                                                                 "2024-05-20 14:00 - 2024-05-22 14:00 kind 2 row 3 Twice"}));
+    BackRecClose(event, 0);
+}
+
+TEST_F(PlanInProgram, ATurnOfThePagesDisarmsTheKindAndSaysSo) {
+    TesFixedClock clock(TesAt(2024, 5, 1, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    m_state->armedKind = 3;
+    PumpRaiseEventEvent(m_window, PUMP_MSG_PREPARE_CHANGE, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(m_state->armedKind, 3) << "without the turn bit the kind stays";
+    PumpRaiseEventEvent(m_window, PUMP_MSG_PREPARE_CHANGE, 2, 0, nullptr, nullptr);
+    PumpPendingMessages();
+    EXPECT_EQ(m_state->armedKind, -1);
+    EXPECT_TRUE(m_state->disarmedByRefresh);
+}
