@@ -2,6 +2,7 @@
 // view, and a view switch that keeps the focused day in sight.
 #include <gtest/gtest.h>
 
+#include "book/book_handlers.h"
 #include "clock.h"
 #include "message_boxes.h"
 #include "plan_program.h"
@@ -91,4 +92,20 @@ TEST_F(PlanInProgram, TheYearViewCommandKeepsTheFocusedDayInSight) {
     PumpPendingMessages();
     EXPECT_EQ(m_state->view, PLAN_VIEW_QUARTER);
     EXPECT_EQ(m_planner->pageCount, 2400);
+}
+
+TEST_F(PlanInProgram, TheSpreadsFooterHoldsTheViewMenuWhileTheSpreadIsShown) {
+    TesFixedClock clock(TesAt(2024, 5, 1, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    PumpObject* menu = PumpGetObjectFromID(m_window, 0x0A008002u);
+    ASSERT_TRUE(menu) << "the view menu stands under the spread";
+    EXPECT_TRUE(m_state->footerPanes[0] == menu || m_state->footerPanes[1] == menu || m_state->footerPanes[2] == menu);
+    // Leaving the section takes the panes down and clears their slots.
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    EXPECT_TRUE(BookTurnTo(m_window, 4104, m_app->FrontCover, 0, 1));
+    PumpPendingMessages();
+    EXPECT_FALSE(m_state->footerPanes[0] || m_state->footerPanes[1] || m_state->footerPanes[2]);
+    EXPECT_FALSE(m_state->pageBound);
 }
