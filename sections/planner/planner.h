@@ -173,7 +173,6 @@ int PlanOnBuildPageParts(PumpMsg* msg, uintptr_t* data);
 int PlanOnDropPageParts(PumpMsg* msg, uintptr_t* data);
 int PlanOnViewQuarter(PumpMsg* msg, uintptr_t* data);
 int PlanOnViewYear(PumpMsg* msg, uintptr_t* data);
-int PlanOnPageCountQuery(PumpMsg* msg, uintptr_t* data);
 // Brings an event above the others on its layer; writes only when its order changes and the
 // book may be written.
 BOOL PlanRaiseZOrder(HWND window, BackRecord record, PumpObject* parent);

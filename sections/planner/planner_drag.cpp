@@ -459,8 +459,8 @@ bool FinishBarMove(HWND window) {
     }
     PumpObject* bars = BarsLayerOf(g_move.grid);
     if (!g_move.copy) {
+        // The old bars' reference passes to the new ones; the move keeps its own until it ends.
         if (!PlanRemoveBarsOfRecord(window, bars, record)) return false;
-        g_move.record = 0;  // the new bars own it
     }
     if (!PlanPlaceEvent(window, g_move.section, bars, g_move.grid, target)) return false;
     BookSelectEntry(window, target);
@@ -836,8 +836,8 @@ int PlanOnCellResizeEnd(PumpMsg* msg, PumpObject* object, struct PumpObjectAttri
         if (!g_resize.ended && FinishResize(window, object)) {
             PumpObject* bars = BarsLayerOf(g_resize.grid);
             BackRecord record = g_resize.record;
+            // The old bars' reference passes to the new ones; the resize keeps its own.
             if (PlanRemoveBarsOfRecord(window, bars, record)) {
-                g_resize.record = 0;  // the new bars own it
                 PlanPlaceEvent(window, g_resize.section, bars, g_resize.grid, record);
                 BookSelectEntry(window, record);
             }

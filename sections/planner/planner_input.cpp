@@ -221,19 +221,21 @@ int PlanNewEventOnDay(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* at
     end.hour = (uint8_t)state->dayEndHour;
     end.minute = (uint8_t)state->dayEndMinutes;
     const int16_t row = 1;
-    uintptr_t request[2] = {(uintptr_t)section, (uintptr_t)record};
+    SectionOpenEntryRequest request{};
+    request.section = section;
+    request.entry = (uintptr_t)record;
     int answer = PUMP_FAIL;
     try {
         if (BackFieldSet(record, PLAN_F_START, &start, 1) && BackFieldSet(record, PLAN_F_END, &end, 1) &&
             BackFieldSet(record, PLAN_F_ROW, &row, 1))
-            answer = PumpRaiseEventEvent(msg->window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)request, nullptr, nullptr);
+            answer = PumpRaiseEventEvent(msg->window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
     } catch (CTesException*) {
         answer = PUMP_FAIL;
     }
-    if (answer != PUMP_HANDLED) {
-        BackRecClose(record, 0);
-        return answer == PUMP_FAIL ? PUMP_FAIL : PUMP_CONTINUE;
-    }
+    // The dialog holds a reference of its own while it is open.
+    BackRecClose(record, 0);
+    if (answer == PUMP_FAIL) return PUMP_FAIL;
+    msg->result = (LRESULT)1;
     return PUMP_HANDLED;
 }
 

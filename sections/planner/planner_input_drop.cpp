@@ -4,15 +4,55 @@
 
 #include "planner.h"
 
+#include "app/refresh.h"
+#include "app/startup.h"
+#include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
+#include "book/book_input.h"
+#include "book/tools_column.h"
+#include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "exchange/calobj/calobj_import.h"
 
 namespace {
 
 const UINT kNewEntryCommand = 4001;
+const UINT kPasteCommand = 2004;
+const int kPasteSound = 12;
+const UINT kPasteEnd = 5473;      // a paste is over: its target's handlers go
+const UINT kPastePrepare = 5519;  // a paste begins: the page on show prepares
+
+UINT DraggedId(const PumpMsg* msg) {
+    const auto* drag = (const uintptr_t*)msg->lParam;
+    const auto* attr = drag ? (const struct PumpObjectAttributes*)drag[BOOK_DRAG_ATTR] : nullptr;
+    return attr ? attr->id : 0;
+}
+
+bool EntriesOnClipboard() {
+    const UINT formats[] = {g_App.ClipboardFormats[APP_CF_ENTRIES], g_App.CurrentVCardFormat,
+                            g_App.CurrentCalendarFormat};
+    for (UINT format : formats)
+        if (format && IsClipboardFormatAvailable(format)) return true;
+    return false;
+}
+
+// The day a paste goes to: the cell's attributes, copied for as long as the paste runs.
+int FreeDay(HWND, uintptr_t* data) {
+    if (data && data[0]) LocalFree((HLOCAL)data[0]);
+    if (data) data[0] = 0;
+    return PUMP_CONTINUE;
+}
+
+int AnswerHandled(PumpMsg*, uintptr_t*) { return PUMP_HANDLED; }
+
+unsigned g_pastesEnded = 0;
+int NoteEnded(PumpMsg*, uintptr_t*) {
+    ++g_pastesEnded;
+    return PUMP_CONTINUE;
+}
 
 int AccessOf(const struct PumpObjectAttributes* attr) {
     SectionInstance* section = PlanObjectSection(attr);
@@ -26,7 +66,7 @@ bool ReadDate(BackRecord record, int field, TesDateTime* out) {
     return true;
 }
 
-bool Store(HWND window, BackRecord record, bool isNew) {
+bool Store(HWND window, BackRecord record, bool isNew, const uintptr_t* passOn = nullptr) {
     if (!BackFieldGet(record, PLAN_F_REPEAT, nullptr)) {
         const int32_t none = 0;
         if (!BackFieldSet(record, PLAN_F_REPEAT, &none, 1)) return false;
@@ -35,6 +75,10 @@ bool Store(HWND window, BackRecord record, bool isNew) {
     EntryCommitRequest request{};
     request.entry = record;
     request.zero[2] = isNew ? 1 : 0;
+    if (passOn) {
+        request.zero[0] = passOn[0];
+        request.zero[1] = passOn[1];
+    }
     return PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) != PUMP_FAIL;
 }
 
@@ -52,14 +96,15 @@ bool ShiftToDay(BackRecord record, const TesDateTime& day) {
 }
 
 // Another section's entry as a Planner event of the day, from its start at midnight for the
-// length the copy-in gave it.
-bool CopyToDay(HWND window, SectionInstance* section, BackRecord source, const TesDateTime& day) {
+// length the copy-in gave it; moved (deleted in its own section) unless copying.
+bool CopyToDay(HWND window, SectionInstance* section, BackRecord source, const TesDateTime& day, bool copying) {
     EntryCopyRequest request{};
     request.target = section;
     request.source = (INT_PTR)source;
-    request.flags = 1;
+    request.flags = copying ? 1 : 0x40001;
     if (!EntryCopyToSection(window, &request)) return false;
     auto copy = (BackRecord)request.copy;
+    const uintptr_t passOn[2] = {request.passOn[0], request.passOn[1]};
     TesDateTime start{}, end{};
     bool ok = ReadDate(copy, PLAN_F_START, &start) && ReadDate(copy, PLAN_F_END, &end);
     if (ok) {
@@ -69,9 +114,13 @@ bool CopyToDay(HWND window, SectionInstance* section, BackRecord source, const T
         newStart.second = start.second;
         ok = ok && UtilAddToDateTime(&newEnd, 0, 0, days, h, m, s, 0) &&
              BackFieldSet(copy, PLAN_F_START, &newStart, 1) && BackFieldSet(copy, PLAN_F_END, &newEnd, 1) &&
-             Store(window, copy, true);
+             Store(window, copy, true, passOn);
     }
     if (ok) BookSelectEntry(window, copy);
+    if (ok && !copying) {
+        EntryDeleteRequest remove = {(EntrySectionView*)EntryFindSectionView(window, source), source, FALSE, 0};
+        ok = PumpRaiseEventEvent(window, PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&remove, nullptr, nullptr) != PUMP_FAIL;
+    }
     if (copy > 0) BackRecClose(copy, 0);
     EntryCopyRequestRelease(&request);
     return ok;
@@ -84,6 +133,16 @@ int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
     if (!section || AccessOf(attr) <= 2) return PUMP_CONTINUE;
     HWND window = msg->window;
     const TesDateTime day = PlanIdDate(attr->id);
+    const bool copying = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (copying) {
+        // Copies of repeating entries: the user says which.
+        char caption[256] = "", text[512] = "";
+        LoadStringA(UtilGetResourceModule(), 3113, caption, sizeof caption);
+        LoadStringA(UtilGetResourceModule(), 3112, text, sizeof text);
+        const int asked = RepeatChangeSelected(window, caption, 0, text);
+        if (asked == 2) return PUMP_CONTINUE;
+        if (asked == 0) return PUMP_FAIL;
+    }
     BackTable table = section->sectionTable;
     if (!BackTableBeginWrite(table)) return PUMP_FAIL;
     int answer = PUMP_HANDLED;
@@ -92,7 +151,17 @@ int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
         SelectionNode* node = nullptr;
         for (SelGetLastEntry(window, nullptr, &node); node; SelGetPrevEntry(window, nullptr, &node)) {
             auto record = (BackRecord)node->entry;
-            if (BackRecGetTable(record) == table) {
+            if (BackRecGetTable(record) == table && copying) {
+                // A copy of the event, moved to the day.
+                BackRecord copy = BackRecCopy(table, record, 0);
+                const bool ok = copy > 0 && copy != -1 && ShiftToDay(copy, day) && Store(window, copy, true);
+                if (copy > 0 && copy != -1) BackRecClose(copy, 0);
+                if (!ok) {
+                    answer = PUMP_FAIL;
+                    break;
+                }
+                msg->result = (LRESULT)object;
+            } else if (BackRecGetTable(record) == table) {
                 int lock = 0;
                 if (!BookLockEntry(window, (INT_PTR)record, &lock)) {
                     answer = PUMP_CONTINUE;
@@ -105,7 +174,7 @@ int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
                     break;
                 }
                 msg->result = (LRESULT)object;
-            } else if (!CopyToDay(window, section, record, day)) {
+            } else if (!CopyToDay(window, section, record, day, copying)) {
                 answer = PUMP_FAIL;
                 break;
             }
@@ -119,13 +188,93 @@ int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
     return answer;
 }
 
-int PlanOnCellCommandQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
-    if ((UINT)msg->lParam == kNewEntryCommand) msg->result = (LRESULT)object;
-    // TES_NOT_YET_BUILT(ClipboardPasteCommand) the paste command dropped on a day comes with it.
+// One pasted entry: copied into the section as an event of the drop day, stored, and put in
+// the pasted entry's place.
+int PlanOnPastedEntry(PumpMsg* msg, uintptr_t* data) {
+    auto* node = (ImportObjectNode*)msg->lParam;
+    auto* day = data ? (struct PumpObjectAttributes*)data[0] : nullptr;
+    SectionInstance* section = PlanObjectSection(day);
+    auto pasted = node ? (BackRecord)node->payload : 0;
+    if (!section || pasted == 0 || pasted == -1) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    try {
+        EntryCopyRequest request = {};
+        request.target = section;
+        request.source = (INT_PTR)pasted;
+        if (!EntryCopyToSection(window, &request)) return PUMP_FAIL;
+        auto copy = (BackRecord)request.copy;
+        EntryCopyRequestRelease(&request);
+        TesDateTime start{}, end{};
+        const void* s = BackFieldGet(copy, PLAN_F_START, nullptr);
+        const void* e = BackFieldGet(copy, PLAN_F_END, nullptr);
+        bool ok = s && e;
+        if (ok) {
+            memcpy(&start, s, sizeof start);
+            memcpy(&end, e, sizeof end);
+            int days = 0, h = 0, m = 0, sec = 0;
+            ok = UtilDateTimeDifference(&start, &end, &days, &h, &m, &sec) != FALSE;
+            TesDateTime newStart = PlanIdDate(day->id), newEnd = newStart;
+            newStart.second = start.second;
+            ok = ok && UtilAddToDateTime(&newEnd, 0, 0, days, h, m, sec, 0) &&
+                 BackFieldSet(copy, PLAN_F_START, &newStart, 1) && BackFieldSet(copy, PLAN_F_END, &newEnd, 1) &&
+                 Store(window, copy, true) && BackRecIsStored(copy);
+        }
+        if (!ok) {
+            BackRecClose(copy, 0);
+            return PUMP_FAIL;
+        }
+        BackRecClose(pasted, 0);
+        node->payload = (uintptr_t)copy;
+        return AppQueueEntryRefresh(window, section) ? PUMP_HANDLED : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int PlanOnCellCommandQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    if (msg->result || AccessOf(attr) <= 2) return PUMP_CONTINUE;
+    const UINT id = DraggedId(msg);
+    if (id == kNewEntryCommand || (id == TOOLS_CLIPBOARD_ID && EntriesOnClipboard())) msg->result = (LRESULT)object;
     return PUMP_CONTINUE;
 }
 
 int PlanOnCellCommandDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
-    if ((UINT)msg->lParam != kNewEntryCommand) return PUMP_CONTINUE;
-    return PlanNewEventOnDay(msg, object, attr);
+    const UINT id = DraggedId(msg);
+    if (id == kNewEntryCommand) return PlanNewEventOnDay(msg, object, attr);
+    if (id != TOOLS_CLIPBOARD_ID || AccessOf(attr) <= 2) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    try {
+        if (!PumpRaiseEventEvent(window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr)) return PUMP_FAIL;
+        auto* day = (struct PumpObjectAttributes*)LocalAlloc(LPTR, sizeof(struct PumpObjectAttributes));
+        if (!day) {
+            UtilRaiseError(3, (unsigned)sizeof(struct PumpObjectAttributes));
+            return PUMP_FAIL;
+        }
+        *day = *attr;
+        const unsigned endsBefore = g_pastesEnded;
+        uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)day};
+        if (!PumpAddTransientEventEvent(window, kPasteEnd, PUMP_FRONT, nullptr, NoteEnded, nullptr, kPasteEnd)) {
+            LocalFree(day);
+            return PUMP_FAIL;
+        }
+        if (!PumpAddTransientEventEvent(window, PUMP_MSG_INSERT_ENTRY, PUMP_FRONT, words, PlanOnPastedEntry, FreeDay,
+                                        kPasteEnd)) {
+            LocalFree(day);
+            PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
+            return PUMP_FAIL;
+        }
+        if (!PumpAddTransientEventEvent(window, kPastePrepare, PUMP_FRONT, nullptr, AnswerHandled, nullptr,
+                                        kPasteEnd)) {
+            PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
+            return PUMP_FAIL;
+        }
+        // The Paste command ends the paste itself; one that never ran is ended here.
+        const int pasted = PumpRaiseEventEvent(window, WM_COMMAND, kPasteCommand, 0, nullptr, nullptr);
+        if (g_pastesEnded == endsBefore) PumpRaiseEventEvent(window, kPasteEnd, 0, 0, nullptr, nullptr);
+        if (pasted == PUMP_FAIL) return PUMP_FAIL;
+        PrefsPlaySoundEvent(window, kPasteSound, FALSE);
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
 }

@@ -164,9 +164,14 @@ void StackBannerParts(HWND window, PumpObject* banner) {
         return;
     }
     const LONG secondWidth = second->attributes->rect.right - second->attributes->rect.left;
-    PumpMoveObject(window, second, t + 2 - second->attributes->rect.left, 0, 0);
-    const LONG firstLeft = t + 2 + secondWidth + 2;
-    PumpMoveObject(window, first, firstLeft - first->attributes->rect.left, 0, 0);
+    const LONG firstWidth = first->attributes->rect.right - first->attributes->rect.left;
+    RECT& s = second->attributes->rect;
+    s.left = t + 2;
+    s.right = s.left + secondWidth;
+    RECT& f = first->attributes->rect;
+    f.left = s.right + 2;
+    f.right = f.left + firstWidth;
+    (void)window;
 }
 
 // One banner for the record at the list's bottom; the banner takes the reference given.

@@ -235,3 +235,36 @@ TEST_F(PlanInProgram, AGoToWhoseDayNeverAppearsIsPostedAgainOnlyOnce) {
     }
     EXPECT_EQ(posted, 1);
 }
+
+TEST_F(PlanInProgram, AKeyEntrysHoverCountsItsKindsDaysRoundingEachBarToWholeColumns) {
+    TesFixedClock clock(TesAt(2024, 5, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord a = AddEvent(TesAt(2024, 5, 6), TesAt(2024, 5, 8), 2, 7, 1, "Three");
+    BackRecord b = AddEvent(TesAt(2024, 6, 3), TesAt(2024, 6, 3), 4, 7, 2, "One");
+    BackRecord c = AddEvent(TesAt(2024, 6, 10), TesAt(2024, 6, 10), 4, 9, 3, "Other kind");
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    PumpObject* entry7 = nullptr;
+    PumpObject* entry9 = nullptr;
+    for (PumpObject* e : Objects(PLAN_OBJ_KEY_ENTRY)) {
+        if (e->attributes->id == 7) entry7 = e;
+        if (e->attributes->id == 9) entry9 = e;
+    }
+    ASSERT_TRUE(entry7 && entry9);
+    std::vector<PumpObject*> status = Objects(PLAN_OBJ_STATUS);
+    ASSERT_EQ(status.size(), 1u);
+    auto hover = [&](PumpObject* entry) {
+        PumpMsg msg = PumpMsg();
+        PumpEventCountedRaise(m_window, PUMP_MSG_MOUSE_MOVE, 0, 0, entry, &msg);
+        const char* text = (const char*)status[0]->attributes->kindWords[0];
+        return std::string(text ? text : "");
+    };
+    char format[256] = "", expected[512] = "";
+    LoadStringA(UtilGetResourceModule(), 3623, format, sizeof format);
+    UtilFormatText(expected, sizeof expected, format, 4, PlanKindLabel(m_state, 7));
+    EXPECT_EQ(hover(entry7), expected) << "three days and one";
+    LoadStringA(UtilGetResourceModule(), 3624, format, sizeof format);
+    UtilFormatText(expected, sizeof expected, format, 1, PlanKindLabel(m_state, 9));
+    EXPECT_EQ(hover(entry9), expected) << "exactly one day";
+    for (BackRecord r : {a, b, c}) BackRecClose(r, 0);
+}

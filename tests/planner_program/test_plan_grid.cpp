@@ -119,3 +119,34 @@ TEST_F(PlanInProgram, MonthRowsFollowTheWeekdaysAndTheGridPaintsWeekendsMonthsAn
     EXPECT_TRUE(Objects(PLAN_OBJ_STATUS).empty());
     EXPECT_GT(Objects(PLAN_OBJ_GRID)[0]->attributes->rect.bottom, withBox) << "the grid takes the room";
 }
+
+TEST_F(PlanInProgram, AYearSpreadHasTwelveRowsEverySecondOneShadedFromFebruary) {
+    TesFixedClock clock(TesAt(2024, 1, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_YEAR));
+    ASSERT_EQ(GoTo(TesAt(2024, 6, 15)), PUMP_HANDLED);
+    EXPECT_EQ(m_state->shownPage, (2024 - 1801) * 2);
+    std::vector<PumpObject*> rows = Objects(PLAN_OBJ_MONTH_ROW);
+    ASSERT_EQ(rows.size(), 12u);
+    PumpObject* grid = Objects(PLAN_OBJ_GRID)[0];
+    RECT client{};
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom);
+    ASSERT_TRUE(grid->paint(m_window, canvas.Dc(), grid, grid->attributes));
+    LOGBRUSH even{};
+    ASSERT_TRUE(GetObjectA(BookGetStockObject(m_window, 28, 0), sizeof even, &even));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        // A weekday of the month's second week, away from the column lines.
+        PumpObject* cell = rows[i]->firstChild;
+        for (int n = 0; n < 9 && cell; ++n) cell = cell->next;
+        ASSERT_TRUE(cell);
+        const TesDateTime day = PlanIdDate(cell->attributes->id);
+        int weekday = 0;
+        UtilGetDayOfWeek(&day, &weekday, 0);
+        if (UtilIsWeekendDay(weekday)) cell = cell->next->next;
+        const RECT& r = cell->attributes->rect;
+        const COLORREF pixel = canvas.Pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        if (i % 2 == 1) EXPECT_EQ(pixel, Rgb(even.lbColor)) << "month " << i + 1;
+        else EXPECT_NE(pixel, Rgb(even.lbColor)) << "month " << i + 1;
+    }
+}

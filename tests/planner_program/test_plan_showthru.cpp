@@ -8,6 +8,7 @@
 #include "message_boxes.h"
 #include "plan_program.h"
 #include "sections/calendar/pages/cal_pages.h"
+#include "bookfile/show_thru.h"
 #include "start_fixture.h"
 
 namespace {
@@ -96,4 +97,163 @@ TEST_F(PlanInProgram, TheDayCacheKeepsEventsPastItsRangeInRowOrderAndWidensWitho
     EXPECT_FALSE(m_state->dayLists);
     BackRecClose(longOne, 0);
     BackRecClose(rowOne, 0);
+}
+
+TEST_F(PlanInProgram, ACalendarShownThroughMarksItsAppointmentsInTheWorkingDayOfTheirDays) {
+    TesFixedClock clock(TesAt(2024, 5, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    SectionInstance* calendar = FindCalendar(m_app);
+    ASSERT_TRUE(calendar);
+    // The row names the section by its divider leaf's id.
+    SectionInstance* leaf = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+        if (s->leafWord && s->ownerData && ((SectionLeafData*)s->ownerData)->section == calendar) leaf = s;
+    ASSERT_TRUE(leaf);
+    SectionInstance* plannerHead = m_planner;
+    while (plannerHead && !plannerHead->leafWord) plannerHead = plannerHead->prev;
+    ASSERT_TRUE(plannerHead);
+    ASSERT_TRUE(ShowThruWriteRow(m_window, plannerHead, leaf->storedId, 1));
+    // 09:00 to 10:00 on 7 May, and one from 8 May 16:00 to 9 May 11:00.
+    BackTable table = calendar->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    const TesDateTime times[2][2] = {{TesAt(2024, 5, 7, 9), TesAt(2024, 5, 7, 10)},
+                                     {TesAt(2024, 5, 8, 16), TesAt(2024, 5, 9, 11)}};
+    for (const auto& t : times) {
+        BackRecord r = BackRecCreate(table);
+        ASSERT_GT(r, 0);
+        EXPECT_TRUE(BackFieldSet(r, 7, &t[0], 1));
+        EXPECT_TRUE(BackFieldSet(r, 8, &t[1], 1));
+        EXPECT_TRUE(BackRecWrite(r, 1)) << UtilGetErrorCode();
+        BackRecClose(r, 0);
+    }
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    std::vector<PumpObject*> marks = Objects(PLAN_OBJ_TIME_MARK);
+    ASSERT_EQ(marks.size(), 3u) << "one on 7 May, the evening of 8 May and the morning of 9 May";
+    const RECT may7 = Cell(TesAt(2024, 5, 7))->attributes->rect;
+    RECT expected{};
+    ASSERT_TRUE(PlanTimeMarkRect(may7, TesAt(2024, 5, 7, 9), TesAt(2024, 5, 7, 10), 8 * 60, 10 * 60, &expected));
+    int onMay7 = 0;
+    for (PumpObject* m : marks)
+        if (EqualRect(&m->attributes->rect, &expected)) ++onMay7;
+    EXPECT_EQ(onMay7, 1);
+}
+
+namespace {
+
+struct BannerList {
+    PumpObject* list;
+    int Count() const {
+        int n = 0;
+        for (PumpObject* c = list->firstChild; c; c = c->next) n += c->attributes->type == PLAN_OBJ_BANNER;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(PlanInProgram, ADaysBannersComeInRowOrderWithTheirIconsBesideTheText) {
+    TesFixedClock clock(TesAt(2024, 5, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord three = AddEvent(TesAt(2024, 5, 1), TesAt(2024, 5, 3), 3, 2, 1, "Row three");
+    BackRecord one = AddEvent(TesAt(2024, 5, 2), TesAt(2024, 5, 2), 1, 4,  2,
+                              "A long subject that runs on and on well past the width of the list");
+    struct PumpObjectAttributes a = {};
+    a.type = 14;
+    a.rect = {10, 10, 260, 10};
+    PumpObject* list = PumpAppendChildObject(m_window, PumpGetRecord(m_window)->root, &a, nullptr, nullptr);
+    ASSERT_TRUE(list);
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)m_planner};
+    auto ask = [&](const TesDateTime& day, int mode, DWORD kind) {
+        CalShowThruDayRequest request{};
+        request.source = m_planner;
+        request.list = list;
+        request.listAttr = list->attributes;
+        request.day = day;
+        request.mode = mode;
+        request.kind = kind;
+        PumpMsg msg = PumpMsg();
+        msg.window = m_window;
+        msg.lParam = (LPARAM)&request;
+        return PlanOnShowThroughDay(&msg, words);
+    };
+    BannerList banners{list};
+    EXPECT_EQ(ask(TesAt(2024, 5, 2), 1, 0), PUMP_CONTINUE);
+    EXPECT_EQ(banners.Count(), 0) << "layout style 1 is not the Planner's";
+    EXPECT_EQ(ask(TesAt(2024, 5, 2), 1024, 768), PUMP_CONTINUE);
+    EXPECT_EQ(banners.Count(), 0) << "a filter for another kind";
+    EXPECT_EQ(ask(TesAt(2024, 5, 2), 1024, 512), PUMP_CONTINUE);
+    ASSERT_EQ(banners.Count(), 2);
+    PumpObject* first = list->firstChild;
+    PumpObject* second = first->next;
+    EXPECT_TRUE(PumpSameEntry(first->attributes->entry, (uintptr_t)one)) << "row 1 first";
+    EXPECT_TRUE(PumpSameEntry(second->attributes->entry, (uintptr_t)three));
+    EXPECT_EQ(first->attributes->id, 4u);
+    EXPECT_EQ(list->attributes->rect.bottom, second->attributes->rect.bottom) << "the list grows under them";
+    // A wide banner's text ends two pixels before the icons; a compact one's short text has
+    // them two pixels after it.
+    auto parts = [](PumpObject* banner) {
+        std::vector<PumpObject*> out;
+        for (PumpObject* c = banner->firstChild; c; c = c->next) out.push_back(c);
+        return out;
+    };
+    std::vector<PumpObject*> longParts = parts(first);
+    ASSERT_EQ(longParts.size(), 4u);
+    EXPECT_EQ(longParts[3]->attributes->rect.right, longParts[1]->attributes->rect.left - 2);
+    ASSERT_TRUE(PumpRemoveObjectChildren(m_window, list));
+    list->attributes->rect.bottom = list->attributes->rect.top;
+    EXPECT_EQ(ask(TesAt(2024, 5, 3), 0, 0), PUMP_CONTINUE);
+    ASSERT_EQ(banners.Count(), 1);
+    std::vector<PumpObject*> shortParts = parts(list->firstChild);
+    ASSERT_EQ(shortParts.size(), 4u);
+    EXPECT_LT(shortParts[3]->attributes->rect.right, 200) << "a short text";
+    EXPECT_EQ(shortParts[1]->attributes->rect.left, shortParts[3]->attributes->rect.right + 2);
+    EXPECT_EQ(shortParts[0]->attributes->rect.left, shortParts[1]->attributes->rect.right + 2);
+    PumpRemoveObject(m_window, list);
+    BackRecClose(three, 0);
+    BackRecClose(one, 0);
+}
+
+TEST_F(PlanInProgram, AnAppointmentDroppedOnAPlannerDayMovesThereAsAnEventOfItsLength) {
+    TesFixedClock clock(TesAt(2024, 5, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    SectionInstance* calendar = FindCalendar(m_app);
+    ASSERT_TRUE(calendar);
+    BackTable diary = calendar->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(diary));
+    BackRecord appointment = BackRecCreate(diary);
+    ASSERT_GT(appointment, 0);
+    const TesDateTime from = TesAt(2024, 6, 3, 10), to = TesAt(2024, 6, 3, 12);
+    EXPECT_TRUE(BackFieldSet(appointment, 7, &from, 1));
+    EXPECT_TRUE(BackFieldSet(appointment, 8, &to, 1));
+    EXPECT_TRUE(BackFieldSetText(appointment, 9, 0, "Dentist", -1));
+    EXPECT_TRUE(BackRecWrite(appointment, 1)) << UtilGetErrorCode();
+    ASSERT_TRUE(BackTableEndWrite(diary, 1));
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    ASSERT_TRUE(SelSelectEntry(m_window, (uintptr_t)appointment, (uintptr_t)calendar));
+    PumpMsg msg = PumpMsg();
+    EXPECT_NE(PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, 0, Cell(TesAt(2024, 5, 21)), &msg), PUMP_FAIL);
+    PumpPendingMessages();
+    // The Planner has it on 21 May, two hours long from midnight; the Calendar no longer does.
+    int events = 0;
+    for (BackRecord r = BackRecOpenAt(m_planner->sectionTable, PLAN_F_END, BACK_POS_FIRST); r > 0;
+         r = BackRecOpenAt(m_planner->sectionTable, PLAN_F_END, BACK_POS_NEXT)) {
+        TesDateTime s{}, e{};
+        memcpy(&s, BackFieldGet(r, PLAN_F_START, nullptr), sizeof s);
+        memcpy(&e, BackFieldGet(r, PLAN_F_END, nullptr), sizeof e);
+        if (s.year > 1) {
+            ++events;
+            EXPECT_EQ(s.day, 21);
+            EXPECT_EQ(s.hour, 0);
+            EXPECT_EQ(e.day, 21);
+            EXPECT_EQ(e.hour, 2);
+        }
+        BackRecClose(r, 0);
+    }
+    EXPECT_EQ(events, 1);
+    EXPECT_FALSE(BackRecIsStored(appointment)) << "moved out of the Calendar";
+    BackRecClose(appointment, 0);
 }

@@ -38,6 +38,7 @@
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "sections/calls/calls.h"
+#include "sections/planner/planner.h"
 #include "sections/sect_options.h"
 #include "sections/todo/todo.h"
 #include "startup.h"
@@ -540,6 +541,52 @@ bool MakeAlarm(HWND window, AppData* app) {
     return ok && TurnToThisWeek(window, calendar, state, today);
 }
 
+// This quarter in the Planner: events of several kinds and rows, some over a month's end,
+// two that overlap in one row; the quarter view kept in the section's options.
+bool MakePlanner(HWND window, AppData* app) {
+    SectionInstance* planner = FirstOfType(app, PLAN_SECTION_TYPE);
+    PlanSectionState* state = PlanGetState(planner);
+    if (!planner || !state) return false;
+    state->view = PLAN_VIEW_QUARTER;
+    state->preferences |= PLAN_PREF_KEY_BOX;
+    planner->pageCount = PlanPageCount(state);
+    if (!PlanWriteOptions(planner)) return false;
+    TesDateTime today{};
+    UtilGetNow(&today);
+    const int page = PlanDateToPage(&today, state);
+    TesDateTime first{}, last{};
+    PlanPageSpan(state, page, &first, &last);
+    static const struct {
+        int day, days, row, kind;
+        const char* subject;
+    } kEvents[] = {
+        {2, 4, 1, 0, "Trade fair"}, {5, 9, 3, 2, "Project Atlas"}, {12, 2, 1, 3, "Workshop"},
+        {20, 18, 5, 1, "Holiday"},  {33, 5, 2, 4, "Audit"},        {35, 4, 2, 6, "Review"},
+        {50, 12, 7, 8, "Build"},    {61, 3, 4, 10, "Launch"},      {70, 10, 6, 11, "Training"},
+    };
+    BackTable table = planner->sectionTable;
+    if (!BackTableBeginWrite(table)) return false;
+    bool ok = true;
+    int order = 1;
+    for (const auto& e : kEvents) {
+        TesDateTime start = first, end = first;
+        UtilAddDays(&start, e.day);
+        UtilAddDays(&end, e.day + e.days - 1);
+        start.hour = 9;
+        end.hour = 17;
+        const int16_t row = (int16_t)e.row, kind = (int16_t)e.kind;
+        const int32_t z = order++, repeat = 0;
+        BackRecord r = BackRecCreate(table);
+        ok = ok && r > 0 && BackFieldSet(r, PLAN_F_START, &start, 1) && BackFieldSet(r, PLAN_F_END, &end, 1) &&
+             BackFieldSet(r, PLAN_F_ROW, &row, 1) && BackFieldSet(r, PLAN_F_KEY_ID, &kind, 1) &&
+             BackFieldSet(r, PLAN_F_ZORDER, &z, 1) && BackFieldSet(r, PLAN_F_REPEAT, &repeat, 1) &&
+             BackFieldSetText(r, PLAN_F_SUBJECT, 0, e.subject, -1) && BackRecWrite(r, 1);
+        if (r > 0) BackRecClose(r, 0);
+    }
+    BackTableEndWrite(table, ok ? 1 : 0);
+    return ok && BookTurnTo(window, kTurnToPage, planner, page, 1) != 0;
+}
+
 typedef bool (*MakeProc)(HWND window, AppData* app);
 
 const struct {
@@ -556,6 +603,7 @@ const struct {
     {"list", MakeList},
     {"group", MakeGroup},
     {"day", MakeDay},
+    {"planner", MakePlanner},
 };
 
 int Make(HWND window, AppData* app, MakeProc make, const char* path) {
@@ -583,7 +631,7 @@ int main(int argc, char** argv) {
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day|group <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day|group|planner <book path>\n");
         return 2;
     }
     HWND window = nullptr;
