@@ -107,3 +107,11 @@ long TesNoteSequence(BackRecord record) {
     if (const void* value = BackFieldGet(record, NOTE_F_SEQUENCE, nullptr)) memcpy(&sequence, value, sizeof sequence);
     return sequence;
 }
+
+std::string TesNoteError() {
+    CTesException* error = UtilGetError();
+    if (!error) return "no error";
+    char text[1100] = "";
+    error->GetErrorMessage(text, sizeof text);
+    return std::to_string(error->m_code) + " " + text;
+}

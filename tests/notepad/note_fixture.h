@@ -30,4 +30,6 @@ public:
 };
 
 std::string TesNoteTitle(BackRecord record);
+// The pending error's code and text, for a failure's message.
+std::string TesNoteError();
 long TesNoteSequence(BackRecord record);
