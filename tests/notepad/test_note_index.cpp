@@ -250,7 +250,9 @@ TEST(NoteIndex, InCategoriesOrderAPageWithTwoCategoriesIsShownTwice) {
         BackRecord page = BackRecCreate(section->sectionTable);
         ASSERT_GT(page, 0);
         ASSERT_TRUE(BackFieldSetText(page, NOTE_F_TITLE, 0, p.title, -1));
-        if (!p.categories.empty()) ASSERT_TRUE(BackFieldSet(page, NOTE_F_CATEGORIES, p.categories.c_str(), -1));
+        if (!p.categories.empty()) {
+            ASSERT_TRUE(BackFieldSet(page, NOTE_F_CATEGORIES, p.categories.c_str(), -1));
+        }
         ASSERT_TRUE(BackRecWrite(page, 1));
         BackRecClose(page, 0);
     }
