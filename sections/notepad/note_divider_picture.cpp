@@ -16,8 +16,7 @@
 #include "bookfile/section_instance.h"
 #include "util_dialog.h"
 #include "util_draw.h"
-
-#include <commdlg.h>
+#include "util_late.h"
 
 namespace {
 
@@ -347,11 +346,12 @@ void Browse(HWND dialog) {
     ofn.lpstrFile = name;
     ofn.nMaxFile = MAX_PATH;
     ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-    if (GetOpenFileNameA(&ofn)) {
+    DWORD failure = 0;
+    if (UtilLateOpenFileName(&ofn, &failure)) {
         SetDlgItemTextA(dialog, IDC_DIVPIC_FILE_NAME, name);
         return;
     }
-    if (DWORD error = CommDlgExtendedError()) UtilRaiseError(53, (int)error);
+    if (failure) UtilRaiseError(53, "GetOpenFileNameA", (unsigned)failure);
 }
 
 void Alignment(PictureDialog* d) {
