@@ -21,12 +21,13 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, NoteOnOpenOptions},
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, NoteOnDeleteEntry},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, NoteOnSaveEntry},
+    {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, NoteOpenPageDialog},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, NoteOnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, NoteOnInvalidatePages},
 };
 // TES_NOT_YET_BUILT(NoteBindPage) the page scope (5430), the book's requests (entry texts, show,
-// Go To, Find, copy-in, export, import, archive, print queries), the page dialog (5439) and
-// printing (6045, 6047) are bound here when they land.
+// Go To, Find, copy-in, export, import, archive, print queries) and printing (6045, 6047) are
+// bound here when they land.
 
 }  // namespace
 

@@ -122,5 +122,11 @@ int NoteOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
 typedef BOOL (*NoteMoveFaultProc)(int rewrite);
 NoteMoveFaultProc NoteSetMoveFaultHook(NoteMoveFaultProc hook);
 
+// ---- Page dialog ----
+// 5439 naming the pages section: the modeless page dialog for the request's page, or a new one.
+int NoteOpenPageDialog(PumpMsg* msg, uintptr_t* data);
+// The first open page dialog of a pages section, or none.
+HWND NoteFindPageDialog(SectionInstance* pages);
+
 // ---- Appearance dialogs ----
 BOOL NoteAlignmentDialog(HWND owner, int flags, int* result, BOOL horizontal, BOOL vertical);
