@@ -39,3 +39,10 @@
 #define IDS_DIVPIC_FILTER         4103   // the open-file filter; its last character separates the parts
 
 #define HELP_ID_DIVPIC            740
+
+// "NOTEPADPAGEPAGE"
+#define IDC_PAGEAPP_BREAK         130
+#define IDC_PAGEAPP_OPTION        131
+#define IDC_PAGEAPP_COLOUR        133
+
+#define HELP_ID_PAGEAPP           890

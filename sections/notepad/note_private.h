@@ -56,6 +56,8 @@ enum : WORD { NOTE_VIEW_TITLE = 1, NOTE_VIEW_CATEGORIES = 2, NOTE_VIEW_CATEGORIE
 #define NOTE_DEFAULT_ORDER 0
 #define NOTE_DEFAULT_VIEW 7
 #define NOTE_DEFAULT_PREFERENCES 9u
+// A page's colour when none is set: white.
+#define NOTE_DEFAULT_PAGE_COLOUR 0x02FFFFFFu
 
 // One per Notepad pages section, reached from the instance's state pointer.
 struct NotepadState {
@@ -130,3 +132,6 @@ HWND NoteFindPageDialog(SectionInstance* pages);
 
 // ---- Appearance dialogs ----
 BOOL NoteAlignmentDialog(HWND owner, int flags, int* result, BOOL horizontal, BOOL vertical);
+// The appearance dialog for a stored page (stored must be 1): on OK its colour and style are
+// written and the page stored. 1 OK, 2 cancelled, 0 failed (error pending).
+int NoteEditAppearance(HWND window, SectionInstance* pages, BackRecord page, int stored);
