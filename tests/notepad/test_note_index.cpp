@@ -283,3 +283,54 @@ TEST(NoteIndex, AnEmptySectionHasNoPages) {
         EXPECT_EQ(Shown(section, 0), "end");
     }
 }
+
+TEST(NoteIndex, ADeleteThatFailsMidwayKeepsThePageAndEveryPlace) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    book.AddPages(section, 5);
+    BackRecord second = AtPlace(section, 2);
+    ASSERT_GT(second, 0);
+    g_failAt = 2;
+    NoteMoveFaultProc old = NoteSetMoveFaultHook(FailAt);
+    EntryDeleteRequest request{(EntrySectionView*)section, second, FALSE, 1};
+    PumpMsg answer{};
+    EXPECT_EQ(book.Raise(PUMP_MSG_DELETE_ENTRY, (LPARAM)&request, 0, &answer), PUMP_FAIL);
+    NoteSetMoveFaultHook(old);
+    g_failAt = 0;
+    UtilClearError();
+    EXPECT_EQ(answer.result, 0u);
+    EXPECT_FALSE(BackRecIsLocked(second)) << "the lock taken for the delete is given back";
+    BackRecClose(second, 0);
+    EXPECT_EQ(book.Order(section), "p1 p2 p3 p4 p5");
+    EXPECT_TRUE(book.SequenceIsDense(section));
+}
+
+TEST(NoteIndex, ManyGroupsGrowTheGroupStartsBeyondOneBlock) {
+    const int kPages = 1100;  // more group starts than one 2,048-byte unit holds
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    ASSERT_TRUE(BackTableBeginWrite(section->sectionTable));
+    for (int i = 1; i <= kPages; ++i) {
+        BackRecord page = BackRecCreate(section->sectionTable);
+        ASSERT_GT(page, 0);
+        const int32_t place = i;
+        const WORD style = NOTE_STYLE_BREAK;
+        ASSERT_TRUE(BackFieldSet(page, NOTE_F_SEQUENCE, &place, 1));
+        ASSERT_TRUE(BackFieldSet(page, NOTE_F_STYLE, &style, 1));
+        ASSERT_TRUE(BackFieldSetText(page, NOTE_F_TITLE, 0, "g", -1));
+        ASSERT_TRUE(BackRecWrite(page, 1));
+        BackRecClose(page, 0);
+    }
+    ASSERT_TRUE(BackTableEndWrite(section->sectionTable, 1));
+    NotepadState* state = NoteGetState(section);
+    state->preferences = NOTE_BREAK_ODD | 8;
+    ASSERT_TRUE(NoteBuildGroupStarts(section)) << TesNoteError();
+    EXPECT_GE(GlobalSize(state->groupStarts), (SIZE_T)(kPages + 1) * sizeof(int));
+    // Each one-page group starts on the odd page after the last: position p is page 2p - 1.
+    for (long p : {1L, 2L, 511L, 512L, 513L, 1099L, 1100L}) EXPECT_EQ(PageOf(section, p), 2 * p - 1) << p;
+    EXPECT_EQ(NoteGetPageCount(section), 2 * kPages);
+    EXPECT_EQ(NotePositionOfPage(section, 2 * 700 - 1), 700);
+    EXPECT_EQ(Shown(section, 2 * 700 - 2), "-") << "the blank page before a group";
+}
