@@ -466,7 +466,7 @@ void OnCommand(PageDialog* d, int id, int code) {
     }
 }
 
-INT_PTR Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     PageDialog* d = message == WM_INITDIALOG ? (PageDialog*)lParam : Find(dialog);
     if (message == UtilGetHelpMessage()) {
         if (auto* help = (UtilHelpRequest*)lParam) {
@@ -517,7 +517,7 @@ INT_PTR Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR CALLBACK Outer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    return UtilOuterDialogProc(dialog, message, wParam, lParam, (DLGPROC)Inner);
+    return UtilOuterDialogProc(dialog, message, wParam, lParam, (DLGPROC)InnerProc);
 }
 
 }  // namespace
