@@ -127,6 +127,8 @@ NoteMoveFaultProc NoteSetMoveFaultHook(NoteMoveFaultProc hook);
 // ---- Page dialog ----
 // 5439 naming the pages section: the modeless page dialog for the request's page, or a new one.
 int NoteOpenPageDialog(PumpMsg* msg, uintptr_t* data);
+// A page without a usable creation date gets now, one whose colour is not set gets white.
+BOOL NoteEnsurePageFields(HWND window, SectionInstance* pages, BackRecord page);
 // The first open page dialog of a pages section, or none.
 HWND NoteFindPageDialog(SectionInstance* pages);
 

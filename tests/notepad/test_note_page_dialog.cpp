@@ -189,3 +189,51 @@ TEST(NotePageDialog, SaveAndNewStoresThePageAndStartsAnotherWhichCancelLeavesUns
     EXPECT_EQ(book.Order(section), "p1 first");
     EXPECT_EQ(NoteFindPageDialog(section), nullptr);
 }
+
+TEST(NotePageFields, APageWithoutAUsableCreationDateOrColourGetsNowAndWhite) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    TesDateTime keyMark{}, noDate{}, invalid{}, kept{};
+    memset(&keyMark, 1, sizeof keyMark);
+    memset(&noDate, 2, sizeof noDate);
+    invalid.year = 2020;
+    invalid.month = 13;
+    invalid.day = 40;
+    kept.year = 2019;
+    kept.month = 5;
+    kept.day = 6;
+    kept.hour = 7;
+    const struct {
+        const char* what;
+        const TesDateTime* created;  // none: the field is left unset
+        COLORREF colour;
+        bool dateKept;
+        COLORREF expectedColour;
+    } cases[] = {
+        {"no date", nullptr, 0x02000000u, false, 0x02FFFFFFu},
+        {"the key mark", &keyMark, 0x02C0C0C0u, false, 0x02C0C0C0u},
+        {"the no-date mark", &noDate, 0x02808080u, false, 0x02808080u},
+        {"an invalid date", &invalid, 0x02FFFFFFu, false, 0x02FFFFFFu},
+        {"a good date", &kept, 0x02000000u, true, 0x02FFFFFFu},
+    };
+    for (const auto& c : cases) {
+        BackRecord page = BackRecCreate(section->sectionTable);
+        ASSERT_GT(page, 0);
+        if (c.created) ASSERT_TRUE(BackFieldSet(page, NOTE_F_CREATED, c.created, 1));
+        ASSERT_TRUE(BackFieldSet(page, NOTE_F_COLOUR, &c.colour, 1));
+        EXPECT_TRUE(NoteEnsurePageFields(book.Hwnd(), section, page)) << c.what;
+        TesDateTime created{};
+        COLORREF colour = 0;
+        if (const void* v = BackFieldGet(page, NOTE_F_CREATED, nullptr)) memcpy(&created, v, sizeof created);
+        if (const void* v = BackFieldGet(page, NOTE_F_COLOUR, nullptr)) memcpy(&colour, v, sizeof colour);
+        if (c.dateKept) {
+            EXPECT_EQ(memcmp(&created, &kept, sizeof kept), 0) << c.what;
+        } else {
+            EXPECT_GT(created.year, 2000) << c.what;
+            EXPECT_TRUE(UtilIsValidDate(&created)) << c.what;
+        }
+        EXPECT_EQ(colour, c.expectedColour) << c.what;
+        BackRecClose(page, 0);
+    }
+}
