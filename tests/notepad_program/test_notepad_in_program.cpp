@@ -128,9 +128,12 @@ TEST_F(NotepadInProgram, ANewBooksNotepadTakesOptionsAndPagesAndKeepsThemThrough
     }
     EXPECT_EQ(state->sortOrder, NOTE_ORDER_TITLE);
 
-    // The book asks the section for its count and turns to it.
+    // The book asks the section for its count and turns to its first page.
     EXPECT_NE(PumpRaiseEventEvent(window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)pages, nullptr, nullptr), PUMP_FAIL);
     EXPECT_EQ(pages->pageCount, 2);
+    EXPECT_TRUE(BookTurnTo(window, 4104, pages, 0, 1)) << UtilGetErrorCode();
+    PumpPending();
+    EXPECT_EQ(app->RightSection, pages) << "page 0 is the right page of its spread";
 
     // File Close, then the book from the command line: pages and options are still there.
     ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
