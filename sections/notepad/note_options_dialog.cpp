@@ -8,6 +8,7 @@
 #include "note_options_res.h"
 #include "note_private.h"
 
+#include "app/app_data.h"
 #include "app/app_handlers.h"
 #include "bookfile/section_instance.h"
 #include "render/stock.h"
@@ -94,6 +95,11 @@ int ItemOf(const DWORD (&values)[N], DWORD bits) {
     return -1;
 }
 
+bool IsShown(HWND book, const SectionInstance* section) {
+    AppData* app = AppGetData(book);
+    return section && app && (app->LeftSection == section || app->RightSection == section);
+}
+
 LRESULT Selected(HWND dialog, int control) { return SendDlgItemMessageA(dialog, control, CB_GETCURSEL, 0, 0); }
 
 bool Checked(HWND dialog, int control) { return IsDlgButtonChecked(dialog, control) == BST_CHECKED; }
@@ -170,8 +176,11 @@ bool Save(OptionsDialog* d) {
         *state = before;
         return false;
     }
-    // Every handler of the sort command follows the order; the Notepad's own finds it set.
-    SendMessageA(d->book, WM_COMMAND, kOrderCommand[state->sortOrder], 0);
+    // Every handler of the sort command follows the order; the Notepad's own finds it set. The
+    // command goes to the section on show, so it is sent only while that is this Notepad: another
+    // section's commands of the same numbers mean something else.
+    if (IsShown(d->book, d->section) || IsShown(d->book, NoteContentsOf(d->section)))
+        SendMessageA(d->book, WM_COMMAND, kOrderCommand[state->sortOrder], 0);
     if (SectionInstance* contents = NoteContentsOf(d->section))
         PumpRaiseEventEvent(d->book, PUMP_MSG_REFRESH_SECTION, 1, (LPARAM)contents, nullptr, nullptr);
     PumpRaiseEventEvent(d->book, PUMP_MSG_REFRESH_SECTION, 1, (LPARAM)d->section, nullptr, nullptr);

@@ -134,6 +134,8 @@ TEST(NoteOptionsDialog, OkWritesTheControlsFollowsTheSortOrderAndRefreshesBothSe
             CheckDlgButton(dialog, IDC_NOTEOPT_TURN, c.turn);
         });
         Watch(book);
+        // The Notepad is on show: the sort command reaches it.
+        book.Data()->RightSection = section;
         // Asked through the contents section, as the contents page's menu does.
         EXPECT_EQ(RaiseOptions(book, c.orderItem % 2 ? contents : section), PUMP_HANDLED) << UtilGetErrorCode();
         NotepadState* state = NoteGetState(section);
@@ -144,6 +146,7 @@ TEST(NoteOptionsDialog, OkWritesTheControlsFollowsTheSortOrderAndRefreshesBothSe
         EXPECT_EQ(g_sortCommand, c.command) << "item " << c.orderItem;
         EXPECT_EQ(g_refreshes, 2) << "the contents and the pages drop their layout";
         EXPECT_EQ(BackIndexIsDeferred(section->sectionTable, NoteIndexOfOrder(c.order)), 0);
+        book.Data()->RightSection = nullptr;
         book.FreeInstances();
         ASSERT_TRUE(book.Load());
         NotepadState* again = NoteGetState(book.Notepads()[0]);
@@ -168,4 +171,21 @@ TEST(NoteOptionsDialog, AnotherSectionsRequestIsPassedOn) {
     dialogs.Answer(IDCANCEL);
     EXPECT_EQ(RaiseOptions(book, second), PUMP_HANDLED);
     EXPECT_EQ(dialogs.Count(), 1u) << "one dialog, from the section named";
+}
+
+TEST(NoteOptionsDialog, TheSortCommandIsNotSentWhileAnotherSectionIsOnShow) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    SectionInstance other{};
+    other.type = SECTION_TYPE_ANNIVERSARY;
+    book.Data()->LeftSection = &other;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [](HWND dialog) { Select(dialog, IDC_NOTEOPT_ORDER, 2); });
+    Watch(book);
+    EXPECT_EQ(RaiseOptions(book, section), PUMP_HANDLED);
+    book.Data()->LeftSection = nullptr;
+    EXPECT_EQ(NoteGetState(section)->sortOrder, NOTE_ORDER_CREATED) << "the options still change";
+    EXPECT_EQ(g_refreshes, 2);
+    EXPECT_EQ(g_sortCommand, 0) << "the section on show does not get the Notepad's command";
 }
