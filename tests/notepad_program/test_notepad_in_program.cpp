@@ -135,6 +135,15 @@ TEST_F(NotepadInProgram, ANewBooksNotepadTakesOptionsAndPagesAndKeepsThemThrough
     PumpPending();
     EXPECT_EQ(app->RightSection, pages) << "page 0 is the right page of its spread";
 
+    // With "turn to a page after saving it", a new page's save turns the book to it.
+    ASSERT_TRUE(BookTurnTo(window, 4104, app->FrontCover, 0, 1));
+    PumpPending();
+    ASSERT_NE(app->RightSection, pages);
+    state->preferences |= NOTE_PREF_TURN_TO_SAVED;
+    ASSERT_TRUE(NewPage(window, pages, "Third")) << UtilGetErrorCode();
+    EXPECT_TRUE(app->LeftSection == pages || app->RightSection == pages) << "the book shows the page saved";
+    state->preferences &= ~NOTE_PREF_TURN_TO_SAVED;
+
     // File Close, then the book from the command line: pages and options are still there.
     ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     EXPECT_EQ(app->BookFile, 0);
@@ -145,7 +154,7 @@ TEST_F(NotepadInProgram, ANewBooksNotepadTakesOptionsAndPagesAndKeepsThemThrough
     state = NoteGetState(pages);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->sortOrder, NOTE_ORDER_TITLE);
-    EXPECT_EQ(Order(pages), "First Second");
+    EXPECT_EQ(Order(pages), "First Second Third");
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
 }
