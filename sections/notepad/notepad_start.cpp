@@ -9,7 +9,6 @@
 #include "pump_group.h"
 #include "section_class.h"
 #include "sections/sect_create.h"
-#include "sections/sect_registrar.h"
 
 namespace {
 
@@ -93,11 +92,16 @@ BOOL NotepadClassInit(HWND window, SectionClass* record) {
     }
     try {
         Fill(record, NOTE_PAGES_TYPE);
-        SectRegistrar registrar(window, g_fault);
-        for (const MessageRow& r : kClassMessages)
-            registrar.Message(r.message, r.contents ? (uintptr_t)&g_contentsClass : (uintptr_t)record, r.handler);
+        int row = 0;
+        for (const MessageRow& r : kClassMessages) {
+            uintptr_t words[PUMP_CALLER_WORDS] = {r.contents ? (uintptr_t)&g_contentsClass : (uintptr_t)record};
+            const bool refused = g_fault && g_fault(row++);
+            if (refused || !PumpAddEventEvent(window, r.message, PUMP_APPEND, words, r.handler, nullptr)) {
+                if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddEventEvent");
+                return FALSE;  // the group's guard takes every registration back
+            }
+        }
         group.End(TRUE);
-        registrar.Keep();
         return TRUE;
     } catch (CTesException*) {
         return FALSE;
