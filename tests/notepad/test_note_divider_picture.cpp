@@ -367,3 +367,37 @@ TEST(NoteAlignmentDialog, SelectsTheFlagsGivenAndAnswersTheChosenOnesOrTheGivenO
         EXPECT_EQ(result, c.expected) << "given " << c.given;
     }
 }
+
+TEST(NoteDividerPicture, AMetafileFileReplacesTheBitmapOfItsPicture) {
+    TesNoteBook book;
+    SectionInstance* row = DividerRow(book);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(UtilControlsInit());
+    TesTempDir dir;
+    const std::string bmp = dir.File("first.bmp"), wmf = dir.File("first.wmf");
+    ASSERT_TRUE(WriteBmp(bmp, 10, 10, RGB(5, 5, 5)));
+    HDC recorder = CreateMetaFileA(nullptr);
+    Rectangle(recorder, 0, 0, 10, 10);
+    HMETAFILE metafile = CloseMetaFile(recorder);
+    const UINT bits = GetMetaFileBitsEx(metafile, 0, nullptr);
+    std::string bytes(bits, '\0');
+    GetMetaFileBitsEx(metafile, bits, &bytes[0]);
+    DeleteMetaFile(metafile);
+    FILE* out = fopen(wmf.c_str(), "wb");
+    ASSERT_TRUE(out);
+    fwrite(bytes.data(), 1, bytes.size(), out);
+    fclose(out);
+    TesScriptedDialogs dialogs;
+    for (const std::string* file : {&bmp, &wmf})
+        dialogs.Answer(IDOK, [file](HWND dialog) {
+            Click(dialog, IDC_DIVPIC_FROM_FILE);
+            SetDlgItemTextA(dialog, IDC_DIVPIC_FILE_NAME, file->c_str());
+        });
+    ASSERT_EQ(NoteDividerPictureDialog(book.Hwnd(), row, 0), 1) << TesNoteError();
+    BackRecord r = row->sectionRecord;
+    ASSERT_GT(FieldSize(r, 13), 0);
+    ASSERT_EQ(NoteDividerPictureDialog(book.Hwnd(), row, 0), 1) << TesNoteError();
+    EXPECT_EQ(FieldSize(r, 13), 0) << "the bitmap gives way";
+    EXPECT_GT(FieldSize(r, 15), 0) << "to the metafile";
+    EXPECT_EQ(Options(r, 17) & 0x30u, 0x20u) << std::hex << Options(r, 17);
+}
