@@ -122,9 +122,14 @@ BOOL NoteMovePage(HWND window, SectionInstance* section, BackRecord record, long
     if (count < 0) return FALSE;
     if (newPlace == -1 || count == 0) return TRUE;
     if (newPlace == 0) return WriteSequence(record, count + 1);
+    // A place past the end would leave a gap before the page: it goes last instead, the place
+    // after the others for a new page, the last place for a stored one.
     if (oldPlace == -1) {
         oldPlace = count + 1;
-        if (count + 1 < newPlace) return TRUE;
+        if (count + 1 < newPlace) return WriteSequence(record, count + 1);
+    } else if (newPlace > count) {
+        newPlace = count;
+        if (!WriteSequence(record, newPlace)) return FALSE;
     }
     if (oldPlace == newPlace) return TRUE;
     sect::TableWrite write(table);

@@ -26,10 +26,9 @@ bool MoveAndStore(TesNoteBook& book, SectionInstance* section, long from, long t
     BackRecord page = AtPlace(section, from);
     if (page <= 0) return false;
     bool ok = BackTableBeginWrite(section->sectionTable) && BackRecLock(page) == 1;
-    const int32_t place = (int32_t)to;
     try {
-        ok = ok && NoteMovePage(book.Hwnd(), section, page, from, to) &&
-             BackFieldSet(page, NOTE_F_SEQUENCE, &place, 1) && BackRecWrite(page, 1);
+        // The move gives the page its new place.
+        ok = ok && NoteMovePage(book.Hwnd(), section, page, from, to) && BackRecWrite(page, 1);
     } catch (CTesException*) {
         ok = false;
     }
@@ -333,4 +332,33 @@ TEST(NoteIndex, ManyGroupsGrowTheGroupStartsBeyondOneBlock) {
     EXPECT_EQ(NoteGetPageCount(section), 2 * kPages);
     EXPECT_EQ(NotePositionOfPage(section, 2 * 700 - 1), 700);
     EXPECT_EQ(Shown(section, 2 * 700 - 2), "-") << "the blank page before a group";
+}
+
+TEST(NoteIndex, APlacePastTheEndPutsThePageLastWithoutAGap) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    book.AddPages(section, 3);
+    // A new page asking for place 99 through the section's save.
+    ASSERT_TRUE(BackTableBeginWrite(section->sectionTable));
+    BackRecord page = BackRecCreate(section->sectionTable);
+    ASSERT_GT(page, 0);
+    const int32_t pastEnd = 99;
+    const WORD style = 0;
+    ASSERT_TRUE(BackFieldSetText(page, NOTE_F_TITLE, 0, "far", -1));
+    ASSERT_TRUE(BackFieldSet(page, NOTE_F_SEQUENCE, &pastEnd, 1));
+    ASSERT_TRUE(BackFieldSet(page, NOTE_F_STYLE, &style, 1));
+    EntryCommitRequest request{};
+    request.entry = page;
+    request.noUndo = TRUE;
+    request.zero[2] = 1;
+    EXPECT_NE(book.Raise(PUMP_MSG_STORE_ENTRY, (LPARAM)&request), PUMP_FAIL) << TesNoteError();
+    ASSERT_TRUE(BackTableEndWrite(section->sectionTable, 1));
+    BackRecClose(page, 0);
+    EXPECT_EQ(book.Order(section), "p1 p2 p3 far");
+    EXPECT_TRUE(book.SequenceIsDense(section)) << "Sequence 4, not 99";
+    // A stored page moved past the end goes to the last place.
+    ASSERT_TRUE(MoveAndStore(book, section, 1, 50));
+    EXPECT_EQ(book.Order(section), "p2 p3 far p1");
+    EXPECT_TRUE(book.SequenceIsDense(section));
 }

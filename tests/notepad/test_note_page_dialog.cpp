@@ -220,7 +220,9 @@ TEST(NotePageFields, APageWithoutAUsableCreationDateOrColourGetsNowAndWhite) {
     for (const auto& c : cases) {
         BackRecord page = BackRecCreate(section->sectionTable);
         ASSERT_GT(page, 0);
-        if (c.created) ASSERT_TRUE(BackFieldSet(page, NOTE_F_CREATED, c.created, 1));
+        if (c.created) {
+            ASSERT_TRUE(BackFieldSet(page, NOTE_F_CREATED, c.created, 1));
+        }
         ASSERT_TRUE(BackFieldSet(page, NOTE_F_COLOUR, &c.colour, 1));
         EXPECT_TRUE(NoteEnsurePageFields(book.Hwnd(), section, page)) << c.what;
         TesDateTime created{};
