@@ -12,6 +12,8 @@
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/section_list.h"
+#include "app/app_data.h"
+#include "sections/notepad/notepad.h"
 #include "entry_handlers.h"
 #include "tsutil.h"
 
@@ -29,10 +31,6 @@ int NotAvailable(const char* name) {
 }
 
 // Dialogs of other parts that are not built yet: each says it is not available.
-int PendingDividerPicture(HWND, SectionInstance*) {
-    TES_NOT_YET_BUILT("NoteDividerPictureDialog");
-    return NotAvailable("The divider picture dialog is not available yet.");
-}
 int PendingNotepadGoToPage(HWND, SectionInstance*) {
     TES_NOT_YET_BUILT("NoteGoToPageCommand");
     return NotAvailable("The Notepad's contents are not available yet.");
@@ -53,10 +51,15 @@ int RunRepeat(HWND window, BackRecord entry, const TesDateTime* date, const char
     return RepeatEditRule(window, (INT_PTR)entry, rule, date, kind);
 }
 int SaveSections(HWND window) { return SectSaveAllSections(window) ? 1 : 0; }
+// The divider's picture: its second picture when the divider is the left page's section.
+int RunDividerPicture(HWND window, SectionInstance* section) {
+    AppData* app = AppGetData(window);
+    return NoteDividerPictureDialog(window, section, app && app->LeftSection == section ? 1 : 0);
+}
 
 const EntryMenuRunners kPendingRunners = {
     CatRunEntryCategories, RunAlarm,          RunRepeat,            CostRunCostDialog, SectRunAddFor,
-    SectRunRenameDialog,   SectRunIncludeFor, PendingDividerPicture, SectRunRemoveFor, PendingNotepadGoToPage,
+    SectRunRenameDialog,   SectRunIncludeFor, RunDividerPicture, SectRunRemoveFor, PendingNotepadGoToPage,
     SaveSections,
 };
 const EntryMenuRunners* g_runners = &kPendingRunners;

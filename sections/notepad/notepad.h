@@ -18,10 +18,11 @@ void RtfUnloadRichEdit(void);
 // Screen renderer of rich-text field elements.
 BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 
-// The divider picture dialog of a section's divider pages (side 2 from Customize): 1 OK,
-// 2 cancelled, 0 failure.
+// The divider picture dialog of a section or cover row: mode 1 when the row's section is on the
+// left page, 0 otherwise, 2 from Customize. 1 OK (the row changed in memory: its owner stores the
+// section rows), 2 cancelled, 0 failure.
 struct SectionInstance;
-int NoteDividerPictureDialog(HWND window, SectionInstance* section, int side);
+int NoteDividerPictureDialog(HWND window, SectionInstance* section, int mode);
 
 // Pane builder of a heading's menu button (id 1001, no pop-up menu) under the bar object
 // argument1, keyed to the section data; argument2, when given, is a PumpObjectHandlerProc

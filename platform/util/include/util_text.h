@@ -54,6 +54,11 @@ TESUTIL_API char* UtilTrimRight(char* text);
 TESUTIL_API int UtilStrNCompare(const char* a, const char* b, int n);
 TESUTIL_API int UtilStrNCompareI(const char* a, const char* b, int n);
 
+// The label of a running number in lower-case roman numerals ("iv" for 4): a constant text
+// the caller must not change or free; NULL outside 1 to 3999, which roman numerals cannot write.
+// The three last arguments are reserved (0).
+TESUTIL_API const char* UtilGetCodeText(int number, int reserved1, int reserved2, int reserved3);
+
 // *target becomes a heap copy of text (NULL text leaves NULL), after freeing the old
 // one. Strings made here are freed with UtilReplaceText(&p, NULL). Raises 3 when refused.
 TESUTIL_API BOOL UtilReplaceText(char** target, const char* text);

@@ -1,0 +1,116 @@
+// The Notepad's manual page order at work: a Notepad of 5,000 pages in the program's own
+// window. Figure: page 5,000 moved to place 1 (every other page renumbered inside one table
+// update), beside rewriting those 4,999 records in one bracket as the reference.
+#include <windows.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "bench.h"
+#include "bench_book_file.h"
+#include "bookfile/section_instance.h"
+#include "sections/notepad/note_private.h"
+#include "startup.h"
+#include "tsutil.h"
+
+namespace {
+
+const int kPages = 5000;
+const int kRounds = 5;
+
+int FillBook(AppData* app) {
+    SectionInstance* pages = BenchFirstSectionOfType(app, NOTE_PAGES_TYPE);
+    if (!pages) return 0;
+    return BenchWriteRecords(app, pages->sectionTable, kPages, false, [](BackRecord r, int i) {
+        char title[32];
+        UtilFormat(title, sizeof title, "Page %d", i + 1);
+        const int32_t place = i + 1;
+        const WORD style = 0;
+        return BackFieldSetText(r, NOTE_F_TITLE, 0, title, -1) && BackFieldSet(r, NOTE_F_SEQUENCE, &place, 1) &&
+               BackFieldSet(r, NOTE_F_STYLE, &style, 1) && BackRecWrite(r, 1);
+    });
+}
+
+// Moves the page at one place to another and stores it, as the section's save does.
+bool Move(HWND window, SectionInstance* pages, long from, long to) {
+    BackTable table = pages->sectionTable;
+    BackRecord page = BackRecOpenAt(table, NOTE_F_SEQUENCE, from);
+    if (page <= 0) return false;
+    bool ok = BackTableBeginWrite(table) != FALSE;
+    try {
+        ok = ok && BackRecLock(page) == 1 && NoteMovePage(window, pages, page, from, to) && BackRecWrite(page, 1);
+    } catch (CTesException*) {
+        UtilClearError();
+        ok = false;
+    }
+    BackRecUnlock(page);
+    ok = BackTableEndWrite(table, ok ? 1 : 0) && ok;
+    BackRecClose(page, 0);
+    return ok;
+}
+
+// The reference: the records of places 1 to 4,999 opened, locked, given their place again and
+// stored in one bracket.
+bool Rewrite(SectionInstance* pages) {
+    BackTable table = pages->sectionTable;
+    if (!BackTableBeginWrite(table)) return false;
+    std::vector<BackRecord> held;
+    bool ok = true;
+    for (long place = 1; ok && place < kPages; ++place) {
+        BackRecord r = BackRecOpenAt(table, NOTE_F_SEQUENCE, place == 1 ? 1 : BACK_POS_NEXT);
+        if (r <= 0) {
+            ok = false;
+            break;
+        }
+        held.push_back(r);
+        ok = BackRecLock(r) == 1;
+    }
+    for (size_t i = 0; ok && i < held.size(); ++i) {
+        const int32_t place = (int32_t)(i + 1);
+        ok = BackFieldSet(held[i], NOTE_F_SEQUENCE, &place, 1) && BackRecWrite(held[i], 1);
+    }
+    for (BackRecord r : held) {
+        BackRecUnlock(r);
+        BackRecClose(r, 0);
+    }
+    return BackTableEndWrite(table, ok ? 1 : 0) && ok;
+}
+
+}  // namespace
+
+int main() {
+    std::string path = BenchTempBookPath("notepad");
+    HWND window = BenchStartOnNewBook("notepad pages", path.c_str(), FillBook, 1000, 750);
+    if (!window) return 1;
+    AppData* app = AppGetData(window);
+    SectionInstance* pages = BenchFirstSectionOfType(app, NOTE_PAGES_TYPE);
+    if (!pages || !NoteGetState(pages)) {
+        printf("notepad pages: the book has no Notepad\n");
+        AppShutdown(GetModuleHandleA(nullptr), window);
+        return 1;
+    }
+    int failures = 0;
+    std::vector<double> moves, rewrites;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = BenchMilliseconds();
+        if (!Move(window, pages, kPages, 1)) ++failures;
+        moves.push_back(BenchMilliseconds() - start);
+        // Back where it was, untimed, so that every round moves the same page.
+        if (!Move(window, pages, 1, kPages)) ++failures;
+        start = BenchMilliseconds();
+        if (!Rewrite(pages)) ++failures;
+        rewrites.push_back(BenchMilliseconds() - start);
+    }
+    const double move = BenchMedian(moves), rewrite = BenchMedian(rewrites);
+    printf("notepad page %d moved to place 1 of %d: %.1f ms; rewriting those %d records in one bracket %.1f ms "
+           "(%.2fx; median of %d; target <= 3x)\n",
+           kPages, kPages, move, kPages - 1, rewrite, rewrite > 0 ? move / rewrite : 0.0, kRounds);
+    if (failures) printf("notepad pages: %d moves or rewrites failed\n", failures);
+    BenchCloseBook(window);
+    AppShutdown(GetModuleHandleA(nullptr), window);
+    BenchDeleteBook(path);
+    fflush(stdout);
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,63 @@
+// The Notepad's section binder: what each Notepad pages section answers while the book is
+// open, bound when its section starts and removed when the section leaves the book (5334).
+#include "note_private.h"
+
+#include "bookfile/section_instance.h"
+#include "pump_group.h"
+#include "section_class.h"
+
+namespace {
+
+const int kStringBlock = 40500;  // the Notepad table's field strings
+
+struct Binding {
+    UINT message;
+    int where;
+    PumpHandlerProc handler;
+};
+
+// Section scope, in the order the section answers.
+static const Binding kSectionBindings[] = {
+    {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, NoteOnOpenOptions},
+    {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, NoteOnDeleteEntry},
+    {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, NoteOnSaveEntry},
+    {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, NoteOpenPageDialog},
+    {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, NoteOnPageCount},
+    {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, NoteOnInvalidatePages},
+};
+// TES_NOT_YET_BUILT(NoteBindPage) the page scope (5430), the book's requests (entry texts, show,
+// Go To, Find, copy-in, export, import, archive, print queries) and printing (6045, 6047) are
+// bound here when they land.
+
+}  // namespace
+
+int NoteBindContents(PumpMsg*, uintptr_t*) {
+    // TES_NOT_YET_BUILT("NoteBindContents") the contents pages bind nothing yet.
+    return PUMP_CONTINUE;
+}
+
+int NoteBindSection(PumpMsg* msg, uintptr_t* data) {
+    auto* record = (SectionClass*)data[0];
+    auto* instance = (SectionInstance*)msg->lParam;
+    if (!record || !instance || instance->type != record->type) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    try {
+        if (!BackTableBindStrings(instance->sectionTable, record->resourceModule, kStringBlock)) {
+            if (!UtilIsErrorPending()) UtilRaiseError(1, "The Notepad's field names could not be bound.");
+            return PUMP_FAIL;
+        }
+        PumpGroupScope group(window);
+        if (!group.IsOpen()) return PUMP_FAIL;
+        instance->pageCount = -1;
+        for (const Binding& b : kSectionBindings) {
+            uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance};
+            if (!PumpAddTransientEventEvent(window, b.message, b.where, words, b.handler, nullptr,
+                                            PUMP_MSG_SECTION_REMOVED))
+                return PUMP_FAIL;
+        }
+        group.End(TRUE);
+        return PUMP_CONTINUE;  // the other kinds' binders still see the message
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}

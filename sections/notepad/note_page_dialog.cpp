@@ -1,0 +1,580 @@
+// The Notepad page dialog "NOTEPADPAGE": makes a text page or edits a stored page's title,
+// categories, place, privacy and appearance. It is modeless; several can be open at once. A
+// save stores the page inside one update of the pages table and moves it into its Sequence
+// place, so the manual order stays gap-free. Web pages come with the page's web controls.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "note_page_dialog_res.h"
+#include "note_private.h"
+
+#include "app/app_data.h"
+#include "app/app_handlers.h"
+#include "app/startup.h"
+#include "book/book.h"
+#include "book/book_handlers.h"
+#include "bookfile/bookfile.h"
+#include "bookfile/cost_codes.h"
+#include "bookfile/section_instance.h"
+#include "entry/entry.h"
+#include "sections/sect_private.h"
+#include "util_busy.h"
+#include "util_controls.h"
+#include "util_dialog.h"
+#include "util_tabs.h"
+
+namespace {
+
+const int kTitleLimit = 1000;
+const WPARAM kCategorySetup = 1794;
+const LPARAM kCategoryStyle = 16;
+const COLORREF kDefaultColour = 0x02FFFFFF;
+const UINT kCloseText = 1702;
+const int kTurnToSaved = 8200;
+const UINT kLeftPage = 0x80000210u, kRightPage = 0x80000220u;
+
+struct PageDialog {
+    PageDialog* prev;
+    PageDialog* next;
+    HWND dialog;
+    HWND book;
+    SectionInstance* contents;
+    SectionInstance* pages;
+    uintptr_t linkTarget;
+    int requestedPage;  // 1-based; 0 none
+    BackRecord page;
+    const char* linkCaption;
+    int groupBreak;
+    int numberGuard;
+    int fromContents;
+    int savedAndNew;
+    int appearanceChanged;
+    COLORREF colour;
+    WORD style;
+    int isNew;
+};
+PageDialog* g_dialogs;
+
+bool Usable(INT_PTR handle) { return handle != 0 && handle != -1; }
+
+PageDialog* Find(HWND dialog) {
+    for (PageDialog* d = g_dialogs; d; d = d->next)
+        if (d->dialog == dialog) return d;
+    return nullptr;
+}
+
+bool Listed(const PageDialog* d) {
+    for (PageDialog* walk = g_dialogs; walk; walk = walk->next)
+        if (walk == d) return true;
+    return false;
+}
+
+std::string Load(UINT id) {
+    char text[512] = "";
+    if (LoadStringA(UtilGetResourceModule(), id, text, sizeof text) <= 0) UtilRaiseError(41, (int)id);
+    return text;
+}
+
+bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+HWND Inner(HWND dialog, int id) {
+    LRESULT inner = SendDlgItemMessageA(dialog, id, UTIL_FIELD_INNER, 0, 0);
+    return inner && inner != UTIL_CTL_FAIL ? (HWND)inner : nullptr;
+}
+
+void Show(HWND dialog, int id, bool on) {
+    HWND control = GetDlgItem(dialog, id);
+    ShowWindow(control, on ? SW_SHOW : SW_HIDE);
+    EnableWindow(control, on ? TRUE : FALSE);
+}
+
+NotepadState* State(const PageDialog* d) { return NoteGetState(d->pages); }
+
+// The Notepad's name: its divider row's, before the contents section.
+std::string NotepadName(const PageDialog* d) {
+    SectionInstance* divider = d->contents ? d->contents->prev : nullptr;
+    const char* name = nullptr;
+    if (divider && divider->sectionRecord > 0) name = BackFieldGetText(divider->sectionRecord, SECTIONS_FIELD_TABLE_NAME, 0);
+    if (!name && d->pages->sectionRecord > 0) name = BackFieldGetText(d->pages->sectionRecord, SECTIONS_FIELD_TABLE_NAME, 0);
+    return name ? name : "";
+}
+
+std::string Text(HWND dialog, int id) {
+    const int length = GetWindowTextLengthA(GetDlgItem(dialog, id));
+    std::string text((size_t)length + 1, '\0');
+    GetDlgItemTextA(dialog, id, &text[0], length + 1);
+    text.resize(strlen(text.c_str()));
+    return text;
+}
+
+void SetNumber(PageDialog* d, long number) {
+    char text[32];
+    snprintf(text, sizeof text, "%ld", number);
+    d->numberGuard = 1;
+    SetDlgItemTextA(d->dialog, IDC_NOTEPAGE_NUMBER, text);
+    d->numberGuard = 0;
+}
+
+// The page number (1-based) the page has now, or the one after the last for a new page.
+long CurrentNumber(PageDialog* d) {
+    if (d->isNew) return NoteGetPageCount(d->pages) + 1;
+    const int page = NotePageOfRecord(d->pages, d->page, 0);
+    return page < 0 ? 1 : page + 1;
+}
+
+void UpdateButtons(PageDialog* d) {
+    const bool titled = GetWindowTextLengthA(GetDlgItem(d->dialog, IDC_NOTEPAGE_TITLE)) > 0;
+    EnableWindow(GetDlgItem(d->dialog, IDOK), titled);
+    if (d->isNew) EnableWindow(GetDlgItem(d->dialog, IDC_NOTEPAGE_NEW), titled);
+    EnableWindow(GetDlgItem(d->dialog, IDC_NOTEPAGE_BREAK), titled);
+}
+
+void FillAppearance(PageDialog* d) {
+    HWND dialog = d->dialog;
+    SendDlgItemMessageA(dialog, IDC_NOTEPAGE_COLOUR, UTIL_CPM_SETCOLOR, 0, (LPARAM)d->colour);
+    CheckDlgButton(dialog, IDC_NOTEPAGE_OPTION, (d->style & NOTE_STYLE_OPTION) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_NOTEPAGE_BREAK, (d->style & NOTE_STYLE_BREAK) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ReadAppearance(PageDialog* d) {
+    HWND dialog = d->dialog;
+    COLORREF colour = d->colour;
+    if (SendDlgItemMessageA(dialog, IDC_NOTEPAGE_COLOUR, UTIL_CPM_GETCOLOR, 0, (LPARAM)&colour) && colour != d->colour) {
+        d->colour = colour;
+        d->appearanceChanged = 1;
+    }
+    WORD style = (WORD)(d->style & ~(NOTE_STYLE_OPTION | NOTE_STYLE_BREAK));
+    if (Checked(dialog, IDC_NOTEPAGE_OPTION)) style |= NOTE_STYLE_OPTION;
+    if (Checked(dialog, IDC_NOTEPAGE_BREAK)) style |= NOTE_STYLE_BREAK;
+    d->style = style | NOTE_STYLE_STORED;
+}
+
+std::string DateLine(UINT format, const void* stored) {
+    TesDateTime when{};
+    if (stored) memcpy(&when, stored, sizeof when);
+    char date[128] = "", time[64] = "", line[512] = "";
+    UtilFormatDate(&when, nullptr, date, UTIL_DATE_SHORT, sizeof date);
+    UtilFormatDate(&when, nullptr, time, UTIL_TIME_SHORT, sizeof time);
+    snprintf(line, sizeof line, Load(format).c_str(), date, time);
+    return line;
+}
+
+// The place combo in Sequence order: item 1 shows the number box, item 0 hides it and puts the
+// page's present number in it.
+void ShowPlace(PageDialog* d, int item) {
+    SendDlgItemMessageA(d->dialog, IDC_NOTEPAGE_PLACE, CB_SETCURSEL, (WPARAM)item, 0);
+    Show(d->dialog, IDC_NOTEPAGE_NUMBER, item == 1);
+    if (item == 0) SetNumber(d, CurrentNumber(d));
+}
+
+bool PrepareNew(PageDialog* d) {
+    HWND dialog = d->dialog;
+    if (Usable(d->page)) {
+        BackRecRevert(d->page);
+        if (BackRecIsLocked(d->page)) BackRecUnlock(d->page);
+        BackRecClose(d->page, 0);
+    }
+    d->page = BackRecCreate(d->pages->sectionTable);
+    if (!Usable(d->page)) {
+        d->page = 0;
+        return false;
+    }
+    d->isNew = 1;
+    d->colour = kDefaultColour;
+    d->style = 0;
+    d->groupBreak = 0;
+    ShowPlace(d, 0);
+    SendDlgItemMessageA(dialog, IDC_NOTEPAGE_CATEGORIES, UTIL_FIELD_SET_TEXT, 0, (LPARAM) "");
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, Load(IDS_NOTEPAGE_NEW_CREATED).c_str());
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, Load(IDS_NOTEPAGE_NEW_CHANGED).c_str());
+    CheckDlgButton(dialog, IDC_NOTEPAGE_PRIVATE, BST_UNCHECKED);
+    FillAppearance(d);
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, Load(IDS_NOTEPAGE_DEFAULT_TITLE).c_str());
+    return true;
+}
+
+bool LoadStored(PageDialog* d) {
+    HWND dialog = d->dialog;
+    BackRecord r = d->page;
+    if (const void* colour = BackFieldGet(r, NOTE_F_COLOUR, nullptr)) memcpy(&d->colour, colour, sizeof d->colour);
+    if (const void* style = BackFieldGet(r, NOTE_F_STYLE, nullptr)) memcpy(&d->style, style, sizeof d->style);
+    d->groupBreak = (d->style & NOTE_STYLE_BREAK) ? 1 : 0;
+    const int size = BackFieldGetSize(r, NOTE_F_CATEGORIES);
+    const char* categories = size > 0 ? (const char*)BackFieldGet(r, NOTE_F_CATEGORIES, nullptr) : nullptr;
+    SendDlgItemMessageA(dialog, IDC_NOTEPAGE_CATEGORIES, UTIL_FIELD_SET_TEXT, 0, (LPARAM)(categories ? categories : ""));
+    int32_t privateMark = 0;
+    if (const void* value = BackFieldGet(r, 1, nullptr)) memcpy(&privateMark, value, sizeof privateMark);
+    CheckDlgButton(dialog, IDC_NOTEPAGE_PRIVATE, privateMark ? BST_CHECKED : BST_UNCHECKED);
+    const long number = d->requestedPage ? d->requestedPage : CurrentNumber(d);
+    if (State(d)->sortOrder != NOTE_ORDER_SEQUENCE) {
+        SendDlgItemMessageA(dialog, IDC_NOTEPAGE_PLACE, CB_SETCURSEL, 0, 0);
+        EnableWindow(GetDlgItem(dialog, IDC_NOTEPAGE_PLACE), FALSE);
+        Show(dialog, IDC_NOTEPAGE_NUMBER, false);
+        SetNumber(d, number);
+    } else if (d->requestedPage) {
+        SendDlgItemMessageA(dialog, IDC_NOTEPAGE_PLACE, CB_SETCURSEL, 1, 0);
+        Show(dialog, IDC_NOTEPAGE_NUMBER, true);
+        SetNumber(d, number);
+    } else {
+        ShowPlace(d, 0);
+    }
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, DateLine(IDS_NOTEPAGE_CREATED, BackFieldGet(r, NOTE_F_CREATED, nullptr)).c_str());
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, DateLine(IDS_NOTEPAGE_CHANGED, BackFieldGet(r, 2, nullptr)).c_str());
+    FillAppearance(d);
+    const char* title = BackFieldGetText(r, NOTE_F_TITLE, 0);
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title ? title : "");
+    return true;
+}
+
+bool Init(HWND dialog, PageDialog* d) {
+    d->dialog = dialog;
+    SendDlgItemMessageA(dialog, IDC_NOTEPAGE_TITLE, EM_LIMITTEXT, kTitleLimit, 0);
+    char caption[512];
+    snprintf(caption, sizeof caption, Load(d->isNew ? IDS_NOTEPAGE_NEW_CAPTION : IDS_NOTEPAGE_EDIT_CAPTION).c_str(),
+             NotepadName(d).c_str());
+    SetWindowTextA(dialog, caption);
+    Show(dialog, d->isNew ? IDC_NOTEPAGE_EDIT_TEXT : IDC_NOTEPAGE_NEW, false);
+    HWND place = GetDlgItem(dialog, IDC_NOTEPAGE_PLACE);
+    const std::string places = Load(IDS_NOTEPAGE_PLACES);
+    for (size_t start = 0; start <= places.size();) {
+        size_t end = places.find(';', start);
+        if (end == std::string::npos) end = places.size();
+        const LRESULT index = SendMessageA(place, CB_ADDSTRING, 0, (LPARAM)places.substr(start, end - start).c_str());
+        if (index >= 0) SendMessageA(place, CB_SETITEMDATA, (WPARAM)index, index);
+        start = end + 1;
+    }
+    AppFitComboDropDown(d->book, dialog, IDC_NOTEPAGE_PLACE);
+    if (SendDlgItemMessageA(dialog, IDC_NOTEPAGE_CATEGORIES, UTIL_FIELD_SETUP, kCategorySetup, kCategoryStyle) ==
+        UTIL_CTL_FAIL) {
+        UtilRaiseError(5, "NOTEPADPAGE");
+        return false;
+    }
+    if (HWND list = Inner(dialog, IDC_NOTEPAGE_CATEGORIES)) CatFillListBox(list);
+    HWND link = GetDlgItem(dialog, IDC_NOTEPAGE_LINK);
+    if (d->linkCaption) {
+        SetWindowTextA(link, d->linkCaption);
+        CheckDlgButton(dialog, IDC_NOTEPAGE_LINK, BST_CHECKED);
+    } else {
+        Show(dialog, IDC_NOTEPAGE_LINK, false);
+    }
+    const bool loaded = d->isNew ? PrepareNew(d) : LoadStored(d);
+    UpdateButtons(d);
+    return loaded;
+}
+
+bool StoreCategories(PageDialog* d) {
+    HWND categories = GetDlgItem(d->dialog, IDC_NOTEPAGE_CATEGORIES);
+    LRESULT length = SendMessageA(categories, UTIL_FIELD_TEXT_LENGTH, 0, 0);
+    if (length == UTIL_CTL_FAIL) return false;
+    std::string list(2, '\0');
+    if (length > 0) {
+        list.assign((size_t)length + 2, '\0');
+        LRESULT got = SendMessageA(categories, UTIL_FIELD_GET_TEXT, (WPARAM)list.size(), (LPARAM)&list[0]);
+        if (got == UTIL_CTL_FAIL) return false;
+        list.resize((size_t)got < 2 ? 2 : (size_t)got);
+    }
+    if (!BackFieldSet(d->page, NOTE_F_CATEGORIES, list.data(), 1)) return false;
+    // An empty list names nothing to add.
+    return list[0] == '\0' || CatAddMissingNames(d->book, list.data()) != FALSE;
+}
+
+// The page's Sequence from the place controls: in Sequence order the number box holds a page
+// number, clamped (and the user told) past the last page the page can take.
+bool StorePlace(PageDialog* d) {
+    NotepadState* state = State(d);
+    BackTable table = d->pages->sectionTable;
+    int32_t sequence = 0;
+    if (state->sortOrder != NOTE_ORDER_SEQUENCE) {
+        BackIndexEnsure(table, NOTE_F_SEQUENCE);
+        if (d->isNew) {
+            const long count = BackIndexGetCount(table, NOTE_F_SEQUENCE);
+            if (count < 0) return false;
+            sequence = (int32_t)(count + 1);
+        } else {
+            return true;  // a stored page keeps its place
+        }
+    } else {
+        long number = UtilParseNumber(Text(d->dialog, IDC_NOTEPAGE_NUMBER).c_str());
+        const long largest = NoteGetPageCount(d->pages) + (d->isNew ? 1 : 0);
+        if (number > largest) {
+            number = largest;
+            UtilMessageBox(d->dialog, nullptr, nullptr, IDS_NOTEPAGE_TOO_FAR, MB_OK | MB_ICONINFORMATION,
+                           NotepadName(d).c_str(), (int)largest);
+            SetNumber(d, number);
+        }
+        if (number < 1) number = 1;
+        const long position = NotePositionOfPage(d->pages, (int)(number - 1));
+        if (position < 0) return false;
+        sequence = (int32_t)position;
+    }
+    return BackFieldSet(d->page, NOTE_F_SEQUENCE, &sequence, 1) != FALSE;
+}
+
+bool StoreFields(PageDialog* d) {
+    HWND dialog = d->dialog;
+    BackRecord r = d->page;
+    const WORD textPage = 0;
+    if (d->isNew && !BackFieldSet(r, NOTE_F_TYPE, &textPage, 1)) return false;
+    if (!BackFieldSet(r, NOTE_F_TITLE, Text(dialog, IDC_NOTEPAGE_TITLE).c_str(), -1)) return false;
+    if (!StoreCategories(d) || !StorePlace(d)) return false;
+    const int32_t privateMark = Checked(dialog, IDC_NOTEPAGE_PRIVATE) ? 1 : 0;
+    if (!BackFieldSet(r, 1, &privateMark, 1)) return false;
+    {
+        // Only tables that have the field get it.
+        UtilTrap missing(1);
+        BackFieldSet(r, NOTE_F_EXCLUDE, "D", -1);
+        if (UtilIsErrorPending()) UtilClearError();
+    }
+    if (d->isNew) {
+        TesDateTime now{};
+        if (!UtilGetNow(&now) || !BackFieldSet(r, NOTE_F_CREATED, &now, 1)) return false;
+    }
+    return BackFieldSet(r, NOTE_F_COLOUR, &d->colour, 1) && BackFieldSet(r, NOTE_F_STYLE, &d->style, 1);
+}
+
+void RepaintPages(HWND book) {
+    for (UINT id : {kLeftPage, kRightPage})
+        if (PumpObject* page = PumpGetObjectFromID(book, id)) PumpInvalidateObject(book, page);
+}
+
+bool Save(PageDialog* d) {
+    UtilWaitScope busy;
+    BackTable table = d->pages->sectionTable;
+    sect::TableWrite write(table);
+    if (!write.IsOpen()) return false;
+    if (!PumpRaiseEventEvent(d->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr)) return false;
+    ReadAppearance(d);
+    if (!StoreFields(d)) return false;
+    if (!BookSetUndoWrite(d->book, d->page)) return false;
+    {
+        sect::RecordHandle stored(BackRecOpenAttached(d->page));
+        if (stored.get() == -1) return false;
+        long from = -1;
+        if (stored.get()) {
+            int32_t sequence = 0;
+            if (const void* value = BackFieldGet(stored.get(), NOTE_F_SEQUENCE, nullptr)) memcpy(&sequence, value, sizeof sequence);
+            from = sequence;
+        }
+        int32_t to = 0;
+        if (const void* value = BackFieldGet(d->page, NOTE_F_SEQUENCE, nullptr)) memcpy(&to, value, sizeof to);
+        stored.Close();
+        if (!NoteMovePage(d->book, d->pages, d->page, from, to) || !BackRecWrite(d->page, 1)) return false;
+    }
+    if (d->linkTarget && Checked(d->dialog, IDC_NOTEPAGE_LINK) &&
+        !LinkSelectionToEntry(d->book, d->page, (PumpObject*)d->linkTarget, FALSE))
+        return false;
+    if (!write.End(TRUE)) return false;
+    if (d->contents) PumpRaiseEventEvent(d->book, PUMP_MSG_REFRESH_SECTION, 1, (LPARAM)d->contents, nullptr, nullptr);
+    PumpRaiseEventEvent(d->book, PUMP_MSG_REFRESH_SECTION, 1, (LPARAM)d->pages, nullptr, nullptr);
+    if (d->appearanceChanged) RepaintPages(d->book);
+    if (State(d)->preferences & NOTE_PREF_TURN_TO_SAVED) {
+        const int page = NotePageOfRecord(d->pages, d->page, 0);
+        if (page < 0 || !BookTurnTo(d->book, kTurnToSaved, d->pages, page, page % 2 == 0 ? 1 : 0) ||
+            !BookSelectEntry(d->book, d->page))
+            return false;
+    }
+    // TES_NOT_YET_BUILT(AddrRefreshLinkPane) the address section's link pane follows a stored page
+    // when the links between sections land.
+    d->isNew = 0;
+    return true;
+}
+
+void Close(PageDialog* d) {
+    if (d->linkTarget) EntryReleaseTempRecord(d->book, (PumpObject*)d->linkTarget);
+    d->linkTarget = 0;
+    if (Usable(d->page)) {
+        BackRecRevert(d->page);
+        if (BackRecIsLocked(d->page)) BackRecUnlock(d->page);
+        BackRecClose(d->page, 0);
+    }
+    d->page = 0;
+    if (HWND list = Inner(d->dialog, IDC_NOTEPAGE_CATEGORIES)) CatReleaseListItems(list);
+    SendDlgItemMessageA(d->dialog, IDC_NOTEPAGE_COLOUR, UTIL_CPM_CLOSE, 0, 0);
+    PumpRaiseEventEvent(d->book, PUMP_MSG_SECTION_IDLE, 0, (LPARAM)d->pages, nullptr, nullptr);
+    AppRemoveModeless(d->dialog);
+    PumpListUnlink(&g_dialogs, d);
+    LocalFree(d);
+}
+
+void ReportAndClear(HWND dialog) {
+    if (!UtilIsErrorPending()) return;
+    UtilReportError(dialog, UtilGetError(), -1);
+    UtilClearError();
+}
+
+void OnCommand(PageDialog* d, int id, int code) {
+    HWND dialog = d->dialog;
+    switch (id) {
+    case IDC_NOTEPAGE_PLACE:
+        if (code == CBN_SELCHANGE) ShowPlace(d, (int)SendDlgItemMessageA(dialog, IDC_NOTEPAGE_PLACE, CB_GETCURSEL, 0, 0));
+        return;
+    case IDC_NOTEPAGE_TITLE:
+        if (code == EN_CHANGE) UpdateButtons(d);
+        return;
+    case IDC_NOTEPAGE_COST:
+        if (code == BN_CLICKED) CostRunCostDialog(dialog, d->page);
+        return;
+    case IDC_NOTEPAGE_NEW: {
+        bool saved = false;
+        try {
+            saved = Save(d);
+        } catch (CTesException*) {
+            saved = false;
+        }
+        if (!saved) {
+            ReportAndClear(dialog);
+            return;
+        }
+        if (!d->savedAndNew) {
+            SetDlgItemTextA(dialog, IDCANCEL, Load(kCloseText).c_str());
+            d->savedAndNew = 1;
+        }
+        PrepareNew(d);
+        UpdateButtons(d);
+        SendDlgItemMessageA(dialog, IDC_NOTEPAGE_TITLE, EM_SETSEL, 0, -1);
+        SetFocus(GetDlgItem(dialog, IDC_NOTEPAGE_TITLE));
+        return;
+    }
+    case IDOK:
+    case IDC_NOTEPAGE_EDIT_TEXT: {
+        bool saved = false;
+        try {
+            saved = Save(d);
+        } catch (CTesException*) {
+            saved = false;
+        }
+        if (!saved && UtilGetErrorCode() != 127) {
+            ReportAndClear(dialog);
+            return;
+        }
+        UtilClearError();
+        if (id == IDC_NOTEPAGE_EDIT_TEXT && saved) {
+            // The book shows the page; its text opens for editing with the page view.
+            struct {
+                SectionInstance* section;
+                BackRecord page;
+            } show{d->pages, d->page};
+            PumpRaiseEventEvent(d->book, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&show, nullptr, nullptr);
+            // TES_NOT_YET_BUILT(RenderFieldEdit) the page's text opens in place with the page view.
+        }
+        DestroyWindow(dialog);
+        return;
+    }
+    case IDCANCEL: DestroyWindow(dialog); return;
+    }
+}
+
+INT_PTR InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    PageDialog* d = message == WM_INITDIALOG ? (PageDialog*)lParam : Find(dialog);
+    if (message == UtilGetHelpMessage()) {
+        if (auto* help = (UtilHelpRequest*)lParam) {
+            help->module = (uintptr_t)UtilGetResourceModule();
+            help->helpFile = 21;
+        }
+        const int topic = d && !d->isNew ? HELP_ID_NOTEPAGE_STORED : HELP_ID_NOTEPAGE_NEW;
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
+        return topic;
+    }
+    switch (message) {
+    case WM_INITDIALOG: {
+        bool ok;
+        try {
+            ok = d && Init(dialog, d);
+        } catch (CTesException*) {
+            ok = false;
+        }
+        if (!ok) DestroyWindow(dialog);
+        return TRUE;
+    }
+    case WM_MEASUREITEM: {
+        auto* item = (MEASUREITEMSTRUCT*)lParam;
+        if (item && item->CtlID == IDC_NOTEPAGE_COLOUR) {
+            item->itemHeight = 16;
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        break;
+    }
+    case WM_DRAWITEM: {
+        auto* item = (DRAWITEMSTRUCT*)lParam;
+        if (item && item->CtlID == IDC_NOTEPAGE_COLOUR) {
+            SendMessageA(item->hwndItem, WM_DRAWITEM, wParam, lParam);
+            return TRUE;
+        }
+        break;
+    }
+    case WM_COMMAND:
+        if (!d) break;
+        OnCommand(d, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_DESTROY:
+        if (d) Close(d);
+        break;
+    }
+    return UtilDefDialogProc(dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK Outer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return UtilOuterDialogProc(dialog, message, wParam, lParam, (DLGPROC)InnerProc);
+}
+
+}  // namespace
+
+int NoteOpenPageDialog(PumpMsg* msg, uintptr_t* data) {
+    auto* section = (SectionInstance*)data[0];
+    auto* request = (SectionOpenEntryRequest*)msg->lParam;
+    if (!NoteGetState(section) || !request || request->section != section) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    try {
+        auto* d = (PageDialog*)LocalAlloc(LPTR, sizeof(PageDialog));
+        if (!d) {
+            UtilRaiseError(3, (int)sizeof(PageDialog));
+            return PUMP_FAIL;
+        }
+        d->book = window;
+        d->pages = section;
+        d->contents = NoteContentsOf(section);
+        d->linkCaption = request->linkCaption;
+        d->linkTarget = request->linkEntry;
+        d->page = (BackRecord)request->entry;
+        if (Usable(d->page)) {
+            // The dialog holds the page's lock and its own reference until it closes.
+            if (!BackRecIsLocked(d->page) && BookLockEntry(window, d->page, nullptr) != 1) {
+                LocalFree(d);
+                return PUMP_FAIL;
+            }
+            BackRecAddRef(d->page);
+        } else {
+            d->page = 0;
+            d->isNew = 1;
+        }
+        PumpListInsertAfter(&g_dialogs, d, nullptr);
+        HWND dialog = UtilCreateDialog(nullptr, "NOTEPADPAGE", window, Outer, (LPARAM)d);
+        if (!dialog || dialog == (HWND)-1 || !IsWindow(dialog)) {
+            // A set-up that failed destroyed the dialog, which took the record with it.
+            if (Listed(d)) {
+                PumpListUnlink(&g_dialogs, d);
+                if (Usable(d->page)) {
+                    if (BackRecIsLocked(d->page)) BackRecUnlock(d->page);
+                    BackRecClose(d->page, 0);
+                }
+                LocalFree(d);
+            }
+            if (!UtilIsErrorPending()) UtilRaiseError(5, "UtilCreateDialog");
+            return PUMP_FAIL;
+        }
+        AppAddModeless(dialog, (uintptr_t)section, (uintptr_t)Find(dialog));
+        ShowWindow(dialog, SW_SHOW);
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+HWND NoteFindPageDialog(SectionInstance* pages) {
+    for (PageDialog* d = g_dialogs; d; d = d->next)
+        if (d->pages == pages) return d->dialog;
+    return nullptr;
+}

@@ -1,0 +1,30 @@
+// Ids of the Notepad page dialog "NOTEPADPAGE" and of its strings.
+#pragma once
+
+#define IDC_NOTEPAGE_TITLE        102
+#define IDC_NOTEPAGE_CATEGORIES   104
+#define IDC_NOTEPAGE_PRIVATE      108
+#define IDC_NOTEPAGE_LINK         109
+#define IDC_NOTEPAGE_NEW          112
+#define IDC_NOTEPAGE_NUMBER       117
+#define IDC_NOTEPAGE_EDIT_TEXT    119
+#define IDC_NOTEPAGE_BREAK        130
+#define IDC_NOTEPAGE_OPTION       131
+#define IDC_NOTEPAGE_COLOUR       133
+#define IDC_NOTEPAGE_PLACE        1000
+#define IDC_NOTEPAGE_CREATED      1015
+#define IDC_NOTEPAGE_CHANGED      1016
+#define IDC_NOTEPAGE_COST         1017
+
+#define IDS_NOTEPAGE_DEFAULT_TITLE 3      // a new page's title
+#define IDS_NOTEPAGE_NEW_CAPTION  3801    // %s the Notepad's name
+#define IDS_NOTEPAGE_EDIT_CAPTION 3802    // %s the Notepad's name
+#define IDS_NOTEPAGE_TOO_FAR      3817    // %1 the Notepad's name, %2 the largest page number
+#define IDS_NOTEPAGE_PLACES       3825    // the place choices, separated by ";"
+#define IDS_NOTEPAGE_CREATED      3826    // %s date, %s time
+#define IDS_NOTEPAGE_CHANGED      3827    // %s date, %s time
+#define IDS_NOTEPAGE_NEW_CREATED  3835    // a new page's creation line
+#define IDS_NOTEPAGE_NEW_CHANGED  3836    // a new page's change line
+
+#define HELP_ID_NOTEPAGE_STORED   430
+#define HELP_ID_NOTEPAGE_NEW      550

@@ -1,0 +1,139 @@
+// What the Notepad section's files share: the per-section state block, the page record's
+// fields, the sort orders and page-break modes, and the handlers the binders register.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "notepad.h"
+#include "pump.h"
+#include "rovuvo.h"
+#include "tsutil.h"
+
+struct SectionInstance;
+struct PumpObject;
+
+// The kinds of a Notepad's two section rows.
+enum : DWORD { NOTE_PAGES_TYPE = 1296, NOTE_CONTENTS_TYPE = 1282 };
+
+// Fields of the page record.
+enum {
+    NOTE_F_CATEGORIES = 3,
+    NOTE_F_TITLE = 7,
+    NOTE_F_NOTE = 8,
+    NOTE_F_SEQUENCE = 9,
+    NOTE_F_COLOUR = 10,
+    NOTE_F_STYLE = 11,
+    NOTE_F_CREATED = 12,
+    NOTE_F_EXCLUDE = 13,
+    NOTE_F_TYPE = 14,
+    NOTE_F_URL_UPDATED = 15,
+    NOTE_F_URL = 16,
+};
+
+// Page style bits.
+enum : WORD { NOTE_STYLE_OPTION = 0x1, NOTE_STYLE_BREAK = 0x2, NOTE_STYLE_STORED = 0x4 };
+
+// Sort orders (options field "Notepad Order By").
+enum { NOTE_ORDER_SEQUENCE = 0, NOTE_ORDER_CATEGORIES = 1, NOTE_ORDER_CREATED = 2, NOTE_ORDER_TITLE = 3 };
+
+// Page-break modes: bits 0-2 of the preferences.
+enum : DWORD { NOTE_BREAK_MASK = 0x7, NOTE_BREAK_CONTINUOUS = 1, NOTE_BREAK_ODD = 2, NOTE_BREAK_EVEN = 4 };
+
+// The other preference bits.
+enum : DWORD {
+    NOTE_PREF_LAYOUT_MASK = 0x78,  // contents layout 8, 16, 32 or 64
+    NOTE_PREF_GROUP_NUMBERS = 0x80,
+    NOTE_PREF_MARKERS = 0x100,
+    NOTE_PREF_TURN_TO_SAVED = 0x200,
+};
+
+// View flags.
+enum : WORD { NOTE_VIEW_TITLE = 1, NOTE_VIEW_CATEGORIES = 2, NOTE_VIEW_CATEGORIES_ALT = 4 };
+
+// Options of a section without an options record: Sequence order, continuous pages with
+// contents layout 8, title and both category lines shown.
+#define NOTE_DEFAULT_ORDER 0
+#define NOTE_DEFAULT_VIEW 7
+#define NOTE_DEFAULT_PREFERENCES 9u
+// A page's colour when none is set: white.
+#define NOTE_DEFAULT_PAGE_COLOUR 0x02FFFFFFu
+
+// One per Notepad pages section, reached from the instance's state pointer.
+struct NotepadState {
+    HGLOBAL groupStarts;      // positions where a group starts, ended by -1; 0 when not built
+    HGLOBAL contents;         // the contents pages' rows; 0 when not built
+    int leftContentsPage;
+    int rightContentsPage;
+    WORD sortOrder;
+    WORD viewFlags;
+    DWORD preferences;
+    int printPageTop;
+    PumpObject* leftPanes[3];
+    PumpObject* rightPanes[3];
+    int printPageNumber;
+};
+
+// ---- State and registration ----
+// The state of a Notepad pages section, or none for another instance.
+NotepadState* NoteGetState(const SectionInstance* section);
+// The contents section of a pages section: the instance just before it, when it is one.
+SectionInstance* NoteContentsOf(SectionInstance* pages);
+// Allocates the state zero-filled, hangs it on the instance and reads the options into it.
+BOOL NoteCreateState(SectionInstance* section);
+int NoteBindSection(PumpMsg* msg, uintptr_t* data);
+int NoteBindContents(PumpMsg* msg, uintptr_t* data);
+int NoteBindPage(PumpMsg* msg, uintptr_t* data);
+int NoteOpenSection(PumpMsg* msg, uintptr_t* data);
+int NoteCloseSection(PumpMsg* msg, uintptr_t* data);
+int NoteOnClosing(PumpMsg* msg, uintptr_t* data);
+// Handlers whose work is not built yet: each passes the message on.
+int NoteNotYetBuilt(PumpMsg* msg, uintptr_t* data);
+
+// A test hook: refuses the numbered registration of the class start (counting from 0), to
+// show that a failed start leaves nothing behind. Answers the hook it replaces.
+typedef BOOL (*NoteRegisterFaultProc)(int registration);
+NoteRegisterFaultProc NoteSetRegisterFaultHook(NoteRegisterFaultProc hook);
+
+// ---- Options ----
+BOOL NoteReadOptions(SectionInstance* section, NotepadState* state);
+BOOL NoteWriteOptions(SectionInstance* section, int firstChapterPage, BOOL writeFirstChapter);
+int NoteOnOpenOptions(PumpMsg* msg, uintptr_t* data);
+
+// ---- Page index ----
+// The store index of a sort order; raises 1 for another value.
+int NoteIndexOfOrder(int order);
+BOOL NoteKeepSortIndex(SectionInstance* section, NotepadState* state);
+int NoteGetPageCount(SectionInstance* section);
+BOOL NoteBuildGroupStarts(SectionInstance* section);
+BOOL NoteIsGroupStart(SectionInstance* section, BackRecord record, char* key, BOOL* flag, long position);
+BOOL NotePageOfPosition(SectionInstance* section, long position, int* groupCount, long* groupStart, int* pageBase,
+                        int* page);
+int NotePageOfRecord(SectionInstance* section, BackRecord record, long position);
+BackRecord NoteFindPageIndexEntry(SectionInstance* section, int page, long* position);
+long NotePositionOfPage(SectionInstance* section, int page);
+BOOL NoteMovePage(HWND window, SectionInstance* section, BackRecord record, long oldPlace, long newPlace);
+BOOL NoteFreeGroupStarts(NotepadState* state);
+int NoteOnInvalidatePages(PumpMsg* msg, uintptr_t* data);
+int NoteOnPageCount(PumpMsg* msg, uintptr_t* data);
+int NoteOnSaveEntry(PumpMsg* msg, uintptr_t* data);
+int NoteOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
+
+// A test hook of the move: refuses the numbered rewrite of a record (counting from 1), to show
+// that a failure midway commits nothing. Answers the hook it replaces.
+typedef BOOL (*NoteMoveFaultProc)(int rewrite);
+NoteMoveFaultProc NoteSetMoveFaultHook(NoteMoveFaultProc hook);
+
+// ---- Page dialog ----
+// 5439 naming the pages section: the modeless page dialog for the request's page, or a new one.
+int NoteOpenPageDialog(PumpMsg* msg, uintptr_t* data);
+// A page without a usable creation date gets now, one whose colour is not set gets white.
+BOOL NoteEnsurePageFields(HWND window, SectionInstance* pages, BackRecord page);
+// The first open page dialog of a pages section, or none.
+HWND NoteFindPageDialog(SectionInstance* pages);
+
+// ---- Appearance dialogs ----
+BOOL NoteAlignmentDialog(HWND owner, int flags, int* result, BOOL horizontal, BOOL vertical);
+// The appearance dialog for a stored page (stored must be 1): on OK its colour and style are
+// written and the page stored. 1 OK, 2 cancelled, 0 failed (error pending).
+int NoteEditAppearance(HWND window, SectionInstance* pages, BackRecord page, int stored);

@@ -1,0 +1,160 @@
+// The running program with a new book: its Notepad starts with its state and options, the
+// options dialog stores the sort order, the section's new-entry command opens the page dialog,
+// whose pages keep their order through File Close and a command-line open.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "app_data.h"
+#include "book/book_handlers.h"
+#include "bookfile/bookfile.h"
+#include "bookfile/section_instance.h"
+#include "dialogs.h"
+#include "message_boxes.h"
+#include "render/settings.h"
+#include "section_class.h"
+#include "sections/notepad/note_options_res.h"
+#include "sections/notepad/note_page_dialog_res.h"
+#include "sections/notepad/note_private.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "tsutil.h"
+
+namespace {
+
+void PumpPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+SectionInstance* FindPages(AppData* app) {
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->type == NOTE_PAGES_TYPE && !s->leafWord) return s;
+    return nullptr;
+}
+
+// The head standing before the Notepad: its leaf data holds the section's commands.
+SectionLeafData* LeafOf(SectionInstance* pages) {
+    for (SectionInstance* walk = pages; walk; walk = walk->prev)
+        if (walk->leafWord) return (SectionLeafData*)walk->ownerData;
+    return nullptr;
+}
+
+// Makes a page through the section's new-entry command and its page dialog.
+bool NewPage(HWND window, SectionInstance* pages, const char* title) {
+    SectionLeafData* leaf = LeafOf(pages);
+    if (!leaf || leaf->section != pages) return false;
+    SendMessageA(window, WM_COMMAND, leaf->newEntryCommand, 0);
+    PumpPending();
+    HWND dialog = NoteFindPageDialog(pages);
+    if (!dialog) return false;
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+    PumpPending();
+    return !IsWindow(dialog);
+}
+
+std::string Order(SectionInstance* pages) {
+    std::string out;
+    const long count = BackIndexGetCount(pages->sectionTable, NOTE_F_SEQUENCE);
+    for (long i = 1; i <= count; ++i) {
+        BackRecord page = BackRecOpenAt(pages->sectionTable, NOTE_F_SEQUENCE, i);
+        if (page <= 0) return out + " <missing>";
+        const char* title = BackFieldGetText(page, NOTE_F_TITLE, 0);
+        if (!out.empty()) out += " ";
+        out += title ? title : "";
+        BackRecClose(page, 0);
+    }
+    return out;
+}
+
+class NotepadInProgram : public testing::Test {
+protected:
+    void TearDown() override {
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(NotepadInProgram, ANewBooksNotepadTakesOptionsAndPagesAndKeepsThemThroughReopening) {
+    TesTempDir dir;
+    const std::string path = dir.File("Notes.TS6");
+    TesScriptedMessageBoxes boxes;
+    HWND window = nullptr;
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
+    AppData* app = AppGetData(window);
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+    PumpMsg msg = {};
+    msg.window = window;
+    msg.lParam = (LPARAM)&name;
+    FileOpenRequest request = {};
+    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+    AppFreeVirtualFile(&name);
+    PumpPending();
+
+    SectionInstance* pages = FindPages(app);
+    ASSERT_TRUE(pages) << "a new book has a Notepad";
+    NotepadState* state = NoteGetState(pages);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->preferences, NOTE_DEFAULT_PREFERENCES);
+    ASSERT_TRUE(NoteContentsOf(pages));
+    EXPECT_EQ(NoteContentsOf(pages)->sectionClass ? NoteContentsOf(pages)->sectionClass->type : 0u, NOTE_CONTENTS_TYPE);
+
+    ASSERT_TRUE(NewPage(window, pages, "First")) << UtilGetErrorCode();
+    ASSERT_TRUE(NewPage(window, pages, "Second")) << UtilGetErrorCode();
+    EXPECT_EQ(Order(pages), "First Second");
+
+    // The options dialog, asked as the section's options: sorted by Page Title from now on.
+    {
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDOK, [](HWND dialog) {
+            SendDlgItemMessageA(dialog, IDC_NOTEOPT_ORDER, CB_SETCURSEL, 1, 0);
+        });
+        EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)pages, nullptr, nullptr),
+                  PUMP_HANDLED);
+        PumpPending();
+        EXPECT_EQ(dialogs.Count(), 1u);
+    }
+    EXPECT_EQ(state->sortOrder, NOTE_ORDER_TITLE);
+
+    // The book asks the section for its count and turns to its first page.
+    EXPECT_NE(PumpRaiseEventEvent(window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)pages, nullptr, nullptr), PUMP_FAIL);
+    EXPECT_EQ(pages->pageCount, 2);
+    EXPECT_TRUE(BookTurnTo(window, 4104, pages, 0, 1)) << UtilGetErrorCode();
+    PumpPending();
+    EXPECT_EQ(app->RightSection, pages) << "page 0 is the right page of its spread";
+
+    // With "turn to a page after saving it", a new page's save turns the book to it.
+    ASSERT_TRUE(BookTurnTo(window, 4104, app->FrontCover, 0, 1));
+    PumpPending();
+    ASSERT_NE(app->RightSection, pages);
+    state->preferences |= NOTE_PREF_TURN_TO_SAVED;
+    ASSERT_TRUE(NewPage(window, pages, "Third")) << UtilGetErrorCode();
+    EXPECT_TRUE(app->LeftSection == pages || app->RightSection == pages) << "the book shows the page saved";
+    state->preferences &= ~NOTE_PREF_TURN_TO_SAVED;
+
+    // File Close, then the book from the command line: pages and options are still there.
+    ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(app->BookFile, 0);
+    ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << UtilGetErrorCode();
+    PumpPending();
+    pages = FindPages(app);
+    ASSERT_TRUE(pages);
+    state = NoteGetState(pages);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->sortOrder, NOTE_ORDER_TITLE);
+    EXPECT_EQ(Order(pages), "First Second Third");
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), window);
+}
