@@ -130,9 +130,9 @@ int CallSaveDialogEntry(CallDialogState* s);
 // Links the call to the entries created from the dialog, once it is stored.
 BOOL CallLinkCreatedEntries(CallDialogState* s);
 
-// The timer control "TesCallTimer": 1025 resets, 1026 reads {h, m, s} into lParam, 1027 sets
-// them from lParam, WM_USER starts it; while running it ticks each second and tells its parent
-// with notification 1.
+// The timer control "TesCallTimer": 1025 resets (and stops), 1026 reads {h, m, s} into lParam
+// (answering 2 while it runs, 1 when stopped), 1027 sets them from lParam, WM_USER starts it;
+// while running it ticks each second and tells its parent with notification 1.
 #define CALL_TIMER_CLASS "TesCallTimer"
 #define CALL_TIMER_RESET 1025
 #define CALL_TIMER_READ  1026
