@@ -101,3 +101,21 @@ TEST_F(CallNames, ASpellingThatDiffersFromTheBooksAsksWhichToKeep) {
     }
     BackRecClose(contact, 0);
 }
+
+TEST_F(CallNames, ThePickersLoopEndsWithTheDialogAndTakesThePickerAlong) {
+    AddContact("Ann", "Smith", 1);
+    CallDialogState* s = Open();
+    ASSERT_TRUE(s);
+    HWND dialog = s->window;
+    // The dialog is closed while its picker is open: the close arrives inside the picker's loop.
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    HWND pickerButton = GetDlgItem(CallPage(s, 0), IDC_CALL_PICKER);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CALL_PICKER, BN_CLICKED), (LPARAM)pickerButton);
+    TesCallPump();
+    EXPECT_FALSE(IsWindow(dialog)) << "the dialog closed";
+    EXPECT_EQ(OpenDialogs(), 0);
+    int pickers = 0;
+    for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, "Names"); w; w = FindWindowExA(nullptr, w, nullptr, "Names"))
+        if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) ++pickers;
+    EXPECT_EQ(pickers, 0) << "no picker is left behind";
+}

@@ -163,6 +163,14 @@ TEST_F(CallSave, ARefusedSaveIsReportedAndTheDialogKeepsItsCall) {
         EXPECT_EQ(Text(s, IDC_CALL_NAME), CallShownName("Dan", "Fox"));
         EXPECT_EQ(Text(s, IDC_CALL_NOTES), "Quote for the roof");
     }
+    // The follow-up waits for a call that could not be saved: the dialog shows it again.
+    notFound.Answer(IDCANCEL);
+    EXPECT_EQ(CallStartFollowUp(s), 0);
+    EXPECT_EQ(CallCount(), 0);
+    EXPECT_TRUE(IsWindowVisible(s->window));
+    EXPECT_FALSE(s->linkedMode) << "still the same new call";
+    EXPECT_EQ(Text(s, IDC_CALL_NOTES), "Quote for the roof");
+    UtilClearError();
     PumpRemoveEventEvent(m_window, PUMP_MSG_UNDO_BARRIER, refusal);
     notFound.Answer(IDCANCEL);
     Click(s, IDOK);
