@@ -5,6 +5,7 @@
 #include "call_program.h"
 
 #include "dialogs.h"
+#include "../telephony/telephony_fixture.h"
 
 namespace {
 
@@ -118,4 +119,21 @@ TEST_F(CallNames, ThePickersLoopEndsWithTheDialogAndTakesThePickerAlong) {
     for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, "Names"); w; w = FindWindowExA(nullptr, w, nullptr, "Names"))
         if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) ++pickers;
     EXPECT_EQ(pickers, 0) << "no picker is left behind";
+}
+
+TEST_F(CallNames, AKnownNameTypedOffersTheContactsNumbers) {
+    TelephonyTest::Simulate();
+    BackRecord contact = AddContact("Hans", "Meier", 1, {{0, "555 0100"}, {1, "555 0199"}});
+    CallDialogState* s = Open();
+    ASSERT_TRUE(s);
+    SendMessageA(CallItem(s, IDC_CALL_USE_CODES), BM_SETCHECK, BST_UNCHECKED, 0);
+    Type(s, IDC_CALL_NAME, "Hans Meier");
+    Leave(s);
+    EXPECT_EQ(SendMessageA(CallItem(s, IDC_CALL_NUMBERS), CB_GETCOUNT, 0, 0), 3) << "the prompt and both numbers";
+    EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "555 0100") << "the first number is taken";
+    HWND numbers = CallItem(s, IDC_CALL_NUMBERS);
+    SendMessageA(numbers, CB_SETCURSEL, 2, 0);
+    SendMessageA(s->window, WM_COMMAND, MAKEWPARAM(IDC_CALL_NUMBERS, CBN_SELCHANGE), (LPARAM)numbers);
+    EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "555 0199");
+    BackRecClose(contact, 0);
 }

@@ -3,6 +3,7 @@
 // the country, area code and number, the string dialled, and what each outcome of a dial
 // leaves in the dialog.
 #include "call_program.h"
+#include "dialogs.h"
 
 #include "sections/address/address.h"
 #include "../telephony/telephony_fixture.h"
@@ -160,4 +161,39 @@ TEST_F(CallNumbers, EachOutcomeOfADialChoosesItsStatusAndAConnectedCallStartsThe
     }
     EXPECT_TRUE(failed) << "a call never set up is a failure";
     UtilClearError();
+}
+
+TEST_F(CallNumbers, DiallingFromTheDialogRunsDialingAndItsOutcomeSetsTheStatus) {
+    const struct {
+        int button;
+        int status;
+        bool timer;
+    } cases[] = {{104, 2, true}, {110, 6, false}, {111, 4, false}, {112, 8, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        CallDialogState* s = Open();
+        ASSERT_TRUE(s);
+        SendMessageA(CallItem(s, IDC_CALL_USE_CODES), BM_SETCHECK, BST_UNCHECKED, 0);
+        Type(s, IDC_CALL_NUMBER, "555 0100");
+        ASSERT_TRUE(Enabled(s, IDC_CALL_DIAL));
+        {
+            TesScriptedDialogs dialing;
+            dialing.Answer(c.button, [](HWND) {
+                // The call is placed once DIALING shows: its messages arrive first.
+                DWORD until = GetTickCount() + 50;
+                while ((LONG)(until - GetTickCount()) > 0) {
+                    TesCallPump();
+                    Sleep(5);
+                }
+            });
+            Click(s, IDC_CALL_DIAL);
+            EXPECT_EQ(dialing.Count(), 1u) << "DIALING ran";
+        }
+        EXPECT_EQ(TelephonyTest::Text("Last Dialled"), "5550100");
+        EXPECT_EQ(SendMessageA(CallItem(s, IDC_CALL_STATUS), CB_GETCURSEL, 0, 0), c.status);
+        int v[3];
+        EXPECT_EQ(SendMessageA(CallItem(s, IDC_CALL_TIMER), CALL_TIMER_READ, 0, (LPARAM)v), c.timer ? 2 : 1);
+        DestroyWindow(s->window);
+        TesCallPump();
+    }
 }
