@@ -75,3 +75,34 @@ TEST_F(CallServices, ACallAndAContactAreLinkedBothWaysAndALinkThereAlreadyIsNoFa
     BackRecClose(call, 0);
     BackRecClose(contact, 0);
 }
+
+TEST_F(CallServices, DeletingACallTakesItFromTheBookAndTheSaveCallbackDoesSoForAnInstance) {
+    BackTable table = Calls()->sectionTable;
+    std::vector<BackRecord> made;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    for (int i = 0; i < 2; ++i) {
+        BackRecord call = NewCall();
+        ASSERT_TRUE(CallEnsureDateTime(m_window, call));
+        ASSERT_TRUE(BackRecWrite(call, 1));
+        made.push_back(call);
+    }
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    ASSERT_EQ(CallCount(), 2);
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    EXPECT_TRUE(CallDeleteInstance(m_window, Calls(), made[0], TRUE));
+    CallSaveContext context{};
+    context.section = Calls();
+    EXPECT_EQ(CallSaveInstance(1, 0, m_window, nullptr, nullptr, made[1], 0, &context, 0, 0, 0), made[1]);
+    // An operation the callback does not know fails.
+    INT_PTR unknown = -2;
+    try {
+        unknown = CallSaveInstance(9, 0, m_window, nullptr, nullptr, made[1], 0, &context, 0, 0, 0);
+    } catch (CTesException*) {
+        unknown = -1;
+    }
+    EXPECT_EQ(unknown, -1);
+    UtilClearError();
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    EXPECT_EQ(CallCount(), 0);
+    for (BackRecord r : made) BackRecClose(r, 0);
+}
