@@ -69,6 +69,11 @@ struct CallDialogState {
 };
 
 CallDialogState* CallFindDialog(HWND dialog);
+// The list of open dialogs: a new state joins it; one whose dialog was never made leaves it
+// and is freed (a made dialog frees its state when it goes).
+void CallDialogListAdd(CallDialogState* s);
+void CallDialogFreeUnopened(CallDialogState* s);
+INT_PTR CALLBACK CallDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // A control of the frame or of either page (the frame's first).
 HWND CallItem(const CallDialogState* s, int id);
 HWND CallPage(const CallDialogState* s, int index);
