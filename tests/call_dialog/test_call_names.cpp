@@ -5,6 +5,7 @@
 #include "call_program.h"
 
 #include "dialogs.h"
+#include "sections/address/address.h"
 #include "../telephony/telephony_fixture.h"
 
 namespace {
@@ -136,4 +137,24 @@ TEST_F(CallNames, AKnownNameTypedOffersTheContactsNumbers) {
     SendMessageA(s->window, WM_COMMAND, MAKEWPARAM(IDC_CALL_NUMBERS, CBN_SELCHANGE), (LPARAM)numbers);
     EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "555 0199");
     BackRecClose(contact, 0);
+}
+
+TEST_F(CallNames, AContactMadeForAnUnknownNameBecomesTheCallsContact) {
+    CallDialogState* s = Open();
+    ASSERT_TRUE(s);
+    Type(s, IDC_CALL_NAME, "Greta Lind");
+    Type(s, IDC_CALL_NUMBER, "555 0123");
+    long contacts = BackIndexGetCount(Contacts()->sectionTable, 0);
+    {
+        TesScriptedDialogs notFound;
+        notFound.Answer(107);  // add the contact, without opening it
+        EXPECT_TRUE(CallResolveContactName(s, TRUE, FALSE)) << UtilGetErrorCode();
+        EXPECT_EQ(notFound.Count(), 1u);
+    }
+    EXPECT_EQ(BackIndexGetCount(Contacts()->sectionTable, 0), contacts + 1) << "the contact was made";
+    ASSERT_GT(s->contactRecord, 0) << "and is the call's contact";
+    EXPECT_EQ(FieldText(s->contactRecord, ADDR_F_FIRST_NAME), "Greta");
+    EXPECT_EQ(FieldText(s->contactRecord, ADDR_F_LAST_NAME), "Lind");
+    EXPECT_EQ(s->firstName, "Greta");
+    EXPECT_EQ(s->lastName, "Lind");
 }
