@@ -299,7 +299,9 @@ TEST_F(PlanEntries, AnEntryCopiedInFromAnotherSectionBecomesAnEventOfTheLastKind
         }
         BackRecord source = BackRecCreate(table);
         ASSERT_GT(source, 0);
-        if (row.type != 1024) ASSERT_TRUE(BackFieldSet(source, PLAN_F_START, &row.sourceStart, 1));
+        if (row.type != 1024) {
+            ASSERT_TRUE(BackFieldSet(source, PLAN_F_START, &row.sourceStart, 1));
+        }
         BackRecord copy = NewEvent(TesAt(2024, 5, 6, 9), TesAt(2024, 5, 7, 23, 59), 1, 3, "kept");
         EntryCopyRequest request{};
         request.target = m_planner;

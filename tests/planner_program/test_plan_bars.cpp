@@ -55,7 +55,9 @@ TEST(PlanBars, TimeMarksScaleTheWorkingDayAndAWorkingDayOfNoLengthMarksNothing) 
         RECT r{};
         EXPECT_EQ(PlanTimeMarkRect(cell, c.from, c.to, c.start, c.length, &r) != FALSE, c.shown)
             << (int)c.from.hour << " " << c.length;
-        if (c.shown) EXPECT_TRUE(EqualRect(&r, &c.mark)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        if (c.shown) {
+            EXPECT_TRUE(EqualRect(&r, &c.mark)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        }
     }
 }
 
