@@ -507,20 +507,26 @@ TEST_F(AppointmentInProgram, DoubleClickOnADayListRowOpensItsAppointmentAndOnABl
 namespace {
 
 // How often the book was asked to finish what it shows, and how many of those times found a
-// section whose kind was already unloaded: its class gone from the window's list, freed.
+// section kind already unloaded: a class the window listed when the watch began gone from
+// its list. (A kind's companion records, such as the Notepad's contents record, were never
+// listed: the watch looks at the list, not at each section's record.)
 struct KindWatch {
+    std::vector<SectionClass*> listed;
     int asked = 0;
     int unloaded = 0;
 };
+
+void WatchListKinds(KindWatch* watch, AppData* app) {
+    for (SectionClass* c = app ? app->SectionClasses : nullptr; c; c = c->next) watch->listed.push_back(c);
+}
 
 int WatchKindsLoaded(PumpMsg* msg, uintptr_t* data) {
     auto* watch = (KindWatch*)data[0];
     AppData* app = AppGetData(msg->window);
     ++watch->asked;
-    for (SectionInstance* s = app ? app->SectionInstances : nullptr; s; s = s->next) {
-        if (!s->sectionClass) continue;
+    for (SectionClass* kind : watch->listed) {
         bool listed = false;
-        for (SectionClass* c = app->SectionClasses; c && !listed; c = c->next) listed = c == s->sectionClass;
+        for (SectionClass* c = app ? app->SectionClasses : nullptr; c && !listed; c = c->next) listed = c == kind;
         if (!listed) {
             ++watch->unloaded;
             break;
@@ -568,6 +574,8 @@ TEST_F(AppointmentInProgram, TextBeingTypedIntoASlotIsKeptWhenTheWindowIsDestroy
         ASSERT_TRUE(m_app->EditedObject) << "the edit is still going on";
         ASSERT_EQ(BackIndexGetCount(m_calendar->sectionTable, 0), 0) << "nothing is stored yet";
         KindWatch watch;
+        WatchListKinds(&watch, m_app);
+        ASSERT_FALSE(watch.listed.empty());
         const uintptr_t watchData[PUMP_CALLER_WORDS] = {(uintptr_t)&watch};
         ASSERT_TRUE(
             PumpAddEventEvent(m_window, PUMP_MSG_PREPARE_CHANGE, PUMP_FRONT, watchData, WatchKindsLoaded, nullptr));

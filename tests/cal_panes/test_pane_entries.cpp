@@ -352,8 +352,8 @@ std::vector<HWND> Dialogs() {
 
 }  // namespace
 
-// A double click on the To Do pane opens the To Do's dialog for a new task; on the Calls pane,
-// whose dialog is not built yet, the pane still answers the click as handled.
+// A double click on the To Do pane opens the To Do's dialog for a new task, on the Calls pane
+// the call dialog for a new call.
 TEST_F(PaneEntries, ADoubleClickOnAPaneOpensANewEntryOfItsSection) {
     ShowDay();
     CalPaneLayout* layout = CalFindPaneData(m_window);
@@ -371,7 +371,13 @@ TEST_F(PaneEntries, ADoubleClickOnAPaneOpensANewEntryOfItsSection) {
     answer = 0;
     OnPane(layout->callsPane, WM_LBUTTONDBLCLK, 0, &answer);
     EXPECT_EQ(answer, PUMP_HANDLED);
-    EXPECT_EQ(Dialogs().size(), before);
+    shown = Dialogs();
+    ASSERT_EQ(shown.size(), before + 1) << "the call dialog is up";
+    char caption[64] = "";
+    GetWindowTextA(shown.back(), caption, sizeof caption);
+    SendMessageA(shown.back(), WM_COMMAND, IDCANCEL, 0);
+    PumpPending();
+    EXPECT_EQ(Dialogs().size(), before) << caption << ": cancelled, it is gone";
 }
 
 // The Calls pane's new-call line comes with the call dialog: until then a click on it says so
