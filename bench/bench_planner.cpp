@@ -1,6 +1,7 @@
 // The Planner spread at work: a book of 10,000 events over twenty years shown in the program's
 // own window. Figures: a quarter and a year spread turned to, built and painted, each beside
-// one range look-up of the store over the spread's dates; the hover text of a day under 20 bars.
+// one range look-up of the store over the spread's dates, and again after one event changed; the
+// hover text of a day under 20 bars.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -105,30 +106,45 @@ void Spread(const char* name, HWND window, AppData* app, SectionInstance* planne
         spreads.push_back(TurnMilliseconds(window, app, planner, page, failures));
         ranges.push_back(RangeMilliseconds(planner, state, page));
     }
-    // Where a spread's time goes: the walk of the end-date index from the spread's first day.
+    // What a spread reads: the start-date range reaching back by the table's longest event,
+    // against the events that end on or after its first day (all an end-date walk would read).
     TesDateTime first{}, last{};
     PlanPageSpan(state, page, &first, &last);
-    const double walkStart = BenchMilliseconds();
-    int walked = 0;
-    for (BackRecord r = BackRecFind(planner->sectionTable, PLAN_F_END, &first, 0); r > 0;
-         r = BackRecOpenAt(planner->sectionTable, PLAN_F_END, BACK_POS_NEXT)) {
-        BackFieldGet(r, PLAN_F_START, nullptr);
-        BackFieldGet(r, PLAN_F_END, nullptr);
-        BackRecClose(r, 0);
-        ++walked;
-    }
-    printf("planner %s spread: the end-date walk from its first day reads %d events in %.1f ms\n", name, walked,
-           BenchMilliseconds() - walkStart);
+    const long span = BackTableGetLongestSpan(planner->sectionTable, PLAN_F_START, PLAN_F_END);
+    TesDateTime from = first, to = last;
+    UtilAddDays(&from, -(int)(span > 1 ? span : 1));
+    to.hour = 23;
+    to.minute = to.second = 59;
+    int read = 0, later = 0, kept = 0;
     const double listStart = BenchMilliseconds();
-    int listed = 0, kept = 0;
-    BackRecord* all = BackRecFindRange(planner->sectionTable, PLAN_F_END, &first, nullptr, &listed);
-    for (int i = 0; all && all != (BackRecord*)-1 && i < listed; ++i) {
-        const void* s = BackFieldGet(all[i], PLAN_F_START, nullptr);
-        if (s && UtilCompareDates((const TesDateTime*)s, &last) <= 0) ++kept;
+    BackRecord* list = BackRecFindRange(planner->sectionTable, PLAN_F_START, &from, &to, &read);
+    for (int i = 0; list && list != (BackRecord*)-1 && i < read; ++i) {
+        const void* e = BackFieldGet(list[i], PLAN_F_END, nullptr);
+        if (e && UtilCompareDates((const TesDateTime*)e, &first) >= 0) ++kept;
     }
-    if (all && all != (BackRecord*)-1) BackRecListFree(all);
-    printf("planner %s spread: one list from its first day: %d events, %d kept, in %.1f ms\n", name, listed, kept,
-           BenchMilliseconds() - listStart);
+    const double listed = BenchMilliseconds() - listStart;
+    if (list && list != (BackRecord*)-1) BackRecListFree(list);
+    BackRecord* ending = BackRecFindRange(planner->sectionTable, PLAN_F_END, &first, nullptr, &later);
+    if (ending && ending != (BackRecord*)-1) BackRecListFree(ending);
+    printf("planner %s spread reads %d events (longest event %ld days), %d kept, in %.1f ms; %d events end on or "
+           "after its first day\n",
+           name, read, span, kept, listed, later);
+    // The first spread after a change: the store works the longest event out again.
+    std::vector<double> changed;
+    for (int round = 0; round < kRounds; ++round) {
+        BackRecord r = BackRecFind(planner->sectionTable, PLAN_F_START, &first, 0);
+        if (r > 0) {
+            char text[32];
+            UtilFormat(text, sizeof text, "Changed %d", round);
+            if (!BackFileBeginWrite(app->BookFile) || !BackFieldSetText(r, PLAN_F_SUBJECT, 0, text, -1) ||
+                !BackRecWrite(r, 1))
+                ++*failures;
+            BackFileEndWrite(app->BookFile, 1);
+            BackRecClose(r, 0);
+        }
+        changed.push_back(TurnMilliseconds(window, app, planner, page, failures));
+    }
+    printf("planner %s spread after one event changed: %.1f ms (median of %d)\n", name, BenchMedian(changed), kRounds);
     const double spread = BenchMedian(spreads), range = BenchMedian(ranges);
     printf("planner %s spread built and painted: %.1f ms (median of %d; target <= 100 ms); one range look-up over "
            "its dates %.2f ms (ratio %.1f)\n",

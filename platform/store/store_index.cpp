@@ -504,7 +504,7 @@ const char* InsertKeysSql(size_t n) {
 // A record's entries are gathered (their keys one after another in the book's buffer) and
 // inserted a few to a statement: a statement costs about as much again as the row it adds.
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
-    ++t->rowGen;
+    SpanNoteChange(t, values, t->rowGen++, true);
     FileObj* f = t->file;
     Bytes& keys = f->entryBuffer;
     std::vector<FileObj::KeyRow>& rows = f->keyRows;
@@ -585,7 +585,7 @@ void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values) {
 }
 
 void DeleteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& stored) {
-    ++t->rowGen;
+    SpanNoteChange(t, stored, t->rowGen++, false);
     sqlite3* db = t->file->db;
     Stmt del(db, "DELETE FROM s_key WHERE tid=? AND kf=? AND k=? AND rid=? AND item=?");
     for (const auto& [kf, def] : t->indexes) {

@@ -219,8 +219,9 @@ struct TableObj {
     // The longest run from a start field to an end field, kept until this table's keys change.
     struct LongestSpan {
         int startField = 0, endField = 0;
-        int64_t generation = -1, dataVersion = -1;
+        int64_t generation = -1, dataVersion = -1, filterGen = -1;
         long days = 0;
+        long holders = 0;  // records that run that long: none left, the figure may be too high
     } longestSpan;
     HMODULE strings = nullptr;  // string block bound by BackTableBindStrings
     int firstString = 0;
@@ -545,6 +546,9 @@ void FilterRetestWritten(TableObj* t, int64_t rid, const std::map<int, Bytes>& v
 void WriteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& values);
 // Deletes the entries a record's stored values (as they were before this change) filed.
 void DeleteKeys(TableObj* t, int64_t rid, const std::map<int, Bytes>& stored);
+// Keeps the table's longest span current across one record's keys being written (adding) or
+// taken out, given the key generation before the change; drops it when it cannot tell.
+void SpanNoteChange(TableObj* t, const std::map<int, Bytes>& values, int64_t before, bool adding);
 void RebuildIndex(TableObj* t, int kf);
 // The natural-order key of an identity (8 bytes: sequence, then tick), kept in the record's
 // row: its index on s_rec is the table's index 0 unless that index has tie-breaks.

@@ -353,10 +353,21 @@ int PlanPlaceEvents(HWND window, SectionInstance* section, PumpObject* bars, Pum
         ~EndWrite() { BackTableEndWrite(t, 1); }
     } endWrite{table};
     RecordArray gathered;
-    // The events that end on or after the spread's first day: one range of the end-date index
-    // from there on, then those that start after its last day are let go.
+    // The events that start by the spread's last day and early enough to still run on its
+    // first: one range of the start-date index reaching back by the table's longest event
+    // (the store keeps that figure between changes), so a spread reads about its own events
+    // and not every one that ends after it.
+    const long span = BackTableGetLongestSpan(table, PLAN_F_START, PLAN_F_END);
+    if (span < 0) return 0;
+    TesDateTime from = first, to = last;
+    from.hour = from.minute = from.second = from.hundredths = 0;
+    // Reaching back past the calendar's start means from the first event on.
+    const bool bounded = UtilAddDays(&from, -(int)std::min<long>(std::max<long>(span, 1), 1L << 20)) != FALSE;
+    to.hour = 23;
+    to.minute = to.second = 59;
+    to.hundredths = 99;
     int count = 0;
-    BackRecord* list = BackRecFindRange(table, PLAN_F_END, &first, nullptr, &count);
+    BackRecord* list = BackRecFindRange(table, PLAN_F_START, bounded ? &from : nullptr, &to, &count);
     if (list == (BackRecord*)-1) return 0;
     struct FreeList {
         BackRecord* l;

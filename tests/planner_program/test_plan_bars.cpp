@@ -119,6 +119,36 @@ TEST_F(PlanInProgram, BarsCutAtTheSpreadsEndsAndTheYearViewHalvesTheRows) {
     for (BackRecord r : {before, after, sameA, sameB, otherRow, last}) BackRecClose(r, 0);
 }
 
+// The spread reads its events by start date, reaching back by the book's longest event: an
+// event longer than any before it, stored after a spread was shown, still shows across the next
+// one, and one over before the spread or starting after it does not.
+TEST_F(PlanInProgram, AnEventRunningThroughTheSpreadShowsAcrossItWhateverItsLength) {
+    TesFixedClock clock(TesAt(2024, 5, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord brief = AddEvent(TesAt(2024, 5, 6), TesAt(2024, 5, 7, 23, 59), 1, 2, 1, "Brief");
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1)), PUMP_HANDLED);
+    ASSERT_EQ(PlanBarsOf(Objects(PLAN_OBJ_BAR), brief).size(), 1u);
+
+    BackRecord through = AddEvent(TesAt(2023, 11, 1), TesAt(2025, 2, 1, 23, 59), 3, 4, 2, "Through");
+    BackRecord endedBefore = AddEvent(TesAt(2022, 1, 1), TesAt(2024, 3, 31, 23, 59), 5, 5, 3, "Ended");
+    BackRecord startsAfter = AddEvent(TesAt(2024, 7, 1), TesAt(2026, 1, 1, 23, 59), 6, 6, 4, "Later");
+    BackRecord lastDay = AddEvent(TesAt(2021, 6, 30), TesAt(2024, 4, 1, 23, 59), 7, 7, 5, "First day");
+    ASSERT_EQ(GoTo(TesAt(2023, 1, 1)), PUMP_HANDLED);
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1)), PUMP_HANDLED);
+    const std::vector<PumpObject*> bars = Objects(PLAN_OBJ_BAR);
+    const std::vector<PumpObject*> t = PlanBarsOf(bars, through);
+    ASSERT_EQ(t.size(), 3u) << "one segment per month row";
+    for (PumpObject* b : t) EXPECT_EQ(b->attributes->flags & 0xC06, 0u) << "neither end is on the spread";
+    EXPECT_TRUE(PlanBarsOf(bars, endedBefore).empty());
+    EXPECT_TRUE(PlanBarsOf(bars, startsAfter).empty());
+    const std::vector<PumpObject*> f = PlanBarsOf(bars, lastDay);
+    ASSERT_EQ(f.size(), 1u) << "an event ending on the spread's first day";
+    EXPECT_EQ(f[0]->attributes->rect.left, Cell(TesAt(2024, 4, 1))->attributes->rect.left);
+    EXPECT_EQ(PlanBarsOf(bars, brief).size(), 1u);
+    for (BackRecord r : {brief, through, endedBefore, startsAfter, lastDay}) BackRecClose(r, 0);
+}
+
 TEST_F(PlanInProgram, AClickedBarComesToTheFrontAndTheTopmostOneIsNotWrittenAgain) {
     TesFixedClock clock(TesAt(2024, 5, 10, 9));
     TesScriptedMessageBoxes boxes;

@@ -181,3 +181,27 @@ TEST_F(PlanInProgram, ATurnOfThePagesDisarmsTheKindAndSaysSo) {
     EXPECT_EQ(m_state->armedKind, -1);
     EXPECT_TRUE(m_state->disarmedByRefresh);
 }
+
+TEST_F(PlanInProgram, ADoubleClickedDayOpensAnEventOfThatDayWhichOkStoresAsAWholeDay) {
+    TesFixedClock clock(TesAt(2024, 3, 12, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    ASSERT_EQ(GoTo(TesAt(2024, 3, 1), 1), PUMP_HANDLED);
+    const RECT cell = Cell(TesAt(2024, 2, 21))->attributes->rect;
+    const POINT at = {(cell.left + cell.right) / 2, cell.bottom - 3};
+    PostAt(m_window, WM_MOUSEMOVE, 0, at);
+    PostAt(m_window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostAt(m_window, WM_LBUTTONUP, 0, at);
+    PostAt(m_window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostAt(m_window, WM_LBUTTONUP, 0, at);
+    HWND dialog = TesFindDialogWith({IDC_PLEV_SUBJECT, IDC_PLEV_KIND, IDC_PLEV_ROW});
+    ASSERT_TRUE(dialog) << "a double click on a day opens EVENT";
+    EXPECT_EQ(GetDlgItemInt(dialog, IDC_PLEV_LENGTH, nullptr, FALSE), 1u);
+    SetDlgItemTextA(dialog, IDC_PLEV_SUBJECT, "Dentist");
+    SendMessageA(dialog, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dialog, IDOK));
+    PumpPendingMessages();
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(StoredEvents(m_planner),
+              (std::vector<std::string>{"2024-02-21 00:00 - 2024-02-21 23:59 kind 0 row 1 Dentist"}));
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+}
