@@ -105,6 +105,22 @@ private:
 
 } // namespace
 
+void RtfClearText(HWND control) {
+    if (!control) return;
+    // The system's control takes time in the square of the paragraphs after a deletion's
+    // start, so a long text goes from its end backwards, a slice at a time.
+    const LONG kSlice = 16384;
+    for (LONG length = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0); length > 0;) {
+        const LONG from = length > kSlice ? length - kSlice : 0;
+        SendMessageA(control, EM_SETSEL, from, -1);
+        SendMessageA(control, EM_REPLACESEL, FALSE, (LPARAM) "");
+        const LONG left = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+        if (left >= length) break;
+        length = left;
+    }
+    SetWindowTextA(control, "");
+}
+
 BOOL RtfLoadField(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId, int postLinkUpdate) {
     UtilTrap trap(113);
     auto rec = (BackRecord)record;
@@ -115,6 +131,7 @@ BOOL RtfLoadField(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId
     MemoryReader reader = { value, size > 0 ? size : 0, 0 };
     EDITSTREAM stream = { (DWORD_PTR)&reader, 0, RtfStreamFromMemory };
     const WPARAM format = rich && StartsRich(value, size) ? SF_RTF : SF_TEXT;
+    RtfClearText(editor->GetSafeHwnd());
     SendMessageA(editor->GetSafeHwnd(), EM_STREAMIN, format, (LPARAM)&stream);
     HRESULT hr = editor->LoadStoredObjects();
     if (FAILED(hr)) {
