@@ -21,27 +21,6 @@ protected:
     }
 };
 
-// A red 24 x 24 device-independent bitmap on the clipboard.
-bool PutRedPicture(HWND owner) {
-    const int side = 24;
-    const SIZE_T bytes = sizeof(BITMAPINFOHEADER) + side * side * 4;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    auto* header = (BITMAPINFOHEADER*)GlobalLock(block);
-    header->biSize = sizeof *header;
-    header->biWidth = side;
-    header->biHeight = side;
-    header->biPlanes = 1;
-    header->biBitCount = 32;
-    header->biCompression = BI_RGB;
-    auto* pixels = (DWORD*)(header + 1);
-    for (int i = 0; i < side * side; ++i) pixels[i] = 0x00FF0000;
-    GlobalUnlock(block);
-    if (!OpenClipboard(owner)) return false;
-    EmptyClipboard();
-    const bool put = SetClipboardData(CF_DIB, block) != nullptr;
-    CloseClipboard();
-    return put;
-}
 
 // Red pixels of the editor's window, shown on the screen.
 int RedPixels(HWND window, CMrvRichEdit* editor) {
