@@ -169,7 +169,10 @@ TEST_F(RichTextFields, NoTemporaryFileStaysAfterASaveOrAFailedOne) {
         EXPECT_EQ(saved, c.saved) << c.name;
         if (c.error) { EXPECT_EQ(error, c.error) << c.name; }
         EXPECT_EQ(TempRtfFiles(), before) << c.name;
-        if (!c.saved) { EXPECT_TRUE(SendMessageA(editor->GetSafeHwnd(), EM_GETMODIFY, 0, 0)) << c.name; }
+        if (!c.saved) {
+            EXPECT_TRUE(SendMessageA(editor->GetSafeHwnd(), EM_GETMODIFY, 0, 0)) << c.name;
+            EXPECT_EQ(Stored(note, FIELD_RICH), "") << c.name << ": the field is left as it was";
+        }
         RtfReleaseEditor(editor, (uintptr_t)note);
         BackRecClose(note, 0);
     }
