@@ -6,6 +6,7 @@
 // where the turns' time went.
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -26,11 +27,18 @@ namespace {
 
 using namespace bench_calendar;
 
-const int kRounds = 5;
+// TES_BENCH_ROUNDS and TES_BENCH_FORMAT (a format's number) make a longer run of one format
+// for a profiler.
+int Rounds() {
+    const char* v = getenv("TES_BENCH_ROUNDS");
+    return v && atoi(v) > 0 ? atoi(v) : 5;
+}
 
-// The day objects and entry rows under a page body.
+// The day objects and entry rows under a page body, and all its objects.
+int g_objects = 0;
 void CountObjects(PumpObject* under, int* days, int* rows) {
     for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
+        ++g_objects;
         if (c->attributes->type == 364) ++*days;
         if (c->attributes->type == 367) ++*rows;
         CountObjects(c, days, rows);
@@ -68,7 +76,10 @@ int main() {
     // Two spreads in the busy middle of the two years.
     const TesDateTime dates[2] = {At(300, 0), At(330, 0)};
     int failures = 0;
+    const char* only = getenv("TES_BENCH_FORMAT");
+    const int rounds = Rounds();
     for (const Format& f : kFormats) {
+        if (only && atoi(only) != f.format) continue;
         state->options.displayMode = (int16_t)f.format;
         state->options.viewOptions &= ~0x20;
         CalSetPageCount(calendar);
@@ -82,7 +93,7 @@ int main() {
         }
         double traced = 0;
         BookTraceTotals trace{};
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             const TesDateTime& date = dates[round % 2];
             int index = 0;
             CalPeriodIndexOfDate(calendar, &date, &index);
@@ -113,8 +124,9 @@ int main() {
         CountObjects(app->LeftPageBody, &days, &rows);
         CountObjects(app->RightPageBody, &days, &rows);
         printf("calendar %s spread built and painted: %.1f ms (median of %zu; target <= %.0f ms); "
-               "one store query over its dates %.2f ms (ratio %.0f); %d days and %d entry rows on show\n",
-               f.name, build, builds.size(), f.target, query, query > 0 ? build / query : 0.0, days, rows);
+               "one store query over its dates %.2f ms (ratio %.0f); %d days and %d entry rows on show, %d page objects\n",
+               f.name, build, builds.size(), f.target, query, query > 0 ? build / query : 0.0, days, rows, g_objects);
+        g_objects = 0;
         BenchPrintTurnTrace(f.name, trace, (int)builds.size(), traced);
     }
     BenchCloseBook(window);

@@ -40,7 +40,12 @@ BOOL SectMirrorAlarmForUndo(HWND window, SectionInstance* section, BackRecord en
     int32_t flag = 0;
     if (const void* value = BackFieldGet(entry, alarmField, nullptr)) flag = *(const int32_t*)value;
     const int32_t alarmOn = flag == 0 ? 1 : 0;
-    BOOL set = BackAlarmFieldSet(reminders, alarm, kAlarmOnField, &alarmOn, 1);
+    // The flag is the book's only once the alarm record is written: set alone it was lost.
+    const bool locked = BackRecIsLocked(alarm) != FALSE;
+    BOOL set = locked || BackRecLock(alarm) == 1;
+    if (!set && !UtilIsErrorPending()) UtilRaiseError(1, "The entry's alarm is in use.");
+    set = set && BackAlarmFieldSet(reminders, alarm, kAlarmOnField, &alarmOn, 1) && BackRecWrite(alarm, 1);
+    if (!locked && BackRecIsLocked(alarm)) BackRecUnlock(alarm);
     BackTableClose(reminders, 0);
     return set;
 }

@@ -120,7 +120,7 @@ BOOL PlanSetKeyLabels(HWND window, SectionInstance* planner, PlanKeyLabelSet* se
 void PlanFreeKeyLabels(PlanKeyLabelSet* set);
 
 // What PlanSetKeyLabels hands to PUMP_MSG_DELETE_ENTRY: the owning section and the entry,
-// then a flag word and a no-undo word, both 0.
+// then a flag word (0) and the no-undo word (1).
 struct PlanDeleteKeyRequest {
     SectionInstance* section;
     BackRecord entry;

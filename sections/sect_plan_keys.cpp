@@ -175,7 +175,8 @@ BOOL PlanSetKeyLabels(HWND window, SectionInstance* planner, PlanKeyLabelSet* se
         sect::RecordHandle key(PlanFindKeyRecord(planner));
         if (key.get() == -1) return FALSE;
         if (key.get() != 0) {
-            PlanDeleteKeyRequest request = {planner, key.get(), 0, 0};
+            // Replacing the labels is no change the user undoes entry by entry.
+            PlanDeleteKeyRequest request = {planner, key.get(), 0, 1};
             if (PumpRaiseEventEvent(window, PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) == 0)
                 return FALSE;
         }

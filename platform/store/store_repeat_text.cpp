@@ -9,13 +9,13 @@ using namespace store;
 namespace {
 
 // Strings of the sentence.
-constexpr UINT kEveryUnit = 3600;     // + 2 * unit (0 days ... 3 years): one; + 1: "%1" of them
-constexpr UINT kSentencePlain = 3610; // %1 entry kind, %2 how often, %3 start, %4 end
-constexpr UINT kSentenceItems = 3611; // %1 entry kind, %2 how often, %3 the items, %4 start, %5 end
-constexpr UINT kSentenceDates = 3612; // %1 entry kind, %2 start, %3 end
-constexpr UINT kJoinNext = 3613;      // "%1, %2"
-constexpr UINT kJoinLast = 3614;      // "%1 and %2"
-constexpr UINT kTheItem = 3615;       // "the %1"
+constexpr UINT kEveryUnit = 3640;     // + 2 * unit (0 days ... 3 years): one; + 1: "%1" of them
+constexpr UINT kSentencePlain = 3650; // %1 entry kind, %2 how often, %3 start, %4 end
+constexpr UINT kSentenceItems = 3651; // %1 entry kind, %2 how often, %3 the items, %4 start, %5 end
+constexpr UINT kSentenceDates = 3652; // %1 entry kind, %2 start, %3 end
+constexpr UINT kJoinNext = 3653;      // "%1, %2"
+constexpr UINT kJoinLast = 3654;      // "%1 and %2"
+constexpr UINT kTheItem = 3655;       // "the %1"
 // The kinds' own item names, shared with the dialog's lists.
 constexpr UINT kWeekdays = 100;       // Sunday ... Saturday
 constexpr UINT kLastDays = 3400;      // items 31-54 of kind 2: the last day ... the 24th-last day

@@ -111,8 +111,10 @@ TEST_F(CopiesInProgram, ATaskAndAPlannerEventCopiedIntoTheCalendarAreStoredAtThe
         EntryCopyRequestRelease(&request);
         PumpPendingMessages();
     }
-    const std::vector<std::string> expected = {"05-12 08:00-18:00 Renew passport", "06-03 09:00-17:00 Trade fair",
-                                               "06-04 09:00-17:00 Trade fair", "06-05 09:00-17:00 Trade fair"};
+    // The Planner's copy text puts the event's kind label (kind 0, "Holiday") over its subject.
+    const std::vector<std::string> expected = {"05-12 08:00-18:00 Renew passport", "06-03 09:00-17:00 Holiday\r\nTrade fair",
+                                               "06-04 09:00-17:00 Holiday\r\nTrade fair",
+                                               "06-05 09:00-17:00 Holiday\r\nTrade fair"};
     EXPECT_EQ(Stored(m_calendar), expected);
     // The book closes with the series' rule written, and opens again with the appointments.
     ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);

@@ -204,7 +204,9 @@ TEST_F(DayDrop, ATaskAndAPlannerEventDroppedOnADayTakeTheirKindsTimesThere) {
         {planner,
          TesAt(2025, 6, 3, 9, 0),
          TesAt(2025, 6, 5, 17, 0),
-         {"2025-06-19 09:00-17:00 Report", "2025-06-20 09:00-17:00 Report", "2025-06-21 09:00-17:00 Report"},
+         // The Planner's copy text puts the event's kind label (kind 0, "Holiday") over its subject.
+         {"2025-06-19 09:00-17:00 Holiday\r\nReport", "2025-06-20 09:00-17:00 Holiday\r\nReport",
+          "2025-06-21 09:00-17:00 Holiday\r\nReport"},
          "a Planner event of three days"},
     };
     for (const Row& row : kRows) {

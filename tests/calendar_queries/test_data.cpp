@@ -419,6 +419,11 @@ TEST_F(CalendarData, TheShowThroughDialogListsTheCalendarAndEnablesItsOptions) {
         }
     }
     EXPECT_TRUE(listed) << count << " listed";
+    // A Planner target's options button is the Planner's to enable (the book has one).
+    EXPECT_TRUE(IsWindowEnabled(options)) << "the Planner enables its own kind's";
+    EnableWindow(options, FALSE);
+    ShowThruListRequest other = {list, 768, options};
+    ASSERT_NE(Raise(PUMP_MSG_LIST_SHOW_THRU, &other), 0);
     EXPECT_FALSE(IsWindowEnabled(options)) << "only the dialog's own kind enables it";
     ShowThruListRequest sources = {list, 256, options};
     ASSERT_NE(Raise(PUMP_MSG_LIST_SHOW_THRU, &sources), 0);

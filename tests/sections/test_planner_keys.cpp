@@ -241,6 +241,7 @@ TEST_F(PlannerKeyTest, SettingLabelsAsksTheSectionToDeleteTheStoredRecord) {
     UtilClearError();
     ASSERT_EQ(log.requests.size(), 1u);
     EXPECT_EQ(log.requests[0].section, &m_planner);
+    EXPECT_EQ(log.requests[0].noUndo, 1u) << "the key record goes without an Undo";
     EXPECT_EQ(Labels(m_set)[0], "A");
 
     // The section deletes it: new labels, stored as a new key record by the next save.

@@ -226,7 +226,8 @@ int OnInsertObject(PumpMsg* msg, uintptr_t* data) {
     insert.cClsidExclude = (UINT)excluded.size();
     insert.lpClsidExclude = excluded.empty() ? nullptr : excluded.data();
     const UINT result = Late_OleUIInsertObjectA ? Late_OleUIInsertObjectA(&insert) : OLEUI_ERR_STANDARDMIN;
-    if (result == OLEUI_CANCEL) return PUMP_CONTINUE;
+    // The system's dialogs library may answer Cancel with OLEUI_FALSE.
+    if (result == OLEUI_CANCEL || result == OLEUI_FALSE) return PUMP_CONTINUE;
     HRESULT hr = E_FAIL;
     if (result == OLEUI_OK) {
         RtfSetHostNames(msg->window, (PumpObject*)data[2], editor);
@@ -382,5 +383,9 @@ int RtfOnInitMenu(PumpMsg* msg, uintptr_t*) {
                                           kPasteEnds))
             return PUMP_FAIL;
     }
+    if (RtfLinkCount(editor) > 0 &&
+        !PumpAddTransientCommandEvent(window, RTF_LINKS_COMMAND, PUMP_APPEND, data, RtfLinksCommand, nullptr,
+                                      RTF_MSG_END_MENU))
+        return PUMP_FAIL;
     return PUMP_CONTINUE;
 }

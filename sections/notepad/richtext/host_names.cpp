@@ -24,25 +24,34 @@ struct LoadedString {
     char* text;
 };
 
-// Brings the editor's automatic links up to date; a failure is the link's.
-HRESULT UpdateLinks(CMrvRichEdit* editor) {
+// Brings the editor's automatic links up to date under the Update Links dialog; a failure
+// is the link's.
+HRESULT UpdateLinks(HWND window, CMrvRichEdit* editor, const char* caption) {
     IRichEditOle* ole = editor->RichEditOle();
     const int count = editor->ObjectCount();
+    std::vector<IOleLink*> links;
     for (int i = 0; ole && i < count; ++i) {
         REOBJECT r = {};
         r.cbStruct = sizeof r;
         if (FAILED(ole->GetObject(i, &r, REO_GETOBJ_POLEOBJ)) || !r.poleobj) continue;
-        HRESULT hr = S_OK;
         IOleLink* link = nullptr;
         if ((r.dwFlags & REO_LINK) && SUCCEEDED(r.poleobj->QueryInterface(IID_IOleLink, (void**)&link))) {
             DWORD option = OLEUPDATE_ONCALL;
-            if (SUCCEEDED(link->GetUpdateOptions(&option)) && option == OLEUPDATE_ALWAYS) hr = link->Update(nullptr);
-            link->Release();
+            if (SUCCEEDED(link->GetUpdateOptions(&option)) && option == OLEUPDATE_ALWAYS) links.push_back(link);
+            else link->Release();
         }
         r.poleobj->Release();
-        if (FAILED(hr)) return hr;
     }
-    return S_OK;
+    HRESULT hr = S_OK;
+    if (!links.empty()) {
+        HWND focus = GetFocus();
+        EnableWindow(window, FALSE);
+        hr = RtfRunUpdateLinksDialog(focus ? focus : window, caption, links);
+        EnableWindow(window, TRUE);
+        if (focus && IsWindow(focus)) SetFocus(focus);
+    }
+    for (IOleLink* link : links) link->Release();
+    return hr;
 }
 
 } // namespace
@@ -80,11 +89,11 @@ int RtfRefreshHostNames(PumpMsg* msg, uintptr_t*) {
     return PUMP_CONTINUE;
 }
 
-int RtfUpdateAllLinks(PumpMsg*, uintptr_t*) {
+int RtfUpdateAllLinks(PumpMsg* msg, uintptr_t*) {
     UtilTrap trap(109);
     LoadedString caption(kProductName);
     for (RtfEditorNode* node = RtfEditorList; node; node = node->next) {
-        HRESULT hr = UpdateLinks(node->editor);
+        HRESULT hr = UpdateLinks(msg->window, node->editor, caption.text);
         if (FAILED(hr)) {
             UtilRaiseError(109, (int)hr);
             return PUMP_FAIL;

@@ -1,5 +1,5 @@
 // What an editor's own notifications do: a click on a detected web address opens it, and
-// the selection's changes end the last selected object's verb commands.
+// the selection's changes bring the selected object's verb menu or take it away.
 #include "rtf_private.h"
 
 #include <shellapi.h>
@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/app_handlers.h"
 #include "mrv_richedit.h"
 #include "tsutil.h"
 
@@ -30,11 +31,13 @@ std::string RangeText(HWND control, const CHARRANGE& range) {
     return text;
 }
 
-void OpenLink(HWND control, const CHARRANGE& range) {
+void OpenLink(HWND window, HWND control, const CHARRANGE& range) {
     SendMessageA(control, EM_EXSETSEL, 0, (LPARAM)&range);
     const std::string address = RangeText(control, range);
     if (!OpensOutside(address)) return;
-    ShellExecuteA(control, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // The browser the user chose takes web addresses; without one the shell opens it.
+    if (!AppOpenUrl(window, address.c_str()))
+        ShellExecuteA(control, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 } // namespace
@@ -46,12 +49,11 @@ int BookClassRTF_OnControlNotify(PumpMsg* msg, uintptr_t* data) {
     if (GetFocus() != control || !editor->m_notifyOn) return PUMP_CONTINUE;
     auto* header = (NMHDR*)msg->lParam;
     if (header->code == EN_SELCHANGE) {
-        PumpRaiseEventEvent(msg->window, RTF_MSG_END_OBJECT_MENU, 0, 0, nullptr, nullptr);
-        return PUMP_CONTINUE;
+        return RtfObjectMenuOnSelChange(msg->window, editor, (PumpObject*)data[2]);
     }
     if (header->code == EN_LINK) {
         auto* link = (ENLINK*)msg->lParam;
-        if (link->msg == WM_LBUTTONDOWN) OpenLink(control, link->chrg);
+        if (link->msg == WM_LBUTTONDOWN) OpenLink(msg->window, control, link->chrg);
         editor->m_linkClicked = TRUE;
     }
     return PUMP_CONTINUE;

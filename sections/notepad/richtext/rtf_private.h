@@ -3,8 +3,11 @@
 #pragma once
 
 #include <windows.h>
+#include <richedit.h>
+#include <richole.h>
 
 #include <string>
+#include <vector>
 
 #include "pump.h"
 #include "richtext.h"
@@ -54,3 +57,28 @@ std::string RtfFormatMeasure(long twips, const RtfMeasureSettings& settings, con
 // The twips a text gives, or false when it holds no number.
 bool RtfParseMeasure(const char* text, const RtfMeasureSettings& settings, long long* twips);
 
+
+// The selected object's menu at position 8 of the menu bar: its verbs are commands from
+// RTF_VERB_FIRST (verb 0) on, Convert is RTF_CONVERT_COMMAND.
+enum : UINT { RTF_VERB_FIRST = 2020, RTF_VERB_LAST = 2035, RTF_CONVERT_COMMAND = 2019, RTF_LINKS_COMMAND = 2017 };
+// Kept for the selected object while its verb commands exist: its REOBJECT, with references
+// on its object, storage and site.
+struct RtfObjectMenuRecord {
+    REOBJECT object;
+};
+// A selection change of the focused editor: the object menu follows the selection.
+int RtfObjectMenuOnSelChange(HWND window, CMrvRichEdit* editor, PumpObject* owner);
+// Convert: the dialog for the object, then the object changed to the chosen class or shown
+// in the chosen aspect. A handler's answer.
+int RtfConvertObject(HWND window, CMrvRichEdit* editor, REOBJECT* object);
+// The links of the editor's text (REO_LINK objects).
+int RtfLinkCount(CMrvRichEdit* editor);
+// OLE Links (2017): the Links dialog over the editor's linked objects.
+int RtfLinksCommand(PumpMsg* msg, uintptr_t* data);
+// Whether a comma-separated list of format names (a class's conversion key) names the format.
+bool RtfFormatListed(const char* list, const char* name);
+// The registered classes that read data of the named format, in registry order.
+std::vector<CLSID> RtfConvertCandidates(const char* formatName);
+// Update Links: brings each link up to date under a dialog captioned so, owned by owner.
+// S_OK when all were updated, S_FALSE when the user stopped it, else the first failure.
+HRESULT RtfRunUpdateLinksDialog(HWND owner, const char* caption, const std::vector<IOleLink*>& links);
