@@ -3,7 +3,12 @@
 // control gets no menu from the editor.
 #include <vector>
 
+#include "app_data.h"
+#include "book/book.h"
+#include "fake_section_kind.h"
 #include "mrv_richedit.h"
+#include "render/element_template.h"
+#include "render/elements.h"
 #include "rich_book.h"
 #include "sections/notepad/notepad.h"
 #include "sections/notepad/notepad_handlers.h"
@@ -92,6 +97,54 @@ TEST_F(RichTextContextMenu, AnObjectAloneGetsEditVerbAndTextItemsAndTextGetsNone
         EXPECT_TRUE(verb) << "the object's verb entry lies between them";
     }
     RtfReleaseEditor(editor, (uintptr_t)note);
+    BackRecClose(note, 0);
+}
+
+// Without the menu bar's object menu, the right click brings it: the object is selected again
+// and the page field's selection notification installs it.
+TEST_F(RichTextContextMenu, TheRightClickBringsTheObjectMenuWhenTheBarHasNone) {
+    HWND window = m_window.Hwnd();
+    HMENU bar = GetMenu(window);
+    for (int i = 0; i < 8; ++i) AppendMenuA(bar, MF_STRING, 9000 + i, "bar");
+    DrawMenuBar(window);
+    BackRecord note = Note(FIELD_RICH, "{\\rtf1 before }");
+    ElementTemplate rows[2] = {};
+    rows[0].fieldId = FIELD_RICH;
+    rows[0].kind = ELEM_KIND_RICH_TEXT;
+    rows[0].width = 300;
+    rows[0].height = 60;
+    rows[0].placeFlags = ELEM_PLACE_NEW_LINE;
+    rows[0].attributes.type = 26;
+    rows[0].attributes.id = 0x5401;
+    rows[1].fieldId = -1;
+    PumpObject* block = TesFakeSectionKind::BuildEntryBlock(window, nullptr, rows, note, RECT{ 10, 10, 310, 70 });
+    ASSERT_NE(block, nullptr);
+    PumpObject* field = PumpGetObject(window, block, PUMP_REL_FIRST_CHILD);
+    ASSERT_NE(field, nullptr);
+    auto* page = (BookRichFieldControl*)field->attributes->kindData[2];
+    ASSERT_NE(page, nullptr);
+    HWND control = page->window;
+    SetWindowPos(window, HWND_TOP, 0, 0, 400, 200, SWP_SHOWWINDOW);
+    ShowWindow(control, SW_SHOW);
+    SetForegroundWindow(window);
+    SetFocus(control);
+    ASSERT_TRUE(PutRedPicture(window));
+    SendMessageA(control, EM_SETSEL, 7, 7);
+    SendMessageA(control, WM_PASTE, 0, 0);
+    ASSERT_EQ(page->editor->ObjectCount(), 1);
+    SendMessageA(control, EM_SETSEL, 0, 0);
+    ASSERT_FALSE(m_window.Data()->OleMenuItemAdded);
+    // The selection is set while notifications are off, as a load leaves them.
+    page->editor->m_notifyOn = FALSE;
+    SendMessageA(control, EM_SETSEL, 7, 8);
+    EXPECT_FALSE(m_window.Data()->OleMenuItemAdded) << "no notification acted on";
+    g_menus = 0;
+    SendMessageA(control, WM_CONTEXTMENU, (WPARAM)control, MAKELPARAM(20, 20));
+    EXPECT_EQ(g_menus, 1);
+    EXPECT_TRUE(page->editor->m_notifyOn);
+    EXPECT_TRUE(m_window.Data()->OleMenuItemAdded) << "the object menu sits in the bar";
+    PumpRaiseEventEvent(window, 5397, 0, 0, nullptr, nullptr);
+    ASSERT_TRUE(PumpRemoveObject(window, block));
     BackRecClose(note, 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <oledlg.h>
 
+#include "app/app_data.h"
 #include "entry/entry.h"
 #include "mrv_richedit.h"
 #include "tsutil.h"
@@ -11,8 +12,23 @@
 
 namespace {
 
-// The verbs' commands: verb n is command 2020 + n; Convert is 2019.
-enum : UINT { kFirstVerb = 2020, kLastVerb = 2099, kConvert = 2019 };
+// The menu bar's object menu comes with a selection notification: the object is selected
+// again, through nothing, with notifications on.
+void ReselectForObjectMenu(CMrvRichEdit* editor, HWND window, IOleObject* object) {
+    AppData* app = AppGetData(window);
+    if (!app || app->OleMenuItemAdded) return;
+    REOBJECT selected = {};
+    if (!editor->GetSelectedObject(&selected)) return;
+    if (selected.poleobj == object || !object) {
+        HWND control = editor->GetSafeHwnd();
+        editor->m_notifyOn = TRUE;
+        SendMessageA(control, EM_SETSEL, selected.cp, selected.cp);
+        SendMessageA(control, EM_SETSEL, selected.cp, selected.cp + 1);
+    }
+    if (selected.poleobj) selected.poleobj->Release();
+    if (selected.pstg) selected.pstg->Release();
+    if (selected.polesite) selected.polesite->Release();
+}
 
 } // namespace
 
@@ -23,15 +39,15 @@ HMENU RtfObjectContextMenu(CMrvRichEdit* editor, IOleObject* object) {
     if (!window || !object) return nullptr;
     HMENU popup = CreatePopupMenu();
     if (!popup) return nullptr;
-    ContextMenuBuild build = { popup, kFirstVerb, RTF_MSG_END_OBJECT_MENU };
+    ContextMenuBuild build = { popup, RTF_VERB_FIRST, RTF_MSG_END_OBJECT_MENU };
     bool built = false;
     try {
         built = EntryMenuAddEditItems(window, &build, nullptr, 0) && EntryMenuAppendSeparator(popup);
         if (built && Late_OleUIAddVerbMenuA) {
             HMENU verbs = nullptr;
             // A server without verbs leaves its one greyed item: the menu keeps its shape.
-            Late_OleUIAddVerbMenuA(object, nullptr, popup, (UINT)GetMenuItemCount(popup), kFirstVerb, kLastVerb,
-                                   TRUE, kConvert, &verbs);
+            Late_OleUIAddVerbMenuA(object, nullptr, popup, (UINT)GetMenuItemCount(popup), RTF_VERB_FIRST,
+                                   RTF_VERB_LAST, TRUE, RTF_CONVERT_COMMAND, &verbs);
         }
         built = built && EntryMenuAddObjectItems(window, &build);
     } catch (CTesException*) {
@@ -42,5 +58,6 @@ HMENU RtfObjectContextMenu(CMrvRichEdit* editor, IOleObject* object) {
         if (UtilIsErrorPending()) UtilClearError();
         return nullptr;
     }
+    ReselectForObjectMenu(editor, window, object);
     return popup;
 }
