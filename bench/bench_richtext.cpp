@@ -17,6 +17,7 @@
 #include "mrv_richedit.h"
 #include "sections/notepad/notepad.h"
 #include "sections/notepad/notepad_handlers.h"
+#include "sections/notepad/richtext/richtext.h"
 #include "startup.h"
 #include "tsutil.h"
 
@@ -52,11 +53,13 @@ DWORD CALLBACK ReadText(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* give
     return 0;
 }
 
-// What the system's control alone takes to read the rich text into a new window.
+// What the system's control alone takes to read the rich text into a new window of the
+// editors' style, wrapping at its edge.
 double ControlReading(HWND window, const std::string& text) {
-    HWND control = CreateWindowExA(0, "RICHEDIT20A", "", WS_CHILD | ES_MULTILINE, 0, 0, 600, 800, window, nullptr,
-                                   nullptr, nullptr);
+    HWND control = CreateWindowExA(0, "RICHEDIT20A", "", RTF_DEFAULT_STYLE, 0, 0, 600, 800, window, nullptr, nullptr,
+                                   nullptr);
     if (!control) return -1;
+    SendMessageA(control, EM_SETTARGETDEVICE, 0, 0);
     Reader reader = { &text, 0 };
     EDITSTREAM stream = { (DWORD_PTR)&reader, 0, ReadText };
     const double start = BenchMilliseconds();
