@@ -140,10 +140,12 @@ TEST_F(RichTextFields, NoTemporaryFileStaysAfterASaveOrAFailedOne) {
         int field;        // the field saved into
         BOOL saved;
         int error;
+        bool deleted;     // the record is deleted from the store before the save writes it
     } cases[] = {
-        { "saved", nullptr, FIELD_RICH, TRUE, 0 },
-        { "store refuses the field", nullptr, FIELD_UNDEFINED, FALSE, 0 },
-        { "no temporary folder", missing.c_str(), FIELD_RICH, FALSE, 22 },
+        { "saved", nullptr, FIELD_RICH, TRUE, 0, false },
+        { "store refuses the field", nullptr, FIELD_UNDEFINED, FALSE, 0, false },
+        { "no temporary folder", missing.c_str(), FIELD_RICH, FALSE, 22, false },
+        { "the record is gone from the store", nullptr, FIELD_RICH, FALSE, 0, true },
     };
     const int before = TempRtfFiles();
     for (const auto& c : cases) {
@@ -154,6 +156,10 @@ TEST_F(RichTextFields, NoTemporaryFileStaysAfterASaveOrAFailedOne) {
         if (c.tmp) {
             SetEnvironmentVariableA("TMP", c.tmp);
             SetEnvironmentVariableA("TEMP", c.tmp);
+        }
+        if (c.deleted) {
+            BackRecLock(note);
+            ASSERT_TRUE(BackRecDelete(note)) << c.name;
         }
         BOOL saved = FALSE;
         try {
@@ -171,7 +177,7 @@ TEST_F(RichTextFields, NoTemporaryFileStaysAfterASaveOrAFailedOne) {
         EXPECT_EQ(TempRtfFiles(), before) << c.name;
         if (!c.saved) {
             EXPECT_TRUE(SendMessageA(editor->GetSafeHwnd(), EM_GETMODIFY, 0, 0)) << c.name;
-            EXPECT_EQ(Stored(note, FIELD_RICH), "") << c.name << ": the field is left as it was";
+            if (!c.deleted) { EXPECT_EQ(Stored(note, FIELD_RICH), "") << c.name << ": the field is left as it was"; }
         }
         RtfReleaseEditor(editor, (uintptr_t)note);
         BackRecClose(note, 0);
