@@ -91,6 +91,22 @@ TEST_F(RichTextFields, AnUntouchedEditorWritesNothingAndLeavesTheRecordUnmodifie
     BackRecClose(note, 0);
 }
 
+// Dropping an edit loads the field again: the typed text goes and the editor is unmodified.
+TEST_F(RichTextFields, LoadingAgainReplacesTypedTextAndLeavesNoChange) {
+    BackRecord note = Note(FIELD_RICH, "{\\rtf1 stored words}");
+    CMrvRichEdit* editor = Editor(note, FIELD_RICH);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, " and typed ones");
+    ASSERT_TRUE(SendMessageA(editor->GetSafeHwnd(), EM_GETMODIFY, 0, 0));
+    EXPECT_TRUE(RtfLoadField(m_window.Hwnd(), editor, (INT_PTR)note, FIELD_RICH, 0));
+    EXPECT_EQ(Text(editor), "stored words");
+    EXPECT_FALSE(SendMessageA(editor->GetSafeHwnd(), EM_GETMODIFY, 0, 0));
+    EXPECT_TRUE(RtfSaveField(editor, (INT_PTR)note, FIELD_RICH, 0));
+    EXPECT_FALSE(BackRecIsModified(note)) << "nothing to save after the load";
+    RtfReleaseEditor(editor, (uintptr_t)note);
+    BackRecClose(note, 0);
+}
+
 TEST_F(RichTextFields, EveryEditorTakesSixteenMegaCharactersLessOne) {
     // Filling the control to its limit takes minutes under the test's system; the limit the
     // control reports is what it enforces.

@@ -206,6 +206,8 @@ BOOL RtfLoadField(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId
         if (CTesException* error = UtilGetError()) UtilReportError(window, error, -1);
         UtilClearError();
     }
+    // The control now holds what the store holds: emptying it first marked it changed.
+    SendMessageA(editor->GetSafeHwnd(), EM_SETMODIFY, FALSE, 0);
     if (postLinkUpdate && !RtfLinksUpdatePending) {
         RtfLinksUpdatePending = 1;
         PostMessageA(window, RTF_MSG_UPDATE_LINKS, 0, 0);
