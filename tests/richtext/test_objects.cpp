@@ -99,6 +99,19 @@ std::string Entry(int32_t size) {
 
 std::string Name(const wchar_t* name) { return std::string((const char*)name, wcslen(name) * 2); }
 
+TEST_F(RichTextObjects, ARecordWithoutAListLoadsItsTextWithNoObjectsAndNothingToTell) {
+    BackRecord note = Note(FIELD_RICH, "{\\rtf1 only text}");
+    TesScriptedMessageBoxes boxes;
+    CMrvRichEdit* editor = Editor(note, FIELD_RICH);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Text(editor), "only text");
+    EXPECT_EQ(editor->ObjectCount(), 0);
+    EXPECT_EQ(editor->ObjectCounter(), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    RtfReleaseEditor(editor, (uintptr_t)note);
+    BackRecClose(note, 0);
+}
+
 TEST_F(RichTextObjects, ADamagedListIsReportedOnceAndTheTextStillLoads) {
     const struct {
         const char* name;
