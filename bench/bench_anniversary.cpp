@@ -4,6 +4,8 @@
 // show-through cache beside one range look-up over the month's keys, as the reference.
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -88,7 +90,10 @@ double TurnMilliseconds(HWND window, AppData* app, SectionInstance* ann, int pag
 
 }  // namespace
 
-int main() {
+// `bench_anniversary --turns N` only turns to the quarter spread N times and prints the mean,
+// for a sampling profiler run over the spread's build and paint alone.
+int main(int argc, char** argv) {
+    const int profileTurns = argc > 2 && strcmp(argv[1], "--turns") == 0 ? atoi(argv[2]) : 0;
     std::string path = BenchTempBookPath("anniversary");
     HWND window = BenchStartOnNewBook("anniversary pages", path.c_str(), FillBook, 1000, 750);
     if (!window) return 1;
@@ -101,6 +106,19 @@ int main() {
         return 1;
     }
     int failures = 0;
+
+    if (profileTurns > 0) {
+        double total = 0;
+        for (int round = 0; round < profileTurns; ++round)
+            total += TurnMilliseconds(window, app, ann, 801, &failures, nullptr);
+        printf("anniversary quarter spread, %d turns for a profile: %.1f ms each\n", profileTurns,
+               total / profileTurns);
+        BenchCloseBook(window);
+        AppShutdown(GetModuleHandleA(nullptr), window);
+        BenchDeleteBook(path);
+        fflush(stdout);
+        return failures ? 1 : 0;
+    }
 
     // 1. A quarter spread of 2001: six months with their anniversaries.
     std::vector<double> spreads;
