@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,11 +109,18 @@ int main(int argc, char** argv) {
     int failures = 0;
 
     if (profileTurns > 0) {
-        double total = 0;
+        std::vector<double> turns;
+        FILETIME created, exited, kernel[2], user[2];
+        GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel[0], &user[0]);
         for (int round = 0; round < profileTurns; ++round)
-            total += TurnMilliseconds(window, app, ann, 801, &failures, nullptr);
-        printf("anniversary quarter spread, %d turns for a profile: %.1f ms each\n", profileTurns,
-               total / profileTurns);
+            turns.push_back(TurnMilliseconds(window, app, ann, 801, &failures, nullptr));
+        GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel[1], &user[1]);
+        auto ms = [](const FILETIME& t) { return (((ULONGLONG)t.dwHighDateTime << 32) | t.dwLowDateTime) / 10000.0; };
+        // The thread's own time (both turns of each round) moves less with the machine's load.
+        const double cpu = ms(kernel[1]) - ms(kernel[0]) + ms(user[1]) - ms(user[0]);
+        printf("anniversary quarter spread, %d turns for a profile: median %.1f ms, fastest %.1f ms; the thread's "
+               "time %.1f ms a round\n",
+               profileTurns, BenchMedian(turns), *std::min_element(turns.begin(), turns.end()), cpu / profileTurns);
         BenchCloseBook(window);
         AppShutdown(GetModuleHandleA(nullptr), window);
         BenchDeleteBook(path);

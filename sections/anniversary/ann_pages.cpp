@@ -335,7 +335,9 @@ bool AddMonthEntry(MonthFill* fill, BackRecord record) {
     BackRecAddRef(record);
     PumpObject* entry = nullptr;
     try {
-        entry = PumpAppendChildObject(fill->window, fill->parent, &a, nullptr, BookPaintFocusFrame);
+        // Most of a full month's entries are out of sight: each is measured now and made of
+        // its rows when it is first painted.
+        entry = PumpAppendChildObject(fill->window, fill->parent, &a, RenderBuildRowsOnPaint, BookPaintFocusFrame);
     } catch (CTesException*) {
         BackRecClose(record, 0);
         throw;

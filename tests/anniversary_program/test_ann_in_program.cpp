@@ -1550,11 +1550,12 @@ TEST_F(AnnInProgram, OnScreenAMonthShowsItsAnniversariesSubjectsBesideTheirDays)
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
-// A month measures its subjects from the page's character widths where it can: each must
-// still be as tall as the driver draws it at its width, one line or several, for every length
-// of a sentence (some end just short of the line's end, some just past it) and for texts with
-// other characters, tabs and breaks.
-TEST_F(AnnInProgram, EachSubjectOfAMonthIsAsTallAsTheDriverDrawsItAtItsWidth) {
+// A month's entries are measured when the page is built and made of their rows when first
+// painted, their subjects measured from the page's character widths where they can be. Each
+// entry must be as tall as its rows make it, and each subject as tall as the driver draws it
+// at its width, one line or several: for every length of a sentence (some end just short of
+// the line's end, some just past it) and for texts with other characters, tabs and breaks.
+TEST_F(AnnInProgram, EachEntryOfAMonthIsAsTallAsItsRowsAndItsSubjectAsTheDriverDrawsIt) {
     TesFixedClock clock(TesAt(2026, 12, 16, 10));
     TesTempDir dir;
     TesScriptedMessageBoxes boxes;
@@ -1573,15 +1574,30 @@ TEST_F(AnnInProgram, EachSubjectOfAMonthIsAsTallAsTheDriverDrawsItAtItsWidth) {
     PumpPending();
     std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
     ASSERT_EQ(blocks.size(), 3u);
+    std::vector<PumpObject*> january = EntriesOf(blocks[0]);
+    ASSERT_EQ(january.size(), subjects.size());
+    EXPECT_FALSE(january.back()->firstChild) << "an entry out of sight is not made of its rows yet";
     HDC dc = CreateCompatibleDC(nullptr);
     ASSERT_TRUE(dc);
     HGDIOBJ old = SelectObject(dc, BookGetStockObject(m_window, 48, 0));
     size_t checked = 0, wrapped = 0;
     const TEXTMETRICA* tm = BookGetFontMetrics(m_window, 48);
     ASSERT_TRUE(tm);
-    for (PumpObject* entry : EntriesOf(blocks[0])) {
+    HDC canvas = CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(canvas);
+    LONG next = january.front()->attributes->rect.top;
+    for (PumpObject* entry : january) {
         const char* text = BackFieldGetText((BackRecord)entry->attributes->entry, ANN_F_SUBJECT, 0);
         ASSERT_TRUE(text);
+        const RECT measured = entry->attributes->rect;
+        EXPECT_EQ(measured.top, next) << "stacked on the entry before: \"" << text << "\"";
+        next = measured.bottom;
+        // Painted anywhere, the entry is made of its rows.
+        EXPECT_TRUE(PumpPaintObjectDC(m_window, canvas, entry));
+        ASSERT_TRUE(entry->firstChild) << text;
+        const RECT made = entry->attributes->rect;
+        EXPECT_TRUE(EqualRect(&measured, &made)) << "\"" << text << "\" measured " << measured.top << ".."
+                                                 << measured.bottom << ", made " << made.top << ".." << made.bottom;
         for (PumpObject* c = entry->firstChild; c; c = c->next) {
             const ElementTemplate* row = RenderGetObjectRow(c->attributes);
             if (!row || row->fieldId != ANN_F_SUBJECT) continue;
@@ -1593,6 +1609,7 @@ TEST_F(AnnInProgram, EachSubjectOfAMonthIsAsTallAsTheDriverDrawsItAtItsWidth) {
             ++checked;
         }
     }
+    DeleteDC(canvas);
     SelectObject(dc, old);
     DeleteDC(dc);
     EXPECT_EQ(checked, subjects.size()) << "every subject of January measured";
