@@ -266,12 +266,32 @@ int RenderBuildChildrenOnCreate(PumpMsg* msg, PumpObject* object, struct PumpObj
     return RenderBuildChildren(msg->window, object) ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
-BOOL RenderBuildRowsOnPaint(HWND window, HDC, PumpObject* object, struct PumpObjectAttributes* attr) {
+BOOL RenderBuildRowsOnPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
     if (!object || !RowsWaitForPaint(object)) return TRUE;
-    // Once, whatever comes of it: a failure is reported by the paint, not tried on every one.
-    object->paint = nullptr;
-    attr->rect = MadeRect(object);
-    return RenderBuildChildren(window, object) ? TRUE : FALSE;
+    // Outside a page build the measuring DC lasts only while someone holds it: held here, it
+    // is made once for the elements rather than once for each.
+    const bool held = PumpGetSharedDC(window) != nullptr;
+    // The elements read their records (their links above all) in one read of the table, not
+    // one each; the blocks after this one that the paint shows too are made in it as well.
+    BackRecord entry = (BackRecord)attr->entry;
+    BackTable table = entry ? BackRecGetTable(entry) : 0;
+    const bool reading = table > 0 && BackTableBeginRead(table);
+    if (!reading) UtilClearError();
+    RECT shown{};
+    GetClipBox(dc, &shown);
+    BOOL ok = TRUE;
+    for (PumpObject* block = object; block; block = block->next) {
+        if (!RowsWaitForPaint(block) || PumpIsObjectRemoved(block)) continue;
+        RECT overlap;
+        if (block != object && !IntersectRect(&overlap, &block->attributes->rect, &shown)) continue;
+        // Once, whatever comes of it: a failure is reported by the paint, not tried on every one.
+        block->paint = nullptr;
+        block->attributes->rect = MadeRect(block);
+        if (!RenderBuildChildren(window, block)) ok = FALSE;
+    }
+    if (reading) BackTableEndRead(table);
+    if (held) PumpReleaseSharedDC(window);
+    return ok;
 }
 
 int RenderRelayoutChildren(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {

@@ -1577,6 +1577,17 @@ TEST_F(AnnInProgram, EachEntryOfAMonthIsAsTallAsItsRowsAndItsSubjectAsTheDriverD
     std::vector<PumpObject*> january = EntriesOf(blocks[0]);
     ASSERT_EQ(january.size(), subjects.size());
     EXPECT_FALSE(january.back()->firstChild) << "an entry out of sight is not made of its rows yet";
+    // Every entry the paint showed is made of its rows.
+    PumpObject* area = january.front()->parent ? january.front()->parent->parent : nullptr;
+    ASSERT_TRUE(area);
+    size_t inSight = 0;
+    for (PumpObject* entry : january) {
+        RECT overlap;
+        if (!IntersectRect(&overlap, &entry->attributes->rect, &area->attributes->rect)) continue;
+        ++inSight;
+        EXPECT_TRUE(entry->firstChild) << "in sight: " << BackFieldGetText((BackRecord)entry->attributes->entry, ANN_F_SUBJECT, 0);
+    }
+    EXPECT_GT(inSight, 3u);
     HDC dc = CreateCompatibleDC(nullptr);
     ASSERT_TRUE(dc);
     HGDIOBJ old = SelectObject(dc, BookGetStockObject(m_window, 48, 0));
