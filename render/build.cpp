@@ -266,7 +266,7 @@ int RenderBuildChildrenOnCreate(PumpMsg* msg, PumpObject* object, struct PumpObj
     return RenderBuildChildren(msg->window, object) ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
-BOOL RenderBuildRowsOnPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+BOOL RenderBuildRowsOnPaint(HWND window, HDC, PumpObject* object, struct PumpObjectAttributes* attr) {
     if (!object || !RowsWaitForPaint(object)) return TRUE;
     // Outside a page build the measuring DC lasts only while someone holds it: held here, it
     // is made once for the elements rather than once for each.
@@ -277,13 +277,15 @@ BOOL RenderBuildRowsOnPaint(HWND window, HDC dc, PumpObject* object, struct Pump
     BackTable table = entry ? BackRecGetTable(entry) : 0;
     const bool reading = table > 0 && BackTableBeginRead(table);
     if (!reading) UtilClearError();
-    RECT shown{};
-    GetClipBox(dc, &shown);
+    // In sight: within the nearest ancestor that clips what it holds (a scrolled area).
+    const RECT* sight = nullptr;
+    for (PumpObject* a = object->parent; a && !sight; a = a->parent)
+        if (a->attributes->flags & PUMP_ATTR_CLIPPED) sight = &a->attributes->rect;
     BOOL ok = TRUE;
     for (PumpObject* block = object; block; block = block->next) {
         if (!RowsWaitForPaint(block) || PumpIsObjectRemoved(block)) continue;
         RECT overlap;
-        if (block != object && !IntersectRect(&overlap, &block->attributes->rect, &shown)) continue;
+        if (block != object && (!sight || !IntersectRect(&overlap, &block->attributes->rect, sight))) continue;
         // Once, whatever comes of it: a failure is reported by the paint, not tried on every one.
         block->paint = nullptr;
         block->attributes->rect = MadeRect(block);
