@@ -6,6 +6,7 @@
 
 #include "book_handlers.h"
 #include "render_handlers.h"
+#include "render_private.h"
 #include "rovuvo.h"
 #include "tsutil.h"
 
@@ -149,6 +150,8 @@ int MeasureRows(HWND window, PumpObject* parent) {
         HWND window;
         ~Release() { PumpReleaseSharedDC(window); }
     } release{window};
+    RenderLinkAnswer links;
+    RenderLinkAnswerScope asked(&links);
     RenderLayoutState state;
     RenderLayoutBegin(&state, &p->rect);
     for (const ElementTemplate* row = BlockRows(p); row && row->fieldId != -1; ++row) {
@@ -200,6 +203,8 @@ int MeasureRows(HWND window, PumpObject* parent) {
 
 int BuildRows(HWND window, PumpObject* parent) {
     struct PumpObjectAttributes* p = parent->attributes;
+    RenderLinkAnswer links;
+    RenderLinkAnswerScope asked(&links);
     RenderLayoutState state;
     RenderLayoutBegin(&state, &p->rect);
     int ok = 1;

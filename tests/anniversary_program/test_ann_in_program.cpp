@@ -1629,6 +1629,48 @@ TEST_F(AnnInProgram, EachEntryOfAMonthIsAsTallAsItsRowsAndItsSubjectAsTheDriverD
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
+// Both link marks of a linked anniversary take their room in its month, the store asked once
+// for the two; an anniversary without links has no room for either.
+TEST_F(AnnInProgram, ALinkedAnniversaryShowsBothLinkMarksAndAnotherNone) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Marks.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Linked", TesAt(1990, 1, 10), true);
+    Add(ann, "Alone", TesAt(1990, 1, 11), true);
+    Add(ann, "Other end", TesAt(1990, 3, 11), true);
+    BackRecord linked = FindEntry(ann, "Linked");
+    BackRecord other = FindEntry(ann, "Other end");
+    ASSERT_GT(linked, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(BackTableBeginWrite(ann->sectionTable));
+    EXPECT_TRUE(BackLinkCreate(linked, other, 1, 1));
+    ASSERT_TRUE(BackTableEndWrite(ann->sectionTable, 1));
+    BackRecClose(linked, 0);
+    BackRecClose(other, 0);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    std::vector<PumpObject*> january = EntriesOf(blocks[0]);
+    ASSERT_EQ(january.size(), 2u);
+    for (PumpObject* entry : january) {
+        const std::string subject = BackFieldGetText((BackRecord)entry->attributes->entry, ANN_F_SUBJECT, 0);
+        const bool wanted = subject == "Linked";
+        int marks = 0;
+        for (PumpObject* c = entry->firstChild; c; c = c->next) {
+            const UINT id = c->attributes->id;
+            if (id != 0x80000180u && id != 0x80000181u) continue;
+            ++marks;
+            EXPECT_EQ(!IsRectEmpty(&c->attributes->rect), wanted) << subject << ": mark " << std::hex << id;
+        }
+        EXPECT_EQ(marks, 2) << subject;
+    }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
 TEST_F(AnnInProgram, AnAnniversaryEditedInItsDialogShowsItsNewTextAndMonthOnThePages) {
     TesFixedClock clock(TesAt(2026, 12, 16, 10));
     TesTempDir dir;
