@@ -106,6 +106,26 @@ BOOL RenderBitmapElement(HWND window, HDC dc, PumpObject*, struct PumpObjectAttr
     return DrawStockBitmap(window, dc, attr, row, bitmap);
 }
 
+namespace {
+RenderLinkAnswer* g_linkAnswer = nullptr;
+}  // namespace
+
+RenderLinkAnswerScope::RenderLinkAnswerScope(RenderLinkAnswer* answer) : m_previous(g_linkAnswer) {
+    g_linkAnswer = answer;
+}
+
+RenderLinkAnswerScope::~RenderLinkAnswerScope() { g_linkAnswer = m_previous; }
+
+BOOL RenderRecordHasLinks(BackRecord record) {
+    RenderLinkAnswer* answer = g_linkAnswer;
+    if (!answer || (answer->has >= 0 && answer->record != record)) return BackRecHasLinks(record, (DWORD)-1);
+    if (answer->has < 0 || answer->record != record) {
+        answer->record = record;
+        answer->has = BackRecHasLinks(record, (DWORD)-1) ? 1 : 0;
+    }
+    return answer->has;
+}
+
 BOOL RenderLinkMarker(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     const ElementTemplate* row = RenderGetObjectRow(attr);
     if (!row) return FALSE;
@@ -113,7 +133,10 @@ BOOL RenderLinkMarker(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribu
         UtilRaiseError(1, "The element names no bitmap.");
         return FALSE;
     }
-    if (!attr->entry || !BackRecHasLinks(Entry(attr), (DWORD)-1)) return TRUE;
+    // Measured without links, the mark has no room: there is nothing to ask the store for
+    // while painting it.
+    if (!RenderIsMeasuring(attr) && IsRectEmpty(&attr->rect)) return TRUE;
+    if (!attr->entry || !RenderRecordHasLinks(Entry(attr))) return TRUE;
     int index = row->font;
     if (attr->id == 0x80000181 && index >= 184 && index <= 186)
         index = (BackLinkCount(Entry(attr), nullptr) == 1 ? 181 : 178) + (index - 184);
