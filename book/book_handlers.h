@@ -294,6 +294,10 @@ struct SectionOpenEntryRequest {
     // 16-bit), and the entries to link to the saved entry when the link box is checked.
     int32_t modal;
     struct PumpObject* tempEntries;
+    // Read by the call dialog besides: its start kind, and with an entry the entry to link
+    // the call to, without one the dialling details to prefill from.
+    int32_t callKind;
+    uintptr_t callLink;
 };
 typedef SectionOpenEntryRequest OpenEntryRequest;
 // What 5490 carries: the popup being built, the next free command id, and the message

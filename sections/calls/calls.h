@@ -418,3 +418,43 @@ BOOL CallShowOrderOnSortButton(HWND window, SectionInstance* section);
 // The page that shows the call (position: its sort-index position, 0 to look it up); the
 // pages are counted again once when none holds it, and then the last page is taken.
 int CallPageOfRecord(HWND window, SectionInstance* section, BackRecord call, long position);
+
+// ---- the call dialog and the call save (what the Calls commands and entry services use)
+
+// Opens the call dialog for a 5439 request of this section (caller data: the instance): the
+// request's entry is the call to edit (0 new); callKind chooses the status to preselect (2 and
+// 3 start the call timer, 3 is a dialled call); callLink is, with an entry, the entry to link the
+// call to, and without one a DialInfo to prefill from; linkCaption labels the link box for the
+// entries selected on the page object linkEntry. 1 when not this section's or opened, 0 failed.
+int CallOpenEntryDialog(PumpMsg* msg, uintptr_t* data);
+// Keeps an entry created from the call dialog with that window (the 5538 answer): linked to the
+// call at once when the call is stored, else when it is saved; Cancel deletes it again.
+// 1 kept, 0 failed (error raised), -1 when no call dialog has that window.
+int CallDialogAddCreatedEntry(HWND dialog, BackRecord entry);
+
+// What the repeat-aware save hands back to CallSaveInstance for each instance of a call.
+struct CallSaveContext {
+    SectionInstance* section;
+    BackRecord record;
+    INT_PTR* alarm;           // the call's alarm handle
+    long position;            // where the page table goes stale, 0 from the record's own place
+    PumpObject* pageObject;   // the page object the dialog was opened from
+    BOOL noUndo;
+    BackRecord linkEntry;     // the entry of linked mode when its box is ticked
+    BackRecord contact;       // the resolved contact, 0 none
+    BOOL linkSelection;       // link the page object's selected entries
+    BOOL contactFromPage;     // the contact was taken from the page object's selection
+};
+// The per-instance callback of the repeat services for calls: operation 0 save with links, 1
+// delete, 2 make an instance, 3 save without links. The record to go on with, -1 failed.
+INT_PTR CallSaveInstance(int operation, int mode, HWND window, const TesDateTime* start, const TesDateTime* end,
+                         INT_PTR record, INT_PTR rule, void* context, INT_PTR word1, INT_PTR word2, INT_PTR word3);
+// Deletes one call: its Undo step, lock, delete, deselection and refreshes; 5359 on failure.
+BOOL CallDeleteInstance(HWND window, SectionInstance* section, BackRecord record, BOOL noUndo);
+// Marks the page table stale from the page holding the call (its index place, or position
+// when that is nonzero and earlier) or holding position.
+void CallMarkPageTableStale(HWND window, CallViewState* state, BackRecord record, long position);
+void CallMarkPageTableStaleAt(HWND window, CallViewState* state, long position);
+// Splits a typed number into its "+" country digits, its "(...)" area code and the rest, each
+// out holding size characters.
+void CallSplitPhoneNumber(const char* text, char* country, char* area, char* local, int size);

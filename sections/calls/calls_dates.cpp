@@ -1,14 +1,26 @@
-// A call always carries a real start and end: one without them (or with a date marker in
-// their place) takes the current time, and its end its start.
+// A call always carries a real start and an end not before it: a call without a start (or
+// with a date marker in its place) takes the current time, and one whose end is missing,
+// a marker or earlier than its start ends at 23:59:59 of its start's day.
 #include "calls.h"
 
 #include "tsutil.h"
 
 namespace {
 
-bool HasRealDate(BackRecord call, int field) {
+// The store's two date markers: year word 1 or 2 with every following byte the same.
+bool IsMarker(const TesDateTime& d) {
+    const BYTE* bytes = (const BYTE*)&d;
+    if (d.year != 1 && d.year != 2) return false;
+    for (int i = 2; i < 8; ++i)
+        if (bytes[i] != d.year) return false;
+    return true;
+}
+
+bool RealDate(BackRecord call, int field, TesDateTime* out) {
     const auto* date = (const TesDateTime*)BackFieldGet(call, field, nullptr);
-    return date && UtilIsValidDate(date);
+    if (!date) return false;
+    *out = *date;
+    return UtilIsValidDate(date) && !IsMarker(*date);
 }
 
 }  // namespace
@@ -16,13 +28,25 @@ bool HasRealDate(BackRecord call, int field) {
 BOOL CallEnsureDateTime(HWND, INT_PTR record) {
     auto call = (BackRecord)record;
     if (call <= 0) return FALSE;
-    if (!HasRealDate(call, CALL_FIELD_START)) {
-        TesDateTime now{};
-        if (!UtilGetNow(&now) || !BackFieldSet(call, CALL_FIELD_START, &now, 1)) return FALSE;
+    // 1
+    TesDateTime now{}, start{}, end{};
+    UtilGetNow(&now);
+    if (!RealDate(call, CALL_FIELD_START, &start)) {
+        start = now;
+        if (!BackFieldSet(call, CALL_FIELD_START, &start, 1)) return FALSE;
     }
-    if (!HasRealDate(call, CALL_FIELD_END)) {
-        const void* start = BackFieldGet(call, CALL_FIELD_START, nullptr);
-        if (!start || !BackFieldSet(call, CALL_FIELD_END, start, 1)) return FALSE;
+    // 2
+    if (!BackFieldGet(call, CALL_FIELD_END, nullptr)) {
+        UtilRaiseError(1, "The call has no end field.");
+        return FALSE;
     }
-    return TRUE;
+    if (!RealDate(call, CALL_FIELD_END, &end) || UtilCompareDateTimes(&start, &end) == 1) {
+        end = start;
+        end.hour = 23, end.minute = 59, end.second = 59, end.hundredths = 0;
+        if (!BackFieldSet(call, CALL_FIELD_END, &end, 1)) return FALSE;
+    }
+    // 3: no appointment kind, no alarm, no repeat (this store keeps the kind as a number)
+    const int32_t zero = 0;
+    return BackFieldSet(call, 5, &zero, 1) && BackFieldSet(call, 4, &zero, 1) &&
+           BackFieldSet(call, CALL_FIELD_REPEAT, &zero, 1);
 }
