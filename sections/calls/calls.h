@@ -490,3 +490,16 @@ int CallPhoneIndex(const char* visibleFields);
 // Rewrites a call copied from an entry of another section (the source, of its table type)
 // into a call: number, dates, names and status by the source's kind. FALSE when a write fails.
 BOOL CallConvertEntryFields(BackRecord call, BackRecord source, DWORD sourceType, const char* text);
+
+// ---- commands
+
+// Raises 5439 for the section: the call to edit (0 new), the start kind and, with a call, the
+// entry to link it to, without one the DialInfo to prefill. 1 opened, 2 a dialog of the
+// section was open already (nothing opened), 0 failed.
+int CallOpenNew(HWND window, SectionInstance* section, int callKind, BackRecord record, uintptr_t link);
+// A follow-up of the call: a copy dated now, open, with the follow-up status, in the dialog
+// linked to the call. 2 opened or handled elsewhere, 0 failed.
+int CallFollowUp(HWND window, SectionInstance* section, BackRecord call);
+// Marks every selected call completed (or open again when the item was checked) and stores it;
+// entries of other sections are left alone. 1 done, 2 handled elsewhere, 0 stopped.
+int CallToggleCompletedSelection(HWND window, BOOL wasChecked);

@@ -186,17 +186,19 @@ BOOL CallConvertEntryFields(BackRecord call, BackRecord source, DWORD sourceType
         }
         const char* own = BackFieldGetText(source, ADDR_F_VISIBLE_FIELDS, page);
         const bool home = page == 1 || page == 4 || page == 5;
-        const char* visible = own && own[0] ? own : (home ? "03091004030003" : "00061213000300");
-        const int phoneIndex = CallPhoneIndex(visible);
+        const int phoneIndex = CallPhoneIndex(own && own[0] ? own : (home ? "03091004030003" : "00061213000300"));
         const char* first = (const char*)BackFieldGet(source, ADDR_F_FIRST_NAME, nullptr);
         const char* last = (const char*)BackFieldGet(source, ADDR_F_LAST_NAME, nullptr);
-        const char* company = home ? "" : BackFieldGetText(source, ADDR_F_COMPANY, page);
-        const char* phone = phoneIndex >= 0 ? BackFieldGetText(source, ADDR_F_PHONE, phoneIndex) : "";
+        // Item texts come in one buffer the next read reuses: each is kept as it is read.
+        const char* companyText = home ? "" : BackFieldGetText(source, ADDR_F_COMPANY, page);
+        const std::string company = companyText ? companyText : "";
+        const char* phoneText = phoneIndex >= 0 ? BackFieldGetText(source, ADDR_F_PHONE, phoneIndex) : "";
+        const std::string phone = phoneText ? phoneText : "";
         return SetDate(call, CALL_FIELD_START, now) && SetDate(call, CALL_FIELD_END, now) &&
                SetText(call, CALL_FIELD_FIRST_NAME, first ? first : "") &&
                SetText(call, CALL_FIELD_LAST_NAME, last ? last : "") &&
-               SetText(call, CALL_FIELD_COMPANY, company ? company : "") &&
-               SetText(call, CALL_FIELD_NUMBER, phone ? phone : "") && SetText(call, CALL_FIELD_STATUS, status) &&
+               SetText(call, CALL_FIELD_COMPANY, company) && SetText(call, CALL_FIELD_NUMBER, phone) &&
+               SetText(call, CALL_FIELD_STATUS, status) &&
                SetText(call, CALL_FIELD_AREA_CODE, "") && SetText(call, CALL_FIELD_COUNTRY, "") &&
                SetInt(call, CALL_FIELD_USE_CODES, 0);
     }
