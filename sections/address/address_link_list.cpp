@@ -449,13 +449,8 @@ int AddrLinkCanOpen(HWND, const ElementTemplate*, struct PumpObjectAttributes* p
             const std::string file = FileLinkPath(record);
             return !file.empty() && file != LINK_NULL_FILE;
         }
-        int links = 0;
-        for (BackLink link = BackLinkOpenFirst(record, kEntryLink); Usable(link) && links < 2;
-             link = BackLinkOpenNext(record)) {
-            ++links;
-            BackLinkClose(link);
-        }
-        return links >= 2;
+        // An entry linked to the contact alone has nothing further to offer.
+        return BackLinkCount(record, nullptr) >= 2;
     } catch (CTesException*) {
         return 0;
     }
