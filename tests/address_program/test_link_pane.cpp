@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,128 @@ TEST_F(LinkPaneTest, AContactWithoutLinksShowsAnEmptyListPaddedToThePanesBottom)
     PumpObject* list = lists[0];
     ASSERT_TRUE(list->firstChild) << "filler rows";
     EXPECT_GE(list->attributes->rect.bottom, list->parent->attributes->rect.bottom);
+}
+
+}  // namespace
+
+namespace {
+
+AddrLinkItem Item(const char* kind, int day, const char* description) {
+    AddrLinkItem item = {};
+    lstrcpynA(item.kindName, kind, sizeof item.kindName);
+    lstrcpynA(item.description, description, sizeof item.description);
+    item.date = {2026, 12, (uint8_t)day, 0, 0, 0, 0};
+    return item;
+}
+
+std::string Order(std::vector<AddrLinkItem> items, int order) {
+    AddrSortLinkItems(items.data(), (int)items.size(), order);
+    std::string out;
+    for (const AddrLinkItem& i : items) out += std::string(out.empty() ? "" : " ") + i.description;
+    return out;
+}
+
+TEST(LinkPaneOrder, EachOrderSortsByItsKeysAndTiesFallToTheNext) {
+    const std::vector<AddrLinkItem> items = {Item("Call", 5, "b"), Item("Call", 5, "a"), Item("Appointment", 9, "c"),
+                                             Item("Call", 1, "d")};
+    const struct {
+        int order;
+        const char* expected;
+    } kCases[] = {
+        {0, "c d a b"},  // kind, then date, then description
+        {1, "b a d c"},  // all descending
+        {2, "d a b c"},  // date, kind, description
+        {3, "c b a d"},  // date descending; the tie on date and kind falls to description descending
+        {4, "a b c d"},  // description
+        {5, "d c b a"},
+        {6, "b a c d"},  // outside 0 to 5: left as they are
+    };
+    for (const auto& c : kCases) EXPECT_EQ(Order(items, c.order), c.expected) << "order " << c.order;
+}
+
+TEST(LinkPaneOrder, AHeaderClickTurnsItsOrderAndTheArrowFollows) {
+    EXPECT_EQ(AddrLinkOrderAfterClick(ADDR_ID_LINK_HEADER_DATE, 2), 3);
+    EXPECT_EQ(AddrLinkOrderAfterClick(ADDR_ID_LINK_HEADER_DATE, 3), 2);
+    EXPECT_EQ(AddrLinkOrderAfterClick(ADDR_ID_LINK_HEADER_DATE, 0), 2);
+    EXPECT_EQ(AddrLinkOrderAfterClick(ADDR_ID_LINK_HEADER_KIND, 0), 1);
+    EXPECT_EQ(AddrLinkOrderAfterClick(ADDR_ID_LINK_HEADER_KIND, 5), 0);
+    EXPECT_EQ(AddrLinkOrderAfterClick(ADDR_ID_LINK_HEADER_TEXT, 4), 5);
+    EXPECT_EQ(AddrLinkOrderAfterClick(ADDR_ID_LINK_HEADER_TEXT, 2), 4);
+    EXPECT_TRUE(AddrLinkArrowShown(ADDR_ID_LINK_HEADER_DATE, TRUE, 2));
+    EXPECT_FALSE(AddrLinkArrowShown(ADDR_ID_LINK_HEADER_DATE, FALSE, 2));
+    EXPECT_TRUE(AddrLinkArrowShown(ADDR_ID_LINK_HEADER_DATE, FALSE, 3));
+    EXPECT_FALSE(AddrLinkArrowShown(ADDR_ID_LINK_HEADER_KIND, TRUE, 2));
+    EXPECT_TRUE(AddrLinkArrowShown(ADDR_ID_LINK_HEADER_TEXT, FALSE, 5));
+}
+
+TEST_F(LinkPaneTest, OnlyACallWithFurtherLinksHasAnOpenButtonAndASavedCallShowsAgain) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}, {"Baker", "Bob"}}));
+    ASSERT_NO_FATAL_FAILURE(AddLinkedCalls("Adams", {{"only the contact", 3}, {"also Baker", 4}}));
+    ASSERT_NO_FATAL_FAILURE(AddLinkedCalls("Baker", {}));
+    // The second call is linked to Baker too.
+    BackRecord adams = Contact("Adams"), baker = Contact("Baker");
+    BackRecord second = 0;
+    for (BackLink link = BackLinkOpenFirst(adams, 1); link > 0; link = BackLinkOpenNext(adams)) {
+        BackRecord call = BackLinkOpenDestRecEx(link, 1);
+        BackLinkClose(link);
+        if (call > 0 && !lstrcmpA((const char*)BackFieldGet(call, CALL_FIELD_NOTE, nullptr), "also Baker")) second = call;
+        else if (call > 0) BackRecClose(call, 0);
+    }
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(BackFileBeginWrite(m_app->BookFile));
+    EXPECT_TRUE(BackLinkCreate(baker, second, 1, 1));
+    EXPECT_TRUE(BackRecWrite(baker, 1) && BackRecWrite(second, 1));
+    ASSERT_TRUE(BackFileEndWrite(m_app->BookFile, 1));
+    ASSERT_NO_FATAL_FAILURE(ShowOneCard("Adams"));
+    PumpObject* pane = Pane();
+    ASSERT_TRUE(pane);
+    std::vector<PumpObject*> rows;
+    PaneCollect(pane, ADDR_TYPE_LIST_GROUP, &rows);
+    ASSERT_EQ(rows.size(), 2u);
+    for (PumpObject* row : rows) {
+        std::vector<PumpObject*> buttons;
+        PaneCollect(row, ADDR_TYPE_LINK_OPEN, &buttons);
+        const bool further = PumpSameEntry(row->attributes->entry, (uintptr_t)second);
+        EXPECT_EQ(buttons.size(), further ? 1u : 0u) << (further ? "linked on to Baker" : "linked to Adams alone");
+    }
+
+    // The call's description changes and it is saved: the pane is made again and shows it.
+    ASSERT_TRUE(BackFileBeginWrite(m_app->BookFile));
+    EXPECT_TRUE(BackFieldSet(second, CALL_FIELD_NOTE, "changed note", -1) && BackRecWrite(second, 1));
+    ASSERT_TRUE(BackFileEndWrite(m_app->BookFile, 1));
+    EXPECT_TRUE(AddrRefreshLinkPane(m_window, second));
+    PumpObject* again = Pane();
+    ASSERT_TRUE(again);
+    rows.clear();
+    PaneCollect(again, ADDR_TYPE_LIST_GROUP, &rows);
+    ASSERT_EQ(rows.size(), 2u);
+    bool shown = false;
+    for (PumpObject* row : rows) {
+        char text[ADDR_LINK_TEXT_SIZE] = "";
+        EntryTextRequest request = {};
+        request.reserved[1] = row->attributes->id;
+        AddrDescribeEntry(m_window, (BackRecord)row->attributes->entry, &request, text, sizeof text);
+        shown = shown || strstr(text, "changed note") != nullptr;
+    }
+    EXPECT_TRUE(shown) << "the saved call's new text is in the pane";
+    BackRecClose(second, 0);
+    BackRecClose(adams, 0);
+    BackRecClose(baker, 0);
+}
+
+TEST_F(LinkPaneTest, TheNewLinkMenuOffersEachSectionKindOnceAndCallsGreyForAGroup) {
+    StartWithNewBook();
+    const std::vector<AddrLinkMenuItem> plain = AddrLinkMenuSections(m_window, FALSE);
+    const std::vector<AddrLinkMenuItem> group = AddrLinkMenuSections(m_window, TRUE);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_LE(plain.size(), 8u);
+    ASSERT_EQ(plain.size(), group.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(plain[i].sectionType, plain[j].sectionType) << "each kind once";
+        EXPECT_FALSE(plain[i].greyed);
+        EXPECT_EQ(group[i].greyed, group[i].sectionType == CALL_SECTION_TYPE);
+    }
 }
 
 }  // namespace
