@@ -13,6 +13,7 @@
 #include "sections/address/address.h"
 #include "sections/calls/call_dialog_private.h"
 #include "sections/calls/calls_private.h"
+#include "sections/calls/phone.h"
 #include "sections/todo/todo.h"
 #include "startup.h"
 
@@ -231,6 +232,86 @@ TEST_F(CallEntryServices, AFollowUpOpensAnOpenCallDatedNowAndNewCallOpensOneDial
     EXPECT_EQ(OpenCallDialogs(), 1);
     CloseCallDialogs();
     PumpPending();
+}
+
+TEST_F(CallEntryServices, ADialledCallAndShiftDialOpenTheDialogAndACallNamesItsNumber) {
+    // The dialling dialog's finished call: a dialog prefilled from it.
+    DialInfo info = {};
+    lstrcpyA(info.number, "555-0142");
+    lstrcpyA(info.firstName, "Dora");
+    lstrcpyA(info.lastName, "Evans");
+    PumpMsg answer = PumpMsg();
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PHONE_MSG_DIALLED, 2, (LPARAM)&info, nullptr, &answer), 0) << UtilGetErrorCode();
+    PumpPending();
+    EXPECT_EQ(answer.result, 1) << "the Calls section took the call over";
+    CallDialogState* s = nullptr;
+    for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, nullptr); w && !s; w = FindWindowExA(nullptr, w, nullptr, nullptr))
+        s = CallFindDialog(w);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->hasPrefill);
+    EXPECT_STREQ(s->prefill.number, "555-0142");
+    EXPECT_EQ(s->requestKind, 2);
+    CloseCallDialogs();
+    PumpPending();
+
+    // Dial with Shift held on the Calls pages: a new call instead of the dialling dialog.
+    BookTurnTo(m_window, 4104, m_calls, 0, 1);
+    PumpPending();
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PumpMsg dial = PumpMsg();
+    const int taken = PumpRaiseEventEvent(m_window, PHONE_MSG_DIAL_REQUEST, 0, 0, nullptr, &dial);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(taken, PUMP_HANDLED);
+    PumpPending();
+    EXPECT_EQ(OpenCallDialogs(), 1);
+    CloseCallDialogs();
+    PumpPending();
+    // Without Shift the Dial command is left to the dialling dialog.
+    PumpMsg plain = PumpMsg();
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PHONE_MSG_DIAL_REQUEST, 0, 0, nullptr, &plain), PUMP_CONTINUE);
+    EXPECT_EQ(OpenCallDialogs(), 0);
+
+    // The field to dial of a call with a number is 18; of one without, none.
+    BackRecord withNumber = AddCall(TesAt(2025, 6, 4, 9, 0), "With number");
+    PumpMsg field = PumpMsg();
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PHONE_MSG_DIAL_FIELD, 0, (LPARAM)withNumber, nullptr, &field), 0);
+    EXPECT_EQ(field.result, CALL_FIELD_NUMBER);
+    BackTable table = m_calls->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    EXPECT_TRUE(BackRecLock(withNumber) == 1 && BackFieldSet(withNumber, CALL_FIELD_NUMBER, "", -1) &&
+                BackRecWrite(withNumber, 1));
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    PumpMsg none = PumpMsg();
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PHONE_MSG_DIAL_FIELD, 0, (LPARAM)withNumber, nullptr, &none), 0);
+    EXPECT_EQ(none.result, 0);
+}
+
+TEST_F(CallEntryServices, ACallsContextMenuOffersAFollowUpAndCompletedCheckedByTheCall) {
+    BackRecord open = AddCall(TesAt(2025, 6, 4, 9, 0), "Open one");
+    BackRecord done = AddCall(TesAt(2025, 6, 4, 10, 0), "Done one", true);
+    for (BackRecord call : {open, done}) {
+        HMENU menu = CreatePopupMenu();
+        ContextMenuBuild build = {menu, 30000, 6700};
+        EntryMenuRequest request = {&build, m_calls, (INT_PTR)call};
+        PumpMsg answer = PumpMsg();
+        ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_ENTRY_MENU, 0, (LPARAM)&request, nullptr, &answer), 0)
+            << UtilGetErrorCode();
+        EXPECT_EQ(answer.result, 1);
+        char follow[128] = "", completed[128] = "";
+        GetMenuStringA(menu, 30000, follow, sizeof follow, MF_BYCOMMAND);
+        GetMenuStringA(menu, 30001, completed, sizeof completed, MF_BYCOMMAND);
+        EXPECT_STRNE(follow, "");
+        EXPECT_STRNE(completed, "");
+        const UINT state = GetMenuState(menu, 30001, MF_BYCOMMAND);
+        EXPECT_EQ((state & MF_CHECKED) != 0, call == done);
+        EXPECT_FALSE(GetMenuState(menu, 30000, MF_BYCOMMAND) & MF_GRAYED) << "a stored call can be followed up";
+        PumpRaiseEventEvent(m_window, 6700, 0, 0, nullptr, nullptr);
+        DestroyMenu(menu);
+    }
 }
 
 }  // namespace
