@@ -41,25 +41,11 @@ const int kStoreModeNoAlarms = 1;
 
 CallDialogState* g_dialogs = nullptr;
 
-bool Listed(const CallDialogState* s) {
-    for (CallDialogState* walk = g_dialogs; walk; walk = walk->next)
-        if (walk == s) return true;
-    return false;
-}
-
 void Unlist(CallDialogState* s) {
     if (s->prev) s->prev->next = s->next;
     else g_dialogs = s->next;
     if (s->next) s->next->prev = s->prev;
     s->prev = s->next = nullptr;
-}
-
-void Append(CallDialogState* s) {
-    CallDialogState* last = g_dialogs;
-    while (last && last->next) last = last->next;
-    s->prev = last;
-    if (last) last->next = s;
-    else g_dialogs = s;
 }
 
 // A failed step of the set-up: its error when one is pending, else one naming it.
@@ -349,12 +335,6 @@ void InitRest(CallDialogState* s) {
     if (!s->codesInitialised) s->codesInitialised = CallIsChecked(s, IDC_CALL_USE_CODES);
 }
 
-void ReleaseNames(CallDialogState* s) {
-    free(s->contactKey);
-    free(s->nameResult);
-    s->contactKey = nullptr;
-    s->nameResult = nullptr;
-}
 
 void Destroy(CallDialogState* s) {
     HWND book = s->book;
@@ -388,7 +368,8 @@ void Destroy(CallDialogState* s) {
     if (s->contactPhonesHandler) PumpRemoveEventEvent(book, PHONE_MSG_CONTACT_CHOSEN, s->contactPhonesHandler);
     if (s->contactChosenHandler) PumpRemoveEventEvent(book, CALL_MSG_CONTACT_PICKED, s->contactChosenHandler);
     if (s->pickerBitmap) DeleteObject(s->pickerBitmap);
-    ReleaseNames(s);
+    free(s->contactKey);
+    free(s->nameResult);
     Unlist(s);
     delete s;
     AppRemoveModeless(dialog);
@@ -463,70 +444,39 @@ INT_PTR CALLBACK InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     return UtilDefDialogProc(dialog, message, wParam, lParam);
 }
 
-INT_PTR CALLBACK OuterProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+}  // namespace
+
+INT_PTR CALLBACK CallDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return UtilOuterDialogProc(dialog, message, wParam, lParam, InnerProc);
 }
 
-}  // namespace
+void CallDialogListAdd(CallDialogState* s) {
+    CallDialogState* last = g_dialogs;
+    while (last && last->next) last = last->next;
+    s->prev = last;
+    if (last) last->next = s;
+    else g_dialogs = s;
+}
+
+void CallDialogFreeUnopened(CallDialogState* s) {
+    bool listed = false;
+    for (CallDialogState* walk = g_dialogs; walk; walk = walk->next) listed = listed || walk == s;
+    // A dialog that was made frees its state when it goes.
+    if (!listed || s->window) return;
+    if (Usable(s->callRecord)) BackRecClose(s->callRecord, 0);
+    if (Usable(s->linkedEntry)) BackRecClose(s->linkedEntry, 0);
+    if (s->dirCache) BackDirCacheClose(s->dirCache);
+    free(s->contactKey);
+    free(s->nameResult);
+    Unlist(s);
+    delete s;
+}
 
 CallDialogState* CallFindDialog(HWND dialog) {
     if (!dialog) return nullptr;
     for (CallDialogState* walk = g_dialogs; walk; walk = walk->next)
         if (walk->window == dialog) return walk;
     return nullptr;
-}
-
-HWND CallPage(const CallDialogState* s, int index) {
-    return UtilGetTabPage(GetDlgItem(s->window, IDC_CALL_TABS), index);
-}
-
-HWND CallItem(const CallDialogState* s, int id) {
-    if (HWND own = GetDlgItem(s->window, id)) return own;
-    for (int page = 0; page < 2; ++page)
-        if (HWND on = GetDlgItem(CallPage(s, page), id)) return on;
-    return nullptr;
-}
-
-std::string CallItemText(const CallDialogState* s, int id) {
-    HWND item = CallItem(s, id);
-    int n = GetWindowTextLengthA(item);
-    std::string text((size_t)n + 1, '\0');
-    GetWindowTextA(item, &text[0], n + 1);
-    text.resize(strlen(text.c_str()));
-    return text;
-}
-
-BOOL CallIsChecked(const CallDialogState* s, int id) {
-    return SendMessageA(CallItem(s, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-void CallCheck(const CallDialogState* s, int id, BOOL on) {
-    SendMessageA(CallItem(s, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-void CallEnable(const CallDialogState* s, int id, BOOL on) { EnableWindow(CallItem(s, id), on); }
-void CallShowItem(const CallDialogState* s, int id, BOOL on) {
-    HWND item = CallItem(s, id);
-    ShowWindow(item, on ? SW_SHOW : SW_HIDE);
-    EnableWindow(item, on);
-}
-
-std::string CallLoadText(UINT id) {
-    char text[512] = "";
-    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
-    return text;
-}
-
-void CallReportError(HWND dialog) {
-    if (!UtilIsErrorPending()) return;
-    UtilReportError(dialog, UtilGetError(), -1);
-    UtilClearError();
-}
-
-std::string CallShownName(const std::string& first, const std::string& last) {
-    if (first.empty()) return last;
-    if (last.empty()) return first;
-    char text[512] = "";
-    UtilFormatText(text, sizeof text, CallLoadText(IDS_CALL_NAME_FORMAT).c_str(), last.c_str(), first.c_str());
-    return text;
 }
 
 void CallForgetContact(CallDialogState* s) {
@@ -648,120 +598,3 @@ BOOL CallLabelLinkBox(CallDialogState* s) {
     return TRUE;
 }
 
-int CallOpenEntryDialog(PumpMsg* msg, uintptr_t* data) {
-    SectionInstance* self = data ? (SectionInstance*)data[0] : nullptr;
-    auto* request = (OpenEntryRequest*)msg->lParam;
-    // 1
-    if (!self || !request || request->section != self) return PUMP_CONTINUE;
-    HWND book = msg->window;
-    CallDialogState* s = nullptr;
-    try {
-        Need(CallRegisterTimerClass(), "timer control");
-        // 2
-        PhoneStartTelephony(book);
-        if (UtilTapiIsReady()) {
-            BYTE caps[44] = {};
-            *(DWORD*)caps = sizeof caps;
-            UtilTapiGetTranslateCaps(book, UTIL_TAPI_VERSION, caps);
-        }
-        // 3
-        s = new CallDialogState();
-        Append(s);
-        // 4
-        s->book = book;
-        s->section = self;
-        s->callRecord = (BackRecord)request->entry;
-        s->requestKind = request->callKind;
-        s->hasLinkLabel = request->linkCaption != nullptr;
-        if (request->linkCaption) s->linkLabel = request->linkCaption;
-        s->contactSource = (PumpObject*)request->linkEntry;
-        s->newRecord = s->callRecord == 0;
-        // The dialog lets go of its call when it ends; the caller keeps its own reference.
-        if (s->callRecord) BackRecAddRef(s->callRecord);
-        // 5
-        if (s->callRecord && request->callLink) {
-            s->linkedEntry = (BackRecord)request->callLink;
-            BackRecAddRef(s->linkedEntry);
-            s->linkedMode = TRUE;
-            int32_t zero = 0;
-            Need(BackFieldSet(s->callRecord, CALL_FIELD_REPEAT, &zero, 1) && BackFieldSet(s->callRecord, 4, &zero, 1),
-                 "linked call");
-            s->newRecord = TRUE;
-        } else if (!s->callRecord && request->callLink) {
-            s->prefill = *(const DialInfo*)request->callLink;
-            s->hasPrefill = TRUE;
-        }
-        // 6
-        AppData* app = AppGetData(book);
-        s->dirCache = app ? BackDirCacheOpen(app->StoreSession) : nullptr;
-        Need(s->dirCache != nullptr, "BackDirCacheOpen");
-        DWORD size = 0;
-        Need(BackUserInfoGet(3, &size, sizeof size) == 1, "BackUserInfoGet");
-        s->contactKey = (BackNameKey*)calloc(1, sizeof(BackNameKey));
-        s->nameResult = (BackNameResult*)calloc(1, size < sizeof(BackNameResult) ? sizeof(BackNameResult) : size);
-        if (!s->contactKey || !s->nameResult) UtilRaiseError(3, (int)size);
-        // 7
-        HWND dialog = UtilCreateDialog(nullptr, "PHONECALL", book, OuterProc, (LPARAM)s);
-        if (!dialog || !IsWindow(dialog)) {
-            // A set-up that failed destroyed the dialog, which took the state with it.
-            if (Listed(s)) {
-                if (Usable(s->callRecord)) BackRecClose(s->callRecord, 0);
-                if (Usable(s->linkedEntry)) BackRecClose(s->linkedEntry, 0);
-                if (s->dirCache) BackDirCacheClose(s->dirCache);
-                ReleaseNames(s);
-                Unlist(s);
-                delete s;
-            }
-            if (!UtilIsErrorPending()) UtilRaiseError(5, "PHONECALL");
-            return PUMP_FAIL;
-        }
-        AppAddModeless(dialog, (uintptr_t)self, (uintptr_t)s->callRecord);
-        return PUMP_CONTINUE;
-    } catch (CTesException*) {
-        if (s && Listed(s) && !s->window) {
-            if (Usable(s->callRecord)) BackRecClose(s->callRecord, 0);
-            if (Usable(s->linkedEntry)) BackRecClose(s->linkedEntry, 0);
-            if (s->dirCache) BackDirCacheClose(s->dirCache);
-            ReleaseNames(s);
-            Unlist(s);
-            delete s;
-        }
-        return PUMP_FAIL;
-    }
-}
-
-int CallDialogAddCreatedEntry(HWND dialog, BackRecord entry) {
-    CallDialogState* s = CallFindDialog(dialog);
-    if (!s) return -1;
-    if (!Usable(entry)) {
-        UtilRaiseError(1, "No entry was given to keep with the call.");
-        return 0;
-    }
-    auto* node = (CallCreatedEntry*)LocalAlloc(LPTR, sizeof(CallCreatedEntry));
-    if (!node) {
-        UtilRaiseError(3, (unsigned)sizeof(CallCreatedEntry));
-        return 0;
-    }
-    // A call not stored yet is linked when it is saved.
-    if (Usable(s->callRecord) && BackRecIsStored(s->callRecord)) {
-        BOOL linked = FALSE, existed = FALSE;
-        {
-            UtilTrap trap(84);
-            linked = BackLinkCreate(s->callRecord, entry, CALL_LINK_CREATED_ENTRY, CALL_LINK_CREATED_ENTRY);
-            existed = !linked && UtilGetErrorCode() == 84;
-        }
-        if (existed) UtilClearError();
-        if (!linked && !existed) {
-            LocalFree(node);
-            return 0;
-        }
-    }
-    BackRecAddRef(entry);
-    node->entry = entry;
-    CallCreatedEntry* last = s->createdEntries;
-    while (last && last->next) last = last->next;
-    node->prev = last;
-    if (last) last->next = node;
-    else s->createdEntries = node;
-    return 1;
-}

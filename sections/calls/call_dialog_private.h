@@ -69,6 +69,11 @@ struct CallDialogState {
 };
 
 CallDialogState* CallFindDialog(HWND dialog);
+// The list of open dialogs: a new state joins it; one whose dialog was never made leaves it
+// and is freed (a made dialog frees its state when it goes).
+void CallDialogListAdd(CallDialogState* s);
+void CallDialogFreeUnopened(CallDialogState* s);
+INT_PTR CALLBACK CallDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // A control of the frame or of either page (the frame's first).
 HWND CallItem(const CallDialogState* s, int id);
 HWND CallPage(const CallDialogState* s, int index);
@@ -130,9 +135,9 @@ int CallSaveDialogEntry(CallDialogState* s);
 // Links the call to the entries created from the dialog, once it is stored.
 BOOL CallLinkCreatedEntries(CallDialogState* s);
 
-// The timer control "TesCallTimer": 1025 resets, 1026 reads {h, m, s} into lParam, 1027 sets
-// them from lParam, WM_USER starts it; while running it ticks each second and tells its parent
-// with notification 1.
+// The timer control "TesCallTimer": 1025 resets (and stops), 1026 reads {h, m, s} into lParam
+// (answering 2 while it runs, 1 when stopped), 1027 sets them from lParam, WM_USER starts it;
+// while running it ticks each second and tells its parent with notification 1.
 #define CALL_TIMER_CLASS "TesCallTimer"
 #define CALL_TIMER_RESET 1025
 #define CALL_TIMER_READ  1026

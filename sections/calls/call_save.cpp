@@ -279,6 +279,30 @@ int SaveFromDate(CallDialogState* s, CallSaveContext* c, const TesDateTime& star
     return result;
 }
 
+// Through the repeat services when the call repeats (a fresh handle stands for a stored call's
+// own rule); a call without a rule is the one instance, saved straight away.
+int SaveThroughRepeats(HWND book, BackRecord call, INT_PTR* rule, const char* kind, CallSaveContext* c, int scope,
+                       const TesDateTime* date) {
+    INT_PTR own = 0;
+    INT_PTR* used = rule ? rule : &own;
+    bool opened = false;
+    const void* repeat = BackFieldGet(call, CALL_FIELD_REPEAT, nullptr);
+    int32_t repeats = 0;
+    if (repeat) memcpy(&repeats, repeat, sizeof repeats);
+    if (!Usable(*used) && BackRecIsStored(call) && repeats) {
+        if (!RepeatOpenRule(book, call, used, 0, nullptr)) return 0;
+        opened = Usable(*used);
+    }
+    if (Usable(*used)) {
+        int result = RepeatCreateInstances(book, call, used, kind, CallSaveInstance, c, scope, date);
+        if (opened && Usable(*used)) RepeatFreeRule(book, call, used);
+        return result;
+    }
+    *used = 0;
+    INT_PTR got = CallSaveInstance(kOpSave, 0, book, nullptr, nullptr, call, 0, c, 0, 0, 0);
+    return got == -1 ? 0 : 1;
+}
+
 bool ShowResult(CallDialogState* s) {
     HWND book = s->book;
     SectionInstance* section = s->section;
@@ -394,8 +418,7 @@ int CallSaveDialogEntry(CallDialogState* s) {
                     result = SaveFromDate(s, &c, start);
                 // 6
                 if (result == -1)
-                    result = RepeatCreateInstances(book, s->callRecord, &s->rule, AppGetCachedString(71),
-                                                   CallSaveInstance, &c, -1, &start);
+                    result = SaveThroughRepeats(book, s->callRecord, &s->rule, AppGetCachedString(71), &c, -1, &start);
                 // The entries made from the call before it was stored are linked once it is.
                 if (result == 1 && !CallLinkCreatedEntries(s)) result = 0;
                 if (result == 1) {

@@ -64,7 +64,7 @@ LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case CALL_TIMER_READ:
         if (!v || !lParam) return 0;
         ((int*)lParam)[0] = v->hours, ((int*)lParam)[1] = v->minutes, ((int*)lParam)[2] = v->seconds;
-        return 1;
+        return v->running ? 2 : 1;
     case CALL_TIMER_SET:
         if (!v || !lParam) return 0;
         v->hours = ((const int*)lParam)[0], v->minutes = ((const int*)lParam)[1], v->seconds = ((const int*)lParam)[2];

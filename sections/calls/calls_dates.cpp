@@ -1,6 +1,6 @@
 // A call always carries a real start and an end not before it: a call without a start (or
-// with a date marker in its place) takes the current time, and one whose end is missing,
-// a marker or earlier than its start ends at 23:59:59 of its start's day.
+// with a date marker in its place) takes the current time, one without an end ends when it
+// starts, and one whose end is earlier than its start ends at 23:59:59 of its start's day.
 #include "calls.h"
 
 #include "tsutil.h"
@@ -40,7 +40,10 @@ BOOL CallEnsureDateTime(HWND, INT_PTR record) {
         UtilRaiseError(1, "The call has no end field.");
         return FALSE;
     }
-    if (!RealDate(call, CALL_FIELD_END, &end) || UtilCompareDateTimes(&start, &end) == 1) {
+    // A call without an end lasted no time; one that ended before it began ends with its day.
+    if (!RealDate(call, CALL_FIELD_END, &end)) {
+        if (!BackFieldSet(call, CALL_FIELD_END, &start, 1)) return FALSE;
+    } else if (UtilCompareDateTimes(&start, &end) == 1) {
         end = start;
         end.hour = 23, end.minute = 59, end.second = 59, end.hundredths = 0;
         if (!BackFieldSet(call, CALL_FIELD_END, &end, 1)) return FALSE;

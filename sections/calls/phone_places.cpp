@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
 #include <vector>
 
 #include "app/app_handlers.h"
@@ -54,8 +55,16 @@ const Entry* EntryAt(const std::vector<BYTE>& block, DWORD listOffset, DWORD i) 
     return (const Entry*)(block.data() + at);
 }
 
+// The service's countries never change while the program runs, and listing them is slow
+// (each ask walks every country twice, once to learn the size): each answer is kept.
 std::vector<BYTE> CountryBlock(HWND dialog, DWORD country) {
-    return Grown(24, [&](void* b) { return UtilTapiGetCountry(dialog, country, UTIL_TAPI_VERSION, b); });
+    static std::map<DWORD, std::vector<BYTE>> known;
+    auto found = known.find(country);
+    if (found != known.end()) return found->second;
+    std::vector<BYTE> block =
+        Grown(24, [&](void* b) { return UtilTapiGetCountry(dialog, country, UTIL_TAPI_VERSION, b); });
+    if (!block.empty()) known[country] = block;
+    return block;
 }
 
 }  // namespace

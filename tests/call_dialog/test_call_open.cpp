@@ -143,3 +143,65 @@ TEST_F(CallOpen, ScreenshotOfTheCallDialogShowsBothPagesDrawn) {
     TesSaveBmp(notes, "call-dialog-notes.bmp");
     EXPECT_GT(notes.CountDifferences(whole), 100) << "the notes page differs from the contact page";
 }
+
+TEST_F(CallOpen, ADialledCallOpensPrefilledFromItsDialInfoWithTheTimerRunning) {
+    TelephonyTest::Simulate();
+    DialInfo info = {};
+    lstrcpyA(info.number, "7946 0000");
+    lstrcpyA(info.firstName, "Ann");
+    lstrcpyA(info.lastName, "Smith");
+    lstrcpyA(info.company, "Acme");
+    lstrcpyA(info.areaCode, "20");
+    lstrcpyA(info.extension, "12");
+    info.useCodes = 1;
+    info.device = 1;
+    CallDialogState* s = Open(0, 2, (uintptr_t)&info);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "7946 0000");
+    EXPECT_EQ(Text(s, IDC_CALL_NAME), CallShownName("Ann", "Smith"));
+    EXPECT_EQ(s->firstName, "Ann");
+    EXPECT_EQ(s->lastName, "Smith");
+    EXPECT_EQ(Text(s, IDC_CALL_AREA_CODE), "20");
+    EXPECT_EQ(Text(s, IDC_CALL_EXTENSION), "12");
+    EXPECT_EQ(SendMessageA(CallItem(s, IDC_CALL_LINES), CB_GETCURSEL, 0, 0), 1) << "the line dialled from";
+    char company[64] = "";
+    SendMessageA(CallItem(s, IDC_CALL_COMPANY), UTIL_FIELD_GET_TEXT, sizeof company, (LPARAM)company);
+    EXPECT_STREQ(company, "Acme");
+    int v[3];
+    EXPECT_EQ(SendMessageA(CallItem(s, IDC_CALL_TIMER), CALL_TIMER_READ, 0, (LPARAM)v), 2) << "the timer runs";
+    EXPECT_EQ(SendMessageA(CallItem(s, IDC_CALL_STATUS), CB_GETCURSEL, 0, 0), 2);
+}
+
+TEST_F(CallOpen, ACallAboutAnotherCallOpensLinkedWithItsLinkBoxTicked) {
+    BackTable table = Calls()->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    BackRecord earlier = BackRecCreate(table);
+    ASSERT_TRUE(CallEnsureDateTime(m_window, earlier));
+    for (auto f : {std::make_pair(CALL_FIELD_FIRST_NAME, "Ann"), std::make_pair(CALL_FIELD_LAST_NAME, "Smith"),
+                   std::make_pair(CALL_FIELD_NUMBER, ""), std::make_pair(CALL_FIELD_NOTE, ""),
+                   std::make_pair(CALL_FIELD_STATUS, ""), std::make_pair(CALL_FIELD_COMPANY, ""),
+                   std::make_pair(CALL_FIELD_AREA_CODE, ""), std::make_pair(CALL_FIELD_COUNTRY, ""),
+                   std::make_pair(CALL_FIELD_EXTENSION, "")})
+        ASSERT_TRUE(BackFieldSetText(earlier, f.first, 0, f.second, -1));
+    int32_t zero = 0;
+    for (int field : {CALL_FIELD_USE_CODES, CALL_FIELD_COMPLETED, CALL_FIELD_DIAL_FLAGS, 1})
+        ASSERT_TRUE(BackFieldSet(earlier, field, &zero, 1));
+    ASSERT_TRUE(BackRecWrite(earlier, 1));
+    BackRecord copy = BackRecCopy(table, earlier, 0);
+    ASSERT_GT(copy, 0);
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    CallDialogState* s = Open(copy, 0, (uintptr_t)earlier);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->linkedMode);
+    char caption[128] = "";
+    GetWindowTextA(s->window, caption, sizeof caption);
+    EXPECT_EQ(std::string(caption), CallLoadText(IDS_CALL_LINKED_CAPTION));
+    EXPECT_FALSE(Visible(s, IDC_CALL_FOLLOW_UP));
+    EXPECT_FALSE(Visible(s, IDC_CALL_SAVE_NEW));
+    EXPECT_TRUE(Visible(s, IDC_CALL_LINK));
+    EXPECT_TRUE(CallIsChecked(s, IDC_CALL_LINK));
+    EXPECT_NE(Text(s, IDC_CALL_LINK).find("Ann"), std::string::npos) << Text(s, IDC_CALL_LINK);
+    EXPECT_EQ(HelpTopic(s), HELP_ID_CALL_LINKED);
+    BackRecClose(copy, 0);
+    BackRecClose(earlier, 0);
+}
