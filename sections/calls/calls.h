@@ -475,6 +475,18 @@ BOOL CallCollectShowThru(SectionInstance* section, CallViewState* state, const T
 void CallReleaseShowThru(CallViewState* state);
 // The calls the cache holds for a day; -1 when the cache does not cover it.
 int CallDayCachedCount(const CallViewState* state, const TesDateTime* day);
+// What 6246 asks of a source: the day's items as blocks appended to a growing array (each
+// allocated with malloc, its entry holding one reference), for the asker to place itself.
+struct CallShowThruItemsRequest {
+    SectionInstance* source;
+    TesDateTime day;
+    int mode;                     // the asker's view kind
+    BOOL variant;
+    struct CalQueuedItem*** items;
+    int* count;
+    uintptr_t context;            // handed on in each block
+};
+int CallOnShowThruDay(PumpMsg* msg, uintptr_t* data);  // 6246
 // The completed cell of a day pane's row: makes its box when measured.
 BOOL CallCompletedBox(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CallPaintCompletedBox(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -410,6 +410,49 @@ int CallOnShowThruPlace(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
+int CallOnShowThruDay(PumpMsg* msg, uintptr_t* data) {
+    SectionInstance* section = Own(data);
+    auto* request = (CallShowThruItemsRequest*)msg->lParam;
+    CallViewState* state = CallGetState(section);
+    if (!request || request->source != section || !state || !request->items || !request->count) return PUMP_CONTINUE;
+    std::vector<BackRecord> calls;
+    struct Release {
+        std::vector<BackRecord>* calls;
+        ~Release() { CloseAll(calls); }
+    } release{&calls};
+    try {
+        if (!DayCalls(section, state, request->day, &calls)) return PUMP_FAIL;
+        // Month cells and the small view kinds take the small rows, the others one or two lines.
+        const bool small = request->mode == 512 || request->mode == kModeMonthCell;
+        for (BackRecord call : calls) {
+            auto* item = (CalQueuedItem*)calloc(1, sizeof(CalQueuedItem));
+            auto** grown = (CalQueuedItem**)realloc(*request->items, sizeof(CalQueuedItem*) * (size_t)(*request->count + 1));
+            if (!item || !grown) {
+                free(item);
+                UtilRaiseError(3, (int)sizeof(CalQueuedItem));
+                return PUMP_FAIL;
+            }
+            *request->items = grown;
+            const BOOL struck = CallItemStruck(state, call);
+            item->attr.type = CAL_CLASS_ROW;
+            item->attr.flags = kRowFlags;
+            BackRecAddRef(call);
+            item->attr.entry = (uintptr_t)call;
+            item->attr.keyData = (uintptr_t)section;
+            item->attr.selectionValue = request->context;
+            item->attr.kindData[2] = (uintptr_t)state;
+            item->attr.kindWord =
+                (uintptr_t)CallShowThruTemplate(small ? kModeMonthCell : 16, request->variant, struck);
+            item->paint = CallSetStrikeOut;
+            item->paint2 = BookPaintFocusFrame;
+            (*request->items)[(*request->count)++] = item;
+        }
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
 // ---- the completed box of the day panes' rows
 
 namespace {

@@ -9,6 +9,8 @@
 #include "render/elements.h"
 #include "sections/calendar/calendar.h"
 
+#include <stdlib.h>
+
 namespace {
 
 std::string ErrorText() {
@@ -136,6 +138,36 @@ TEST_F(CallsInUse, ADayPaneRowsCompletedBoxStoresTheCallCompleted) {
     EXPECT_FALSE(box->attributes->flags & BOOK_OBJ_CHECKED);
     EXPECT_EQ(StoredCompleted(call), 0) << "open again";
     PumpRemoveObject(m_window, list);
+}
+
+// Day items: one block per call of the day, appended for the asker to place, with the rows of
+// its view kind.
+TEST_F(CallsInUse, DayItemsAreOneBlockPerCallWithTheRowsOfTheViewKind) {
+    AddCall(TesAt(2025, 6, 18, 9, 0), "First");
+    AddCall(TesAt(2025, 6, 18, 11, 0), "Second");
+    AddCall(TesAt(2025, 6, 19, 9, 0), "Next day");
+    // Written behind the section's back: a day cache of the pages on show would not hold them.
+    CallReleaseShowThru(m_callState);
+    const struct {
+        int mode;
+        BOOL variant;
+        int templateMode;
+    } kCases[] = {{512, TRUE, 1024}, {1024, FALSE, 1024}, {16, TRUE, 16}, {64, FALSE, 16}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        CalQueuedItem** items = nullptr;
+        int count = 0;
+        CallShowThruItemsRequest request = {m_calls, TesAt(2025, 6, 18), c.mode, c.variant, &items, &count, 77};
+        ASSERT_NE(PumpRaiseEventEvent(m_window, 6246, 0, (LPARAM)&request, nullptr, nullptr), 0) << UtilGetErrorCode();
+        ASSERT_EQ(count, 2);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(items[i]->attr.kindWord, (uintptr_t)CallShowThruTemplate(c.templateMode, c.variant, FALSE));
+            EXPECT_EQ(items[i]->attr.selectionValue, 77u);
+            BackRecClose((BackRecord)items[i]->attr.entry, 0);
+            free(items[i]);
+        }
+        free(items);
+    }
 }
 
 }  // namespace
