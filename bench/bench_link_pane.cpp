@@ -111,11 +111,12 @@ int main() {
             printf("link pane: no pane on the right page\n");
             ++failures;
         }
-        std::vector<double> times;
+        std::vector<double> times, builds;
         int rows = 0;
         for (int round = 0; pane && round < kRounds; ++round) {
             double start = BenchMilliseconds();
             const BOOL made = AddrRebuildLinkIcon(window, pane, pane->attributes);
+            builds.push_back(BenchMilliseconds() - start);
             RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             GdiFlush();
             times.push_back(BenchMilliseconds() - start);
@@ -139,8 +140,8 @@ int main() {
         if (shown > 0) BackRecClose(shown, 0);
         printf("link pane: its %d entries collected, described and sorted: %.1f ms (median of %zu)\n", kCalls,
                BenchMedian(describes), describes.size());
-        printf("link pane of %d linked calls made and painted: %.1f ms (median of %zu; bound 200 ms)\n", rows,
-               BenchMedian(times), times.size());
+        printf("link pane of %d linked calls made and painted: %.1f ms (median of %zu; bound 200 ms); made alone %.1f ms\n",
+               rows, BenchMedian(times), times.size(), BenchMedian(builds));
     }
     BenchCloseBook(window);
     AppShutdown(GetModuleHandleA(nullptr), window);
