@@ -87,13 +87,15 @@ ElementTemplate kRowTemplate[] = {
      .sizeFlags = ELEM_SIZE_WIDTH_PERCENT | ELEM_SIZE_HEIGHT_CONTENT,
      .attributes = {.type = ADDR_TYPE_LIST_ITEM, .flags = 0x2400000 | ELEM_ATTR_BORROWED_ROW,
                     .kindWord = (uintptr_t)kRowCells}},
-    {.kind = 12, .width = 100, .height = 2, .placeFlags = ELEM_PLACE_NEW_LINE, .sizeFlags = ELEM_SIZE_WIDTH_PERCENT},
+    {.kind = 7, .width = 100, .height = 2, .placeFlags = ELEM_PLACE_NEW_LINE, .sizeFlags = ELEM_SIZE_WIDTH_PERCENT,
+     .format = (uintptr_t) ""},
     {.fieldId = -1}};
 // A filler row: a blank line as tall as a link row.
 ElementTemplate kFillerTemplate[] = {
     {.kind = 7, .placeFlags = ELEM_PLACE_NEW_LINE, .sizeFlags = ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT,
      .font = 57, .textFormat = kLine, .format = (uintptr_t) " "},
-    {.kind = 12, .width = 100, .height = 2, .placeFlags = ELEM_PLACE_NEW_LINE, .sizeFlags = ELEM_SIZE_WIDTH_PERCENT},
+    {.kind = 7, .width = 100, .height = 2, .placeFlags = ELEM_PLACE_NEW_LINE, .sizeFlags = ELEM_SIZE_WIDTH_PERCENT,
+     .format = (uintptr_t) ""},
     {.fieldId = -1}};
 
 // The records a list's rows show, released with the list.

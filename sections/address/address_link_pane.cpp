@@ -38,7 +38,7 @@ bool Usable(INT_PTR handle) { return handle && handle != -1; }
      .marginLeft = SW, .marginTop = top}
 #define HEADER_CELLS(text)                                                                                      \
     {{.kind = 7, .placeFlags = ELEM_PLACE_NEW_LINE, .sizeFlags = ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT, \
-      .font = 57, .textFormat = kLine | DT_END_ELLIPSIS, .format = text, .marginLeft = SW},                     \
+      .font = 57, .textFormat = kLine, .format = text, .marginLeft = SW},                                      \
      ARROW(kArrowUp, U2Y), ARROW(kArrowDown, U4Y), {.fieldId = -1}}
 ElementTemplate kKindHeader[] = HEADER_CELLS(53601);
 ElementTemplate kDateHeader[] = HEADER_CELLS(53602);
