@@ -8,6 +8,7 @@
 #include "calls_book.h"
 #include "render/elements.h"
 #include "sections/calendar/calendar.h"
+#include "bookfile/show_thru.h"
 
 #include <stdlib.h>
 
@@ -168,6 +169,34 @@ TEST_F(CallsInUse, DayItemsAreOneBlockPerCallWithTheRowsOfTheViewKind) {
         }
         free(items);
     }
+}
+
+// The show-through dialog's list of sources: the Calls section offers itself to a Calendar
+// only.
+TEST_F(CallsInUse, TheCallsSectionIsOfferedAsASourceForCalendarsOnly) {
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_POPUP | LBS_HASSTRINGS, 0, 0, 100, 100, m_window, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(list);
+    // The list names a section by its head instance (its tab's), as the dialog keeps it.
+    SectionInstance* head = m_calls;
+    for (SectionInstance* walk = m_calls->prev; walk && walk->type != SECTION_TYPE_FRONT_COVER; walk = walk->prev)
+        if (walk->leafWord) {
+            head = walk;
+            break;
+        }
+    auto offered = [&](DWORD target) {
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        ShowThruListRequest request = {list, target, nullptr};
+        EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_LIST_SHOW_THRU, 0, (LPARAM)&request, nullptr, nullptr), 0);
+        const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i)
+            if ((SectionInstance*)SendMessageA(list, LB_GETITEMDATA, (WPARAM)i, 0) == head) return true;
+        return false;
+    };
+    EXPECT_TRUE(offered(256)) << "a Calendar";
+    EXPECT_FALSE(offered(768)) << "a To Do";
+    EXPECT_FALSE(offered(1792)) << "a Calls section";
+    DestroyWindow(list);
 }
 
 }  // namespace
