@@ -218,7 +218,8 @@ BOOL AddrRefreshLinkPane(HWND window, INT_PTR record) {
     if (!view || BookRightPageFlag(window) || view->options.viewMode != 0) return TRUE;
     PumpObject* page = PumpGetObjectFromID(window, ADDR_ID_RIGHT_PAGE);
     if (!page) return TRUE;
-    // The list reads its entries when it is made: make the pane again, then paint the page.
+    // The rows hold their own handles on the entries, read when they were opened: painting
+    // alone would show the entry as it was. The pane is made again, then the page painted.
     if (PumpObject* pane = FindOfType(page, ADDR_TYPE_LINK_PANE, 0))
         if (!AddrRebuildLinkIcon(window, pane, pane->attributes)) return FALSE;
     PumpInvalidateObject(window, page);

@@ -321,25 +321,35 @@ TEST_F(LinkPaneTest, OnlyACallWithFurtherLinksHasAnOpenButtonAndASavedCallShowsA
         EXPECT_EQ(buttons.size(), further ? 1u : 0u) << (further ? "linked on to Baker" : "linked to Adams alone");
     }
 
-    // The call's description changes and it is saved: the pane is made again and shows it.
+    // The call's description changes and it is saved: the page is painted again and its pane
+    // shows the new text, on the window's pixels.
+    RECT client;
+    GetClientRect(m_window, &client);
+    TesCanvas before(client.right, client.bottom), after(client.right, client.bottom);
+    PaneShowOnScreen(m_window, before);
     ASSERT_TRUE(BackFileBeginWrite(m_app->BookFile));
     EXPECT_TRUE(BackFieldSet(second, CALL_FIELD_NOTE, "changed note", -1) && BackRecWrite(second, 1));
     ASSERT_TRUE(BackFileEndWrite(m_app->BookFile, 1));
     EXPECT_TRUE(AddrRefreshLinkPane(m_window, second));
-    PumpObject* again = Pane();
-    ASSERT_TRUE(again);
-    rows.clear();
-    PaneCollect(again, ADDR_TYPE_LIST_GROUP, &rows);
-    ASSERT_EQ(rows.size(), 2u);
+    HDC dc = GetDC(m_window);
+    BitBlt(after.Dc(), 0, 0, after.Width(), after.Height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(m_window, dc);
+    int changed = 0;
+    const RECT p = Pane()->attributes->rect;
+    for (int y = p.top; y < p.bottom; ++y)
+        for (int x = p.left; x < p.right; ++x) changed += before.Pixel(x, y) != after.Pixel(x, y);
+    EXPECT_GT(changed, 0) << "the pane was painted with the saved call's text";
     bool shown = false;
-    for (PumpObject* row : rows) {
+    std::vector<PumpObject*> again;
+    PaneCollect(Pane(), ADDR_TYPE_LIST_GROUP, &again);
+    for (PumpObject* row : again) {
         char text[ADDR_LINK_TEXT_SIZE] = "";
         EntryTextRequest request = {};
         request.reserved[1] = row->attributes->id;
         AddrDescribeEntry(m_window, (BackRecord)row->attributes->entry, &request, text, sizeof text);
         shown = shown || strstr(text, "changed note") != nullptr;
     }
-    EXPECT_TRUE(shown) << "the saved call's new text is in the pane";
+    EXPECT_TRUE(shown);
     BackRecClose(second, 0);
     BackRecClose(adams, 0);
     BackRecClose(baker, 0);
