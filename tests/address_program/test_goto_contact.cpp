@@ -10,7 +10,10 @@
 #include "message_boxes.h"
 #include "program_book.h"
 #include "sections/address/address.h"
+#include "startup.h"
 #include "tsutil.h"
+
+#include <ctype.h>
 
 namespace {
 
@@ -69,6 +72,29 @@ TEST_F(GoToContactTest, ATypedTextOrAChosenRowTurnsToItsContact) {
         EXPECT_NE(std::find(shown.begin(), shown.end(), c.selected), shown.end()) << "its page is shown";
     }
     EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(GoToContactTest, UnderTheCategoryOrderTheEmptyCategorysTextFindsTheFirstEntryOfTheFirstTextTab) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}, {"Baker", "Bob", nullptr, nullptr, nullptr, nullptr, "Business"},
+                             {"Carter", "Cy", nullptr, nullptr, nullptr, nullptr, "Clients"}}));
+    ASSERT_TRUE(TurnToEntry("Adams"));
+    SendMessageA(m_window, WM_COMMAND, 3060 + 3, 0);  // sort by category
+    PumpPending();
+    ASSERT_EQ(AddrGetViewState(Addresses())->options.sortOrder, 3);
+    char* empty = AppLoadString(UtilGetResourceModule(), 1511);
+    ASSERT_TRUE(empty);
+    std::string typed = empty;
+    LocalFree(empty);
+    for (char& c : typed) c = (char)toupper((unsigned char)c);  // in any case
+    EXPECT_EQ(Jump(typed.c_str(), -1), 1);
+    // The first tab with a text under the category order is "#", where the entries without a
+    // category file: its first entry.
+    EXPECT_EQ(Selected(), "Adams") << "the first entry under the first letter tab with a text";
+    EXPECT_EQ(Jump("Bu", -1), 1);
+    EXPECT_EQ(Selected(), "Baker");
+    EXPECT_EQ(Jump("Cl", -1), 1);
+    EXPECT_EQ(Selected(), "Carter");
 }
 
 }  // namespace
