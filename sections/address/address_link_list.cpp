@@ -416,7 +416,9 @@ BOOL AddrPaintLinkDate(HWND window, HDC dc, PumpObject* object, struct PumpObjec
 
 BOOL AddrPaintLinkType(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
     BackRecord record = (BackRecord)attr->entry;
-    std::string text = LoadText(AddrLinkTypeNameId(record, FileKind(record)));
+    // A single line in a column of its own: measuring takes the line's height alone.
+    std::string text;
+    if (!(attr->flags & ELEM_ATTR_MEASURE)) text = LoadText(AddrLinkTypeNameId(record, FileKind(record)));
     return AddrPaintElementText(window, dc, object, attr, text.c_str());
 }
 
