@@ -1,6 +1,5 @@
-// Handlers of the Calls section whose work comes with the call dialog, the print layouts
-// and the calls shown in other sections: each answers "not handled", so the rest of its
-// chain still runs.
+// Handlers of the Calls section whose work comes with its print layouts: each answers "not
+// handled", so the rest of its chain still runs.
 #include "calls_private.h"
 
 #include "util_base.h"
