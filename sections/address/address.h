@@ -313,6 +313,15 @@ int AddrComputePageCount(AddrViewState* view);
 AddrTabNode* AddrCurrentTabList(AddrViewState* view);
 // Page of a stored entry in the sort index.
 int AddrEntryPage(AddrViewState* view, BackRecord record);
+// The contact a typed text reaches in an index (67 to 72): the first whose compared text
+// begins with the text under the same letter tab, else the first record of that tab; the
+// position of the record answered when positionOut is given. None (0) when the text has no
+// letter tab or the store failed.
+BackRecord AddrFindByTypedText(HWND window, SectionInstance* section, const char* text, int index, long* positionOut);
+// Go To (5486: the name list of the dialog; 5487: go to a chosen row or a typed text, also
+// for type-ahead).
+int AddrOnJumpSetup(PumpMsg* msg, uintptr_t* data);
+int AddrOnJump(PumpMsg* msg, uintptr_t* data);
 
 // ---- Derived fields and saving
 

@@ -7,6 +7,7 @@
 
 #include "address.h"
 #include "address_formats.h"
+#include "address_links.h"
 #include "book/book_input.h"
 #include "entry/entry_handlers.h"
 #include "render/elements.h"
@@ -294,5 +295,5 @@ BOOL AddrRegisterCardTypes(HWND window) {
         if (!PumpSetObjectTypeBase(window, b.base, b.type)) return FALSE;
     for (const Event& e : kEvents)
         if (!PumpAddObjectTypeEvent(window, e.type, e.where, e.message, e.handler)) return FALSE;
-    return TRUE;
+    return AddrRegisterLinkPaneTypes(window);
 }

@@ -12,6 +12,7 @@
 #include "address_columns.h"
 #include "address_dialog.h"
 #include "address_formats.h"
+#include "address_links.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "bookfile/section_instance.h"
@@ -326,9 +327,14 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
         }
         if (mode == 0 && side == 1) {
             // The right page of the card view holds the entry's web page when asked for, else
-            // its link pane, which is not built yet: the page does not show the card again.
+            // its link pane.
             const std::string url = view->showWebPage ? AddrAttachedWebAddress(record) : std::string();
-            if (!url.empty()) AddrCreateWebPane(window, pageObject, pageRect, view, url.c_str());
+            if (!url.empty()) {
+                AddrCreateWebPane(window, pageObject, pageRect, view, url.c_str());
+            } else if (!AddrCreateLinkPane(window, record, at, view, pageObject, &pageRect, y)) {
+                if (!UtilIsErrorPending()) UtilRaiseError(1, "The link pane cannot be made.");
+                return FALSE;
+            }
             ++taken;
             continue;
         }

@@ -45,6 +45,8 @@ const SectionRow kSectionRows[] = {
     {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, AddrOnShowEntry},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, AddrOnStoreEntry},
     {PUMP_MSG_JUMP_KIND, PUMP_APPEND, AddrOnJumpKind},
+    {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, AddrOnJumpSetup},
+    {PUMP_MSG_JUMP, PUMP_APPEND, AddrOnJump},
     {PUMP_MSG_FIND, PUMP_APPEND, AddrOnFind},
     {ADDR_MSG_CONTEXT_ITEMS, PUMP_APPEND, AddrOnContextMenu},
     {ADDR_MSG_IMPORT_START, PUMP_APPEND, AddrOnImportStart},

@@ -380,6 +380,8 @@ INT_PTR CallPaintItemFocus(HWND window, HDC dc, PumpObject* object, struct PumpO
                            DWORD changed);
 BOOL CallPaintNumber(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CallPaintNameHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The name and company line of a call (show-through rows).
+BOOL CallPaintNameCompany(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CallPaintCompletedHeading(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CallPaintCost(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CallPaintCategoryMarks(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
@@ -458,3 +460,58 @@ void CallMarkPageTableStaleAt(HWND window, CallViewState* state, long position);
 // Splits a typed number into its "+" country digits, its "(...)" area code and the rest, each
 // out holding size characters.
 void CallSplitPhoneNumber(const char* text, char* country, char* area, char* local, int size);
+
+// ---- calls shown on a Calendar's days
+
+// The rows of a call on a Calendar asker's view kind (mode): the day panes' list row (1),
+// month cells (1024), else one line (variant) or two; none for mode 4. Struck: the text rows
+// are drawn struck out.
+const ElementTemplate* CallShowThruTemplate(int mode, BOOL variant, BOOL struck);
+// Caches the calls of a range by day (both ends in one year; else nothing is cached), growing
+// a cache the range extends; FALSE when the store failed.
+BOOL CallCollectShowThru(SectionInstance* section, CallViewState* state, const TesDateTime* first,
+                         const TesDateTime* last);
+// Frees the day cache, leaving no day count behind.
+void CallReleaseShowThru(CallViewState* state);
+// The calls the cache holds for a day; -1 when the cache does not cover it.
+int CallDayCachedCount(const CallViewState* state, const TesDateTime* day);
+// What 6246 asks of a source: the day's items as blocks appended to a growing array (each
+// allocated with malloc, its entry holding one reference), for the asker to place itself.
+struct CallShowThruItemsRequest {
+    SectionInstance* source;
+    TesDateTime day;
+    int mode;                     // the asker's view kind
+    BOOL variant;
+    struct CalQueuedItem*** items;
+    int* count;
+    uintptr_t context;            // handed on in each block
+};
+int CallOnShowThruDay(PumpMsg* msg, uintptr_t* data);  // 6246
+// The completed cell of a day pane's row: makes its box when measured.
+BOOL CallCompletedBox(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CallPaintCompletedBox(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The box's activation: marks the call completed (open) through 5474; on any answer but a
+// stored change the box turns back. 2 handled, 1 not allowed, 0 failed.
+int CallToggleCompletedFromBox(HWND window, PumpObject* box, struct PumpObjectAttributes* attr);
+
+// ---- entry services
+
+// The telephone slot a contact page's "Visible Fields" text names in its first two digits;
+// -1 when they are no digits or name a slot past the twenty a contact has.
+int CallPhoneIndex(const char* visibleFields);
+// Rewrites a call copied from an entry of another section (the source, of its table type)
+// into a call: number, dates, names and status by the source's kind. FALSE when a write fails.
+BOOL CallConvertEntryFields(BackRecord call, BackRecord source, DWORD sourceType, const char* text);
+
+// ---- commands
+
+// Raises 5439 for the section: the call to edit (0 new), the start kind and, with a call, the
+// entry to link it to, without one the DialInfo to prefill. 1 opened, 2 a dialog of the
+// section was open already (nothing opened), 0 failed.
+int CallOpenNew(HWND window, SectionInstance* section, int callKind, BackRecord record, uintptr_t link);
+// A follow-up of the call: a copy dated now, open, with the follow-up status, in the dialog
+// linked to the call. 2 opened or handled elsewhere, 0 failed.
+int CallFollowUp(HWND window, SectionInstance* section, BackRecord call);
+// Marks every selected call completed (or open again when the item was checked) and stores it;
+// entries of other sections are left alone. 1 done, 2 handled elsewhere, 0 stopped.
+int CallToggleCompletedSelection(HWND window, BOOL wasChecked);

@@ -110,6 +110,14 @@ std::string Field(BackRecord call, int field) {
 
 }  // namespace
 
+BOOL CallPaintNameCompany(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    return Guarded([&]() -> BOOL {
+        BackRecord call = CallOf(attr);
+        if (call <= 0) return FALSE;
+        return DrawRowText(window, dc, attr, CallNameLineText(call), kTextFont);
+    });
+}
+
 BOOL CallPaintItemBox(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     if (Measuring(attr)) return TRUE;
     return Guarded([&]() -> BOOL {

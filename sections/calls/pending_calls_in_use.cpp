@@ -1,6 +1,5 @@
-// Handlers of the Calls section whose work comes with the call dialog, the print layouts
-// and the calls shown in other sections: each answers "not handled", so the rest of its
-// chain still runs.
+// Handlers of the Calls section whose work comes with its print layouts: each answers "not
+// handled", so the rest of its chain still runs.
 #include "calls_private.h"
 
 #include "util_base.h"
@@ -17,19 +16,3 @@ CALL_NOT_YET(CallPrintFrameKind)
 CALL_NOT_YET(CallPrintFrames)
 CALL_NOT_YET(CallPrintFramePages)
 CALL_NOT_YET(CallPrintRange)
-CALL_NOT_YET(CallOnDialField)
-CALL_NOT_YET(CallOnDialFill)
-CALL_NOT_YET(CallOnDialRequest)
-CALL_NOT_YET(CallOnDialDone)
-CALL_NOT_YET(CallOnNewCall)
-CALL_NOT_YET(CallOnEntryMenu)
-CALL_NOT_YET(CallOnShowThruPlace)
-CALL_NOT_YET(CallOnShowThruDay)
-CALL_NOT_YET(CallOnListShowThru)
-CALL_NOT_YET(CallOnShowThruCollect)
-CALL_NOT_YET(CallOnShowThruRelease)
-CALL_NOT_YET(CallOnLinkedEntrySaved)
-CALL_NOT_YET(CallOnDeleteEntry)
-CALL_NOT_YET(CallOnStoreEntry)
-CALL_NOT_YET(CallOnConvertEntry)
-CALL_NOT_YET(CallOnFinishConverted)

@@ -15,7 +15,8 @@
 //          user chooses it), all on the list's one page
 //   group: four contacts and a group of them saved by the group dialog (New Group on the selected
 //          cards, its name typed, OK), on the group's page
-//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls|list|group <book path>   then   TES_BOOK=<book path> ./tess run
+//   contact: a contact shown in the one-card view, its calls listed in the right page's link pane
+//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls|list|group|contact <book path>   then   TES_BOOK=<book path> ./tess run
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -492,6 +493,80 @@ bool MakeGroup(HWND window, AppData* app) {
     return page >= 0 && BookTurnTo(window, kTurnToPage, address, page, page % 2 == 0) != 0;
 }
 
+// A contact shown in the one-card view, its calls listed in the link pane of the right page.
+const struct {
+    int dayOffset;
+    int hour;
+    const char* note;
+    bool done;
+} kContactCalls[] = {
+    {-40, 9, "Asked about the spring catalogue", true},  {-21, 14, "Left a message about the invoice", true},
+    {-14, 11, "Agreed the delivery dates", true},        {-7, 16, "Called back about the samples", true},
+    {-2, 10, "Confirmed the order of twelve chairs", false}, {0, 15, "Rang to move the meeting", false},
+    {3, 9, "Follow up on the quote", false},
+};
+
+bool MakeContact(HWND window, AppData* app) {
+    SectionInstance* address = FirstOfType(app, ADDR_TABLE_TYPE);
+    SectionInstance* calls = FirstOfType(app, CALL_SECTION_TYPE);
+    if (!calls) {
+        if (!SectAddSection(window, "Phone Log", CALL_SECTION_TYPE, SectNewSectionPosition(window, nullptr)) ||
+            !SectRebuildBookView(window))
+            return false;
+        Pump(200);
+        calls = FirstOfType(app, CALL_SECTION_TYPE);
+        address = FirstOfType(app, ADDR_TABLE_TYPE);
+    }
+    AddrViewState* view = address ? AddrGetViewState(address) : nullptr;
+    char alphabet[64] = "";
+    if (!view || !calls || !ConvGetLetterAlphabet(app->BookFile, alphabet) || !BackFileBeginWrite(app->BookFile))
+        return false;
+    BackRecord contact = BackRecCreateEntry(address->sectionTable);
+    short selector = 0;
+    bool ok = contact > 0 && BackFieldSet(contact, ADDR_F_LAST_NAME, "Moreau", -1) &&
+              BackFieldSet(contact, ADDR_F_FIRST_NAME, "Claire", -1) &&
+              BackFieldSet(contact, ADDR_F_CURRENT_ADDRESS, &selector, 1) &&
+              BackFieldSetText(contact, ADDR_F_COMPANY, 0, "Blue Harbour", -1) &&
+              BackFieldSetText(contact, ADDR_F_PHONE, 0, "+33 (1) 4567 8900", -1) &&
+              ConvComputeAddressIndexFields(alphabet, contact, 0) && BackRecWrite(contact, 1);
+    const TesDateTime today = Today();
+    for (const auto& c : kContactCalls) {
+        if (!ok) break;
+        TesDateTime start = today, end;
+        UtilAddDays(&start, c.dayOffset);
+        start.hour = (uint8_t)c.hour;
+        end = start;
+        end.minute = 20;
+        const int32_t done = c.done ? 1 : 0;
+        BackRecord call = BackRecCreate(calls->sectionTable);
+        ok = call > 0 && BackFieldSet(call, CALL_FIELD_START, &start, 1) && BackFieldSet(call, CALL_FIELD_END, &end, 1) &&
+             BackFieldSet(call, CALL_FIELD_NOTE, c.note, -1) && BackFieldSet(call, CALL_FIELD_FIRST_NAME, "Claire", -1) &&
+             BackFieldSet(call, CALL_FIELD_LAST_NAME, "Moreau", -1) &&
+             BackFieldSet(call, CALL_FIELD_COMPANY, "Blue Harbour", -1) &&
+             BackFieldSet(call, CALL_FIELD_NUMBER, "4567 8900", -1) && BackFieldSet(call, CALL_FIELD_COMPLETED, &done, 1) &&
+             BackRecWrite(call, 1) && BackLinkCreate(contact, call, 1, 1);
+        if (call > 0) BackRecClose(call, 0);
+    }
+    ok = ok && BackRecWrite(contact, 1);
+    if (contact > 0) BackRecClose(contact, 0);
+    BackFileEndWrite(app->BookFile, ok ? 1 : 0);
+    if (!ok) return false;
+    address->pageCount = -1;
+    AddrMarkTabListsStale(view);
+    if (!BookTurnTo(window, kTurnToPage, address, 0, 1)) return false;
+    Pump(200);
+    SendMessageA(window, WM_COMMAND, ADDR_CMD_VIEW_FIRST + 0, 0);
+    Pump(200);
+    view = AddrGetViewState(address);
+    if (!view || view->options.viewMode != 0) return false;
+    BackRecord shown = BackRecFind(address->sectionTable, ADDR_F_LAST_NAME, "Moreau", 1);
+    if (shown <= 0) return false;
+    address->pageCount = -1;
+    const int page = AddrEntryPage(view, shown);
+    BackRecClose(shown, 0);
+    return page >= 0 && BookTurnTo(window, kTurnToPage, address, page, page % 2 == 0) != 0;
+}
+
 // When this program started: the alarm kind's alarm is timed from it, not from the end of
 // the making, which takes longer on a busy machine.
 TesDateTime g_started;
@@ -604,6 +679,7 @@ const struct {
     {"group", MakeGroup},
     {"day", MakeDay},
     {"planner", MakePlanner},
+    {"contact", MakeContact},
 };
 
 int Make(HWND window, AppData* app, MakeProc make, const char* path) {
@@ -631,7 +707,7 @@ int main(int argc, char** argv) {
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day|group|planner <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day|group|planner|contact <book path>\n");
         return 2;
     }
     HWND window = nullptr;

@@ -1,0 +1,100 @@
+// Go To and type-ahead in the Address section of the running program: a typed text turns the
+// book to the first contact whose name begins with it, a chosen row of the Go To list to that
+// row's contact, and a text no contact begins with to the first contact of its letter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "book/book_handlers.h"
+#include "message_boxes.h"
+#include "program_book.h"
+#include "sections/address/address.h"
+#include "startup.h"
+#include "tsutil.h"
+
+#include <ctype.h>
+
+namespace {
+
+class GoToContactTest : public AddressProgramTest {
+protected:
+    // Raises the jump as the Go To dialog and type-ahead do; the message's result.
+    LRESULT Jump(const char* text, int row) {
+        TypeAheadJump jump = {};
+        jump.section = Addresses();
+        jump.kind = 6;
+        jump.text = text;
+        jump.row = row;
+        PumpMsg answer = PumpMsg();
+        EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&jump, nullptr, &answer), 0)
+            << UtilGetErrorCode();
+        PumpPending();
+        return answer.result;
+    }
+    std::string Selected() {
+        SelectionNode* node = nullptr;
+        SelGetFirstEntry(m_window, nullptr, &node);
+        const char* last = node ? (const char*)BackFieldGet((BackRecord)node->entry, ADDR_F_LAST_NAME, nullptr) : nullptr;
+        return last ? last : "";
+    }
+    std::vector<std::string> Shown() {
+        std::vector<std::string> names = CardNames(0), right = CardNames(1);
+        names.insert(names.end(), right.begin(), right.end());
+        return names;
+    }
+    TesScriptedMessageBoxes boxes;
+};
+
+TEST_F(GoToContactTest, ATypedTextOrAChosenRowTurnsToItsContact) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}, {"Baker", "Bob"}, {"Bannister", "Ben"}, {"Carter", "Cy"},
+                             {"Miller", "Mo"}, {"Moore", "Max"}}));
+    SectionInstance* section = Addresses();
+    AddrGetViewState(section)->options.viewMode = 3;  // several small cards a page
+    AddrGetViewState(section)->pageSize = 0;
+    section->pageCount = -1;
+    ASSERT_TRUE(TurnToEntry("Adams"));
+    struct Case {
+        const char* text;
+        int row;
+        const char* selected;
+    } kCases[] = {
+        {"Bak", -1, "Baker"},    {"ban", -1, "Bannister"}, {"Ba", -1, "Baker"},    {"Moo", -1, "Moore"},
+        {"Mz", -1, "Miller"},
+        {"", 3, "Carter"},       {"", 0, "Adams"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.text << "' row " << c.row);
+        EXPECT_EQ(Jump(c.text, c.row), 1);
+        EXPECT_EQ(Selected(), c.selected);
+        std::vector<std::string> shown = Shown();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.selected), shown.end()) << "its page is shown";
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(GoToContactTest, UnderTheCategoryOrderTheEmptyCategorysTextFindsTheFirstEntryOfTheFirstTextTab) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}, {"Baker", "Bob", nullptr, nullptr, nullptr, nullptr, "Business"},
+                             {"Carter", "Cy", nullptr, nullptr, nullptr, nullptr, "Clients"}}));
+    ASSERT_TRUE(TurnToEntry("Adams"));
+    SendMessageA(m_window, WM_COMMAND, 3060 + 3, 0);  // sort by category
+    PumpPending();
+    ASSERT_EQ(AddrGetViewState(Addresses())->options.sortOrder, 3);
+    char* empty = AppLoadString(UtilGetResourceModule(), 1511);
+    ASSERT_TRUE(empty);
+    std::string typed = empty;
+    LocalFree(empty);
+    for (char& c : typed) c = (char)toupper((unsigned char)c);  // in any case
+    EXPECT_EQ(Jump(typed.c_str(), -1), 1);
+    // The first tab with a text under the category order is "#", where the entries without a
+    // category file: its first entry.
+    EXPECT_EQ(Selected(), "Adams") << "the first entry under the first letter tab with a text";
+    EXPECT_EQ(Jump("Bu", -1), 1);
+    EXPECT_EQ(Selected(), "Baker");
+    EXPECT_EQ(Jump("Cl", -1), 1);
+    EXPECT_EQ(Selected(), "Carter");
+}
+
+}  // namespace
