@@ -1,0 +1,163 @@
+// The Web addresses section's sort text of an address, the tab a typed letter or digit finds,
+// the card tab page a record keeps (never written in a read-only book) and the card tab page
+// a record shows by the "Foreground Tab" option.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "web_fixture.h"
+
+namespace {
+
+TEST(UrlKeys, TheSortTextOfAnAddressDropsThePlainSchemeAndTheFirstOfThreeLabels) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    static const Case kCases[] = {
+        {"http://www.example.com/x", "example.com/x"},
+        {"HTTP://www.Example.com/x", "Example.com/x"},  // the test ignores case, the text keeps it
+        {"https://www.a.com", "a.com"},                  // another scheme goes with the first label
+        {"https://a.com", "https://a.com"},
+        {"a.b/c.d", "a.b/c.d"},                          // the second dot only after a slash
+        {"www.example.com", "example.com"},
+        {"example.com", "example.com"},
+        {"http://example.com", "example.com"},
+        {"", ""},
+        {"localhost", "localhost"},
+    };
+    for (const Case& c : kCases) {
+        char text[128];
+        strcpy(text, c.in);
+        EXPECT_EQ(UrlStripWebAddress(text), 1);
+        EXPECT_STREQ(text, c.out) << c.in;
+    }
+}
+
+TEST(UrlKeys, ALetterFindsItsOwnTabEvenWithoutCardsAndADigitTheFirstLetteredTab) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    book.Put(section->sectionTable, "Apple");
+    UrlSectionState* state = UrlGetState(section);
+    UrlResetTabs(state);
+    struct Case {
+        const char* text;
+        BOOL record;  // a record given: the collation comparison
+        const char* letter;
+    };
+    static const Case kCases[] = {
+        {"q", FALSE, "Q"}, {"Quince", FALSE, "Q"}, {"apple", FALSE, "A"}, {"", FALSE, "#"},
+        // A digit sorts before the first letter: the first lettered tab, the alphabet's "#".
+        {"7 Seas", TRUE, "#"}, {"Zebra", TRUE, "Z"}, {"m", TRUE, "M"}, {"#tag", TRUE, "#"},
+    };
+    BackRecord any = BackRecOpenAt(section->sectionTable, URL_F_TITLE_INDEX, BACK_POS_LAST);
+    ASSERT_GT(any, 0);
+    for (const Case& c : kCases) {
+        UrlTabNode* tab = UrlFindTabForText(state, c.text, c.record ? any : 0, 0);
+        ASSERT_TRUE(tab) << c.text;
+        EXPECT_STREQ(tab->letter, c.letter) << c.text;
+    }
+    BackRecClose(any, 0);
+    UrlTabNode* q = UrlFindTabForText(state, "q", 0, 0);
+    EXPECT_EQ(q->count, 0) << "tab Q has no cards";
+}
+
+TEST(UrlKeys, TheCardTabIsWrittenOnlyWhereTheBookMayBeWritten) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    BackRecord card = book.Add(section->sectionTable, "Apple");
+    ASSERT_GT(card, 0);
+    ASSERT_GT(BackRecGetAccess(card), 2);
+    ASSERT_TRUE(BackTableBeginWrite(section->sectionTable));
+    ASSERT_NE(BackRecLock(card), 0);
+    EXPECT_EQ(UrlSetCurrentTab(card, 2, TRUE, FALSE), 1);
+    ASSERT_TRUE(BackTableEndWrite(section->sectionTable, 1));
+    BackRecClose(card, 0);
+
+    auto storedTab = [&](BackFile file) {
+        BackTable table = BackTableOpen(file, "Links");
+        BackRecord r = BackRecFind(table, URL_F_TITLE, "Apple", 1);
+        int16_t tab = -9;
+        if (r > 0) {
+            memcpy(&tab, BackFieldGet(r, URL_F_CURRENT_TAB, nullptr), sizeof tab);
+            BackRecClose(r, 0);
+        }
+        BackTableClose(table, 0);
+        return tab;
+    };
+    EXPECT_EQ(storedTab(book.File()), 2) << "stored in a writable book";
+
+    // A second, read-only opening of the same book: neither path writes.
+    VIRTUALFILE vf{};
+    ASSERT_TRUE(PlatformFileToVF(&vf, nullptr, book.Path().c_str()));
+    static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
+    BackFile readOnly = BackFileOpenConvert(nullptr, 0, &vf, kTags, 0, nullptr, 5, 64, nullptr);
+    if (vf.block) GlobalFree(vf.block);
+    ASSERT_GT(readOnly, 0);
+    BackTable table = BackTableOpen(readOnly, "Links");
+    ASSERT_GT(table, 0);
+    for (BOOL second : {FALSE, TRUE}) {
+        BackRecord r = BackRecFind(table, URL_F_TITLE, "Apple", 1);
+        ASSERT_GT(r, 0);
+        ASSERT_LE(BackRecGetAccess(r), 2);
+        EXPECT_EQ(UrlSetCurrentTab(r, second ? 3 : 1, TRUE, second), 1);
+        int16_t shown = 0;
+        memcpy(&shown, BackFieldGet(r, URL_F_CURRENT_TAB, nullptr), sizeof shown);
+        EXPECT_EQ(shown, second ? 3 : 1) << "the tab stays in memory";
+        BackRecClose(r, 0);
+    }
+    BackTableClose(table, 0);
+    BackFileClose(readOnly);
+    UtilClearError();
+    EXPECT_EQ(storedTab(book.File()), 2) << "nothing written through the read-only book";
+}
+
+TEST(UrlKeys, TheForegroundTabOptionChoosesTheCardTabARecordShows) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    UrlSectionState* state = UrlGetState(section);
+    BackRecord card = book.Add(section->sectionTable, "Apple");
+    struct Case {
+        int16_t foreground;
+        DWORD login;
+        int16_t current;
+        int shown;
+    };
+    static const Case kCases[] = {
+        {0, 0, 3, 0}, {0, 1, 3, 1}, {1, 0, 3, 3}, {1, 0, 1, 0},
+        {1, 1, 0, 1}, {1, 1, 2, 2}, {2, 1, 2, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.foreground << " " << c.login << " " << c.current);
+        state->options.foregroundTab = c.foreground;
+        ASSERT_TRUE(BackFieldSet(card, URL_F_NEED_LOGIN, &c.login, 1));
+        ASSERT_TRUE(BackFieldSet(card, URL_F_CURRENT_TAB, &c.current, 1));
+        EXPECT_EQ(UrlRecordState(book.Hwnd(), state, card, nullptr), c.shown);
+        EXPECT_EQ(UrlIsFlaggedRecord(card), c.login == 1);
+    }
+    BackRecRevert(card);
+    BackRecClose(card, 0);
+}
+
+TEST(UrlKeys, ResettingTheCardTabLeavesTheFirstTwoPagesAndSetsTheOthersBack) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    BackRecord card = book.Add(section->sectionTable, "Apple");
+    ASSERT_TRUE(BackTableBeginWrite(section->sectionTable));
+    ASSERT_NE(BackRecLock(card), 0);
+    for (int16_t start : {0, 1, 2, 3}) {
+        ASSERT_TRUE(BackFieldSet(card, URL_F_CURRENT_TAB, &start, 1));
+        EXPECT_EQ(UrlResetCurrentTab(book.Hwnd(), card), 1);
+        int16_t now = -1;
+        memcpy(&now, BackFieldGet(card, URL_F_CURRENT_TAB, nullptr), sizeof now);
+        EXPECT_EQ(now, start <= 1 ? start : 0);
+    }
+    ASSERT_TRUE(BackTableEndWrite(section->sectionTable, 1));
+    BackRecClose(card, 0);
+}
+
+}  // namespace
