@@ -183,3 +183,8 @@ int UrlResetCurrentTab(HWND window, BackRecord record);
 int UrlSetCurrentTab(BackRecord record, int tab, BOOL store, BOOL secondPath);
 int UrlRecordState(HWND window, UrlSectionState* state, BackRecord record, PumpObject* page);
 BackRecord UrlGetLinkedContact(HWND window, BackRecord record);
+// The card's keys 42, 43 and 44 from its categories, address, title and account, written with
+// the tab counts moved when they change; true when any was written. Raises on failure.
+BOOL UrlSetIndexKeys(UrlSectionState* state, BackRecord record);
+BOOL UrlSetCategoryKeys(BackTable table, UrlSectionState* state, BackRecord record);
+BOOL UrlSetWebAddressKey(UrlSectionState* state, BackRecord record);

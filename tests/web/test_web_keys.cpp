@@ -161,3 +161,110 @@ TEST(UrlKeys, ResettingTheCardTabLeavesTheFirstTwoPagesAndSetsTheOthersBack) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Keys {
+    std::vector<std::string> categoryKeys;
+    std::string title, address;
+};
+
+Keys KeysOf(BackRecord r) {
+    Keys k;
+    const char* p = (const char*)BackFieldGet(r, URL_F_CATEGORY_INDEX, nullptr);
+    int size = p ? BackFieldGetSize(r, URL_F_CATEGORY_INDEX) : 0;
+    for (int at = 0; at < size;) {
+        size_t n = strnlen(p + at, size - at);
+        if (n) k.categoryKeys.emplace_back(p + at, n);
+        at += (int)n + 1;
+    }
+    const char* t = BackFieldGetText(r, URL_F_TITLE_INDEX, 0);
+    k.title = t ? t : "";
+    const char* a = BackFieldGetText(r, URL_F_ADDRESS_INDEX, 0);
+    k.address = a ? a : "";
+    return k;
+}
+
+TEST(UrlSortKeys, ACardFilesUnderTheTabsOfItsTitleAddressAndCategories) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    UrlSectionState* state = UrlGetState(section);
+    struct Case {
+        const char* title;
+        const char* address;
+        const char* account;
+        std::string categories;  // packed
+        std::vector<std::string> categoryKeys;
+        const char* titleKey;
+        const char* addressKey;
+    };
+    const Case kCases[] = {
+        {"Kelva", "http://www.example.com", "", std::string("Work\0Banking\0\0", 15), {"BBanking", "WWork"}, "K", "E"},
+        {"Kelva", "", "", std::string(), {"#"}, "K", "K"},  // no address: the title's letter
+        {"", "www.tessarine.org", "", std::string(), {"#"}, "T", "T"},
+        {"", "", "zed", std::string(), {"#"}, "Z", "Z"},
+        {"", "", "", std::string(), {"#"}, "#", "#"},
+        {"42 Things", "https://www.a.com", "", std::string(), {"#"}, "#", "A"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title + std::string("|") + c.address);
+        BackRecord card = BackRecCreate(section->sectionTable);
+        ASSERT_GT(card, 0);
+        BackFieldSetText(card, URL_F_TITLE, 0, c.title, -1);
+        BackFieldSetText(card, URL_F_ADDRESS, 0, c.address, -1);
+        BackFieldSetText(card, URL_F_ACCOUNT, 0, c.account, -1);
+        if (!c.categories.empty()) {
+            ASSERT_TRUE(BackFieldSet(card, URL_F_CATEGORIES, c.categories.data(), -1));
+        }
+        EXPECT_TRUE(UrlSetIndexKeys(state, card));
+        Keys k = KeysOf(card);
+        EXPECT_EQ(k.categoryKeys, c.categoryKeys);
+        EXPECT_EQ(k.title, c.titleKey);
+        EXPECT_EQ(k.address, c.addressKey);
+        BackRecRevert(card);
+        BackRecClose(card, 0);
+    }
+}
+
+TEST(UrlSortKeys, ResavingUnchangedKeysWritesNothingAndMovesNoCounts) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    UrlSectionState* state = UrlGetState(section);
+    BackTable table = section->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    BackRecord card = BackRecCreate(table);
+    BackFieldSetText(card, URL_F_TITLE, 0, "Apple", -1);
+    const std::string cats("Fruit\0\0", 7);
+    BackFieldSet(card, URL_F_CATEGORIES, cats.data(), -1);
+    ASSERT_TRUE(UrlSetIndexKeys(state, card));
+    ASSERT_TRUE(BackRecWrite(card, 1));
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    UrlResetTabs(state);
+    ASSERT_TRUE(UrlBuildTabs(table, state));
+    UrlTabNode* f = UrlFindTabForText(state, "F", 0, 0);
+    std::string before;
+    for (UrlTabNode* head : state->tabLists)
+        for (UrlTabNode* n = head; n; n = n->next) before += std::to_string(n->count) + ",";
+    EXPECT_FALSE(UrlSetIndexKeys(state, card)) << "nothing changed";
+    std::string after;
+    for (UrlTabNode* head : state->tabLists)
+        for (UrlTabNode* n = head; n; n = n->next) after += std::to_string(n->count) + ",";
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(BackRecIsModified(card));
+    // A title moved from A to B moves one count in the title list only.
+    state->sortIndex = URL_F_TITLE_INDEX;
+    UrlTabNode* a = UrlFindTabForText(state, "A", 0, 0);
+    UrlTabNode* b = UrlFindTabForText(state, "B", 0, 0);
+    ASSERT_TRUE(a && b && f);
+    ASSERT_EQ(a->count, 1);
+    BackFieldSetText(card, URL_F_TITLE, 0, "Banana", -1);
+    EXPECT_TRUE(UrlSetIndexKeys(state, card));
+    EXPECT_EQ(a->count, 0);
+    EXPECT_EQ(b->count, 1);
+    BackRecRevert(card);
+    BackRecClose(card, 0);
+}
+
+}  // namespace
