@@ -47,6 +47,7 @@ struct Binding {
 
 // Section scope, in the order the section answers.
 static const Binding kSectionBindings[] = {
+    {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, UrlBindPage},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, OnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_APPEND, OnEntriesChanged},
 };

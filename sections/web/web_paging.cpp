@@ -56,6 +56,33 @@ UrlTabNode* WalkToPage(UrlTabNode* head, int mode, long cards, long page, long* 
     return nullptr;
 }
 
+// The height a card takes with its rows laid out: a card for a record that is never written
+// (its "Current tab" -1 marks it as measuring), built and taken down again.
+bool MeasureScratchCard(HWND window, UrlSectionState* state, bool left, int reserve, int* height) {
+    BackTable table = state->owner->sectionTable;
+    BackRecord scratch = BackRecCreate(table);
+    if (scratch <= 0) return false;
+    struct Release {
+        BackRecord r;
+        ~Release() { BackRecClose(r, 0); }
+    } release{scratch};
+    const int16_t measuring = -1;
+    if (!BackFieldSet(scratch, URL_F_CURRENT_TAB, &measuring, 1)) return false;
+    PumpObject* content = PumpGetObjectFromID(window, left ? 0x80000222 : 0x80000223);
+    if (!content) return false;
+    RECT rect = content->attributes->rect;
+    const int saved = state->cardHeight;
+    state->cardHeight = 0;
+    PumpObject* card = UrlAddCard(window, scratch, 0, state, content, &rect, rect.top + reserve, FALSE);
+    state->cardHeight = saved;
+    if (!card) return false;
+    RECT largest = card->attributes->rect;
+    PumpGetLargestBoundingRect(window, card, &largest);
+    *height = largest.bottom - largest.top;
+    PumpRemoveObject(window, card);
+    return true;
+}
+
 }  // namespace
 
 long UrlLayTabPages(UrlTabNode* head, int mode, int cardsPerPage) {
@@ -251,11 +278,12 @@ BOOL UrlMeasureLayout(HWND window, UrlSectionState* state) {
     UrlPageMeasures m{};
     m.usableHeight = content.bottom - content.top - reserve - 10;
     m.lineHeight = title ? title->tmHeight : 1;
-    if (state->options.viewMode != URL_VIEW_ONE_CARD) {
-        // A scratch card or the list view's rows are what these views measure.
-        TES_NOT_YET_BUILT("UrlMeasureLayout");
-        UtilRaiseError(1, "Cards as many as fit and the list view are not available yet.");
+    if (state->options.viewMode == URL_VIEW_LIST) {
+        // TES_NOT_YET_BUILT("UrlListPages") the list view's rows are what view mode 2 measures.
+        UtilRaiseError(1, "The list view of the Web addresses section is not available yet.");
         return FALSE;
     }
+    if (state->options.viewMode == URL_VIEW_CARDS && !MeasureScratchCard(window, state, left, reserve, &m.scratchHeight))
+        return FALSE;
     return UrlCardsPerPage(state->options.viewMode, m, &state->cardsPerPage, &state->cardHeight);
 }

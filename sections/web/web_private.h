@@ -36,6 +36,18 @@ enum {
     URL_F_ADDRESS_INDEX = 44,
 };
 
+// Object types and ids of the cards.
+enum : UINT {
+    URL_TYPE_CARD_TAB = 2404,
+    URL_TYPE_CARD = 2405,
+    URL_TYPE_CARD_PART = 2406,
+    URL_TYPE_CARD_FIELD = 2407,
+    URL_ID_TAB_STRIP = 0x81000001,
+    URL_ID_CARD_BODY = 0x81000002,
+    URL_ID_TAB_AREA = 0x81000004,
+    URL_ID_CARD_TAB = 0x81000900,  // plus the tab kind
+};
+
 enum { URL_VIEW_ONE_CARD = 0, URL_VIEW_CARDS = 1, URL_VIEW_LIST = 2 };
 enum { URL_TAB_LISTS = 3, URL_CARD_TAB_KINDS = 4 };
 
@@ -175,6 +187,31 @@ struct UrlPageMeasures {
 };
 BOOL UrlCardsPerPage(int viewMode, const UrlPageMeasures& m, int* cardsPerPage, int* cardHeight);
 BOOL UrlMeasureLayout(HWND window, UrlSectionState* state);
+
+// ---- cards (web_cards.cpp)
+// Which card tabs a card shows: 0 for a card that is no account card, 1 for an account card,
+// 2 and 3 in the cards-as-many-as-fit view.
+BOOL UrlCardTabShown(const UrlSectionState* state, BackRecord record, int kind);
+int16_t UrlGetCardTabPage(const UrlSectionState* state, BackRecord record, BOOL tabFlag);
+// Sets the state's card template for the record's tab page and view mode.
+BOOL UrlChooseCardTemplate(BackRecord record, UrlSectionState* state, BOOL tabFlag);
+// The object itself or its nearest ancestor of the type, or none.
+PumpObject* UrlFindAncestorOfType(HWND window, PumpObject* object, UINT type);
+PumpObject* UrlAddCard(HWND window, BackRecord record, long position, UrlSectionState* state, PumpObject* content,
+                       const RECT* contentRect, int top, BOOL tabFlag);
+PumpObject* UrlFindCardTab(HWND window, PumpObject* object, int kind);
+BOOL UrlShowCardPage(HWND window, PumpObject* object, int kind);
+BOOL UrlPaintCardTab(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL UrlPaintCardBody(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL UrlFillLightGrey(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The card object types: base types, the tab click and the tab's data going with it.
+BOOL UrlRegisterCardTypes(HWND window);
+
+// ---- pages (web_pages.cpp)
+// 5430: binds the page handlers while the section's pages are on show.
+int UrlBindPage(PumpMsg* msg, uintptr_t* data);
+// Fills a page (0-based) with the cards of its index positions.
+BOOL UrlBuildPage(HWND window, PumpObject* content, SectionInstance* section, long page, BOOL right);
 
 // ---- sort keys and lookup (web_keys.cpp)
 int UrlStripWebAddress(char* text);

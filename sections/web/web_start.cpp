@@ -33,8 +33,7 @@ static const UrlKindRow kUrlKindMessages[] = {
     {PUMP_MSG_INSTANCE_START, UrlOnSectionCreated},
     {PUMP_MSG_SECTION_GONE, UrlOnSectionClosed},
 };
-// TES_NOT_YET_BUILT("UrlPrintHandlers") 6055 and 6056, and the card object types, come with
-// the card view and printing.
+// TES_NOT_YET_BUILT("UrlPrintHandlers") 6055 and 6056 come with the section's printing.
 
 void FillRecord(SectionClass* record) {
     record->type = SECTION_TYPE_WEB;
@@ -61,6 +60,10 @@ BOOL UrlSectionClassInit(HWND window, SectionClass* record) {
                 if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddEventEvent");
                 return FALSE;
             }
+        if (!UrlRegisterCardTypes(window)) {
+            if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddObjectTypeEvent");
+            return FALSE;
+        }
         group.End(true);
         return TRUE;
     } catch (CTesException*) {
