@@ -226,4 +226,59 @@ TEST_F(WebInProgram, CardsAsManyAsFitShowEveryCardTabAndAClickTurnsTheCardToItsP
     EXPECT_EQ(after.Pixel(n.left + (n.right - n.left) / 2, n.bottom - 1), RGB(192, 192, 192)) << "now on show";
 }
 
+TEST_F(WebInProgram, AnAccountCardResortedByCategoryKeepsItsFieldsAndTabThroughCloseAndOpen) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    const std::string path = dir.File("Kept.TS6");
+    SectionInstance* web = StartNewBook(path);
+    ASSERT_TRUE(web);
+    Add(web, "Bank", "https://www.bank.example/login", true);
+    Add(web, "Apple", "http://www.apple.example/", false);
+    UrlSectionState* state = UrlGetState(web);
+    {
+        BackTable table = web->sectionTable;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord card = BackRecFind(table, URL_F_TITLE, "Bank", 1);
+        ASSERT_GT(card, 0);
+        ASSERT_EQ(BackRecLock(card), 1);
+        BackFieldSetText(card, 18, 0, "Branch", -1);
+        BackFieldSetText(card, 23, 0, "Riverside", -1);
+        const std::string categories("Money\0\0", 7);
+        BackFieldSet(card, URL_F_CATEGORIES, categories.data(), -1);
+        const int16_t custom = 3;
+        BackFieldSet(card, URL_F_CURRENT_TAB, &custom, 1);
+        // Sorted by category from here on: the keys follow the categories.
+        state->options.sort = 2;
+        state->sortIndex = URL_F_CATEGORY_INDEX;
+        UrlSetIndexKeys(state, card);
+        EXPECT_TRUE(BackRecWrite(card, 1));
+        BackRecClose(card, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+    }
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(m_app->BookFile, 0);
+    ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0) << UtilGetErrorCode();
+    PumpPending();
+    web = FindWeb(m_app);
+    ASSERT_TRUE(web);
+    BackRecord card = BackRecFind(web->sectionTable, URL_F_TITLE, "Bank", 1);
+    ASSERT_GT(card, 0);
+    EXPECT_STREQ(BackFieldGetText(card, 18, 0), "Branch");
+    EXPECT_STREQ(BackFieldGetText(card, 23, 0), "Riverside");
+    EXPECT_STREQ(BackFieldGetText(card, URL_F_ACCOUNT, 0), "me");
+    int16_t tab = -9;
+    memcpy(&tab, BackFieldGet(card, URL_F_CURRENT_TAB, nullptr), sizeof tab);
+    EXPECT_EQ(tab, 3);
+    const char* key = (const char*)BackFieldGet(card, URL_F_CATEGORY_INDEX, nullptr);
+    EXPECT_STREQ(key ? key : "", "MMoney") << "filed under M by its category";
+    BackRecClose(card, 0);
+    long page = TurnTo(web, "Bank");
+    ASSERT_GE(page, 0);
+    state = UrlGetState(web);
+    std::vector<PumpObject*> cards = Cards(m_window, state->rightPage == page ? kLeftArea + 1 : kLeftArea);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(TitleOf(cards[0]), "Bank");
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+}
+
 }  // namespace
