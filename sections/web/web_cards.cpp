@@ -282,7 +282,9 @@ PumpObject* BuildBody(HWND window, PumpObject* card, UrlSectionState* state, Bac
         BackRecClose(record, 0);
         return nullptr;
     }
-    body->attributes->rect.bottom = c.bottom - 1;
+    body->attributes->rect.left = b.rect.left;
+    body->attributes->rect.right = b.rect.right;
+    if (state->cardHeight > 0) body->attributes->rect.bottom = c.bottom - 1;
     return body;
 }
 
@@ -380,6 +382,8 @@ PumpObject* UrlAddCard(HWND window, BackRecord record, long position, UrlSection
         BackRecClose(record, 0);
         return nullptr;
     }
+    // The card's rows are its own children: it keeps the page's width and the card height.
+    card->attributes->rect = a.rect;
     InflateRect(&card->attributes->rect, 1, 1);
     int bodyTop = card->attributes->rect.top + 1;
     if (state->options.showTabs && state->options.viewMode != URL_VIEW_LIST) {

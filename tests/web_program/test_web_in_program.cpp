@@ -150,6 +150,15 @@ TEST_F(WebInProgram, ANewBookShowsItsCardsOnePerPageUnderLetterTabsWithTheirCard
     EXPECT_EQ(TitleOf(cards[0]), "Bank");
     EXPECT_EQ(state->cardsPerPage, 1);
     EXPECT_GT(state->cardHeight, 100) << "the card takes the page";
+    const RECT sheet = PumpGetObjectFromID(m_window, area)->attributes->rect;
+    const RECT card = cards[0]->attributes->rect;
+    EXPECT_EQ(card.left, sheet.left) << "one pixel in, then inflated by one";
+    EXPECT_EQ(card.right, sheet.right);
+    EXPECT_EQ(card.bottom - card.top, state->cardHeight + 2);
+    // The page's usable height less 7: the page less 10, less the edge tabs' line when they
+    // take room of their own.
+    EXPECT_LE(state->cardHeight, sheet.bottom - sheet.top - 17);
+    EXPECT_GE(state->cardHeight, sheet.bottom - sheet.top - 17 - 40);
 
     // An account card in the one-card view shows its account tab only, as its current page.
     PumpObject* account = UrlFindCardTab(m_window, cards[0], 1);
