@@ -225,3 +225,10 @@ BackRecord UrlGetLinkedContact(HWND window, BackRecord record);
 BOOL UrlSetIndexKeys(UrlSectionState* state, BackRecord record);
 BOOL UrlSetCategoryKeys(BackTable table, UrlSectionState* state, BackRecord record);
 BOOL UrlSetWebAddressKey(UrlSectionState* state, BackRecord record);
+// The first card of the index whose key begins with the text, else the record the text's tab
+// starts at (its divider); 0 when the text files under no tab, -1 on a store error. The
+// position reached goes out. The caller releases the record.
+BackRecord UrlFindRecordByChar(SectionInstance* section, const char* text, int index, long* outPosition);
+// The same, after the index's tab list is made current; the category index takes the name
+// shown for no category as the empty text. 0 for none or on failure.
+BackRecord UrlFindByText(HWND window, SectionInstance* section, const char* text, int index);
