@@ -48,11 +48,17 @@ struct Binding {
 // Section scope, in the order the section answers.
 static const Binding kSectionBindings[] = {
     {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, UrlBindPage},
+    {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, UrlObjectText},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, OnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_APPEND, OnEntriesChanged},
+    {WM_SIZE, PUMP_APPEND, UrlOnResize},
+    {5541, PUMP_APPEND, UrlOnSortChanged},
+    {5505, PUMP_APPEND, UrlImportEnd},
+    {5504, PUMP_APPEND, UrlImportBegin},
+    {5513, PUMP_APPEND, UrlDdeStep},
 };
-// TES_NOT_YET_BUILT("UrlSectionMessages") Go To, Find, menus, import, export and the view
-// and sort commands come with the section's commands.
+// TES_NOT_YET_BUILT("UrlSectionMessages") show, Go To, Find, menus, export, archive, the
+// field access and the view and sort commands come with the section's commands.
 
 // A table whose first record in title order is a card has no dividers (a damaged book or one
 // made by an older writer), and an empty table none at all: they are written, then the tabs

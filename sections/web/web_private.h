@@ -213,6 +213,15 @@ int UrlBindPage(PumpMsg* msg, uintptr_t* data);
 // Fills a page (0-based) with the cards of its index positions.
 BOOL UrlBuildPage(HWND window, PumpObject* content, SectionInstance* section, long page, BOOL right);
 
+// ---- section protocol (web_commands.cpp)
+int UrlObjectText(PumpMsg* msg, uintptr_t* data);
+int UrlOnResize(PumpMsg* msg, uintptr_t* data);
+int UrlOnSortChanged(PumpMsg* msg, uintptr_t* data);
+int UrlImportBegin(PumpMsg* msg, uintptr_t* data);
+int UrlImportRecord(PumpMsg* msg, uintptr_t* data);
+int UrlImportEnd(PumpMsg* msg, uintptr_t* data);
+int UrlDdeStep(PumpMsg* msg, uintptr_t* data);
+
 // ---- sort keys and lookup (web_keys.cpp)
 int UrlStripWebAddress(char* text);
 BOOL UrlIsFlaggedRecord(BackRecord record);
