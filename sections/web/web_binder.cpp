@@ -48,10 +48,13 @@ struct Binding {
 // Section scope, in the order the section answers.
 static const Binding kSectionBindings[] = {
     {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, UrlBindPage},
+    {PUMP_MSG_JUMP_KIND, PUMP_APPEND, UrlGoToMode},
+    {PUMP_MSG_JUMP, PUMP_APPEND, UrlGoToEntry},
     {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, UrlObjectText},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, OnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_APPEND, OnEntriesChanged},
     {WM_SIZE, PUMP_APPEND, UrlOnResize},
+    {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, UrlShowEntry},
     {5541, PUMP_APPEND, UrlOnSortChanged},
     {5505, PUMP_APPEND, UrlImportEnd},
     {5504, PUMP_APPEND, UrlImportBegin},

@@ -222,6 +222,11 @@ int UrlImportRecord(PumpMsg* msg, uintptr_t* data);
 int UrlImportEnd(PumpMsg* msg, uintptr_t* data);
 int UrlDdeStep(PumpMsg* msg, uintptr_t* data);
 
+// ---- turning to a card (web_goto.cpp)
+int UrlShowEntry(PumpMsg* msg, uintptr_t* data);
+int UrlGoToMode(PumpMsg* msg, uintptr_t* data);
+int UrlGoToEntry(PumpMsg* msg, uintptr_t* data);
+
 // ---- sort keys and lookup (web_keys.cpp)
 int UrlStripWebAddress(char* text);
 BOOL UrlIsFlaggedRecord(BackRecord record);

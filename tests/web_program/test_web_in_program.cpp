@@ -290,4 +290,60 @@ TEST_F(WebInProgram, AnAccountCardResortedByCategoryKeepsItsFieldsAndTabThroughC
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
 }
 
+TEST_F(WebInProgram, GoToByTextOrListRowAndShowingAnEntryTurnToTheCardAndSelectIt) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Links.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    Add(web, "Apple", "http://www.apple.example/", false);
+    Add(web, "Bank", "https://bank.example/login", true);
+    Add(web, "Zoo", "zoo.example", false);
+    ASSERT_GE(TurnTo(web, "Apple"), 0);
+    auto shows = [&](const char* title) {
+        for (UINT area : {kLeftArea, kLeftArea + 1})
+            for (PumpObject* card : Cards(m_window, area))
+                if (TitleOf(card) == title) return true;
+        return false;
+    };
+    auto selected = [&](const char* title) {
+        BackRecord r = BackRecFind(web->sectionTable, URL_F_TITLE, title, 1);
+        const bool is = SelIsEntrySelected(m_window, (uintptr_t)r) != 0;
+        BackRecClose(r, 0);
+        return is;
+    };
+    PumpMsg kind{};
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP_KIND, 0, (LPARAM)web, nullptr, &kind), PUMP_HANDLED);
+    EXPECT_EQ(kind.result, 6) << "by list position";
+
+    TypeAheadJump typed{};
+    typed.section = web;
+    typed.kind = 1;
+    typed.text = "ba";
+    typed.row = -1;
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&typed, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_TRUE(shows("Bank"));
+    EXPECT_TRUE(selected("Bank"));
+
+    // Row 2 of the Go To list is the third card in sort order.
+    TypeAheadJump row{};
+    row.section = web;
+    row.kind = 6;
+    row.row = 2;
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&row, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_TRUE(shows("Zoo"));
+    EXPECT_FALSE(shows("Bank"));
+
+    BackRecord apple = BackRecFind(web->sectionTable, URL_F_TITLE, "Apple", 1);
+    BookShowEntryRecord show{(uintptr_t)web, (uintptr_t)apple, 0};
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&show, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_TRUE(shows("Apple"));
+    EXPECT_TRUE(selected("Apple"));
+    BackRecClose(apple, 0);
+    EXPECT_GT(state->cardsPerPage, 0);
+}
+
 }  // namespace
