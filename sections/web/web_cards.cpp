@@ -2,6 +2,7 @@
 // the body template of the card's tab page, the painters of the tabs and the body, and a click
 // on a card tab that turns the card to that page.
 #include "web_private.h"
+#include "web_res.h"
 
 #include <string.h>
 
@@ -40,6 +41,8 @@ struct CardTabData {
 
 // ---- body templates
 
+BOOL DrawRowText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, const char* text);
+
 BOOL PaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 
 ElementTemplate kTitleHeading[] = {
@@ -62,19 +65,49 @@ int FieldShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* pa
     return text && text[0] ? 1 : 0;
 }
 
-ElementTemplate kGeneral[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1),
-                              FIELD_LINE(URL_F_ADDRESS, 48, 3), FIELD_LINE(URL_F_NOTE, 57, 0), END_ROW};
+// A label column: the label at 26% on a grey ground, then the value; the pair only when the
+// filter passes. The label is a field's text (format 0) or a string of the resource library.
+BOOL PaintLabel(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL PaintValue(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int PairShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* parent);
+#define LABEL_COLUMN(labelField, labelId, valueField)                                                           \
+    {.fieldId = labelField, .kind = 8, PLACE(0, 0, 26, 0, 0x0001, 0x0205), .font = 57, .textFormat = kLine,     \
+     .format = labelId, .paint = PaintLabel, .filter = PairShown, .colourFlags = 2, .backColour = kGrey,          \
+     MARGINS(5, 1, 4, 0)},                                                                                        \
+    {.fieldId = valueField, .kind = 8, PLACE(0, 0, 0, 0, 0x0000, 0x0340), .font = 57,                           \
+     .textFormat = kLine | DT_END_ELLIPSIS, .paint = PaintValue, .filter = PairShown, MARGINS(25, 1, 5, 0)}
+#define CAPTION(id) \
+    {.kind = 7, PLACE(0, 0, 100, 0, 0x0001, 0x0204), .font = 67, .textFormat = kLine, .format = id, MARGINS(5, 4, 0, 0)}
+
+ElementTemplate kCustomRows[] = {LABEL_COLUMN(18, 0, 23), LABEL_COLUMN(19, 0, 24), LABEL_COLUMN(20, 0, 25),
+                                 LABEL_COLUMN(21, 0, 26), LABEL_COLUMN(22, 0, 27), END_ROW};
+ElementTemplate kAccountRows[] = {LABEL_COLUMN(URL_F_ACCOUNT, IDS_URL_LABEL_ACCOUNT, URL_F_ACCOUNT),
+                                  LABEL_COLUMN(28, 0, 31), LABEL_COLUMN(29, 0, 32), LABEL_COLUMN(30, 0, 33), END_ROW};
+#define BLOCK_ROW(rows) \
+    {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), BLOCK(ELEM_TYPE_BLOCK, 0, kBlockFlags, rows)}
+
+ElementTemplate kGeneral[] = {HEADING_BLOCK,
+                              SEPARATOR,
+                              FIELD_LINE(URL_F_TITLE, 48, 1),
+                              FIELD_LINE(URL_F_ADDRESS, 48, 3),
+                              CAPTION(IDS_URL_CAPTION_CUSTOM),
+                              BLOCK_ROW(kCustomRows),
+                              FIELD_LINE(URL_F_NOTE, 57, 0),
+                              END_ROW};
 ElementTemplate kAccount[] = {HEADING_BLOCK,
                               SEPARATOR,
                               FIELD_LINE(URL_F_TITLE, 48, 1),
                               FIELD_LINE(URL_F_ADDRESS, 48, 3),
-                              FIELD_LINE(URL_F_ACCOUNT, 57, 1),
+                              CAPTION(52502),
+                              BLOCK_ROW(kAccountRows),
+                              CAPTION(IDS_URL_CAPTION_CUSTOM),
+                              BLOCK_ROW(kCustomRows),
                               FIELD_LINE(URL_F_NOTE, 57, 0),
                               END_ROW};
-ElementTemplate kAccountFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_ACCOUNT, 57, 1),
-                                    FIELD_LINE(31, 57, 1), FIELD_LINE(32, 57, 1), FIELD_LINE(33, 57, 1), END_ROW};
-ElementTemplate kCustomFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(23, 57, 1), FIELD_LINE(24, 57, 1),
-                                   FIELD_LINE(25, 57, 1), FIELD_LINE(26, 57, 1), FIELD_LINE(27, 57, 1), END_ROW};
+ElementTemplate kAccountFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1), BLOCK_ROW(kAccountRows),
+                                    END_ROW};
+ElementTemplate kCustomFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1), BLOCK_ROW(kCustomRows),
+                                   END_ROW};
 ElementTemplate kListRow[] = {FIELD_LINE(URL_F_TITLE, 57, 1), END_ROW};
 
 int16_t Field16(BackRecord record, int field, bool* present) {
@@ -118,6 +151,51 @@ BOOL DrawRowText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttri
     SelectObject(dc, old);
     RenderRestoreObjectColours(dc, row, &saved, object, attr);
     return TRUE;
+}
+
+std::string FieldText(BackRecord record, int field) {
+    const char* text = record > 0 ? BackFieldGetText(record, field, 0) : nullptr;
+    std::string s = text ? text : "";
+    if (s.size() > 999) s.resize(999);
+    return s;
+}
+
+DWORD Flag(BackRecord record, int field) {
+    const void* value = record > 0 ? BackFieldGet(record, field, nullptr) : nullptr;
+    DWORD flag = 0;
+    if (value) memcpy(&flag, value, sizeof flag);
+    return flag;
+}
+
+// The custom pairs show where their value is set; the other fields also need "Need Other"
+// and their own "Show Other" flag. The account pair needs only its value.
+int PairShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent) {
+    BackRecord record = parent ? (BackRecord)parent->entry : 0;
+    int value = row->fieldId;
+    if (value >= 18 && value <= 22) value += 5;
+    if (value >= 28 && value <= 30) value += 3;
+    if (value >= 31 && value <= 33 && (!Flag(record, URL_F_NEED_OTHER) || !Flag(record, 39 + value - 31))) return 0;
+    return FieldText(record, value).empty() ? 0 : 1;
+}
+
+BOOL PaintLabel(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    if (!row) return FALSE;
+    std::string text;
+    if (row->format) {
+        char loaded[256] = "";
+        LoadStringA(UtilGetResourceModule(), (UINT)row->format, loaded, sizeof loaded);
+        text = loaded;
+    } else {
+        text = FieldText((BackRecord)attr->entry, row->fieldId);
+    }
+    return DrawRowText(window, dc, object, attr, text.c_str());
+}
+
+BOOL PaintValue(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    if (!row) return FALSE;
+    return DrawRowText(window, dc, object, attr, FieldText((BackRecord)attr->entry, row->fieldId).c_str());
 }
 
 BackRecord RecordOf(const struct PumpObjectAttributes* attr) { return attr ? (BackRecord)attr->entry : 0; }

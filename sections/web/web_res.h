@@ -18,3 +18,10 @@
 #define IDS_URL_TEXT_BOOK        25087  // kind 5
 #define IDS_URL_TEXT_PLURAL      87     // kind 6
 #define IDS_URL_TEXT_SINGULAR    97     // kind 7
+
+// Card labels and captions.
+#define IDS_URL_LABEL_ADDRESS    52194
+#define IDS_URL_CAPTION_CATEGORIES 52208
+#define IDS_URL_CAPTION_NOTE     52209
+#define IDS_URL_CAPTION_CUSTOM   52210
+#define IDS_URL_LABEL_ACCOUNT    52211

@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "pixels.h"
 #include "render/elements.h"
 #include "render/render_handlers.h"
@@ -202,6 +204,53 @@ TEST(UrlCards, AClickOnACardTabOfAReadOnlyBookTurnsTheCardButWritesNothing) {
     memcpy(&tab, BackFieldGet(stored, URL_F_CURRENT_TAB, nullptr), sizeof tab);
     EXPECT_EQ(tab, 0) << "nothing written";
     BackRecClose(stored, 0);
+}
+
+void CollectFields(PumpObject* parent, std::vector<int>* out) {
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next) {
+        const ElementTemplate* row = RenderGetObjectRow(c->attributes);
+        if (row && row->fieldId > 0 && c->attributes->type != ELEM_TYPE_BLOCK) out->push_back(row->fieldId);
+        CollectFields(c, out);
+    }
+}
+
+TEST(UrlCards, AnAccountCardShowsItsAccountAndOtherFieldsButNeverItsPasswordAndEmptyPairsHide) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    BackRecord r = p.Card("Bank", true, 1);
+    BackTableBeginWrite(p.section->sectionTable);
+    BackRecLock(r);
+    BackFieldSetText(r, URL_F_ACCOUNT, 0, "kelva", -1);
+    BackFieldSetText(r, URL_F_PASSWORD, 0, "secret", -1);
+    const DWORD yes = 1, no = 0;
+    BackFieldSet(r, URL_F_NEED_OTHER, &yes, 1);
+    BackFieldSetText(r, 28, 0, "PIN", -1);
+    BackFieldSetText(r, 31, 0, "1234", -1);
+    BackFieldSet(r, 39, &yes, 1);
+    BackFieldSetText(r, 29, 0, "Hidden", -1);
+    BackFieldSetText(r, 32, 0, "not shown", -1);
+    BackFieldSet(r, 40, &no, 1);
+    BackFieldSetText(r, 18, 0, "Branch", -1);
+    BackFieldSetText(r, 23, 0, "Riverside", -1);
+    BackFieldSetText(r, 19, 0, "Empty one", -1);  // its value stays empty
+    BackFieldSetText(r, URL_F_ADDRESS, 0, "", -1);
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    BackTableEndWrite(p.section->sectionTable, 1);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    std::vector<int> fields;
+    CollectFields(card, &fields);
+    auto has = [&](int f) { return std::find(fields.begin(), fields.end(), f) != fields.end(); };
+    EXPECT_TRUE(has(URL_F_ACCOUNT)) << "the account name";
+    EXPECT_TRUE(has(28) && has(31)) << "other field 1, shown";
+    EXPECT_FALSE(has(29) || has(32)) << "other field 2 is not to be shown";
+    EXPECT_TRUE(has(18) && has(23)) << "a custom pair with its value";
+    EXPECT_FALSE(has(19) || has(24)) << "an empty custom value hides its label too";
+    EXPECT_FALSE(has(URL_F_PASSWORD)) << "never the password";
+    EXPECT_FALSE(has(URL_F_ADDRESS)) << "no web address line for an empty address";
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
 }
 
 }  // namespace
