@@ -44,6 +44,8 @@ struct CardTabData {
 BOOL DrawRowText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, const char* text);
 
 BOOL PaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL PaintCategories(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int FieldShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent);
 
 ElementTemplate kTitleHeading[] = {
     {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0244), .font = 49, .textFormat = kLine | DT_END_ELLIPSIS,
@@ -86,12 +88,19 @@ ElementTemplate kAccountRows[] = {LABEL_COLUMN(URL_F_ACCOUNT, IDS_URL_LABEL_ACCO
 #define BLOCK_ROW(rows) \
     {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), BLOCK(ELEM_TYPE_BLOCK, 0, kBlockFlags, rows)}
 
+#define CATEGORIES_ROWS                                                                                    \
+    CAPTION(IDS_URL_CAPTION_CATEGORIES),                                                                   \
+    {.fieldId = URL_F_CATEGORIES, .kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), .font = 57,              \
+     .paint = PaintCategories, .filter = FieldShown, MARGINS(0, 1, 0, 0)}
+
 ElementTemplate kGeneral[] = {HEADING_BLOCK,
                               SEPARATOR,
                               FIELD_LINE(URL_F_TITLE, 48, 1),
                               FIELD_LINE(URL_F_ADDRESS, 48, 3),
                               CAPTION(IDS_URL_CAPTION_CUSTOM),
                               BLOCK_ROW(kCustomRows),
+                              CATEGORIES_ROWS,
+                              CAPTION(IDS_URL_CAPTION_NOTE),
                               FIELD_LINE(URL_F_NOTE, 57, 0),
                               END_ROW};
 ElementTemplate kAccount[] = {HEADING_BLOCK,
@@ -102,6 +111,8 @@ ElementTemplate kAccount[] = {HEADING_BLOCK,
                               BLOCK_ROW(kAccountRows),
                               CAPTION(IDS_URL_CAPTION_CUSTOM),
                               BLOCK_ROW(kCustomRows),
+                              CATEGORIES_ROWS,
+                              CAPTION(IDS_URL_CAPTION_NOTE),
                               FIELD_LINE(URL_F_NOTE, 57, 0),
                               END_ROW};
 ElementTemplate kAccountFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1), BLOCK_ROW(kAccountRows),
@@ -206,22 +217,44 @@ UrlSectionState* StateOf(const struct PumpObjectAttributes* attr) {
 }
 
 BOOL PaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
-    BackRecord record = RecordOf(attr);
-    UrlSectionState* state = StateOf(attr);
-    std::string text;
-    if (record > 0) {
-        const char* title = BackFieldGetText(record, URL_F_TITLE, 0);
-        text = title ? title : "";
-        if (state && state->options.sort == 1) {
-            const char* address = BackFieldGetText(record, URL_F_ADDRESS, 0);
-            std::string stripped = address ? address : "";
-            std::vector<char> buffer(stripped.begin(), stripped.end());
-            buffer.push_back(0);
-            UrlStripWebAddress(buffer.data());
-            if (buffer[0]) text = buffer.data();
-        }
-    }
+    PumpObject* card = UrlFindAncestorOfType(window, object, URL_TYPE_CARD);
+    const long position = card ? (long)card->attributes->kindData[1] : 0;
+    const std::string text = UrlCardHeadingText(StateOf(attr), RecordOf(attr), position);
     return DrawRowText(window, dc, object, attr, text.c_str());
+}
+
+// The categories of the card two to a line, each after its colour cell's room.
+BOOL PaintCategories(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    BackRecord record = RecordOf(attr);
+    if (!row || record <= 0) return TRUE;
+    std::vector<std::string> names;
+    const char* p = (const char*)BackFieldGet(record, URL_F_CATEGORIES, nullptr);
+    const int size = p ? BackFieldGetSize(record, URL_F_CATEGORIES) : 0;
+    for (int at = 0; at < size;) {
+        size_t n = strnlen(p + at, size - at);
+        if (n) names.emplace_back(p + at, n);
+        at += (int)n + 1;
+    }
+    const TEXTMETRICA* tm = BookGetFontMetrics(window, 57);
+    const int line = tm ? tm->tmHeight + tm->tmExternalLeading : 16;
+    const int lines = (int)(names.size() + 1) / 2;
+    if (attr->flags & ELEM_ATTR_MEASURE) {
+        attr->rect.bottom = attr->rect.top + lines * line;
+        return TRUE;
+    }
+    HGDIOBJ old = SelectObject(dc, BookGetStockObject(window, 57, 0));
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    const int half = (attr->rect.right - attr->rect.left) / 2;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int left = attr->rect.left + (i % 2 ? half : 0) + 30;
+        RECT r = {left, attr->rect.top + (int)(i / 2) * line, attr->rect.left + (i % 2 ? 2 * half : half),
+                  attr->rect.top + (int)(i / 2 + 1) * line};
+        DrawTextA(dc, names[i].c_str(), -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    SetBkMode(dc, mode);
+    if (old) SelectObject(dc, old);
+    return TRUE;
 }
 
 void Line(HDC dc, COLORREF colour, int x1, int y1, int x2, int y2) {
@@ -367,6 +400,34 @@ PumpObject* BuildBody(HWND window, PumpObject* card, UrlSectionState* state, Bac
 }
 
 }  // namespace
+
+std::string UrlCardHeadingText(const UrlSectionState* state, BackRecord record, long position) {
+    if (record <= 0) return std::string();
+    std::string title = FieldText(record, URL_F_TITLE);
+    switch (state ? state->options.sort : 0) {
+    case 1: {
+        std::string address = FieldText(record, URL_F_ADDRESS);
+        std::vector<char> buffer(address.begin(), address.end());
+        buffer.push_back(0);
+        UrlStripWebAddress(buffer.data());
+        return buffer[0] ? std::string(buffer.data()) : title;
+    }
+    case 2: {
+        // The category this card is filed under: its key at the card's place, less the letter.
+        const char* item = position > 0 ? BackFieldGetItem(record, URL_F_CATEGORY_INDEX, position) : nullptr;
+        std::string text = item && item[0] ? item + 1 : "";
+        size_t tab = text.find('\t');
+        if (tab != std::string::npos) text.erase(tab);
+        if (text.empty()) {
+            char none[256] = "";
+            LoadStringA(UtilGetResourceModule(), IDS_URL_NO_CATEGORY, none, sizeof none);
+            text = none;
+        }
+        return text;
+    }
+    default: return title;
+    }
+}
 
 BOOL UrlFillLightGrey(HWND, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     if (attr->flags & ELEM_ATTR_MEASURE) return TRUE;

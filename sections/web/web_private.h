@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include <string>
+
 #include "pump.h"
 #include "rovuvo.h"
 
@@ -204,6 +206,9 @@ BOOL UrlShowCardPage(HWND window, PumpObject* object, int kind);
 BOOL UrlPaintCardTab(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL UrlPaintCardBody(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL UrlFillLightGrey(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The heading of a card by the sort order: the title, the address without its scheme and
+// first label, or the category the card at that index position is filed under.
+std::string UrlCardHeadingText(const UrlSectionState* state, BackRecord record, long position);
 // The card object types: base types, the tab click and the tab's data going with it.
 BOOL UrlRegisterCardTypes(HWND window);
 

@@ -9,6 +9,7 @@
 
 #include "pixels.h"
 #include "render/elements.h"
+#include "render/stock.h"
 #include "render/render_handlers.h"
 #include "web_fixture.h"
 
@@ -249,6 +250,52 @@ TEST(UrlCards, AnAccountCardShowsItsAccountAndOtherFieldsButNeverItsPasswordAndE
     EXPECT_FALSE(has(19) || has(24)) << "an empty custom value hides its label too";
     EXPECT_FALSE(has(URL_F_PASSWORD)) << "never the password";
     EXPECT_FALSE(has(URL_F_ADDRESS)) << "no web address line for an empty address";
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
+}
+
+TEST(UrlCards, ByCategoryEachCardOfARecordIsHeadedByTheCategoryItIsFiledUnder) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    BackTable table = p.section->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    BackRecord r = BackRecCreate(table);
+    const int16_t tab = 0;
+    BackFieldSet(r, URL_F_CURRENT_TAB, &tab, 1);
+    BackFieldSetText(r, URL_F_TITLE, 0, "Market", -1);
+    const std::string categories("Work\0Fruit\0Travel\0\0", 20);
+    BackFieldSet(r, URL_F_CATEGORIES, categories.data(), (int)categories.size());
+    UrlSetIndexKeys(p.state, r);
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    p.state->options.sort = 2;
+    std::vector<std::string> headings;
+    for (long at = 1;; ++at) {
+        BackRecord other = BackRecOpenAt(table, URL_F_CATEGORY_INDEX, at);
+        if (other <= 0) break;
+        if (!UrlIsPlaceholder(other)) headings.push_back(UrlCardHeadingText(p.state, other, at));
+        BackRecClose(other, 0);
+    }
+    EXPECT_EQ(headings, (std::vector<std::string>{"Fruit", "Travel", "Work"}));
+    p.state->options.sort = 0;
+    EXPECT_EQ(UrlCardHeadingText(p.state, r, 0), "Market");
+
+    // Three categories lie two on the first line and one on the second.
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    PumpObject* list = nullptr;
+    std::vector<PumpObject*> stack{card};
+    while (!stack.empty() && !list) {
+        PumpObject* o = stack.back();
+        stack.pop_back();
+        const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+        if (o != card && row && row->fieldId == URL_F_CATEGORIES && row->kind == 8) list = o;
+        for (PumpObject* c = o->firstChild; c; c = c->next) stack.push_back(c);
+    }
+    ASSERT_TRUE(list);
+    const TEXTMETRICA* tm = BookGetFontMetrics(p.book.Hwnd(), 57);
+    ASSERT_TRUE(tm);
+    EXPECT_EQ(list->attributes->rect.bottom - list->attributes->rect.top, 2 * (tm->tmHeight + tm->tmExternalLeading));
     PumpRemoveObject(p.book.Hwnd(), card);
     BackRecClose(r, 0);
 }
