@@ -10,6 +10,7 @@
 
 #include "book/book_handlers.h"
 #include "book/book_input.h"
+#include "app/app_handlers.h"
 #include "render/elements.h"
 #include "render/stock.h"
 #include "tsutil.h"
@@ -46,6 +47,7 @@ BOOL DrawRowText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttri
 BOOL PaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL PaintCategories(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 int FieldShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent);
+int AlwaysShown(HWND, const ElementTemplate*, struct PumpObjectAttributes*) { return 1; }
 
 ElementTemplate kTitleHeading[] = {
     {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0244), .font = 49, .textFormat = kLine | DT_END_ELLIPSIS,
@@ -93,10 +95,21 @@ ElementTemplate kAccountRows[] = {LABEL_COLUMN(URL_F_ACCOUNT, IDS_URL_LABEL_ACCO
     {.fieldId = URL_F_CATEGORIES, .kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), .font = 57,              \
      .paint = PaintCategories, .filter = FieldShown, MARGINS(0, 1, 0, 0)}
 
+// The marks a card field answers a click with: the account mark and the web mark.
+#define MARK(field, filter_)                                                                                   \
+    {.fieldId = field, .kind = 8, PLACE(0, 0, 0, 0, 0x0001, 0x0300), .attributes = {.type = URL_TYPE_CARD_FIELD}, \
+     .paint = UrlPaintCardIcon, .filter = filter_, MARGINS(5, 2, 0, 0)}
+#define MARKED_LINE(field, font_, lines_)                                                                     \
+    {.fieldId = field, .kind = 0, .subKind = 6, PLACE(0, 0, 100, 0, 0x0000, 0x0240), .font = font_,        \
+     .textFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS, .lines = lines_, .filter = FieldShown,  \
+     MARGINS(4, 2, 5, 0)}
+
 ElementTemplate kGeneral[] = {HEADING_BLOCK,
                               SEPARATOR,
-                              FIELD_LINE(URL_F_TITLE, 48, 1),
-                              FIELD_LINE(URL_F_ADDRESS, 48, 3),
+                              MARK(URL_F_NEED_LOGIN, AlwaysShown),
+                              MARKED_LINE(URL_F_TITLE, 48, 1),
+                              MARK(URL_F_ADDRESS, FieldShown),
+                              MARKED_LINE(URL_F_ADDRESS, 48, 3),
                               CAPTION(IDS_URL_CAPTION_CUSTOM),
                               BLOCK_ROW(kCustomRows),
                               CATEGORIES_ROWS,
@@ -105,8 +118,10 @@ ElementTemplate kGeneral[] = {HEADING_BLOCK,
                               END_ROW};
 ElementTemplate kAccount[] = {HEADING_BLOCK,
                               SEPARATOR,
-                              FIELD_LINE(URL_F_TITLE, 48, 1),
-                              FIELD_LINE(URL_F_ADDRESS, 48, 3),
+                              MARK(URL_F_NEED_LOGIN, AlwaysShown),
+                              MARKED_LINE(URL_F_TITLE, 48, 1),
+                              MARK(URL_F_ADDRESS, FieldShown),
+                              MARKED_LINE(URL_F_ADDRESS, 48, 3),
                               CAPTION(52502),
                               BLOCK_ROW(kAccountRows),
                               CAPTION(IDS_URL_CAPTION_CUSTOM),
@@ -644,6 +659,71 @@ BOOL UrlPaintCardBody(HWND window, HDC dc, PumpObject* object, struct PumpObject
     return TRUE;
 }
 
+BOOL UrlPaintCardIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    if (!row) return FALSE;
+    UINT id = 0;
+    switch (row->fieldId) {
+    case URL_F_NEED_LOGIN: id = IsAccount((BackRecord)attr->entry) ? 2830 : 2829; break;
+    case URL_F_ADDRESS: id = 2805; break;
+    default: return TRUE;
+    }
+    HBITMAP bitmap = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(id));
+    if (!bitmap) {
+        UtilRaiseError(6, "LoadBitmapA");
+        return FALSE;
+    }
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof info, &info);
+    BOOL ok = TRUE;
+    if (attr->flags & ELEM_ATTR_MEASURE) {
+        attr->rect.right = attr->rect.left + info.bmWidth;
+        attr->rect.bottom = attr->rect.top + info.bmHeight;
+    } else {
+        // The picture's top-left pixel is its transparent colour.
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ old = memory ? SelectObject(memory, bitmap) : nullptr;
+        const COLORREF key = memory ? GetPixel(memory, 0, 0) : 0;
+        if (old) SelectObject(memory, old);
+        if (memory) DeleteDC(memory);
+        RECT at = {attr->rect.left, attr->rect.top, attr->rect.left + info.bmWidth, attr->rect.top + info.bmHeight};
+        ok = UtilDrawTransparentBitmap(dc, &at, bitmap, 0, key);
+    }
+    DeleteObject(bitmap);
+    (void)window;
+    return ok;
+}
+
+int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    BackRecord record = (BackRecord)attr->entry;
+    if (!row || record <= 0) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    try {
+        if (!BookSelectEntry(window, record)) return PUMP_FAIL;
+        switch (row->fieldId) {
+        case URL_F_NEED_LOGIN:
+            // The account mark opens the card as a double click on it would.
+            if (PumpObject* card = UrlFindAncestorOfType(window, object, URL_TYPE_CARD)) {
+                PumpMsg open{};
+                open.window = window;
+                open.message = WM_LBUTTONDBLCLK;
+                PumpSendObjectEvent(window, card, &open, 0);
+            }
+            break;
+        case URL_F_ADDRESS: {
+            const std::string address = FieldText(record, URL_F_ADDRESS);
+            if (!address.empty()) AppOpenUrl(window, address.c_str());
+            break;
+        }
+        default: break;
+        }
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
 BOOL UrlRegisterCardTypes(HWND window) {
     struct Row {
         UINT type;
@@ -654,6 +734,7 @@ BOOL UrlRegisterCardTypes(HWND window) {
     static const Row kRows[] = {
         {URL_TYPE_CARD_TAB, PUMP_FRONT, WM_LBUTTONDOWN, OnCardTabClick},
         {URL_TYPE_CARD_TAB, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, FreeCardTab},
+        {URL_TYPE_CARD_FIELD, PUMP_FRONT, PUMP_MSG_LBUTTON_FORWARD, UrlOnCardFieldActivated},
     };
     if (!PumpSetObjectTypeBase(window, ELEM_TYPE_BLOCK, URL_TYPE_CARD)) return FALSE;
     if (!PumpSetObjectTypeBase(window, ELEM_TYPE_ELEMENT, URL_TYPE_CARD_FIELD)) return FALSE;

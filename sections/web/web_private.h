@@ -209,6 +209,11 @@ BOOL UrlFillLightGrey(HWND window, HDC dc, PumpObject* object, struct PumpObject
 // The heading of a card by the sort order: the title, the address without its scheme and
 // first label, or the category the card at that index position is filed under.
 std::string UrlCardHeadingText(const UrlSectionState* state, BackRecord record, long position);
+// The account mark (bitmap 2830 for an account card, else 2829) and the web mark (2805).
+BOOL UrlPaintCardIcon(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// A card field clicked: the card's record becomes the selection; the web mark opens the
+// address in the user's browser, the account mark opens the card's entry.
+int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // The card object types: base types, the tab click and the tab's data going with it.
 BOOL UrlRegisterCardTypes(HWND window);
 
