@@ -76,9 +76,9 @@ BOOL PaintValue(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttrib
 int PairShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* parent);
 #define LABEL_COLUMN(labelField, labelId, valueField)                                                           \
     {.fieldId = labelField, .kind = 8, PLACE(0, 0, 26, 0, 0x0001, 0x0205), .font = 57, .textFormat = kLine,     \
-     .format = labelId, .paint = PaintLabel, .filter = PairShown, .colourFlags = 2, .backColour = kGrey,          \
+     .format = labelId, .paint = PaintLabel, .filter = PairShown, .colourFlags = 1, .textColour = kGrey,          \
      MARGINS(5, 1, 4, 0)},                                                                                        \
-    {.fieldId = valueField, .kind = 8, PLACE(0, 0, 0, 0, 0x0000, 0x0340), .font = 57,                           \
+    {.fieldId = valueField, .kind = 8, PLACE(0, 0, 100, 0, 0x0000, 0x0240), .font = 57,                         \
      .textFormat = kLine | DT_END_ELLIPSIS, .paint = PaintValue, .filter = PairShown, MARGINS(25, 1, 5, 0)}
 #define CAPTION(id) \
     {.kind = 7, PLACE(0, 0, 100, 0, 0x0001, 0x0204), .font = 67, .textFormat = kLine, .format = id, MARGINS(5, 4, 0, 0)}
