@@ -17,6 +17,11 @@ BOOL WebPaintPageField(HWND window, HDC dc, PumpObject* object, struct PumpObjec
 
 struct SectionInstance;
 
+// 5498: an export run starts for the section; flags gets 1 when the section takes part.
+struct UrlExportBeginRequest {
+    uintptr_t flags;
+    SectionInstance* section;
+};
 // 5504: an import run starts for the section; flags gets 16 when the section takes part.
 struct UrlImportBeginRequest {
     SectionInstance* section;

@@ -56,7 +56,9 @@ static const Binding kSectionBindings[] = {
     {WM_SIZE, PUMP_APPEND, UrlOnResize},
     {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, UrlShowEntry},
     {5541, PUMP_APPEND, UrlOnSortChanged},
+    {5498, PUMP_APPEND, UrlExportBegin},
     {5505, PUMP_APPEND, UrlImportEnd},
+    {5528, PUMP_APPEND, UrlGetFieldAccess},
     {5504, PUMP_APPEND, UrlImportBegin},
     {5513, PUMP_APPEND, UrlDdeStep},
 };

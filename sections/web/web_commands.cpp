@@ -122,7 +122,7 @@ int UrlImportBegin(PumpMsg* msg, uintptr_t* data) {
     UrlSectionState* state = UrlGetState(own);
     if (!state || !request || request->section != own) return PUMP_CONTINUE;
     try {
-        // TES_NOT_YET_BUILT("UrlFieldAccess") the export-protect flag comes with the field access.
+        UrlSetExportProtect(state->options.accountSecurity);
         const int taken = SectImportTakePart(msg->window, own, kImportEntry, UrlImportRecord, kImportEnd, &request->flags);
         if (taken == PUMP_FAIL) return PUMP_FAIL;
         // Every list exists before the run, so that the run's end can count them again.

@@ -232,6 +232,14 @@ int UrlImportRecord(PumpMsg* msg, uintptr_t* data);
 int UrlImportEnd(PumpMsg* msg, uintptr_t* data);
 int UrlDdeStep(PumpMsg* msg, uintptr_t* data);
 
+// ---- import and export (web_field_access.cpp)
+// The program's one field access object of the kind, bound to the section.
+class CImpFieldAccess* UrlGetFieldAccessObject(SectionInstance* section);
+// 1: the password column reads empty (set per run from "AccountSecurity").
+void UrlSetExportProtect(int16_t protect);
+int UrlGetFieldAccess(PumpMsg* msg, uintptr_t* data);
+int UrlExportBegin(PumpMsg* msg, uintptr_t* data);
+
 // ---- turning to a card (web_goto.cpp)
 int UrlShowEntry(PumpMsg* msg, uintptr_t* data);
 int UrlGoToMode(PumpMsg* msg, uintptr_t* data);

@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "exchange/field_access.h"
 #include "web_fixture.h"
 
 namespace {
@@ -166,6 +167,50 @@ TEST(UrlCommands, TheDdeStepsSkipDividersAndFindByTheIndexsField) {
         }
         EXPECT_EQ(found, c.found);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UrlCommands, ExportReadsThePasswordColumnEmptyWhileAccountSecurityIsOn) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    UrlSectionState* state = UrlGetState(section);
+    BackRecord r = book.Add(section->sectionTable, "Bank", "https://bank.example", "kelva");
+    BackTableBeginWrite(section->sectionTable);
+    BackRecLock(r);
+    BackFieldSetText(r, URL_F_PASSWORD, 0, "secret", -1);
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    BackTableEndWrite(section->sectionTable, 1);
+
+    ImpFieldAccessRequest ask{section, nullptr};
+    EXPECT_EQ(book.Raise(5528, (LPARAM)&ask), 2);
+    CImpFieldAccess* access = ask.access;
+    ASSERT_TRUE(access);
+    EXPECT_EQ(access->section, section);
+    EXPECT_EQ(access->GetColumnSetCount(), 1);
+    char name[64] = "";
+    LoadStringA(UtilGetResourceModule(), access->GetColumnSetName(0), name, sizeof name);
+    EXPECT_STREQ(name, "Regular");
+    static const int kFields[] = {0,  1,  3,  12, 14, 11, 13, 15, 17, 8,  9,  10, 18, 19, 20, 21, 22,
+                                  23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
+    for (int c = 0; c < 33; ++c) EXPECT_EQ(access->ColumnToField(c), kFields[c]) << c;
+    EXPECT_EQ(access->ColumnToField(33), -1);
+    const int passwordColumn = 6;
+    for (int16_t security : {1, 0}) {
+        SCOPED_TRACE(security);
+        state->options.accountSecurity = security;
+        UrlExportBeginRequest begin{0, section};
+        book.Raise(5498, (LPARAM)&begin);
+        EXPECT_EQ(begin.flags, 1u);
+        const char* password = (const char*)access->GetFieldData(r, passwordColumn);
+        ASSERT_TRUE(password);
+        EXPECT_STREQ(password, security == 1 ? "" : "secret");
+        EXPECT_STREQ((const char*)access->GetFieldData(r, 5), "kelva") << "the account name is always given";
+    }
+    BackRecClose(r, 0);
 }
 
 }  // namespace
