@@ -56,6 +56,7 @@ static const Binding kSectionBindings[] = {
     {WM_SIZE, PUMP_APPEND, UrlOnResize},
     {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, UrlShowEntry},
     {5541, PUMP_APPEND, UrlOnSortChanged},
+    {PUMP_MSG_FIND, PUMP_APPEND, UrlFindStep},
     {5498, PUMP_APPEND, UrlExportBegin},
     {5505, PUMP_APPEND, UrlImportEnd},
     {5528, PUMP_APPEND, UrlGetFieldAccess},

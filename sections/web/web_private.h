@@ -240,6 +240,9 @@ void UrlSetExportProtect(int16_t protect);
 int UrlGetFieldAccess(PumpMsg* msg, uintptr_t* data);
 int UrlExportBegin(PumpMsg* msg, uintptr_t* data);
 
+// ---- Find (web_find.cpp)
+int UrlFindStep(PumpMsg* msg, uintptr_t* data);
+
 // ---- turning to a card (web_goto.cpp)
 int UrlShowEntry(PumpMsg* msg, uintptr_t* data);
 int UrlGoToMode(PumpMsg* msg, uintptr_t* data);

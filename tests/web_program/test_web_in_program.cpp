@@ -17,6 +17,8 @@
 #include "message_boxes.h"
 #include "pixels.h"
 #include "render/elements.h"
+#include "entry/entry.h"
+#include "entry/find_private.h"
 #include "render/settings.h"
 #include "sections/web/web_private.h"
 #include "start_fixture.h"
@@ -429,6 +431,48 @@ TEST_F(WebInProgram, TheWebMarkOpensTheCardsAddressInTheUsersBrowser) {
     BackRecord kite = BackRecFind(web->sectionTable, URL_F_TITLE, "Kite", 1);
     EXPECT_TRUE(SelIsEntrySelected(m_window, (uintptr_t)kite));
     BackRecClose(kite, 0);
+}
+
+TEST_F(WebInProgram, FindSearchesTheCardsIncludingTheirPasswords) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Find.TS6"));
+    ASSERT_TRUE(web);
+    Add(web, "Bank", "https://bank.example/login", true);
+    Add(web, "Kite", "http://www.kite.example/", false);
+    {
+        BackTable table = web->sectionTable;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord bank = BackRecFind(table, URL_F_TITLE, "Bank", 1);
+        ASSERT_EQ(BackRecLock(bank), 1);
+        BackFieldSetText(bank, URL_F_PASSWORD, 0, "zebra42", -1);
+        EXPECT_TRUE(BackRecWrite(bank, 1));
+        BackRecClose(bank, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+    }
+    SendMessageA(m_window, WM_COMMAND, 2014, 0);
+    FindInstance* instance = FindInstanceLookup();
+    ASSERT_TRUE(instance && instance->dialog) << "the Find dialog is open";
+    const struct {
+        const char* text;
+        int found;
+    } rows[] = {{"kite", 1}, {"zebra42", 1}, {"bank.example", 1}, {"nowhere", 0}, {"Z", 0}};
+    for (const auto& row : rows) {
+        lstrcpynA(m_app->FindText, row.text, sizeof m_app->FindText);
+        FindRequest request = {};
+        request.pass = 1;
+        request.dialog = instance->dialog;
+        request.sectionFilter = (intptr_t)web;
+        request.startSection = m_app->FrontCover;
+        request.state = 203;
+        request.wholeWords = row.text[1] == 0;
+        EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_FIND, 0, (LPARAM)&request, nullptr, nullptr), PUMP_FAIL);
+        EXPECT_EQ(request.found, row.found) << row.text;
+        ASSERT_TRUE(request.fields);
+        EXPECT_EQ(request.fields[1], URL_F_PASSWORD);
+    }
+    DestroyWindow(instance->dialog);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
 
 }  // namespace
