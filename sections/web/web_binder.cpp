@@ -61,7 +61,10 @@ static const Binding kSectionBindings[] = {
     {5505, PUMP_APPEND, UrlImportEnd},
     {5528, PUMP_APPEND, UrlGetFieldAccess},
     {5504, PUMP_APPEND, UrlImportBegin},
+    {5512, PUMP_APPEND, UrlIndexForField},
     {5513, PUMP_APPEND, UrlDdeStep},
+    {5515, PUMP_APPEND, UrlArchiveKind},
+    {5516, PUMP_APPEND, UrlArchiveRecord},
 };
 // TES_NOT_YET_BUILT("UrlSectionMessages") show, Go To, Find, menus, export, archive, the
 // field access and the view and sort commands come with the section's commands.

@@ -231,6 +231,9 @@ int UrlImportBegin(PumpMsg* msg, uintptr_t* data);
 int UrlImportRecord(PumpMsg* msg, uintptr_t* data);
 int UrlImportEnd(PumpMsg* msg, uintptr_t* data);
 int UrlDdeStep(PumpMsg* msg, uintptr_t* data);
+int UrlIndexForField(PumpMsg* msg, uintptr_t* data);
+int UrlArchiveKind(PumpMsg* msg, uintptr_t* data);
+int UrlArchiveRecord(PumpMsg* msg, uintptr_t* data);
 
 // ---- import and export (web_field_access.cpp)
 // The program's one field access object of the kind, bound to the section.
