@@ -57,6 +57,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, UrlShowEntry},
     {5541, PUMP_APPEND, UrlOnSortChanged},
     {PUMP_MSG_FIND, PUMP_APPEND, UrlFindStep},
+    {PUMP_MSG_ENTRY_MENU, PUMP_APPEND, UrlContextMenu},
     {5498, PUMP_APPEND, UrlExportBegin},
     {5505, PUMP_APPEND, UrlImportEnd},
     {5528, PUMP_APPEND, UrlGetFieldAccess},

@@ -243,6 +243,10 @@ void UrlSetExportProtect(int16_t protect);
 int UrlGetFieldAccess(PumpMsg* msg, uintptr_t* data);
 int UrlExportBegin(PumpMsg* msg, uintptr_t* data);
 
+// ---- context menu (web_menu.cpp)
+// 5491: the card-page submenu of an entry's context menu.
+int UrlContextMenu(PumpMsg* msg, uintptr_t* data);
+
 // ---- Find (web_find.cpp)
 int UrlFindStep(PumpMsg* msg, uintptr_t* data);
 

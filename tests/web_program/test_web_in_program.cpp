@@ -475,4 +475,52 @@ TEST_F(WebInProgram, FindSearchesTheCardsIncludingTheirPasswords) {
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
 
+TEST_F(WebInProgram, TheCardPageSubmenuTurnsTheSelectedCardAndIsGreyedWhereACardShowsOnePage) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Menu.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    state->options.viewMode = URL_VIEW_CARDS;
+    state->options.foregroundTab = 1;
+    state->cardsPerPage = 0;
+    Add(web, "Cinema", "www.cinema.example", false);
+    ASSERT_GE(TurnTo(web, "Cinema"), 0);
+    BackRecord cinema = BackRecFind(web->sectionTable, URL_F_TITLE, "Cinema", 1);
+    ASSERT_GT(cinema, 0);
+    ASSERT_TRUE(BookSelectEntry(m_window, cinema));
+    struct Built {
+        HMENU menu;
+        HMENU popup;
+        UINT state;
+    };
+    auto build = [&](ContextMenuBuild* b) {
+        EntryMenuRequest request{b, web, (INT_PTR)cinema};
+        EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_ENTRY_MENU, 0, (LPARAM)&request, nullptr, nullptr), PUMP_FAIL);
+        return Built{b->menu, GetSubMenu(b->menu, 0), GetMenuState(b->menu, 0, MF_BYPOSITION)};
+    };
+    ContextMenuBuild cards{CreatePopupMenu(), 40000, 60001};
+    Built built = build(&cards);
+    ASSERT_TRUE(built.popup);
+    EXPECT_FALSE(built.state & MF_GRAYED);
+    ASSERT_EQ(GetMenuItemCount(built.popup), 3) << "general, account fields, custom fields";
+    EXPECT_TRUE(GetMenuState(built.popup, 0, MF_BYPOSITION) & MF_CHECKED) << "the page on show";
+    const UINT customId = GetMenuItemID(built.popup, 2);
+    SendMessageA(m_window, WM_COMMAND, customId, 0);
+    PumpPending();
+    EXPECT_EQ(StoredTab(web, "Cinema"), 3);
+    PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
+    DestroyMenu(cards.menu);
+
+    state->options.viewMode = URL_VIEW_ONE_CARD;
+    ContextMenuBuild one{CreatePopupMenu(), 40100, 60001};
+    built = build(&one);
+    EXPECT_TRUE(built.state & MF_GRAYED) << "one page per card: greyed";
+    EXPECT_EQ(GetMenuItemCount(built.popup), 0);
+    PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
+    DestroyMenu(one.menu);
+    BackRecClose(cinema, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
 }  // namespace
