@@ -50,6 +50,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, UrlBindPage},
     {PUMP_MSG_JUMP_KIND, PUMP_APPEND, UrlGoToMode},
     {PUMP_MSG_JUMP, PUMP_APPEND, UrlGoToEntry},
+    {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, UrlFillGoToList},
     {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, UrlObjectText},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, OnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_APPEND, OnEntriesChanged},

@@ -254,6 +254,10 @@ int UrlFindStep(PumpMsg* msg, uintptr_t* data);
 int UrlShowEntry(PumpMsg* msg, uintptr_t* data);
 int UrlGoToMode(PumpMsg* msg, uintptr_t* data);
 int UrlGoToEntry(PumpMsg* msg, uintptr_t* data);
+// The Go To list: a row per real card of the sort index, in its order.
+long UrlGoToRowCount(UrlSectionState* state);
+std::string UrlGoToRowText(SectionInstance* section, UrlSectionState* state, long row);
+int UrlFillGoToList(PumpMsg* msg, uintptr_t* data);
 
 // ---- sort keys and lookup (web_keys.cpp)
 int UrlStripWebAddress(char* text);
