@@ -202,6 +202,8 @@ PumpObject* UrlFindAncestorOfType(HWND window, PumpObject* object, UINT type);
 PumpObject* UrlAddCard(HWND window, BackRecord record, long position, UrlSectionState* state, PumpObject* content,
                        const RECT* contentRect, int top, BOOL tabFlag);
 PumpObject* UrlFindCardTab(HWND window, PumpObject* object, int kind);
+// Whether the card tab object is its card's page on show.
+BOOL UrlCardTabIsCurrent(PumpObject* tab);
 BOOL UrlShowCardPage(HWND window, PumpObject* object, int kind);
 BOOL UrlPaintCardTab(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL UrlPaintCardBody(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
