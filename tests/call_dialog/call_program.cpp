@@ -107,7 +107,9 @@ BackRecord TesCallProgram::AddContact(const char* first, const char* last, int t
         EXPECT_TRUE(BackFieldSet(r, ADDR_F_TRACK_ACTIVITIES, &track, 1));
     }
     for (const auto& p : phones) EXPECT_TRUE(BackFieldSetText(r, ADDR_F_PHONE, p.first, p.second, -1));
-    if (country[0]) EXPECT_TRUE(BackFieldSetText(r, ADDR_F_COUNTRY, 0, country, -1));
+    if (country[0]) {
+        EXPECT_TRUE(BackFieldSetText(r, ADDR_F_COUNTRY, 0, country, -1));
+    }
     EXPECT_TRUE(AddrComputeDerivedFields(AddrGetViewState(Contacts()), r));
     EXPECT_TRUE(BackRecWrite(r, 1));
     EXPECT_TRUE(BackTableEndWrite(table, 1));

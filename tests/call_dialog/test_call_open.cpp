@@ -84,6 +84,13 @@ TEST_F(CallOpen, ASecondRequestForTheSectionOpensNothing) {
     // A request for another section is left alone by the Calls section.
     OpenEntryRequest other = {};
     other.section = Contacts();
+    PumpMsg msg = {};
+    msg.window = m_window;
+    msg.message = PUMP_MSG_OPEN_ENTRY;
+    msg.lParam = (LPARAM)&other;
+    uintptr_t data[PUMP_CALLER_WORDS] = {(uintptr_t)Calls()};
+    EXPECT_EQ(CallOpenEntryDialog(&msg, data), PUMP_CONTINUE);
+    TesCallPump();
     EXPECT_EQ(OpenDialogs(), 1);
 }
 

@@ -42,7 +42,9 @@ TEST_F(CallServices, ACallsDatesAreMadeWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BackRecord call = NewCall();
-        if (c.hasStart) ASSERT_TRUE(BackFieldSet(call, CALL_FIELD_START, &c.start, 1));
+        if (c.hasStart) {
+            ASSERT_TRUE(BackFieldSet(call, CALL_FIELD_START, &c.start, 1));
+        }
         ASSERT_TRUE(BackFieldSet(call, CALL_FIELD_END, &c.end, 1));
         int32_t one = 1;
         ASSERT_TRUE(BackFieldSet(call, CALL_FIELD_REPEAT, &one, 1));

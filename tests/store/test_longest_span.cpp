@@ -31,7 +31,9 @@ protected:
         BackRecord r = BackRecCreate(m_table);
         EXPECT_GT(r, 0);
         EXPECT_TRUE(BackFieldSet(r, 7, &start, 1));
-        if (end) EXPECT_TRUE(BackFieldSet(r, 8, end, 1));
+        if (end) {
+            EXPECT_TRUE(BackFieldSet(r, 8, end, 1));
+        }
         EXPECT_TRUE(BackRecWrite(r, 1));
         return r;
     }
