@@ -1,0 +1,520 @@
+// Web-address cards on a page: the card with its strip of card tabs and its body built from
+// the body template of the card's tab page, the painters of the tabs and the body, and a click
+// on a card tab that turns the card to that page.
+#include "web_private.h"
+
+#include <string.h>
+
+#include <string>
+
+#include "book/book_handlers.h"
+#include "book/book_input.h"
+#include "render/elements.h"
+#include "render/stock.h"
+#include "tsutil.h"
+
+namespace {
+
+constexpr DWORD kBlockFlags = 0x2001000;
+constexpr UINT kLine = DT_SINGLELINE;
+constexpr COLORREF kCardGrey = 0x02C0C0C0;
+constexpr COLORREF kPaleYellow = 0x02D0FFFF;
+constexpr COLORREF kGrey = 0x02808080;
+constexpr COLORREF kBlack = 0x02000000;
+constexpr COLORREF kWhite = 0x02FFFFFF;
+
+#define PLACE(x_, y_, w_, h_, pf, sf) .x = x_, .y = y_, .width = w_, .height = h_, .placeFlags = pf, .sizeFlags = sf
+#define BLOCK(t, i, f, rows) .attributes = {.type = t, .id = i, .flags = f, .kindWord = (uintptr_t)(rows)}
+#define MARGINS(l, t, r, b) .marginLeft = l, .marginTop = t, .marginRight = r, .marginBottom = b
+#define END_ROW {.fieldId = -1}
+
+// What a card tab object carries: the state, the kind of the card's current page, its label.
+struct CardTabData {
+    UrlSectionState* state;
+    int16_t current;
+    int kind;
+    int width;
+    int height;
+    char* label;
+};
+
+// ---- body templates
+
+BOOL PaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+
+ElementTemplate kTitleHeading[] = {
+    {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0244), .font = 49, .textFormat = kLine | DT_END_ELLIPSIS,
+     .paint = PaintTitle, MARGINS(4, 1, 4, 1)},
+    END_ROW};
+
+#define HEADING_BLOCK \
+    {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), BLOCK(ELEM_TYPE_BLOCK, 0, kBlockFlags, kTitleHeading), \
+     .paint = UrlFillLightGrey}
+#define SEPARATOR {.kind = 7, PLACE(0, 0, 100, 1, 0x0001, 0x0004), .format = (uintptr_t)""}
+#define FIELD_LINE(field, font_, lines_)                                                                    \
+    {.fieldId = field, .kind = 0, .subKind = 6, PLACE(0, 0, 100, 0, 0x0001, 0x0204), .font = font_,       \
+     .textFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS, .lines = lines_, .filter = FieldShown, \
+     MARGINS(5, 2, 5, 0)}
+
+int FieldShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent) {
+    BackRecord record = parent ? (BackRecord)parent->entry : 0;
+    const char* text = record > 0 ? BackFieldGetText(record, row->fieldId, 0) : nullptr;
+    return text && text[0] ? 1 : 0;
+}
+
+ElementTemplate kGeneral[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1),
+                              FIELD_LINE(URL_F_ADDRESS, 48, 3), FIELD_LINE(URL_F_NOTE, 57, 0), END_ROW};
+ElementTemplate kAccount[] = {HEADING_BLOCK,
+                              SEPARATOR,
+                              FIELD_LINE(URL_F_TITLE, 48, 1),
+                              FIELD_LINE(URL_F_ADDRESS, 48, 3),
+                              FIELD_LINE(URL_F_ACCOUNT, 57, 1),
+                              FIELD_LINE(URL_F_NOTE, 57, 0),
+                              END_ROW};
+ElementTemplate kAccountFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_ACCOUNT, 57, 1),
+                                    FIELD_LINE(31, 57, 1), FIELD_LINE(32, 57, 1), FIELD_LINE(33, 57, 1), END_ROW};
+ElementTemplate kCustomFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(23, 57, 1), FIELD_LINE(24, 57, 1),
+                                   FIELD_LINE(25, 57, 1), FIELD_LINE(26, 57, 1), FIELD_LINE(27, 57, 1), END_ROW};
+ElementTemplate kListRow[] = {FIELD_LINE(URL_F_TITLE, 57, 1), END_ROW};
+
+int16_t Field16(BackRecord record, int field, bool* present) {
+    const void* value = record > 0 ? BackFieldGet(record, field, nullptr) : nullptr;
+    if (present) *present = value != nullptr;
+    int16_t v = 0;
+    if (value) memcpy(&v, value, sizeof v);
+    return v;
+}
+
+bool IsAccount(BackRecord record) {
+    const void* value = BackFieldGet(record, URL_F_NEED_LOGIN, nullptr);
+    DWORD flag = 0;
+    if (value) memcpy(&flag, value, sizeof flag);
+    return flag == 1;
+}
+
+// One row's text in the row's font and colours; measuring a single line sets its height.
+BOOL DrawRowText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, const char* text) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    if (!row) return FALSE;
+    const bool measuring = (attr->flags & ELEM_ATTR_MEASURE) != 0;
+    const TEXTMETRICA* tm = BookGetFontMetrics(window, row->font ? row->font : 48);
+    if (measuring) {
+        attr->rect.bottom = attr->rect.top + (tm ? tm->tmHeight + tm->tmExternalLeading : 16);
+        return TRUE;
+    }
+    RenderSavedColours saved{};
+    RenderApplyObjectColours(dc, row, &saved, object, attr);
+    HGDIOBJ font = BookGetStockObject(window, row->font ? row->font : 48, 0);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    if (!old || old == HGDI_ERROR) {
+        RenderRestoreObjectColours(dc, row, &saved, object, attr);
+        UtilRaiseError(6, "SelectObject");
+        return FALSE;
+    }
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    RECT r = attr->rect;
+    DrawTextA(dc, text, -1, &r, row->textFormat | DT_NOPREFIX);
+    SetBkMode(dc, mode);
+    SelectObject(dc, old);
+    RenderRestoreObjectColours(dc, row, &saved, object, attr);
+    return TRUE;
+}
+
+BackRecord RecordOf(const struct PumpObjectAttributes* attr) { return attr ? (BackRecord)attr->entry : 0; }
+
+// The card's state: every object of a card carries it in its key word.
+UrlSectionState* StateOf(const struct PumpObjectAttributes* attr) {
+    return attr ? (UrlSectionState*)attr->keyData : nullptr;
+}
+
+BOOL PaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    BackRecord record = RecordOf(attr);
+    UrlSectionState* state = StateOf(attr);
+    std::string text;
+    if (record > 0) {
+        const char* title = BackFieldGetText(record, URL_F_TITLE, 0);
+        text = title ? title : "";
+        if (state && state->options.sort == 1) {
+            const char* address = BackFieldGetText(record, URL_F_ADDRESS, 0);
+            std::string stripped = address ? address : "";
+            std::vector<char> buffer(stripped.begin(), stripped.end());
+            buffer.push_back(0);
+            UrlStripWebAddress(buffer.data());
+            if (buffer[0]) text = buffer.data();
+        }
+    }
+    return DrawRowText(window, dc, object, attr, text.c_str());
+}
+
+void Line(HDC dc, COLORREF colour, int x1, int y1, int x2, int y2) {
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    if (!pen) UtilRaiseError(6, "CreatePen");
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    if (!brush) UtilRaiseError(6, "CreateSolidBrush");
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+int FreeCardTab(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
+    auto* data = (CardTabData*)attr->kindWord;
+    attr->kindWord = 0;
+    if (data) {
+        if (data->label) LocalFree(data->label);
+        LocalFree(data);
+    }
+    return PUMP_CONTINUE;
+}
+
+int OnCardTabClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    auto* data = (CardTabData*)attr->kindWord;
+    if (!data) return PUMP_CONTINUE;
+    try {
+        if (data->kind == data->current) return PUMP_HANDLED;  // the page on show: nothing to do
+        return UrlShowCardPage(msg->window, object, data->kind) ? PUMP_HANDLED : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+PumpObject* Child(PumpObject* parent, UINT id) {
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next)
+        if (c->attributes->id == id && !PumpIsObjectRemoved(c)) return c;
+    return nullptr;
+}
+
+// The card's strip: one tab per kind the card shows, the current page's tab made last so
+// that it lies over its neighbours.
+BOOL BuildTabStrip(HWND window, PumpObject* card, UrlSectionState* state, BackRecord record, int16_t current) {
+    const RECT& c = card->attributes->rect;
+    struct PumpObjectAttributes area = {};
+    area.id = URL_ID_TAB_AREA;
+    area.flags = 0x2000000;
+    area.entry = (uintptr_t)record;
+    area.keyData = (uintptr_t)state;
+    area.rect = {c.left + 1, c.top + 1, c.right - 1, c.top + 1 + state->cardTabStripHeight};
+    PumpObject* strip = PumpAppendChildObject(window, card, &area, nullptr, nullptr);
+    if (!strip) return FALSE;
+    struct PumpObjectAttributes holder = area;
+    holder.id = URL_ID_TAB_STRIP;
+    PumpObject* tabs = PumpAppendChildObject(window, strip, &holder, nullptr, nullptr);
+    if (!tabs) return FALSE;
+    int x = area.rect.left + 1;
+    int currentX = -1;
+    const UrlCardTabNode* currentNode = nullptr;
+    HDC dc = GetDC(window);
+    HGDIOBJ old = dc ? SelectObject(dc, BookGetStockObject(window, 57, 0)) : nullptr;
+    auto widthOf = [&](const UrlCardTabNode* n) {
+        SIZE size{};
+        if (dc) GetTextExtentPoint32A(dc, n->label, (int)strlen(n->label), &size);
+        return (int)size.cx + 16;
+    };
+    auto make = [&](const UrlCardTabNode* n, int left) -> bool {
+        auto* data = (CardTabData*)LocalAlloc(LPTR, sizeof(CardTabData));
+        if (!data) {
+            UtilRaiseError(3, (unsigned)sizeof(CardTabData));
+            return false;
+        }
+        data->state = state;
+        data->current = current;
+        data->kind = n->kind;
+        data->width = widthOf(n);
+        data->height = n->height;
+        size_t length = strlen(n->label) + 1;
+        data->label = (char*)LocalAlloc(LPTR, length);
+        if (data->label) memcpy(data->label, n->label, length);
+        struct PumpObjectAttributes t = {};
+        t.type = URL_TYPE_CARD_TAB;
+        t.id = URL_ID_CARD_TAB + n->kind;
+        t.entry = (uintptr_t)record;
+        t.keyData = (uintptr_t)state;
+        t.kindWord = (uintptr_t)data;
+        t.rect = {left, area.rect.top, left + data->width, area.rect.bottom};
+        if (!PumpAppendChildObject(window, tabs, &t, UrlPaintCardTab, nullptr)) {
+            if (data->label) LocalFree(data->label);
+            LocalFree(data);
+            return false;
+        }
+        return true;
+    };
+    bool ok = true;
+    for (const UrlCardTabNode* n = state->cardTabs; n && ok; n = n->next) {
+        if (!UrlCardTabShown(state, record, n->kind)) continue;
+        if (n->kind == current) {
+            currentX = x;
+            currentNode = n;
+        } else {
+            ok = make(n, x);
+        }
+        x += widthOf(n);
+    }
+    if (ok && currentNode) ok = make(currentNode, currentX);
+    if (dc) {
+        if (old) SelectObject(dc, old);
+        ReleaseDC(window, dc);
+    }
+    // TES_NOT_YET_BUILT("UrlScrollCardTabs") a strip wider than its card gets its scroller
+    // with the card view's scrolling.
+    return ok;
+}
+
+// A new body for the card from the template chosen for its record.
+PumpObject* BuildBody(HWND window, PumpObject* card, UrlSectionState* state, BackRecord record, int top) {
+    const RECT& c = card->attributes->rect;
+    struct PumpObjectAttributes b = {};
+    b.type = ELEM_TYPE_BLOCK;
+    b.id = URL_ID_CARD_BODY;
+    b.flags = kBlockFlags;
+    b.entry = (uintptr_t)record;
+    b.keyData = (uintptr_t)state;
+    b.kindWord = (uintptr_t)state->cardTemplate;
+    b.rect = {c.left + 1, top, c.right - 1, c.bottom - 1};
+    BackRecAddRef(record);  // the body's own reference, released with it
+    PumpObject* body = PumpAppendChildObject(window, card, &b, UrlPaintCardBody, nullptr);
+    if (!body) {
+        BackRecClose(record, 0);
+        return nullptr;
+    }
+    body->attributes->rect.bottom = c.bottom - 1;
+    return body;
+}
+
+}  // namespace
+
+BOOL UrlFillLightGrey(HWND, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    if (attr->flags & ELEM_ATTR_MEASURE) return TRUE;
+    RECT r = attr->rect;
+    r.left += 1;
+    r.top += 1;
+    r.right -= 1;
+    Fill(dc, r, kCardGrey);
+    return TRUE;
+}
+
+BOOL UrlCardTabShown(const UrlSectionState* state, BackRecord record, int kind) {
+    switch (kind) {
+    case 0: return !IsAccount(record);
+    case 1: return IsAccount(record);
+    case 2:
+    case 3: return state->options.viewMode == URL_VIEW_CARDS;
+    default: return FALSE;
+    }
+}
+
+int16_t UrlGetCardTabPage(const UrlSectionState* state, BackRecord record, BOOL tabFlag) {
+    if (record <= 0) return 0;
+    bool present = false;
+    int16_t current = Field16(record, URL_F_CURRENT_TAB, &present);
+    if (!present) return -1;
+    if (current == -1) return 0;
+    const bool account = IsAccount(record);
+    if (state->options.viewMode == URL_VIEW_ONE_CARD) return account ? 1 : 0;
+    if (account && current == 0) return 1;
+    if (!account && current == 1) return 0;
+    if (tabFlag) return current;
+    switch (state->options.foregroundTab) {
+    case 0: return account ? 1 : 0;
+    case 1: return current;
+    default: UtilRaiseError(1, "Unknown foreground tab option of a Web addresses section."); return -1;
+    }
+}
+
+BOOL UrlChooseCardTemplate(BackRecord record, UrlSectionState* state, BOOL tabFlag) {
+    int16_t page = UrlGetCardTabPage(state, record, tabFlag);
+    bool present = false;
+    int16_t current = Field16(record, URL_F_CURRENT_TAB, &present);
+    if (!tabFlag && present && current != -1 && current != page && page >= 0) {
+        // The card shows another page than the record keeps: kept, where the book may be written.
+        if (!BackRecLock(record)) return FALSE;
+        if (!UrlSetCurrentTab(record, page, TRUE, FALSE)) return FALSE;
+    }
+    const int view = state->options.viewMode;
+    const ElementTemplate* chosen = nullptr;
+    switch (page) {
+    case 0: chosen = view == URL_VIEW_LIST ? kListRow : kGeneral; break;
+    case 1: chosen = view == URL_VIEW_LIST ? kListRow : kAccount; break;
+    case 2:
+        if (view == URL_VIEW_ONE_CARD) break;
+        chosen = view == URL_VIEW_LIST ? kListRow : kAccountFields;
+        break;
+    case 3:
+        if (view == URL_VIEW_CARDS) chosen = kCustomFields;
+        else if (view == URL_VIEW_ONE_CARD || view == URL_VIEW_LIST) return TRUE;  // left unchanged
+        break;
+    default: break;
+    }
+    if (!chosen || view < 0 || view > URL_VIEW_LIST) {
+        UtilRaiseError(1, "No card template serves this card tab page.");
+        return FALSE;
+    }
+    state->cardTemplate = chosen;
+    return TRUE;
+}
+
+PumpObject* UrlFindAncestorOfType(HWND, PumpObject* object, UINT type) {
+    for (PumpObject* o = object; o; o = o->parent)
+        if (o->attributes && o->attributes->type == type) return o;
+    return nullptr;
+}
+
+PumpObject* UrlAddCard(HWND window, BackRecord record, long position, UrlSectionState* state, PumpObject* content,
+                       const RECT* contentRect, int top, BOOL tabFlag) {
+    if (!UrlChooseCardTemplate(record, state, tabFlag)) return nullptr;
+    struct PumpObjectAttributes a = {};
+    a.type = URL_TYPE_CARD;
+    a.flags = 0x2000000;
+    a.entry = (uintptr_t)record;
+    a.keyData = (uintptr_t)state;
+    a.kindData[1] = (uintptr_t)position;
+    a.rect = {contentRect->left + 1, top, contentRect->right - 1, top + state->cardHeight};
+    BackRecAddRef(record);  // the card's own reference, released with it
+    PumpObject* card = PumpAppendChildObject(window, content, &a, nullptr, BookPaintFocusFrame);
+    if (!card) {
+        BackRecClose(record, 0);
+        return nullptr;
+    }
+    InflateRect(&card->attributes->rect, 1, 1);
+    int bodyTop = card->attributes->rect.top + 1;
+    if (state->options.showTabs && state->options.viewMode != URL_VIEW_LIST) {
+        int16_t current = UrlGetCardTabPage(state, record, tabFlag);
+        if (!BuildTabStrip(window, card, state, record, current)) {
+            PumpRemoveObject(window, card);
+            return nullptr;
+        }
+        bodyTop += state->cardTabStripHeight;
+    }
+    if (!BuildBody(window, card, state, record, bodyTop)) {
+        PumpRemoveObject(window, card);
+        return nullptr;
+    }
+    return card;
+}
+
+PumpObject* UrlFindCardTab(HWND window, PumpObject* object, int kind) {
+    PumpObject* card = UrlFindAncestorOfType(window, object, URL_TYPE_CARD);
+    PumpObject* strip = Child(Child(card, URL_ID_TAB_AREA), URL_ID_TAB_STRIP);
+    return Child(strip, URL_ID_CARD_TAB + kind);
+}
+
+BOOL UrlShowCardPage(HWND window, PumpObject* object, int kind) {
+    PumpObject* card = UrlFindAncestorOfType(window, object, URL_TYPE_CARD);
+    if (!card) {
+        UtilRaiseError(1, "A card tab outside its card.");
+        return FALSE;
+    }
+    UrlSectionState* state = StateOf(card->attributes);
+    BackRecord record = RecordOf(card->attributes);
+    if (!state || record <= 0) return FALSE;
+    const bool lockedHere = !BackRecIsLocked(record);
+    if (lockedHere && BackRecLock(record) != 1) return FALSE;
+    // Below access 3 the page is kept in memory only and the book is not written.
+    if (!UrlSetCurrentTab(record, kind, lockedHere, FALSE)) return FALSE;
+    if (!UrlChooseCardTemplate(record, state, TRUE)) return FALSE;
+    // Every tab of the card learns its new current page; the strip is made again so that the
+    // current tab lies on top.
+    PumpObject* area = Child(card, URL_ID_TAB_AREA);
+    PumpObject* body = Child(card, URL_ID_CARD_BODY);
+    int bodyTop = body ? body->attributes->rect.top : card->attributes->rect.top + 1;
+    if (area && !PumpRemoveObject(window, area)) return FALSE;
+    if (body && !PumpRemoveObject(window, body)) return FALSE;
+    if (state->options.showTabs && state->options.viewMode != URL_VIEW_LIST &&
+        !BuildTabStrip(window, card, state, record, (int16_t)kind))
+        return FALSE;
+    if (!BuildBody(window, card, state, record, bodyTop)) return FALSE;
+    PumpInvalidateObject(window, card);
+    return TRUE;
+}
+
+BOOL UrlPaintCardTab(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    auto* data = (CardTabData*)attr->kindWord;
+    if (!data || (attr->flags & ELEM_ATTR_MEASURE)) return TRUE;
+    const RECT r = attr->rect;
+    const int l = r.left, t = r.top, rr = r.right - 1, b = r.bottom;
+    Fill(dc, r, kCardGrey);
+    Line(dc, kBlack, l, t + 2, l, b);
+    Line(dc, kWhite, l + 1, t + 2, l + 1, b);
+    Line(dc, kBlack, l + 2, t, rr - 1, t);
+    Line(dc, kWhite, l + 2, t + 1, rr - 1, t + 1);
+    Line(dc, kBlack, rr, t + 2, rr, b);
+    SetPixel(dc, l + 1, t + 1, kBlack);
+    SetPixel(dc, rr - 1, t + 1, kBlack);
+    SetPixel(dc, l, t, kWhite);
+    SetPixel(dc, rr, t, kWhite);
+    const bool current = data->kind == data->current;
+    if (!current) {
+        RECT band = {l + 1, t + 1, rr, t + 4};
+        Fill(dc, band, kPaleYellow);
+        Line(dc, kBlack, l + 2, t + 1, rr - 1, t + 1);
+        SetPixel(dc, l + 1, t + 2, kBlack);
+        SetPixel(dc, rr - 1, t + 2, kBlack);
+        Line(dc, kWhite, l + 1, t + 4, l + 1, b);
+        Line(dc, kWhite, l + 2, t + 4, rr - 1, t + 4);
+    } else {
+        // The current tab opens into the card body below it.
+        Line(dc, kCardGrey, l + 1, b - 1, l + (r.right - r.left), b - 1);
+    }
+    Line(dc, kGrey, rr - 2, current ? t + 2 : t + 4, rr - 2, b);
+    HGDIOBJ font = BookGetStockObject(window, 57, 0);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    if (!old || old == HGDI_ERROR) {
+        UtilRaiseError(6, "SelectObject");
+        return FALSE;
+    }
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF colour = SetTextColor(dc, kBlack);
+    RECT text = {l, current ? t + 2 : t + 4, r.right, b};
+    if (data->label) DrawTextA(dc, data->label, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetTextColor(dc, colour);
+    SetBkMode(dc, mode);
+    SelectObject(dc, old);
+    return TRUE;
+}
+
+BOOL UrlPaintCardBody(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    UrlSectionState* state = StateOf(attr);
+    if (!state || (attr->flags & ELEM_ATTR_MEASURE) || state->options.viewMode == URL_VIEW_LIST) return TRUE;
+    Fill(dc, attr->rect, kWhite);
+    HBRUSH frame = CreateSolidBrush(kGrey);
+    if (!frame) {
+        UtilRaiseError(6, "CreateSolidBrush");
+        return FALSE;
+    }
+    FrameRect(dc, &attr->rect, frame);
+    DeleteObject(frame);
+    // The body opens under the current tab.
+    if (PumpObject* card = UrlFindAncestorOfType(window, object, URL_TYPE_CARD)) {
+        for (int kind = 0; kind < URL_CARD_TAB_KINDS; ++kind) {
+            PumpObject* tab = UrlFindCardTab(window, card, kind);
+            auto* data = tab ? (CardTabData*)tab->attributes->kindWord : nullptr;
+            if (!data || data->kind != data->current) continue;
+            const RECT& t = tab->attributes->rect;
+            Line(dc, kCardGrey, t.left + 1, attr->rect.top, t.right - 1, attr->rect.top);
+        }
+    }
+    return TRUE;
+}
+
+BOOL UrlRegisterCardTypes(HWND window) {
+    struct Row {
+        UINT type;
+        int where;
+        UINT message;
+        PumpObjectHandlerProc handler;
+    };
+    static const Row kRows[] = {
+        {URL_TYPE_CARD_TAB, PUMP_FRONT, WM_LBUTTONDOWN, OnCardTabClick},
+        {URL_TYPE_CARD_TAB, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, FreeCardTab},
+    };
+    if (!PumpSetObjectTypeBase(window, ELEM_TYPE_BLOCK, URL_TYPE_CARD)) return FALSE;
+    if (!PumpSetObjectTypeBase(window, ELEM_TYPE_ELEMENT, URL_TYPE_CARD_FIELD)) return FALSE;
+    for (const Row& r : kRows)
+        if (!PumpAddObjectTypeEvent(window, r.type, r.where, r.message, r.handler)) return FALSE;
+    return TRUE;
+}

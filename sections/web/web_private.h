@@ -1,0 +1,227 @@
+// What the Web addresses section's files share: the record's fields, the section's state,
+// its letter-tab lists and card tab labels, and the services each file gives the others.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "pump.h"
+#include "rovuvo.h"
+
+struct SectionInstance;
+struct SectionClass;
+
+enum {
+    URL_TABLE_TYPE = 2304,
+    URL_OPTIONS_TYPE = 2305,
+    URL_STRING_BLOCK = 40700,  // the table's field strings
+};
+
+// Fields of a web-address record.
+enum {
+    URL_F_ID = 0,
+    URL_F_CATEGORIES = 3,
+    URL_F_CURRENT_TAB = 7,  // card tab page 0 to 3; -1 marks a letter-tab divider
+    URL_F_NEED_LOGIN = 8,
+    URL_F_NEED_OTHER = 9,
+    URL_F_PREFILL = 10,
+    URL_F_ACCOUNT = 11,
+    URL_F_TITLE = 12,
+    URL_F_PASSWORD = 13,
+    URL_F_ADDRESS = 14,
+    URL_F_NOTE = 15,
+    URL_F_CONTACT_NAME = 17,
+    URL_F_CATEGORY_INDEX = 42,
+    URL_F_TITLE_INDEX = 43,
+    URL_F_ADDRESS_INDEX = 44,
+};
+
+// Object types and ids of the cards.
+enum : UINT {
+    URL_TYPE_CARD_TAB = 2404,
+    URL_TYPE_CARD = 2405,
+    URL_TYPE_CARD_PART = 2406,
+    URL_TYPE_CARD_FIELD = 2407,
+    URL_ID_TAB_STRIP = 0x81000001,
+    URL_ID_CARD_BODY = 0x81000002,
+    URL_ID_TAB_AREA = 0x81000004,
+    URL_ID_CARD_TAB = 0x81000900,  // plus the tab kind
+};
+
+enum { URL_VIEW_ONE_CARD = 0, URL_VIEW_CARDS = 1, URL_VIEW_LIST = 2 };
+enum { URL_TAB_LISTS = 3, URL_CARD_TAB_KINDS = 4 };
+
+// Strings of the section.
+enum {
+    IDS_URL_CZECH_CODE_PAGE = 52081,  // a Czech book on a system without the Central European code page
+    IDS_URL_ALPHABET_COUNT = 1820,    // count n; 1821..1820+n: "languages|alphabet"
+    IDS_URL_CARD_TAB_FIRST = 52500,   // the four card tab labels
+    IDS_URL_NO_CATEGORY = 1511,
+};
+
+// One letter tab: a divider record of the index and the real records after it.
+struct UrlTabNode {
+    UrlTabNode* prev;
+    UrlTabNode* next;
+    BackRecord divider;  // held open while the node lives
+    char letter[4];      // the divider's key; the header's is empty
+    long position;       // the divider's 1-based index position
+    long count;          // real records under the tab
+    long pages;          // pages the tab takes under the paging mode
+    long total;          // head only: records of the index, dividers included
+    int16_t ordinal;     // 0 for the header
+    BOOL dirty;          // head only: counts may be stale
+};
+
+// One card tab label, measured once per state.
+struct UrlCardTabNode {
+    UrlCardTabNode* prev;
+    UrlCardTabNode* next;
+    int kind;  // 0 to 3
+    char* label;
+    HGDIOBJ handles[2];
+    int width;   // label width + 8
+    int height;  // label height + 2
+};
+
+struct UrlOptions {
+    int16_t viewMode;
+    int16_t sort;
+    int16_t display;
+    int16_t foregroundTab;
+    int16_t paging;  // tab paging mode 0 to 3
+    int16_t defaultType;
+    int16_t accountSecurity;
+    BOOL showTabs;
+    BOOL showIndexLine;
+    BOOL showConfidentialIcon;
+    BOOL setAcctConfidential;
+    BOOL turnAfterEdit;
+    BOOL autoFill;
+    char* listViewName;  // owned, or none
+};
+
+typedef BOOL (*UrlTextTransferProc)(HWND window, void* state, BackRecord record);
+
+struct UrlSectionState {
+    SectionInstance* owner;
+    PumpObject* leftObjects[5];
+    PumpObject* rightObjects[5];
+    const void* cardTemplate;
+    void* cardMenu;
+    UrlTabNode* tabLists[URL_TAB_LISTS];  // indexes 42, 43, 44
+    UrlCardTabNode* cardTabs;
+    int tabCount;
+    int cardsPerPage;  // 0 until measured
+    int sortIndex;     // 42, 43 or 44
+    int cardHeight;
+    int cardTabStripWidth;
+    int cardTabStripHeight;
+    UrlOptions options;
+    int leftPage;   // -1 none
+    int rightPage;  // 0 none
+    char* alphabet;
+    UrlTextTransferProc textTransfer;
+    DWORD flags;  // URL_STATE_IMPORTING
+    int foldValues[3];
+    BOOL listFlags[2];
+    void* listView;
+};
+
+enum { URL_STATE_IMPORTING = 1 };
+
+// ---- state (web_state.cpp)
+UrlSectionState* UrlGetState(const SectionInstance* section);
+// Index 42 gives 3, 43 gives 12, 44 gives 14, anything else itself.
+int UrlIndexPrimaryField(int index);
+// A letter-tab divider: field 7 present and -1.
+BOOL UrlIsPlaceholder(BackRecord record);
+BOOL UrlSetIndexFlags(SectionInstance* section, const UrlSectionState* state);
+// The sort option's index: 0 title (43), 1 web address (44), 2 category (42); error 1 otherwise.
+int UrlSortIndexOf(int sort);
+BOOL UrlReadOptions(SectionInstance* section, UrlSectionState* state);
+// Makes the section's state (5454's work); 0 with the error raised, or after message 52081.
+BOOL UrlCreateSectionState(HWND window, SectionInstance* section);
+void UrlFreeSectionState(SectionInstance* section);
+// The alphabet of a language from the "languages|alphabet" entries of strings 1821...; the
+// first entry's when none names the language. Empty with error 1 when the strings are missing.
+BOOL UrlChooseAlphabet(const char* language, char* out, int size);
+int UrlOnSectionCreated(PumpMsg* msg, uintptr_t* data);
+int UrlOnSectionClosed(PumpMsg* msg, uintptr_t* data);
+// Where the section reads the system's ANSI code page; tests put in their own.
+typedef UINT (*UrlCodePageProc)(void);
+UrlCodePageProc UrlSetCodePageSource(UrlCodePageProc source);
+
+// ---- binder (web_binder.cpp)
+int UrlSectionBinder(PumpMsg* msg, uintptr_t* data);
+
+// ---- letter tabs and paging (web_tabs.cpp, web_paging.cpp)
+int UrlTabSlot(int index);
+BOOL UrlBuildTabs(BackTable table, UrlSectionState* state);
+void UrlResetTabs(UrlSectionState* state);
+void UrlInvalidateTabs(UrlSectionState* state);
+// The list of the state's sort index, built when missing; none with the error raised.
+UrlTabNode* UrlCurrentTabList(UrlSectionState* state);
+BOOL UrlAdjustTabCounts(UrlSectionState* state, int index, const char* oldLetters, const char* newLetters,
+                        BOOL several);
+UrlTabNode* UrlFindTabForText(UrlSectionState* state, const char* text, BackRecord record, int indexArgument);
+// Pages each tab takes under mode and cards per page, into the nodes; the total, not yet made
+// even; -1 with error 1 for an unknown mode.
+long UrlLayTabPages(UrlTabNode* head, int mode, int cardsPerPage);
+long UrlPageOfPosition(UrlSectionState* state, long position, BOOL divider);
+long UrlPageOfRecord(UrlSectionState* state, BackRecord record);
+long UrlFirstPositionOfPage(UrlSectionState* state, long page);
+BackRecord UrlFirstRecordOfPage(SectionInstance* section, UrlSectionState* state, long page);
+UrlTabNode* UrlTabLookup(UrlSectionState* state, long page);
+long UrlCountPages(HWND window, UrlSectionState* state);
+BOOL UrlRefreshTabs(HWND window, UrlSectionState* state);
+// Cards per page and card height from the page's measures; never fewer than one card, never a
+// card lower than one line.
+struct UrlPageMeasures {
+    int usableHeight;    // content height less the edge tab reserve and 10
+    int scratchHeight;   // height of a measured card (view mode 1)
+    int listRowsThatFit; // view mode 2
+    BOOL listOnePage;    // view mode 2: every card on one page
+    long recordCount;    // view mode 2
+    int lineHeight;      // one line of the card title font
+};
+BOOL UrlCardsPerPage(int viewMode, const UrlPageMeasures& m, int* cardsPerPage, int* cardHeight);
+BOOL UrlMeasureLayout(HWND window, UrlSectionState* state);
+
+// ---- cards (web_cards.cpp)
+// Which card tabs a card shows: 0 for a card that is no account card, 1 for an account card,
+// 2 and 3 in the cards-as-many-as-fit view.
+BOOL UrlCardTabShown(const UrlSectionState* state, BackRecord record, int kind);
+int16_t UrlGetCardTabPage(const UrlSectionState* state, BackRecord record, BOOL tabFlag);
+// Sets the state's card template for the record's tab page and view mode.
+BOOL UrlChooseCardTemplate(BackRecord record, UrlSectionState* state, BOOL tabFlag);
+// The object itself or its nearest ancestor of the type, or none.
+PumpObject* UrlFindAncestorOfType(HWND window, PumpObject* object, UINT type);
+PumpObject* UrlAddCard(HWND window, BackRecord record, long position, UrlSectionState* state, PumpObject* content,
+                       const RECT* contentRect, int top, BOOL tabFlag);
+PumpObject* UrlFindCardTab(HWND window, PumpObject* object, int kind);
+BOOL UrlShowCardPage(HWND window, PumpObject* object, int kind);
+BOOL UrlPaintCardTab(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL UrlPaintCardBody(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL UrlFillLightGrey(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The card object types: base types, the tab click and the tab's data going with it.
+BOOL UrlRegisterCardTypes(HWND window);
+
+// ---- pages (web_pages.cpp)
+// 5430: binds the page handlers while the section's pages are on show.
+int UrlBindPage(PumpMsg* msg, uintptr_t* data);
+// Fills a page (0-based) with the cards of its index positions.
+BOOL UrlBuildPage(HWND window, PumpObject* content, SectionInstance* section, long page, BOOL right);
+
+// ---- sort keys and lookup (web_keys.cpp)
+int UrlStripWebAddress(char* text);
+BOOL UrlIsFlaggedRecord(BackRecord record);
+int UrlResetCurrentTab(HWND window, BackRecord record);
+int UrlSetCurrentTab(BackRecord record, int tab, BOOL store, BOOL secondPath);
+int UrlRecordState(HWND window, UrlSectionState* state, BackRecord record, PumpObject* page);
+BackRecord UrlGetLinkedContact(HWND window, BackRecord record);
+// The card's keys 42, 43 and 44 from its categories, address, title and account, written with
+// the tab counts moved when they change; true when any was written. Raises on failure.
+BOOL UrlSetIndexKeys(UrlSectionState* state, BackRecord record);
+BOOL UrlSetCategoryKeys(BackTable table, UrlSectionState* state, BackRecord record);
+BOOL UrlSetWebAddressKey(UrlSectionState* state, BackRecord record);

@@ -1,0 +1,122 @@
+// The book window and book of the Web addresses tests.
+#include "web_fixture.h"
+
+#include <string.h>
+
+#include "schema.h"
+
+SectionInstance* TesUrlBook::LoadOne(const char* name) {
+    AddSection(name);
+    if (!Load()) return nullptr;
+    std::vector<SectionInstance*> all = SectionsOfKind();
+    return all.empty() ? nullptr : all[0];
+}
+
+BackRecord TesUrlBook::Add(BackTable table, const char* title, const char* address, const char* account) {
+    char alphabet[CONV_ALPHABET_SIZE] = "";
+    EXPECT_TRUE(ConvGetLetterAlphabet(File(), alphabet));
+    EXPECT_TRUE(BackTableBeginWrite(table));
+    BackRecord card = BackRecCreate(table);
+    EXPECT_GT(card, 0);
+    const int16_t tab = 0;
+    EXPECT_TRUE(BackFieldSet(card, URL_F_CURRENT_TAB, &tab, 1));
+    EXPECT_TRUE(BackFieldSetText(card, URL_F_TITLE, 0, title, -1));
+    EXPECT_TRUE(BackFieldSetText(card, URL_F_ADDRESS, 0, address, -1));
+    EXPECT_TRUE(BackFieldSetText(card, URL_F_ACCOUNT, 0, account, -1));
+    char letter[2] = "";
+    EXPECT_TRUE(ConvLetterOfText(File(), alphabet, title, letter));
+    for (int index : {URL_F_CATEGORY_INDEX, URL_F_TITLE_INDEX, URL_F_ADDRESS_INDEX})
+        EXPECT_TRUE(BackFieldSetText(card, index, 0, letter, -1));
+    EXPECT_TRUE(BackRecWrite(card, 1)) << UtilGetErrorCode();
+    EXPECT_TRUE(BackTableEndWrite(table, 1));
+    return card;
+}
+
+void TesUrlBook::Put(BackTable table, const char* title, const char* address, const char* account) {
+    BackRecord card = Add(table, title, address, account);
+    if (card > 0) BackRecClose(card, 0);
+}
+
+void TesUrlBook::WriteOptions(SectionInstance* section, int16_t view, int16_t sort, int16_t paging,
+                              int16_t foreground) {
+    ASSERT_TRUE(SectEnsureUrlOptions(File()));
+    BackTable table = BackTableOpen(File(), "Url Options");
+    ASSERT_GT(table, 0);
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    BackRecord row = BackRecCreate(table);
+    ASSERT_GT(row, 0);
+    const int16_t zero = 0, one = 1;
+    const DWORD yes = 1, no = 0;
+    EXPECT_TRUE(BackFieldSet(row, 3, section->storedId, 1));
+    EXPECT_TRUE(BackFieldSet(row, 4, &view, 1));
+    EXPECT_TRUE(BackFieldSet(row, 5, &sort, 1));
+    EXPECT_TRUE(BackFieldSet(row, 6, &zero, 1));
+    EXPECT_TRUE(BackFieldSet(row, 7, &foreground, 1));
+    EXPECT_TRUE(BackFieldSet(row, 8, &paging, 1));
+    for (int field : {9, 10, 12, 16}) EXPECT_TRUE(BackFieldSet(row, field, &yes, 1));
+    for (int field : {11, 13}) EXPECT_TRUE(BackFieldSet(row, field, &no, 1));
+    EXPECT_TRUE(BackFieldSet(row, 14, &zero, 1));
+    EXPECT_TRUE(BackFieldSet(row, 15, &one, 1));
+    EXPECT_TRUE(BackRecWrite(row, 1)) << UtilGetErrorCode();
+    BackRecClose(row, 0);
+    EXPECT_TRUE(BackTableEndWrite(table, 1));
+    BackTableClose(table, 0);
+}
+
+void TesUrlBook::Empty(BackTable table) {
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    for (BackRecord r = BackRecOpenAt(table, URL_F_TITLE_INDEX, 1); r > 0;
+         r = BackRecOpenAt(table, URL_F_TITLE_INDEX, 1)) {
+        EXPECT_TRUE(BackRecDelete(r));
+        BackRecClose(r, 0);
+    }
+    EXPECT_TRUE(BackTableEndWrite(table, 1));
+    EXPECT_EQ(BackIndexGetCount(table, URL_F_TITLE_INDEX), 0);
+}
+
+int TesUrlBook::Raise(UINT message, LPARAM lParam, WPARAM wParam) {
+    return PumpRaiseEventEvent(Hwnd(), message, wParam, lParam, nullptr, nullptr);
+}
+
+std::vector<std::string> TesUrlOrder(BackTable table, int index) {
+    std::vector<std::string> out;
+    for (long at = 1;; ++at) {
+        BackRecord r = BackRecOpenAt(table, index, at);
+        if (r <= 0) break;
+        if (UrlIsPlaceholder(r)) {
+            const char* key = BackFieldGetText(r, index, 0);
+            out.push_back(std::string("-") + (key && key[0] != ' ' ? key : ""));
+        } else {
+            const char* title = BackFieldGetText(r, URL_F_TITLE, 0);
+            out.push_back(title ? title : "");
+        }
+        BackRecClose(r, 0);
+    }
+    return out;
+}
+
+TesUrlTabs::TesUrlTabs(const std::vector<long>& counts, int mode, int cardsPerPage) {
+    nodes.resize(counts.size() + 1);
+    long position = 1;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        UrlTabNode& n = nodes[i];
+        n.prev = i ? &nodes[i - 1] : nullptr;
+        n.next = i + 1 < nodes.size() ? &nodes[i + 1] : nullptr;
+        n.ordinal = (int16_t)i;
+        n.letter[0] = i ? (char)('A' + i - 1) : 0;
+        n.position = position;
+        n.count = i ? counts[i - 1] : 0;
+        position += n.count + 1;
+    }
+    nodes[0].total = position - 1;
+    section.type = URL_TABLE_TYPE;
+    section.pageCount = -1;
+    section.sectionData = &state;
+    state.owner = &section;
+    state.sortIndex = URL_F_TITLE_INDEX;
+    state.tabLists[1] = &nodes[0];
+    state.options.paging = (int16_t)mode;
+    state.cardsPerPage = cardsPerPage;
+}
+
+long TesUrlTabs::RecordCount() const { return nodes[0].total; }

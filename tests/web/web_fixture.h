@@ -1,0 +1,45 @@
+// A book window with the Web addresses class started on it and a real book in a temp folder
+// whose Web addresses sections are made as the program makes them, then loaded as instances;
+// and letter-tab lists made in memory for the paging arithmetic.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bookfile/url_intray_sections.h"
+#include "kind_book.h"
+#include "sections/web/web.h"
+#include "sections/web/web_private.h"
+
+class TesUrlBook : public TesKindBook {
+public:
+    explicit TesUrlBook(bool start = true)
+        : TesKindBook(UrlSectionClassInit, SectCreateUrlSection, URL_TABLE_TYPE, start) {}
+
+    // The first section after adding one and loading the book.
+    SectionInstance* LoadOne(const char* name = "Links");
+    // A card with its title, address and account, its letter keys set as the table's own
+    // letter lookup files them; the caller releases the record.
+    BackRecord Add(BackTable table, const char* title, const char* address = "", const char* account = "");
+    void Put(BackTable table, const char* title, const char* address = "", const char* account = "");
+    // Writes the section's options record: every field, the ones named as given.
+    void WriteOptions(SectionInstance* section, int16_t view, int16_t sort, int16_t paging, int16_t foreground = 0);
+    // Deletes every record of the table (dividers too).
+    void Empty(BackTable table);
+    int Raise(UINT message, LPARAM lParam, WPARAM wParam = 0);
+};
+
+// Records of an index in order, as "-X" for a divider of letter X ("-" for the header) and the
+// title for a card.
+std::vector<std::string> TesUrlOrder(BackTable table, int index);
+
+// A tab list in memory: one header tab and one tab per count after it, positions as the index
+// would hold them; owned by the returned holder.
+struct TesUrlTabs {
+    std::vector<UrlTabNode> nodes;
+    SectionInstance section{};
+    UrlSectionState state{};
+    TesUrlTabs(const std::vector<long>& counts, int mode, int cardsPerPage);
+    long RecordCount() const;
+};

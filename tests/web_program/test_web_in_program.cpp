@@ -1,0 +1,284 @@
+// The running program with a new book: its Web addresses section shows cards under letter
+// tabs, one per page, with their card tabs painted as the card's pages, and a click on a
+// card tab that is on show, or on any tab in a read-only book, writes nothing.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "book/book_handlers.h"
+#include "bookfile/bookfile.h"
+#include "bookfile/section_instance.h"
+#include "message_boxes.h"
+#include "pixels.h"
+#include "render/settings.h"
+#include "sections/web/web_private.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "tsutil.h"
+
+namespace {
+
+const UINT kLeftArea = 0x80000222u;
+
+void PumpPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+SectionInstance* FindWeb(AppData* app) {
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->type == URL_TABLE_TYPE && !s->leafWord) return s;
+    return nullptr;
+}
+
+std::vector<PumpObject*> Cards(HWND window, UINT area) {
+    std::vector<PumpObject*> out;
+    PumpObject* content = PumpGetObjectFromID(window, area);
+    for (PumpObject* c = content ? content->firstChild : nullptr; c; c = c->next)
+        if (c->attributes->type == URL_TYPE_CARD && !PumpIsObjectRemoved(c)) out.push_back(c);
+    return out;
+}
+
+std::string TitleOf(PumpObject* card) {
+    const char* t = BackFieldGetText((BackRecord)card->attributes->entry, URL_F_TITLE, 0);
+    return t ? t : "";
+}
+
+int16_t StoredTab(SectionInstance* web, const char* title) {
+    BackRecord r = BackRecFind(web->sectionTable, URL_F_TITLE, title, 1);
+    int16_t tab = -9;
+    if (r > 0) {
+        memcpy(&tab, BackFieldGet(r, URL_F_CURRENT_TAB, nullptr), sizeof tab);
+        BackRecClose(r, 0);
+    }
+    return tab;
+}
+
+class WebInProgram : public testing::Test {
+protected:
+    void TearDown() override {
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+    }
+    SectionInstance* StartNewBook(const std::string& path) {
+        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
+        m_app = AppGetData(m_window);
+        if (!m_app) return nullptr;
+        AppData* app = m_app;
+        EXPECT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
+        VIRTUALFILE name{};
+        EXPECT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)&name;
+        FileOpenRequest request = {};
+        EXPECT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+        AppFreeVirtualFile(&name);
+        PumpPending();
+        return FindWeb(m_app);
+    }
+    void Add(SectionInstance* web, const char* title, const char* address, bool login) {
+        UrlSectionState* state = UrlGetState(web);
+        BackTable table = web->sectionTable;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord card = BackRecCreate(table);
+        ASSERT_GT(card, 0);
+        const int16_t tab = login ? 1 : 0;
+        const DWORD flag = login ? 1 : 0;
+        BackFieldSet(card, URL_F_CURRENT_TAB, &tab, 1);
+        BackFieldSet(card, URL_F_NEED_LOGIN, &flag, 1);
+        BackFieldSetText(card, URL_F_TITLE, 0, title, -1);
+        BackFieldSetText(card, URL_F_ADDRESS, 0, address, -1);
+        if (login) BackFieldSetText(card, URL_F_ACCOUNT, 0, "me", -1);
+        UrlSetIndexKeys(state, card);
+        EXPECT_TRUE(BackRecWrite(card, 1));
+        BackRecClose(card, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+        PumpRaiseEventEvent(m_window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)web, nullptr, nullptr);
+    }
+    // Turns to the page of the card with that title.
+    long TurnTo(SectionInstance* web, const char* title) {
+        UrlSectionState* state = UrlGetState(web);
+        BackRecord r = BackRecFind(web->sectionTable, URL_F_TITLE, title, 1);
+        EXPECT_GT(r, 0);
+        if (r <= 0) return -1;
+        if (!state->cardsPerPage) {
+            EXPECT_TRUE(UrlMeasureLayout(m_window, state));
+        }
+        UrlRefreshTabs(m_window, state);
+        long page = UrlPageOfRecord(state, r);
+        BackRecClose(r, 0);
+        EXPECT_TRUE(BookTurnTo(m_window, 8, web, (int)page, page % 2 == 0 ? 1 : 0));
+        PumpPending();
+        return page;
+    }
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
+};
+
+TEST_F(WebInProgram, ANewBookShowsItsCardsOnePerPageUnderLetterTabsWithTheirCardTabs) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Links.TS6"));
+    ASSERT_TRUE(web) << "a new book has a Web addresses section";
+    int webSections = 0;
+    for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+        webSections += s->type == URL_TABLE_TYPE && !s->leafWord;
+    EXPECT_EQ(webSections, 1);
+    BackTable options = BackTableOpen(m_app->BookFile, "Url Options");
+    EXPECT_GT(options, 0) << "a new book has the options table";
+    if (options > 0) BackTableClose(options, 0);
+    UrlSectionState* state = UrlGetState(web);
+    ASSERT_TRUE(state);
+
+    Add(web, "Apple", "http://www.apple.example/", false);
+    Add(web, "Bank", "https://bank.example/login", true);
+    long page = TurnTo(web, "Bank");
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(m_app->LeftSection == web || m_app->RightSection == web, true);
+    UINT area = state->rightPage == page ? kLeftArea + 1 : kLeftArea;
+    std::vector<PumpObject*> cards = Cards(m_window, area);
+    ASSERT_EQ(cards.size(), 1u) << "one card per page";
+    EXPECT_EQ(TitleOf(cards[0]), "Bank");
+    EXPECT_EQ(state->cardsPerPage, 1);
+    EXPECT_GT(state->cardHeight, 100) << "the card takes the page";
+
+    // An account card in the one-card view shows its account tab only, as its current page.
+    PumpObject* account = UrlFindCardTab(m_window, cards[0], 1);
+    ASSERT_TRUE(account);
+    EXPECT_FALSE(UrlFindCardTab(m_window, cards[0], 0));
+    EXPECT_FALSE(UrlFindCardTab(m_window, cards[0], 2)) << "pages 2 and 3 only where cards fit as many";
+
+    RECT client{};
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom);
+    ASSERT_TRUE(account->paint(m_window, canvas.Dc(), account, account->attributes));
+    const RECT& t = account->attributes->rect;
+    EXPECT_EQ(canvas.Pixel(t.left + (t.right - t.left) / 2, t.bottom - 1), RGB(192, 192, 192))
+        << "the current tab opens into the body";
+    EXPECT_NE(canvas.Pixel(t.left + (t.right - t.left) / 2, t.top + 2), RGB(255, 255, 208));
+
+    // A click on the tab on show changes nothing and writes nothing.
+    const int16_t before = StoredTab(web, "Bank");
+    PumpMsg click = {};
+    click.window = m_window;
+    click.message = WM_LBUTTONDOWN;
+    EXPECT_NE(PumpSendObjectEvent(m_window, account, &click, 0), PUMP_FAIL);
+    EXPECT_EQ(StoredTab(web, "Bank"), before);
+    EXPECT_EQ(UrlFindCardTab(m_window, cards[0], 1), account) << "the card was not rebuilt";
+}
+
+TEST_F(WebInProgram, CardsAsManyAsFitShowEveryCardTabAndAClickTurnsTheCardToItsPage) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Links.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    state->options.viewMode = URL_VIEW_CARDS;
+    state->options.foregroundTab = 1;
+    state->cardsPerPage = 0;
+    for (const char* title : {"Cafe", "Cinema", "Clock"}) Add(web, title, "www.example.org", false);
+    long page = TurnTo(web, "Cinema");
+    ASSERT_GE(page, 0);
+    EXPECT_GT(state->cardsPerPage, 1) << "several cards fit a page";
+    UINT area = state->rightPage == page ? kLeftArea + 1 : kLeftArea;
+    std::vector<PumpObject*> cards = Cards(m_window, area);
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(TitleOf(cards[0]), "Cafe");
+    EXPECT_LT(cards[0]->attributes->rect.bottom, cards[1]->attributes->rect.top + 2) << "cards stand one under another";
+
+    PumpObject* card = cards[1];
+    PumpObject* general = UrlFindCardTab(m_window, card, 0);
+    PumpObject* custom = UrlFindCardTab(m_window, card, 3);
+    ASSERT_TRUE(general && custom && UrlFindCardTab(m_window, card, 2));
+    EXPECT_FALSE(UrlFindCardTab(m_window, card, 1)) << "no account tab on a card without a login";
+    RECT client{};
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom);
+    ASSERT_TRUE(custom->paint(m_window, canvas.Dc(), custom, custom->attributes));
+    const RECT c = custom->attributes->rect;
+    EXPECT_EQ(canvas.Pixel(c.left + (c.right - c.left) / 2, c.top + 2), RGB(255, 255, 208))
+        << "a tab not on show has its pale band";
+    ASSERT_TRUE(general->paint(m_window, canvas.Dc(), general, general->attributes));
+    const RECT g = general->attributes->rect;
+    EXPECT_EQ(canvas.Pixel(g.left + (g.right - g.left) / 2, g.bottom - 1), RGB(192, 192, 192));
+
+    // A click on the custom-fields tab turns the card and keeps the page in the record.
+    PumpMsg click = {};
+    click.window = m_window;
+    click.message = WM_LBUTTONDOWN;
+    EXPECT_NE(PumpSendObjectEvent(m_window, custom, &click, 0), PUMP_FAIL);
+    EXPECT_EQ(StoredTab(web, "Cinema"), 3);
+    EXPECT_EQ(StoredTab(web, "Cafe"), 0) << "the other cards keep theirs";
+    PumpObject* now = UrlFindCardTab(m_window, card, 3);
+    ASSERT_TRUE(now);
+    TesCanvas after(client.right, client.bottom);
+    ASSERT_TRUE(now->paint(m_window, after.Dc(), now, now->attributes));
+    const RECT n = now->attributes->rect;
+    EXPECT_EQ(after.Pixel(n.left + (n.right - n.left) / 2, n.bottom - 1), RGB(192, 192, 192)) << "now on show";
+}
+
+TEST_F(WebInProgram, AnAccountCardResortedByCategoryKeepsItsFieldsAndTabThroughCloseAndOpen) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    const std::string path = dir.File("Kept.TS6");
+    SectionInstance* web = StartNewBook(path);
+    ASSERT_TRUE(web);
+    Add(web, "Bank", "https://www.bank.example/login", true);
+    Add(web, "Apple", "http://www.apple.example/", false);
+    UrlSectionState* state = UrlGetState(web);
+    {
+        BackTable table = web->sectionTable;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord card = BackRecFind(table, URL_F_TITLE, "Bank", 1);
+        ASSERT_GT(card, 0);
+        ASSERT_EQ(BackRecLock(card), 1);
+        BackFieldSetText(card, 18, 0, "Branch", -1);
+        BackFieldSetText(card, 23, 0, "Riverside", -1);
+        const std::string categories("Money\0\0", 7);
+        BackFieldSet(card, URL_F_CATEGORIES, categories.data(), -1);
+        const int16_t custom = 3;
+        BackFieldSet(card, URL_F_CURRENT_TAB, &custom, 1);
+        // Sorted by category from here on: the keys follow the categories.
+        state->options.sort = 2;
+        state->sortIndex = URL_F_CATEGORY_INDEX;
+        UrlSetIndexKeys(state, card);
+        EXPECT_TRUE(BackRecWrite(card, 1));
+        BackRecClose(card, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+    }
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(m_app->BookFile, 0);
+    ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0) << UtilGetErrorCode();
+    PumpPending();
+    web = FindWeb(m_app);
+    ASSERT_TRUE(web);
+    BackRecord card = BackRecFind(web->sectionTable, URL_F_TITLE, "Bank", 1);
+    ASSERT_GT(card, 0);
+    EXPECT_STREQ(BackFieldGetText(card, 18, 0), "Branch");
+    EXPECT_STREQ(BackFieldGetText(card, 23, 0), "Riverside");
+    EXPECT_STREQ(BackFieldGetText(card, URL_F_ACCOUNT, 0), "me");
+    int16_t tab = -9;
+    memcpy(&tab, BackFieldGet(card, URL_F_CURRENT_TAB, nullptr), sizeof tab);
+    EXPECT_EQ(tab, 3);
+    const char* key = (const char*)BackFieldGet(card, URL_F_CATEGORY_INDEX, nullptr);
+    EXPECT_STREQ(key ? key : "", "MMoney") << "filed under M by its category";
+    BackRecClose(card, 0);
+    long page = TurnTo(web, "Bank");
+    ASSERT_GE(page, 0);
+    state = UrlGetState(web);
+    std::vector<PumpObject*> cards = Cards(m_window, state->rightPage == page ? kLeftArea + 1 : kLeftArea);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(TitleOf(cards[0]), "Bank");
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+}
+
+}  // namespace
