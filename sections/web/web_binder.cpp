@@ -50,6 +50,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, UrlBindPage},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, OnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_APPEND, OnEntriesChanged},
+    {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, UrlRenderClipboard},
 };
 // TES_NOT_YET_BUILT("UrlSectionMessages") Go To, Find, menus, import, export and the view
 // and sort commands come with the section's commands.

@@ -225,3 +225,39 @@ BackRecord UrlGetLinkedContact(HWND window, BackRecord record);
 BOOL UrlSetIndexKeys(UrlSectionState* state, BackRecord record);
 BOOL UrlSetCategoryKeys(BackTable table, UrlSectionState* state, BackRecord record);
 BOOL UrlSetWebAddressKey(UrlSectionState* state, BackRecord record);
+
+// ---- address register, options writer and clipboard texts (url_register.cpp, url_options.cpp,
+// url_list_clip.cpp)
+// What the register knows of a card: its address, whether it needs a login (has account data)
+// and whether its account is prefilled.
+struct UrlRegisterCard {
+    const char* address;  // none or empty: no address
+    BOOL needLogin;
+    BOOL prefill;
+};
+// The register's change for a card: the address whose value goes and the one that comes, none
+// for no change.
+struct UrlRegisterPlan {
+    const char* removeAddress;
+    const char* addAddress;
+};
+// From the stored card (none for a new card) and the card as it is typed; withDialog false
+// re-registers the stored card as it stands.
+UrlRegisterPlan UrlRegisterDecide(const UrlRegisterCard* stored, const UrlRegisterCard& typed, BOOL withDialog);
+// Carries the plan out in the current user's register; the file name is the book's.
+BOOL UrlRegisterApply(const UrlRegisterPlan& plan, const char* fileName);
+// The register kept in step with a card: from the card dialog's controls when there is one,
+// else from the stored record; 0 when a register key cannot be opened.
+BOOL UrlRegisterUpdate(HWND dialog, BackRecord record, BackDirCache cache, BOOL newCard);
+// A deleted card's address leaves the register; 1.
+BOOL UrlRegisterRemove(BackRecord record);
+// The address as the register names it: cut before its first '?'.
+void UrlRegisterValueName(const char* address, char* out, int size);
+
+// Writes the section's "Url Options" record from the state; the security flag writes account
+// security too, asking for the book's password before turning it off. 1 written or a read-only
+// book, 0 failure.
+BOOL UrlWriteOptions(HWND window, SectionInstance* section, BOOL withSecurity);
+
+// 5453: the entry's title, and its clipboard texts in the field lists of each variant.
+int UrlRenderClipboard(PumpMsg* msg, uintptr_t* data);
