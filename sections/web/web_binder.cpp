@@ -51,6 +51,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, OnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_APPEND, OnEntriesChanged},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, UrlRenderClipboard},
+    {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, UrlOpenCard},
 };
 // TES_NOT_YET_BUILT("UrlSectionMessages") Go To, Find, menus, import, export and the view
 // and sort commands come with the section's commands.

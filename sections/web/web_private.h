@@ -261,3 +261,14 @@ BOOL UrlWriteOptions(HWND window, SectionInstance* section, BOOL withSecurity);
 
 // 5453: the entry's title, and its clipboard texts in the field lists of each variant.
 int UrlRenderClipboard(PumpMsg* msg, uintptr_t* data);
+
+// ---- the card dialog (url_dialog.cpp)
+// 5439: opens a card's dialog, or a new card's, modal or not as the request asks.
+int UrlOpenCard(PumpMsg* msg, uintptr_t* data);
+// The open card dialog of a section, or none.
+HWND UrlFindCardDialog(SectionInstance* section);
+// Copies the card dialog's controls into its record with the sort keys; 0 when the card's tab
+// page cannot be told.
+BOOL UrlCardToRecord(HWND dialog, void* instance);
+// Stores the card of the dialog: register, record, keys; 0 leaves the dialog open.
+BOOL UrlSaveCard(HWND dialog, BOOL noUndo);
