@@ -109,7 +109,7 @@ int AccountLine(HWND, void* context, int, BackRecord record, const RecordTextFie
     if (!NeedsLogin(record)) return 1;
     std::string label;
     switch (row->fieldId) {
-    case URL_F_ACCOUNT: label = LoadText(IDS_URL_CLIP_ACCOUNT); break;
+    case URL_F_ACCOUNT: label = LoadText(IDS_URL_LABEL_ACCOUNT); break;
     case URL_F_PASSWORD: {
         // A password kept under account security goes nowhere in clear: print masks it and
         // export drops it, so the clipboard leaves it out too.

@@ -14,3 +14,33 @@ BOOL UrlSectionClassInit(HWND window, SectionClass* record);
 BOOL WebShowEntryPage(HWND window, BackRecord entry);
 // Paint callback of an element that shows the address of an entry's attached web page.
 BOOL WebPaintPageField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+
+struct SectionInstance;
+
+// 5498: an export run starts for the section; flags gets 1 when the section takes part.
+struct UrlExportBeginRequest {
+    uintptr_t flags;
+    SectionInstance* section;
+};
+// 5504: an import run starts for the section; flags gets 16 when the section takes part.
+struct UrlImportBeginRequest {
+    SectionInstance* section;
+    uintptr_t flags;
+};
+// 5509: one imported record; *result gets 1 once the record is taken.
+struct UrlImportEntryRequest {
+    int32_t* result;
+    int32_t checkDuplicates;
+    BackRecord entry;
+};
+// 5513: a step of the DDE service over the section's records: operation 1 first, 2 last,
+// 3 next after position, 4 previous before it, any other the first whose primary field begins
+// like the text. The record found (the caller releases it) and its position come back.
+struct UrlDdeRequest {
+    SectionInstance* section;
+    BackRecord record;
+    long position;
+    const char* text;
+    int index;  // 42, 43 or 44; 0 the sort order's
+    int operation;
+};

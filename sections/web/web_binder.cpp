@@ -48,13 +48,24 @@ struct Binding {
 // Section scope, in the order the section answers.
 static const Binding kSectionBindings[] = {
     {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, UrlBindPage},
+    {PUMP_MSG_JUMP_KIND, PUMP_APPEND, UrlGoToMode},
+    {PUMP_MSG_JUMP, PUMP_APPEND, UrlGoToEntry},
+    {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, UrlObjectText},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, OnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_APPEND, OnEntriesChanged},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, UrlRenderClipboard},
     {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, UrlOpenCard},
+    {WM_SIZE, PUMP_APPEND, UrlOnResize},
+    {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, UrlShowEntry},
+    {5541, PUMP_APPEND, UrlOnSortChanged},
+    {5498, PUMP_APPEND, UrlExportBegin},
+    {5505, PUMP_APPEND, UrlImportEnd},
+    {5528, PUMP_APPEND, UrlGetFieldAccess},
+    {5504, PUMP_APPEND, UrlImportBegin},
+    {5513, PUMP_APPEND, UrlDdeStep},
 };
-// TES_NOT_YET_BUILT("UrlSectionMessages") Go To, Find, menus, import, export and the view
-// and sort commands come with the section's commands.
+// TES_NOT_YET_BUILT("UrlSectionMessages") show, Go To, Find, menus, export, archive, the
+// field access and the view and sort commands come with the section's commands.
 
 // A table whose first record in title order is a card has no dividers (a damaged book or one
 // made by an older writer), and an empty table none at all: they are written, then the tabs

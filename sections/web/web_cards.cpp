@@ -2,6 +2,7 @@
 // the body template of the card's tab page, the painters of the tabs and the body, and a click
 // on a card tab that turns the card to that page.
 #include "web_private.h"
+#include "web_res.h"
 
 #include <string.h>
 
@@ -9,6 +10,7 @@
 
 #include "book/book_handlers.h"
 #include "book/book_input.h"
+#include "app/app_handlers.h"
 #include "render/elements.h"
 #include "render/stock.h"
 #include "tsutil.h"
@@ -40,7 +42,12 @@ struct CardTabData {
 
 // ---- body templates
 
+BOOL DrawRowText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, const char* text);
+
 BOOL PaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL PaintCategories(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int FieldShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent);
+int AlwaysShown(HWND, const ElementTemplate*, struct PumpObjectAttributes*) { return 1; }
 
 ElementTemplate kTitleHeading[] = {
     {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0244), .font = 49, .textFormat = kLine | DT_END_ELLIPSIS,
@@ -62,19 +69,71 @@ int FieldShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* pa
     return text && text[0] ? 1 : 0;
 }
 
-ElementTemplate kGeneral[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1),
-                              FIELD_LINE(URL_F_ADDRESS, 48, 3), FIELD_LINE(URL_F_NOTE, 57, 0), END_ROW};
-ElementTemplate kAccount[] = {HEADING_BLOCK,
+// A label column: the label at 26% on a grey ground, then the value; the pair only when the
+// filter passes. The label is a field's text (format 0) or a string of the resource library.
+BOOL PaintLabel(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL PaintValue(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int PairShown(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* parent);
+#define LABEL_COLUMN(labelField, labelId, valueField)                                                           \
+    {.fieldId = labelField, .kind = 8, PLACE(0, 0, 26, 0, 0x0001, 0x0205), .font = 57, .textFormat = kLine,     \
+     .format = labelId, .paint = PaintLabel, .filter = PairShown, .colourFlags = 1, .textColour = kGrey,          \
+     MARGINS(5, 1, 4, 0)},                                                                                        \
+    {.fieldId = valueField, .kind = 8, PLACE(0, 0, 100, 0, 0x0000, 0x0240), .font = 57,                         \
+     .textFormat = kLine | DT_END_ELLIPSIS, .paint = PaintValue, .filter = PairShown, MARGINS(25, 1, 5, 0)}
+#define CAPTION(id) \
+    {.kind = 7, PLACE(0, 0, 100, 0, 0x0001, 0x0204), .font = 67, .textFormat = kLine, .format = id, MARGINS(5, 4, 0, 0)}
+
+ElementTemplate kCustomRows[] = {LABEL_COLUMN(18, 0, 23), LABEL_COLUMN(19, 0, 24), LABEL_COLUMN(20, 0, 25),
+                                 LABEL_COLUMN(21, 0, 26), LABEL_COLUMN(22, 0, 27), END_ROW};
+ElementTemplate kAccountRows[] = {LABEL_COLUMN(URL_F_ACCOUNT, IDS_URL_LABEL_ACCOUNT, URL_F_ACCOUNT),
+                                  LABEL_COLUMN(28, 0, 31), LABEL_COLUMN(29, 0, 32), LABEL_COLUMN(30, 0, 33), END_ROW};
+#define BLOCK_ROW(rows) \
+    {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), BLOCK(ELEM_TYPE_BLOCK, 0, kBlockFlags, rows)}
+
+#define CATEGORIES_ROWS                                                                                    \
+    CAPTION(IDS_URL_CAPTION_CATEGORIES),                                                                   \
+    {.fieldId = URL_F_CATEGORIES, .kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), .font = 57,              \
+     .paint = PaintCategories, .filter = FieldShown, MARGINS(0, 1, 0, 0)}
+
+// The marks a card field answers a click with: the account mark and the web mark.
+#define MARK(field, filter_)                                                                                   \
+    {.fieldId = field, .kind = 8, PLACE(0, 0, 0, 0, 0x0001, 0x0300), .attributes = {.type = URL_TYPE_CARD_FIELD}, \
+     .paint = UrlPaintCardIcon, .filter = filter_, MARGINS(5, 2, 0, 0)}
+#define MARKED_LINE(field, font_, lines_)                                                                     \
+    {.fieldId = field, .kind = 0, .subKind = 6, PLACE(0, 0, 100, 0, 0x0000, 0x0240), .font = font_,        \
+     .textFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS, .lines = lines_, .filter = FieldShown,  \
+     MARGINS(4, 2, 5, 0)}
+
+ElementTemplate kGeneral[] = {HEADING_BLOCK,
                               SEPARATOR,
-                              FIELD_LINE(URL_F_TITLE, 48, 1),
-                              FIELD_LINE(URL_F_ADDRESS, 48, 3),
-                              FIELD_LINE(URL_F_ACCOUNT, 57, 1),
+                              MARK(URL_F_NEED_LOGIN, AlwaysShown),
+                              MARKED_LINE(URL_F_TITLE, 48, 1),
+                              MARK(URL_F_ADDRESS, FieldShown),
+                              MARKED_LINE(URL_F_ADDRESS, 48, 3),
+                              CAPTION(IDS_URL_CAPTION_CUSTOM),
+                              BLOCK_ROW(kCustomRows),
+                              CATEGORIES_ROWS,
+                              CAPTION(IDS_URL_CAPTION_NOTE),
                               FIELD_LINE(URL_F_NOTE, 57, 0),
                               END_ROW};
-ElementTemplate kAccountFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_ACCOUNT, 57, 1),
-                                    FIELD_LINE(31, 57, 1), FIELD_LINE(32, 57, 1), FIELD_LINE(33, 57, 1), END_ROW};
-ElementTemplate kCustomFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(23, 57, 1), FIELD_LINE(24, 57, 1),
-                                   FIELD_LINE(25, 57, 1), FIELD_LINE(26, 57, 1), FIELD_LINE(27, 57, 1), END_ROW};
+ElementTemplate kAccount[] = {HEADING_BLOCK,
+                              SEPARATOR,
+                              MARK(URL_F_NEED_LOGIN, AlwaysShown),
+                              MARKED_LINE(URL_F_TITLE, 48, 1),
+                              MARK(URL_F_ADDRESS, FieldShown),
+                              MARKED_LINE(URL_F_ADDRESS, 48, 3),
+                              CAPTION(52502),
+                              BLOCK_ROW(kAccountRows),
+                              CAPTION(IDS_URL_CAPTION_CUSTOM),
+                              BLOCK_ROW(kCustomRows),
+                              CATEGORIES_ROWS,
+                              CAPTION(IDS_URL_CAPTION_NOTE),
+                              FIELD_LINE(URL_F_NOTE, 57, 0),
+                              END_ROW};
+ElementTemplate kAccountFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1), BLOCK_ROW(kAccountRows),
+                                    END_ROW};
+ElementTemplate kCustomFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1), BLOCK_ROW(kCustomRows),
+                                   END_ROW};
 ElementTemplate kListRow[] = {FIELD_LINE(URL_F_TITLE, 57, 1), END_ROW};
 
 int16_t Field16(BackRecord record, int field, bool* present) {
@@ -120,6 +179,51 @@ BOOL DrawRowText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttri
     return TRUE;
 }
 
+std::string FieldText(BackRecord record, int field) {
+    const char* text = record > 0 ? BackFieldGetText(record, field, 0) : nullptr;
+    std::string s = text ? text : "";
+    if (s.size() > 999) s.resize(999);
+    return s;
+}
+
+DWORD Flag(BackRecord record, int field) {
+    const void* value = record > 0 ? BackFieldGet(record, field, nullptr) : nullptr;
+    DWORD flag = 0;
+    if (value) memcpy(&flag, value, sizeof flag);
+    return flag;
+}
+
+// The custom pairs show where their value is set; the other fields also need "Need Other"
+// and their own "Show Other" flag. The account pair needs only its value.
+int PairShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent) {
+    BackRecord record = parent ? (BackRecord)parent->entry : 0;
+    int value = row->fieldId;
+    if (value >= 18 && value <= 22) value += 5;
+    if (value >= 28 && value <= 30) value += 3;
+    if (value >= 31 && value <= 33 && (!Flag(record, URL_F_NEED_OTHER) || !Flag(record, 39 + value - 31))) return 0;
+    return FieldText(record, value).empty() ? 0 : 1;
+}
+
+BOOL PaintLabel(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    if (!row) return FALSE;
+    std::string text;
+    if (row->format) {
+        char loaded[256] = "";
+        LoadStringA(UtilGetResourceModule(), (UINT)row->format, loaded, sizeof loaded);
+        text = loaded;
+    } else {
+        text = FieldText((BackRecord)attr->entry, row->fieldId);
+    }
+    return DrawRowText(window, dc, object, attr, text.c_str());
+}
+
+BOOL PaintValue(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    if (!row) return FALSE;
+    return DrawRowText(window, dc, object, attr, FieldText((BackRecord)attr->entry, row->fieldId).c_str());
+}
+
 BackRecord RecordOf(const struct PumpObjectAttributes* attr) { return attr ? (BackRecord)attr->entry : 0; }
 
 // The card's state: every object of a card carries it in its key word.
@@ -128,22 +232,44 @@ UrlSectionState* StateOf(const struct PumpObjectAttributes* attr) {
 }
 
 BOOL PaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
-    BackRecord record = RecordOf(attr);
-    UrlSectionState* state = StateOf(attr);
-    std::string text;
-    if (record > 0) {
-        const char* title = BackFieldGetText(record, URL_F_TITLE, 0);
-        text = title ? title : "";
-        if (state && state->options.sort == 1) {
-            const char* address = BackFieldGetText(record, URL_F_ADDRESS, 0);
-            std::string stripped = address ? address : "";
-            std::vector<char> buffer(stripped.begin(), stripped.end());
-            buffer.push_back(0);
-            UrlStripWebAddress(buffer.data());
-            if (buffer[0]) text = buffer.data();
-        }
-    }
+    PumpObject* card = UrlFindAncestorOfType(window, object, URL_TYPE_CARD);
+    const long position = card ? (long)card->attributes->kindData[1] : 0;
+    const std::string text = UrlCardHeadingText(StateOf(attr), RecordOf(attr), position);
     return DrawRowText(window, dc, object, attr, text.c_str());
+}
+
+// The categories of the card two to a line, each after its colour cell's room.
+BOOL PaintCategories(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    BackRecord record = RecordOf(attr);
+    if (!row || record <= 0) return TRUE;
+    std::vector<std::string> names;
+    const char* p = (const char*)BackFieldGet(record, URL_F_CATEGORIES, nullptr);
+    const int size = p ? BackFieldGetSize(record, URL_F_CATEGORIES) : 0;
+    for (int at = 0; at < size;) {
+        size_t n = strnlen(p + at, size - at);
+        if (n) names.emplace_back(p + at, n);
+        at += (int)n + 1;
+    }
+    const TEXTMETRICA* tm = BookGetFontMetrics(window, 57);
+    const int line = tm ? tm->tmHeight + tm->tmExternalLeading : 16;
+    const int lines = (int)(names.size() + 1) / 2;
+    if (attr->flags & ELEM_ATTR_MEASURE) {
+        attr->rect.bottom = attr->rect.top + lines * line;
+        return TRUE;
+    }
+    HGDIOBJ old = SelectObject(dc, BookGetStockObject(window, 57, 0));
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    const int half = (attr->rect.right - attr->rect.left) / 2;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int left = attr->rect.left + (i % 2 ? half : 0) + 30;
+        RECT r = {left, attr->rect.top + (int)(i / 2) * line, attr->rect.left + (i % 2 ? 2 * half : half),
+                  attr->rect.top + (int)(i / 2 + 1) * line};
+        DrawTextA(dc, names[i].c_str(), -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    SetBkMode(dc, mode);
+    if (old) SelectObject(dc, old);
+    return TRUE;
 }
 
 void Line(HDC dc, COLORREF colour, int x1, int y1, int x2, int y2) {
@@ -282,11 +408,41 @@ PumpObject* BuildBody(HWND window, PumpObject* card, UrlSectionState* state, Bac
         BackRecClose(record, 0);
         return nullptr;
     }
-    body->attributes->rect.bottom = c.bottom - 1;
+    body->attributes->rect.left = b.rect.left;
+    body->attributes->rect.right = b.rect.right;
+    if (state->cardHeight > 0) body->attributes->rect.bottom = c.bottom - 1;
     return body;
 }
 
 }  // namespace
+
+std::string UrlCardHeadingText(const UrlSectionState* state, BackRecord record, long position) {
+    if (record <= 0) return std::string();
+    std::string title = FieldText(record, URL_F_TITLE);
+    switch (state ? state->options.sort : 0) {
+    case 1: {
+        std::string address = FieldText(record, URL_F_ADDRESS);
+        std::vector<char> buffer(address.begin(), address.end());
+        buffer.push_back(0);
+        UrlStripWebAddress(buffer.data());
+        return buffer[0] ? std::string(buffer.data()) : title;
+    }
+    case 2: {
+        // The category this card is filed under: its key at the card's place, less the letter.
+        const char* item = position > 0 ? BackFieldGetItem(record, URL_F_CATEGORY_INDEX, position) : nullptr;
+        std::string text = item && item[0] ? item + 1 : "";
+        size_t tab = text.find('\t');
+        if (tab != std::string::npos) text.erase(tab);
+        if (text.empty()) {
+            char none[256] = "";
+            LoadStringA(UtilGetResourceModule(), IDS_URL_NO_CATEGORY, none, sizeof none);
+            text = none;
+        }
+        return text;
+    }
+    default: return title;
+    }
+}
 
 BOOL UrlFillLightGrey(HWND, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     if (attr->flags & ELEM_ATTR_MEASURE) return TRUE;
@@ -380,6 +536,8 @@ PumpObject* UrlAddCard(HWND window, BackRecord record, long position, UrlSection
         BackRecClose(record, 0);
         return nullptr;
     }
+    // The card's rows are its own children: it keeps the page's width and the card height.
+    card->attributes->rect = a.rect;
     InflateRect(&card->attributes->rect, 1, 1);
     int bodyTop = card->attributes->rect.top + 1;
     if (state->options.showTabs && state->options.viewMode != URL_VIEW_LIST) {
@@ -501,6 +659,71 @@ BOOL UrlPaintCardBody(HWND window, HDC dc, PumpObject* object, struct PumpObject
     return TRUE;
 }
 
+BOOL UrlPaintCardIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    if (!row) return FALSE;
+    UINT id = 0;
+    switch (row->fieldId) {
+    case URL_F_NEED_LOGIN: id = IsAccount((BackRecord)attr->entry) ? 2830 : 2829; break;
+    case URL_F_ADDRESS: id = 2805; break;
+    default: return TRUE;
+    }
+    HBITMAP bitmap = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(id));
+    if (!bitmap) {
+        UtilRaiseError(6, "LoadBitmapA");
+        return FALSE;
+    }
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof info, &info);
+    BOOL ok = TRUE;
+    if (attr->flags & ELEM_ATTR_MEASURE) {
+        attr->rect.right = attr->rect.left + info.bmWidth;
+        attr->rect.bottom = attr->rect.top + info.bmHeight;
+    } else {
+        // The picture's top-left pixel is its transparent colour.
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ old = memory ? SelectObject(memory, bitmap) : nullptr;
+        const COLORREF key = memory ? GetPixel(memory, 0, 0) : 0;
+        if (old) SelectObject(memory, old);
+        if (memory) DeleteDC(memory);
+        RECT at = {attr->rect.left, attr->rect.top, attr->rect.left + info.bmWidth, attr->rect.top + info.bmHeight};
+        ok = UtilDrawTransparentBitmap(dc, &at, bitmap, 0, key);
+    }
+    DeleteObject(bitmap);
+    (void)window;
+    return ok;
+}
+
+int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    BackRecord record = (BackRecord)attr->entry;
+    if (!row || record <= 0) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    try {
+        if (!BookSelectEntry(window, record)) return PUMP_FAIL;
+        switch (row->fieldId) {
+        case URL_F_NEED_LOGIN:
+            // The account mark opens the card as a double click on it would.
+            if (PumpObject* card = UrlFindAncestorOfType(window, object, URL_TYPE_CARD)) {
+                PumpMsg open{};
+                open.window = window;
+                open.message = WM_LBUTTONDBLCLK;
+                PumpSendObjectEvent(window, card, &open, 0);
+            }
+            break;
+        case URL_F_ADDRESS: {
+            const std::string address = FieldText(record, URL_F_ADDRESS);
+            if (!address.empty()) AppOpenUrl(window, address.c_str());
+            break;
+        }
+        default: break;
+        }
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
 BOOL UrlRegisterCardTypes(HWND window) {
     struct Row {
         UINT type;
@@ -511,6 +734,7 @@ BOOL UrlRegisterCardTypes(HWND window) {
     static const Row kRows[] = {
         {URL_TYPE_CARD_TAB, PUMP_FRONT, WM_LBUTTONDOWN, OnCardTabClick},
         {URL_TYPE_CARD_TAB, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, FreeCardTab},
+        {URL_TYPE_CARD_FIELD, PUMP_FRONT, PUMP_MSG_LBUTTON_FORWARD, UrlOnCardFieldActivated},
     };
     if (!PumpSetObjectTypeBase(window, ELEM_TYPE_BLOCK, URL_TYPE_CARD)) return FALSE;
     if (!PumpSetObjectTypeBase(window, ELEM_TYPE_ELEMENT, URL_TYPE_CARD_FIELD)) return FALSE;

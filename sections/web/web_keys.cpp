@@ -69,7 +69,8 @@ int UrlResetCurrentTab(HWND, BackRecord record) {
     int16_t tab = CurrentTab(record, &present);
     if (!present) return 0;
     if (tab == 0 || tab == 1) return 1;
-    return UrlSetCurrentTab(record, 0, TRUE, FALSE);
+    // The record is stored by whoever changes it (an import stores it with its other fields).
+    return UrlSetCurrentTab(record, 0, FALSE, FALSE);
 }
 
 int UrlRecordState(HWND, UrlSectionState* state, BackRecord record, PumpObject* page) {

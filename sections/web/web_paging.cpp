@@ -223,7 +223,9 @@ long UrlCountPages(HWND window, UrlSectionState* state) {
 
 BOOL UrlRefreshTabs(HWND window, UrlSectionState* state) {
     if (!state || !state->owner) return FALSE;
-    if (!UrlBuildTabs(state->owner->sectionTable, state)) return FALSE;
+    // Only the sort order's list is needed for the pages; the other two are built when
+    // something asks for them, each costing a walk over its index.
+    if (!(state->flags & URL_STATE_IMPORTING) && !UrlCurrentTabList(state)) return FALSE;
     long count = UrlCountPages(window, state);
     if (count == 0) return FALSE;
     state->owner->pageCount = count > 2 ? count : 2;

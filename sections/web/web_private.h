@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include <string>
+
 #include "pump.h"
 #include "rovuvo.h"
 
@@ -204,6 +206,14 @@ BOOL UrlShowCardPage(HWND window, PumpObject* object, int kind);
 BOOL UrlPaintCardTab(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL UrlPaintCardBody(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL UrlFillLightGrey(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The heading of a card by the sort order: the title, the address without its scheme and
+// first label, or the category the card at that index position is filed under.
+std::string UrlCardHeadingText(const UrlSectionState* state, BackRecord record, long position);
+// The account mark (bitmap 2830 for an account card, else 2829) and the web mark (2805).
+BOOL UrlPaintCardIcon(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// A card field clicked: the card's record becomes the selection; the web mark opens the
+// address in the user's browser, the account mark opens the card's entry.
+int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // The card object types: base types, the tab click and the tab's data going with it.
 BOOL UrlRegisterCardTypes(HWND window);
 
@@ -212,6 +222,28 @@ BOOL UrlRegisterCardTypes(HWND window);
 int UrlBindPage(PumpMsg* msg, uintptr_t* data);
 // Fills a page (0-based) with the cards of its index positions.
 BOOL UrlBuildPage(HWND window, PumpObject* content, SectionInstance* section, long page, BOOL right);
+
+// ---- section protocol (web_commands.cpp)
+int UrlObjectText(PumpMsg* msg, uintptr_t* data);
+int UrlOnResize(PumpMsg* msg, uintptr_t* data);
+int UrlOnSortChanged(PumpMsg* msg, uintptr_t* data);
+int UrlImportBegin(PumpMsg* msg, uintptr_t* data);
+int UrlImportRecord(PumpMsg* msg, uintptr_t* data);
+int UrlImportEnd(PumpMsg* msg, uintptr_t* data);
+int UrlDdeStep(PumpMsg* msg, uintptr_t* data);
+
+// ---- import and export (web_field_access.cpp)
+// The program's one field access object of the kind, bound to the section.
+class CImpFieldAccess* UrlGetFieldAccessObject(SectionInstance* section);
+// 1: the password column reads empty (set per run from "AccountSecurity").
+void UrlSetExportProtect(int16_t protect);
+int UrlGetFieldAccess(PumpMsg* msg, uintptr_t* data);
+int UrlExportBegin(PumpMsg* msg, uintptr_t* data);
+
+// ---- turning to a card (web_goto.cpp)
+int UrlShowEntry(PumpMsg* msg, uintptr_t* data);
+int UrlGoToMode(PumpMsg* msg, uintptr_t* data);
+int UrlGoToEntry(PumpMsg* msg, uintptr_t* data);
 
 // ---- sort keys and lookup (web_keys.cpp)
 int UrlStripWebAddress(char* text);
@@ -272,3 +304,10 @@ HWND UrlFindCardDialog(SectionInstance* section);
 BOOL UrlCardToRecord(HWND dialog, void* instance);
 // Stores the card of the dialog: register, record, keys; 0 leaves the dialog open.
 BOOL UrlSaveCard(HWND dialog, BOOL noUndo);
+// The first card of the index whose key begins with the text, else the record the text's tab
+// starts at (its divider); 0 when the text files under no tab, -1 on a store error. The
+// position reached goes out. The caller releases the record.
+BackRecord UrlFindRecordByChar(SectionInstance* section, const char* text, int index, long* outPosition);
+// The same, after the index's tab list is made current; the category index takes the name
+// shown for no category as the empty text. 0 for none or on failure.
+BackRecord UrlFindByText(HWND window, SectionInstance* section, const char* text, int index);

@@ -124,3 +124,91 @@ BOOL UrlSetIndexKeys(UrlSectionState* state, BackRecord record) {
     changed = WriteLetterKey(state, record, URL_F_TITLE_INDEX, TabText(state, title, record)) || changed;
     return changed;
 }
+
+namespace {
+
+// The text a record is compared by in an index while a typed text is looked up.
+std::string LookupKey(BackRecord record, int index, long position) {
+    if (UrlIsPlaceholder(record)) return Text(record, index);
+    switch (index) {
+    case URL_F_CATEGORY_INDEX: {
+        const char* item = BackFieldGetItem(record, index, position);
+        std::string key = item ? item : "";
+        // The item is its tab's letter followed by the category, but for the blank tab.
+        if (!key.empty() && key[0] != ' ') key.erase(0, 1);
+        return key;
+    }
+    case URL_F_ADDRESS_INDEX:
+        return FirstNonEmpty({SortText(record), Text(record, URL_F_TITLE), Text(record, URL_F_ACCOUNT)});
+    default:
+        return FirstNonEmpty({Text(record, URL_F_TITLE), Text(record, URL_F_ADDRESS), Text(record, URL_F_ACCOUNT)});
+    }
+}
+
+}  // namespace
+
+BackRecord UrlFindRecordByChar(SectionInstance* section, const char* text, int index, long* outPosition) {
+    UrlSectionState* state = UrlGetState(section);
+    if (!state || !text) return 0;
+    BackTable table = section->sectionTable;
+    UrlTabNode* tab = UrlFindTabForText(state, text, 0, index);
+    if (!tab) {
+        if (!UtilIsErrorPending()) UtilRaiseError(1, "No letter tab serves the text looked up.");
+        return -1;
+    }
+    const std::string key = tab->letter[0] ? tab->letter : " ";
+    long position = 0;
+    BackRecord seek = BackRecSeek(table, index, key.c_str(), 2, &position);
+    if (seek <= 0) return seek;
+    const size_t length = strlen(text);
+    long at = position;
+    for (;;) {
+        BackRecord next = BackRecOpenAt(table, index, at + 1);
+        if (next == -1) {
+            BackRecClose(seek, 0);
+            return -1;
+        }
+        if (next == 0) break;
+        ++at;
+        std::string candidate = LookupKey(next, index, at);
+        UrlTabNode* own = UrlFindTabForText(state, candidate.c_str(), next, index);
+        if (!own) {
+            BackRecClose(next, 0);
+            BackRecClose(seek, 0);
+            return 0;
+        }
+        if (own != tab) {
+            BackRecClose(next, 0);
+            break;
+        }
+        const int order = length ? BackFileCompareTextPrefix(candidate.c_str(), text) : 0;
+        if (order == 0) {
+            BackRecClose(seek, 0);
+            if (outPosition) *outPosition = at;
+            return next;
+        }
+        BackRecClose(next, 0);
+        if (order > 0 || order == -2) break;
+    }
+    if (outPosition) *outPosition = at;
+    return seek;
+}
+
+BackRecord UrlFindByText(HWND, SectionInstance* section, const char* text, int index) {
+    UrlSectionState* state = UrlGetState(section);
+    if (!state || !text) return 0;
+    std::string wanted = text;
+    try {
+        UtilWaitScope busy;
+        if (!UrlCurrentTabList(state)) return 0;
+        if (index == URL_F_CATEGORY_INDEX) {
+            char none[256] = "";
+            LoadStringA(UtilGetResourceModule(), IDS_URL_NO_CATEGORY, none, sizeof none);
+            if (none[0] && lstrcmpiA(none, wanted.c_str()) == 0) wanted.clear();
+        }
+        BackRecord found = UrlFindRecordByChar(section, wanted.c_str(), index, nullptr);
+        return found > 0 ? found : 0;
+    } catch (CTesException*) {
+        return 0;
+    }
+}

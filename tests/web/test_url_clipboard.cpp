@@ -85,9 +85,9 @@ TEST_F(UrlClipboard, AccountLinesNeedALoginAndThePasswordOnlyGoesWithSecurityOff
         std::string text;
     };
     const Case kCases[] = {
-        {1, 0, 1, head + "Account Name: ann\r\nPassword: s3cret\r\nPIN: 1234\r\n" + tail},
-        {1, 1, 1, head + "Account Name: ann\r\nPIN: 1234\r\n" + tail},  // list A under security
-        {1, 0, 2, head + "Account Name: ann\r\nPIN: 1234\r\n" + tail},  // list B never
+        {1, 0, 1, head + "Account name: ann\r\nPassword: s3cret\r\nPIN: 1234\r\n" + tail},
+        {1, 1, 1, head + "Account name: ann\r\nPIN: 1234\r\n" + tail},  // list A under security
+        {1, 0, 2, head + "Account name: ann\r\nPIN: 1234\r\n" + tail},  // list B never
         {0, 0, 1, head + tail},                                          // no login: no account lines
         {0, 0, 2, head + tail},
         {1, 0, 0, "Bank\r\nhttp://bank.example/"},

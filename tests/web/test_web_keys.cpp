@@ -268,3 +268,49 @@ TEST(UrlSortKeys, ResavingUnchangedKeysWritesNothingAndMovesNoCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UrlLookup, ATypedTextFindsTheFirstCardItBeginsElseItsTabsDivider) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    UrlSectionState* state = UrlGetState(section);
+    for (const char* title : {"Apple", "Apricot", "Banana", "Blueberry"}) {
+        BackTable table = section->sectionTable;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord card = BackRecCreate(table);
+        const int16_t tab = 0;
+        BackFieldSet(card, URL_F_CURRENT_TAB, &tab, 1);
+        BackFieldSetText(card, URL_F_TITLE, 0, title, -1);
+        UrlSetIndexKeys(state, card);
+        ASSERT_TRUE(BackRecWrite(card, 1));
+        BackRecClose(card, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+    }
+    struct Case {
+        const char* text;
+        const char* found;  // a card's title, or "-X" for the divider of tab X
+    };
+    static const Case kCases[] = {
+        {"ap", "Apple"}, {"apr", "Apricot"}, {"Bl", "Blueberry"}, {"b", "Banana"},
+        {"az", "-A"},     {"q", "-Q"},        {"ba", "Banana"},
+    };
+    for (const Case& c : kCases) {
+        long position = 0;
+        BackRecord r = UrlFindRecordByChar(section, c.text, URL_F_TITLE_INDEX, &position);
+        ASSERT_GT(r, 0) << c.text;
+        std::string got;
+        if (UrlIsPlaceholder(r)) got = std::string("-") + BackFieldGetText(r, URL_F_TITLE_INDEX, 0);
+        else got = BackFieldGetText(r, URL_F_TITLE, 0);
+        EXPECT_EQ(got, c.found) << c.text;
+        if (!UrlIsPlaceholder(r)) EXPECT_EQ(position, BackRecGetPos(r, URL_F_TITLE_INDEX)) << c.text;
+        BackRecClose(r, 0);
+    }
+    BackRecord viaText = UrlFindByText(book.Hwnd(), section, "blue", URL_F_TITLE_INDEX);
+    ASSERT_GT(viaText, 0);
+    EXPECT_STREQ(BackFieldGetText(viaText, URL_F_TITLE, 0), "Blueberry");
+    BackRecClose(viaText, 0);
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "bookfile/section_instance.h"
 #include "message_boxes.h"
 #include "pixels.h"
+#include "render/elements.h"
 #include "render/settings.h"
 #include "sections/web/web_private.h"
 #include "start_fixture.h"
@@ -60,6 +63,64 @@ int16_t StoredTab(SectionInstance* web, const char* title) {
         BackRecClose(r, 0);
     }
     return tab;
+}
+
+// The system's http command pointed at the test recorder for a test, and put back after.
+class Recorder {
+public:
+    Recorder() : m_out(m_dir.File("recorded.txt")) {
+        SetEnvironmentVariableA("TES_RECORDER_OUT", m_out.c_str());
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kCommandKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            m_had = true;
+            char value[1024] = "";
+            DWORD bytes = sizeof value;
+            if (RegQueryValueExA(key, nullptr, nullptr, nullptr, (BYTE*)value, &bytes) == ERROR_SUCCESS) m_old = value;
+            RegCloseKey(key);
+        }
+        char path[MAX_PATH];
+        GetModuleFileNameA(nullptr, path, sizeof path);
+        *(strrchr(path, '\\') + 1) = 0;
+        Set(std::string("\"") + path + "tes_url_recorder.exe\" \"%1\"");
+    }
+    ~Recorder() {
+        SetEnvironmentVariableA("TES_RECORDER_OUT", nullptr);
+        if (m_had) Set(m_old);
+        else RegDeleteKeyA(HKEY_CLASSES_ROOT, kCommandKey);
+    }
+    // The address the recorder was given, waiting up to five seconds for its run.
+    std::string Wait() {
+        for (int i = 0; i < 100; ++i) {
+            std::ifstream in(m_out);
+            std::string line;
+            if (std::getline(in, line) && std::getline(in, line)) return line.substr(1, line.size() - 2);
+            Sleep(50);
+        }
+        return std::string();
+    }
+
+private:
+    static constexpr const char* kCommandKey = "http\\shell\\open\\command";
+    void Set(const std::string& command) {
+        HKEY key;
+        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, kCommandKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return;
+        RegSetValueExA(key, nullptr, 0, REG_SZ, (const BYTE*)command.c_str(), (DWORD)command.size() + 1);
+        RegCloseKey(key);
+    }
+    TesTempDir m_dir;
+    std::string m_out;
+    bool m_had = false;
+    std::string m_old;
+};
+
+PumpObject* FieldObject(PumpObject* parent, int field) {
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next) {
+        const ElementTemplate* row = RenderGetObjectRow(c->attributes);
+        if (row && row->fieldId == field && c->attributes->type == URL_TYPE_CARD_FIELD) return c;
+        if (PumpObject* found = FieldObject(c, field)) return found;
+    }
+    return nullptr;
 }
 
 class WebInProgram : public testing::Test {
@@ -150,6 +211,15 @@ TEST_F(WebInProgram, ANewBookShowsItsCardsOnePerPageUnderLetterTabsWithTheirCard
     EXPECT_EQ(TitleOf(cards[0]), "Bank");
     EXPECT_EQ(state->cardsPerPage, 1);
     EXPECT_GT(state->cardHeight, 100) << "the card takes the page";
+    const RECT sheet = PumpGetObjectFromID(m_window, area)->attributes->rect;
+    const RECT card = cards[0]->attributes->rect;
+    EXPECT_EQ(card.left, sheet.left) << "one pixel in, then inflated by one";
+    EXPECT_EQ(card.right, sheet.right);
+    EXPECT_EQ(card.bottom - card.top, state->cardHeight + 2);
+    // The page's usable height less 7: the page less 10, less the edge tabs' line when they
+    // take room of their own.
+    EXPECT_LE(state->cardHeight, sheet.bottom - sheet.top - 17);
+    EXPECT_GE(state->cardHeight, sheet.bottom - sheet.top - 17 - 40);
 
     // An account card in the one-card view shows its account tab only, as its current page.
     PumpObject* account = UrlFindCardTab(m_window, cards[0], 1);
@@ -279,6 +349,86 @@ TEST_F(WebInProgram, AnAccountCardResortedByCategoryKeepsItsFieldsAndTabThroughC
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(TitleOf(cards[0]), "Bank");
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+}
+
+TEST_F(WebInProgram, GoToByTextOrListRowAndShowingAnEntryTurnToTheCardAndSelectIt) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Links.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    Add(web, "Apple", "http://www.apple.example/", false);
+    Add(web, "Bank", "https://bank.example/login", true);
+    Add(web, "Zoo", "zoo.example", false);
+    ASSERT_GE(TurnTo(web, "Apple"), 0);
+    auto shows = [&](const char* title) {
+        for (UINT area : {kLeftArea, kLeftArea + 1})
+            for (PumpObject* card : Cards(m_window, area))
+                if (TitleOf(card) == title) return true;
+        return false;
+    };
+    auto selected = [&](const char* title) {
+        BackRecord r = BackRecFind(web->sectionTable, URL_F_TITLE, title, 1);
+        const bool is = SelIsEntrySelected(m_window, (uintptr_t)r) != 0;
+        BackRecClose(r, 0);
+        return is;
+    };
+    PumpMsg kind{};
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP_KIND, 0, (LPARAM)web, nullptr, &kind), PUMP_HANDLED);
+    EXPECT_EQ(kind.result, 6) << "by list position";
+
+    TypeAheadJump typed{};
+    typed.section = web;
+    typed.kind = 1;
+    typed.text = "ba";
+    typed.row = -1;
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&typed, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_TRUE(shows("Bank"));
+    EXPECT_TRUE(selected("Bank"));
+
+    // Row 2 of the Go To list is the third card in sort order.
+    TypeAheadJump row{};
+    row.section = web;
+    row.kind = 6;
+    row.row = 2;
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&row, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_TRUE(shows("Zoo"));
+    EXPECT_FALSE(shows("Bank"));
+
+    BackRecord apple = BackRecFind(web->sectionTable, URL_F_TITLE, "Apple", 1);
+    BookShowEntryRecord show{(uintptr_t)web, (uintptr_t)apple, 0};
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&show, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    EXPECT_TRUE(shows("Apple"));
+    EXPECT_TRUE(selected("Apple"));
+    BackRecClose(apple, 0);
+    EXPECT_GT(state->cardsPerPage, 0);
+}
+
+TEST_F(WebInProgram, TheWebMarkOpensTheCardsAddressInTheUsersBrowser) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Links.TS6"));
+    ASSERT_TRUE(web);
+    Add(web, "Kite", "http://www.kite.example/club", false);
+    long page = TurnTo(web, "Kite");
+    ASSERT_GE(page, 0);
+    UrlSectionState* state = UrlGetState(web);
+    std::vector<PumpObject*> cards = Cards(m_window, state->rightPage == page ? kLeftArea + 1 : kLeftArea);
+    ASSERT_EQ(cards.size(), 1u);
+    PumpObject* mark = FieldObject(cards[0], URL_F_ADDRESS);
+    ASSERT_TRUE(mark) << "a card with an address has its web mark";
+    Recorder recorder;
+    PumpMsg click{};
+    click.window = m_window;
+    click.message = PUMP_MSG_LBUTTON_FORWARD;
+    EXPECT_EQ(PumpSendObjectEvent(m_window, mark, &click, 0), PUMP_HANDLED);
+    EXPECT_EQ(recorder.Wait(), "http://www.kite.example/club");
+    BackRecord kite = BackRecFind(web->sectionTable, URL_F_TITLE, "Kite", 1);
+    EXPECT_TRUE(SelIsEntrySelected(m_window, (uintptr_t)kite));
+    BackRecClose(kite, 0);
 }
 
 }  // namespace

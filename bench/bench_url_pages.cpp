@@ -1,0 +1,154 @@
+// The Web addresses pages at work: a book of 5,000 cards with two categories each, shown in
+// the program's own window. Figures: the page count from tab lists not yet built, the letter
+// tab "M" clicked to a built and painted spread, and one card's keys computed and saved.
+#include <windows.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "bench.h"
+#include "bench_book_file.h"
+#include "book/book_handlers.h"
+#include "book/edge_tabs.h"
+#include "bookfile/section_instance.h"
+#include "sections/web/web_private.h"
+#include "startup.h"
+#include "tsutil.h"
+
+namespace {
+
+const int kCards = 5000;
+const int kRounds = 5;
+const char* const kCategories[] = {"Business", "Hobbies", "Holidays", "Personal", "Shopping", "Travel"};
+const char* const kWords[] = {"Atlas",  "Beacon", "Cedar", "Delta", "Ember", "Falcon", "Garnet", "Harbor", "Iris",
+                              "Juniper", "Kestrel", "Lumen", "Maple", "Nimbus", "Orchid", "Pioneer", "Quartz",
+                              "Raven", "Summit", "Tundra", "Umber", "Vista", "Willow", "Xenon", "Yarrow", "Zephyr"};
+
+int FillBook(AppData* app) {
+    SectionInstance* web = BenchFirstSectionOfType(app, URL_TABLE_TYPE);
+    UrlSectionState* state = UrlGetState(web);
+    if (!web || !state) return 0;
+    BackTable table = web->sectionTable;
+    if (!BackFileBeginWrite(app->BookFile)) return 0;
+    char title[64], address[128];
+    for (int i = 0; i < kCards; ++i) {
+        const char* word = kWords[(i * 7) % 26];
+        UtilFormat(title, sizeof title, "%s %d", word, i + 1);
+        UtilFormat(address, sizeof address, "http://www.%s%d.example/", word, i + 1);
+        std::string categories = std::string(kCategories[i % 6]) + '\0' + kCategories[(i + 2) % 6] + '\0' + '\0';
+        const int16_t tab = 0;
+        BackRecord r = BackRecCreate(table);
+        bool ok = r > 0 && BackFieldSet(r, URL_F_CURRENT_TAB, &tab, 1) && BackFieldSetText(r, URL_F_TITLE, 0, title, -1) &&
+                  BackFieldSetText(r, URL_F_ADDRESS, 0, address, -1) &&
+                  BackFieldSet(r, URL_F_CATEGORIES, categories.data(), (int)categories.size());
+        try {
+            if (ok) UrlSetIndexKeys(state, r);
+        } catch (CTesException*) {
+            ok = false;
+        }
+        ok = ok && BackRecWrite(r, 1);
+        if (r > 0) BackRecClose(r, 0);
+        if (!ok) {
+            BackFileEndWrite(app->BookFile, 0);
+            return 0;
+        }
+    }
+    BackFileEndWrite(app->BookFile, 1);
+    BackFileFlush(app->BookFile);
+    return 1;
+}
+
+void Settle() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+}  // namespace
+
+int main() {
+    std::string path = BenchTempBookPath("urls");
+    HWND window = BenchStartOnNewBook("web address pages", path.c_str(), FillBook, 1000, 750);
+    if (!window) return 1;
+    AppData* app = AppGetData(window);
+    SectionInstance* web = BenchFirstSectionOfType(app, URL_TABLE_TYPE);
+    UrlSectionState* state = UrlGetState(web);
+    if (!web || !state) {
+        printf("web address pages: the book has no Web addresses section\n");
+        AppShutdown(GetModuleHandleA(nullptr), window);
+        return 1;
+    }
+    int failures = 0;
+    // The section on show: its page handlers are bound and its cards measured.
+    if (!BookTurnTo(window, 4104, web, 0, 1)) ++failures;
+    Settle();
+
+    // 1. The page count when no tab list is built yet: three lists over their indexes.
+    std::vector<double> counts;
+    for (int round = 0; round < kRounds; ++round) {
+        UrlResetTabs(state);
+        web->pageCount = -1;
+        const double start = BenchMilliseconds();
+        if (PumpRaiseEventEvent(window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)web, nullptr, nullptr) == PUMP_FAIL) ++failures;
+        counts.push_back(BenchMilliseconds() - start);
+    }
+    printf("web address page count from unbuilt tab lists (%d cards, %ld pages): %.1f ms (median of %d; target <= "
+           "100 ms)\n",
+           kCards, (long)web->pageCount, BenchMedian(counts), kRounds);
+
+    // 2. The edge tab "M" clicked: the spread of its first cards built and painted.
+    std::vector<double> clicks;
+    for (int round = 0; round < kRounds; ++round) {
+        if (!BookTurnTo(window, 4104, web, 0, 1)) ++failures;
+        Settle();
+        char letter[] = "M";
+        EdgeTabNode node{};
+        node.text = letter;
+        node.section = web;
+        const double start = BenchMilliseconds();
+        if (PumpRaiseEventEvent(window, PUMP_MSG_TAB_CLICKED, 0, (LPARAM)&node, nullptr, nullptr) == PUMP_FAIL) ++failures;
+        UpdateWindow(window);
+        GdiFlush();
+        clicks.push_back(BenchMilliseconds() - start);
+        UrlTabNode* m = UrlFindTabForText(state, "M", 0, 0);
+        if (!m || (state->leftPage < 0 && state->rightPage <= 0) ||
+            (UrlTabLookup(state, state->rightPage + 1) != m && UrlTabLookup(state, state->leftPage + 1) != m))
+            ++failures;  // the spread on show is not tab M's
+        Settle();
+    }
+    printf("web address edge tab M to a built and painted spread: %.1f ms (median of %d; target <= 150 ms)\n",
+           BenchMedian(clicks), kRounds);
+
+    // 3. One card's save: its keys computed, the tab counts moved, the record written.
+    std::vector<double> saves;
+    BackTable table = web->sectionTable;
+    BackRecord r = BackRecFind(table, URL_F_TITLE, "Atlas 1", 1);
+    if (r <= 0) ++failures;
+    for (int round = 0; round < kRounds && r > 0; ++round) {
+        const double start = BenchMilliseconds();
+        bool ok = BackTableBeginWrite(table) && BackRecLock(r) == 1 &&
+                  BackFieldSetText(r, URL_F_TITLE, 0, round % 2 ? "Atlas 1" : "Zephyr Atlas 1", -1);
+        try {
+            if (ok) UrlSetIndexKeys(state, r);
+        } catch (CTesException*) {
+            ok = false;
+        }
+        ok = ok && BackRecWrite(r, 1);
+        BackTableEndWrite(table, ok ? 1 : 0);
+        saves.push_back(BenchMilliseconds() - start);
+        if (!ok) ++failures;
+    }
+    if (r > 0) BackRecClose(r, 0);
+    printf("web address card saved with its keys and tab counts: %.2f ms (median of %zu)\n", BenchMedian(saves),
+           saves.size());
+
+    BenchCloseBook(window);
+    AppShutdown(GetModuleHandleA(nullptr), window);
+    BenchDeleteBook(path);
+    fflush(stdout);
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,303 @@
+// Web-address cards built on a real framework window from a real book: their card tabs and
+// body by view mode and show-tabs option, the template a record's tab page chooses, and a
+// click on a card tab of a book opened read-only, which turns the card but writes nothing.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <algorithm>
+
+#include "pixels.h"
+#include "render/elements.h"
+#include "render/stock.h"
+#include "render/render_handlers.h"
+#include "web_fixture.h"
+
+namespace {
+
+struct CardPage {
+    TesUrlBook book;
+    SectionInstance* section = nullptr;
+    UrlSectionState* state = nullptr;
+    PumpObject* page = nullptr;
+    RECT rect = {0, 0, 400, 600};
+    CardPage() {
+        section = book.LoadOne();
+        if (!section) return;
+        state = UrlGetState(section);
+        HWND w = book.Hwnd();
+        PumpAddObjectTypeEvent(w, ELEM_TYPE_BLOCK, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, RenderBuildChildrenOnCreate);
+        PumpAddObjectTypeEvent(w, ELEM_TYPE_BLOCK, PUMP_APPEND, PUMP_MSG_MEASURE, RenderRelayoutChildren);
+        PumpAddObjectTypeEvent(w, ELEM_TYPE_BLOCK, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow);
+        PumpAddObjectTypeEvent(w, ELEM_TYPE_ELEMENT, PUMP_APPEND, PUMP_MSG_OBJECT_CREATED, RenderObjectSetup);
+        PumpAddObjectTypeEvent(w, ELEM_TYPE_ELEMENT, PUMP_APPEND, PUMP_MSG_MEASURE, RenderTextElementPaint);
+        struct PumpObjectAttributes a = {};
+        a.type = 9001;
+        a.id = 0x80000222;
+        a.rect = rect;
+        page = PumpAppendChildObject(w, nullptr, &a, nullptr, nullptr);
+        state->cardHeight = 300;
+    }
+    ~CardPage() {
+        if (page) PumpRemoveObject(book.Hwnd(), page);
+    }
+    BackRecord Card(const char* title, bool login, int16_t current) {
+        BackRecord r = book.Add(section->sectionTable, title, "http://www.example.com/x");
+        BackTableBeginWrite(section->sectionTable);
+        BackRecLock(r);
+        const DWORD flag = login ? 1 : 0;
+        BackFieldSet(r, URL_F_NEED_LOGIN, &flag, 1);
+        BackFieldSet(r, URL_F_CURRENT_TAB, &current, 1);
+        BackRecWrite(r, 1);
+        BackTableEndWrite(section->sectionTable, 1);
+        return r;
+    }
+    std::vector<int> TabKinds(PumpObject* card) {
+        std::vector<int> kinds;
+        PumpObject* area = PumpGetChildObjectFromID(book.Hwnd(), card, URL_ID_TAB_AREA);
+        PumpObject* strip = area ? PumpGetChildObjectFromID(book.Hwnd(), area, URL_ID_TAB_STRIP) : nullptr;
+        for (PumpObject* t = strip ? strip->firstChild : nullptr; t; t = t->next)
+            kinds.push_back((int)(t->attributes->id - URL_ID_CARD_TAB));
+        return kinds;
+    }
+};
+
+TEST(UrlCards, TheTabsACardShowsFollowItsLoginAndTheViewAndTheCurrentOneIsMadeLast) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    struct Case {
+        int view;
+        bool login;
+        int16_t current;
+        std::vector<int> kinds;  // in the order made: the current page's last
+    };
+    const Case kCases[] = {
+        {URL_VIEW_ONE_CARD, false, 0, {0}},
+        {URL_VIEW_ONE_CARD, true, 1, {1}},
+        {URL_VIEW_CARDS, false, 3, {0, 2, 3}},
+        {URL_VIEW_CARDS, false, 0, {2, 3, 0}},
+        {URL_VIEW_CARDS, true, 2, {1, 3, 2}},
+    };
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "view " << c.view << " login " << c.login << " current " << c.current);
+        p.state->options.viewMode = (int16_t)c.view;
+        p.state->options.foregroundTab = 1;
+        BackRecord r = p.Card(("Card " + std::to_string(n++)).c_str(), c.login, c.current);
+        PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+        ASSERT_TRUE(card) << UtilGetErrorCode();
+        EXPECT_EQ(p.TabKinds(card), c.kinds);
+        PumpObject* body = PumpGetChildObjectFromID(p.book.Hwnd(), card, URL_ID_CARD_BODY);
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->attributes->rect.top, card->attributes->rect.top + 1 + p.state->cardTabStripHeight);
+        PumpRemoveObject(p.book.Hwnd(), card);
+        BackRecClose(r, 0);
+    }
+}
+
+TEST(UrlCards, WithoutShowTabsACardHasNoStripAndItsBodyTakesTheWholeCard) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.showTabs = FALSE;
+    BackRecord r = p.Card("Plain", false, 0);
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(PumpGetChildObjectFromID(p.book.Hwnd(), card, URL_ID_TAB_AREA));
+    PumpObject* body = PumpGetChildObjectFromID(p.book.Hwnd(), card, URL_ID_CARD_BODY);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->attributes->rect.top, card->attributes->rect.top + 1);
+    EXPECT_EQ(body->attributes->rect.bottom, card->attributes->rect.bottom - 1);
+    EXPECT_EQ(card->attributes->rect.bottom - card->attributes->rect.top, 302);
+    // Its body is white in a grey frame.
+    TesCanvas canvas(420, 620);
+    ASSERT_TRUE(body->paint(p.book.Hwnd(), canvas.Dc(), body, body->attributes));
+    const RECT& b = body->attributes->rect;
+    EXPECT_EQ(canvas.Pixel(b.left + 20, b.bottom - 20), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.Pixel(b.left, b.top + 20), RGB(128, 128, 128));
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
+}
+
+TEST(UrlCards, TheTabPageChoosesTheTemplateAndAnUnknownOneIsAnError) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    BackRecord r = p.Card("Site", false, 0);
+    struct Case {
+        int view;
+        int16_t foreground;
+        int16_t current;
+        DWORD login;
+        int16_t page;
+    };
+    static const Case kCases[] = {
+        {0, 0, 3, 0, 0}, {0, 0, 0, 1, 1}, {1, 0, 3, 0, 0}, {1, 1, 3, 0, 3},
+        {1, 1, 0, 1, 1}, {1, 1, 1, 0, 0}, {2, 1, 2, 1, 2}, {1, 0, -1, 1, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.view << c.foreground << c.current << c.login);
+        p.state->options.viewMode = (int16_t)c.view;
+        p.state->options.foregroundTab = c.foreground;
+        BackFieldSet(r, URL_F_CURRENT_TAB, &c.current, 1);
+        BackFieldSet(r, URL_F_NEED_LOGIN, &c.login, 1);
+        EXPECT_EQ(UrlGetCardTabPage(p.state, r, FALSE), c.page);
+    }
+    // The one-card view shows page 2 as the general page and keeps that in the record.
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    const int16_t two = 2;
+    const DWORD no = 0;
+    BackFieldSet(r, URL_F_CURRENT_TAB, &two, 1);
+    BackFieldSet(r, URL_F_NEED_LOGIN, &no, 1);
+    p.state->cardTemplate = nullptr;
+    EXPECT_TRUE(UrlChooseCardTemplate(r, p.state, FALSE)) << UtilGetErrorCode();
+    EXPECT_TRUE(p.state->cardTemplate);
+    int16_t kept = -9;
+    memcpy(&kept, BackFieldGet(r, URL_F_CURRENT_TAB, nullptr), sizeof kept);
+    EXPECT_EQ(kept, 0);
+    // An unknown foreground option is an error.
+    p.state->options.viewMode = URL_VIEW_CARDS;
+    p.state->options.foregroundTab = 5;
+    int code = 0;
+    try {
+        if (UrlGetCardTabPage(p.state, r, FALSE) == -1) code = UtilGetErrorCode();
+    } catch (CTesException* e) {
+        code = e->m_code;
+    }
+    EXPECT_EQ(code, 1);
+    UtilClearError();
+    BackRecRevert(r);
+    BackRecClose(r, 0);
+}
+
+TEST(UrlCards, AClickOnACardTabOfAReadOnlyBookTurnsTheCardButWritesNothing) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_CARDS;
+    p.state->options.foregroundTab = 1;
+    BackRecord mine = p.Card("Shared", false, 0);
+    BackRecClose(mine, 0);
+    // The same book opened again, read-only, and its card shown.
+    VIRTUALFILE vf{};
+    ASSERT_TRUE(PlatformFileToVF(&vf, nullptr, p.book.Path().c_str()));
+    static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
+    BackFile readOnly = BackFileOpenConvert(nullptr, 0, &vf, kTags, 0, nullptr, 5, 64, nullptr);
+    if (vf.block) GlobalFree(vf.block);
+    ASSERT_GT(readOnly, 0);
+    BackTable table = BackTableOpen(readOnly, "Links");
+    BackRecord r = BackRecFind(table, URL_F_TITLE, "Shared", 1);
+    ASSERT_GT(r, 0);
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    PumpObject* custom = UrlFindCardTab(p.book.Hwnd(), card, 3);
+    ASSERT_TRUE(custom);
+    PumpMsg click = {};
+    click.window = p.book.Hwnd();
+    click.message = WM_LBUTTONDOWN;
+    PumpSendObjectEvent(p.book.Hwnd(), custom, &click, 0);
+    EXPECT_EQ(p.TabKinds(card).back(), 3) << "the custom-fields page is on show";
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
+    BackTableClose(table, 0);
+    BackFileClose(readOnly);
+    UtilClearError();
+    BackRecord stored = BackRecFind(p.section->sectionTable, URL_F_TITLE, "Shared", 1);
+    ASSERT_GT(stored, 0);
+    int16_t tab = -9;
+    memcpy(&tab, BackFieldGet(stored, URL_F_CURRENT_TAB, nullptr), sizeof tab);
+    EXPECT_EQ(tab, 0) << "nothing written";
+    BackRecClose(stored, 0);
+}
+
+void CollectFields(PumpObject* parent, std::vector<int>* out) {
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next) {
+        const ElementTemplate* row = RenderGetObjectRow(c->attributes);
+        if (row && row->fieldId > 0 && c->attributes->type != ELEM_TYPE_BLOCK) out->push_back(row->fieldId);
+        CollectFields(c, out);
+    }
+}
+
+TEST(UrlCards, AnAccountCardShowsItsAccountAndOtherFieldsButNeverItsPasswordAndEmptyPairsHide) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    BackRecord r = p.Card("Bank", true, 1);
+    BackTableBeginWrite(p.section->sectionTable);
+    BackRecLock(r);
+    BackFieldSetText(r, URL_F_ACCOUNT, 0, "kelva", -1);
+    BackFieldSetText(r, URL_F_PASSWORD, 0, "secret", -1);
+    const DWORD yes = 1, no = 0;
+    BackFieldSet(r, URL_F_NEED_OTHER, &yes, 1);
+    BackFieldSetText(r, 28, 0, "PIN", -1);
+    BackFieldSetText(r, 31, 0, "1234", -1);
+    BackFieldSet(r, 39, &yes, 1);
+    BackFieldSetText(r, 29, 0, "Hidden", -1);
+    BackFieldSetText(r, 32, 0, "not shown", -1);
+    BackFieldSet(r, 40, &no, 1);
+    BackFieldSetText(r, 18, 0, "Branch", -1);
+    BackFieldSetText(r, 23, 0, "Riverside", -1);
+    BackFieldSetText(r, 19, 0, "Empty one", -1);  // its value stays empty
+    BackFieldSetText(r, URL_F_ADDRESS, 0, "", -1);
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    BackTableEndWrite(p.section->sectionTable, 1);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    std::vector<int> fields;
+    CollectFields(card, &fields);
+    auto has = [&](int f) { return std::find(fields.begin(), fields.end(), f) != fields.end(); };
+    EXPECT_TRUE(has(URL_F_ACCOUNT)) << "the account name";
+    EXPECT_TRUE(has(28) && has(31)) << "other field 1, shown";
+    EXPECT_FALSE(has(29) || has(32)) << "other field 2 is not to be shown";
+    EXPECT_TRUE(has(18) && has(23)) << "a custom pair with its value";
+    EXPECT_FALSE(has(19) || has(24)) << "an empty custom value hides its label too";
+    EXPECT_FALSE(has(URL_F_PASSWORD)) << "never the password";
+    EXPECT_FALSE(has(URL_F_ADDRESS)) << "no web address line for an empty address";
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
+}
+
+TEST(UrlCards, ByCategoryEachCardOfARecordIsHeadedByTheCategoryItIsFiledUnder) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    BackTable table = p.section->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    BackRecord r = BackRecCreate(table);
+    const int16_t tab = 0;
+    BackFieldSet(r, URL_F_CURRENT_TAB, &tab, 1);
+    BackFieldSetText(r, URL_F_TITLE, 0, "Market", -1);
+    const std::string categories("Work\0Fruit\0Travel\0\0", 20);
+    BackFieldSet(r, URL_F_CATEGORIES, categories.data(), (int)categories.size());
+    UrlSetIndexKeys(p.state, r);
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    p.state->options.sort = 2;
+    std::vector<std::string> headings;
+    for (long at = 1;; ++at) {
+        BackRecord other = BackRecOpenAt(table, URL_F_CATEGORY_INDEX, at);
+        if (other <= 0) break;
+        if (!UrlIsPlaceholder(other)) headings.push_back(UrlCardHeadingText(p.state, other, at));
+        BackRecClose(other, 0);
+    }
+    EXPECT_EQ(headings, (std::vector<std::string>{"Fruit", "Travel", "Work"}));
+    p.state->options.sort = 0;
+    EXPECT_EQ(UrlCardHeadingText(p.state, r, 0), "Market");
+
+    // Three categories lie two on the first line and one on the second.
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    PumpObject* list = nullptr;
+    std::vector<PumpObject*> stack{card};
+    while (!stack.empty() && !list) {
+        PumpObject* o = stack.back();
+        stack.pop_back();
+        const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+        if (o != card && row && row->fieldId == URL_F_CATEGORIES && row->kind == 8) list = o;
+        for (PumpObject* c = o->firstChild; c; c = c->next) stack.push_back(c);
+    }
+    ASSERT_TRUE(list);
+    const TEXTMETRICA* tm = BookGetFontMetrics(p.book.Hwnd(), 57);
+    ASSERT_TRUE(tm);
+    EXPECT_EQ(list->attributes->rect.bottom - list->attributes->rect.top, 2 * (tm->tmHeight + tm->tmExternalLeading));
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
+}
+
+}  // namespace
