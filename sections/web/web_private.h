@@ -311,3 +311,8 @@ BackRecord UrlFindRecordByChar(SectionInstance* section, const char* text, int i
 // The same, after the index's tab list is made current; the category index takes the name
 // shown for no category as the empty text. 0 for none or on failure.
 BackRecord UrlFindByText(HWND window, SectionInstance* section, const char* text, int index);
+// ---- the section's cards for the rest of the program (url_dialog_entries.cpp)
+int UrlStoreChangedEntry(PumpMsg* msg, uintptr_t* data);  // 5474
+int UrlDeleteEntry(PumpMsg* msg, uintptr_t* data);        // 5442; the request's repeatFlag: out of the register too
+int UrlConvertEntryText(PumpMsg* msg, uintptr_t* data);   // 5510
+int UrlCheckPastedEntry(PumpMsg* msg, uintptr_t* data);   // 5511

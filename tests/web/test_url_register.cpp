@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogs.h"
+#include "entry/entry_handlers.h"
 #include "message_boxes.h"
 #include "rovuvo_owner.h"
 #include "sections/web/url_options_res.h"
@@ -213,6 +214,53 @@ TEST_F(UrlRegisterBook, TheCardDialogsEditsMoveTheAddressesValue) {
     EXPECT_TRUE(UrlRegisterUpdate(controls.dialog, card, cache, FALSE));
     EXPECT_EQ(ValueCount(kUrls), 0);
     BackRecClose(card, 0);
+}
+
+TEST_F(UrlRegisterBook, ACardStoredForAnotherPartOrDeletedKeepsItsKeysAndTheRegisterInStep) {
+    section->session = session;  // the section's store session names the book file
+    const std::string file = FileName();
+    BackRecord card = Card("Bank", "https://bank.example/in?x=1", "ann", 1, 1);
+    // Another part renames the card and hands it over to be stored.
+    ASSERT_TRUE(BackTableBeginWrite(section->sectionTable));
+    ASSERT_TRUE(BackRecLock(card));
+    ASSERT_TRUE(BackFieldSetText(card, URL_F_TITLE, 0, "Zebra bank", -1));
+    ASSERT_TRUE(BackTableEndWrite(section->sectionTable, 1));
+    ASSERT_TRUE(BackRecLock(card));
+    EntryCommitRequest store{};
+    store.entry = card;
+    store.noUndo = TRUE;
+    store.zero[2] = 1;  // no refresh
+    PumpMsg out{};
+    EXPECT_NE(PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&store, nullptr, &out), PUMP_FAIL);
+    EXPECT_EQ(out.result, 1) << "done";
+    const char* key = (const char*)BackFieldGet(card, URL_F_TITLE_INDEX, nullptr);
+    EXPECT_STREQ(key ? key : "", "Z");
+    EXPECT_EQ(Value(kUrls, "https://bank.example/in"), file);
+
+    // A divider is never deleted.
+    BackRecord divider = BackRecOpenAt(section->sectionTable, URL_F_TITLE_INDEX, 2);
+    ASSERT_GT(divider, 0);
+    ASSERT_TRUE(UrlIsPlaceholder(divider));
+    const long before = BackIndexGetCount(section->sectionTable, URL_F_TITLE_INDEX);
+    EntryDeleteRequest remove{};
+    remove.entry = divider;
+    remove.passOn = 1;  // no undo
+    book.Raise(PUMP_MSG_DELETE_ENTRY, (LPARAM)&remove);
+    EXPECT_EQ(BackIndexGetCount(section->sectionTable, URL_F_TITLE_INDEX), before);
+    BackRecClose(divider, 0);
+    // The card goes, and with the register flag its address leaves the register.
+    ASSERT_TRUE(BackRecLock(card));
+    remove.entry = card;
+    remove.repeatFlag = TRUE;
+    PumpMsg deleted{};
+    EXPECT_NE(PumpRaiseEventEvent(book.Hwnd(), PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&remove, nullptr, &deleted),
+              PUMP_FAIL)
+        << UtilGetErrorCode();
+    EXPECT_EQ(deleted.result, 1) << "a card that was not shown is deleted all the same";
+    EXPECT_EQ(BackIndexGetCount(section->sectionTable, URL_F_TITLE_INDEX), before - 1);
+    EXPECT_EQ(Value(kUrls, "https://bank.example/in"), "<none>");
+    BackRecClose(card, 0);
+    section->session = 0;
 }
 
 const char kSecret[] = "Plum-Kettle-19";
