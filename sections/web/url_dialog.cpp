@@ -445,7 +445,7 @@ void Command(UrlCardDialog* d, int id, int code) {
     }
     case IDC_URL_OTHER_LABELS:
     case IDC_URL_CUSTOM_LABELS:
-        // TES_NOT_YET_BUILT("UrlLabelsDialog") the labels are edited in place on the pages.
+        if (!UrlLabelsDialog(d->dialog, d->dialog, id == IDC_URL_OTHER_LABELS ? 0 : 1)) Report(d->dialog);
         return;
     default: return;
     }

@@ -316,3 +316,7 @@ int UrlStoreChangedEntry(PumpMsg* msg, uintptr_t* data);  // 5474
 int UrlDeleteEntry(PumpMsg* msg, uintptr_t* data);        // 5442; the request's repeatFlag: out of the register too
 int UrlConvertEntryText(PumpMsg* msg, uintptr_t* data);   // 5510
 int UrlCheckPastedEntry(PumpMsg* msg, uintptr_t* data);   // 5511
+// ---- the labels dialog (url_fields_dialog.cpp)
+// Renames the other (page 0) or custom (page 1) labels of the card dialog card; 1 when the
+// dialog ran (OK or Cancel), 0 when it could not.
+BOOL UrlLabelsDialog(HWND owner, HWND card, int page);

@@ -185,6 +185,53 @@ TEST_F(UrlCardDialogTest, ABareSchemeNeverAsksAndAnAddressInUseOffersTheOtherCar
     BackRecClose(shop, 0);
 }
 
+TEST_F(UrlCardDialogTest, TheLabelsDialogRenamesTheCardsLabelsOnOk) {
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, 1026, "PIN");
+    Type(dialog, 1027, "Memo");
+    Type(dialog, 1035, "Pet");
+    // Chooses an item of the shown page's list and types its new name.
+    auto rename = [](int item, const char* text) {
+        return [item, text](HWND labels) {
+            HWND tabs = GetDlgItem(labels, 3);
+            HWND page = UtilGetTabPage(tabs, UtilGetCurrentTabPage(tabs));
+            HWND list = GetDlgItem(page, 150);
+            SendMessageA(list, LB_SETCURSEL, (WPARAM)item, 0);
+            SendMessageA(labels, WM_COMMAND, MAKEWPARAM(150, LBN_SELCHANGE), (LPARAM)list);
+            SetWindowTextA(GetDlgItem(page, 151), text);
+        };
+    };
+    {
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDOK, rename(1, "Customer no."));
+        Click(dialog, 1023);
+        EXPECT_EQ(dialogs.Count(), 1u);
+    }
+    EXPECT_EQ(TextOf(dialog, 1026), "PIN");
+    EXPECT_EQ(TextOf(dialog, 1027), "Customer no.");
+    {
+        // Page 1 is the custom labels; Cancel keeps them.
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDCANCEL, rename(1, "Dog"));
+        Click(dialog, 1038);
+        EXPECT_EQ(dialogs.Count(), 1u);
+    }
+    EXPECT_EQ(TextOf(dialog, 1035), "Pet");
+    {
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDOK, rename(1, "A label longer than thirty-one characters"));
+        Click(dialog, 1038);
+    }
+    EXPECT_EQ(TextOf(dialog, 1035), std::string("A label longer than thirty-one characters").substr(0, 31));
+    Type(dialog, 1000, "Labelled");
+    Click(dialog, IDOK);
+    BackRecord card = ByTitle("Labelled");
+    ASSERT_GT(card, 0);
+    EXPECT_EQ(Field(card, 29), "Customer no.");
+    BackRecClose(card, 0);
+}
+
 TEST_F(UrlCardDialogTest, ThePasswordShowsOnlyAfterTheBooksPassword) {
     const char kSecret[] = "Maple-Drum-44";
     {
