@@ -10,6 +10,7 @@
 
 #include "book/book_handlers.h"
 #include "dialogs.h"
+#include "entry/entry.h"
 #include "message_boxes.h"
 #include "rovuvo_owner.h"
 #include "util_controls.h"
@@ -230,6 +231,65 @@ TEST_F(UrlCardDialogTest, TheLabelsDialogRenamesTheCardsLabelsOnOk) {
     ASSERT_GT(card, 0);
     EXPECT_EQ(Field(card, 29), "Customer no.");
     BackRecClose(card, 0);
+}
+
+TEST_F(UrlCardDialogTest, StoringACardWithAccountAndPrefillRegistersItsAddress) {
+    const char kUrls[] = "Software\\Kelva\\Tessarine\\99.1\\Url\\Urls";
+    RegDeleteKeyA(HKEY_CURRENT_USER, kUrls);
+    BackSession session = 0;
+    ASSERT_EQ(BackSessionOpen(book.Hwnd(), &session), 1);
+    ASSERT_TRUE(BackSessionAttachFile(session, book.File()));
+    section->session = session;
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, 1000, "Mail");
+    Type(dialog, 1001, "https://mail.example/in?next=inbox");
+    Type(dialog, 1017, "ann");
+    SetCheck(dialog, 1044, true);
+    Click(dialog, IDOK);
+    EXPECT_EQ(UrlFindCardDialog(section), nullptr);
+    char data[MAX_PATH * 2] = "";
+    DWORD size = sizeof data;
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kUrls, 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(key, "https://mail.example/in", nullptr, nullptr, (BYTE*)data, &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(lstrcmpiA(data, book.Path().c_str()), 0) << data;
+    section->session = 0;
+    BackSessionClose(session);
+    RegDeleteKeyA(HKEY_CURRENT_USER, kUrls);
+}
+
+TEST_F(UrlCardDialogTest, AnEntryCopiedInGivesItsTextAsNotesAndAPastedCardStartsOnItsFirstPage) {
+    BackRecord copy = BackRecCreate(table);
+    ASSERT_GT(copy, 0);
+    SectionInstance planner{};
+    planner.type = 0x200;
+    EntryCopyRequest request{};
+    request.target = section;
+    request.copy = copy;
+    request.text0 = "first text";
+    request.text1 = "second text";
+    struct Case {
+        SectionInstance* source;
+        DWORD type;
+        const char* notes;
+    };
+    for (const Case& c : {Case{nullptr, 0, "first text"}, Case{&planner, 0x200, "second text"},
+                          Case{&planner, 0x900, "second text"}}) {
+        planner.type = c.type;
+        request.sourceView = c.source;
+        EXPECT_NE(book.Raise(5510, (LPARAM)&request), PUMP_FAIL);
+        EXPECT_EQ(Field(copy, URL_F_NOTE), c.notes) << c.type;
+    }
+    // A pasted card keeps only the general or account tab page: another goes back to the first.
+    const int16_t page = 2;
+    ASSERT_TRUE(BackFieldSet(copy, URL_F_CURRENT_TAB, &page, 1));
+    EXPECT_NE(book.Raise(PUMP_MSG_FINISH_COPIED_ENTRY, (LPARAM)&request), PUMP_FAIL);
+    int16_t now = -1;
+    memcpy(&now, BackFieldGet(copy, URL_F_CURRENT_TAB, nullptr), sizeof now);
+    EXPECT_EQ(now, 0);
+    BackRecClose(copy, 0);
 }
 
 TEST_F(UrlCardDialogTest, ThePasswordShowsOnlyAfterTheBooksPassword) {
