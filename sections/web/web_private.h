@@ -320,3 +320,11 @@ int UrlCheckPastedEntry(PumpMsg* msg, uintptr_t* data);   // 5511
 // Renames the other (page 0) or custom (page 1) labels of the card dialog card; 1 when the
 // dialog ran (OK or Cancel), 0 when it could not.
 BOOL UrlLabelsDialog(HWND owner, HWND card, int page);
+// ---- view-mode and sort commands (url_options_commands.cpp): 3050-3052 and 3060-3062, bound
+// with the section's commands; 2 done, 0 failure.
+int UrlSetViewMode0(PumpMsg* msg, uintptr_t* data);
+int UrlSetViewMode1(PumpMsg* msg, uintptr_t* data);
+int UrlSetViewMode2(PumpMsg* msg, uintptr_t* data);
+int UrlSortByTitle(PumpMsg* msg, uintptr_t* data);
+int UrlSortByWebAddress(PumpMsg* msg, uintptr_t* data);
+int UrlSortByCategory(PumpMsg* msg, uintptr_t* data);

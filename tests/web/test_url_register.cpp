@@ -344,3 +344,51 @@ TEST(UrlOptionsWrite, TurningAccountSecurityOffNeedsTheBooksPassword) {
 }
 
 }  // namespace
+
+namespace {
+
+int16_t StoredOption(TesUrlBook& book, SectionInstance* section, int field) {
+    BackTable table = BackTableOpen(book.File(), "Url Options");
+    BackRecord row = table > 0 ? BackRecFind(table, 3, section->storedId, 1) : 0;
+    int16_t value = -1;
+    if (row > 0) {
+        if (const void* stored = BackFieldGet(row, field, nullptr)) memcpy(&value, stored, sizeof value);
+        BackRecClose(row, 0);
+    }
+    if (table > 0) BackTableClose(table, 0);
+    return value;
+}
+
+TEST(UrlOptionsWrite, TheSortAndViewCommandsKeepTheirChoiceAgainAndAgain) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_NE(section, nullptr);
+    UrlSectionState* state = UrlGetState(section);
+    ASSERT_NE(state, nullptr);
+    struct Case {
+        PumpHandlerProc command;
+        int field;
+        int16_t value;
+        int sortIndex;
+    };
+    const Case kCases[] = {
+        {UrlSortByCategory, 5, 2, URL_F_CATEGORY_INDEX}, {UrlSortByCategory, 5, 2, URL_F_CATEGORY_INDEX},
+        {UrlSortByWebAddress, 5, 1, URL_F_ADDRESS_INDEX}, {UrlSortByTitle, 5, 0, URL_F_TITLE_INDEX},
+        {UrlSetViewMode1, 4, 1, URL_F_TITLE_INDEX},       {UrlSetViewMode0, 4, 0, URL_F_TITLE_INDEX},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "field " << c.field << " value " << c.value);
+        PumpMsg msg{};
+        msg.window = book.Hwnd();
+        uintptr_t words[4] = {(uintptr_t)section};
+        state->cardsPerPage = 5;
+        EXPECT_NE(c.command(&msg, words), PUMP_FAIL) << UtilGetErrorCode();
+        UtilClearError();
+        EXPECT_EQ(StoredOption(book, section, c.field), c.value);
+        EXPECT_EQ(state->sortIndex, c.sortIndex);
+        EXPECT_EQ(state->cardsPerPage, 0) << "the pages are measured again";
+        EXPECT_EQ(section->pageCount, -1);
+    }
+}
+
+}  // namespace
