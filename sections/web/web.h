@@ -33,6 +33,19 @@ struct UrlImportEntryRequest {
     int32_t checkDuplicates;
     BackRecord entry;
 };
+// 5515: the field an archive run of the section goes by.
+struct UrlArchiveFieldRequest {
+    SectionInstance* section;
+    uintptr_t field;
+};
+// 5516: whether one record goes to the archive (archive set to 1).
+struct UrlArchiveEntryRequest {
+    SectionInstance* section;
+    int32_t dateField;
+    BackRecord entry;
+    TesDateTime cutOff;
+    int32_t archive;
+};
 // 5513: a step of the DDE service over the section's records: operation 1 first, 2 last,
 // 3 next after position, 4 previous before it, any other the first whose primary field begins
 // like the text. The record found (the caller releases it) and its position come back.

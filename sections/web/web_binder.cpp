@@ -50,6 +50,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, UrlBindPage},
     {PUMP_MSG_JUMP_KIND, PUMP_APPEND, UrlGoToMode},
     {PUMP_MSG_JUMP, PUMP_APPEND, UrlGoToEntry},
+    {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, UrlFillGoToList},
     {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, UrlObjectText},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, OnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_APPEND, OnEntriesChanged},
@@ -62,11 +63,16 @@ static const Binding kSectionBindings[] = {
     {WM_SIZE, PUMP_APPEND, UrlOnResize},
     {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, UrlShowEntry},
     {5541, PUMP_APPEND, UrlOnSortChanged},
+    {PUMP_MSG_FIND, PUMP_APPEND, UrlFindStep},
+    {PUMP_MSG_ENTRY_MENU, PUMP_APPEND, UrlContextMenu},
     {5498, PUMP_APPEND, UrlExportBegin},
     {5505, PUMP_APPEND, UrlImportEnd},
     {5528, PUMP_APPEND, UrlGetFieldAccess},
     {5504, PUMP_APPEND, UrlImportBegin},
+    {5512, PUMP_APPEND, UrlIndexForField},
     {5513, PUMP_APPEND, UrlDdeStep},
+    {5515, PUMP_APPEND, UrlArchiveKind},
+    {5516, PUMP_APPEND, UrlArchiveRecord},
 };
 // TES_NOT_YET_BUILT("UrlSectionMessages") show, Go To, Find, menus, export, archive, the
 // field access and the view and sort commands come with the section's commands.

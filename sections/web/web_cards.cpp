@@ -10,6 +10,7 @@
 
 #include "book/book_handlers.h"
 #include "book/book_input.h"
+#include "book/page_elements.h"
 #include "app/app_handlers.h"
 #include "render/elements.h"
 #include "render/stock.h"
@@ -24,6 +25,7 @@ constexpr COLORREF kPaleYellow = 0x02D0FFFF;
 constexpr COLORREF kGrey = 0x02808080;
 constexpr COLORREF kBlack = 0x02000000;
 constexpr COLORREF kWhite = 0x02FFFFFF;
+constexpr int kScrollerWidth = 30;
 
 #define PLACE(x_, y_, w_, h_, pf, sf) .x = x_, .y = y_, .width = w_, .height = h_, .placeFlags = pf, .sizeFlags = sf
 #define BLOCK(t, i, f, rows) .attributes = {.type = t, .id = i, .flags = f, .kindWord = (uintptr_t)(rows)}
@@ -386,8 +388,24 @@ BOOL BuildTabStrip(HWND window, PumpObject* card, UrlSectionState* state, BackRe
         if (old) SelectObject(dc, old);
         ReleaseDC(window, dc);
     }
-    // TES_NOT_YET_BUILT("UrlScrollCardTabs") a strip wider than its card gets its scroller
-    // with the card view's scrolling.
+    // Tabs wider than the card: the strip gives up 30 pixels to a scroller beside it.
+    const int needed = x - (area.rect.left + 1);
+    if (ok && needed > area.rect.right - area.rect.left) {
+        strip->attributes->rect.right -= kScrollerWidth;
+        struct PumpObjectAttributes p = area;
+        p.type = BOOK_CLASS_PAGER;
+        p.id = 0;
+        p.entry = 0;
+        p.rect.left = area.rect.right - kScrollerWidth;
+        PumpObject* pager = PumpAppendChildObject(window, card, &p, nullptr, nullptr);
+        if (!pager) return FALSE;
+        if (auto* scroll = (ScrollState*)pager->attributes->kindData[2]) {
+            scroll->position = scroll->previous = scroll->minimum = 0;
+            scroll->step = 20;
+            scroll->maximum = needed - (strip->attributes->rect.right - strip->attributes->rect.left);
+        }
+        // TES_NOT_YET_BUILT("UrlScrollCardTabs") moving the tabs under the scroller's arrows.
+    }
     return ok;
 }
 

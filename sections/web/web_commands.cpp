@@ -212,3 +212,35 @@ int UrlDdeStep(PumpMsg* msg, uintptr_t* data) {
         return PUMP_FAIL;
     }
 }
+
+int UrlIndexForField(PumpMsg* msg, uintptr_t* data) {
+    // {section, field name, index out}
+    auto* words = (uintptr_t*)msg->lParam;
+    SectionInstance* own = Own(data);
+    if (!words || (SectionInstance*)words[0] != own || !UrlGetState(own)) return PUMP_CONTINUE;
+    try {
+        switch (BackFieldFind(own->sectionTable, (const char*)words[1])) {
+        case URL_F_CATEGORIES: words[2] = URL_F_CATEGORY_INDEX; return PUMP_HANDLED;
+        case URL_F_TITLE: words[2] = URL_F_TITLE_INDEX; return PUMP_HANDLED;
+        case URL_F_ADDRESS: words[2] = URL_F_ADDRESS_INDEX; return PUMP_HANDLED;
+        default: return PUMP_FAIL;
+        }
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int UrlArchiveKind(PumpMsg* msg, uintptr_t* data) {
+    auto* request = (UrlArchiveFieldRequest*)msg->lParam;
+    if (!request || request->section != Own(data) || !UrlGetState(Own(data))) return PUMP_CONTINUE;
+    request->field = 7;
+    return PUMP_CONTINUE;
+}
+
+int UrlArchiveRecord(PumpMsg* msg, uintptr_t* data) {
+    auto* request = (UrlArchiveEntryRequest*)msg->lParam;
+    if (!request || request->section != Own(data) || request->entry <= 0) return PUMP_CONTINUE;
+    // A letter-tab divider belongs to the section's layout, not to its cards: never archived.
+    request->archive = UrlIsPlaceholder(request->entry) ? 0 : 1;
+    return PUMP_CONTINUE;
+}

@@ -231,6 +231,9 @@ int UrlImportBegin(PumpMsg* msg, uintptr_t* data);
 int UrlImportRecord(PumpMsg* msg, uintptr_t* data);
 int UrlImportEnd(PumpMsg* msg, uintptr_t* data);
 int UrlDdeStep(PumpMsg* msg, uintptr_t* data);
+int UrlIndexForField(PumpMsg* msg, uintptr_t* data);
+int UrlArchiveKind(PumpMsg* msg, uintptr_t* data);
+int UrlArchiveRecord(PumpMsg* msg, uintptr_t* data);
 
 // ---- import and export (web_field_access.cpp)
 // The program's one field access object of the kind, bound to the section.
@@ -240,10 +243,21 @@ void UrlSetExportProtect(int16_t protect);
 int UrlGetFieldAccess(PumpMsg* msg, uintptr_t* data);
 int UrlExportBegin(PumpMsg* msg, uintptr_t* data);
 
+// ---- context menu (web_menu.cpp)
+// 5491: the card-page submenu of an entry's context menu.
+int UrlContextMenu(PumpMsg* msg, uintptr_t* data);
+
+// ---- Find (web_find.cpp)
+int UrlFindStep(PumpMsg* msg, uintptr_t* data);
+
 // ---- turning to a card (web_goto.cpp)
 int UrlShowEntry(PumpMsg* msg, uintptr_t* data);
 int UrlGoToMode(PumpMsg* msg, uintptr_t* data);
 int UrlGoToEntry(PumpMsg* msg, uintptr_t* data);
+// The Go To list: a row per real card of the sort index, in its order.
+long UrlGoToRowCount(UrlSectionState* state);
+std::string UrlGoToRowText(SectionInstance* section, UrlSectionState* state, long row);
+int UrlFillGoToList(PumpMsg* msg, uintptr_t* data);
 
 // ---- sort keys and lookup (web_keys.cpp)
 int UrlStripWebAddress(char* text);

@@ -25,3 +25,8 @@
 #define IDS_URL_CAPTION_NOTE     52209
 #define IDS_URL_CAPTION_CUSTOM   52210
 #define IDS_URL_LABEL_ACCOUNT    52211
+
+// The Go To dialog's prompt by sort order.
+#define IDS_URL_GOTO_TITLE    18125
+#define IDS_URL_GOTO_ADDRESS  18126
+#define IDS_URL_GOTO_CATEGORY 18127

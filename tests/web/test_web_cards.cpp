@@ -300,4 +300,35 @@ TEST(UrlCards, ByCategoryEachCardOfARecordIsHeadedByTheCategoryItIsFiledUnder) {
     BackRecClose(r, 0);
 }
 
+TEST(UrlCards, TabsWiderThanTheCardGiveThirtyPixelsOfTheStripToAScroller) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_CARDS;
+    p.state->options.foregroundTab = 1;
+    BackRecord r = p.Card("Narrow", false, 0);
+    for (int width : {400, 90}) {
+        SCOPED_TRACE(width);
+        RECT rect = {0, 0, width, 600};
+        PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &rect, 5, FALSE);
+        ASSERT_TRUE(card);
+        PumpObject* area = PumpGetChildObjectFromID(p.book.Hwnd(), card, URL_ID_TAB_AREA);
+        ASSERT_TRUE(area);
+        PumpObject* pager = nullptr;
+        for (PumpObject* c = card->firstChild; c; c = c->next)
+            if (c->attributes->type == 22) pager = c;
+        const int inner = (card->attributes->rect.right - card->attributes->rect.left) - 2;
+        if (width == 400) {
+            EXPECT_FALSE(pager);
+            EXPECT_EQ(area->attributes->rect.right - area->attributes->rect.left, inner);
+        } else {
+            ASSERT_TRUE(pager);
+            EXPECT_EQ(area->attributes->rect.right - area->attributes->rect.left, inner - 30);
+            EXPECT_EQ(pager->attributes->rect.right - pager->attributes->rect.left, 30);
+            EXPECT_EQ(p.TabKinds(card).back(), 0) << "the current tab is made last";
+        }
+        PumpRemoveObject(p.book.Hwnd(), card);
+    }
+    BackRecClose(r, 0);
+}
+
 }  // namespace

@@ -214,3 +214,41 @@ TEST(UrlCommands, ExportReadsThePasswordColumnEmptyWhileAccountSecurityIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UrlCommands, TheIndexOfAFieldNameAndTheArchiveLeaveTheDividersAlone) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    struct Case {
+        const char* name;
+        int index;  // 0: the field has no index
+    };
+    static const Case kCases[] = {{"Title", 43}, {"Web Address", 44}, {"Categories", 42}, {"Account Name", 0}};
+    for (const Case& c : kCases) {
+        uintptr_t words[3] = {(uintptr_t)section, (uintptr_t)c.name, 0};
+        const int answer = book.Raise(5512, (LPARAM)words);
+        if (c.index) {
+            EXPECT_NE(answer, 0) << c.name;
+            EXPECT_EQ(words[2], (uintptr_t)c.index) << c.name;
+        } else {
+            EXPECT_EQ(answer, 0) << c.name;
+        }
+        UtilClearError();
+    }
+    UrlArchiveFieldRequest kind{section, 0};
+    book.Raise(5515, (LPARAM)&kind);
+    EXPECT_EQ(kind.field, 7u);
+    BackRecord card = book.Add(section->sectionTable, "Apple");
+    BackRecord divider = BackRecOpenAt(section->sectionTable, URL_F_TITLE_INDEX, 1);
+    ASSERT_TRUE(UrlIsPlaceholder(divider));
+    for (BackRecord r : {card, divider}) {
+        UrlArchiveEntryRequest entry{section, 0, r, {}, 0};
+        book.Raise(5516, (LPARAM)&entry);
+        EXPECT_EQ(entry.archive, r == card ? 1 : 0);
+        BackRecClose(r, 0);
+    }
+}
+
+}  // namespace

@@ -314,3 +314,59 @@ TEST(UrlLookup, ATypedTextFindsTheFirstCardItBeginsElseItsTabsDivider) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UrlGoToList, ARowPerCardInSortOrderWithTheCategoryBeforeTheTitle) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    UrlSectionState* state = UrlGetState(section);
+    struct Card {
+        const char* title;
+        const char* address;
+        std::string categories;
+    };
+    const Card cards[] = {{"Market", "www.market.example", std::string("Work\0Fruit\0\0", 12)},
+                          {"Apple", "www.zed.example", std::string()},
+                          {"", "", std::string()}};
+    for (const Card& c : cards) {
+        BackTable table = section->sectionTable;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord r = BackRecCreate(table);
+        const int16_t tab = 0;
+        BackFieldSet(r, URL_F_CURRENT_TAB, &tab, 1);
+        BackFieldSetText(r, URL_F_TITLE, 0, c.title, -1);
+        BackFieldSetText(r, URL_F_ADDRESS, 0, c.address, -1);
+        if (!c.categories.empty()) BackFieldSet(r, URL_F_CATEGORIES, c.categories.data(), (int)c.categories.size());
+        UrlSetIndexKeys(state, r);
+        ASSERT_TRUE(BackRecWrite(r, 1));
+        BackRecClose(r, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+    }
+    char none[256] = "";
+    LoadStringA(UtilGetResourceModule(), 1511, none, sizeof none);
+    char noName[256] = "";
+    LoadStringA(UtilGetResourceModule(), 6929, noName, sizeof noName);
+    struct Case {
+        int16_t sort;
+        std::vector<std::string> rows;
+    };
+    const Case kCases[] = {
+        {0, {"", "Apple", "Market"}},
+        {1, {noName, "www.market.example", "www.zed.example"}},
+        {2, {none, "Apple", "Fruit, Market", "Work, Market"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sort);
+        state->options.sort = c.sort;
+        state->sortIndex = UrlSortIndexOf(c.sort);
+        UrlResetTabs(state);
+        ASSERT_EQ(UrlGoToRowCount(state), (long)c.rows.size());
+        std::vector<std::string> rows;
+        for (long row = 0; row < (long)c.rows.size(); ++row) rows.push_back(UrlGoToRowText(section, state, row));
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+}  // namespace

@@ -17,6 +17,8 @@
 #include "message_boxes.h"
 #include "pixels.h"
 #include "render/elements.h"
+#include "entry/entry.h"
+#include "entry/find_private.h"
 #include "render/settings.h"
 #include "sections/web/web_private.h"
 #include "start_fixture.h"
@@ -429,6 +431,96 @@ TEST_F(WebInProgram, TheWebMarkOpensTheCardsAddressInTheUsersBrowser) {
     BackRecord kite = BackRecFind(web->sectionTable, URL_F_TITLE, "Kite", 1);
     EXPECT_TRUE(SelIsEntrySelected(m_window, (uintptr_t)kite));
     BackRecClose(kite, 0);
+}
+
+TEST_F(WebInProgram, FindSearchesTheCardsIncludingTheirPasswords) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Find.TS6"));
+    ASSERT_TRUE(web);
+    Add(web, "Bank", "https://bank.example/login", true);
+    Add(web, "Kite", "http://www.kite.example/", false);
+    {
+        BackTable table = web->sectionTable;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord bank = BackRecFind(table, URL_F_TITLE, "Bank", 1);
+        ASSERT_EQ(BackRecLock(bank), 1);
+        BackFieldSetText(bank, URL_F_PASSWORD, 0, "zebra42", -1);
+        EXPECT_TRUE(BackRecWrite(bank, 1));
+        BackRecClose(bank, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+    }
+    SendMessageA(m_window, WM_COMMAND, 2014, 0);
+    FindInstance* instance = FindInstanceLookup();
+    ASSERT_TRUE(instance && instance->dialog) << "the Find dialog is open";
+    const struct {
+        const char* text;
+        int found;
+    } rows[] = {{"kite", 1}, {"zebra42", 1}, {"bank.example", 1}, {"nowhere", 0}, {"Z", 0}};
+    for (const auto& row : rows) {
+        lstrcpynA(m_app->FindText, row.text, sizeof m_app->FindText);
+        FindRequest request = {};
+        request.pass = 1;
+        request.dialog = instance->dialog;
+        request.sectionFilter = (intptr_t)web;
+        request.startSection = m_app->FrontCover;
+        request.state = 203;
+        request.wholeWords = row.text[1] == 0;
+        EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_FIND, 0, (LPARAM)&request, nullptr, nullptr), PUMP_FAIL);
+        EXPECT_EQ(request.found, row.found) << row.text;
+        ASSERT_TRUE(request.fields);
+        EXPECT_EQ(request.fields[1], URL_F_PASSWORD);
+    }
+    DestroyWindow(instance->dialog);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
+TEST_F(WebInProgram, TheCardPageSubmenuTurnsTheSelectedCardAndIsGreyedWhereACardShowsOnePage) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Menu.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    state->options.viewMode = URL_VIEW_CARDS;
+    state->options.foregroundTab = 1;
+    state->cardsPerPage = 0;
+    Add(web, "Cinema", "www.cinema.example", false);
+    ASSERT_GE(TurnTo(web, "Cinema"), 0);
+    BackRecord cinema = BackRecFind(web->sectionTable, URL_F_TITLE, "Cinema", 1);
+    ASSERT_GT(cinema, 0);
+    ASSERT_TRUE(BookSelectEntry(m_window, cinema));
+    struct Built {
+        HMENU menu;
+        HMENU popup;
+        UINT state;
+    };
+    auto build = [&](ContextMenuBuild* b) {
+        EntryMenuRequest request{b, web, (INT_PTR)cinema};
+        EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_ENTRY_MENU, 0, (LPARAM)&request, nullptr, nullptr), PUMP_FAIL);
+        return Built{b->menu, GetSubMenu(b->menu, 0), GetMenuState(b->menu, 0, MF_BYPOSITION)};
+    };
+    ContextMenuBuild cards{CreatePopupMenu(), 40000, 60001};
+    Built built = build(&cards);
+    ASSERT_TRUE(built.popup);
+    EXPECT_FALSE(built.state & MF_GRAYED);
+    ASSERT_EQ(GetMenuItemCount(built.popup), 3) << "general, account fields, custom fields";
+    EXPECT_TRUE(GetMenuState(built.popup, 0, MF_BYPOSITION) & MF_CHECKED) << "the page on show";
+    const UINT customId = GetMenuItemID(built.popup, 2);
+    SendMessageA(m_window, WM_COMMAND, customId, 0);
+    PumpPending();
+    EXPECT_EQ(StoredTab(web, "Cinema"), 3);
+    PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
+    DestroyMenu(cards.menu);
+
+    state->options.viewMode = URL_VIEW_ONE_CARD;
+    ContextMenuBuild one{CreatePopupMenu(), 40100, 60001};
+    built = build(&one);
+    EXPECT_TRUE(built.state & MF_GRAYED) << "one page per card: greyed";
+    EXPECT_EQ(GetMenuItemCount(built.popup), 0);
+    PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
+    DestroyMenu(one.menu);
+    BackRecClose(cinema, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
 
 }  // namespace

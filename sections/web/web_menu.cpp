@@ -1,0 +1,110 @@
+// The card-page submenu a Web addresses card adds to its entry's context menu: the pages a
+// card shows in the cards-as-many-as-fit view, the one on show checked; choosing another turns
+// every selected card to it. Greyed in the other views, where a card shows one page.
+#include "web_private.h"
+
+#include <vector>
+
+#include "bookfile/section_instance.h"
+#include "entry/entry.h"
+#include "tsutil.h"
+
+namespace {
+
+const UINT kSubmenuCaption = 25599;
+const int kMinWriteAccess = 3;
+
+// words: the section, the submenu, the item's command id, its tab kind.
+int CardPageCommand(PumpMsg* msg, uintptr_t* data) {
+    HWND window = msg->window;
+    auto* section = (SectionInstance*)data[0];
+    auto menu = (HMENU)data[1];
+    const UINT id = (UINT)data[2];
+    const int kind = (int)data[3];
+    const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
+    if (state != (UINT)-1 && (state & MF_CHECKED)) return PUMP_HANDLED;  // on show already
+    std::vector<BackRecord> entries;
+    SelectionNode* node = nullptr;
+    for (SelGetFirstEntry(window, nullptr, &node); node; SelGetNextEntry(window, nullptr, &node)) {
+        auto entry = (BackRecord)node->entry;
+        if (entry > 0 && BackRecGetTable(entry) == section->sectionTable) entries.push_back(entry);
+    }
+    try {
+        for (BackRecord entry : entries) {
+            PumpObject* shown = PumpFindObjectByEntry(window, (uintptr_t)entry, 0, 0);
+            PumpObject* card = shown ? UrlFindAncestorOfType(window, shown, URL_TYPE_CARD) : nullptr;
+            if (!card) continue;
+            if (PumpObject* tab = UrlFindCardTab(window, card, kind)) {
+                if (!UrlShowCardPage(window, tab, kind)) return PUMP_FAIL;
+            } else if (!UrlShowCardPage(window, card, kind)) {
+                return PUMP_FAIL;
+            }
+        }
+        InvalidateRect(window, nullptr, FALSE);
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+std::string Label(UINT id) {
+    char text[256] = "";
+    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+int UrlContextMenu(PumpMsg* msg, uintptr_t* data) {
+    auto* section = (SectionInstance*)data[0];
+    auto* request = (EntryMenuRequest*)msg->lParam;
+    UrlSectionState* state = UrlGetState(section);
+    if (!state || !request || request->section != section || !request->build || !request->build->menu)
+        return PUMP_CONTINUE;
+    auto entry = (BackRecord)request->entry;
+    if (entry <= 0 || UrlIsPlaceholder(entry)) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    if (!PumpBeginEventGroup(window)) return PUMP_FAIL;
+    bool ok = true;
+    try {
+        ContextMenuBuild* build = request->build;
+        const bool editable = BackRecIsStored(entry) && BackRecGetAccess(entry) >= kMinWriteAccess;
+        const int view = state->options.viewMode;
+        const int current = view == URL_VIEW_LIST ? -1 : UrlRecordState(window, state, entry, nullptr);
+        HMENU popup = CreatePopupMenu();
+        if (!popup || !AppendMenuA(build->menu, MF_POPUP | MF_STRING | (view == URL_VIEW_CARDS ? 0 : MF_GRAYED),
+                                   (UINT_PTR)popup, Label(kSubmenuCaption).c_str())) {
+            if (popup) DestroyMenu(popup);
+            UtilRaiseError(5, "AppendMenu");
+            ok = false;
+        }
+        build->nextId++;
+        if (ok && view == URL_VIEW_CARDS) {
+            const int kinds[3] = {UrlIsFlaggedRecord(entry) ? 1 : 0, 2, 3};
+            for (int kind : kinds) {
+                const UINT id = build->nextId++;
+                const UINT flags = MF_STRING | (kind == current ? MF_CHECKED : 0) | (editable ? 0 : MF_GRAYED);
+                if (!AppendMenuA(popup, flags, id, Label(IDS_URL_CARD_TAB_FIRST + kind).c_str())) {
+                    UtilRaiseError(5, "AppendMenu");
+                    ok = false;
+                    break;
+                }
+                const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section, (uintptr_t)popup, id, (uintptr_t)kind};
+                if (editable && !PumpAddTransientCommandEvent(window, id, PUMP_APPEND, words, CardPageCommand, nullptr,
+                                                              build->endMessage)) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        if (ok && !AppendMenuA(build->menu, MF_SEPARATOR, 0, nullptr)) {
+            UtilRaiseError(5, "AppendMenu");
+            ok = false;
+        }
+    } catch (CTesException*) {
+        ok = false;
+    }
+    if (ok) msg->result = 1;
+    PumpEndEventGroup(window, ok);
+    return ok ? PUMP_CONTINUE : PUMP_FAIL;
+}
