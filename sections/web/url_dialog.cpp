@@ -443,6 +443,12 @@ void Command(UrlCardDialog* d, int id, int code) {
         SetFocus(Item(d, kOtherValues[i]));
         return;
     }
+    case IDC_URL_CONTACT_PICK:
+    case IDC_URL_OPEN_PAGE:
+        // TES_NOT_YET_BUILT("UrlResolveContact") the contact picker and its link to an Address
+        // entry, and TES_NOT_YET_BUILT("UrlShowCapturedPage") the captured page's window: the
+        // contact name is stored as typed and no page is attached yet.
+        return;
     case IDC_URL_OTHER_LABELS:
     case IDC_URL_CUSTOM_LABELS:
         if (!UrlLabelsDialog(d->dialog, d->dialog, id == IDC_URL_OTHER_LABELS ? 0 : 1)) Report(d->dialog);
