@@ -15,6 +15,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
+#include "entry/entry.h"
 #include "rovuvo_owner.h"
 #include "tsutil.h"
 #include "url_dialog_res.h"
@@ -87,6 +88,7 @@ struct UrlCardDialog {
     BOOL closed;
     BOOL warned;
     std::string linkText;
+    uintptr_t linkTarget;  // the entries to link the card to, handed by the caller
 };
 
 std::vector<UrlCardDialog*> g_dialogs;
@@ -325,7 +327,7 @@ BOOL UrlCardToRecord(HWND dialog, void* instance) {
 }
 
 BOOL UrlSaveCard(HWND dialog, BOOL noUndo) {
-    (void)noUndo;  // TES_NOT_YET_BUILT("UrlCardUndo") created cards join Undo with the section's commands
+    // TES_NOT_YET_BUILT("UrlCardUndo") created cards join Undo with the section's commands.
     UrlCardDialog* d = Find(dialog);
     if (!d) return FALSE;
     UtilWaitScope busy;
@@ -348,7 +350,12 @@ BOOL UrlSaveCard(HWND dialog, BOOL noUndo) {
         PumpRaiseEventEvent(d->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
         return FALSE;
     }
-    return BackTableEndWrite(table, 1);
+    if (!BackTableEndWrite(table, 1)) return FALSE;
+    // The card is linked to the entries it was made for while the box stays ticked.
+    if (d->linkTarget && Checked(d, IDC_URL_LINK) &&
+        !LinkSelectionToEntry(d->book, d->record, (PumpObject*)d->linkTarget, noUndo))
+        return FALSE;
+    return TRUE;
 }
 
 namespace {
@@ -470,6 +477,7 @@ void Destroy(UrlCardDialog* d) {
     LRESULT inner = categories ? SendMessageA(categories, UTIL_FIELD_INNER, 0, 0) : 0;
     if (inner && inner != UTIL_CTL_FAIL) CatReleaseListItems((HWND)inner);
     if (d->cache) BackDirCacheClose(d->cache);
+    if (d->linkTarget) EntryReleaseTempRecord(d->book, (PumpObject*)d->linkTarget);
     if (!d->modal) AppRemoveModeless(d->dialog);
     g_dialogs.erase(std::remove(g_dialogs.begin(), g_dialogs.end(), d), g_dialogs.end());
     delete d;
@@ -545,6 +553,7 @@ int UrlOpenCard(PumpMsg* msg, uintptr_t* data) {
     if (Usable(d->record) && BackRecIsStored(d->record)) BackRecAddRef(d->record);
     else d->record = 0;
     if (request->linkCaption) d->linkText = request->linkCaption;
+    d->linkTarget = request->linkEntry;
     AppData* app = AppGetData(msg->window);
     BackSession session = own->session ? own->session : (app ? app->StoreSession : 0);
     d->cache = session ? BackDirCacheOpen(session) : nullptr;
