@@ -375,8 +375,14 @@ bool Store(UrlCardDialog* d) {
         return false;
     }
     if (!UrlSaveCard(d->dialog, FALSE)) return false;
+    // The keys moved the tab counts already: the pages are counted again (the book asks for
+    // the count it lacks) and shown.
     d->section->pageCount = -1;
-    PumpRaiseEventEvent(d->book, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)d->section, nullptr, nullptr);
+    {
+        UtilTrap t127(127);
+        if (!BookRefreshSectionPage(d->book, d->section, -1) && UtilGetErrorCode() != 127) return false;
+        UtilClearError();
+    }
     // The card is stored: it is the section's now.
     BackRecUnlock(d->record);
     BackRecClose(d->record, 0);

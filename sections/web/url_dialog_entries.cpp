@@ -72,8 +72,8 @@ int UrlStoreChangedEntry(PumpMsg* msg, uintptr_t* data) {
         }
         if (!write.End(TRUE)) return PUMP_FAIL;
         msg->result = 1;  // done
+        // The keys moved the tab counts already: only the pages are counted again.
         own->pageCount = -1;
-        UrlInvalidateTabs(state);
         if (turn && state->options.turnAfterEdit) {
             if (!PumpRaiseEventEvent(window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)own, nullptr, nullptr)) return PUMP_FAIL;
             const long page = UrlPageOfRecord(state, record);
