@@ -74,8 +74,10 @@ static const Binding kSectionBindings[] = {
     {5515, PUMP_APPEND, UrlArchiveKind},
     {5516, PUMP_APPEND, UrlArchiveRecord},
 };
-// TES_NOT_YET_BUILT("UrlSectionMessages") show, Go To, Find, menus, export, archive, the
-// field access and the view and sort commands come with the section's commands.
+// TES_NOT_YET_BUILT("UrlSectionMessages") the options and entry dialogs (5438, 5439), the
+// clipboard texts (5453), deleting, storing, copying and pasting entries (5442, 5474, 5510,
+// 5511), the layout previews (6051), the list view's column menus (5542, 5543) and printing
+// come with the section's dialogs, list pages and printing.
 
 // A table whose first record in title order is a card has no dividers (a damaged book or one
 // made by an older writer), and an empty table none at all: they are written, then the tabs

@@ -573,6 +573,11 @@ PumpObject* UrlAddCard(HWND window, BackRecord record, long position, UrlSection
     return card;
 }
 
+BOOL UrlCardTabIsCurrent(PumpObject* tab) {
+    auto* data = tab ? (CardTabData*)tab->attributes->kindWord : nullptr;
+    return data && data->kind == data->current;
+}
+
 PumpObject* UrlFindCardTab(HWND window, PumpObject* object, int kind) {
     PumpObject* card = UrlFindAncestorOfType(window, object, URL_TYPE_CARD);
     PumpObject* strip = Child(Child(card, URL_ID_TAB_AREA), URL_ID_TAB_STRIP);

@@ -73,9 +73,15 @@ int UrlResetCurrentTab(HWND, BackRecord record) {
     return UrlSetCurrentTab(record, 0, FALSE, FALSE);
 }
 
-int UrlRecordState(HWND, UrlSectionState* state, BackRecord record, PumpObject* page) {
-    // TES_NOT_YET_BUILT("UrlFindCardTab") the tab a card on the page shows comes with the card view.
-    (void)page;
+int UrlRecordState(HWND window, UrlSectionState* state, BackRecord record, PumpObject* page) {
+    // A card of the record on the page: the page its tabs show.
+    for (PumpObject* c = page ? page->firstChild : nullptr; c; c = c->next) {
+        if (c->attributes->type != URL_TYPE_CARD || (BackRecord)c->attributes->entry != record) continue;
+        for (int kind = 0; kind < URL_CARD_TAB_KINDS; ++kind) {
+            PumpObject* tab = UrlFindCardTab(window, c, kind);
+            if (tab && UrlCardTabIsCurrent(tab)) return kind;
+        }
+    }
     const bool login = NeedsLogin(record);
     switch (state->options.foregroundTab) {
     case 0: return login ? 1 : 0;

@@ -70,7 +70,11 @@ int UrlContextMenu(PumpMsg* msg, uintptr_t* data) {
         ContextMenuBuild* build = request->build;
         const bool editable = BackRecIsStored(entry) && BackRecGetAccess(entry) >= kMinWriteAccess;
         const int view = state->options.viewMode;
-        const int current = view == URL_VIEW_LIST ? -1 : UrlRecordState(window, state, entry, nullptr);
+        // The page a card of the entry shows, where one is on show.
+        PumpObject* shown = PumpFindObjectByEntry(window, (uintptr_t)entry, 0, 0);
+        PumpObject* card = shown ? UrlFindAncestorOfType(window, shown, URL_TYPE_CARD) : nullptr;
+        const int current =
+            view == URL_VIEW_LIST ? -1 : UrlRecordState(window, state, entry, card ? card->parent : nullptr);
         HMENU popup = CreatePopupMenu();
         if (!popup || !AppendMenuA(build->menu, MF_POPUP | MF_STRING | (view == URL_VIEW_CARDS ? 0 : MF_GRAYED),
                                    (UINT_PTR)popup, Label(kSubmenuCaption).c_str())) {

@@ -231,7 +231,8 @@ static const PageBinding kPageBindings[] = {
     {PUMP_MSG_TAB_CLICKED, PUMP_FRONT, OnEdgeTabClick},
 };
 // TES_NOT_YET_BUILT("UrlLayoutLeftPanes") the view and sort menu panes, the page fold and the
-// card tab commands 13001 and 13002 come with the section's commands.
+// card tab commands 13001 and 13002 come with the section's commands; the view and sort
+// commands are bound below.
 
 }  // namespace
 
@@ -294,6 +295,13 @@ int UrlBindPage(PumpMsg* msg, uintptr_t* data) {
         for (const PageBinding& b : kPageBindings)
             if (!PumpAddTransientEventEvent(window, b.message, b.where, words, b.handler, nullptr,
                                             PUMP_MSG_SECTIONS_LEAVING))
+                return PUMP_FAIL;
+        const UINT* commands = nullptr;
+        int count = 0;
+        UrlViewCommandIds(&commands, &count);
+        for (int i = 0; i < count; ++i)
+            if (!PumpAddTransientCommandEvent(window, commands[i], PUMP_FRONT, words, UrlOnViewCommand, nullptr,
+                                              PUMP_MSG_SECTIONS_LEAVING))
                 return PUMP_FAIL;
         if (!UrlRefreshTabs(window, state)) return PUMP_FAIL;
         group.End(TRUE);

@@ -202,6 +202,8 @@ PumpObject* UrlFindAncestorOfType(HWND window, PumpObject* object, UINT type);
 PumpObject* UrlAddCard(HWND window, BackRecord record, long position, UrlSectionState* state, PumpObject* content,
                        const RECT* contentRect, int top, BOOL tabFlag);
 PumpObject* UrlFindCardTab(HWND window, PumpObject* object, int kind);
+// Whether the card tab object is its card's page on show.
+BOOL UrlCardTabIsCurrent(PumpObject* tab);
 BOOL UrlShowCardPage(HWND window, PumpObject* object, int kind);
 BOOL UrlPaintCardTab(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL UrlPaintCardBody(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
@@ -242,6 +244,14 @@ class CImpFieldAccess* UrlGetFieldAccessObject(SectionInstance* section);
 void UrlSetExportProtect(int16_t protect);
 int UrlGetFieldAccess(PumpMsg* msg, uintptr_t* data);
 int UrlExportBegin(PumpMsg* msg, uintptr_t* data);
+
+// ---- options and view commands (web_options.cpp)
+// Writes the section's "Url Options" record from the state; a read-only book keeps the change
+// in memory only (success without writing).
+BOOL UrlWriteOptions(SectionInstance* section, UrlSectionState* state);
+// Commands 3050, 3051 (view) and 3060 to 3062 (sort) while the pages are on show.
+int UrlOnViewCommand(PumpMsg* msg, uintptr_t* data);
+void UrlViewCommandIds(const UINT** ids, int* count);
 
 // ---- context menu (web_menu.cpp)
 // 5491: the card-page submenu of an entry's context menu.

@@ -331,4 +331,19 @@ TEST(UrlCards, TabsWiderThanTheCardGiveThirtyPixelsOfTheStripToAScroller) {
     BackRecClose(r, 0);
 }
 
+TEST(UrlCards, ACardOnThePageTellsTheTabPageItsRecordShows) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_CARDS;
+    p.state->options.foregroundTab = 1;
+    BackRecord r = p.Card("Shown", false, 3);
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, TRUE);
+    ASSERT_TRUE(card);
+    p.state->options.foregroundTab = 0;  // the option alone would give page 0
+    EXPECT_EQ(UrlRecordState(p.book.Hwnd(), p.state, r, p.page), 3);
+    EXPECT_EQ(UrlRecordState(p.book.Hwnd(), p.state, r, nullptr), 0);
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
+}
+
 }  // namespace

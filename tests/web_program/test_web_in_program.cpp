@@ -523,4 +523,44 @@ TEST_F(WebInProgram, TheCardPageSubmenuTurnsTheSelectedCardAndIsGreyedWhereACard
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
 
+TEST_F(WebInProgram, TheSortAndViewCommandsKeepTheirChoiceInTheOptionsAndBuildThePagesAgain) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Sort.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    Add(web, "Apple", "http://www.zed.example/", false);
+    ASSERT_GE(TurnTo(web, "Apple"), 0);
+    auto stored = [&](int field) {
+        BackTable table = BackTableOpen(m_app->BookFile, "Url Options");
+        int16_t value = -9;
+        BackRecord row = table > 0 ? BackRecFind(table, 3, web->storedId, 1) : 0;
+        if (row > 0) {
+            if (const void* v = BackFieldGet(row, field, nullptr)) memcpy(&value, v, sizeof value);
+            BackRecClose(row, 0);
+        }
+        if (table > 0) BackTableClose(table, 0);
+        return value;
+    };
+    SendMessageA(m_window, WM_COMMAND, 3061, 0);  // by web address
+    PumpPending();
+    EXPECT_EQ(state->sortIndex, URL_F_ADDRESS_INDEX);
+    EXPECT_EQ(stored(5), 1);
+    EXPECT_EQ(BackIndexIsDeferred(web->sectionTable, URL_F_ADDRESS_INDEX), 0) << "the new order is kept current";
+    EXPECT_EQ(BackIndexIsDeferred(web->sectionTable, URL_F_TITLE_INDEX), 1);
+    // The card now files under Z, its address's letter: its page shows it there.
+    long page = TurnTo(web, "Apple");
+    ASSERT_GE(page, 0);
+    UrlTabNode* tab = UrlTabLookup(state, page + 1);
+    ASSERT_TRUE(tab);
+    EXPECT_STREQ(tab->letter, "Z");
+    EXPECT_EQ(Cards(m_window, state->rightPage == page ? kLeftArea + 1 : kLeftArea).size(), 1u);
+
+    SendMessageA(m_window, WM_COMMAND, 3051, 0);  // cards as many as fit
+    PumpPending();
+    EXPECT_EQ(state->options.viewMode, URL_VIEW_CARDS);
+    EXPECT_EQ(stored(4), 1);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
 }  // namespace
