@@ -102,7 +102,8 @@ BOOL UrlWriteOptions(HWND window, SectionInstance* section, BOOL withSecurity) {
         return FALSE;
     }
     if (table.get() == -1) return FALSE;
-    if (BackTableGetAccess(table.get()) < kWriteAccess) return TRUE;
+    // A reader keeps the change for this session only; the indexes still follow the sort.
+    if (BackTableGetAccess(table.get()) < kWriteAccess) return UrlSetIndexFlags(section, state);
 
     sect::TableWrite write(table.get());
     if (!write.IsOpen()) return FALSE;

@@ -246,9 +246,6 @@ int UrlGetFieldAccess(PumpMsg* msg, uintptr_t* data);
 int UrlExportBegin(PumpMsg* msg, uintptr_t* data);
 
 // ---- options and view commands (web_options.cpp)
-// Writes the section's "Url Options" record from the state; a read-only book keeps the change
-// in memory only (success without writing).
-BOOL UrlWriteOptions(SectionInstance* section, UrlSectionState* state);
 // Commands 3050, 3051 (view) and 3060 to 3062 (sort) while the pages are on show.
 int UrlOnViewCommand(PumpMsg* msg, uintptr_t* data);
 void UrlViewCommandIds(const UINT** ids, int* count);
@@ -311,8 +308,8 @@ BOOL UrlRegisterRemove(BackRecord record);
 void UrlRegisterValueName(const char* address, char* out, int size);
 
 // Writes the section's "Url Options" record from the state; the security flag writes account
-// security too, asking for the book's password before turning it off. 1 written or a read-only
-// book, 0 failure.
+// security too, asking for the book's password before turning it off. A read-only book keeps
+// the change in memory, its indexes following the sort. 1 written or a read-only book, 0 failure.
 BOOL UrlWriteOptions(HWND window, SectionInstance* section, BOOL withSecurity);
 
 // 5453: the entry's title, and its clipboard texts in the field lists of each variant.
@@ -344,11 +341,3 @@ int UrlCheckPastedEntry(PumpMsg* msg, uintptr_t* data);   // 5511
 // Renames the other (page 0) or custom (page 1) labels of the card dialog card; 1 when the
 // dialog ran (OK or Cancel), 0 when it could not.
 BOOL UrlLabelsDialog(HWND owner, HWND card, int page);
-// ---- view-mode and sort commands (url_options_commands.cpp): 3050-3052 and 3060-3062, bound
-// with the section's commands; 2 done, 0 failure.
-int UrlSetViewMode0(PumpMsg* msg, uintptr_t* data);
-int UrlSetViewMode1(PumpMsg* msg, uintptr_t* data);
-int UrlSetViewMode2(PumpMsg* msg, uintptr_t* data);
-int UrlSortByTitle(PumpMsg* msg, uintptr_t* data);
-int UrlSortByWebAddress(PumpMsg* msg, uintptr_t* data);
-int UrlSortByCategory(PumpMsg* msg, uintptr_t* data);
