@@ -434,6 +434,22 @@ void BackDirCacheClose(BackDirCache cache) {
     GuardedVoid([&] { delete cache; });
 }
 
+BOOL BackDirCacheGetFileName(BackDirCache cache, char* out, int size) {
+    return Guarded(FALSE, [&] {
+        if (!cache || !out || size <= 0) Fail(1, "no directory cache");
+        auto* s = static_cast<SessionObj*>(HandleGet(cache->session, HK_SESSION));
+        if (!s) Fail(1, "the directory cache's session is closed");
+        for (FileObj* f : s->files) {
+            if (f->secondary) continue;
+            if ((int)f->path.size() + 1 > size) FailNum(80, (unsigned)f->path.size() + 1);
+            memcpy(out, f->path.c_str(), f->path.size() + 1);
+            return TRUE;
+        }
+        Fail(1, "the session holds no book");
+        return FALSE;
+    });
+}
+
 std::vector<BackFile> store::StoreDirCacheFiles(BackDirCache cache) {
     std::vector<BackFile> files;
     if (!cache) return files;

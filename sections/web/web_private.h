@@ -246,9 +246,6 @@ int UrlGetFieldAccess(PumpMsg* msg, uintptr_t* data);
 int UrlExportBegin(PumpMsg* msg, uintptr_t* data);
 
 // ---- options and view commands (web_options.cpp)
-// Writes the section's "Url Options" record from the state; a read-only book keeps the change
-// in memory only (success without writing).
-BOOL UrlWriteOptions(SectionInstance* section, UrlSectionState* state);
 // Commands 3050, 3051 (view) and 3060 to 3062 (sort) while the pages are on show.
 int UrlOnViewCommand(PumpMsg* msg, uintptr_t* data);
 void UrlViewCommandIds(const UINT** ids, int* count);
@@ -281,6 +278,53 @@ BackRecord UrlGetLinkedContact(HWND window, BackRecord record);
 BOOL UrlSetIndexKeys(UrlSectionState* state, BackRecord record);
 BOOL UrlSetCategoryKeys(BackTable table, UrlSectionState* state, BackRecord record);
 BOOL UrlSetWebAddressKey(UrlSectionState* state, BackRecord record);
+
+// ---- address register, options writer and clipboard texts (url_register.cpp, url_options.cpp,
+// url_list_clip.cpp)
+// What the register knows of a card: its address, whether it needs a login (has account data)
+// and whether its account is prefilled.
+struct UrlRegisterCard {
+    const char* address;  // none or empty: no address
+    BOOL needLogin;
+    BOOL prefill;
+};
+// The register's change for a card: the address whose value goes and the one that comes, none
+// for no change.
+struct UrlRegisterPlan {
+    const char* removeAddress;
+    const char* addAddress;
+};
+// From the stored card (none for a new card) and the card as it is typed; withDialog false
+// re-registers the stored card as it stands.
+UrlRegisterPlan UrlRegisterDecide(const UrlRegisterCard* stored, const UrlRegisterCard& typed, BOOL withDialog);
+// Carries the plan out in the current user's register; the file name is the book's.
+BOOL UrlRegisterApply(const UrlRegisterPlan& plan, const char* fileName);
+// The register kept in step with a card: from the card dialog's controls when there is one,
+// else from the stored record; 0 when a register key cannot be opened.
+BOOL UrlRegisterUpdate(HWND dialog, BackRecord record, BackDirCache cache, BOOL newCard);
+// A deleted card's address leaves the register; 1.
+BOOL UrlRegisterRemove(BackRecord record);
+// The address as the register names it: cut before its first '?'.
+void UrlRegisterValueName(const char* address, char* out, int size);
+
+// Writes the section's "Url Options" record from the state; the security flag writes account
+// security too, asking for the book's password before turning it off. A read-only book keeps
+// the change in memory, its indexes following the sort. 1 written or a read-only book, 0 failure.
+BOOL UrlWriteOptions(HWND window, SectionInstance* section, BOOL withSecurity);
+
+// 5453: the entry's title, and its clipboard texts in the field lists of each variant.
+int UrlRenderClipboard(PumpMsg* msg, uintptr_t* data);
+
+// ---- the card dialog (url_dialog.cpp)
+// 5439: opens a card's dialog, or a new card's, modal or not as the request asks.
+int UrlOpenCard(PumpMsg* msg, uintptr_t* data);
+// The open card dialog of a section, or none.
+HWND UrlFindCardDialog(SectionInstance* section);
+// Copies the card dialog's controls into its record with the sort keys; 0 when the card's tab
+// page cannot be told.
+BOOL UrlCardToRecord(HWND dialog, void* instance);
+// Stores the card of the dialog: register, record, keys; 0 leaves the dialog open.
+BOOL UrlSaveCard(HWND dialog, BOOL noUndo);
 // The first card of the index whose key begins with the text, else the record the text's tab
 // starts at (its divider); 0 when the text files under no tab, -1 on a store error. The
 // position reached goes out. The caller releases the record.
@@ -288,3 +332,12 @@ BackRecord UrlFindRecordByChar(SectionInstance* section, const char* text, int i
 // The same, after the index's tab list is made current; the category index takes the name
 // shown for no category as the empty text. 0 for none or on failure.
 BackRecord UrlFindByText(HWND window, SectionInstance* section, const char* text, int index);
+// ---- the section's cards for the rest of the program (url_dialog_entries.cpp)
+int UrlStoreChangedEntry(PumpMsg* msg, uintptr_t* data);  // 5474
+int UrlDeleteEntry(PumpMsg* msg, uintptr_t* data);        // 5442; the request's repeatFlag: out of the register too
+int UrlConvertEntryText(PumpMsg* msg, uintptr_t* data);   // 5510
+int UrlCheckPastedEntry(PumpMsg* msg, uintptr_t* data);   // 5511
+// ---- the labels dialog (url_fields_dialog.cpp)
+// Renames the other (page 0) or custom (page 1) labels of the card dialog card; 1 when the
+// dialog ran (OK or Cancel), 0 when it could not.
+BOOL UrlLabelsDialog(HWND owner, HWND card, int page);

@@ -127,6 +127,9 @@ ROVUVO_C int BackSessionOpen(HWND window, BackSession* session);
 ROVUVO_C void BackSessionClose(BackSession session);
 ROVUVO_C BackDirCache BackDirCacheOpen(BackSession session);
 ROVUVO_C void BackDirCacheClose(BackDirCache cache);
+// The name of the book file the cache's session holds (its first book, not a secondary one),
+// as the operating system spells its path; false with error 80 when out is too small.
+ROVUVO_C BOOL BackDirCacheGetFileName(BackDirCache cache, char* out, int size);
 // The directory's reference of a table of one of the cache's books; false for another table.
 ROVUVO_C BOOL BackDirCacheLookup(BackDirCache cache, BackTable table, DWORD* reference);
 

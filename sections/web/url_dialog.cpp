@@ -1,0 +1,591 @@
+// The web-address card dialog (the section's answer to 5439): title and address over three
+// pages, general details, account and custom fields; storing checks the address against the
+// other cards, keeps the address register in step and writes the card with its sort keys.
+#include "web_private.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/app_handlers.h"
+#include "app/app_data.h"
+#include "app/startup.h"
+#include "book/book_handlers.h"
+#include "bookfile/bookfile.h"
+#include "bookfile/section_instance.h"
+#include "entry/entry.h"
+#include "rovuvo_owner.h"
+#include "tsutil.h"
+#include "url_dialog_res.h"
+#include "util_controls.h"
+#include "util_dialog.h"
+#include "util_tabs.h"
+
+namespace {
+
+const int kTextLimit = 999;
+const int kReadLimit = 1000;
+const WPARAM kCategorySetup = 1794;
+const LPARAM kCategoryStyle = 80;
+const int kEndStored = 3;
+enum { kConfidentialField = 1, kShowOtherFirst = 39, kOtherLabelFirst = 28, kOtherFirst = 31 };
+enum { kCustomLabelFirst = 18, kCustomFirst = 23 };
+
+// Text fields and the controls that show them.
+struct TextBinding {
+    int field;
+    int control;
+};
+const TextBinding kTexts[] = {
+    {URL_F_TITLE, IDC_URL_TITLE},
+    {URL_F_ADDRESS, IDC_URL_ADDRESS},
+    {URL_F_NOTE, IDC_URL_NOTES},
+    {URL_F_CONTACT_NAME, IDC_URL_CONTACT},
+    {URL_F_ACCOUNT, IDC_URL_ACCOUNT},
+    {URL_F_PASSWORD, IDC_URL_PASSWORD},
+    {kOtherLabelFirst, IDC_URL_OTHER_LABEL_1},
+    {kOtherLabelFirst + 1, IDC_URL_OTHER_LABEL_2},
+    {kOtherLabelFirst + 2, IDC_URL_OTHER_LABEL_3},
+    {kOtherFirst, IDC_URL_OTHER_1},
+    {kOtherFirst + 1, IDC_URL_OTHER_2},
+    {kOtherFirst + 2, IDC_URL_OTHER_3},
+    {kCustomLabelFirst, IDC_URL_CUSTOM_LABEL_1},
+    {kCustomLabelFirst + 1, 1035},
+    {kCustomLabelFirst + 2, 1036},
+    {kCustomLabelFirst + 3, 1037},
+    {kCustomLabelFirst + 4, IDC_URL_CUSTOM_LABEL_5},
+    {kCustomFirst, IDC_URL_CUSTOM_1},
+    {kCustomFirst + 1, 1030},
+    {kCustomFirst + 2, 1031},
+    {kCustomFirst + 3, 1032},
+    {kCustomFirst + 4, 1033},
+};
+// 16-bit flags and their check boxes.
+const TextBinding kChecks[] = {
+    {kConfidentialField, IDC_URL_CONFIDENTIAL},
+    {URL_F_NEED_OTHER, IDC_URL_NEED_OTHER},
+    {URL_F_PREFILL, IDC_URL_PREFILL},
+};
+const int kHideOther[] = {IDC_URL_HIDE_OTHER_1, 1051, 1052};
+const int kOtherValues[] = {IDC_URL_OTHER_1, IDC_URL_OTHER_2, IDC_URL_OTHER_3};
+// What the "other details" box enables.
+const int kOtherRows[] = {IDC_URL_OTHER_LABEL_1, IDC_URL_OTHER_LABEL_2, IDC_URL_OTHER_LABEL_3,
+                          IDC_URL_OTHER_1,       IDC_URL_OTHER_2,       IDC_URL_OTHER_3,
+                          IDC_URL_HIDE_OTHER_1,  1051,                  1052,
+                          IDC_URL_OTHER_LABELS};
+
+struct UrlCardDialog {
+    SectionInstance* section;
+    UrlSectionState* state;
+    HWND dialog;
+    HWND book;
+    BackRecord record;
+    BackDirCache cache;
+    BOOL newCard;
+    BOOL modal;
+    BOOL closed;
+    BOOL warned;
+    std::string linkText;
+    uintptr_t linkTarget;  // the entries to link the card to, handed by the caller
+};
+
+std::vector<UrlCardDialog*> g_dialogs;
+
+UrlCardDialog* Find(HWND dialog) {
+    for (UrlCardDialog* d : g_dialogs)
+        if (d->dialog == dialog) return d;
+    return nullptr;
+}
+
+bool Usable(INT_PTR h) { return h != 0 && h != -1; }
+
+void Need(bool ok, const char* what) {
+    if (ok) return;
+    if (UtilIsErrorPending()) throw UtilGetError();
+    UtilRaiseError(1, what);
+    throw UtilGetError();
+}
+
+HWND Item(const UrlCardDialog* d, int id) { return UtilGetTabItem(d->dialog, id); }
+
+std::string LoadText(UINT id) {
+    std::string text;
+    if (char* loaded = AppLoadString(UtilGetResourceModule(), id)) {
+        text = loaded;
+        LocalFree(loaded);
+    } else {
+        UtilRaiseError(41, id);
+        throw UtilGetError();
+    }
+    return text;
+}
+
+std::string ControlText(const UrlCardDialog* d, int id) {
+    HWND control = Item(d, id);
+    if (!control) return std::string();
+    std::string text((size_t)kReadLimit + 1, '\0');
+    int n = GetWindowTextA(control, &text[0], kReadLimit + 1);
+    text.resize((size_t)(n > 0 ? n : 0));
+    return text;
+}
+
+bool Checked(const UrlCardDialog* d, int id) { return SendMessageA(Item(d, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void Check(const UrlCardDialog* d, int id, bool on) {
+    SendMessageA(Item(d, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+void Show(const UrlCardDialog* d, int id, bool on) {
+    if (HWND control = Item(d, id)) ShowWindow(control, on ? SW_SHOW : SW_HIDE);
+}
+
+int Flag(BackRecord record, int field) {
+    const void* value = BackFieldGet(record, field, nullptr);
+    int size = BackFieldGetSize(record, field);
+    uint32_t flag = 0;
+    if (value && size > 0) memcpy(&flag, value, size < (int)sizeof flag ? size : sizeof flag);
+    return (int)flag;
+}
+
+void Mask(const UrlCardDialog* d, int id, bool masked) {
+    HWND edit = Item(d, id);
+    if (!edit) return;
+    SendMessageA(edit, EM_SETPASSWORDCHAR, masked ? '*' : 0, 0);
+    InvalidateRect(edit, nullptr, TRUE);
+}
+
+void EnableOtherRows(const UrlCardDialog* d) {
+    const bool on = Checked(d, IDC_URL_NEED_OTHER);
+    for (int id : kOtherRows) EnableWindow(Item(d, id), on);
+}
+
+void EnableOk(const UrlCardDialog* d) {
+    const bool titled = GetWindowTextLengthA(Item(d, IDC_URL_TITLE)) > 0;
+    EnableWindow(GetDlgItem(d->dialog, IDOK), titled);
+    if (d->newCard) EnableWindow(GetDlgItem(d->dialog, IDC_URL_OK_NEW), titled);
+}
+
+// Sets every control from the held record, making a record first when there is none.
+void FillCard(UrlCardDialog* d) {
+    if (!Usable(d->record)) {
+        d->record = BackRecCreate(d->section->sectionTable);
+        Need(Usable(d->record), "a new web-address card");
+        d->newCard = TRUE;
+        // A new card opens on its first card tab page.
+        const int16_t firstPage = 0;
+        Need(BackFieldSet(d->record, URL_F_CURRENT_TAB, &firstPage, 1) != FALSE, "a new card's tab page");
+    }
+    BackRecord r = d->record;
+    for (const TextBinding& t : kTexts) {
+        const char* text = (const char*)BackFieldGet(r, t.field, nullptr);
+        SetWindowTextA(Item(d, t.control), text ? text : "");
+    }
+    for (const TextBinding& c : kChecks) Check(d, c.control, Flag(r, c.field) != 0);
+    for (int i = 0; i < 3; ++i) {
+        // A missing "Show Other" field shows the value.
+        const bool shown = !BackFieldGet(r, kShowOtherFirst + i, nullptr) || Flag(r, kShowOtherFirst + i) != 0;
+        Check(d, kHideOther[i], !shown);
+        Mask(d, kOtherValues[i], !shown);
+    }
+    Check(d, IDC_URL_HIDE_PASSWORD, true);
+    Mask(d, IDC_URL_PASSWORD, true);
+    const char* categories = (const char*)BackFieldGet(r, URL_F_CATEGORIES, nullptr);
+    SendMessageA(Item(d, IDC_URL_CATEGORIES), UTIL_FIELD_SET_TEXT, 0,
+                 (LPARAM)(categories && BackFieldGetSize(r, URL_F_CATEGORIES) > 1 ? categories : ""));
+    if (d->newCard) {
+        Check(d, IDC_URL_PREFILL, d->state->options.autoFill != 0);
+        Check(d, IDC_URL_CONFIDENTIAL, d->state->options.setAcctConfidential != 0);
+        Check(d, IDC_URL_CAPTURE, false);
+        SetWindowTextA(Item(d, IDC_URL_ADDRESS), LoadText(IDS_URL_NEW_ADDRESS).c_str());
+    } else {
+        SetWindowTextA(d->dialog, LoadText(IDS_URL_EDIT_CAPTION).c_str());
+        Show(d, IDC_URL_OK_NEW, false);
+        EnableWindow(GetDlgItem(d->dialog, IDC_URL_OK_NEW), FALSE);
+    }
+    EnableOtherRows(d);
+    EnableOk(d);
+}
+
+void Init(UrlCardDialog* d) {
+    HWND tabs = GetDlgItem(d->dialog, IDC_URL_TABS);
+    const struct {
+        UINT caption;
+        const char* name;
+    } kPages[] = {{IDS_URL_PAGE_GENERAL, "GENERALDETAIL"}, {52502, "ACCOUNTCARD"}, {52503, "CUSTOM"}};
+    for (int i = 0; i < 3; ++i) {
+        LoadText(kPages[i].caption);  // a caption that cannot be loaded is error 41
+        Need(UtilAddTabPage(tabs, MAKEINTRESOURCEA(kPages[i].caption), i, nullptr, kPages[i].name) == i,
+             kPages[i].name);
+    }
+    UtilSelectTabPage(tabs, 0);
+    for (const TextBinding& t : kTexts) SendMessageA(Item(d, t.control), EM_LIMITTEXT, kTextLimit, 0);
+    SendMessageA(Item(d, IDC_URL_NOTES), EM_LIMITTEXT, kTextLimit, 0);
+    HWND categories = Item(d, IDC_URL_CATEGORIES);
+    Need(categories && SendMessageA(categories, UTIL_FIELD_SETUP, kCategorySetup, kCategoryStyle) != UTIL_CTL_FAIL,
+         "categories");
+    LRESULT inner = SendMessageA(categories, UTIL_FIELD_INNER, 0, 0);
+    if (inner && inner != UTIL_CTL_FAIL) CatFillListBox((HWND)inner);
+    Check(d, IDC_URL_NEED_OTHER, false);
+    if (!d->linkText.empty()) {
+        SetWindowTextA(Item(d, IDC_URL_LINK), d->linkText.c_str());
+        Check(d, IDC_URL_LINK, true);
+    } else {
+        Show(d, IDC_URL_LINK, false);
+    }
+    FillCard(d);
+    SetFocus(Item(d, IDC_URL_TITLE));
+}
+
+// The address counts for the duplicate check unless it is empty or a bare scheme.
+bool RealAddress(const std::string& address) {
+    return !address.empty() && address != "http://" && address != "ftp://" && address != "https://";
+}
+
+// Another card with this address: ask whether to go on with it instead. 0 stop, 1 go on.
+int CheckDuplicate(UrlCardDialog* d, const std::string& address) {
+    BackTable table = d->section->sectionTable;
+    BackRecord other = BackRecFind(table, URL_F_ADDRESS, address.c_str(), 1);
+    if (other == -1) return 0;
+    if (other == 0) return 1;
+    if ((!d->newCard && BackRecGetId(other) == BackRecGetId(d->record)) || UrlIsPlaceholder(other)) {
+        BackRecClose(other, 0);
+        return 1;
+    }
+    std::string caption = LoadText(IDS_URL_DUPLICATE_CAPTION);
+    int answer = UtilMessageBox(d->dialog, UtilGetResourceModule(), caption.c_str(), IDS_URL_DUPLICATE,
+                                MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) {
+        BackRecClose(other, 0);
+        return 0;
+    }
+    if (answer != IDYES) {
+        BackRecClose(other, 0);
+        return 1;
+    }
+    // What was typed goes into the card that already has the address.
+    if (!BackRecIsLocked(other) && !BackRecLock(other)) {
+        BackRecClose(other, 0);
+        return 0;
+    }
+    if (d->newCard) BackRecClose(d->record, 0);
+    else {
+        BackRecRevert(d->record);
+        BackRecUnlock(d->record);
+        BackRecClose(d->record, 0);
+    }
+    d->record = other;
+    d->newCard = FALSE;
+    return 1;
+}
+
+bool SetText(BackRecord r, int field, const std::string& text) {
+    return BackFieldSetText(r, field, 0, text.c_str(), -1) != FALSE;
+}
+// A flag from a 32-bit word: its low bytes are the value whether the field keeps 2 or 4.
+bool SetFlag(BackRecord r, int field, bool on) {
+    DWORD value = on ? 1 : 0;
+    return BackFieldSet(r, field, &value, 1) != FALSE;
+}
+
+bool StoreCategories(UrlCardDialog* d, BackRecord r) {
+    HWND categories = Item(d, IDC_URL_CATEGORIES);
+    LRESULT length = SendMessageA(categories, UTIL_FIELD_TEXT_LENGTH, 0, 0);
+    std::string list(2, '\0');
+    if (length > 0) {
+        list.assign((size_t)length + 2, '\0');
+        LRESULT got = SendMessageA(categories, UTIL_FIELD_GET_TEXT, (WPARAM)list.size(), (LPARAM)&list[0]);
+        if (got == UTIL_CTL_FAIL) return false;
+        list.resize((size_t)got < 2 ? 2 : (size_t)got);
+    }
+    if (!BackFieldSet(r, URL_F_CATEGORIES, list.data(), 1)) return false;
+    // Names not yet among the book's categories join them.
+    return list.size() <= 2 || list[0] == 0 || CatAddMissingNames(d->book, list.data()) != FALSE;
+}
+
+}  // namespace
+
+BOOL UrlCardToRecord(HWND dialog, void* instance) {
+    auto* d = (UrlCardDialog*)instance;
+    if (!d) d = Find(dialog);
+    if (!d || !Usable(d->record)) return FALSE;
+    BackRecord r = d->record;
+    if (UrlGetCardTabPage(d->state, r, FALSE) == -1) {
+        if (!UtilIsErrorPending()) UtilRaiseError(1, "The card's tab page cannot be told.");
+        return FALSE;
+    }
+    for (const TextBinding& t : kTexts)
+        if (!SetText(r, t.field, ControlText(d, t.control))) return FALSE;
+    if (!StoreCategories(d, r)) return FALSE;
+    for (const TextBinding& c : kChecks)
+        if (!SetFlag(r, c.field, Checked(d, c.control))) return FALSE;
+    for (int i = 0; i < 3; ++i)
+        if (!SetFlag(r, kShowOtherFirst + i, !Checked(d, kHideOther[i]))) return FALSE;
+    const DWORD login = !ControlText(d, IDC_URL_ACCOUNT).empty() || !ControlText(d, IDC_URL_PASSWORD).empty();
+    if (!BackFieldSet(r, URL_F_NEED_LOGIN, &login, 1)) return FALSE;
+    UrlSetIndexKeys(d->state, r);
+    return TRUE;
+}
+
+BOOL UrlSaveCard(HWND dialog, BOOL noUndo) {
+    // TES_NOT_YET_BUILT("UrlCardUndo") created cards join Undo with the section's commands.
+    UrlCardDialog* d = Find(dialog);
+    if (!d) return FALSE;
+    UtilWaitScope busy;
+    BackTable table = d->section->sectionTable;
+    // A register that cannot be kept does not keep the card from being stored.
+    {
+        bool kept = false;
+        try {
+            kept = UrlRegisterUpdate(dialog, d->record, d->cache, d->newCard) != FALSE;
+        } catch (CTesException*) {
+        }
+        if (!kept) UtilClearError();
+    }
+    if (!BackTableBeginWrite(table)) return FALSE;
+    bool ok = d->newCard || BackRecIsLocked(d->record) || BackRecLock(d->record);
+    ok = ok && UrlCardToRecord(dialog, d) && BackRecWrite(d->record, 1);
+    if (!ok) {
+        if (!d->newCard) BackRecRevert(d->record);
+        BackTableEndWrite(table, 0);
+        PumpRaiseEventEvent(d->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
+        return FALSE;
+    }
+    if (!BackTableEndWrite(table, 1)) return FALSE;
+    // The card is linked to the entries it was made for while the box stays ticked.
+    if (d->linkTarget && Checked(d, IDC_URL_LINK) &&
+        !LinkSelectionToEntry(d->book, d->record, (PumpObject*)d->linkTarget, noUndo))
+        return FALSE;
+    return TRUE;
+}
+
+namespace {
+
+// OK and OK-and-new: every failed step leaves the dialog open with its contents.
+bool Store(UrlCardDialog* d) {
+    const std::string address = ControlText(d, IDC_URL_ADDRESS);
+    bool changed = d->newCard;
+    if (!d->newCard) {
+        const char* stored = (const char*)BackFieldGet(d->record, URL_F_ADDRESS, nullptr);
+        changed = !stored || address != stored;
+    }
+    if (RealAddress(address) && changed && !CheckDuplicate(d, address)) return false;
+    if (Checked(d, IDC_URL_CAPTURE)) {
+        // TES_NOT_YET_BUILT("UrlCapturePage") the page is not captured into a Notepad yet.
+        UtilRaiseError(1, "Capturing the web page into a Notepad is not available yet.");
+        return false;
+    }
+    if (!UrlSaveCard(d->dialog, FALSE)) return false;
+    // The keys moved the tab counts already: the pages are counted again (the book asks for
+    // the count it lacks) and shown.
+    d->section->pageCount = -1;
+    {
+        UtilTrap t127(127);
+        if (!BookRefreshSectionPage(d->book, d->section, -1) && UtilGetErrorCode() != 127) return false;
+        UtilClearError();
+    }
+    // The card is stored: it is the section's now.
+    BackRecUnlock(d->record);
+    BackRecClose(d->record, 0);
+    d->record = 0;
+    return true;
+}
+
+void End(UrlCardDialog* d, INT_PTR code) {
+    if (d->modal) EndDialog(d->dialog, code);
+    else DestroyWindow(d->dialog);
+}
+
+void Report(HWND dialog) {
+    if (UtilIsErrorPending()) UtilReportError(dialog, UtilGetError(), -1);
+}
+
+void Command(UrlCardDialog* d, int id, int code) {
+    if (code == EN_CHANGE || code == 5) {
+        EnableOk(d);
+        if (id == IDC_URL_ADDRESS && !d->newCard && !d->warned) d->warned = TRUE;
+        return;
+    }
+    switch (id) {
+    case IDOK:
+        if (Store(d)) End(d, kEndStored);
+        else Report(d->dialog);
+        return;
+    case IDC_URL_OK_NEW:
+        SetWindowTextA(GetDlgItem(d->dialog, IDCANCEL), LoadText(1702).c_str());
+        if (!Store(d)) {
+            Report(d->dialog);
+            return;
+        }
+        FillCard(d);
+        SetFocus(Item(d, IDC_URL_TITLE));
+        return;
+    case IDCANCEL:
+        d->closed = TRUE;
+        End(d, IDCANCEL);
+        return;
+    case IDC_URL_GO: {
+        std::string address = ControlText(d, IDC_URL_ADDRESS);
+        if (!address.empty()) AppOpenUrl(d->book, address.c_str());
+        return;
+    }
+    case IDC_URL_NEED_OTHER: EnableOtherRows(d); return;
+    case IDC_URL_HIDE_PASSWORD: {
+        bool hide = Checked(d, IDC_URL_HIDE_PASSWORD);
+        if (!hide) {
+            // The password is shown only to whoever knows the book's.
+            bool confirmed = false;
+            try {
+                confirmed = BackConfirmPassword(d->dialog, d->section->sectionTable) != FALSE;
+            } catch (CTesException*) {
+            }
+            if (!confirmed) {
+                UtilClearError();
+                Check(d, IDC_URL_HIDE_PASSWORD, true);
+                hide = true;
+            }
+        }
+        Mask(d, IDC_URL_PASSWORD, hide);
+        SetFocus(Item(d, IDC_URL_PASSWORD));
+        return;
+    }
+    case IDC_URL_HIDE_OTHER_1:
+    case 1051:
+    case 1052: {
+        int i = id - IDC_URL_HIDE_OTHER_1;
+        Mask(d, kOtherValues[i], Checked(d, id));
+        SetFocus(Item(d, kOtherValues[i]));
+        return;
+    }
+    case IDC_URL_CONTACT_PICK:
+    case IDC_URL_OPEN_PAGE:
+        // TES_NOT_YET_BUILT("UrlResolveContact") the contact picker and its link to an Address
+        // entry, and TES_NOT_YET_BUILT("UrlShowCapturedPage") the captured page's window: the
+        // contact name is stored as typed and no page is attached yet.
+        return;
+    case IDC_URL_OTHER_LABELS:
+    case IDC_URL_CUSTOM_LABELS:
+        if (!UrlLabelsDialog(d->dialog, d->dialog, id == IDC_URL_OTHER_LABELS ? 0 : 1)) Report(d->dialog);
+        return;
+    default: return;
+    }
+}
+
+void Destroy(UrlCardDialog* d) {
+    if (Usable(d->record)) {
+        if (!d->newCard) {
+            BackRecRevert(d->record);
+            BackRecUnlock(d->record);
+        }
+        BackRecClose(d->record, 0);
+        d->record = 0;
+    }
+    HWND categories = Item(d, IDC_URL_CATEGORIES);
+    LRESULT inner = categories ? SendMessageA(categories, UTIL_FIELD_INNER, 0, 0) : 0;
+    if (inner && inner != UTIL_CTL_FAIL) CatReleaseListItems((HWND)inner);
+    if (d->cache) BackDirCacheClose(d->cache);
+    if (d->linkTarget) EntryReleaseTempRecord(d->book, (PumpObject*)d->linkTarget);
+    if (!d->modal) AppRemoveModeless(d->dialog);
+    g_dialogs.erase(std::remove(g_dialogs.begin(), g_dialogs.end(), d), g_dialogs.end());
+    delete d;
+}
+
+INT_PTR CALLBACK InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == UtilGetHelpMessage()) {
+        UrlCardDialog* d = Find(dialog);
+        return UtilAnswerDialogHelp(dialog, lParam, d && !d->newCard ? HELP_ID_URL_CARD : HELP_ID_URL_NEW_CARD);
+    }
+    switch (message) {
+    case WM_INITDIALOG: {
+        auto* d = (UrlCardDialog*)lParam;
+        d->dialog = dialog;
+        g_dialogs.push_back(d);
+        try {
+            Init(d);
+        } catch (CTesException*) {
+            if (d->modal) EndDialog(dialog, -1);
+            else DestroyWindow(dialog);
+        }
+        return FALSE;
+    }
+    case WM_COMMAND: {
+        UrlCardDialog* d = Find(dialog);
+        if (!d) break;
+        try {
+            Command(d, LOWORD(wParam), HIWORD(wParam));
+        } catch (CTesException*) {
+            if (Find(dialog) == d) Report(dialog);
+        }
+        return TRUE;
+    }
+    case WM_DRAWITEM:
+        if (wParam == IDC_URL_CATEGORIES) CatDrawListItem(dialog, (const DRAWITEMSTRUCT*)lParam);
+        return TRUE;
+    case WM_MEASUREITEM:
+        if (wParam == IDC_URL_CATEGORIES) CatMeasureListItem(dialog, (MEASUREITEMSTRUCT*)lParam);
+        return TRUE;
+    case WM_DESTROY:
+        if (UrlCardDialog* d = Find(dialog)) Destroy(d);
+        return FALSE;
+    default: break;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK CardProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return UtilOuterDialogProc(dialog, message, wParam, lParam, InnerProc);
+}
+
+}  // namespace
+
+HWND UrlFindCardDialog(SectionInstance* section) {
+    for (UrlCardDialog* d : g_dialogs)
+        if (d->section == section) return d->dialog;
+    return nullptr;
+}
+
+int UrlOpenCard(PumpMsg* msg, uintptr_t* data) {
+    SectionInstance* own = data ? (SectionInstance*)data[0] : nullptr;
+    auto* request = (OpenEntryRequest*)msg->lParam;
+    if (!own || !request || request->section != own) return PUMP_CONTINUE;
+    UrlSectionState* state = UrlGetState(own);
+    if (!state) return PUMP_CONTINUE;
+    auto* d = new UrlCardDialog();
+    d->section = own;
+    d->state = state;
+    d->book = msg->window;
+    d->modal = request->modal != 0;
+    d->record = (BackRecord)request->entry;
+    // The dialog lets go of its card when it ends; the caller keeps its own reference.
+    if (Usable(d->record) && BackRecIsStored(d->record)) BackRecAddRef(d->record);
+    else d->record = 0;
+    if (request->linkCaption) d->linkText = request->linkCaption;
+    d->linkTarget = request->linkEntry;
+    AppData* app = AppGetData(msg->window);
+    BackSession session = own->session ? own->session : (app ? app->StoreSession : 0);
+    d->cache = session ? BackDirCacheOpen(session) : nullptr;
+    HWND owner = request->owner ? request->owner : msg->window;
+    if (d->modal) {
+        INT_PTR code = UtilDialogBox(nullptr, "URL", owner, CardProc, (LPARAM)d);
+        request->modal = (int32_t)(int16_t)code;
+        if (code == -1) {
+            if (!UtilIsErrorPending()) UtilRaiseError(5, "URL");
+            return PUMP_FAIL;
+        }
+        return PUMP_HANDLED;
+    }
+    HWND dialog = UtilCreateDialog(nullptr, "URL", owner, CardProc, (LPARAM)d);
+    if (!dialog || !IsWindow(dialog)) {
+        // A dialog that never started leaves its instance to be freed here; one that started
+        // and failed freed it on destroy.
+        if (std::find(g_dialogs.begin(), g_dialogs.end(), d) != g_dialogs.end()) DestroyWindow(d->dialog);
+        else if (d->dialog == nullptr) {
+            if (Usable(d->record)) BackRecClose(d->record, 0);
+            if (d->cache) BackDirCacheClose(d->cache);
+            delete d;
+        }
+        if (!UtilIsErrorPending()) UtilRaiseError(5, "URL");
+        return PUMP_FAIL;
+    }
+    AppAddModeless(dialog, (uintptr_t)own, (uintptr_t)d->record);
+    return PUMP_HANDLED;
+}
