@@ -38,6 +38,7 @@ struct CalDayNode {
     CalDayNode* prev;
     CalDayNode* next;
     BackRecord record;
+    long id;  // the record's id once a later query had to tell it apart; 0 until then
 };
 
 // The per-instance block of a calendar section (the instance's section data). The book
