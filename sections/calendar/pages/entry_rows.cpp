@@ -52,6 +52,12 @@ const COLORREF kTransparentKey = 0x02FFFF00;
 const int kDurationLine = 107;
 const int kMarkersLine = 108;
 
+// Filters that leave out, when the row is built, the detail lines that would measure to
+// nothing: a block of categories or of cost with nothing of the entry's to show, the
+// markers of flags the entry does not carry.
+int DetailBlockFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+int MarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+
 Row NewLine() { return Row().Kind(0).Place(ELEM_PLACE_NEW_LINE).Size(0); }
 Row Label(int id, UINT string, RenderFilterProc filter) {
     return Row(id).Kind(ELEM_KIND_PAINT).Flags(0x2000000).Font(67).Text(0x20).Word(string).Paint(CalPaintEntryLabel)
@@ -62,7 +68,7 @@ Row DateLine(int id, RenderFilterProc filter) {
         .Filter(filter);
 }
 Row Marker(int id, int stock) {
-    return Row(id).Kind(0, 5).Font(stock).Margins(2, 0).Filter(CalEntryRowFilter);
+    return Row(id).Kind(0, 5).Font(stock).Margins(2, 0).Filter(MarkerFilter);
 }
 Row Subject(DWORD flags, int font, UINT text, RenderFilterProc filter) {
     return Row(9).Kind(0, 6).At(100, 0).Size(kLineWide).Flags(flags).Font(font).Text(text).Filter(filter);
@@ -93,9 +99,10 @@ ElementTemplate kDetails[] = {
     Row(kDurationLine).Kind(ELEM_KIND_PAINT).Font(57).Text(0x20).Value(33).Word(1).Paint(CalPaintDuration)
         .Filter(CalEntryRowFilter),
     NewLine(),
-    Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kCategories),
+    Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kCategories)
+        .Filter(DetailBlockFilter),
     NewLine(),
-    Label(kMarkersLine, IDS_CAL_MARKERS, CalEntryRowFilter),
+    Label(kMarkersLine, IDS_CAL_MARKERS, MarkerFilter),
     Marker(1, 127),
     Marker(4, 138),
     Marker(10, 139),
@@ -113,7 +120,7 @@ const ElementTemplate kDetailBlocks[] = {
     Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2009000).Place(ELEM_PLACE_NEW_LINE).At(100, 0).Size(kParentWide)
         .Rows(kDetails),
     Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).Place(ELEM_PLACE_NEW_LINE).At(100, 0).Size(kParentWide)
-        .Rows(kCost),
+        .Rows(kCost).Filter(DetailBlockFilter),
     kEnd,
 };
 
@@ -293,6 +300,56 @@ int CalEntryRowFilter(HWND window, const ElementTemplate* row, struct PumpObject
     }
 }
 
+namespace {
+
+// The markers the options show that the entry carries.
+bool ShowsMarkers(const CalOptionSet& o, BackRecord record) {
+    int icons = o.showIcons;
+    return ((icons & 0x1) && FieldNumber(record, 1)) || ((icons & 0x2) && FieldNumber(record, 4)) ||
+           ((icons & 0x4) && FieldNumber(record, 10)) || ((icons & 0x8) && FieldNumber(record, 18));
+}
+
+// A block whose lines would all measure to nothing is not built: categories shown by neither
+// option or none on the entry, a cost hidden by the options or with neither of its fields.
+// Both blocks span their line or page with no height, so leaving them out moves nothing.
+int DetailBlockFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+    (void)window;
+    CalendarState* state = StateOfAttr(attr);
+    if (!state) {
+        UtilRaiseError(1, "The calendar section has no state.");
+        return -1;
+    }
+    const CalOptionSet& o = state->options;
+    BackRecord record = Entry(attr);
+    bool failed = false;
+    if (row->attributes.kindWord == (uintptr_t)kCategories) {
+        if (!(o.viewOptions & 0xC)) return 0;
+        bool empty = FieldEmpty(record, 3, &failed);
+        return failed ? -1 : !empty;
+    }
+    if (row->attributes.kindWord == (uintptr_t)kCost) {
+        if (!(o.viewOptions & 0x10)) return 0;
+        bool noCode = FieldEmpty(record, 12, &failed);
+        if (failed) return -1;
+        bool noRate = FieldEmpty(record, 13, &failed);
+        if (failed) return -1;
+        return !(noCode && noRate);
+    }
+    return 1;
+}
+
+// The markers line and each marker stand only where the entry carries a flag the options
+// show; one it does not carry would measure to nothing and draw nothing.
+int MarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+    int verdict = CalEntryRowFilter(window, row, attr);
+    if (verdict != 1) return verdict;
+    BackRecord record = Entry(attr);
+    if (row->fieldId == kMarkersLine) return ShowsMarkers(StateOfAttr(attr)->options, record) ? 1 : 0;
+    return FieldNumber(record, row->fieldId) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
 BOOL CalGetViewDate(HWND window, PumpObject* object, TesDateTime* out) {
     (void)window;
     bool left = false;
@@ -322,9 +379,7 @@ BOOL CalPaintEntryLabel(HWND window, HDC dc, PumpObject* object, struct PumpObje
         bool failed = false;
         show = !FieldEmpty(record, 3, &failed);
     } else if (row->fieldId == kMarkersLine) {
-        int icons = state->options.showIcons;
-        show = ((icons & 0x1) && FieldNumber(record, 1)) || ((icons & 0x2) && FieldNumber(record, 4)) ||
-               ((icons & 0x4) && FieldNumber(record, 10)) || ((icons & 0x8) && FieldNumber(record, 18));
+        show = ShowsMarkers(state->options, record);
     }
     if (!show) {
         if (Measuring(attr)) attr->rect.right = attr->rect.left, attr->rect.bottom = attr->rect.top;
