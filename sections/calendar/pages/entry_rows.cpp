@@ -57,6 +57,11 @@ const int kMarkersLine = 108;
 // markers of flags the entry does not carry.
 int DetailBlockFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 int MarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+// A row whose entry shows no detail line is its subject alone, without the blocks and line
+// breaks of the detail lines; a link marker stands only on an entry with links.
+int DetailLinesFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+int PlainSubjectFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+int LinkMarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 
 Row NewLine() { return Row().Kind(0).Place(ELEM_PLACE_NEW_LINE).Size(0); }
 Row Label(int id, UINT string, RenderFilterProc filter) {
@@ -125,17 +130,23 @@ const ElementTemplate kDetailBlocks[] = {
 };
 
 Row LinkMarker(UINT kind, UINT id, int stock) {
-    return Row(0).Kind(kind).Type(19).Id(id).Place(ELEM_PLACE_RIGHT).Font(stock).Colour(kTransparentKey);
+    return Row(0).Kind(kind).Type(19).Id(id).Place(ELEM_PLACE_RIGHT).Font(stock).Colour(kTransparentKey)
+        .Filter(LinkMarkerFilter);
 }
 Row TypeMarker(int font, int word) {
     return Row(5).Kind(ELEM_KIND_PAINT).Font(font).Text(0x860).Value(2760).Word((uintptr_t)word)
         .Paint(BookPaintTextElement).Filter(CalEntryRowFilter).Margins(2, 4);
 }
-const ElementTemplate kEntryLine[] = {
+// Not const: its plain subject takes the Show Lines as the one in the details does. The
+// plain subject falls where the details' blocks would put their own, across the rest of the
+// line: the details are blocks as wide as the line, each starting with the subject.
+ElementTemplate kEntryLine[] = {
     LinkMarker(19, 0x80000181, 185),
     LinkMarker(9, 0x80000180, 150),
     TypeMarker(66, 1),
-    Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kDetailBlocks),
+    Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kDetailBlocks)
+        .Filter(DetailLinesFilter),
+    Subject(0x2000000, 48, 0x850, PlainSubjectFilter),
     kEnd,
 };
 Row EntryLine() { return Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kEntryLine); }
@@ -336,6 +347,48 @@ int DetailBlockFilter(HWND window, const ElementTemplate* row, struct PumpObject
         return !(noCode && noRate);
     }
     return 1;
+}
+
+// Whether any detail line under the subject may show something: a start on an earlier day,
+// the end or the duration, categories, markers or a cost; -1 when a field cannot be read.
+int HasDetailLines(const CalOptionSet& o, BackRecord record) {
+    if (record && CalEntryRunsPastMidnight(record)) return 1;
+    if (o.viewOptions & 0x3) return 1;
+    bool failed = false;
+    if ((o.viewOptions & 0xC) && !FieldEmpty(record, 3, &failed)) return 1;
+    if (failed) return -1;
+    if (ShowsMarkers(o, record)) return 1;
+    if (o.viewOptions & 0x10) {
+        bool noCode = FieldEmpty(record, 12, &failed);
+        if (failed) return -1;
+        bool noRate = FieldEmpty(record, 13, &failed);
+        if (failed) return -1;
+        if (!noCode || !noRate) return 1;
+    }
+    return 0;
+}
+
+int DetailLinesFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+    (void)window;
+    (void)row;
+    CalendarState* state = StateOfAttr(attr);
+    if (!state) {
+        UtilRaiseError(1, "The calendar section has no state.");
+        return -1;
+    }
+    return HasDetailLines(state->options, Entry(attr));
+}
+
+int PlainSubjectFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+    int details = DetailLinesFilter(window, row, attr);
+    if (details != 0) return details == 1 ? 0 : -1;
+    return CalEntryRowFilter(window, row, attr);
+}
+
+int LinkMarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+    (void)window;
+    (void)row;
+    return attr->entry && BackRecHasLinks(Entry(attr), (DWORD)-1) ? 1 : 0;
 }
 
 // The markers line and each marker stand only where the entry carries a flag the options
