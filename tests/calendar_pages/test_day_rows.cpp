@@ -61,7 +61,7 @@ TEST_F(CalendarOnScreen, AnEntryOverMidnightShowsItsStartOnTheFirstDayAndItsCont
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(first[0]->attributes->kindWord, (uintptr_t)kCalFirstDayRow);
     EXPECT_EQ(second[0]->attributes->kindWord, (uintptr_t)kCalContinuationRow);
-    EXPECT_TRUE(Line(first[0], 7, BookPaintStruckText)) << "the start time";
+    EXPECT_TRUE(Line(first[0], 7, CalPaintStartTime)) << "the start time";
     EXPECT_TRUE(Line(first[0], 8, CalPaintEntryDateTime)) << "the end line";
     PumpObject* ownStart = Line(first[0], 7, CalPaintEntryDateTime);
     ASSERT_TRUE(ownStart);
@@ -74,7 +74,7 @@ TEST_F(CalendarOnScreen, AnEntryOverMidnightShowsItsStartOnTheFirstDayAndItsCont
     EXPECT_FALSE(IsRectEmpty(&start->attributes->rect));
     PumpObject* end = Line(first[0], 8, CalPaintEntryDateTime);
     EXPECT_FALSE(IsRectEmpty(&end->attributes->rect)) << "Tuesday's end line on Monday";
-    EXPECT_FALSE(Line(second[0], 7, BookPaintStruckText));
+    EXPECT_FALSE(Line(second[0], 7, CalPaintStartTime));
 }
 
 // Monday 09:00 to Thursday 17:00 is on every day it covers, not only its first two.

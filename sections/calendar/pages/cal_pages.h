@@ -244,6 +244,9 @@ extern ElementTemplate kCalMonthBlankSlotRow[];
 
 int CalEntryRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 BOOL CalGetViewDate(HWND window, PumpObject* object, TesDateTime* out);
+// A start time and a type marker as the book's painters draw them, measured once per page build.
+BOOL CalPaintStartTime(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CalPaintTypeMarker(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalPaintEntryLabel(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalPaintEntryDateTime(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalPaintEndTime(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "app_data.h"
 #include "book/book.h"
 #include "print/print.h"
 #include "bookfile/section_instance.h"
@@ -135,7 +136,7 @@ Row LinkMarker(UINT kind, UINT id, int stock) {
 }
 Row TypeMarker(int font, int word) {
     return Row(5).Kind(ELEM_KIND_PAINT).Font(font).Text(0x860).Value(2760).Word((uintptr_t)word)
-        .Paint(BookPaintTextElement).Filter(CalEntryRowFilter).Margins(2, 4);
+        .Paint(CalPaintTypeMarker).Filter(CalEntryRowFilter).Margins(2, 4);
 }
 // Not const: its plain subject takes the Show Lines as the one in the details does. The
 // plain subject falls where the details' blocks would put their own, across the rest of the
@@ -151,7 +152,7 @@ ElementTemplate kEntryLine[] = {
 };
 Row EntryLine() { return Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kEntryLine); }
 Row StartTime(int font, int value) {
-    return Row(7).Kind(ELEM_KIND_PAINT).Font(font).Text(0x22).Value(value).Word(1).Paint(BookPaintStruckText);
+    return Row(7).Kind(ELEM_KIND_PAINT).Font(font).Text(0x22).Value(value).Word(1).Paint(CalPaintStartTime);
 }
 Row Continued(int font, UINT text, int value) {
     return Row(0).Kind(ELEM_KIND_PAINT).Flags(0x4000).Font(font).Text(text).Value(value).Word(IDS_CAL_CONTINUED)
@@ -349,6 +350,36 @@ int DetailBlockFilter(HWND window, const ElementTemplate* row, struct PumpObject
     return 1;
 }
 
+// The size an element measured to earlier in this page build under the same row, font and
+// key; measured by the painter and kept when not yet known. FALSE when the painter fails.
+template <typename Measure>
+BOOL MeasureOnce(HWND window, CalendarState* state, const ElementTemplate* row, int key,
+                 struct PumpObjectAttributes* attr, Measure measure) {
+    const void* font = row->font ? BookGetStockObject(window, row->font, 0) : nullptr;
+    RECT& r = attr->rect;
+    for (int i = 0; i < state->rowMeasureCount; ++i) {
+        const CalRowMeasure& m = state->rowMeasures[i];
+        if (m.row != row || m.font != font || m.key != key) continue;
+        if (m.sized) {
+            r.right = r.left + m.width;
+            r.bottom = r.top + m.height;
+        }
+        return TRUE;
+    }
+    const RECT placed = r;
+    if (!measure()) return FALSE;
+    if (state->rowMeasureCount < CAL_ROW_MEASURES) {
+        CalRowMeasure& m = state->rowMeasures[state->rowMeasureCount++];
+        m.row = row;
+        m.font = font;
+        m.key = key;
+        m.sized = !EqualRect(&placed, &r);
+        m.width = r.right - r.left;
+        m.height = r.bottom - r.top;
+    }
+    return TRUE;
+}
+
 // Whether any detail line under the subject may show something: a start on an earlier day,
 // the end or the duration, categories, markers or a cost; -1 when a field cannot be read.
 int HasDetailLines(const CalOptionSet& o, BackRecord record) {
@@ -416,6 +447,29 @@ BOOL CalGetViewDate(HWND window, PumpObject* object, TesDateTime* out) {
         return UtilAddDays(out, (int)(intptr_t)attr->kindData[0]);
     }
     return FALSE;
+}
+
+BOOL CalPaintStartTime(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    CalendarState* state = row ? StateOfAttr(attr) : nullptr;
+    // Measured, a start time is as wide as the widest time of day, whatever the entry's.
+    if (!state || !Measuring(attr) || !(row->sizeFlags & ELEM_SIZE_WIDTH_CONTENT))
+        return BookPaintStruckText(window, dc, object, attr);
+    return MeasureOnce(window, state, row, (row->colourFlags & 8) ? 1 : 0, attr,
+                       [&] { return BookPaintStruckText(window, dc, object, attr); });
+}
+
+BOOL CalPaintTypeMarker(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    CalendarState* state = row ? StateOfAttr(attr) : nullptr;
+    if (!state || !Measuring(attr)) return BookPaintTextElement(window, dc, object, attr);
+    // Measured, the marker is its icon's size (a status of "3" has an icon of its own) in
+    // the book's text size.
+    const char* status = row->fieldId == 5 && attr->entry ? BackFieldGetText(Entry(attr), 5, 0) : nullptr;
+    AppData* app = AppGetData(window);
+    int key = (status && lstrcmpA(status, "3") == 0 ? 1 : 0) | (app ? app->TextSize << 1 : 0);
+    return MeasureOnce(window, state, row, key, attr,
+                       [&] { return BookPaintTextElement(window, dc, object, attr); });
 }
 
 BOOL CalPaintEntryLabel(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {

@@ -178,6 +178,9 @@ int CalBuildPage(HWND window, SectionInstance* section, int page, int side) {
     CalendarState* state = CalGetState(section);
     if (!state || !section->sectionTable) return 0;
     if (!BackTableBeginRead(section->sectionTable)) return 0;
+    // The fonts may have changed since the last build: the rows measure their fixed
+    // elements afresh.
+    state->rowMeasureCount = 0;
     int result = 0;
     try {
         if (CalUsesTimeGrid(state)) {
