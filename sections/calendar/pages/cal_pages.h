@@ -234,11 +234,11 @@ int CalShowThruMode(int format, BOOL monthCell);
 
 // ---- Entry rows
 
-extern const ElementTemplate kCalFirstDayRow[];
-extern const ElementTemplate kCalContinuationRow[];
 extern const ElementTemplate kCalMonthFirstDayRow[];
 extern const ElementTemplate kCalMonthContinuationRow[];
 // Writable: the row filter sets their subject's line count (as in every row with a subject).
+extern ElementTemplate kCalFirstDayRow[];
+extern ElementTemplate kCalContinuationRow[];
 extern ElementTemplate kCalBlankSlotRow[];
 extern ElementTemplate kCalMonthBlankSlotRow[];
 

@@ -58,10 +58,11 @@ const int kMarkersLine = 108;
 // markers of flags the entry does not carry.
 int DetailBlockFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 int MarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
-// A row whose entry shows no detail line is its subject alone, without the blocks and line
-// breaks of the detail lines; a link marker stands only on an entry with links.
+// A row whose entry shows no detail line holds its markers and subject itself, without the
+// entry line's block and the blocks and line breaks of the detail lines; a link marker
+// stands only on an entry with links.
 int DetailLinesFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
-int PlainSubjectFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+int PlainRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 int LinkMarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 
 Row NewLine() { return Row().Kind(0).Place(ELEM_PLACE_NEW_LINE).Size(0); }
@@ -138,19 +139,17 @@ Row TypeMarker(int font, int word) {
     return Row(5).Kind(ELEM_KIND_PAINT).Font(font).Text(0x860).Value(2760).Word((uintptr_t)word)
         .Paint(CalPaintTypeMarker).Filter(CalEntryRowFilter).Margins(2, 4);
 }
-// Not const: its plain subject takes the Show Lines as the one in the details does. The
-// plain subject falls where the details' blocks would put their own, across the rest of the
-// line: the details are blocks as wide as the line, each starting with the subject.
-ElementTemplate kEntryLine[] = {
+const ElementTemplate kEntryLine[] = {
     LinkMarker(19, 0x80000181, 185),
     LinkMarker(9, 0x80000180, 150),
     TypeMarker(66, 1),
-    Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kDetailBlocks)
-        .Filter(DetailLinesFilter),
-    Subject(0x2000000, 48, 0x850, PlainSubjectFilter),
+    Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kDetailBlocks),
     kEnd,
 };
-Row EntryLine() { return Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kEntryLine); }
+Row EntryLine() {
+    return Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kEntryLine)
+        .Filter(DetailLinesFilter);
+}
 Row StartTime(int font, int value) {
     return Row(7).Kind(ELEM_KIND_PAINT).Font(font).Text(0x22).Value(value).Word(1).Paint(CalPaintStartTime);
 }
@@ -242,8 +241,27 @@ BOOL DrawRowText(HWND window, HDC dc, struct PumpObjectAttributes* attr, const c
 
 }  // namespace
 
-const ElementTemplate kCalFirstDayRow[] = {StartTime(66, 32), EntryLine(), kEnd};
-const ElementTemplate kCalContinuationRow[] = {Continued(66, 0x21, 32), EntryLine(), kEnd};
+// The plain row's markers and subject fall where the entry line would put them: the line
+// starts after the start time and runs to the row's right edge, as the row's own line does.
+// Not const: the subject takes the Show Lines as the one in the details does.
+ElementTemplate kCalFirstDayRow[] = {
+    StartTime(66, 32),
+    EntryLine(),
+    LinkMarker(19, 0x80000181, 185).Filter(PlainRowFilter),
+    LinkMarker(9, 0x80000180, 150).Filter(PlainRowFilter),
+    TypeMarker(66, 1).Filter(PlainRowFilter),
+    Subject(0x2000000, 48, 0x850, PlainRowFilter),
+    kEnd,
+};
+ElementTemplate kCalContinuationRow[] = {
+    Continued(66, 0x21, 32),
+    EntryLine(),
+    LinkMarker(19, 0x80000181, 185).Filter(PlainRowFilter),
+    LinkMarker(9, 0x80000180, 150).Filter(PlainRowFilter),
+    TypeMarker(66, 1).Filter(PlainRowFilter),
+    Subject(0x2000000, 48, 0x850, PlainRowFilter),
+    kEnd,
+};
 const ElementTemplate kCalMonthFirstDayRow[] = {
     LinkMarker(19, 0x80000181, 184), LinkMarker(9, 0x80000180, 151), StartTime(67, 128), TypeMarker(67, 1),
     MonthSubject(), kEnd,
@@ -410,9 +428,10 @@ int DetailLinesFilter(HWND window, const ElementTemplate* row, struct PumpObject
     return HasDetailLines(state->options, Entry(attr));
 }
 
-int PlainSubjectFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+int PlainRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
     int details = DetailLinesFilter(window, row, attr);
     if (details != 0) return details == 1 ? 0 : -1;
+    if (row->attributes.type == 19) return LinkMarkerFilter(window, row, attr);
     return CalEntryRowFilter(window, row, attr);
 }
 
