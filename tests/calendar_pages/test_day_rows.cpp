@@ -253,6 +253,47 @@ TEST_F(CalendarOnScreen, AMonthCellTooFullForItsRowsScrolls) {
     }
 }
 
+// A day whose rows overflow its body scrolls and lists all its rows beside the arrows,
+// whether it has more rows than could fit at a line each (its list is made beside the arrows
+// at once) or fewer rows made tall by their subjects (its list overflows on a first try).
+TEST_F(CalendarOnScreen, ADayTooFullForItsRowsListsThemAllBesideItsArrows) {
+    const struct {
+        const char* name;
+        int count;
+        const char* subject;
+        bool scrolls;
+    } kCases[] = {
+        {"a few short rows", 2, "short", false},
+        {"more rows than lines", 40, "short", true},
+        {"a few rows of many lines", 6, "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix", true},
+    };
+    m_state->options.showLines = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BackRecord> added;
+        for (int i = 0; i < c.count; ++i)
+            added.push_back(Add(TesAt(2025, 6, 16, 8 + i / 4, (i % 4) * 15), TesAt(2025, 6, 16, 9 + i / 4), c.subject));
+        Show(3, TesAt(2025, 6, 16));
+        PumpObject* monday = DayOf(0, CAL_ID_DAY);
+        ASSERT_TRUE(monday);
+        PumpObject* body = BodyOf(monday);
+        ASSERT_TRUE(body);
+        EXPECT_EQ((body->attributes->flags & CAL_ATTR_BODY_SCROLLS) != 0, c.scrolls);
+        PumpObject* arrows = Find(body, BOOK_CLASS_SCROLLER, 0);
+        EXPECT_EQ(arrows != nullptr, c.scrolls);
+        std::vector<PumpObject*> rows = Rows(monday);
+        EXPECT_EQ(rows.size(), (size_t)c.count);
+        PumpObject* list = CalDayListOf(monday);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->attributes->rect.top, body->attributes->rect.top);
+        if (arrows) {
+            EXPECT_LE(list->attributes->rect.right, arrows->attributes->rect.left);
+            EXPECT_GT(rows.back()->attributes->rect.bottom, body->attributes->rect.bottom);
+        }
+        for (BackRecord r : added) ASSERT_TRUE(BackRecDelete(r));
+    }
+}
+
 }  // namespace
 
 namespace {
