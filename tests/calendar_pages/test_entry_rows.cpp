@@ -246,7 +246,7 @@ TEST_F(CalendarRowLines, ARowIsBuiltOfTheDetailLinesItsEntryShowsAndDrawsTheSame
         const char* name;
         int16_t viewOptions;
         int16_t showIcons;
-        bool runsOn;     // the entry runs into the next day (its details stand, empty on its first day)
+        bool runsOn;     // the entry runs into the next day
         int flagField;   // a marker's flag set on the entry, or 0
         bool details;    // the detail lines' objects are built
         bool same;       // it draws as the plain reference row does
@@ -255,7 +255,7 @@ TEST_F(CalendarRowLines, ARowIsBuiltOfTheDetailLinesItsEntryShowsAndDrawsTheSame
         {"markers shown, none carried", 0, 0x8, false, 0, false, true},
         {"categories shown, none given", 0xC, 0, false, 0, false, true},
         {"cost shown, none given", 0x10, 0, false, 0, false, true},
-        {"runs on, seen on its first day", 0, 0, true, 0, true, true},
+        {"runs on, seen on its first day", 0, 0, true, 0, false, true},
         {"a marker carried and shown", 0, 0x8, false, 18, true, false},
         {"a marker carried, not shown", 0, 0x4, false, 18, false, true},
     };

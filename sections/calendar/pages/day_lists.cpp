@@ -85,6 +85,7 @@ struct ListBuild {
     struct PumpObjectAttributes* attr;
     PumpObject* body;
     bool month;
+    TesDateTime day;
     int lanes = 0;
     struct PumpObjectAttributes* lane[kMaxLanes] = {};
     LONG lastRowBottom = 0;
@@ -97,8 +98,17 @@ struct ListBuild {
         b->flags |= CAL_ATTR_BODY_SCROLLS;
         return false;
     }
-    // A row of an appointment; the row takes over the reference.
+    // A row of an appointment; the row takes over the reference. While it is built, the
+    // state names the list's day, so that the row's filters can tell a start on that day.
     PumpObject* AppendRow(BackRecord record, const ElementTemplate* table) {
+        auto* state = (CalendarState*)attr->keyData;
+        struct RowDay {
+            CalendarState* state;
+            ~RowDay() {
+                if (state) UtilClearDateTime(&state->rowDay);
+            }
+        } rowDay{state};
+        if (state) state->rowDay = day;
         struct PumpObjectAttributes a = {};
         a.type = CAL_CLASS_ROW;
         a.flags = kRowFlags;
@@ -403,7 +413,7 @@ template <typename Build> int CreateList(PumpMsg* msg, PumpObject* object, struc
     if (!state || !section || !body) return PUMP_FAIL;
     TesDateTime day = {};
     if (!ListDay(msg->window, object, &day)) return PUMP_FAIL;
-    ListBuild build{msg->window, object, attr, body, (attr->flags & CAL_ATTR_MONTH_CELL) != 0};
+    ListBuild build{msg->window, object, attr, body, (attr->flags & CAL_ATTR_MONTH_CELL) != 0, day};
     attr->rect.bottom = attr->rect.top;
     try {
         return run(build, state, section, day);

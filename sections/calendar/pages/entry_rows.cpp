@@ -398,10 +398,18 @@ BOOL MeasureOnce(HWND window, CalendarState* state, const ElementTemplate* row, 
     return TRUE;
 }
 
-// Whether any detail line under the subject may show something: a start on an earlier day,
-// the end or the duration, categories, markers or a cost; -1 when a field cannot be read.
-int HasDetailLines(const CalOptionSet& o, BackRecord record) {
-    if (record && CalEntryRunsPastMidnight(record)) return 1;
+// Whether any detail line under the subject may show something: a start on an earlier day
+// than the row's (on any day, for a row built outside a day list), the end or the duration,
+// categories, markers or a cost; -1 when a field cannot be read.
+int HasDetailLines(const CalendarState* state, BackRecord record) {
+    const CalOptionSet& o = state->options;
+    // An entry running into later days shows where it started, except on the day it starts.
+    if (record && CalEntryRunsPastMidnight(record)) {
+        TesDateTime start = {};
+        if (!UtilIsValidDate(&state->rowDay) || !ReadDate(record, 7, &start) ||
+            UtilCompareDates(&start, &state->rowDay) != 0)
+            return 1;
+    }
     if (o.viewOptions & 0x3) return 1;
     bool failed = false;
     if ((o.viewOptions & 0xC) && !FieldEmpty(record, 3, &failed)) return 1;
@@ -425,7 +433,7 @@ int DetailLinesFilter(HWND window, const ElementTemplate* row, struct PumpObject
         UtilRaiseError(1, "The calendar section has no state.");
         return -1;
     }
-    return HasDetailLines(state->options, Entry(attr));
+    return HasDetailLines(state, Entry(attr));
 }
 
 int PlainRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
