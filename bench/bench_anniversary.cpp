@@ -4,7 +4,10 @@
 // show-through cache beside one range look-up over the month's keys, as the reference.
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,7 +91,10 @@ double TurnMilliseconds(HWND window, AppData* app, SectionInstance* ann, int pag
 
 }  // namespace
 
-int main() {
+// `bench_anniversary --turns N` only turns to the quarter spread N times and prints the mean,
+// for a sampling profiler run over the spread's build and paint alone.
+int main(int argc, char** argv) {
+    const int profileTurns = argc > 2 && strcmp(argv[1], "--turns") == 0 ? atoi(argv[2]) : 0;
     std::string path = BenchTempBookPath("anniversary");
     HWND window = BenchStartOnNewBook("anniversary pages", path.c_str(), FillBook, 1000, 750);
     if (!window) return 1;
@@ -101,6 +107,26 @@ int main() {
         return 1;
     }
     int failures = 0;
+
+    if (profileTurns > 0) {
+        std::vector<double> turns;
+        FILETIME created, exited, kernel[2], user[2];
+        GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel[0], &user[0]);
+        for (int round = 0; round < profileTurns; ++round)
+            turns.push_back(TurnMilliseconds(window, app, ann, 801, &failures, nullptr));
+        GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel[1], &user[1]);
+        auto ms = [](const FILETIME& t) { return (((ULONGLONG)t.dwHighDateTime << 32) | t.dwLowDateTime) / 10000.0; };
+        // The thread's own time (both turns of each round) moves less with the machine's load.
+        const double cpu = ms(kernel[1]) - ms(kernel[0]) + ms(user[1]) - ms(user[0]);
+        printf("anniversary quarter spread, %d turns for a profile: median %.1f ms, fastest %.1f ms; the thread's "
+               "time %.1f ms a round\n",
+               profileTurns, BenchMedian(turns), *std::min_element(turns.begin(), turns.end()), cpu / profileTurns);
+        BenchCloseBook(window);
+        AppShutdown(GetModuleHandleA(nullptr), window);
+        BenchDeleteBook(path);
+        fflush(stdout);
+        return failures ? 1 : 0;
+    }
 
     // 1. A quarter spread of 2001: six months with their anniversaries.
     std::vector<double> spreads;

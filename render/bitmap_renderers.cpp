@@ -113,6 +113,9 @@ BOOL RenderLinkMarker(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribu
         UtilRaiseError(1, "The element names no bitmap.");
         return FALSE;
     }
+    // Measured without links, the mark has no room: there is nothing to ask the store for
+    // while painting it.
+    if (!RenderIsMeasuring(attr) && IsRectEmpty(&attr->rect)) return TRUE;
     if (!attr->entry || !BackRecHasLinks(Entry(attr), (DWORD)-1)) return TRUE;
     int index = row->font;
     if (attr->id == 0x80000181 && index >= 184 && index <= 186)

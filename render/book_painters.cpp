@@ -1,6 +1,7 @@
 // The book window's own furniture: the desk, the page boxes, the book frame, the spine,
 // the rings and holes, the section tab faces, the page headings and the trash. Each
-// painter draws from stock objects, puts back what it selected and deletes what it made.
+// painter draws from stock objects and puts back what it selected; what it makes it deletes,
+// but for the recoloured rings and shaded tab faces every paint draws again.
 #include <algorithm>
 
 #include "app_data.h"
@@ -49,6 +50,120 @@ bool CopyBitmap(HWND window, HDC dc, int x, int y, int w, int h, HBITMAP bitmap,
         return false;
     }
     return BitBlt(dc, x, y, w, h, memory, sx, sy, SRCCOPY) != 0;
+}
+
+// Bitmaps made from another in a colour (a ring for a dark page, the edge pattern shaded for
+// a section's tab), kept for the paints that follow: a binder shows a dozen of each on every
+// paint, in a few colours. Found by the bitmap they were made from, the colour and what was
+// made; the edge pattern's go when it is freed here, and a new pattern has a handle of its own.
+enum MadeKind { MADE_RING = 1, MADE_RING_MASK, MADE_TAB_SHADE, MADE_INKED, MADE_HOLE_MASK };
+struct MadeBitmap {
+    HBITMAP source;
+    COLORREF colour;
+    int kind;
+    HBITMAP made;
+    HBITMAP with;  // the mask an inked image was made through
+};
+MadeBitmap g_made[64];
+int g_nextMade = 0;
+
+HBITMAP FindMade(HBITMAP source, COLORREF colour, int kind, HBITMAP with = nullptr) {
+    for (const MadeBitmap& m : g_made)
+        if (m.made && m.source == source && m.colour == colour && m.kind == kind && m.with == with) return m.made;
+    return nullptr;
+}
+
+// Keeps a bitmap just made (none: nothing kept) in place of the longest kept.
+HBITMAP KeepMade(HBITMAP source, COLORREF colour, int kind, HBITMAP made, HBITMAP with = nullptr) {
+    if (!made) return nullptr;
+    MadeBitmap& slot = g_made[g_nextMade];
+    g_nextMade = (g_nextMade + 1) % (int)(sizeof g_made / sizeof g_made[0]);
+    if (slot.made) DeleteObject(slot.made);
+    slot = {source, colour, kind, made, with};
+    return made;
+}
+
+void ForgetMadeFrom(HBITMAP source) {
+    for (MadeBitmap& m : g_made)
+        if (m.made && (m.source == source || m.with == source)) {
+            DeleteObject(m.made);
+            m = MadeBitmap{};
+        }
+}
+
+// The image with the pixels its mask shows white turned black, as the masked copy of the
+// utility library makes it on every copy: made once here, for the copies that follow.
+HBITMAP InkedImage(HDC dc, HBITMAP image, HBITMAP mask) {
+    if (HBITMAP kept = FindMade(image, 0, MADE_INKED, mask)) return kept;
+    SIZE size = {0, 0};
+    BITMAP info = {};
+    if (GetObjectA(image, sizeof info, &info)) size = {info.bmWidth, info.bmHeight};
+    if (size.cx <= 0 || size.cy <= 0) return nullptr;
+    // Device-independent: a bitmap compatible with the window's DC would live with its
+    // display driver, and be fetched from it on every copy.
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = size.cx;
+    bi.bmiHeader.biHeight = -size.cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    GdiOwned inked(CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    HDC target = CreateCompatibleDC(dc);
+    HDC source = CreateCompatibleDC(dc);
+    bool ok = inked.Get() && target && source;
+    if (ok) {
+        HGDIOBJ oldTarget = SelectObject(target, inked.Get());
+        HGDIOBJ oldSource = SelectObject(source, image);
+        ok = BitBlt(target, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY) != 0;
+        SelectObject(source, mask);
+        SetTextColor(target, RGB(0, 0, 0));
+        SetBkColor(target, RGB(255, 255, 255));
+        ok = ok && BitBlt(target, 0, 0, size.cx, size.cy, source, 0, 0, 0x00220326 /* DSna */) != 0;
+        SelectObject(source, oldSource);
+        SelectObject(target, oldTarget);
+    }
+    if (source) DeleteDC(source);
+    if (target) DeleteDC(target);
+    if (!ok) {
+        UtilRaiseError(6, "BitBlt");
+        return nullptr;
+    }
+    return KeepMade(image, 0, MADE_INKED, (HBITMAP)inked.Release(), mask);
+}
+
+// A memory DC like the screen's, kept for the masked copies: one made from the window's DC
+// would carry the window's display driver into every bitmap selected in it.
+HDC BlitSourceDC() {
+    static HDC source = CreateCompatibleDC(nullptr);
+    if (!source) UtilRaiseError(6, "CreateCompatibleDC");
+    return source;
+}
+
+// A piece of an image drawn where its monochrome mask is black, the destination kept where it
+// is white, as the utility library's masked copy draws it; from one kept DC with the image
+// inked once, where that copy makes three DCs and a scratch bitmap every time.
+bool BlitMasked(HDC dc, int x, int y, int w, int h, HBITMAP image, HBITMAP mask, int sx, int sy) {
+    if (w <= 0 || h <= 0) return true;
+    HBITMAP inked = InkedImage(dc, image, mask);
+    HDC memory = inked ? BlitSourceDC() : nullptr;
+    if (!memory) return false;
+    const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+    bool ok;
+    {
+        DcSelect select(memory, mask);
+        ok = select.Ok() && BitBlt(dc, x, y, w, h, memory, sx, sy, SRCAND);
+    }
+    if (ok) {
+        DcSelect select(memory, inked);
+        ok = select.Ok() && BitBlt(dc, x, y, w, h, memory, sx, sy, SRCPAINT);
+    }
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
+    if (!ok) UtilRaiseError(6, "BitBlt");
+    return ok;
 }
 
 HBRUSH SolidBrush(COLORREF colour) {
@@ -165,22 +280,25 @@ BOOL PaintSectionTabFace(HWND window, HDC dc, PumpObject* object, struct PumpObj
     if (!Visible(dc, tab)) return TRUE;
     COLORREF colour = 0;
     if (!SectionColour(leaf, &colour)) return FALSE;
-    GdiOwned shade(UtilCreateShadeBitmap(app->EdgeBitmap, colour, RenderShadeColour(colour, TRUE),
-                                         RenderShadeColour(colour, FALSE)));
-    if (!shade.Get()) return FALSE;
+    HBITMAP face = FindMade(app->EdgeBitmap, colour, MADE_TAB_SHADE);
+    if (!face)
+        face = KeepMade(app->EdgeBitmap, colour, MADE_TAB_SHADE,
+                        UtilCreateShadeBitmap(app->EdgeBitmap, colour, RenderShadeColour(colour, TRUE),
+                                              RenderShadeColour(colour, FALSE)));
+    if (!face) return FALSE;
     int width = tab.right - tab.left;
     int height = tab.bottom - tab.top;
-    HBITMAP face = (HBITMAP)shade.Get();
+    auto DrawFace = [&](int x, int y, int w, int h, int sy) {
+        if (app->EdgeBitmapMask) return BlitMasked(dc, x, y, w, h, face, app->EdgeBitmapMask, sx, sy);
+        return UtilBltBitmap(dc, x, y, w, h, face, nullptr, sx, sy) != 0;
+    };
     if (height != size.cy) {
         int tail = e / 2;
         int head = height - tail;
         if (head > size.cy - tail) head = size.cy - tail; // never reads past the pattern
-        if (head > 0 && !UtilBltBitmap(dc, tab.left, tab.top, width, head, face, app->EdgeBitmapMask, sx, 0))
-            return FALSE;
-        if (tail > 0 &&
-            !UtilBltBitmap(dc, tab.left, tab.bottom - tail, width, tail, face, app->EdgeBitmapMask, sx, size.cy - tail))
-            return FALSE;
-    } else if (!UtilBltBitmap(dc, tab.left, tab.top, width, height, face, app->EdgeBitmapMask, sx, 0)) {
+        if (head > 0 && !DrawFace(tab.left, tab.top, width, head, 0)) return FALSE;
+        if (tail > 0 && !DrawFace(tab.left, tab.bottom - tail, width, tail, size.cy - tail)) return FALSE;
+    } else if (!DrawFace(tab.left, tab.top, width, height, 0)) {
         return FALSE;
     }
     const char* name = SectionName(leaf);
@@ -434,51 +552,54 @@ BOOL RenderPaintRing(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
     if (!Visible(dc, attr->rect)) return TRUE;
     HBITMAP ring = (HBITMAP)Stock(window, 173);
     if (!ring) return FALSE;
-    GdiOwned recoloured;
+    const HBITMAP stockRing = ring;
+    HBITMAP recoloured = nullptr;
     PumpObject* page = RingPage(window, object);
     if (page) {
         COLORREF colour = (COLORREF)PumpObjectAttributes(page)->kindWords[0];
         if (RenderIsDarkColour(colour)) {
-            recoloured.Reset(UtilRecolorBitmap(ring, kLightGrey, colour & 0x00FFFFFF));
-            if (!recoloured.Get()) return FALSE;
-            ring = (HBITMAP)recoloured.Get();
+            const COLORREF ink = colour & 0x00FFFFFF;
+            recoloured = FindMade(stockRing, ink, MADE_RING);
+            if (!recoloured) recoloured = KeepMade(stockRing, ink, MADE_RING, UtilRecolorBitmap(ring, kLightGrey, ink));
+            if (!recoloured) return FALSE;
+            ring = recoloured;
         }
     }
     // The mask marks the key pixels, which recolouring leaves alone unless it paints in the
     // key colour: the stock ring's mask is made once and serves every ring of every paint.
     static HBITMAP maskedRing = nullptr;
     static GdiOwned ringMask;
-    GdiOwned ownMask;
     HBITMAP mask;
-    if (!recoloured.Get() || (PumpObjectAttributes(page)->kindWords[0] & 0x00FFFFFF) != kKey) {
-        HBITMAP stock = (HBITMAP)Stock(window, 173);
+    if (!recoloured || (PumpObjectAttributes(page)->kindWords[0] & 0x00FFFFFF) != kKey) {
+        HBITMAP stock = stockRing;
         if (maskedRing != stock || !ringMask.Get()) {
             ringMask.Reset(UtilCreateGlyph(stock, kKey));
             maskedRing = ringMask.Get() ? stock : nullptr;
         }
         mask = (HBITMAP)ringMask.Get();
     } else {
-        ownMask.Reset(UtilCreateGlyph(ring, kKey));
-        mask = (HBITMAP)ownMask.Get();
+        mask = FindMade(stockRing, kKey, MADE_RING_MASK);
+        if (!mask) mask = KeepMade(stockRing, kKey, MADE_RING_MASK, UtilCreateGlyph(ring, kKey));
     }
     if (!mask) return FALSE;
-    return UtilDrawBitmapMasked(dc, &attr->rect, ring, mask, kKey);
+    const SIZE size = BitmapSize(ring);
+    const int w = std::min<int>(size.cx, attr->rect.right - attr->rect.left);
+    const int h = std::min<int>(size.cy, attr->rect.bottom - attr->rect.top);
+    return BlitMasked(dc, attr->rect.left, attr->rect.top, w, h, ring, mask, 0, 0);
 }
 
 BOOL RenderPaintHole(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     if (!Visible(dc, attr->rect)) return TRUE;
     HBITMAP hole = (HBITMAP)Stock(window, 174);
     if (!hole) return FALSE;
-    // Through the window's memory DC: the binder shows a hole for every ring.
-    HDC memory = BookGetMemoryDC(window);
-    if (!memory) return UtilDrawBitmapMasked(dc, &attr->rect, hole, nullptr, kKey);
+    // The binder shows a hole for every ring: its mask is made once for them all.
+    HBITMAP mask = FindMade(hole, kKey, MADE_HOLE_MASK);
+    if (!mask) mask = KeepMade(hole, kKey, MADE_HOLE_MASK, UtilCreateGlyph(hole, kKey));
+    if (!mask) return FALSE;
     SIZE size = BitmapSize(hole);
     int w = std::min<int>(size.cx, attr->rect.right - attr->rect.left);
     int h = std::min<int>(size.cy, attr->rect.bottom - attr->rect.top);
-    if (w <= 0 || h <= 0) return TRUE;
-    DcSelect selected(memory, hole);
-    if (!selected.Ok()) return FALSE;
-    return UtilTransparentBlt(dc, attr->rect.left, attr->rect.top, w, h, memory, 0, 0, kKey);
+    return BlitMasked(dc, attr->rect.left, attr->rect.top, w, h, hole, mask, 0, 0);
 }
 
 INT_PTR RenderRingRegion(HWND window, HDC, PumpObject*, struct PumpObjectAttributes*, DWORD) {
@@ -500,6 +621,8 @@ BOOL RenderPaintSectionTabRight(HWND window, HDC dc, PumpObject* object, struct 
 int RenderFreePageBitmaps(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
     AppData* app = AppGetData(msg->window);
     if (!app) return PUMP_CONTINUE;
+    if (app->EdgeBitmap) ForgetMadeFrom(app->EdgeBitmap);
+    if (app->EdgeBitmapMask) ForgetMadeFrom(app->EdgeBitmapMask);
     if (app->EdgeBitmap) DeleteObject(app->EdgeBitmap);
     if (app->EdgeBitmapMask) DeleteObject(app->EdgeBitmapMask);
     app->EdgeBitmap = nullptr;

@@ -2,6 +2,8 @@
 // giving them their standard events, laying them out again, and releasing the row.
 #include "elements.h"
 
+#include <utility>
+
 #include "book_handlers.h"
 #include "render_handlers.h"
 #include "rovuvo.h"
@@ -106,6 +108,96 @@ void FinishBlock(struct PumpObjectAttributes* attr, const RenderLayoutState& sta
     attr->flags &= ~ELEM_ATTR_MEASURE_REQUEST;
 }
 
+// ---- Rows made on first paint
+//
+// A block among hundreds, most of them out of sight (a month of anniversaries behind scroll
+// arrows), is only measured when it is made: its elements are made when it is first painted,
+// or laid out again. It is then laid out across its parent's width from its top left corner,
+// as it was measured; its parent is as wide as the block was made.
+
+const UINT kLinkMarkType = 19;  // built on the element type: its creation is the element's
+
+bool RowsWaitForPaint(PumpObject* object) { return object->paint == RenderBuildRowsOnPaint; }
+
+// Rows whose objects' creation only measures them: what the measuring pass does in their place.
+bool MeasuredAtCreation(const ElementTemplate* rows) {
+    for (const ElementTemplate* row = rows; row && row->fieldId != -1; ++row) {
+        const UINT type = row->attributes.type;
+        if (row->kind != ELEM_KIND_PLACEHOLDER && type != 0 && type != ELEM_TYPE_ELEMENT && type != kLinkMarkType)
+            return false;
+    }
+    return true;
+}
+
+RECT MadeRect(PumpObject* block) {
+    RECT r = block->attributes->rect;
+    if (block->parent) r.right = block->parent->attributes->rect.right;
+    r.bottom = r.top;
+    return r;
+}
+
+// The block's extent as its elements would make it, without making them: each row placed,
+// measured by its renderer as the element's creation measures it, and settled.
+int MeasureRows(HWND window, PumpObject* parent) {
+    struct PumpObjectAttributes* p = parent->attributes;
+    HDC dc = PumpGetSharedDC(window);
+    if (!dc) {
+        UtilRaiseError(5, "GetDC");
+        return 0;
+    }
+    struct Release {
+        HWND window;
+        ~Release() { PumpReleaseSharedDC(window); }
+    } release{window};
+    RenderLayoutState state;
+    RenderLayoutBegin(&state, &p->rect);
+    for (const ElementTemplate* row = BlockRows(p); row && row->fieldId != -1; ++row) {
+        if (row->kind == ELEM_KIND_PLACEHOLDER) continue;
+        if (row->filter) {
+            int verdict = row->filter(window, row, p);
+            if (verdict == -1) return 0;
+            if (verdict == 0) continue;
+        }
+        struct PumpObjectAttributes a = ChildAttributes(row, p);
+        if (!RenderPlaceElement(window, nullptr, row, &state, &a, 0)) return 0;
+        // As the object tree takes a new object's rectangle and flags.
+        RECT& r = a.rect;
+        if (r.right < r.left) std::swap(r.left, r.right);
+        if (r.bottom < r.top) std::swap(r.top, r.bottom);
+        if ((a.flags & PUMP_ATTR_FOCUSABLE) && !(a.flags & PUMP_ATTR_SELECTABLE)) a.flags |= PUMP_ATTR_KEY_FOCUS;
+        if (a.flags & PUMP_ATTR_SELECTABLE) a.flags |= PUMP_ATTR_FOCUSABLE;
+        const RenderScreenRenderer renderer = RenderGetScreenRenderer(row);
+        if ((a.flags & ELEM_ATTR_MEASURE) && renderer.paint) {
+            // The renderer measures an object that is not in the tree: it has the block as its
+            // parent and no children.
+            PumpObject shadow{};
+            shadow.block = a;
+            shadow.attributes = &a;
+            shadow.parent = parent;
+            shadow.paint = renderer.paint;
+            shadow.paint2 = renderer.paintData;
+            BOOL measured = FALSE;
+            try {
+                measured = renderer.paint(window, dc, &shadow, &a);
+            } catch (CTesException*) {
+            }
+            if (!measured) {
+                if (CTesException* e = UtilGetError()) UtilReportError(window, e, -1);
+                UtilClearError();
+                return 0;
+            }
+        }
+        if (a.flags & ELEM_ATTR_MEASURE) {
+            if (!(a.flags & PUMP_ATTR_CLIPPED))
+                RenderApplyMargins(window, nullptr, &a.rect, row, 1, (a.flags & PUMP_ATTR_FOCUSABLE) != 0);
+            a.flags &= ~ELEM_ATTR_MEASURE_REQUEST;
+        }
+        if (!RenderPlaceElement(window, nullptr, row, &state, &a, 1)) return 0;
+    }
+    FinishBlock(p, state);
+    return 1;
+}
+
 int BuildRows(HWND window, PumpObject* parent) {
     struct PumpObjectAttributes* p = parent->attributes;
     RenderLayoutState state;
@@ -161,12 +253,56 @@ int RenderBuildChildren(HWND window, PumpObject* parent) {
 int RenderBuildChildrenOnCreate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     attr->flags |= PUMP_ATTR_CLIPPED;
     if (RenderObjectSetup(msg, object, attr) == PUMP_FAIL) return PUMP_FAIL;
+    if (RowsWaitForPaint(object)) {
+        if (MeasuredAtCreation(BlockRows(attr))) {
+            try {
+                return MeasureRows(msg->window, object) ? PUMP_CONTINUE : PUMP_FAIL;
+            } catch (CTesException*) {
+                return PUMP_FAIL;
+            }
+        }
+        object->paint = nullptr;  // rows that do more when made are made now
+    }
     return RenderBuildChildren(msg->window, object) ? PUMP_CONTINUE : PUMP_FAIL;
+}
+
+BOOL RenderBuildRowsOnPaint(HWND window, HDC, PumpObject* object, struct PumpObjectAttributes* attr) {
+    if (!object || !RowsWaitForPaint(object)) return TRUE;
+    // Outside a page build the measuring DC lasts only while someone holds it: held here, it
+    // is made once for the elements rather than once for each.
+    const bool held = PumpGetSharedDC(window) != nullptr;
+    // The elements read their records (their links above all) in one read of the table, not
+    // one each; the blocks after this one that the paint shows too are made in it as well.
+    BackRecord entry = (BackRecord)attr->entry;
+    BackTable table = entry ? BackRecGetTable(entry) : 0;
+    const bool reading = table > 0 && BackTableBeginRead(table);
+    if (!reading) UtilClearError();
+    // In sight: within the nearest ancestor that clips what it holds (a scrolled area).
+    const RECT* sight = nullptr;
+    for (PumpObject* a = object->parent; a && !sight; a = a->parent)
+        if (a->attributes->flags & PUMP_ATTR_CLIPPED) sight = &a->attributes->rect;
+    BOOL ok = TRUE;
+    for (PumpObject* block = object; block; block = block->next) {
+        if (!RowsWaitForPaint(block) || PumpIsObjectRemoved(block)) continue;
+        RECT overlap;
+        if (block != object && (!sight || !IntersectRect(&overlap, &block->attributes->rect, sight))) continue;
+        // Once, whatever comes of it: a failure is reported by the paint, not tried on every one.
+        block->paint = nullptr;
+        block->attributes->rect = MadeRect(block);
+        if (!RenderBuildChildren(window, block)) ok = FALSE;
+    }
+    if (reading) BackTableEndRead(table);
+    if (held) PumpReleaseSharedDC(window);
+    return ok;
 }
 
 int RenderRelayoutChildren(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     HWND window = msg->window;
     try {
+        if (RowsWaitForPaint(object)) {
+            attr->rect = MadeRect(object);
+            return MeasureRows(window, object) ? PUMP_HANDLED : PUMP_FAIL;
+        }
         RenderLayoutState state;
         RenderLayoutBegin(&state, &attr->rect);
         for (const ElementTemplate* row = BlockRows(attr); row && row->fieldId != -1; ++row) {

@@ -50,6 +50,11 @@ int RenderPlaceElement(HWND window, struct RenderContext* context, const Element
 
 // The children of a block that already exists, from the rows its kind word points to.
 int RenderBuildChildren(HWND window, PumpObject* parent);
+// A block's paint callback that makes its children when it is first painted (or laid out
+// again): given at creation, the block is only measured then, across its parent's width. For
+// blocks among hundreds mostly out of sight; rows whose objects do more at creation than an
+// element does are made at once all the same.
+BOOL RenderBuildRowsOnPaint(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 
 // ---- Screen renderers ----
 

@@ -68,11 +68,47 @@ private:
     bool m_set = false;
 };
 
+// A text of printable ASCII characters whose widths, read for the page, leave room at the end
+// of its line is one line high, as the field painter would find: a month page measures
+// hundreds of subjects, and the driver's measure is the costly part. Anything else (a break,
+// another character, a line limit or margin of the row, a text near the line's end) is left
+// to the field painter.
+bool MeasuredFromWidths(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+    const auto* state = (const AnnSectionState*)attr->kindData[2];
+    if (!state || !state->widthsFont || !row || row->font != state->widthsFontIndex || !attr->entry) return false;
+    if (row->lines != 0 || row->marginLeft != 0 || row->marginRight != 0 || (row->colourFlags & 8) ||
+        (row->textFormat & DT_SINGLELINE) || (row->sizeFlags & ELEM_SIZE_WIDTH_CONTENT) ||
+        (attr->flags & ELEM_ATTR_CONTINUES_LINE))
+        return false;
+    if (BookGetStockObject(window, row->font, 0) != state->widthsFont) return false;
+    const auto* text = (const unsigned char*)BackFieldGet((BackRecord)attr->entry, row->fieldId, nullptr);
+    if (!text || !*text) return false;
+    const TEXTMETRICA* tm = BookGetFontMetrics(window, row->font);
+    if (!tm) return false;
+    const long room = attr->rect.right - attr->rect.left - state->widthsSlack;
+    long width = 0;
+    for (const unsigned char* c = text; *c; ++c) {
+        if (*c < 0x20 || *c > 0x7e) return false;
+        width += state->charWidths[*c - 0x20];
+        if (width > room) return false;
+    }
+    attr->rect.bottom = attr->rect.top + tm->tmHeight;
+    return true;
+}
+
 }  // namespace
 
 BOOL AnnPaintText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
-    OptionsColour colour(dc, attr);
-    if (!RenderFieldText(window, dc, object, attr)) return FALSE;
+    const bool measuring = (attr->flags & ELEM_ATTR_MEASURE) != 0;
+    if (measuring) {
+        // Measuring draws nothing: the colour need not be set.
+        if (!MeasuredFromWidths(window, RenderGetObjectRow(attr), attr) &&
+            !RenderFieldText(window, dc, object, attr))
+            return FALSE;
+    } else {
+        OptionsColour colour(dc, attr);
+        if (!RenderFieldText(window, dc, object, attr)) return FALSE;
+    }
     // A subject takes at most the lines the options allow (0: no limit).
     const ElementTemplate* row = RenderGetObjectRow(attr);
     const auto* state = (const AnnSectionState*)attr->kindData[2];

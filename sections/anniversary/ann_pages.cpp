@@ -225,6 +225,19 @@ const ElementTemplate kMonthEntry[] = {
 
 static_assert(sizeof kMonthEntry <= sizeof(((AnnSectionState*)nullptr)->monthRows), "the state holds the rows");
 
+// The entry font's character widths, or none (the subjects are then measured one by one).
+void ReadCharWidths(HWND window, HDC dc, AnnSectionState* state) {
+    state->widthsFont = nullptr;
+    HGDIOBJ font = BookGetStockObject(window, kEntryFont, 0);
+    const TEXTMETRICA* tm = font ? BookGetFontMetrics(window, kEntryFont) : nullptr;
+    if (!tm) return;
+    DcSelect select(dc, font);
+    if (!select.Ok() || !GetCharWidth32A(dc, 0x20, 0x7e, state->charWidths)) return;
+    state->widthsFontIndex = kEntryFont;
+    state->widthsSlack = tm->tmAveCharWidth + tm->tmOverhang;
+    state->widthsFont = font;
+}
+
 // The entry rows and the day numbers' width in the book's fonts as they are now: measured once
 // for the page rather than for each of its hundreds of entries.
 bool MeasureMonthRows(HWND window, AnnSectionState* state) {
@@ -241,6 +254,7 @@ bool MeasureMonthRows(HWND window, AnnSectionState* state) {
         return false;
     }
     state->dayDigits = DayDigits(window, dc);
+    ReadCharWidths(window, dc, state);
     PumpReleaseSharedDC(window);
     return true;
 }
@@ -321,7 +335,9 @@ bool AddMonthEntry(MonthFill* fill, BackRecord record) {
     BackRecAddRef(record);
     PumpObject* entry = nullptr;
     try {
-        entry = PumpAppendChildObject(fill->window, fill->parent, &a, nullptr, BookPaintFocusFrame);
+        // Most of a full month's entries are out of sight: each is measured now and made of
+        // its rows when it is first painted.
+        entry = PumpAppendChildObject(fill->window, fill->parent, &a, RenderBuildRowsOnPaint, BookPaintFocusFrame);
     } catch (CTesException*) {
         BackRecClose(record, 0);
         throw;

@@ -84,6 +84,12 @@ struct AnnSectionState {
     // measured once a page; the day numbers' width likewise.
     ElementTemplate monthRows[ANN_MONTH_ENTRY_ROWS];
     SIZE dayDigits;
+    // The widths of the printable ASCII characters in the entries' font, read with the rows:
+    // a subject that plainly fits its line is one line high without the driver measuring it.
+    HGDIOBJ widthsFont;       // the font they were read in; none when not read
+    int widthsFontIndex;
+    int widthsSlack;          // kept free at the line's end for the driver's own rounding
+    int charWidths[0x7f - 0x20];
 };
 
 // The state of an Anniversary instance, or none for another kind.

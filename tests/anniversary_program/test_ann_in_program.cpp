@@ -31,6 +31,7 @@
 #include "book/book_input.h"
 #include "book/tools_column.h"
 #include "render/settings.h"
+#include "render/stock.h"
 #include "sections/anniversary/ann_private.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -1545,6 +1546,85 @@ TEST_F(AnnInProgram, OnScreenAMonthShowsItsAnniversariesSubjectsBesideTheirDays)
         text.left += 30;
         EXPECT_GT(DarkPixels(canvas, text), 20) << c.what << ": the subject is drawn";
     }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
+// A month's entries are measured when the page is built and made of their rows when first
+// painted, their subjects measured from the page's character widths where they can be. Each
+// entry must be as tall as its rows make it, and each subject as tall as the driver draws it
+// at its width, one line or several: for every length of a sentence (some end just short of
+// the line's end, some just past it) and for texts with other characters, tabs and breaks.
+TEST_F(AnnInProgram, EachEntryOfAMonthIsAsTallAsItsRowsAndItsSubjectAsTheDriverDrawsIt) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Heights.TS6"));
+    ASSERT_TRUE(ann);
+    const std::string sentence =
+        "Dinner with the whole family at the old house by the river, as every year since the wedding day";
+    std::vector<std::string> subjects;
+    for (size_t n = 1; n <= sentence.size(); ++n) subjects.push_back(sentence.substr(0, n));
+    subjects.push_back("Caf\xe9 with Zo\xeb at the old house by the river, as every year");
+    subjects.push_back("Tab\tafter tab\tafter tab");
+    subjects.push_back("Two\r\nlines");
+    subjects.push_back("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    for (size_t i = 0; i < subjects.size(); ++i) Add(ann, subjects[i].c_str(), TesAt(1990, 1, 1 + (int)i % 28), true);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
+    PumpPending();
+    std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    std::vector<PumpObject*> january = EntriesOf(blocks[0]);
+    ASSERT_EQ(january.size(), subjects.size());
+    EXPECT_FALSE(january.back()->firstChild) << "an entry out of sight is not made of its rows yet";
+    // Every entry the paint showed is made of its rows.
+    PumpObject* area = january.front()->parent ? january.front()->parent->parent : nullptr;
+    ASSERT_TRUE(area);
+    size_t inSight = 0;
+    for (PumpObject* entry : january) {
+        RECT overlap;
+        if (!IntersectRect(&overlap, &entry->attributes->rect, &area->attributes->rect)) continue;
+        ++inSight;
+        EXPECT_TRUE(entry->firstChild) << "in sight: " << BackFieldGetText((BackRecord)entry->attributes->entry, ANN_F_SUBJECT, 0);
+    }
+    EXPECT_GT(inSight, 3u);
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(dc);
+    HGDIOBJ old = SelectObject(dc, BookGetStockObject(m_window, 48, 0));
+    size_t checked = 0, wrapped = 0;
+    const TEXTMETRICA* tm = BookGetFontMetrics(m_window, 48);
+    ASSERT_TRUE(tm);
+    HDC canvas = CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(canvas);
+    LONG next = january.front()->attributes->rect.top;
+    for (PumpObject* entry : january) {
+        const char* text = BackFieldGetText((BackRecord)entry->attributes->entry, ANN_F_SUBJECT, 0);
+        ASSERT_TRUE(text);
+        const RECT measured = entry->attributes->rect;
+        EXPECT_EQ(measured.top, next) << "stacked on the entry before: \"" << text << "\"";
+        next = measured.bottom;
+        // Painted anywhere, the entry is made of its rows.
+        EXPECT_TRUE(PumpPaintObjectDC(m_window, canvas, entry));
+        ASSERT_TRUE(entry->firstChild) << text;
+        const RECT made = entry->attributes->rect;
+        EXPECT_TRUE(EqualRect(&measured, &made)) << "\"" << text << "\" measured " << measured.top << ".."
+                                                 << measured.bottom << ", made " << made.top << ".." << made.bottom;
+        for (PumpObject* c = entry->firstChild; c; c = c->next) {
+            const ElementTemplate* row = RenderGetObjectRow(c->attributes);
+            if (!row || row->fieldId != ANN_F_SUBJECT) continue;
+            const RECT& shown = c->attributes->rect;
+            RECT r = {0, 0, shown.right - shown.left, 10000};
+            const int drawn = DrawTextA(dc, text, -1, &r, 0x850 | DT_NOPREFIX | DT_EXPANDTABS | DT_NOCLIP);
+            EXPECT_EQ(shown.bottom - shown.top, drawn) << "\"" << text << "\" at " << r.right << " pixels";
+            if (drawn > tm->tmHeight) ++wrapped;
+            ++checked;
+        }
+    }
+    DeleteDC(canvas);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_EQ(checked, subjects.size()) << "every subject of January measured";
+    EXPECT_GT(wrapped, 3u) << "the longer texts take more than a line";
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

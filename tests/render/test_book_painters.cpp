@@ -443,6 +443,18 @@ TEST(SectionTabs, TheTabWearsItsSectionsColourAndShadesAndAnUnshownTabLosesItsIn
         ASSERT_TRUE(painted) << c.what;
         EXPECT_EQ(canvas.Pixel(c.at.x, c.at.y), c.expected) << c.what;
     }
+    // Painted again in another colour and back: each paint wears the section's colour of the moment.
+    for (COLORREF now : {RGB(20, 120, 220), RGB(200, 100, 50), RGB(20, 120, 220)}) {
+        COLORREF stored = PALETTERGB(GetRValue(now), GetGValue(now), GetBValue(now));
+        ASSERT_TRUE(BackFieldSet(file.Row(), 4, &stored, 1));
+        struct PumpObjectAttributes attr = {};
+        attr.type = 11;
+        attr.rect = {0, 0, 10, 40};
+        attr.kindWord = (uintptr_t)&leaf;
+        TesCanvas canvas(40, 50, back);
+        ASSERT_TRUE(RenderPaintSectionTabLeft(window, canvas.Dc(), nullptr, &attr));
+        EXPECT_EQ(canvas.Pixel(5, 5), now) << std::hex << now;
+    }
     // Destroying a tab lets the edge pattern go, to be made again for the next tabs.
     PumpMsg msg = {};
     msg.window = window;
