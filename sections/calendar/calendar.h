@@ -77,7 +77,6 @@ struct CalendarState {
     int32_t pageModes[CAL_VIEW_FORMATS];  // the book's page mode last used with each format
     CalRowMeasure rowMeasures[CAL_ROW_MEASURES];  // forgotten at each page build
     int32_t rowMeasureCount;
-    TesDateTime rowDay;             // the day of the entry row being built in a day list; none
 };
 
 // The state of a calendar instance; none for any other instance or one without its block.

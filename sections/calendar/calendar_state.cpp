@@ -35,7 +35,6 @@ BOOL CalInitState(CalendarState* state) {
     state->rightDate = state->leftDate;
     state->leftPageIndex = state->rightPageIndex = -1;
     state->calendarCount = 1;
-    UtilClearDateTime(&state->rowDay);
     for (int32_t& mode : state->pageModes) mode = 0;
     return TRUE;
 }

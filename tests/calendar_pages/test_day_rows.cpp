@@ -290,6 +290,19 @@ TEST_F(CalendarOnScreen, ADayTooFullForItsRowsListsThemAllBesideItsArrows) {
             EXPECT_LE(list->attributes->rect.right, arrows->attributes->rect.left);
             EXPECT_GT(rows.back()->attributes->rect.bottom, body->attributes->rect.bottom);
         }
+        // What is in sight is made of its elements when painted; a row behind the arrows
+        // only when it comes into sight.
+        UpdateWindow(m_window);
+        EXPECT_NE(rows.front()->firstChild, nullptr) << "the first row, painted";
+        if (c.scrolls) {
+            PumpObject* last = rows.back();
+            EXPECT_GT(last->attributes->rect.top, body->attributes->rect.bottom);
+            EXPECT_EQ(last->firstChild, nullptr) << "the last row, behind the arrows";
+            ASSERT_TRUE(BookFocusObject(m_window, last));
+            UpdateWindow(m_window);
+            EXPECT_LE(last->attributes->rect.bottom, body->attributes->rect.bottom + 1) << "scrolled into sight";
+            EXPECT_NE(last->firstChild, nullptr) << "and made of its elements";
+        }
         for (BackRecord r : added) ASSERT_TRUE(BackRecDelete(r));
     }
 }

@@ -58,11 +58,7 @@ const int kMarkersLine = 108;
 // markers of flags the entry does not carry.
 int DetailBlockFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 int MarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
-// A row whose entry shows no detail line holds its markers and subject itself, without the
-// entry line's block and the blocks and line breaks of the detail lines; a link marker
-// stands only on an entry with links.
-int DetailLinesFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
-int PlainRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+// A link marker stands only on an entry with links.
 int LinkMarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
 
 Row NewLine() { return Row().Kind(0).Place(ELEM_PLACE_NEW_LINE).Size(0); }
@@ -146,10 +142,7 @@ const ElementTemplate kEntryLine[] = {
     Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kDetailBlocks),
     kEnd,
 };
-Row EntryLine() {
-    return Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kEntryLine)
-        .Filter(DetailLinesFilter);
-}
+Row EntryLine() { return Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kEntryLine); }
 Row StartTime(int font, int value) {
     return Row(7).Kind(ELEM_KIND_PAINT).Font(font).Text(0x22).Value(value).Word(1).Paint(CalPaintStartTime);
 }
@@ -241,25 +234,24 @@ BOOL DrawRowText(HWND window, HDC dc, struct PumpObjectAttributes* attr, const c
 
 }  // namespace
 
-// The plain row's markers and subject fall where the entry line would put them: the line
+const ElementTemplate kCalFirstDayRow[] = {StartTime(66, 32), EntryLine(), kEnd};
+const ElementTemplate kCalContinuationRow[] = {Continued(66, 0x21, 32), EntryLine(), kEnd};
+// A plain row's markers and subject fall where the entry line would put them: the line
 // starts after the start time and runs to the row's right edge, as the row's own line does.
-// Not const: the subject takes the Show Lines as the one in the details does.
-ElementTemplate kCalFirstDayRow[] = {
+ElementTemplate kCalPlainFirstDayRow[] = {
     StartTime(66, 32),
-    EntryLine(),
-    LinkMarker(19, 0x80000181, 185).Filter(PlainRowFilter),
-    LinkMarker(9, 0x80000180, 150).Filter(PlainRowFilter),
-    TypeMarker(66, 1).Filter(PlainRowFilter),
-    Subject(0x2000000, 48, 0x850, PlainRowFilter),
+    LinkMarker(19, 0x80000181, 185),
+    LinkMarker(9, 0x80000180, 150),
+    TypeMarker(66, 1),
+    Subject(0x2000000, 48, 0x850, CalEntryRowFilter),
     kEnd,
 };
-ElementTemplate kCalContinuationRow[] = {
+ElementTemplate kCalPlainContinuationRow[] = {
     Continued(66, 0x21, 32),
-    EntryLine(),
-    LinkMarker(19, 0x80000181, 185).Filter(PlainRowFilter),
-    LinkMarker(9, 0x80000180, 150).Filter(PlainRowFilter),
-    TypeMarker(66, 1).Filter(PlainRowFilter),
-    Subject(0x2000000, 48, 0x850, PlainRowFilter),
+    LinkMarker(19, 0x80000181, 185),
+    LinkMarker(9, 0x80000180, 150),
+    TypeMarker(66, 1),
+    Subject(0x2000000, 48, 0x850, CalEntryRowFilter),
     kEnd,
 };
 const ElementTemplate kCalMonthFirstDayRow[] = {
@@ -398,17 +390,14 @@ BOOL MeasureOnce(HWND window, CalendarState* state, const ElementTemplate* row, 
     return TRUE;
 }
 
-// Whether any detail line under the subject may show something: a start on an earlier day
-// than the row's (on any day, for a row built outside a day list), the end or the duration,
-// categories, markers or a cost; -1 when a field cannot be read.
-int HasDetailLines(const CalendarState* state, BackRecord record) {
+}  // namespace
+
+int CalRowShowsDetails(const CalendarState* state, BackRecord record, const TesDateTime* day) {
     const CalOptionSet& o = state->options;
     // An entry running into later days shows where it started, except on the day it starts.
     if (record && CalEntryRunsPastMidnight(record)) {
         TesDateTime start = {};
-        if (!UtilIsValidDate(&state->rowDay) || !ReadDate(record, 7, &start) ||
-            UtilCompareDates(&start, &state->rowDay) != 0)
-            return 1;
+        if (!ReadDate(record, 7, &start) || UtilCompareDates(&start, day) != 0) return 1;
     }
     if (o.viewOptions & 0x3) return 1;
     bool failed = false;
@@ -425,23 +414,7 @@ int HasDetailLines(const CalendarState* state, BackRecord record) {
     return 0;
 }
 
-int DetailLinesFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
-    (void)window;
-    (void)row;
-    CalendarState* state = StateOfAttr(attr);
-    if (!state) {
-        UtilRaiseError(1, "The calendar section has no state.");
-        return -1;
-    }
-    return HasDetailLines(state, Entry(attr));
-}
-
-int PlainRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
-    int details = DetailLinesFilter(window, row, attr);
-    if (details != 0) return details == 1 ? 0 : -1;
-    if (row->attributes.type == 19) return LinkMarkerFilter(window, row, attr);
-    return CalEntryRowFilter(window, row, attr);
-}
+namespace {
 
 int LinkMarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
     (void)window;
