@@ -38,7 +38,21 @@ struct CalDayNode {
     CalDayNode* prev;
     CalDayNode* next;
     BackRecord record;
+    long id;  // the record's id once a later query had to tell it apart; 0 until then
 };
+
+// A size an entry row's element measured to that is the same on every row of a page build
+// (a start time's widest sample, a type marker): its template row, the font it measured
+// in and what else it depends on.
+struct CalRowMeasure {
+    const void* row;
+    const void* font;
+    int key;
+    BOOL sized;  // the painter sized the element (else it left it as placed)
+    LONG width;
+    LONG height;
+};
+#define CAL_ROW_MEASURES 8
 
 // The per-instance block of a calendar section (the instance's section data). The book
 // reads its view format (options.displayMode) and the two page dates from here.
@@ -61,6 +75,8 @@ struct CalendarState {
     int32_t dayCount;               // days in the cached range
     CalDayNode** dayLists;          // per day of the range, its appointments (LocalAlloc)
     int32_t pageModes[CAL_VIEW_FORMATS];  // the book's page mode last used with each format
+    CalRowMeasure rowMeasures[CAL_ROW_MEASURES];  // forgotten at each page build
+    int32_t rowMeasureCount;
 };
 
 // The state of a calendar instance; none for any other instance or one without its block.

@@ -61,7 +61,7 @@ TEST_F(CalendarOnScreen, AnEntryOverMidnightShowsItsStartOnTheFirstDayAndItsCont
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(first[0]->attributes->kindWord, (uintptr_t)kCalFirstDayRow);
     EXPECT_EQ(second[0]->attributes->kindWord, (uintptr_t)kCalContinuationRow);
-    EXPECT_TRUE(Line(first[0], 7, BookPaintStruckText)) << "the start time";
+    EXPECT_TRUE(Line(first[0], 7, CalPaintStartTime)) << "the start time";
     EXPECT_TRUE(Line(first[0], 8, CalPaintEntryDateTime)) << "the end line";
     PumpObject* ownStart = Line(first[0], 7, CalPaintEntryDateTime);
     ASSERT_TRUE(ownStart);
@@ -74,7 +74,7 @@ TEST_F(CalendarOnScreen, AnEntryOverMidnightShowsItsStartOnTheFirstDayAndItsCont
     EXPECT_FALSE(IsRectEmpty(&start->attributes->rect));
     PumpObject* end = Line(first[0], 8, CalPaintEntryDateTime);
     EXPECT_FALSE(IsRectEmpty(&end->attributes->rect)) << "Tuesday's end line on Monday";
-    EXPECT_FALSE(Line(second[0], 7, BookPaintStruckText));
+    EXPECT_FALSE(Line(second[0], 7, CalPaintStartTime));
 }
 
 // Monday 09:00 to Thursday 17:00 is on every day it covers, not only its first two.
@@ -250,6 +250,60 @@ TEST_F(CalendarOnScreen, AMonthCellTooFullForItsRowsScrolls) {
         }
         size_t expected = row.scrolls ? 8u : 1u;
         EXPECT_EQ(Rows(day).size(), expected) << "the second build runs to the end";
+    }
+}
+
+// A day whose rows overflow its body scrolls and lists all its rows beside the arrows,
+// whether it has more rows than could fit at a line each (its list is made beside the arrows
+// at once) or fewer rows made tall by their subjects (its list overflows on a first try).
+TEST_F(CalendarOnScreen, ADayTooFullForItsRowsListsThemAllBesideItsArrows) {
+    const struct {
+        const char* name;
+        int count;
+        const char* subject;
+        bool scrolls;
+    } kCases[] = {
+        {"a few short rows", 2, "short", false},
+        {"more rows than lines", 40, "short", true},
+        {"a few rows of many lines", 6, "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix", true},
+    };
+    m_state->options.showLines = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BackRecord> added;
+        for (int i = 0; i < c.count; ++i)
+            added.push_back(Add(TesAt(2025, 6, 16, 8 + i / 4, (i % 4) * 15), TesAt(2025, 6, 16, 9 + i / 4), c.subject));
+        Show(3, TesAt(2025, 6, 16));
+        PumpObject* monday = DayOf(0, CAL_ID_DAY);
+        ASSERT_TRUE(monday);
+        PumpObject* body = BodyOf(monday);
+        ASSERT_TRUE(body);
+        EXPECT_EQ((body->attributes->flags & CAL_ATTR_BODY_SCROLLS) != 0, c.scrolls);
+        PumpObject* arrows = Find(body, BOOK_CLASS_SCROLLER, 0);
+        EXPECT_EQ(arrows != nullptr, c.scrolls);
+        std::vector<PumpObject*> rows = Rows(monday);
+        EXPECT_EQ(rows.size(), (size_t)c.count);
+        PumpObject* list = CalDayListOf(monday);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->attributes->rect.top, body->attributes->rect.top);
+        if (arrows) {
+            EXPECT_LE(list->attributes->rect.right, arrows->attributes->rect.left);
+            EXPECT_GT(rows.back()->attributes->rect.bottom, body->attributes->rect.bottom);
+        }
+        // What is in sight is made of its elements when painted; a row behind the arrows
+        // only when it comes into sight.
+        UpdateWindow(m_window);
+        EXPECT_NE(rows.front()->firstChild, nullptr) << "the first row, painted";
+        if (c.scrolls) {
+            PumpObject* last = rows.back();
+            EXPECT_GT(last->attributes->rect.top, body->attributes->rect.bottom);
+            EXPECT_EQ(last->firstChild, nullptr) << "the last row, behind the arrows";
+            ASSERT_TRUE(BookFocusObject(m_window, last));
+            UpdateWindow(m_window);
+            EXPECT_LE(last->attributes->rect.bottom, body->attributes->rect.bottom + 1) << "scrolled into sight";
+            EXPECT_NE(last->firstChild, nullptr) << "and made of its elements";
+        }
+        for (BackRecord r : added) ASSERT_TRUE(BackRecDelete(r));
     }
 }
 

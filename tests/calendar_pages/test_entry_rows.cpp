@@ -214,3 +214,79 @@ TEST_F(CalendarRowLines, ALabelWithoutItsStringRaisesTheMissingStringError) {
     }
     UtilClearError();
 }
+
+namespace {
+
+int CountObjects(PumpObject* under) {
+    int n = 0;
+    for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) n += 1 + CountObjects(c);
+    return n;
+}
+
+// The pixels of a row painted alone on white, from its own top-left corner.
+std::unique_ptr<TesCanvas> PaintRow(HWND window, PumpObject* row) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    auto canvas = std::make_unique<TesCanvas>(client.right, client.bottom);
+    EXPECT_TRUE(PumpPaintObjectDC(window, canvas->Dc(), row));
+    const RECT& r = row->attributes->rect;
+    auto alone = std::make_unique<TesCanvas>(r.right - r.left, r.bottom - r.top);
+    BitBlt(alone->Dc(), 0, 0, r.right - r.left, r.bottom - r.top, canvas->Dc(), r.left, r.top, SRCCOPY);
+    return alone;
+}
+
+}  // namespace
+
+// A row is built only of the lines its entry shows: an entry with nothing under its subject
+// (no marker it carries, no categories or cost to show, no earlier start on the day) is its
+// subject alone, and draws just as a row with the detail lines' objects that show nothing.
+TEST_F(CalendarRowLines, ARowIsBuiltOfTheDetailLinesItsEntryShowsAndDrawsTheSameWithout) {
+    const int32_t one = 1;
+    const struct {
+        const char* name;
+        int16_t viewOptions;
+        int16_t showIcons;
+        bool runsOn;     // the entry runs into the next day
+        int flagField;   // a marker's flag set on the entry, or 0
+        bool details;    // the detail lines' objects are built
+        bool same;       // it draws as the plain reference row does
+    } kCases[] = {
+        {"no option", 0, 0, false, 0, false, true},
+        {"markers shown, none carried", 0, 0x8, false, 0, false, true},
+        {"categories shown, none given", 0xC, 0, false, 0, false, true},
+        {"cost shown, none given", 0x10, 0, false, 0, false, true},
+        {"runs on, seen on its first day", 0, 0, true, 0, false, true},
+        {"a marker carried and shown", 0, 0x8, false, 18, true, false},
+        {"a marker carried, not shown", 0, 0x4, false, 18, false, true},
+    };
+    Add(TesAt(2025, 6, 16, 9), TesAt(2025, 6, 16, 10), "same words");
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BackRecord r = Add(TesAt(2025, 6, 17, 9), c.runsOn ? TesAt(2025, 6, 18, 10) : TesAt(2025, 6, 17, 10),
+                           "same words");
+        if (c.flagField) {
+            ASSERT_TRUE(BackFieldSet(r, c.flagField, &one, 1));
+            ASSERT_TRUE(BackRecWrite(r, 1));
+        }
+        m_state->options.viewOptions = c.viewOptions;
+        m_state->options.showIcons = c.showIcons;
+        Show(3, TesAt(2025, 6, 16));
+        PumpObject* monday = DayOf(0, CAL_ID_DAY);
+        PumpObject* tuesday = DayOf(0, CAL_ID_DAY + 1);
+        ASSERT_TRUE(monday && tuesday);
+        std::vector<PumpObject*> plain = Rows(monday), tested = Rows(tuesday);
+        ASSERT_EQ(plain.size(), 1u);
+        ASSERT_EQ(tested.size(), 1u);
+        EXPECT_EQ(CountObjects(tested[0]) > CountObjects(plain[0]), c.details)
+            << CountObjects(tested[0]) << " objects against " << CountObjects(plain[0]);
+        std::unique_ptr<TesCanvas> a = PaintRow(m_window, plain[0]), b = PaintRow(m_window, tested[0]);
+        TesCanvas blank(a->Width(), a->Height());
+        ASSERT_GT(a->CountDifferences(blank), 0) << "the reference row draws its time and subject";
+        if (c.same) {
+            EXPECT_EQ(a->CountDifferences(*b), 0);
+        } else {
+            EXPECT_NE(a->CountDifferences(*b), 0);
+        }
+        ASSERT_TRUE(BackRecDelete(r));
+    }
+}

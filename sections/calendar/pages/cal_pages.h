@@ -234,16 +234,28 @@ int CalShowThruMode(int format, BOOL monthCell);
 
 // ---- Entry rows
 
+// An entry's row on the day it starts and on a later day, with the lines under the subject
+// that the options and the entry ask for.
 extern const ElementTemplate kCalFirstDayRow[];
 extern const ElementTemplate kCalContinuationRow[];
 extern const ElementTemplate kCalMonthFirstDayRow[];
 extern const ElementTemplate kCalMonthContinuationRow[];
 // Writable: the row filter sets their subject's line count (as in every row with a subject).
+// The rows of an entry with no line under its subject: its markers and subject, without the
+// blocks of the lines.
+extern ElementTemplate kCalPlainFirstDayRow[];
+extern ElementTemplate kCalPlainContinuationRow[];
 extern ElementTemplate kCalBlankSlotRow[];
 extern ElementTemplate kCalMonthBlankSlotRow[];
 
 int CalEntryRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+// Whether an entry's row on a day shows any line under its subject: a start on an earlier
+// day, the end or the duration, categories, markers or a cost; -1 when a field cannot be read.
+int CalRowShowsDetails(const CalendarState* state, BackRecord record, const TesDateTime* day);
 BOOL CalGetViewDate(HWND window, PumpObject* object, TesDateTime* out);
+// A start time and a type marker as the book's painters draw them, measured once per page build.
+BOOL CalPaintStartTime(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL CalPaintTypeMarker(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalPaintEntryLabel(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalPaintEntryDateTime(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL CalPaintEndTime(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -97,8 +97,10 @@ struct ListBuild {
         b->flags |= CAL_ATTR_BODY_SCROLLS;
         return false;
     }
-    // A row of an appointment; the row takes over the reference.
-    PumpObject* AppendRow(BackRecord record, const ElementTemplate* table) {
+    // A row of an appointment; the row takes over the reference. A row made of elements alone
+    // is only measured until it is first painted: rows behind a day's scroll arrows are not
+    // made of their elements unless they come into sight.
+    PumpObject* AppendRow(BackRecord record, const ElementTemplate* table, bool onPaint = false) {
         struct PumpObjectAttributes a = {};
         a.type = CAL_CLASS_ROW;
         a.flags = kRowFlags;
@@ -109,7 +111,8 @@ struct ListBuild {
         a.keyData = attr->keyData;
         a.selectionValue = attr->selectionValue;
         a.kindWord = (uintptr_t)table;
-        PumpObject* row = PumpAppendChildObject(window, list, &a, nullptr, BookPaintFocusFrame);
+        PumpObject* row =
+            PumpAppendChildObject(window, list, &a, onPaint ? RenderBuildRowsOnPaint : nullptr, BookPaintFocusFrame);
         if (!row) return nullptr;
         attr->rect.bottom = PumpObjectAttributes(row)->rect.bottom;
         return row;
@@ -199,9 +202,19 @@ bool PlaceQueued(ListBuild& build, CalShowThruDayRequest* request, bool indent, 
     return true;
 }
 
-const ElementTemplate* RowTable(bool month, bool firstDay) {
-    if (month) return firstDay ? kCalMonthFirstDayRow : kCalMonthContinuationRow;
-    return firstDay ? kCalFirstDayRow : kCalContinuationRow;
+// The row of an appointment on a day: -1 when its fields cannot be read. Month cells show no
+// lines under the subject.
+int RowTable(CalendarState* state, BackRecord record, const TesDateTime& day, bool month, bool firstDay,
+             const ElementTemplate** out) {
+    if (month) {
+        *out = firstDay ? kCalMonthFirstDayRow : kCalMonthContinuationRow;
+        return 1;
+    }
+    int details = CalRowShowsDetails(state, record, &day);
+    if (details == -1) return -1;
+    if (details) *out = firstDay ? kCalFirstDayRow : kCalContinuationRow;
+    else *out = firstDay ? kCalPlainFirstDayRow : kCalPlainContinuationRow;
+    return 1;
 }
 
 bool ShowThruBefore(CalendarState* state) { return state->options.showThru[0] != 0; }
@@ -282,7 +295,9 @@ int BuildEntryList(ListBuild& build, CalendarState* state, SectionInstance* sect
             }
         }
         // Indented past every open lane, this row's among them.
-        PumpObject* row = build.AppendRow(record, RowTable(build.month, first != 0));
+        const ElementTemplate* table = nullptr;
+        if (RowTable(state, record, day, build.month, first != 0, &table) == -1) return PUMP_FAIL;
+        PumpObject* row = build.AppendRow(record, table, true);
         if (!row) return PUMP_FAIL;
         source.taken[i] = true;
         build.lastRowBottom = build.attr->rect.bottom;
@@ -357,7 +372,9 @@ int BuildSlotList(ListBuild& build, CalendarState* state, SectionInstance* secti
             if (source.taken[i]) continue;
             bool due = UtilCompareDateTimes(&starts[i], &t) == 0 || (minute == 0 && UtilCompareDates(&starts[i], &day) < 0);
             if (!due) continue;
-            PumpObject* row = build.AppendRow(source.records[i], RowTable(build.month, true));
+            const ElementTemplate* table = nullptr;
+            if (RowTable(state, source.records[i], day, build.month, true, &table) == -1) return PUMP_FAIL;
+            PumpObject* row = build.AppendRow(source.records[i], table);
             if (!row) return PUMP_FAIL;
             source.taken[i] = true;
             if (!noteFocus(row) || !build.Fits()) return PUMP_FAIL;

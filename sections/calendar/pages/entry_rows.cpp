@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "app_data.h"
 #include "book/book.h"
 #include "print/print.h"
 #include "bookfile/section_instance.h"
@@ -52,6 +53,14 @@ const COLORREF kTransparentKey = 0x02FFFF00;
 const int kDurationLine = 107;
 const int kMarkersLine = 108;
 
+// Filters that leave out, when the row is built, the detail lines that would measure to
+// nothing: a block of categories or of cost with nothing of the entry's to show, the
+// markers of flags the entry does not carry.
+int DetailBlockFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+int MarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+// A link marker stands only on an entry with links.
+int LinkMarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr);
+
 Row NewLine() { return Row().Kind(0).Place(ELEM_PLACE_NEW_LINE).Size(0); }
 Row Label(int id, UINT string, RenderFilterProc filter) {
     return Row(id).Kind(ELEM_KIND_PAINT).Flags(0x2000000).Font(67).Text(0x20).Word(string).Paint(CalPaintEntryLabel)
@@ -62,7 +71,7 @@ Row DateLine(int id, RenderFilterProc filter) {
         .Filter(filter);
 }
 Row Marker(int id, int stock) {
-    return Row(id).Kind(0, 5).Font(stock).Margins(2, 0).Filter(CalEntryRowFilter);
+    return Row(id).Kind(0, 5).Font(stock).Margins(2, 0).Filter(MarkerFilter);
 }
 Row Subject(DWORD flags, int font, UINT text, RenderFilterProc filter) {
     return Row(9).Kind(0, 6).At(100, 0).Size(kLineWide).Flags(flags).Font(font).Text(text).Filter(filter);
@@ -93,9 +102,10 @@ ElementTemplate kDetails[] = {
     Row(kDurationLine).Kind(ELEM_KIND_PAINT).Font(57).Text(0x20).Value(33).Word(1).Paint(CalPaintDuration)
         .Filter(CalEntryRowFilter),
     NewLine(),
-    Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kCategories),
+    Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kCategories)
+        .Filter(DetailBlockFilter),
     NewLine(),
-    Label(kMarkersLine, IDS_CAL_MARKERS, CalEntryRowFilter),
+    Label(kMarkersLine, IDS_CAL_MARKERS, MarkerFilter),
     Marker(1, 127),
     Marker(4, 138),
     Marker(10, 139),
@@ -113,16 +123,17 @@ const ElementTemplate kDetailBlocks[] = {
     Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2009000).Place(ELEM_PLACE_NEW_LINE).At(100, 0).Size(kParentWide)
         .Rows(kDetails),
     Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).Place(ELEM_PLACE_NEW_LINE).At(100, 0).Size(kParentWide)
-        .Rows(kCost),
+        .Rows(kCost).Filter(DetailBlockFilter),
     kEnd,
 };
 
 Row LinkMarker(UINT kind, UINT id, int stock) {
-    return Row(0).Kind(kind).Type(19).Id(id).Place(ELEM_PLACE_RIGHT).Font(stock).Colour(kTransparentKey);
+    return Row(0).Kind(kind).Type(19).Id(id).Place(ELEM_PLACE_RIGHT).Font(stock).Colour(kTransparentKey)
+        .Filter(LinkMarkerFilter);
 }
 Row TypeMarker(int font, int word) {
     return Row(5).Kind(ELEM_KIND_PAINT).Font(font).Text(0x860).Value(2760).Word((uintptr_t)word)
-        .Paint(BookPaintTextElement).Filter(CalEntryRowFilter).Margins(2, 4);
+        .Paint(CalPaintTypeMarker).Filter(CalEntryRowFilter).Margins(2, 4);
 }
 const ElementTemplate kEntryLine[] = {
     LinkMarker(19, 0x80000181, 185),
@@ -133,7 +144,7 @@ const ElementTemplate kEntryLine[] = {
 };
 Row EntryLine() { return Row(0).Type(ELEM_TYPE_BLOCK).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kEntryLine); }
 Row StartTime(int font, int value) {
-    return Row(7).Kind(ELEM_KIND_PAINT).Font(font).Text(0x22).Value(value).Word(1).Paint(BookPaintStruckText);
+    return Row(7).Kind(ELEM_KIND_PAINT).Font(font).Text(0x22).Value(value).Word(1).Paint(CalPaintStartTime);
 }
 Row Continued(int font, UINT text, int value) {
     return Row(0).Kind(ELEM_KIND_PAINT).Flags(0x4000).Font(font).Text(text).Value(value).Word(IDS_CAL_CONTINUED)
@@ -225,6 +236,24 @@ BOOL DrawRowText(HWND window, HDC dc, struct PumpObjectAttributes* attr, const c
 
 const ElementTemplate kCalFirstDayRow[] = {StartTime(66, 32), EntryLine(), kEnd};
 const ElementTemplate kCalContinuationRow[] = {Continued(66, 0x21, 32), EntryLine(), kEnd};
+// A plain row's markers and subject fall where the entry line would put them: the line
+// starts after the start time and runs to the row's right edge, as the row's own line does.
+ElementTemplate kCalPlainFirstDayRow[] = {
+    StartTime(66, 32),
+    LinkMarker(19, 0x80000181, 185),
+    LinkMarker(9, 0x80000180, 150),
+    TypeMarker(66, 1),
+    Subject(0x2000000, 48, 0x850, CalEntryRowFilter),
+    kEnd,
+};
+ElementTemplate kCalPlainContinuationRow[] = {
+    Continued(66, 0x21, 32),
+    LinkMarker(19, 0x80000181, 185),
+    LinkMarker(9, 0x80000180, 150),
+    TypeMarker(66, 1),
+    Subject(0x2000000, 48, 0x850, CalEntryRowFilter),
+    kEnd,
+};
 const ElementTemplate kCalMonthFirstDayRow[] = {
     LinkMarker(19, 0x80000181, 184), LinkMarker(9, 0x80000180, 151), StartTime(67, 128), TypeMarker(67, 1),
     MonthSubject(), kEnd,
@@ -293,6 +322,118 @@ int CalEntryRowFilter(HWND window, const ElementTemplate* row, struct PumpObject
     }
 }
 
+namespace {
+
+// The markers the options show that the entry carries.
+bool ShowsMarkers(const CalOptionSet& o, BackRecord record) {
+    int icons = o.showIcons;
+    return ((icons & 0x1) && FieldNumber(record, 1)) || ((icons & 0x2) && FieldNumber(record, 4)) ||
+           ((icons & 0x4) && FieldNumber(record, 10)) || ((icons & 0x8) && FieldNumber(record, 18));
+}
+
+// A block whose lines would all measure to nothing is not built: categories shown by neither
+// option or none on the entry, a cost hidden by the options or with neither of its fields.
+// Both blocks span their line or page with no height, so leaving them out moves nothing.
+int DetailBlockFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+    (void)window;
+    CalendarState* state = StateOfAttr(attr);
+    if (!state) {
+        UtilRaiseError(1, "The calendar section has no state.");
+        return -1;
+    }
+    const CalOptionSet& o = state->options;
+    BackRecord record = Entry(attr);
+    bool failed = false;
+    if (row->attributes.kindWord == (uintptr_t)kCategories) {
+        if (!(o.viewOptions & 0xC)) return 0;
+        bool empty = FieldEmpty(record, 3, &failed);
+        return failed ? -1 : !empty;
+    }
+    if (row->attributes.kindWord == (uintptr_t)kCost) {
+        if (!(o.viewOptions & 0x10)) return 0;
+        bool noCode = FieldEmpty(record, 12, &failed);
+        if (failed) return -1;
+        bool noRate = FieldEmpty(record, 13, &failed);
+        if (failed) return -1;
+        return !(noCode && noRate);
+    }
+    return 1;
+}
+
+// The size an element measured to earlier in this page build under the same row, font and
+// key; measured by the painter and kept when not yet known. FALSE when the painter fails.
+template <typename Measure>
+BOOL MeasureOnce(HWND window, CalendarState* state, const ElementTemplate* row, int key,
+                 struct PumpObjectAttributes* attr, Measure measure) {
+    const void* font = row->font ? BookGetStockObject(window, row->font, 0) : nullptr;
+    RECT& r = attr->rect;
+    for (int i = 0; i < state->rowMeasureCount; ++i) {
+        const CalRowMeasure& m = state->rowMeasures[i];
+        if (m.row != row || m.font != font || m.key != key) continue;
+        if (m.sized) {
+            r.right = r.left + m.width;
+            r.bottom = r.top + m.height;
+        }
+        return TRUE;
+    }
+    const RECT placed = r;
+    if (!measure()) return FALSE;
+    if (state->rowMeasureCount < CAL_ROW_MEASURES) {
+        CalRowMeasure& m = state->rowMeasures[state->rowMeasureCount++];
+        m.row = row;
+        m.font = font;
+        m.key = key;
+        m.sized = !EqualRect(&placed, &r);
+        m.width = r.right - r.left;
+        m.height = r.bottom - r.top;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int CalRowShowsDetails(const CalendarState* state, BackRecord record, const TesDateTime* day) {
+    const CalOptionSet& o = state->options;
+    // An entry running into later days shows where it started, except on the day it starts.
+    if (record && CalEntryRunsPastMidnight(record)) {
+        TesDateTime start = {};
+        if (!ReadDate(record, 7, &start) || UtilCompareDates(&start, day) != 0) return 1;
+    }
+    if (o.viewOptions & 0x3) return 1;
+    bool failed = false;
+    if ((o.viewOptions & 0xC) && !FieldEmpty(record, 3, &failed)) return 1;
+    if (failed) return -1;
+    if (ShowsMarkers(o, record)) return 1;
+    if (o.viewOptions & 0x10) {
+        bool noCode = FieldEmpty(record, 12, &failed);
+        if (failed) return -1;
+        bool noRate = FieldEmpty(record, 13, &failed);
+        if (failed) return -1;
+        if (!noCode || !noRate) return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+int LinkMarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+    (void)window;
+    (void)row;
+    return attr->entry && BackRecHasLinks(Entry(attr), (DWORD)-1) ? 1 : 0;
+}
+
+// The markers line and each marker stand only where the entry carries a flag the options
+// show; one it does not carry would measure to nothing and draw nothing.
+int MarkerFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* attr) {
+    int verdict = CalEntryRowFilter(window, row, attr);
+    if (verdict != 1) return verdict;
+    BackRecord record = Entry(attr);
+    if (row->fieldId == kMarkersLine) return ShowsMarkers(StateOfAttr(attr)->options, record) ? 1 : 0;
+    return FieldNumber(record, row->fieldId) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
 BOOL CalGetViewDate(HWND window, PumpObject* object, TesDateTime* out) {
     (void)window;
     bool left = false;
@@ -306,6 +447,29 @@ BOOL CalGetViewDate(HWND window, PumpObject* object, TesDateTime* out) {
         return UtilAddDays(out, (int)(intptr_t)attr->kindData[0]);
     }
     return FALSE;
+}
+
+BOOL CalPaintStartTime(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    CalendarState* state = row ? StateOfAttr(attr) : nullptr;
+    // Measured, a start time is as wide as the widest time of day, whatever the entry's.
+    if (!state || !Measuring(attr) || !(row->sizeFlags & ELEM_SIZE_WIDTH_CONTENT))
+        return BookPaintStruckText(window, dc, object, attr);
+    return MeasureOnce(window, state, row, (row->colourFlags & 8) ? 1 : 0, attr,
+                       [&] { return BookPaintStruckText(window, dc, object, attr); });
+}
+
+BOOL CalPaintTypeMarker(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    CalendarState* state = row ? StateOfAttr(attr) : nullptr;
+    if (!state || !Measuring(attr)) return BookPaintTextElement(window, dc, object, attr);
+    // Measured, the marker is its icon's size (a status of "3" has an icon of its own) in
+    // the book's text size.
+    const char* status = row->fieldId == 5 && attr->entry ? BackFieldGetText(Entry(attr), 5, 0) : nullptr;
+    AppData* app = AppGetData(window);
+    int key = (status && lstrcmpA(status, "3") == 0 ? 1 : 0) | (app ? app->TextSize << 1 : 0);
+    return MeasureOnce(window, state, row, key, attr,
+                       [&] { return BookPaintTextElement(window, dc, object, attr); });
 }
 
 BOOL CalPaintEntryLabel(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
@@ -322,9 +486,7 @@ BOOL CalPaintEntryLabel(HWND window, HDC dc, PumpObject* object, struct PumpObje
         bool failed = false;
         show = !FieldEmpty(record, 3, &failed);
     } else if (row->fieldId == kMarkersLine) {
-        int icons = state->options.showIcons;
-        show = ((icons & 0x1) && FieldNumber(record, 1)) || ((icons & 0x2) && FieldNumber(record, 4)) ||
-               ((icons & 0x4) && FieldNumber(record, 10)) || ((icons & 0x8) && FieldNumber(record, 18));
+        show = ShowsMarkers(state->options, record);
     }
     if (!show) {
         if (Measuring(attr)) attr->rect.right = attr->rect.left, attr->rect.bottom = attr->rect.top;

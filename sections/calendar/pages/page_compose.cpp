@@ -161,6 +161,31 @@ PumpObject* AppendList(HWND window, PumpObject* body, LONG right) {
     return PumpAppendChildObject(window, body, &a, nullptr, nullptr);
 }
 
+// Whether a day's plain list is sure to run past its body: each appointment row is at least
+// as high as its start time or continuation mark, a line of the row font. Only the
+// appointments the page's day lists hold are counted; without them, nothing is sure.
+bool DayOverflows(HWND window, PumpObject* body, struct PumpObjectAttributes* attr) {
+    PumpObject* day = DayObjectOf(body);
+    CalendarState* state = StateOf(attr);
+    if (!day || (day->attributes->flags & CAL_ATTR_SLOT_LIST) || !state || !state->dayLists || state->dayCount <= 0)
+        return false;
+    TesDateTime date = {};
+    if (!CalGetViewDate(window, body, &date)) return false;
+    long at = UtilDayNumber(date.year, date.month, date.day) -
+              UtilDayNumber(state->showThruFirst.year, state->showThruFirst.month, state->showThruFirst.day);
+    if (at < 0 || at >= state->dayCount) return false;
+    const TEXTMETRICA* tm = BookGetFontMetrics(window, (attr->flags & CAL_ATTR_MONTH_CELL) ? 67 : 66);
+    if (!tm || tm->tmHeight <= 0) return false;
+    date.hour = date.minute = date.second = date.hundredths = 0;
+    LONG room = attr->rect.bottom - attr->rect.top, rows = 0;
+    for (CalDayNode* node = state->dayLists[at]; node; node = node->next) {
+        int first = BackRecGetSpan(node->record, &date), later = BackRecGetSpanEnd(node->record, &date);
+        if (first == -1 || later == -1) return false;
+        if ((first || later) && ++rows * tm->tmHeight > room) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 BOOL CalShowThruWidenRange(int format, TesDateTime* start, TesDateTime* end) {
@@ -178,6 +203,9 @@ int CalBuildPage(HWND window, SectionInstance* section, int page, int side) {
     CalendarState* state = CalGetState(section);
     if (!state || !section->sectionTable) return 0;
     if (!BackTableBeginRead(section->sectionTable)) return 0;
+    // The fonts may have changed since the last build: the rows measure their fixed
+    // elements afresh.
+    state->rowMeasureCount = 0;
     int result = 0;
     try {
         if (CalUsesTimeGrid(state)) {
@@ -230,7 +258,12 @@ int CalDayBodyCreate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
     }
     attr->flags |= PUMP_ATTR_CLIPPED;
     int result = Guarded([&]() -> int {
-        record->list = AppendList(window, object, attr->rect.right);
+        // A day with more rows than its body could hold at their least height scrolls: its
+        // list is made beside the arrows at once rather than built until it overflows first.
+        if (!(attr->flags & CAL_ATTR_BODY_SCROLLS) && DayOverflows(window, object, attr))
+            attr->flags |= CAL_ATTR_BODY_SCROLLS;
+        else
+            record->list = AppendList(window, object, attr->rect.right);
         if (!record->list) {
             if (!(attr->flags & CAL_ATTR_BODY_SCROLLS)) return PUMP_FAIL;
             // The rows did not fit: the list is made again beside scroll arrows and runs to its end.

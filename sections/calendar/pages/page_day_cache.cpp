@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "app/query_by_date.h"
 #include "bookfile/section_instance.h"
 #include "sections/calendar/calendar.h"
@@ -45,6 +47,15 @@ BOOL CalDayCacheAdd(SectionInstance* section, CalendarState* state, const TesDat
     const long firstDay = DayNumberOf(from) > cacheFirst ? DayNumberOf(from) : cacheFirst;
     const long lastDay = DayNumberOf(to) < cacheLast ? DayNumberOf(to) : cacheLast;
     CalDayNode** lists = state->dayLists;
+    // Only the appointments an earlier query listed can come again: one query names each
+    // record once (its start date is one key), so the ids are read only to tell this query's
+    // records from those listed before it, and each listed record's id at most once.
+    std::vector<CalDayNode*> before(lastDay >= firstDay ? (size_t)(lastDay - firstDay + 1) : 0);
+    for (long d = firstDay; d <= lastDay; ++d) {
+        CalDayNode* tail = lists[d - cacheFirst];
+        while (tail && tail->next) tail = tail->next;
+        before[(size_t)(d - firstDay)] = tail;
+    }
     BOOL ok = TRUE;
     for (BackRecord* p = rows; ok && p && *p; ++p) {
         if (*p == (BackRecord)-1) continue;
@@ -55,16 +66,20 @@ BOOL CalDayCacheAdd(SectionInstance* section, CalendarState* state, const TesDat
         long a = DayNumberOf(start), b = DayNumberOf(end);
         if (b > a && end.hour == 0 && end.minute == 0 && end.second == 0) --b;
         if (b < a) b = a;
-        const long id = BackRecGetId(*p);
+        long id = 0;
         for (long d = (a > firstDay ? a : firstDay); d <= b && d <= lastDay; ++d) {
             const size_t at = (size_t)(d - cacheFirst);
-            CalDayNode* tail = nullptr;
+            CalDayNode* const old = before[(size_t)(d - firstDay)];
             bool listed = false;
-            for (CalDayNode* node = lists[at]; node && !listed; node = node->next) {
-                listed = BackRecGetId(node->record) == id;
-                tail = node;
+            for (CalDayNode* node = old ? lists[at] : nullptr; node && !listed; node = node->next) {
+                if (!id) id = BackRecGetId(*p);
+                if (!node->id) node->id = BackRecGetId(node->record);
+                listed = node->id == id;
+                if (node == old) break;
             }
             if (listed) continue;
+            CalDayNode* tail = lists[at];
+            while (tail && tail->next) tail = tail->next;
             auto* node = (CalDayNode*)LocalAlloc(LPTR, sizeof(CalDayNode));
             if (!node) {
                 UtilRaiseError(3, (unsigned)sizeof(CalDayNode));
@@ -73,6 +88,7 @@ BOOL CalDayCacheAdd(SectionInstance* section, CalendarState* state, const TesDat
             }
             BackRecAddRef(*p);
             node->record = *p;
+            node->id = id;
             node->prev = tail;
             if (tail) tail->next = node;
             else lists[at] = node;
