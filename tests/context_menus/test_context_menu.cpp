@@ -592,12 +592,16 @@ PumpObject* AddLinkPane(HWND window, PumpObject* page, BackRecord entry) {
 
 }  // namespace
 
-// An address card's link pane offers the main menu's Links item, and only that, when the pane
+// An address card's link pane (one card a page) offers the main menu's Links item, and only that, when the pane
 // shows an entry of a section; a pane without one offers nothing, and no menu comes up.
 TEST_F(ContextMenuProgram, ALinkPaneOffersLinksOnlyForAnEntryOfASection) {
     std::vector<BackRecord> contacts = AddContacts({"Abel", "Baker"});
     ASSERT_EQ(contacts.size(), 2u);
     ASSERT_TRUE(BackLinkCreate(contacts[0], contacts[1], 1, 1));
+    TurnToContact(contacts[0]);
+    // One card a page: the card's links show in the pane on the right page.
+    PumpRaiseEventEvent(m_window, WM_COMMAND, 3050, 0, nullptr, nullptr);
+    Pump();
     TurnToContact(contacts[0]);
     PumpObject* card = ObjectOf(ADDR_TYPE_CARD, contacts[0]);
     ASSERT_TRUE(card);
@@ -613,14 +617,31 @@ TEST_F(ContextMenuProgram, ALinkPaneOffersLinksOnlyForAnEntryOfASection) {
         ASSERT_TRUE(PumpSetFocusObject(m_window, card));
         Pump();
         ASSERT_TRUE(Registered(2009)) << "the focused contact has links";
-        PumpObject* pane = AddLinkPane(m_window, page, c.entry);
-        ASSERT_TRUE(pane);
+        if (!c.entry) {
+            // The card's pane always shows its contact: a pane without an entry is asked
+            // directly, and adds nothing to the menu being built.
+            PumpObject* pane = AddLinkPane(m_window, page, 0);
+            ASSERT_TRUE(pane);
+            ContextMenuBuild build = {CreatePopupMenu(), 30000, 0};
+            ASSERT_TRUE(build.menu);
+            PumpMsg msg = {};
+            msg.window = m_window;
+            msg.message = PUMP_MSG_CONTEXT_MENU;
+            msg.lParam = (LPARAM)&build;
+            EntryLinkMenuHandler(&msg, pane, pane->attributes);
+            EXPECT_EQ(GetMenuItemCount(build.menu), 0);
+            DestroyMenu(build.menu);
+            PumpRemoveObject(m_window, pane);
+            Pump();
+            continue;
+        }
+        PumpObject* pane = ObjectOf(ADDR_TYPE_LINK_PANE, c.entry);
+        ASSERT_TRUE(pane) << "the card's link pane on the right page";
         MenuScript script;
-        MenuResult menu = RightClick(pane, script);
-        PumpRemoveObject(m_window, pane);
+        const RECT& r = pane->attributes->rect;
+        MenuResult menu = RightClickAt(POINT{(r.left + r.right) / 2, r.bottom - 3}, script);
         Pump();
         EXPECT_EQ(menu.shown, c.shown) << DescribeMenu(menu.items);
-        if (!c.shown) continue;
         ASSERT_EQ(menu.items.size(), 1u) << DescribeMenu(menu.items);
         EXPECT_EQ(menu.items[0].id, 2009u);
         EXPECT_TRUE(FindItem(menu.items, ResText(IDS_CTX_LINKS))) << DescribeMenu(menu.items);
