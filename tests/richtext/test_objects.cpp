@@ -152,3 +152,36 @@ TEST_F(RichTextObjects, ADamagedListIsReportedOnceAndTheTextStillLoads) {
 }
 
 }  // namespace
+
+// Saved, loaded and saved again, a field with an object stores the same text and paragraphs
+// as the same field without it (the object lives in the record's storage): no empty
+// paragraph joins the end at each save and no paragraph takes another's indents.
+TEST_F(RichTextObjects, AFieldWithAnObjectStoresItsParagraphsAsOneWithout) {
+    const char* rtf = "{\\rtf1 {\\pard\\li720\\fi-360 indented\\par}{\\pard\\qc centred\\par}{\\pard plain end}}";
+    BackRecord plain = Note(FIELD_RICH, rtf), pictured = Note(FIELD_RICH, rtf);
+    CMrvRichEdit* without = Editor(plain, FIELD_RICH);
+    CMrvRichEdit* with = Editor(pictured, FIELD_RICH);
+    ASSERT_TRUE(without && with);
+    ASSERT_TRUE(PutRedPicture(m_window.Hwnd()));
+    // Inside the first paragraph, so that the text on both sides of it is gathered.
+    SendMessageA(with->GetSafeHwnd(), EM_SETSEL, 3, 3);
+    SendMessageA(with->GetSafeHwnd(), WM_PASTE, 0, 0);
+    ASSERT_EQ(with->ObjectCount(), 1);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (CMrvRichEdit* editor : { without, with }) SendMessageA(editor->GetSafeHwnd(), EM_SETMODIFY, TRUE, 0);
+        ASSERT_TRUE(RtfSaveField(without, (INT_PTR)plain, FIELD_RICH, 1));
+        ASSERT_TRUE(RtfSaveField(with, (INT_PTR)pictured, FIELD_RICH, 1));
+        EXPECT_EQ(Stored(pictured, FIELD_RICH), Stored(plain, FIELD_RICH));
+        RtfReleaseEditor(without, (uintptr_t)plain);
+        RtfReleaseEditor(with, (uintptr_t)pictured);
+        without = Editor(plain, FIELD_RICH);
+        with = Editor(pictured, FIELD_RICH);
+        ASSERT_TRUE(without && with);
+        EXPECT_EQ(with->ObjectCount(), 1) << "the picture comes back each time";
+    }
+    RtfReleaseEditor(without, (uintptr_t)plain);
+    RtfReleaseEditor(with, (uintptr_t)pictured);
+    BackRecClose(plain, 0);
+    BackRecClose(pictured, 0);
+}
