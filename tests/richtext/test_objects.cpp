@@ -185,3 +185,37 @@ TEST_F(RichTextObjects, AFieldWithAnObjectStoresItsParagraphsAsOneWithout) {
     BackRecClose(plain, 0);
     BackRecClose(pictured, 0);
 }
+
+// The paste keys the control answers by itself take a picture as WM_PASTE does; the keys
+// alone, without their modifier, paste nothing.
+TEST_F(RichTextObjects, ThePasteKeysPasteAPicture) {
+    struct Case {
+        const char* name;
+        WPARAM key;
+        BYTE modifier;
+        int objects;
+    };
+    const Case cases[] = { { "Ctrl+V", 'V', VK_CONTROL, 1 },
+                           { "Shift+Insert", VK_INSERT, VK_SHIFT, 1 },
+                           { "V alone", 'V', 0, 0 },
+                           { "Insert alone", VK_INSERT, 0, 0 } };
+    BYTE keys[256] = {};
+    ASSERT_TRUE(GetKeyboardState(keys));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackRecord note = Note(FIELD_RICH, "{\\rtf1 text}");
+        CMrvRichEdit* editor = Editor(note, FIELD_RICH);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(PutRedPicture(m_window.Hwnd()));
+        BYTE pressed[256];
+        memcpy(pressed, keys, sizeof pressed);
+        if (c.modifier) pressed[c.modifier] = 0x80;
+        SetKeyboardState(pressed);
+        SendMessageA(editor->GetSafeHwnd(), EM_SETSEL, -1, -1);
+        SendMessageA(editor->GetSafeHwnd(), WM_KEYDOWN, c.key, 1);
+        SetKeyboardState(keys);
+        EXPECT_EQ(editor->ObjectCount(), c.objects);
+        RtfReleaseEditor(editor, (uintptr_t)note);
+        BackRecClose(note, 0);
+    }
+}
