@@ -163,10 +163,13 @@ TEST_F(RichTextObjects, AFieldWithAnObjectStoresItsParagraphsAsOneWithout) {
     CMrvRichEdit* with = Editor(pictured, FIELD_RICH);
     ASSERT_TRUE(without && with);
     ASSERT_TRUE(PutRedPicture(m_window.Hwnd()));
-    // Inside the first paragraph, so that the text on both sides of it is gathered.
-    SendMessageA(with->GetSafeHwnd(), EM_SETSEL, 3, 3);
-    SendMessageA(with->GetSafeHwnd(), WM_PASTE, 0, 0);
-    ASSERT_EQ(with->ObjectCount(), 1);
+    // Inside the first paragraph and inside the centred one (after the first picture), so
+    // that the text on both sides of each is gathered.
+    for (LONG at : { 3, 12 }) {
+        SendMessageA(with->GetSafeHwnd(), EM_SETSEL, at, at);
+        SendMessageA(with->GetSafeHwnd(), WM_PASTE, 0, 0);
+    }
+    ASSERT_EQ(with->ObjectCount(), 2);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         for (CMrvRichEdit* editor : { without, with }) SendMessageA(editor->GetSafeHwnd(), EM_SETMODIFY, TRUE, 0);
@@ -178,7 +181,7 @@ TEST_F(RichTextObjects, AFieldWithAnObjectStoresItsParagraphsAsOneWithout) {
         without = Editor(plain, FIELD_RICH);
         with = Editor(pictured, FIELD_RICH);
         ASSERT_TRUE(without && with);
-        EXPECT_EQ(with->ObjectCount(), 1) << "the picture comes back each time";
+        EXPECT_EQ(with->ObjectCount(), 2) << "the pictures come back each time";
     }
     RtfReleaseEditor(without, (uintptr_t)plain);
     RtfReleaseEditor(with, (uintptr_t)pictured);
