@@ -260,11 +260,18 @@ static bool PasteObject(CMrvRichEdit* editor, UINT message, WPARAM format) {
     return hr == S_OK;
 }
 
+// The keys with which the control pastes by itself, never through WM_PASTE.
+static bool PasteKey(WPARAM key) {
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
+    return !alt && ((key == 'V' && ctrl && !shift) || (key == VK_INSERT && shift && !ctrl));
+}
+
 static LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* editor = (CMrvRichEdit*)GetPropA(window, kEditorProperty);
     auto previous = (WNDPROC)GetPropA(window, kPreviousProperty);
     if (editor && (message == WM_PASTE || message == EM_PASTESPECIAL) && PasteObject(editor, message, wParam))
         return 0;
+    if (editor && message == WM_KEYDOWN && PasteKey(wParam) && PasteObject(editor, WM_PASTE, 0)) return 0;
     return previous ? CallWindowProcA(previous, window, message, wParam, lParam)
                     : DefWindowProcA(window, message, wParam, lParam);
 }

@@ -152,3 +152,73 @@ TEST_F(RichTextObjects, ADamagedListIsReportedOnceAndTheTextStillLoads) {
 }
 
 }  // namespace
+
+// Saved, loaded and saved again, a field with an object stores the same text and paragraphs
+// as the same field without it (the object lives in the record's storage): no empty
+// paragraph joins the end at each save and no paragraph takes another's indents.
+TEST_F(RichTextObjects, AFieldWithAnObjectStoresItsParagraphsAsOneWithout) {
+    const char* rtf = "{\\rtf1 {\\pard\\li720\\fi-360 indented\\par}{\\pard\\qc centred\\par}{\\pard plain end}}";
+    BackRecord plain = Note(FIELD_RICH, rtf), pictured = Note(FIELD_RICH, rtf);
+    CMrvRichEdit* without = Editor(plain, FIELD_RICH);
+    CMrvRichEdit* with = Editor(pictured, FIELD_RICH);
+    ASSERT_TRUE(without && with);
+    ASSERT_TRUE(PutRedPicture(m_window.Hwnd()));
+    // Inside the first paragraph and inside the centred one (after the first picture), so
+    // that the text on both sides of each is gathered.
+    for (LONG at : { 3, 12 }) {
+        SendMessageA(with->GetSafeHwnd(), EM_SETSEL, at, at);
+        SendMessageA(with->GetSafeHwnd(), WM_PASTE, 0, 0);
+    }
+    ASSERT_EQ(with->ObjectCount(), 2);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (CMrvRichEdit* editor : { without, with }) SendMessageA(editor->GetSafeHwnd(), EM_SETMODIFY, TRUE, 0);
+        ASSERT_TRUE(RtfSaveField(without, (INT_PTR)plain, FIELD_RICH, 1));
+        ASSERT_TRUE(RtfSaveField(with, (INT_PTR)pictured, FIELD_RICH, 1));
+        EXPECT_EQ(Stored(pictured, FIELD_RICH), Stored(plain, FIELD_RICH));
+        RtfReleaseEditor(without, (uintptr_t)plain);
+        RtfReleaseEditor(with, (uintptr_t)pictured);
+        without = Editor(plain, FIELD_RICH);
+        with = Editor(pictured, FIELD_RICH);
+        ASSERT_TRUE(without && with);
+        EXPECT_EQ(with->ObjectCount(), 2) << "the pictures come back each time";
+    }
+    RtfReleaseEditor(without, (uintptr_t)plain);
+    RtfReleaseEditor(with, (uintptr_t)pictured);
+    BackRecClose(plain, 0);
+    BackRecClose(pictured, 0);
+}
+
+// The paste keys the control answers by itself take a picture as WM_PASTE does; the keys
+// alone, without their modifier, paste nothing.
+TEST_F(RichTextObjects, ThePasteKeysPasteAPicture) {
+    struct Case {
+        const char* name;
+        WPARAM key;
+        BYTE modifier;
+        int objects;
+    };
+    const Case cases[] = { { "Ctrl+V", 'V', VK_CONTROL, 1 },
+                           { "Shift+Insert", VK_INSERT, VK_SHIFT, 1 },
+                           { "V alone", 'V', 0, 0 },
+                           { "Insert alone", VK_INSERT, 0, 0 } };
+    BYTE keys[256] = {};
+    ASSERT_TRUE(GetKeyboardState(keys));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackRecord note = Note(FIELD_RICH, "{\\rtf1 text}");
+        CMrvRichEdit* editor = Editor(note, FIELD_RICH);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(PutRedPicture(m_window.Hwnd()));
+        BYTE pressed[256];
+        memcpy(pressed, keys, sizeof pressed);
+        if (c.modifier) pressed[c.modifier] = 0x80;
+        SetKeyboardState(pressed);
+        SendMessageA(editor->GetSafeHwnd(), EM_SETSEL, -1, -1);
+        SendMessageA(editor->GetSafeHwnd(), WM_KEYDOWN, c.key, 1);
+        SetKeyboardState(keys);
+        EXPECT_EQ(editor->ObjectCount(), c.objects);
+        RtfReleaseEditor(editor, (uintptr_t)note);
+        BackRecClose(note, 0);
+    }
+}

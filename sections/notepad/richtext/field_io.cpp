@@ -49,6 +49,59 @@ DWORD CALLBACK RtfStreamToString(DWORD_PTR cookie, LPBYTE buffer, LONG size, LON
     return 0;
 }
 
+LONG CharCount(HWND control) {
+    GETTEXTLENGTHEX ask = { GTL_NUMCHARS | GTL_PRECISE, 1200 };
+    return (LONG)SendMessageA(control, EM_GETTEXTLENGTHEX, (WPARAM)&ask, 0);
+}
+
+PARAFORMAT2 ParagraphAt(HWND control, LONG at) {
+    PARAFORMAT2 format = {};
+    format.cbSize = sizeof format;
+    SendMessageA(control, EM_SETSEL, at, at);
+    SendMessageA(control, EM_GETPARAFORMAT, 0, (LPARAM)&format);
+    return format;
+}
+
+// The control reads a piece into a selection with the paragraph formats of the place it
+// lands on mixed into the piece's paragraphs, and keeps an empty paragraph of its own at
+// the end: each gathered paragraph that came out otherwise takes the editor's format for
+// it, and the gathered text ends where the editor's text ends, so that saving again and
+// again changes nothing. Setting a format costs the control a new layout, so only the
+// paragraphs that differ are set.
+void KeepParagraphs(HWND control, HWND gathered, const std::vector<LONG>& objects) {
+    const LONG length = CharCount(control);
+    const LONG expected = length - (LONG)objects.size();
+    if (CharCount(gathered) > expected) {
+        SendMessageA(gathered, EM_SETSEL, expected, -1);
+        SendMessageA(gathered, EM_REPLACESEL, FALSE, (LPARAM) "");
+    }
+    std::wstring text((size_t)length + 1, L'\0');
+    GETTEXTEX ask = { (DWORD)(text.size() * sizeof(WCHAR)), GT_DEFAULT, 1200, nullptr, nullptr };
+    text.resize((size_t)SendMessageW(control, EM_GETTEXTEX, (WPARAM)&ask, (LPARAM)&text[0]));
+    size_t before = 0; // objects ahead of the paragraph
+    // Walking the paragraphs moves the selection: a shown editor is not drawn meanwhile
+    // (turning drawing back on shows a window, so a hidden one is left as it is), and the
+    // gathered control, which goes after the save, is never drawn.
+    const bool shown = IsWindowVisible(control) != 0;
+    if (shown) SendMessageA(control, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(gathered, WM_SETREDRAW, FALSE, 0);
+    for (LONG start = 0; start < (LONG)text.size();) {
+        while (before < objects.size() && objects[before] < start) ++before;
+        PARAFORMAT2 wanted = ParagraphAt(control, start);
+        const LONG mapped = start - (LONG)before;
+        const PARAFORMAT2 got = ParagraphAt(gathered, mapped);
+        if (memcmp(&wanted, &got, sizeof wanted) != 0) {
+            // The start indent read back is where the paragraph starts, not a step from there.
+            wanted.dwMask &= ~PFM_OFFSETINDENT;
+            SendMessageA(gathered, EM_SETPARAFORMAT, 0, (LPARAM)&wanted);
+        }
+        const size_t end = text.find(L'\r', (size_t)start);
+        if (end == std::wstring::npos) break;
+        start = (LONG)end + 1;
+    }
+    if (shown) SendMessageA(control, WM_SETREDRAW, TRUE, 0);
+}
+
 // Rich text without its objects. The system's control ends its rich text at the first
 // object it cannot write itself, dropping the text after it, so the text between objects is
 // gathered, a piece at a time, in a control without objects, and that one is written. An
@@ -90,6 +143,7 @@ void StreamOutAroundObjects(CMrvRichEdit* editor, EDITSTREAM* out) {
         }
         if (i < at.size()) from = at[i] + 1;
     }
+    KeepParagraphs(control, gathered, at);
     SendMessageA(control, EM_EXSETSEL, 0, (LPARAM)&selection);
     editor->m_notifyOn = notify;
     SendMessageA(gathered, EM_STREAMOUT, SF_RTF, (LPARAM)out);
