@@ -148,6 +148,11 @@ TEST_F(LinkPaneTest, TheRightPageListsTheContactsCallsByDateAndTheDateHeaderTurn
     AddrDescribeEntry(m_window, (BackRecord)rows[0]->attributes->entry, &request, text, sizeof text);
     EXPECT_STRNE(text, "");
     EXPECT_EQ(request.when.day, 3) << "the call's date comes with its description";
+    // Its kind column names it a call.
+    char kind[64] = "";
+    LoadStringA(UtilGetResourceModule(), AddrLinkTypeNameId((BackRecord)rows[0]->attributes->entry, 0), kind,
+                sizeof kind);
+    EXPECT_STREQ(kind, "Call");
 
     PumpObject* date = PaneFindId(pane, ADDR_ID_LINK_HEADER_DATE);
     ASSERT_TRUE(date);
