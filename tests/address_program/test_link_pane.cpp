@@ -5,12 +5,14 @@
 // column; a saved linked call shows in the pane again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string.h>
 #include <string>
 #include <vector>
 
 #include "app/app_data.h"
+#include "book/page_elements.h"
 #include "entry/entry.h"
 #include "message_boxes.h"
 #include "pixels.h"
@@ -164,6 +166,32 @@ TEST_F(LinkPaneTest, TheRightPageListsTheContactsCallsByDateAndTheDateHeaderTurn
     ClickOn(date);
     EXPECT_EQ(Sort(), 2);
     EXPECT_EQ(RowDays(), (std::vector<int>{3, 12, 20}));
+}
+
+TEST_F(LinkPaneTest, MoreCallsThanThePaneHoldsAreAllListedInOrderBesideScrollButtons) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}}));
+    std::vector<PaneCall> calls;
+    for (int i = 0; i < 90; ++i) calls.push_back({"call", 28 - i % 28});
+    ASSERT_NO_FATAL_FAILURE(AddLinkedCalls("Adams", calls));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "made again" : "first shown");
+        if (round) {
+            PumpObject* pane = Pane();
+            ASSERT_TRUE(pane);
+            ASSERT_TRUE(AddrRebuildLinkIcon(m_window, pane, pane->attributes));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ShowOneCard("Adams"));
+        }
+        std::vector<PumpObject*> scrollers;
+        PaneCollect(Pane(), BOOK_CLASS_SCROLLER, &scrollers);
+        EXPECT_EQ(scrollers.size(), 1u) << "the list runs past the pane";
+        const std::vector<int> days = RowDays();
+        ASSERT_EQ(days.size(), calls.size()) << "every call has its row";
+        EXPECT_TRUE(std::is_sorted(days.begin(), days.end()));
+        EXPECT_EQ(days.front(), 1);
+        EXPECT_EQ(days.back(), 28);
+    }
 }
 
 TEST_F(LinkPaneTest, ThePaneIsWhiteFramedDarkGreyWithLightGreyHeadersAndTheArrowOfTheOrder) {
