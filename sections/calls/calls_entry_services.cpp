@@ -278,7 +278,8 @@ int CallOnStoreEntry(PumpMsg* msg, uintptr_t* data) {
         context.section = section;
         context.record = call;
         context.alarm = &alarm;
-        context.position = BackRecGetPos(call, state->sortField);
+        // A new call has no place yet: the pages go stale from where it is written.
+        context.position = BackRecIsStored(call) ? BackRecGetPos(call, state->sortField) : 0;
         context.noUndo = request->noUndo;
         section->pageCount = -1;
         if (g_App.StoreMode == 2) {
