@@ -422,6 +422,13 @@ BOOL AddrPadLinkList(HWND window, PumpObject* list, struct PumpObjectAttributes*
         if (!filler) return FALSE;
         // A row that takes no height would never reach the bottom.
         if (filler->attributes->rect.bottom <= y) break;
+        // One reaching past the bottom would make the list seem to run over, and the pane
+        // show scroll buttons with nothing to scroll: the list ends at the bottom instead.
+        if (filler->attributes->rect.bottom > bottom) {
+            if (!PumpRemoveObject(window, filler)) return FALSE;
+            y = bottom;
+            break;
+        }
         y = filler->attributes->rect.bottom;
     }
     if (y > attr->rect.bottom) attr->rect.bottom = y;

@@ -135,6 +135,9 @@ TEST_F(LinkPaneTest, TheRightPageListsTheContactsCallsByDateAndTheDateHeaderTurn
     EXPECT_TRUE(PumpSameEntry(pane->attributes->entry, (uintptr_t)Contact("Adams")));
     EXPECT_EQ(Sort(), 2);
     EXPECT_EQ(RowDays(), (std::vector<int>{3, 12, 20})) << "order 2: date ascending";
+    std::vector<PumpObject*> scrollers;
+    PaneCollect(pane, BOOK_CLASS_SCROLLER, &scrollers);
+    EXPECT_TRUE(scrollers.empty()) << "three rows fit: no scroll buttons";
 
     // Under order 2 the last row takes the focus.
     std::vector<PumpObject*> rows;
@@ -268,6 +271,9 @@ TEST_F(LinkPaneTest, AContactWithoutLinksShowsAnEmptyListPaddedToThePanesBottom)
     PumpObject* list = lists[0];
     ASSERT_TRUE(list->firstChild) << "filler rows";
     EXPECT_GE(list->attributes->rect.bottom, list->parent->attributes->rect.bottom);
+    std::vector<PumpObject*> scrollers;
+    PaneCollect(pane, BOOK_CLASS_SCROLLER, &scrollers);
+    EXPECT_TRUE(scrollers.empty()) << "an empty list has nothing to scroll";
 }
 
 }  // namespace
