@@ -13,6 +13,7 @@
 #include "address.h"
 #include "app/app_handlers.h"
 #include "book/book_input.h"
+#include "book/page_elements.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "entry/link_dialogs_private.h"
@@ -285,6 +286,75 @@ std::vector<AddrLinkItem> AddrLinkItemsOf(HWND window, BackRecord entry, int sor
     return items;
 }
 
+// ---- items kept while a pane is made
+
+namespace {
+
+// Each kept item holds a reference of its own.
+struct KeptItems {
+    bool active = false;
+    bool filled = false;
+    BackRecord entry = 0;
+    int sortOrder = -1;
+    std::vector<AddrLinkItem> items;
+} g_kept;
+
+void DropKept() {
+    for (AddrLinkItem& item : g_kept.items) {
+        try {
+            BackRecClose(item.record, 0);
+        } catch (CTesException*) {
+        }
+    }
+    g_kept.items.clear();
+    g_kept.filled = false;
+    g_kept.entry = 0;
+    g_kept.sortOrder = -1;
+}
+
+// The items of the entry's links: the kept ones when this pane's first build described them.
+std::vector<AddrLinkItem> ItemsForList(HWND window, BackRecord entry, int sortOrder, BOOL* failed) {
+    *failed = FALSE;
+    if (g_kept.active && g_kept.filled && g_kept.sortOrder == sortOrder && PumpSameEntry((uintptr_t)g_kept.entry, (uintptr_t)entry)) {
+        std::vector<AddrLinkItem> items = g_kept.items;
+        for (AddrLinkItem& item : items) BackRecAddRef(item.record);
+        return items;
+    }
+    std::vector<AddrLinkItem> items = AddrLinkItemsOf(window, entry, sortOrder, failed);
+    if (g_kept.active && !*failed) {
+        DropKept();
+        g_kept.items = items;
+        for (AddrLinkItem& item : g_kept.items) BackRecAddRef(item.record);
+        g_kept.entry = entry;
+        g_kept.sortOrder = sortOrder;
+        g_kept.filled = true;
+    }
+    return items;
+}
+
+// Whether the list is being built in an overflow area that has no scroll buttons yet: a list
+// past the area's bottom is then made again beside them, so rows past it are not needed.
+bool FirstTryInArea(PumpObject* list, LONG* bottom) {
+    PumpObject* area = list ? list->parent : nullptr;
+    if (!area || area->attributes->type != BOOK_CLASS_OVERFLOW_AREA) return false;
+    for (PumpObject* c = area->firstChild; c; c = c->next)
+        if (!PumpIsObjectRemoved(c) && c->attributes->type == BOOK_CLASS_SCROLLER) return false;
+    *bottom = area->attributes->rect.bottom;
+    return true;
+}
+
+}  // namespace
+
+void AddrLinkItemsKeepBegin() {
+    DropKept();
+    g_kept.active = true;
+}
+
+void AddrLinkItemsKeepEnd() {
+    DropKept();
+    g_kept.active = false;
+}
+
 // ---- the list object (type 1128)
 
 int AddrBuildLinkList(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
@@ -298,12 +368,16 @@ int AddrBuildLinkList(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
         int y = attr->rect.top;
         if (Usable(entry) && BackRecHasLinks(entry, kEntryLink)) {
             BOOL failed = FALSE;
-            std::vector<AddrLinkItem> items = AddrLinkItemsOf(window, entry, view ? view->linkPaneSort : 2, &failed);
+            std::vector<AddrLinkItem> items = ItemsForList(window, entry, view ? view->linkPaneSort : 2, &failed);
             for (AddrLinkItem& item : items) owned->records.push_back(item.record);
             if (failed) return PUMP_FAIL;
+            LONG areaBottom = 0;
+            const bool firstTry = FirstTryInArea(object, &areaBottom);
             PumpObject* first = nullptr;
             PumpObject* last = nullptr;
             for (const AddrLinkItem& item : items) {
+                // Already past the area: it gets its scroll buttons and this list is made again.
+                if (firstTry && y > areaBottom) break;
                 struct PumpObjectAttributes a = {};
                 a.type = ADDR_TYPE_LIST_GROUP;
                 a.flags = 0x2000000;
@@ -348,6 +422,13 @@ BOOL AddrPadLinkList(HWND window, PumpObject* list, struct PumpObjectAttributes*
         if (!filler) return FALSE;
         // A row that takes no height would never reach the bottom.
         if (filler->attributes->rect.bottom <= y) break;
+        // One reaching past the bottom would make the list seem to run over, and the pane
+        // show scroll buttons with nothing to scroll: the list ends at the bottom instead.
+        if (filler->attributes->rect.bottom > bottom) {
+            if (!PumpRemoveObject(window, filler)) return FALSE;
+            y = bottom;
+            break;
+        }
         y = filler->attributes->rect.bottom;
     }
     if (y > attr->rect.bottom) attr->rect.bottom = y;

@@ -117,7 +117,15 @@ PumpObject* MakePane(HWND window, PumpObject* parent, const struct PumpObjectAtt
     view->cardTop = top;
     BackRecord record = (BackRecord)a.entry;
     if (Usable(record)) BackRecAddRef(record);
-    PumpObject* pane = PumpAppendChildObject(window, parent, &a, AddrPaintLinkPaneFrame, nullptr);
+    struct Keep {
+        Keep() { AddrLinkItemsKeepBegin(); }
+        ~Keep() { AddrLinkItemsKeepEnd(); }
+    };
+    PumpObject* pane = nullptr;
+    {
+        Keep keep;
+        pane = PumpAppendChildObject(window, parent, &a, AddrPaintLinkPaneFrame, nullptr);
+    }
     if (!pane) {
         if (Usable(record)) BackRecClose(record, 0);
         return nullptr;

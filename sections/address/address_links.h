@@ -67,6 +67,12 @@ void AddrFreeLinkNodes(AddrLinkNode* node);
 // The described and sorted items of an entry's links; the caller closes their records.
 std::vector<AddrLinkItem> AddrLinkItemsOf(HWND window, BackRecord entry, int sortOrder, BOOL* failed);
 
+// While a pane is made its list may be built twice (once to learn that it overflows, once
+// beside the scroll buttons): between Begin and End the second build takes the items the first
+// described and sorted.
+void AddrLinkItemsKeepBegin();
+void AddrLinkItemsKeepEnd();
+
 // ---- the pane on the page
 
 // The link pane of the entry on the page, from top down the card's height; none on failure.

@@ -456,6 +456,10 @@ INT_PTR CallSaveInstance(int operation, int mode, HWND window, const TesDateTime
     try {
         switch (operation) {
         case kOpSave: return WriteCall(window, c, mode, (BackRecord)record, true);
+        case kOpSaveInstance:
+            // The store hands the entry a deletion concerns back to be rewritten: it goes.
+            if (!c->removing) return WriteCall(window, c, mode, (BackRecord)record, false);
+            [[fallthrough]];
         case kOpDelete: {
             CallViewState* state = CallGetState(c->section);
             long position = state ? BackRecGetPos((BackRecord)record, state->sortField) : 0;
@@ -464,7 +468,6 @@ INT_PTR CallSaveInstance(int operation, int mode, HWND window, const TesDateTime
             return record;
         }
         case kOpInstance: return MakeInstance(mode, start, end, (BackRecord)record);
-        case kOpSaveInstance: return WriteCall(window, c, mode, (BackRecord)record, false);
         default: UtilRaiseError(1, "A call save was asked for an unknown operation."); return -1;
         }
     } catch (CTesException*) {

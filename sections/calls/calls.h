@@ -446,9 +446,10 @@ struct CallSaveContext {
     BackRecord contact;       // the resolved contact, 0 none
     BOOL linkSelection;       // link the page object's selected entries
     BOOL contactFromPage;     // the contact was taken from the page object's selection
+    BOOL removing;            // a deletion: the entry the change concerns goes too
 };
 // The per-instance callback of the repeat services for calls: operation 0 save with links, 1
-// delete, 2 make an instance, 3 save without links. The record to go on with, -1 failed.
+// delete, 2 make an instance, 3 save without links (delete while the context is removing). The record to go on with, -1 failed.
 INT_PTR CallSaveInstance(int operation, int mode, HWND window, const TesDateTime* start, const TesDateTime* end,
                          INT_PTR record, INT_PTR rule, void* context, INT_PTR word1, INT_PTR word2, INT_PTR word3);
 // Deletes one call: its Undo step, lock, delete, deselection and refreshes; 5359 on failure.

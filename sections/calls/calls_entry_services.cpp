@@ -30,7 +30,7 @@ namespace {
 const UINT IDS_CONVERTED_STATUS = 1200;
 const int kAlarmField = 4;
 const int kTurnMode = 20488;
-const int kWholeSeries = 101;
+const int kWholeSeries = BACK_REPEAT_SERIES;
 
 SectionInstance* Own(const uintptr_t* data) { return data ? (SectionInstance*)data[0] : nullptr; }
 bool Usable(INT_PTR h) { return h != 0 && h != -1; }
@@ -97,9 +97,22 @@ int ThroughRepeats(HWND window, BackRecord call, INT_PTR* rule, CallSaveContext*
         if (!RepeatOpenRule(window, call, used, 0, nullptr)) return 0;
         opened = Usable(*used);
     }
+    if (Usable(*used) && remove) {
+        // The store rewrites a series whose entry still repeats and hands the entry back to be
+        // saved: without its repeat flag and with the context removing, every instance the
+        // scope names goes, the entry too. Called off or failed, the entry is as it was.
+        const int32_t repeats = IntField(call, CALL_FIELD_REPEAT), none = 0;
+        context->removing = TRUE;
+        int result = BackFieldSet(call, CALL_FIELD_REPEAT, &none, 1)
+                         ? RepeatUpdateInstances(window, call, used, noun, CallSaveInstance, context, scope, nullptr)
+                         : 0;
+        context->removing = FALSE;
+        if (result != 1 && repeats) BackFieldSet(call, CALL_FIELD_REPEAT, &repeats, 1);
+        if (opened && Usable(*used)) RepeatFreeRule(window, call, used);
+        return result;
+    }
     if (Usable(*used)) {
-        const int result = remove ? RepeatUpdateInstances(window, call, used, noun, CallSaveInstance, context, scope, nullptr)
-                                  : RepeatCreateInstances(window, call, used, noun, CallSaveInstance, context, scope, nullptr);
+        const int result = RepeatCreateInstances(window, call, used, noun, CallSaveInstance, context, scope, nullptr);
         if (opened && Usable(*used)) RepeatFreeRule(window, call, used);
         return result;
     }
@@ -265,7 +278,8 @@ int CallOnStoreEntry(PumpMsg* msg, uintptr_t* data) {
         context.section = section;
         context.record = call;
         context.alarm = &alarm;
-        context.position = BackRecGetPos(call, state->sortField);
+        // A new call has no place yet: the pages go stale from where it is written.
+        context.position = BackRecIsStored(call) ? BackRecGetPos(call, state->sortField) : 0;
         context.noUndo = request->noUndo;
         section->pageCount = -1;
         if (g_App.StoreMode == 2) {

@@ -5,12 +5,14 @@
 // column; a saved linked call shows in the pane again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string.h>
 #include <string>
 #include <vector>
 
 #include "app/app_data.h"
+#include "book/page_elements.h"
 #include "entry/entry.h"
 #include "message_boxes.h"
 #include "pixels.h"
@@ -133,6 +135,9 @@ TEST_F(LinkPaneTest, TheRightPageListsTheContactsCallsByDateAndTheDateHeaderTurn
     EXPECT_TRUE(PumpSameEntry(pane->attributes->entry, (uintptr_t)Contact("Adams")));
     EXPECT_EQ(Sort(), 2);
     EXPECT_EQ(RowDays(), (std::vector<int>{3, 12, 20})) << "order 2: date ascending";
+    std::vector<PumpObject*> scrollers;
+    PaneCollect(pane, BOOK_CLASS_SCROLLER, &scrollers);
+    EXPECT_TRUE(scrollers.empty()) << "three rows fit: no scroll buttons";
 
     // Under order 2 the last row takes the focus.
     std::vector<PumpObject*> rows;
@@ -148,6 +153,11 @@ TEST_F(LinkPaneTest, TheRightPageListsTheContactsCallsByDateAndTheDateHeaderTurn
     AddrDescribeEntry(m_window, (BackRecord)rows[0]->attributes->entry, &request, text, sizeof text);
     EXPECT_STRNE(text, "");
     EXPECT_EQ(request.when.day, 3) << "the call's date comes with its description";
+    // Its kind column names it a call.
+    char kind[64] = "";
+    LoadStringA(UtilGetResourceModule(), AddrLinkTypeNameId((BackRecord)rows[0]->attributes->entry, 0), kind,
+                sizeof kind);
+    EXPECT_STREQ(kind, "Call");
 
     PumpObject* date = PaneFindId(pane, ADDR_ID_LINK_HEADER_DATE);
     ASSERT_TRUE(date);
@@ -159,6 +169,32 @@ TEST_F(LinkPaneTest, TheRightPageListsTheContactsCallsByDateAndTheDateHeaderTurn
     ClickOn(date);
     EXPECT_EQ(Sort(), 2);
     EXPECT_EQ(RowDays(), (std::vector<int>{3, 12, 20}));
+}
+
+TEST_F(LinkPaneTest, MoreCallsThanThePaneHoldsAreAllListedInOrderBesideScrollButtons) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}}));
+    std::vector<PaneCall> calls;
+    for (int i = 0; i < 90; ++i) calls.push_back({"call", 28 - i % 28});
+    ASSERT_NO_FATAL_FAILURE(AddLinkedCalls("Adams", calls));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "made again" : "first shown");
+        if (round) {
+            PumpObject* pane = Pane();
+            ASSERT_TRUE(pane);
+            ASSERT_TRUE(AddrRebuildLinkIcon(m_window, pane, pane->attributes));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ShowOneCard("Adams"));
+        }
+        std::vector<PumpObject*> scrollers;
+        PaneCollect(Pane(), BOOK_CLASS_SCROLLER, &scrollers);
+        EXPECT_EQ(scrollers.size(), 1u) << "the list runs past the pane";
+        const std::vector<int> days = RowDays();
+        ASSERT_EQ(days.size(), calls.size()) << "every call has its row";
+        EXPECT_TRUE(std::is_sorted(days.begin(), days.end()));
+        EXPECT_EQ(days.front(), 1);
+        EXPECT_EQ(days.back(), 28);
+    }
 }
 
 TEST_F(LinkPaneTest, ThePaneIsWhiteFramedDarkGreyWithLightGreyHeadersAndTheArrowOfTheOrder) {
@@ -235,6 +271,9 @@ TEST_F(LinkPaneTest, AContactWithoutLinksShowsAnEmptyListPaddedToThePanesBottom)
     PumpObject* list = lists[0];
     ASSERT_TRUE(list->firstChild) << "filler rows";
     EXPECT_GE(list->attributes->rect.bottom, list->parent->attributes->rect.bottom);
+    std::vector<PumpObject*> scrollers;
+    PaneCollect(pane, BOOK_CLASS_SCROLLER, &scrollers);
+    EXPECT_TRUE(scrollers.empty()) << "an empty list has nothing to scroll";
 }
 
 }  // namespace

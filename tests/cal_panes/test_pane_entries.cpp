@@ -3,6 +3,7 @@
 // refresh that arrives while a task is being typed.
 #include "pane_fixture.h"
 
+#include <string>
 #include <vector>
 
 #include "book/book_input.h"
@@ -10,6 +11,7 @@
 #include "book/tools_column.h"
 #include "entry/entry_handlers.h"
 #include "render/quick_entry.h"
+#include "sections/calls/calls.h"
 #include "sections/todo/todo.h"
 #include "message_boxes.h"
 #include "start_fixture.h"
@@ -380,18 +382,57 @@ TEST_F(PaneEntries, ADoubleClickOnAPaneOpensANewEntryOfItsSection) {
     EXPECT_EQ(Dialogs().size(), before) << caption << ": cancelled, it is gone";
 }
 
-// The Calls pane's new-call line comes with the call dialog: until then a click on it says so
-// and opens nothing.
-TEST_F(PaneEntries, TheNewCallLineIsNotAvailableYet) {
+// A click on the Calls pane's new-call line opens it; Esc drops what was typed, and a known
+// caller's name stored with F2 becomes a call of the day shown, with the contact's names and
+// linked to a contact that tracks its activities.
+TEST_F(PaneEntries, TheNewCallLineStoresAKnownCallersCallForTheDayLinkedToTheContact) {
+    SectionInstance* address = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s && !address; s = s->next)
+        if (s->type == 1024 && !s->leafWord && s->sectionTable > 0) address = s;
+    ASSERT_TRUE(address) << "the new book has an Address section";
+    ASSERT_TRUE(m_calls && m_calls->sectionTable > 0);
+    ASSERT_TRUE(BackTableBeginWrite(address->sectionTable));
+    BackRecord contact = BackRecCreateEntry(address->sectionTable);
+    ASSERT_GT(contact, 0);
+    const DWORD track = 1;
+    EXPECT_TRUE(BackFieldSet(contact, 19, "Quennell", -1) && BackFieldSet(contact, 17, "Nora", -1) &&
+                BackFieldSet(contact, 23, "Quennell Ltd", -1) && BackFieldSet(contact, 12, &track, 1) &&
+                BackRecWrite(contact, 1));
+    ASSERT_TRUE(BackTableEndWrite(address->sectionTable, 1));
     ShowDay();
-    std::vector<std::string> shown;
-    {
-        TesScriptedMessageBoxes boxes;
-        Click(PumpGetObjectFromID(m_window, CAL_ID_NEW_CALL_CAPTION));
-        shown = boxes.Shown();
+    const long before = BackIndexGetCount(m_calls->sectionTable, 0);
+    const struct {
+        const char* why;
+        WPARAM key;
+        long added;
+    } kCases[] = {{"Esc", VK_ESCAPE, 0}, {"F2", VK_F2, 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> shown;
+        {
+            TesScriptedMessageBoxes boxes;
+            Click(PumpGetObjectFromID(m_window, CAL_ID_NEW_CALL_CAPTION));
+            ASSERT_TRUE(CalPaneEditorOpen(CAL_PANE_CALLS_TYPE)) << "the click opened the new-call line";
+            HWND line = GetDlgItem(m_window, QUICK_LINE_ID);
+            ASSERT_TRUE(line);
+            SetWindowTextA(line, "Quennell");
+            SendMessageA(line, WM_KEYDOWN, c.key, 0);
+            PumpPending();
+            EXPECT_FALSE(CalPaneEditorOpen(CAL_PANE_CALLS_TYPE));
+            EXPECT_FALSE(IsWindow(line)) << "the line is gone";
+            shown = boxes.Shown();
+        }
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        EXPECT_EQ(BackIndexGetCount(m_calls->sectionTable, 0), before + c.added);
     }
-    ASSERT_EQ(shown.size(), 1u) << "the refusal is reported";
-    EXPECT_NE(shown[0].find("not available"), std::string::npos) << shown[0];
-    EXPECT_FALSE(CalPaneEditorOpen(CAL_PANE_CALLS_TYPE));
-    EXPECT_FALSE(GetDlgItem(m_window, QUICK_LINE_ID));
+    BackRecord call = BackRecFind(m_calls->sectionTable, CALL_FIELD_LAST_NAME, "Quennell", 1);
+    ASSERT_GT(call, 0) << "the call carries the contact's last name";
+    const char* first = (const char*)BackFieldGet(call, CALL_FIELD_FIRST_NAME, nullptr);
+    EXPECT_STREQ(first ? first : "", "Nora");
+    const TesDateTime* start = (const TesDateTime*)BackFieldGet(call, CALL_FIELD_START, nullptr);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->year * 10000 + start->month * 100 + start->day, 20250618) << "dated the day shown";
+    EXPECT_TRUE(BackLinkExists(contact, call, 1)) << "linked to the contact (kind 1)";
+    BackRecClose(call, 0);
+    BackRecClose(contact, 0);
 }

@@ -88,7 +88,7 @@ TEST(CallsClass, TwoSectionsWithoutAnOptionsRecordGetTwoStatesWithTheDefaults) {
     EXPECT_EQ(record->resourceIds[0], 102u);
     EXPECT_EQ(record->resourceIds[8], 182u);
     EXPECT_EQ(record->resourceId, 509u);
-    EXPECT_STREQ(record->kindText, "Entry");
+    EXPECT_STREQ(record->kindText, "Call");
 }
 
 TEST(CallsClass, StoredOptionsAreReadFieldByFieldAndDamagedValuesReadTheirSafeValue) {

@@ -4,7 +4,9 @@
 // a follow-up opens an open call dated now, and the New Call command opens one dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "book/book_handlers.h"
 #include "calls_book.h"
@@ -176,6 +178,76 @@ TEST_F(CallEntryServices, ADeleteAnsweredAlreadyIsIgnoredAndOtherwiseTheCallGoes
     EXPECT_EQ(CallOnDeleteEntry(&fresh, words), PUMP_CONTINUE) << UtilGetErrorCode();
     EXPECT_EQ(fresh.result, 1);
     EXPECT_EQ(BackIndexGetCount(m_calls->sectionTable, 0), before - 1);
+}
+
+// The store's writer of a series' instances: each one a copy of the first at its own times.
+INT_PTR WriteCallInstance(int action, int, HWND, const TesDateTime* start, const TesDateTime* end, INT_PTR record,
+                          INT_PTR, void* context, INT_PTR, INT_PTR, INT_PTR) {
+    if (action == 1) return BackRecDelete(record) ? record : -1;
+    if (action == 2) {
+        INT_PTR copy = BackRecCopy(*static_cast<BackTable*>(context), record, 0);
+        BackFieldSet(copy, CALL_FIELD_START, start, 1);
+        BackFieldSet(copy, CALL_FIELD_END, end, 1);
+        return copy;
+    }
+    return BackRecWrite(record, 0) ? record : -1;
+}
+
+TEST_F(CallEntryServices, DeletingARepeatingCallAsASeriesRemovesEveryInstance) {
+    // A daily call from Wednesday 18 to Friday 20 June 2025, and a call of its own beside it.
+    AddCall(TesAt(2025, 6, 19, 15, 0), "Stays");
+    BackTable table = m_calls->sectionTable;
+    const long before = BackIndexGetCount(table, 0);
+    BackRecord first = BackRecCreate(table);
+    ASSERT_GT(first, 0);
+    m_own.push_back(first);
+    const TesDateTime start = TesAt(2025, 6, 18, 9, 0), end = TesAt(2025, 6, 18, 9, 15);
+    const int32_t repeats = 1, open = 0;
+    ASSERT_TRUE(BackFieldSet(first, CALL_FIELD_START, &start, 1) && BackFieldSet(first, CALL_FIELD_END, &end, 1) &&
+                BackFieldSet(first, CALL_FIELD_NOTE, "Daily", -1) && BackFieldSet(first, CALL_FIELD_COMPLETED, &open, 1) &&
+                BackFieldSet(first, CALL_FIELD_REPEAT, &repeats, 1));
+    INT_PTR rule = 0;
+    ASSERT_TRUE(RepeatOpenRule(m_window, first, &rule, 1, &start)) << UtilGetErrorCode();
+    const TesDateTime last = TesAt(2025, 6, 20);
+    ASSERT_TRUE(BackFieldSet(rule, 7, &last, 1));
+    ASSERT_EQ(RepeatCreateInstances(m_window, first, &rule, "Call", WriteCallInstance, &table, 101, &start), 1)
+        << UtilGetErrorCode();
+    RepeatFreeRule(m_window, first, &rule);
+    ASSERT_EQ(BackIndexGetCount(table, 0), before + 3) << "three instances stored";
+
+    // The deletion names the middle instance and the whole series: all three go, the call of
+    // its own stays.
+    BackRecord middle = 0;
+    for (long at = 1; at <= BackIndexGetCount(table, 0) && !middle; ++at) {
+        BackRecord r = BackRecOpenAt(table, 0, at);
+        if (r <= 0) continue;
+        const TesDateTime when = DateOf(r, CALL_FIELD_START);
+        if (when.day == 19 && when.hour == 9) middle = r;
+        else BackRecClose(r, 0);
+    }
+    ASSERT_GT(middle, 0);
+    m_own.push_back(middle);
+    EntryDeleteRequest request = {};
+    request.view = (EntrySectionView*)m_calls;
+    request.entry = middle;
+    request.repeatFlag = TRUE;
+    request.passOn = 1;  // no Undo step
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)m_calls};
+    PumpMsg msg = PumpMsg();
+    msg.window = m_window;
+    msg.lParam = (LPARAM)&request;
+    EXPECT_EQ(CallOnDeleteEntry(&msg, words), PUMP_CONTINUE) << UtilGetErrorCode();
+    EXPECT_EQ(msg.result, 1);
+    EXPECT_EQ(BackIndexGetCount(table, 0), before) << "every instance of the series deleted";
+    std::vector<std::string> left;
+    for (long at = 1; at <= BackIndexGetCount(table, 0); ++at) {
+        BackRecord r = BackRecOpenAt(table, 0, at);
+        if (r <= 0) continue;
+        left.push_back(TextOf(r, CALL_FIELD_NOTE));
+        BackRecClose(r, 0);
+    }
+    EXPECT_EQ(std::count(left.begin(), left.end(), std::string("Daily")), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), std::string("Stays")), 1);
 }
 
 TEST_F(CallEntryServices, CompletedMarksEverySelectedCallAndLeavesOtherEntries) {

@@ -91,6 +91,13 @@ TEST_F(CallsInUse, TheDayCacheGrowsWithinAYearAndIsNotKeptAcrossTheNewYear) {
 }
 
 // The day panes ask for calls of kind 1792 in view kind 1: list rows with a completed box.
+// Stores in front of the Calls section's: one that fails, one that stops the save.
+static int StoreFails(PumpMsg*, uintptr_t*) {
+    UtilRaiseError(1, "The book refused the change.");
+    return PUMP_FAIL;
+}
+static int StoreStops(PumpMsg*, uintptr_t*) { return PUMP_HANDLED; }
+
 TEST_F(CallsInUse, ADayPaneRowsCompletedBoxStoresTheCallCompleted) {
     BackRecord call = AddCall(TesAt(2025, 6, 18, 9, 0), "Pane call");
     Show(CAL_VIEW_WEEK_PAGE, TesAt(2025, 6, 18));
@@ -138,6 +145,27 @@ TEST_F(CallsInUse, ADayPaneRowsCompletedBoxStoresTheCallCompleted) {
     EXPECT_EQ(CallToggleCompletedFromBox(m_window, box, box->attributes), PUMP_HANDLED) << UtilGetErrorCode();
     EXPECT_FALSE(box->attributes->flags & BOOK_OBJ_CHECKED);
     EXPECT_EQ(StoredCompleted(call), 0) << "open again";
+
+    // A store that fails (0) or stops (2) the save: the box and the call turn back, nothing stored.
+    const struct {
+        PumpHandlerProc answer;
+        int expected;
+        const char* name;
+    } kStops[] = {{StoreFails, PUMP_FAIL, "the save answers 0"}, {StoreStops, PUMP_HANDLED, "the save answers 2"}};
+    for (const auto& stop : kStops) {
+        SCOPED_TRACE(stop.name);
+        PumpHandler* front = PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_FRONT, nullptr, stop.answer, nullptr);
+        ASSERT_TRUE(front);
+        EXPECT_EQ(CallToggleCompletedFromBox(m_window, box, box->attributes), stop.expected);
+        PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, front);
+        UtilClearError();
+        EXPECT_FALSE(box->attributes->flags & BOOK_OBJ_CHECKED) << "the box turned back";
+        BOOL completed = TRUE;
+        EXPECT_TRUE(CallIsCompleted(call, &completed));
+        EXPECT_FALSE(completed) << "the call's record turned back";
+        EXPECT_FALSE(BackRecIsLocked(call));
+        EXPECT_EQ(StoredCompleted(call), 0) << "nothing stored";
+    }
     PumpRemoveObject(m_window, list);
 }
 

@@ -50,12 +50,6 @@ int NewItem(HWND window, DWORD type) {
         return PUMP_HANDLED;
     }
     if (!HasRoom(window, type)) return PUMP_HANDLED;
-    // The Calls' own line comes with the call dialog; until then the caption says so.
-    if (!Todo(type)) {
-        TES_NOT_YET_BUILT("CalCallsPaneNewItem: the new-call line");
-        UtilRaiseError(1, "The new-call line is not available yet.");
-        return PUMP_FAIL;
-    }
     PumpMsg commit = PumpMsg();
     if (!PumpRaiseEventEvent(window, CAL_MSG_COMMIT_EDIT, 0, 0, nullptr, &commit)) {
         UtilRaiseError(1, "Pump failure in PumpRaiseEventEvent");
@@ -63,7 +57,7 @@ int NewItem(HWND window, DWORD type) {
     }
     // The commit ends a line being typed; one its owner keeps open is not opened twice.
     if (EditorOf(type)) return PUMP_HANDLED;
-    PumpObject* caption = PumpGetObjectFromID(window, CAL_ID_NEW_TASK_CAPTION);
+    PumpObject* caption = PumpGetObjectFromID(window, Todo(type) ? CAL_ID_NEW_TASK_CAPTION : CAL_ID_NEW_CALL_CAPTION);
     if (!caption) {
         UtilRaiseError(1, "Pump failure in PumpGetObjectFromID");
         return PUMP_FAIL;
@@ -73,7 +67,7 @@ int NewItem(HWND window, DWORD type) {
         UtilRaiseError(1, "Pump failure in PumpObjectAttributes");
         return PUMP_FAIL;
     }
-    auto* editor = new QuickTaskEntry(section);
+    QuickEntry* editor = Todo(type) ? (QuickEntry*)new QuickTaskEntry(section) : new QuickCallEntry(section);
     editor->m_access = AccessOf(section);
     bool ok = false;
     try {
