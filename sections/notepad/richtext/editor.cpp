@@ -169,7 +169,9 @@ int RtfReleaseEditor(CMrvRichEdit* editor, uintptr_t) {
     if (!node) return 1;
     if (--editor->m_refCount > 0) return 1;
     editor->ShutdownActiveObjects();
-    if (HWND control = editor->GetSafeHwnd()) SetWindowTextA(control, "");
+    // A window that goes with the editor takes its text with it at once; emptying it first
+    // would cost the control seconds for a long text.
+    if (!editor->OwnsWindow()) RtfClearText(editor->GetSafeHwnd());
     Unlink(node);
     // The editor holds the record's storage as its root: it goes first, then the record
     // takes its storage back and the reference creation took is dropped.
@@ -186,7 +188,9 @@ int RtfReleaseEditor(CMrvRichEdit* editor, uintptr_t) {
 
 BOOL RtfFieldPlainText(HWND window, uintptr_t record, int fieldId, int fontIndex, std::string* out) {
     const COLORREF background = 0;
-    CMrvRichEdit* editor = RtfCreateEditor(window ? window : HWND_MESSAGE, nullptr, 0, nullptr, 0, record, fieldId,
+    // A window of no width would wrap after every character, which costs the control dearly.
+    const RECT page = { 0, 0, 640, 480 };
+    CMrvRichEdit* editor = RtfCreateEditor(window ? window : HWND_MESSAGE, nullptr, 0, &page, 0, record, fieldId,
                                            window ? fontIndex : 0, nullptr, &background);
     if (!editor) return FALSE;
     out->clear();

@@ -5,6 +5,10 @@
 #include <ctype.h>
 #include <string.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "mrv_richedit.h"
 #include "rovuvo.h"
 #include "sections/notepad/notepad_handlers.h"
@@ -37,6 +41,69 @@ DWORD CALLBACK RtfStreamToFile(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG*
     if (!WriteFile((HANDLE)cookie, buffer, (DWORD)size, &put, nullptr) || put != (DWORD)size) return 1;
     *written = (LONG)put;
     return 0;
+}
+
+DWORD CALLBACK RtfStreamToString(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* written) {
+    ((std::string*)cookie)->append((const char*)buffer, (size_t)size);
+    *written = size;
+    return 0;
+}
+
+DWORD CALLBACK RtfStreamFromString(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) {
+    auto* reader = (MemoryReader*)cookie;
+    LONG left = reader->size - reader->at;
+    LONG n = wanted < left ? wanted : left;
+    if (n > 0) memcpy(buffer, reader->data + reader->at, (size_t)n);
+    reader->at += n;
+    *given = n;
+    return 0;
+}
+
+// Rich text without its objects. The system's control ends its rich text at the first
+// object it cannot write itself, dropping the text after it, so the text between objects is
+// gathered, a piece at a time, in a control without objects, and that one is written. An
+// object leaves no character behind: its stored position puts it back between the pieces.
+void StreamOutAroundObjects(CMrvRichEdit* editor, EDITSTREAM* out) {
+    HWND control = editor->GetSafeHwnd();
+    std::vector<LONG> at;
+    for (int i = 0, count = editor->ObjectCount(); i < count; ++i) {
+        REOBJECT r = {};
+        r.cbStruct = sizeof r;
+        if (SUCCEEDED(editor->RichEditOle()->GetObject(i, &r, REO_GETOBJ_NO_INTERFACES))) at.push_back(r.cp);
+    }
+    std::sort(at.begin(), at.end());
+    HWND gathered = CreateWindowExA(0, "RICHEDIT20A", "", WS_CHILD | ES_MULTILINE, 0, 0, 640, 480, HWND_MESSAGE,
+                                    nullptr, nullptr, nullptr);
+    if (!gathered) {
+        out->dwError = 1;
+        return;
+    }
+    SendMessageA(gathered, EM_EXLIMITTEXT, 0, RTF_TEXT_LIMIT);
+    CHARRANGE selection = {};
+    SendMessageA(control, EM_EXGETSEL, 0, (LPARAM)&selection);
+    const BOOL notify = editor->m_notifyOn;
+    editor->m_notifyOn = FALSE;
+    LONG from = 0;
+    for (size_t i = 0; i <= at.size(); ++i) {
+        // The last piece runs to the end of the text.
+        const LONG to = i < at.size() ? at[i] : -1;
+        if (to < 0 || to > from) {
+            std::string piece;
+            CHARRANGE range = { from, to };
+            SendMessageA(control, EM_EXSETSEL, 0, (LPARAM)&range);
+            EDITSTREAM write = { (DWORD_PTR)&piece, 0, RtfStreamToString };
+            SendMessageA(control, EM_STREAMOUT, SF_RTF | SFF_SELECTION, (LPARAM)&write);
+            MemoryReader reader = { piece.data(), (LONG)piece.size(), 0 };
+            EDITSTREAM read = { (DWORD_PTR)&reader, 0, RtfStreamFromString };
+            SendMessageA(gathered, EM_SETSEL, -1, -1);
+            SendMessageA(gathered, EM_STREAMIN, SF_RTF | SFF_SELECTION, (LPARAM)&read);
+        }
+        if (i < at.size()) from = at[i] + 1;
+    }
+    SendMessageA(control, EM_EXSETSEL, 0, (LPARAM)&selection);
+    editor->m_notifyOn = notify;
+    SendMessageA(gathered, EM_STREAMOUT, SF_RTF, (LPARAM)out);
+    DestroyWindow(gathered);
 }
 
 bool IsRichField(BackRecord record, int fieldId) {
@@ -105,6 +172,22 @@ private:
 
 } // namespace
 
+void RtfClearText(HWND control) {
+    if (!control) return;
+    // The system's control takes time in the square of the paragraphs after a deletion's
+    // start, so a long text goes from its end backwards, a slice at a time.
+    const LONG kSlice = 16384;
+    for (LONG length = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0); length > 0;) {
+        const LONG from = length > kSlice ? length - kSlice : 0;
+        SendMessageA(control, EM_SETSEL, from, -1);
+        SendMessageA(control, EM_REPLACESEL, FALSE, (LPARAM) "");
+        const LONG left = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+        if (left >= length) break;
+        length = left;
+    }
+    SetWindowTextA(control, "");
+}
+
 BOOL RtfLoadField(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId, int postLinkUpdate) {
     UtilTrap trap(113);
     auto rec = (BackRecord)record;
@@ -115,6 +198,7 @@ BOOL RtfLoadField(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId
     MemoryReader reader = { value, size > 0 ? size : 0, 0 };
     EDITSTREAM stream = { (DWORD_PTR)&reader, 0, RtfStreamFromMemory };
     const WPARAM format = rich && StartsRich(value, size) ? SF_RTF : SF_TEXT;
+    RtfClearText(editor->GetSafeHwnd());
     SendMessageA(editor->GetSafeHwnd(), EM_STREAMIN, format, (LPARAM)&stream);
     HRESULT hr = editor->LoadStoredObjects();
     if (FAILED(hr)) {
@@ -140,7 +224,8 @@ BOOL RtfSaveField(CMrvRichEdit* editor, INT_PTR record, int fieldId, int writeRe
     if (!file.Create()) return FALSE;
     const WPARAM format = !rich ? SF_TEXT : editor->RootStorage() ? SF_RTFNOOBJS : SF_RTF;
     EDITSTREAM stream = { (DWORD_PTR)file.Handle(), 0, RtfStreamToFile };
-    SendMessageA(control, EM_STREAMOUT, format, (LPARAM)&stream);
+    if (format == SF_TEXT || editor->ObjectCount() == 0) SendMessageA(control, EM_STREAMOUT, format, (LPARAM)&stream);
+    else StreamOutAroundObjects(editor, &stream);
     if (stream.dwError) {
         UtilRaiseError(21, file.Name());
         return FALSE;

@@ -17,6 +17,9 @@ class CMrvRichEdit;
 RtfEditorNode* RtfFindNodeByRecord(uintptr_t record);
 RtfEditorNode* RtfFindNodeByEditor(const CMrvRichEdit* editor);
 
+// Empties a control's text; a long text is cut from its end, which the control does quickly.
+void RtfClearText(HWND control);
+
 // Handlers registered on the book window.
 int RtfRefreshHostNames(PumpMsg* msg, uintptr_t* data);
 int RtfUpdateAllLinks(PumpMsg* msg, uintptr_t* data);
