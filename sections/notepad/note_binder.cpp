@@ -18,6 +18,7 @@ struct Binding {
 
 // Section scope, in the order the section answers.
 static const Binding kSectionBindings[] = {
+    {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, NoteBindPage},
     {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, NoteOnOpenOptions},
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, NoteOnDeleteEntry},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, NoteOnSaveEntry},
@@ -25,9 +26,9 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, NoteOnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, NoteOnInvalidatePages},
 };
-// TES_NOT_YET_BUILT(NoteBindPage) the page scope (5430), the book's requests (entry texts, show,
-// Go To, Find, copy-in, export, import, archive, print queries) and printing (6045, 6047) are
-// bound here when they land.
+// TES_NOT_YET_BUILT(NoteOnShowEntry) the book's requests (entry texts, show, Go To, Find,
+// copy-in, export, import, archive, print queries) and printing (6045, 6047) are bound here
+// when they land.
 
 }  // namespace
 
