@@ -25,8 +25,9 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, NoteOpenPageDialog},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, NoteOnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, NoteOnInvalidatePages},
+    {PUMP_MSG_FIND, PUMP_APPEND, NoteFindRecordStep},
 };
-// TES_NOT_YET_BUILT(NoteOnShowEntry) the book's requests (entry texts, show, Go To, Find,
+// TES_NOT_YET_BUILT(NoteOnShowEntry) the book's requests (entry texts, show, Go To,
 // copy-in, export, import, archive, print queries) and printing (6045, 6047) are bound here
 // when they land.
 

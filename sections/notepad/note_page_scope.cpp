@@ -63,7 +63,9 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, int side) {
         const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section, (uintptr_t)side};
         if (!PumpAddTransientEventEvent(window, PUMP_MSG_FIRST_FOCUS, PUMP_FRONT, focus, NoteOnFirstFocusPage,
                                         nullptr, ids.end) ||
-            !PumpAddTransientEventEvent(window, ids.end, PUMP_APPEND, words, ids.closed, nullptr, ids.end))
+            !PumpAddTransientEventEvent(window, ids.end, PUMP_APPEND, words, ids.closed, nullptr, ids.end) ||
+            !PumpAddTransientEventEvent(window, ids.keep, PUMP_APPEND, words, NoteOnPageContentChanged, nullptr,
+                                        ids.end))
             return PUMP_FAIL;
         if (!NoteBuildPage(window, section, request->page, side, request->body)) {
             if (!UtilIsErrorPending()) UtilRaiseError(1, "The page could not be built.");

@@ -118,6 +118,8 @@ int NoteOnInvalidatePages(PumpMsg* msg, uintptr_t* data);
 int NoteOnPageCount(PumpMsg* msg, uintptr_t* data);
 int NoteOnSaveEntry(PumpMsg* msg, uintptr_t* data);
 int NoteOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
+// Find's step (5466) over the section's pages in their sort order.
+int NoteFindRecordStep(PumpMsg* msg, uintptr_t* data);
 
 // A test hook of the move: refuses the numbered rewrite of a record (counting from 1), to show
 // that a failure midway commits nothing. Answers the hook it replaces.
