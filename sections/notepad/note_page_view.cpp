@@ -130,7 +130,10 @@ void SetRecordUpTo(PumpObject* object, PumpObject* stop, BackRecord page) {
 int OnPageBrush(PumpMsg* msg, uintptr_t* data) {
     HBRUSH brush = CreateSolidBrush((COLORREF)data[1]);
     if (!brush) {
-        UtilRaiseError(6, "CreateSolidBrush");
+        try {
+            UtilRaiseError(6, "CreateSolidBrush");
+        } catch (CTesException*) {
+        }
         return PUMP_FAIL;
     }
     // The book's page painter takes the brush and the colour from the answer, and owns the brush.
@@ -174,7 +177,7 @@ int NoteViewRowFilter(HWND, const ElementTemplate* row, struct PumpObjectAttribu
     }
 }
 
-BOOL NotePaintTitle(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+static BOOL NotePaintTitleBody(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     BackRecord page = (BackRecord)attr->entry;
     const char* title = page ? BackFieldGetText(page, NOTE_F_TITLE, 0) : nullptr;
     if (!title) return FALSE;
@@ -203,7 +206,7 @@ BOOL NotePaintTitle(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribute
     return TRUE;
 }
 
-BOOL NotePaintPageNumber(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+static BOOL NotePaintPageNumberBody(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     NotepadState* state = StateOf(attr);
     SectionInstance* section = SectionOf(attr);
     if (!state || !section) return TRUE;
@@ -246,7 +249,7 @@ BOOL NotePaintHeaderRule(HWND, HDC dc, PumpObject*, struct PumpObjectAttributes*
 
 // ---- Type events
 
-int NoteOnTextAreaCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+static int NoteOnTextAreaCreatedBody(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     HWND window = msg->window;
     auto* block = (NoteTextArea*)LocalAlloc(LPTR, sizeof(NoteTextArea));
     if (!block) {
@@ -270,7 +273,7 @@ int NoteOnTextAreaDestroyed(PumpMsg*, PumpObject*, struct PumpObjectAttributes* 
     return PUMP_CONTINUE;
 }
 
-int NoteOnTextObjectCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+static int NoteOnTextObjectCreatedBody(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     BackRecord page = (BackRecord)attr->entry;
     if (!page) return PUMP_FAIL;
     const void* colour = BackFieldGet(page, NOTE_F_COLOUR, nullptr);
@@ -329,7 +332,7 @@ int NoteGetDocumentName(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* 
     return PUMP_CONTINUE;
 }
 
-int NoteOnEditorRectQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
+static int NoteOnEditorRectQueryBody(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
     RECT* out = (RECT*)msg->wParam;
     if (!out) return PUMP_CONTINUE;
     RECT r = {};
@@ -351,7 +354,7 @@ int NoteOnFirstFocusPage(PumpMsg* msg, uintptr_t* data) {
     return PUMP_HANDLED;
 }
 
-int NoteMoveFocus(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+static int NoteMoveFocusBody(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     HWND window = msg->window;
     const int code = (int)msg->wParam;
     const bool right = attr->rect.left >= NoteSpineX(window);
@@ -402,6 +405,55 @@ PumpObject* NoteFocusScan(HWND window, PumpObject* from, int x, int y, int dx, i
         if (!dx && !dy) break;
     }
     return from;
+}
+
+// The handlers the framework calls: a raised error answers failure.
+int NoteOnTextAreaCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    try {
+        return NoteOnTextAreaCreatedBody(msg, object, attr);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int NoteOnTextObjectCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    try {
+        return NoteOnTextObjectCreatedBody(msg, object, attr);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int NoteOnEditorRectQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    try {
+        return NoteOnEditorRectQueryBody(msg, object, attr);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int NoteMoveFocus(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    try {
+        return NoteMoveFocusBody(msg, object, attr);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+BOOL NotePaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    try {
+        return NotePaintTitleBody(window, dc, object, attr);
+    } catch (CTesException*) {
+        return FALSE;
+    }
+}
+
+BOOL NotePaintPageNumber(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    try {
+        return NotePaintPageNumberBody(window, dc, object, attr);
+    } catch (CTesException*) {
+        return FALSE;
+    }
 }
 
 // ---- Building a page

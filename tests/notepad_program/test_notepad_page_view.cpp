@@ -308,3 +308,82 @@ TEST_F(NotepadPageView, APageShowsItsObjectsColourBoldTextAndPictureAndKeepsThem
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
 }
+
+TEST_F(NotepadPageView, WithNothingShownTheTextFillsTheBodyAndTabOnTheRightPageLeavesTheTurnToTheBook) {
+    TesTempDir dir;
+    const std::string path = dir.File("Plain.TS6");
+    TesScriptedMessageBoxes boxes;
+    HWND window = nullptr;
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
+    AppData* app = AppGetData(window);
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+    PumpMsg msg = {};
+    msg.window = window;
+    msg.lParam = (LPARAM)&name;
+    FileOpenRequest request = {};
+    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+    AppFreeVirtualFile(&name);
+    Pump();
+    SectionInstance* pages = pageview::FindPages(app);
+    ASSERT_TRUE(pages);
+    ASSERT_TRUE(pageview::NewPage(window, pages, "Plain page")) << UtilGetErrorCode();
+    NotepadState* state = NoteGetState(pages);
+    ASSERT_TRUE(state);
+
+    // With the default view the categories line stands under the text.
+    std::vector<PumpObject*> objects;
+    ASSERT_EQ(TurnToFirstPage(window, pages, &objects),
+              "81000008:1401 > 81000006:13 > 8100000b:1397 > 8100000d:1398 > 81000002:13 > 80000195:26");
+    EXPECT_TRUE(PumpGetChildObjectFromID(window, objects[1], 0x81000003)) << "the categories line";
+    EXPECT_LT(objects[2]->attributes->rect.bottom, objects[1]->attributes->rect.bottom);
+    PumpObject* titleArea = PumpGetObjectFromID(window, NOTE_ID_RIGHT_TITLE_AREA);
+    ASSERT_TRUE(titleArea);
+    PumpObject* title = PumpGetChildObjectFromID(window, titleArea, NOTE_ID_TITLE_TEXT);
+    ASSERT_TRUE(title);
+
+    // Keyboard focus: tab on the right page and codes 12-14 leave the answer empty; shift-tab
+    // there goes to the left page's title, which a blank left page does not have; a code past
+    // 14 is an error.
+    struct Move {
+        int code;
+        int result;
+        bool answered;
+    } moves[] = {{11, PUMP_CONTINUE, false}, {12, PUMP_CONTINUE, false}, {14, PUMP_CONTINUE, false},
+                 {1, PUMP_CONTINUE, true},   {4, PUMP_CONTINUE, true},   {15, PUMP_FAIL, false}};
+    for (const Move& m : moves) {
+        PumpMsg ask = {};
+        ask.window = window;
+        ask.wParam = (WPARAM)m.code;
+        EXPECT_EQ(NoteMoveFocus(&ask, title, title->attributes), m.result) << m.code;
+        EXPECT_EQ(ask.result != 0, m.answered) << m.code;
+        if (m.answered) EXPECT_EQ((PumpObject*)ask.result, title) << m.code;
+        if (UtilIsErrorPending()) {
+            EXPECT_EQ(m.result, PUMP_FAIL) << m.code;
+            UtilClearError();
+        }
+    }
+
+    // View flags 0 and no markers: neither title nor categories nor marker; the text area
+    // fills the body.
+    state->viewFlags = 0;
+    state->preferences &= ~NOTE_PREF_MARKERS;
+    ASSERT_TRUE(BookTurnTo(window, 4104, app->FrontCover, 0, 1));
+    Pump();
+    objects.clear();
+    ASSERT_EQ(TurnToFirstPage(window, pages, &objects),
+              "81000008:1401 > 81000006:13 > 8100000b:1397 > 8100000d:1398 > 81000002:13 > 80000195:26");
+    EXPECT_FALSE(PumpGetChildObjectFromID(window, objects[1], 0x81000003));
+    EXPECT_FALSE(PumpGetChildObjectFromID(window, objects[1], 0x81000009));
+    EXPECT_EQ(objects[2]->attributes->rect.bottom, objects[0]->attributes->rect.bottom) << "the text fills the body";
+    EXPECT_EQ(objects[2]->attributes->rect.top, objects[0]->attributes->rect.top);
+    titleArea = PumpGetObjectFromID(window, NOTE_ID_RIGHT_TITLE_AREA);
+    ASSERT_TRUE(titleArea);
+    PumpObject* line = PumpGetChildObjectFromID(window, titleArea, NOTE_ID_TITLE_LINE);
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(PumpGetChildObjectFromID(window, line, NOTE_ID_TITLE_TEXT)) << "no title shown";
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), window);
+}
