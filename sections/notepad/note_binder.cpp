@@ -26,6 +26,9 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, NoteOnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, NoteOnInvalidatePages},
     {PUMP_MSG_FIND, PUMP_APPEND, NoteFindRecordStep},
+    {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, NoteOnRenderEntry},
+    {6054, PUMP_APPEND, NoteOnLayoutQuery},
+    {6054, PUMP_APPEND, NoteOnLayoutQueryFlagged},
 };
 // TES_NOT_YET_BUILT(NoteOnShowEntry) the book's requests (entry texts, show, Go To,
 // copy-in, export, import, archive, print queries) and printing (6045, 6047) are bound here

@@ -8,6 +8,7 @@
 
 #include "note_private.h"
 #include "note_page_view.h"
+#include "note_page_view_res.h"
 
 #include "book/book.h"
 #include "book/book_input.h"
@@ -24,7 +25,6 @@ const int kTitleFont = 49;
 const int kTextFont = 48;
 const int kSmallFont = 57;
 const int kMarkerBitmap = 127;
-const UINT kGroupPageString = 3815;
 
 NotepadState* StateOf(const struct PumpObjectAttributes* attr) { return (NotepadState*)attr->keyData; }
 SectionInstance* SectionOf(const struct PumpObjectAttributes* attr) {
@@ -220,8 +220,8 @@ static BOOL NotePaintPageNumberBody(HWND window, HDC dc, PumpObject*, struct Pum
             snprintf(text, sizeof text, "%ld", position);
         } else {
             char format[64] = "";
-            LoadStringA(UtilGetResourceModule(), kGroupPageString, format, sizeof format);
-            snprintf(text, sizeof text, format, groupCount, position - groupStart + 1);
+            LoadStringA(UtilGetResourceModule(), IDS_NOTE_GROUP_PAGE, format, sizeof format);
+            snprintf(text, sizeof text, format, groupCount, (int)(position - groupStart + 1));
         }
     } else {
         const int page = NotePageOfRecord(section, (BackRecord)attr->entry, position);
