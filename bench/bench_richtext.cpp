@@ -1,9 +1,11 @@
 // The rich-text editor in the program's own main window, over a book on disk: loading and
 // saving a field of 1 MB of rich text, each against one store write of the same bytes; and
-// an editor over 100 KB of rich text made and painted, against 100 ms. Medians of 5.
+// an editor over 100 KB of rich text made and painted, against 100 ms. Medians of 5. A first
+// argument gives the big field's size in bytes instead.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "mrv_richedit.h"
 #include "sections/notepad/notepad.h"
 #include "sections/notepad/notepad_handlers.h"
+#include "sections/notepad/richtext/richtext.h"
 #include "startup.h"
 #include "tsutil.h"
 
@@ -33,6 +36,37 @@ std::string RichTextOf(size_t size) {
         text += "Paragraph " + std::to_string(n) +
                 " with plain words, {\\b some bold ones}, {\\i some in italics} and a tab\\tab after it.\\par\n";
     return text + "}";
+}
+
+struct Reader {
+    const std::string* text;
+    size_t at;
+};
+
+DWORD CALLBACK ReadText(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) {
+    auto* reader = (Reader*)cookie;
+    const size_t left = reader->text->size() - reader->at;
+    const size_t n = left < (size_t)wanted ? left : (size_t)wanted;
+    memcpy(buffer, reader->text->data() + reader->at, n);
+    reader->at += n;
+    *given = (LONG)n;
+    return 0;
+}
+
+// What the system's control alone takes to read the rich text into a new window of the
+// editors' style, wrapping at its edge.
+double ControlReading(HWND window, const std::string& text) {
+    HWND control = CreateWindowExA(0, "RICHEDIT20A", "", RTF_DEFAULT_STYLE, 0, 0, 600, 800, window, nullptr, nullptr,
+                                   nullptr);
+    if (!control) return -1;
+    SendMessageA(control, EM_SETTARGETDEVICE, 0, 0);
+    Reader reader = { &text, 0 };
+    EDITSTREAM stream = { (DWORD_PTR)&reader, 0, ReadText };
+    const double start = BenchMilliseconds();
+    SendMessageA(control, EM_STREAMIN, SF_RTF, (LPARAM)&stream);
+    const double took = BenchMilliseconds() - start;
+    DestroyWindow(control);
+    return took;
 }
 
 BackRecord StoredNote(BackTable table, const std::string& bytes) {
@@ -57,7 +91,7 @@ bool Measure(HWND window, BackTable table) {
         printf("rich text: the notes could not be stored\n");
         return false;
     }
-    std::vector<double> sets, loads, saves, makes, paints;
+    std::vector<double> sets, loads, saves, makes, paints, readings;
     for (int i = 0; i < kRuns; ++i) {
         double start = BenchMilliseconds();
         const bool set = BackFieldSet(plainNote, kRichField, big.data(), (int)big.size()) != 0;
@@ -89,6 +123,7 @@ bool Measure(HWND window, BackTable table) {
         printf("rich text: a load or save of 1 MB failed\n");
         return false;
     }
+    for (int i = 0; i < kRuns; ++i) readings.push_back(ControlReading(window, page));
     HDC screen = GetDC(window);
     HDC canvas = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 600, 800);
@@ -125,9 +160,9 @@ bool Measure(HWND window, BackTable table) {
            "medians of %d\n",
            (unsigned)big.size(), set, load, set > 0 ? load / set : 0.0, save, set > 0 ? save / set : 0.0, kRuns);
     printf("rich text editor over %u bytes made and painted: %.2f ms (target at most %.0f ms) %s, of which the "
-           "paint %.2f ms, medians of %d\n",
+           "paint %.2f ms; the system's control alone reads the text in %.2f ms; medians of %d\n",
            (unsigned)page.size(), make, kCreatePaintTargetMs, make <= kCreatePaintTargetMs ? "met" : "NOT MET",
-           BenchMedian(paints), kRuns);
+           BenchMedian(paints), BenchMedian(readings), kRuns);
     return true;
 }
 

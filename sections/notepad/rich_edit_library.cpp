@@ -6,6 +6,8 @@
 #include "richtext/rtf_private.h"
 #include "util_error.h"
 
+#include <stdio.h>
+
 namespace {
 HMODULE g_richEdit = nullptr;
 }
@@ -21,6 +23,14 @@ BOOL RtfLoadRichEditLibrary(void) {
 }
 
 void RtfUnloadRichEdit(void) {
+    // The closing account a watching debugger reads: the paste list start-up made, and the
+    // editors still alive, none when every page object gave its editor back.
+    int live = 0;
+    for (RtfEditorNode* node = RtfEditorList; node; node = node->next) ++live;
+    char account[96];
+    snprintf(account, sizeof account, "RTF: paste list of %d entries, %d editors live",
+             RtfPasteEntryList ? RtfPasteEntryList->count : 0, live);
+    OutputDebugStringA(account);
     RtfPasteListShutdown(0);
     RtfPasteListShutdown(1);
     if (!g_richEdit) return;

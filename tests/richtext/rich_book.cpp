@@ -100,3 +100,23 @@ std::string RichBook::ObjectStorageFile(BackRecord record) {
     BackRecReleaseObjectStorage(record);
     return path;
 }
+
+bool RichBook::PutRedPicture(HWND owner, int side) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + (SIZE_T)side * side * 4);
+    auto* header = block ? (BITMAPINFOHEADER*)GlobalLock(block) : nullptr;
+    if (!header) return false;
+    header->biSize = sizeof *header;
+    header->biWidth = side;
+    header->biHeight = side;
+    header->biPlanes = 1;
+    header->biBitCount = 32;
+    header->biCompression = BI_RGB;
+    auto* pixels = (DWORD*)(header + 1);
+    for (int i = 0; i < side * side; ++i) pixels[i] = 0x00FF0000;
+    GlobalUnlock(block);
+    if (!OpenClipboard(owner)) return false;
+    EmptyClipboard();
+    const bool put = SetClipboardData(CF_DIB, block) != nullptr;
+    CloseClipboard();
+    return put;
+}

@@ -27,6 +27,8 @@ protected:
     CMrvRichEdit* Editor(BackRecord record, int field);
     static std::string Text(CMrvRichEdit* editor);
     static void Type(CMrvRichEdit* editor, const char* text);
+    // A red square device-independent bitmap on the clipboard.
+    static bool PutRedPicture(HWND owner, int side = 24);
     // The record's object storage copied into a compound file on disk (its path).
     std::string ObjectStorageFile(BackRecord record);
 

@@ -91,6 +91,22 @@ TEST_F(RichTextFields, AnUntouchedEditorWritesNothingAndLeavesTheRecordUnmodifie
     BackRecClose(note, 0);
 }
 
+// Dropping an edit loads the field again: the typed text goes and the editor is unmodified.
+TEST_F(RichTextFields, LoadingAgainReplacesTypedTextAndLeavesNoChange) {
+    BackRecord note = Note(FIELD_RICH, "{\\rtf1 stored words}");
+    CMrvRichEdit* editor = Editor(note, FIELD_RICH);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, " and typed ones");
+    ASSERT_TRUE(SendMessageA(editor->GetSafeHwnd(), EM_GETMODIFY, 0, 0));
+    EXPECT_TRUE(RtfLoadField(m_window.Hwnd(), editor, (INT_PTR)note, FIELD_RICH, 0));
+    EXPECT_EQ(Text(editor), "stored words");
+    EXPECT_FALSE(SendMessageA(editor->GetSafeHwnd(), EM_GETMODIFY, 0, 0));
+    EXPECT_TRUE(RtfSaveField(editor, (INT_PTR)note, FIELD_RICH, 0));
+    EXPECT_FALSE(BackRecIsModified(note)) << "nothing to save after the load";
+    RtfReleaseEditor(editor, (uintptr_t)note);
+    BackRecClose(note, 0);
+}
+
 TEST_F(RichTextFields, EveryEditorTakesSixteenMegaCharactersLessOne) {
     // Filling the control to its limit takes minutes under the test's system; the limit the
     // control reports is what it enforces.
@@ -140,10 +156,12 @@ TEST_F(RichTextFields, NoTemporaryFileStaysAfterASaveOrAFailedOne) {
         int field;        // the field saved into
         BOOL saved;
         int error;
+        bool deleted;     // the record is deleted from the store before the save writes it
     } cases[] = {
-        { "saved", nullptr, FIELD_RICH, TRUE, 0 },
-        { "store refuses the field", nullptr, FIELD_UNDEFINED, FALSE, 0 },
-        { "no temporary folder", missing.c_str(), FIELD_RICH, FALSE, 22 },
+        { "saved", nullptr, FIELD_RICH, TRUE, 0, false },
+        { "store refuses the field", nullptr, FIELD_UNDEFINED, FALSE, 0, false },
+        { "no temporary folder", missing.c_str(), FIELD_RICH, FALSE, 22, false },
+        { "the record is gone from the store", nullptr, FIELD_RICH, FALSE, 0, true },
     };
     const int before = TempRtfFiles();
     for (const auto& c : cases) {
@@ -154,6 +172,10 @@ TEST_F(RichTextFields, NoTemporaryFileStaysAfterASaveOrAFailedOne) {
         if (c.tmp) {
             SetEnvironmentVariableA("TMP", c.tmp);
             SetEnvironmentVariableA("TEMP", c.tmp);
+        }
+        if (c.deleted) {
+            BackRecLock(note);
+            ASSERT_TRUE(BackRecDelete(note)) << c.name;
         }
         BOOL saved = FALSE;
         try {
@@ -169,7 +191,10 @@ TEST_F(RichTextFields, NoTemporaryFileStaysAfterASaveOrAFailedOne) {
         EXPECT_EQ(saved, c.saved) << c.name;
         if (c.error) { EXPECT_EQ(error, c.error) << c.name; }
         EXPECT_EQ(TempRtfFiles(), before) << c.name;
-        if (!c.saved) { EXPECT_TRUE(SendMessageA(editor->GetSafeHwnd(), EM_GETMODIFY, 0, 0)) << c.name; }
+        if (!c.saved) {
+            EXPECT_TRUE(SendMessageA(editor->GetSafeHwnd(), EM_GETMODIFY, 0, 0)) << c.name;
+            if (!c.deleted) { EXPECT_EQ(Stored(note, FIELD_RICH), "") << c.name << ": the field is left as it was"; }
+        }
         RtfReleaseEditor(editor, (uintptr_t)note);
         BackRecClose(note, 0);
     }

@@ -21,27 +21,6 @@ protected:
     }
 };
 
-// A red 24 x 24 device-independent bitmap on the clipboard.
-bool PutRedPicture(HWND owner) {
-    const int side = 24;
-    const SIZE_T bytes = sizeof(BITMAPINFOHEADER) + side * side * 4;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    auto* header = (BITMAPINFOHEADER*)GlobalLock(block);
-    header->biSize = sizeof *header;
-    header->biWidth = side;
-    header->biHeight = side;
-    header->biPlanes = 1;
-    header->biBitCount = 32;
-    header->biCompression = BI_RGB;
-    auto* pixels = (DWORD*)(header + 1);
-    for (int i = 0; i < side * side; ++i) pixels[i] = 0x00FF0000;
-    GlobalUnlock(block);
-    if (!OpenClipboard(owner)) return false;
-    EmptyClipboard();
-    const bool put = SetClipboardData(CF_DIB, block) != nullptr;
-    CloseClipboard();
-    return put;
-}
 
 // Red pixels of the editor's window, shown on the screen.
 int RedPixels(HWND window, CMrvRichEdit* editor) {
@@ -119,6 +98,19 @@ std::string Entry(int32_t size) {
 }
 
 std::string Name(const wchar_t* name) { return std::string((const char*)name, wcslen(name) * 2); }
+
+TEST_F(RichTextObjects, ARecordWithoutAListLoadsItsTextWithNoObjectsAndNothingToTell) {
+    BackRecord note = Note(FIELD_RICH, "{\\rtf1 only text}");
+    TesScriptedMessageBoxes boxes;
+    CMrvRichEdit* editor = Editor(note, FIELD_RICH);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Text(editor), "only text");
+    EXPECT_EQ(editor->ObjectCount(), 0);
+    EXPECT_EQ(editor->ObjectCounter(), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    RtfReleaseEditor(editor, (uintptr_t)note);
+    BackRecClose(note, 0);
+}
 
 TEST_F(RichTextObjects, ADamagedListIsReportedOnceAndTheTextStillLoads) {
     const struct {

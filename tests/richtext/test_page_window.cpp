@@ -68,25 +68,6 @@ bool SaveBitmap(const TesCanvas& canvas, const char* path) {
     return fclose(f) == 0 && ok;
 }
 
-// A red 24 x 24 device-independent bitmap on the clipboard.
-bool PutRedPicture(HWND owner) {
-    const int side = 24;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + side * side * 4);
-    auto* header = (BITMAPINFOHEADER*)GlobalLock(block);
-    header->biSize = sizeof *header;
-    header->biWidth = side;
-    header->biHeight = side;
-    header->biPlanes = 1;
-    header->biBitCount = 32;
-    auto* pixels = (DWORD*)(header + 1);
-    for (int i = 0; i < side * side; ++i) pixels[i] = 0x00FF0000;
-    GlobalUnlock(block);
-    if (!OpenClipboard(owner)) return false;
-    EmptyClipboard();
-    const bool put = SetClipboardData(CF_DIB, block) != nullptr;
-    CloseClipboard();
-    return put;
-}
 
 bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 250; }
 bool Red(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60; }

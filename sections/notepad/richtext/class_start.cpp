@@ -80,6 +80,6 @@ BOOL RtfClassStart(HWND window) {
         !PumpAddEventEvent(window, RTF_MSG_UPDATE_LINKS, PUMP_APPEND, data, RtfUpdateAllLinks, nullptr))
         return FALSE;
     if (!RtfPasteEntryList && !RtfPasteListCreate()) return FALSE;
-    CMrvRichEdit::s_contextMenu = nullptr;
+    CMrvRichEdit::s_contextMenu = RtfObjectContextMenu;
     return TRUE;
 }

@@ -49,16 +49,6 @@ DWORD CALLBACK RtfStreamToString(DWORD_PTR cookie, LPBYTE buffer, LONG size, LON
     return 0;
 }
 
-DWORD CALLBACK RtfStreamFromString(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) {
-    auto* reader = (MemoryReader*)cookie;
-    LONG left = reader->size - reader->at;
-    LONG n = wanted < left ? wanted : left;
-    if (n > 0) memcpy(buffer, reader->data + reader->at, (size_t)n);
-    reader->at += n;
-    *given = n;
-    return 0;
-}
-
 // Rich text without its objects. The system's control ends its rich text at the first
 // object it cannot write itself, dropping the text after it, so the text between objects is
 // gathered, a piece at a time, in a control without objects, and that one is written. An
@@ -94,7 +84,7 @@ void StreamOutAroundObjects(CMrvRichEdit* editor, EDITSTREAM* out) {
             EDITSTREAM write = { (DWORD_PTR)&piece, 0, RtfStreamToString };
             SendMessageA(control, EM_STREAMOUT, SF_RTF | SFF_SELECTION, (LPARAM)&write);
             MemoryReader reader = { piece.data(), (LONG)piece.size(), 0 };
-            EDITSTREAM read = { (DWORD_PTR)&reader, 0, RtfStreamFromString };
+            EDITSTREAM read = { (DWORD_PTR)&reader, 0, RtfStreamFromMemory };
             SendMessageA(gathered, EM_SETSEL, -1, -1);
             SendMessageA(gathered, EM_STREAMIN, SF_RTF | SFF_SELECTION, (LPARAM)&read);
         }
@@ -174,8 +164,8 @@ private:
 
 void RtfClearText(HWND control) {
     if (!control) return;
-    // The system's control takes time in the square of the paragraphs after a deletion's
-    // start, so a long text goes from its end backwards, a slice at a time.
+    // The system's control takes long over deleting a long text at once; from its end
+    // backwards, a slice at a time, it takes about half as long.
     const LONG kSlice = 16384;
     for (LONG length = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0); length > 0;) {
         const LONG from = length > kSlice ? length - kSlice : 0;
@@ -206,6 +196,8 @@ BOOL RtfLoadField(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId
         if (CTesException* error = UtilGetError()) UtilReportError(window, error, -1);
         UtilClearError();
     }
+    // The control now holds what the store holds: emptying it first marked it changed.
+    SendMessageA(editor->GetSafeHwnd(), EM_SETMODIFY, FALSE, 0);
     if (postLinkUpdate && !RtfLinksUpdatePending) {
         RtfLinksUpdatePending = 1;
         PostMessageA(window, RTF_MSG_UPDATE_LINKS, 0, 0);

@@ -27,6 +27,29 @@ void PrintClientArea(HWND control, HDC dc, const RECT& area) {
     RestoreDC(dc, saved);
 }
 
+// The text's height as the control lays it out in its own window (at the element's width):
+// from the first character's line to the bottom of the last line.
+LONG ControlTextHeight(HWND control) {
+    const LONG length = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+    POINTL first = {}, last = {};
+    SendMessageA(control, EM_POSFROMCHAR, (WPARAM)&first, 0);
+    SendMessageA(control, EM_POSFROMCHAR, (WPARAM)&last, length);
+    const LONG lines = (LONG)SendMessageA(control, EM_GETLINECOUNT, 0, 0);
+    LONG lineHeight = 0;
+    if (lines > 1 && last.y > first.y) {
+        lineHeight = (last.y - first.y) / (lines - 1);
+    } else {
+        CHARFORMATA format = {};
+        format.cbSize = sizeof format;
+        SendMessageA(control, EM_GETCHARFORMAT, SCF_DEFAULT, (LPARAM)&format);
+        HDC screen = GetDC(control);
+        const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen) ReleaseDC(control, screen);
+        lineHeight = MulDiv(format.yHeight, dpi * 6, 1440 * 5);  // the height of the type and its spacing
+    }
+    return last.y - first.y + lineHeight;
+}
+
 CMrvRichEdit* EditorOf(const struct PumpObjectAttributes* attr) {
     auto* control = (BookRichFieldControl*)attr->kindData[2];
     return control ? control->editor : nullptr;
@@ -53,9 +76,14 @@ BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAtt
     range.chrg = { 0, -1 };
     if (attr->flags & kMeasurePass) {
         range.rc.bottom = range.rcPage.bottom = kEndless;
-        SendMessageA(control, EM_FORMATRANGE, FALSE, (LPARAM)&range);
+        const LONG length = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+        const LONG formatted = (LONG)SendMessageA(control, EM_FORMATRANGE, FALSE, (LPARAM)&range);
         RECT measured = { ToPixels(range.rc.left, dpiX), ToPixels(range.rc.top, dpiY), ToPixels(range.rc.right, dpiX),
                           ToPixels(range.rc.bottom, dpiY) };
+        // A control that formats nothing onto another device context (the test system's)
+        // leaves the endless bottom: its own layout of the text gives the height instead.
+        if (range.rc.bottom >= kEndless || (formatted == 0 && length > 0))
+            measured.bottom = area.top + ControlTextHeight(control);
         InflateRect(&measured, 1, 1);
         PumpObject* parent = PumpGetObjectParent(window, object);
         const RECT* outer = parent ? &parent->attributes->rect : nullptr;

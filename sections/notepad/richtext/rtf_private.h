@@ -17,8 +17,11 @@ class CMrvRichEdit;
 RtfEditorNode* RtfFindNodeByRecord(uintptr_t record);
 RtfEditorNode* RtfFindNodeByEditor(const CMrvRichEdit* editor);
 
-// Empties a control's text; a long text is cut from its end, which the control does quickly.
+// Empties a control's text; a long text is cut from its end, a slice at a time.
 void RtfClearText(HWND control);
+
+// The pop-up for a right click on an object selected alone (none when it cannot be made).
+HMENU RtfObjectContextMenu(CMrvRichEdit* editor, IOleObject* object);
 
 // Handlers registered on the book window.
 int RtfRefreshHostNames(PumpMsg* msg, uintptr_t* data);
