@@ -1,6 +1,7 @@
 // The Notepad's section binder: what each Notepad pages section answers while the book is
 // open, bound when its section starts and removed when the section leaves the book (5334).
 #include "note_private.h"
+#include "note_page_view.h"
 
 #include "bookfile/section_instance.h"
 #include "pump_group.h"
@@ -27,10 +28,11 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, NoteOnInvalidatePages},
     {PUMP_MSG_FIND, PUMP_APPEND, NoteFindRecordStep},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, NoteOnRenderEntry},
+    {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, NoteOnShowEntry},
     {6054, PUMP_APPEND, NoteOnLayoutQuery},
     {6054, PUMP_APPEND, NoteOnLayoutQueryFlagged},
 };
-// TES_NOT_YET_BUILT(NoteOnShowEntry) the book's requests (entry texts, show, Go To,
+// TES_NOT_YET_BUILT(NoteOnGoTo) the book's requests (Go To, start page,
 // copy-in, export, import, archive, print queries) and printing (6045, 6047) are bound here
 // when they land.
 

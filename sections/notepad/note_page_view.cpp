@@ -11,6 +11,7 @@
 #include "note_page_view_res.h"
 
 #include "book/book.h"
+#include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "bookfile/section_instance.h"
 #include "render/elements.h"
@@ -590,4 +591,47 @@ int NoteOnPageRepaintOnce(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes
 BOOL NoteAttachRepaintOnce(HWND window, PumpObject* object, SectionInstance*) {
     // 5366: the object is painted.
     return PumpAddObjectEvent(window, object, PUMP_CHAIN_BEFORE, PUMP_APPEND, 5366, NoteOnPageRepaintOnce) != nullptr;
+}
+
+PumpObject* NoteFindPageText(HWND window, BackRecord page) {
+    for (UINT area : {NOTE_ID_LEFT_BODY, NOTE_ID_RIGHT_BODY}) {
+        PumpObject* at = PumpGetObjectFromID(window, area);
+        at = at ? PumpGetChildObjectFromID(window, at, NOTE_ID_PAGE_BODY) : nullptr;
+        if (!at || !PumpSameEntry(at->attributes->entry, (uintptr_t)page)) continue;
+        for (UINT id : {NOTE_ID_BODY_LAYOUT, NOTE_ID_TEXT_AREA, NOTE_ID_TEXT_OBJECT, NOTE_ID_INNER_LAYOUT,
+                        NOTE_ID_RICH_TEXT}) {
+            at = PumpGetChildObjectFromID(window, at, id);
+            if (!at) break;
+        }
+        if (at) return at;
+    }
+    return nullptr;
+}
+
+namespace {
+
+int OnShowEntryBody(PumpMsg* msg, SectionInstance* section, BookShowEntryRecord* request) {
+    auto record = (BackRecord)request->entryOrNumber;
+    if (record <= 0 || BackRecGetTable(record) != section->sectionTable) return PUMP_CONTINUE;
+    long position = 0;
+    const int page = NotePageOfRecord(section, record, position);
+    if (page < 0) return PUMP_FAIL;
+    // An even page number is a right page.
+    if (!BookTurnTo(msg->window, 4104, section, page, page % 2 == 0 ? 1 : 0)) return PUMP_FAIL;
+    if (!request->flag && !BookSelectEntry(msg->window, record)) return PUMP_FAIL;
+    msg->result = 1;
+    return PUMP_HANDLED;
+}
+
+}  // namespace
+
+int NoteOnShowEntry(PumpMsg* msg, uintptr_t* data) {
+    auto* section = (SectionInstance*)data[0];
+    auto* request = (BookShowEntryRecord*)msg->lParam;
+    if (!NoteGetState(section) || !request || (SectionInstance*)request->viewOrKey != section) return PUMP_CONTINUE;
+    try {
+        return OnShowEntryBody(msg, section, request);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
 }

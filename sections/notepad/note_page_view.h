@@ -89,6 +89,11 @@ int NoteOnFirstFocusPage(PumpMsg* msg, uintptr_t* data);
 // The x where the right page starts.
 int NoteSpineX(HWND window);
 PumpObject* NoteFocusScan(HWND window, PumpObject* from, int x, int y, int dx, int dy);
+// The rich-text element of the page's note on the shown side that shows the page, or none.
+PumpObject* NoteFindPageText(HWND window, BackRecord page);
+// 5452 naming this section: turns the book to the page's book page and selects it unless the
+// request says not to.
+int NoteOnShowEntry(PumpMsg* msg, uintptr_t* data);
 // Registers the page objects' type bases and type events; FALSE after an error.
 BOOL NoteRegisterPageTypes(HWND window);
 

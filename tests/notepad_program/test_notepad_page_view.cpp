@@ -66,6 +66,21 @@ bool NewPage(HWND window, SectionInstance* pages, const char* title) {
     return !IsWindow(dialog);
 }
 
+// Makes a page through the page dialog's Edit Text button.
+bool NewPageEditingText(HWND window, SectionInstance* pages, const char* title) {
+    SectionLeafData* leaf = LeafOf(pages);
+    if (!leaf || leaf->section != pages) return false;
+    SendMessageA(window, WM_COMMAND, leaf->newEntryCommand, 0);
+    Pump();
+    HWND dialog = NoteFindPageDialog(pages);
+    if (!dialog) return false;
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_NOTEPAGE_EDIT_TEXT, BN_CLICKED),
+                 (LPARAM)GetDlgItem(dialog, IDC_NOTEPAGE_EDIT_TEXT));
+    Pump();
+    return !IsWindow(dialog);
+}
+
 bool PutRedPicture(HWND owner) {
     const int side = 24;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + side * side * 4);
@@ -329,7 +344,19 @@ TEST_F(NotepadPageView, WithNothingShownTheTextFillsTheBodyAndTabOnTheRightPageL
     Pump();
     SectionInstance* pages = pageview::FindPages(app);
     ASSERT_TRUE(pages);
-    ASSERT_TRUE(pageview::NewPage(window, pages, "Plain page")) << UtilGetErrorCode();
+    // Edit Text in the page dialog: the book turns to the new page and its text opens in place.
+    ASSERT_TRUE(pageview::NewPageEditingText(window, pages, "Plain page")) << UtilGetErrorCode();
+    EXPECT_EQ(app->RightSection, pages) << "the book shows the page";
+    {
+        std::vector<PumpObject*> shown;
+        EXPECT_EQ(Chain(window, &shown),
+                  "81000008:1401 > 81000006:13 > 8100000b:1397 > 8100000d:1398 > 81000002:13 > 80000195:26");
+        CMrvRichEdit* editor = shown.size() == 6 ? pageview::EditorOf(shown.back()) : nullptr;
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(IsWindowVisible(editor->GetSafeHwnd())) << "the page's text is open for editing";
+        SendMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        Pump();
+    }
     NotepadState* state = NoteGetState(pages);
     ASSERT_TRUE(state);
 
@@ -359,7 +386,9 @@ TEST_F(NotepadPageView, WithNothingShownTheTextFillsTheBodyAndTabOnTheRightPageL
         ask.wParam = (WPARAM)m.code;
         EXPECT_EQ(NoteMoveFocus(&ask, title, title->attributes), m.result) << m.code;
         EXPECT_EQ(ask.result != 0, m.answered) << m.code;
-        if (m.answered) EXPECT_EQ((PumpObject*)ask.result, title) << m.code;
+        if (m.answered) {
+            EXPECT_EQ((PumpObject*)ask.result, title) << m.code;
+        }
         if (UtilIsErrorPending()) {
             EXPECT_EQ(m.result, PUMP_FAIL) << m.code;
             UtilClearError();
