@@ -11,6 +11,7 @@
 #include "bench.h"
 #include "bench_book_file.h"
 #include "bookfile/section_instance.h"
+#include "sections/notepad/note_contents.h"
 #include "sections/notepad/note_private.h"
 #include "startup.h"
 #include "tsutil.h"
@@ -78,6 +79,43 @@ bool Rewrite(SectionInstance* pages) {
     return BackTableEndWrite(table, ok ? 1 : 0) && ok;
 }
 
+// A page is listed on the contents when it starts a chapter or has a title: read from the book.
+bool Listed(void* context, long position) {
+    auto* pages = (SectionInstance*)context;
+    BackRecord page = BackRecOpenAt(pages->sectionTable, NOTE_F_SEQUENCE, position);
+    if (page <= 0) return false;
+    const char* title = BackFieldGetText(page, NOTE_F_TITLE, 0);
+    const WORD* style = (const WORD*)BackFieldGet(page, NOTE_F_STYLE, nullptr);
+    const bool listed = (style && (*style & NOTE_STYLE_BREAK)) || (title && *title);
+    BackRecClose(page, 0);
+    return listed;
+}
+
+// The contents pagination of the whole Notepad as a plain list over a book page's body.
+double Paginate(HWND window, SectionInstance* pages, int* count) {
+    PumpObject* body = PumpGetObjectFromID(window, 0x80000222u);
+    NoteContentsLayout layout{};
+    layout.layout = 64;
+    layout.area = body ? body->attributes->rect : RECT{0, 0, 300, 500};
+    layout.lineHeight = 18;
+    layout.positions = BackIndexGetCount(pages->sectionTable, NOTE_F_SEQUENCE);
+    layout.listed = Listed;
+    layout.context = pages;
+    HGLOBAL block = nullptr;
+    const double start = BenchMilliseconds();
+    // The pagination reads the pages inside one read bracket, as the section does.
+    const BOOL reading = BackTableBeginRead(pages->sectionTable);
+    try {
+        *count = reading ? NoteContentsPaginate(&layout, &block) : -1;
+    } catch (CTesException*) {
+        *count = -1;
+    }
+    if (reading) BackTableEndRead(pages->sectionTable);
+    const double took = BenchMilliseconds() - start;
+    if (block) GlobalFree(block);
+    return took;
+}
+
 }  // namespace
 
 int main() {
@@ -103,6 +141,12 @@ int main() {
         if (!Rewrite(pages)) ++failures;
         rewrites.push_back(BenchMilliseconds() - start);
     }
+    std::vector<double> paginations;
+    int contentsPages = 0;
+    for (int round = 0; round < kRounds; ++round) paginations.push_back(Paginate(window, pages, &contentsPages));
+    printf("notepad contents of %d pages paginated into %d contents pages: %.1f ms (median of %d; target <= 200 ms)\n",
+           kPages, contentsPages, BenchMedian(paginations), kRounds);
+    if (contentsPages <= 0) ++failures;
     const double move = BenchMedian(moves), rewrite = BenchMedian(rewrites);
     printf("notepad page %d moved to place 1 of %d: %.1f ms; rewriting those %d records in one bracket %.1f ms "
            "(%.2fx; median of %d; target <= 3x)\n",

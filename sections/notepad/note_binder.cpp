@@ -1,6 +1,7 @@
 // The Notepad's section binder: what each Notepad pages section answers while the book is
 // open, bound when its section starts and removed when the section leaves the book (5334).
 #include "note_private.h"
+#include "note_page_view.h"
 
 #include "bookfile/section_instance.h"
 #include "pump_group.h"
@@ -18,16 +19,22 @@ struct Binding {
 
 // Section scope, in the order the section answers.
 static const Binding kSectionBindings[] = {
+    {PUMP_MSG_CURRENT_PAGE, PUMP_APPEND, NoteBindPage},
     {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, NoteOnOpenOptions},
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, NoteOnDeleteEntry},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, NoteOnSaveEntry},
     {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, NoteOpenPageDialog},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, NoteOnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, NoteOnInvalidatePages},
+    {PUMP_MSG_FIND, PUMP_APPEND, NoteFindRecordStep},
+    {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, NoteOnRenderEntry},
+    {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, NoteOnShowEntry},
+    {6054, PUMP_APPEND, NoteOnLayoutQuery},
+    {6054, PUMP_APPEND, NoteOnLayoutQueryFlagged},
 };
-// TES_NOT_YET_BUILT(NoteBindPage) the page scope (5430), the book's requests (entry texts, show,
-// Go To, Find, copy-in, export, import, archive, print queries) and printing (6045, 6047) are
-// bound here when they land.
+// TES_NOT_YET_BUILT(NoteOnGoTo) the book's requests (Go To, start page,
+// copy-in, export, import, archive, print queries) and printing (6045, 6047) are bound here
+// when they land.
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "note_page_dialog_res.h"
+#include "note_page_view.h"
 #include "note_private.h"
 
 #include "app/app_data.h"
@@ -19,6 +20,7 @@
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
+#include "render/field_edit.h"
 #include "sections/sect_private.h"
 #include "util_busy.h"
 #include "util_controls.h"
@@ -451,13 +453,15 @@ void OnCommand(PageDialog* d, int id, int code) {
         }
         UtilClearError();
         if (id == IDC_NOTEPAGE_EDIT_TEXT && saved) {
-            // The book shows the page; its text opens for editing with the page view.
-            struct {
-                SectionInstance* section;
-                BackRecord page;
-            } show{d->pages, d->page};
+            // The book shows the page, and its text opens for editing in place.
+            BookShowEntryRecord show{(uintptr_t)d->pages, (uintptr_t)d->page, 0};
             PumpRaiseEventEvent(d->book, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&show, nullptr, nullptr);
-            // TES_NOT_YET_BUILT(RenderFieldEdit) the page's text opens in place with the page view.
+            if (UtilIsErrorPending()) UtilClearError();
+            try {
+                if (PumpObject* text = NoteFindPageText(d->book, d->page)) FieldEditOpen(d->book, text, nullptr);
+            } catch (CTesException*) {
+            }
+            if (UtilIsErrorPending()) UtilClearError();
         }
         DestroyWindow(dialog);
         return;

@@ -118,6 +118,22 @@ int NoteOnInvalidatePages(PumpMsg* msg, uintptr_t* data);
 int NoteOnPageCount(PumpMsg* msg, uintptr_t* data);
 int NoteOnSaveEntry(PumpMsg* msg, uintptr_t* data);
 int NoteOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
+// Find's step (5466) over the section's pages in their sort order.
+int NoteFindRecordStep(PumpMsg* msg, uintptr_t* data);
+
+// ---- Requests ----
+// 5453 kinds 1, 2 and 5: the page's title (the kind's default title when it has none).
+int NoteOnRenderEntry(PumpMsg* msg, uintptr_t* data);
+// What 6054 carries: may the print dialog's range buttons be used for a layout.
+struct NoteLayoutQueryRequest {
+    uintptr_t layout;
+    uintptr_t sectionType;
+    uintptr_t flag;
+    int* answer;
+};
+// 6054: with the flag clear the first answers 1 for layout 0; with it set the second answers 0.
+int NoteOnLayoutQuery(PumpMsg* msg, uintptr_t* data);
+int NoteOnLayoutQueryFlagged(PumpMsg* msg, uintptr_t* data);
 
 // A test hook of the move: refuses the numbered rewrite of a record (counting from 1), to show
 // that a failure midway commits nothing. Answers the hook it replaces.

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "note_private.h"
+#include "note_page_view.h"
 
 #include "app/startup_res.h"
 #include "pump_group.h"
@@ -46,8 +47,8 @@ static const MessageRow kClassMessages[] = {
     {PUMP_MSG_SECTION_GONE, false, NoteCloseSection},
 };
 // TES_NOT_YET_BUILT(NotePrintBeginLayout) the three print rows above come with printing.
-// TES_NOT_YET_BUILT(NotePageViewCreated) the page objects' type events come with the page view,
-// the contents pages and page drag and drop.
+// TES_NOT_YET_BUILT(NoteOnDragOver) the type events of the contents lines and of dragging and
+// dropping onto pages come with the contents pages and page drag and drop.
 
 void Fill(SectionClass* record, DWORD type) {
     record->type = type;
@@ -100,6 +101,10 @@ BOOL NotepadClassInit(HWND window, SectionClass* record) {
                 if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddEventEvent");
                 return FALSE;  // the group's guard takes every registration back
             }
+        }
+        if (!NoteRegisterPageTypes(window)) {
+            if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAddObjectTypeEvent");
+            return FALSE;
         }
         group.End(TRUE);
         return TRUE;

@@ -85,7 +85,7 @@ TEST(NoteClass, TwoNotepadsKeepTheirOwnStateOptionsIndexesAndCounts) {
         book.AddPages(all[0], 3);
         book.AddPages(all[1], 5);
         book.FreeInstances();
-        ASSERT_TRUE(book.Load());
+        ASSERT_TRUE(book.Load()) << TesNoteError();
         all = book.Notepads();
         ASSERT_EQ(all.size(), 2u);
         NotepadState* a = NoteGetState(all[0]);

@@ -1,0 +1,80 @@
+// The page objects' types: their base types and the events the class answers for them, and
+// the forms of a page's text area still to come.
+#include "note_private.h"
+#include "note_page_view.h"
+
+#include "book/book_handlers.h"
+#include "entry/entry_handlers.h"
+#include "render/elements.h"
+
+namespace {
+
+int AnswerContinue(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) { return PUMP_CONTINUE; }
+
+struct TypeEvent {
+    UINT type;
+    UINT message;
+    PumpObjectHandlerProc handler;
+};
+const TypeEvent kTypeEvents[] = {
+    {NOTE_TYPE_TEXT_AREA, PUMP_MSG_OBJECT_CREATED, NoteOnTextAreaCreated},
+    {NOTE_TYPE_TEXT_AREA, PUMP_MSG_OBJECT_DESTROYED, NoteOnTextAreaDestroyed},
+    {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_OBJECT_CREATED, NoteOnTextObjectCreated},
+    {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_MEASURE, NoteOnTextObjectPlaced},
+    {NOTE_TYPE_TEXT_OBJECT, 5933, NoteGetDocumentName},
+    {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_MENU_TARGET, BookObjectSetFlagsIfEditable},
+    {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu},
+    {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_BUBBLE_QUERY, BookBubbleSuppress},
+    {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_BUBBLE_TEXT, BookBubbleTextForEntry},
+    {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_NAVIGATE, NoteMoveFocus},
+    {NOTE_TYPE_LINKS_LIST, PUMP_MSG_OBJECT_CREATED, NoteOnLinksListCreated},
+    {NOTE_TYPE_TITLE_TEXT, PUMP_MSG_FOCUS_GAINED, AnswerContinue},
+    {NOTE_TYPE_TITLE_TEXT, PUMP_MSG_BUBBLE_QUERY, BookBubbleSuppress},
+    {NOTE_TYPE_TITLE_TEXT, PUMP_MSG_BUBBLE_TEXT, BookBubbleTextForEntry},
+    {NOTE_TYPE_TITLE_TEXT, PUMP_MSG_MENU_TARGET, BookObjectSetFlagsIfEditable},
+    {NOTE_TYPE_TITLE_TEXT, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu},
+    {NOTE_TYPE_TITLE_TEXT, PUMP_MSG_NAVIGATE, NoteMoveFocus},
+};
+
+// The links page's text area: its list and, when the rows overflow, a scroller.
+const ElementTemplate kLinksBody[] = {
+    [] {
+        ElementTemplate row = {};
+        row.attributes.type = NOTE_TYPE_TEXT_AREA;
+        row.attributes.id = NOTE_ID_LINKS_AREA;
+        row.placeFlags = ELEM_PLACE_NEW_LINE;
+        row.sizeFlags = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_OF_LINE;
+        row.width = row.height = 100;
+        return row;
+    }(),
+    [] {
+        ElementTemplate row = {};
+        row.fieldId = -1;
+        return row;
+    }(),
+};
+
+}  // namespace
+
+const ElementTemplate* NoteLinksBodyTemplate = kLinksBody;
+
+BOOL NoteRegisterPageTypes(HWND window) {
+    if (!PumpSetObjectTypeBase(window, ELEM_TYPE_ELEMENT, NOTE_TYPE_TEXT_OBJECT) ||
+        !PumpSetObjectTypeBase(window, ELEM_TYPE_ELEMENT, NOTE_TYPE_TITLE_TEXT) ||
+        !PumpSetObjectTypeBase(window, ELEM_TYPE_BLOCK, NOTE_TYPE_TITLE_LINE))
+        return FALSE;
+    for (const TypeEvent& e : kTypeEvents)
+        if (!PumpAddObjectTypeEvent(window, e.type, PUMP_APPEND, e.message, e.handler)) return FALSE;
+    return TRUE;
+}
+
+int NoteOnLinksListCreated(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
+    // TES_NOT_YET_BUILT("NoteOnLinksListCreated") a links page shows its list empty until the
+    // linked-entry rows are built.
+    return PUMP_CONTINUE;
+}
+
+BOOL NoteBuildWebForm(HWND, PumpObject*, struct PumpObjectAttributes*) {
+    // TES_NOT_YET_BUILT("NoteBuildWebForm") a web page's bars and body come with web pages.
+    return TRUE;
+}

@@ -1,0 +1,89 @@
+// A Notepad's answers to the book's requests on a real book: a page's title for its one-line
+// texts (the kind's default title for an untitled page, the creation date with kind 5), and the
+// print dialog's question whether its range buttons apply to a layout.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "entry/entry.h"
+#include "note_fixture.h"
+#include "section_class.h"
+
+TEST(NoteRequests, APagesTextIsItsTitleOrTheDefaultTitleAndKindFiveAlsoGivesItsCreationDate) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    char loaded[128] = "";
+    LoadStringA(UtilGetResourceModule(), 76, loaded, sizeof loaded);
+    const std::string untitledText = section->sectionClass && section->sectionClass->kindText
+                                         ? section->sectionClass->kindText
+                                         : loaded;
+    ASSERT_FALSE(untitledText.empty());
+    BackRecord titled = book.Add(section, "Groceries", 1);
+    BackRecord untitled = book.Add(section, "", 2);
+    ASSERT_GT(titled, 0);
+    ASSERT_GT(untitled, 0);
+    const void* created = BackFieldGet(titled, NOTE_F_CREATED, nullptr);
+    ASSERT_TRUE(created);
+    TesDateTime when{};
+    memcpy(&when, created, sizeof when);
+
+    struct Case {
+        BackRecord record;
+        int kind;
+        int size;
+        const char* expected;  // none: the default title
+        bool date;
+    } cases[] = {
+        {titled, 1, 64, "Groceries", false},
+        {titled, 2, 64, "Groceries", false},
+        {titled, 5, 64, "Groceries", true},
+        {titled, 1, 5, "Groc", false},
+        {untitled, 1, 64, nullptr, false},
+        {untitled, 2, 64, nullptr, false},
+        {untitled, 5, 64, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        char text[64] = "unchanged";
+        EntryTextRequest request{};
+        request.view = (EntrySectionView*)section;
+        request.record = (INT_PTR)c.record;
+        request.text = text;
+        request.size = c.size;
+        request.format = (uintptr_t)c.kind;
+        EXPECT_EQ(book.Raise(PUMP_MSG_ENTRY_TEXT, (LPARAM)&request), PUMP_HANDLED) << c.kind;
+        EXPECT_EQ(std::string(text), c.expected ? std::string(c.expected) : untitledText) << c.kind;
+        if (c.date) {
+            EXPECT_EQ(memcmp(&request.when, &when, sizeof when), 0) << "the creation date";
+        }
+    }
+    // Kinds the section does not render pass on.
+    char text[16] = "";
+    EntryTextRequest other{(EntrySectionView*)section, (INT_PTR)titled, text, sizeof text, 7, {}, {}};
+    EXPECT_EQ(book.Raise(PUMP_MSG_ENTRY_TEXT, (LPARAM)&other), PUMP_CONTINUE);
+    BackRecClose(titled, 0);
+    BackRecClose(untitled, 0);
+}
+
+TEST(NoteRequests, ThePrintDialogsRangeButtonsApplyToLayoutZeroOnlyAndNeverWhenFlagged) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    struct Case {
+        uintptr_t layout, type, flag;
+        int result, answer;
+    } cases[] = {
+        {0, NOTE_PAGES_TYPE, 0, PUMP_HANDLED, 1},
+        {1, NOTE_PAGES_TYPE, 0, PUMP_HANDLED, -1},
+        {0, NOTE_PAGES_TYPE, 1, PUMP_HANDLED, 0},
+        {0, 1536, 0, PUMP_CONTINUE, -1},
+    };
+    for (const Case& c : cases) {
+        int answer = -1;
+        NoteLayoutQueryRequest request{c.layout, c.type, c.flag, &answer};
+        EXPECT_EQ(book.Raise(6054, (LPARAM)&request), c.result) << c.layout << " " << c.flag;
+        EXPECT_EQ(answer, c.answer) << c.layout << " " << c.flag;
+    }
+}
