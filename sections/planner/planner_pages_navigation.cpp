@@ -125,6 +125,10 @@ int SwitchView(PumpMsg* msg, uintptr_t* data, int view) {
         section->pageCount = PlanPageCount(state);
         if (!PlanTurnToDate(window, section, &focus, view == PLAN_VIEW_QUARTER ? kTurnQuarter : kTurnYear))
             return PUMP_FAIL;
+        // The footer outlives the turn: its view menu is told the new view.
+        for (PumpObject* pane : state->footerPanes)
+            if (pane && pane->attributes->id == kViewMenuId && !EntryCheckMenuRadioItem(window, pane, 3050 + state->view))
+                return PUMP_FAIL;
         AppQueueEntryRefresh(window, section);
         BookShowTodayTabs(window, 0);
         BookShowTodayTabs(window, 1);
