@@ -1,6 +1,6 @@
 // A shared store query by date: the records from as far back as the table's longest entry
 // are asked for so that an entry running into the day is found; those that ended before it
-// are dropped.
+// are dropped (and closed: the caller only ever sees and frees what is left).
 #include "query_by_date.h"
 
 #include "tsutil.h"
@@ -45,7 +45,11 @@ BackRecord* AppQueryRowsByDate(BackTable table, int indexField, const TesDateTim
     for (BackRecord* p = rows; *p; ++p) {
         if (*p == (BackRecord)-1) continue;
         if (EndedBefore(*p, date)) {
-            BackRecListRemove(rows, *p);
+            // The list held the only reference the query made: taking the record out of it
+            // closes it, or nobody ever would.
+            const BackRecord dropped = *p;
+            BackRecListRemove(rows, dropped);
+            BackRecClose(dropped, 0);
             removed = true;
         } else {
             ++left;

@@ -18,6 +18,7 @@
 #include "planner.h"
 #include "planner_dialog_res.h"
 #include "sections/address/address.h"
+#include "sections/address/address_dialog.h"
 #include "util_busy.h"
 #include "util_controls.h"
 #include "util_dialog.h"
@@ -223,6 +224,8 @@ std::string LoadText(UINT id) {
 
 bool Init(HWND dialog, EventDialog* d) {
     d->window = dialog;
+    // Over the book like the other entry dialogs, not at its owner's corner.
+    AddrCentreDialog(dialog);
     // 1
     SendDlgItemMessageA(dialog, IDC_PLEV_SUBJECT, EM_LIMITTEXT, kTextLimit, 0);
     EnableWindow(GetDlgItem(dialog, IDC_PLEV_BUSY), TRUE);

@@ -475,6 +475,9 @@ int OnBarMoveEnd(PumpMsg* msg, uintptr_t*) {
         PumpMsg answer = PumpMsg();
         PumpRaiseEventEvent(window, PLAN_MSG_BAR_DROP, 0, 0, &pt, &answer);
         auto* cell = (PumpObject*)answer.result;
+        // The release point is where the bar goes, even when no move was seen on the way
+        // there (a quick flick: the move that started the drag was the last one).
+        if (cell && cell->attributes->type == PLAN_OBJ_DAY) TrackBarMove(window, cell, pt);
         if (g_move.dc && g_move.haveList) {
             RubberBand(g_move.dc, nullptr, &g_move.list, g_move.start, g_move.end, g_move.first, g_move.last);
             g_move.haveList = false;

@@ -151,17 +151,8 @@ int PlanOnCellDrop(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
         SelectionNode* node = nullptr;
         for (SelGetLastEntry(window, nullptr, &node); node; SelGetPrevEntry(window, nullptr, &node)) {
             auto record = (BackRecord)node->entry;
-            if (BackRecGetTable(record) == table && copying) {
-                // A copy of the event, moved to the day.
-                BackRecord copy = BackRecCopy(table, record, 0);
-                const bool ok = copy > 0 && copy != -1 && ShiftToDay(copy, day) && Store(window, copy, true);
-                if (copy > 0 && copy != -1) BackRecClose(copy, 0);
-                if (!ok) {
-                    answer = PUMP_FAIL;
-                    break;
-                }
-                msg->result = (LRESULT)object;
-            } else if (BackRecGetTable(record) == table) {
+            // The section's own events move, Ctrl or not; only other sections' entries are copied.
+            if (BackRecGetTable(record) == table) {
                 int lock = 0;
                 if (!BookLockEntry(window, (INT_PTR)record, &lock)) {
                     answer = PUMP_CONTINUE;

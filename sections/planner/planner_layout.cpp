@@ -120,6 +120,12 @@ BOOL PaintGrid(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttribu
             return FALSE;
         }
         CombineRgn((HRGN)clip.Get(), (HRGN)clip.Get(), (HRGN)outside.Get(), RGN_DIFF);
+        // A clip region is in device units: the book paints a part of the window into a
+        // buffer whose origin is that part's corner.
+        POINT windowOrg{}, viewportOrg{};
+        GetWindowOrgEx(dc, &windowOrg);
+        GetViewportOrgEx(dc, &viewportOrg);
+        OffsetRgn((HRGN)clip.Get(), viewportOrg.x - windowOrg.x, viewportOrg.y - windowOrg.y);
         const int saved = SaveDC(dc);
         ExtSelectClipRgn(dc, (HRGN)clip.Get(), RGN_AND);
         GdiOwned grey(CreateSolidBrush(kLightGrey));

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "planner.h"
 
@@ -124,6 +125,10 @@ int SwitchView(PumpMsg* msg, uintptr_t* data, int view) {
         section->pageCount = PlanPageCount(state);
         if (!PlanTurnToDate(window, section, &focus, view == PLAN_VIEW_QUARTER ? kTurnQuarter : kTurnYear))
             return PUMP_FAIL;
+        // The footer outlives the turn: its view menu is told the new view.
+        for (PumpObject* pane : state->footerPanes)
+            if (pane && pane->attributes->id == kViewMenuId && !EntryCheckMenuRadioItem(window, pane, 3050 + state->view))
+                return PUMP_FAIL;
         AppQueueEntryRefresh(window, section);
         BookShowTodayTabs(window, 0);
         BookShowTodayTabs(window, 1);
@@ -456,23 +461,18 @@ int PlanOnFocusChanged(PumpMsg* msg, uintptr_t* data) {
         }
     if (!bars || !top || ShowsRecord(top, record)) return PUMP_CONTINUE;
     try {
-        BackRecAddRef(record);
-        struct Release {
-            BackRecord r;
-            ~Release() { BackRecClose(r, 0); }
-        } release{record};
         if (!PlanRaiseZOrder(window, record, bars)) return PUMP_FAIL;
+        // The event's own bars move to the front as they are: the click that focused one goes
+        // on to select it (and a double click to open it), so the object must outlive the focus.
+        std::vector<PumpObject*> own;
+        for (PumpObject* c = bars->firstChild; c; c = c->next)
+            if (!PumpIsObjectRemoved(c) && ShowsRecord(c, record)) own.push_back(c);
+        for (PumpObject* c : own)
+            if (!PumpBringObjectToFront(window, c)) return PUMP_FAIL;
         if (PumpObject* overlaps = bars->next)
-            if (overlaps->attributes->type == PLAN_OBJ_OVERLAP_LAYER) PumpRemoveObjectChildren(window, overlaps);
-        PumpObject* grid = bars->prev;
-        while (grid && grid->attributes->type != PLAN_OBJ_GRID) grid = grid->prev;
-        if (!grid || !PlanRemoveBarsOfRecord(window, bars, record)) return PUMP_FAIL;
-        if (!PlanPlaceEvent(window, section, bars, grid, record)) return PUMP_FAIL;
-        if (PumpObject* overlaps = bars->next)
-            if (overlaps->attributes->type == PLAN_OBJ_OVERLAP_LAYER && !PlanMarkOverlaps(window, bars, overlaps))
+            if (overlaps->attributes->type == PLAN_OBJ_OVERLAP_LAYER &&
+                (!PumpRemoveObjectChildren(window, overlaps) || !PlanMarkOverlaps(window, bars, overlaps)))
                 return PUMP_FAIL;
-        // The rebuilt bar keeps the focus.
-        if (PumpObject* again = PlanFindBarOfRecord(bars, record)) BookFocusObject(window, again);
         return PUMP_CONTINUE;
     } catch (CTesException*) {
         return PUMP_FAIL;

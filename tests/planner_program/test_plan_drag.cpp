@@ -105,6 +105,31 @@ TEST_F(PlanDrag, ABarDraggedTwoDaysOnMovesItsEventKeepingTheTimesOfDay) {
     EXPECT_EQ(Events(), (std::vector<std::string>{"2024-05-08 14:00 - 2024-05-10 14:00 kind 4 row 2"}));
 }
 
+// A quick flick, as the window gets it from a real mouse: the press, one move that lands on the
+// target (and starts the drag), the release. The event still goes where the button was let go.
+TEST_F(PlanDrag, ABarFlickedWithOneMoveStillMovesToWhereTheButtonIsReleased) {
+    TesFixedClock clock(TesAt(2024, 5, 1, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord event = AddEvent(TesAt(2024, 5, 6, 14), TesAt(2024, 5, 8, 14), 2, 4, 1, "Flick me");
+    BackRecClose(event, 0);
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    std::vector<PumpObject*> bars = Objects(PLAN_OBJ_BAR);
+    ASSERT_EQ(bars.size(), 1u);
+    const RECT bar = bars[0]->attributes->rect;
+    const RECT on7 = Cell(TesAt(2024, 5, 7))->attributes->rect, on10 = Cell(TesAt(2024, 5, 10))->attributes->rect;
+    const LONG y = (bar.top + bar.bottom) / 2;
+    const POINT from = {(on7.left + on7.right) / 2, y}, to = {(on10.left + on10.right) / 2, y};
+    Post(WM_MOUSEMOVE, 0, from);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    // Posted as they are queued, with no pointer move of our own (which would add a move).
+    PostMessageA(m_window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    PostMessageA(m_window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    PumpPendingMessages();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"2024-05-09 14:00 - 2024-05-11 14:00 kind 4 row 2"}));
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+}
+
 TEST_F(PlanDrag, ABarsEndDraggedToAnotherDayEndsTheEventThereAtTheDaysEnd) {
     TesFixedClock clock(TesAt(2024, 5, 1, 9));
     TesScriptedMessageBoxes boxes;

@@ -150,3 +150,36 @@ TEST_F(PlanInProgram, AYearSpreadHasTwelveRowsEverySecondOneShadedFromFebruary) 
         else EXPECT_NE(pixel, Rgb(even.lbColor)) << "month " << i + 1;
     }
 }
+
+// The book paints a part of the window into a buffer whose origin is that part's corner (as
+// after a dialog over the spread closes): the weekend columns land where a whole paint puts them.
+TEST_F(PlanInProgram, AGridPaintedIntoABufferOfPartOfTheWindowMatchesTheWholePaint) {
+    TesFixedClock clock(TesAt(2024, 1, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    ASSERT_EQ(GoTo(TesAt(2024, 1, 15)), PUMP_HANDLED);
+    std::vector<PumpObject*> grids = Objects(PLAN_OBJ_GRID);
+    ASSERT_EQ(grids.size(), 1u);
+    PumpObject* grid = grids[0];
+    const RECT g = grid->attributes->rect;
+    RECT client{};
+    GetClientRect(m_window, &client);
+    TesCanvas whole(client.right, client.bottom);
+    ASSERT_TRUE(grid->paint(m_window, whole.Dc(), grid, grid->attributes));
+
+    const POINT corner = {g.left + (g.right - g.left) / 3, g.top + (g.bottom - g.top) / 4};
+    const RECT part = {corner.x, corner.y, g.right, g.bottom};
+    TesCanvas buffer(part.right - part.left, part.bottom - part.top);
+    SetWindowOrgEx(buffer.Dc(), corner.x, corner.y, nullptr);
+    IntersectClipRect(buffer.Dc(), part.left, part.top, part.right, part.bottom);
+    ASSERT_TRUE(grid->paint(m_window, buffer.Dc(), grid, grid->attributes));
+    int differ = 0, grey = 0;
+    for (LONG y = part.top; y < part.bottom; ++y)
+        for (LONG x = part.left; x < part.right; ++x) {
+            const COLORREF want = whole.Pixel(x, y);
+            if (want == RGB(192, 192, 192)) ++grey;
+            if (buffer.Pixel(x - corner.x, y - corner.y) != want) ++differ;
+        }
+    EXPECT_GT(grey, 100) << "the part holds weekend columns";
+    EXPECT_EQ(differ, 0);
+}

@@ -146,7 +146,7 @@ TEST_F(PlanInProgram, ASelectedEventDroppedOnADayStartsThereAtItsOwnTimeAndKeeps
     BackRecClose(event, 0);
 }
 
-TEST_F(PlanInProgram, WithCtrlADroppedEventIsCopiedToTheDay) {
+TEST_F(PlanInProgram, WithCtrlADroppedEventOfTheSectionStillMovesToTheDay) {
     TesFixedClock clock(TesAt(2024, 5, 1, 9));
     TesScriptedMessageBoxes boxes;
     ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
@@ -163,8 +163,8 @@ TEST_F(PlanInProgram, WithCtrlADroppedEventIsCopiedToTheDay) {
     SetKeyboardState(keys);
     EXPECT_EQ(answer, PUMP_HANDLED);
     PumpPendingMessages();
-    EXPECT_EQ(StoredEvents(m_planner), (std::vector<std::string>{"2024-05-06 14:00 - 2024-05-08 14:00 kind 2 row 3 Twice",
-                                                                 "2024-05-20 14:00 - 2024-05-22 14:00 kind 2 row 3 Twice"}));
+    // Ctrl only brings up the repeat question: the event itself moves, no copy is left behind.
+    EXPECT_EQ(StoredEvents(m_planner), (std::vector<std::string>{"2024-05-20 14:00 - 2024-05-22 14:00 kind 2 row 3 Twice"}));
     BackRecClose(event, 0);
 }
 
@@ -204,4 +204,51 @@ TEST_F(PlanInProgram, ADoubleClickedDayOpensAnEventOfThatDayWhichOkStoresAsAWhol
     EXPECT_EQ(StoredEvents(m_planner),
               (std::vector<std::string>{"2024-02-21 00:00 - 2024-02-21 23:59 kind 0 row 1 Dentist"}));
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+}
+
+// A real double click on a bar that is not the topmost: its first click brings the bar to the
+// front (the spread makes it again), and the double click that follows still opens EVENT on
+// that event, centred over the book.
+TEST_F(PlanInProgram, ADoubleClickOnABarUnderAnotherOpensEventCentredOverTheBook) {
+    TesFixedClock clock(TesAt(2024, 3, 12, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord lower = AddEvent(TesAt(2024, 3, 4, 8), TesAt(2024, 3, 8, 18), 2, 1, 1, "Lower");
+    BackRecord upper = AddEvent(TesAt(2024, 3, 6, 8), TesAt(2024, 3, 12, 18), 4, 3, 2, "Upper");
+    ASSERT_EQ(GoTo(TesAt(2024, 3, 1), 1), PUMP_HANDLED);
+    std::vector<PumpObject*> bars = Objects(PLAN_OBJ_BAR);
+    ASSERT_EQ(bars.size(), 2u);
+    auto subjectOf = [](PumpObject* bar) {
+        const char* text = BackFieldGetText((BackRecord)bar->attributes->entry, PLAN_F_SUBJECT, 0);
+        return std::string(text ? text : "");
+    };
+    ASSERT_EQ(subjectOf(bars.back()), "Upper") << "the later z-order is topmost";
+    const RECT r = bars.front()->attributes->rect;
+    const POINT at = {r.left + 4, (r.top + r.bottom) / 2};
+    PostAt(m_window, WM_MOUSEMOVE, 0, at);
+    PostAt(m_window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostAt(m_window, WM_LBUTTONUP, 0, at);
+    PostAt(m_window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostAt(m_window, WM_LBUTTONUP, 0, at);
+    HWND dialog = TesFindDialogWith({IDC_PLEV_SUBJECT, IDC_PLEV_KIND, IDC_PLEV_ROW});
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    ASSERT_TRUE(dialog) << "a double click on the lower bar opens EVENT";
+    char subject[64] = "";
+    GetDlgItemTextA(dialog, IDC_PLEV_SUBJECT, subject, sizeof subject);
+    EXPECT_STREQ(subject, "Lower");
+    bars = Objects(PLAN_OBJ_BAR);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(subjectOf(bars.back()), "Lower") << "the clicked bar came to the front";
+
+    // Centred over the book's client area (within a pixel of rounding).
+    RECT box, client;
+    GetWindowRect(dialog, &box);
+    GetClientRect(m_window, &client);
+    MapWindowPoints(m_window, nullptr, (POINT*)&client, 2);
+    EXPECT_NEAR((box.left + box.right) / 2, (client.left + client.right) / 2, 1);
+    EXPECT_NEAR((box.top + box.bottom) / 2, (client.top + client.bottom) / 2, 1);
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, (LPARAM)GetDlgItem(dialog, IDCANCEL));
+    PumpPendingMessages();
+    BackRecClose(lower, 0);
+    BackRecClose(upper, 0);
 }

@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "message_boxes.h"
 #include "plan_program.h"
+#include "render/menu_buttons.h"
 #include "start_fixture.h"
 
 namespace {
@@ -108,4 +109,37 @@ TEST_F(PlanInProgram, TheSpreadsFooterHoldsTheViewMenuWhileTheSpreadIsShown) {
     PumpPendingMessages();
     EXPECT_FALSE(m_state->footerPanes[0] || m_state->footerPanes[1] || m_state->footerPanes[2]);
     EXPECT_FALSE(m_state->pageBound);
+}
+
+// The view menu follows the view it switches: after By Year its label and check mark say the
+// year view, and after By Quarter the quarter view again.
+TEST_F(PlanInProgram, TheViewMenuLabelsAndChecksTheViewItSwitchedTo) {
+    TesFixedClock clock(TesAt(2024, 5, 1, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    char names[256] = "";
+    LoadStringA(UtilGetResourceModule(), 3604, names, sizeof names);
+    const std::string all = names;
+    ASSERT_NE(all.find(','), std::string::npos);
+    const std::string quarter = all.substr(0, all.find(',')), year = all.substr(all.find(',') + 1);
+    struct Step {
+        UINT command;
+        int view;
+        std::string label;
+    };
+    const Step steps[] = {{3051, PLAN_VIEW_YEAR, year}, {3050, PLAN_VIEW_QUARTER, quarter}};
+    for (const Step& step : steps) {
+        SendMessageA(m_window, WM_COMMAND, step.command, 0);
+        PumpPendingMessages();
+        ASSERT_EQ(m_state->view, step.view) << step.command;
+        PumpObject* menu = PumpGetObjectFromID(m_window, 0x0A008002u);
+        ASSERT_TRUE(menu) << step.command;
+        MenuButtonData* data = RenderMenuButtonData(menu);
+        ASSERT_TRUE(data && data->menu);
+        EXPECT_TRUE(GetMenuState(data->menu, step.command, MF_BYCOMMAND) & MF_CHECKED) << step.command;
+        EXPECT_FALSE(GetMenuState(data->menu, step.command ^ 1, MF_BYCOMMAND) & MF_CHECKED) << step.command;
+        EXPECT_EQ(std::string(data->text), step.label) << step.command;
+    }
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
 }

@@ -111,3 +111,33 @@ TEST_F(QueryByDateTest, AFailedStoreQueryIsHandedBack) {
 }
 
 }  // namespace
+
+// The records a query drops are closed: once the caller frees the list it was handed, the book
+// has as many records open as before, whether some, all or none of the rows were dropped.
+TEST_F(QueryByDateTest, NoDroppedRecordStaysOpen) {
+    book.Add(TesDate(2026, 3, 1, 9), TesDate(2026, 3, 1, 10), "ended");
+    book.Add(TesDate(2026, 3, 1, 22), TesDate(2026, 3, 2, 2), "running");
+    book.Add(TesDate(2026, 3, 1, 11), TesDate(2026, 3, 1, 12), "ended too");
+    book.Add(TesDate(2026, 3, 5, 9), TesDate(2026, 3, 5, 10), "thursday");
+    struct Case {
+        TesDateTime day;
+        bool found;
+    };
+    const Case cases[] = {
+        {TesDate(2026, 3, 2), true},   // two of three dropped
+        {TesDate(2026, 3, 6), false},  // the only row dropped: no list at all
+        {TesDate(2026, 3, 1), true},   // none dropped
+    };
+    const int before = BackTestCountOpenRecords(book.File());
+    ASSERT_GE(before, 0);
+    for (const Case& c : cases) {
+        TesDateTime next = c.day;
+        UtilAddDays(&next, 1);
+        int count = -1;
+        BackRecord* rows = AppQueryRowsByDate(book.Table(), 7, &c.day, &next, &count);
+        ASSERT_NE(rows, (BackRecord*)-1);
+        EXPECT_EQ(rows != nullptr, c.found) << (int)c.day.day;
+        BackRecListFree(rows);
+        EXPECT_EQ(BackTestCountOpenRecords(book.File()), before) << (int)c.day.day;
+    }
+}

@@ -566,6 +566,8 @@ ROVUVO_C BackRecord* BackFileListConflicts(BackFile file, int max);
 // BACK_CONFLICT_VERSION_MISSING the copy is gone again and only its links are left.
 #define BACK_CONFLICT_VERSION_MISSING 1
 ROVUVO_C BOOL BackTestMakeConflict(BackRecord main, int flags, BackRecord* version);
+// The record objects open on a book (-1 on a bad handle), for tests that look for leaked handles.
+ROVUVO_C int BackTestCountOpenRecords(BackFile file);
 
 // ---- book windows and sessions holding files, progress of index rebuilds
 // Progress callback of BackFileSetProgressHook: percent 0 starts, 100 ends a rebuild.
