@@ -311,6 +311,8 @@ void UrlRegisterValueName(const char* address, char* out, int size);
 // security too, asking for the book's password before turning it off. A read-only book keeps
 // the change in memory, its indexes following the sort. 1 written or a read-only book, 0 failure.
 BOOL UrlWriteOptions(HWND window, SectionInstance* section, BOOL withSecurity);
+// 5438 for this section: runs "URLOPTIONS"; 2 when it ran.
+int UrlOptionsDialog(PumpMsg* msg, uintptr_t* data);
 
 // 5453: the entry's title, and its clipboard texts in the field lists of each variant.
 int UrlRenderClipboard(PumpMsg* msg, uintptr_t* data);

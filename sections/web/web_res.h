@@ -9,7 +9,7 @@
 
 // Section texts by kind (message 5446).
 #define IDS_URL_TEXT_NOUN        52195  // kind 1
-#define IDS_URL_TEXT_ITEM        52196  // kind 9
+#define IDS_URL_SORTS            52196  // the sort names, comma-separated; also text kind 9
 #define IDS_URL_TEXT_ITEMS       52197  // kind 10
 #define IDS_URL_TEXT_FORMATS     52198  // kind 2, passwords allowed
 #define IDS_URL_TEXT_FORMATS_SAFE 52199 // kind 2 while passwords are kept out
