@@ -482,7 +482,10 @@ TEST(UrlCards, ThePageMarkOpensTheAttachedPagesAddressElseTheCardsAndItsTitleIsP
 TEST(UrlCards, ACategoryTheBookGivesAColourShowsItsCellBeforeItsName) {
     CardPage p;
     ASSERT_TRUE(p.page);
-    const std::string coloured = TesString(1529);  // a category every new book has, with its cell
+    // The book's category list as a new book has it, one of whose categories has a colour cell.
+    ASSERT_TRUE(CatCreateRecord(p.book.File()));
+    ASSERT_TRUE(CatOpenTable(p.book.Hwnd(), p.book.File()));
+    const std::string coloured = TesString(1529);
     const WORD icon = CatFindByName(p.book.Hwnd(), coloured.c_str());
     ASSERT_TRUE(icon >= 1 && icon <= 88) << coloured;
     ASSERT_EQ(CatFindByName(p.book.Hwnd(), "Zz no colour"), 0xFFFF);
@@ -535,6 +538,7 @@ TEST(UrlCards, ACategoryTheBookGivesAColourShowsItsCellBeforeItsName) {
     EXPECT_EQ(canvas.CountColour(RGB(255, 255, 255), none), w * h) << "no cell for a category without one";
     PumpRemoveObject(p.book.Hwnd(), card);
     BackRecClose(r, 0);
+    CatCloseTable(p.book.Hwnd());
 }
 
 }  // namespace
