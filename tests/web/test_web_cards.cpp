@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "pixels.h"
 #include "render/elements.h"
@@ -539,6 +540,101 @@ TEST(UrlCards, ACategoryTheBookGivesAColourShowsItsCellBeforeItsName) {
     PumpRemoveObject(p.book.Hwnd(), card);
     BackRecClose(r, 0);
     CatCloseTable(p.book.Hwnd());
+}
+
+// The system's http open command set to the recorder for a test, put back afterwards; the
+// recorder writes its arguments, one a line in brackets, to the file it is given.
+class RecorderAsBrowser {
+public:
+    RecorderAsBrowser() : m_out(m_dir.File("recorded.txt")) {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            char value[1024] = "";
+            DWORD bytes = sizeof value;
+            if (RegQueryValueExA(key, nullptr, nullptr, nullptr, (BYTE*)value, &bytes) == ERROR_SUCCESS) {
+                m_had = true;
+                m_old = value;
+            }
+            RegCloseKey(key);
+        }
+        char path[MAX_PATH];
+        GetModuleFileNameA(nullptr, path, sizeof path);
+        *(strrchr(path, '\\') + 1) = 0;
+        Set("\"" + std::string(path) + "tes_url_recorder.exe\" \"%1\"");
+        SetEnvironmentVariableA("TES_RECORDER_OUT", m_out.c_str());
+    }
+    ~RecorderAsBrowser() {
+        SetEnvironmentVariableA("TES_RECORDER_OUT", nullptr);
+        if (m_had) Set(m_old);
+        else RegDeleteKeyA(HKEY_CLASSES_ROOT, kKey);
+    }
+    // The addresses the recorder has been handed, waiting up to ten seconds for count of them.
+    std::vector<std::string> Wait(size_t count) {
+        std::vector<std::string> seen;
+        for (int i = 0; i < 200 && seen.size() < count; ++i) {
+            seen.clear();
+            std::ifstream in(m_out);
+            std::string line;
+            while (std::getline(in, line))
+                if (line.size() > 2 && line[0] == '[') seen.push_back(line.substr(1, line.size() - 2));
+            if (seen.size() < count) Sleep(50);
+        }
+        return seen;
+    }
+
+private:
+    static constexpr const char* kKey = "http\\shell\\open\\command";
+    void Set(const std::string& command) {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, nullptr, 0, REG_SZ, (const BYTE*)command.c_str(), (DWORD)command.size() + 1);
+        RegCloseKey(key);
+    }
+    TesTempDir m_dir;
+    std::string m_out;
+    bool m_had = false;
+    std::string m_old;
+};
+
+TEST(UrlCards, TheWebMarkAndThePageMarkHandTheirAddressesToTheSystemsBrowser) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    BackRecord r = p.Card("Marked", false, 0);
+    BackRecord page = AttachPage(p.book, r, "Rates", "http://127.0.0.1:9/rates");
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    RecorderAsBrowser recorder;
+    struct Mark {
+        const char* name;
+        int field;
+        uintptr_t format;
+    };
+    const Mark kMarks[] = {{"the web mark", URL_F_ADDRESS, 0}, {"the page mark", URL_F_ID, 0x200001}};
+    for (const Mark& m : kMarks) {
+        SCOPED_TRACE(m.name);
+        PumpObject* mark = nullptr;
+        std::function<void(PumpObject*)> walk = [&](PumpObject* o) {
+            for (PumpObject* c = o->firstChild; c && !mark; c = c->next) {
+                const ElementTemplate* row = RenderGetObjectRow(c->attributes);
+                if (row && row->paint == UrlPaintCardIcon && row->fieldId == m.field && row->format == m.format) mark = c;
+                else walk(c);
+            }
+        };
+        walk(card);
+        ASSERT_TRUE(mark);
+        PumpMsg msg{};
+        msg.window = p.book.Hwnd();
+        msg.message = PUMP_MSG_LBUTTON_FORWARD;
+        EXPECT_EQ(UrlOnCardFieldActivated(&msg, mark, mark->attributes), PUMP_HANDLED);
+    }
+    std::vector<std::string> seen = recorder.Wait(2);
+    std::sort(seen.begin(), seen.end());  // the two runs may finish in either order
+    EXPECT_EQ(seen, (std::vector<std::string>{"http://127.0.0.1:9/rates", "http://www.example.com/x"}));
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(page, 0);
+    BackRecClose(r, 0);
 }
 
 }  // namespace
