@@ -139,10 +139,8 @@ BOOL PaintContact(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttr
     {.fieldId = URL_F_DATE, .kind = 8, PLACE(0, 0, 26, 0, 0x0001, 0x0205), .font = 57, .textFormat = kLine,   \
      .format = IDS_URL_LABEL_DATE_BLOCK, .paint = PaintLabel, .filter = DateShown, .colourFlags = 1,           \
      .textColour = kGrey, MARGINS(5, 1, 4, 0)},                                                                \
-    {.fieldId = URL_F_DATE, .kind = 8, PLACE(0, 0, 0, 0, 0x0000, 0x0340), .font = 57, .textFormat = kLine,    \
-     .format = IDS_URL_LABEL_DATE, .paint = PaintLabel, .filter = DateShown, MARGINS(4, 1, 4, 0)},            \
     {.fieldId = URL_F_DATE, .kind = 0, .subKind = 8, PLACE(0, 0, 100, 0, 0x0000, 0x0240), .font = 57,          \
-     .textFormat = kLine, .filter = DateShown, MARGINS(4, 1, 5, 0)}
+     .textFormat = kLine, .lines = UTIL_DATE_SHORT, .filter = DateShown, MARGINS(25, 1, 5, 0)}
 
 ElementTemplate kGeneral[] = {HEADING_BLOCK,
                               SEPARATOR,

@@ -28,7 +28,6 @@
 #define IDS_URL_LABEL_WEB_PAGE   52203
 #define IDS_URL_LABEL_CONTACT    52204
 #define IDS_URL_LABEL_DATE_BLOCK 52205
-#define IDS_URL_LABEL_DATE       52213
 
 // The Go To dialog's prompt by sort order.
 #define IDS_URL_GOTO_TITLE    18125

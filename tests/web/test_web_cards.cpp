@@ -403,12 +403,12 @@ TEST(UrlCards, TheWebPageAndContactBlocksShowOnlyWhatTheRecordHasAndTheStoredDat
         std::vector<uintptr_t> labels;
     };
     // Every stored record has the store's own date, so every card ends with the date block.
-    const std::vector<uintptr_t> date = {IDS_URL_LABEL_DATE_BLOCK, IDS_URL_LABEL_DATE};
+    const uintptr_t date = IDS_URL_LABEL_DATE_BLOCK;
     const Case kCases[] = {
-        {"nothing else to show", "", false, date},
-        {"a contact name", "Ana Reyes", false, {IDS_URL_LABEL_CONTACT, date[0], date[1]}},
-        {"a page", "", true, {IDS_URL_LABEL_WEB_PAGE, date[0], date[1]}},
-        {"both", "Ana Reyes", true, {IDS_URL_LABEL_WEB_PAGE, IDS_URL_LABEL_CONTACT, date[0], date[1]}},
+        {"nothing else to show", "", false, {date}},
+        {"a contact name", "Ana Reyes", false, {IDS_URL_LABEL_CONTACT, date}},
+        {"a page", "", true, {IDS_URL_LABEL_WEB_PAGE, date}},
+        {"both", "Ana Reyes", true, {IDS_URL_LABEL_WEB_PAGE, IDS_URL_LABEL_CONTACT, date}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
