@@ -25,6 +25,9 @@
 #define IDS_URL_CAPTION_NOTE     52209
 #define IDS_URL_CAPTION_CUSTOM   52210
 #define IDS_URL_LABEL_ACCOUNT    52211
+#define IDS_URL_LABEL_WEB_PAGE   52203
+#define IDS_URL_LABEL_CONTACT    52204
+#define IDS_URL_LABEL_DATE_BLOCK 52205
 
 // The Go To dialog's prompt by sort order.
 #define IDS_URL_GOTO_TITLE    18125
