@@ -73,8 +73,9 @@ static const Binding kSectionBindings[] = {
     {5513, PUMP_APPEND, UrlDdeStep},
     {5515, PUMP_APPEND, UrlArchiveKind},
     {5516, PUMP_APPEND, UrlArchiveRecord},
+    {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, UrlOptionsDialog},
 };
-// TES_NOT_YET_BUILT("UrlSectionMessages") the options and entry dialogs (5438, 5439), the
+// TES_NOT_YET_BUILT("UrlSectionMessages") the entry dialog (5439), the
 // clipboard texts (5453), deleting, storing, copying and pasting entries (5442, 5474, 5510,
 // 5511), the layout previews (6051), the list view's column menus (5542, 5543) and printing
 // come with the section's dialogs, list pages and printing.

@@ -2,6 +2,7 @@
 // the body template of the card's tab page, the painters of the tabs and the body, and a click
 // on a card tab that turns the card to that page.
 #include "web_private.h"
+#include "web.h"
 #include "web_res.h"
 
 #include <string.h>
@@ -12,6 +13,7 @@
 #include "book/book_input.h"
 #include "book/page_elements.h"
 #include "app/app_handlers.h"
+#include "bookfile/bookfile.h"
 #include "render/elements.h"
 #include "render/stock.h"
 #include "tsutil.h"
@@ -26,6 +28,10 @@ constexpr COLORREF kGrey = 0x02808080;
 constexpr COLORREF kBlack = 0x02000000;
 constexpr COLORREF kWhite = 0x02FFFFFF;
 constexpr int kScrollerWidth = 30;
+constexpr DWORD kAttachedPageLinks = 0x200000;  // link kind of an entry's attached web page
+constexpr DWORD kContactLinks = 0x400000;       // link kind of a card's contact in the Address section
+constexpr int kContactFirstName = 17;           // the Address entry's first and last name
+constexpr int kContactLastName = 19;
 
 #define PLACE(x_, y_, w_, h_, pf, sf) .x = x_, .y = y_, .width = w_, .height = h_, .placeFlags = pf, .sizeFlags = sf
 #define BLOCK(t, i, f, rows) .attributes = {.type = t, .id = i, .flags = f, .kindWord = (uintptr_t)(rows)}
@@ -106,12 +112,45 @@ ElementTemplate kAccountRows[] = {LABEL_COLUMN(URL_F_ACCOUNT, IDS_URL_LABEL_ACCO
      .textFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS, .lines = lines_, .filter = FieldShown,  \
      MARGINS(4, 2, 5, 0)}
 
+// The detail blocks of view 0: the attached web page, the contact and the date, each label
+// with its mark and value only where the record has something to show.
+int HasAttachedPage(HWND, const ElementTemplate*, struct PumpObjectAttributes* parent);
+int HasContact(HWND, const ElementTemplate*, struct PumpObjectAttributes* parent);
+int HasLinkedEntry(HWND, const ElementTemplate*, struct PumpObjectAttributes* parent);
+int DateShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent);
+BOOL PaintContact(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+#define LABEL(id, filter_)                                                                                     \
+    {.kind = 8, PLACE(0, 0, 26, 0, 0x0001, 0x0205), .font = 57, .textFormat = kLine, .format = id,             \
+     .paint = PaintLabel, .filter = filter_, .colourFlags = 1, .textColour = kGrey, MARGINS(5, 1, 4, 0)}
+#define LINK_MARK(mark, filter_)                                                                                 \
+    {.fieldId = URL_F_ID, .kind = 8, PLACE(0, 0, 0, 0, 0x0000, 0x0300), .attributes = {.type = URL_TYPE_CARD_FIELD}, \
+     .format = mark, .paint = UrlPaintCardIcon, .filter = filter_, MARGINS(0, 1, 0, 0)}
+#define PAINTED_VALUE(field, painter, filter_)                                                                  \
+    {.fieldId = field, .kind = 8, PLACE(0, 0, 100, 0, 0x0000, 0x0240), .font = 57,                             \
+     .textFormat = kLine | DT_END_ELLIPSIS, .paint = painter, .filter = filter_, MARGINS(4, 1, 5, 0)}
+
+#define WEB_PAGE_ROWS                                                            \
+    LABEL(IDS_URL_LABEL_WEB_PAGE, HasAttachedPage), LINK_MARK(0x200001, HasAttachedPage), \
+        PAINTED_VALUE(URL_F_ID, WebPaintPageField, HasAttachedPage)
+#define CONTACT_ROWS                                                                                  \
+    LABEL(IDS_URL_LABEL_CONTACT, HasContact), LINK_MARK(0x400001, HasLinkedEntry),                    \
+        PAINTED_VALUE(URL_F_CONTACT_NAME, PaintContact, HasContact)
+#define DATE_ROWS                                                                                              \
+    {.fieldId = URL_F_DATE, .kind = 8, PLACE(0, 0, 26, 0, 0x0001, 0x0205), .font = 57, .textFormat = kLine,   \
+     .format = IDS_URL_LABEL_DATE_BLOCK, .paint = PaintLabel, .filter = DateShown, .colourFlags = 1,           \
+     .textColour = kGrey, MARGINS(5, 1, 4, 0)},                                                                \
+    {.fieldId = URL_F_DATE, .kind = 0, .subKind = 8, PLACE(0, 0, 100, 0, 0x0000, 0x0240), .font = 57,          \
+     .textFormat = kLine, .lines = UTIL_DATE_SHORT, .filter = DateShown, MARGINS(25, 1, 5, 0)}
+
 ElementTemplate kGeneral[] = {HEADING_BLOCK,
                               SEPARATOR,
                               MARK(URL_F_NEED_LOGIN, AlwaysShown),
                               MARKED_LINE(URL_F_TITLE, 48, 1),
                               MARK(URL_F_ADDRESS, FieldShown),
                               MARKED_LINE(URL_F_ADDRESS, 48, 3),
+                              WEB_PAGE_ROWS,
+                              CONTACT_ROWS,
+                              DATE_ROWS,
                               CAPTION(IDS_URL_CAPTION_CUSTOM),
                               BLOCK_ROW(kCustomRows),
                               CATEGORIES_ROWS,
@@ -124,6 +163,9 @@ ElementTemplate kAccount[] = {HEADING_BLOCK,
                               MARKED_LINE(URL_F_TITLE, 48, 1),
                               MARK(URL_F_ADDRESS, FieldShown),
                               MARKED_LINE(URL_F_ADDRESS, 48, 3),
+                              WEB_PAGE_ROWS,
+                              CONTACT_ROWS,
+                              DATE_ROWS,
                               CAPTION(52502),
                               BLOCK_ROW(kAccountRows),
                               CAPTION(IDS_URL_CAPTION_CUSTOM),
@@ -228,6 +270,38 @@ BOOL PaintValue(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttrib
 
 BackRecord RecordOf(const struct PumpObjectAttributes* attr) { return attr ? (BackRecord)attr->entry : 0; }
 
+int HasAttachedPage(HWND, const ElementTemplate*, struct PumpObjectAttributes* parent) {
+    const BackRecord record = RecordOf(parent);
+    return record > 0 && BackRecHasLinks(record, kAttachedPageLinks) ? 1 : 0;
+}
+
+int HasLinkedEntry(HWND, const ElementTemplate*, struct PumpObjectAttributes* parent) {
+    const BackRecord record = RecordOf(parent);
+    return record > 0 && BackRecHasLinks(record, kContactLinks) ? 1 : 0;
+}
+
+int HasContact(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* parent) {
+    return HasLinkedEntry(window, row, parent) || !FieldText(RecordOf(parent), URL_F_CONTACT_NAME).empty() ? 1 : 0;
+}
+
+// A date the card shows: a valid one that is neither of the two patterns of an empty date.
+int DateShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent) {
+    const BackRecord record = RecordOf(parent);
+    const auto* date = record > 0 ? (const TesDateTime*)BackFieldGet(record, row->fieldId, nullptr) : nullptr;
+    if (!date) return 0;
+    const BYTE* parts = (const BYTE*)date;
+    for (int empty = 1; empty <= 2; ++empty) {
+        bool same = date->year == empty;
+        for (int i = 2; i <= 6 && same; ++i) same = parts[i] == empty;
+        if (same) return 0;
+    }
+    return UtilIsValidDate(date) ? 1 : 0;
+}
+
+BOOL PaintContact(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    return DrawRowText(window, dc, object, attr, UrlCardContactText(RecordOf(attr)).c_str());
+}
+
 // The card's state: every object of a card carries it in its key word.
 UrlSectionState* StateOf(const struct PumpObjectAttributes* attr) {
     return attr ? (UrlSectionState*)attr->keyData : nullptr;
@@ -260,18 +334,32 @@ BOOL PaintCategories(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
         attr->rect.bottom = attr->rect.top + lines * line;
         return TRUE;
     }
+    // The colour cells: one cell of the stock sheet per category the book gives an icon.
+    HBITMAP sheet = (HBITMAP)BookGetStockObject(window, 120, 0);
+    BITMAP info{};
+    SIZE cell{};
+    if (sheet && GetObjectA(sheet, sizeof info, &info)) cell = {info.bmWidth / CAT_ICON_COLUMNS, info.bmHeight / CAT_ICON_ROWS};
+    HDC memory = cell.cx > 0 ? BookGetMemoryDC(window) : nullptr;
+    HGDIOBJ oldSheet = memory ? SelectObject(memory, sheet) : nullptr;
+    if (oldSheet == HGDI_ERROR) oldSheet = nullptr;
+    BOOL ok = TRUE;
     HGDIOBJ old = SelectObject(dc, BookGetStockObject(window, 57, 0));
     const int mode = SetBkMode(dc, TRANSPARENT);
     const int half = (attr->rect.right - attr->rect.left) / 2;
     for (size_t i = 0; i < names.size(); ++i) {
-        const int left = attr->rect.left + (i % 2 ? half : 0) + 30;
-        RECT r = {left, attr->rect.top + (int)(i / 2) * line, attr->rect.left + (i % 2 ? 2 * half : half),
-                  attr->rect.top + (int)(i / 2 + 1) * line};
+        const int cellLeft = attr->rect.left + (i % 2 ? half : 0) + 5;
+        const int top = attr->rect.top + (int)(i / 2) * line;
+        const WORD icon = CatFindByName(window, names[i].c_str());
+        if (oldSheet && icon >= 1 && icon <= CAT_ICON_COLUMNS * CAT_ICON_ROWS &&
+            !RenderDrawCategoryStrip(dc, memory, cell, cellLeft, top + (line - cell.cy) / 2, &icon, 1))
+            ok = FALSE;
+        RECT r = {cellLeft + 25, top, attr->rect.left + (i % 2 ? 2 * half : half), top + line};
         DrawTextA(dc, names[i].c_str(), -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     SetBkMode(dc, mode);
     if (old) SelectObject(dc, old);
-    return TRUE;
+    if (oldSheet) SelectObject(memory, oldSheet);
+    return ok;
 }
 
 void Line(HDC dc, COLORREF colour, int x1, int y1, int x2, int y2) {
@@ -689,8 +777,10 @@ BOOL UrlPaintCardIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribu
     switch (row->fieldId) {
     case URL_F_NEED_LOGIN: id = IsAccount((BackRecord)attr->entry) ? 2830 : 2829; break;
     case URL_F_ADDRESS: id = 2805; break;
+    case URL_F_ID: id = row->format == 0x200001 ? 2826 : row->format == 0x400001 ? 2831 : 0; break;
     default: return TRUE;
     }
+    if (!id) return TRUE;
     HBITMAP bitmap = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(id));
     if (!bitmap) {
         UtilRaiseError(6, "LoadBitmapA");
@@ -734,6 +824,11 @@ int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectA
                 PumpSendObjectEvent(window, card, &open, 0);
             }
             break;
+        case URL_F_ID:
+            // The attached-page mark opens the page; the contact mark's entry is one the card's
+            // dialog reaches.
+            if (row->format == 0x200001 && !WebShowEntryPage(window, record)) return PUMP_FAIL;
+            break;
         case URL_F_ADDRESS: {
             const std::string address = FieldText(record, URL_F_ADDRESS);
             if (!address.empty()) AppOpenUrl(window, address.c_str());
@@ -745,6 +840,21 @@ int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectA
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
+}
+
+std::string UrlCardContactText(BackRecord record) {
+    std::string text;
+    if (record > 0 && BackRecHasLinks(record, kContactLinks)) {
+        BackLink link = BackLinkOpenFirst(record, kContactLinks);
+        BackRecord entry = link && link != (BackLink)-1 ? BackLinkOpenDestRecEx(link, 1) : 0;
+        if (link && link != (BackLink)-1) BackLinkClose(link);
+        if (entry > 0) {
+            const std::string first = FieldText(entry, kContactFirstName), last = FieldText(entry, kContactLastName);
+            text = first.empty() || last.empty() ? first + last : first + " " + last;
+            BackRecClose(entry, 0);
+        }
+    }
+    return text.empty() ? FieldText(record, URL_F_CONTACT_NAME) : text;
 }
 
 BOOL UrlRegisterCardTypes(HWND window) {

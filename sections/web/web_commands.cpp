@@ -68,7 +68,7 @@ int UrlObjectText(PumpMsg* msg, uintptr_t* data) {
     case 6: id = IDS_URL_TEXT_PLURAL; break;
     case 7: id = IDS_URL_TEXT_SINGULAR; break;
     case 8: id = IDS_URL_TEXT_ENTRY; break;
-    case 9: id = IDS_URL_TEXT_ITEM; break;
+    case 9: id = IDS_URL_SORTS; break;
     case 10: id = IDS_URL_TEXT_ITEMS; break;
     default: return PUMP_CONTINUE;  // no text of that kind
     }

@@ -35,12 +35,11 @@ int Change(PumpMsg* msg, SectionInstance* section, const CommandRow& c) {
     if (!state) return PUMP_CONTINUE;
     HWND window = msg->window;
     try {
+        // The same choice again still rewrites the options and shows the pages again.
         if (c.view >= 0) {
-            if (state->options.viewMode == c.view) return PUMP_HANDLED;
             state->options.viewMode = (int16_t)c.view;
             state->cardsPerPage = 0;  // measured again for the new view
         } else {
-            if (state->options.sort == c.sort) return PUMP_HANDLED;
             const int index = UrlSortIndexOf(c.sort);
             if (!index) return PUMP_FAIL;
             state->options.sort = (int16_t)c.sort;

@@ -22,6 +22,7 @@ enum {
 // Fields of a web-address record.
 enum {
     URL_F_ID = 0,
+    URL_F_DATE = 2,  // the store's own date of the record
     URL_F_CATEGORIES = 3,
     URL_F_CURRENT_TAB = 7,  // card tab page 0 to 3; -1 marks a letter-tab divider
     URL_F_NEED_LOGIN = 8,
@@ -211,13 +212,24 @@ BOOL UrlFillLightGrey(HWND window, HDC dc, PumpObject* object, struct PumpObject
 // The heading of a card by the sort order: the title, the address without its scheme and
 // first label, or the category the card at that index position is filed under.
 std::string UrlCardHeadingText(const UrlSectionState* state, BackRecord record, long position);
-// The account mark (bitmap 2830 for an account card, else 2829) and the web mark (2805).
+// The account mark (bitmap 2830 for an account card, else 2829), the web mark (2805), the
+// attached-page mark (2826) and the linked-entry mark (2831).
 BOOL UrlPaintCardIcon(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 // A card field clicked: the card's record becomes the selection; the web mark opens the
 // address in the user's browser, the account mark opens the card's entry.
 int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // The card object types: base types, the tab click and the tab's data going with it.
 BOOL UrlRegisterCardTypes(HWND window);
+
+// ---- attached web page (web_entry_page.cpp)
+// The entry's attached web page, opened (the caller releases it); 0 when it has none.
+BackRecord UrlOpenAttachedPage(BackRecord entry);
+// The address an entry's page mark opens: the attached page's "UrlName", else the web
+// address of a web-address card; empty when there is neither.
+std::string UrlEntryPageAddress(BackRecord entry);
+// The contact a card shows: the first and last name of its linked Address entry, else its
+// "Contact Name".
+std::string UrlCardContactText(BackRecord record);
 
 // ---- pages (web_pages.cpp)
 // 5430: binds the page handlers while the section's pages are on show.
@@ -311,6 +323,8 @@ void UrlRegisterValueName(const char* address, char* out, int size);
 // security too, asking for the book's password before turning it off. A read-only book keeps
 // the change in memory, its indexes following the sort. 1 written or a read-only book, 0 failure.
 BOOL UrlWriteOptions(HWND window, SectionInstance* section, BOOL withSecurity);
+// 5438 for this section: runs "URLOPTIONS"; 2 when it ran.
+int UrlOptionsDialog(PumpMsg* msg, uintptr_t* data);
 
 // 5453: the entry's title, and its clipboard texts in the field lists of each variant.
 int UrlRenderClipboard(PumpMsg* msg, uintptr_t* data);

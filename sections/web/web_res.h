@@ -9,7 +9,7 @@
 
 // Section texts by kind (message 5446).
 #define IDS_URL_TEXT_NOUN        52195  // kind 1
-#define IDS_URL_TEXT_ITEM        52196  // kind 9
+#define IDS_URL_SORTS            52196  // the sort names, comma-separated; also text kind 9
 #define IDS_URL_TEXT_ITEMS       52197  // kind 10
 #define IDS_URL_TEXT_FORMATS     52198  // kind 2, passwords allowed
 #define IDS_URL_TEXT_FORMATS_SAFE 52199 // kind 2 while passwords are kept out
@@ -25,6 +25,9 @@
 #define IDS_URL_CAPTION_NOTE     52209
 #define IDS_URL_CAPTION_CUSTOM   52210
 #define IDS_URL_LABEL_ACCOUNT    52211
+#define IDS_URL_LABEL_WEB_PAGE   52203
+#define IDS_URL_LABEL_CONTACT    52204
+#define IDS_URL_LABEL_DATE_BLOCK 52205
 
 // The Go To dialog's prompt by sort order.
 #define IDS_URL_GOTO_TITLE    18125

@@ -6,12 +6,18 @@
 #include <string.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 #include "pixels.h"
 #include "render/elements.h"
 #include "render/stock.h"
 #include "render/render_handlers.h"
 #include "web_fixture.h"
+#include "file_fixture.h"
+#include "schema.h"
+#include "bookfile/bookfile.h"
+#include "sections/web/web_res.h"
 
 namespace {
 
@@ -343,6 +349,291 @@ TEST(UrlCards, ACardOnThePageTellsTheTabPageItsRecordShows) {
     EXPECT_EQ(UrlRecordState(p.book.Hwnd(), p.state, r, p.page), 3);
     EXPECT_EQ(UrlRecordState(p.book.Hwnd(), p.state, r, nullptr), 0);
     PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
+}
+
+// The label rows (by string id) a card was built with.
+void CollectLabels(PumpObject* parent, std::vector<uintptr_t>* out) {
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next) {
+        const ElementTemplate* row = RenderGetObjectRow(c->attributes);
+        if (row && row->kind == 8 && row->format >= 52203 && row->format <= 52213) out->push_back(row->format);
+        CollectLabels(c, out);
+    }
+}
+
+PumpObject* FindObject(PumpObject* parent, bool (*match)(PumpObject*)) {
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next) {
+        if (match(c)) return c;
+        if (PumpObject* inner = FindObject(c, match)) return inner;
+    }
+    return nullptr;
+}
+
+// A Notepad page of the book carrying a captured address, linked to a card as its web page.
+BackRecord AttachPage(TesUrlBook& book, BackRecord card, const char* title, const char* address) {
+    BackTable pages = 0;
+    try {
+        pages = BackTableOpen(book.File(), "Pages");
+    } catch (CTesException*) {
+        UtilClearError();
+    }
+    if (pages <= 0) {
+        pages = ConvCreateSectionTable(book.File(), "Pages", CONV_TYPE_NOTEPAD, "", "", 0, 0);
+        EXPECT_TRUE(ConvCreateNotepadTable(nullptr, book.File(), "Pages", 0));
+    }
+    EXPECT_GT(pages, 0);
+    EXPECT_TRUE(BackTableBeginWrite(pages));
+    BackRecord page = BackRecCreate(pages);
+    EXPECT_TRUE(BackFieldSetText(page, BackFieldFind(pages, "Page Title"), 0, title, -1));
+    EXPECT_TRUE(BackFieldSetText(page, BackFieldFind(pages, "UrlName"), 0, address, -1));
+    EXPECT_TRUE(BackRecWrite(page, 1));
+    EXPECT_TRUE(BackTableEndWrite(pages, 1));
+    EXPECT_TRUE(BackLinkCreate(card, page, 0x200001, 0x200001));
+    return page;
+}
+
+TEST(UrlCards, TheWebPageAndContactBlocksShowOnlyWhatTheRecordHasAndTheStoredDateIsShown) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    struct Case {
+        const char* name;
+        const char* contact;
+        bool page;
+        std::vector<uintptr_t> labels;
+    };
+    // Every stored record has the store's own date, so every card ends with the date block.
+    const uintptr_t date = IDS_URL_LABEL_DATE_BLOCK;
+    const Case kCases[] = {
+        {"nothing else to show", "", false, {date}},
+        {"a contact name", "Ana Reyes", false, {IDS_URL_LABEL_CONTACT, date}},
+        {"a page", "", true, {IDS_URL_LABEL_WEB_PAGE, date}},
+        {"both", "Ana Reyes", true, {IDS_URL_LABEL_WEB_PAGE, IDS_URL_LABEL_CONTACT, date}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BackRecord r = p.Card(c.name, false, 0);
+        ASSERT_TRUE(BackTableBeginWrite(p.section->sectionTable));
+        BackRecLock(r);
+        BackFieldSetText(r, URL_F_CONTACT_NAME, 0, c.contact, -1);
+        ASSERT_TRUE(BackRecWrite(r, 1));
+        BackTableEndWrite(p.section->sectionTable, 1);
+        const TesDateTime* stored = (const TesDateTime*)BackFieldGet(r, URL_F_DATE, nullptr);
+        ASSERT_TRUE(stored && UtilIsValidDate(stored));
+        BackRecord page = c.page ? AttachPage(p.book, r, "Rates", "http://127.0.0.1:9/rates") : 0;
+        PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+        ASSERT_TRUE(card);
+        std::vector<uintptr_t> labels;
+        CollectLabels(card, &labels);
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(UrlCardContactText(r), c.contact);
+        PumpRemoveObject(p.book.Hwnd(), card);
+        if (page) BackRecClose(page, 0);
+        BackRecClose(r, 0);
+    }
+}
+
+TEST(UrlCards, ThePageMarkOpensTheAttachedPagesAddressElseTheCardsAndItsTitleIsPainted) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    BackRecord plain = p.Card("Plain", false, 0);
+    BackRecord attached = p.Card("Attached", false, 0);
+    BackRecord page = AttachPage(p.book, attached, "Exchange rates", "http://127.0.0.1:9/rates");
+    EXPECT_EQ(UrlEntryPageAddress(plain), "http://www.example.com/x") << "the card's own address";
+    EXPECT_EQ(UrlEntryPageAddress(attached), "http://127.0.0.1:9/rates") << "the page's, not the card's";
+
+    // The title of the attached page is painted beside its mark, in black on the card.
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), attached, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    PumpObject* title = FindObject(card, [](PumpObject* o) {
+        const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+        return row && row->paint == WebPaintPageField;
+    });
+    ASSERT_TRUE(title);
+    const RECT box = title->attributes->rect;
+    ASSERT_GT(box.bottom, box.top) << "a line high";
+    TesCanvas canvas(400, 600);
+    ASSERT_TRUE(WebPaintPageField(p.book.Hwnd(), canvas.Dc(), title, title->attributes));
+    EXPECT_GT(canvas.CountColour(RGB(0, 0, 0), box), 10) << "the title's letters";
+    PumpObject* mark = FindObject(card, [](PumpObject* o) {
+        const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+        return row && row->paint == UrlPaintCardIcon && row->format == 0x200001;
+    });
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->attributes->rect.right - mark->attributes->rect.left, 16) << "the page mark's picture";
+    PumpRemoveObject(p.book.Hwnd(), card);
+
+    // An entry with neither page nor address opens nothing and says so.
+    BackRecord none = p.book.Add(p.section->sectionTable, "Nowhere", "");
+    int raised = 0;
+    try {
+        EXPECT_FALSE(WebShowEntryPage(p.book.Hwnd(), none));
+    } catch (CTesException* e) {
+        raised = e->m_code;
+        UtilClearError();
+    }
+    EXPECT_EQ(raised, 1);
+    BackRecClose(none, 0);
+    BackRecClose(page, 0);
+    BackRecClose(attached, 0);
+    BackRecClose(plain, 0);
+}
+
+TEST(UrlCards, ACategoryTheBookGivesAColourShowsItsCellBeforeItsName) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    // The book's category list as a new book has it, one of whose categories has a colour cell.
+    ASSERT_TRUE(CatCreateRecord(p.book.File()));
+    ASSERT_TRUE(CatOpenTable(p.book.Hwnd(), p.book.File()));
+    const std::string coloured = TesString(1529);
+    const WORD icon = CatFindByName(p.book.Hwnd(), coloured.c_str());
+    ASSERT_TRUE(icon >= 1 && icon <= 88) << coloured;
+    ASSERT_EQ(CatFindByName(p.book.Hwnd(), "Zz no colour"), 0xFFFF);
+    BackRecord r = p.Card("Cells", false, 0);
+    ASSERT_TRUE(BackTableBeginWrite(p.section->sectionTable));
+    BackRecLock(r);
+    const std::string list = coloured + '\0' + "Zz no colour" + '\0' + '\0';
+    ASSERT_TRUE(BackFieldSet(r, URL_F_CATEGORIES, list.data(), (int)list.size()));
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    BackTableEndWrite(p.section->sectionTable, 1);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    PumpObject* list_ = FindObject(card, [](PumpObject* o) {
+        const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+        return row && row->kind == 8 && row->fieldId == URL_F_CATEGORIES;
+    });
+    ASSERT_TRUE(list_);
+    TesCanvas canvas(400, 600);
+    const ElementTemplate* row = RenderGetObjectRow(list_->attributes);
+    ASSERT_TRUE(row->paint(p.book.Hwnd(), canvas.Dc(), list_, list_->attributes));
+
+    HBITMAP sheet = (HBITMAP)BookGetStockObject(p.book.Hwnd(), 120, 0);
+    BITMAP info{};
+    ASSERT_TRUE(sheet && GetObjectA(sheet, sizeof info, &info));
+    const int w = info.bmWidth / 8, h = info.bmHeight / 11;
+    const TEXTMETRICA* tm = BookGetFontMetrics(p.book.Hwnd(), 57);
+    const int line = tm->tmHeight + tm->tmExternalLeading;
+    const RECT at = list_->attributes->rect;
+    const int half = (at.right - at.left) / 2;
+    // The sheet's cell, pixel for pixel where it is not the transparent colour.
+    HDC memory = CreateCompatibleDC(canvas.Dc());
+    HGDIOBJ old = SelectObject(memory, sheet);
+    const int sx = (icon - 1) % 8 * w, sy = (icon - 1) / 8 * h;
+    const COLORREF key = GetPixel(memory, sx, sy);
+    const int left = at.left + 5, top = at.top + (line - h) / 2;
+    int drawn = 0, same = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF want = GetPixel(memory, sx + x, sy + y);
+            if (want == key) continue;
+            ++drawn;
+            if (canvas.Pixel(left + x, top + y) == want) ++same;
+        }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    EXPECT_GT(drawn, 5);
+    EXPECT_EQ(same, drawn) << "the coloured category's cell";
+    const RECT none = {at.left + half + 5, at.top + (line - h) / 2, at.left + half + 5 + w, at.top + (line - h) / 2 + h};
+    EXPECT_EQ(canvas.CountColour(RGB(255, 255, 255), none), w * h) << "no cell for a category without one";
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
+    CatCloseTable(p.book.Hwnd());
+}
+
+// The system's http open command set to the recorder for a test, put back afterwards; the
+// recorder writes its arguments, one a line in brackets, to the file it is given.
+class RecorderAsBrowser {
+public:
+    RecorderAsBrowser() : m_out(m_dir.File("recorded.txt")) {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            char value[1024] = "";
+            DWORD bytes = sizeof value;
+            if (RegQueryValueExA(key, nullptr, nullptr, nullptr, (BYTE*)value, &bytes) == ERROR_SUCCESS) {
+                m_had = true;
+                m_old = value;
+            }
+            RegCloseKey(key);
+        }
+        char path[MAX_PATH];
+        GetModuleFileNameA(nullptr, path, sizeof path);
+        *(strrchr(path, '\\') + 1) = 0;
+        Set("\"" + std::string(path) + "tes_url_recorder.exe\" \"%1\"");
+        SetEnvironmentVariableA("TES_RECORDER_OUT", m_out.c_str());
+    }
+    ~RecorderAsBrowser() {
+        SetEnvironmentVariableA("TES_RECORDER_OUT", nullptr);
+        if (m_had) Set(m_old);
+        else RegDeleteKeyA(HKEY_CLASSES_ROOT, kKey);
+    }
+    // The addresses the recorder has been handed, waiting up to ten seconds for count of them.
+    std::vector<std::string> Wait(size_t count) {
+        std::vector<std::string> seen;
+        for (int i = 0; i < 200 && seen.size() < count; ++i) {
+            seen.clear();
+            std::ifstream in(m_out);
+            std::string line;
+            while (std::getline(in, line))
+                if (line.size() > 2 && line[0] == '[') seen.push_back(line.substr(1, line.size() - 2));
+            if (seen.size() < count) Sleep(50);
+        }
+        return seen;
+    }
+
+private:
+    static constexpr const char* kKey = "http\\shell\\open\\command";
+    void Set(const std::string& command) {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, nullptr, 0, REG_SZ, (const BYTE*)command.c_str(), (DWORD)command.size() + 1);
+        RegCloseKey(key);
+    }
+    TesTempDir m_dir;
+    std::string m_out;
+    bool m_had = false;
+    std::string m_old;
+};
+
+TEST(UrlCards, TheWebMarkAndThePageMarkHandTheirAddressesToTheSystemsBrowser) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    BackRecord r = p.Card("Marked", false, 0);
+    BackRecord page = AttachPage(p.book, r, "Rates", "http://127.0.0.1:9/rates");
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    RecorderAsBrowser recorder;
+    struct Mark {
+        const char* name;
+        int field;
+        uintptr_t format;
+    };
+    const Mark kMarks[] = {{"the web mark", URL_F_ADDRESS, 0}, {"the page mark", URL_F_ID, 0x200001}};
+    for (const Mark& m : kMarks) {
+        SCOPED_TRACE(m.name);
+        PumpObject* mark = nullptr;
+        std::function<void(PumpObject*)> walk = [&](PumpObject* o) {
+            for (PumpObject* c = o->firstChild; c && !mark; c = c->next) {
+                const ElementTemplate* row = RenderGetObjectRow(c->attributes);
+                if (row && row->paint == UrlPaintCardIcon && row->fieldId == m.field && row->format == m.format) mark = c;
+                else walk(c);
+            }
+        };
+        walk(card);
+        ASSERT_TRUE(mark);
+        PumpMsg msg{};
+        msg.window = p.book.Hwnd();
+        msg.message = PUMP_MSG_LBUTTON_FORWARD;
+        EXPECT_EQ(UrlOnCardFieldActivated(&msg, mark, mark->attributes), PUMP_HANDLED);
+    }
+    std::vector<std::string> seen = recorder.Wait(2);
+    std::sort(seen.begin(), seen.end());  // the two runs may finish in either order
+    EXPECT_EQ(seen, (std::vector<std::string>{"http://127.0.0.1:9/rates", "http://www.example.com/x"}));
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(page, 0);
     BackRecClose(r, 0);
 }
 

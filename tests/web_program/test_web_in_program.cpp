@@ -14,12 +14,14 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
+#include "dialogs.h"
 #include "message_boxes.h"
 #include "pixels.h"
 #include "render/elements.h"
 #include "entry/entry.h"
 #include "entry/find_private.h"
 #include "render/settings.h"
+#include "sections/web/url_options_res.h"
 #include "sections/web/web_private.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -560,6 +562,62 @@ TEST_F(WebInProgram, TheSortAndViewCommandsKeepTheirChoiceInTheOptionsAndBuildTh
     PumpPending();
     EXPECT_EQ(state->options.viewMode, URL_VIEW_CARDS);
     EXPECT_EQ(stored(4), 1);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
+TEST_F(WebInProgram, TheSameSortAgainAndTheOptionsDialogsOkRewriteTheOptionsAndShowThePagesAgain) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Again.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    Add(web, "Apple", "http://www.zed.example/", false);
+    ASSERT_GE(TurnTo(web, "Apple"), 0);
+    auto stored = [&](int field) {
+        BackTable table = BackTableOpen(m_app->BookFile, "Url Options");
+        int16_t value = -9;
+        BackRecord row = table > 0 ? BackRecFind(table, 3, web->storedId, 1) : 0;
+        if (row > 0) {
+            if (const void* v = BackFieldGet(row, field, nullptr)) memcpy(&value, v, sizeof value);
+            BackRecClose(row, 0);
+        }
+        if (table > 0) BackTableClose(table, 0);
+        return value;
+    };
+    // Each command marks the record through a value only the state holds: the same sort and the
+    // same view given again still write it.
+    for (UINT command : {3061u, 3061u, 3050u, 3050u}) {
+        SCOPED_TRACE(command);
+        state->options.paging = (int16_t)(command % 4);
+        web->pageCount = 7;
+        SendMessageA(m_window, WM_COMMAND, command, 0);
+        PumpPending();
+        EXPECT_EQ(stored(8), (int16_t)(command % 4));
+        EXPECT_NE(web->pageCount, 7) << "the pages are counted again";
+    }
+    EXPECT_EQ(stored(5), 1);
+    EXPECT_EQ(stored(4), 0);
+    ASSERT_GE(TurnTo(web, "Apple"), 0);
+
+    // OK in the options dialog shows the pages again in the chosen view.
+    web->pageCount = 7;
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDOK, [](HWND dialog) {
+        SendDlgItemMessageA(dialog, IDC_URLOPT_VIEW, CB_SETCURSEL, 1, 0);
+        SendDlgItemMessageA(dialog, IDC_URLOPT_SORT, CB_SETCURSEL, 0, 0);
+    });
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)web, nullptr, nullptr),
+              PUMP_HANDLED);
+    PumpPending();
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(state->options.viewMode, URL_VIEW_CARDS);
+    EXPECT_EQ(state->sortIndex, URL_F_TITLE_INDEX);
+    EXPECT_EQ(stored(4), 1);
+    EXPECT_EQ(stored(5), 0);
+    EXPECT_NE(web->pageCount, 7) << "the pages are counted again";
+    const long page = TurnTo(web, "Apple");
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(Cards(m_window, state->rightPage == page ? kLeftArea + 1 : kLeftArea).size(), 1u);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
 

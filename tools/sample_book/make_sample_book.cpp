@@ -16,7 +16,9 @@
 //   group: four contacts and a group of them saved by the group dialog (New Group on the selected
 //          cards, its name typed, OK), on the group's page
 //   contact: a contact shown in the one-card view, its calls listed in the right page's link pane
-//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls|list|group|contact <book path>   then   TES_BOOK=<book path> ./tess run
+//   web:   the Web addresses section with 24 sites over the alphabet, a few with logins, contacts
+//          and categories, shown as cards under their letter tabs
+//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls|list|group|contact|web <book path>   then   TES_BOOK=<book path> ./tess run
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -42,6 +44,7 @@
 #include "sections/planner/planner.h"
 #include "sections/sect_options.h"
 #include "sections/todo/todo.h"
+#include "sections/web/web_private.h"
 #include "startup.h"
 #include "tsutil.h"
 
@@ -662,6 +665,88 @@ bool MakePlanner(HWND window, AppData* app) {
     return ok && BookTurnTo(window, kTurnToPage, planner, page, 1) != 0;
 }
 
+// Sites over the alphabet: title, address, categories (a list ended by an empty one), login.
+const struct {
+    const char* title;
+    const char* address;
+    const char* categories;
+    const char* contact;
+    bool login;
+} kSites[] = {
+    {"Acme Tools", "http://www.acme-tools.example/", "Shopping\0", "", false},
+    {"Airline bookings", "https://book.skyway.example/", "Travel\0", "Rosa Lind", true},
+    {"Bank of the Harbour", "https://online.harbourbank.example/", "Finance\0", "", true},
+    {"Bicycle club", "http://www.riverside-cycling.example/", "Sport\0Friends\0", "Ivo Novak", false},
+    {"City library", "http://library.city.example/catalogue", "Reading\0", "", true},
+    {"Cooking notes", "http://www.kitchen-notes.example/recipes", "Home\0", "", false},
+    {"Dentist", "http://www.smile-dental.example/", "Health\0", "Dr. Chen", false},
+    {"Electricity supplier", "https://my.brightpower.example/", "Home\0Finance\0", "", true},
+    {"Football results", "http://www.league-table.example/", "Sport\0", "", false},
+    {"Garden centre", "http://www.green-thumb.example/", "Home\0Shopping\0", "", false},
+    {"Hotel by the lake", "https://www.lakeside-hotel.example/", "Travel\0", "", false},
+    {"Insurance", "https://portal.safeguard.example/", "Finance\0", "Hana Ito", true},
+    {"Jazz festival", "http://www.summer-jazz.example/", "Music\0Travel\0", "", false},
+    {"Kayak rental", "http://www.paddle.example/", "Sport\0Travel\0", "", false},
+    {"Local news", "http://news.town.example/", "Reading\0", "", false},
+    {"Maps", "https://maps.example/", "Travel\0", "", false},
+    {"Museum tickets", "http://tickets.museum.example/", "Friends\0", "", false},
+    {"Nursery school", "http://www.little-steps.example/", "Family\0", "Faye Olsen", false},
+    {"Online shop", "https://shop.example/", "Shopping\0", "", true},
+    {"Photo albums", "https://photos.example/family", "Family\0Friends\0", "", true},
+    {"Recipes", "http://www.recipe-box.example/", "Home\0", "", false},
+    {"Swimming pool", "http://www.aqua-centre.example/timetable", "Sport\0Family\0", "", false},
+    {"Train times", "https://rail.example/journey", "Travel\0", "", false},
+    {"Weather", "http://weather.example/forecast", "", "", false},
+};
+
+bool MakeWeb(HWND window, AppData* app) {
+    SectionInstance* web = nullptr;
+    for (SectionInstance* s = app->SectionInstances; s && !web; s = s->next)
+        if (s->type == URL_TABLE_TYPE && !s->leafWord && s->sectionTable > 0) web = s;
+    UrlSectionState* state = web ? UrlGetState(web) : nullptr;
+    if (!state) return false;
+    BackTable table = web->sectionTable;
+    if (!BackTableBeginWrite(table)) return false;
+    bool ok = true;
+    for (const auto& site : kSites) {
+        BackRecord card = BackRecCreate(table);
+        if (card <= 0) {
+            ok = false;
+            break;
+        }
+        const int16_t tab = site.login ? 1 : 0;
+        const DWORD login = site.login ? 1 : 0;
+        size_t size = 0;
+        while (site.categories[size]) size += strlen(site.categories + size) + 1;
+        ok = BackFieldSet(card, URL_F_CURRENT_TAB, &tab, 1) && BackFieldSet(card, URL_F_NEED_LOGIN, &login, 1) &&
+             BackFieldSetText(card, URL_F_TITLE, 0, site.title, -1) &&
+             BackFieldSetText(card, URL_F_ADDRESS, 0, site.address, -1) &&
+             BackFieldSetText(card, URL_F_CONTACT_NAME, 0, site.contact, -1) &&
+             (!site.login || BackFieldSetText(card, URL_F_ACCOUNT, 0, "kelva", -1)) &&
+             (!size || BackFieldSet(card, URL_F_CATEGORIES, site.categories, (int)size + 1)) &&
+             UrlSetIndexKeys(state, card) && BackRecWrite(card, 1);
+        BackRecClose(card, 0);
+        if (!ok) break;
+    }
+    BackTableEndWrite(table, ok ? 1 : 0);
+    if (!ok) return false;
+    // One card to a page, so that the spread shows whole cards under their letter tabs.
+    state->options.viewMode = URL_VIEW_ONE_CARD;
+    if (!UrlWriteOptions(web, state)) return false;
+    PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)web, nullptr, nullptr);
+    web->pageCount = -1;
+    if (!BookTurnTo(window, kTurnToPage, web, 0, 1)) return false;
+    Pump(200);
+    // The spread of the second site's page, so that both pages hold cards.
+    if (!state->cardsPerPage && !UrlMeasureLayout(window, state)) return false;
+    UrlRefreshTabs(window, state);
+    BackRecord second = BackRecFind(table, URL_F_TITLE, kSites[2].title, 1);
+    if (second <= 0) return false;
+    const long page = UrlPageOfRecord(state, second);
+    BackRecClose(second, 0);
+    return page >= 0 && BookTurnTo(window, kTurnToPage, web, (int)page, page % 2 == 0 ? 1 : 0) != 0;
+}
+
 typedef bool (*MakeProc)(HWND window, AppData* app);
 
 const struct {
@@ -680,6 +765,7 @@ const struct {
     {"day", MakeDay},
     {"planner", MakePlanner},
     {"contact", MakeContact},
+    {"web", MakeWeb},
 };
 
 int Make(HWND window, AppData* app, MakeProc make, const char* path) {
@@ -707,7 +793,7 @@ int main(int argc, char** argv) {
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day|group|planner|contact <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day|group|planner|contact|web <book path>\n");
         return 2;
     }
     HWND window = nullptr;
