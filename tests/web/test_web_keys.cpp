@@ -304,7 +304,9 @@ TEST(UrlLookup, ATypedTextFindsTheFirstCardItBeginsElseItsTabsDivider) {
         if (UrlIsPlaceholder(r)) got = std::string("-") + BackFieldGetText(r, URL_F_TITLE_INDEX, 0);
         else got = BackFieldGetText(r, URL_F_TITLE, 0);
         EXPECT_EQ(got, c.found) << c.text;
-        if (!UrlIsPlaceholder(r)) EXPECT_EQ(position, BackRecGetPos(r, URL_F_TITLE_INDEX)) << c.text;
+        if (!UrlIsPlaceholder(r)) {
+            EXPECT_EQ(position, BackRecGetPos(r, URL_F_TITLE_INDEX)) << c.text;
+        }
         BackRecClose(r, 0);
     }
     BackRecord viaText = UrlFindByText(book.Hwnd(), section, "blue", URL_F_TITLE_INDEX);
