@@ -730,8 +730,8 @@ bool MakeWeb(HWND window, AppData* app) {
     }
     BackTableEndWrite(table, ok ? 1 : 0);
     if (!ok) return false;
-    // One card to a page, so that the spread shows whole cards under their letter tabs.
-    state->options.viewMode = URL_VIEW_ONE_CARD;
+    // Several cards to a page, so that the spread shows cards under their letter tabs.
+    state->options.viewMode = URL_VIEW_CARDS;
     if (!UrlWriteOptions(web, state)) return false;
     PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)web, nullptr, nullptr);
     web->pageCount = -1;
