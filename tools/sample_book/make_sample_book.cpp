@@ -737,13 +737,13 @@ bool MakeWeb(HWND window, AppData* app) {
     web->pageCount = -1;
     if (!BookTurnTo(window, kTurnToPage, web, 0, 1)) return false;
     Pump(200);
-    // The spread of the second site's page, so that both pages hold cards.
+    // The spread of the first site's page.
     if (!state->cardsPerPage && !UrlMeasureLayout(window, state)) return false;
     UrlRefreshTabs(window, state);
-    BackRecord second = BackRecFind(table, URL_F_TITLE, kSites[2].title, 1);
-    if (second <= 0) return false;
-    const long page = UrlPageOfRecord(state, second);
-    BackRecClose(second, 0);
+    BackRecord first = BackRecFind(table, URL_F_TITLE, kSites[0].title, 1);
+    if (first <= 0) return false;
+    const long page = UrlPageOfRecord(state, first);
+    BackRecClose(first, 0);
     return page >= 0 && BookTurnTo(window, kTurnToPage, web, (int)page, page % 2 == 0 ? 1 : 0) != 0;
 }
 
