@@ -174,6 +174,23 @@ ElementTemplate kAccount[] = {HEADING_BLOCK,
                               CAPTION(IDS_URL_CAPTION_NOTE),
                               FIELD_LINE(URL_F_NOTE, 57, 0),
                               END_ROW};
+// The cards view: a smaller card of the title line and the details beside it, and the
+// measuring card that sets the height of every card of the view.
+BOOL PaintBlankLines(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+int AddressShown(HWND, const ElementTemplate*, struct PumpObjectAttributes* parent);
+#define BLANK_LINES(n) {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), .font = 48, .lines = n, .paint = PaintBlankLines}
+#define TITLE_LINE MARK(URL_F_NEED_LOGIN, AlwaysShown), MARKED_LINE(URL_F_TITLE, 48, 1)
+#define ADDRESS_ROWS                                                                                        \
+    LABEL(IDS_URL_LABEL_ADDRESS, AddressShown),                                                             \
+        {.fieldId = URL_F_ADDRESS, .kind = 8, PLACE(0, 0, 0, 0, 0x0000, 0x0300),                            \
+         .attributes = {.type = URL_TYPE_CARD_FIELD}, .paint = UrlPaintCardIcon, .filter = AddressShown,      \
+         MARGINS(0, 1, 0, 0)},                                                                              \
+        PAINTED_VALUE(URL_F_ADDRESS, PaintValue, AddressShown)
+
+ElementTemplate kGeneralCards[] = {HEADING_BLOCK, BLANK_LINES(1), TITLE_LINE, SEPARATOR, ADDRESS_ROWS,
+                                   WEB_PAGE_ROWS,  CONTACT_ROWS,   DATE_ROWS,  END_ROW};
+ElementTemplate kMeasuringCard[] = {HEADING_BLOCK, BLANK_LINES(1), TITLE_LINE, SEPARATOR, BLANK_LINES(5), END_ROW};
+
 ElementTemplate kAccountFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1), BLOCK_ROW(kAccountRows),
                                     END_ROW};
 ElementTemplate kCustomFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1), BLOCK_ROW(kCustomRows),
@@ -296,6 +313,22 @@ int DateShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* par
         if (same) return 0;
     }
     return UtilIsValidDate(date) ? 1 : 0;
+}
+
+int AddressShown(HWND, const ElementTemplate*, struct PumpObjectAttributes* parent) {
+    return FieldText(RecordOf(parent), URL_F_ADDRESS).empty() ? 0 : 1;
+}
+
+// An empty element as many lines of its font high as the row says; it draws nothing.
+BOOL PaintBlankLines(HWND window, HDC, PumpObject*, struct PumpObjectAttributes* attr) {
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    if (!row) return FALSE;
+    if (attr->flags & ELEM_ATTR_MEASURE) {
+        const TEXTMETRICA* tm = BookGetFontMetrics(window, row->font ? row->font : 48);
+        const int line = tm ? tm->tmHeight + tm->tmExternalLeading : 16;
+        attr->rect.bottom = attr->rect.top + (row->lines > 0 ? row->lines : 1) * line;
+    }
+    return TRUE;
 }
 
 BOOL PaintContact(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
@@ -600,8 +633,12 @@ BOOL UrlChooseCardTemplate(BackRecord record, UrlSectionState* state, BOOL tabFl
     const int view = state->options.viewMode;
     const ElementTemplate* chosen = nullptr;
     switch (page) {
-    case 0: chosen = view == URL_VIEW_LIST ? kListRow : kGeneral; break;
-    case 1: chosen = view == URL_VIEW_LIST ? kListRow : kAccount; break;
+    case 0:
+    case 1:
+        if (view == URL_VIEW_LIST) chosen = kListRow;
+        else if (view == URL_VIEW_ONE_CARD) chosen = page == 0 ? kGeneral : kAccount;
+        else chosen = present && current == -1 ? kMeasuringCard : kGeneralCards;  // a measuring record
+        break;
     case 2:
         if (view == URL_VIEW_ONE_CARD) break;
         chosen = view == URL_VIEW_LIST ? kListRow : kAccountFields;

@@ -58,6 +58,15 @@ UrlTabNode* WalkToPage(UrlTabNode* head, int mode, long cards, long page, long* 
 
 // The height a card takes with its rows laid out: a card for a record that is never written
 // (its "Current tab" -1 marks it as measuring), built and taken down again.
+int LowestBottom(const PumpObject* object) {
+    int bottom = object->attributes->rect.bottom;
+    for (const PumpObject* c = object->firstChild; c; c = c->next) {
+        const int inner = LowestBottom(c);
+        if (inner > bottom) bottom = inner;
+    }
+    return bottom;
+}
+
 bool MeasureScratchCard(HWND window, UrlSectionState* state, bool left, int reserve, int* height) {
     BackTable table = state->owner->sectionTable;
     BackRecord scratch = BackRecCreate(table);
@@ -76,9 +85,8 @@ bool MeasureScratchCard(HWND window, UrlSectionState* state, bool left, int rese
     PumpObject* card = UrlAddCard(window, scratch, 0, state, content, &rect, rect.top + reserve, FALSE);
     state->cardHeight = saved;
     if (!card) return false;
-    RECT largest = card->attributes->rect;
-    PumpGetLargestBoundingRect(window, card, &largest);
-    *height = largest.bottom - largest.top;
+    // The card is as high as its lowest row reaches: its own rectangle is only its top.
+    *height = LowestBottom(card) - card->attributes->rect.top;
     PumpRemoveObject(window, card);
     return true;
 }

@@ -637,4 +637,19 @@ TEST(UrlCards, TheWebMarkAndThePageMarkHandTheirAddressesToTheSystemsBrowser) {
     BackRecClose(r, 0);
 }
 
+TEST(UrlCards, TheCardsViewMeasuresItsCardsOnAMeasuringCardOfFiveLinesBelowTheTitleLine) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_CARDS;
+    p.state->cardsPerPage = 0;
+    p.state->cardHeight = 0;
+    ASSERT_TRUE(UrlMeasureLayout(p.book.Hwnd(), p.state)) << UtilGetErrorCode();
+    const TEXTMETRICA* tm = BookGetFontMetrics(p.book.Hwnd(), 48);
+    ASSERT_TRUE(tm);
+    EXPECT_GE(p.state->cardHeight, 7 * (tm->tmHeight + tm->tmExternalLeading))
+        << "an empty line, the title line and five lines";
+    EXPECT_GE(p.state->cardsPerPage, 1);
+    EXPECT_LE(p.state->cardsPerPage * (p.state->cardHeight + 3), 600 - 10) << "the cards fit the page";
+}
+
 }  // namespace

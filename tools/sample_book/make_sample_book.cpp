@@ -730,20 +730,20 @@ bool MakeWeb(HWND window, AppData* app) {
     }
     BackTableEndWrite(table, ok ? 1 : 0);
     if (!ok) return false;
-    // One card to a page, so that the spread shows whole cards under their letter tabs.
-    state->options.viewMode = URL_VIEW_ONE_CARD;
+    // Several cards to a page, so that the spread shows cards under their letter tabs.
+    state->options.viewMode = URL_VIEW_CARDS;
     if (!UrlWriteOptions(web, state)) return false;
     PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)web, nullptr, nullptr);
     web->pageCount = -1;
     if (!BookTurnTo(window, kTurnToPage, web, 0, 1)) return false;
     Pump(200);
-    // The spread of the second site's page, so that both pages hold cards.
+    // The spread of the first site's page.
     if (!state->cardsPerPage && !UrlMeasureLayout(window, state)) return false;
     UrlRefreshTabs(window, state);
-    BackRecord second = BackRecFind(table, URL_F_TITLE, kSites[2].title, 1);
-    if (second <= 0) return false;
-    const long page = UrlPageOfRecord(state, second);
-    BackRecClose(second, 0);
+    BackRecord first = BackRecFind(table, URL_F_TITLE, kSites[0].title, 1);
+    if (first <= 0) return false;
+    const long page = UrlPageOfRecord(state, first);
+    BackRecClose(first, 0);
     return page >= 0 && BookTurnTo(window, kTurnToPage, web, (int)page, page % 2 == 0 ? 1 : 0) != 0;
 }
 
