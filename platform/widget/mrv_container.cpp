@@ -116,15 +116,33 @@ STDMETHODIMP CMrvIRichEditOleCallbackImpl::GetNewStorage(LPSTORAGE* out) {
 }
 
 STDMETHODIMP CMrvIRichEditOleCallbackImpl::GetInPlaceContext(LPOLEINPLACEFRAME* frame, LPOLEINPLACEUIWINDOW* document,
-                                                             LPOLEINPLACEFRAMEINFO) {
-    // No in-place frame object is offered: servers open their objects in their own windows.
+                                                             LPOLEINPLACEFRAMEINFO info) {
     if (frame) *frame = nullptr;
     if (document) *document = nullptr;
+    // The frame window's in-place frame, kept on it by the widget library; without one
+    // (in-place activation off, or a window that hosts no frame) objects open in their
+    // own windows.
+    IOleInPlaceFrame* shared = m_editor->InPlaceFrame();
+    if (!shared || !frame) return S_OK;
+    shared->AddRef();
+    *frame = shared;
+    if (info) {
+        info->cb = sizeof(OLEINPLACEFRAMEINFO);
+        info->fMDIApp = FALSE;
+        info->hwndFrame = nullptr;
+        shared->GetWindow(&info->hwndFrame);
+        info->haccel = nullptr;
+        info->cAccelEntries = 0;
+    }
     return S_OK;
 }
 
 STDMETHODIMP CMrvIRichEditOleCallbackImpl::ShowContainerUI(BOOL show) {
-    if (m_editor->m_inPlaceActivation) m_editor->m_notifyOn = show ? TRUE : FALSE;
+    if (!m_editor->m_inPlaceActivation) return S_OK;
+    m_editor->m_notifyOn = show ? TRUE : FALSE;
+    // The object's menu goes with it: the frame takes its own back.
+    if (show)
+        if (IOleInPlaceFrame* shared = m_editor->InPlaceFrame()) shared->SetMenu(nullptr, nullptr, nullptr);
     return S_OK;
 }
 
@@ -293,6 +311,11 @@ static void Unsubclass(HWND window) {
 }
 
 // ---- The editor's container operations ----
+
+IOleInPlaceFrame* CMrvRichEdit::InPlaceFrame() const {
+    if (!m_inPlaceActivation || !m_frame || !IsWindow(m_frame)) return nullptr;
+    return static_cast<IOleInPlaceFrame*>(GetPropA(m_frame, MRV_INPLACE_FRAME_PROPERTY));
+}
 
 HRESULT CMrvRichEdit::SetOleCallback(HWND frame, HMENU frameMenu, void* pasteList, HWND window) {
     // A given window is the editor's only once the container is attached to it.

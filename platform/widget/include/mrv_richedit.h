@@ -12,6 +12,10 @@ class CMrvIRichEditOleCallbackImpl;
 
 // The stored list of a record's objects and the prefix of their sub-storages.
 #define MRV_OBJECT_LIST_STREAM L"OBJECT_LIST_300"
+// Where the frame window's in-place frame object is found (the widget library keeps it there).
+#ifndef MRV_INPLACE_FRAME_PROPERTY
+#define MRV_INPLACE_FRAME_PROPERTY "MrvInPlaceFrame"
+#endif
 // Bytes of one stored object's record: the control's REOBJECT as a 32-bit program lays it out.
 enum { MRV_STORED_REOBJECT_SIZE = 56 };
 
@@ -35,6 +39,9 @@ public:
     // Attaches the container: installs the callback and takes the control's OLE interface;
     // negative when the control refuses it. A given window replaces the editor's own.
     HRESULT SetOleCallback(HWND frame, HMENU frameMenu, void* pasteList, HWND window);
+    // The frame window's in-place frame (no reference added) when objects may be
+    // activated in place and the frame window hosts one; else none.
+    IOleInPlaceFrame* InPlaceFrame() const;
     // Ends the control's use of its callback before it goes (final: the control is going).
     void EndUse(BOOL final);
     // Wraps at the window's edge or not; the control is told only when this changes.
