@@ -204,9 +204,9 @@ struct CMrvFrameWindow::Com : IOleInPlaceFrame {
         }
         if (!::SetMenu(window, menu)) return E_FAIL;
         shared = menu;
-        HRESULT hr = OleSetMenuDescriptor(descriptor, window, objectWindow, this, active);
         DrawMenuBar(window);
-        return hr;
+        // Without a descriptor the object takes no commands through the frame.
+        return descriptor ? OleSetMenuDescriptor(descriptor, window, objectWindow, this, active) : S_OK;
     }
     STDMETHODIMP RemoveMenus(HMENU menu) override {
         if (!menu) return E_INVALIDARG;

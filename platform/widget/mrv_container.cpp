@@ -140,9 +140,13 @@ STDMETHODIMP CMrvIRichEditOleCallbackImpl::GetInPlaceContext(LPOLEINPLACEFRAME* 
 STDMETHODIMP CMrvIRichEditOleCallbackImpl::ShowContainerUI(BOOL show) {
     if (!m_editor->m_inPlaceActivation) return S_OK;
     m_editor->m_notifyOn = show ? TRUE : FALSE;
-    // The object's menu goes with it: the frame takes its own back.
-    if (show)
+    // Hidden while an object is active in place (the book offers no menus of its own
+    // meanwhile); shown again when it goes, with the frame's own menu back.
+    m_editor->m_objectActive = show ? FALSE : TRUE;
+    if (show) {
         if (IOleInPlaceFrame* shared = m_editor->InPlaceFrame()) shared->SetMenu(nullptr, nullptr, nullptr);
+        m_editor->DeactivateInPlaceObjects();
+    }
     return S_OK;
 }
 
@@ -402,10 +406,27 @@ BOOL CMrvRichEdit::GetSelectedObject(REOBJECT* out) const {
 }
 
 void CMrvRichEdit::ShutdownActiveObjects() {
+    DeactivateInPlaceObjects();
     const int count = ObjectCount();
     CHARRANGE range = {};
     if (m_hWnd) SendMessageA(m_hWnd, EM_EXGETSEL, 0, (LPARAM)&range);
     for (int i = 0; i < count; ++i) {
+        REOBJECT r = {};
+        r.cbStruct = sizeof r;
+        if (FAILED(m_richOle->GetObject(i, &r, REO_GETOBJ_POLEOBJ)) || !r.poleobj) continue;
+        const bool selected = r.cp >= range.cpMin && r.cp < range.cpMax;
+        if (!selected) r.poleobj->Close(OLECLOSE_SAVEIFDIRTY);
+        r.poleobj->Release();
+    }
+    m_objectActive = FALSE;
+}
+
+void CMrvRichEdit::DeactivateInPlaceObjects() {
+    // An object deactivating tells the control, which shows the container again: once.
+    static bool busy = false;
+    if (busy || !m_richOle) return;
+    busy = true;
+    for (int i = 0, count = ObjectCount(); i < count; ++i) {
         REOBJECT r = {};
         r.cbStruct = sizeof r;
         if (FAILED(m_richOle->GetObject(i, &r, REO_GETOBJ_POLEOBJ)) || !r.poleobj) continue;
@@ -415,11 +436,9 @@ void CMrvRichEdit::ShutdownActiveObjects() {
             inPlace->InPlaceDeactivate();
             inPlace->Release();
         }
-        const bool selected = r.cp >= range.cpMin && r.cp < range.cpMax;
-        if (!selected) r.poleobj->Close(OLECLOSE_SAVEIFDIRTY);
         r.poleobj->Release();
     }
-    m_objectActive = FALSE;
+    busy = false;
 }
 
 HRESULT CMrvRichEdit::MakeObjectStorage(IStorage** out, WCHAR* name) {

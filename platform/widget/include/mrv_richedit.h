@@ -80,6 +80,8 @@ public:
     HRESULT DeleteUnusedStorages() { return S_OK; }
     // Deactivates objects active in place and closes the ones not selected.
     void ShutdownActiveObjects();
+    // Deactivates the objects active in place, leaving them open.
+    void DeactivateInPlaceObjects();
     // A new object from a data object (CREATE_*), put in at the selection in the aspect;
     // show asks it to show itself.
     HRESULT InsertFromData(IDataObject* data, int mode, DWORD aspect, BOOL show);
