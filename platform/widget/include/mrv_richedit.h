@@ -91,6 +91,10 @@ public:
     // the selection is not exactly one object.
     BOOL GetSelectedObject(REOBJECT* out) const;
 
+    // A new client site for an object of the text (a reference held): the control's, with
+    // activation in place through this editor's frame.
+    HRESULT GetObjectSite(IOleClientSite** out);
+    CMrvIRichEditOleCallbackImpl* Callback() const { return m_callback; }
     // Builds the pop-up the callback hands the control for a selected object; none gives none.
     typedef HMENU (*ContextMenuProc)(CMrvRichEdit* editor, IOleObject* object);
     static ContextMenuProc s_contextMenu;
