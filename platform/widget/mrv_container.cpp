@@ -116,15 +116,37 @@ STDMETHODIMP CMrvIRichEditOleCallbackImpl::GetNewStorage(LPSTORAGE* out) {
 }
 
 STDMETHODIMP CMrvIRichEditOleCallbackImpl::GetInPlaceContext(LPOLEINPLACEFRAME* frame, LPOLEINPLACEUIWINDOW* document,
-                                                             LPOLEINPLACEFRAMEINFO) {
-    // No in-place frame object is offered: servers open their objects in their own windows.
+                                                             LPOLEINPLACEFRAMEINFO info) {
     if (frame) *frame = nullptr;
     if (document) *document = nullptr;
+    // The frame window's in-place frame, kept on it by the widget library; without one
+    // (in-place activation off, or a window that hosts no frame) objects open in their
+    // own windows.
+    IOleInPlaceFrame* shared = m_editor->InPlaceFrame();
+    if (!shared || !frame) return S_OK;
+    shared->AddRef();
+    *frame = shared;
+    if (info) {
+        info->cb = sizeof(OLEINPLACEFRAMEINFO);
+        info->fMDIApp = FALSE;
+        info->hwndFrame = nullptr;
+        shared->GetWindow(&info->hwndFrame);
+        info->haccel = nullptr;
+        info->cAccelEntries = 0;
+    }
     return S_OK;
 }
 
 STDMETHODIMP CMrvIRichEditOleCallbackImpl::ShowContainerUI(BOOL show) {
-    if (m_editor->m_inPlaceActivation) m_editor->m_notifyOn = show ? TRUE : FALSE;
+    if (!m_editor->m_inPlaceActivation) return S_OK;
+    m_editor->m_notifyOn = show ? TRUE : FALSE;
+    // Hidden while an object is active in place (the book offers no menus of its own
+    // meanwhile); shown again when it goes, with the frame's own menu back.
+    m_editor->m_objectActive = show ? FALSE : TRUE;
+    if (show) {
+        if (IOleInPlaceFrame* shared = m_editor->InPlaceFrame()) shared->SetMenu(nullptr, nullptr, nullptr);
+        m_editor->DeactivateInPlaceObjects();
+    }
     return S_OK;
 }
 
@@ -272,6 +294,8 @@ static LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, 
     if (editor && (message == WM_PASTE || message == EM_PASTESPECIAL) && PasteObject(editor, message, wParam))
         return 0;
     if (editor && message == WM_KEYDOWN && PasteKey(wParam) && PasteObject(editor, WM_PASTE, 0)) return 0;
+    // A click in the text ends an object's activation in place.
+    if (editor && message == WM_LBUTTONDOWN && editor->m_objectActive) editor->DeactivateInPlaceObjects();
     return previous ? CallWindowProcA(previous, window, message, wParam, lParam)
                     : DefWindowProcA(window, message, wParam, lParam);
 }
@@ -293,6 +317,11 @@ static void Unsubclass(HWND window) {
 }
 
 // ---- The editor's container operations ----
+
+IOleInPlaceFrame* CMrvRichEdit::InPlaceFrame() const {
+    if (!m_inPlaceActivation || !m_frame || !IsWindow(m_frame)) return nullptr;
+    return static_cast<IOleInPlaceFrame*>(GetPropA(m_frame, MRV_INPLACE_FRAME_PROPERTY));
+}
 
 HRESULT CMrvRichEdit::SetOleCallback(HWND frame, HMENU frameMenu, void* pasteList, HWND window) {
     // A given window is the editor's only once the container is attached to it.
@@ -379,6 +408,7 @@ BOOL CMrvRichEdit::GetSelectedObject(REOBJECT* out) const {
 }
 
 void CMrvRichEdit::ShutdownActiveObjects() {
+    DeactivateInPlaceObjects();
     const int count = ObjectCount();
     CHARRANGE range = {};
     if (m_hWnd) SendMessageA(m_hWnd, EM_EXGETSEL, 0, (LPARAM)&range);
@@ -386,17 +416,32 @@ void CMrvRichEdit::ShutdownActiveObjects() {
         REOBJECT r = {};
         r.cbStruct = sizeof r;
         if (FAILED(m_richOle->GetObject(i, &r, REO_GETOBJ_POLEOBJ)) || !r.poleobj) continue;
-        IOleInPlaceObject* inPlace = nullptr;
-        if ((r.dwFlags & REO_INPLACEACTIVE) &&
-            SUCCEEDED(r.poleobj->QueryInterface(IID_IOleInPlaceObject, (void**)&inPlace))) {
-            inPlace->InPlaceDeactivate();
-            inPlace->Release();
-        }
         const bool selected = r.cp >= range.cpMin && r.cp < range.cpMax;
         if (!selected) r.poleobj->Close(OLECLOSE_SAVEIFDIRTY);
         r.poleobj->Release();
     }
     m_objectActive = FALSE;
+}
+
+void CMrvRichEdit::DeactivateInPlaceObjects() {
+    // An object deactivating tells the control, which shows the container again: once.
+    static bool busy = false;
+    if (busy || !m_richOle) return;
+    busy = true;
+    for (int i = 0, count = ObjectCount(); i < count; ++i) {
+        REOBJECT r = {};
+        r.cbStruct = sizeof r;
+        if (FAILED(m_richOle->GetObject(i, &r, REO_GETOBJ_POLEOBJ)) || !r.poleobj) continue;
+        IOleInPlaceObject* inPlace = nullptr;
+        // Objects activated through our own site are not flagged by the control.
+        if (((r.dwFlags & REO_INPLACEACTIVE) || m_objectActive) &&
+            SUCCEEDED(r.poleobj->QueryInterface(IID_IOleInPlaceObject, (void**)&inPlace))) {
+            inPlace->InPlaceDeactivate();
+            inPlace->Release();
+        }
+        r.poleobj->Release();
+    }
+    busy = false;
 }
 
 HRESULT CMrvRichEdit::MakeObjectStorage(IStorage** out, WCHAR* name) {
@@ -407,10 +452,99 @@ HRESULT CMrvRichEdit::MakeObjectStorage(IStorage** out, WCHAR* name) {
     return FAILED(hr) ? E_OUTOFMEMORY : S_OK;
 }
 
+// ---- The objects' site
+
+// The system's control gives its objects a client site whose in-place half does nothing
+// (no window, no frame, no activation), so objects could only open in their own windows.
+// Each object gets this site instead: the client half is the control's, the in-place
+// half answers from the editor and its callback (the frame of GetInPlaceContext, the
+// container hidden and shown again). The object's place is the control's client area:
+// the control tells no container where it drew an object.
+struct MrvObjectSite : IOleClientSite, IOleInPlaceSite {
+    LONG refs = 1;
+    IOleClientSite* inner;
+    CMrvRichEdit* editor;
+    MrvObjectSite(IOleClientSite* site, CMrvRichEdit* e) : inner(site), editor(e) { inner->AddRef(); }
+    virtual ~MrvObjectSite() { inner->Release(); }
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IOleClientSite) *out = static_cast<IOleClientSite*>(this);
+        else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite) *out = static_cast<IOleInPlaceSite*>(this);
+        else return inner->QueryInterface(iid, out);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return (ULONG)InterlockedIncrement(&refs); }
+    STDMETHODIMP_(ULONG) Release() override {
+        LONG n = InterlockedDecrement(&refs);
+        if (n == 0) delete this;
+        return (ULONG)n;
+    }
+    // IOleClientSite: the control's
+    STDMETHODIMP SaveObject() override { return inner->SaveObject(); }
+    STDMETHODIMP GetMoniker(DWORD assign, DWORD which, IMoniker** out) override {
+        return inner->GetMoniker(assign, which, out);
+    }
+    STDMETHODIMP GetContainer(IOleContainer** out) override { return inner->GetContainer(out); }
+    STDMETHODIMP ShowObject() override { return inner->ShowObject(); }
+    STDMETHODIMP OnShowWindow(BOOL show) override { return inner->OnShowWindow(show); }
+    STDMETHODIMP RequestNewObjectLayout() override { return inner->RequestNewObjectLayout(); }
+    // IOleInPlaceSite: the editor's
+    CMrvIRichEditOleCallbackImpl* Callback() const { return editor ? editor->Callback() : nullptr; }
+    STDMETHODIMP GetWindow(HWND* out) override {
+        if (!out) return E_INVALIDARG;
+        *out = editor ? editor->GetSafeHwnd() : nullptr;
+        return *out ? S_OK : E_FAIL;
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return S_OK; }
+    STDMETHODIMP CanInPlaceActivate() override {
+        return Callback() && editor->m_inPlaceActivation && editor->InPlaceFrame() ? S_OK : S_FALSE;
+    }
+    STDMETHODIMP OnInPlaceActivate() override { return Callback() ? S_OK : E_UNEXPECTED; }
+    STDMETHODIMP OnUIActivate() override { return Callback() ? Callback()->ShowContainerUI(FALSE) : E_UNEXPECTED; }
+    STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, RECT* position,
+                                  RECT* clip, OLEINPLACEFRAMEINFO* info) override {
+        if (!frame || !document || !position || !clip) return E_INVALIDARG;
+        *frame = nullptr;
+        *document = nullptr;
+        if (!Callback()) return E_UNEXPECTED;
+        HRESULT hr = Callback()->GetInPlaceContext(frame, document, info);
+        if (FAILED(hr)) return hr;
+        if (!*frame) return E_FAIL;
+        GetClientRect(editor->GetSafeHwnd(), position);
+        *clip = *position;
+        return S_OK;
+    }
+    STDMETHODIMP Scroll(SIZE) override { return E_NOTIMPL; }
+    STDMETHODIMP OnUIDeactivate(BOOL) override {
+        return Callback() ? Callback()->ShowContainerUI(TRUE) : E_UNEXPECTED;
+    }
+    STDMETHODIMP OnInPlaceDeactivate() override { return S_OK; }
+    STDMETHODIMP DiscardUndoState() override { return S_OK; }
+    STDMETHODIMP DeactivateAndUndo() override { return E_NOTIMPL; }
+    STDMETHODIMP OnPosRectChange(LPCRECT) override { return S_OK; }
+};
+
+HRESULT CMrvRichEdit::GetObjectSite(IOleClientSite** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!m_richOle) return E_FAIL;
+    IOleClientSite* inner = nullptr;
+    HRESULT hr = m_richOle->GetClientSite(&inner);
+    if (FAILED(hr)) return hr;
+    if (!inner) return E_FAIL;
+    auto* site = new (std::nothrow) MrvObjectSite(inner, this);
+    inner->Release();
+    if (!site) return E_OUTOFMEMORY;
+    *out = site;
+    return S_OK;
+}
+
 // Puts a made object into the text at the selection, replacing a selected object.
 HRESULT CMrvRichEdit::PutObject(IOleObject* object, IStorage* storage, DWORD aspect, BOOL show) {
     IOleClientSite* site = nullptr;
-    HRESULT hr = m_richOle->GetClientSite(&site);
+    HRESULT hr = GetObjectSite(&site);
     if (FAILED(hr)) return hr;
     REOBJECT r = {};
     r.cbStruct = sizeof r;
@@ -501,7 +635,7 @@ HRESULT CMrvRichEdit::LoadStoredObjects() {
     if (SUCCEEDED(hr)) m_callback->m_counter = head[1];
     ULONGLONG at = sizeof head;
     IOleClientSite* site = nullptr;
-    if (SUCCEEDED(hr)) hr = m_richOle->GetClientSite(&site);
+    if (SUCCEEDED(hr)) hr = GetObjectSite(&site);
     for (LONG i = 0; SUCCEEDED(hr) && i < head[0]; ++i) {
         StoredObject stored = {};
         LONG length = 0;

@@ -8,7 +8,14 @@
 
 namespace {
 
-class FakeObject : public IOleObject, public IPersistStorage, public IOleLink, public IDataObject {
+LRESULT CALLBACK FakeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+class FakeObject : public IOleObject,
+                   public IPersistStorage,
+                   public IOleLink,
+                   public IDataObject,
+                   public IOleInPlaceObject,
+                   public IOleInPlaceActiveObject {
 public:
     explicit FakeObject(REFCLSID clsid, bool link = false) : m_clsid(clsid), m_link(link) {}
 
@@ -19,6 +26,9 @@ public:
             *out = static_cast<IPersistStorage*>(this);
         else if (m_link && IsEqualIID(iid, IID_IOleLink)) *out = static_cast<IOleLink*>(this);
         else if (m_link && IsEqualIID(iid, IID_IDataObject)) *out = static_cast<IDataObject*>(this);
+        else if (IsEqualIID(iid, IID_IOleInPlaceObject) || IsEqualIID(iid, IID_IOleWindow))
+            *out = static_cast<IOleInPlaceObject*>(this);
+        else if (IsEqualIID(iid, IID_IOleInPlaceActiveObject)) *out = static_cast<IOleInPlaceActiveObject*>(this);
         else {
             *out = nullptr;
             return E_NOINTERFACE;
@@ -57,8 +67,103 @@ public:
     STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND window, LPCRECT) override {
         FakeVerbsRun().push_back({ verb, window });
         // Verb 2 fails, as a server that cannot start does.
-        return verb == 2 ? E_FAIL : S_OK;
+        if (verb == 2) return E_FAIL;
+        if (verb == OLEIVERB_PRIMARY || verb == OLEIVERB_INPLACEACTIVATE || verb == OLEIVERB_UIACTIVATE)
+            ActivateInPlace();
+        return S_OK;
     }
+
+    // In place: the site's frame, a window of ours over the site's, our menu merged with
+    // the frame's ("Fake object" after the container group); a container that offers no
+    // frame gets the object in no window of its own (it records the verb only).
+    void ActivateInPlace() {
+        if (m_inPlaceWindow || !m_site) return;
+        IOleInPlaceSite* site = nullptr;
+        if (FAILED(m_site->QueryInterface(IID_IOleInPlaceSite, (void**)&site))) return;
+        if (site->CanInPlaceActivate() != S_OK) {
+            site->Release();
+            return;
+        }
+        IOleInPlaceFrame* frame = nullptr;
+        IOleInPlaceUIWindow* document = nullptr;
+        RECT position = {}, clip = {};
+        OLEINPLACEFRAMEINFO info = { sizeof info };
+        HWND parent = nullptr;
+        if (FAILED(site->OnInPlaceActivate()) ||
+            FAILED(site->GetWindowContext(&frame, &document, &position, &clip, &info)) || !frame ||
+            FAILED(site->GetWindow(&parent))) {
+            if (frame) frame->Release();
+            site->Release();
+            return;
+        }
+        if (document) document->Release();
+        m_inPlaceSite = site;
+        m_frame = frame;
+        FakeInPlace().frameWindow = info.hwndFrame;
+        m_inPlaceWindow = CreateWindowExA(0, "TesFakeInPlace", "", WS_CHILD | WS_VISIBLE, position.left, position.top,
+                                          position.right - position.left, position.bottom - position.top, parent,
+                                          nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetWindowLongPtrA(m_inPlaceWindow, GWLP_USERDATA, (LONG_PTR)this);
+        site->OnUIActivate();
+        frame->SetActiveObject(static_cast<IOleInPlaceActiveObject*>(this), L"Fake");
+        m_menu = CreateMenu();
+        OLEMENUGROUPWIDTHS groups = {};
+        frame->InsertMenus(m_menu, &groups);
+        HMENU popup = CreatePopupMenu();
+        AppendMenuA(popup, MF_STRING, 900, "Fake command");
+        InsertMenuA(m_menu, (UINT)(groups.width[0] + groups.width[2]), MF_BYPOSITION | MF_POPUP, (UINT_PTR)popup,
+                    "Fake object");
+        groups.width[1] = 1;
+        m_descriptor = OleCreateMenuDescriptor(m_menu, &groups);
+        frame->SetMenu(m_menu, m_descriptor, m_inPlaceWindow);
+        SetFocus(m_inPlaceWindow);
+        FakeInPlace().activations++;
+        FakeInPlace().window = m_inPlaceWindow;
+    }
+
+    // IOleWindow
+    STDMETHODIMP GetWindow(HWND* out) override {
+        *out = m_inPlaceWindow;
+        return m_inPlaceWindow ? S_OK : E_FAIL;
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return S_OK; }
+    // IOleInPlaceObject
+    STDMETHODIMP InPlaceDeactivate() override {
+        if (!m_inPlaceSite) return S_OK;
+        UIDeactivate();
+        DestroyWindow(m_inPlaceWindow);
+        m_inPlaceWindow = nullptr;
+        IOleInPlaceSite* site = m_inPlaceSite;
+        m_inPlaceSite = nullptr;
+        site->OnInPlaceDeactivate();
+        site->Release();
+        FakeInPlace().deactivations++;
+        FakeInPlace().window = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP UIDeactivate() override {
+        if (!m_frame) return S_OK;
+        IOleInPlaceFrame* frame = m_frame;
+        m_frame = nullptr;
+        frame->SetActiveObject(nullptr, nullptr);
+        frame->SetMenu(nullptr, nullptr, nullptr);
+        frame->RemoveMenus(m_menu);
+        OleDestroyMenuDescriptor(m_descriptor);
+        DestroyMenu(m_menu);
+        m_menu = nullptr;
+        m_descriptor = nullptr;
+        frame->Release();
+        if (m_inPlaceSite) m_inPlaceSite->OnUIDeactivate(FALSE);
+        return S_OK;
+    }
+    STDMETHODIMP SetObjectRects(LPCRECT, LPCRECT) override { return S_OK; }
+    STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
+    // IOleInPlaceActiveObject
+    STDMETHODIMP TranslateAccelerator(LPMSG) override { return S_FALSE; }
+    STDMETHODIMP OnFrameWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+    STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
     STDMETHODIMP EnumVerbs(IEnumOLEVERB** out) override { return OleRegEnumVerbs(m_clsid, out); }
     STDMETHODIMP Update() override { return S_OK; }
     STDMETHODIMP IsUpToDate() override { return S_OK; }
@@ -183,7 +288,24 @@ private:
     DWORD m_option = OLEUPDATE_ALWAYS;
     ULONG m_refs = 1;
     IOleClientSite* m_site = nullptr;
+    IOleInPlaceSite* m_inPlaceSite = nullptr;
+    IOleInPlaceFrame* m_frame = nullptr;
+    HWND m_inPlaceWindow = nullptr;
+    HMENU m_menu = nullptr;
+    HOLEMENU m_descriptor = nullptr;
 };
+
+// Escape in the object's window ends its activation, as a server's own window does.
+LRESULT CALLBACK FakeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
+        if (auto* object = (FakeObject*)GetWindowLongPtrA(window, GWLP_USERDATA)) {
+            object->AddRef();
+            static_cast<IOleInPlaceObject*>(object)->InPlaceDeactivate();
+            object->Release();
+            return 0;
+        }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
 
 class FakeFactory : public IClassFactory {
 public:
@@ -292,6 +414,19 @@ FakeClassRegistration::~FakeClassRegistration() {
     DeleteTree(m_key);
 }
 
+FakeInPlaceState& FakeInPlace() {
+    static FakeInPlaceState state;
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA c = {};
+        c.lpfnWndProc = FakeWindowProc;
+        c.hInstance = GetModuleHandleA(nullptr);
+        c.lpszClassName = "TesFakeInPlace";
+        registered = RegisterClassA(&c) != 0;
+    }
+    return state;
+}
+
 HRESULT FakeInsert(CMrvRichEdit* editor, REFCLSID clsid, DWORD flags) {
     IRichEditOle* ole = editor->RichEditOle();
     if (!ole) return E_NOINTERFACE;
@@ -305,8 +440,9 @@ HRESULT FakeInsert(CMrvRichEdit* editor, REFCLSID clsid, DWORD flags) {
     OleRegGetUserType(clsid, USERCLASSTYPE_FULL, &name);
     WriteFmtUserTypeStg(storage, FakeFormat(), name);
     CoTaskMemFree(name);
+    // The site the container gives the objects it makes itself.
     IOleClientSite* site = nullptr;
-    ole->GetClientSite(&site);
+    editor->GetObjectSite(&site);
     auto* object = new FakeObject(clsid, (flags & REO_LINK) != 0);
     object->SetClientSite(site);
     REOBJECT r = {};

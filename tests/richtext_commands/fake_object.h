@@ -46,6 +46,16 @@ private:
     DWORD m_cookie = 0;
 };
 
+// Fake objects activated in place (verb 0 when the container offers a frame): counts,
+// the frame window the site's frame answered, and the object's window while active.
+struct FakeInPlaceState {
+    int activations;
+    int deactivations;
+    HWND frameWindow;
+    HWND window;
+};
+FakeInPlaceState& FakeInPlace();
+
 // The data format fake objects keep in their storages.
 CLIPFORMAT FakeFormat();
 // Puts a new fake object of the class at the editor's selection (its storage a temporary

@@ -9,6 +9,7 @@
 #include "app/app_data.h"
 #include "dialogs.h"
 #include "book/book.h"
+#include "book/book_widget.h"
 #include "fake_object.h"
 #include "fake_section_kind.h"
 #include "message_boxes.h"
@@ -479,3 +480,52 @@ TEST(RichTextConvertLists, AClassReadsTheFormatsItsConversionKeyNames) {
 }
 
 }  // namespace
+
+TEST_F(RichTextObjectMenu, VerbZeroActivatesTheObjectInPlaceInTheBookWindowUntilEscapeOrAClickInTheText) {
+    HWND book = m_window.Hwnd();
+    ASSERT_EQ(BookWidgetContextInit(GetModuleHandleA(nullptr)), 1);
+    ASSERT_TRUE(BookInstallWidgetHandlers(book));
+    FakeClassRegistration drawing(kDrawingClass);
+    FakeInPlace() = {};
+    SendMessageA(m_control, EM_SETSEL, 1, 1);
+    ASSERT_EQ(FakeInsert(m_editor, kDrawing), S_OK);
+
+    const struct {
+        const char* how;
+        void (*end)(HWND control);
+    } ends[] = {
+        { "Escape in the object's window",
+          [](HWND) { SendMessageA(FakeInPlace().window, WM_KEYDOWN, VK_ESCAPE, 0); } },
+        { "a click in the text", [](HWND control) { SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, 0); } },
+    };
+    int round = 0;
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.how);
+        ++round;
+        EXPECT_EQ(Select(1, 2), PUMP_CONTINUE);
+        ASSERT_TRUE(MenuFlag());
+        Command(2020);
+        ASSERT_EQ(FakeInPlace().activations, round) << "verb 0 activates in place";
+        EXPECT_EQ(FakeInPlace().frameWindow, book) << "the frame is the book window";
+        ASSERT_TRUE(IsWindow(FakeInPlace().window));
+        EXPECT_EQ(GetParent(FakeInPlace().window), m_control);
+        HMENU merged = GetMenu(book);
+        ASSERT_NE(merged, m_menu) << "the object's menu is in the bar";
+        bool objectMenu = false;
+        for (int i = 0; i < GetMenuItemCount(merged); ++i) objectMenu |= ItemText(merged, i) == "Fake object";
+        EXPECT_TRUE(objectMenu);
+        EXPECT_EQ(ItemText(merged, 0), "menu 0") << "the book's container group comes first";
+        EXPECT_TRUE(m_editor->m_objectActive);
+
+        e.end(m_control);
+        EXPECT_EQ(FakeInPlace().deactivations, round);
+        EXPECT_FALSE(IsWindow(FakeInPlace().window));
+        EXPECT_EQ(GetMenu(book), m_menu) << "the book's menu is back";
+        EXPECT_EQ(GetMenuItemCount(m_menu), 8) << "without the object menu";
+        EXPECT_FALSE(MenuFlag());
+        EXPECT_FALSE(m_editor->m_objectActive);
+        for (int i = 0; i < 8; ++i) EXPECT_NE(GetSubMenu(m_menu, i), nullptr) << "the book keeps its popups " << i;
+    }
+    BookUninstallWidgetHandlers(book);
+    BookWidgetContextTerm();
+}

@@ -449,3 +449,125 @@ TEST_F(Hosting, TheDragSourceCancelsTheSystemDragOnceItCameBackOverTheBook) {
         EXPECT_EQ(source->Cancelled(), r.cancelAfter);
     }
 }
+
+namespace {
+
+// An object active in place, as far as the frame sees it: it only counts its references.
+struct FakeActiveObject : IOleInPlaceActiveObject {
+    LONG refs = 1;
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IOleWindow || iid == IID_IOleInPlaceActiveObject) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return (ULONG)++refs; }
+    STDMETHODIMP_(ULONG) Release() override { return (ULONG)--refs; }
+    STDMETHODIMP GetWindow(HWND* out) override {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return S_OK; }
+    STDMETHODIMP TranslateAccelerator(MSG*) override { return S_FALSE; }
+    STDMETHODIMP OnFrameWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+    STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
+};
+
+std::string MenuText(HMENU menu, int position) {
+    char text[64] = "";
+    GetMenuStringA(menu, (UINT)position, text, sizeof(text), MF_BYPOSITION);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(Hosting, TheBookWindowKeepsAnInPlaceFrameThatMergesItsMenuWithAnObjectsAndTakesItsOwnBack) {
+    // The book's bar of popups: its container group (4 popups from the first) goes into
+    // the object's menu as the same popups.
+    HMENU own = CreateMenu();
+    std::vector<HMENU> popups;
+    for (int i = 0; i < 9; ++i) {
+        popups.push_back(CreatePopupMenu());
+        AppendMenuA(popups.back(), MF_STRING, 200 + i, "command");
+        AppendMenuA(own, MF_POPUP, (UINT_PTR)popups.back(), ("Book" + std::to_string(i)).c_str());
+    }
+    HMENU fixtureMenu = GetMenu(m_window);
+    SetMenu(m_window, own);
+    DestroyMenu(fixtureMenu);
+    Install();
+    AppData* data = m_book.Data();
+    IOleInPlaceFrame* frame = Objects().frame->InPlaceFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GetPropA(m_window, MRV_INPLACE_FRAME_PROPERTY), (HANDLE)frame);
+    HWND window = nullptr;
+    EXPECT_EQ(frame->GetWindow(&window), S_OK);
+    EXPECT_EQ(window, m_window);
+    IOleInPlaceUIWindow* document = nullptr;
+    ASSERT_EQ(frame->QueryInterface(IID_IOleInPlaceUIWindow, (void**)&document), S_OK);
+    document->Release();
+
+    FakeActiveObject active;
+    ASSERT_EQ(frame->SetActiveObject(&active, L"Fake"), S_OK);
+    EXPECT_EQ(active.refs, 2) << "the frame holds the active object";
+
+    HMENU merged = CreateMenu();
+    OLEMENUGROUPWIDTHS groups = {};
+    ASSERT_EQ(frame->InsertMenus(merged, &groups), S_OK);
+    const LONG expected[6] = { 0, 0, 4, 0, 0, 0 };
+    for (int g = 0; g < 6; ++g) EXPECT_EQ(groups.width[g], expected[g]) << "group " << g;
+    ASSERT_EQ(GetMenuItemCount(merged), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(GetSubMenu(merged, i), popups[i]);
+        EXPECT_EQ(MenuText(merged, i), "Book" + std::to_string(i));
+    }
+    // The object's own group after the book's.
+    HMENU objectPopup = CreatePopupMenu();
+    AppendMenuA(objectPopup, MF_STRING, 900, "Object command");
+    AppendMenuA(merged, MF_POPUP, (UINT_PTR)objectPopup, "ObjectMenu");
+    groups.width[3] = 1;
+    HOLEMENU descriptor = OleCreateMenuDescriptor(merged, &groups);
+    ASSERT_NE(descriptor, nullptr);
+    HWND objectWindow = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 10, 10, m_window, nullptr, nullptr, nullptr);
+    ASSERT_EQ(frame->SetMenu(merged, descriptor, objectWindow), S_OK);
+    EXPECT_EQ(GetMenu(m_window), merged) << "the object's commands are in the book's bar";
+    EXPECT_EQ(MenuText(GetMenu(m_window), 4), "ObjectMenu");
+
+    EXPECT_EQ(frame->SetStatusText(L"object"), E_FAIL) << "the book has no status line";
+    RECT tooWide = { 0, 0, 100000, 0 };
+    EXPECT_EQ(frame->RequestBorderSpace(&tooWide), INPLACE_E_NOTOOLSPACE);
+    RECT client = {}, border = {};
+    GetClientRect(m_window, &client);
+    EXPECT_EQ(frame->GetBorder(&border), S_OK);
+    EXPECT_TRUE(EqualRect(&border, &client));
+    MSG key = { m_window, WM_KEYDOWN, 'A', 0, 0, {} };
+    EXPECT_EQ(frame->TranslateAccelerator(&key, 0), S_FALSE) << "the command-0 key stays the book's";
+
+    // Deactivation: the object's menu goes, the book's comes back whole.
+    data->OleMenuItemAdded = FALSE;
+    ASSERT_EQ(frame->SetMenu(nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(GetMenu(m_window), own);
+    EXPECT_EQ(GetMenuItemCount(own), 9);
+    ASSERT_EQ(frame->RemoveMenus(merged), S_OK);
+    ASSERT_EQ(GetMenuItemCount(merged), 1) << "only the object's popup stays in its menu";
+    EXPECT_EQ(GetSubMenu(merged, 0), objectPopup);
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(IsMenu(popups[i])) << "the book's popups survive " << i;
+    OleDestroyMenuDescriptor(descriptor);
+    DestroyMenu(merged);
+    DestroyWindow(objectWindow);
+    ASSERT_EQ(frame->SetActiveObject(nullptr, nullptr), S_OK);
+    EXPECT_EQ(active.refs, 1);
+
+    // An object still holding the frame after the book let it go is told so, never served.
+    frame->AddRef();
+    BookUninstallWidgetHandlers(m_window);
+    EXPECT_EQ(GetPropA(m_window, MRV_INPLACE_FRAME_PROPERTY), nullptr);
+    EXPECT_EQ(frame->GetWindow(&window), E_FAIL);
+    EXPECT_EQ(frame->SetMenu(nullptr, nullptr, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(frame->GetBorder(&border), E_UNEXPECTED);
+    frame->Release();
+}

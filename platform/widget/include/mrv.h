@@ -156,6 +156,12 @@ protected:
 
 // ---- Window base: the frame window that in-place objects talk to ----
 
+// The window property under which a linked frame window keeps its IOleInPlaceFrame.
+#ifndef MRV_INPLACE_FRAME_PROPERTY
+#define MRV_INPLACE_FRAME_PROPERTY "MrvInPlaceFrame"
+#endif
+
+
 class MRV_API CMrvFrameWindow : public CMrvObject {
 public:
     CMrvFrameWindow(MrvContext* context, HWND window, int flags);
@@ -170,8 +176,15 @@ public:
     virtual HWND RestoreMenu(int restore);
     void ClearBorder() { m_border = nullptr; }
     CMrvBorder* Border() const { return m_border; }
+    // The frame as in-place objects see it (no reference added), once linked; it is also
+    // kept on the window under MRV_INPLACE_FRAME_PROPERTY for the window's editors.
+    IOleInPlaceFrame* InPlaceFrame();
 
 protected:
+    void OnShutdown(int final) override;
+    void OnDestroy() override { OnShutdown(1); }
+    struct Com;
+    Com* m_com = nullptr;
     CMrvFrameMenu* m_menu = nullptr;
     CMrvBorder* m_border = nullptr;
     CMrvAccelerator* m_accelerators = nullptr;

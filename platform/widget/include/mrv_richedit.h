@@ -12,6 +12,10 @@ class CMrvIRichEditOleCallbackImpl;
 
 // The stored list of a record's objects and the prefix of their sub-storages.
 #define MRV_OBJECT_LIST_STREAM L"OBJECT_LIST_300"
+// Where the frame window's in-place frame object is found (the widget library keeps it there).
+#ifndef MRV_INPLACE_FRAME_PROPERTY
+#define MRV_INPLACE_FRAME_PROPERTY "MrvInPlaceFrame"
+#endif
 // Bytes of one stored object's record: the control's REOBJECT as a 32-bit program lays it out.
 enum { MRV_STORED_REOBJECT_SIZE = 56 };
 
@@ -35,6 +39,9 @@ public:
     // Attaches the container: installs the callback and takes the control's OLE interface;
     // negative when the control refuses it. A given window replaces the editor's own.
     HRESULT SetOleCallback(HWND frame, HMENU frameMenu, void* pasteList, HWND window);
+    // The frame window's in-place frame (no reference added) when objects may be
+    // activated in place and the frame window hosts one; else none.
+    IOleInPlaceFrame* InPlaceFrame() const;
     // Ends the control's use of its callback before it goes (final: the control is going).
     void EndUse(BOOL final);
     // Wraps at the window's edge or not; the control is told only when this changes.
@@ -73,6 +80,8 @@ public:
     HRESULT DeleteUnusedStorages() { return S_OK; }
     // Deactivates objects active in place and closes the ones not selected.
     void ShutdownActiveObjects();
+    // Deactivates the objects active in place, leaving them open.
+    void DeactivateInPlaceObjects();
     // A new object from a data object (CREATE_*), put in at the selection in the aspect;
     // show asks it to show itself.
     HRESULT InsertFromData(IDataObject* data, int mode, DWORD aspect, BOOL show);
@@ -82,6 +91,10 @@ public:
     // the selection is not exactly one object.
     BOOL GetSelectedObject(REOBJECT* out) const;
 
+    // A new client site for an object of the text (a reference held): the control's, with
+    // activation in place through this editor's frame.
+    HRESULT GetObjectSite(IOleClientSite** out);
+    CMrvIRichEditOleCallbackImpl* Callback() const { return m_callback; }
     // Builds the pop-up the callback hands the control for a selected object; none gives none.
     typedef HMENU (*ContextMenuProc)(CMrvRichEdit* editor, IOleObject* object);
     static ContextMenuProc s_contextMenu;
