@@ -262,7 +262,7 @@ int TodoSaveThroughRepeats(HWND window, BackRecord task, INT_PTR* rule, TodoSave
         opened = Usable(*used);
     }
     if (Usable(*used)) {
-        int result = remove ? RepeatUpdateInstances(window, task, used, noun, TodoSaveEntryCallback, request, scope, date)
+        int result = remove ? RepeatRemoveInstances(window, task, used, noun, TodoSaveEntryCallback, request, scope, date)
                             : RepeatCreateInstances(window, task, used, noun, TodoSaveEntryCallback, request, scope, date);
         if (opened && Usable(*used)) RepeatFreeRule(window, task, used);
         return result;
