@@ -12,6 +12,7 @@
 #include "clock.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "sections/address/address_links.h"
 
 namespace {
 
@@ -233,4 +234,16 @@ TEST(AnnStore, DeletingARepeatingEntryAsASeriesTakesEveryInstanceOut) {
     EXPECT_EQ(msg.result, 1);
     BackRecClose(middle, 0);
     EXPECT_EQ(Subjects(section), (std::vector<std::string>{"Stays"}));
+}
+
+TEST(AnnStore, ALinkedAnniversaryIsShownUnderItsSectionsWordForOneEntry) {
+    TesAnnBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    BackRecord entry = book.Add(section, "Linked", TesDay(2001, 6, 6), true);
+    ASSERT_GT(entry, 0);
+    char kind[64] = "";
+    LoadStringA(UtilGetResourceModule(), AddrLinkTypeNameId(entry, 0), kind, sizeof kind);
+    BackRecClose(entry, 0);
+    EXPECT_STREQ(kind, "Anniversary") << "a contact's link pane names the row's kind";
 }

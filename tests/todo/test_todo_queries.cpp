@@ -10,6 +10,7 @@
 #include "bookfile/show_thru.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "sections/address/address_links.h"
 #include "file_fixture.h"
 #include "sections/sect_options.h"
 #include "sections/todo/todo_res.h"
@@ -36,7 +37,7 @@ TEST(TodoQueries, EachTextKindGivesItsStringAndAShortBufferIsToldTheSizeItNeeds)
     book.AddTodo("Tasks");
     ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
     SectionInstance* todo = book.First();
-    const UINT ids[] = {0, 1414, 1413, 1416, 74, 25081, 81, 91, 1417};
+    const UINT ids[] = {0, 1414, 1413, 1416, 71, 25081, 81, 91, 1417};
     for (int kind = 1; kind <= 8; ++kind) {
         const std::string expected = TesString(ids[kind]);
         ASSERT_FALSE(expected.empty()) << kind;
@@ -342,4 +343,18 @@ TEST(TodoQueries, DeletingARepeatingTaskAsASeriesTakesEveryInstanceOut) {
     EXPECT_EQ(msg.result, 1);
     BackRecClose(middle, 0);
     EXPECT_EQ(TaskTexts(table), (std::vector<std::string>{"Stays"}));
+}
+
+TEST(TodoQueries, ALinkedTaskIsShownUnderTheToDosWordForOneEntry) {
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* tasks = book.First();
+    ASSERT_TRUE(tasks);
+    BackRecord task = book.AddTask(tasks, "Linked", TesDay(2025, 6, 19), TesDay(2025, 6, 19), 1);
+    ASSERT_GT(task, 0);
+    char kind[64] = "";
+    LoadStringA(UtilGetResourceModule(), AddrLinkTypeNameId(task, 0), kind, sizeof kind);
+    BackRecClose(task, 0);
+    EXPECT_STREQ(kind, "Task") << "a contact's link pane names the row's kind";
 }

@@ -8,6 +8,7 @@
 #include "app/framework/pump_msgs.h"
 #include "app/refresh.h"
 #include "app/startup.h"
+#include "app/startup_res.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
@@ -252,7 +253,7 @@ int TodoTaskDlgSave(TodoTaskDialogState* s) {
 
 int TodoSaveThroughRepeats(HWND window, BackRecord task, INT_PTR* rule, TodoSaveRequest* request, int scope,
                            const TesDateTime* date, BOOL remove) {
-    const char* noun = AppGetCachedString(74);
+    const char* noun = AppGetCachedString(IDS_TODO_NOUN);
     INT_PTR own = 0;
     INT_PTR* used = rule ? rule : &own;
     // A fresh handle stands for the task's own rule, when it has one.
