@@ -2,11 +2,11 @@
 #pragma once
 
 #define IDS_MAIN_TITLE              6
-#define IDS_START_71                71
+#define IDS_TODO_NOUN               71
 #define IDS_CALENDAR_NOUN           70
 #define IDS_ADDRESS_SECTION_NAME    72
 #define IDS_ENTRY_NOUN              73
-#define IDS_TODO_NOUN               74
+#define IDS_ANN_ENTRY_NOUN          74
 #define IDS_SECTION_ENTRY_NOUN      75
 #define IDS_DEFAULT_PAGE_TITLE      76
 #define IDS_START_78                78

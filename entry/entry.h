@@ -372,5 +372,10 @@ int RepeatCreateInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char*
                           BackRepeatInstanceProc callback, void* context, int scope, const struct TesDateTime* date);
 int RepeatUpdateInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char* entryKind,
                           BackRepeatInstanceProc callback, void* context, int scope, const struct TesDateTime* date);
+// Deletes a repeating entry through its series: the instances the scope names go by the
+// callback's delete (1), and so does the entry the store would hand back to be rewritten (3).
+// The entry stops repeating for the change; called off or failed, it is as it was.
+int RepeatRemoveInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char* entryKind,
+                          BackRepeatInstanceProc callback, void* context, int scope, const struct TesDateTime* date);
 // Gives back the rule record an entry dialog holds; the handle becomes 0.
 BOOL RepeatFreeRule(HWND window, INT_PTR entry, INT_PTR* rule);

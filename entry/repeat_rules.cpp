@@ -33,6 +33,21 @@ BOOL EndUndoAfterChange(HWND window, INT_PTR entry) {
     return book && PumpRaiseEventEvent(book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr);
 }
 
+// The section's own callback under a deletion: what the store would rewrite is deleted.
+struct RemoveRelay {
+    BackRepeatInstanceProc callback;
+    void* context;
+};
+
+BackRecord RemoveThroughRelay(int action, int subCode, HWND window, const TesDateTime* start, const TesDateTime* end,
+                              INT_PTR record, INT_PTR rule, void* context, INT_PTR word1, INT_PTR word2,
+                              INT_PTR word3) {
+    auto* relay = static_cast<RemoveRelay*>(context);
+    const int kRewrite = 3, kDelete = 1;
+    return relay->callback(action == kRewrite ? kDelete : action, subCode, window, start, end, record, rule,
+                           relay->context, word1, word2, word3);
+}
+
 }  // namespace
 
 const FileSettingsHook kRepeatStoreHook = {CreateHook, OpenHook, CloseHook};
@@ -99,6 +114,29 @@ int RepeatUpdateInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char*
     // A failure is the answer 0 here, not an error left for the caller.
     if (!result) UtilClearError();
     if (!EndUndoAfterChange(window, entry)) return 0;
+    return result;
+}
+
+int RepeatRemoveInstances(HWND window, INT_PTR entry, INT_PTR* rule, const char* entryKind,
+                          BackRepeatInstanceProc callback, void* context, int scope, const TesDateTime* date) {
+    // A still repeating entry has its series written again after the others are gone; off, the
+    // store unchains it and hands it back, which the relay turns into its deletion.
+    int32_t repeats = 0;
+    const bool hasFlag = BackFieldExists(entry, kFieldRepeats) != 0;
+    if (hasFlag) {
+        const void* p = BackFieldGet(entry, kFieldRepeats, nullptr);
+        if (p) repeats = *static_cast<const int32_t*>(p);
+    }
+    const int32_t off = 0;
+    if (repeats && !BackFieldSet(entry, kFieldRepeats, &off, 1)) return 0;
+    RemoveRelay relay{callback, context};
+    const int result = RepeatUpdateInstances(window, entry, rule, entryKind, RemoveThroughRelay, &relay, scope, date);
+    if (result != 1 && repeats) BackFieldSet(entry, kFieldRepeats, &repeats, 1);
+    // The flag was cleared for the store only: a repeating entry's change still ends the Undo.
+    if (result == 1 && repeats) {
+        HWND book = BookGetWindow(window);
+        if (!book || !PumpRaiseEventEvent(book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr)) return 0;
+    }
     return result;
 }
 

@@ -135,7 +135,7 @@ int AnnOnDeleteEntry(PumpMsg* msg, uintptr_t* data) {
         AnnSaveRequest save{section, request->entry, &alarm, state, 0, (BOOL)request->passOn};
         INT_PTR rule = 0;
         const int result = AnnSaveThroughRepeats(window, request->entry, &rule, &save,
-                                                 request->repeatFlag ? BACK_REPEAT_THIS : -1, nullptr, TRUE);
+                                                 request->repeatFlag ? BACK_REPEAT_SERIES : -1, nullptr, TRUE);
         if (Usable(rule)) RepeatFreeRule(window, request->entry, &rule);
         if (result == 0) return PUMP_FAIL;
         if (result == 2) return PUMP_HANDLED;

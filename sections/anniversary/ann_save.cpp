@@ -141,7 +141,7 @@ int AnnSaveThroughRepeats(HWND window, BackRecord record, INT_PTR* rule, AnnSave
         opened = Usable(*used);
     }
     if (Usable(*used)) {
-        int result = remove ? RepeatUpdateInstances(window, record, used, noun, AnnSaveCallback, request, ask, date)
+        int result = remove ? RepeatRemoveInstances(window, record, used, noun, AnnSaveCallback, request, ask, date)
                             : RepeatCreateInstances(window, record, used, noun, AnnSaveCallback, request, ask, date);
         if (opened && Usable(*used)) RepeatFreeRule(window, record, used);
         return result;

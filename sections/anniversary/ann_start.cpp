@@ -126,7 +126,7 @@ AnnRegisterFaultProc AnnSetRegisterFaultHook(AnnRegisterFaultProc hook) {
 
 BOOL AnnSectionStart(HWND window, SectionClass* record) {
     if (!record) return FALSE;
-    if (!g_entryNoun[0]) LoadStringA(UtilGetResourceModule(), IDS_TODO_NOUN, g_entryNoun, sizeof g_entryNoun);
+    if (!g_entryNoun[0]) LoadStringA(UtilGetResourceModule(), IDS_ANN_ENTRY_NOUN, g_entryNoun, sizeof g_entryNoun);
     PumpGroupScope group(window);
     if (!group.IsOpen()) {
         if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpBeginEventGroup");

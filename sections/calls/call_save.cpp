@@ -10,6 +10,7 @@
 #include "app/framework/pump_msgs.h"
 #include "app/refresh.h"
 #include "app/startup.h"
+#include "app/startup_res.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
@@ -418,7 +419,7 @@ int CallSaveDialogEntry(CallDialogState* s) {
                     result = SaveFromDate(s, &c, start);
                 // 6
                 if (result == -1)
-                    result = SaveThroughRepeats(book, s->callRecord, &s->rule, AppGetCachedString(71), &c, -1, &start);
+                    result = SaveThroughRepeats(book, s->callRecord, &s->rule, AppGetCachedString(IDS_ENTRY_NOUN), &c, -1, &start);
                 // The entries made from the call before it was stored are linked once it is.
                 if (result == 1 && !CallLinkCreatedEntries(s)) result = 0;
                 if (result == 1) {

@@ -128,7 +128,7 @@ int TodoOnDeleteEntry(PumpMsg* msg, uintptr_t* data) {
         TodoSaveRequest save{section, task, &alarm, state, 0, (BOOL)request->passOn};
         INT_PTR rule = 0;
         const int result = TodoSaveThroughRepeats(window, task, &rule, &save,
-                                                  request->repeatFlag ? BACK_REPEAT_THIS : -1, nullptr, TRUE);
+                                                  request->repeatFlag ? BACK_REPEAT_SERIES : -1, nullptr, TRUE);
         if (Usable(rule)) RepeatFreeRule(window, task, &rule);
         if (result == 0) return PUMP_FAIL;
         if (result == 2) return PUMP_HANDLED;

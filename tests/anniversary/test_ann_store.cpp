@@ -6,10 +6,13 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "ann_fixture.h"
 #include "clock.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "sections/address/address_links.h"
 
 namespace {
 
@@ -167,4 +170,80 @@ TEST(AnnStore, AnEntryCopiedInGetsWhatItsKindGives) {
         ADD_FAILURE() << e->m_text;
         UtilClearError();
     }
+}
+
+namespace {
+
+// The store's writer of a series' instances: each a copy of the first on its own day.
+INT_PTR WriteAnnInstance(int action, int, HWND, const TesDateTime* start, const TesDateTime*, INT_PTR record, INT_PTR,
+                         void* context, INT_PTR, INT_PTR, INT_PTR) {
+    if (action == 1) return BackRecDelete(record) ? record : -1;
+    if (action == 2) {
+        INT_PTR copy = BackRecCopy(*static_cast<BackTable*>(context), record, 0);
+        return copy > 0 && AnnWriteDateFields(copy, *start, false) ? copy : -1;
+    }
+    return BackRecWrite(record, 0) ? record : -1;
+}
+
+}  // namespace
+
+TEST(AnnStore, DeletingARepeatingEntryAsASeriesTakesEveryInstanceOut) {
+    TesAnnBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    book.Put(section, "Stays", TesDay(2025, 6, 19), false);
+    ASSERT_TRUE(FileInitRepeatStore(book.Hwnd(), book.File()) && FileOpenRepeatContext(book.Hwnd(), book.File()))
+        << UtilGetErrorCode();
+    struct ContextCloser {
+        HWND window;
+        ~ContextCloser() { FileCloseRepeatContext(window); }
+    } closer{book.Hwnd()};
+    // A daily entry from 18 to 20 June 2025.
+    BackTable table = section->sectionTable;
+    BackRecord first = BackRecCreate(table);
+    ASSERT_GT(first, 0);
+    const int32_t repeats = 1;
+    ASSERT_TRUE(BackFieldSetText(first, ANN_F_SUBJECT, 0, "Daily", -1));
+    ASSERT_TRUE(AnnWriteDateFields(first, TesDay(2025, 6, 18), false));
+    ASSERT_TRUE(BackFieldSet(first, ANN_F_REPEAT, &repeats, 1));
+    INT_PTR rule = 0;
+    const TesDateTime start = TesDay(2025, 6, 18), last = TesDay(2025, 6, 20);
+    ASSERT_TRUE(RepeatOpenRule(book.Hwnd(), first, &rule, 1, &start)) << UtilGetErrorCode();
+    ASSERT_TRUE(BackFieldSet(rule, 7, &last, 1));
+    ASSERT_EQ(RepeatCreateInstances(book.Hwnd(), first, &rule, "Anniversary", WriteAnnInstance, &table, 101, &start), 1)
+        << UtilGetErrorCode();
+    RepeatFreeRule(book.Hwnd(), first, &rule);
+    BackRecClose(first, 0);
+    std::vector<std::string> stored = Subjects(section);
+    std::sort(stored.begin(), stored.end());
+    ASSERT_EQ(stored, (std::vector<std::string>{"Daily", "Daily", "Daily", "Stays"})) << "three instances stored";
+
+    // The user's Delete on the middle instance, answered "the whole series".
+    BackRecord middle = 0;
+    for (BackRecord r = BackRecOpenAt(table, ANN_F_KEY, -1); r > 0 && !middle; r = BackRecOpenAt(table, ANN_F_KEY, -2)) {
+        if (TesAnnSubject(r) == "Daily" && TesAnnDate(r, ANN_F_START).day == 19) middle = r;
+        else BackRecClose(r, 0);
+    }
+    ASSERT_GT(middle, 0);
+    EntryDeleteRequest request{};
+    request.entry = middle;
+    request.repeatFlag = TRUE;
+    request.passOn = 1;  // no Undo
+    PumpMsg msg{};
+    EXPECT_EQ(book.Raise(PUMP_MSG_DELETE_ENTRY, (LPARAM)&request, 0, &msg), PUMP_CONTINUE) << UtilGetErrorCode();
+    EXPECT_EQ(msg.result, 1);
+    BackRecClose(middle, 0);
+    EXPECT_EQ(Subjects(section), (std::vector<std::string>{"Stays"}));
+}
+
+TEST(AnnStore, ALinkedAnniversaryIsShownUnderItsSectionsWordForOneEntry) {
+    TesAnnBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    BackRecord entry = book.Add(section, "Linked", TesDay(2001, 6, 6), true);
+    ASSERT_GT(entry, 0);
+    char kind[64] = "";
+    LoadStringA(UtilGetResourceModule(), AddrLinkTypeNameId(entry, 0), kind, sizeof kind);
+    BackRecClose(entry, 0);
+    EXPECT_STREQ(kind, "Anniversary") << "a contact's link pane names the row's kind";
 }

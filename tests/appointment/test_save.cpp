@@ -477,3 +477,56 @@ TEST_F(TesAppointmentBook, StoredThroughTheCalendarWithADailyRuleEveryDayIsWritt
     }
     FileCloseRepeatContext(Hwnd());
 }
+
+TEST_F(TesAppointmentBook, DeletedThroughTheCalendarAsASeriesEveryDayOfADailyAppointmentGoes) {
+    ASSERT_TRUE(CostCreateRecords(m_book->File())) << TesErrorText();
+    ASSERT_TRUE(FileInitRepeatStore(Hwnd(), m_book->File()) && FileOpenRepeatContext(Hwnd(), m_book->File()))
+        << TesErrorText();
+    StoredAppointment(TesAt(2030, 7, 2, 13, 0), TesAt(2030, 7, 2, 14, 0), "Stays");
+    const long before = StoredCount();
+    // A daily appointment from 1 to 4 July 2030, stored through the Calendar.
+    const TesDateTime start = TesAt(2030, 7, 1, 9, 0);
+    BackRecord entry = NewAppointment(start, TesAt(2030, 7, 1, 10, 0), "Standup");
+    INT_PTR rule = 0;
+    ASSERT_TRUE(RepeatOpenRule(Hwnd(), entry, &rule, 1, &start)) << TesErrorText();
+    const TesDateTime until = TesAt(2030, 7, 4, 0, 0);
+    ASSERT_TRUE(BackFieldSet(rule, 7, &until, 1));
+    int32_t on = 1;
+    ASSERT_TRUE(BackFieldSet(entry, CAL_FIELD_REPEAT, &on, 1));
+    EntryCommitRequest store = {};
+    store.entry = entry;
+    store.zero[0] = (uintptr_t)rule;
+    store.current = 1;
+    ASSERT_NE(PumpRaiseEventEvent(Hwnd(), PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&store, nullptr, nullptr), PUMP_FAIL)
+        << TesErrorText();
+    RepeatFreeRule(Hwnd(), entry, &rule);
+    ASSERT_EQ(StoredCount() - before, 4) << "four days stored";
+
+    // The user's Delete on the third day, answered "the whole series": only the other
+    // appointment is left.
+    BackRecord third = 0;
+    for (long at = 1; at <= StoredCount() && !third; ++at) {
+        BackRecord r = BackRecOpenAt(m_calendar->sectionTable, 0, at);
+        if (r <= 0) continue;
+        const TesDateTime* when = (const TesDateTime*)BackFieldGet(r, CAL_FIELD_START, nullptr);
+        if (when && when->month == 7 && when->day == 3) third = r;
+        else BackRecClose(r, 0);
+    }
+    ASSERT_GT(third, 0);
+    m_open.push_back(third);
+    EntryDeleteRequest remove = {};
+    remove.entry = third;
+    remove.repeatFlag = TRUE;
+    remove.passOn = 1;  // no Undo step
+    PumpMsg answer = {};
+    EXPECT_NE(PumpRaiseEventEvent(Hwnd(), PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&remove, nullptr, &answer), PUMP_FAIL)
+        << TesErrorText();
+    EXPECT_EQ(answer.result, 1);
+    EXPECT_EQ(StoredCount(), before) << "every day of the series deleted";
+    BackRecord left = BackRecOpenAt(m_calendar->sectionTable, 0, 1);
+    ASSERT_GT(left, 0);
+    const char* subject = BackFieldGetText(left, CAL_FIELD_SUBJECT, 0);
+    EXPECT_STREQ(subject ? subject : "", "Stays");
+    BackRecClose(left, 0);
+    FileCloseRepeatContext(Hwnd());
+}

@@ -3,10 +3,14 @@
 // requests to the section that owns the task; real book, real window, real resources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "bookfile/show_thru.h"
+#include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "sections/address/address_links.h"
 #include "file_fixture.h"
 #include "sections/sect_options.h"
 #include "sections/todo/todo_res.h"
@@ -33,7 +37,7 @@ TEST(TodoQueries, EachTextKindGivesItsStringAndAShortBufferIsToldTheSizeItNeeds)
     book.AddTodo("Tasks");
     ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
     SectionInstance* todo = book.First();
-    const UINT ids[] = {0, 1414, 1413, 1416, 74, 25081, 81, 91, 1417};
+    const UINT ids[] = {0, 1414, 1413, 1416, 71, 25081, 81, 91, 1417};
     for (int kind = 1; kind <= 8; ++kind) {
         const std::string expected = TesString(ids[kind]);
         ASSERT_FALSE(expected.empty()) << kind;
@@ -250,4 +254,107 @@ TEST(TodoQueries, ChangeAndDeleteRequestsForAnotherSectionsTaskAreNotTakenUp) {
     EXPECT_EQ(todos[1]->pageCount, 6);
     EXPECT_EQ(TesTaskInt(errand, TODO_FIELD_STATUS), 1);
     BackRecClose(errand, 0);
+}
+
+namespace {
+
+// The store's writer of a series' instances: each a copy of the first from its own start.
+INT_PTR WriteTaskInstance(int action, int, HWND, const TesDateTime* start, const TesDateTime* end, INT_PTR record,
+                          INT_PTR, void* context, INT_PTR, INT_PTR, INT_PTR) {
+    if (action == 1) return BackRecDelete(record) ? record : -1;
+    if (action == 2) {
+        INT_PTR copy = BackRecCopy(*static_cast<BackTable*>(context), record, 0);
+        return copy > 0 && BackFieldSet(copy, TODO_FIELD_START, start, 1) && BackFieldSet(copy, TODO_FIELD_DUE, end, 1)
+                   ? copy
+                   : -1;
+    }
+    return BackRecWrite(record, 0) ? record : -1;
+}
+
+std::vector<std::string> TaskTexts(BackTable table) {
+    std::vector<std::string> out;
+    for (long at = 1; at <= BackIndexGetCount(table, 0); ++at) {
+        BackRecord r = BackRecOpenAt(table, 0, at);
+        if (r <= 0) continue;
+        const char* text = BackFieldGetText(r, TODO_FIELD_SUBJECT, 0);
+        out.push_back(text ? text : "");
+        BackRecClose(r, 0);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(TodoQueries, DeletingARepeatingTaskAsASeriesTakesEveryInstanceOut) {
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* tasks = book.First();
+    ASSERT_TRUE(tasks);
+    BackTable table = tasks->sectionTable;
+    ASSERT_TRUE(FileInitRepeatStore(book.Hwnd(), book.File()) && FileOpenRepeatContext(book.Hwnd(), book.File()))
+        << UtilGetErrorCode();
+    struct ContextCloser {
+        HWND window;
+        ~ContextCloser() { FileCloseRepeatContext(window); }
+    } closer{book.Hwnd()};
+    BackRecClose(book.AddTask(tasks, "Stays", TesDay(2025, 6, 19), TesDay(2025, 6, 19), 1), 0);
+    // A daily task from 18 to 20 June 2025.
+    BackRecord first = BackRecCreate(table);
+    ASSERT_GT(first, 0);
+    const TesDateTime start = TesDay(2025, 6, 18), last = TesDay(2025, 6, 20), completion = TesTodayMarker();
+    const int32_t repeats = 1, status = 1, priority = 3;
+    ASSERT_TRUE(BackFieldSetText(first, TODO_FIELD_SUBJECT, 0, "Daily", -1) &&
+                BackFieldSet(first, TODO_FIELD_START, &start, 1) && BackFieldSet(first, TODO_FIELD_DUE, &start, 1) &&
+                BackFieldSet(first, TODO_FIELD_COMPLETION, &completion, 1) &&
+                BackFieldSet(first, TODO_FIELD_STATUS, &status, 1) &&
+                BackFieldSet(first, TODO_FIELD_PRIORITY, &priority, 1) &&
+                BackFieldSet(first, TODO_FIELD_REPEAT, &repeats, 1));
+    INT_PTR rule = 0;
+    ASSERT_TRUE(RepeatOpenRule(book.Hwnd(), first, &rule, 1, &start)) << UtilGetErrorCode();
+    ASSERT_TRUE(BackFieldSet(rule, 7, &last, 1));
+    ASSERT_EQ(RepeatCreateInstances(book.Hwnd(), first, &rule, "Task", WriteTaskInstance, &table, 101, &start), 1)
+        << UtilGetErrorCode();
+    RepeatFreeRule(book.Hwnd(), first, &rule);
+    BackRecClose(first, 0);
+    ASSERT_EQ(TaskTexts(table), (std::vector<std::string>{"Daily", "Daily", "Daily", "Stays"}));
+
+    // The user's Delete on the middle instance, answered "the whole series".
+    BackRecord middle = 0;
+    for (long at = 1; at <= BackIndexGetCount(table, 0) && !middle; ++at) {
+        BackRecord r = BackRecOpenAt(table, 0, at);
+        if (r <= 0) continue;
+        const char* text = BackFieldGetText(r, TODO_FIELD_SUBJECT, 0);
+        const TesDateTime* when = (const TesDateTime*)BackFieldGet(r, TODO_FIELD_START, nullptr);
+        if (text && std::string(text) == "Daily" && when && when->day == 19) middle = r;
+        else BackRecClose(r, 0);
+    }
+    ASSERT_GT(middle, 0);
+    EntryDeleteRequest request{};
+    request.entry = middle;
+    request.repeatFlag = TRUE;
+    request.passOn = 1;  // no Undo
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)tasks};
+    PumpMsg msg{};
+    msg.window = book.Hwnd();
+    msg.lParam = (LPARAM)&request;
+    EXPECT_EQ(TodoOnDeleteEntry(&msg, words), PUMP_CONTINUE) << UtilGetErrorCode();
+    EXPECT_EQ(msg.result, 1);
+    BackRecClose(middle, 0);
+    EXPECT_EQ(TaskTexts(table), (std::vector<std::string>{"Stays"}));
+}
+
+TEST(TodoQueries, ALinkedTaskIsShownUnderTheToDosWordForOneEntry) {
+    TesTodoBook book;
+    book.AddTodo("Tasks");
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    SectionInstance* tasks = book.First();
+    ASSERT_TRUE(tasks);
+    BackRecord task = book.AddTask(tasks, "Linked", TesDay(2025, 6, 19), TesDay(2025, 6, 19), 1);
+    ASSERT_GT(task, 0);
+    char kind[64] = "";
+    LoadStringA(UtilGetResourceModule(), AddrLinkTypeNameId(task, 0), kind, sizeof kind);
+    BackRecClose(task, 0);
+    EXPECT_STREQ(kind, "Task") << "a contact's link pane names the row's kind";
 }

@@ -123,7 +123,7 @@ int CalOnDeleteEntry(PumpMsg* msg, uintptr_t* data) {
         INT_PTR rule = 0;
         RepeatOpenRule(msg->window, request->entry, &rule, 0, nullptr);
         int result = CalSaveThroughRepeats(msg->window, request->entry, &rule, &context,
-                                           request->repeatFlag ? BACK_REPEAT_THIS : -1, nullptr, TRUE);
+                                           request->repeatFlag ? BACK_REPEAT_SERIES : -1, nullptr, TRUE);
         if (Usable(rule)) RepeatFreeRule(msg->window, request->entry, &rule);
         if (result == 1) msg->result = 1;
         return result;

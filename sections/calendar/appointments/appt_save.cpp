@@ -385,7 +385,7 @@ int CalSaveThroughRepeats(HWND window, BackRecord entry, INT_PTR* rule, CalSaveC
                           const TesDateTime* date, BOOL remove) {
     const char* noun = AppGetCachedString(IDS_CALENDAR_NOUN);
     if (rule && Usable(*rule)) {
-        return remove ? RepeatUpdateInstances(window, entry, rule, noun, CalSaveAppointment, context, flags, date)
+        return remove ? RepeatRemoveInstances(window, entry, rule, noun, CalSaveAppointment, context, flags, date)
                       : RepeatCreateInstances(window, entry, rule, noun, CalSaveAppointment, context, flags, date);
     }
     // No rule: the repeat services have nothing to expand, so the entry is the one call,

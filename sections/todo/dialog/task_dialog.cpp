@@ -7,6 +7,7 @@
 
 #include "app/framework/pump_msgs.h"
 #include "app/startup.h"
+#include "app/startup_res.h"
 #include "app_data.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/cost_codes.h"
@@ -428,7 +429,7 @@ bool OnRepeat(TodoTaskDialogState* s, WORD) {
     TesDateTime date{};
     if (!TodoTaskReadDate(s->startField, &date)) return false;
     date.hour = date.minute = date.second = date.hundredths = 0;
-    int answer = RepeatRunDialog(s->window, s->task, &s->rule, &date, AppGetCachedString(74), FALSE, &s->changeFrom,
+    int answer = RepeatRunDialog(s->window, s->task, &s->rule, &date, AppGetCachedString(IDS_TODO_NOUN), FALSE, &s->changeFrom,
                                  s->hadRepeat);
     if (answer == -1 || answer == 0) return false;
     UpdateButtons(s);

@@ -8,6 +8,7 @@
 #include "app/framework/pump_msgs.h"
 #include "app/refresh.h"
 #include "app/startup.h"
+#include "app/startup_res.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
@@ -252,7 +253,7 @@ int TodoTaskDlgSave(TodoTaskDialogState* s) {
 
 int TodoSaveThroughRepeats(HWND window, BackRecord task, INT_PTR* rule, TodoSaveRequest* request, int scope,
                            const TesDateTime* date, BOOL remove) {
-    const char* noun = AppGetCachedString(74);
+    const char* noun = AppGetCachedString(IDS_TODO_NOUN);
     INT_PTR own = 0;
     INT_PTR* used = rule ? rule : &own;
     // A fresh handle stands for the task's own rule, when it has one.
@@ -262,7 +263,7 @@ int TodoSaveThroughRepeats(HWND window, BackRecord task, INT_PTR* rule, TodoSave
         opened = Usable(*used);
     }
     if (Usable(*used)) {
-        int result = remove ? RepeatUpdateInstances(window, task, used, noun, TodoSaveEntryCallback, request, scope, date)
+        int result = remove ? RepeatRemoveInstances(window, task, used, noun, TodoSaveEntryCallback, request, scope, date)
                             : RepeatCreateInstances(window, task, used, noun, TodoSaveEntryCallback, request, scope, date);
         if (opened && Usable(*used)) RepeatFreeRule(window, task, used);
         return result;
