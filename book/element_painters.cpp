@@ -35,11 +35,12 @@ SIZE BitmapSize(HBITMAP bitmap) {
     return {info.bmWidth, info.bmHeight};
 }
 
-// Selects a font for the painter's life; a refused selection raises error 6.
+// Selects a font for the painter's life; a refused selection raises error 6. A font the DC
+// already holds is left as it is: selecting it again costs the driver as much as another.
 class FontSelected {
 public:
     FontSelected(HDC dc, HGDIOBJ font, HFONT owned = nullptr) : m_dc(dc), m_owned(owned) {
-        if (!font) return;
+        if (!font || (!owned && GetCurrentObject(dc, OBJ_FONT) == font)) return;
         m_old = SelectObject(dc, font);
         if (!m_old || m_old == HGDI_ERROR) {
             m_old = nullptr;

@@ -186,22 +186,46 @@ BOOL RenderFieldPicture(HWND, HDC dc, PumpObject*, struct PumpObjectAttributes* 
 
 namespace {
 
-struct LoadedBitmap {
+// An icon's picture, and the pattern brush that paints it, kept for the paints that follow:
+// a page shows the same few icons on many rows, and loading each and making its brush again
+// for every row cost more than the row's text. Found by the resource library and the id.
+struct KeptIcon {
+    HMODULE module;
+    UINT id;
     HBITMAP bitmap;
-    explicit LoadedBitmap(UINT id) : bitmap(UtilLoadBitmap(UtilGetResourceModule(), id, 0)) {}
-    ~LoadedBitmap() {
-        if (bitmap) DeleteObject(bitmap);
-    }
+    HBRUSH brush;
+    SIZE size;
 };
+KeptIcon g_icons[32];
+int g_nextIcon = 0;
+
+const KeptIcon* IconKept(UINT id) {
+    HMODULE module = UtilGetResourceModule();
+    for (const KeptIcon& k : g_icons)
+        if (k.bitmap && k.module == module && k.id == id) return &k;
+    HBITMAP bitmap = UtilLoadBitmap(module, id, 0);
+    if (!bitmap) return nullptr;
+    HBRUSH brush = CreatePatternBrush(bitmap);
+    if (!brush) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
+    KeptIcon& slot = g_icons[g_nextIcon];
+    g_nextIcon = (g_nextIcon + 1) % (int)(sizeof g_icons / sizeof g_icons[0]);
+    if (slot.brush) DeleteObject(slot.brush);
+    if (slot.bitmap) DeleteObject(slot.bitmap);
+    slot = {module, id, bitmap, brush, BitmapSize(bitmap)};
+    return &slot;
+}
 
 BOOL PaintIconAndText(HWND window, HDC dc, struct PumpObjectAttributes* attr, const ElementTemplate* row,
                       const std::string& text, bool textHasWidth) {
-    LoadedBitmap icon((UINT)(row->lines & 0xFFFF));
-    if (!icon.bitmap) {
+    const KeptIcon* icon = IconKept((UINT)(row->lines & 0xFFFF));
+    if (!icon) {
         UtilRaiseError(5, "LoadBitmap");
         return FALSE;
     }
-    SIZE iconSize = BitmapSize(icon.bitmap);
+    SIZE iconSize = icon->size;
     RenderFontSelection font(window, dc, row);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
@@ -217,7 +241,7 @@ BOOL PaintIconAndText(HWND window, HDC dc, struct PumpObjectAttributes* attr, co
         return TRUE;
     }
     RECT box = { r.left, r.top, r.left + iconSize.cx, r.bottom };
-    UtilFillRectPattern(dc, &box, icon.bitmap);
+    UtilFillRectBrush(dc, &box, icon->brush);
     RenderSavedColours saved{};
     RenderApplyObjectColoursOnly(dc, row, &saved);
     RECT textRect = { box.right + tm.tmAveCharWidth, r.top, r.right, r.bottom };

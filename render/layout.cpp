@@ -24,14 +24,16 @@ SIZE SpaceSize(HWND window, const ElementTemplate* row) {
     HGDIOBJ font = (row->font >= STOCK_FONT_FIRST && row->font <= STOCK_FONT_LAST)
                        ? BookGetStockObject(window, row->font, 0)
                        : GetStockObject(SYSTEM_FONT);
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    if (!old || old == HGDI_ERROR) {
+    // The shared DC often holds the font already (a block measured in one font).
+    const bool held = font && GetCurrentObject(dc, OBJ_FONT) == font;
+    HGDIOBJ old = held ? nullptr : font ? SelectObject(dc, font) : nullptr;
+    if (!held && (!old || old == HGDI_ERROR)) {
         UtilRaiseError(6, "SelectObject");
         return SIZE{};
     }
     SIZE size{};
     GetTextExtentPoint32A(dc, " ", 1, &size);
-    SelectObject(dc, old);
+    if (old) SelectObject(dc, old);
     return size;
 }
 
