@@ -320,6 +320,23 @@ TEST_F(NotepadPageView, APageShowsItsObjectsColourBoldTextAndPictureAndKeepsThem
         RtfReleaseEditor(own, (uintptr_t)page);
         BackRecClose(page, 0);
     }
+    // And the reopened book turns to it: the page is on screen with its colour and text.
+    objects.clear();
+    EXPECT_EQ(TurnToFirstPage(window, pages, &objects),
+              "81000008:1401 > 81000006:13 > 8100000b:1397 > 8100000d:1398 > 81000002:13 > 80000195:26");
+    EXPECT_EQ(app->RightSection, pages);
+    if (objects.size() == 6u) {
+        const RECT again = objects[0]->attributes->rect;
+        const RECT againText = objects.back()->attributes->rect;
+        PumpUntil([&] {
+            pageview::Shoot(window, &shot);
+            return pageview::Count(shot, again, pageview::PageGreen) > 1000;
+        });
+        EXPECT_GT(pageview::Count(shot, again, pageview::PageGreen),
+                  (again.right - again.left) * (again.bottom - again.top) / 4)
+            << "the reopened page shows its colour";
+        EXPECT_GT(pageview::Count(shot, againText, pageview::Dark), 60) << "and its text";
+    }
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
 }

@@ -3,6 +3,8 @@
 
 #include "bookfile/section_list.h"
 #include "sections/sect_create.h"
+#include "pump.h"
+#include "pump_msgs.h"
 
 TesDateTime TesDay(int year, int month, int day) {
     TesDateTime d{};
@@ -58,6 +60,9 @@ bool TesKindBook::Load() { return SectLoadSections(Hwnd(), m_sections, FALSE) !=
 
 void TesKindBook::FreeInstances() {
     AppData* data = m_window.Data();
+    // As the book's close does: the per-instance handlers (a divider's menu builder, a kind's
+    // binder) end first, or the next load would run them on the freed instances.
+    if (data->SectionInstances) PumpRaiseEventEvent(Hwnd(), PUMP_MSG_SECTION_REMOVED, 0, 0, nullptr, nullptr);
     for (int guard = 0; data->SectionInstances && guard < 1000; ++guard)
         if (!SectFreeInstance(Hwnd(), data->SectionInstances)) break;
 }
