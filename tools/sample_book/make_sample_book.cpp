@@ -732,7 +732,7 @@ bool MakeWeb(HWND window, AppData* app) {
     if (!ok) return false;
     // Several cards to a page, so that the spread shows cards under their letter tabs.
     state->options.viewMode = URL_VIEW_CARDS;
-    if (!UrlWriteOptions(web, state)) return false;
+    if (!UrlWriteOptions(window, web, FALSE)) return false;
     PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)web, nullptr, nullptr);
     web->pageCount = -1;
     if (!BookTurnTo(window, kTurnToPage, web, 0, 1)) return false;
