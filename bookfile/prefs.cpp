@@ -126,14 +126,22 @@ int PrefsLoadSettings(HWND window) {
     AppData* app = AppGetData(window);
     if (!app) return UtilRaiseError(1, "PrefsLoadSettings"), 0;
     AppPreferences& prefs = app->Preferences;
-    prefs.SaveMode = ReadInt("SaveRadioButtons", BackServiceAvailable(6) ? 2 : 0);
-    prefs.SaveMinutes = ReadInt("SaveMinutes", 15);
-    if (prefs.SaveMinutes == 0) prefs.SaveMinutes = 15;
-    for (const PrefsIntRow& row : kPrefsInts) prefs.*row.field = ReadInt(row.name, row.def);
-    for (const PrefsTextRow& row : kPrefsTexts)
-        AppReadSettingString(APP_KEY_USER_SETUP, row.name, "", prefs.*row.field, 260, UTIL_PROFILE_USER);
-    for (const PrefsKindRow& row : kPrefsKinds)
-        for (int kind = 0; kind < 5; ++kind) (prefs.*row.field)[kind] = ReadInt(row.names[kind], row.defs[kind]);
+    // Some forty values of one key: opened once for all of them.
+    struct Pass {
+        Pass() { UtilBeginProfilePass(APP_KEY_USER_SETUP); }
+        ~Pass() { UtilEndProfilePass(); }
+    };
+    {
+        Pass pass;
+        prefs.SaveMode = ReadInt("SaveRadioButtons", BackServiceAvailable(6) ? 2 : 0);
+        prefs.SaveMinutes = ReadInt("SaveMinutes", 15);
+        if (prefs.SaveMinutes == 0) prefs.SaveMinutes = 15;
+        for (const PrefsIntRow& row : kPrefsInts) prefs.*row.field = ReadInt(row.name, row.def);
+        for (const PrefsTextRow& row : kPrefsTexts)
+            AppReadSettingString(APP_KEY_USER_SETUP, row.name, "", prefs.*row.field, 260, UTIL_PROFILE_USER);
+        for (const PrefsKindRow& row : kPrefsKinds)
+            for (int kind = 0; kind < 5; ++kind) (prefs.*row.field)[kind] = ReadInt(row.names[kind], row.defs[kind]);
+    }
     for (int n = 0; n < PREFS_FOLDER_COUNT; ++n) PrefsReadFolderSetting(IDS_FOLDER_DATA + n, prefs.*kFolders[n]);
     return 1;
 }

@@ -38,36 +38,94 @@ int CopyCut(char* out, int size, const char* text, size_t len) {
     return (int)len;
 }
 
-// Reads a value as text: strings as they are, numbers in decimal. false when missing
-// or of another kind.
-bool RegistryText(HKEY root, const char* key, const char* name, std::string* text) {
-    KeyGuard k;
-    if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE, &k.key) != ERROR_SUCCESS) return false;
+// A pass of reads of one key: its handle under each root is opened once, at the first read
+// under that root, and kept until the pass ends or a write to the key.
+struct ProfilePass {
+    bool on = false;
+    std::string key;
+    HKEY roots[2] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
+    bool tried[2] = {false, false};
+    HKEY handles[2] = {nullptr, nullptr};
+
+    void Forget() {
+        for (int i = 0; i < 2; ++i) {
+            if (handles[i]) RegCloseKey(handles[i]);
+            handles[i] = nullptr;
+            tried[i] = false;
+        }
+    }
+    bool Covers(const char* k) const { return on && k && lstrcmpiA(key.c_str(), k) == 0; }
+};
+
+thread_local ProfilePass t_pass;
+
+// The key's handle for a read: the pass's when it covers the key (nullptr when the key is
+// missing), else one opened into k. false when the key is missing.
+bool OpenForRead(HKEY root, const char* key, KeyGuard* k, HKEY* use) {
+    if (t_pass.Covers(key)) {
+        for (int i = 0; i < 2; ++i) {
+            if (t_pass.roots[i] != root) continue;
+            if (!t_pass.tried[i]) {
+                t_pass.tried[i] = true;
+                if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE, &t_pass.handles[i]) != ERROR_SUCCESS)
+                    t_pass.handles[i] = nullptr;
+            }
+            *use = t_pass.handles[i];
+            return *use != nullptr;
+        }
+    }
+    if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE, &k->key) != ERROR_SUCCESS) return false;
+    *use = k->key;
+    return true;
+}
+
+// Reads a value of an open key as text: strings as they are, numbers in decimal. 1 read,
+// 0 missing or of another kind, -1 the key was deleted since it was opened.
+int ValueText(HKEY handle, const char* name, std::string* text) {
     DWORD type = 0, bytes = 0;
-    if (RegQueryValueExA(k.key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return false;
+    LONG first = RegQueryValueExA(handle, name, nullptr, &type, nullptr, &bytes);
+    if (first == ERROR_KEY_DELETED) return -1;
+    if (first != ERROR_SUCCESS) return 0;
     if (type == REG_DWORD) {
         DWORD v = 0, n = sizeof v;
-        if (RegQueryValueExA(k.key, name, nullptr, &type, (BYTE*)&v, &n) != ERROR_SUCCESS) return false;
+        if (RegQueryValueExA(handle, name, nullptr, &type, (BYTE*)&v, &n) != ERROR_SUCCESS) return 0;
         char buf[16];
         snprintf(buf, sizeof buf, "%ld", (long)(int32_t)v);
         *text = buf;
-        return true;
+        return 1;
     }
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return 0;
     // The value may change between the two queries; read until the buffer holds it.
     for (int tries = 0; tries < 4; ++tries) {
         std::string buf(bytes + 1, '\0');
         DWORD n = bytes;
-        LONG r = RegQueryValueExA(k.key, name, nullptr, &type, (BYTE*)buf.data(), &n);
+        LONG r = RegQueryValueExA(handle, name, nullptr, &type, (BYTE*)buf.data(), &n);
         if (r == ERROR_MORE_DATA) {
             bytes = n;
             continue;
         }
-        if (r != ERROR_SUCCESS) return false;
+        if (r != ERROR_SUCCESS) return 0;
         buf.resize(n);
         // Stored texts need not end with a zero; cut at the first one if they do.
         *text = buf.c_str();
-        return true;
+        return 1;
+    }
+    return 0;
+}
+
+// Reads a value as text; false when missing or of another kind.
+bool RegistryText(HKEY root, const char* key, const char* name, std::string* text) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        KeyGuard k;
+        HKEY handle = nullptr;
+        if (!OpenForRead(root, key, &k, &handle)) return false;
+        int read = ValueText(handle, name, text);
+        // A kept key deleted during the pass is opened again, as a read outside it would be.
+        if (read < 0 && !k.key) {
+            t_pass.Forget();
+            continue;
+        }
+        return read > 0;
     }
     return false;
 }
@@ -183,6 +241,7 @@ int UtilGetProfileInt(const char* key, const char* name, int def, const char* in
 BOOL UtilWriteProfileString(const char* key, const char* name, const char* value, const char* iniFile, int flag) {
     (void)iniFile;
     if (!key) return FALSE;
+    if (t_pass.Covers(key)) t_pass.Forget();  // a key made by the write is read after it
     KeyGuard k;
     if (!value) {
         LONG r = RegOpenKeyExA(WriteRoot(flag), key, 0, KEY_SET_VALUE, &k.key);
@@ -199,11 +258,24 @@ BOOL UtilWriteProfileString(const char* key, const char* name, const char* value
 BOOL UtilWriteProfileInt(const char* key, const char* name, int value, const char* iniFile, int flag) {
     (void)iniFile;
     if (!key) return FALSE;
+    if (t_pass.Covers(key)) t_pass.Forget();
     KeyGuard k;
     if (RegCreateKeyExA(WriteRoot(flag), key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k.key, nullptr) != ERROR_SUCCESS)
         return FALSE;
     DWORD v = (DWORD)value;
     return RegSetValueExA(k.key, name, 0, REG_DWORD, (const BYTE*)&v, sizeof v) == ERROR_SUCCESS;
+}
+
+void UtilBeginProfilePass(const char* key) {
+    t_pass.Forget();
+    t_pass.on = key != nullptr;
+    t_pass.key = key ? key : "";
+}
+
+void UtilEndProfilePass(void) {
+    t_pass.Forget();
+    t_pass.on = false;
+    t_pass.key.clear();
 }
 
 }  // extern "C"

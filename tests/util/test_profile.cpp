@@ -220,3 +220,44 @@ TEST_F(Profile, RegKeyReadsAndWritesTextsAndNumbers) {
     key.Close();
     EXPECT_EQ(key.QueryDWORDValue(&port, "Port"), ERROR_INVALID_HANDLE);
 }
+
+// Reads within a pass of the key answer as reads outside it: the registry, the INI file, the
+// default; a value written, a key made and a key deleted and made again during the pass
+// are seen; ending the pass leaves later reads as they were.
+TEST_F(Profile, AReadPassAnswersAsSingleReadsThroughWritesAndDeletes) {
+    std::string ini = PutIni("Colour", "ini-blue");
+    char out[64];
+    UtilBeginProfilePass(kProfileKey);
+    // The key is missing under both roots at first.
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, ini.c_str(), UTIL_PROFILE_ANY), 8);
+    EXPECT_STREQ(out, "ini-blue");
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Size", 7, ini.c_str(), UTIL_PROFILE_USER), 7);
+    // A write through the library makes the key; the pass reads it.
+    ASSERT_TRUE(UtilWriteProfileInt(kProfileKey, "Size", 12, nullptr, UTIL_PROFILE_USER));
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Size", 7, ini.c_str(), UTIL_PROFILE_USER), 12);
+    PutRegistry(HKEY_CURRENT_USER, "Colour", "reg-green");
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, ini.c_str(), UTIL_PROFILE_USER), 9);
+    EXPECT_STREQ(out, "reg-green");
+    // The kept key deleted and made again by someone else: the new key's values are read.
+    RemoveKeys();
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Size", 7, ini.c_str(), UTIL_PROFILE_USER), 7);
+    PutRegistry(HKEY_CURRENT_USER, "Colour", "reg-red");
+    UtilBeginProfilePass(kProfileKey);
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, ini.c_str(), UTIL_PROFILE_USER), 7);
+    EXPECT_STREQ(out, "reg-red");
+    RemoveKeys();
+    PutRegistry(HKEY_CURRENT_USER, "Colour", "reg-white");
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, ini.c_str(), UTIL_PROFILE_USER), 9);
+    EXPECT_STREQ(out, "reg-white");
+    // The machine's value under the pass, beside the user's.
+    PutRegistry(HKEY_LOCAL_MACHINE, "Shape", "round");
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Shape", "def", out, sizeof out, nullptr, UTIL_PROFILE_ANY), 5);
+    EXPECT_STREQ(out, "round");
+    UtilEndProfilePass();
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, ini.c_str(), UTIL_PROFILE_USER), 9);
+    EXPECT_STREQ(out, "reg-white");
+    // Another key read during a pass is opened on its own.
+    UtilBeginProfilePass("Software\\Kelva\\Tessarine\\99.1\\NoSuchKey");
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Shape", "def", out, sizeof out, nullptr, UTIL_PROFILE_ANY), 5);
+    UtilEndProfilePass();
+}

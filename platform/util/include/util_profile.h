@@ -28,6 +28,13 @@ TESUTIL_API BOOL UtilWriteProfileString(const char* key, const char* name, const
                                         const char* iniFile, int flag);
 TESUTIL_API BOOL UtilWriteProfileInt(const char* key, const char* name, int value, const char* iniFile, int flag);
 
+// A pass of many reads of one key on this thread: the key is opened once under each root
+// instead of for every value, until the pass ends. Reads answer as they would outside it,
+// except that a key missing at its first read stays missing for the pass unless written
+// through this library. A new pass ends the one before.
+TESUTIL_API void UtilBeginProfilePass(const char* key);
+TESUTIL_API void UtilEndProfilePass(void);
+
 #ifdef __cplusplus
 }
 
