@@ -71,7 +71,10 @@ BOOL DrawText(HDC dc, struct PumpObjectAttributes* attr, const ElementTemplate* 
         UtilRaiseError(6, "SelectObject");
         return FALSE;
     }
-    const UINT format = (row ? row->textFormat : 0) | extra | DT_NOPREFIX | DT_EXPANDTABS;
+    UINT format = (row ? row->textFormat : 0) | extra | DT_NOPREFIX | DT_EXPANDTABS;
+    // Centred or bottom-aligned in a rectangle not sized yet, the measure would give half a
+    // line or none, and the text would then be drawn clipped at its top.
+    if (Measuring(attr)) format &= ~(UINT)(DT_VCENTER | DT_BOTTOM);
     RECT r = attr->rect;
     const int mode = SetBkMode(dc, TRANSPARENT);
     DrawTextMeasured(dc, text.c_str(), (int)text.size(), &r, format | (Measuring(attr) ? DT_CALCRECT : 0),
