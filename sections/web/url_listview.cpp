@@ -87,12 +87,13 @@ std::string WithoutMnemonics(const std::string& text) {
 
 SectionInstance* Own(uintptr_t* data) { return (SectionInstance*)data[0]; }
 
-int16_t ShortField(BackRecord record, int field, int16_t otherwise) {
+// A flag field's value; `otherwise` when the record has none.
+DWORD FlagValue(BackRecord record, int field, DWORD otherwise) {
     int size = 0;
     const void* value = BackFieldGet(record, field, &size);
-    if (!value || size < 2) return otherwise;
-    int16_t v;
-    memcpy(&v, value, sizeof v);
+    if (!value) return otherwise;
+    DWORD v = 0;
+    memcpy(&v, value, size > 0 && size < (int)sizeof v ? (size_t)size : sizeof v);
     return v;
 }
 
@@ -178,7 +179,7 @@ void UrlDestroyListView(UrlSectionState* state) {
 
 int UrlListColumnHidden(AddrListView*, BackRecord record, int field) {
     if (field < 31 || field > 33) return 0;
-    return ShortField(record, 39 + (field - 31), 1) == 0;
+    return FlagValue(record, 39 + (field - 31), 1) == 0;
 }
 
 int UrlListStoreEdit(HWND window, BackRecord record, UrlSectionState* state, int isNew, int field) {
