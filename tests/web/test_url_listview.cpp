@@ -186,3 +186,46 @@ TEST(UrlListView, OtherValuesAreMaskedOnlyWhenTheirShowFieldIsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edit in the list stores the card with its login flag following its account, and a new row
+// gets "Prefill Account" from "AutoFill".
+TEST(UrlListView, AnEditedRowIsStoredWithItsLoginFlagFollowingTheAccount) {
+    ListPage p;
+    ASSERT_NE(p.state, nullptr);
+    BackTable table = p.section->sectionTable;
+    struct Case {
+        const char* account;
+        int isNew;
+        BOOL autoFill;
+        DWORD login;
+        DWORD prefill;
+    };
+    const Case cases[] = {{"me", 0, TRUE, 1, 0}, {"", 0, TRUE, 0, 0}, {"me", 1, TRUE, 1, 1}, {"", 1, FALSE, 0, 0}};
+    for (const Case& c : cases) {
+        BackRecord r = p.book.Add(table, "Bank");
+        ASSERT_GT(r, 0);
+        p.state->options.autoFill = c.autoFill;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        ASSERT_TRUE(BackRecLock(r));
+        const DWORD zero = 0;
+        ASSERT_TRUE(BackFieldSet(r, URL_F_NEED_LOGIN, &zero, 1));
+        ASSERT_TRUE(BackFieldSet(r, URL_F_PREFILL, &zero, 1));
+        ASSERT_TRUE(BackFieldSetText(r, URL_F_ACCOUNT, 0, c.account, -1));
+        EXPECT_EQ(UrlListStoreEdit(p.book.Hwnd(), r, p.state, c.isNew, URL_F_ACCOUNT), 1) << UtilGetErrorCode();
+        UtilClearError();
+        BackTableEndWrite(table, 1);
+        EXPECT_TRUE(BackRecIsStored(r));
+        BackRecord stored = r;
+        DWORD login = 9, prefill = 9;
+        int size = 0;
+        if (const void* v = BackFieldGet(stored, URL_F_NEED_LOGIN, &size)) login = *(const BYTE*)v;
+        if (const void* v = BackFieldGet(stored, URL_F_PREFILL, &size)) prefill = *(const BYTE*)v;
+        EXPECT_EQ(login, c.login) << c.account << c.isNew;
+        EXPECT_EQ(prefill, c.prefill) << c.account << c.isNew;
+        BackRecClose(stored, 0);
+    }
+}
+
+}  // namespace
