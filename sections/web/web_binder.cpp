@@ -9,6 +9,8 @@
 #include "section_class.h"
 #include "sections/sect_private.h"
 #include "tsutil.h"
+#include "url_listview.h"
+#include "bookfile/list_views.h"
 
 namespace {
 
@@ -74,10 +76,12 @@ static const Binding kSectionBindings[] = {
     {5515, PUMP_APPEND, UrlArchiveKind},
     {5516, PUMP_APPEND, UrlArchiveRecord},
     {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, UrlOptionsDialog},
+    {PUMP_MSG_SECTION_ITEMS, PUMP_APPEND, UrlListColumnMenu},
+    {PUMP_MSG_DEFAULT_LIST_VIEWS, PUMP_APPEND, UrlListDefaultChoices},
 };
 // TES_NOT_YET_BUILT("UrlSectionMessages") the entry dialog (5439), the
 // clipboard texts (5453), deleting, storing, copying and pasting entries (5442, 5474, 5510,
-// 5511), the layout previews (6051), the list view's column menus (5542, 5543) and printing
+// 5511), the layout previews (6051), and printing
 // come with the section's dialogs, list pages and printing.
 
 // A table whose first record in title order is a card has no dividers (a damaged book or one

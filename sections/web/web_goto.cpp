@@ -9,6 +9,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "tsutil.h"
+#include "url_listview.h"
 #include "web_res.h"
 
 namespace {
@@ -186,8 +187,9 @@ int UrlShowEntry(PumpMsg* msg, uintptr_t* data) {
         const long page = UrlPageOfRecord(state, record);
         if (page < 0) return PUMP_FAIL;
         if (!BookTurnTo(window, kTurnPlain, section, (int)page, page % 2 == 0 ? 1 : 0)) return PUMP_FAIL;
-        // TES_NOT_YET_BUILT("UrlListPages") the list view's row is selected in view mode 2.
-        if (!request->flag && !BookSelectEntry(window, record)) return PUMP_FAIL;
+        if (request->flag) return PUMP_HANDLED;
+        if (state->options.viewMode == URL_VIEW_LIST) return UrlListSelect(state, record) ? PUMP_HANDLED : PUMP_FAIL;
+        if (!BookSelectEntry(window, record)) return PUMP_FAIL;
         return PUMP_HANDLED;
     } catch (CTesException*) {
         return PUMP_FAIL;

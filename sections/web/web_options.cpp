@@ -24,11 +24,11 @@ struct CommandRow {
 static const CommandRow kCommands[] = {
     {3050, URL_VIEW_ONE_CARD, -1},
     {3051, URL_VIEW_CARDS, -1},
+    {3052, URL_VIEW_LIST, -1},
     {3060, -1, 0},
     {3061, -1, 1},
     {3062, -1, 2},
 };
-// TES_NOT_YET_BUILT("UrlListPages") 3052, the list view, comes with view mode 2.
 
 int Change(PumpMsg* msg, SectionInstance* section, const CommandRow& c) {
     UrlSectionState* state = UrlGetState(section);

@@ -13,6 +13,7 @@
 #include "pump_group.h"
 #include "render/stock.h"
 #include "tsutil.h"
+#include "url_listview.h"
 
 namespace {
 
@@ -258,6 +259,7 @@ BOOL UrlBuildPage(HWND window, PumpObject* content, SectionInstance* section, lo
         heading->attributes->kindWords[0] = (uintptr_t)section;
         PumpInvalidateObject(window, heading);
     }
+    if (state->options.viewMode == URL_VIEW_LIST) return UrlBuildListPage(window, content, section, page, first, right);
     RECT rect = content->attributes->rect;
     int y = rect.top + 5;
     for (long i = 0; cards > 0; ++i) {
@@ -268,11 +270,6 @@ BOOL UrlBuildPage(HWND window, PumpObject* content, SectionInstance* section, lo
             if (state->options.paging == 0) continue;
             if (state->options.paging >= 1 && state->options.paging <= 3) break;  // the next tab starts a page
             UtilRaiseError(1, "Unknown tab paging mode of a Web addresses section.");
-            return FALSE;
-        }
-        if (state->options.viewMode == URL_VIEW_LIST) {
-            // TES_NOT_YET_BUILT("UrlListPages") the list rows of view mode 2.
-            UtilRaiseError(1, "The list view of the Web addresses section is not available yet.");
             return FALSE;
         }
         PumpObject* card = UrlAddCard(window, record.r, first + i, state, content, &rect, y, FALSE);

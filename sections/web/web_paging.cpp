@@ -7,6 +7,7 @@
 #include "book/book_handlers.h"
 #include "render/stock.h"
 #include "tsutil.h"
+#include "url_listview.h"
 
 namespace {
 
@@ -289,9 +290,12 @@ BOOL UrlMeasureLayout(HWND window, UrlSectionState* state) {
     m.usableHeight = content.bottom - content.top - reserve - 10;
     m.lineHeight = title ? title->tmHeight : 1;
     if (state->options.viewMode == URL_VIEW_LIST) {
-        // TES_NOT_YET_BUILT("UrlListPages") the list view's rows are what view mode 2 measures.
-        UtilRaiseError(1, "The list view of the Web addresses section is not available yet.");
-        return FALSE;
+        BOOL onePage = FALSE;
+        const long rows = UrlListRowsPerPage(window, state, state->owner->sectionTable, content, &onePage);
+        if (rows < 0) return FALSE;
+        m.listOnePage = onePage;
+        m.recordCount = onePage ? rows : 0;
+        m.listRowsThatFit = onePage ? 0 : (int)rows;
     }
     if (state->options.viewMode == URL_VIEW_CARDS && !MeasureScratchCard(window, state, left, reserve, &m.scratchHeight))
         return FALSE;

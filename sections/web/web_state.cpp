@@ -13,6 +13,7 @@
 #include "render/stock.h"
 #include "sections/sect_private.h"
 #include "tsutil.h"
+#include "url_listview.h"
 
 namespace {
 
@@ -291,7 +292,6 @@ BOOL UrlCreateSectionState(HWND window, SectionInstance* section) {
         if (!UrlChooseAlphabet(language, alphabet, sizeof alphabet)) throw UtilGetError();
         state->alphabet = CopyText(alphabet, strlen(alphabet));
         if (!state->alphabet) throw UtilGetError();
-        // TES_NOT_YET_BUILT("UrlSetupListColumns") the list view object comes with view mode 2.
         return TRUE;
     } catch (CTesException*) {
         UrlFreeSectionState(section);
@@ -308,6 +308,7 @@ void UrlFreeSectionState(SectionInstance* section) {
     } catch (CTesException*) {
     }
     UrlResetTabs(state);
+    UrlDestroyListView(state);
     if (state->alphabet) LocalFree(state->alphabet);
     if (state->options.listViewName) LocalFree(state->options.listViewName);
     LocalFree(state);

@@ -22,6 +22,8 @@
 #include "entry/find_private.h"
 #include "render/settings.h"
 #include "sections/web/url_options_res.h"
+#include "sections/listview/list_view.h"
+#include "sections/listview/report_list.h"
 #include "sections/web/web_private.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -621,4 +623,44 @@ TEST_F(WebInProgram, TheSameSortAgainAndTheOptionsDialogsOkRewriteTheOptionsAndS
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
 
+
+TEST_F(WebInProgram, TheListCommandShowsARowPerCardInTheTitleAndAddressColumns) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("List.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    const char* titles[] = {"Apple", "Apricot", "Avocado"};
+    for (const char* title : titles) Add(web, title, "http://www.example.com/", false);
+    ASSERT_GE(TurnTo(web, "Apple"), 0);
+    state->options.paging = 0;  // the letters follow one another on the pages
+    SendMessageA(m_window, WM_COMMAND, 3052, 0);  // the list
+    PumpPending();
+    EXPECT_EQ(state->options.viewMode, URL_VIEW_LIST);
+    BackTable table = BackTableOpen(m_app->BookFile, "Url Options");
+    BackRecord row = table > 0 ? BackRecFind(table, 3, web->storedId, 1) : 0;
+    int16_t stored = -9;
+    if (row > 0) {
+        if (const void* v = BackFieldGet(row, 4, nullptr)) memcpy(&stored, v, sizeof stored);
+        BackRecClose(row, 0);
+    }
+    if (table > 0) BackTableClose(table, 0);
+    EXPECT_EQ(stored, URL_VIEW_LIST);
+    auto* list = (AddrListView*)state->listView;
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->report);
+    HWND control = list->report->GetSafeHwnd();
+    EXPECT_TRUE(IsWindowVisible(control));
+    std::vector<std::string> rows;
+    for (int r = 0; r < list->report->DataRowCount(); ++r) {
+        AddrListRow* data = AddrListViewRowData(list, r);
+        const char* t = data ? (const char*)BackFieldGet(data->record, URL_F_TITLE, nullptr) : nullptr;
+        rows.push_back(t ? t : "?");
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"Apple", "Apricot", "Avocado"}));
+    std::vector<int> columns;
+    for (const AddrListViewColumn& c : list->display) columns.push_back(list->catalogue[c.column].field);
+    EXPECT_EQ(columns, (std::vector<int>{URL_F_TITLE, URL_F_ADDRESS}));
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
 }  // namespace
