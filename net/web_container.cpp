@@ -199,7 +199,15 @@ int CTesIEContainer::CapturePage(WebByteBuffer* out, const char* url) {
         explicit Capturing(int& f) : flag(f) { flag = 1; }
         ~Capturing() { flag = 0; }
     } capturing(m_capturing);
-    if (!NavigateUrl(url, 1, 1) || !m_site) return 0;
+    if (!m_site) {
+        // TES_NOT_YET_BUILT("CTesIEContainer engine") stand-in: without an engine the page is
+        // read as served; a failure or a page over the limit gets the same box as the engine's.
+        if (WebFetchPage(url, out) == WEB_FETCH_OK) return 1;
+        WebByteBufferFree(out);
+        ShowCaptureFailed();
+        return 0;
+    }
+    if (!NavigateUrl(url, 1, 1)) return 0;
     std::string location, name;
     m_site->GetLocation(&location, &name);
     std::string base;
@@ -209,15 +217,19 @@ int CTesIEContainer::CapturePage(WebByteBuffer* out, const char* url) {
         base = WebNormalizeUrl(location.c_str());
     }
     if (!m_site->GetPageSource(out)) {
-        char caption[256] = "";
-        if (m_resources) LoadStringA(m_resources, IDS_WEB_FAILED_CAPTION, caption, sizeof caption);
-        UtilMessageBox(m_window, m_resources, caption[0] ? caption : nullptr, IDS_WEB_FAILED, MB_ICONSTOP);
+        ShowCaptureFailed();
         return 0;
     }
     if (!base.empty() && base.back() == '/') base.pop_back();
     for (const char* attribute : {"src", "SRC", "HREF", "href", "background", "BACKGROUND", "URL"})
         WebRewriteLinks(out, base.c_str(), attribute);
     return 1;
+}
+
+void CTesIEContainer::ShowCaptureFailed() {
+    char caption[256] = "";
+    if (m_resources) LoadStringA(m_resources, IDS_WEB_FAILED_CAPTION, caption, sizeof caption);
+    UtilMessageBox(m_window, m_resources, caption[0] ? caption : nullptr, IDS_WEB_FAILED, MB_ICONSTOP);
 }
 
 void CTesIEContainer::MoveWindow(int x, int y, int width, int height, BOOL repaint) {

@@ -100,6 +100,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnSize(int width, int height);
     void OnGo();
+    void ShowCaptureFailed();
 
     HWND m_window = nullptr;
     HWND m_urlBox = nullptr;
@@ -131,3 +132,13 @@ std::string WebNormalizeUrl(const char* url);
 // "/x" against the base's root, "http://" and "javascript:" values left alone, any other
 // value against the base's folder.
 void WebRewriteLinks(WebByteBuffer* buffer, const char* base, const char* name);
+
+// Stand-in capture while no engine is built in: the page read over WinINet (redirects
+// followed, no script run), its src, href and background links made absolute against its
+// <base> or the address it came from; the buffer holds the text and its zero.
+enum { WEB_FETCH_OK = 0, WEB_FETCH_FAILED = 1, WEB_FETCH_TOO_LARGE = 2 };
+const size_t WEB_CAPTURE_LIMIT = 16u * 1024u * 1024u;
+int WebFetchPage(const char* url, WebByteBuffer* out);
+// The folder links are made absolute against: the address up to its last slash (a bare host
+// stays whole), without a closing slash.
+std::string WebFolderOfAddress(const std::string& address);

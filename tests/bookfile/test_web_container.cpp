@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "message_boxes.h"
 #include "net/web_container.h"
 #include "tsutil.h"
 
@@ -83,7 +84,11 @@ TEST(WebContainer, WithoutAnEngineTheWindowComesUpWithoutASiteAndShowsNothing) {
     EXPECT_FALSE(embedded.NavigateUrl("a-host/page", 0, 0));
     EXPECT_FALSE(embedded.OpenWithProgress("<p>x</p>", 8, 0, 0));
     WebByteBuffer page;
-    EXPECT_EQ(embedded.CapturePage(&page, "http://host/"), 0);
+    {
+        TesScriptedMessageBoxes boxes;
+        EXPECT_EQ(embedded.CapturePage(&page, "http://127.0.0.1:1/"), 0);
+        EXPECT_EQ(boxes.Count(), 1u) << "a page that cannot be read gets the container's box";
+    }
     EXPECT_EQ(page.bytes, nullptr);
     EXPECT_FALSE(embedded.Loaded());
 
