@@ -153,3 +153,27 @@ BOOL NoteAlignmentDialog(HWND owner, int flags, int* result, BOOL horizontal, BO
 // The appearance dialog for a stored page (stored must be 1): on OK its colour and style are
 // written and the page stored. 1 OK, 2 cancelled, 0 failed (error pending).
 int NoteEditAppearance(HWND window, SectionInstance* pages, BackRecord page, int stored);
+
+// ---- Drag, drop and paste ----
+// Where a drop goes in an order other than Sequence, and after the last page: the Sequence
+// index's count plus 1; -1 after an error.
+long NoteDropEndPosition(SectionInstance* section);
+// A new page titled with the default title at the position (the one before it with before
+// set; Sequence order only), handed to the page dialog.
+BOOL NoteInsertNewPage(HWND window, SectionInstance* section, long position, BOOL before);
+// The window's selected entries moved (copied with Ctrl) into the section at the position:
+// its own pages renumbered, other sections' entries made pages there. A drop from the
+// contents page (fromContents) counts the position as the moved page's own place shifts it.
+BOOL NoteMoveSelectedEntries(HWND window, SectionInstance* section, long position, BOOL current,
+                             BOOL fromContents);
+// 5465 while a paste runs: each pasted entry becomes a page of the drop's section.
+int NoteOnPasteEntry(PumpMsg* msg, uintptr_t* data);
+int NoteOnDragOver(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnDropOnPage(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnDropOnTitle(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnPageDropQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnMoveToPage(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The insertion mark of a drag over the contents page, drawn inverting: twice restores.
+BOOL NoteDrawInsertMark(HWND window, int left, int right, int y);
+// Registers the drag and drop events of the page body and title line types.
+BOOL NoteRegisterDropTypes(HWND window);
