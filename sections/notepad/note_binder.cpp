@@ -29,10 +29,11 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_FIND, PUMP_APPEND, NoteFindRecordStep},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, NoteOnRenderEntry},
     {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, NoteOnShowEntry},
+    {PUMP_MSG_TURN_TARGET, PUMP_APPEND, NoteOnStartPage},
     {6054, PUMP_APPEND, NoteOnLayoutQuery},
     {6054, PUMP_APPEND, NoteOnLayoutQueryFlagged},
 };
-// TES_NOT_YET_BUILT(NoteOnGoTo) the book's requests (Go To, start page,
+// TES_NOT_YET_BUILT(NoteOnGoTo) the book's requests (Go To,
 // copy-in, export, import, archive, print queries) and printing (6045, 6047) are bound here
 // when they land.
 

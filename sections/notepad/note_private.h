@@ -122,6 +122,11 @@ int NoteOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
 int NoteFindRecordStep(PumpMsg* msg, uintptr_t* data);
 
 // ---- Requests ----
+// 5456 naming the pages section: the turn goes to the contents section's page 0.
+int NoteOnStartPage(PumpMsg* msg, uintptr_t* data);
+// The sort menu's commands: sets the order, writes the options and refreshes both sections;
+// the order the section already has changes and writes nothing. FALSE on failure.
+BOOL NoteChangeSortOrder(HWND window, SectionInstance* section, int order);
 // 5453 kinds 1, 2 and 5: the page's title (the kind's default title when it has none).
 int NoteOnRenderEntry(PumpMsg* msg, uintptr_t* data);
 // What 6054 carries: may the print dialog's range buttons be used for a layout.

@@ -7,6 +7,7 @@
 
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
+#include "app/refresh.h"
 #include "app/startup_res.h"
 #include "section_class.h"
 
@@ -63,4 +64,40 @@ int NoteOnLayoutQueryFlagged(PumpMsg* msg, uintptr_t*) {
     if (!request || request->sectionType != NOTE_PAGES_TYPE || request->flag == 0) return PUMP_CONTINUE;
     if (request->answer) *request->answer = 0;
     return PUMP_HANDLED;
+}
+
+int NoteOnStartPage(PumpMsg* msg, uintptr_t* data) {
+    auto* section = (SectionInstance*)data[0];
+    auto* target = (AppTurnTarget*)msg->lParam;
+    if (!target || target->section != section || !NoteGetState(section)) return PUMP_CONTINUE;
+    // A Notepad always opens on its contents page.
+    if (SectionInstance* contents = NoteContentsOf(section)) {
+        target->section = contents;
+        target->page = 0;
+    }
+    return PUMP_CONTINUE;
+}
+
+BOOL NoteChangeSortOrder(HWND window, SectionInstance* section, int order) {
+    NotepadState* state = NoteGetState(section);
+    if (!state) return FALSE;
+    if (state->sortOrder == (WORD)order) return TRUE;
+    try {
+        if (order < NOTE_ORDER_SEQUENCE || order > NOTE_ORDER_TITLE) {
+            UtilRaiseError(1, "Unknown Notepad sort order.");
+            return FALSE;
+        }
+        const WORD was = state->sortOrder;
+        state->sortOrder = (WORD)order;
+        if (!NoteWriteOptions(section, 0, FALSE)) {
+            state->sortOrder = was;
+            return FALSE;
+        }
+        if (SectionInstance* contents = NoteContentsOf(section))
+            if (!PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)contents, nullptr, nullptr))
+                return FALSE;
+        return PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)section, nullptr, nullptr) != PUMP_FAIL;
+    } catch (CTesException*) {
+        return FALSE;
+    }
 }

@@ -6,7 +6,9 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
+#include "app/refresh.h"
 #include "entry/entry.h"
 #include "note_fixture.h"
 #include "section_class.h"
@@ -86,4 +88,50 @@ TEST(NoteRequests, ThePrintDialogsRangeButtonsApplyToLayoutZeroOnlyAndNeverWhenF
         EXPECT_EQ(book.Raise(6054, (LPARAM)&request), c.result) << c.layout << " " << c.flag;
         EXPECT_EQ(answer, c.answer) << c.layout << " " << c.flag;
     }
+}
+
+namespace {
+
+std::vector<LPARAM> g_refreshed;
+int RecordRefresh(PumpMsg* msg, uintptr_t*) {
+    g_refreshed.push_back(msg->lParam);
+    return PUMP_CONTINUE;
+}
+
+}  // namespace
+
+TEST(NoteRequests, TurningToANotepadOpensItsContentsPageNeverItsPages) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    SectionInstance* contents = NoteContentsOf(section);
+    ASSERT_TRUE(contents);
+    AppTurnTarget target{section, 7};
+    EXPECT_NE(book.Raise(PUMP_MSG_TURN_TARGET, (LPARAM)&target), PUMP_FAIL);
+    EXPECT_EQ(target.section, contents);
+    EXPECT_EQ(target.page, 0);
+}
+
+TEST(NoteRequests, ASortCommandSetsAndKeepsTheOrderAndTheCurrentOrderChangesAndWritesNothing) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    book.AddPages(section, 3);
+    PumpHandler* recorder =
+        PumpAddEventEvent(book.Hwnd(), PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, nullptr, RecordRefresh, nullptr);
+    ASSERT_TRUE(recorder);
+    g_refreshed.clear();
+    EXPECT_TRUE(NoteChangeSortOrder(book.Hwnd(), section, NOTE_ORDER_SEQUENCE));
+    EXPECT_TRUE(g_refreshed.empty()) << "the current order changes nothing";
+    EXPECT_TRUE(NoteChangeSortOrder(book.Hwnd(), section, NOTE_ORDER_TITLE)) << TesNoteError();
+    EXPECT_EQ(g_refreshed, (std::vector<LPARAM>{(LPARAM)NoteContentsOf(section), (LPARAM)section}));
+    EXPECT_FALSE(NoteChangeSortOrder(book.Hwnd(), section, 4));
+    UtilClearError();
+    PumpRemoveEventEvent(book.Hwnd(), PUMP_MSG_REFRESH_SECTION, recorder);
+    book.FreeInstances();
+    ASSERT_TRUE(book.Load()) << TesNoteError();
+    ASSERT_FALSE(book.Notepads().empty());
+    NotepadState* state = NoteGetState(book.Notepads()[0]);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->sortOrder, NOTE_ORDER_TITLE) << "the order was written";
 }
