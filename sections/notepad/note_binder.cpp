@@ -30,10 +30,12 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, NoteOnRenderEntry},
     {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, NoteOnShowEntry},
     {PUMP_MSG_TURN_TARGET, PUMP_APPEND, NoteOnStartPage},
+    {PUMP_MSG_JUMP_KIND, PUMP_APPEND, NoteOnGoToKind},
+    {PUMP_MSG_JUMP, PUMP_APPEND, NoteOnGoTo},
     {6054, PUMP_APPEND, NoteOnLayoutQuery},
     {6054, PUMP_APPEND, NoteOnLayoutQueryFlagged},
 };
-// TES_NOT_YET_BUILT(NoteOnGoTo) the book's requests (Go To,
+// TES_NOT_YET_BUILT(NoteOnGoToFill) the book's requests (the Go To dialog's fill,
 // copy-in, export, import, archive, print queries) and printing (6045, 6047) are bound here
 // when they land.
 

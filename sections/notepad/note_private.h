@@ -127,6 +127,10 @@ int NoteOnStartPage(PumpMsg* msg, uintptr_t* data);
 // The sort menu's commands: sets the order, writes the options and refreshes both sections;
 // the order the section already has changes and writes nothing. FALSE on failure.
 BOOL NoteChangeSortOrder(HWND window, SectionInstance* section, int order);
+// Go To: the target kind by the sort order (5485) and the turn to the page found (5487), for
+// the pages section or the contents section before it.
+int NoteOnGoToKind(PumpMsg* msg, uintptr_t* data);
+int NoteOnGoTo(PumpMsg* msg, uintptr_t* data);
 // 5453 kinds 1, 2 and 5: the page's title (the kind's default title when it has none).
 int NoteOnRenderEntry(PumpMsg* msg, uintptr_t* data);
 // What 6054 carries: may the print dialog's range buttons be used for a layout.

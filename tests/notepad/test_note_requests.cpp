@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/refresh.h"
+#include "book/book_handlers.h"
 #include "entry/entry.h"
 #include "note_fixture.h"
 #include "section_class.h"
@@ -134,4 +135,41 @@ TEST(NoteRequests, ASortCommandSetsAndKeepsTheOrderAndTheCurrentOrderChangesAndW
     NotepadState* state = NoteGetState(book.Notepads()[0]);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->sortOrder, NOTE_ORDER_TITLE) << "the order was written";
+}
+
+TEST(NoteRequests, GoToAsksForANumberADateOrATextByTheSortOrderAlsoThroughTheContentsSection) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    NotepadState* state = NoteGetState(section);
+    ASSERT_TRUE(state);
+    struct Case {
+        WORD order;
+        LRESULT kind;
+    } cases[] = {
+        {NOTE_ORDER_SEQUENCE, 2},
+        {NOTE_ORDER_CATEGORIES, 1},
+        {NOTE_ORDER_CREATED, 3},
+        {NOTE_ORDER_TITLE, 1},
+    };
+    for (const Case& c : cases) {
+        state->sortOrder = c.order;
+        for (SectionInstance* named : {section, NoteContentsOf(section)}) {
+            PumpMsg out = {};
+            EXPECT_EQ(book.Raise(PUMP_MSG_JUMP_KIND, (LPARAM)named, 0, &out), PUMP_HANDLED) << c.order;
+            EXPECT_EQ(out.result, c.kind) << c.order;
+        }
+    }
+    state->sortOrder = NOTE_ORDER_SEQUENCE;
+    // A focus key does nothing and is done; a kind the section has not is an error.
+    TypeAheadJump key{};
+    key.section = section;
+    key.kind = 5;
+    EXPECT_EQ(book.Raise(PUMP_MSG_JUMP, (LPARAM)&key), PUMP_HANDLED);
+    TypeAheadJump odd{};
+    odd.section = section;
+    odd.kind = 9;
+    EXPECT_EQ(book.Raise(PUMP_MSG_JUMP, (LPARAM)&odd), PUMP_FAIL);
+    EXPECT_EQ(UtilGetErrorCode(), 1);
+    UtilClearError();
 }
