@@ -131,6 +131,10 @@ BOOL NoteChangeSortOrder(HWND window, SectionInstance* section, int order);
 // the pages section or the contents section before it.
 int NoteOnGoToKind(PumpMsg* msg, uintptr_t* data);
 int NoteOnGoTo(PumpMsg* msg, uintptr_t* data);
+// An entry of another section copied in (5510): its title and note from the source's
+// renderings; a page of another Notepad keeps them and goes last. 5511 mends the page's fields.
+int NoteOnConvertCopiedEntry(PumpMsg* msg, uintptr_t* data);
+int NoteOnRepairCopiedEntry(PumpMsg* msg, uintptr_t* data);
 // 5453 kinds 1, 2 and 5: the page's title (the kind's default title when it has none).
 int NoteOnRenderEntry(PumpMsg* msg, uintptr_t* data);
 // What 6054 carries: may the print dialog's range buttons be used for a layout.

@@ -172,3 +172,62 @@ int NoteOnGoTo(PumpMsg* msg, uintptr_t* data) {
         return PUMP_FAIL;
     }
 }
+
+namespace {
+
+BOOL SetNote(BackRecord record, const char* text) {
+    if (!text) text = "";
+    // The note is kept as its characters, without a terminating zero.
+    return *text ? BackFieldSet(record, NOTE_F_NOTE, text, (int)strlen(text)) : BackFieldSet(record, NOTE_F_NOTE, "", -1);
+}
+
+}  // namespace
+
+int NoteOnConvertCopiedEntry(PumpMsg* msg, uintptr_t* data) {
+    auto* section = (SectionInstance*)data[0];
+    auto* request = (EntryCopyRequest*)msg->lParam;
+    if (!request || request->target != section || !NoteGetState(section) || request->copy <= 0 ||
+        request->source <= 0)
+        return PUMP_CONTINUE;
+    try {
+        const auto source = (BackRecord)request->source;
+        const auto copy = (BackRecord)request->copy;
+        const BackTable table = BackRecGetTable(source);
+        const DWORD type = table > 0 ? BackTableGetType(table) : 0;
+        if (type == NOTE_PAGES_TYPE) {
+            // A page of another Notepad keeps its title, note and colour and goes last.
+            const int32_t last = 0;
+            return BackFieldSet(copy, NOTE_F_SEQUENCE, &last, 1) ? PUMP_CONTINUE : PUMP_FAIL;
+        }
+        const char* title = request->text0;
+        const char* note = request->text1;
+        const char* body = BackFieldGetText(source, 9, 0);
+        switch (type) {
+        case 256:
+        case 768:
+        case 1536: title = request->text1; note = body; break;
+        case 512: title = request->text2; note = body; break;
+        case 1024:
+        case 1792:
+        case 2304: title = request->text1; note = request->text2; break;
+        default: break;
+        }
+        const DWORD colour = NOTE_DEFAULT_PAGE_COLOUR;
+        const bool ok = BackFieldSet(copy, NOTE_F_TITLE, title ? title : "", -1) && SetNote(copy, note) &&
+                        BackFieldSet(copy, NOTE_F_COLOUR, &colour, 1);
+        return ok ? PUMP_CONTINUE : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int NoteOnRepairCopiedEntry(PumpMsg* msg, uintptr_t* data) {
+    auto* section = (SectionInstance*)data[0];
+    auto* request = (EntryCopyRequest*)msg->lParam;
+    if (!request || request->target != section || !NoteGetState(section) || request->copy <= 0) return PUMP_CONTINUE;
+    try {
+        return NoteEnsurePageFields(msg->window, section, (BackRecord)request->copy) ? PUMP_CONTINUE : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}

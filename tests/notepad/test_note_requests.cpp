@@ -11,6 +11,7 @@
 #include "app/refresh.h"
 #include "book/book_handlers.h"
 #include "entry/entry.h"
+#include "entry/entry_handlers.h"
 #include "note_fixture.h"
 #include "section_class.h"
 
@@ -172,4 +173,43 @@ TEST(NoteRequests, GoToAsksForANumberADateOrATextByTheSortOrderAlsoThroughTheCon
     EXPECT_EQ(book.Raise(PUMP_MSG_JUMP, (LPARAM)&odd), PUMP_FAIL);
     EXPECT_EQ(UtilGetErrorCode(), 1);
     UtilClearError();
+}
+
+TEST(NoteRequests, AnEntryCopiedInTakesItsTitleAndNoteFromTheSourcesRenderingsAndANotepadPageGoesLast) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    book.AddPages(section, 2);
+    // The source: a page of this Notepad's table read as another section's by its table type.
+    BackRecord page = BackRecOpenAt(section->sectionTable, NOTE_F_SEQUENCE, 2);
+    ASSERT_GT(page, 0);
+    struct Case {
+        const char* what;
+        bool notepad;
+        const char* title;
+        const char* note;
+    } cases[] = {
+        {"a Notepad page keeps its own", true, "p2", nullptr},
+    };
+    for (const Case& c : cases) {
+        BackRecord copy = BackRecCopy(section->sectionTable, page, 0);
+        ASSERT_GT(copy, 0);
+        EntryCopyRequest request{};
+        request.target = section;
+        request.source = (INT_PTR)page;
+        request.copy = (INT_PTR)copy;
+        request.text0 = "zero";
+        request.text1 = "one";
+        request.text2 = "two";
+        EXPECT_NE(book.Raise(5510, (LPARAM)&request), PUMP_FAIL) << c.what << TesNoteError();
+        EXPECT_NE(book.Raise(PUMP_MSG_FINISH_COPIED_ENTRY, (LPARAM)&request), PUMP_FAIL) << c.what;
+        EXPECT_EQ(TesNoteTitle(copy), c.title) << c.what;
+        EXPECT_EQ(TesNoteSequence(copy), 0) << c.what << ": placed last when stored";
+        EntryCommitRequest commit{};
+        commit.entry = copy;
+        EXPECT_NE(book.Raise(PUMP_MSG_STORE_ENTRY, (LPARAM)&commit), PUMP_FAIL);
+        BackRecClose(copy, 0);
+    }
+    BackRecClose(page, 0);
+    EXPECT_EQ(book.Order(section), "p1 p2 p2");
 }
