@@ -34,11 +34,13 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_JUMP, PUMP_APPEND, NoteOnGoTo},
     {5510, PUMP_APPEND, NoteOnConvertCopiedEntry},
     {PUMP_MSG_FINISH_COPIED_ENTRY, PUMP_APPEND, NoteOnRepairCopiedEntry},
+    {5515, PUMP_APPEND, NoteOnArchiveIndex},
+    {5516, PUMP_APPEND, NoteOnArchiveTest},
     {6054, PUMP_APPEND, NoteOnLayoutQuery},
     {6054, PUMP_APPEND, NoteOnLayoutQueryFlagged},
 };
 // TES_NOT_YET_BUILT(NoteOnGoToFill) the book's requests (the Go To dialog's fill,
-// export, import, archive, print queries) and printing (6045, 6047) are bound here
+// export, import, print queries) and printing (6045, 6047) are bound here
 // when they land.
 
 }  // namespace

@@ -135,6 +135,22 @@ int NoteOnGoTo(PumpMsg* msg, uintptr_t* data);
 // renderings; a page of another Notepad keeps them and goes last. 5511 mends the page's fields.
 int NoteOnConvertCopiedEntry(PumpMsg* msg, uintptr_t* data);
 int NoteOnRepairCopiedEntry(PumpMsg* msg, uintptr_t* data);
+// 5515: the field an archive run goes by (Creation Date).
+struct NoteArchiveFieldRequest {
+    SectionInstance* section;
+    uintptr_t field;
+};
+// 5516: whether one page goes to the archive: without a cut-off every page, else one dated
+// before it (archive set to 1).
+struct NoteArchiveEntryRequest {
+    SectionInstance* section;
+    int32_t dateField;
+    BackRecord entry;
+    TesDateTime cutOff;  // the no-date marker: none
+    int32_t archive;     // out
+};
+int NoteOnArchiveIndex(PumpMsg* msg, uintptr_t* data);
+int NoteOnArchiveTest(PumpMsg* msg, uintptr_t* data);
 // 5453 kinds 1, 2 and 5: the page's title (the kind's default title when it has none).
 int NoteOnRenderEntry(PumpMsg* msg, uintptr_t* data);
 // What 6054 carries: may the print dialog's range buttons be used for a layout.

@@ -231,3 +231,33 @@ int NoteOnRepairCopiedEntry(PumpMsg* msg, uintptr_t* data) {
         return PUMP_FAIL;
     }
 }
+
+int NoteOnArchiveIndex(PumpMsg* msg, uintptr_t* data) {
+    auto* request = (NoteArchiveFieldRequest*)msg->lParam;
+    auto* section = (SectionInstance*)data[0];
+    if (!request || request->section != section || !NoteGetState(section)) return PUMP_CONTINUE;
+    request->field = NOTE_F_CREATED;
+    return PUMP_CONTINUE;
+}
+
+int NoteOnArchiveTest(PumpMsg* msg, uintptr_t* data) {
+    auto* request = (NoteArchiveEntryRequest*)msg->lParam;
+    auto* section = (SectionInstance*)data[0];
+    if (!request || request->section != section || !NoteGetState(section) || request->entry <= 0)
+        return PUMP_CONTINUE;
+    try {
+        if (UtilIsValidDate(&request->cutOff)) {
+            int missing = 0;
+            const auto* date = (const TesDateTime*)BackFieldGet(request->entry, request->dateField, &missing);
+            if (!date || missing) {
+                UtilRaiseError(1, "The page has no date to archive by.");
+                return PUMP_FAIL;
+            }
+            if (UtilCompareDateTimes(date, &request->cutOff) != -1) return PUMP_CONTINUE;
+        }
+        request->archive = 1;
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}

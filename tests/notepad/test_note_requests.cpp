@@ -213,3 +213,42 @@ TEST(NoteRequests, AnEntryCopiedInTakesItsTitleAndNoteFromTheSourcesRenderingsAn
     BackRecClose(page, 0);
     EXPECT_EQ(book.Order(section), "p1 p2 p2");
 }
+
+TEST(NoteRequests, ArchivingGoesByCreationDateAndTakesPagesCreatedBeforeTheCutOffOrAllWithoutOne) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    NoteArchiveFieldRequest field{section, 0};
+    book.Raise(5515, (LPARAM)&field);
+    EXPECT_EQ(field.field, (uintptr_t)NOTE_F_CREATED);
+    BackRecord page = book.Add(section, "Dated", 1);
+    ASSERT_GT(page, 0);
+    auto day = [](int year) {
+        TesDateTime d{};
+        d.year = (uint16_t)year;
+        d.month = 1;
+        d.day = 1;
+        return d;
+    };
+    const TesDateTime created = day(2050);
+    ASSERT_TRUE(BackFieldSet(page, NOTE_F_CREATED, &created, 1));
+    struct Row {
+        int cutOffYear;  // 0: no cut-off
+        int32_t archive;
+    } rows[] = {{2100, 1}, {2000, 0}, {0, 1}};
+    for (const Row& row : rows) {
+        NoteArchiveEntryRequest request{section, NOTE_F_CREATED, page, {}, 0};
+        if (row.cutOffYear) request.cutOff = day(row.cutOffYear);
+        else UtilClearDateTime(&request.cutOff);
+        EXPECT_NE(book.Raise(5516, (LPARAM)&request), PUMP_FAIL) << row.cutOffYear;
+        EXPECT_EQ(request.archive, row.archive) << row.cutOffYear;
+    }
+    BackRecClose(page, 0);
+    // A page without the date field cannot be judged.
+    BackRecord bare = BackRecCreate(section->sectionTable);
+    NoteArchiveEntryRequest request{section, NOTE_F_CREATED, bare, day(2100), 0};
+    EXPECT_EQ(book.Raise(5516, (LPARAM)&request), PUMP_FAIL);
+    EXPECT_EQ(request.archive, 0);
+    BackRecClose(bare, 0);
+    UtilClearError();
+}
