@@ -36,6 +36,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_FINISH_COPIED_ENTRY, PUMP_APPEND, NoteOnRepairCopiedEntry},
     {5515, PUMP_APPEND, NoteOnArchiveIndex},
     {5516, PUMP_APPEND, NoteOnArchiveTest},
+    {PUMP_MSG_LAYOUT_PREVIEW, PUMP_APPEND, NoteOnLayoutBitmap},
     {6054, PUMP_APPEND, NoteOnLayoutQuery},
     {6054, PUMP_APPEND, NoteOnLayoutQueryFlagged},
 };

@@ -151,6 +151,15 @@ struct NoteArchiveEntryRequest {
 };
 int NoteOnArchiveIndex(PumpMsg* msg, uintptr_t* data);
 int NoteOnArchiveTest(PumpMsg* msg, uintptr_t* data);
+// 6051: a print layout's preview picture for the Notepad kind.
+struct NoteLayoutBitmapRequest {
+    HBITMAP* bitmap;
+    DWORD sectionType;
+    int layoutKind;
+    BOOL option;  // the first picture of the layout's pair
+};
+UINT NoteLayoutBitmapId(int layoutKind, BOOL option);
+int NoteOnLayoutBitmap(PumpMsg* msg, uintptr_t* data);
 // 5453 kinds 1, 2 and 5: the page's title (the kind's default title when it has none).
 int NoteOnRenderEntry(PumpMsg* msg, uintptr_t* data);
 // What 6054 carries: may the print dialog's range buttons be used for a layout.

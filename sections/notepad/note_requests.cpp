@@ -261,3 +261,28 @@ int NoteOnArchiveTest(PumpMsg* msg, uintptr_t* data) {
         return PUMP_FAIL;
     }
 }
+
+UINT NoteLayoutBitmapId(int layoutKind, BOOL option) {
+    enum { kPagesLayout = 30, kContentsLayout = 33 };
+    enum : UINT { kPages = 2550, kContents = 2700 };
+    if (layoutKind == kPagesLayout) return option ? kPages : kPages + 1;
+    if (layoutKind == kContentsLayout) return option ? kContents : kContents + 1;
+    return kPages;
+}
+
+int NoteOnLayoutBitmap(PumpMsg* msg, uintptr_t*) {
+    auto* request = (NoteLayoutBitmapRequest*)msg->lParam;
+    if (!request || request->sectionType != NOTE_PAGES_TYPE || !request->bitmap) return PUMP_CONTINUE;
+    try {
+        const UINT id = NoteLayoutBitmapId(request->layoutKind, request->option);
+        HBITMAP bitmap = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(id));
+        if (!bitmap) {
+            UtilRaiseError(5, "LoadBitmapA");
+            return PUMP_FAIL;
+        }
+        *request->bitmap = bitmap;
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}

@@ -252,3 +252,39 @@ TEST(NoteRequests, ArchivingGoesByCreationDateAndTakesPagesCreatedBeforeTheCutOf
     BackRecClose(bare, 0);
     UtilClearError();
 }
+
+TEST(NoteRequests, ThePrintDialogsPreviewIsThePagesOrContentsPictureOfTheOptionAndThePagesOneOtherwise) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    struct Case {
+        int kind;
+        BOOL option;
+        UINT id;
+    } cases[] = {{30, TRUE, 2550}, {30, FALSE, 2551}, {33, TRUE, 2700}, {33, FALSE, 2701}, {31, FALSE, 2550}};
+    for (const Case& c : cases) {
+        HBITMAP bitmap = nullptr;
+        NoteLayoutBitmapRequest request{&bitmap, NOTE_PAGES_TYPE, c.kind, c.option};
+        EXPECT_EQ(book.Raise(PUMP_MSG_LAYOUT_PREVIEW, (LPARAM)&request), PUMP_HANDLED) << c.kind;
+        ASSERT_TRUE(bitmap) << c.kind;
+        // The picture handed over is the one of that id: the same size and pixels.
+        HBITMAP expected = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(c.id));
+        ASSERT_TRUE(expected) << c.id;
+        BITMAP a{}, b{};
+        GetObjectA(bitmap, sizeof a, &a);
+        GetObjectA(expected, sizeof b, &b);
+        EXPECT_EQ(a.bmWidth, b.bmWidth);
+        EXPECT_EQ(a.bmHeight, b.bmHeight);
+        std::vector<BYTE> pa(a.bmWidthBytes * a.bmHeight), pb(b.bmWidthBytes * b.bmHeight);
+        GetBitmapBits(bitmap, (LONG)pa.size(), pa.data());
+        GetBitmapBits(expected, (LONG)pb.size(), pb.data());
+        EXPECT_EQ(pa, pb) << c.kind << " " << c.option;
+        DeleteObject(bitmap);
+        DeleteObject(expected);
+    }
+    // Another kind's request is left to it.
+    HBITMAP none = nullptr;
+    NoteLayoutBitmapRequest other{&none, 1536, 30, TRUE};
+    EXPECT_EQ(book.Raise(PUMP_MSG_LAYOUT_PREVIEW, (LPARAM)&other), PUMP_CONTINUE);
+    EXPECT_FALSE(none);
+}
