@@ -37,6 +37,7 @@ static const Binding kSectionBindings[] = {
     {5515, PUMP_APPEND, NoteOnArchiveIndex},
     {5516, PUMP_APPEND, NoteOnArchiveTest},
     {PUMP_MSG_LAYOUT_PREVIEW, PUMP_APPEND, NoteOnLayoutBitmap},
+    {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, NoteOnEntryKindText},
     {6054, PUMP_APPEND, NoteOnLayoutQuery},
     {6054, PUMP_APPEND, NoteOnLayoutQueryFlagged},
 };

@@ -160,6 +160,8 @@ struct NoteLayoutBitmapRequest {
 };
 UINT NoteLayoutBitmapId(int layoutKind, BOOL option);
 int NoteOnLayoutBitmap(PumpMsg* msg, uintptr_t* data);
+// 5446: the section's texts by kind, copied when they fit, else error 80 with the size needed.
+int NoteOnEntryKindText(PumpMsg* msg, uintptr_t* data);
 // 5453 kinds 1, 2 and 5: the page's title (the kind's default title when it has none).
 int NoteOnRenderEntry(PumpMsg* msg, uintptr_t* data);
 // What 6054 carries: may the print dialog's range buttons be used for a layout.

@@ -10,6 +10,8 @@
 #include "app/refresh.h"
 #include "book/book_handlers.h"
 #include "app/startup_res.h"
+#include "note_requests_res.h"
+#include "sections/sect_text.h"
 #include "section_class.h"
 
 namespace {
@@ -285,4 +287,27 @@ int NoteOnLayoutBitmap(PumpMsg* msg, uintptr_t*) {
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
+}
+
+int NoteOnEntryKindText(PumpMsg* msg, uintptr_t* data) {
+    static const struct {
+        uintptr_t kind;
+        UINT id;
+    } kTexts[] = {
+        {1, IDS_NOTE_TEXT_1},     {2, IDS_NOTE_TEXT_2},      {3, IDS_NOTE_SORT_NAMES}, {4, IDS_DEFAULT_PAGE_TITLE},
+        {5, IDS_NOTE_TEXT_5},     {6, IDS_NOTE_NOUN_MENU},   {7, IDS_NOTE_NOUN_PLURAL}, {8, IDS_NOTE_SORT_BUBBLES},
+        {12, 3823},
+    };
+    auto* request = (ObjectTextRequest*)msg->lParam;
+    auto* section = (SectionInstance*)data[0];
+    if (!request || (SectionInstance*)request->object != section || !NoteGetState(section)) return PUMP_CONTINUE;
+    for (const auto& t : kTexts) {
+        if (t.kind != request->kind) continue;
+        try {
+            return SectCopyStringText(t.id, request->buffer, &request->size) ? PUMP_CONTINUE : PUMP_FAIL;
+        } catch (CTesException*) {
+            return PUMP_FAIL;
+        }
+    }
+    return PUMP_FAIL;
 }

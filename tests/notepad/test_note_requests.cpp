@@ -288,3 +288,40 @@ TEST(NoteRequests, ThePrintDialogsPreviewIsThePagesOrContentsPictureOfTheOptionA
     EXPECT_EQ(book.Raise(PUMP_MSG_LAYOUT_PREVIEW, (LPARAM)&other), PUMP_CONTINUE);
     EXPECT_FALSE(none);
 }
+
+TEST(NoteRequests, TheSectionTextsComeByKindAndATooSmallBufferAsksForTheNeededSize) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    struct Case {
+        uintptr_t kind;
+        UINT id;
+    } cases[] = {{1, 3804}, {2, 3803}, {3, 3805}, {4, 76}, {5, 25086}, {6, 86}, {7, 96}, {8, 3816}, {12, 3823}};
+    for (const Case& c : cases) {
+        char expected[512] = "";
+        ASSERT_GT(LoadStringA(UtilGetResourceModule(), c.id, expected, sizeof expected), 0) << c.id;
+        char text[512] = "";
+        ObjectTextRequest request{(uintptr_t)section, c.kind, text, sizeof text};
+        EXPECT_NE(book.Raise(PUMP_MSG_OBJECT_TEXT, (LPARAM)&request), PUMP_FAIL) << c.kind;
+        EXPECT_STREQ(text, expected) << c.kind;
+    }
+    // The sort commands' bubble texts do not fit 50 bytes: the size needed comes back.
+    char expected[512] = "";
+    LoadStringA(UtilGetResourceModule(), 3816, expected, sizeof expected);
+    ASSERT_GT(strlen(expected), 49u);
+    char small[50] = "";
+    ObjectTextRequest tooSmall{(uintptr_t)section, 8, small, sizeof small};
+    EXPECT_EQ(book.Raise(PUMP_MSG_OBJECT_TEXT, (LPARAM)&tooSmall), PUMP_FAIL);
+    EXPECT_EQ(UtilGetErrorCode(), 80);
+    EXPECT_EQ(tooSmall.size, strlen(expected) + 1);
+    UtilClearError();
+    std::vector<char> room(tooSmall.size);
+    ObjectTextRequest retry{(uintptr_t)section, 8, room.data(), tooSmall.size};
+    EXPECT_NE(book.Raise(PUMP_MSG_OBJECT_TEXT, (LPARAM)&retry), PUMP_FAIL);
+    EXPECT_STREQ(room.data(), expected);
+    // A kind the section has no text for fails.
+    char other[64] = "";
+    ObjectTextRequest unknown{(uintptr_t)section, 9, other, sizeof other};
+    EXPECT_EQ(book.Raise(PUMP_MSG_OBJECT_TEXT, (LPARAM)&unknown), PUMP_FAIL);
+    UtilClearError();
+}
