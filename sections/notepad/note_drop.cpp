@@ -2,6 +2,8 @@
 // a new page after the page it lands on (before it with Shift), the clipboard tool pastes
 // entries as pages or other data into the page's text, and selected entries dropped on a page
 // move there (copied with Ctrl), entries of other sections becoming pages.
+#include <vector>
+
 #include "note_private.h"
 #include "note_page_view.h"
 
@@ -230,13 +232,11 @@ BOOL NoteMoveSelectedEntries(HWND window, SectionInstance* section, long positio
     const bool shift = KeyDown(VK_SHIFT);
     const bool inSequence = state->sortOrder == NOTE_ORDER_SEQUENCE;
     // The walk takes a snapshot: stores and removals change the selection under it.
-    BackRecord entries[256];
-    int count = 0;
+    std::vector<BackRecord> entries;
     SelectionNode* node = nullptr;
-    for (SelGetFirstEntry(window, nullptr, &node); node && count < 256; SelGetNextEntry(window, nullptr, &node))
-        if (Usable((BackRecord)node->entry)) entries[count++] = (BackRecord)node->entry;
-    for (int i = 0; i < count; ++i) {
-        BackRecord entry = entries[i];
+    for (SelGetFirstEntry(window, nullptr, &node); node; SelGetNextEntry(window, nullptr, &node))
+        if (Usable((BackRecord)node->entry)) entries.push_back((BackRecord)node->entry);
+    for (BackRecord entry : entries) {
         if (BackRecGetTable(entry) == section->sectionTable) {
             BackRecord page = entry;
             bool lockedHere = false;
