@@ -29,11 +29,20 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_FIND, PUMP_APPEND, NoteFindRecordStep},
     {PUMP_MSG_ENTRY_TEXT, PUMP_APPEND, NoteOnRenderEntry},
     {PUMP_MSG_SHOW_ENTRY, PUMP_APPEND, NoteOnShowEntry},
+    {PUMP_MSG_TURN_TARGET, PUMP_APPEND, NoteOnStartPage},
+    {PUMP_MSG_JUMP_KIND, PUMP_APPEND, NoteOnGoToKind},
+    {PUMP_MSG_JUMP, PUMP_APPEND, NoteOnGoTo},
+    {5510, PUMP_APPEND, NoteOnConvertCopiedEntry},
+    {PUMP_MSG_FINISH_COPIED_ENTRY, PUMP_APPEND, NoteOnRepairCopiedEntry},
+    {5515, PUMP_APPEND, NoteOnArchiveIndex},
+    {5516, PUMP_APPEND, NoteOnArchiveTest},
+    {PUMP_MSG_LAYOUT_PREVIEW, PUMP_APPEND, NoteOnLayoutBitmap},
+    {PUMP_MSG_OBJECT_TEXT, PUMP_APPEND, NoteOnEntryKindText},
     {6054, PUMP_APPEND, NoteOnLayoutQuery},
     {6054, PUMP_APPEND, NoteOnLayoutQueryFlagged},
 };
-// TES_NOT_YET_BUILT(NoteOnGoTo) the book's requests (Go To, start page,
-// copy-in, export, import, archive, print queries) and printing (6045, 6047) are bound here
+// TES_NOT_YET_BUILT(NoteOnGoToFill) the book's requests (the Go To dialog's fill,
+// export, import, print queries) and printing (6045, 6047) are bound here
 // when they land.
 
 }  // namespace

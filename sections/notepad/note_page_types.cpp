@@ -65,7 +65,7 @@ BOOL NoteRegisterPageTypes(HWND window) {
         return FALSE;
     for (const TypeEvent& e : kTypeEvents)
         if (!PumpAddObjectTypeEvent(window, e.type, PUMP_APPEND, e.message, e.handler)) return FALSE;
-    return TRUE;
+    return NoteRegisterDropTypes(window);
 }
 
 int NoteOnLinksListCreated(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {

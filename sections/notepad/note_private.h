@@ -122,6 +122,46 @@ int NoteOnDeleteEntry(PumpMsg* msg, uintptr_t* data);
 int NoteFindRecordStep(PumpMsg* msg, uintptr_t* data);
 
 // ---- Requests ----
+// 5456 naming the pages section: the turn goes to the contents section's page 0.
+int NoteOnStartPage(PumpMsg* msg, uintptr_t* data);
+// The sort menu's commands: sets the order, writes the options and refreshes both sections;
+// the order the section already has changes and writes nothing. FALSE on failure.
+BOOL NoteChangeSortOrder(HWND window, SectionInstance* section, int order);
+// Go To: the target kind by the sort order (5485) and the turn to the page found (5487), for
+// the pages section or the contents section before it.
+int NoteOnGoToKind(PumpMsg* msg, uintptr_t* data);
+int NoteOnGoTo(PumpMsg* msg, uintptr_t* data);
+// An entry of another section copied in (5510): its title and note from the source's
+// renderings; a page of another Notepad keeps them and goes last. 5511 mends the page's fields.
+int NoteOnConvertCopiedEntry(PumpMsg* msg, uintptr_t* data);
+int NoteOnRepairCopiedEntry(PumpMsg* msg, uintptr_t* data);
+// 5515: the field an archive run goes by (Creation Date).
+struct NoteArchiveFieldRequest {
+    SectionInstance* section;
+    uintptr_t field;
+};
+// 5516: whether one page goes to the archive: without a cut-off every page, else one dated
+// before it (archive set to 1).
+struct NoteArchiveEntryRequest {
+    SectionInstance* section;
+    int32_t dateField;
+    BackRecord entry;
+    TesDateTime cutOff;  // the no-date marker: none
+    int32_t archive;     // out
+};
+int NoteOnArchiveIndex(PumpMsg* msg, uintptr_t* data);
+int NoteOnArchiveTest(PumpMsg* msg, uintptr_t* data);
+// 6051: a print layout's preview picture for the Notepad kind.
+struct NoteLayoutBitmapRequest {
+    HBITMAP* bitmap;
+    DWORD sectionType;
+    int layoutKind;
+    BOOL option;  // the first picture of the layout's pair
+};
+UINT NoteLayoutBitmapId(int layoutKind, BOOL option);
+int NoteOnLayoutBitmap(PumpMsg* msg, uintptr_t* data);
+// 5446: the section's texts by kind, copied when they fit, else error 80 with the size needed.
+int NoteOnEntryKindText(PumpMsg* msg, uintptr_t* data);
 // 5453 kinds 1, 2 and 5: the page's title (the kind's default title when it has none).
 int NoteOnRenderEntry(PumpMsg* msg, uintptr_t* data);
 // What 6054 carries: may the print dialog's range buttons be used for a layout.
@@ -153,3 +193,27 @@ BOOL NoteAlignmentDialog(HWND owner, int flags, int* result, BOOL horizontal, BO
 // The appearance dialog for a stored page (stored must be 1): on OK its colour and style are
 // written and the page stored. 1 OK, 2 cancelled, 0 failed (error pending).
 int NoteEditAppearance(HWND window, SectionInstance* pages, BackRecord page, int stored);
+
+// ---- Drag, drop and paste ----
+// Where a drop goes in an order other than Sequence, and after the last page: the Sequence
+// index's count plus 1; -1 after an error.
+long NoteDropEndPosition(SectionInstance* section);
+// A new page titled with the default title at the position (the one before it with before
+// set; Sequence order only), handed to the page dialog.
+BOOL NoteInsertNewPage(HWND window, SectionInstance* section, long position, BOOL before);
+// The window's selected entries moved (copied with Ctrl) into the section at the position:
+// its own pages renumbered, other sections' entries made pages there. A drop from the
+// contents page (fromContents) counts the position as the moved page's own place shifts it.
+BOOL NoteMoveSelectedEntries(HWND window, SectionInstance* section, long position, BOOL current,
+                             BOOL fromContents);
+// 5465 while a paste runs: each pasted entry becomes a page of the drop's section.
+int NoteOnPasteEntry(PumpMsg* msg, uintptr_t* data);
+int NoteOnDragOver(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnDropOnPage(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnDropOnTitle(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnPageDropQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnMoveToPage(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The insertion mark of a drag over the contents page, drawn inverting: twice restores.
+BOOL NoteDrawInsertMark(HWND window, int left, int right, int y);
+// Registers the drag and drop events of the page body and title line types.
+BOOL NoteRegisterDropTypes(HWND window);

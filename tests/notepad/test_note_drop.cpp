@@ -1,0 +1,213 @@
+// Drops on a Notepad's pages, on a real book: the new-entry tool inserts a page after the page
+// it lands on (before it with Shift, at the end in another order), the clipboard tool pastes,
+// and selected pages dropped on a page move there (a copy with Ctrl).
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "book/book_handlers.h"
+#include "book/book_input.h"
+#include "book/tools_column.h"
+#include "bookfile/bookfile.h"
+#include "note_fixture.h"
+#include "sections/notepad/note_page_view.h"
+
+namespace {
+
+class Keys {
+public:
+    Keys(bool ctrl, bool shift) {
+        GetKeyboardState(m_old);
+        BYTE state[256];
+        memcpy(state, m_old, sizeof state);
+        state[VK_CONTROL] = ctrl ? 0x80 : 0;
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(state);
+    }
+    ~Keys() { SetKeyboardState(m_old); }
+
+private:
+    BYTE m_old[256];
+};
+
+std::vector<int>& Sounds() {
+    static std::vector<int> heard;
+    return heard;
+}
+
+struct SoundRecorder {
+    static HMODULE Load(const char*) { return (HMODULE)GetModuleHandleA(nullptr); }
+    static FARPROC Find(HMODULE, const char*) { return (FARPROC)(void*)&Load; }
+    static void Free(HMODULE) {}
+    static BOOL Play(FARPROC, const char*, HMODULE, DWORD) { return TRUE; }
+    static BOOL Beep(DWORD, DWORD) { return TRUE; }
+    static void Sleep(DWORD) {}
+    static BOOL MessageBeep(UINT) { return TRUE; }
+    static void Event(HWND, int index, BOOL) { Sounds().push_back(index); }
+    SoundRecorder() {
+        static const PrefsSoundSeam kSeam = {Load, Find, Free, Play, Beep, Sleep, MessageBeep, Event};
+        Sounds().clear();
+        PrefsSetSoundSeam(&kSeam);
+    }
+    ~SoundRecorder() { PrefsSetSoundSeam(nullptr); }
+};
+
+// What the page dialog was asked to open: the page's Sequence and title, or none.
+struct Opened {
+    bool asked = false;
+    bool record = false;
+    long sequence = -1;
+    std::string title;
+};
+Opened g_opened;
+
+int RecordOpen(PumpMsg* msg, uintptr_t*) {
+    auto* request = (SectionOpenEntryRequest*)msg->lParam;
+    g_opened.asked = true;
+    auto page = (BackRecord)request->entry;
+    g_opened.record = page != 0 && page != -1;
+    if (g_opened.record) {
+        g_opened.sequence = TesNoteSequence(page);
+        g_opened.title = TesNoteTitle(page);
+    }
+    return PUMP_HANDLED;
+}
+
+// A page object as the page view makes it: record, section and index position.
+struct PageObject {
+    PumpObject object{};
+    PageObject(SectionInstance* section, BackRecord page, long position, UINT type) {
+        object.attributes = &object.block;
+        object.block.type = type;
+        object.block.id = NOTE_ID_PAGE_BODY;
+        object.block.entry = (uintptr_t)page;
+        object.block.selectionValue = (uintptr_t)section;
+        object.block.keyData = (uintptr_t)NoteGetState(section);
+        object.block.kindWords[1] = (uintptr_t)position;
+    }
+    struct PumpObjectAttributes* attr() { return &object.block; }
+};
+
+BackRecord PageAt(SectionInstance* section, long position) {
+    return BackRecOpenAt(section->sectionTable, NOTE_F_SEQUENCE, position);
+}
+
+}  // namespace
+
+TEST(NoteDrop, TheNewEntryToolInsertsAPageAfterThePageBeforeItWithShiftAndAtTheEndInAnotherOrder) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    book.AddPages(section, 3);
+    NotepadState* state = NoteGetState(section);
+    ASSERT_TRUE(state);
+    char defaultTitle[128] = "";
+    LoadStringA(UtilGetResourceModule(), 3, defaultTitle, sizeof defaultTitle);
+    PumpHandler* recorder = PumpAddEventEvent(book.Hwnd(), PUMP_MSG_OPEN_ENTRY, PUMP_FRONT, nullptr, RecordOpen, nullptr);
+    ASSERT_TRUE(recorder);
+    struct PumpObjectAttributes tool = {};
+    tool.id = 4001;
+    uintptr_t drag[PUMP_CALLER_WORDS] = {};
+    drag[BOOK_DRAG_ATTR] = (uintptr_t)&tool;
+    struct Case {
+        const char* what;
+        UINT type;
+        WORD order;
+        bool shift;
+        long sequence;  // 0: none written
+    } cases[] = {
+        {"page body", NOTE_TYPE_PAGE_BODY, NOTE_ORDER_SEQUENCE, false, 3},
+        {"page body, Shift", NOTE_TYPE_PAGE_BODY, NOTE_ORDER_SEQUENCE, true, 2},
+        {"title line", NOTE_TYPE_TITLE_LINE, NOTE_ORDER_SEQUENCE, false, 3},
+        {"title line, Shift", NOTE_TYPE_TITLE_LINE, NOTE_ORDER_SEQUENCE, true, 2},
+        {"page body, by title", NOTE_TYPE_PAGE_BODY, NOTE_ORDER_TITLE, false, 0},
+    };
+    for (const Case& c : cases) {
+        SoundRecorder sounds;
+        state->sortOrder = c.order;
+        BackRecord second = PageAt(section, 2);
+        ASSERT_GT(second, 0);
+        PageObject page(section, second, 2, c.type);
+        g_opened = Opened();
+        Keys keys(false, c.shift);
+        PumpMsg msg = {};
+        msg.window = book.Hwnd();
+        msg.message = PUMP_MSG_ITEM_DROP;
+        msg.lParam = (LPARAM)drag;
+        const int answer = c.type == NOTE_TYPE_PAGE_BODY ? NoteOnDropOnPage(&msg, &page.object, page.attr())
+                                                         : NoteOnDropOnTitle(&msg, &page.object, page.attr());
+        BackRecClose(second, 0);
+        EXPECT_EQ(answer, PUMP_HANDLED) << c.what << TesNoteError();
+        ASSERT_TRUE(g_opened.asked && g_opened.record) << c.what;
+        EXPECT_EQ(g_opened.sequence, c.sequence) << c.what;
+        EXPECT_EQ(g_opened.title, std::string(defaultTitle)) << c.what;
+        EXPECT_EQ(Sounds(), std::vector<int>{12}) << c.what;
+    }
+    state->sortOrder = NOTE_ORDER_SEQUENCE;
+    PumpRemoveEventEvent(book.Hwnd(), PUMP_MSG_OPEN_ENTRY, recorder);
+}
+
+TEST(NoteDrop, APageDroppedOnAPageMovesThereAndACtrlDropCopiesIt) {
+    struct Case {
+        bool ctrl;
+        const char* order;
+    } cases[] = {
+        {false, "p1 p3 p4 p5 p2"},
+        {true, "p1 p2 p3 p4 p2 p5"},
+    };
+    for (const Case& c : cases) {
+        TesNoteBook book;
+        SectionInstance* section = book.LoadOne();
+        ASSERT_TRUE(section);
+        book.AddPages(section, 5);
+        HWND window = book.Hwnd();
+        BackRecord second = PageAt(section, 2);
+        BackRecord fifth = PageAt(section, 5);
+        ASSERT_GT(second, 0);
+        ASSERT_GT(fifth, 0);
+        SelClear(window, nullptr);
+        ASSERT_TRUE(SelAddEntry(window, (uintptr_t)second, 0));
+        PageObject target(section, fifth, 5, NOTE_TYPE_PAGE_BODY);
+        PumpMsg ask = {};
+        ask.window = window;
+        ask.message = PUMP_MSG_DROP_QUERY;
+        EXPECT_EQ(NoteOnPageDropQuery(&ask, &target.object, target.attr()), PUMP_HANDLED);
+        EXPECT_EQ(ask.result, (LRESULT)&target.object) << "a page takes selected entries";
+        {
+            Keys keys(c.ctrl, false);
+            PumpMsg drop = {};
+            drop.window = window;
+            drop.message = PUMP_MSG_DROP;
+            EXPECT_EQ(NoteOnMoveToPage(&drop, &target.object, target.attr()), PUMP_HANDLED) << TesNoteError();
+        }
+        EXPECT_EQ(book.Order(section), c.order) << (c.ctrl ? "Ctrl" : "plain");
+        EXPECT_TRUE(book.SequenceIsDense(section));
+        BackRecClose(second, 0);
+        BackRecClose(fifth, 0);
+    }
+}
+
+TEST(NoteDrop, TheInsertionMarkDrawnTwiceLeavesTheScreenAsItWas) {
+    TesNoteBook book;
+    HWND window = book.Hwnd();
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    auto grab = [&]() {
+        std::vector<COLORREF> pixels;
+        HDC dc = GetDC(window);
+        for (int y = 36; y <= 54; ++y)
+            for (int x = 16; x <= 124; ++x) pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(window, dc);
+        return pixels;
+    };
+    const std::vector<COLORREF> before = grab();
+    ASSERT_TRUE(NoteDrawInsertMark(window, 20, 120, 45));
+    const std::vector<COLORREF> marked = grab();
+    EXPECT_NE(marked, before) << "the mark shows";
+    ASSERT_TRUE(NoteDrawInsertMark(window, 20, 120, 45));
+    EXPECT_EQ(grab(), before);
+}
