@@ -131,8 +131,15 @@ bool SectHeadsAreOwned(AppData* data) {
     return true;
 }
 
-// Instances whose rows another user deleted wait for the next load to go.
+// Instances whose rows another user deleted wait for the next load to go. Their handlers
+// (tab menus among them) hold the instance, so every section is stopped first, as File
+// Close does; the caller's rebuild starts the remaining ones again.
 void SectDropMarkedInstances(HWND book, AppData* data) {
+    bool anyMarked = false;
+    for (SectionInstance* walk = data->SectionInstances; walk && !anyMarked; walk = walk->next)
+        anyMarked = walk->unavailable != 0;
+    if (!anyMarked) return;
+    PumpRaiseEventEvent(book, PUMP_MSG_SECTION_REMOVED, 0, 0, nullptr, nullptr);
     SectionInstance* walk = data->SectionInstances;
     while (walk) {
         SectionInstance* next = walk->next;

@@ -4,6 +4,7 @@
 // operations answer that nothing was shown.
 #include "web_container.h"
 
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -298,6 +299,21 @@ std::string WebNormalizeUrl(const char* url) {
     return "http://" + text.substr(from);
 }
 
+namespace {
+
+// A link with its own scheme ("https:", "mailto:", "data:"...), one naming its host ("//host/")
+// or a fragment of the page itself means the same wherever the page is kept.
+bool WebLinkStandsAlone(const std::string& page, size_t at) {
+    if (at >= page.size()) return true;
+    if (page[at] == '#' || page.compare(at, 2, "//") == 0) return true;
+    if (!isalpha((unsigned char)page[at])) return false;
+    size_t p = at + 1;
+    while (p < page.size() && (isalnum((unsigned char)page[p]) || page[p] == '+' || page[p] == '-' || page[p] == '.')) ++p;
+    return p < page.size() && page[p] == ':';
+}
+
+} // namespace
+
 void WebRewriteLinks(WebByteBuffer* buffer, const char* base, const char* name) {
     if (!buffer || !buffer->bytes || !name || !*name) return;
     std::string page((const char*)buffer->bytes, strnlen((const char*)buffer->bytes, buffer->length));
@@ -324,10 +340,8 @@ void WebRewriteLinks(WebByteBuffer* buffer, const char* base, const char* name) 
         }
         ++p;
         while (p < page.size() && ((unsigned char)page[p] < '!' || page[p] == '"')) ++p;
-        const std::string value = page.substr(p, 11);
         std::string insert;
-        if (p < page.size() && page[p] == '/') insert = rootPrefix;
-        else if (!StartsWithNoCase(value, "http://") && !StartsWithNoCase(value, "javascript:")) insert = folder;
+        if (!WebLinkStandsAlone(page, p)) insert = page[p] == '/' ? rootPrefix : folder;
         if (!insert.empty()) {
             page.insert(p, insert);
             changed = true;

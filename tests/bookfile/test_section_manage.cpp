@@ -8,6 +8,7 @@
 #include "fake_section_kind.h"
 #include "framework_window.h"
 #include "bookfile_handlers.h"
+#include "entry/section_leaf.h"
 #include "message_boxes.h"
 #include "section_kinds.h"
 #include "sectlist_fixture.h"
@@ -309,6 +310,60 @@ TEST(SectionDrop, SectionsDeletedElsewhereAreReportedOnceAndDropped) {
     // Nothing more is reported the next time.
     EXPECT_TRUE(SectDropDeletedSections(book.Hwnd()));
     EXPECT_EQ(boxes.Count(), 1u);
+}
+
+// For each instance freed, whether a handler of "sections loaded" still held it then.
+struct GoneWatch {
+    std::vector<std::pair<uintptr_t, bool>> gone;
+};
+
+int WatchGone(PumpMsg* msg, uintptr_t* data) {
+    auto* watch = (GoneWatch*)data[0];
+    const std::vector<uintptr_t> words = TesChainWords(msg->window, TES_TABLE_MESSAGE, PUMP_MSG_SECTIONS_LOADED);
+    const bool held = std::find(words.begin(), words.end(), (uintptr_t)msg->lParam) != words.end();
+    watch->gone.emplace_back((uintptr_t)msg->lParam, held);
+    return PUMP_CONTINUE;
+}
+
+TEST(SectionDrop, ASectionDeletedElsewhereLeavesNoTabMenuBuilderOnItsFreedInstance) {
+    TesSectBook book;
+    TesFakeSectionKind kind(book.Hwnd(), kKind);
+    TesScriptedMessageBoxes boxes;
+    book.AddCovers();
+    AddSection(book, "A", 3);
+    AddSection(book, "B", 5);
+    ASSERT_TRUE(SectLoadSections(book.Hwnd(), book.Sections(), FALSE));
+    std::vector<SectionInstance*> list = book.Instances();
+    ASSERT_EQ(list.size(), 6u);
+    SectionInstance* a = list[1];
+    SectionInstance* b = list[3];
+    // Each divider's tab menus are built on "sections loaded" from its instance.
+    ASSERT_TRUE(SectTabRegisterPageScope(book.Hwnd(), a));
+    ASSERT_TRUE(SectTabRegisterPageScope(book.Hwnd(), b));
+    std::vector<uintptr_t> builders = TesChainWords(book.Hwnd(), TES_TABLE_MESSAGE, PUMP_MSG_SECTIONS_LOADED);
+    ASSERT_EQ(std::count(builders.begin(), builders.end(), (uintptr_t)b), 1);
+
+    for (int i : {3, 4}) {
+        BackRecord other = BackRecFind(book.Sections(), SECTIONS_FIELD_ID, list[i]->storedId, 0);
+        ASSERT_GT(other, 0);
+        ASSERT_EQ(BackRecLock(other), 1);
+        ASSERT_TRUE(BackRecDelete(other));
+        BackRecClose(other, 0);
+    }
+    GoneWatch watch;
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)&watch};
+    ASSERT_TRUE(PumpAddEventEvent(book.Hwnd(), PUMP_MSG_SECTION_GONE, PUMP_APPEND, words, WatchGone, nullptr));
+    EXPECT_TRUE(SectDropDeletedSections(book.Hwnd())) << UtilGetErrorCode();
+
+    ASSERT_EQ(watch.gone.size(), 2u) << "B's divider and its table went";
+    for (const auto& g : watch.gone) {
+        EXPECT_NE(g.first, (uintptr_t)a);
+        EXPECT_FALSE(g.second) << "a menu builder still held the instance as it was freed";
+    }
+    builders = TesChainWords(book.Hwnd(), TES_TABLE_MESSAGE, PUMP_MSG_SECTIONS_LOADED);
+    for (const auto& g : watch.gone)
+        EXPECT_EQ(std::count(builders.begin(), builders.end(), g.first), 0) << "nothing is left on a freed instance";
+    EXPECT_EQ(book.Names(), (std::vector<std::string>{"__FRONTCOVER__", "A", "ATable", "__BACKCOVER__"}));
 }
 
 } // namespace

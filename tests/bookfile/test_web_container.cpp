@@ -64,9 +64,34 @@ TEST(WebContainer, ACapturedPagesLinksAreMadeAbsolute) {
         {"src=\"a.gif\"", "src", "src=\"a.gif\""},
         {"<x datasrc=\"a.gif\">", "src", "<x datasrc=\"a.gif\">"},
         {"<p><img src = a.gif><img\nsrc=b.gif>", "src", "<p><img src = http://host/dir/a.gif><img\nsrc=http://host/dir/b.gif>"},
-        {"<a href=\"#top\">", "href", "<a href=\"http://host/dir/#top\">"},
+        {"<a href=\"#top\">", "href", "<a href=\"#top\">"},
     };
     for (const auto& c : cases) EXPECT_EQ(RewriteLinks(c.page, base, c.name), c.rewritten) << c.page;
+}
+
+TEST(WebContainer, LinksWithTheirOwnSchemeHostOrFragmentAreLeftAsTheyStand) {
+    const char base[] = "http://host/dir";
+    const struct {
+        const char* page;
+        const char* rewritten;
+    } cases[] = {
+        {"<a href=\"https://other/y\">", "<a href=\"https://other/y\">"},
+        {"<a href=\"HTTPS://Other/y\">", "<a href=\"HTTPS://Other/y\">"},
+        {"<a href=\"mailto:me@there\">", "<a href=\"mailto:me@there\">"},
+        {"<a href=\"ftp://files/x\">", "<a href=\"ftp://files/x\">"},
+        {"<a href=\"data:text/plain,hi\">", "<a href=\"data:text/plain,hi\">"},
+        {"<a href=\"view-source:http://a/\">", "<a href=\"view-source:http://a/\">"},
+        {"<a href=\"//cdn.host/a.js\">", "<a href=\"//cdn.host/a.js\">"},
+        {"<a href=\"#top\">", "<a href=\"#top\">"},
+        {"<a href=#top>", "<a href=#top>"},
+        // Relative links still get the page's folder or host.
+        {"<a href=\"page.htm#top\">", "<a href=\"http://host/dir/page.htm#top\">"},
+        {"<a href=\"sub/a:b.htm\">", "<a href=\"http://host/dir/sub/a:b.htm\">"},
+        {"<a href=\"1st:x\">", "<a href=\"http://host/dir/1st:x\">"},
+        {"<a href=\"/root.htm\">", "<a href=\"http://host/root.htm\">"},
+        {"<a href=\"?q=1\">", "<a href=\"http://host/dir/?q=1\">"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RewriteLinks(c.page, base, "href"), c.rewritten) << c.page;
 }
 
 TEST(WebContainer, WithoutAnEngineTheWindowComesUpWithoutASiteAndShowsNothing) {
