@@ -211,34 +211,6 @@ void UndoAttach(HWND window, AppData* app, int level, VIRTUALFILE* keptName, Fil
     }
 }
 
-// A read bracket on the book for as long as the object lives; none without a book.
-struct FileReadView {
-    BackFile file;
-    explicit FileReadView(BackFile book) : file(0) {
-        // Without the bracket each read takes its own transaction, as it always could.
-        if (book && book != -1) {
-            if (BackFileBeginRead(book)) file = book;
-            else UtilClearError();
-        }
-    }
-    ~FileReadView() { End(); }
-    // Ends the bracket while the book is still open (a failed attach closes it); an error of
-    // its own never replaces the one being told.
-    void End() {
-        if (!file) return;
-        BackFile book = file;
-        file = 0;
-        bool pending = UtilIsErrorPending() != 0;
-        try {
-            BackFileEndRead(book);
-        } catch (CTesException*) {
-        }
-        if (!pending) UtilClearError();
-    }
-    FileReadView(const FileReadView&) = delete;
-    FileReadView& operator=(const FileReadView&) = delete;
-};
-
 } // namespace
 
 int FileAttachToBook(PumpMsg* msg, uintptr_t* data) {
@@ -248,9 +220,6 @@ int FileAttachToBook(PumpMsg* msg, uintptr_t* data) {
     if (!app || !request || !request->name) return UtilRaiseError(1, "FileAttachToBook"), 0;
 
     FileBusy busy;
-    // The attach reads the sections, the settings records and every shown section's tables:
-    // one read transaction for all of it instead of one (and its file locks) for each read.
-    FileReadView view(app->BookFile);
     int level = LEVEL_BUSY;
     FileName keptName;
     FileDirCache cache;
@@ -333,11 +302,9 @@ int FileAttachToBook(PumpMsg* msg, uintptr_t* data) {
         PumpRaiseEventEvent(window, PUMP_MSG_LINK_MODE, 0, 0, nullptr, nullptr);
         Require(BackSessionAttachFile(app->StoreSession, app->BookFile), "BackSessionAttachFile");
     } catch (CTesException*) {
-        view.End();
         UndoAttach(window, app, level, &keptName.vf, &cache, &groupOpen);
         return 0;
     }
-    view.End();
     cache.Close();
     if (groupOpen) PumpEndEventGroup(window, TRUE);
     return 1;
