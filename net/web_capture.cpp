@@ -9,11 +9,47 @@
 
 namespace {
 
+// WinINet is loaded when a page is first captured, not with the program: a start that never
+// captures never pays for the library.
+struct InternetCalls {
+    HINTERNET(WINAPI* open)(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD);
+    HINTERNET(WINAPI* openUrl)(HINTERNET, LPCSTR, LPCSTR, DWORD, DWORD, DWORD_PTR);
+    BOOL(WINAPI* queryInfo)(HINTERNET, DWORD, LPVOID, LPDWORD, LPDWORD);
+    BOOL(WINAPI* readFile)(HINTERNET, LPVOID, DWORD, LPDWORD);
+    BOOL(WINAPI* queryOption)(HINTERNET, DWORD, LPVOID, LPDWORD);
+    BOOL(WINAPI* close)(HINTERNET);
+};
+
+template <typename Proc>
+bool Find(HMODULE library, const char* name, Proc* out) {
+    *out = (Proc)(void*)GetProcAddress(library, name);
+    return *out != nullptr;
+}
+
+// The calls, or none when the library cannot be loaded; kept for the process once loaded.
+const InternetCalls* Internet() {
+    static InternetCalls calls;
+    static bool loaded = false;
+    if (loaded) return &calls;
+    HMODULE library = LoadLibraryA("wininet.dll");
+    if (!library) return nullptr;
+    if (!Find(library, "InternetOpenA", &calls.open) || !Find(library, "InternetOpenUrlA", &calls.openUrl) ||
+        !Find(library, "HttpQueryInfoA", &calls.queryInfo) || !Find(library, "InternetReadFile", &calls.readFile) ||
+        !Find(library, "InternetQueryOptionA", &calls.queryOption) ||
+        !Find(library, "InternetCloseHandle", &calls.close)) {
+        FreeLibrary(library);
+        return nullptr;
+    }
+    loaded = true;
+    return &calls;
+}
+
 struct InternetHandle {
+    const InternetCalls* calls;
     HINTERNET handle;
-    explicit InternetHandle(HINTERNET h) : handle(h) {}
+    InternetHandle(const InternetCalls* c, HINTERNET h) : calls(c), handle(h) {}
     ~InternetHandle() {
-        if (handle) InternetCloseHandle(handle);
+        if (handle) calls->close(handle);
     }
 };
 
@@ -58,21 +94,23 @@ std::string WebFolderOfAddress(const std::string& address) {
 
 int WebFetchPage(const char* url, WebByteBuffer* out) {
     WebByteBufferFree(out);
-    InternetHandle session(InternetOpenA("Tessarine", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    const InternetCalls* net = Internet();
+    if (!net) return WEB_FETCH_FAILED;
+    InternetHandle session(net, net->open("Tessarine", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session.handle) return WEB_FETCH_FAILED;
     const std::string address = WebNormalizeUrl(url);
-    InternetHandle request(InternetOpenUrlA(session.handle, address.c_str(), nullptr, 0,
-                                            INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0));
+    InternetHandle request(net, net->openUrl(session.handle, address.c_str(), nullptr, 0,
+                                             INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0));
     if (!request.handle) return WEB_FETCH_FAILED;
     DWORD status = 0, size = sizeof status;
-    if (HttpQueryInfoA(request.handle, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
+    if (net->queryInfo(request.handle, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
         status >= 400)
         return WEB_FETCH_FAILED;
     std::string page;
     char chunk[16384];
     for (;;) {
         DWORD read = 0;
-        if (!InternetReadFile(request.handle, chunk, sizeof chunk, &read)) return WEB_FETCH_FAILED;
+        if (!net->readFile(request.handle, chunk, sizeof chunk, &read)) return WEB_FETCH_FAILED;
         if (read == 0) break;
         if (page.size() + read > WEB_CAPTURE_LIMIT) return WEB_FETCH_TOO_LARGE;
         page.append(chunk, read);
@@ -81,7 +119,7 @@ int WebFetchPage(const char* url, WebByteBuffer* out) {
     char finalUrl[INTERNET_MAX_URL_LENGTH] = "";
     DWORD finalSize = sizeof finalUrl;
     std::string location = address;
-    if (InternetQueryOptionA(request.handle, INTERNET_OPTION_URL, finalUrl, &finalSize) && finalUrl[0])
+    if (net->queryOption(request.handle, INTERNET_OPTION_URL, finalUrl, &finalSize) && finalUrl[0])
         location = finalUrl;
     std::string base = BaseOfPage(page);
     base = WebFolderOfAddress(base.empty() ? location : base);
