@@ -326,13 +326,7 @@ INT_PTR InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
         EntryDialog* d = Find(dialog);
         const bool stored = d && Usable(d->record) && BackRecIsStored(d->record);
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        const int topic = stored ? HELP_ID_ANNEV_STORED : HELP_ID_ANNEV_NEW;
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
-        return topic;
+        return UtilAnswerDialogHelp(dialog, lParam, stored ? HELP_ID_ANNEV_STORED : HELP_ID_ANNEV_NEW);
     }
     EntryDialog* d = message == WM_INITDIALOG ? (EntryDialog*)lParam : Find(dialog);
     switch (message) {

@@ -518,13 +518,7 @@ INT_PTR InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
         EventDialog* d = Find(dialog);
         const bool stored = d && Usable(d->record) && BackRecIsStored(d->record);
-        if (auto* help = (UtilHelpRequest*)lParam) {
-            help->module = (uintptr_t)UtilGetResourceModule();
-            help->helpFile = 21;
-        }
-        const int topic = stored ? HELP_ID_PLEV_STORED : HELP_ID_PLEV_NEW;
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, topic);
-        return topic;
+        return UtilAnswerDialogHelp(dialog, lParam, stored ? HELP_ID_PLEV_STORED : HELP_ID_PLEV_NEW);
     }
     EventDialog* d = message == WM_INITDIALOG ? (EventDialog*)lParam : Find(dialog);
     switch (message) {
