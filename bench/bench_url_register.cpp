@@ -31,18 +31,15 @@ int FillBook(AppData* app) {
     SectionInstance* web = BenchFirstSectionOfType(app, URL_TABLE_TYPE);
     UrlSectionState* state = UrlGetState(web);
     if (!web || !state) return 0;
-    BackTable table = web->sectionTable;
-    if (!BackFileBeginWrite(app->BookFile)) return 0;
-    char title[64], address[128];
-    for (int i = 0; i < kCards; ++i) {
+    return BenchWriteRecords(app, web->sectionTable, kCards, false, [state](BackRecord r, int i) {
+        char title[64], address[128];
         const char* word = kWords[(i * 7) % 26];
         UtilFormat(title, sizeof title, "%s %d", word, i + 1);
         UtilFormat(address, sizeof address, "http://www.%s%d.example/login?n=%d", word, i + 1, i);
         std::string categories = std::string(kCategories[i % 6]) + '\0' + kCategories[(i + 2) % 6] + '\0' + '\0';
         const int16_t tab = 0;
         const DWORD yes = 1;
-        BackRecord r = BackRecCreate(table);
-        bool ok = r > 0 && BackFieldSet(r, URL_F_CURRENT_TAB, &tab, 1) && BackFieldSetText(r, URL_F_TITLE, 0, title, -1) &&
+        bool ok = BackFieldSet(r, URL_F_CURRENT_TAB, &tab, 1) && BackFieldSetText(r, URL_F_TITLE, 0, title, -1) &&
                   BackFieldSetText(r, URL_F_ADDRESS, 0, address, -1) &&
                   BackFieldSetText(r, URL_F_ACCOUNT, 0, "member", -1) && BackFieldSet(r, URL_F_NEED_LOGIN, &yes, 1) &&
                   BackFieldSet(r, URL_F_PREFILL, &yes, 1) &&
@@ -52,16 +49,8 @@ int FillBook(AppData* app) {
         } catch (CTesException*) {
             ok = false;
         }
-        ok = ok && BackRecWrite(r, 1);
-        if (r > 0) BackRecClose(r, 0);
-        if (!ok) {
-            BackFileEndWrite(app->BookFile, 0);
-            return 0;
-        }
-    }
-    BackFileEndWrite(app->BookFile, 1);
-    BackFileFlush(app->BookFile);
-    return 1;
+        return ok && BackRecWrite(r, 1);
+    });
 }
 
 bool Registered(const char* name) {
