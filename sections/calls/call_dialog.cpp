@@ -17,6 +17,7 @@
 #include "entry/entry.h"
 #include "render/settings.h"
 #include "render/stock.h"
+#include "sections/address/address_dialog.h"
 #include "tsutil.h"
 #include "util_busy.h"
 #include "util_controls.h"
@@ -397,6 +398,8 @@ INT_PTR CALLBACK InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             return FALSE;
         }
         UtilEndWait();
+        // Over the book, as the other entry dialogs open, not at the owner's corner.
+        AddrCentreDialog(dialog);
         try {
             InitRest(s);
         } catch (CTesException*) {
