@@ -41,14 +41,15 @@ bool OpenContact(CallDialogState* s, const char* table) {
     }
     if (Usable(s->contactTable)) BackTableClose(s->contactTable, 0);
     s->contactTable = opened;
-    CallForgetContact(s);
+    // The numbers offered stay until the next contact's are: only the record is released.
+    CallReplaceContactRecord(s, 0);
     long position = 0;
     BackRecord found = BackRecSeek(opened, 0, s->contactKey->id, 1, &position);
     if (!Usable(found)) {
         if (!UtilIsErrorPending()) UtilRaiseError(1, "The contact cannot be found.");
         return false;
     }
-    s->contactRecord = found;
+    CallReplaceContactRecord(s, found);
     return true;
 }
 
@@ -286,9 +287,9 @@ int CallOnContactChosen(PumpMsg* msg, uintptr_t*) {
     if (Usable(record)) {
         if (const char* first = BackFieldGetText(record, ADDR_F_FIRST_NAME, 0)) s->firstName = first;
         if (const char* last = BackFieldGetText(record, ADDR_F_LAST_NAME, 0)) s->lastName = last;
-        CallForgetContact(s);
+        // The numbers of this contact came just before (6338): they stay offered.
         BackRecAddRef(record);
-        s->contactRecord = record;
+        CallReplaceContactRecord(s, record);
         s->prevFirstName = s->firstName;
         s->prevLastName = s->lastName;
     }
@@ -306,6 +307,7 @@ BOOL CallTakeContactFromPage(CallDialogState* s) {
     if (!Usable(entry)) return TRUE;
     // 3
     s->contactPhones.contactRecord = (INT_PTR)entry;
+    CallKeepPhonesContact(s);
     EntrySectionView* view = EntryFindSectionView(s->book, entry);
     s->contactFromPage = TRUE;
     // 4
@@ -325,13 +327,13 @@ BOOL CallTakeContactFromPage(CallDialogState* s) {
     if (PumpRaiseEventEvent(s->book, PHONE_MSG_ENTRY_NUMBERS, 0, (LPARAM)&request, nullptr, nullptr)) {
         s->contactPhones = request.phones;
         s->contactPhones.contactRecord = (INT_PTR)entry;
+        CallKeepPhonesContact(s);
         auto* section = (SectionInstance*)view;
         if (section && section->type == kAddressSectionType) {
             if (const char* first = BackFieldGetText(entry, ADDR_F_FIRST_NAME, 0)) s->firstName = first;
             if (const char* last = BackFieldGetText(entry, ADDR_F_LAST_NAME, 0)) s->lastName = last;
             BackRecAddRef(entry);
-            if (Usable(s->contactRecord)) BackRecClose(s->contactRecord, 0);
-            s->contactRecord = entry;
+            CallReplaceContactRecord(s, entry);
         }
     }
     return TRUE;

@@ -197,3 +197,36 @@ TEST_F(CallNumbers, DiallingFromTheDialogRunsDialingAndItsOutcomeSetsTheStatus) 
         TesCallPump();
     }
 }
+
+TEST_F(CallNumbers, AContactPickedFromTheCompanyListKeepsEachOfItsNumbersChoosable) {
+    BackRecord contact = AddContact("Hans", "Meier", 1, {{0, "555 0100"}, {1, "555 0199"}});
+    CallDialogState* s = Open();
+    ASSERT_TRUE(s);
+    SendMessageA(CallItem(s, IDC_CALL_USE_CODES), BM_SETCHECK, BST_UNCHECKED, 0);
+    // The Address section's list on the company control: the user types the contact's row
+    // and picks it, and the list tells its control.
+    HWND company = CallItem(s, IDC_CALL_COMPANY);
+    auto edit = (HWND)SendMessageA(company, UTIL_FIELD_EDIT, 0, 0);
+    auto list = (HWND)SendMessageA(company, UTIL_FIELD_INNER, 0, 0);
+    ASSERT_TRUE(IsWindow(edit));
+    ASSERT_TRUE(IsWindow(list));
+    SetFocus(edit);
+    for (char c : std::string("Meier")) SendMessageA(edit, WM_CHAR, (WPARAM)c, 1);
+    ASSERT_EQ(UtilListGetItemText(list), 0) << "the contact's row is found";
+    SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), UTIL_NOTIFY_CHANGED), (LPARAM)list);
+    ASSERT_GT(s->contactRecord, 0) << "the contact is the call's";
+    EXPECT_EQ(s->firstName, "Hans");
+    EXPECT_EQ(s->lastName, "Meier");
+    EXPECT_EQ(Items(s, IDC_CALL_NUMBERS).size(), 3u) << "the prompt and both numbers";
+    EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "555 0100");
+    // The second number chosen afterwards, and again after leaving the name box.
+    HWND numbers = CallItem(s, IDC_CALL_NUMBERS);
+    SendMessageA(numbers, CB_SETCURSEL, 2, 0);
+    SendMessageA(s->window, WM_COMMAND, MAKEWPARAM(IDC_CALL_NUMBERS, CBN_SELCHANGE), (LPARAM)numbers);
+    EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "555 0199");
+    Click(s, IDC_CALL_NAME, EN_KILLFOCUS);
+    SendMessageA(numbers, CB_SETCURSEL, 1, 0);
+    SendMessageA(s->window, WM_COMMAND, MAKEWPARAM(IDC_CALL_NUMBERS, CBN_SELCHANGE), (LPARAM)numbers);
+    EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "555 0100");
+    BackRecClose(contact, 0);
+}
