@@ -201,8 +201,9 @@ BOOL CallResolveContactName(CallDialogState* s, BOOL prompt, BOOL force) {
         resolvedLast = parts[3];
     }
     bool changed = resolvedFirst != s->firstName || resolvedLast != s->lastName;
-    // 6
-    if (prompt && changed) {
+    // 6: only a contact just made from what was typed is worth asking about; a name the
+    // directory knows takes the directory's spelling.
+    if (created && prompt && changed) {
         FullNameParts* split = new FullNameParts();
         BookSplitFullName(split, typed.c_str());
         std::string splitFirst = split->first, splitLast = split->last;
@@ -226,7 +227,6 @@ BOOL CallResolveContactName(CallDialogState* s, BOOL prompt, BOOL force) {
         s->firstName = resolvedFirst;
         s->lastName = resolvedLast;
     }
-    (void)created;
     // 7
     char table[128] = "";
     if (!BackNameListAdd(s->contactKey, table, sizeof table) || !OpenContact(s, table)) {
