@@ -203,3 +203,36 @@ TEST_F(CallSave, PageTableGoesStaleFromThePageBeforeTheOneHoldingThePosition) {
     EXPECT_EQ(CallGetPageEntry(&state, 0).count, 10);
     CallFreePageTable(&state);
 }
+
+TEST_F(CallSave, ACallTheBooksFilterHidesIsSavedAllTheSame) {
+    // The book shows only the calls to one number: the one saved now is not among them.
+    char table[128] = "";
+    ASSERT_TRUE(BackTableGetName(Calls()->sectionTable, table, sizeof table));
+    std::string tables = std::string(table) + '\0' + '\0';
+    char shown[] = "555 0000";
+    FilterCondition condition{CALL_FIELD_NUMBER, BACK_FILTER_EQUAL, 0, shown, 0, 0};
+    FilterDescriptor filter{&condition, 1, tables.c_str()};
+    ASSERT_TRUE(BackFileSetFilter(m_window, m_app->BookFile, &filter));
+    for (bool turn : {false, true}) {
+        SCOPED_TRACE(turn ? "turning to the saved call" : "the page in view redrawn");
+        if (turn) View()->layout |= CALL_PREF_TURN_TO_SAVED;
+        CallDialogState* s = Open();
+        ASSERT_TRUE(s);
+        Type(s, IDC_CALL_NAME, "Eva Lund");
+        Type(s, IDC_CALL_NUMBER, "555 0100");
+        size_t before = m_boxes->Count();
+        TesScriptedDialogs notFound;
+        notFound.Answer(IDCANCEL);
+        Click(s, IDOK);
+        TesCallPump();
+        EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
+        EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
+        if (OpenDialogs()) {
+            DestroyWindow(s->window);
+            TesCallPump();
+        }
+        UtilClearError();
+    }
+    ASSERT_TRUE(BackFileSetFilter(m_window, m_app->BookFile, nullptr));
+    EXPECT_EQ(CallCount(), 2) << "both calls are in the book";
+}
