@@ -13,6 +13,7 @@
 #include "call_dialog_private.h"
 #include "entry/entry_handlers.h"
 #include "sections/address/address.h"
+#include "sections/address/address_formats.h"
 #include "tsutil.h"
 #include "util_controls.h"
 #include "util_dialog.h"
@@ -72,6 +73,13 @@ void OfferContact(CallDialogState* s) {
     block.phoneFieldIds[0] = ADDR_F_PHONE;
     block.countryFieldId = ADDR_F_COUNTRY;
     block.phoneFieldCount = 1;
+    // The country meant is that of the address the contact uses, as the Address section's
+    // own offer of a contact gives it.
+    short selector = 0;
+    if (BackFieldGetSize(contact, ADDR_F_CURRENT_ADDRESS) >= (int)sizeof selector)
+        if (const void* value = BackFieldGet(contact, ADDR_F_CURRENT_ADDRESS, nullptr))
+            memcpy(&selector, value, sizeof selector);
+    block.addressPage = (DWORD)AddrSelectorToPage(selector);
     block.sectionView = EntryFindSectionView(s->book, contact);
     PumpRaiseEventEvent(s->book, PHONE_MSG_CONTACT_CHOSEN, 0, (LPARAM)&block, nullptr, nullptr);
 }

@@ -230,3 +230,25 @@ TEST_F(CallNumbers, AContactPickedFromTheCompanyListKeepsEachOfItsNumbersChoosab
     EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "555 0100");
     BackRecClose(contact, 0);
 }
+
+TEST_F(CallNumbers, ANameTypedTakesTheCountryOfTheAddressTheContactUses) {
+    // Hans lives at his home address (selector 1, page 1) in Germany; his business page has no country.
+    BackRecord contact = AddContact("Hans", "Meier", 1, {{0, "(089) 123456"}});
+    BackTable table = Contacts()->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    const short home = 1;
+    ASSERT_TRUE(BackFieldSet(contact, ADDR_F_CURRENT_ADDRESS, &home, 1));
+    ASSERT_TRUE(BackFieldSetText(contact, ADDR_F_COUNTRY, 1, "Germany", -1));
+    ASSERT_TRUE(BackRecWrite(contact, 1));
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    CallDialogState* s = Open();
+    ASSERT_TRUE(s);
+    SendMessageA(CallItem(s, IDC_CALL_USE_CODES), BM_SETCHECK, BST_CHECKED, 0);
+    Type(s, IDC_CALL_NAME, "Hans Meier");
+    Click(s, IDC_CALL_NAME, EN_KILLFOCUS);
+    ASSERT_GT(s->contactRecord, 0);
+    EXPECT_EQ(Selected(s, IDC_CALL_COUNTRY).rfind("Germany (49)", 0), 0u) << Selected(s, IDC_CALL_COUNTRY);
+    EXPECT_EQ(Text(s, IDC_CALL_AREA_CODE), "089");
+    EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "123456");
+    BackRecClose(contact, 0);
+}
