@@ -236,3 +236,31 @@ TEST_F(CallSave, ACallTheBooksFilterHidesIsSavedAllTheSame) {
     ASSERT_TRUE(BackFileSetFilter(m_window, m_app->BookFile, nullptr));
     EXPECT_EQ(CallCount(), 2) << "both calls are in the book";
 }
+
+TEST_F(CallSave, ACallWithoutAStatusIsSavedAndAddsNoStatus) {
+    BackRecord call = SaveNew("Bob Stone", "555 0199");
+    ASSERT_GT(call, 0);
+    CallDialogState* s = Open(call);
+    ASSERT_TRUE(s);
+    // The status box is one the user may type into: emptied, the call has no status.
+    SetWindowTextA(CallItem(s, IDC_CALL_STATUS), "");
+    Type(s, IDC_CALL_NOTES, "No status");
+    size_t before = m_boxes->Count();
+    TesScriptedDialogs notFound;
+    notFound.Answer(IDCANCEL);
+    Click(s, IDOK);
+    TesCallPump();
+    EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
+    EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
+    if (OpenDialogs()) {
+        DestroyWindow(s->window);
+        TesCallPump();
+    }
+    BackRecord saved = CallRecords().back();
+    EXPECT_EQ(FieldText(saved, CALL_FIELD_NOTE), "No status");
+    EXPECT_EQ(FieldText(saved, CALL_FIELD_STATUS), "");
+    EXPECT_EQ(CallStatusListNth(View()->extraStatuses, View()->extraStatusesSize, 0), nullptr)
+        << "no empty status joins the list";
+    BackRecClose(saved, 0);
+    BackRecClose(call, 0);
+}
