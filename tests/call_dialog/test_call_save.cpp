@@ -264,3 +264,30 @@ TEST_F(CallSave, ACallWithoutAStatusIsSavedAndAddsNoStatus) {
     BackRecClose(saved, 0);
     BackRecClose(call, 0);
 }
+
+TEST_F(CallSave, AKnownNameTypedAndConfirmedAtOnceIsSavedWithItsContact) {
+    BackRecord contact = AddContact("Ann", "Smith", 1);
+    for (int button : {IDOK, IDC_CALL_SAVE_NEW}) {
+        SCOPED_TRACE(button);
+        long before = CallCount();
+        CallDialogState* s = Open();
+        ASSERT_TRUE(s);
+        // Enter in the name box: the button the dialog clicks takes the focus, and the name
+        // left behind is looked up before the save.
+        Type(s, IDC_CALL_NAME, "Ann Smith");
+        Type(s, IDC_CALL_NUMBER, "555 0100");
+        Click(s, button);
+        TesCallPump();
+        ASSERT_EQ(CallCount(), before + 1);
+        BackRecord call = CallRecords().back();
+        EXPECT_EQ(FieldText(call, CALL_FIELD_FIRST_NAME), "Ann");
+        EXPECT_EQ(FieldText(call, CALL_FIELD_LAST_NAME), "Smith");
+        EXPECT_TRUE(LinkedTo(call, contact, CALL_LINK_CONTACT));
+        BackRecClose(call, 0);
+        if (CallDialogState* open = CallFindDialog(s->window)) {
+            DestroyWindow(open->window);
+            TesCallPump();
+        }
+    }
+    BackRecClose(contact, 0);
+}
