@@ -219,6 +219,7 @@ TEST_F(CallNumbers, AContactPickedFromTheCompanyListKeepsEachOfItsNumbersChoosab
     EXPECT_EQ(s->lastName, "Meier");
     EXPECT_EQ(Items(s, IDC_CALL_NUMBERS).size(), 3u) << "the prompt and both numbers";
     EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "555 0100");
+    EXPECT_TRUE(Enabled(s, IDC_CALL_DIAL)) << "a number to dial and a line to dial it on";
     // The second number chosen afterwards, and again after leaving the name box.
     HWND numbers = CallItem(s, IDC_CALL_NUMBERS);
     SendMessageA(numbers, CB_SETCURSEL, 2, 0);
