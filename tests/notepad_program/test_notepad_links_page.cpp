@@ -62,6 +62,20 @@ BackRecord WritePage(SectionInstance* pages, const std::string& title, long plac
 }
 
 bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 250; }
+// Neither white, black nor grey: a picture's colour.
+bool Coloured(COLORREF c) {
+    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    const int high = r > g ? (r > b ? r : b) : (g > b ? g : b);
+    const int low = r < g ? (r < b ? r : b) : (g < b ? g : b);
+    return high - low > 60;
+}
+
+int CountColoured(const TesCanvas& canvas, const RECT& r) {
+    int n = 0;
+    for (LONG y = r.top; y < r.bottom && y < canvas.Height(); ++y)
+        for (LONG x = r.left; x < r.right && x < canvas.Width(); ++x) n += Coloured(canvas.Pixel(x, y));
+    return n;
+}
 
 int CountDark(const TesCanvas& canvas, RECT r) {
     int n = 0;
@@ -206,6 +220,11 @@ TEST_F(NotepadLinksPage, AFewLinkedEntriesShowOneRowEachWithTheirTextAndNoScroll
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_GT(CountDark(shot, rows[i]->attributes->rect), 20) << "row " << i << " shows its text";
     EXPECT_EQ(CountDark(shot, standIn), 0) << "the stand-in is not drawn";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const RECT& row = rows[i]->attributes->rect;
+        EXPECT_GT(CountColoured(shot, {row.left, row.top, row.left + 16, row.bottom}), 10)
+            << "row " << i << " starts with its section's picture";
+    }
     RECT below = area->attributes->rect;
     below.top = list->attributes->rect.bottom + 2;
     below.bottom -= 2;
