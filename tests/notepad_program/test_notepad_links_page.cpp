@@ -236,6 +236,10 @@ TEST_F(NotepadLinksPage, AFewLinkedEntriesShowOneRowEachWithTheirTextAndNoScroll
     EXPECT_NE(PumpEventCountedRaise(m_window, PUMP_MSG_BUBBLE_QUERY, 0, (LPARAM)&query, rows[1], &bubble), PUMP_FAIL);
     EXPECT_EQ(query.stringId, 15301u);
     EXPECT_EQ(query.hasText, TRUE);
+    // A press on a row starts no drag of it.
+    PumpMsg drag = {};
+    EXPECT_EQ(PumpEventCountedRaise(m_window, PUMP_MSG_DRAG_BEGIN, 0, 0, rows[1], &drag), 2);
+    EXPECT_EQ(drag.result, 0) << "no drag cursor";
     const std::string second = TitleOf(rows[1]->attributes->entry);
     PumpMsg open = {};
     EXPECT_NE(PumpEventCountedRaise(m_window, WM_LBUTTONDBLCLK, 0, 0, rows[1], &open), PUMP_FAIL) << UtilGetErrorCode();
