@@ -209,6 +209,14 @@ bool LoadStored(PageDialog* d) {
     int32_t privateMark = 0;
     if (const void* value = BackFieldGet(r, 1, nullptr)) memcpy(&privateMark, value, sizeof privateMark);
     CheckDlgButton(dialog, IDC_NOTEPAGE_PRIVATE, privateMark ? BST_CHECKED : BST_UNCHECKED);
+    if (d->isNew && !d->requestedPage && State(d)->sortOrder == NOTE_ORDER_SEQUENCE) {
+        // A page made by a drop comes with its place written: the number box offers that place.
+        int32_t place = 0;
+        if (const void* value = BackFieldGet(r, NOTE_F_SEQUENCE, nullptr)) memcpy(&place, value, sizeof place);
+        int page = 0;
+        if (place > 0 && NotePageOfPosition(d->pages, place, nullptr, nullptr, nullptr, &page))
+            d->requestedPage = page + 1;
+    }
     const long number = d->requestedPage ? d->requestedPage : CurrentNumber(d);
     if (State(d)->sortOrder != NOTE_ORDER_SEQUENCE) {
         SendDlgItemMessageA(dialog, IDC_NOTEPAGE_PLACE, CB_SETCURSEL, 0, 0);
@@ -222,8 +230,13 @@ bool LoadStored(PageDialog* d) {
     } else {
         ShowPlace(d, 0);
     }
-    SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, DateLine(IDS_NOTEPAGE_CREATED, BackFieldGet(r, NOTE_F_CREATED, nullptr)).c_str());
-    SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, DateLine(IDS_NOTEPAGE_CHANGED, BackFieldGet(r, 2, nullptr)).c_str());
+    if (d->isNew) {
+        SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, Load(IDS_NOTEPAGE_NEW_CREATED).c_str());
+        SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, Load(IDS_NOTEPAGE_NEW_CHANGED).c_str());
+    } else {
+        SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, DateLine(IDS_NOTEPAGE_CREATED, BackFieldGet(r, NOTE_F_CREATED, nullptr)).c_str());
+        SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, DateLine(IDS_NOTEPAGE_CHANGED, BackFieldGet(r, 2, nullptr)).c_str());
+    }
     FillAppearance(d);
     const char* title = BackFieldGetText(r, NOTE_F_TITLE, 0);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title ? title : "");
@@ -261,7 +274,8 @@ bool Init(HWND dialog, PageDialog* d) {
     } else {
         Show(dialog, IDC_NOTEPAGE_LINK, false);
     }
-    const bool loaded = d->isNew ? PrepareNew(d) : LoadStored(d);
+    // A caller's page not yet stored (a drop's) is a new page with its fields already filled.
+    const bool loaded = d->page ? LoadStored(d) : PrepareNew(d);
     UpdateButtons(d);
     return loaded;
 }
@@ -544,8 +558,10 @@ int NoteOpenPageDialog(PumpMsg* msg, uintptr_t* data) {
         d->linkTarget = request->linkEntry;
         d->page = (BackRecord)request->entry;
         if (Usable(d->page)) {
-            // The dialog holds the page's lock and its own reference until it closes.
-            if (!BackRecIsLocked(d->page) && BookLockEntry(window, d->page, nullptr) != 1) {
+            // The dialog holds the page's lock and its own reference until it closes; a page not
+            // yet stored has no lock to take and is saved as a new page.
+            d->isNew = BackRecIsStored(d->page) ? 0 : 1;
+            if (!d->isNew && !BackRecIsLocked(d->page) && BookLockEntry(window, d->page, nullptr) != 1) {
                 LocalFree(d);
                 return PUMP_FAIL;
             }

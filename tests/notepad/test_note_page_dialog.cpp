@@ -239,3 +239,48 @@ TEST(NotePageFields, APageWithoutAUsableCreationDateOrColourGetsNowAndWhite) {
         BackRecClose(page, 0);
     }
 }
+
+// The new-entry tool dropped on a page hands the dialog an unstored page with its place already
+// written: the dialog treats it as a new page (its texts, save-and-new, a Creation Date) and OK
+// puts it where the drop asked, not at the place of the page number it would show for page 1.
+TEST(NotePageDialog, APageMadeByADropIsSavedAsANewPageWhereTheDropPutIt) {
+    const struct {
+        bool before;
+        const char* order;
+    } cases[] = {
+        {false, "p1 p2 dropped p3"},
+        {true, "p1 dropped p2 p3"},
+    };
+    for (const auto& c : cases) {
+        TesNoteBook book;
+        SectionInstance* section = WithPages(book, 3);
+        ASSERT_TRUE(section);
+        ASSERT_TRUE(UtilControlsInit());
+        // Dropped on p2's body: after it (place 3), before it with Shift (place 2).
+        ASSERT_TRUE(NoteInsertNewPage(book.Hwnd(), section, 3, c.before)) << TesNoteError();
+        HWND dialog = NoteFindPageDialog(section);
+        ASSERT_TRUE(dialog) << TesNoteError();
+        char text[256] = "", expected[256] = "";
+        GetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, text, sizeof text);
+        LoadStringA(UtilGetResourceModule(), IDS_NOTEPAGE_NEW_CREATED, expected, sizeof expected);
+        EXPECT_STREQ(text, expected) << "a page not yet stored";
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_NEW)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_EDIT_TEXT)));
+        GetDlgItemTextA(dialog, IDC_NOTEPAGE_NUMBER, text, sizeof text);
+        EXPECT_STREQ(text, c.before ? "2" : "3") << "the dropped place as a page number";
+        SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "dropped");
+        Command(dialog, IDOK);
+        EXPECT_FALSE(IsWindow(dialog)) << TesNoteError();
+        EXPECT_EQ(book.Order(section), c.order) << (c.before ? "with Shift" : "without Shift");
+        EXPECT_TRUE(book.SequenceIsDense(section));
+        BackRecord page = Titled(section, "dropped");
+        ASSERT_GT(page, 0);
+        TesDateTime created{};
+        WORD type = 9;
+        if (const void* v = BackFieldGet(page, NOTE_F_CREATED, nullptr)) memcpy(&created, v, sizeof created);
+        if (const void* v = BackFieldGet(page, NOTE_F_TYPE, nullptr)) memcpy(&type, v, sizeof type);
+        EXPECT_GT(created.year, 2000) << "a new page gets its Creation Date";
+        EXPECT_EQ(type, 0) << "a text page";
+        BackRecClose(page, 0);
+    }
+}
