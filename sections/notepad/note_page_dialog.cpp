@@ -163,6 +163,16 @@ std::string DateLine(UINT format, const void* stored) {
     return line;
 }
 
+bool LoadStored(PageDialog* d);
+
+// A caller's page not yet stored (a drop's) is the new page, its fields already filled.
+bool TakeGivenPage(PageDialog* d) {
+    if (!LoadStored(d)) return false;
+    SetDlgItemTextA(d->dialog, IDC_NOTEPAGE_CREATED, Load(IDS_NOTEPAGE_NEW_CREATED).c_str());
+    SetDlgItemTextA(d->dialog, IDC_NOTEPAGE_CHANGED, Load(IDS_NOTEPAGE_NEW_CHANGED).c_str());
+    return true;
+}
+
 // The place combo in Sequence order: item 1 shows the number box, item 0 hides it and puts the
 // page's present number in it.
 void ShowPlace(PageDialog* d, int item) {
@@ -172,6 +182,7 @@ void ShowPlace(PageDialog* d, int item) {
 }
 
 bool PrepareNew(PageDialog* d) {
+    if (Usable(d->page) && !BackRecIsStored(d->page) && !d->savedAndNew) return TakeGivenPage(d);
     HWND dialog = d->dialog;
     if (Usable(d->page)) {
         BackRecRevert(d->page);
@@ -230,13 +241,8 @@ bool LoadStored(PageDialog* d) {
     } else {
         ShowPlace(d, 0);
     }
-    if (d->isNew) {
-        SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, Load(IDS_NOTEPAGE_NEW_CREATED).c_str());
-        SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, Load(IDS_NOTEPAGE_NEW_CHANGED).c_str());
-    } else {
-        SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, DateLine(IDS_NOTEPAGE_CREATED, BackFieldGet(r, NOTE_F_CREATED, nullptr)).c_str());
-        SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, DateLine(IDS_NOTEPAGE_CHANGED, BackFieldGet(r, 2, nullptr)).c_str());
-    }
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, DateLine(IDS_NOTEPAGE_CREATED, BackFieldGet(r, NOTE_F_CREATED, nullptr)).c_str());
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, DateLine(IDS_NOTEPAGE_CHANGED, BackFieldGet(r, 2, nullptr)).c_str());
     FillAppearance(d);
     const char* title = BackFieldGetText(r, NOTE_F_TITLE, 0);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title ? title : "");
@@ -274,8 +280,7 @@ bool Init(HWND dialog, PageDialog* d) {
     } else {
         Show(dialog, IDC_NOTEPAGE_LINK, false);
     }
-    // A caller's page not yet stored (a drop's) is a new page with its fields already filled.
-    const bool loaded = d->page ? LoadStored(d) : PrepareNew(d);
+    const bool loaded = d->isNew ? PrepareNew(d) : LoadStored(d);
     UpdateButtons(d);
     return loaded;
 }
