@@ -21,6 +21,7 @@
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "render/field_edit.h"
+#include "sections/address/address.h"
 #include "sections/sect_private.h"
 #include "util_busy.h"
 #include "util_controls.h"
@@ -395,9 +396,10 @@ bool Save(PageDialog* d) {
         if (page < 0 || !BookTurnTo(d->book, kTurnToSaved, d->pages, page, page % 2 == 0 ? 1 : 0) ||
             !BookSelectEntry(d->book, d->page))
             return false;
+    } else if (!d->isNew && !AddrRefreshLinkPane(d->book, d->page)) {
+        // A contact's link pane beside the book lists this page: it shows the page as stored.
+        return false;
     }
-    // TES_NOT_YET_BUILT(AddrRefreshLinkPane) the address section's link pane follows a stored page
-    // when the links between sections land.
     d->isNew = 0;
     return true;
 }

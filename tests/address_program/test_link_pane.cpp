@@ -22,6 +22,8 @@
 #include "sections/address/address_cards.h"
 #include "sections/address/address_links.h"
 #include "sections/calls/calls.h"
+#include "sections/notepad/note_page_dialog_res.h"
+#include "sections/notepad/note_private.h"
 #include "tsutil.h"
 
 namespace {
@@ -409,3 +411,57 @@ TEST_F(LinkPaneTest, TheNewLinkMenuOffersEachSectionKindOnceAndCallsGreyForAGrou
 }
 
 }  // namespace
+
+// A Notepad page linked to the contact is renamed in its page dialog: once the dialog has
+// stored it, the pane beside the contact describes the page by its new title.
+TEST_F(LinkPaneTest, ALinkedNotepadPageSavedInItsDialogShowsInThePaneAgain) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}}));
+    SectionInstance* notepad = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s && !notepad; s = s->next)
+        if (s->type == NOTE_PAGES_TYPE && !s->leafWord && s->sectionTable > 0 && NoteGetState(s)) notepad = s;
+    ASSERT_TRUE(notepad) << "a new book has a Notepad";
+    EXPECT_FALSE(NoteGetState(notepad)->preferences & NOTE_PREF_TURN_TO_SAVED) << "the dialog does not turn";
+    BackRecord contact = Contact("Adams");
+    ASSERT_GT(contact, 0);
+    BackRecord page = BackRecCreate(notepad->sectionTable);
+    ASSERT_GT(page, 0);
+    ASSERT_TRUE(BackFileBeginWrite(m_app->BookFile));
+    const int32_t first = 1;
+    const WORD text = 0;
+    EXPECT_TRUE(BackFieldSet(page, NOTE_F_TITLE, "Old title", -1) && BackFieldSet(page, NOTE_F_SEQUENCE, &first, 1) &&
+                BackFieldSet(page, NOTE_F_TYPE, &text, 1) && BackRecWrite(page, 1));
+    EXPECT_TRUE(BackLinkCreate(contact, page, 1, 1)) << UtilGetErrorCode();
+    EXPECT_TRUE(BackRecWrite(contact, 1));
+    ASSERT_TRUE(BackFileEndWrite(m_app->BookFile, 1));
+    ASSERT_NO_FATAL_FAILURE(ShowOneCard("Adams"));
+    auto described = [&](const char* wanted) {
+        std::vector<PumpObject*> rows;
+        PaneCollect(Pane(), ADDR_TYPE_LIST_GROUP, &rows);
+        for (PumpObject* row : rows) {
+            char line[ADDR_LINK_TEXT_SIZE] = "";
+            EntryTextRequest request = {};
+            request.reserved[1] = row->attributes->id;
+            AddrDescribeEntry(m_window, (BackRecord)row->attributes->entry, &request, line, sizeof line);
+            if (strstr(line, wanted)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(Pane());
+    ASSERT_TRUE(described("Old title")) << "the pane lists the linked page";
+
+    SectionOpenEntryRequest open = {};
+    open.section = notepad;
+    open.entry = (uintptr_t)page;
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_HANDLED);
+    HWND dialog = NoteFindPageDialog(notepad);
+    ASSERT_TRUE(dialog);
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "New title");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+    EXPECT_FALSE(IsWindow(dialog));
+    PumpPending();
+    ASSERT_TRUE(Pane());
+    EXPECT_TRUE(described("New title")) << "the pane describes the stored page";
+    BackRecClose(page, 0);
+    BackRecClose(contact, 0);
+}
