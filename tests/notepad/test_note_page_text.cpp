@@ -366,7 +366,7 @@ TEST(NotePageText, AnImportedWebPageKeepsPlainTextAndDuplicatesAreSkippedOnlyWhe
     EXPECT_EQ(book.Order(section), "Site Diary Diary Diary Other");
 }
 
-TEST(NotePageText, AnImportedPagesCategoriesJoinTheBooksListAndAnUndatedOneGetsNow) {
+TEST(NotePageText, AnImportedPagesCategoriesJoinTheBooksListAndItGetsACreationDateAndWhite) {
     TesNoteBook book;
     SectionInstance* section = book.LoadOne();
     ASSERT_TRUE(section);
@@ -394,6 +394,9 @@ TEST(NotePageText, AnImportedPagesCategoriesJoinTheBooksListAndAnUndatedOneGetsN
     ASSERT_TRUE(stored);
     memcpy(&created, stored, sizeof created);
     EXPECT_TRUE(UtilIsValidDate(&created)) << "an undated page gets now";
+    COLORREF colour = 0;
+    if (const void* v = BackFieldGet(page, NOTE_F_COLOUR, nullptr)) memcpy(&colour, v, sizeof colour);
+    EXPECT_EQ(colour, NOTE_DEFAULT_PAGE_COLOUR) << "a page that came without a colour is white, not black";
     EXPECT_EQ(TesNoteSequence(page), 1);
     BackRecClose(page, 0);
 }
