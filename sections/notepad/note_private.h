@@ -134,6 +134,8 @@ BOOL NoteChangeSortOrder(HWND window, SectionInstance* section, int order);
 // the pages section or the contents section before it.
 int NoteOnGoToKind(PumpMsg* msg, uintptr_t* data);
 int NoteOnGoTo(PumpMsg* msg, uintptr_t* data);
+// The pages section a Go To request naming it or its contents section is for; none else.
+SectionInstance* NoteGoToPages(SectionInstance* own, SectionInstance* named);
 // An entry of another section copied in (5510): its title and note from the source's
 // renderings; a page of another Notepad keeps them and goes last. 5511 mends the page's fields.
 int NoteOnConvertCopiedEntry(PumpMsg* msg, uintptr_t* data);

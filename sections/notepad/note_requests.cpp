@@ -112,6 +112,76 @@ BOOL NoteChangeSortOrder(HWND window, SectionInstance* section, int order) {
 
 namespace {
 
+enum { kGoToText = 1, kGoToNumber = 2, kGoToDate = 3, kGoToFocusKey = 5 };
+const int kTurnGoTo = 8200;
+
+}  // namespace
+
+// The Go To request may name the contents section: the pages section after it answers.
+SectionInstance* NoteGoToPages(SectionInstance* own, SectionInstance* named) {
+    if (named == own) return own;
+    if (named && NoteContentsOf(own) == named) return own;
+    return nullptr;
+}
+
+int NoteOnGoToKind(PumpMsg* msg, uintptr_t* data) {
+    auto* own = (SectionInstance*)data[0];
+    NotepadState* state = NoteGetState(own);
+    if (!state || !NoteGoToPages(own, (SectionInstance*)msg->lParam)) return PUMP_CONTINUE;
+    switch (state->sortOrder) {
+    case NOTE_ORDER_SEQUENCE: msg->result = kGoToNumber; break;
+    case NOTE_ORDER_CATEGORIES:
+    case NOTE_ORDER_TITLE: msg->result = kGoToText; break;
+    case NOTE_ORDER_CREATED: msg->result = kGoToDate; break;
+    default:
+        try {
+            UtilRaiseError(1, "NoteOnGoToKind");
+        } catch (CTesException*) {
+        }
+        return PUMP_FAIL;
+    }
+    return PUMP_HANDLED;
+}
+
+int NoteOnGoTo(PumpMsg* msg, uintptr_t* data) {
+    auto* own = (SectionInstance*)data[0];
+    auto* jump = (TypeAheadJump*)msg->lParam;
+    NotepadState* state = NoteGetState(own);
+    if (!state || !jump || !NoteGoToPages(own, jump->section)) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    try {
+        BackRecord found = 0;
+        long position = 0;
+        switch (jump->kind) {
+        case kGoToFocusKey: return PUMP_HANDLED;
+        case kGoToNumber:
+            found = jump->number >= 1 ? BackRecOpenAt(own->sectionTable, NOTE_F_SEQUENCE, jump->number) : 0;
+            break;
+        case kGoToText:
+            if (jump->text)
+                found = BackRecSeek(own->sectionTable, NoteIndexOfOrder(state->sortOrder), jump->text, 0, &position);
+            break;
+        case kGoToDate: found = BackRecSeek(own->sectionTable, NOTE_F_CREATED, &jump->date, 0, &position); break;
+        default: UtilRaiseError(1, "The Notepad's Go To has no such kind."); return PUMP_FAIL;
+        }
+        if (found <= 0) {
+            UtilClearError();
+            return BookTurnTo(window, kTurnGoTo, own, 0, 1) ? PUMP_CONTINUE : PUMP_FAIL;
+        }
+        const int page = NotePageOfRecord(own, found, 0);
+        const bool turned = page >= 0 && BookTurnTo(window, kTurnGoTo, own, page, page % 2 == 0 ? 1 : 0) &&
+                            BookSelectEntry(window, found);
+        BackRecClose(found, 0);
+        if (!turned) return PUMP_FAIL;
+        msg->result = 1;
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+namespace {
+
 BOOL SetNote(BackRecord record, const char* text) {
     if (!text) text = "";
     // The note is kept as its characters, without a terminating zero.
