@@ -1,6 +1,5 @@
 // The Go To dialog's input for a Notepad, filled by the sort order: a page number, the
 // categories or titles once each, or today's date; and its label.
-#include <string.h>
 
 #include "note_private.h"
 
