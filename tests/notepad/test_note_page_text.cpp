@@ -13,6 +13,7 @@
 
 #include "bookfile/bookfile.h"
 #include "entry/entry.h"
+#include "entry/entry_handlers.h"
 #include "mrv_richedit.h"
 #include "note_fixture.h"
 #include "sections/notepad/richtext/richtext.h"
@@ -399,4 +400,53 @@ TEST(NotePageText, AnImportedPagesCategoriesJoinTheBooksListAndItGetsACreationDa
     EXPECT_EQ(colour, NOTE_DEFAULT_PAGE_COLOUR) << "a page that came without a colour is white, not black";
     EXPECT_EQ(TesNoteSequence(page), 1);
     BackRecClose(page, 0);
+}
+
+TEST(NotePageText, APageCopiedIntoAnotherNotepadKeepsItsTitleNoteAndColourAndGoesAfterItsLastPage) {
+    TesNoteBook book;
+    book.AddSection("Work");
+    book.AddSection("Home");
+    ASSERT_TRUE(book.Load()) << TesNoteError();
+    const std::vector<SectionInstance*> notepads = book.Notepads();
+    ASSERT_EQ(notepads.size(), 2u);
+    SectionInstance* from = notepads[0];
+    SectionInstance* into = notepads[1];
+    ASSERT_TRUE(RtfLoadRichEditLibrary());
+    book.AddPages(into, 2);
+    BackRecord source = book.Add(from, "Groceries", 1);
+    ASSERT_GT(source, 0);
+    SetNote(source, kBoldNote);
+    const COLORREF green = 0x0200C000u;
+    Store(source, NOTE_F_COLOUR, &green, 1);
+
+    // As the clipboard service copies an entry in: a store copy of the source, the source
+    // section's three renderings, then the target's two answers, then the store.
+    EntryCopyRequest copy{};
+    copy.target = into;
+    copy.sourceView = from;
+    copy.source = (INT_PTR)source;
+    copy.copy = (INT_PTR)BackRecCopy(into->sectionTable, source, 1);
+    auto made = (BackRecord)copy.copy;
+    ASSERT_GT(made, 0);
+    const std::string texts[] = {Render(book, from, source, 4, 0).text, Render(book, from, source, 4, 1).text,
+                                 Render(book, from, source, 4, 2).text};
+    EXPECT_EQ(texts[1], "Groceries\r\nBuy fresh milk") << "the source's second rendering";
+    copy.text0 = texts[0].c_str();
+    copy.text1 = texts[1].c_str();
+    copy.text2 = texts[2].c_str();
+    EXPECT_NE(book.Raise(5510, (LPARAM)&copy), PUMP_FAIL) << TesNoteError();
+    EXPECT_NE(book.Raise(PUMP_MSG_FINISH_COPIED_ENTRY, (LPARAM)&copy), PUMP_FAIL) << TesNoteError();
+    EXPECT_EQ(TesNoteTitle(made), "Groceries");
+    EntryCommitRequest commit{};
+    commit.entry = made;
+    EXPECT_NE(book.Raise(PUMP_MSG_STORE_ENTRY, (LPARAM)&commit), PUMP_FAIL) << TesNoteError();
+    EXPECT_EQ(book.Order(into), "p1 p2 Groceries");
+    EXPECT_TRUE(book.SequenceIsDense(into));
+    EXPECT_EQ(book.Order(from), "Groceries") << "the source stays";
+    EXPECT_TRUE(WordIsBold(book.Hwnd(), made, "fresh")) << "the note is the source's own rich text";
+    COLORREF colour = 0;
+    if (const void* v = BackFieldGet(made, NOTE_F_COLOUR, nullptr)) memcpy(&colour, v, sizeof colour);
+    EXPECT_EQ(colour, green);
+    BackRecClose(made, 0);
+    BackRecClose(source, 0);
 }
