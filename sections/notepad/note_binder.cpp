@@ -32,6 +32,10 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_TURN_TARGET, PUMP_APPEND, NoteOnStartPage},
     {PUMP_MSG_JUMP_KIND, PUMP_APPEND, NoteOnGoToKind},
     {PUMP_MSG_JUMP, PUMP_APPEND, NoteOnGoTo},
+    {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, NoteOnGoToFill},
+    {PUMP_MSG_ENTRY_MENU, PUMP_APPEND, NoteOnContextMenu},
+    {5498, PUMP_APPEND, NoteOnExportBegin},
+    {5504, PUMP_APPEND, NoteOnImportBegin},
     {5510, PUMP_APPEND, NoteOnConvertCopiedEntry},
     {PUMP_MSG_FINISH_COPIED_ENTRY, PUMP_APPEND, NoteOnRepairCopiedEntry},
     {5515, PUMP_APPEND, NoteOnArchiveIndex},
@@ -41,9 +45,6 @@ static const Binding kSectionBindings[] = {
     {6054, PUMP_APPEND, NoteOnLayoutQuery},
     {6054, PUMP_APPEND, NoteOnLayoutQueryFlagged},
 };
-// TES_NOT_YET_BUILT(NoteOnGoToFill) the book's requests (the Go To dialog's fill,
-// export, import, print queries) and printing (6045, 6047) are bound here
-// when they land.
 
 }  // namespace
 
