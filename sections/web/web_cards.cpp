@@ -814,8 +814,12 @@ BOOL UrlShowCardPage(HWND window, PumpObject* object, int kind) {
     int bodyTop = body ? body->attributes->rect.top : card->attributes->rect.top + 1;
     if (area && !PumpRemoveObject(window, area)) return FALSE;
     if (body && !PumpRemoveObject(window, body)) return FALSE;
+    // The strip marks the page the body shows: a card without an account asked for its
+    // account page shows its general one, and an account card the other way round.
+    int16_t shown = UrlGetCardTabPage(state, record, TRUE);
+    if (shown < 0) shown = (int16_t)kind;
     if (state->options.showTabs && state->options.viewMode != URL_VIEW_LIST &&
-        !BuildTabStrip(window, card, state, record, (int16_t)kind))
+        !BuildTabStrip(window, card, state, record, shown))
         return FALSE;
     if (!BuildBody(window, card, state, record, bodyTop)) return FALSE;
     PumpInvalidateObject(window, card);

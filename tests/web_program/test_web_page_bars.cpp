@@ -1,7 +1,8 @@
 // The running program with a new book on its Web addresses section: the bar along the top of
 // its pages holds the view and sort menu buttons on the screen, their menus change the view
 // and the sort and the buttons follow, the list view adds the list's own button, and the bar
-// goes with the pages when the book turns to another section.
+// goes with the pages when the book turns to another section; the card page commands turn the
+// selected cards; the Go To list holds the cards only.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -100,18 +101,18 @@ protected:
         PumpPending();
         return FindWeb(m_app);
     }
-    void Add(SectionInstance* web, const char* title, const char* address) {
+    void Add(SectionInstance* web, const char* title, const char* address, bool login = false, int16_t tab = 0) {
         UrlSectionState* state = UrlGetState(web);
         BackTable table = web->sectionTable;
         ASSERT_TRUE(BackTableBeginWrite(table));
         BackRecord card = BackRecCreate(table);
         ASSERT_GT(card, 0);
-        const int16_t tab = 0;
-        const DWORD flag = 0;
+        const DWORD flag = login ? 1 : 0;
         BackFieldSet(card, URL_F_CURRENT_TAB, &tab, 1);
         BackFieldSet(card, URL_F_NEED_LOGIN, &flag, 1);
         BackFieldSetText(card, URL_F_TITLE, 0, title, -1);
         BackFieldSetText(card, URL_F_ADDRESS, 0, address, -1);
+        if (login) BackFieldSetText(card, URL_F_ACCOUNT, 0, "me", -1);
         UrlSetIndexKeys(state, card);
         EXPECT_TRUE(BackRecWrite(card, 1));
         BackRecClose(card, 0);
@@ -137,6 +138,15 @@ protected:
     PumpObject** ButtonSide(UrlSectionState* state) {
         return m_app->LeftSection == FindWeb(m_app) && !BookLeftPageIsEmpty(m_app) ? state->leftObjects
                                                                                  : state->rightObjects;
+    }
+    int16_t StoredTab(SectionInstance* web, const char* title) {
+        BackRecord r = BackRecFind(web->sectionTable, URL_F_TITLE, title, 1);
+        int16_t tab = -9;
+        if (r > 0) {
+            memcpy(&tab, BackFieldGet(r, URL_F_CURRENT_TAB, nullptr), sizeof tab);
+            BackRecClose(r, 0);
+        }
+        return tab;
     }
     HWND m_window = nullptr;
     AppData* m_app = nullptr;
@@ -256,6 +266,88 @@ TEST_F(WebPageBars, TheBookFoldingAPageIsKeptForTheViewOnShow) {
         EXPECT_EQ(state->foldValues[c.view], (int)c.mode);
     }
     EXPECT_EQ(state->foldValues[URL_VIEW_CARDS], 2) << "the other view keeps its own";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
+TEST_F(WebPageBars, TheCardPageCommandsTurnTheSelectedCardsAndNoOther) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Commands.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    state->options.viewMode = URL_VIEW_CARDS;
+    state->options.foregroundTab = 1;
+    state->cardsPerPage = 0;
+    Add(web, "Cafe", "www.cafe.example", false, 3);
+    Add(web, "Cinema", "www.cinema.example", true, 2);
+    Add(web, "Clock", "www.clock.example", false, 3);
+    ASSERT_GE(TurnTo(web, "Cinema"), 0);
+    auto record = [&](const char* title) { return BackRecFind(web->sectionTable, URL_F_TITLE, title, 1); };
+    BackRecord cafe = record("Cafe"), cinema = record("Cinema");
+    ASSERT_TRUE(BookSelectEntry(m_window, cafe));
+    ASSERT_TRUE(SelAddEntry(m_window, (uintptr_t)cinema, 0));
+    auto onShow = [&](BackRecord r, int kind) {
+        PumpObject* shown = PumpFindObjectByEntry(m_window, (uintptr_t)r, 0, 0);
+        PumpObject* card = shown ? UrlFindAncestorOfType(m_window, shown, URL_TYPE_CARD) : nullptr;
+        PumpObject* tab = card ? UrlFindCardTab(m_window, card, kind) : nullptr;
+        return tab && UrlCardTabIsCurrent(tab);
+    };
+    ASSERT_TRUE(onShow(cafe, 3));
+    ASSERT_TRUE(onShow(cinema, 2));
+
+    // 13002, the account page: the account card turns to it; a card without an account shows
+    // its first page, the general one, as that is the first page it has.
+    SendMessageA(m_window, WM_COMMAND, 13002, 0);
+    PumpPending();
+    EXPECT_EQ(StoredTab(web, "Cinema"), 1);
+    EXPECT_TRUE(onShow(cinema, 1));
+    EXPECT_TRUE(onShow(cafe, 0));
+    // The card not selected keeps its page, on the screen and in the book.
+    BackRecord clock = record("Clock");
+    EXPECT_TRUE(onShow(clock, 3));
+    EXPECT_EQ(StoredTab(web, "Clock"), 3);
+    // 13001, the general page: an account card's first page is its account page.
+    ASSERT_TRUE(BookSelectEntry(m_window, clock));
+    SendMessageA(m_window, WM_COMMAND, 13001, 0);
+    PumpPending();
+    EXPECT_EQ(StoredTab(web, "Clock"), 0);
+    EXPECT_TRUE(onShow(clock, 0));
+    EXPECT_TRUE(onShow(cinema, 1)) << "no longer selected";
+    BackRecClose(clock, 0);
+    BackRecClose(cafe, 0);
+    BackRecClose(cinema, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
+TEST_F(WebPageBars, TheGoToListOfTenCardsUnderTheLetterTabsHasTenRowsAndRowZeroTurnsToTheFirst) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("GoTo.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    const char* titles[] = {"Quince", "Kiwi", "Date", "Mango", "Fig", "Lime", "Olive", "Pear", "Grape", "Yam"};
+    for (const char* title : titles) Add(web, title, "www.example.com");
+    ASSERT_GE(TurnTo(web, "Yam"), 0);
+    UrlTabNode* head = UrlCurrentTabList(state);
+    ASSERT_TRUE(head);
+    int tabs = 0;
+    for (UrlTabNode* t = head; t; t = t->next) ++tabs;
+    EXPECT_EQ(tabs, 28) << "the header and 27 letter tabs";
+    EXPECT_EQ(UrlGoToRowCount(state), 10);
+    EXPECT_EQ(UrlGoToRowText(web, state, 0), "Date");
+
+    TypeAheadJump row{};
+    row.section = web;
+    row.kind = 6;
+    row.row = 0;
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&row, nullptr, nullptr), PUMP_HANDLED);
+    PumpPending();
+    BackRecord date = BackRecFind(web->sectionTable, URL_F_TITLE, "Date", 1);
+    ASSERT_GT(date, 0);
+    const long page = UrlPageOfRecord(state, date);
+    EXPECT_TRUE(state->leftPage == page || state->rightPage == page) << "the first card's page is on show";
+    EXPECT_TRUE(SelIsEntrySelected(m_window, (uintptr_t)date));
+    BackRecClose(date, 0);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
 
