@@ -12,6 +12,7 @@
 #include "book/page_elements.h"
 #include "render/elements.h"
 #include "render/render_handlers.h"
+#include "bookfile/bookfile.h"
 #include "web_fixture.h"
 
 namespace {
@@ -166,6 +167,88 @@ TEST(UrlSectionMessages, ABookFileAttachedLeavesTheSectionAsItWas) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(state->tabLists[UrlTabSlot(state->sortIndex)], before);
     EXPECT_EQ(section->pageCount, pages);
+}
+
+TEST(UrlImport, ARecordIsSkippedAsADuplicateOnlyWhenEveryComparedFieldIsTheSame) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    BackTable table = section->sectionTable;
+    // The card already in the book.
+    struct Card {
+        const char* account;
+        const char* address;
+        const char* note;
+        const char* categories;
+        int32_t field1;
+    };
+    const Card kStored = {"me", "www.avocado.example", "ripe", "Food", 0};
+    auto fill = [](BackRecord r, const Card& c) {
+        const int16_t tab = 0;
+        BackFieldSet(r, URL_F_CURRENT_TAB, &tab, 1);
+        BackFieldSetText(r, URL_F_TITLE, 0, "Avocado", -1);
+        BackFieldSetText(r, URL_F_ACCOUNT, 0, c.account, -1);
+        BackFieldSetText(r, URL_F_ADDRESS, 0, c.address, -1);
+        BackFieldSetText(r, URL_F_NOTE, 0, c.note, -1);
+        BackFieldSetText(r, URL_F_CATEGORIES, 0, c.categories, -1);
+        BackFieldSet(r, 1, &c.field1, 1);
+    };
+    {
+        BackRecord stored = book.Add(table, "Avocado", kStored.address, kStored.account);
+        ASSERT_GT(stored, 0);
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        ASSERT_TRUE(BackRecLock(stored));
+        fill(stored, kStored);
+        ASSERT_TRUE(BackRecWrite(stored, 1));
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+        BackRecClose(stored, 0);
+    }
+    // The book's category list, which an accepted card's new categories join.
+    bool open = false;
+    try {
+        open = CatOpenTable(book.Hwnd(), book.File()) != FALSE;
+    } catch (CTesException*) {
+        open = false;
+    }
+    if (!open) {
+        UtilClearError();
+        ASSERT_TRUE(CatCreateRecord(book.File())) << UtilGetErrorCode();
+        ASSERT_TRUE(CatOpenTable(book.Hwnd(), book.File())) << UtilGetErrorCode();
+    }
+    UrlImportBeginRequest begin{section, 0};
+    ASSERT_NE(book.Raise(5504, (LPARAM)&begin), PUMP_FAIL);
+    struct Case {
+        const char* what;
+        Card card;
+        int32_t checkDuplicates;
+        int32_t taken;
+    };
+    const Case kCases[] = {
+        {"the same card", kStored, 1, 0},
+        {"the same card, duplicates allowed", kStored, 0, 1},
+        {"another account", {"you", "www.avocado.example", "ripe", "Food", 0}, 1, 1},
+        {"another address", {"me", "www.avocado.test", "ripe", "Food", 0}, 1, 1},
+        {"another note", {"me", "www.avocado.example", "unripe", "Food", 0}, 1, 1},
+        {"other categories", {"me", "www.avocado.example", "ripe", "Fruit", 0}, 1, 1},
+        {"another field 1", {"me", "www.avocado.example", "ripe", "Food", 1}, 1, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord r = BackRecCreate(table);
+        ASSERT_GT(r, 0);
+        fill(r, c.card);
+        int32_t taken = 0;
+        UrlImportEntryRequest entry{&taken, c.checkDuplicates, r};
+        EXPECT_NE(book.Raise(5509, (LPARAM)&entry), PUMP_FAIL) << UtilGetErrorCode();
+        EXPECT_EQ(taken, c.taken);
+        BackRecRevert(r);  // nothing is kept: each case meets the one stored card
+        BackRecClose(r, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+    }
+    EXPECT_NE(book.Raise(5505, 0), PUMP_FAIL);
+    EXPECT_TRUE(CatExists(book.Hwnd(), "Fruit")) << "an accepted card's new category joins the book's list";
+    CatCloseTable(book.Hwnd());
 }
 
 TEST(UrlPageBars, TheButtonsStandOnTheLeftPageOrOnTheRightOneWhenTheLeftIsEmpty) {
