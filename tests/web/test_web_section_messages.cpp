@@ -13,6 +13,7 @@
 #include "render/elements.h"
 #include "render/render_handlers.h"
 #include "bookfile/bookfile.h"
+#include "pixels.h"
 #include "web_fixture.h"
 
 namespace {
@@ -334,14 +335,14 @@ TEST(UrlCardTabScroll, TheScrollersArrowsMoveANarrowCardsTabsAndDisableAtTheEnds
     struct PumpObjectAttributes a = {};
     a.type = 9001;
     a.id = 0x80000222;
-    a.rect = {0, 0, 120, 600};
+    a.rect = {100, 0, 220, 600};
     PumpObject* page = PumpAppendChildObject(w, nullptr, &a, nullptr, nullptr);
     ASSERT_TRUE(page);
     state->cardHeight = 300;
     state->options.viewMode = URL_VIEW_CARDS;
     state->options.foregroundTab = 1;
     BackRecord r = book.Add(section->sectionTable, "Narrow", "http://www.example.com/x");
-    RECT rect = {0, 0, 120, 600};
+    RECT rect = {100, 0, 220, 600};
     PumpObject* card = UrlAddCard(w, r, 1, state, page, &rect, 5, FALSE);
     ASSERT_TRUE(card);
     PumpObject* pager = nullptr;
@@ -378,6 +379,20 @@ TEST(UrlCardTabScroll, TheScrollersArrowsMoveANarrowCardsTabsAndDisableAtTheEnds
     for (size_t i = 0; i < moved.size(); ++i)
         EXPECT_EQ(moved[i].second, start[i].second - firstWidth) << "kind " << moved[i].first;
     EXPECT_FALSE(disabled(scroll->backButton));
+    // On the screen the tab gone out of sight is cut at the strip's left edge: nothing of its
+    // grey face lies on the page beside the card.
+    PumpObject* area = PumpGetChildObjectFromID(w, card, URL_ID_TAB_AREA);
+    ASSERT_TRUE(area);
+    const RECT strip = area->attributes->rect;
+    PumpObject* gone = UrlFindCardTab(w, card, 0);
+    ASSERT_TRUE(gone);
+    ASSERT_LT(gone->attributes->rect.left, card->attributes->rect.left - 10) << "the first tab now starts left of the card";
+    TesCanvas screen(400, 300);
+    ASSERT_NE(PumpPaintWindow(w, screen.Dc(), nullptr, nullptr), 0);
+    const RECT beside = {gone->attributes->rect.left, strip.top, card->attributes->rect.left, strip.bottom};
+    EXPECT_EQ(screen.CountColour(RGB(192, 192, 192), beside), 0);
+    const RECT inside = {strip.left + 2, strip.top + 4, strip.right - 2, strip.bottom};
+    EXPECT_GT(screen.CountColour(RGB(192, 192, 192), inside), 20) << "the tabs in sight are drawn";
 
     // Forward until it stops, then back to where the tabs began.
     for (int i = 0; i < 4 && !disabled(scroll->forwardButton); ++i) ASSERT_NE(click(scroll->forwardButton), PUMP_FAIL);
