@@ -2,7 +2,8 @@
 // its pages holds the view and sort menu buttons on the screen, their menus change the view
 // and the sort and the buttons follow, the list view adds the list's own button, and the bar
 // goes with the pages when the book turns to another section; the card page commands turn the
-// selected cards; the Go To list holds the cards only.
+// selected cards, offered in a card's context menu only in the view of several pages a card;
+// the Go To list holds the cards only.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -16,6 +17,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
+#include "entry/entry.h"
 #include "message_boxes.h"
 #include "pixels.h"
 #include "render/menu_buttons.h"
@@ -348,6 +350,41 @@ TEST_F(WebPageBars, TheGoToListOfTenCardsUnderTheLetterTabsHasTenRowsAndRowZeroT
     EXPECT_TRUE(state->leftPage == page || state->rightPage == page) << "the first card's page is on show";
     EXPECT_TRUE(SelIsEntrySelected(m_window, (uintptr_t)date));
     BackRecClose(date, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
+TEST_F(WebPageBars, TheCardPageSubmenuIsOfferedOnlyWhereACardShowsSeveralPages) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Submenu.TS6"));
+    ASSERT_TRUE(web);
+    Add(web, "Cinema", "www.cinema.example");
+    ASSERT_GE(TurnTo(web, "Cinema"), 0);
+    BackRecord cinema = BackRecFind(web->sectionTable, URL_F_TITLE, "Cinema", 1);
+    ASSERT_GT(cinema, 0);
+    struct Case {
+        UINT command;
+        bool greyed;
+        int items;
+    };
+    const Case kCases[] = {{3050, true, 0}, {3051, false, 3}, {3052, true, 0}};
+    UINT first = 40000;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.command);
+        SendMessageA(m_window, WM_COMMAND, c.command, 0);
+        PumpPending();
+        ContextMenuBuild build{CreatePopupMenu(), first, 60001};
+        first += 100;
+        EntryMenuRequest request{&build, web, (INT_PTR)cinema};
+        EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_ENTRY_MENU, 0, (LPARAM)&request, nullptr, nullptr), PUMP_FAIL);
+        HMENU popup = GetSubMenu(build.menu, 0);
+        ASSERT_TRUE(popup);
+        EXPECT_EQ((GetMenuState(build.menu, 0, MF_BYPOSITION) & MF_GRAYED) != 0, c.greyed);
+        EXPECT_EQ(GetMenuItemCount(popup), c.items);
+        PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
+        DestroyMenu(build.menu);
+    }
+    BackRecClose(cinema, 0);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
 
