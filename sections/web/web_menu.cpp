@@ -18,13 +18,11 @@ const int kMinWriteAccess = 3;
 // words: the section, the submenu, the item's command id, its tab kind.
 int CardPageCommand(PumpMsg* msg, uintptr_t* data) {
     HWND window = msg->window;
-    auto* section = (SectionInstance*)data[0];
     auto menu = (HMENU)data[1];
     const UINT id = (UINT)data[2];
     const int kind = (int)data[3];
     const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
     if (state != (UINT)-1 && (state & MF_CHECKED)) return PUMP_HANDLED;  // on show already
-    (void)section;
     try {
         if (!UrlShowSelectedCardsPage(window, kind)) return PUMP_FAIL;
         InvalidateRect(window, nullptr, FALSE);

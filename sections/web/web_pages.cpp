@@ -217,17 +217,11 @@ int OnEdgeTabClick(PumpMsg* msg, uintptr_t* data) {
 
 int AnswerOne(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
 
-// Commands 13001 and 13002: the selected cards turn to their general or account page.
-int OnShowGeneralPage(PumpMsg* msg, uintptr_t*) {
+// Commands 13001 and 13002: the selected cards turn to their general or account page (the
+// kind in the second word).
+int OnShowCardPage(PumpMsg* msg, uintptr_t* data) {
     try {
-        return UrlShowSelectedCardsPage(msg->window, 0) ? PUMP_HANDLED : PUMP_FAIL;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
-}
-int OnShowAccountPage(PumpMsg* msg, uintptr_t*) {
-    try {
-        return UrlShowSelectedCardsPage(msg->window, 1) ? PUMP_HANDLED : PUMP_FAIL;
+        return UrlShowSelectedCardsPage(msg->window, (int)data[1]) ? PUMP_HANDLED : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
@@ -252,10 +246,11 @@ static const PageBinding kPageBindings[] = {
     {PUMP_MSG_EDGE_TABS, PUMP_FRONT, OnEdgeTabs},
     {PUMP_MSG_TAB_CLICKED, PUMP_FRONT, OnEdgeTabClick},
 };
-static const PageBinding kPageCommands[] = {
-    {13001, PUMP_FRONT, OnShowGeneralPage},
-    {13002, PUMP_FRONT, OnShowAccountPage},
+struct CardPageCommand {
+    UINT command;
+    int kind;
 };
+static const CardPageCommand kCardPageCommands[] = {{13001, 0}, {13002, 1}};
 
 }  // namespace
 
@@ -322,10 +317,12 @@ int UrlBindPage(PumpMsg* msg, uintptr_t* data) {
             if (!PumpAddTransientCommandEvent(window, commands[i], PUMP_FRONT, words, UrlOnViewCommand, nullptr,
                                               PUMP_MSG_SECTIONS_LEAVING))
                 return PUMP_FAIL;
-        for (const PageBinding& b : kPageCommands)
-            if (!PumpAddTransientCommandEvent(window, b.message, b.where, words, b.handler, nullptr,
+        for (const CardPageCommand& c : kCardPageCommands) {
+            const uintptr_t kindWords[PUMP_CALLER_WORDS] = {(uintptr_t)section, (uintptr_t)c.kind};
+            if (!PumpAddTransientCommandEvent(window, c.command, PUMP_FRONT, kindWords, OnShowCardPage, nullptr,
                                               PUMP_MSG_SECTIONS_LEAVING))
                 return PUMP_FAIL;
+        }
         if (!UrlRefreshTabs(window, state)) return PUMP_FAIL;
         if (!PumpAddTransientEventEvent(window, PUMP_MSG_PAGE_MODE, PUMP_FRONT, words, UrlOnPageFold, nullptr,
                                         PUMP_MSG_SECTIONS_LEAVING))
