@@ -177,6 +177,7 @@ std::vector<std::string> UrlViewMenuLabels() {
     }
     items.resize(2);
     items.push_back(Load(IDS_URL_LIST_VIEW));
+    if (items.back().empty()) return {};  // error 41 raised
     return items;
 }
 
