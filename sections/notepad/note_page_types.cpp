@@ -73,8 +73,3 @@ int NoteOnLinksListCreated(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) 
     // linked-entry rows are built.
     return PUMP_CONTINUE;
 }
-
-BOOL NoteBuildWebForm(HWND, PumpObject*, struct PumpObjectAttributes*) {
-    // TES_NOT_YET_BUILT("NoteBuildWebForm") a web page's bars and body come with web pages.
-    return TRUE;
-}

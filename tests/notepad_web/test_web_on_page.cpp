@@ -1,0 +1,465 @@
+// A web page kept in a Notepad, shown by the running program: the book turned to it holds its
+// two bars and the browser host in a framed body, the bars show string 3829 with the capture's
+// date and the address on real pixels over the page's colour, the bars' buttons refetch the
+// page from a server on the loopback address (the stored page and its date rewritten and shown)
+// and hand the address to the system's http handler (a recorder), and the page's address is
+// filed as a card of the book's real Web addresses section.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "book/book.h"
+#include "book/book_handlers.h"
+#include "book/book_input.h"
+#include "bookfile/bookfile.h"
+#include "bookfile/section_instance.h"
+#include "message_boxes.h"
+#include "net/web_container.h"
+#include "page_server.h"
+#include "pixels.h"
+#include "recorder_handler.h"
+#include "render/settings.h"
+#include "render/stock.h"
+#include "sections/notepad/note_page_dialog_res.h"
+#include "sections/notepad/note_page_view.h"
+#include "sections/notepad/note_private.h"
+#include "sections/notepad/note_web.h"
+#include "sections/notepad/notepad_handlers.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "tsutil.h"
+
+namespace {
+
+// A light green no other part of the book window is painted in.
+const COLORREF kPageColour = 0x02C0F0C0u;
+const TesDateTime kCaptured = {2021, 6, 7, 8, 9, 0, 0};
+const UINT kUpdateBar = 0x81000011, kAddressBar = 0x81000012, kHost = 0x80000191;
+const DWORD kWait = 20000;
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+SectionInstance* FindPages(AppData* app) {
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->type == NOTE_PAGES_TYPE && !s->leafWord) return s;
+    return nullptr;
+}
+
+SectionInstance* FindWeb(AppData* app) {
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->type == 2304 && !s->leafWord) return s;
+    return nullptr;
+}
+
+SectionLeafData* LeafOf(SectionInstance* pages) {
+    for (SectionInstance* walk = pages; walk; walk = walk->prev)
+        if (walk->leafWord) return (SectionLeafData*)walk->ownerData;
+    return nullptr;
+}
+
+bool NewPage(HWND window, SectionInstance* pages, const char* title) {
+    SectionLeafData* leaf = LeafOf(pages);
+    if (!leaf || leaf->section != pages) return false;
+    SendMessageA(window, WM_COMMAND, leaf->newEntryCommand, 0);
+    Pump();
+    HWND dialog = NoteFindPageDialog(pages);
+    if (!dialog) return false;
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+    Pump();
+    return !IsWindow(dialog);
+}
+
+void Shoot(HWND window, TesCanvas* shot) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(nullptr);
+    BitBlt(shot->Dc(), 0, 0, shot->Width(), shot->Height(), screen, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+}
+
+bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 250; }
+bool PageGreen(COLORREF c) { return GetRValue(c) == 0xC0 && GetGValue(c) == 0xF0 && GetBValue(c) == 0xC0; }
+bool BarGrey(COLORREF c) { return c == RGB(0xC0, 0xC0, 0xC0); }
+
+int Count(const TesCanvas& canvas, RECT r, bool (*test)(COLORREF)) {
+    int n = 0;
+    r.left = r.left < 0 ? 0 : r.left;
+    r.top = r.top < 0 ? 0 : r.top;
+    r.right = r.right > canvas.Width() ? canvas.Width() : r.right;
+    r.bottom = r.bottom > canvas.Height() ? canvas.Height() : r.bottom;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += test(canvas.Pixel(x, y));
+    return n;
+}
+
+// The bar's text as the book would draw it, on a canvas of the bar's size: where its dark
+// pixels differ from the shot's, counted over the bar's text part, and how many dark pixels
+// the text has.
+struct TextMatch {
+    int differing = 0;
+    int dark = 0;
+};
+TextMatch CompareBarText(HWND window, const TesCanvas& shot, const RECT& bar, int textLeft, const std::string& text) {
+    const int w = bar.right - bar.left, h = bar.bottom - bar.top;
+    TesCanvas expected(w, h, RGB(0xC0, 0xC0, 0xC0));
+    HGDIOBJ old = SelectObject(expected.Dc(), BookGetStockObject(window, 57, 0));
+    SetBkMode(expected.Dc(), TRANSPARENT);
+    SetTextColor(expected.Dc(), RGB(0, 0, 0));
+    RECT r = {textLeft - bar.left, 0, w, h};
+    DrawTextA(expected.Dc(), text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SelectObject(expected.Dc(), old);
+    GdiFlush();
+    TextMatch match;
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = textLeft - bar.left; x < w - 1; ++x) {
+            const bool want = Dark(expected.Pixel(x, y));
+            match.dark += want;
+            match.differing += want != Dark(shot.Pixel(bar.left + x, bar.top + y));
+        }
+    return match;
+}
+
+std::string UpdateText(const TesDateTime& when) {
+    char date[64] = "", time[64] = "", format[256] = "", text[256] = "";
+    UtilFormatDate(&when, nullptr, date, UTIL_DATE_SHORT, sizeof date);
+    UtilFormatDate(&when, nullptr, time, UTIL_TIME_SHORT, sizeof time);
+    LoadStringA(UtilGetResourceModule(), 3829, format, sizeof format);
+    _snprintf(text, 50, format, date, time);
+    return text;
+}
+
+// The button made beside a bar: the button-class object of the same row at the bar's top left.
+PumpObject* ButtonOf(PumpObject* bar) {
+    for (PumpObject* c = bar && bar->parent ? bar->parent->firstChild : nullptr; c; c = c->next)
+        if (c->attributes->type == BOOK_CLASS_BUTTON && c->attributes->kindWord == bar->attributes->kindWord) return c;
+    return nullptr;
+}
+
+struct WebForm {
+    PumpObject* inner = nullptr;
+    PumpObject* updateBar = nullptr;
+    PumpObject* addressBar = nullptr;
+    PumpObject* host = nullptr;
+};
+
+class NoteWebOnPage : public testing::Test {
+protected:
+    // The Notepad tests before these leave a book window class of their own behind.
+    void SetUp() override { StartCleanUp(); }
+    void TearDown() override {
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+    }
+
+    // A new book in the running program with one page, made through the page dialog, that
+    // then becomes a web page of that address and stored text.
+    bool Start(const std::string& path, const std::string& address, const std::string& stored) {
+        if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window) != 1) return false;
+        m_app = AppGetData(m_window);
+        if (!m_app) return false;
+        AppData* app = m_app;
+        if (!PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }, kWait)) return false;
+        SetWindowPos(m_window, HWND_TOP, 0, 0, 900, 640, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        VIRTUALFILE name{};
+        if (!PlatformFileToVF(&name, nullptr, path.c_str())) return false;
+        PumpMsg msg = {};
+        msg.window = m_window;
+        msg.lParam = (LPARAM)&name;
+        FileOpenRequest request = {};
+        const int opened = FileNewBook(&msg, (uintptr_t*)&request);
+        AppFreeVirtualFile(&name);
+        if (opened == PUMP_FAIL) return false;
+        Pump();
+        m_pages = FindPages(m_app);
+        if (!m_pages || !NewPage(m_window, m_pages, "Web Page")) return false;
+        BackRecord page = BackRecOpenAt(m_pages->sectionTable, NOTE_F_SEQUENCE, 1);
+        if (page <= 0) return false;
+        const WORD web = 1;
+        const bool set = BackTableBeginWrite(m_pages->sectionTable) && BackFieldSet(page, NOTE_F_TYPE, &web, 1) &&
+                         BackFieldSet(page, NOTE_F_URL, address.c_str(), -1) &&
+                         BackFieldSet(page, NOTE_F_NOTE, stored.c_str(), (int)stored.size() + 1) &&
+                         BackFieldSet(page, NOTE_F_URL_UPDATED, &kCaptured, 1) &&
+                         BackFieldSet(page, NOTE_F_COLOUR, &kPageColour, 1) && BackRecWrite(page, 1) &&
+                         BackTableEndWrite(m_pages->sectionTable, 1);
+        BackRecClose(page, 0);
+        return set;
+    }
+
+    // Turns to the Notepad's first page and answers its web form.
+    WebForm TurnToFirstPage() {
+        WebForm form;
+        PumpRaiseEventEvent(m_window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)m_pages, nullptr, nullptr);
+        PumpRaiseEventEvent(m_window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)m_pages, nullptr, nullptr);
+        if (!BookTurnTo(m_window, 4104, m_pages, 0, 1)) return form;
+        Pump();
+        PumpObject* at = PumpGetObjectFromID(m_window, NOTE_ID_PAGE_BODY);
+        for (UINT id : {NOTE_ID_BODY_LAYOUT, NOTE_ID_TEXT_AREA, NOTE_ID_TEXT_OBJECT, NOTE_ID_INNER_LAYOUT})
+            at = at ? PumpGetChildObjectFromID(m_window, at, id) : nullptr;
+        form.inner = at;
+        if (!at) return form;
+        form.updateBar = PumpGetChildObjectFromID(m_window, at, kUpdateBar);
+        form.addressBar = PumpGetChildObjectFromID(m_window, at, kAddressBar);
+        form.host = PumpGetChildObjectFromID(m_window, at, kHost);
+        return form;
+    }
+
+    // A press and release on the object's middle, as the user's click comes to the window.
+    void Click(PumpObject* object) {
+        const RECT& r = object->attributes->rect;
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageA(m_window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(m_window, WM_LBUTTONUP, 0, at);
+        Pump();
+    }
+
+    std::string StoredNote() {
+        BackRecord page = BackRecOpenAt(m_pages->sectionTable, NOTE_F_SEQUENCE, 1);
+        if (page <= 0) return "no page";
+        const size_t size = (size_t)BackFieldGetSize(page, NOTE_F_NOTE);
+        const char* note = (const char*)BackFieldGet(page, NOTE_F_NOTE, nullptr);
+        std::string out = note ? std::string(note, strnlen(note, size)) : "";
+        BackRecClose(page, 0);
+        return out;
+    }
+
+    TesDateTime StoredDate() {
+        TesDateTime when = {};
+        BackRecord page = BackRecOpenAt(m_pages->sectionTable, NOTE_F_SEQUENCE, 1);
+        if (page <= 0) return when;
+        if (const void* stored = BackFieldGet(page, NOTE_F_URL_UPDATED, nullptr)) memcpy(&when, stored, sizeof when);
+        BackRecClose(page, 0);
+        return when;
+    }
+
+    HWND m_window = nullptr;
+    AppData* m_app = nullptr;
+    SectionInstance* m_pages = nullptr;
+};
+
+HWND ContainerWindow(HWND book) { return FindWindowExA(book, nullptr, WEB_CONTAINER_CLASS, nullptr); }
+
+int BitmapWidth(HWND window, int stock) {
+    BITMAP info{};
+    GetObjectA((HBITMAP)BookGetStockObject(window, stock, 0), sizeof info, &info);
+    return info.bmWidth;
+}
+
+}  // namespace
+
+TEST_F(NoteWebOnPage, AWebPageShowsBothBarsOverItsFramedEmptyBody) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    const std::string address = "http://tes.example/notes/today.htm";
+    ASSERT_TRUE(Start(dir.File("Web.TS6"), address, "<p>kept</p>")) << UtilGetErrorCode();
+    const WebForm form = TurnToFirstPage();
+    ASSERT_TRUE(form.inner) << "the web page's inner layout";
+    ASSERT_TRUE(form.updateBar && form.addressBar && form.host) << "both bars and the browser host";
+    const RECT update = form.updateBar->attributes->rect, addressRect = form.addressBar->attributes->rect;
+    const RECT host = form.host->attributes->rect, frame = form.inner->attributes->rect;
+    EXPECT_GT(update.bottom - update.top, 12) << "the bar is measured: a line of its font, the button's height";
+    EXPECT_EQ(addressRect.top, update.bottom) << "the address bar under the update bar";
+    EXPECT_EQ(host.top, addressRect.bottom) << "the host under the bars";
+    EXPECT_EQ(host.bottom, frame.bottom) << "the host takes the rest";
+    EXPECT_GT(host.bottom - host.top, 100);
+
+    // Each bar has its button at its top left, sized to its picture.
+    PumpObject* updateButton = ButtonOf(form.updateBar);
+    PumpObject* openButton = ButtonOf(form.addressBar);
+    ASSERT_TRUE(updateButton && openButton);
+    EXPECT_NE(updateButton, openButton);
+    EXPECT_EQ(updateButton->attributes->rect.left, update.left + 1);
+    EXPECT_EQ(updateButton->attributes->rect.top, update.top + 1);
+    EXPECT_EQ(openButton->attributes->rect.top, addressRect.top + 1);
+    EXPECT_EQ(updateButton->attributes->rect.right - updateButton->attributes->rect.left, BitmapWidth(m_window, 231));
+
+    // The page's own container is made hidden on the book window; without an engine it has
+    // nothing to show and stays hidden, lying over the host.
+    HWND container = ContainerWindow(m_window);
+    ASSERT_TRUE(container) << "the page's browser container";
+    EXPECT_FALSE(IsWindowVisible(container));
+    RECT placed = {};
+    GetWindowRect(container, &placed);
+    MapWindowPoints(nullptr, m_window, (POINT*)&placed, 2);
+    EXPECT_EQ(placed.left, host.left);
+    EXPECT_EQ(placed.top, host.top);
+    EXPECT_EQ(placed.right, host.right);
+    EXPECT_EQ(placed.bottom, host.bottom);
+
+    RECT client;
+    GetClientRect(m_window, &client);
+    TesCanvas shot(client.right, client.bottom);
+    const RECT inside = {host.left + 3, host.top + 3, host.right - 3, host.bottom - 3};
+    const int insideArea = (inside.right - inside.left) * (inside.bottom - inside.top);
+    // The turn ends on timers: the screen shows the page once they have run.
+    EXPECT_TRUE(PumpUntil([&] {
+        Shoot(m_window, &shot);
+        return Count(shot, inside, PageGreen) > insideArea * 9 / 10;
+    }, kWait)) << "the empty body shows the page's colour";
+
+    // The bars in their colour, with their texts after the buttons.
+    for (const RECT& bar : {update, addressRect}) {
+        const RECT right = {bar.right - 30, bar.top + 2, bar.right - 2, bar.bottom - 2};
+        EXPECT_EQ(Count(shot, right, BarGrey), (right.right - right.left) * (right.bottom - right.top));
+    }
+    // The lower bar's rule parts the bars from the body (the upper one's lies under the lower bar).
+    const RECT rule = {addressRect.left + 2, addressRect.bottom + 1, addressRect.right - 2, addressRect.bottom + 2};
+    EXPECT_EQ(Count(shot, rule, Dark), rule.right - rule.left) << "the rule under the bars";
+    const TextMatch dated =
+        CompareBarText(m_window, shot, update, update.left + BitmapWidth(m_window, 231) + 1, UpdateText(kCaptured));
+    EXPECT_GT(dated.dark, 40) << "3829 with the capture's date and time";
+    EXPECT_LT(dated.differing, dated.dark / 10) << UpdateText(kCaptured);
+    const TextMatch named =
+        CompareBarText(m_window, shot, addressRect, addressRect.left + BitmapWidth(m_window, 234) + 1, address);
+    EXPECT_GT(named.dark, 40) << "the address";
+    EXPECT_LT(named.differing, named.dark / 10);
+    // The buttons' pictures are on the bars.
+    const RECT pictureArea = updateButton->attributes->rect;
+    EXPECT_LT(Count(shot, pictureArea, BarGrey), (pictureArea.right - pictureArea.left) * (pictureArea.bottom - pictureArea.top));
+
+    // The frame in colour 4 down both sides and along the bottom of the body.
+    const COLORREF edge = BookGetSectionColour(m_window, 4) & 0x00FFFFFF;
+    int framed = 0, sides = 0;
+    for (int y = host.top + 2; y < frame.bottom - 2; ++y, sides += 2)
+        framed += (shot.Pixel(frame.left, y) == edge) + (shot.Pixel(frame.right - 1, y) == edge);
+    for (int x = frame.left + 2; x < frame.right - 2; ++x, ++sides) framed += shot.Pixel(x, frame.bottom - 1) == edge;
+    EXPECT_EQ(framed, sides) << "the frame round the body";
+
+    // Leaving the page takes its container with it.
+    ASSERT_TRUE(BookTurnTo(m_window, 4104, m_pages, 2, 1));
+    Pump();
+    EXPECT_TRUE(PumpUntil([&] { return !ContainerWindow(m_window); }, kWait)) << "the container went with its page";
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(NoteWebOnPage, TheUpdateButtonRefetchesThePageAndTheBarShowsTheNewDate) {
+    PageServer server;
+    ASSERT_TRUE(server.Up());
+    server.Page("/news/today.htm", "<p>fresh</p><img src=\"pic.gif\">");
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(dir.File("Update.TS6"), server.Url("/news/today.htm"), "<p>old</p>")) << UtilGetErrorCode();
+    WebForm form = TurnToFirstPage();
+    ASSERT_TRUE(form.updateBar);
+    PumpObject* button = ButtonOf(form.updateBar);
+    ASSERT_TRUE(button);
+    Click(button);
+    EXPECT_TRUE(PumpUntil([&] { return StoredNote().find("fresh") != std::string::npos; }, kWait));
+    EXPECT_EQ(StoredNote(), "<p>fresh</p><img src=\"" + server.Url("/news/pic.gif") + "\">");
+    const TesDateTime now = StoredDate();
+    TesDateTime today = {};
+    UtilGetNow(&today);
+    EXPECT_EQ(now.year, today.year);
+    EXPECT_FALSE(now.year == kCaptured.year && now.month == kCaptured.month && now.day == kCaptured.day &&
+                 now.minute == kCaptured.minute)
+        << "\"UrlLastUpdate\" rewritten";
+    EXPECT_EQ(server.Served(), 1);
+    EXPECT_EQ(boxes.Count(), 0u);
+
+    // The bar shows the new date.
+    form = TurnToFirstPage();
+    ASSERT_TRUE(form.updateBar);
+    const RECT update = form.updateBar->attributes->rect;
+    RECT client;
+    GetClientRect(m_window, &client);
+    TesCanvas shot(client.right, client.bottom);
+    const int textLeft = update.left + BitmapWidth(m_window, 231) + 1;
+    TextMatch dated;
+    EXPECT_TRUE(PumpUntil([&] {
+        Shoot(m_window, &shot);
+        dated = CompareBarText(m_window, shot, update, textLeft, UpdateText(now));
+        return dated.dark > 40 && dated.differing < dated.dark / 10;
+    }, kWait)) << UpdateText(now) << ": " << dated.differing << " of " << dated.dark;
+}
+
+TEST_F(NoteWebOnPage, AFailedUpdateKeepsThePageAndShowsTheContainersBox) {
+    PageServer server;
+    ASSERT_TRUE(server.Up());
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(dir.File("Missing.TS6"), server.Url("/missing.htm"), "<p>kept</p>")) << UtilGetErrorCode();
+    WebForm form = TurnToFirstPage();
+    ASSERT_TRUE(form.updateBar);
+    PumpObject* button = ButtonOf(form.updateBar);
+    ASSERT_TRUE(button);
+    Click(button);
+    EXPECT_TRUE(PumpUntil([&] { return boxes.Count() >= 1; }, kWait)) << "the container's box";
+    EXPECT_EQ(StoredNote(), "<p>kept</p>");
+    const TesDateTime when = StoredDate();
+    EXPECT_EQ(when.year, kCaptured.year);
+    EXPECT_EQ(when.minute, kCaptured.minute);
+}
+
+TEST_F(NoteWebOnPage, TheOpenButtonHandsTheAddressToTheHttpHandlerAndAnEmptyOneNothing) {
+    struct Case {
+        const char* address;
+        const char* opened;
+    };
+    const Case cases[] = {{"http://tes.example/open/me.htm", "http://tes.example/open/me.htm"}, {"", ""}};
+    for (const Case& c : cases) {
+        TesTempDir dir;
+        TesScriptedMessageBoxes boxes;
+        ASSERT_TRUE(Start(dir.File("Open.TS6"), c.address, "<p/>")) << UtilGetErrorCode();
+        const WebForm form = TurnToFirstPage();
+        ASSERT_TRUE(form.addressBar) << c.address;
+        PumpObject* button = ButtonOf(form.addressBar);
+        ASSERT_TRUE(button);
+        notepad_web::RecorderAsHandler recorder;
+        PumpMsg click{};
+        click.window = m_window;
+        click.message = PUMP_MSG_LBUTTON_FORWARD;
+        EXPECT_EQ(PumpSendObjectEvent(m_window, button, &click, 0), PUMP_HANDLED) << "handled: " << c.address;
+        if (*c.opened) {
+            EXPECT_EQ(recorder.WaitForArgument(), c.opened);
+        } else {
+            // Nothing starts: a short wait for a recorder that would have written by then.
+            EXPECT_EQ(recorder.WaitForArgument(20), "");
+            EXPECT_FALSE(recorder.Ran());
+        }
+        EXPECT_EQ(boxes.Count(), 0u);
+        TearDown();
+    }
+}
+
+TEST_F(NoteWebOnPage, ThePagesAddressIsFiledAsACardOfTheWebAddressesSection) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(dir.File("Card.TS6"), "http://tes.example/card.htm", "<p/>")) << UtilGetErrorCode();
+    SectionInstance* web = FindWeb(m_app);
+    ASSERT_TRUE(web) << "a new book has a Web addresses section";
+    BackRecord page = BackRecOpenAt(m_pages->sectionTable, NOTE_F_SEQUENCE, 1);
+    ASSERT_GT(page, 0);
+    BackRecord card = 0;
+    ASSERT_TRUE(NoteAddWebAddressCard(m_window, page, &card)) << UtilGetErrorCode();
+    ASSERT_GT(card, 0);
+    EXPECT_TRUE(BackRecIsStored(card));
+    EXPECT_EQ(BackRecGetTable(card), web->sectionTable) << "the card is the section's";
+    const char* text = BackFieldGetText(card, 14, 0);
+    EXPECT_STREQ(text ? text : "", "http://tes.example/card.htm");
+    text = BackFieldGetText(card, 12, 0);
+    EXPECT_STREQ(text ? text : "", "Web Page");
+    EXPECT_TRUE(BackLinkExists(page, card, 0x200001)) << "page to card";
+    EXPECT_TRUE(BackLinkExists(card, page, 0x200001)) << "card to page";
+    EXPECT_TRUE(BackRecHasLinks(page, 0x200000)) << "the page sees its card as its web page's";
+    BackRecClose(card, 0);
+    BackRecClose(page, 0);
+    // Stored in the book: found again by its title.
+    BackRecord found = BackRecFind(web->sectionTable, 12, "Web Page", 1);
+    EXPECT_GT(found, 0);
+    if (found > 0) BackRecClose(found, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
