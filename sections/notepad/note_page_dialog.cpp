@@ -5,11 +5,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
 #include <string>
 
 #include "note_page_dialog_res.h"
 #include "note_page_view.h"
 #include "note_private.h"
+#include "note_web.h"
 
 #include "app/app_data.h"
 #include "app/app_handlers.h"
@@ -20,11 +22,13 @@
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
+#include "net/web_container.h"
 #include "render/field_edit.h"
 #include "sections/sect_private.h"
 #include "util_busy.h"
 #include "util_controls.h"
 #include "util_dialog.h"
+#include "util_draw.h"
 #include "util_tabs.h"
 
 namespace {
@@ -56,6 +60,10 @@ struct PageDialog {
     COLORREF colour;
     WORD style;
     int isNew;
+    // The web page's controls: whether the address was edited on a stored page since it was
+    // last fetched, and the bitmaps made for the open and fetch buttons.
+    int addressChanged;
+    HBITMAP buttonBitmaps[2];
 };
 PageDialog* g_dialogs;
 
@@ -126,10 +134,19 @@ long CurrentNumber(PageDialog* d) {
     return page < 0 ? 1 : page + 1;
 }
 
+// While the address box is in use it must hold an address, and not the new page's hint.
+bool AddressUsable(PageDialog* d) {
+    HWND box = GetDlgItem(d->dialog, IDC_NOTEPAGE_URL);
+    if (!IsWindowVisible(box) || !IsWindowEnabled(box)) return true;
+    const std::string address = Text(d->dialog, IDC_NOTEPAGE_URL);
+    return !address.empty() && _stricmp(address.c_str(), Load(IDS_NOTEPAGE_NEW_URL).c_str()) != 0;
+}
+
 void UpdateButtons(PageDialog* d) {
     const bool titled = GetWindowTextLengthA(GetDlgItem(d->dialog, IDC_NOTEPAGE_TITLE)) > 0;
-    EnableWindow(GetDlgItem(d->dialog, IDOK), titled);
-    if (d->isNew) EnableWindow(GetDlgItem(d->dialog, IDC_NOTEPAGE_NEW), titled);
+    const bool ready = titled && AddressUsable(d);
+    EnableWindow(GetDlgItem(d->dialog, IDOK), ready);
+    if (d->isNew) EnableWindow(GetDlgItem(d->dialog, IDC_NOTEPAGE_NEW), ready);
     EnableWindow(GetDlgItem(d->dialog, IDC_NOTEPAGE_BREAK), titled);
 }
 
@@ -171,6 +188,150 @@ void ShowPlace(PageDialog* d, int item) {
     if (item == 0) SetNumber(d, CurrentNumber(d));
 }
 
+// ---- The web page's controls
+
+WORD PageType(const PageDialog* d) {
+    WORD type = 0;
+    const void* stored = Usable(d->page) ? BackFieldGet(d->page, NOTE_F_TYPE, nullptr) : nullptr;
+    if (stored) memcpy(&type, stored, sizeof type);
+    return type;
+}
+
+// The button's picture with its corner colour turned into the button face, kept in the slot
+// until the dialog ends.
+void LoadButtonBitmap(PageDialog* d, int id, int bitmapId, HBITMAP* slot) {
+    if (*slot) return;
+    auto source = (HBITMAP)LoadImageA(UtilGetResourceModule(), MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0,
+                                      LR_CREATEDIBSECTION);
+    if (!source) {
+        UtilRaiseError(6, "LoadImage");
+        return;
+    }
+    BITMAP info{};
+    GetObjectA(source, sizeof info, &info);
+    HDC screen = GetDC(nullptr);
+    HBITMAP copy = CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
+    HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    if (copy && from && to) {
+        HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, copy);
+        RECT all = {0, 0, info.bmWidth, info.bmHeight};
+        FillRect(to, &all, GetSysColorBrush(COLOR_BTNFACE));
+        UtilTransparentBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, GetPixel(from, 0, 0));
+        SelectObject(from, oldFrom);
+        SelectObject(to, oldTo);
+    }
+    if (from) DeleteDC(from);
+    if (to) DeleteDC(to);
+    DeleteObject(source);
+    if (!copy) return;
+    if (auto old = (HBITMAP)SendDlgItemMessageA(d->dialog, id, BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)copy))
+        if (old != copy) DeleteObject(old);
+    *slot = copy;
+}
+
+void Enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
+void Visible(HWND dialog, int id, bool on) { ShowWindow(GetDlgItem(dialog, id), on ? SW_SHOW : SW_HIDE); }
+
+// The controls of a web page (web 1) or of a text page (web 0). A text page can become a web
+// page through the web check box; a stored web page shows when it was fetched and offers its
+// address to open and to fetch again.
+void PageKindControls(PageDialog* d, bool web) {
+    HWND dialog = d->dialog;
+    if (!web) {
+        for (int id : {IDC_NOTEPAGE_URL_CARD, IDC_NOTEPAGE_URL_LABEL, IDC_NOTEPAGE_URL}) Enable(dialog, id, false);
+        Show(dialog, IDC_NOTEPAGE_WEB, true);
+        CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_UNCHECKED);
+        for (int id : {IDC_NOTEPAGE_URL_OPEN, IDC_NOTEPAGE_URL_FETCH, IDC_NOTEPAGE_URL_FETCHED, IDC_NOTEPAGE_URL_CARD,
+                       IDC_NOTEPAGE_URL_RULE})
+            Visible(dialog, id, false);
+        if (d->isNew) Enable(dialog, IDC_NOTEPAGE_OPTION, true);
+        else Show(dialog, IDC_NOTEPAGE_EDIT_TEXT, true);
+        // A ruled page cannot become a web page.
+        if (Checked(dialog, IDC_NOTEPAGE_OPTION)) Enable(dialog, IDC_NOTEPAGE_WEB, false);
+        return;
+    }
+    CheckDlgButton(dialog, IDC_NOTEPAGE_OPTION, BST_UNCHECKED);
+    Enable(dialog, IDC_NOTEPAGE_OPTION, false);
+    Show(dialog, IDC_NOTEPAGE_EDIT_TEXT, false);
+    const char* stored = Usable(d->page) ? BackFieldGetText(d->page, NOTE_F_URL, 0) : nullptr;
+    const bool hasAddress = stored && *stored;
+    if (d->isNew || PageType(d) != 1) {
+        for (int id : {IDC_NOTEPAGE_URL_CARD, IDC_NOTEPAGE_URL_LABEL, IDC_NOTEPAGE_URL, IDC_NOTEPAGE_WEB})
+            Enable(dialog, id, true);
+        Visible(dialog, IDC_NOTEPAGE_URL_CARD, true);
+        Visible(dialog, IDC_NOTEPAGE_WEB, true);
+        CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
+        for (int id : {IDC_NOTEPAGE_URL_OPEN, IDC_NOTEPAGE_URL_FETCH, IDC_NOTEPAGE_URL_FETCHED, IDC_NOTEPAGE_URL_RULE})
+            Show(dialog, id, false);
+        return;
+    }
+    Enable(dialog, IDC_NOTEPAGE_URL_LABEL, true);
+    Enable(dialog, IDC_NOTEPAGE_URL, true);
+    Show(dialog, IDC_NOTEPAGE_URL_CARD, false);
+    Show(dialog, IDC_NOTEPAGE_WEB, false);
+    Visible(dialog, IDC_NOTEPAGE_URL_RULE, true);
+    for (int id : {IDC_NOTEPAGE_URL_OPEN, IDC_NOTEPAGE_URL_FETCH, IDC_NOTEPAGE_URL_FETCHED}) Show(dialog, id, hasAddress);
+    if (!hasAddress) return;
+    LoadButtonBitmap(d, IDC_NOTEPAGE_URL_OPEN, IDB_NOTEPAGE_URL_OPEN, &d->buttonBitmaps[0]);
+    LoadButtonBitmap(d, IDC_NOTEPAGE_URL_FETCH, IDB_NOTEPAGE_URL_FETCH, &d->buttonBitmaps[1]);
+    char fetched[128] = "";
+    NoteUrlBarText(d->page, NOTE_F_URL_UPDATED, fetched, sizeof fetched);
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL_FETCHED, fetched);
+}
+
+// Fetches the page at the address in the box into the page: its text, web page kind and the
+// moment. False when the box is empty or the capture failed (the container showed its box).
+bool CaptureWebPage(PageDialog* d) {
+    const std::string address = Text(d->dialog, IDC_NOTEPAGE_URL);
+    if (address.empty()) return false;
+    auto* container = new (std::nothrow) CTesIEContainer(d->book, UtilGetResourceModule(), WS_CHILD, 1, 0);
+    if (!container) {
+        UtilRaiseError(3, (int)sizeof(CTesIEContainer));
+        return false;
+    }
+    if (container->Window()) ShowWindow(container->Window(), SW_HIDE);
+    EnableWindow(d->dialog, FALSE);
+    WebByteBuffer bytes;
+    bool stored = container->CapturePage(&bytes, address.c_str()) != 0;
+    EnableWindow(d->dialog, TRUE);
+    SetActiveWindow(d->dialog);
+    delete container;
+    if (stored) {
+        const WORD web = 1;
+        TesDateTime now = {};
+        stored = BackFieldSet(d->page, NOTE_F_NOTE, bytes.bytes, (int)bytes.length) &&
+                 BackFieldSet(d->page, NOTE_F_TYPE, &web, 1) && UtilGetNow(&now) &&
+                 BackFieldSet(d->page, NOTE_F_URL_UPDATED, &now, 1);
+    }
+    WebByteBufferFree(&bytes);
+    return stored;
+}
+
+void OpenStoredAddress(PageDialog* d) {
+    const char* stored = Usable(d->page) ? BackFieldGetText(d->page, NOTE_F_URL, 0) : nullptr;
+    if (stored && *stored) AppOpenUrl(d->dialog, stored);
+}
+
+// The kind, the address and, for a web page not yet fetched or whose address changed, the page
+// itself: a failed fetch fails the save.
+bool StoreWebFields(PageDialog* d) {
+    HWND dialog = d->dialog;
+    BackRecord r = d->page;
+    WORD type = d->isNew ? 0 : PageType(d);
+    if (IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_WEB))) type = Checked(dialog, IDC_NOTEPAGE_WEB) ? 1 : 0;
+    if (!BackFieldSet(r, NOTE_F_TYPE, &type, 1)) return false;
+    if (!BackFieldSet(r, NOTE_F_URL, Text(dialog, IDC_NOTEPAGE_URL).c_str(), -1)) return false;
+    if (type != 1) return true;
+    const int size = BackFieldGetSize(r, NOTE_F_NOTE);
+    const char* note = size > 0 ? (const char*)BackFieldGet(r, NOTE_F_NOTE, nullptr) : nullptr;
+    if (note && *note && !d->addressChanged) return true;
+    // A capture that failed showed its own box; the dialog stays open to mend the address.
+    if (!CaptureWebPage(d)) return false;
+    d->addressChanged = 0;
+    return true;
+}
+
 bool PrepareNew(PageDialog* d) {
     HWND dialog = d->dialog;
     if (Usable(d->page)) {
@@ -192,7 +353,11 @@ bool PrepareNew(PageDialog* d) {
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, Load(IDS_NOTEPAGE_NEW_CREATED).c_str());
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, Load(IDS_NOTEPAGE_NEW_CHANGED).c_str());
     CheckDlgButton(dialog, IDC_NOTEPAGE_PRIVATE, BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_NOTEPAGE_URL_CARD, BST_UNCHECKED);
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, Load(IDS_NOTEPAGE_NEW_URL).c_str());
+    d->addressChanged = 0;
     FillAppearance(d);
+    PageKindControls(d, false);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, Load(IDS_NOTEPAGE_DEFAULT_TITLE).c_str());
     return true;
 }
@@ -225,6 +390,11 @@ bool LoadStored(PageDialog* d) {
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, DateLine(IDS_NOTEPAGE_CREATED, BackFieldGet(r, NOTE_F_CREATED, nullptr)).c_str());
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, DateLine(IDS_NOTEPAGE_CHANGED, BackFieldGet(r, 2, nullptr)).c_str());
     FillAppearance(d);
+    const WORD type = PageType(d);
+    const char* address = type != 0 ? BackFieldGetText(r, NOTE_F_URL, 0) : nullptr;
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, address ? address : Load(IDS_NOTEPAGE_NEW_URL).c_str());
+    d->addressChanged = 0;
+    PageKindControls(d, type != 0);
     const char* title = BackFieldGetText(r, NOTE_F_TITLE, 0);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title ? title : "");
     return true;
@@ -317,8 +487,7 @@ bool StorePlace(PageDialog* d) {
 bool StoreFields(PageDialog* d) {
     HWND dialog = d->dialog;
     BackRecord r = d->page;
-    const WORD textPage = 0;
-    if (d->isNew && !BackFieldSet(r, NOTE_F_TYPE, &textPage, 1)) return false;
+    if (!StoreWebFields(d)) return false;
     if (!BackFieldSet(r, NOTE_F_TITLE, Text(dialog, IDC_NOTEPAGE_TITLE).c_str(), -1)) return false;
     if (!StoreCategories(d) || !StorePlace(d)) return false;
     const int32_t privateMark = Checked(dialog, IDC_NOTEPAGE_PRIVATE) ? 1 : 0;
@@ -364,6 +533,9 @@ bool Save(PageDialog* d) {
         stored.Close();
         if (!NoteMovePage(d->book, d->pages, d->page, from, to) || !BackRecWrite(d->page, 1)) return false;
     }
+    if (IsWindowEnabled(GetDlgItem(d->dialog, IDC_NOTEPAGE_URL_CARD)) && Checked(d->dialog, IDC_NOTEPAGE_URL_CARD) &&
+        !NoteAddWebAddressCard(d->book, d->page, nullptr))
+        return false;
     if (d->linkTarget && Checked(d->dialog, IDC_NOTEPAGE_LINK) &&
         !LinkSelectionToEntry(d->book, d->page, (PumpObject*)d->linkTarget, FALSE))
         return false;
@@ -394,6 +566,10 @@ void Close(PageDialog* d) {
     d->page = 0;
     if (HWND list = Inner(d->dialog, IDC_NOTEPAGE_CATEGORIES)) CatReleaseListItems(list);
     SendDlgItemMessageA(d->dialog, IDC_NOTEPAGE_COLOUR, UTIL_CPM_CLOSE, 0, 0);
+    for (HBITMAP& bitmap : d->buttonBitmaps) {
+        if (bitmap) DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
     PumpRaiseEventEvent(d->book, PUMP_MSG_SECTION_IDLE, 0, (LPARAM)d->pages, nullptr, nullptr);
     AppRemoveModeless(d->dialog);
     PumpListUnlink(&g_dialogs, d);
@@ -417,6 +593,37 @@ void OnCommand(PageDialog* d, int id, int code) {
         return;
     case IDC_NOTEPAGE_COST:
         if (code == BN_CLICKED) CostRunCostDialog(dialog, d->page);
+        return;
+    case IDC_NOTEPAGE_URL:
+        if (code != EN_CHANGE) return;
+        UpdateButtons(d);
+        if (!d->isNew) d->addressChanged = 1;
+        return;
+    case IDC_NOTEPAGE_WEB:
+        if (code != BN_CLICKED) return;
+        PageKindControls(d, Checked(dialog, IDC_NOTEPAGE_WEB));
+        UpdateButtons(d);
+        return;
+    case IDC_NOTEPAGE_OPTION:
+        // A ruled page cannot be a web page.
+        if (code == BN_CLICKED && IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_WEB))) {
+            if (Checked(dialog, IDC_NOTEPAGE_OPTION)) CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_UNCHECKED);
+            Enable(dialog, IDC_NOTEPAGE_WEB, !Checked(dialog, IDC_NOTEPAGE_OPTION));
+        }
+        return;
+    case IDC_NOTEPAGE_URL_OPEN:
+        if (code == BN_CLICKED) OpenStoredAddress(d);
+        return;
+    case IDC_NOTEPAGE_URL_FETCH:
+        if (code != BN_CLICKED) return;
+        try {
+            if (CaptureWebPage(d)) {
+                PageKindControls(d, true);
+                d->addressChanged = 0;
+            }
+        } catch (CTesException*) {
+        }
+        ReportAndClear(dialog);
         return;
     case IDC_NOTEPAGE_NEW: {
         bool saved = false;
