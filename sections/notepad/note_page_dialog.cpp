@@ -22,6 +22,7 @@
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
+#include "entry/entry_handlers.h"
 #include "net/web_container.h"
 #include "render/field_edit.h"
 #include "sections/sect_private.h"
@@ -64,6 +65,8 @@ struct PageDialog {
     // last fetched, and the bitmaps made for the open and fetch buttons.
     int addressChanged;
     HBITMAP buttonBitmaps[2];
+    // The Web addresses card linked to the page (seen from the page as kind 0x200000), or 0.
+    BackRecord card;
 };
 PageDialog* g_dialogs;
 
@@ -308,6 +311,55 @@ bool CaptureWebPage(PageDialog* d) {
     return stored;
 }
 
+const DWORD kCardLinks = 0x200000;
+const DWORD kCardLink = 0x200001;
+
+void ShowCardQuestion(PageDialog* d, bool on) {
+    for (int id : {IDC_NOTEPAGE_CARD_ASK, IDC_NOTEPAGE_CARD_UPDATE, IDC_NOTEPAGE_CARD_NEW, IDC_NOTEPAGE_CARD_ICON})
+        Show(d->dialog, id, on);
+    if (on) {
+        CheckDlgButton(d->dialog, IDC_NOTEPAGE_CARD_UPDATE, BST_CHECKED);
+        CheckDlgButton(d->dialog, IDC_NOTEPAGE_CARD_NEW, BST_UNCHECKED);
+    }
+}
+
+void ReleaseCard(PageDialog* d) {
+    if (Usable(d->card)) BackRecClose(d->card, 0);
+    d->card = 0;
+}
+
+// The card the stored page is linked to as its web address, kept while the dialog is open.
+void OpenCard(PageDialog* d) {
+    ReleaseCard(d);
+    if (!Usable(d->page) || !BackRecHasLinks(d->page, kCardLinks)) return;
+    BackLink link = BackLinkOpenFirst(d->page, kCardLinks);
+    if (!link || link == (BackLink)-1) return;
+    const BackRecord card = BackLinkOpenDestRecEx(link, 1);
+    BackLinkClose(link);
+    if (Usable(card)) d->card = card;
+}
+
+// Stores the card through its own section, which keeps its index keys and address register.
+bool StoreCard(PageDialog* d) {
+    EntryCommitRequest store = {};
+    store.entry = d->card;
+    return PumpRaiseEventEvent(d->book, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&store, nullptr, nullptr) != PUMP_FAIL;
+}
+
+// After the address of a stored page with a card changed: the card takes the new address, or
+// it stays as it was, no longer linked, and a new card is filed for the new address.
+bool SaveCardAnswer(PageDialog* d) {
+    if (!Usable(d->card) || !IsWindowVisible(GetDlgItem(d->dialog, IDC_NOTEPAGE_CARD_ASK))) return true;
+    if (Checked(d->dialog, IDC_NOTEPAGE_CARD_UPDATE)) {
+        const char* text = BackFieldGetText(d->page, NOTE_F_URL, 0);
+        const std::string address = text ? text : "";
+        return BackFieldSet(d->card, 14, address.c_str(), -1) && StoreCard(d);
+    }
+    if (!BackLinkRemove(d->page, d->card, kCardLink)) return false;
+    ReleaseCard(d);
+    return NoteAddWebAddressCard(d->book, d->page, &d->card) != FALSE;
+}
+
 void OpenStoredAddress(PageDialog* d) {
     const char* stored = Usable(d->page) ? BackFieldGetText(d->page, NOTE_F_URL, 0) : nullptr;
     if (stored && *stored) AppOpenUrl(d->dialog, stored);
@@ -334,6 +386,7 @@ bool StoreWebFields(PageDialog* d) {
 
 bool PrepareNew(PageDialog* d) {
     HWND dialog = d->dialog;
+    ReleaseCard(d);
     if (Usable(d->page)) {
         BackRecRevert(d->page);
         if (BackRecIsLocked(d->page)) BackRecUnlock(d->page);
@@ -394,6 +447,7 @@ bool LoadStored(PageDialog* d) {
     const char* address = type != 0 ? BackFieldGetText(r, NOTE_F_URL, 0) : nullptr;
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, address ? address : Load(IDS_NOTEPAGE_NEW_URL).c_str());
     d->addressChanged = 0;
+    OpenCard(d);
     PageKindControls(d, type != 0);
     const char* title = BackFieldGetText(r, NOTE_F_TITLE, 0);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title ? title : "");
@@ -432,6 +486,8 @@ bool Init(HWND dialog, PageDialog* d) {
         Show(dialog, IDC_NOTEPAGE_LINK, false);
     }
     const bool loaded = d->isNew ? PrepareNew(d) : LoadStored(d);
+    SendDlgItemMessageA(dialog, IDC_NOTEPAGE_CARD_ICON, STM_SETICON, (WPARAM)LoadIconA(nullptr, (LPCSTR)IDI_WARNING), 0);
+    ShowCardQuestion(d, false);
     UpdateButtons(d);
     return loaded;
 }
@@ -536,6 +592,7 @@ bool Save(PageDialog* d) {
     if (IsWindowEnabled(GetDlgItem(d->dialog, IDC_NOTEPAGE_URL_CARD)) && Checked(d->dialog, IDC_NOTEPAGE_URL_CARD) &&
         !NoteAddWebAddressCard(d->book, d->page, nullptr))
         return false;
+    if (!SaveCardAnswer(d)) return false;
     if (d->linkTarget && Checked(d->dialog, IDC_NOTEPAGE_LINK) &&
         !LinkSelectionToEntry(d->book, d->page, (PumpObject*)d->linkTarget, FALSE))
         return false;
@@ -564,6 +621,7 @@ void Close(PageDialog* d) {
         BackRecClose(d->page, 0);
     }
     d->page = 0;
+    ReleaseCard(d);
     if (HWND list = Inner(d->dialog, IDC_NOTEPAGE_CATEGORIES)) CatReleaseListItems(list);
     SendDlgItemMessageA(d->dialog, IDC_NOTEPAGE_COLOUR, UTIL_CPM_CLOSE, 0, 0);
     for (HBITMAP& bitmap : d->buttonBitmaps) {
@@ -597,7 +655,9 @@ void OnCommand(PageDialog* d, int id, int code) {
     case IDC_NOTEPAGE_URL:
         if (code != EN_CHANGE) return;
         UpdateButtons(d);
-        if (!d->isNew) d->addressChanged = 1;
+        if (d->isNew) return;
+        if (Usable(d->card) && !IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_CARD_ASK))) ShowCardQuestion(d, true);
+        d->addressChanged = 1;
         return;
     case IDC_NOTEPAGE_WEB:
         if (code != BN_CLICKED) return;

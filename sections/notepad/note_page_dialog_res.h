@@ -24,6 +24,11 @@
 #define IDC_NOTEPAGE_WEB          1028
 #define IDC_NOTEPAGE_URL_LABEL    1029
 #define IDC_NOTEPAGE_URL_RULE     1030
+// Asked when the address of a stored page with a card changes.
+#define IDC_NOTEPAGE_CARD_ASK     1031
+#define IDC_NOTEPAGE_CARD_UPDATE  1032
+#define IDC_NOTEPAGE_CARD_NEW     1033
+#define IDC_NOTEPAGE_CARD_ICON    1034
 
 #define IDS_NOTEPAGE_DEFAULT_TITLE 3      // a new page's title
 #define IDS_NOTEPAGE_NEW_CAPTION  3801    // %s the Notepad's name

@@ -463,3 +463,127 @@ TEST_F(NoteWebOnPage, ThePagesAddressIsFiledAsACardOfTheWebAddressesSection) {
     if (found > 0) BackRecClose(found, 0);
     EXPECT_EQ(boxes.Count(), 0u);
 }
+
+namespace {
+
+HWND OpenPageDialog(HWND window, SectionInstance* pages, BackRecord page) {
+    SectionOpenEntryRequest request{};
+    request.section = pages;
+    request.entry = (uintptr_t)page;
+    if (PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) != PUMP_HANDLED)
+        return nullptr;
+    return NoteFindPageDialog(pages);
+}
+
+void ClickControl(HWND dialog, int id) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+std::string CardAddress(BackRecord card) {
+    const char* text = BackFieldGetText(card, 14, 0);
+    return text ? text : "";
+}
+
+// The cards the page is linked to as its web address, by their addresses.
+std::vector<std::string> LinkedCards(BackRecord page) {
+    std::vector<std::string> out;
+    BackLink link = BackLinkOpenFirst(page, 0x200000);
+    while (link && link != (BackLink)-1) {
+        BackRecord card = BackLinkOpenDestRecEx(link, 1);
+        if (card > 0) {
+            out.push_back(CardAddress(card));
+            BackRecClose(card, 0);
+        }
+        BackLinkClose(link);
+        link = BackLinkOpenNext(page);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(NoteWebOnPage, ANewWebPageFromTheDialogFilesItsCardInTheWebAddressesSection) {
+    PageServer server;
+    ASSERT_TRUE(server.Up());
+    server.Page("/filed.htm", "<p>filed</p>");
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(dir.File("Filed.TS6"), "http://tes.example/first.htm", "<p/>")) << UtilGetErrorCode();
+    SectionInstance* web = FindWeb(m_app);
+    ASSERT_TRUE(web);
+    HWND dialog = OpenPageDialog(m_window, m_pages, 0);
+    ASSERT_TRUE(dialog) << UtilGetErrorCode();
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "Filed");
+    CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
+    ClickControl(dialog, IDC_NOTEPAGE_WEB);
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, server.Url("/filed.htm").c_str());
+    CheckDlgButton(dialog, IDC_NOTEPAGE_URL_CARD, BST_CHECKED);
+    ClickControl(dialog, IDOK);
+    Pump();
+    EXPECT_FALSE(IsWindow(dialog)) << UtilGetErrorCode();
+    BackRecord card = BackRecFind(web->sectionTable, 12, "Filed", 1);
+    ASSERT_GT(card, 0) << "the card is in the Web addresses section";
+    EXPECT_EQ(CardAddress(card), server.Url("/filed.htm"));
+    BackRecord page = BackRecFind(m_pages->sectionTable, NOTE_F_TITLE, "Filed", 1);
+    ASSERT_GT(page, 0);
+    EXPECT_TRUE(BackLinkExists(page, card, 0x200001));
+    BackRecClose(page, 0);
+    BackRecClose(card, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(NoteWebOnPage, ChangingTheAddressOfAPageWithACardAsksWhetherTheCardFollows) {
+    struct Case {
+        bool cardFollows;
+        const char* why;
+    };
+    for (const Case& c : {Case{true, "the card takes the new address"}, Case{false, "a new card for the new address"}}) {
+        PageServer server;
+        ASSERT_TRUE(server.Up());
+        server.Page("/old.htm", "<p>old</p>");
+        server.Page("/new.htm", "<p>new</p>");
+        TesTempDir dir;
+        TesScriptedMessageBoxes boxes;
+        ASSERT_TRUE(Start(dir.File("Ask.TS6"), server.Url("/old.htm"), "<p>old</p>")) << UtilGetErrorCode();
+        SectionInstance* web = FindWeb(m_app);
+        ASSERT_TRUE(web);
+        BackRecord page = BackRecOpenAt(m_pages->sectionTable, NOTE_F_SEQUENCE, 1);
+        ASSERT_GT(page, 0);
+        BackRecord card = 0;
+        ASSERT_TRUE(NoteAddWebAddressCard(m_window, page, &card)) << UtilGetErrorCode();
+        ASSERT_GT(card, 0);
+
+        HWND dialog = OpenPageDialog(m_window, m_pages, page);
+        ASSERT_TRUE(dialog) << UtilGetErrorCode();
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_CARD_ASK))) << "nothing to ask yet";
+        SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, server.Url("/new.htm").c_str());
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_CARD_ASK))) << c.why;
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_CARD_ICON)));
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_NOTEPAGE_CARD_UPDATE), (UINT)BST_CHECKED) << "following is offered first";
+        if (!c.cardFollows) {
+            CheckDlgButton(dialog, IDC_NOTEPAGE_CARD_UPDATE, BST_UNCHECKED);
+            CheckDlgButton(dialog, IDC_NOTEPAGE_CARD_NEW, BST_CHECKED);
+        }
+        ClickControl(dialog, IDOK);
+        Pump();
+        EXPECT_FALSE(IsWindow(dialog)) << c.why << ": " << UtilGetErrorCode();
+        EXPECT_EQ(StoredNote(), "<p>new</p>") << "the new address was fetched";
+
+        BackRecord old = BackRecOpenAttached(card);
+        ASSERT_GT(old, 0);
+        const std::vector<std::string> linked = LinkedCards(page);
+        if (c.cardFollows) {
+            EXPECT_EQ(CardAddress(old), server.Url("/new.htm")) << c.why;
+            EXPECT_EQ(linked, std::vector<std::string>{server.Url("/new.htm")});
+        } else {
+            EXPECT_EQ(CardAddress(old), server.Url("/old.htm")) << "the old card stays as it was";
+            EXPECT_FALSE(BackLinkExists(page, old, 0x200001)) << "and is no longer the page's";
+            EXPECT_EQ(linked, std::vector<std::string>{server.Url("/new.htm")}) << c.why;
+        }
+        BackRecClose(old, 0);
+        BackRecClose(card, 0);
+        BackRecClose(page, 0);
+        EXPECT_EQ(boxes.Count(), 0u);
+        TearDown();
+    }
+}
