@@ -587,3 +587,59 @@ TEST_F(NoteWebOnPage, ChangingTheAddressOfAPageWithACardAsksWhetherTheCardFollow
         TearDown();
     }
 }
+
+namespace {
+
+// An engine stood in for the one this program lacks: it shows whatever it is given.
+std::vector<std::string> g_shownPages;
+class StandInEngine : public CTesBrowserSite {
+public:
+    bool ShowHtml(const char* text, size_t length) override {
+        g_shownPages.emplace_back(text, text ? strnlen(text, length) : 0);
+        return true;
+    }
+    int GetKind() override { return 2; }
+};
+CTesBrowserSite* MakeStandInEngine(int, HWND, const RECT&) { return new StandInEngine; }
+
+struct EngineScope {
+    WebSiteMaker old = WebSetSiteMaker(MakeStandInEngine);
+    EngineScope() { g_shownPages.clear(); }
+    ~EngineScope() { WebSetSiteMaker(old); }
+};
+
+}  // namespace
+
+TEST_F(NoteWebOnPage, WithAnEngineThePageIsShownOverTheHostOnlyWhileItsSideIsOnShow) {
+    EngineScope engine;
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(dir.File("Engine.TS6"), "http://tes.example/shown.htm", "<p>shown</p>")) << UtilGetErrorCode();
+    const WebForm form = TurnToFirstPage();
+    ASSERT_TRUE(form.host);
+    HWND container = ContainerWindow(m_window);
+    ASSERT_TRUE(container);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(container) != FALSE; }, kWait)) << "shown with its page";
+    ASSERT_FALSE(g_shownPages.empty());
+    EXPECT_EQ(g_shownPages.back(), "<p>shown</p>") << "the stored page, loaded";
+    const RECT host = form.host->attributes->rect;
+    RECT placed = {};
+    GetWindowRect(container, &placed);
+    MapWindowPoints(nullptr, m_window, (POINT*)&placed, 2);
+    EXPECT_TRUE(EqualRect(&placed, &host)) << "over the host";
+
+    // One page shown at a time: the page is shown only on its own side.
+    const bool right = host.left >= NoteSpineX(m_window);
+    struct Step {
+        int mode;
+        bool shown;
+    };
+    const Step steps[] = {{right ? 1 : 2, false}, {right ? 2 : 1, true}, {right ? 1 : 2, false}, {0, true}};
+    for (const Step& step : steps) {
+        m_app->PageMode = step.mode;
+        EXPECT_EQ(NotePlaceBrowser(m_window, nullptr, form.host, form.host->attributes, 0), 1);
+        EXPECT_EQ(IsWindowVisible(container) != FALSE, step.shown) << "page mode " << step.mode;
+    }
+    m_app->PageMode = 0;
+    EXPECT_EQ(boxes.Count(), 0u);
+}
