@@ -202,7 +202,7 @@ WORD PageType(const PageDialog* d) {
 
 // The button's picture with its corner colour turned into the button face, kept in the slot
 // until the dialog ends.
-void LoadButtonBitmap(PageDialog* d, int id, int bitmapId, HBITMAP* slot) {
+void NoteLoadButtonBitmap(PageDialog* d, int id, int bitmapId, HBITMAP* slot) {
     if (*slot) return;
     auto source = (HBITMAP)LoadImageA(UtilGetResourceModule(), MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0,
                                       LR_CREATEDIBSECTION);
@@ -239,7 +239,7 @@ void Visible(HWND dialog, int id, bool on) { ShowWindow(GetDlgItem(dialog, id), 
 // The controls of a web page (web 1) or of a text page (web 0). A text page can become a web
 // page through the web check box; a stored web page shows when it was fetched and offers its
 // address to open and to fetch again.
-void PageKindControls(PageDialog* d, bool web) {
+void NotePageKindControls(PageDialog* d, bool web) {
     HWND dialog = d->dialog;
     if (!web) {
         for (int id : {IDC_NOTEPAGE_URL_CARD, IDC_NOTEPAGE_URL_LABEL, IDC_NOTEPAGE_URL}) Enable(dialog, id, false);
@@ -276,8 +276,8 @@ void PageKindControls(PageDialog* d, bool web) {
     Visible(dialog, IDC_NOTEPAGE_URL_RULE, true);
     for (int id : {IDC_NOTEPAGE_URL_OPEN, IDC_NOTEPAGE_URL_FETCH, IDC_NOTEPAGE_URL_FETCHED}) Show(dialog, id, hasAddress);
     if (!hasAddress) return;
-    LoadButtonBitmap(d, IDC_NOTEPAGE_URL_OPEN, IDB_NOTEPAGE_URL_OPEN, &d->buttonBitmaps[0]);
-    LoadButtonBitmap(d, IDC_NOTEPAGE_URL_FETCH, IDB_NOTEPAGE_URL_FETCH, &d->buttonBitmaps[1]);
+    NoteLoadButtonBitmap(d, IDC_NOTEPAGE_URL_OPEN, IDB_NOTEPAGE_URL_OPEN, &d->buttonBitmaps[0]);
+    NoteLoadButtonBitmap(d, IDC_NOTEPAGE_URL_FETCH, IDB_NOTEPAGE_URL_FETCH, &d->buttonBitmaps[1]);
     char fetched[128] = "";
     NoteUrlBarText(d->page, NOTE_F_URL_UPDATED, fetched, sizeof fetched);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL_FETCHED, fetched);
@@ -285,7 +285,7 @@ void PageKindControls(PageDialog* d, bool web) {
 
 // Fetches the page at the address in the box into the page: its text, web page kind and the
 // moment. False when the box is empty or the capture failed (the container showed its box).
-bool CaptureWebPage(PageDialog* d) {
+bool NoteCaptureWebPage(PageDialog* d) {
     const std::string address = Text(d->dialog, IDC_NOTEPAGE_URL);
     if (address.empty()) return false;
     auto* container = new (std::nothrow) CTesIEContainer(d->book, UtilGetResourceModule(), WS_CHILD, 1, 0);
@@ -379,7 +379,7 @@ bool StoreWebFields(PageDialog* d) {
     const char* note = size > 0 ? (const char*)BackFieldGet(r, NOTE_F_NOTE, nullptr) : nullptr;
     if (note && *note && !d->addressChanged) return true;
     // A capture that failed showed its own box; the dialog stays open to mend the address.
-    if (!CaptureWebPage(d)) return false;
+    if (!NoteCaptureWebPage(d)) return false;
     d->addressChanged = 0;
     return true;
 }
@@ -410,7 +410,7 @@ bool PrepareNew(PageDialog* d) {
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, Load(IDS_NOTEPAGE_NEW_URL).c_str());
     d->addressChanged = 0;
     FillAppearance(d);
-    PageKindControls(d, false);
+    NotePageKindControls(d, false);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, Load(IDS_NOTEPAGE_DEFAULT_TITLE).c_str());
     return true;
 }
@@ -448,7 +448,7 @@ bool LoadStored(PageDialog* d) {
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, address ? address : Load(IDS_NOTEPAGE_NEW_URL).c_str());
     d->addressChanged = 0;
     OpenCard(d);
-    PageKindControls(d, type != 0);
+    NotePageKindControls(d, type != 0);
     const char* title = BackFieldGetText(r, NOTE_F_TITLE, 0);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title ? title : "");
     return true;
@@ -661,7 +661,7 @@ void OnCommand(PageDialog* d, int id, int code) {
         return;
     case IDC_NOTEPAGE_WEB:
         if (code != BN_CLICKED) return;
-        PageKindControls(d, Checked(dialog, IDC_NOTEPAGE_WEB));
+        NotePageKindControls(d, Checked(dialog, IDC_NOTEPAGE_WEB));
         UpdateButtons(d);
         return;
     case IDC_NOTEPAGE_OPTION:
@@ -677,8 +677,8 @@ void OnCommand(PageDialog* d, int id, int code) {
     case IDC_NOTEPAGE_URL_FETCH:
         if (code != BN_CLICKED) return;
         try {
-            if (CaptureWebPage(d)) {
-                PageKindControls(d, true);
+            if (NoteCaptureWebPage(d)) {
+                NotePageKindControls(d, true);
                 d->addressChanged = 0;
             }
         } catch (CTesException*) {

@@ -154,7 +154,7 @@ PumpObject* MakeUrlButton(HWND window, PumpObject* bar, struct PumpObjectAttribu
 // The page's browser container, carried in the web form's third kind word.
 CTesIEContainer* ContainerOf(const struct PumpObjectAttributes* attr) { return (CTesIEContainer*)attr->kindData[2]; }
 
-int OnWebBodyDestroyed(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
+int NoteOnWebBodyDestroyed(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
     delete ContainerOf(attr);
     attr->kindData[2] = 0;
     const BackRecord page = (BackRecord)attr->entry;
@@ -244,7 +244,7 @@ BOOL NoteBuildWebForm(HWND window, PumpObject* text, struct PumpObjectAttributes
         return FALSE;
     }
     if (!PumpAddObjectEvent(window, layout, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED,
-                            OnWebBodyDestroyed)) {
+                            NoteOnWebBodyDestroyed)) {
         layout->attributes->kindData[2] = 0;
         delete container;
         BackRecClose(page, 0);

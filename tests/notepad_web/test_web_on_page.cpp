@@ -398,6 +398,8 @@ TEST_F(NoteWebOnPage, AFailedUpdateKeepsThePageAndShowsTheContainersBox) {
     ASSERT_TRUE(button);
     Click(button);
     EXPECT_TRUE(PumpUntil([&] { return boxes.Count() >= 1; }, kWait)) << "the container's box";
+    Pump();
+    EXPECT_EQ(boxes.Count(), 1u) << "the container's box alone";
     EXPECT_EQ(StoredNote(), "<p>kept</p>");
     const TesDateTime when = StoredDate();
     EXPECT_EQ(when.year, kCaptured.year);
