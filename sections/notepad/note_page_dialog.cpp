@@ -14,6 +14,7 @@
 #include "note_web.h"
 
 #include "app/app_data.h"
+#include "app/refresh.h"
 #include "app/app_handlers.h"
 #include "app/startup.h"
 #include "book/book.h"
@@ -65,8 +66,10 @@ struct PageDialog {
     // last fetched, and the bitmaps made for the open and fetch buttons.
     int addressChanged;
     HBITMAP buttonBitmaps[2];
-    // The Web addresses card linked to the page (seen from the page as kind 0x200000), or 0.
+    // The Web addresses card linked to the page (seen from the page as kind 0x200000), or 0,
+    // and whether this dialog linked it (a card made for the page from a card dialog).
     BackRecord card;
+    int cardMadeHere;
 };
 PageDialog* g_dialogs;
 
@@ -326,6 +329,22 @@ void ShowCardQuestion(PageDialog* d, bool on) {
 void ReleaseCard(PageDialog* d) {
     if (Usable(d->card)) BackRecClose(d->card, 0);
     d->card = 0;
+    d->cardMadeHere = 0;
+}
+
+// Cancel: a card made here for a page that is not stored goes again, links and all; a stored
+// page keeps its card.
+void DropCardMadeHere(PageDialog* d) {
+    if (!Usable(d->card) || !d->cardMadeHere || !d->isNew) return;
+    if (BackLinkExists(d->page, d->card, kCardLink) && !BackLinkRemove(d->page, d->card, kCardLink)) return;
+    if (BackLinkExists(d->card, d->page, kCardLink) && !BackLinkRemove(d->card, d->page, kCardLink)) return;
+    const BackTable table = BackRecGetTable(d->card);
+    sect::TableWrite write(table);
+    if (!write.IsOpen() || !BackRecLock(d->card) || !BackRecDelete(d->card) || !write.End(TRUE)) return;
+    if (AppData* app = AppGetData(d->book)) {
+        if (app->LeftSection) AppQueueEntryRefresh(d->book, app->LeftSection);
+        if (app->RightSection && app->RightSection != app->LeftSection) AppQueueEntryRefresh(d->book, app->RightSection);
+    }
 }
 
 // The card the stored page is linked to as its web address, kept while the dialog is open.
@@ -592,6 +611,9 @@ bool Save(PageDialog* d) {
     if (IsWindowEnabled(GetDlgItem(d->dialog, IDC_NOTEPAGE_URL_CARD)) && Checked(d->dialog, IDC_NOTEPAGE_URL_CARD) &&
         !NoteAddWebAddressCard(d->book, d->page, nullptr))
         return false;
+    if (Usable(d->card) && d->cardMadeHere && !BackLinkExists(d->page, d->card, kCardLink) &&
+        !BackLinkCreate(d->page, d->card, kCardLink, kCardLink))
+        return false;
     if (!SaveCardAnswer(d)) return false;
     if (d->linkTarget && Checked(d->dialog, IDC_NOTEPAGE_LINK) &&
         !LinkSelectionToEntry(d->book, d->page, (PumpObject*)d->linkTarget, FALSE))
@@ -733,7 +755,14 @@ void OnCommand(PageDialog* d, int id, int code) {
         DestroyWindow(dialog);
         return;
     }
-    case IDCANCEL: DestroyWindow(dialog); return;
+    case IDCANCEL:
+        try {
+            DropCardMadeHere(d);
+        } catch (CTesException*) {
+        }
+        ReportAndClear(dialog);
+        DestroyWindow(dialog);
+        return;
     }
 }
 
@@ -848,4 +877,53 @@ HWND NoteFindPageDialog(SectionInstance* pages) {
     for (PageDialog* d = g_dialogs; d; d = d->next)
         if (d->pages == pages) return d->dialog;
     return nullptr;
+}
+
+namespace {
+
+// A card made for the page from a card dialog: the first one becomes the page's card, linked
+// both ways; the card's address, when it differs, becomes the page's, to be fetched again.
+int OnWebCardMade(PageDialog* d, BackRecord card) {
+    if (!Usable(d->card)) {
+        // A page not stored yet is linked to its card when it is saved.
+        if (BackRecIsStored(d->page) && !BackLinkCreate(d->page, card, kCardLink, kCardLink)) return PUMP_FAIL;
+        BackRecAddRef(card);
+        d->card = card;
+        d->cardMadeHere = 1;
+    }
+    if (BackRecGetId(d->card) != BackRecGetId(card)) return PUMP_CONTINUE;
+    // The page's address: stored, or for a page not stored yet the one in the box.
+    const char* text = BackFieldGetText(d->page, NOTE_F_URL, 0);
+    if (!text && !BackRecIsStored(d->page)) text = "";
+    if (!text) return PUMP_FAIL;
+    const std::string page = text[0] ? std::string(text) : Text(d->dialog, IDC_NOTEPAGE_URL);
+    text = BackFieldGetText(card, 14, 0);
+    const std::string address = text ? text : "";
+    if (address != page) {
+        const char empty = 0;
+        if (!BackFieldSet(d->page, NOTE_F_URL, address.c_str(), -1) || !BackFieldSet(d->page, NOTE_F_NOTE, &empty, 1))
+            return PUMP_FAIL;
+        // The box shows what the page now holds; the question is not the user's to answer.
+        SetDlgItemTextA(d->dialog, IDC_NOTEPAGE_URL, address.c_str());
+        ShowCardQuestion(d, false);
+    }
+    NotePageKindControls(d, Checked(d->dialog, IDC_NOTEPAGE_WEB) || (!d->isNew && PageType(d) == 1));
+    UpdateButtons(d);
+    return PUMP_CONTINUE;
+}
+
+}  // namespace
+
+int NoteOnWebCardMade(PumpMsg* msg, uintptr_t* data) {
+    auto* section = (SectionInstance*)data[0];
+    auto* words = (uintptr_t*)msg->lParam;
+    if (!words || (SectionInstance*)words[0] != section) return PUMP_CONTINUE;
+    PageDialog* d = Find((HWND)words[1]);
+    const auto card = (BackRecord)words[2];
+    if (!d || !Usable(card)) return PUMP_CONTINUE;
+    try {
+        return OnWebCardMade(d, card);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
 }

@@ -20,6 +20,10 @@ int NoteOpenWebAddress(HWND owner, BackRecord page);
 BOOL NoteAddWebAddressCard(HWND window, BackRecord page, BackRecord* card);
 
 struct PumpMsg;
+// 5538 naming the pages section: a card dialog opened from a page dialog (words {section, page
+// dialog window, card}) made a card; the page dialog links it to its page.
+int NoteOnWebCardMade(struct PumpMsg* msg, uintptr_t* data);
+
 struct PumpObject;
 struct PumpObjectAttributes;
 struct ElementTemplate;

@@ -16,10 +16,12 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
+#include "entry/entry_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "message_boxes.h"
 #include "net/web_container.h"
+#include "note_fixture.h"
 #include "page_server.h"
 #include "pixels.h"
 #include "recorder_handler.h"
@@ -644,4 +646,98 @@ TEST_F(NoteWebOnPage, WithAnEngineThePageIsShownOverTheHostOnlyWhileItsSideIsOnS
     }
     m_app->PageMode = 0;
     EXPECT_EQ(boxes.Count(), 0u);
+}
+
+namespace {
+
+// A card stored in the Web addresses section as its card dialog stores one.
+BackRecord NewCard(HWND window, SectionInstance* web, const std::string& title, const std::string& address) {
+    BackRecord card = BackRecCreate(web->sectionTable);
+    if (card <= 0) return 0;
+    BackFieldSet(card, 12, title.c_str(), -1);
+    BackFieldSet(card, 14, address.c_str(), -1);
+    EntryCommitRequest store = {};
+    store.entry = card;
+    PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&store, nullptr, nullptr);
+    return card;
+}
+
+int CardMade(HWND window, SectionInstance* pages, HWND dialog, BackRecord card) {
+    uintptr_t notice[3] = {(uintptr_t)pages, (uintptr_t)dialog, (uintptr_t)card};
+    return PumpRaiseEventEvent(window, PUMP_MSG_LINK_NEW_ENTRY, 0, (LPARAM)notice, nullptr, nullptr);
+}
+
+}  // namespace
+
+TEST_F(NoteWebOnPage, ACardMadeFromACardDialogBecomesThePagesCardAndItsAddressThePages) {
+    PageServer server;
+    ASSERT_TRUE(server.Up());
+    server.Page("/card.htm", "<p>card</p>");
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(dir.File("Made.TS6"), server.Url("/typed.htm"), "<p>typed</p>")) << UtilGetErrorCode();
+    SectionInstance* web = FindWeb(m_app);
+    ASSERT_TRUE(web);
+    BackRecord page = BackRecOpenAt(m_pages->sectionTable, NOTE_F_SEQUENCE, 1);
+    ASSERT_GT(page, 0);
+    HWND dialog = OpenPageDialog(m_window, m_pages, page);
+    ASSERT_TRUE(dialog) << UtilGetErrorCode();
+    BackRecord card = NewCard(m_window, web, "Made", server.Url("/card.htm"));
+    ASSERT_TRUE(BackRecIsStored(card)) << UtilGetErrorCode();
+    // Another dialog's card is not this one's.
+    EXPECT_NE(CardMade(m_window, m_pages, (HWND)(uintptr_t)0x1234, card), PUMP_FAIL);
+    EXPECT_FALSE(BackLinkExists(page, card, 0x200001));
+    EXPECT_NE(CardMade(m_window, m_pages, dialog, card), PUMP_FAIL) << UtilGetErrorCode();
+    EXPECT_TRUE(BackLinkExists(page, card, 0x200001)) << "linked to the page";
+    char address[256] = "";
+    GetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, address, sizeof address);
+    EXPECT_EQ(std::string(address), server.Url("/card.htm")) << "the card's address is the page's";
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_CARD_ASK)));
+    ClickControl(dialog, IDOK);
+    Pump();
+    EXPECT_FALSE(IsWindow(dialog)) << UtilGetErrorCode();
+    EXPECT_EQ(StoredNote(), "<p>card</p>") << "fetched again from the card's address";
+    EXPECT_EQ(LinkedCards(page), std::vector<std::string>{server.Url("/card.htm")});
+    BackRecClose(card, 0);
+    BackRecClose(page, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(NoteWebOnPage, ACardMadeForANewPageGoesWithItsCancelAndIsLinkedAtItsSave) {
+    PageServer server;
+    ASSERT_TRUE(server.Up());
+    server.Page("/made.htm", "<p>made</p>");
+    for (const bool save : {false, true}) {
+        TesTempDir dir;
+        TesScriptedMessageBoxes boxes;
+        ASSERT_TRUE(Start(dir.File("Cancel.TS6"), "http://tes.example/first.htm", "<p/>")) << UtilGetErrorCode();
+        SectionInstance* web = FindWeb(m_app);
+        ASSERT_TRUE(web);
+        HWND dialog = OpenPageDialog(m_window, m_pages, 0);
+        ASSERT_TRUE(dialog) << UtilGetErrorCode();
+        SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "Made");
+        CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
+        ClickControl(dialog, IDC_NOTEPAGE_WEB);
+        SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, server.Url("/made.htm").c_str());
+        BackRecord card = NewCard(m_window, web, "Made card", server.Url("/made.htm"));
+        ASSERT_TRUE(BackRecIsStored(card)) << UtilGetErrorCode();
+        EXPECT_NE(CardMade(m_window, m_pages, dialog, card), PUMP_FAIL) << TesNoteError();
+        BackRecClose(card, 0);
+        ClickControl(dialog, save ? IDOK : IDCANCEL);
+        Pump();
+        EXPECT_FALSE(IsWindow(dialog)) << save;
+        BackRecord found = BackRecFind(web->sectionTable, 12, "Made card", 1);
+        if (!save) {
+            EXPECT_LE(found, 0) << "the card made for the page went with it";
+        } else {
+            EXPECT_GT(found, 0) << "the saved page keeps its card";
+            BackRecord page = BackRecFind(m_pages->sectionTable, NOTE_F_TITLE, "Made", 1);
+            ASSERT_GT(page, 0);
+            EXPECT_EQ(LinkedCards(page), std::vector<std::string>{server.Url("/made.htm")}) << "linked once stored";
+            BackRecClose(page, 0);
+        }
+        if (found > 0) BackRecClose(found, 0);
+        EXPECT_EQ(boxes.Count(), 0u);
+        TearDown();
+    }
 }
