@@ -355,7 +355,7 @@ TEST_F(NoteWebOnPage, TheUpdateButtonRefetchesThePageAndTheBarShowsTheNewDate) {
     TesTempDir dir;
     TesScriptedMessageBoxes boxes;
     ASSERT_TRUE(Start(dir.File("Update.TS6"), server.Url("/news/today.htm"), "<p>old</p>")) << UtilGetErrorCode();
-    WebForm form = TurnToFirstPage();
+    const WebForm form = TurnToFirstPage();
     ASSERT_TRUE(form.updateBar);
     PumpObject* button = ButtonOf(form.updateBar);
     ASSERT_TRUE(button);
@@ -372,9 +372,8 @@ TEST_F(NoteWebOnPage, TheUpdateButtonRefetchesThePageAndTheBarShowsTheNewDate) {
     EXPECT_EQ(server.Served(), 1);
     EXPECT_EQ(boxes.Count(), 0u);
 
-    // The bar shows the new date.
-    form = TurnToFirstPage();
-    ASSERT_TRUE(form.updateBar);
+    // The bar shows the new date, with no turn in between.
+    ASSERT_EQ(PumpGetChildObjectFromID(m_window, form.inner, kUpdateBar), form.updateBar);
     const RECT update = form.updateBar->attributes->rect;
     RECT client;
     GetClientRect(m_window, &client);
