@@ -528,7 +528,8 @@ INT_PTR CALLBACK InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         return FALSE;
     default: break;
     }
-    return FALSE;
+    // Painting, keys and the rest go to the dialog's default handling.
+    return UtilDefDialogProc(dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK CardProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,7 @@
 #include "dialogs.h"
 #include "entry/entry.h"
 #include "message_boxes.h"
+#include "pixels.h"
 #include "rovuvo_owner.h"
 #include "util_controls.h"
 #include "util_dialog.h"
@@ -322,6 +323,23 @@ TEST_F(UrlCardDialogTest, ThePasswordShowsOnlyAfterTheBooksPassword) {
     EXPECT_EQ(SendMessageA(Item(dialog, 1018), EM_GETPASSWORDCHAR, 0, 0), 0);
     Click(dialog, IDCANCEL);
     EXPECT_EQ(UrlFindCardDialog(section), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog paints itself: asked to print its client area into a white canvas, it fills it
+// with its face, as a dialog nobody painted (black on the screen) would not.
+TEST_F(UrlCardDialogTest, TheDialogPaintsItsFace) {
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    RECT client;
+    GetClientRect(dialog, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(255, 255, 255));
+    ASSERT_TRUE(PrintWindow(dialog, canvas.Dc(), PW_CLIENTONLY));
+    const int area = client.right * client.bottom;
+    EXPECT_GT(canvas.CountColour(GetSysColor(COLOR_BTNFACE) & 0xFFFFFF, client), area / 3) << "the dialog's face";
 }
 
 }  // namespace
