@@ -94,6 +94,33 @@ void Shoot(HWND window, TesCanvas* shot) {
     ReleaseDC(nullptr, screen);
 }
 
+bool SaveShot(const TesCanvas& canvas, const char* path) {
+    const int w = canvas.Width(), h = canvas.Height(), stride = (w * 3 + 3) & ~3;
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = w;
+    info.biHeight = h;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biSizeImage = (DWORD)(stride * h);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    std::vector<BYTE> bits(info.biSizeImage);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = canvas.Pixel(x, h - 1 - y);
+            BYTE* p = &bits[(size_t)(y * stride + x * 3)];
+            p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+        }
+    FILE* f = fopen(path, "wb");
+    if (!f) return false;
+    const bool ok = fwrite(&file, sizeof file, 1, f) == 1 && fwrite(&info, sizeof info, 1, f) == 1 &&
+                    fwrite(bits.data(), bits.size(), 1, f) == 1;
+    return fclose(f) == 0 && ok;
+}
+
 bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 250; }
 bool PageGreen(COLORREF c) { return GetRValue(c) == 0xC0 && GetGValue(c) == 0xF0 && GetBValue(c) == 0xC0; }
 bool BarGrey(COLORREF c) { return c == RGB(0xC0, 0xC0, 0xC0); }
@@ -312,6 +339,8 @@ TEST_F(NoteWebOnPage, AWebPageShowsBothBarsOverItsFramedEmptyBody) {
         Shoot(m_window, &shot);
         return Count(shot, inside, PageGreen) > insideArea * 9 / 10;
     }, kWait)) << "the empty body shows the page's colour";
+    CreateDirectoryA("..\\screenshots", nullptr);
+    EXPECT_TRUE(SaveShot(shot, "..\\screenshots\\notepad_web_page.bmp"));
 
     // The bars in their colour, with their texts after the buttons.
     for (const RECT& bar : {update, addressRect}) {
