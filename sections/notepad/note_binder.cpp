@@ -2,6 +2,7 @@
 // open, bound when its section starts and removed when the section leaves the book (5334).
 #include "note_private.h"
 #include "note_page_view.h"
+#include "note_web.h"
 
 #include "bookfile/section_instance.h"
 #include "pump_group.h"
@@ -24,6 +25,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, NoteOnDeleteEntry},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, NoteOnSaveEntry},
     {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, NoteOpenPageDialog},
+    {PUMP_MSG_LINK_NEW_ENTRY, PUMP_APPEND, NoteOnWebCardMade},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, NoteOnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, NoteOnInvalidatePages},
     {PUMP_MSG_FIND, PUMP_APPEND, NoteFindRecordStep},
