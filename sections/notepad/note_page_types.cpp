@@ -48,8 +48,3 @@ BOOL NoteRegisterPageTypes(HWND window) {
         if (!PumpAddObjectTypeEvent(window, e.type, PUMP_APPEND, e.message, e.handler)) return FALSE;
     return NoteRegisterDropTypes(window);
 }
-
-BOOL NoteBuildWebForm(HWND, PumpObject*, struct PumpObjectAttributes*) {
-    // TES_NOT_YET_BUILT("NoteBuildWebForm") a web page's bars and body come with web pages.
-    return TRUE;
-}

@@ -9,6 +9,7 @@
 #include "note_private.h"
 #include "note_page_view.h"
 #include "note_page_view_res.h"
+#include "note_web.h"
 
 #include "book/book.h"
 #include "book/book_handlers.h"
@@ -339,6 +340,7 @@ int NoteOnTextObjectPlaced(PumpMsg* msg, PumpObject* object, struct PumpObjectAt
         from.bottom = from.top + (to.bottom - to.top);
         PumpMoveObject(msg->window, inner, to.left - from.left, to.top - from.top, 1);
     }
+    NotePlaceWebBrowser(msg->window, object);
     return PUMP_CONTINUE;
 }
 

@@ -138,6 +138,9 @@ public:
 
     std::vector<std::function<void(DataDialog*)>> script;
     size_t step = 0;
+    // Set by a step whose effect comes later: the next step waits for it, a few seconds at most.
+    std::function<bool(DataDialog*)> until;
+    int waited = 0;
 
     DataDialog() : CTesDialog("TESTDATA") {}
     using CTesDialog::m_parent;
@@ -158,6 +161,12 @@ public:
     }
     BOOL OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT* result) override {
         if (msg != WM_TIMER || wParam != 1) return FALSE;
+        if (until && !until(this) && ++waited < 100) {
+            *result = 0;
+            return TRUE;
+        }
+        until = nullptr;
+        waited = 0;
         if (step < script.size()) script[step++](this);
         *result = 0;
         return TRUE;
@@ -242,13 +251,17 @@ TEST_F(ClassLibTest, IdleCommandUpdateFollowsTheCheckBox) {
     DataDialog dlg;
     BOOL enabledAtStart = -1, enabledAfterUncheck = -1, enabledAfterRecheck = -1;
     dlg.script = {
+        // The update runs when the dialog's queue goes idle, which a busy machine may put off
+        // past the next tick: each reading waits for it, and fails if it never comes.
         [&](DataDialog* d) {
             enabledAtStart = IsWindowEnabled(d->GetDlgItem(IDC_DATA_ACT));
             Click(d->m_hWnd, IDC_DATA_ACTIVE);
+            d->until = [](DataDialog* x) { return !IsWindowEnabled(x->GetDlgItem(IDC_DATA_ACT)); };
         },
         [&](DataDialog* d) {
             enabledAfterUncheck = IsWindowEnabled(d->GetDlgItem(IDC_DATA_ACT));
             Click(d->m_hWnd, IDC_DATA_ACTIVE);
+            d->until = [](DataDialog* x) { return IsWindowEnabled(x->GetDlgItem(IDC_DATA_ACT)) != FALSE; };
         },
         [&](DataDialog* d) {
             enabledAfterRecheck = IsWindowEnabled(d->GetDlgItem(IDC_DATA_ACT));

@@ -343,3 +343,29 @@ TEST_F(UrlCardDialogTest, TheDialogPaintsItsFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog opens centred over the book and its three picture buttons show their pictures.
+TEST_F(UrlCardDialogTest, ItOpensCentredWithItsPictures) {
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    RECT box, client;
+    GetWindowRect(dialog, &box);
+    HWND top = GetAncestor(book.Hwnd(), GA_ROOT);
+    GetClientRect(top, &client);
+    MapWindowPoints(top, nullptr, (POINT*)&client, 2);
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    if (box.right - box.left < screenW && box.bottom - box.top < screenH) {
+        const int wantX = (client.left + client.right) / 2, wantY = (client.top + client.bottom) / 2;
+        const int halfW = (box.right - box.left) / 2, halfH = (box.bottom - box.top) / 2;
+        // Kept inside the screen.
+        const int x = wantX - halfW < 0 ? halfW : (wantX + halfW > screenW ? screenW - halfW : wantX);
+        const int y = wantY - halfH < 0 ? halfH : (wantY + halfH > screenH ? screenH - halfH : wantY);
+        EXPECT_NEAR((box.left + box.right) / 2, x, 1);
+        EXPECT_NEAR((box.top + box.bottom) / 2, y, 1);
+    }
+    for (int id : {1002, 1013, 1047}) EXPECT_NE(SendMessageA(Item(dialog, id), BM_GETIMAGE, IMAGE_BITMAP, 0), 0) << id;
+}
+
+}  // namespace

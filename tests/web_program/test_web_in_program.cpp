@@ -29,6 +29,8 @@
 #include "startup.h"
 #include "temp_dir.h"
 #include "tsutil.h"
+#include "util_controls.h"
+#include "util_tabs.h"
 
 namespace {
 
@@ -702,4 +704,29 @@ TEST_F(WebInProgram, TheListCommandShowsARowPerCardInTheTitleAndAddressColumns) 
     EXPECT_EQ(columns, (std::vector<int>{URL_F_TITLE, URL_F_ADDRESS}));
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
+}  // namespace
+
+namespace {
+
+// The card dialog of a real book lists the book's categories and draws their names.
+TEST_F(WebInProgram, TheCardDialogListsAndDrawsTheBooksCategories) {
+    TesTempDir dir;
+    SectionInstance* web = StartNewBook(dir.File("Links.TS6"));
+    ASSERT_TRUE(web);
+    OpenEntryRequest request{};
+    request.section = web;
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr), PUMP_HANDLED);
+    HWND dialog = UrlFindCardDialog(web);
+    ASSERT_TRUE(dialog);
+    HWND list = (HWND)SendMessageA(UtilGetTabItem(dialog, 1011), UTIL_FIELD_INNER, 0, 0);
+    ASSERT_TRUE(list);
+    EXPECT_GT(SendMessageA(list, LB_GETCOUNT, 0, 0), 0) << "the book's categories are listed";
+    RECT r;
+    GetClientRect(list, &r);
+    TesCanvas canvas(r.right, r.bottom, RGB(1, 2, 3));
+    ASSERT_TRUE(PrintWindow(list, canvas.Dc(), PW_CLIENTONLY));
+    EXPECT_GT(canvas.CountColour(GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFF, r), 20) << "the names are drawn";
+    DestroyWindow(dialog);
+}
+
 }  // namespace
