@@ -321,3 +321,41 @@ TEST(NoteDrop, TheClipboardToolPastesEntriesAsPagesOrTextIntoThePageAndAsksForSo
     }
     EXPECT_EQ(book.Order(section), "p1 p2 p1 p3") << "no page came of the text";
 }
+
+// A page of another Notepad dropped on a page becomes a page at the drop's place; without Ctrl
+// it leaves the Notepad it came from, with Ctrl it stays there too.
+TEST(NoteDrop, AnotherSectionsEntryDroppedOnAPageBecomesAPageThereAndMovesUnlessCtrlIsHeld) {
+    for (bool ctrl : {false, true}) {
+        TesNoteBook book;
+        book.AddSection("Ideas");
+        book.AddSection("Minutes");
+        ASSERT_TRUE(book.Load());
+        std::vector<SectionInstance*> all = book.Notepads();
+        ASSERT_EQ(all.size(), 2u);
+        SectionInstance* target = all[0];
+        SectionInstance* source = all[1];
+        book.AddPages(target, 3);
+        BackRecClose(book.Add(source, "visitor", 1), 0);
+        HWND window = book.Hwnd();
+        BackRecord visitor = PageAt(source, 1);
+        BackRecord second = PageAt(target, 2);
+        ASSERT_GT(visitor, 0);
+        ASSERT_GT(second, 0);
+        SelClear(window, nullptr);
+        ASSERT_TRUE(SelAddEntry(window, (uintptr_t)visitor, 0));
+        PageObject page(target, second, 2, NOTE_TYPE_PAGE_BODY);
+        {
+            Keys keys(ctrl, false);
+            PumpMsg drop = {};
+            drop.window = window;
+            drop.message = PUMP_MSG_DROP;
+            EXPECT_EQ(NoteOnMoveToPage(&drop, &page.object, page.attr()), PUMP_HANDLED) << TesNoteError();
+        }
+        BackRecClose(visitor, 0);
+        BackRecClose(second, 0);
+        EXPECT_EQ(book.Order(target), "p1 visitor p2 p3") << (ctrl ? "Ctrl" : "plain");
+        EXPECT_TRUE(book.SequenceIsDense(target));
+        EXPECT_EQ(book.Order(source), ctrl ? "visitor" : "") << (ctrl ? "a copy leaves it" : "a move takes it");
+        EXPECT_TRUE(book.SequenceIsDense(source));
+    }
+}
