@@ -283,4 +283,14 @@ TEST(NotePageDialog, APageMadeByADropIsSavedAsANewPageWhereTheDropPutIt) {
         EXPECT_EQ(type, 0) << "a text page";
         BackRecClose(page, 0);
     }
+    // Cancel leaves the dropped page unstored.
+    TesNoteBook book;
+    SectionInstance* section = WithPages(book, 2);
+    ASSERT_TRUE(section);
+    ASSERT_TRUE(NoteInsertNewPage(book.Hwnd(), section, 2, FALSE)) << TesNoteError();
+    HWND dialog = NoteFindPageDialog(section);
+    ASSERT_TRUE(dialog);
+    Command(dialog, IDCANCEL);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(book.Order(section), "p1 p2");
 }
