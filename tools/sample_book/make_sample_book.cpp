@@ -18,7 +18,8 @@
 //   contact: a contact shown in the one-card view, its calls listed in the right page's link pane
 //   web:   the Web addresses section with 24 sites over the alphabet, a few with logins, contacts
 //          and categories, shown as cards under their letter tabs
-//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls|list|group|contact|web <book path>   then   TES_BOOK=<book path> ./tess run
+//   notepad: a Notepad of 60 pages in chapters, on its second contents page beside its first page
+//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls|list|group|contact|web|notepad <book path>   then   TES_BOOK=<book path> ./tess run
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -41,6 +42,7 @@
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "sections/calls/calls.h"
+#include "sections/notepad/note_private.h"
 #include "sections/planner/planner.h"
 #include "sections/sect_options.h"
 #include "sections/todo/todo.h"
@@ -747,6 +749,49 @@ bool MakeWeb(HWND window, AppData* app) {
     return page >= 0 && BookTurnTo(window, kTurnToPage, web, (int)page, page % 2 == 0 ? 1 : 0) != 0;
 }
 
+// A Notepad of 60 pages, a chapter starting every tenth, on its last contents page with the
+// first page beside it.
+bool MakeNotepad(HWND window, AppData* app) {
+    static const char* const kTopics[] = {"Garden plan", "Reading list", "Recipes to try", "Trip ideas",
+                                          "Meeting notes", "Gift ideas"};
+    if (!SectAddSection(window, "Notes", NOTE_PAGES_TYPE, SectNewSectionPosition(window, nullptr)) ||
+        !SectRebuildBookView(window))
+        return false;
+    Pump(200);
+    SectionInstance* pages = FirstOfType(app, NOTE_PAGES_TYPE);
+    if (!pages || !NoteGetState(pages)) return false;
+    BackTable table = pages->sectionTable;
+    if (!BackTableBeginWrite(table)) return false;
+    bool ok = true;
+    for (int i = 1; i <= 60 && ok; ++i) {
+        BackRecord page = BackRecCreate(table);
+        if (page <= 0) {
+            ok = false;
+            break;
+        }
+        char title[64];
+        wsprintfA(title, i % 10 == 1 ? "%s" : "%s, part %d", kTopics[(i - 1) / 10], (i - 1) % 10 + 1);
+        const int32_t sequence = i;
+        const WORD style = i % 10 == 1 ? NOTE_STYLE_BREAK : 0, type = 0;
+        const DWORD colour = i == 1 ? 0x02E0F0FFu : NOTE_DEFAULT_PAGE_COLOUR;
+        ok = BackFieldSetText(page, NOTE_F_TITLE, 0, title, -1) && BackFieldSet(page, NOTE_F_SEQUENCE, &sequence, 1) &&
+             BackFieldSet(page, NOTE_F_COLOUR, &colour, 1) &&
+             BackFieldSet(page, NOTE_F_STYLE, &style, 1) && BackFieldSet(page, NOTE_F_TYPE, &type, 1) &&
+             NoteEnsurePageFields(window, pages, page) && BackRecWrite(page, 1);
+        BackRecClose(page, 0);
+    }
+    BackTableEndWrite(table, ok ? 1 : 0);
+    if (!ok) return false;
+    SectionInstance* contents = NoteContentsOf(pages);
+    if (!contents) return false;
+    PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)contents, nullptr, nullptr);
+    PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)pages, nullptr, nullptr);
+    if (!BookTurnTo(window, kTurnToPage, contents, 0, 1)) return false;
+    Pump(200);
+    const int last = contents->pageCount - 1;
+    return last >= 1 && BookTurnTo(window, kTurnToPage, contents, last, last % 2 == 0 ? 1 : 0) != 0;
+}
+
 typedef bool (*MakeProc)(HWND window, AppData* app);
 
 const struct {
@@ -766,6 +811,7 @@ const struct {
     {"planner", MakePlanner},
     {"contact", MakeContact},
     {"web", MakeWeb},
+    {"notepad", MakeNotepad},
 };
 
 int Make(HWND window, AppData* app, MakeProc make, const char* path) {
@@ -793,7 +839,7 @@ int main(int argc, char** argv) {
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day|group|planner|contact|web <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day|group|planner|contact|web|notepad <book path>\n");
         return 2;
     }
     HWND window = nullptr;
