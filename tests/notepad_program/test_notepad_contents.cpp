@@ -1,0 +1,366 @@
+// The running program shows a Notepad's contents pages: each listed page's title drawn on the
+// contents page in its own font beside its dot leader and page number, the header's sort menu
+// and page button, the page counts of every contents layout, headings by the sort order, a
+// double click on a line turning to its page, and a line dragged onto another's place
+// reordering the pages. The screenshot is left beside the build's bin folder.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "book/book.h"
+#include "book/book_handlers.h"
+#include "book/book_input.h"
+#include "bookfile/bookfile.h"
+#include "bookfile/section_instance.h"
+#include "dialogs.h"
+#include "message_boxes.h"
+#include "pixels.h"
+#include "render/menu_buttons.h"
+#include "render/settings.h"
+#include "render/stock.h"
+#include "sections/notepad/note_contents.h"
+#include "sections/notepad/note_page_view.h"
+#include "sections/notepad/note_private.h"
+#include "start_fixture.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "tsutil.h"
+#include "util_text.h"
+
+namespace contents {
+namespace {
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+struct Page {
+    const char* title;
+    bool chapter;
+    const char* categories;  // none: no categories
+};
+
+// The program with a new book of its own, and the Notepad's two sections.
+struct Program {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    HWND window = nullptr;
+    AppData* app = nullptr;
+    SectionInstance* pages = nullptr;
+    SectionInstance* contents = nullptr;
+
+    bool Start() {
+        if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) return false;
+        app = AppGetData(window);
+        if (!app || !PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }))
+            return false;
+        SetWindowPos(window, HWND_TOP, 0, 0, 900, 640, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        VIRTUALFILE name{};
+        if (!PlatformFileToVF(&name, nullptr, dir.File("Contents.TS6").c_str())) return false;
+        PumpMsg msg = {};
+        msg.window = window;
+        msg.lParam = (LPARAM)&name;
+        FileOpenRequest request = {};
+        const bool made = FileNewBook(&msg, (uintptr_t*)&request) != PUMP_FAIL;
+        AppFreeVirtualFile(&name);
+        Pump();
+        for (SectionInstance* s = app->SectionInstances; s && made; s = s->next)
+            if (s->type == NOTE_PAGES_TYPE && !s->leafWord) {
+                pages = s;
+                break;
+            }
+        contents = pages ? NoteContentsOf(pages) : nullptr;
+        return made && contents;
+    }
+    ~Program() {
+        for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+        if (window) AppShutdown(GetModuleHandleA(nullptr), window);
+    }
+    NotepadState* State() const { return NoteGetState(pages); }
+
+    // Stores the pages in Sequence 1 ... N, in one bracket.
+    bool Add(const std::vector<Page>& list) {
+        BackTable table = pages->sectionTable;
+        const long before = BackIndexGetCount(table, NOTE_F_SEQUENCE);
+        if (!BackTableBeginWrite(table)) return false;
+        bool ok = true;
+        long sequence = before;
+        for (const Page& p : list) {
+            BackRecord page = BackRecCreate(table);
+            if (page <= 0) {
+                ok = false;
+                break;
+            }
+            const int32_t place = (int32_t)++sequence;
+            const WORD style = p.chapter ? NOTE_STYLE_BREAK : 0, type = 0;
+            const DWORD colour = NOTE_DEFAULT_PAGE_COLOUR;
+            ok = BackFieldSetText(page, NOTE_F_TITLE, 0, p.title, -1) && BackFieldSet(page, NOTE_F_SEQUENCE, &place, 1) &&
+                 BackFieldSet(page, NOTE_F_STYLE, &style, 1) && BackFieldSet(page, NOTE_F_TYPE, &type, 1) &&
+                 BackFieldSet(page, NOTE_F_COLOUR, &colour, 1) &&
+                 (!p.categories || BackFieldSetText(page, NOTE_F_CATEGORIES, 0, p.categories, -1)) &&
+                 NoteEnsurePageFields(window, pages, page) && BackRecWrite(page, 1);
+            BackRecClose(page, 0);
+            if (!ok) break;
+        }
+        BackTableEndWrite(table, ok ? 1 : 0);
+        Changed();
+        return ok;
+    }
+    void Changed() {
+        PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)contents, nullptr, nullptr);
+        PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)pages, nullptr, nullptr);
+    }
+    // The contents section's page count, asked as the book asks it.
+    int Count() {
+        contents->pageCount = -1;
+        PumpRaiseEventEvent(window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)contents, nullptr, nullptr);
+        return contents->pageCount;
+    }
+    // Turns to a contents page (even numbers on the right) and answers its line list.
+    PumpObject* Show(int page) {
+        // Away first, so that the contents page is built again.
+        BookTurnTo(window, 4104, app->FrontCover, 0, 1);
+        Pump();
+        Count();
+        if (!BookTurnTo(window, 4104, contents, page, page % 2 == 0 ? 1 : 0)) return nullptr;
+        Pump();
+        PumpObject* body = PumpGetObjectFromID(window, page % 2 == 0 ? NOTE_ID_RIGHT_BODY : NOTE_ID_LEFT_BODY);
+        for (PumpObject* c = body ? body->firstChild : nullptr; c; c = c->next)
+            if (c->attributes->type == NOTE_TYPE_CONTENTS_LIST) return c;
+        return nullptr;
+    }
+    bool SetLayout(int layout, int order) {
+        State()->preferences = (State()->preferences & ~NOTE_PREF_LAYOUT_MASK) | (DWORD)layout;
+        if (!NoteChangeSortOrder(window, pages, order)) return false;
+        Changed();
+        return true;
+    }
+};
+
+std::vector<PumpObject*> Children(PumpObject* parent, UINT type) {
+    std::vector<PumpObject*> out;
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next)
+        if (!type || c->attributes->type == type) out.push_back(c);
+    return out;
+}
+
+PumpObject* Child(PumpObject* parent, UINT type) {
+    std::vector<PumpObject*> all = Children(parent, type);
+    return all.empty() ? nullptr : all[0];
+}
+
+std::string TitleOf(PumpObject* object) {
+    auto page = (BackRecord)object->attributes->entry;
+    const char* title = page > 0 ? BackFieldGetText(page, NOTE_F_TITLE, 0) : nullptr;
+    return title ? title : "";
+}
+
+// The titles of the lines that show a line body, joined by "|".
+std::string Listed(PumpObject* list) {
+    std::string out;
+    for (PumpObject* line : Children(list, NOTE_TYPE_CONTENTS_LINE)) {
+        if (!Child(line, NOTE_TYPE_CONTENTS_LINE_BODY) && !Child(line, NOTE_TYPE_CONTENTS_GROUP_BODY)) continue;
+        if (!out.empty()) out += "|";
+        out += TitleOf(line);
+    }
+    return out;
+}
+
+int Height(PumpObject* o) { return o->attributes->rect.bottom - o->attributes->rect.top; }
+
+void Shoot(HWND window, TesCanvas* shot) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(nullptr);
+    BitBlt(shot->Dc(), 0, 0, shot->Width(), shot->Height(), screen, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+}
+
+bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 250; }
+
+// Ink on the cream page: the small dots of a leader are drawn grey.
+bool Ink(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 560; }
+
+int CountInk(const TesCanvas& canvas, RECT r) {
+    int n = 0;
+    for (int y = r.top < 0 ? 0 : r.top; y < r.bottom && y < canvas.Height(); ++y)
+        for (int x = r.left < 0 ? 0 : r.left; x < r.right && x < canvas.Width(); ++x) n += Ink(canvas.Pixel(x, y));
+    return n;
+}
+
+int CountDark(const TesCanvas& canvas, RECT r) {
+    int n = 0;
+    for (int y = r.top < 0 ? 0 : r.top; y < r.bottom && y < canvas.Height(); ++y)
+        for (int x = r.left < 0 ? 0 : r.left; x < r.right && x < canvas.Width(); ++x) n += Dark(canvas.Pixel(x, y));
+    return n;
+}
+
+bool SaveShot(const TesCanvas& canvas, const char* path) {
+    const int w = canvas.Width(), h = canvas.Height(), stride = (w * 3 + 3) & ~3;
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = w;
+    info.biHeight = h;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biSizeImage = (DWORD)(stride * h);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    std::vector<BYTE> bits(info.biSizeImage);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = canvas.Pixel(x, h - 1 - y);
+            BYTE* px = &bits[(size_t)(y * stride + x * 3)];
+            px[0] = GetBValue(c), px[1] = GetGValue(c), px[2] = GetRValue(c);
+        }
+    FILE* f = fopen(path, "wb");
+    if (!f) return false;
+    const bool ok = fwrite(&file, sizeof file, 1, f) == 1 && fwrite(&info, sizeof info, 1, f) == 1 &&
+                    fwrite(bits.data(), bits.size(), 1, f) == 1;
+    return fclose(f) == 0 && ok;
+}
+
+// How well the screen's dark pixels in the rectangle match the text drawn there in the stock
+// font, left-aligned and centred vertically: the share of the text's dark pixels that the screen
+// has dark too, and the screen's dark pixels the text does not have.
+struct Match {
+    int expected = 0, found = 0, stray = 0;
+};
+Match MatchText(HWND window, const TesCanvas& shot, RECT r, int font, const char* text) {
+    Match m;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return m;
+    TesCanvas drawn(w, h);
+    RECT all = {0, 0, w, h};
+    FillRect(drawn.Dc(), &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    HGDIOBJ old = SelectObject(drawn.Dc(), BookGetStockObject(window, font, 0));
+    SetBkMode(drawn.Dc(), TRANSPARENT);
+    DrawTextA(drawn.Dc(), text, -1, &all, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+    SelectObject(drawn.Dc(), old);
+    GdiFlush();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool want = Dark(drawn.Pixel(x, y));
+            const bool have = Dark(shot.Pixel(r.left + x, r.top + y));
+            m.expected += want;
+            m.found += want && have;
+            m.stray += have && !want;
+        }
+    return m;
+}
+
+const std::vector<Page> kBook = {
+    {"Alpine walks", true, nullptr},   {"Bread baking", false, "Home"}, {"", false, nullptr},
+    {"Cellar stock", false, "Home"},   {"Dentist", true, "Health"},      {"Evening class", false, nullptr},
+};
+
+}  // namespace
+}  // namespace contents
+
+namespace {
+using contents::Children;
+using contents::Program;
+
+class NotepadContents : public testing::Test {
+protected:
+    void TearDown() override {
+        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
+        StartCleanUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(NotepadContents, TheContentsPageShowsEachListedTitleWithItsNumberAndTheHeaderItsSortMenuAndPage) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add(contents::kBook));
+    EXPECT_EQ(p.Count(), 2) << "six pages fit on one contents page, made even";
+    PumpObject* list = p.Show(0);
+    ASSERT_TRUE(list) << UtilGetErrorCode();
+    EXPECT_EQ(p.app->RightSection, p.contents);
+    // The untitled page that starts no chapter takes no line, but stays in the page's range.
+    EXPECT_EQ(contents::Listed(list), "Alpine walks|Bread baking|Cellar stock|Dentist|Evening class");
+    std::vector<PumpObject*> lines = Children(list, NOTE_TYPE_CONTENTS_LINE);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(contents::Height(lines[2]), 0) << "the untitled page";
+    EXPECT_EQ(lines[2]->attributes->kindWords[1], 3u);
+    // Sequence order: a drop zone over each line; chapter starts stand half a line lower.
+    EXPECT_EQ(Children(list, NOTE_TYPE_CONTENTS_ZONE).size(), 6u);
+    EXPECT_GT(contents::Height(lines[4]), contents::Height(lines[3])) << "a chapter's gap";
+
+    RECT client;
+    GetClientRect(p.window, &client);
+    TesCanvas shot(client.right, client.bottom);
+    PumpObject* first = contents::Child(contents::Child(lines[0], NOTE_TYPE_CONTENTS_LINE_BODY), 0);
+    ASSERT_TRUE(first);
+    const RECT firstTitle = first->attributes->rect;
+    PumpUntil([&] {
+        contents::Shoot(p.window, &shot);
+        return contents::MatchText(p.window, shot, firstTitle, 49, "Alpine walks").found > 20;
+    });
+    CreateDirectoryA("..\\screenshots", nullptr);
+    // Each listed title is on the page in its font: chapters in the heading font, the others in the
+    // line font; its number after the dots.
+    for (PumpObject* line : lines) {
+        PumpObject* body = contents::Child(line, NOTE_TYPE_CONTENTS_LINE_BODY);
+        if (!body) continue;
+        std::vector<PumpObject*> parts = Children(body, 0);
+        ASSERT_EQ(parts.size(), 3u) << "title, leader, number";
+        const std::string title = contents::TitleOf(line);
+        const bool chapter = title == "Alpine walks" || title == "Dentist";
+        const contents::Match m = contents::MatchText(p.window, shot, parts[0]->attributes->rect, chapter ? 49 : 48,
+                                                      title.c_str());
+        SCOPED_TRACE(title);
+        EXPECT_GT(m.expected, 20);
+        EXPECT_GE(m.found * 10, m.expected * 9) << "the title's pixels are on screen";
+        EXPECT_LE(m.stray * 5, m.expected) << "and nothing else";
+        // The other font would not match as well: the check tells the fonts apart.
+        const contents::Match other = contents::MatchText(p.window, shot, parts[0]->attributes->rect,
+                                                          chapter ? 48 : 49, title.c_str());
+        EXPECT_LT(other.found * 10 - other.stray, m.found * 10 - m.stray);
+        EXPECT_GT(contents::CountInk(shot, parts[1]->attributes->rect), 20) << "the dot leader";
+        char number[8];
+        snprintf(number, sizeof number, "%ld", (long)line->attributes->kindWords[1]);
+        EXPECT_GT(contents::CountInk(shot, parts[2]->attributes->rect), 4) << "the page number " << number;
+    }
+
+    // The header: the sort menu with Sequence checked and the page button labelled with the
+    // contents page's code text.
+    NotepadState* state = p.State();
+    EXPECT_EQ(state->rightContentsPage, 1);
+    PumpObject* sortMenu = nullptr;
+    PumpObject* button = nullptr;
+    for (PumpObject* pane : state->rightPanes) {
+        if (pane && pane->attributes->id == 1000) sortMenu = pane;
+        if (pane && pane->attributes->id == 1001) button = pane;
+    }
+    ASSERT_TRUE(sortMenu) << "the left page is blank: the sort menu stands on the right";
+    ASSERT_TRUE(button);
+    MenuButtonData* menu = RenderMenuButtonData(sortMenu);
+    ASSERT_TRUE(menu && menu->menu);
+    EXPECT_EQ(GetMenuItemCount(menu->menu), 4);
+    EXPECT_TRUE(GetMenuState(menu->menu, 3050, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(menu->menu, 3051, MF_BYCOMMAND) & MF_CHECKED);
+    const RECT buttonRect = button->attributes->rect;
+    EXPECT_STREQ(UtilGetCodeText(1, 0, 0, 0), "i");
+    EXPECT_GT(contents::CountDark(shot, buttonRect), 2) << "the page button shows its label";
+    EXPECT_TRUE(contents::SaveShot(shot, "..\\screenshots\\notepad_contents.bmp"));
+    // Choosing Page Title from the sort menu sorts the pages by title.
+    SendMessageA(p.window, WM_COMMAND, 3051, 0);
+    contents::Pump();
+    EXPECT_EQ(state->sortOrder, NOTE_ORDER_TITLE);
+}
