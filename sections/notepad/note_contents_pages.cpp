@@ -32,7 +32,7 @@ const int kLinkBitmap = 150;
 const int kAreaFlags = 14;  // the book page's body area: header and footer taken off
 const UINT kCaptionString = 3800;
 const UINT kEmptyTitleString = 3;
-const int kTurnToChosen = 4098;
+const int kTurnToChosen = 4104;  // to the page itself: the book's 4098 turns to a section's first page
 
 struct Binding {
     UINT message;
@@ -652,6 +652,8 @@ struct LineMaker {
                 Part(group ? NOTE_TYPE_CONTENTS_GROUP_BODY : NOTE_TYPE_CONTENTS_LINE_BODY, page, position,
                      {area.left, top, area.right, top + h},
                      PUMP_ATTR_TRANSPARENT | PUMP_ATTR_SELECTABLE | PUMP_ATTR_FOCUSABLE | 0x1000);
+            // The book's selection and drag handlers read the section from the key word.
+            b.keyData = (uintptr_t)pages;
             PumpObject* made = Append(window, line, &b, nullptr, BookPaintFocusFrame);
             if (!made) return -1;
             // The line is picked up and dragged as the page's entry.

@@ -175,6 +175,20 @@ std::string Listed(PumpObject* list) {
     return out;
 }
 
+// The pointer stands where the user clicks: the book reads the posted messages' position.
+void Mouse(HWND window, UINT message, POINT at) {
+    POINT screen = at;
+    ClientToScreen(window, &screen);
+    SetCursorPos(screen.x, screen.y);
+    PostMessageA(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    Pump();
+}
+
+POINT Middle(PumpObject* o) {
+    const RECT& r = o->attributes->rect;
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
 int Height(PumpObject* o) { return o->attributes->rect.bottom - o->attributes->rect.top; }
 
 void Shoot(HWND window, TesCanvas* shot) {
@@ -363,4 +377,213 @@ TEST_F(NotepadContents, TheContentsPageShowsEachListedTitleWithItsNumberAndTheHe
     SendMessageA(p.window, WM_COMMAND, 3051, 0);
     contents::Pump();
     EXPECT_EQ(state->sortOrder, NOTE_ORDER_TITLE);
+}
+
+TEST_F(NotepadContents, PageCountsFollowTheLayoutHeadingsTheSortOrderAndAResizeRecounts) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    // An empty Notepad still has its two contents pages; no contents at all has none.
+    EXPECT_EQ(p.Count(), 2);
+    ASSERT_TRUE(p.SetLayout(NOTE_LAYOUT_NONE, NOTE_ORDER_SEQUENCE));
+    EXPECT_EQ(p.Count(), 0);
+
+    // Enough pages for three contents pages: the count is made even and the extra page is empty.
+    ASSERT_TRUE(p.SetLayout(NOTE_LAYOUT_LIST, NOTE_ORDER_SEQUENCE));
+    std::vector<std::string> titles;
+    std::vector<contents::Page> many;
+    for (int i = 0; i < 200; ++i) titles.push_back("Page " + std::to_string(i + 1));
+    for (const std::string& t : titles) many.push_back({t.c_str(), false, nullptr});
+    ASSERT_TRUE(p.Add(many));
+    const int plain = p.Count();
+    ASSERT_GE(plain, 2);
+    EXPECT_EQ(plain % 2, 0);
+    long first = 0, count = 0;
+    int filled = 0;
+    for (int page = 0; page < plain; ++page)
+        if (NoteContentsPagePair(p.State()->contents, page, &first, &count) && count > 0) ++filled;
+    EXPECT_TRUE(filled == plain || filled == plain - 1) << filled << " of " << plain;
+    if (filled == plain - 1) {
+        PumpObject* extra = p.Show(plain - 1);
+        ASSERT_TRUE(extra);
+        EXPECT_TRUE(Children(extra, NOTE_TYPE_CONTENTS_LINE).empty()) << "the extra page is empty";
+    }
+    // Every page of the plain list holds as many lines as fit; the list runs on to page 200.
+    PumpObject* list = p.Show(0);
+    ASSERT_TRUE(list);
+    std::vector<PumpObject*> lines = Children(list, NOTE_TYPE_CONTENTS_LINE);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.back()->attributes->rect.bottom, list->attributes->rect.bottom) << "the lines fit the page";
+    EXPECT_EQ(lines[0]->attributes->rect.top, list->attributes->rect.top) << "no gap in the plain list";
+
+    // A smaller window holds fewer lines: a resize drops the pagination and the count grows.
+    SetWindowPos(p.window, nullptr, 0, 0, 900, 480, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpUntil([&] { return p.contents->pageCount > plain; });
+    EXPECT_GT(p.contents->pageCount, plain) << "the book counted the contents again";
+}
+
+TEST_F(NotepadContents, ChaptersAndHeadingsByTheSortOrderAndLayout) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add({{"beta", true, "Work"},
+                       {"Bravo", false, nullptr},
+                       {"alpha", false, "Home"},
+                       {"\xFFmega", false, nullptr},
+                       {"charlie", true, "Work"}}));
+    struct Case {
+        int layout, order;
+        const char* listed;   // lines with a body
+        int headings;         // heading objects (grouped list)
+        int groupBodies;      // group lines (groups only)
+        bool chapterGap;      // a chapter start's line is higher than a plain one
+    } cases[] = {
+        {NOTE_LAYOUT_GROUPED, NOTE_ORDER_SEQUENCE, "beta|Bravo|alpha|\xFFmega|charlie", 0, 0, true},
+        {NOTE_LAYOUT_LIST, NOTE_ORDER_SEQUENCE, "beta|Bravo|alpha|\xFFmega|charlie", 0, 0, false},
+        {NOTE_LAYOUT_GROUPED, NOTE_ORDER_TITLE, "alpha|beta|Bravo|charlie|\xFFmega", 4, 0, false},
+        {NOTE_LAYOUT_GROUPS, NOTE_ORDER_TITLE, "alpha|beta|charlie|\xFFmega", 0, 4, false},
+        {NOTE_LAYOUT_LIST, NOTE_ORDER_TITLE, "alpha|beta|Bravo|charlie|\xFFmega", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.layout) + "/" + std::to_string(c.order));
+        ASSERT_TRUE(p.SetLayout(c.layout, c.order));
+        PumpObject* list = p.Show(0);
+        ASSERT_TRUE(list) << UtilGetErrorCode();
+        EXPECT_EQ(contents::Listed(list), c.listed);
+        int headings = 0, groups = 0;
+        std::vector<PumpObject*> lines = Children(list, NOTE_TYPE_CONTENTS_LINE);
+        for (PumpObject* line : lines) {
+            headings += (int)Children(line, NOTE_TYPE_CONTENTS_HEADING).size();
+            groups += (int)Children(line, NOTE_TYPE_CONTENTS_GROUP_BODY).size();
+        }
+        EXPECT_EQ(headings, c.headings);
+        EXPECT_EQ(groups, c.groupBodies);
+        EXPECT_EQ(Children(list, NOTE_TYPE_CONTENTS_ZONE).size(), c.order == NOTE_ORDER_SEQUENCE ? lines.size() : 0u);
+        if (c.order == NOTE_ORDER_SEQUENCE) {
+            // "charlie" (a chapter) against "alpha" (none).
+            ASSERT_EQ(lines.size(), 5u);
+            EXPECT_EQ(contents::Height(lines[4]) > contents::Height(lines[2]), c.chapterGap);
+        }
+    }
+    // Heading texts: the first letter upper-cased, character 255 as it is, an untitled page's
+    // heading; a page without categories under string 1511.
+    char text[64];
+    BackRecord omega = BackRecFind(p.pages->sectionTable, NOTE_F_TITLE, "\xFFmega", 0);
+    ASSERT_GT(omega, 0);
+    ASSERT_TRUE(p.SetLayout(NOTE_LAYOUT_GROUPED, NOTE_ORDER_TITLE));
+    ASSERT_TRUE(NoteGroupHeadingText(p.pages, omega, 5, text, sizeof text));
+    EXPECT_STREQ(text, "\xFF");
+    BackRecord alpha = BackRecFind(p.pages->sectionTable, NOTE_F_TITLE, "alpha", 0);
+    ASSERT_GT(alpha, 0);
+    ASSERT_TRUE(NoteGroupHeadingText(p.pages, alpha, 1, text, sizeof text));
+    EXPECT_STREQ(text, "A");
+    ASSERT_TRUE(p.SetLayout(NOTE_LAYOUT_GROUPED, NOTE_ORDER_CATEGORIES));
+    char empty[64] = "";
+    LoadStringA(UtilGetResourceModule(), 1511, empty, sizeof empty);
+    ASSERT_TRUE(NoteGroupHeadingText(p.pages, omega, BackRecGetPos(omega, NOTE_F_CATEGORIES), text, sizeof text));
+    EXPECT_STREQ(text, empty);
+    ASSERT_TRUE(NoteGroupHeadingText(p.pages, alpha, BackRecGetPos(alpha, NOTE_F_CATEGORIES), text, sizeof text));
+    EXPECT_STREQ(text, "Home");
+    BackRecClose(omega, 0);
+    BackRecClose(alpha, 0);
+    // In Sequence order there are no headings: asking for one is an error.
+    ASSERT_TRUE(p.SetLayout(NOTE_LAYOUT_GROUPED, NOTE_ORDER_SEQUENCE));
+    BackRecord any = BackRecOpenAt(p.pages->sectionTable, NOTE_F_SEQUENCE, 1);
+    bool raised = false;
+    try {
+        NoteGroupHeadingText(p.pages, any, 1, text, sizeof text);
+    } catch (CTesException*) {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(UtilGetErrorCode(), 1);
+    UtilClearError();
+    BackRecClose(any, 0);
+}
+
+TEST_F(NotepadContents, ADoubleClickOnALineTurnsToItsPageAndDraggingALineReordersThePages) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add({{"one", false, nullptr},
+                       {"two", false, nullptr},
+                       {"three", false, nullptr},
+                       {"four", false, nullptr},
+                       {"five", false, nullptr}}));
+    PumpObject* list = p.Show(0);
+    ASSERT_TRUE(list);
+    std::vector<PumpObject*> lines = Children(list, NOTE_TYPE_CONTENTS_LINE);
+    ASSERT_EQ(lines.size(), 5u);
+
+    // A double click on the line of "three" turns the book to that page.
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        contents::Mouse(p.window, message, contents::Middle(lines[2]));
+    contents::Pump();
+    const int third = NotePageOfRecord(p.pages, (BackRecord)lines[2]->attributes->entry, 3);
+    ASSERT_GE(third, 0);
+    const bool onRight = third % 2 == 0;
+    EXPECT_EQ(onRight ? p.app->RightSection : p.app->LeftSection, p.pages) << "the book turned to the pages";
+    EXPECT_EQ(onRight ? p.app->RightPage : p.app->LeftPage, third);
+    EXPECT_EQ(p.State()->targetPage, third);
+    // Command 3080 on the contents page turns to the chosen page too.
+    ASSERT_TRUE(p.Show(0));
+    EXPECT_EQ(p.app->RightSection, p.contents);
+    SendMessageA(p.window, WM_COMMAND, 3080, 0);
+    contents::Pump();
+    EXPECT_EQ(onRight ? p.app->RightPage : p.app->LeftPage, third);
+
+    // "two" dragged onto the line of "five" (Sequence order): it goes before "five".
+    list = p.Show(0);
+    ASSERT_TRUE(list);
+    lines = Children(list, NOTE_TYPE_CONTENTS_LINE);
+    ASSERT_EQ(lines.size(), 5u);
+    PumpObject* from = contents::Child(lines[1], NOTE_TYPE_CONTENTS_LINE_BODY);
+    ASSERT_TRUE(from);
+    const POINT start = contents::Middle(from), end = contents::Middle(lines[4]);
+    contents::Mouse(p.window, WM_LBUTTONDOWN, start);
+    for (int step = 1; step <= 6; ++step)
+        contents::Mouse(p.window, WM_MOUSEMOVE, {end.x, start.y + (end.y - start.y) * step / 6});
+    contents::Mouse(p.window, WM_LBUTTONUP, end);
+    PumpUntil([&] {
+        BackRecord last = BackRecOpenAt(p.pages->sectionTable, NOTE_F_SEQUENCE, 4);
+        const bool moved = last > 0 && std::string(BackFieldGetText(last, NOTE_F_TITLE, 0)) == "two";
+        if (last > 0) BackRecClose(last, 0);
+        return moved;
+    });
+    std::string order;
+    for (long i = 1; i <= 5; ++i) {
+        BackRecord page = BackRecOpenAt(p.pages->sectionTable, NOTE_F_SEQUENCE, i);
+        ASSERT_GT(page, 0);
+        order += std::string(i > 1 ? " " : "") + BackFieldGetText(page, NOTE_F_TITLE, 0);
+        BackRecClose(page, 0);
+    }
+    EXPECT_EQ(order, "one three four two five");
+    // The contents follow: shown again, the lines are in the new order.
+    list = p.Show(0);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(contents::Listed(list), "one|three|four|two|five");
+}
+
+TEST_F(NotepadContents, OnlyInSequenceOrderDoesTheLineListTakeDraggedPages) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add({{"one", false, nullptr}, {"two", false, nullptr}}));
+    ASSERT_TRUE(p.SetLayout(NOTE_LAYOUT_GROUPED, NOTE_ORDER_TITLE));
+    PumpObject* list = p.Show(0);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(Children(list, NOTE_TYPE_CONTENTS_ZONE).empty());
+    BackRecord page = BackRecOpenAt(p.pages->sectionTable, NOTE_F_SEQUENCE, 1);
+    ASSERT_GT(page, 0);
+    ASSERT_EQ(BookSelectEntry(p.window, page), 1);
+    PumpMsg ask = {};
+    ask.window = p.window;
+    EXPECT_EQ(NoteOnReorderHit(&ask, list, list->attributes), PUMP_CONTINUE);
+    EXPECT_EQ(ask.result, 0) << "not in Page Title order";
+    SelClear(p.window, nullptr);
+    ASSERT_TRUE(p.SetLayout(NOTE_LAYOUT_GROUPED, NOTE_ORDER_SEQUENCE));
+    list = p.Show(0);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(BookSelectEntry(p.window, page), 1);
+    ask.result = 0;
+    EXPECT_EQ(NoteOnReorderHit(&ask, list, list->attributes), PUMP_CONTINUE);
+    EXPECT_EQ((PumpObject*)ask.result, list) << "in Sequence order the list takes it";
+    SelClear(p.window, nullptr);
+    BackRecClose(page, 0);
 }
