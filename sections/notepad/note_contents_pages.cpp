@@ -542,6 +542,40 @@ int NumberWidth(HWND window, SectionInstance* pages, BackRecord page, long posit
     return TextWidth(window, kLineFont, text) + 4;
 }
 
+int BitmapWidth(HWND window, int id) {
+    BITMAP info{};
+    HBITMAP bitmap = (HBITMAP)BookGetStockObject(window, id, 0);
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return 0;
+    return info.bmWidth;
+}
+
+const int kLinksBitmap = 185;
+const DWORD kLinkMask = 0x1000000;
+
+ElementTemplate LinkMarkRow(UINT kind, UINT id, int bitmap) {
+    ElementTemplate row;
+    memset(&row, 0, sizeof row);
+    row.kind = kind;
+    row.attributes.type = 19;
+    row.attributes.id = id;
+    row.sizeFlags = ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT;
+    row.font = bitmap;
+    row.textFormat = 0x21;
+    row.format = 0x02FFFF00;  // the bitmaps' transparent key
+    return row;
+}
+
+ElementTemplate EndRow() {
+    ElementTemplate row;
+    memset(&row, 0, sizeof row);
+    row.fieldId = -1;
+    return row;
+}
+
+// The page's link marks before its number: its links to other entries, then its other links.
+const ElementTemplate kLinkMarks[] = {LinkMarkRow(19, 0x80000181, kLinksBitmap),
+                                      LinkMarkRow(9, 0x80000180, kLinkBitmap), EndRow()};
+
 struct LineMaker {
     HWND window;
     SectionInstance* contents;
@@ -600,17 +634,31 @@ struct LineMaker {
         }
         LONG numberLeft = r.right - numberWidth;
         if (numberLeft < r.left) numberLeft = r.left;
+        // A linked page shows its link marks between the leader and the number.
+        LONG marksLeft = numberLeft;
+        const bool linked = BackRecHasLinks(page, kLinkMask) || BackRecHasLinks(page, 1);
+        if (linked) {
+            // The two marks are drawn at the size of the link bitmap.
+            marksLeft = numberLeft - (2 * BitmapWidth(window, kLinkBitmap) + 4);
+            if (marksLeft < r.left) marksLeft = r.left;
+        }
         LONG titleRight = r.left + TextWidth(window, font, text) + 2;
-        if (titleRight > numberLeft) titleRight = numberLeft;
+        if (titleRight > marksLeft) titleRight = marksLeft;
         struct PumpObjectAttributes t = Part(ELEM_TYPE_ELEMENT, page, position, {r.left, r.top, titleRight, r.bottom},
                                              PUMP_ATTR_TRANSPARENT);
         if (!Append(window, body, &t, group ? NotePaintGroupHeading : NotePaintContentsEntry)) return false;
         struct PumpObjectAttributes d = Part(ELEM_TYPE_ELEMENT, page, position,
-                                             {titleRight, r.top, numberLeft, r.bottom}, PUMP_ATTR_TRANSPARENT);
+                                             {titleRight, r.top, marksLeft, r.bottom}, PUMP_ATTR_TRANSPARENT);
         if (!Append(window, body, &d, NotePaintDotLeader)) return false;
         struct PumpObjectAttributes n = Part(ELEM_TYPE_ELEMENT, page, position, {numberLeft, r.top, r.right, r.bottom},
                                              PUMP_ATTR_TRANSPARENT);
-        return Append(window, body, &n, NotePaintPageNumber) != nullptr;
+        if (!Append(window, body, &n, NotePaintPageNumber)) return false;
+        if (!linked) return true;
+        struct PumpObjectAttributes m = Part(ELEM_TYPE_BLOCK, page, position,
+                                             {marksLeft + 2, r.top + 1, marksLeft + 2, r.top + 1}, 0x2001000);
+        m.id = 0;
+        m.kindWord = (uintptr_t)kLinkMarks;
+        return Append(window, body, &m) != nullptr;
     }
 
     // One line at y; its bottom, or -1 after an error.

@@ -146,6 +146,14 @@ struct Program {
     }
 };
 
+std::string ErrorText() {
+    CTesException* error = UtilGetError();
+    if (!error) return "no error";
+    char text[1100] = "";
+    error->GetErrorMessage(text, sizeof text);
+    return std::to_string(error->m_code) + " " + text;
+}
+
 std::vector<PumpObject*> Children(PumpObject* parent, UINT type) {
     std::vector<PumpObject*> out;
     for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next)
@@ -302,9 +310,19 @@ TEST_F(NotepadContents, TheContentsPageShowsEachListedTitleWithItsNumberAndTheHe
     Program p;
     ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
     ASSERT_TRUE(p.Add(contents::kBook));
+    // "Bread baking" is linked to "Dentist": its line shows the link mark before its number.
+    {
+        BackRecord bread = BackRecFind(p.pages->sectionTable, NOTE_F_TITLE, "Bread baking", 0);
+        BackRecord dentist = BackRecFind(p.pages->sectionTable, NOTE_F_TITLE, "Dentist", 0);
+        ASSERT_GT(bread, 0);
+        ASSERT_GT(dentist, 0);
+        ASSERT_TRUE(BackLinkCreate(bread, dentist, 1, 1)) << UtilGetErrorCode();
+        BackRecClose(bread, 0);
+        BackRecClose(dentist, 0);
+    }
     EXPECT_EQ(p.Count(), 2) << "six pages fit on one contents page, made even";
     PumpObject* list = p.Show(0);
-    ASSERT_TRUE(list) << UtilGetErrorCode();
+    ASSERT_TRUE(list) << contents::ErrorText();
     EXPECT_EQ(p.app->RightSection, p.contents);
     // The untitled page that starts no chapter takes no line, but stays in the page's range.
     EXPECT_EQ(contents::Listed(list), "Alpine walks|Bread baking|Cellar stock|Dentist|Evening class");
@@ -333,12 +351,20 @@ TEST_F(NotepadContents, TheContentsPageShowsEachListedTitleWithItsNumberAndTheHe
         PumpObject* body = contents::Child(line, NOTE_TYPE_CONTENTS_LINE_BODY);
         if (!body) continue;
         std::vector<PumpObject*> parts = Children(body, 0);
-        ASSERT_EQ(parts.size(), 3u) << "title, leader, number";
         const std::string title = contents::TitleOf(line);
+        const bool linked = title == "Bread baking" || title == "Dentist";
+        ASSERT_EQ(parts.size(), linked ? 4u : 3u) << "title, leader, number and the link marks";
+        if (linked) {
+            // The marks stand between the leader and the number, and show the link on screen.
+            const RECT marks = {parts[1]->attributes->rect.right, parts[2]->attributes->rect.top,
+                                parts[2]->attributes->rect.left, parts[2]->attributes->rect.bottom};
+            EXPECT_GT(marks.right - marks.left, 8);
+            EXPECT_GT(contents::CountInk(shot, marks), 10) << title << ": its link mark";
+        }
         const bool chapter = title == "Alpine walks" || title == "Dentist";
+        SCOPED_TRACE(title);
         const contents::Match m = contents::MatchText(p.window, shot, parts[0]->attributes->rect, chapter ? 49 : 48,
                                                       title.c_str());
-        SCOPED_TRACE(title);
         EXPECT_GT(m.expected, 20);
         EXPECT_GE(m.found * 10, m.expected * 9) << "the title's pixels are on screen";
         EXPECT_LE(m.stray * 5, m.expected) << "and nothing else";
