@@ -613,3 +613,71 @@ TEST_F(NotepadContents, OnlyInSequenceOrderDoesTheLineListTakeDraggedPages) {
     SelClear(p.window, nullptr);
     BackRecClose(page, 0);
 }
+
+TEST_F(NotepadContents, TheContentsSectionAnswersItsRequestsAndTheKeyboardWalksItsLines) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add({{"one", true, nullptr}, {"two", false, nullptr}, {"three", false, nullptr}}));
+    PumpObject* list = p.Show(0);
+    ASSERT_TRUE(list);
+
+    // Texts by kind are the Notepad's own; an unknown kind has none.
+    char text[256] = "", expected[256] = "";
+    LoadStringA(UtilGetResourceModule(), 3804, expected, sizeof expected);
+    ObjectTextRequest ask = {(uintptr_t)p.contents, 1, text, sizeof text};
+    EXPECT_NE(PumpRaiseEventEvent(p.window, PUMP_MSG_OBJECT_TEXT, 0, (LPARAM)&ask, nullptr, nullptr), PUMP_FAIL);
+    EXPECT_STREQ(text, expected);
+    ObjectTextRequest unknown = {(uintptr_t)p.contents, 9, text, sizeof text};
+    EXPECT_EQ(PumpRaiseEventEvent(p.window, PUMP_MSG_OBJECT_TEXT, 0, (LPARAM)&unknown, nullptr, nullptr), PUMP_FAIL);
+    UtilClearError();
+
+    // Walking the lines: first, last, next, previous; codes 12-14 give nothing, past 14 an error.
+    std::vector<PumpObject*> bodies;
+    for (PumpObject* line : Children(list, NOTE_TYPE_CONTENTS_LINE))
+        if (PumpObject* body = contents::Child(line, NOTE_TYPE_CONTENTS_LINE_BODY)) bodies.push_back(body);
+    ASSERT_EQ(bodies.size(), 3u);
+    struct Move {
+        PumpObject* from;
+        int code;
+        int answer;
+        PumpObject* to;
+    } moves[] = {{bodies[1], 0, PUMP_CONTINUE, bodies[0]}, {bodies[0], 1, PUMP_CONTINUE, bodies[2]},
+                 {bodies[0], 5, PUMP_CONTINUE, bodies[1]}, {bodies[2], 4, PUMP_CONTINUE, bodies[1]},
+                 {bodies[1], 12, PUMP_CONTINUE, nullptr},  {bodies[1], 15, PUMP_FAIL, nullptr}};
+    for (const Move& m : moves) {
+        PumpMsg walk = {};
+        walk.window = p.window;
+        walk.wParam = (WPARAM)m.code;
+        EXPECT_EQ(NoteContentsMoveFocus(&walk, m.from, m.from->attributes), m.answer) << m.code;
+        EXPECT_EQ((PumpObject*)walk.result, m.to) << m.code;
+        if (m.answer == PUMP_FAIL) EXPECT_EQ(UtilGetErrorCode(), 1);
+        UtilClearError();
+    }
+
+    // A change of the pages drops the contents pagination and the group starts until the book
+    // asks again (the book's own refresh asks at once: the handler is called here alone); another
+    // section's change leaves them.
+    ASSERT_TRUE(p.State()->contents);
+    uintptr_t own[PUMP_CALLER_WORDS] = {(uintptr_t)p.contents};
+    PumpMsg change = {};
+    change.window = p.window;
+    change.lParam = (LPARAM)p.pages;
+    EXPECT_EQ(NoteOnContentsInvalidate(&change, own), PUMP_CONTINUE);
+    EXPECT_NE(p.State()->contents, nullptr) << "the pages section's change is not the contents'";
+    change.lParam = (LPARAM)p.contents;
+    EXPECT_EQ(NoteOnContentsInvalidate(&change, own), PUMP_CONTINUE);
+    EXPECT_EQ(p.State()->contents, nullptr);
+    EXPECT_EQ(p.State()->groupStarts, nullptr);
+    EXPECT_EQ(p.contents->pageCount, -1);
+    EXPECT_EQ(p.Count(), 2) << "asked again, the count comes back";
+
+    // A new page asked on the contents opens the page dialog of the pages after it.
+    SectionOpenEntryRequest open = {};
+    open.section = p.contents;
+    EXPECT_NE(PumpRaiseEventEvent(p.window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
+    HWND dialog = NoteFindPageDialog(p.pages);
+    ASSERT_TRUE(dialog) << "the page dialog of the Notepad's pages";
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
+    contents::Pump();
+    EXPECT_FALSE(IsWindow(dialog));
+}
