@@ -548,6 +548,15 @@ TEST_F(NotepadContents, ADoubleClickOnALineTurnsToItsPageAndDraggingALineReorder
     EXPECT_EQ(onRight ? p.app->RightSection : p.app->LeftSection, p.pages) << "the book turned to the pages";
     EXPECT_EQ(onRight ? p.app->RightPage : p.app->LeftPage, third);
     EXPECT_EQ(p.State()->targetPage, third);
+    // The pages' header bars: the sort menu on the left page, a page button on each.
+    auto ids = [](PumpObject* const* panes) {
+        std::string out;
+        for (int i = 0; i < 3; ++i) out += panes[i] ? std::to_string(panes[i]->attributes->id) + " " : "- ";
+        return out;
+    };
+    PumpUntil([&] { return p.State()->leftPanes[0] != nullptr; });
+    EXPECT_EQ(ids(p.State()->leftPanes), "1000 1001 - ");
+    EXPECT_EQ(ids(p.State()->rightPanes), "- 1001 - ");
     // Command 3080 on the contents page turns to the chosen page too.
     ASSERT_TRUE(p.Show(0));
     EXPECT_EQ(p.app->RightSection, p.contents);
