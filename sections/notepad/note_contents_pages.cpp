@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "note_private.h"
 #include "note_contents.h"
 #include "note_page_view.h"
@@ -91,21 +93,10 @@ WORD StyleOf(BackRecord page) {
 
 bool IsChapterStart(BackRecord page) { return (StyleOf(page) & NOTE_STYLE_BREAK) != 0; }
 
-BOOL FreeBlock(HGLOBAL* block) {
-    if (!*block) return TRUE;
-    HGLOBAL old = *block;
-    *block = nullptr;
-    if (GlobalFree(old)) {
-        UtilRaiseError(37, "GlobalFree");
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Both blocks go and the count is asked again: the pages moved or the page area changed.
 BOOL Invalidate(SectionInstance* contents, NotepadState* state) {
     contents->pageCount = -1;
-    const BOOL contentsFreed = FreeBlock(&state->contents);
+    const BOOL contentsFreed = NoteFreeContents(state);
     return NoteFreeGroupStarts(state) && contentsFreed;
 }
 
@@ -248,7 +239,7 @@ int NoteOnContentsPageCount(PumpMsg* msg, uintptr_t* data) {
     NotepadState* state = NoteGetState(pages);
     try {
         contents->pageCount = 2;
-        if (!FreeBlock(&state->contents)) return PUMP_FAIL;
+        if (!NoteFreeContents(state)) return PUMP_FAIL;
         if (!state->groupStarts && !NoteBuildGroupStarts(pages)) return PUMP_FAIL;
         if (NoteContentsLayoutOf(state) == NOTE_LAYOUT_NONE) {
             contents->pageCount = 0;
@@ -831,10 +822,10 @@ bool CanFocus(PumpObject* o) {
 }
 
 // Every object under root in document order.
-void Walk(PumpObject* root, PumpObject** out, int* count, int max) {
+void Walk(PumpObject* root, std::vector<PumpObject*>* out) {
     for (PumpObject* c = root ? root->firstChild : nullptr; c; c = c->next) {
-        if (*count < max) out[(*count)++] = c;
-        Walk(c, out, count, max);
+        out->push_back(c);
+        Walk(c, out);
     }
 }
 
@@ -850,9 +841,9 @@ PumpObject* BodyAreaOf(PumpObject* object, bool* right) {
 
 // The first (or last) focusable object under the area, of the type when one is named.
 PumpObject* EndOf(PumpObject* area, bool last, UINT type) {
-    static PumpObject* all[4096];
-    int n = 0;
-    Walk(area, all, &n, 4096);
+    std::vector<PumpObject*> all;
+    Walk(area, &all);
+    const int n = (int)all.size();
     for (int i = 0; i < n; ++i) {
         PumpObject* o = all[last ? n - 1 - i : i];
         if (CanFocus(o) && (!type || o->attributes->type == type)) return o;
@@ -862,9 +853,9 @@ PumpObject* EndOf(PumpObject* area, bool last, UINT type) {
 
 // The next (or previous) focusable object after the current one in document order.
 PumpObject* StepFrom(PumpObject* area, PumpObject* from, bool back, UINT type) {
-    static PumpObject* all[4096];
-    int n = 0;
-    Walk(area, all, &n, 4096);
+    std::vector<PumpObject*> all;
+    Walk(area, &all);
+    const int n = (int)all.size();
     int at = -1;
     for (int i = 0; i < n && at < 0; ++i)
         if (all[i] == from) at = i;

@@ -115,6 +115,8 @@ BackRecord NoteFindPageIndexEntry(SectionInstance* section, int page, long* posi
 long NotePositionOfPage(SectionInstance* section, int page);
 BOOL NoteMovePage(HWND window, SectionInstance* section, BackRecord record, long oldPlace, long newPlace);
 BOOL NoteFreeGroupStarts(NotepadState* state);
+// Frees the contents pages' block (error 37 when the free fails).
+BOOL NoteFreeContents(NotepadState* state);
 int NoteOnInvalidatePages(PumpMsg* msg, uintptr_t* data);
 int NoteOnPageCount(PumpMsg* msg, uintptr_t* data);
 int NoteOnSaveEntry(PumpMsg* msg, uintptr_t* data);
