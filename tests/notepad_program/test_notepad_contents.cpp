@@ -594,6 +594,28 @@ TEST_F(NotepadContents, ADoubleClickOnALineTurnsToItsPageAndDraggingALineReorder
     list = p.Show(0);
     ASSERT_TRUE(list);
     EXPECT_EQ(contents::Listed(list), "one|three|four|two|five");
+
+    // With Shift held the page goes after the line's page: "one" onto "two" lands after it.
+    lines = Children(list, NOTE_TYPE_CONTENTS_LINE);
+    ASSERT_EQ(lines.size(), 5u);
+    {
+        const POINT at = contents::Middle(contents::Child(lines[0], NOTE_TYPE_CONTENTS_LINE_BODY));
+        const POINT to = contents::Middle(lines[3]);
+        contents::Mouse(p.window, WM_LBUTTONDOWN, at);
+        for (int step = 1; step <= 6; ++step)
+            contents::Mouse(p.window, WM_MOUSEMOVE, {to.x, at.y + (to.y - at.y) * step / 6});
+        // Shift goes down over the target, as the user presses it before letting go.
+        BYTE saved[256], held[256];
+        GetKeyboardState(saved);
+        memcpy(held, saved, sizeof held);
+        held[VK_SHIFT] = 0x80;
+        SetKeyboardState(held);
+        contents::Mouse(p.window, WM_LBUTTONUP, to);
+        SetKeyboardState(saved);
+    }
+    list = p.Show(0);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(contents::Listed(list), "three|four|two|one|five");
 }
 
 TEST_F(NotepadContents, OnlyInSequenceOrderDoesTheLineListTakeDraggedPages) {
