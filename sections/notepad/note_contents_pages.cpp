@@ -34,6 +34,7 @@ const int kLinkBitmap = 150;
 const int kAreaFlags = 14;  // the book page's body area: header and footer taken off
 const UINT kCaptionString = 3800;
 const UINT kEmptyTitleString = 3;
+const UINT kGroupPageString = 3815;
 const int kTurnToChosen = 4104;  // to the page itself: the book's 4098 turns to a section's first page
 
 struct Binding {
@@ -525,12 +526,24 @@ int TextWidth(HWND window, int font, const char* text) {
     return size.cx;
 }
 
-// The page's number as the page-number painter writes it, for its width.
+// The page's number as the page-number painter writes it (in its small font), for its width:
+// the group and the page in the group with group numbers, else the page number.
 int NumberWidth(HWND window, SectionInstance* pages, BackRecord page, long position) {
-    char text[32];
-    const int number = NotePageOfRecord(pages, page, position);
-    snprintf(text, sizeof text, "%d", number < 0 ? 0 : number + 1);
-    return TextWidth(window, kLineFont, text) + 4;
+    const int kNumberFont = 57;
+    char text[64] = "";
+    NotepadState* state = NoteGetState(pages);
+    int groups = 0, base = 0, at = 0;
+    long start = 0;
+    if (state && (state->preferences & NOTE_PREF_GROUP_NUMBERS) &&
+        NotePageOfPosition(pages, position, &groups, &start, &base, &at) && groups > 0) {
+        char format[64] = "";
+        LoadStringA(UtilGetResourceModule(), kGroupPageString, format, sizeof format);
+        snprintf(text, sizeof text, format, groups, (int)(position - start + 1));
+    } else {
+        const int number = NotePageOfRecord(pages, page, position);
+        snprintf(text, sizeof text, "%d", number < 0 ? 0 : number + 1);
+    }
+    return TextWidth(window, kNumberFont, text) + 6;
 }
 
 int BitmapWidth(HWND window, int id) {

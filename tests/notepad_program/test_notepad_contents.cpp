@@ -261,7 +261,7 @@ bool SaveShot(const TesCanvas& canvas, const char* path) {
 struct Match {
     int expected = 0, found = 0, stray = 0;
 };
-Match MatchText(HWND window, const TesCanvas& shot, RECT r, int font, const char* text) {
+Match MatchText(HWND window, const TesCanvas& shot, RECT r, int font, const char* text, UINT align = DT_LEFT) {
     Match m;
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return m;
@@ -270,7 +270,7 @@ Match MatchText(HWND window, const TesCanvas& shot, RECT r, int font, const char
     FillRect(drawn.Dc(), &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
     HGDIOBJ old = SelectObject(drawn.Dc(), BookGetStockObject(window, font, 0));
     SetBkMode(drawn.Dc(), TRANSPARENT);
-    DrawTextA(drawn.Dc(), text, -1, &all, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+    DrawTextA(drawn.Dc(), text, -1, &all, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | align);
     SelectObject(drawn.Dc(), old);
     GdiFlush();
     for (int y = 0; y < h; ++y)
@@ -711,4 +711,57 @@ TEST_F(NotepadContents, TheContentsSectionAnswersItsRequestsAndTheKeyboardWalksI
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
     contents::Pump();
     EXPECT_FALSE(IsWindow(dialog));
+}
+
+TEST_F(NotepadContents, WithGroupNumbersALineReadsItsGroupAndPageAndThePlainPositionBeforeTheFirstGroup) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add({{"Foreword", false, nullptr},
+                       {"First chapter", true, nullptr},
+                       {"More of it", false, nullptr},
+                       {"Second chapter", true, nullptr}}));
+    // Chapters start on odd pages, and numbers read as group and page.
+    p.State()->preferences = (p.State()->preferences & ~(NOTE_BREAK_MASK | NOTE_PREF_LAYOUT_MASK)) | NOTE_BREAK_ODD |
+                             NOTE_LAYOUT_GROUPED | NOTE_PREF_GROUP_NUMBERS;
+    p.Changed();
+    PumpObject* list = p.Show(0);
+    ASSERT_TRUE(list) << contents::ErrorText();
+    char format[64] = "";
+    ASSERT_GT(LoadStringA(UtilGetResourceModule(), 3815, format, sizeof format), 0);
+    auto grouped = [&](int group, int page) {
+        char text[64];
+        snprintf(text, sizeof text, format, group, page);
+        return std::string(text);
+    };
+    const std::string expected[] = {"1", grouped(1, 1), grouped(1, 2), grouped(2, 1)};
+    std::vector<PumpObject*> lines = Children(list, NOTE_TYPE_CONTENTS_LINE);
+    ASSERT_EQ(lines.size(), 4u);
+    RECT client;
+    GetClientRect(p.window, &client);
+    TesCanvas shot(client.right, client.bottom);
+    PumpObject* firstBody = contents::Child(lines[0], NOTE_TYPE_CONTENTS_LINE_BODY);
+    ASSERT_TRUE(firstBody);
+    const RECT firstNumber = Children(firstBody, 0)[2]->attributes->rect;
+    PumpUntil([&] {
+        contents::Shoot(p.window, &shot);
+        return contents::MatchText(p.window, shot, firstNumber, 57, "1", DT_RIGHT).found > 3;
+    });
+    for (size_t i = 0; i < lines.size(); ++i) {
+        PumpObject* body = contents::Child(lines[i], NOTE_TYPE_CONTENTS_LINE_BODY);
+        ASSERT_TRUE(body);
+        const RECT number = Children(body, 0)[2]->attributes->rect;
+        SCOPED_TRACE(expected[i]);
+        const contents::Match m = contents::MatchText(p.window, shot, number, 57, expected[i].c_str(), DT_RIGHT);
+        EXPECT_GT(m.expected, 3);
+        EXPECT_GE(m.found * 10, m.expected * 9) << "the number's pixels are on screen";
+        EXPECT_LE(m.stray * 4, m.expected) << "and nothing else";
+        // Whole: the number's element is as wide as its text.
+        HDC dc = GetDC(p.window);
+        HGDIOBJ old = SelectObject(dc, BookGetStockObject(p.window, 57, 0));
+        SIZE size{};
+        GetTextExtentPoint32A(dc, expected[i].c_str(), (int)expected[i].size(), &size);
+        SelectObject(dc, old);
+        ReleaseDC(p.window, dc);
+        EXPECT_GE(number.right - number.left, size.cx);
+    }
 }
