@@ -1,6 +1,7 @@
 // The Web addresses pages at work: a book of 5,000 cards with two categories each, shown in
 // the program's own window. Figures: the page count from tab lists not yet built, the letter
-// tab "M" clicked to a built and painted spread, and one card's keys computed and saved.
+// tab "M" clicked to a built and painted spread, one card's keys computed and saved, and the
+// Go To list by category filled: the list opened with its rows and the first block's texts.
 #include <windows.h>
 #include <stdio.h>
 
@@ -16,6 +17,7 @@
 #include "sections/web/web_private.h"
 #include "startup.h"
 #include "tsutil.h"
+#include "util_controls.h"
 
 namespace {
 
@@ -134,6 +136,39 @@ int main() {
     if (r > 0) BackRecClose(r, 0);
     printf("web address card saved with its keys and tab counts: %.2f ms (median of %zu)\n", BenchMedian(saves),
            saves.size());
+
+    // 4. The Go To list by category (two rows a card): the list opened on the dialog's name
+    // field with its row count, then the texts of the first block it shows.
+    const int kBlock = 50;
+    SendMessageA(window, WM_COMMAND, 3062, 0);
+    Settle();
+    if (state->sortIndex != URL_F_CATEGORY_INDEX) ++failures;
+    std::vector<double> fills;
+    long rows = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        HWND field = CreateWindowExA(0, UTIL_CLASS_FIELD, "", WS_CHILD, 10, 10, 200, 22, window, (HMENU)107,
+                                     GetModuleHandleA(nullptr), nullptr);
+        if (field) SendMessageA(field, UTIL_FIELD_SETUP, 0x0507, 0);
+        HWND inner = field ? (HWND)SendMessageA(field, UTIL_FIELD_INNER, 0, 0) : nullptr;
+        if (!inner) {
+            ++failures;
+            if (field) DestroyWindow(field);
+            break;
+        }
+        GoToSetupRequest setup = {web, inner, 6, nullptr};
+        const double start = BenchMilliseconds();
+        if (PumpRaiseEventEvent(window, PUMP_MSG_JUMP_SETUP, 0, (LPARAM)&setup, nullptr, nullptr) == PUMP_FAIL)
+            ++failures;
+        size_t characters = 0;
+        rows = UrlGoToRowCount(state);
+        for (long row = 0; row < kBlock && row < rows; ++row) characters += UrlGoToRowText(web, state, row).size();
+        fills.push_back(BenchMilliseconds() - start);
+        if (rows != 2L * kCards || characters == 0) ++failures;  // every card under both its categories
+        DestroyWindow(field);
+        Settle();
+    }
+    printf("web address Go To list by category filled (%ld rows, first %d texts): %.1f ms (median of %zu)\n", rows,
+           kBlock, BenchMedian(fills), fills.size());
 
     BenchCloseBook(window);
     AppShutdown(GetModuleHandleA(nullptr), window);

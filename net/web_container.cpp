@@ -44,11 +44,22 @@ bool RegisterContainerClass(HMODULE resources, WNDPROC procedure) {
     return g_classRegistered;
 }
 
+WebSiteMaker g_siteMaker = nullptr;
+
 // The site of an engine kind. No engine is built into this program, so there is none to
-// make: kind 0 finds neither control, 1 and 2 fail alike, any other kind is unknown.
-CTesBrowserSite* MakeSite(int, HWND, const RECT&) { return nullptr; }
+// make: kind 0 finds neither control, 1 and 2 fail alike, any other kind is unknown. Tests
+// stand an engine in through a maker of their own.
+CTesBrowserSite* MakeSite(int kind, HWND window, const RECT& rect) {
+    return g_siteMaker ? g_siteMaker(kind, window, rect) : nullptr;
+}
 
 } // namespace
+
+WebSiteMaker WebSetSiteMaker(WebSiteMaker maker) {
+    WebSiteMaker old = g_siteMaker;
+    g_siteMaker = maker;
+    return old;
+}
 
 bool WebByteBufferInit(WebByteBuffer* buffer, size_t size) {
     WebByteBufferFree(buffer);

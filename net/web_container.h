@@ -53,6 +53,11 @@ public:
     virtual const char* GetTempFile() { return nullptr; }
 };
 
+// Makes the site of an engine kind for a container's window; null when there is none. Tests
+// set one to stand an engine in; answers the maker it replaces.
+typedef CTesBrowserSite* (*WebSiteMaker)(int kind, HWND window, const RECT& rect);
+WebSiteMaker WebSetSiteMaker(WebSiteMaker maker);
+
 #define WEB_CONTAINER_CLASS "TessarineWebBrowserContainer"
 #define WEB_CONTAINER_ID 500
 

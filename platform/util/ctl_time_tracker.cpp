@@ -4,6 +4,7 @@
 // the user makes is notified (200) to the parent.
 #include "controls_private.h"
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -72,21 +73,40 @@ void Paint(HWND window, Tracker* t, HDC dc) {
                 ColumnOf(window, t, UtilControlMinutes(t->end)), r.bottom - kMargin};
     if (bar.right <= bar.left) bar.right = bar.left + 2;
     FillRect(dc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
-    // The ruler: a tick per step, a labelled line per division.
+    // The ruler: a tick per step, a labelled line per division. A narrow control showing
+    // many hours thins them out, so the ruler stays readable instead of running together.
     long long origin = UtilControlMinutes(t->shown);
+    double perMinute = MinuteWidth(window, t);
+    const double kMinGap = 4.0;
+    long long tick = t->step > 0 ? t->step : 1;
+    while (tick * perMinute < kMinGap && tick < t->hours * 60LL) tick += t->step > 0 ? t->step : 1;
+    long long division = t->division > 0 ? t->division : 0;
+    static const int kRounder[] = {15, 30, 60, 120, 180, 240, 360, 720, 1440};
+    for (int d : kRounder)
+        if (division > 0 && division * perMinute < kMinGap && d > division && d % division == 0) division = d;
+    if (division > 0 && division * perMinute < kMinGap) division = 0;
     HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
     HGDIOBJ oldPen = SelectObject(dc, pen);
-    for (long long m = 0; m <= t->hours * 60LL; m += t->step) {
-        int x = ColumnOf(window, t, origin + m);
-        bool labelled = t->division > 0 && m % t->division == 0;
+    int labelEnd = INT_MIN, textEnd = INT_MIN;
+    for (long long m = 0; m <= t->hours * 60LL; ++m) {
+        // Divisions fall on the clock, not on the first time shown.
+        long long minute = origin + m;
+        bool labelled = division > 0 && minute % division == 0;
+        if (!labelled && minute % tick != 0) continue;
+        int x = ColumnOf(window, t, minute);
+        if (x < textEnd) continue;  // under the label just drawn
         MoveToEx(dc, x, labelled ? r.top + kMargin : mid - 4, nullptr);
         LineTo(dc, x, mid);
-        if (labelled) {
-            TesDateTime at = UtilControlFromMinutes(origin + m);
-            char label[8];
-            wsprintfA(label, "%d", at.hour);
-            TextOutA(dc, x + 2, r.top + kMargin, label, lstrlenA(label));
-        }
+        if (!labelled || x + 2 <= labelEnd) continue;
+        TesDateTime at = UtilControlFromMinutes(minute);
+        char label[8];
+        if (at.minute == 0) wsprintfA(label, "%d", at.hour);
+        else wsprintfA(label, "%d:%02d", at.hour, at.minute);
+        SIZE size = {0, 0};
+        GetTextExtentPoint32A(dc, label, lstrlenA(label), &size);
+        TextOutA(dc, x + 2, r.top + kMargin, label, lstrlenA(label));
+        textEnd = x + 2 + size.cx + 1;
+        labelEnd = textEnd + 7;
     }
     SelectObject(dc, oldPen);
     DeleteObject(pen);

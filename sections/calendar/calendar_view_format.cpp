@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,19 @@ bool SetExtraViewItems(HWND window, int format) {
     return true;
 }
 
+// A heading's format button kept from the page before names and checks the format now shown.
+void UpdateFormatButtons(HWND window, CalendarState* state, int format) {
+    std::vector<std::string> names = SplitAtCommas(LoadText(IDS_CAL_FORMAT_NAMES).c_str());
+    if (format < 0 || format >= (int)names.size()) return;
+    for (PumpObject* button : {state->leftHeading[0], state->rightHeading[0]}) {
+        if (!button) continue;
+        if (MenuButtonData* record = RenderMenuButtonData(button); record && record->menu)
+            for (int i = 0; i < CAL_VIEW_FORMATS; ++i)
+                CheckMenuItem(record->menu, kFirstFormatCommand + i, MF_BYCOMMAND | (i == format ? MF_CHECKED : MF_UNCHECKED));
+        RenderMenuUpdate(window, button, names[(size_t)format].c_str(), TRUE);
+    }
+}
+
 int SwitchFormat(HWND window, SectionInstance* calendar, CalendarState* state, int format) {
     state->options.displayMode = (int16_t)format;
     if (!SectSaveCalendarOptions(calendar, &state->options)) return PUMP_FAIL;
@@ -127,6 +141,7 @@ int SwitchFormat(HWND window, SectionInstance* calendar, CalendarState* state, i
     int index = 0;
     CalPeriodIndexOfDate(calendar, &focus, &index);
     if (!BookTurnTo(window, kTurnToFocus, calendar, index, index % 2 != 0 ? 0 : 1)) return PUMP_FAIL;
+    UpdateFormatButtons(window, state, format);
     PumpRaiseEventEvent(window, PUMP_MSG_FOCUS_CHANGED, 0, 0, nullptr, nullptr);
     return SetExtraViewItems(window, format) ? PUMP_HANDLED : PUMP_FAIL;
 }

@@ -17,6 +17,7 @@
 #include "entry/entry.h"
 #include "render/settings.h"
 #include "render/stock.h"
+#include "sections/address/address_dialog.h"
 #include "tsutil.h"
 #include "util_busy.h"
 #include "util_controls.h"
@@ -397,6 +398,8 @@ INT_PTR CALLBACK InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             return FALSE;
         }
         UtilEndWait();
+        // Over the book, as the other entry dialogs open, not at the owner's corner.
+        AddrCentreDialog(dialog);
         try {
             InitRest(s);
         } catch (CTesException*) {
@@ -481,9 +484,24 @@ CallDialogState* CallFindDialog(HWND dialog) {
 
 void CallForgetContact(CallDialogState* s) {
     s->contactPhones.contactRecord = 0;
-    if (Usable(s->contactRecord)) BackRecClose(s->contactRecord, 0);
-    s->contactRecord = 0;
+    CallKeepPhonesContact(s);
+    CallReplaceContactRecord(s, 0);
     s->contactFromPage = FALSE;
+}
+
+void CallReplaceContactRecord(CallDialogState* s, BackRecord record) {
+    BackRecord previous = s->contactRecord;
+    s->contactRecord = Usable(record) ? record : 0;
+    if (Usable(previous)) BackRecClose(previous, 0);
+}
+
+void CallKeepPhonesContact(CallDialogState* s) {
+    auto offered = (BackRecord)s->contactPhones.contactRecord;
+    if (!Usable(offered)) offered = 0;
+    if (offered == s->phonesRecord) return;
+    if (offered) BackRecAddRef(offered);
+    if (Usable(s->phonesRecord)) BackRecClose(s->phonesRecord, 0);
+    s->phonesRecord = offered;
 }
 
 BOOL CallResetDialogForNew(CallDialogState* s, BOOL locationDefaults) {

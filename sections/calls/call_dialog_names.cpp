@@ -13,6 +13,7 @@
 #include "call_dialog_private.h"
 #include "entry/entry_handlers.h"
 #include "sections/address/address.h"
+#include "sections/address/address_formats.h"
 #include "tsutil.h"
 #include "util_controls.h"
 #include "util_dialog.h"
@@ -41,14 +42,15 @@ bool OpenContact(CallDialogState* s, const char* table) {
     }
     if (Usable(s->contactTable)) BackTableClose(s->contactTable, 0);
     s->contactTable = opened;
-    CallForgetContact(s);
+    // The numbers offered stay until the next contact's are: only the record is released.
+    CallReplaceContactRecord(s, 0);
     long position = 0;
     BackRecord found = BackRecSeek(opened, 0, s->contactKey->id, 1, &position);
     if (!Usable(found)) {
         if (!UtilIsErrorPending()) UtilRaiseError(1, "The contact cannot be found.");
         return false;
     }
-    s->contactRecord = found;
+    CallReplaceContactRecord(s, found);
     return true;
 }
 
@@ -71,6 +73,13 @@ void OfferContact(CallDialogState* s) {
     block.phoneFieldIds[0] = ADDR_F_PHONE;
     block.countryFieldId = ADDR_F_COUNTRY;
     block.phoneFieldCount = 1;
+    // The country meant is that of the address the contact uses, as the Address section's
+    // own offer of a contact gives it.
+    short selector = 0;
+    if (BackFieldGetSize(contact, ADDR_F_CURRENT_ADDRESS) >= (int)sizeof selector)
+        if (const void* value = BackFieldGet(contact, ADDR_F_CURRENT_ADDRESS, nullptr))
+            memcpy(&selector, value, sizeof selector);
+    block.addressPage = (DWORD)AddrSelectorToPage(selector);
     block.sectionView = EntryFindSectionView(s->book, contact);
     PumpRaiseEventEvent(s->book, PHONE_MSG_CONTACT_CHOSEN, 0, (LPARAM)&block, nullptr, nullptr);
 }
@@ -200,8 +209,9 @@ BOOL CallResolveContactName(CallDialogState* s, BOOL prompt, BOOL force) {
         resolvedLast = parts[3];
     }
     bool changed = resolvedFirst != s->firstName || resolvedLast != s->lastName;
-    // 6
-    if (prompt && changed) {
+    // 6: only a contact just made from what was typed is worth asking about; a name the
+    // directory knows takes the directory's spelling.
+    if (created && prompt && changed) {
         FullNameParts* split = new FullNameParts();
         BookSplitFullName(split, typed.c_str());
         std::string splitFirst = split->first, splitLast = split->last;
@@ -225,7 +235,6 @@ BOOL CallResolveContactName(CallDialogState* s, BOOL prompt, BOOL force) {
         s->firstName = resolvedFirst;
         s->lastName = resolvedLast;
     }
-    (void)created;
     // 7
     char table[128] = "";
     if (!BackNameListAdd(s->contactKey, table, sizeof table) || !OpenContact(s, table)) {
@@ -286,9 +295,9 @@ int CallOnContactChosen(PumpMsg* msg, uintptr_t*) {
     if (Usable(record)) {
         if (const char* first = BackFieldGetText(record, ADDR_F_FIRST_NAME, 0)) s->firstName = first;
         if (const char* last = BackFieldGetText(record, ADDR_F_LAST_NAME, 0)) s->lastName = last;
-        CallForgetContact(s);
+        // The numbers of this contact came just before (6338): they stay offered.
         BackRecAddRef(record);
-        s->contactRecord = record;
+        CallReplaceContactRecord(s, record);
         s->prevFirstName = s->firstName;
         s->prevLastName = s->lastName;
     }
@@ -306,6 +315,7 @@ BOOL CallTakeContactFromPage(CallDialogState* s) {
     if (!Usable(entry)) return TRUE;
     // 3
     s->contactPhones.contactRecord = (INT_PTR)entry;
+    CallKeepPhonesContact(s);
     EntrySectionView* view = EntryFindSectionView(s->book, entry);
     s->contactFromPage = TRUE;
     // 4
@@ -325,13 +335,13 @@ BOOL CallTakeContactFromPage(CallDialogState* s) {
     if (PumpRaiseEventEvent(s->book, PHONE_MSG_ENTRY_NUMBERS, 0, (LPARAM)&request, nullptr, nullptr)) {
         s->contactPhones = request.phones;
         s->contactPhones.contactRecord = (INT_PTR)entry;
+        CallKeepPhonesContact(s);
         auto* section = (SectionInstance*)view;
         if (section && section->type == kAddressSectionType) {
             if (const char* first = BackFieldGetText(entry, ADDR_F_FIRST_NAME, 0)) s->firstName = first;
             if (const char* last = BackFieldGetText(entry, ADDR_F_LAST_NAME, 0)) s->lastName = last;
             BackRecAddRef(entry);
-            if (Usable(s->contactRecord)) BackRecClose(s->contactRecord, 0);
-            s->contactRecord = entry;
+            CallReplaceContactRecord(s, entry);
         }
     }
     return TRUE;

@@ -351,6 +351,7 @@ int CallOnContactPhones(PumpMsg* msg, uintptr_t*) {
     if (!s) return PUMP_CONTINUE;
     try {
         s->contactPhones = *block;
+        CallKeepPhonesContact(s);
         if (!CallFillPhoneList(s)) return PUMP_FAIL;
         CallApplyPhoneChoice(s);
     } catch (CTesException*) {

@@ -45,6 +45,7 @@ struct CallDialogState {
     PumpHandler* contactChosenHandler;   // 6340
     DialDialogState places;    // the location and country helpers' view of this dialog
     ContactPhoneBlock contactPhones;
+    BackRecord phonesRecord;   // the dialog's own reference on contactPhones' contact
     BOOL codesInitialised;
     BOOL newRecord;
     CallCreatedEntry* createdEntries;
@@ -93,6 +94,11 @@ BOOL CallResetDialogForNew(CallDialogState* s, BOOL locationDefaults);
 void CallPrefillFromDialInfo(CallDialogState* s, const DialInfo& info);
 BOOL CallLabelLinkBox(CallDialogState* s);
 void CallForgetContact(CallDialogState* s);
+// The contact record replaced by one the caller gives a reference of (or none); the numbers
+// offered stay those of the last contact offered.
+void CallReplaceContactRecord(CallDialogState* s, BackRecord record);
+// The dialog holds a reference on the contact whose numbers it offers, whoever sent them.
+void CallKeepPhonesContact(CallDialogState* s);
 
 // Numbers and dialling.
 BOOL CallFillDeviceList(CallDialogState* s);

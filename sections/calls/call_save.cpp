@@ -309,7 +309,17 @@ bool ShowResult(CallDialogState* s) {
     SectionInstance* section = s->section;
     CallViewState* state = CallGetState(section);
     section->pageCount = -1;
-    if (state && (state->layout & CALL_PREF_TURN_TO_SAVED)) {
+    // A call the book's filter hides is on no page to turn to: the page in view is redrawn.
+    bool shown = true;
+    if (state) {
+        UtilTrap hidden(127);
+        BackRecGetPos(s->callRecord, state->sortField);
+        if (hidden.Hits()) {
+            UtilClearError();
+            shown = false;
+        }
+    }
+    if (state && shown && (state->layout & CALL_PREF_TURN_TO_SAVED)) {
         int page = CallPageOfRecord(book, section, s->callRecord, 0);
         if (page < 0) page = 0;
         return BookTurnTo(book, kTurnMode, section, page, page % 2 == 0 ? 1 : 0) &&
@@ -441,7 +451,13 @@ int CallSaveDialogEntry(CallDialogState* s) {
     if (result == 1) {
         s->newRecord = FALSE;
         CallViewState* view = CallGetState(s->section);
-        s->position = view ? BackRecGetPos(s->callRecord, view->sortField) - 1 : -1;
+        long at = -1;
+        if (view) {
+            UtilTrap hidden(127);
+            at = BackRecGetPos(s->callRecord, view->sortField);
+            if (hidden.Hits()) UtilClearError();
+        }
+        s->position = at > 0 ? at - 1 : -1;
     }
     UtilEndWait();
     return result;
@@ -563,10 +579,11 @@ void CallMarkPageTableStale(HWND window, CallViewState* state, BackRecord record
     if (!state || !Usable(record)) return;
     long at = 0;
     {
-        UtilTrap trap(85);
+        // A call gone from the table (85) or hidden by the book's filter (127) has no place.
+        UtilTrap gone(85), hidden(127);
         at = BackRecGetPos(record, state->sortField);
+        if (gone.Hits() || hidden.Hits()) UtilClearError();
     }
-    if (UtilIsErrorPending()) UtilClearError();
     long mark = at;
     if (position != 0 && (unsigned long)position < (unsigned long)mark) mark = position;
     CallMarkPageTableStaleAt(window, state, mark);

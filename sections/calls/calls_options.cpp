@@ -76,7 +76,9 @@ BOOL CallWriteOptions(SectionInstance* section) {
 }
 
 BOOL CallAddExtraStatus(CallViewState* state, const char* text) {
-    if (!state || !text || !*text) return FALSE;
+    if (!state || !text) return FALSE;
+    // A call without a status has nothing to add (an empty text would close the list early).
+    if (!*text) return TRUE;
     for (UINT i = 0; i < kBuiltInStatuses; ++i) {
         char builtIn[256] = "";
         if (LoadStringA(UtilGetResourceModule(), kFirstBuiltInStatus + i, builtIn, sizeof builtIn) <= 0) {

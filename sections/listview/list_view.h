@@ -36,6 +36,11 @@ enum : UINT {
 enum : UINT { LISTVIEW_MENU_OBJECT_ID = 1500 };
 enum : DWORD { LISTVIEW_MENU_OBJECT_FLAGS = 0x0A008002 };
 
+struct AddrListColumnDef;
+// The owner's text for a cell of a column whose kind the list does not show itself (asked only
+// when the record holds the field); without one such a column's cells stay empty.
+typedef std::string (*AddrListCellTextProc)(const AddrListColumnDef& column, BackRecord record);
+
 // One column the owner offers.
 struct AddrListColumnDef {
     int kind;
@@ -45,6 +50,7 @@ struct AddrListColumnDef {
     std::string label;
     std::string heading;
     int flags;
+    AddrListCellTextProc text = nullptr;
 };
 
 // One column on show (and the dialogs' item data).
@@ -136,6 +142,7 @@ int AddrListViewAddColumnEx(AddrListView* view, const char* group, const char* l
 int AddrListViewAddDefaultColumn(AddrListView* view, int column);
 void AddrListViewSetCommitCallback(AddrListView* view, AddrListCommitProc proc, void* context);
 void AddrListViewSetViewChangedCallback(AddrListView* view, AddrListViewChangedProc proc, void* context);
+void AddrListViewSetTextCallback(AddrListView* view, int column, AddrListCellTextProc proc);
 
 // ---- Stored views
 

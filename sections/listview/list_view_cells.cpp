@@ -64,6 +64,7 @@ bool IsNoDate(const TesDateTime* date) { return UtilIsDateMarker(*date); }
 
 std::string AddrListViewCellText(const AddrListColumnDef& column, BackRecord record) {
     if (!BackFieldExists(record, column.field)) return std::string();
+    if (column.text) return column.text(column, record);
     switch (column.kind) {
     case LISTVIEW_KIND_TEXT: return Flatten((const char*)BackFieldGet(record, column.field, nullptr));
     case LISTVIEW_KIND_DATE: {

@@ -240,6 +240,10 @@ void AddrListViewSetViewChangedCallback(AddrListView* view, AddrListViewChangedP
     view->viewContext = context;
 }
 
+void AddrListViewSetTextCallback(AddrListView* view, int column, AddrListCellTextProc proc) {
+    if (column >= 0 && column < (int)view->catalogue.size()) view->catalogue[column].text = proc;
+}
+
 BOOL AddrListViewCreateView(AddrListView* view, const char* name, const char* description, const int* columns,
                             int count) {
     const std::vector<int> chosen = columns ? std::vector<int>(columns, columns + count) : view->defaults;

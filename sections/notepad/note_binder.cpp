@@ -2,6 +2,7 @@
 // open, bound when its section starts and removed when the section leaves the book (5334).
 #include "note_private.h"
 #include "note_page_view.h"
+#include "note_web.h"
 
 #include "bookfile/section_instance.h"
 #include "pump_group.h"
@@ -24,6 +25,7 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_DELETE_ENTRY, PUMP_APPEND, NoteOnDeleteEntry},
     {PUMP_MSG_STORE_ENTRY, PUMP_APPEND, NoteOnSaveEntry},
     {PUMP_MSG_OPEN_ENTRY, PUMP_APPEND, NoteOpenPageDialog},
+    {PUMP_MSG_LINK_NEW_ENTRY, PUMP_APPEND, NoteOnWebCardMade},
     {PUMP_MSG_PAGE_COUNT, PUMP_APPEND, NoteOnPageCount},
     {PUMP_MSG_REFRESH_SECTION, PUMP_FRONT, NoteOnInvalidatePages},
     {PUMP_MSG_FIND, PUMP_APPEND, NoteFindRecordStep},
@@ -32,6 +34,10 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_TURN_TARGET, PUMP_APPEND, NoteOnStartPage},
     {PUMP_MSG_JUMP_KIND, PUMP_APPEND, NoteOnGoToKind},
     {PUMP_MSG_JUMP, PUMP_APPEND, NoteOnGoTo},
+    {PUMP_MSG_JUMP_SETUP, PUMP_APPEND, NoteOnGoToFill},
+    {PUMP_MSG_ENTRY_MENU, PUMP_APPEND, NoteOnContextMenu},
+    {5498, PUMP_APPEND, NoteOnExportBegin},
+    {5504, PUMP_APPEND, NoteOnImportBegin},
     {5510, PUMP_APPEND, NoteOnConvertCopiedEntry},
     {PUMP_MSG_FINISH_COPIED_ENTRY, PUMP_APPEND, NoteOnRepairCopiedEntry},
     {5515, PUMP_APPEND, NoteOnArchiveIndex},
@@ -41,9 +47,6 @@ static const Binding kSectionBindings[] = {
     {6054, PUMP_APPEND, NoteOnLayoutQuery},
     {6054, PUMP_APPEND, NoteOnLayoutQueryFlagged},
 };
-// TES_NOT_YET_BUILT(NoteOnGoToFill) the book's requests (the Go To dialog's fill,
-// export, import, print queries) and printing (6045, 6047) are bound here
-// when they land.
 
 }  // namespace
 

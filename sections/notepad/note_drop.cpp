@@ -122,7 +122,10 @@ int PasteEntries(HWND window, SectionInstance* section, long position) {
 
 // Other clipboard data goes into the text of the page that has the focus.
 int PasteIntoPageText(HWND window) {
-    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)GetFocus()};
+    // The paste-into-control handler reads its control from the fourth word, as the text
+    // fields register it.
+    uintptr_t words[PUMP_CALLER_WORDS] = {};
+    words[3] = (uintptr_t)GetFocus();
     if (!PumpAddTransientCommandEvent(window, kPasteCommand, PUMP_FRONT, words, ClipboardPasteIntoControl, nullptr,
                                       PUMP_MSG_CLIPBOARD_RESET))
         return PUMP_FAIL;

@@ -5,13 +5,16 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
 #include <string>
 
 #include "note_page_dialog_res.h"
 #include "note_page_view.h"
 #include "note_private.h"
+#include "note_web.h"
 
 #include "app/app_data.h"
+#include "app/refresh.h"
 #include "app/app_handlers.h"
 #include "app/startup.h"
 #include "book/book.h"
@@ -20,11 +23,14 @@
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
+#include "entry/entry_handlers.h"
+#include "net/web_container.h"
 #include "render/field_edit.h"
 #include "sections/sect_private.h"
 #include "util_busy.h"
 #include "util_controls.h"
 #include "util_dialog.h"
+#include "util_draw.h"
 #include "util_tabs.h"
 
 namespace {
@@ -56,6 +62,14 @@ struct PageDialog {
     COLORREF colour;
     WORD style;
     int isNew;
+    // The web page's controls: whether the address was edited on a stored page since it was
+    // last fetched, and the bitmaps made for the open and fetch buttons.
+    int addressChanged;
+    HBITMAP buttonBitmaps[2];
+    // The Web addresses card linked to the page (seen from the page as kind 0x200000), or 0,
+    // and whether this dialog linked it (a card made for the page from a card dialog).
+    BackRecord card;
+    int cardMadeHere;
 };
 PageDialog* g_dialogs;
 
@@ -126,10 +140,19 @@ long CurrentNumber(PageDialog* d) {
     return page < 0 ? 1 : page + 1;
 }
 
+// While the address box is in use it must hold an address, and not the new page's hint.
+bool AddressUsable(PageDialog* d) {
+    HWND box = GetDlgItem(d->dialog, IDC_NOTEPAGE_URL);
+    if (!IsWindowVisible(box) || !IsWindowEnabled(box)) return true;
+    const std::string address = Text(d->dialog, IDC_NOTEPAGE_URL);
+    return !address.empty() && _stricmp(address.c_str(), Load(IDS_NOTEPAGE_NEW_URL).c_str()) != 0;
+}
+
 void UpdateButtons(PageDialog* d) {
     const bool titled = GetWindowTextLengthA(GetDlgItem(d->dialog, IDC_NOTEPAGE_TITLE)) > 0;
-    EnableWindow(GetDlgItem(d->dialog, IDOK), titled);
-    if (d->isNew) EnableWindow(GetDlgItem(d->dialog, IDC_NOTEPAGE_NEW), titled);
+    const bool ready = titled && AddressUsable(d);
+    EnableWindow(GetDlgItem(d->dialog, IDOK), ready);
+    if (d->isNew) EnableWindow(GetDlgItem(d->dialog, IDC_NOTEPAGE_NEW), ready);
     EnableWindow(GetDlgItem(d->dialog, IDC_NOTEPAGE_BREAK), titled);
 }
 
@@ -171,8 +194,218 @@ void ShowPlace(PageDialog* d, int item) {
     if (item == 0) SetNumber(d, CurrentNumber(d));
 }
 
+// ---- The web page's controls
+
+WORD PageType(const PageDialog* d) {
+    WORD type = 0;
+    const void* stored = Usable(d->page) ? BackFieldGet(d->page, NOTE_F_TYPE, nullptr) : nullptr;
+    if (stored) memcpy(&type, stored, sizeof type);
+    return type;
+}
+
+// The button's picture with its corner colour turned into the button face, kept in the slot
+// until the dialog ends.
+void NoteLoadButtonBitmap(PageDialog* d, int id, int bitmapId, HBITMAP* slot) {
+    if (*slot) return;
+    auto source = (HBITMAP)LoadImageA(UtilGetResourceModule(), MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0,
+                                      LR_CREATEDIBSECTION);
+    if (!source) {
+        UtilRaiseError(6, "LoadImage");
+        return;
+    }
+    BITMAP info{};
+    GetObjectA(source, sizeof info, &info);
+    HDC screen = GetDC(nullptr);
+    HBITMAP copy = CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
+    HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    if (copy && from && to) {
+        HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, copy);
+        RECT all = {0, 0, info.bmWidth, info.bmHeight};
+        FillRect(to, &all, GetSysColorBrush(COLOR_BTNFACE));
+        UtilTransparentBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, GetPixel(from, 0, 0));
+        SelectObject(from, oldFrom);
+        SelectObject(to, oldTo);
+    }
+    if (from) DeleteDC(from);
+    if (to) DeleteDC(to);
+    DeleteObject(source);
+    if (!copy) return;
+    if (auto old = (HBITMAP)SendDlgItemMessageA(d->dialog, id, BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)copy))
+        if (old != copy) DeleteObject(old);
+    *slot = copy;
+}
+
+void Enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
+void Visible(HWND dialog, int id, bool on) { ShowWindow(GetDlgItem(dialog, id), on ? SW_SHOW : SW_HIDE); }
+
+// The controls of a web page (web 1) or of a text page (web 0). A text page can become a web
+// page through the web check box; a stored web page shows when it was fetched and offers its
+// address to open and to fetch again.
+void NotePageKindControls(PageDialog* d, bool web) {
+    HWND dialog = d->dialog;
+    if (!web) {
+        for (int id : {IDC_NOTEPAGE_URL_CARD, IDC_NOTEPAGE_URL_LABEL, IDC_NOTEPAGE_URL}) Enable(dialog, id, false);
+        Show(dialog, IDC_NOTEPAGE_WEB, true);
+        CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_UNCHECKED);
+        for (int id : {IDC_NOTEPAGE_URL_OPEN, IDC_NOTEPAGE_URL_FETCH, IDC_NOTEPAGE_URL_FETCHED, IDC_NOTEPAGE_URL_CARD,
+                       IDC_NOTEPAGE_URL_RULE})
+            Visible(dialog, id, false);
+        if (d->isNew) Enable(dialog, IDC_NOTEPAGE_OPTION, true);
+        else Show(dialog, IDC_NOTEPAGE_EDIT_TEXT, true);
+        // A ruled page cannot become a web page.
+        if (Checked(dialog, IDC_NOTEPAGE_OPTION)) Enable(dialog, IDC_NOTEPAGE_WEB, false);
+        return;
+    }
+    CheckDlgButton(dialog, IDC_NOTEPAGE_OPTION, BST_UNCHECKED);
+    Enable(dialog, IDC_NOTEPAGE_OPTION, false);
+    Show(dialog, IDC_NOTEPAGE_EDIT_TEXT, false);
+    const char* stored = Usable(d->page) ? BackFieldGetText(d->page, NOTE_F_URL, 0) : nullptr;
+    const bool hasAddress = stored && *stored;
+    if (d->isNew || PageType(d) != 1) {
+        for (int id : {IDC_NOTEPAGE_URL_CARD, IDC_NOTEPAGE_URL_LABEL, IDC_NOTEPAGE_URL, IDC_NOTEPAGE_WEB})
+            Enable(dialog, id, true);
+        Visible(dialog, IDC_NOTEPAGE_URL_CARD, true);
+        Visible(dialog, IDC_NOTEPAGE_WEB, true);
+        CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
+        for (int id : {IDC_NOTEPAGE_URL_OPEN, IDC_NOTEPAGE_URL_FETCH, IDC_NOTEPAGE_URL_FETCHED, IDC_NOTEPAGE_URL_RULE})
+            Show(dialog, id, false);
+        return;
+    }
+    Enable(dialog, IDC_NOTEPAGE_URL_LABEL, true);
+    Enable(dialog, IDC_NOTEPAGE_URL, true);
+    Show(dialog, IDC_NOTEPAGE_URL_CARD, false);
+    Show(dialog, IDC_NOTEPAGE_WEB, false);
+    Visible(dialog, IDC_NOTEPAGE_URL_RULE, true);
+    for (int id : {IDC_NOTEPAGE_URL_OPEN, IDC_NOTEPAGE_URL_FETCH, IDC_NOTEPAGE_URL_FETCHED}) Show(dialog, id, hasAddress);
+    if (!hasAddress) return;
+    NoteLoadButtonBitmap(d, IDC_NOTEPAGE_URL_OPEN, IDB_NOTEPAGE_URL_OPEN, &d->buttonBitmaps[0]);
+    NoteLoadButtonBitmap(d, IDC_NOTEPAGE_URL_FETCH, IDB_NOTEPAGE_URL_FETCH, &d->buttonBitmaps[1]);
+    char fetched[128] = "";
+    NoteUrlBarText(d->page, NOTE_F_URL_UPDATED, fetched, sizeof fetched);
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL_FETCHED, fetched);
+}
+
+// Fetches the page at the address in the box into the page: its text, web page kind and the
+// moment. False when the box is empty or the capture failed (the container showed its box).
+bool NoteCaptureWebPage(PageDialog* d) {
+    const std::string address = Text(d->dialog, IDC_NOTEPAGE_URL);
+    if (address.empty()) return false;
+    auto* container = new (std::nothrow) CTesIEContainer(d->book, UtilGetResourceModule(), WS_CHILD, 1, 0);
+    if (!container) {
+        UtilRaiseError(3, (int)sizeof(CTesIEContainer));
+        return false;
+    }
+    if (container->Window()) ShowWindow(container->Window(), SW_HIDE);
+    EnableWindow(d->dialog, FALSE);
+    WebByteBuffer bytes;
+    bool stored = container->CapturePage(&bytes, address.c_str()) != 0;
+    EnableWindow(d->dialog, TRUE);
+    SetActiveWindow(d->dialog);
+    delete container;
+    if (stored) {
+        const WORD web = 1;
+        TesDateTime now = {};
+        stored = BackFieldSet(d->page, NOTE_F_NOTE, bytes.bytes, (int)bytes.length) &&
+                 BackFieldSet(d->page, NOTE_F_TYPE, &web, 1) && UtilGetNow(&now) &&
+                 BackFieldSet(d->page, NOTE_F_URL_UPDATED, &now, 1);
+    }
+    WebByteBufferFree(&bytes);
+    return stored;
+}
+
+const DWORD kCardLinks = 0x200000;
+const DWORD kCardLink = 0x200001;
+
+void ShowCardQuestion(PageDialog* d, bool on) {
+    for (int id : {IDC_NOTEPAGE_CARD_ASK, IDC_NOTEPAGE_CARD_UPDATE, IDC_NOTEPAGE_CARD_NEW, IDC_NOTEPAGE_CARD_ICON})
+        Show(d->dialog, id, on);
+    if (on) {
+        CheckDlgButton(d->dialog, IDC_NOTEPAGE_CARD_UPDATE, BST_CHECKED);
+        CheckDlgButton(d->dialog, IDC_NOTEPAGE_CARD_NEW, BST_UNCHECKED);
+    }
+}
+
+void ReleaseCard(PageDialog* d) {
+    if (Usable(d->card)) BackRecClose(d->card, 0);
+    d->card = 0;
+    d->cardMadeHere = 0;
+}
+
+// Cancel: a card made here for a page that is not stored goes again, links and all; a stored
+// page keeps its card.
+void DropCardMadeHere(PageDialog* d) {
+    if (!Usable(d->card) || !d->cardMadeHere || !d->isNew) return;
+    if (BackLinkExists(d->page, d->card, kCardLink) && !BackLinkRemove(d->page, d->card, kCardLink)) return;
+    if (BackLinkExists(d->card, d->page, kCardLink) && !BackLinkRemove(d->card, d->page, kCardLink)) return;
+    const BackTable table = BackRecGetTable(d->card);
+    sect::TableWrite write(table);
+    if (!write.IsOpen() || !BackRecLock(d->card) || !BackRecDelete(d->card) || !write.End(TRUE)) return;
+    if (AppData* app = AppGetData(d->book)) {
+        if (app->LeftSection) AppQueueEntryRefresh(d->book, app->LeftSection);
+        if (app->RightSection && app->RightSection != app->LeftSection) AppQueueEntryRefresh(d->book, app->RightSection);
+    }
+}
+
+// The card the stored page is linked to as its web address, kept while the dialog is open.
+void OpenCard(PageDialog* d) {
+    ReleaseCard(d);
+    if (!Usable(d->page) || !BackRecHasLinks(d->page, kCardLinks)) return;
+    BackLink link = BackLinkOpenFirst(d->page, kCardLinks);
+    if (!link || link == (BackLink)-1) return;
+    const BackRecord card = BackLinkOpenDestRecEx(link, 1);
+    BackLinkClose(link);
+    if (Usable(card)) d->card = card;
+}
+
+// Stores the card through its own section, which keeps its index keys and address register.
+bool StoreCard(PageDialog* d) {
+    EntryCommitRequest store = {};
+    store.entry = d->card;
+    return PumpRaiseEventEvent(d->book, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&store, nullptr, nullptr) != PUMP_FAIL;
+}
+
+// After the address of a stored page with a card changed: the card takes the new address, or
+// it stays as it was, no longer linked, and a new card is filed for the new address.
+bool SaveCardAnswer(PageDialog* d) {
+    if (!Usable(d->card) || !IsWindowVisible(GetDlgItem(d->dialog, IDC_NOTEPAGE_CARD_ASK))) return true;
+    if (Checked(d->dialog, IDC_NOTEPAGE_CARD_UPDATE)) {
+        const char* text = BackFieldGetText(d->page, NOTE_F_URL, 0);
+        const std::string address = text ? text : "";
+        return BackFieldSet(d->card, 14, address.c_str(), -1) && StoreCard(d);
+    }
+    if (!BackLinkRemove(d->page, d->card, kCardLink)) return false;
+    ReleaseCard(d);
+    return NoteAddWebAddressCard(d->book, d->page, &d->card) != FALSE;
+}
+
+void OpenStoredAddress(PageDialog* d) {
+    const char* stored = Usable(d->page) ? BackFieldGetText(d->page, NOTE_F_URL, 0) : nullptr;
+    if (stored && *stored) AppOpenUrl(d->dialog, stored);
+}
+
+// The kind, the address and, for a web page not yet fetched or whose address changed, the page
+// itself: a failed fetch fails the save.
+bool StoreWebFields(PageDialog* d) {
+    HWND dialog = d->dialog;
+    BackRecord r = d->page;
+    WORD type = d->isNew ? 0 : PageType(d);
+    if (IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_WEB))) type = Checked(dialog, IDC_NOTEPAGE_WEB) ? 1 : 0;
+    if (!BackFieldSet(r, NOTE_F_TYPE, &type, 1)) return false;
+    if (!BackFieldSet(r, NOTE_F_URL, Text(dialog, IDC_NOTEPAGE_URL).c_str(), -1)) return false;
+    if (type != 1) return true;
+    const int size = BackFieldGetSize(r, NOTE_F_NOTE);
+    const char* note = size > 0 ? (const char*)BackFieldGet(r, NOTE_F_NOTE, nullptr) : nullptr;
+    if (note && *note && !d->addressChanged) return true;
+    // A capture that failed showed its own box; the dialog stays open to mend the address.
+    if (!NoteCaptureWebPage(d)) return false;
+    d->addressChanged = 0;
+    return true;
+}
+
 bool PrepareNew(PageDialog* d) {
     HWND dialog = d->dialog;
+    ReleaseCard(d);
     if (Usable(d->page)) {
         BackRecRevert(d->page);
         if (BackRecIsLocked(d->page)) BackRecUnlock(d->page);
@@ -192,7 +425,11 @@ bool PrepareNew(PageDialog* d) {
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, Load(IDS_NOTEPAGE_NEW_CREATED).c_str());
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, Load(IDS_NOTEPAGE_NEW_CHANGED).c_str());
     CheckDlgButton(dialog, IDC_NOTEPAGE_PRIVATE, BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_NOTEPAGE_URL_CARD, BST_UNCHECKED);
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, Load(IDS_NOTEPAGE_NEW_URL).c_str());
+    d->addressChanged = 0;
     FillAppearance(d);
+    NotePageKindControls(d, false);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, Load(IDS_NOTEPAGE_DEFAULT_TITLE).c_str());
     return true;
 }
@@ -225,6 +462,12 @@ bool LoadStored(PageDialog* d) {
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_CREATED, DateLine(IDS_NOTEPAGE_CREATED, BackFieldGet(r, NOTE_F_CREATED, nullptr)).c_str());
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_CHANGED, DateLine(IDS_NOTEPAGE_CHANGED, BackFieldGet(r, 2, nullptr)).c_str());
     FillAppearance(d);
+    const WORD type = PageType(d);
+    const char* address = type != 0 ? BackFieldGetText(r, NOTE_F_URL, 0) : nullptr;
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, address ? address : Load(IDS_NOTEPAGE_NEW_URL).c_str());
+    d->addressChanged = 0;
+    OpenCard(d);
+    NotePageKindControls(d, type != 0);
     const char* title = BackFieldGetText(r, NOTE_F_TITLE, 0);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title ? title : "");
     return true;
@@ -262,6 +505,8 @@ bool Init(HWND dialog, PageDialog* d) {
         Show(dialog, IDC_NOTEPAGE_LINK, false);
     }
     const bool loaded = d->isNew ? PrepareNew(d) : LoadStored(d);
+    SendDlgItemMessageA(dialog, IDC_NOTEPAGE_CARD_ICON, STM_SETICON, (WPARAM)LoadIconA(nullptr, (LPCSTR)IDI_WARNING), 0);
+    ShowCardQuestion(d, false);
     UpdateButtons(d);
     return loaded;
 }
@@ -317,8 +562,7 @@ bool StorePlace(PageDialog* d) {
 bool StoreFields(PageDialog* d) {
     HWND dialog = d->dialog;
     BackRecord r = d->page;
-    const WORD textPage = 0;
-    if (d->isNew && !BackFieldSet(r, NOTE_F_TYPE, &textPage, 1)) return false;
+    if (!StoreWebFields(d)) return false;
     if (!BackFieldSet(r, NOTE_F_TITLE, Text(dialog, IDC_NOTEPAGE_TITLE).c_str(), -1)) return false;
     if (!StoreCategories(d) || !StorePlace(d)) return false;
     const int32_t privateMark = Checked(dialog, IDC_NOTEPAGE_PRIVATE) ? 1 : 0;
@@ -364,6 +608,13 @@ bool Save(PageDialog* d) {
         stored.Close();
         if (!NoteMovePage(d->book, d->pages, d->page, from, to) || !BackRecWrite(d->page, 1)) return false;
     }
+    if (IsWindowEnabled(GetDlgItem(d->dialog, IDC_NOTEPAGE_URL_CARD)) && Checked(d->dialog, IDC_NOTEPAGE_URL_CARD) &&
+        !NoteAddWebAddressCard(d->book, d->page, nullptr))
+        return false;
+    if (Usable(d->card) && d->cardMadeHere && !BackLinkExists(d->page, d->card, kCardLink) &&
+        !BackLinkCreate(d->page, d->card, kCardLink, kCardLink))
+        return false;
+    if (!SaveCardAnswer(d)) return false;
     if (d->linkTarget && Checked(d->dialog, IDC_NOTEPAGE_LINK) &&
         !LinkSelectionToEntry(d->book, d->page, (PumpObject*)d->linkTarget, FALSE))
         return false;
@@ -392,8 +643,13 @@ void Close(PageDialog* d) {
         BackRecClose(d->page, 0);
     }
     d->page = 0;
+    ReleaseCard(d);
     if (HWND list = Inner(d->dialog, IDC_NOTEPAGE_CATEGORIES)) CatReleaseListItems(list);
     SendDlgItemMessageA(d->dialog, IDC_NOTEPAGE_COLOUR, UTIL_CPM_CLOSE, 0, 0);
+    for (HBITMAP& bitmap : d->buttonBitmaps) {
+        if (bitmap) DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
     PumpRaiseEventEvent(d->book, PUMP_MSG_SECTION_IDLE, 0, (LPARAM)d->pages, nullptr, nullptr);
     AppRemoveModeless(d->dialog);
     PumpListUnlink(&g_dialogs, d);
@@ -417,6 +673,39 @@ void OnCommand(PageDialog* d, int id, int code) {
         return;
     case IDC_NOTEPAGE_COST:
         if (code == BN_CLICKED) CostRunCostDialog(dialog, d->page);
+        return;
+    case IDC_NOTEPAGE_URL:
+        if (code != EN_CHANGE) return;
+        UpdateButtons(d);
+        if (d->isNew) return;
+        if (Usable(d->card) && !IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_CARD_ASK))) ShowCardQuestion(d, true);
+        d->addressChanged = 1;
+        return;
+    case IDC_NOTEPAGE_WEB:
+        if (code != BN_CLICKED) return;
+        NotePageKindControls(d, Checked(dialog, IDC_NOTEPAGE_WEB));
+        UpdateButtons(d);
+        return;
+    case IDC_NOTEPAGE_OPTION:
+        // A ruled page cannot be a web page.
+        if (code == BN_CLICKED && IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_WEB))) {
+            if (Checked(dialog, IDC_NOTEPAGE_OPTION)) CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_UNCHECKED);
+            Enable(dialog, IDC_NOTEPAGE_WEB, !Checked(dialog, IDC_NOTEPAGE_OPTION));
+        }
+        return;
+    case IDC_NOTEPAGE_URL_OPEN:
+        if (code == BN_CLICKED) OpenStoredAddress(d);
+        return;
+    case IDC_NOTEPAGE_URL_FETCH:
+        if (code != BN_CLICKED) return;
+        try {
+            if (NoteCaptureWebPage(d)) {
+                NotePageKindControls(d, true);
+                d->addressChanged = 0;
+            }
+        } catch (CTesException*) {
+        }
+        ReportAndClear(dialog);
         return;
     case IDC_NOTEPAGE_NEW: {
         bool saved = false;
@@ -466,7 +755,14 @@ void OnCommand(PageDialog* d, int id, int code) {
         DestroyWindow(dialog);
         return;
     }
-    case IDCANCEL: DestroyWindow(dialog); return;
+    case IDCANCEL:
+        try {
+            DropCardMadeHere(d);
+        } catch (CTesException*) {
+        }
+        ReportAndClear(dialog);
+        DestroyWindow(dialog);
+        return;
     }
 }
 
@@ -581,4 +877,53 @@ HWND NoteFindPageDialog(SectionInstance* pages) {
     for (PageDialog* d = g_dialogs; d; d = d->next)
         if (d->pages == pages) return d->dialog;
     return nullptr;
+}
+
+namespace {
+
+// A card made for the page from a card dialog: the first one becomes the page's card, linked
+// both ways; the card's address, when it differs, becomes the page's, to be fetched again.
+int OnWebCardMade(PageDialog* d, BackRecord card) {
+    if (!Usable(d->card)) {
+        // A page not stored yet is linked to its card when it is saved.
+        if (BackRecIsStored(d->page) && !BackLinkCreate(d->page, card, kCardLink, kCardLink)) return PUMP_FAIL;
+        BackRecAddRef(card);
+        d->card = card;
+        d->cardMadeHere = 1;
+    }
+    if (BackRecGetId(d->card) != BackRecGetId(card)) return PUMP_CONTINUE;
+    // The page's address: stored, or for a page not stored yet the one in the box.
+    const char* text = BackFieldGetText(d->page, NOTE_F_URL, 0);
+    if (!text && !BackRecIsStored(d->page)) text = "";
+    if (!text) return PUMP_FAIL;
+    const std::string page = text[0] ? std::string(text) : Text(d->dialog, IDC_NOTEPAGE_URL);
+    text = BackFieldGetText(card, 14, 0);
+    const std::string address = text ? text : "";
+    if (address != page) {
+        const char empty = 0;
+        if (!BackFieldSet(d->page, NOTE_F_URL, address.c_str(), -1) || !BackFieldSet(d->page, NOTE_F_NOTE, &empty, 1))
+            return PUMP_FAIL;
+        // The box shows what the page now holds; the question is not the user's to answer.
+        SetDlgItemTextA(d->dialog, IDC_NOTEPAGE_URL, address.c_str());
+        ShowCardQuestion(d, false);
+    }
+    NotePageKindControls(d, Checked(d->dialog, IDC_NOTEPAGE_WEB) || (!d->isNew && PageType(d) == 1));
+    UpdateButtons(d);
+    return PUMP_CONTINUE;
+}
+
+}  // namespace
+
+int NoteOnWebCardMade(PumpMsg* msg, uintptr_t* data) {
+    auto* section = (SectionInstance*)data[0];
+    auto* words = (uintptr_t*)msg->lParam;
+    if (!words || (SectionInstance*)words[0] != section) return PUMP_CONTINUE;
+    PageDialog* d = Find((HWND)words[1]);
+    const auto card = (BackRecord)words[2];
+    if (!d || !Usable(card)) return PUMP_CONTINUE;
+    try {
+        return OnWebCardMade(d, card);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
 }

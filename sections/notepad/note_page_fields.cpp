@@ -22,9 +22,12 @@ BOOL NoteEnsurePageFields(HWND, SectionInstance*, BackRecord page) {
         TesDateTime now{};
         if (!UtilGetNow(&now) || !BackFieldSet(page, NOTE_F_CREATED, &now, 1)) return FALSE;
     }
+    // A colour never written reads as plain black, which would paint the page black: it is as
+    // unset as the palette's black mark.
     COLORREF colour = NOTE_DEFAULT_PAGE_COLOUR;
-    if (const void* value = BackFieldGet(page, NOTE_F_COLOUR, nullptr)) memcpy(&colour, value, sizeof colour);
-    if (colour == 0x02000000u) {
+    int unset = 0;
+    if (const void* value = BackFieldGet(page, NOTE_F_COLOUR, &unset)) memcpy(&colour, value, sizeof colour);
+    if (unset || colour == 0x02000000u) {
         const COLORREF white = NOTE_DEFAULT_PAGE_COLOUR;
         if (!BackFieldSet(page, NOTE_F_COLOUR, &white, 1)) return FALSE;
     }

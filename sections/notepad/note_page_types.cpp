@@ -20,6 +20,7 @@ struct TypeEvent {
 const TypeEvent kTypeEvents[] = {
     {NOTE_TYPE_TEXT_AREA, PUMP_MSG_OBJECT_CREATED, NoteOnTextAreaCreated},
     {NOTE_TYPE_TEXT_AREA, PUMP_MSG_OBJECT_DESTROYED, NoteOnTextAreaDestroyed},
+    {NOTE_TYPE_TEXT_AREA, PUMP_MSG_SCROLL_AREA, NoteOnTextAreaScroll},
     {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_OBJECT_CREATED, NoteOnTextObjectCreated},
     {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_MEASURE, NoteOnTextObjectPlaced},
     {NOTE_TYPE_TEXT_OBJECT, 5933, NoteGetDocumentName},
@@ -37,27 +38,7 @@ const TypeEvent kTypeEvents[] = {
     {NOTE_TYPE_TITLE_TEXT, PUMP_MSG_NAVIGATE, NoteMoveFocus},
 };
 
-// The links page's text area: its list and, when the rows overflow, a scroller.
-const ElementTemplate kLinksBody[] = {
-    [] {
-        ElementTemplate row = {};
-        row.attributes.type = NOTE_TYPE_TEXT_AREA;
-        row.attributes.id = NOTE_ID_LINKS_AREA;
-        row.placeFlags = ELEM_PLACE_NEW_LINE;
-        row.sizeFlags = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_OF_LINE;
-        row.width = row.height = 100;
-        return row;
-    }(),
-    [] {
-        ElementTemplate row = {};
-        row.fieldId = -1;
-        return row;
-    }(),
-};
-
 }  // namespace
-
-const ElementTemplate* NoteLinksBodyTemplate = kLinksBody;
 
 BOOL NoteRegisterPageTypes(HWND window) {
     if (!PumpSetObjectTypeBase(window, ELEM_TYPE_ELEMENT, NOTE_TYPE_TEXT_OBJECT) ||
@@ -67,15 +48,4 @@ BOOL NoteRegisterPageTypes(HWND window) {
     for (const TypeEvent& e : kTypeEvents)
         if (!PumpAddObjectTypeEvent(window, e.type, PUMP_APPEND, e.message, e.handler)) return FALSE;
     return NoteRegisterDropTypes(window) && NoteRegisterContentsTypes(window);
-}
-
-int NoteOnLinksListCreated(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) {
-    // TES_NOT_YET_BUILT("NoteOnLinksListCreated") a links page shows its list empty until the
-    // linked-entry rows are built.
-    return PUMP_CONTINUE;
-}
-
-BOOL NoteBuildWebForm(HWND, PumpObject*, struct PumpObjectAttributes*) {
-    // TES_NOT_YET_BUILT("NoteBuildWebForm") a web page's bars and body come with web pages.
-    return TRUE;
 }

@@ -9,6 +9,7 @@
 #include "note_private.h"
 #include "note_page_view.h"
 #include "note_page_view_res.h"
+#include "note_web.h"
 
 #include "book/book.h"
 #include "book/book_handlers.h"
@@ -102,6 +103,15 @@ const Row kBody[] = {
     Row(0).Type(NOTE_TYPE_TEXT_AREA).Id(NOTE_ID_TEXT_AREA).Place(ELEM_PLACE_NEW_LINE).Size(kFillLine, 100, 100),
     kEnd,
 };
+// A links page: the same, its text area holding the linked entries, which scroll inside it.
+const Row kLinksBody[] = {
+    kBody[0],
+    kBody[1],
+    kBody[2],
+    Row(0).Type(NOTE_TYPE_TEXT_AREA).Id(NOTE_ID_LINKS_AREA).Flags(PUMP_ATTR_CLIPPED).Place(ELEM_PLACE_NEW_LINE)
+        .Size(kFillLine, 100, 100),
+    kEnd,
+};
 const Row kTitle[] = {
     Row(NOTE_F_TITLE).Type(NOTE_TYPE_TITLE_TEXT).Id(NOTE_ID_TITLE_TEXT).Flags(PUMP_ATTR_FOCUSABLE)
         .Place(ELEM_PLACE_NEW_LINE).Size(kFillLine, 100, 100).Font(kTitleFont)
@@ -153,6 +163,7 @@ PumpObject* Append(HWND window, PumpObject* parent, struct PumpObjectAttributes*
 }  // namespace
 
 const ElementTemplate* NoteBodyTemplate = kBody;
+const ElementTemplate* NoteLinksBodyTemplate = kLinksBody;
 const ElementTemplate* NoteTitleTemplateLeft = kTitle;
 // Both title lines centre their title; a title wider than its line is drawn from its left.
 const ElementTemplate* NoteTitleTemplateRight = kTitle;
@@ -264,8 +275,17 @@ static int NoteOnTextAreaCreatedBody(PumpMsg* msg, PumpObject* object, struct Pu
     a.type = links ? NOTE_TYPE_LINKS_LIST : NOTE_TYPE_TEXT_OBJECT;
     a.id = links ? NOTE_ID_LINKS_LIST : NOTE_ID_TEXT_OBJECT;
     if (!links) a.flags = attr->flags + 0x60;
-    block->text = Append(window, object, &a, nullptr, links ? nullptr : BookPaintFocusFrame);
-    return block->text ? PUMP_CONTINUE : PUMP_FAIL;
+    block->text = PumpAppendChildObject(window, object, &a, nullptr, links ? nullptr : BookPaintFocusFrame);
+    if (block->text) return PUMP_CONTINUE;
+    // A links list too long for the page marked the area: it is made again, at its full
+    // height, beside a scroller that moves it.
+    if (!(attr->flags & 0x8) || UtilIsErrorPending()) {
+        if (!UtilIsErrorPending()) UtilRaiseError(1, "Pump failure in PumpAppendChildObject");
+        return PUMP_FAIL;
+    }
+    if (!NoteAddTextScroller(window, object, block, &a)) return PUMP_FAIL;
+    block->text = Append(window, object, &a, nullptr, BookPaintFocusFrame);
+    return block->text && NoteSetTextScrollRange(window, block) ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
 int NoteOnTextAreaDestroyed(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
@@ -320,6 +340,7 @@ int NoteOnTextObjectPlaced(PumpMsg* msg, PumpObject* object, struct PumpObjectAt
         from.bottom = from.top + (to.bottom - to.top);
         PumpMoveObject(msg->window, inner, to.left - from.left, to.top - from.top, 1);
     }
+    NotePlaceWebBrowser(msg->window, object);
     return PUMP_CONTINUE;
 }
 

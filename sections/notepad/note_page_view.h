@@ -27,6 +27,7 @@ enum : UINT {
     NOTE_ID_LINKS_BODY = 0x81000007,
     NOTE_ID_PAGE_BODY = 0x81000008,
     NOTE_ID_TEXT_AREA = 0x8100000b,
+    NOTE_ID_SCROLLER = 0x8100000c,
     NOTE_ID_TEXT_OBJECT = 0x8100000d,
     NOTE_ID_LINKS_LIST = 0x8100000e,
     NOTE_ID_TITLE_LINE = 0x8100000f,
@@ -61,6 +62,9 @@ extern const ElementTemplate* NoteTitleTemplateLeft;
 extern const ElementTemplate* NoteTitleTemplateRight;
 extern const ElementTemplate* NotePageNumberTemplate;
 extern const ElementTemplate* NoteTextTemplate;
+// A links page's rows: with the link marks for an entry that links on, else without.
+extern const ElementTemplate* NoteLinkRowIconTemplate;
+extern const ElementTemplate* NoteLinkRowTemplate;
 
 // Builds the page's objects under the book's body object of that side (0 left, 1 right).
 BOOL NoteBuildPage(HWND window, SectionInstance* section, int page, int side, PumpObject* body);
@@ -81,6 +85,12 @@ int NoteOnTextAreaDestroyed(PumpMsg* msg, PumpObject* object, struct PumpObjectA
 int NoteOnTextObjectCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int NoteOnTextObjectPlaced(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int NoteOnLinksListCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnTextAreaScroll(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+BOOL NotePaintLinkedEntry(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// A scroller over the text area, kept in its block; the text object to come ends at its left.
+BOOL NoteAddTextScroller(HWND window, PumpObject* area, NoteTextArea* block, struct PumpObjectAttributes* text);
+// The scroller's range from the text object's height, a line of font 48 a step.
+BOOL NoteSetTextScrollRange(HWND window, NoteTextArea* block);
 int NoteGetDocumentName(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int NoteOnEditorRectQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int NoteMoveFocus(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

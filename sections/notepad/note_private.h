@@ -31,6 +31,9 @@ enum {
     NOTE_F_URL = 16,
 };
 
+// What a page is (Type, field 14).
+enum : WORD { NOTE_PAGE_KIND_TEXT = 0, NOTE_PAGE_KIND_WEB = 1 };
+
 // Page style bits.
 enum : WORD { NOTE_STYLE_OPTION = 0x1, NOTE_STYLE_BREAK = 0x2, NOTE_STYLE_STORED = 0x4 };
 
@@ -134,6 +137,8 @@ BOOL NoteChangeSortOrder(HWND window, SectionInstance* section, int order);
 // the pages section or the contents section before it.
 int NoteOnGoToKind(PumpMsg* msg, uintptr_t* data);
 int NoteOnGoTo(PumpMsg* msg, uintptr_t* data);
+// The pages section a Go To request naming it or its contents section is for; none else.
+SectionInstance* NoteGoToPages(SectionInstance* own, SectionInstance* named);
 // An entry of another section copied in (5510): its title and note from the source's
 // renderings; a page of another Notepad keeps them and goes last. 5511 mends the page's fields.
 int NoteOnConvertCopiedEntry(PumpMsg* msg, uintptr_t* data);
@@ -167,6 +172,71 @@ int NoteOnLayoutBitmap(PumpMsg* msg, uintptr_t* data);
 int NoteOnEntryKindText(PumpMsg* msg, uintptr_t* data);
 // 5453 kinds 1, 2 and 5: the page's title (the kind's default title when it has none).
 int NoteOnRenderEntry(PumpMsg* msg, uintptr_t* data);
+// 5453 kinds 3 and 4: the page as text through the render table's list (kind 3 the format,
+// kind 4 format + 2); the block and its size go into the request. A list past the table passes.
+struct EntryTextRequest;
+struct RecordTextField;
+int NoteRenderPageText(HWND window, EntryTextRequest* request, BackRecord record, int list);
+// The note row's renderer: a web page's stored text, else the rich text's plain text; 3 with
+// the block given, 1 when the note is empty, 0 on failure.
+int NotePageTextRenderer(HWND view, void* context, int pass, BackRecord record, const RecordTextField* row,
+                         HGLOBAL* out);
+// 5486: the Go To dialog's input filled by the sort order (a number 1 to the page count, the
+// distinct categories or titles, or today) and its label set.
+int NoteOnGoToFill(PumpMsg* msg, uintptr_t* data);
+// 5491: "edit the page's appearance" on an entry's context menu, greyed for a page that is not
+// stored or not writable; its command runs the appearance dialog over the page.
+int NoteOnContextMenu(PumpMsg* msg, uintptr_t* data);
+// The item's command (caller words: section, record, menu).
+int NoteOnEditAppearance(PumpMsg* msg, uintptr_t* data);
+
+// Export (5498, until 5499) and import (5504, until 5505): the note travels as plain text and
+// comes back as rich text, and a "1" in Type makes an imported page a web page.
+struct NoteExchangeBeginRequest {
+    uintptr_t capability;  // low 16 bits: 3 an export, 0x30 an import
+    SectionInstance* section;
+};
+// One column the section adds (5501, 5507).
+struct NoteExchangeColumn {
+    int32_t reserved[2];
+    int32_t field;
+    int32_t size;  // characters at most
+    int32_t flags;
+};
+struct NoteExchangeColumnsRequest {
+    SectionInstance* section;
+    NoteExchangeColumn* columns;  // room for the count the section gave
+};
+// 5502: a field of a page as text into the buffer.
+struct NoteExportTextRequest {
+    BackRecord page;
+    int32_t converted;  // out: 1 when written
+    int32_t field;
+    int32_t size;       // bytes of the buffer
+    char* text;
+};
+// 5508: a field of an imported page set from its text.
+struct NoteImportTextRequest {
+    BackRecord page;
+    int32_t reserved;
+    int32_t field;
+    int32_t reserved2;
+    const char* text;
+};
+// 5509: an imported page, not stored yet.
+struct NoteImportEntryRequest {
+    int32_t accept;  // out: 1 keeps the page
+    int32_t skipDuplicates;
+    uintptr_t reserved;
+    BackRecord page;
+    const int32_t* fields;
+};
+int NoteOnExportBegin(PumpMsg* msg, uintptr_t* data);
+int NoteOnImportBegin(PumpMsg* msg, uintptr_t* data);
+// A stored page of the section with the page's Creation Date, title, note, private flag and
+// categories.
+BOOL NoteIsDuplicatePage(SectionInstance* section, BackRecord page);
+
 // What 6054 carries: may the print dialog's range buttons be used for a layout.
 struct NoteLayoutQueryRequest {
     uintptr_t layout;

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum { kTitleText = 1, kTitleLine = 2, kTitleAndDate = 5 };
+enum { kTitleText = 1, kTitleLine = 2, kFields = 3, kShortFields = 4, kTitleAndDate = 5 };
 
 }  // namespace
 
@@ -27,11 +27,16 @@ int NoteOnRenderEntry(PumpMsg* msg, uintptr_t* data) {
     auto record = (BackRecord)request->record;
     if (record <= 0) return PUMP_CONTINUE;
     const int kind = (int)(uint16_t)request->format;
-    if (kind != kTitleText && kind != kTitleLine && kind != kTitleAndDate) {
-        // TES_NOT_YET_BUILT("NotePageTextRenderer") a page rendered as text for the clipboard
-        // (kinds 3 and 4) comes with the render table.
-        return PUMP_CONTINUE;
+    if (kind == kFields || kind == kShortFields) {
+        // The request's format word picks the list; kind 4 starts two lists on.
+        const int list = (int)request->reserved[1] + (kind == kShortFields ? 2 : 0);
+        try {
+            return NoteRenderPageText(msg->window, request, record, list);
+        } catch (CTesException*) {
+            return PUMP_FAIL;
+        }
     }
+    if (kind != kTitleText && kind != kTitleLine && kind != kTitleAndDate) return PUMP_CONTINUE;
     try {
         if (kind == kTitleAndDate) {
             const void* created = BackFieldGet(record, NOTE_F_CREATED, nullptr);
@@ -110,19 +115,19 @@ namespace {
 enum { kGoToText = 1, kGoToNumber = 2, kGoToDate = 3, kGoToFocusKey = 5 };
 const int kTurnGoTo = 8200;
 
+}  // namespace
+
 // The Go To request may name the contents section: the pages section after it answers.
-SectionInstance* GoToPages(SectionInstance* own, SectionInstance* named) {
+SectionInstance* NoteGoToPages(SectionInstance* own, SectionInstance* named) {
     if (named == own) return own;
     if (named && NoteContentsOf(own) == named) return own;
     return nullptr;
 }
 
-}  // namespace
-
 int NoteOnGoToKind(PumpMsg* msg, uintptr_t* data) {
     auto* own = (SectionInstance*)data[0];
     NotepadState* state = NoteGetState(own);
-    if (!state || !GoToPages(own, (SectionInstance*)msg->lParam)) return PUMP_CONTINUE;
+    if (!state || !NoteGoToPages(own, (SectionInstance*)msg->lParam)) return PUMP_CONTINUE;
     switch (state->sortOrder) {
     case NOTE_ORDER_SEQUENCE: msg->result = kGoToNumber; break;
     case NOTE_ORDER_CATEGORIES:
@@ -142,7 +147,7 @@ int NoteOnGoTo(PumpMsg* msg, uintptr_t* data) {
     auto* own = (SectionInstance*)data[0];
     auto* jump = (TypeAheadJump*)msg->lParam;
     NotepadState* state = NoteGetState(own);
-    if (!state || !jump || !GoToPages(own, jump->section)) return PUMP_CONTINUE;
+    if (!state || !jump || !NoteGoToPages(own, jump->section)) return PUMP_CONTINUE;
     HWND window = msg->window;
     try {
         BackRecord found = 0;

@@ -8,3 +8,10 @@
 #define IDS_NOTE_NOUN_MENU       86     // section text kind 6
 #define IDS_NOTE_NOUN_PLURAL     96     // section text kind 7
 #define IDS_NOTE_TEXT_5          25086  // section text kind 5
+// The Go To dialog's label by sort order.
+#define IDS_NOTE_GOTO_TITLE      18119
+#define IDS_NOTE_GOTO_CATEGORIES 18121
+#define IDS_NOTE_GOTO_CREATED    18122
+#define IDS_NOTE_GOTO_SEQUENCE   18123
+// The page appearance item of a page's context menu.
+#define IDS_NOTE_MENU_APPEARANCE 25313

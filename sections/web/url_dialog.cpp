@@ -17,6 +17,7 @@
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "rovuvo_owner.h"
+#include "sections/address/address_dialog.h"
 #include "tsutil.h"
 #include "url_dialog_res.h"
 #include "util_controls.h"
@@ -89,6 +90,7 @@ struct UrlCardDialog {
     BOOL warned;
     std::string linkText;
     uintptr_t linkTarget;  // the entries to link the card to, handed by the caller
+    HBITMAP buttons[3];    // go, contact picker, captured page: deleted with the dialog
 };
 
 std::vector<UrlCardDialog*> g_dialogs;
@@ -206,7 +208,23 @@ void FillCard(UrlCardDialog* d) {
     EnableOk(d);
 }
 
+// The go, picker and captured-page buttons show their pictures on the button face.
+void LoadButtonPictures(UrlCardDialog* d) {
+    const struct {
+        int bitmap, control;
+    } kButtons[] = {{2802, IDC_URL_GO}, {2783, IDC_URL_CONTACT_PICK}, {2833, IDC_URL_OPEN_PAGE}};
+    for (int i = 0; i < 3; ++i) {
+        HBITMAP loaded = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(kButtons[i].bitmap));
+        if (!loaded) UtilRaiseError(6, kButtons[i].bitmap);
+        d->buttons[i] = UtilRecolorBitmap(loaded, RGB(255, 0, 255), GetSysColor(COLOR_BTNFACE));
+        DeleteObject(loaded);
+        if (!d->buttons[i]) UtilRaiseError(6, kButtons[i].bitmap);
+        SendMessageA(Item(d, kButtons[i].control), BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)d->buttons[i]);
+    }
+}
+
 void Init(UrlCardDialog* d) {
+    AddrCentreDialog(d->dialog);
     HWND tabs = GetDlgItem(d->dialog, IDC_URL_TABS);
     const struct {
         UINT caption;
@@ -218,6 +236,7 @@ void Init(UrlCardDialog* d) {
              kPages[i].name);
     }
     UtilSelectTabPage(tabs, 0);
+    LoadButtonPictures(d);
     for (const TextBinding& t : kTexts) SendMessageA(Item(d, t.control), EM_LIMITTEXT, kTextLimit, 0);
     SendMessageA(Item(d, IDC_URL_NOTES), EM_LIMITTEXT, kTextLimit, 0);
     HWND categories = Item(d, IDC_URL_CATEGORIES);
@@ -483,6 +502,8 @@ void Destroy(UrlCardDialog* d) {
     LRESULT inner = categories ? SendMessageA(categories, UTIL_FIELD_INNER, 0, 0) : 0;
     if (inner && inner != UTIL_CTL_FAIL) CatReleaseListItems((HWND)inner);
     if (d->cache) BackDirCacheClose(d->cache);
+    for (HBITMAP& b : d->buttons)
+        if (b) DeleteObject(b);
     if (d->linkTarget) EntryReleaseTempRecord(d->book, (PumpObject*)d->linkTarget);
     if (!d->modal) AppRemoveModeless(d->dialog);
     g_dialogs.erase(std::remove(g_dialogs.begin(), g_dialogs.end(), d), g_dialogs.end());
@@ -517,18 +538,21 @@ INT_PTR CALLBACK InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         }
         return TRUE;
     }
+    // The category list is the dialog's one owner-drawn control; it reaches here from inside
+    // its field host, under the list's own id.
     case WM_DRAWITEM:
-        if (wParam == IDC_URL_CATEGORIES) CatDrawListItem(dialog, (const DRAWITEMSTRUCT*)lParam);
+        CatDrawListItem(dialog, (const DRAWITEMSTRUCT*)lParam);
         return TRUE;
     case WM_MEASUREITEM:
-        if (wParam == IDC_URL_CATEGORIES) CatMeasureListItem(dialog, (MEASUREITEMSTRUCT*)lParam);
+        CatMeasureListItem(dialog, (MEASUREITEMSTRUCT*)lParam);
         return TRUE;
     case WM_DESTROY:
         if (UrlCardDialog* d = Find(dialog)) Destroy(d);
         return FALSE;
     default: break;
     }
-    return FALSE;
+    // Painting, keys and the rest go to the dialog's default handling.
+    return UtilDefDialogProc(dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK CardProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

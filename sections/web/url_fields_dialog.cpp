@@ -186,7 +186,8 @@ INT_PTR CALLBACK InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     }
     default: break;
     }
-    return FALSE;
+    // Painting, keys and the rest go to the dialog's default handling.
+    return UtilDefDialogProc(dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK LabelsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

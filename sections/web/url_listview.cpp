@@ -115,6 +115,17 @@ void KeepColumnSetName(const char* name, HWND window, void* context) {
     UrlWriteOptions(window, state->owner, FALSE);
 }
 
+// The needs-login cell says whether the card is an account card; the column is read-only, the
+// flag following the account and password the card holds.
+std::string NeedLoginText(const AddrListColumnDef& column, BackRecord record) {
+    char* text = AppLoadString(UtilGetResourceModule(),
+                               FlagValue(record, column.field, 0) ? IDS_URL_LIST_LOGIN_YES : IDS_URL_LIST_LOGIN_NO);
+    if (!text) return std::string();
+    std::string out = text;
+    LocalFree(text);
+    return out;
+}
+
 int StoreEdit(HWND window, BackRecord record, void* context, int isNew, int field) {
     return UrlListStoreEdit(window, record, (UrlSectionState*)context, isNew, field);
 }
@@ -126,7 +137,9 @@ BOOL Describe(HWND window, UrlSectionState* state, AddrListView* list) {
     for (const ColumnRow& c : kColumns) {
         const std::string group = MustLoad(c.group);
         const std::string label = MustLoad(c.label);
-        if (AddrListViewAddColumn(list, group.c_str(), label.c_str(), c.kind, c.field, c.flags, -1) < 0) return FALSE;
+        const int column = AddrListViewAddColumn(list, group.c_str(), label.c_str(), c.kind, c.field, c.flags, -1);
+        if (column < 0) return FALSE;
+        if (c.field == URL_F_NEED_LOGIN) AddrListViewSetTextCallback(list, column, NeedLoginText);
     }
     for (int column : kDefaultColumns) AddrListViewAddDefaultColumn(list, column);
     for (UINT id : kViewLabels) list->optionLabels.push_back(WithoutMnemonics(MustLoad(id)));

@@ -81,13 +81,15 @@ bool CheckLayout(BackRecord row, UrlSectionState* state) {
     return true;
 }
 
-void CheckSortItem(HWND window, int sort) {
+// The book menu's sort item, and the marks of the page bars' view and sort menus.
+BOOL CheckSortItem(HWND window, UrlSectionState* state) {
+    const int sort = state->options.sort;
     HMENU menu = window ? GetMenu(window) : nullptr;
-    if (!menu || sort < 0 || sort > kCommandSortLast - kCommandSortFirst) return;
-    CheckMenuRadioItem(menu, kCommandSortFirst, kCommandSortLast, kCommandSortFirst + sort, MF_BYCOMMAND);
-    DrawMenuBar(window);
-    // TES_NOT_YET_BUILT("UrlSortMenuObject") the book window's popup-menu object 2010 gets its
-    // mark with the section's commands.
+    if (menu && sort >= 0 && sort <= kCommandSortLast - kCommandSortFirst) {
+        CheckMenuRadioItem(menu, kCommandSortFirst, kCommandSortLast, kCommandSortFirst + sort, MF_BYCOMMAND);
+        DrawMenuBar(window);
+    }
+    return UrlMarkPaneMenus(window, state);
 }
 
 }  // namespace
@@ -103,7 +105,8 @@ BOOL UrlWriteOptions(HWND window, SectionInstance* section, BOOL withSecurity) {
     }
     if (table.get() == -1) return FALSE;
     // A reader keeps the change for this session only; the indexes still follow the sort.
-    if (BackTableGetAccess(table.get()) < kWriteAccess) return UrlSetIndexFlags(section, state);
+    if (BackTableGetAccess(table.get()) < kWriteAccess)
+        return UrlSetIndexFlags(section, state) && CheckSortItem(window, state);
 
     sect::TableWrite write(table.get());
     if (!write.IsOpen()) return FALSE;
@@ -130,6 +133,6 @@ BOOL UrlWriteOptions(HWND window, SectionInstance* section, BOOL withSecurity) {
         return FALSE;
     }
     if (!UrlSetIndexFlags(section, state)) return FALSE;
-    CheckSortItem(window, o.sort);
-    return write.End(TRUE);
+    if (!write.End(TRUE)) return FALSE;
+    return CheckSortItem(window, state);
 }

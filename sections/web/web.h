@@ -57,3 +57,15 @@ struct UrlDdeRequest {
     int index;  // 42, 43 or 44; 0 the sort order's
     int operation;
 };
+// 6051: the preview picture of one of the section's print layouts, loaded into *bitmap.
+struct UrlLayoutPreviewRequest {
+    HBITMAP* bitmap;
+    DWORD sectionType;  // 2304 for this kind
+    int layoutType;     // 17 to 22; any other gets picture 1
+    BOOL selected;      // clear: the layout's plain picture
+};
+// 5503: one record of an export run; include is set to 1 for a card, 0 for a letter-tab divider.
+struct UrlExportRecordRequest {
+    int32_t include;
+    BackRecord entry;
+};

@@ -41,6 +41,9 @@ int OnEntriesChanged(PumpMsg* msg, uintptr_t* data) {
     return PUMP_CONTINUE;
 }
 
+// A book file attached: nothing of this section's changes.
+int AnswerOne(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
+
 struct Binding {
     UINT message;
     int where;
@@ -78,11 +81,10 @@ static const Binding kSectionBindings[] = {
     {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, UrlOptionsDialog},
     {PUMP_MSG_SECTION_ITEMS, PUMP_APPEND, UrlListColumnMenu},
     {PUMP_MSG_DEFAULT_LIST_VIEWS, PUMP_APPEND, UrlListDefaultChoices},
+    {PUMP_MSG_FILE_OPENED, PUMP_APPEND, AnswerOne},
+    {PUMP_MSG_LAYOUT_PREVIEW, PUMP_APPEND, UrlLayoutPreview},
 };
-// TES_NOT_YET_BUILT("UrlSectionMessages") the entry dialog (5439), the
-// clipboard texts (5453), deleting, storing, copying and pasting entries (5442, 5474, 5510,
-// 5511), the layout previews (6051), and printing
-// come with the section's dialogs, list pages and printing.
+// Printing (6045, 6047, 6054) comes with the section's print jobs: see UrlPrintHandlers.
 
 // A table whose first record in title order is a card has no dividers (a damaged book or one
 // made by an older writer), and an empty table none at all: they are written, then the tabs

@@ -439,6 +439,59 @@ PumpObject* Child(PumpObject* parent, UINT id) {
     return nullptr;
 }
 
+// A strip whose tabs are wider than the card: its scroller, the first tab in sight and the
+// widths of the tabs from the left; kept by the strip area.
+struct TabScroll {
+    PumpObject* pager;
+    int firstVisible;
+    int count;
+    int widths[URL_CARD_TAB_KINDS];
+};
+
+int FreeTabScroll(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
+    auto* scroll = (TabScroll*)attr->kindData[2];
+    attr->kindData[2] = 0;
+    if (scroll) LocalFree(scroll);
+    return PUMP_CONTINUE;
+}
+
+// 5445 from the scroller's arrows: the tabs move by one tab's width, the part still in sight
+// is scrolled on the screen and the part uncovered painted at once.
+int ScrollCardTabs(PumpMsg* msg, PumpObject* pager, struct PumpObjectAttributes* attr) {
+    auto* state = (ScrollState*)msg->lParam;
+    if (!state || state != (ScrollState*)attr->kindData[2]) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    PumpObject* area = Child(pager->parent, URL_ID_TAB_AREA);
+    PumpObject* tabs = Child(area, URL_ID_TAB_STRIP);
+    auto* scroll = area ? (TabScroll*)area->attributes->kindData[2] : nullptr;
+    if (!tabs || !scroll) return PUMP_CONTINUE;
+    try {
+        UrlTabScrollStep step = UrlStepCardTabs(scroll->widths, scroll->count, &scroll->firstVisible,
+                                                state->previous, state->position > state->previous);
+        state->position = state->previous = step.position;
+        if (step.dx) {
+            HWND focus = GetFocus();
+            for (PumpObject* tab = tabs->firstChild; tab; tab = tab->next) PumpMoveObject(window, tab, step.dx, 0, 0);
+            RECT band = area->attributes->rect;
+            if (HDC dc = GetDC(window)) {
+                HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+                ScrollDC(dc, step.dx, 0, &band, &band, uncovered, nullptr);
+                InvalidateRgn(window, uncovered, FALSE);
+                DeleteObject(uncovered);
+                ReleaseDC(window, dc);
+            }
+            // The tab sticking out at either end is drawn again whole.
+            InvalidateRect(window, &band, FALSE);
+            UpdateWindow(window);
+            if (focus && GetFocus() != focus) SetFocus(focus);
+        }
+        BookUpdateScrollArrows(window, state, TRUE);
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
 // The card's strip: one tab per kind the card shows, the current page's tab made last so
 // that it lies over its neighbours.
 BOOL BuildTabStrip(HWND window, PumpObject* card, UrlSectionState* state, BackRecord record, int16_t current) {
@@ -456,6 +509,7 @@ BOOL BuildTabStrip(HWND window, PumpObject* card, UrlSectionState* state, BackRe
     PumpObject* tabs = PumpAppendChildObject(window, strip, &holder, nullptr, nullptr);
     if (!tabs) return FALSE;
     int x = area.rect.left + 1;
+    TabScroll widths = {};
     int currentX = -1;
     const UrlCardTabNode* currentNode = nullptr;
     HDC dc = GetDC(window);
@@ -496,6 +550,7 @@ BOOL BuildTabStrip(HWND window, PumpObject* card, UrlSectionState* state, BackRe
     bool ok = true;
     for (const UrlCardTabNode* n = state->cardTabs; n && ok; n = n->next) {
         if (!UrlCardTabShown(state, record, n->kind)) continue;
+        if (widths.count < URL_CARD_TAB_KINDS) widths.widths[widths.count++] = widthOf(n);
         if (n->kind == current) {
             currentX = x;
             currentNode = n;
@@ -524,8 +579,23 @@ BOOL BuildTabStrip(HWND window, PumpObject* card, UrlSectionState* state, BackRe
             scroll->position = scroll->previous = scroll->minimum = 0;
             scroll->step = 20;
             scroll->maximum = needed - (strip->attributes->rect.right - strip->attributes->rect.left);
+            BookUpdateScrollArrows(window, scroll, FALSE);
         }
-        // TES_NOT_YET_BUILT("UrlScrollCardTabs") moving the tabs under the scroller's arrows.
+        auto* block = (TabScroll*)LocalAlloc(LPTR, sizeof(TabScroll));
+        if (!block) {
+            UtilRaiseError(3, (unsigned)sizeof(TabScroll));
+            return FALSE;
+        }
+        *block = widths;
+        block->pager = pager;
+        strip->attributes->kindData[2] = (uintptr_t)block;
+        // The arrows' scroll is raised where they stand, beside the area: the scroller takes it.
+        if (!PumpAddObjectEvent(window, strip, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED,
+                                FreeTabScroll) ||
+            !PumpAddObjectEvent(window, pager, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_SCROLL_AREA, ScrollCardTabs)) {
+            UtilRaiseError(5, "PumpAddObjectEvent");
+            return FALSE;
+        }
     }
     return ok;
 }
@@ -554,6 +624,20 @@ PumpObject* BuildBody(HWND window, PumpObject* card, UrlSectionState* state, Bac
 }
 
 }  // namespace
+
+UrlTabScrollStep UrlStepCardTabs(const int* widths, int count, int* firstVisible, int position, BOOL forward) {
+    UrlTabScrollStep step = {0, position};
+    if (forward) {
+        // The first tab in sight goes out on the left; the last one stays in sight.
+        if (*firstVisible >= count - 1) return step;
+        step.dx = -widths[(*firstVisible)++];
+    } else {
+        if (*firstVisible <= 0) return step;
+        step.dx = widths[--(*firstVisible)];
+    }
+    step.position = position - step.dx;
+    return step;
+}
 
 std::string UrlCardHeadingText(const UrlSectionState* state, BackRecord record, long position) {
     if (record <= 0) return std::string();
@@ -730,8 +814,12 @@ BOOL UrlShowCardPage(HWND window, PumpObject* object, int kind) {
     int bodyTop = body ? body->attributes->rect.top : card->attributes->rect.top + 1;
     if (area && !PumpRemoveObject(window, area)) return FALSE;
     if (body && !PumpRemoveObject(window, body)) return FALSE;
+    // The strip marks the page the body shows: a card without an account asked for its
+    // account page shows its general one, and an account card the other way round.
+    int16_t shown = UrlGetCardTabPage(state, record, TRUE);
+    if (shown < 0) shown = (int16_t)kind;
     if (state->options.showTabs && state->options.viewMode != URL_VIEW_LIST &&
-        !BuildTabStrip(window, card, state, record, (int16_t)kind))
+        !BuildTabStrip(window, card, state, record, shown))
         return FALSE;
     if (!BuildBody(window, card, state, record, bodyTop)) return FALSE;
     PumpInvalidateObject(window, card);

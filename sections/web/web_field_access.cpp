@@ -1,14 +1,18 @@
 // How import and export see a web-address record: one column set, "Regular", of 33 fields,
-// whose password column reads empty while the section keeps passwords out of exports.
+// whose password column reads empty while the section keeps passwords out of exports; and the
+// letter-tab dividers an export run leaves out.
 #include "web_private.h"
 
+#include "bookfile/section_instance.h"
 #include "exchange/field_access.h"
+#include "pump_group.h"
 #include "tsutil.h"
 #include "web.h"
 
 namespace {
 
 const UINT IDS_SET_REGULAR = 54557;
+const UINT kExportEnd = 5499, kExportRecord = 5503;
 
 #define COLUMN(f) {f, -1, -1, 0}
 const ImpColumnDef kRegularColumns[] = {
@@ -78,8 +82,27 @@ int UrlExportBegin(PumpMsg* msg, uintptr_t* data) {
     UrlSectionState* state = UrlGetState(own);
     if (!request || request->section != own || !state) return PUMP_CONTINUE;
     UrlSetExportProtect(state->options.accountSecurity);
-    // TES_NOT_YET_BUILT("UrlExportFilter") the per-record filter that leaves the dividers out
-    // comes with the exporter's record request.
-    request->flags = 1;
+    try {
+        PumpGroupScope group(msg->window);
+        if (!group.IsOpen()) return PUMP_FAIL;
+        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)own};
+        if (!PumpAddTransientEventEvent(msg->window, kExportRecord, PUMP_APPEND, words, UrlExportFilter, nullptr,
+                                        kExportEnd))
+            return PUMP_FAIL;
+        request->flags = 1;
+        group.End(TRUE);
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int UrlExportFilter(PumpMsg* msg, uintptr_t* data) {
+    auto* request = (UrlExportRecordRequest*)msg->lParam;
+    auto* own = (SectionInstance*)data[0];
+    if (!request || !own || request->entry <= 0 || BackRecGetTable(request->entry) != own->sectionTable)
+        return PUMP_CONTINUE;
+    // A letter tab is the section's own index, no entry of the user's.
+    request->include = UrlIsPlaceholder(request->entry) ? 0 : 1;
     return PUMP_CONTINUE;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app_data.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "tsutil.h"
@@ -17,34 +18,26 @@ const int kMinWriteAccess = 3;
 // words: the section, the submenu, the item's command id, its tab kind.
 int CardPageCommand(PumpMsg* msg, uintptr_t* data) {
     HWND window = msg->window;
-    auto* section = (SectionInstance*)data[0];
     auto menu = (HMENU)data[1];
     const UINT id = (UINT)data[2];
     const int kind = (int)data[3];
     const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
     if (state != (UINT)-1 && (state & MF_CHECKED)) return PUMP_HANDLED;  // on show already
-    std::vector<BackRecord> entries;
-    SelectionNode* node = nullptr;
-    for (SelGetFirstEntry(window, nullptr, &node); node; SelGetNextEntry(window, nullptr, &node)) {
-        auto entry = (BackRecord)node->entry;
-        if (entry > 0 && BackRecGetTable(entry) == section->sectionTable) entries.push_back(entry);
-    }
     try {
-        for (BackRecord entry : entries) {
-            PumpObject* shown = PumpFindObjectByEntry(window, (uintptr_t)entry, 0, 0);
-            PumpObject* card = shown ? UrlFindAncestorOfType(window, shown, URL_TYPE_CARD) : nullptr;
-            if (!card) continue;
-            if (PumpObject* tab = UrlFindCardTab(window, card, kind)) {
-                if (!UrlShowCardPage(window, tab, kind)) return PUMP_FAIL;
-            } else if (!UrlShowCardPage(window, card, kind)) {
-                return PUMP_FAIL;
-            }
-        }
+        if (!UrlShowSelectedCardsPage(window, kind)) return PUMP_FAIL;
         InvalidateRect(window, nullptr, FALSE);
         return PUMP_HANDLED;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
+}
+
+// Whether the table is a Web addresses section's, whichever of the book's.
+bool IsWebTable(HWND window, BackTable table) {
+    AppData* app = AppGetData(window);
+    for (SectionInstance* s = app ? app->SectionInstances : nullptr; s; s = s->next)
+        if (s->sectionTable == table) return s->type == URL_TABLE_TYPE;
+    return false;
 }
 
 std::string Label(UINT id) {
@@ -54,6 +47,26 @@ std::string Label(UINT id) {
 }
 
 }  // namespace
+
+BOOL UrlShowSelectedCardsPage(HWND window, int kind) {
+    // The selection is read whole first: turning a card makes its objects anew.
+    std::vector<BackRecord> entries;
+    SelectionNode* node = nullptr;
+    for (SelGetFirstEntry(window, nullptr, &node); node; SelGetNextEntry(window, nullptr, &node)) {
+        auto entry = (BackRecord)node->entry;
+        if (entry <= 0 || UrlIsPlaceholder(entry)) continue;
+        if (IsWebTable(window, BackRecGetTable(entry))) entries.push_back(entry);
+    }
+    for (BackRecord entry : entries) {
+        PumpObject* shown = PumpFindObjectByEntry(window, (uintptr_t)entry, 0, 0);
+        PumpObject* card = shown ? UrlFindAncestorOfType(window, shown, URL_TYPE_CARD) : nullptr;
+        if (!card) continue;
+        PumpObject* tab = UrlFindCardTab(window, card, kind);
+        if (tab && UrlCardTabIsCurrent(tab)) continue;  // on show already
+        if (!UrlShowCardPage(window, tab ? tab : card, kind)) return FALSE;
+    }
+    return TRUE;
+}
 
 int UrlContextMenu(PumpMsg* msg, uintptr_t* data) {
     auto* section = (SectionInstance*)data[0];

@@ -1,6 +1,6 @@
 // A Web addresses section on show: the handlers bound while its pages are current, the left
-// and right pages filled with the cards of their index positions, the page heading, and the
-// letter tabs along the book's edge with their clicks.
+// and right pages filled with the cards of their index positions, the page heading, the
+// letter tabs along the book's edge with their clicks, and the card page commands.
 #include "web_private.h"
 
 #include <string.h>
@@ -217,6 +217,16 @@ int OnEdgeTabClick(PumpMsg* msg, uintptr_t* data) {
 
 int AnswerOne(PumpMsg*, uintptr_t*) { return PUMP_CONTINUE; }
 
+// Commands 13001 and 13002: the selected cards turn to their general or account page (the
+// kind in the second word).
+int OnShowCardPage(PumpMsg* msg, uintptr_t* data) {
+    try {
+        return UrlShowSelectedCardsPage(msg->window, (int)data[1]) ? PUMP_HANDLED : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
 struct PageBinding {
     UINT message;
     int where;
@@ -225,15 +235,22 @@ struct PageBinding {
 
 // Page scope; every binding ends when the sections on show change (5431).
 static const PageBinding kPageBindings[] = {
+    {PUMP_MSG_SECTIONS_LEAVING, PUMP_APPEND, UrlOnPageLeft},
     {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, OnBuildLeftPage},
     {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, OnBuildRightPage},
+    {PUMP_MSG_LEFT_FOOTER_RECT, PUMP_APPEND, UrlLayoutLeftPanes},
+    {PUMP_MSG_RIGHT_FOOTER_RECT, PUMP_APPEND, UrlLayoutRightPanes},
+    {PUMP_MSG_LEFT_FOOTER_STATE, PUMP_APPEND, UrlRemoveLeftPanes},
+    {PUMP_MSG_RIGHT_FOOTER_STATE, PUMP_APPEND, UrlRemoveRightPanes},
     {PUMP_MSG_FILL_TOOL_AREA, PUMP_APPEND, AnswerOne},
     {PUMP_MSG_EDGE_TABS, PUMP_FRONT, OnEdgeTabs},
     {PUMP_MSG_TAB_CLICKED, PUMP_FRONT, OnEdgeTabClick},
 };
-// TES_NOT_YET_BUILT("UrlLayoutLeftPanes") the view and sort menu panes, the page fold and the
-// card tab commands 13001 and 13002 come with the section's commands; the view and sort
-// commands are bound below.
+struct CardPageCommand {
+    UINT command;
+    int kind;
+};
+static const CardPageCommand kCardPageCommands[] = {{13001, 0}, {13002, 1}};
 
 }  // namespace
 
@@ -300,7 +317,16 @@ int UrlBindPage(PumpMsg* msg, uintptr_t* data) {
             if (!PumpAddTransientCommandEvent(window, commands[i], PUMP_FRONT, words, UrlOnViewCommand, nullptr,
                                               PUMP_MSG_SECTIONS_LEAVING))
                 return PUMP_FAIL;
+        for (const CardPageCommand& c : kCardPageCommands) {
+            const uintptr_t kindWords[PUMP_CALLER_WORDS] = {(uintptr_t)section, (uintptr_t)c.kind};
+            if (!PumpAddTransientCommandEvent(window, c.command, PUMP_FRONT, kindWords, OnShowCardPage, nullptr,
+                                              PUMP_MSG_SECTIONS_LEAVING))
+                return PUMP_FAIL;
+        }
         if (!UrlRefreshTabs(window, state)) return PUMP_FAIL;
+        if (!PumpAddTransientEventEvent(window, PUMP_MSG_PAGE_MODE, PUMP_FRONT, words, UrlOnPageFold, nullptr,
+                                        PUMP_MSG_SECTIONS_LEAVING))
+            return PUMP_FAIL;
         group.End(TRUE);
         return PUMP_CONTINUE;
     } catch (CTesException*) {

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "pump.h"
 #include "rovuvo.h"
@@ -206,6 +207,14 @@ PumpObject* UrlFindCardTab(HWND window, PumpObject* object, int kind);
 // Whether the card tab object is its card's page on show.
 BOOL UrlCardTabIsCurrent(PumpObject* tab);
 BOOL UrlShowCardPage(HWND window, PumpObject* object, int kind);
+// One step of a card's tab strip under its scroller's arrows: forward, the first tab in sight
+// goes out on the left; back, the tab before it comes in. The tabs' move and the scroller's
+// new position; no move at either end.
+struct UrlTabScrollStep {
+    int dx;
+    int position;
+};
+UrlTabScrollStep UrlStepCardTabs(const int* widths, int count, int* firstVisible, int position, BOOL forward);
 BOOL UrlPaintCardTab(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL UrlPaintCardBody(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL UrlFillLightGrey(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
@@ -237,6 +246,30 @@ int UrlBindPage(PumpMsg* msg, uintptr_t* data);
 // Fills a page (0-based) with the cards of its index positions.
 BOOL UrlBuildPage(HWND window, PumpObject* content, SectionInstance* section, long page, BOOL right);
 
+// ---- the bars along the top of the pages (web_panes.cpp)
+enum : UINT { URL_VIEW_MENU_ID = 1000, URL_SORT_MENU_ID = 2010 };
+// Which panes a side's bar holds.
+struct UrlPanePlan {
+    bool bar;       // the side shows a page of the section
+    bool viewMenu;  // the buttons stand on the left page, or on the right one when the left is empty
+    bool listPane;  // the list's view button, in the list view
+    bool sortMenu;  // unless the book window hides sort buttons
+    int stripFlags; // the menu strip across the rest: by which pages are empty
+};
+UrlPanePlan UrlPlanPanes(int side, bool leftEmpty, bool rightEmpty, int viewMode, BOOL hideSort);
+// The labels of the view menu (3050 to 3052) and of the sort menu (3060 to 3062); empty with
+// error 41 when a string is missing.
+std::vector<std::string> UrlViewMenuLabels();
+std::vector<std::string> UrlSortMenuLabels();
+// Moves the marks of the bars' view and sort menus to the state's view and sort.
+BOOL UrlMarkPaneMenus(HWND window, UrlSectionState* state);
+int UrlLayoutLeftPanes(PumpMsg* msg, uintptr_t* data);   // 5532
+int UrlLayoutRightPanes(PumpMsg* msg, uintptr_t* data);  // 5533
+int UrlRemoveLeftPanes(PumpMsg* msg, uintptr_t* data);   // 5534
+int UrlRemoveRightPanes(PumpMsg* msg, uintptr_t* data);  // 5535
+int UrlOnPageLeft(PumpMsg* msg, uintptr_t* data);        // 5431: both bars go
+int UrlOnPageFold(PumpMsg* msg, uintptr_t* data);        // 5540: the page mode kept per view
+
 // ---- section protocol (web_commands.cpp)
 int UrlObjectText(PumpMsg* msg, uintptr_t* data);
 int UrlOnResize(PumpMsg* msg, uintptr_t* data);
@@ -256,6 +289,13 @@ class CImpFieldAccess* UrlGetFieldAccessObject(SectionInstance* section);
 void UrlSetExportProtect(int16_t protect);
 int UrlGetFieldAccess(PumpMsg* msg, uintptr_t* data);
 int UrlExportBegin(PumpMsg* msg, uintptr_t* data);
+// 5503 during an export run: the section's letter-tab dividers are left out.
+int UrlExportFilter(PumpMsg* msg, uintptr_t* data);
+
+// ---- print layout previews (web_preview.cpp)
+// The picture of a layout type, selected or plain; picture 1 for a type the section lacks.
+UINT UrlLayoutPreviewBitmap(int layoutType, BOOL selected);
+int UrlLayoutPreview(PumpMsg* msg, uintptr_t* data);  // 6051
 
 // ---- options and view commands (web_options.cpp)
 // Commands 3050, 3051 (view) and 3060 to 3062 (sort) while the pages are on show.
@@ -265,6 +305,9 @@ void UrlViewCommandIds(const UINT** ids, int* count);
 // ---- context menu (web_menu.cpp)
 // 5491: the card-page submenu of an entry's context menu.
 int UrlContextMenu(PumpMsg* msg, uintptr_t* data);
+// Every selected web-address card on show turns to its page of the kind; FALSE at the first
+// card that cannot.
+BOOL UrlShowSelectedCardsPage(HWND window, int kind);
 
 // ---- Find (web_find.cpp)
 int UrlFindStep(PumpMsg* msg, uintptr_t* data);

@@ -33,3 +33,6 @@
 #define IDS_URL_GOTO_TITLE    18125
 #define IDS_URL_GOTO_ADDRESS  18126
 #define IDS_URL_GOTO_CATEGORY 18127
+
+// The sort menu of the page's bar, comma-separated in sort order.
+#define IDS_URL_SORT_MENU     52234

@@ -33,7 +33,8 @@ static const UrlKindRow kUrlKindMessages[] = {
     {PUMP_MSG_INSTANCE_START, UrlOnSectionCreated},
     {PUMP_MSG_SECTION_GONE, UrlOnSectionClosed},
 };
-// TES_NOT_YET_BUILT("UrlPrintHandlers") 6055 and 6056 come with the section's printing.
+// TES_NOT_YET_BUILT("UrlPrintHandlers") 6055 and 6056 here, and 6045, 6047 and 6054 of each
+// section, come with the section's printing; until then print requests are not this section's.
 
 void FillRecord(SectionClass* record) {
     record->type = SECTION_TYPE_WEB;

@@ -238,3 +238,30 @@ TEST_F(CalendarOnScreen, TheHeadingBarsCaptionTheWeekOfTheYearAndTheWeeksLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// A format chosen from the View menu names itself on the heading's format button and is the
+// one checked in its menu, whether or not the button was made again for the new pages.
+TEST_F(CalendarOnScreen, AFormatChosenFromTheViewMenuIsNamedOnTheHeadingButton) {
+    Show(3, TesAt(2025, 6, 18));
+    const struct {
+        UINT command;
+        const char* name;
+    } kChoices[] = {{3050, "&Day (Two Pages)"}, {3053, "&Week (Two Pages)"}, {3056, "&Month"}};
+    for (const auto& choice : kChoices) {
+        SCOPED_TRACE(choice.name);
+        SendMessageA(m_window, WM_COMMAND, choice.command, 0);
+        for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+        ASSERT_TRUE(m_state->leftHeading[0]);
+        MenuButtonData* data = RenderMenuButtonData(m_state->leftHeading[0]);
+        ASSERT_TRUE(data && data->menu);
+        EXPECT_STREQ(data->text, choice.name);
+        for (UINT i = 0; i < 8; ++i) {
+            const bool checked = (GetMenuState(data->menu, 3050 + i, MF_BYCOMMAND) & MF_CHECKED) != 0;
+            EXPECT_EQ(checked, 3050 + i == choice.command) << "item " << i;
+        }
+    }
+}
+
+}  // namespace

@@ -79,29 +79,53 @@ TEST_F(CallNames, AnUnknownNameOnOkAsksForAContactAndWithoutOneKeepsItsNamesUnli
     BackRecClose(call, 0);
 }
 
-TEST_F(CallNames, ASpellingThatDiffersFromTheBooksAsksWhichToKeep) {
+TEST_F(CallNames, ANameTheBookKnowsTakesItsSpellingWithoutAsking) {
     BackRecord contact = AddContact("Ann", "Smith", 1);
+    CallDialogState* s = Open();
+    ASSERT_TRUE(s);
+    Type(s, IDC_CALL_NAME, "ann smith");
+    size_t before = m_boxes->Count();
+    EXPECT_TRUE(CallResolveContactName(s, TRUE, FALSE));
+    EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
+    EXPECT_EQ(s->firstName, "Ann");
+    EXPECT_EQ(s->lastName, "Smith");
+    ASSERT_GT(s->contactRecord, 0);
+    EXPECT_EQ(BackIdCompare(BackFieldGet(s->contactRecord, 0, nullptr), BackFieldGet(contact, 0, nullptr)), 0);
+    BackRecClose(contact, 0);
+}
+
+TEST_F(CallNames, AContactMadeUnderAnotherSpellingAsksWhichToKeep) {
     struct Case {
         int answer;
         const char* first;
         const char* last;
-    } cases[] = {{IDYES, "Ann", "Smith"}, {IDNO, "ann", "smith"}};
+    } cases[] = {{IDYES, "Greta", "Lindqvist"}, {IDNO, "greta", "lind"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         CallDialogState* s = Open();
         ASSERT_TRUE(s);
-        Type(s, IDC_CALL_NAME, "ann smith");
+        Type(s, IDC_CALL_NAME, "greta lind");
         size_t before = m_boxes->Count();
         m_boxes->Answer(c.answer);
-        EXPECT_TRUE(CallResolveContactName(s, TRUE, FALSE));
+        {
+            // The user corrects the name in the contact-not-found dialog and adds the contact.
+            TesScriptedDialogs notFound;
+            notFound.Answer(107, [](HWND dialog) {
+                SetDlgItemTextA(dialog, 102, "\r\nGreta\r\n\r\nLindqvist\r\n\r\n");
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
+            });
+            EXPECT_TRUE(CallResolveContactName(s, TRUE, FALSE)) << UtilGetErrorCode();
+            EXPECT_EQ(notFound.Count(), 1u);
+        }
         ASSERT_EQ(m_boxes->Count(), before + 1) << "the question was asked";
-        EXPECT_NE(m_boxes->Shown().back().find("ann smith"), std::string::npos) << m_boxes->Shown().back();
+        EXPECT_NE(m_boxes->Shown().back().find("greta lind"), std::string::npos) << m_boxes->Shown().back();
         EXPECT_EQ(s->firstName, c.first);
         EXPECT_EQ(s->lastName, c.last);
-        EXPECT_GT(s->contactRecord, 0) << "the contact is the book's either way";
+        ASSERT_GT(s->contactRecord, 0) << "the contact made is the call's either way";
+        EXPECT_EQ(FieldText(s->contactRecord, ADDR_F_LAST_NAME), "Lindqvist");
         DestroyWindow(s->window);
+        TesCallPump();
     }
-    BackRecClose(contact, 0);
 }
 
 TEST_F(CallNames, ThePickersLoopEndsWithTheDialogAndTakesThePickerAlong) {

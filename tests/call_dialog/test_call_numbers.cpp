@@ -197,3 +197,59 @@ TEST_F(CallNumbers, DiallingFromTheDialogRunsDialingAndItsOutcomeSetsTheStatus) 
         TesCallPump();
     }
 }
+
+TEST_F(CallNumbers, AContactPickedFromTheCompanyListKeepsEachOfItsNumbersChoosable) {
+    BackRecord contact = AddContact("Hans", "Meier", 1, {{0, "555 0100"}, {1, "555 0199"}});
+    CallDialogState* s = Open();
+    ASSERT_TRUE(s);
+    SendMessageA(CallItem(s, IDC_CALL_USE_CODES), BM_SETCHECK, BST_UNCHECKED, 0);
+    // The Address section's list on the company control: the user types the contact's row
+    // and picks it, and the list tells its control.
+    HWND company = CallItem(s, IDC_CALL_COMPANY);
+    auto edit = (HWND)SendMessageA(company, UTIL_FIELD_EDIT, 0, 0);
+    auto list = (HWND)SendMessageA(company, UTIL_FIELD_INNER, 0, 0);
+    ASSERT_TRUE(IsWindow(edit));
+    ASSERT_TRUE(IsWindow(list));
+    SetFocus(edit);
+    for (char c : std::string("Meier")) SendMessageA(edit, WM_CHAR, (WPARAM)c, 1);
+    ASSERT_EQ(UtilListGetItemText(list), 0) << "the contact's row is found";
+    SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), UTIL_NOTIFY_CHANGED), (LPARAM)list);
+    ASSERT_GT(s->contactRecord, 0) << "the contact is the call's";
+    EXPECT_EQ(s->firstName, "Hans");
+    EXPECT_EQ(s->lastName, "Meier");
+    EXPECT_EQ(Items(s, IDC_CALL_NUMBERS).size(), 3u) << "the prompt and both numbers";
+    EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "555 0100");
+    EXPECT_TRUE(Enabled(s, IDC_CALL_DIAL)) << "a number to dial and a line to dial it on";
+    // The second number chosen afterwards, and again after leaving the name box.
+    HWND numbers = CallItem(s, IDC_CALL_NUMBERS);
+    SendMessageA(numbers, CB_SETCURSEL, 2, 0);
+    SendMessageA(s->window, WM_COMMAND, MAKEWPARAM(IDC_CALL_NUMBERS, CBN_SELCHANGE), (LPARAM)numbers);
+    EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "555 0199");
+    Click(s, IDC_CALL_NAME, EN_KILLFOCUS);
+    SendMessageA(numbers, CB_SETCURSEL, 1, 0);
+    SendMessageA(s->window, WM_COMMAND, MAKEWPARAM(IDC_CALL_NUMBERS, CBN_SELCHANGE), (LPARAM)numbers);
+    EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "555 0100");
+    BackRecClose(contact, 0);
+}
+
+TEST_F(CallNumbers, ANameTypedTakesTheCountryOfTheAddressTheContactUses) {
+    // Hans lives at his home address (selector 1, page 1) in Germany; his business page has no country.
+    BackRecord contact = AddContact("Hans", "Meier", 1, {{0, "(089) 123456"}});
+    BackTable table = Contacts()->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    const short home = 1;
+    ASSERT_TRUE(BackFieldSet(contact, ADDR_F_CURRENT_ADDRESS, &home, 1));
+    ASSERT_TRUE(BackFieldSetText(contact, ADDR_F_COUNTRY, 1, "Germany", -1));
+    ASSERT_TRUE(BackRecWrite(contact, 1));
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    CallDialogState* s = Open();
+    ASSERT_TRUE(s);
+    SendMessageA(CallItem(s, IDC_CALL_USE_CODES), BM_SETCHECK, BST_CHECKED, 0);
+    Type(s, IDC_CALL_NAME, "Hans Meier");
+    Click(s, IDC_CALL_NAME, EN_KILLFOCUS);
+    ASSERT_GT(s->contactRecord, 0);
+    EXPECT_EQ(Selected(s, IDC_CALL_COUNTRY).rfind("Germany (49)", 0), 0u) << Selected(s, IDC_CALL_COUNTRY);
+    EXPECT_EQ(Text(s, IDC_CALL_AREA_CODE), "089");
+    EXPECT_EQ(Text(s, IDC_CALL_NUMBER), "123456");
+    BackRecClose(contact, 0);
+}

@@ -73,6 +73,15 @@ TEST_F(CallOpen, NewCallCommandKindOpensADialledCallWithItsTimerRunning) {
     EXPECT_EQ(TimerSeconds(s), 61);
     EXPECT_EQ(Text(s, IDC_CALL_DURATION), "1");
     EXPECT_EQ(HelpTopic(s), HELP_ID_CALL_DIALLED);
+    // It opens centred over the book's client area, not at the window's corner.
+    RECT box, client;
+    GetWindowRect(s->window, &box);
+    HWND book = GetAncestor(GetWindow(s->window, GW_OWNER), GA_ROOT);
+    ASSERT_TRUE(book);
+    GetClientRect(book, &client);
+    MapWindowPoints(book, nullptr, (POINT*)&client, 2);
+    EXPECT_NEAR((box.left + box.right) / 2, (client.left + client.right) / 2, 1);
+    EXPECT_NEAR((box.top + box.bottom) / 2, (client.top + client.bottom) / 2, 1);
 }
 
 TEST_F(CallOpen, ASecondRequestForTheSectionOpensNothing) {

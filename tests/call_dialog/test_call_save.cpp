@@ -203,3 +203,91 @@ TEST_F(CallSave, PageTableGoesStaleFromThePageBeforeTheOneHoldingThePosition) {
     EXPECT_EQ(CallGetPageEntry(&state, 0).count, 10);
     CallFreePageTable(&state);
 }
+
+TEST_F(CallSave, ACallTheBooksFilterHidesIsSavedAllTheSame) {
+    // The book shows only the calls to one number: the one saved now is not among them.
+    char table[128] = "";
+    ASSERT_TRUE(BackTableGetName(Calls()->sectionTable, table, sizeof table));
+    std::string tables = std::string(table) + '\0' + '\0';
+    char shown[] = "555 0000";
+    FilterCondition condition{CALL_FIELD_NUMBER, BACK_FILTER_EQUAL, 0, shown, 0, 0};
+    FilterDescriptor filter{&condition, 1, tables.c_str()};
+    ASSERT_TRUE(BackFileSetFilter(m_window, m_app->BookFile, &filter));
+    for (bool turn : {false, true}) {
+        SCOPED_TRACE(turn ? "turning to the saved call" : "the page in view redrawn");
+        if (turn) View()->layout |= CALL_PREF_TURN_TO_SAVED;
+        CallDialogState* s = Open();
+        ASSERT_TRUE(s);
+        Type(s, IDC_CALL_NAME, "Eva Lund");
+        Type(s, IDC_CALL_NUMBER, "555 0100");
+        size_t before = m_boxes->Count();
+        TesScriptedDialogs notFound;
+        notFound.Answer(IDCANCEL);
+        Click(s, IDOK);
+        TesCallPump();
+        EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
+        EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
+        if (OpenDialogs()) {
+            DestroyWindow(s->window);
+            TesCallPump();
+        }
+        UtilClearError();
+    }
+    ASSERT_TRUE(BackFileSetFilter(m_window, m_app->BookFile, nullptr));
+    EXPECT_EQ(CallCount(), 2) << "both calls are in the book";
+}
+
+TEST_F(CallSave, ACallWithoutAStatusIsSavedAndAddsNoStatus) {
+    BackRecord call = SaveNew("Bob Stone", "555 0199");
+    ASSERT_GT(call, 0);
+    CallDialogState* s = Open(call);
+    ASSERT_TRUE(s);
+    // The status box is one the user may type into: emptied, the call has no status.
+    SetWindowTextA(CallItem(s, IDC_CALL_STATUS), "");
+    Type(s, IDC_CALL_NOTES, "No status");
+    size_t before = m_boxes->Count();
+    TesScriptedDialogs notFound;
+    notFound.Answer(IDCANCEL);
+    Click(s, IDOK);
+    TesCallPump();
+    EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
+    EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
+    if (OpenDialogs()) {
+        DestroyWindow(s->window);
+        TesCallPump();
+    }
+    BackRecord saved = CallRecords().back();
+    EXPECT_EQ(FieldText(saved, CALL_FIELD_NOTE), "No status");
+    EXPECT_EQ(FieldText(saved, CALL_FIELD_STATUS), "");
+    EXPECT_EQ(CallStatusListNth(View()->extraStatuses, View()->extraStatusesSize, 0), nullptr)
+        << "no empty status joins the list";
+    BackRecClose(saved, 0);
+    BackRecClose(call, 0);
+}
+
+TEST_F(CallSave, AKnownNameTypedAndConfirmedAtOnceIsSavedWithItsContact) {
+    BackRecord contact = AddContact("Ann", "Smith", 1);
+    for (int button : {IDOK, IDC_CALL_SAVE_NEW}) {
+        SCOPED_TRACE(button);
+        long before = CallCount();
+        CallDialogState* s = Open();
+        ASSERT_TRUE(s);
+        // Enter in the name box: the button the dialog clicks takes the focus, and the name
+        // left behind is looked up before the save.
+        Type(s, IDC_CALL_NAME, "Ann Smith");
+        Type(s, IDC_CALL_NUMBER, "555 0100");
+        Click(s, button);
+        TesCallPump();
+        ASSERT_EQ(CallCount(), before + 1);
+        BackRecord call = CallRecords().back();
+        EXPECT_EQ(FieldText(call, CALL_FIELD_FIRST_NAME), "Ann");
+        EXPECT_EQ(FieldText(call, CALL_FIELD_LAST_NAME), "Smith");
+        EXPECT_TRUE(LinkedTo(call, contact, CALL_LINK_CONTACT));
+        BackRecClose(call, 0);
+        if (CallDialogState* open = CallFindDialog(s->window)) {
+            DestroyWindow(open->window);
+            TesCallPump();
+        }
+    }
+    BackRecClose(contact, 0);
+}

@@ -266,6 +266,7 @@ TEST(CallsOptions, StatusesTheUserAddsAreKeptInOrderBesideTheBuiltInOnes) {
     EXPECT_TRUE(CallAddExtraStatus(state, "Sent quote"));
     EXPECT_TRUE(CallAddExtraStatus(state, "Waiting"));
     EXPECT_TRUE(CallAddExtraStatus(state, "sent QUOTE"));
+    EXPECT_TRUE(CallAddExtraStatus(state, "")) << "no status is nothing to add";
     ASSERT_TRUE(CallWriteOptions(book.First())) << UtilGetErrorCode();
     EXPECT_EQ(ReadOptionsRecord(book).statuses, (std::vector<std::string>{"Sent quote", "Waiting"}));
     book.FreeInstances();

@@ -197,3 +197,29 @@ TEST(TimeTracker, PaintsTheSpanAsABarAndBusyBlocksHatched) {
 }
 
 }  // namespace
+
+namespace {
+
+// A narrow tracker showing many hours at a minute's step, as the call dialog's is: the ruler
+// above the bar thins its ticks and labels instead of running into a solid band of ink.
+TEST(TimeTracker, ANarrowRulerOfManyHoursStaysReadable) {
+    TesControlHost host;
+    HWND t = host.Make(UTIL_CLASS_TIME_TRACKER, kTimeTrackerId, 0, 10, 10, 130, 22);
+    Set(t, UTIL_TRACK_SET_SHOWN, TesDate(2026, 3, 2, 8, 0));
+    ASSERT_EQ(SendMessageA(t, UTIL_TRACK_SET_STEP, 1, 0), 0);
+    ASSERT_EQ(SendMessageA(t, UTIL_TRACK_SET_HOURS, 10, 0), 0);
+    ASSERT_EQ(SendMessageA(t, UTIL_TRACK_SET_DIVISION, 5, 0), 0);
+    Set(t, UTIL_TRACK_SET_START, TesDate(2026, 3, 2, 9, 0));
+    RECT client;
+    GetClientRect(t, &client);
+    TesCanvas canvas(client.right, client.bottom);
+    Snapshot(t, canvas);
+    COLORREF ink = GetSysColor(COLOR_WINDOWTEXT), paper = GetSysColor(COLOR_WINDOW);
+    RECT ruler = {0, 0, client.right, client.bottom / 2};
+    int area = (ruler.right - ruler.left) * (ruler.bottom - ruler.top);
+    EXPECT_LT(canvas.CountColour(ink, ruler), area / 3) << "ticks and labels leave the ruler mostly clear";
+    EXPECT_GT(canvas.CountColour(paper, ruler), area / 2);
+    EXPECT_GT(canvas.CountColour(ink, ruler), 10) << "the ruler is still drawn";
+}
+
+}  // namespace

@@ -12,6 +12,8 @@
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "book/tools_column.h"
+#include "app/startup.h"
+#include "exchange/calobj/calobj_import.h"
 #include "bookfile/bookfile.h"
 #include "note_fixture.h"
 #include "sections/notepad/note_page_view.h"
@@ -210,4 +212,112 @@ TEST(NoteDrop, TheInsertionMarkDrawnTwiceLeavesTheScreenAsItWas) {
     EXPECT_NE(marked, before) << "the mark shows";
     ASSERT_TRUE(NoteDrawInsertMark(window, 20, 120, 45));
     EXPECT_EQ(grab(), before);
+}
+
+namespace {
+
+bool PutOnClipboard(HWND owner, UINT format, const void* data, size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return false;
+    memcpy(GlobalLock(block), data, size);
+    GlobalUnlock(block);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool put = SetClipboardData(format, block) != nullptr;
+    CloseClipboard();
+    return put;
+}
+
+// The paste command as the clipboard runs it for one pasted entry: the entry's record goes
+// through 5465, whose handler may replace it by its own copy.
+BackRecord g_pasted = 0;
+int FakePasteCommand(PumpMsg* msg, uintptr_t*) {
+    ImportObjectNode node = {};
+    BackRecAddRef(g_pasted);
+    node.payload = (uintptr_t)g_pasted;
+    const int answer = PumpRaiseEventEvent(msg->window, PUMP_MSG_INSERT_ENTRY, 0, (LPARAM)&node, nullptr, nullptr);
+    if (node.payload) BackRecClose((BackRecord)node.payload, 0);
+    PumpRaiseEventEvent(msg->window, 5473, 0, 0, nullptr, nullptr);
+    return answer == PUMP_FAIL ? PUMP_FAIL : PUMP_HANDLED;
+}
+
+}  // namespace
+
+TEST(NoteDrop, TheClipboardToolPastesEntriesAsPagesOrTextIntoThePageAndAsksForSound12) {
+    TesNoteBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    book.AddPages(section, 3);
+    HWND window = book.Hwnd();
+    struct PumpObjectAttributes tool = {};
+    tool.id = TOOLS_CLIPBOARD_ID;
+    uintptr_t drag[PUMP_CALLER_WORDS] = {};
+    drag[BOOK_DRAG_ATTR] = (uintptr_t)&tool;
+    auto drop = [&](UINT type, long position) {
+        BackRecord page = PageAt(section, position);
+        PageObject target(section, page, position, type);
+        PumpMsg msg = {};
+        msg.window = window;
+        msg.message = PUMP_MSG_ITEM_DROP;
+        msg.lParam = (LPARAM)drag;
+        const int answer = type == NOTE_TYPE_PAGE_BODY ? NoteOnDropOnPage(&msg, &target.object, target.attr())
+                                                       : NoteOnDropOnTitle(&msg, &target.object, target.attr());
+        if (page > 0) BackRecClose(page, 0);
+        return answer;
+    };
+
+    // Entries on the clipboard, dropped on page 2: pasted as a page after it.
+    UINT& entries = g_App.ClipboardFormats[APP_CF_ENTRIES];
+    const UINT oldEntries = entries;
+    if (!entries) entries = RegisterClipboardFormatA("Tessarine test entries");
+    {
+        SoundRecorder sounds;
+        const char marker[] = "entries";
+        ASSERT_TRUE(PutOnClipboard(window, entries, marker, sizeof marker));
+        g_pasted = PageAt(section, 1);
+        ASSERT_GT(g_pasted, 0);
+        PumpHandler* paste = PumpAddCommandEvent(window, 2004, PUMP_FRONT, nullptr, FakePasteCommand, nullptr);
+        ASSERT_TRUE(paste);
+        EXPECT_EQ(drop(NOTE_TYPE_PAGE_BODY, 2), PUMP_HANDLED) << TesNoteError();
+        PumpRemoveCommandEvent(window, 2004, paste);
+        BackRecClose(g_pasted, 0);
+        EXPECT_EQ(book.Order(section), "p1 p2 p1 p3") << "the pasted page follows page 2";
+        EXPECT_TRUE(book.SequenceIsDense(section));
+        EXPECT_EQ(Sounds(), std::vector<int>{12}) << "after the paste";
+    }
+    entries = oldEntries;
+
+    // Only text on the clipboard: on a page body it goes into the page's text that has the focus.
+    {
+        SoundRecorder sounds;
+        HWND text = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 200, 60, window,
+                                    nullptr, nullptr, nullptr);
+        ASSERT_TRUE(text);
+        SetFocus(text);
+        ASSERT_EQ(GetFocus(), text);
+        const char words[] = "walrus words";
+        ASSERT_TRUE(PutOnClipboard(window, CF_TEXT, words, sizeof words));
+        EXPECT_EQ(drop(NOTE_TYPE_PAGE_BODY, 1), PUMP_HANDLED) << TesNoteError();
+        char got[64] = "";
+        GetWindowTextA(text, got, sizeof got);
+        EXPECT_STREQ(got, words) << "the text went into the page's text";
+        EXPECT_EQ(Sounds(), std::vector<int>{12}) << "after the paste";
+        DestroyWindow(text);
+    }
+    // On a title line the text makes a new page through the page dialog.
+    {
+        SoundRecorder sounds;
+        PumpHandler* recorder =
+            PumpAddEventEvent(window, PUMP_MSG_OPEN_ENTRY, PUMP_FRONT, nullptr, RecordOpen, nullptr);
+        ASSERT_TRUE(recorder);
+        g_opened = Opened();
+        EXPECT_EQ(drop(NOTE_TYPE_TITLE_LINE, 1), PUMP_HANDLED) << TesNoteError();
+        EXPECT_TRUE(g_opened.asked && !g_opened.record) << "the page dialog for a new page";
+        EXPECT_EQ(Sounds(), std::vector<int>{12});
+        PumpRemoveEventEvent(window, PUMP_MSG_OPEN_ENTRY, recorder);
+    }
+    EXPECT_EQ(book.Order(section), "p1 p2 p1 p3") << "no page came of the text";
 }

@@ -12,6 +12,7 @@
 #include "dialogs.h"
 #include "entry/entry.h"
 #include "message_boxes.h"
+#include "pixels.h"
 #include "rovuvo_owner.h"
 #include "util_controls.h"
 #include "util_dialog.h"
@@ -322,6 +323,49 @@ TEST_F(UrlCardDialogTest, ThePasswordShowsOnlyAfterTheBooksPassword) {
     EXPECT_EQ(SendMessageA(Item(dialog, 1018), EM_GETPASSWORDCHAR, 0, 0), 0);
     Click(dialog, IDCANCEL);
     EXPECT_EQ(UrlFindCardDialog(section), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog paints itself: asked to print its client area into a white canvas, it fills it
+// with its face, as a dialog nobody painted (black on the screen) would not.
+TEST_F(UrlCardDialogTest, TheDialogPaintsItsFace) {
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    RECT client;
+    GetClientRect(dialog, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(255, 255, 255));
+    ASSERT_TRUE(PrintWindow(dialog, canvas.Dc(), PW_CLIENTONLY));
+    const int area = client.right * client.bottom;
+    EXPECT_GT(canvas.CountColour(GetSysColor(COLOR_BTNFACE) & 0xFFFFFF, client), area / 3) << "the dialog's face";
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog opens centred over the book and its three picture buttons show their pictures.
+TEST_F(UrlCardDialogTest, ItOpensCentredWithItsPictures) {
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    RECT box, client;
+    GetWindowRect(dialog, &box);
+    HWND top = GetAncestor(book.Hwnd(), GA_ROOT);
+    GetClientRect(top, &client);
+    MapWindowPoints(top, nullptr, (POINT*)&client, 2);
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    if (box.right - box.left < screenW && box.bottom - box.top < screenH) {
+        const int wantX = (client.left + client.right) / 2, wantY = (client.top + client.bottom) / 2;
+        const int halfW = (box.right - box.left) / 2, halfH = (box.bottom - box.top) / 2;
+        // Kept inside the screen.
+        const int x = wantX - halfW < 0 ? halfW : (wantX + halfW > screenW ? screenW - halfW : wantX);
+        const int y = wantY - halfH < 0 ? halfH : (wantY + halfH > screenH ? screenH - halfH : wantY);
+        EXPECT_NEAR((box.left + box.right) / 2, x, 1);
+        EXPECT_NEAR((box.top + box.bottom) / 2, y, 1);
+    }
+    for (int id : {1002, 1013, 1047}) EXPECT_NE(SendMessageA(Item(dialog, id), BM_GETIMAGE, IMAGE_BITMAP, 0), 0) << id;
 }
 
 }  // namespace

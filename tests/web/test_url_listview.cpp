@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,90 @@ TEST(UrlListView, AnEditedRowIsStoredWithItsLoginFlagFollowingTheAccount) {
         EXPECT_EQ(prefill, c.prefill) << c.account << c.isNew;
         BackRecClose(stored, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The "Needs login" column: each cell says whether its card is an account card, from the
+// stored flag (a card that never had it holds the field's default, no login), the column takes
+// no typing, and a card given an account in the list shows "Yes" once its page is built again.
+TEST(UrlListView, TheNeedsLoginCellsShowEachCardsLoginFlagAndFollowAnAccountTyped) {
+    ListPage p;
+    ASSERT_NE(p.state, nullptr);
+    BackTable table = p.section->sectionTable;
+    p.book.Put(table, "Bank", "https://bank.example/", "me");
+    p.book.Put(table, "Cafe", "http://cafe.example/");
+    p.book.Put(table, "Diner", "http://diner.example/");
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    for (const auto& c : {std::make_pair("Bank", (DWORD)1), std::make_pair("Cafe", (DWORD)0)}) {
+        BackRecord r = BackRecFind(table, URL_F_TITLE, c.first, 1);
+        ASSERT_GT(r, 0);
+        ASSERT_EQ(BackRecLock(r), 1);
+        ASSERT_TRUE(BackFieldSet(r, URL_F_NEED_LOGIN, &c.second, 1));
+        ASSERT_TRUE(BackRecWrite(r, 1));
+        BackRecClose(r, 0);
+    }
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+
+    AddrListView* list = UrlSetupListColumns(p.book.Hwnd(), p.state);
+    ASSERT_NE(list, nullptr);
+    int needLogin = -1;
+    for (int c = 0; c < (int)list->catalogue.size(); ++c)
+        if (list->catalogue[c].field == URL_F_NEED_LOGIN) needLogin = c;
+    ASSERT_GE(needLogin, 0);
+    EXPECT_TRUE(list->catalogue[needLogin].flags & LISTVIEW_COLUMN_READ_ONLY);
+    AddrListViewHeader header;
+    header.name = "Logins";
+    header.showInMenu = 1;
+    const int columns[] = {0, needLogin};
+    ASSERT_TRUE(AddrListViewCreateView(list, header.name.c_str(), "", columns, 2));
+    list->current = header;
+
+    char yes[64] = "", no[64] = "";
+    ASSERT_GT(LoadStringA(UtilGetResourceModule(), IDS_URL_LIST_LOGIN_YES, yes, sizeof yes), 0);
+    ASSERT_GT(LoadStringA(UtilGetResourceModule(), IDS_URL_LIST_LOGIN_NO, no, sizeof no), 0);
+    EXPECT_STRNE(yes, no);
+    auto cells = [&] {
+        std::vector<std::string> out;
+        for (int r = 0; list->report && r < list->report->DataRowCount(); ++r)
+            out.push_back(list->report->GetCellText(r, 1).c_str());
+        return out;
+    };
+    ASSERT_TRUE(p.Build()) << UtilGetErrorCode();
+    ASSERT_EQ(p.Rows(), (std::vector<std::string>{"Bank", "Cafe", "Diner"}));
+    EXPECT_EQ(cells(), (std::vector<std::string>{yes, no, no}));
+
+    // The list asks before an edit starts: the needs-login cells answer no, the title cells yes.
+    struct Ask {
+        int column;
+        LRESULT refused;
+    };
+    for (const Ask& a : {Ask{1, 1}, Ask{0, 0}}) {
+        AddrReportNotify n = {};
+        n.hdr.hwndFrom = list->report->GetSafeHwnd();
+        n.hdr.code = (UINT)ADDR_REPORT_BEGIN_EDIT;
+        n.row = 0;
+        n.column = a.column;
+        LRESULT result = -1;
+        EXPECT_TRUE(AddrListViewOnNotify(list, &n.hdr, &result));
+        EXPECT_EQ(result, a.refused) << a.column;
+    }
+
+    // An account typed into Cafe's row is stored with its flag; the rebuilt page shows it.
+    BackRecord cafe = BackRecFind(table, URL_F_TITLE, "Cafe", 1);
+    ASSERT_GT(cafe, 0);
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    ASSERT_EQ(BackRecLock(cafe), 1);
+    ASSERT_TRUE(BackFieldSetText(cafe, URL_F_ACCOUNT, 0, "guest", -1));
+    EXPECT_EQ(UrlListStoreEdit(p.book.Hwnd(), cafe, p.state, 0, URL_F_ACCOUNT), 1) << UtilGetErrorCode();
+    UtilClearError();
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    BackRecClose(cafe, 0);
+    AddrListViewRelease(list);
+    ASSERT_TRUE(p.Build()) << UtilGetErrorCode();
+    EXPECT_EQ(cells(), (std::vector<std::string>{yes, yes, no}));
 }
 
 }  // namespace

@@ -14,6 +14,35 @@ namespace {
 UINT Latin1() { return 1252; }
 UINT CentralEuropean() { return 1250; }
 
+UINT Cyrillic() { return 1251; }
+UINT Japanese() { return 932; }
+
+// Takes a string out of the loaded resource library for a while, as a library that lacks it
+// would be: its length word in the string table is made zero, and put back afterwards.
+class MissingString {
+public:
+    explicit MissingString(UINT id) {
+        HMODULE module = UtilGetResourceModule();
+        HRSRC block = FindResourceA(module, MAKEINTRESOURCEA(id / 16 + 1), (LPCSTR)RT_STRING);
+        auto* words = block ? (WORD*)LockResource(LoadResource(module, block)) : nullptr;
+        if (!words) return;
+        for (UINT i = 0; i < id % 16; ++i) words += 1 + *words;
+        DWORD old = 0;
+        if (!VirtualProtect(words, sizeof(WORD), PAGE_READWRITE, &old)) return;
+        m_length = words;
+        m_saved = *words;
+        *words = 0;
+    }
+    ~MissingString() {
+        if (m_length) *m_length = m_saved;
+    }
+    bool Taken() const { return m_length != nullptr; }
+
+private:
+    WORD* m_length = nullptr;
+    WORD m_saved = 0;
+};
+
 struct CodePage {
     UrlCodePageProc old;
     explicit CodePage(UrlCodePageProc p) : old(UrlSetCodePageSource(p)) {}
@@ -188,6 +217,63 @@ TEST(UrlStart, ACzechBookShowsTheCodePageNoticeAndStartsOnlyOnTheCentralEuropean
     ASSERT_TRUE(book->Load()) << UtilGetErrorCode();
     ASSERT_EQ(book->SectionsOfKind().size(), 1u);
     EXPECT_TRUE(UrlGetState(book->SectionsOfKind()[0]));
+}
+
+// A Czech book under any code page but the Central European one shows the notice once per
+// section start and starts nothing; the book itself is not changed by the refusal.
+TEST(UrlStart, ACzechBookUnderEveryOtherCodePageShowsTheNoticeAndStartsNothing) {
+    LCID old = GetThreadLocale();
+    SetThreadLocale(MAKELCID(MAKELANGID(LANG_CZECH, SUBLANG_DEFAULT), SORT_DEFAULT));
+    std::unique_ptr<TesUrlBook> book(new TesUrlBook);
+    SetThreadLocale(old);
+    book->AddSection("Links");
+    char text[512] = "";
+    ASSERT_GT(LoadStringA(UtilGetResourceModule(), 52081, text, sizeof text), 0);
+    for (UrlCodePageProc page : {Latin1, Cyrillic, Japanese}) {
+        SCOPED_TRACE(page());
+        CodePage injected(page);
+        TesScriptedMessageBoxes boxes;
+        book->Load();
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Shown()[0].find(text), std::string::npos) << boxes.Shown()[0];
+        ASSERT_EQ(book->SectionsOfKind().size(), 1u);
+        EXPECT_FALSE(UrlGetState(book->SectionsOfKind()[0])) << "nothing started";
+        book->FreeInstances();
+        UtilClearError();
+    }
+    // An English book is not asked about its code page.
+    TesUrlBook english;
+    CodePage injected(Japanese);
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* section = english.LoadOne();
+    ASSERT_TRUE(section) << UtilGetErrorCode();
+    EXPECT_TRUE(UrlGetState(section));
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// Without the alphabet count the section has no letters to file its cards under: it does not
+// start, with the missing string's error; with the string back the same book starts.
+TEST(UrlStart, WithoutTheAlphabetCountStringTheSectionDoesNotStart) {
+    TesUrlBook book;
+    book.AddSection("Links");
+    {
+        MissingString count(1820);
+        ASSERT_TRUE(count.Taken());
+        char text[16] = "";
+        ASSERT_EQ(LoadStringA(UtilGetResourceModule(), 1820, text, sizeof text), 0);
+        TesScriptedMessageBoxes boxes;
+        book.Load();
+        ASSERT_EQ(book.SectionsOfKind().size(), 1u);
+        EXPECT_FALSE(UrlGetState(book.SectionsOfKind()[0]));
+        EXPECT_EQ(UtilGetErrorCode(), 41);
+        book.FreeInstances();
+        UtilClearError();
+    }
+    ASSERT_TRUE(book.Load()) << UtilGetErrorCode();
+    ASSERT_EQ(book.SectionsOfKind().size(), 1u);
+    UrlSectionState* state = UrlGetState(book.SectionsOfKind()[0]);
+    ASSERT_TRUE(state);
+    EXPECT_STREQ(state->alphabet, "#ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 #include "startup.h"
 #include "temp_dir.h"
 #include "tsutil.h"
+#include "util_controls.h"
+#include "util_tabs.h"
 
 namespace {
 
@@ -125,6 +127,16 @@ PumpObject* FieldObject(PumpObject* parent, int field) {
         const ElementTemplate* row = RenderGetObjectRow(c->attributes);
         if (row && row->fieldId == field && c->attributes->type == URL_TYPE_CARD_FIELD) return c;
         if (PumpObject* found = FieldObject(c, field)) return found;
+    }
+    return nullptr;
+}
+
+// Any object under the parent laid out from a row of that field.
+PumpObject* RowObject(PumpObject* parent, int field) {
+    for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next) {
+        const ElementTemplate* row = RenderGetObjectRow(c->attributes);
+        if (row && row->fieldId == field && !PumpIsObjectRemoved(c)) return c;
+        if (PumpObject* found = RowObject(c, field)) return found;
     }
     return nullptr;
 }
@@ -308,9 +320,14 @@ TEST_F(WebInProgram, AnAccountCardResortedByCategoryKeepsItsFieldsAndTabThroughC
     const std::string path = dir.File("Kept.TS6");
     SectionInstance* web = StartNewBook(path);
     ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    // Cards as many as fit, each showing the page it was left on: a card shown one per page, or
+    // with the account page brought forward, is turned back to its account page as it shows.
+    state->options.viewMode = URL_VIEW_CARDS;
+    state->options.foregroundTab = 1;
+    state->cardsPerPage = 0;
     Add(web, "Bank", "https://www.bank.example/login", true);
     Add(web, "Apple", "http://www.apple.example/", false);
-    UrlSectionState* state = UrlGetState(web);
     {
         BackTable table = web->sectionTable;
         ASSERT_TRUE(BackTableBeginWrite(table));
@@ -323,20 +340,30 @@ TEST_F(WebInProgram, AnAccountCardResortedByCategoryKeepsItsFieldsAndTabThroughC
         BackFieldSet(card, URL_F_CATEGORIES, categories.data(), -1);
         const int16_t custom = 3;
         BackFieldSet(card, URL_F_CURRENT_TAB, &custom, 1);
-        // Sorted by category from here on: the keys follow the categories.
-        state->options.sort = 2;
-        state->sortIndex = URL_F_CATEGORY_INDEX;
         UrlSetIndexKeys(state, card);
         EXPECT_TRUE(BackRecWrite(card, 1));
         BackRecClose(card, 0);
         ASSERT_TRUE(BackTableEndWrite(table, 1));
+        PumpRaiseEventEvent(m_window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)web, nullptr, nullptr);
     }
+    // Sorted by category through the section's own command, which keeps the choice in the book.
+    ASSERT_GE(TurnTo(web, "Bank"), 0);
+    SendMessageA(m_window, WM_COMMAND, 3062, 0);
+    PumpPending();
+    EXPECT_EQ(state->sortIndex, URL_F_CATEGORY_INDEX);
+
     ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     EXPECT_EQ(m_app->BookFile, 0);
     ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0) << UtilGetErrorCode();
     PumpPending();
     web = FindWeb(m_app);
     ASSERT_TRUE(web);
+    state = UrlGetState(web);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->options.sort, 2) << "the book opens sorted by category";
+    EXPECT_EQ(state->options.viewMode, URL_VIEW_CARDS);
+    EXPECT_EQ(state->options.foregroundTab, 1);
+    EXPECT_EQ(state->sortIndex, URL_F_CATEGORY_INDEX);
     BackRecord card = BackRecFind(web->sectionTable, URL_F_TITLE, "Bank", 1);
     ASSERT_GT(card, 0);
     EXPECT_STREQ(BackFieldGetText(card, 18, 0), "Branch");
@@ -350,10 +377,24 @@ TEST_F(WebInProgram, AnAccountCardResortedByCategoryKeepsItsFieldsAndTabThroughC
     BackRecClose(card, 0);
     long page = TurnTo(web, "Bank");
     ASSERT_GE(page, 0);
-    state = UrlGetState(web);
+    UrlTabNode* letter = UrlTabLookup(state, page + 1);
+    ASSERT_TRUE(letter);
+    EXPECT_STREQ(letter->letter, "M") << "its page is under the letter of its category";
     std::vector<PumpObject*> cards = Cards(m_window, state->rightPage == page ? kLeftArea + 1 : kLeftArea);
-    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_EQ(cards.size(), 1u) << "the only card under M";
     EXPECT_EQ(TitleOf(cards[0]), "Bank");
+    PumpObject* custom = UrlFindCardTab(m_window, cards[0], 3);
+    ASSERT_TRUE(custom);
+    RECT client{};
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom);
+    ASSERT_TRUE(custom->paint(m_window, canvas.Dc(), custom, custom->attributes));
+    const RECT t = custom->attributes->rect;
+    EXPECT_EQ(canvas.Pixel(t.left + (t.right - t.left) / 2, t.bottom - 1), RGB(192, 192, 192))
+        << "the custom-fields page is the one on show";
+    EXPECT_TRUE(RowObject(cards[0], 23)) << "with its custom value";
+    EXPECT_FALSE(RowObject(cards[0], URL_F_ACCOUNT)) << "not the account page";
+    EXPECT_EQ(StoredTab(web, "Bank"), 3) << "showing the card kept its page";
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
 }
 
@@ -663,4 +704,29 @@ TEST_F(WebInProgram, TheListCommandShowsARowPerCardInTheTitleAndAddressColumns) 
     EXPECT_EQ(columns, (std::vector<int>{URL_F_TITLE, URL_F_ADDRESS}));
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
+}  // namespace
+
+namespace {
+
+// The card dialog of a real book lists the book's categories and draws their names.
+TEST_F(WebInProgram, TheCardDialogListsAndDrawsTheBooksCategories) {
+    TesTempDir dir;
+    SectionInstance* web = StartNewBook(dir.File("Links.TS6"));
+    ASSERT_TRUE(web);
+    OpenEntryRequest request{};
+    request.section = web;
+    ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr), PUMP_HANDLED);
+    HWND dialog = UrlFindCardDialog(web);
+    ASSERT_TRUE(dialog);
+    HWND list = (HWND)SendMessageA(UtilGetTabItem(dialog, 1011), UTIL_FIELD_INNER, 0, 0);
+    ASSERT_TRUE(list);
+    EXPECT_GT(SendMessageA(list, LB_GETCOUNT, 0, 0), 0) << "the book's categories are listed";
+    RECT r;
+    GetClientRect(list, &r);
+    TesCanvas canvas(r.right, r.bottom, RGB(1, 2, 3));
+    ASSERT_TRUE(PrintWindow(list, canvas.Dc(), PW_CLIENTONLY));
+    EXPECT_GT(canvas.CountColour(GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFF, r), 20) << "the names are drawn";
+    DestroyWindow(dialog);
+}
+
 }  // namespace

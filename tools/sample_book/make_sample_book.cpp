@@ -367,11 +367,15 @@ bool FillCalls(SectionInstance* calls, const TesDateTime& today) {
 }
 
 bool MakeCalls(HWND window, AppData* app) {
-    if (!SectAddSection(window, "Phone Log", CALL_SECTION_TYPE, SectNewSectionPosition(window, nullptr)) ||
-        !SectRebuildBookView(window))
-        return false;
-    Pump(200);
+    // A new book may already hold a Calls section: fill that one rather than ask for a second of the name.
     SectionInstance* calls = FirstOfType(app, CALL_SECTION_TYPE);
+    if (!calls) {
+        if (!SectAddSection(window, "Phone Log", CALL_SECTION_TYPE, SectNewSectionPosition(window, nullptr)) ||
+            !SectRebuildBookView(window))
+            return false;
+        Pump(200);
+        calls = FirstOfType(app, CALL_SECTION_TYPE);
+    }
     CallViewState* state = CallGetState(calls);
     if (!calls || !state || !FillCalls(calls, Today())) return false;
     // Contacts run on from page to page, so that the spread shows several groups.
