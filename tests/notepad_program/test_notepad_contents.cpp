@@ -681,7 +681,9 @@ TEST_F(NotepadContents, TheContentsSectionAnswersItsRequestsAndTheKeyboardWalksI
         walk.wParam = (WPARAM)m.code;
         EXPECT_EQ(NoteContentsMoveFocus(&walk, m.from, m.from->attributes), m.answer) << m.code;
         EXPECT_EQ((PumpObject*)walk.result, m.to) << m.code;
-        if (m.answer == PUMP_FAIL) EXPECT_EQ(UtilGetErrorCode(), 1);
+        if (m.answer == PUMP_FAIL) {
+            EXPECT_EQ(UtilGetErrorCode(), 1);
+        }
         UtilClearError();
     }
 
@@ -721,8 +723,8 @@ TEST_F(NotepadContents, WithGroupNumbersALineReadsItsGroupAndPageAndThePlainPosi
                        {"More of it", false, nullptr},
                        {"Second chapter", true, nullptr}}));
     // Chapters start on odd pages, and numbers read as group and page.
-    p.State()->preferences = (p.State()->preferences & ~(NOTE_BREAK_MASK | NOTE_PREF_LAYOUT_MASK)) | NOTE_BREAK_ODD |
-                             NOTE_LAYOUT_GROUPED | NOTE_PREF_GROUP_NUMBERS;
+    const DWORD kept = p.State()->preferences & ~((DWORD)NOTE_BREAK_MASK | (DWORD)NOTE_PREF_LAYOUT_MASK);
+    p.State()->preferences = kept | (DWORD)NOTE_BREAK_ODD | (DWORD)NOTE_LAYOUT_GROUPED | (DWORD)NOTE_PREF_GROUP_NUMBERS;
     p.Changed();
     PumpObject* list = p.Show(0);
     ASSERT_TRUE(list) << contents::ErrorText();
