@@ -1,6 +1,7 @@
 // The Notepad's manual page order at work: a Notepad of 5,000 pages in the program's own
 // window. Figure: page 5,000 moved to place 1 (every other page renumbered inside one table
 // update), beside rewriting those 4,999 records in one bracket as the reference.
+// Figure: the contents pages of those 5,000 pages counted as the book asks the contents section.
 #include <windows.h>
 #include <stdio.h>
 
@@ -11,7 +12,6 @@
 #include "bench.h"
 #include "bench_book_file.h"
 #include "bookfile/section_instance.h"
-#include "sections/notepad/note_contents.h"
 #include "sections/notepad/note_private.h"
 #include "startup.h"
 #include "tsutil.h"
@@ -79,40 +79,20 @@ bool Rewrite(SectionInstance* pages) {
     return BackTableEndWrite(table, ok ? 1 : 0) && ok;
 }
 
-// A page is listed on the contents when it starts a chapter or has a title: read from the book.
-bool Listed(void* context, long position) {
-    auto* pages = (SectionInstance*)context;
-    BackRecord page = BackRecOpenAt(pages->sectionTable, NOTE_F_SEQUENCE, position);
-    if (page <= 0) return false;
-    const char* title = BackFieldGetText(page, NOTE_F_TITLE, 0);
-    const WORD* style = (const WORD*)BackFieldGet(page, NOTE_F_STYLE, nullptr);
-    const bool listed = (style && (*style & NOTE_STYLE_BREAK)) || (title && *title);
-    BackRecClose(page, 0);
-    return listed;
-}
-
-// The contents pagination of the whole Notepad as a plain list over a book page's body.
+// The contents pagination of the whole Notepad as the book asks for it: the contents section's
+// page count (5436) after its blocks were dropped, over the book page's body, in the section's
+// own contents layout.
 double Paginate(HWND window, SectionInstance* pages, int* count) {
-    PumpObject* body = PumpGetObjectFromID(window, 0x80000222u);
-    NoteContentsLayout layout{};
-    layout.layout = 64;
-    layout.area = body ? body->attributes->rect : RECT{0, 0, 300, 500};
-    layout.lineHeight = 18;
-    layout.positions = BackIndexGetCount(pages->sectionTable, NOTE_F_SEQUENCE);
-    layout.listed = Listed;
-    layout.context = pages;
-    HGLOBAL block = nullptr;
-    const double start = BenchMilliseconds();
-    // The pagination reads the pages inside one read bracket, as the section does.
-    const BOOL reading = BackTableBeginRead(pages->sectionTable);
-    try {
-        *count = reading ? NoteContentsPaginate(&layout, &block) : -1;
-    } catch (CTesException*) {
+    SectionInstance* contents = NoteContentsOf(pages);
+    if (!contents) {
         *count = -1;
+        return 0;
     }
-    if (reading) BackTableEndRead(pages->sectionTable);
+    PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)contents, nullptr, nullptr);
+    const double start = BenchMilliseconds();
+    const int answer = PumpRaiseEventEvent(window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)contents, nullptr, nullptr);
     const double took = BenchMilliseconds() - start;
-    if (block) GlobalFree(block);
+    *count = answer == PUMP_FAIL ? -1 : contents->pageCount;
     return took;
 }
 

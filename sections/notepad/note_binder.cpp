@@ -50,31 +50,6 @@ static const Binding kSectionBindings[] = {
 
 }  // namespace
 
-namespace {
-
-// The contents section's page count. A section that leaves the count unanswered keeps the
-// asker's hint, -1 on a walk back, and a turn to the pages behind it fails without an error.
-int NoteOnContentsPageCount(PumpMsg* msg, uintptr_t* data) {
-    auto* instance = (SectionInstance*)data[0];
-    if (!instance || (SectionInstance*)msg->lParam != instance) return PUMP_CONTINUE;
-    // TES_NOT_YET_BUILT("NoteContentsPaginate") the contents pages are not on screen yet: none.
-    instance->pageCount = 0;
-    return PUMP_CONTINUE;
-}
-
-}  // namespace
-
-int NoteBindContents(PumpMsg* msg, uintptr_t* data) {
-    auto* record = (SectionClass*)data[0];
-    auto* instance = (SectionInstance*)msg->lParam;
-    if (!record || !instance || instance->type != record->type) return PUMP_CONTINUE;
-    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)instance};
-    return PumpAddTransientEventEvent(msg->window, PUMP_MSG_PAGE_COUNT, PUMP_APPEND, words, NoteOnContentsPageCount,
-                                      nullptr, PUMP_MSG_SECTION_REMOVED)
-               ? PUMP_CONTINUE
-               : PUMP_FAIL;
-}
-
 int NoteBindSection(PumpMsg* msg, uintptr_t* data) {
     auto* record = (SectionClass*)data[0];
     auto* instance = (SectionInstance*)msg->lParam;

@@ -30,6 +30,7 @@ const int kPasteSound = 12;
 const UINT kPasteEnd = 5473;        // a paste is over: its target's handlers go
 const UINT kDefaultTitleString = 3;  // a new page's title
 const UINT kDropZoneType = 1403;     // a contents page's drop zone keeps the target it has
+const UINT kListType = 1402;         // a contents page's line list
 
 bool Usable(INT_PTR h) { return h != 0 && h != -1; }
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
@@ -145,16 +146,31 @@ int NewPageThroughDialog(HWND window, SectionInstance* section) {
     return PUMP_HANDLED;
 }
 
+// Where a tool lands: a page body, a page's title line, a contents page's line list or one of
+// its drop zones.
+enum DropKind { kOnBody, kOnTitle, kOnList, kOnZone };
+int ToolDroppedOn(PumpMsg* msg, const struct PumpObjectAttributes* attr, DropKind kind);
+
 // The tool drops on a page body (onBody) or a page's title line.
 int ToolDropped(PumpMsg* msg, const struct PumpObjectAttributes* attr, bool onBody) {
+    return ToolDroppedOn(msg, attr, onBody ? kOnBody : kOnTitle);
+}
+
+int ToolDroppedOn(PumpMsg* msg, const struct PumpObjectAttributes* attr, DropKind kind) {
     SectionInstance* section = SectionOf(attr);
     if (!section) return PUMP_CONTINUE;
+    const bool onBody = kind == kOnBody;
     if (onBody && !Usable((BackRecord)attr->entry)) return PUMP_HANDLED;
     HWND window = msg->window;
-    const int passed = onBody ? PUMP_HANDLED : PUMP_CONTINUE;
+    const int passed = kind == kOnBody || kind == kOnZone ? PUMP_HANDLED : PUMP_CONTINUE;
     try {
         const UINT id = DraggedId(msg);
-        const long position = PositionAfterPage(section, attr);
+        const bool sequence = NoteGetState(section)->sortOrder == NOTE_ORDER_SEQUENCE;
+        // The line list carries no page: a tool goes first; a zone gives its page's place.
+        const long position = !sequence           ? NoteDropEndPosition(section)
+                              : kind == kOnList   ? 1
+                              : kind == kOnZone   ? (long)attr->kindWords[1]
+                                                  : PositionAfterPage(section, attr);
         if (id == kNewEntryTool) {
             return NoteInsertNewPage(window, section, position, KeyDown(VK_SHIFT)) ? PUMP_HANDLED : PUMP_FAIL;
         }
@@ -410,6 +426,76 @@ int NoteOnMoveToPage(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* att
     }
 }
 
+int NoteOnDropOnLine(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
+    return ToolDroppedOn(msg, attr, kOnList);
+}
+
+int NoteOnDropOnZone(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
+    return ToolDroppedOn(msg, attr, kOnZone);
+}
+
+int NoteOnReorderHit(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    SectionInstance* section = SectionOf(attr);
+    if (!section) return PUMP_CONTINUE;
+    try {
+        // Pages take a new place by dragging only in Sequence order, and only where they may be written.
+        if (!Writable(section) || NoteGetState(section)->sortOrder != NOTE_ORDER_SEQUENCE) return PUMP_CONTINUE;
+        SelectionNode* first = nullptr;
+        SelGetFirstEntry(msg->window, nullptr, &first);
+        if (!first || !Usable((BackRecord)first->entry)) return PUMP_CONTINUE;
+        // A zone lies over the list: it is asked after the list and takes the drop from it.
+        msg->result = (LRESULT)object;
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+namespace {
+int MoveFromContents(PumpMsg* msg, struct PumpObjectAttributes* attr, bool toZone) {
+    SectionInstance* section = SectionOf(attr);
+    if (!section) return PUMP_CONTINUE;
+    HWND window = msg->window;
+    try {
+        const bool sequence = NoteGetState(section)->sortOrder == NOTE_ORDER_SEQUENCE;
+        const long position = toZone && sequence ? (long)attr->kindWords[1] : NoteDropEndPosition(section);
+        if (position < 0 || !NoteMoveSelectedEntries(window, section, position, FALSE, TRUE)) return PUMP_FAIL;
+        if (SectionInstance* contents = NoteContentsOf(section)) AppQueueEntryRefresh(window, contents);
+        AppQueueEntryRefresh(window, section);
+        return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
+int Feedback(PumpMsg* msg, const RECT& r, int y) {
+    try {
+        return NoteDrawInsertMark(msg->window, r.left, r.right, y) ? PUMP_HANDLED : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+}  // namespace
+
+int NoteOnMoveToLine(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
+    return MoveFromContents(msg, attr, false);
+}
+
+int NoteOnMoveToZone(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
+    return MoveFromContents(msg, attr, true);
+}
+
+int NoteOnZoneFeedback(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
+    const RECT& r = attr->rect;
+    return Feedback(msg, r, KeyDown(VK_SHIFT) ? r.bottom : r.top);
+}
+
+int NoteOnLineFeedback(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const RECT& r = attr->rect;
+    PumpObject* first = object->firstChild;
+    return Feedback(msg, r, first ? first->attributes->rect.top : r.top + 4);
+}
+
 BOOL NoteDrawInsertMark(HWND window, int left, int right, int y) {
     HDC dc = GetDC(window);
     if (!dc) {
@@ -443,6 +529,16 @@ BOOL NoteRegisterDropTypes(HWND window) {
         {NOTE_TYPE_TITLE_LINE, PUMP_MSG_ITEM_DROP, NoteOnDropOnTitle},
         {NOTE_TYPE_PAGE_BODY, PUMP_MSG_DROP_QUERY, NoteOnPageDropQuery},
         {NOTE_TYPE_PAGE_BODY, PUMP_MSG_DROP, NoteOnMoveToPage},
+        {kListType, PUMP_MSG_ITEM_DROP_QUERY, NoteOnDragOver},
+        {kDropZoneType, PUMP_MSG_ITEM_DROP_QUERY, NoteOnDragOver},
+        {kListType, PUMP_MSG_ITEM_DROP, NoteOnDropOnLine},
+        {kDropZoneType, PUMP_MSG_ITEM_DROP, NoteOnDropOnZone},
+        {kListType, PUMP_MSG_DROP_QUERY, NoteOnReorderHit},
+        {kDropZoneType, PUMP_MSG_DROP_QUERY, NoteOnReorderHit},
+        {kListType, PUMP_MSG_DROP, NoteOnMoveToLine},
+        {kDropZoneType, PUMP_MSG_DROP, NoteOnMoveToZone},
+        {kListType, PUMP_MSG_DROP_HIGHLIGHT, NoteOnLineFeedback},
+        {kDropZoneType, PUMP_MSG_DROP_HIGHLIGHT, NoteOnZoneFeedback},
     };
     for (const Row& r : rows)
         if (!PumpAddObjectTypeEvent(window, r.type, PUMP_APPEND, r.message, r.handler)) return FALSE;

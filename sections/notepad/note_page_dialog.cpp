@@ -27,6 +27,7 @@
 #include "net/web_container.h"
 #include "render/field_edit.h"
 #include "sections/address/address.h"
+#include "sections/address/address_dialog.h"
 #include "sections/sect_private.h"
 #include "util_busy.h"
 #include "util_controls.h"
@@ -807,24 +808,25 @@ INT_PTR InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             ok = false;
         }
         if (!ok) DestroyWindow(dialog);
+        else AddrCentreDialog(dialog);  // over the book, as the other entry dialogs open
         return TRUE;
     }
+    // Besides the colour box, the one owner-drawn control is the category list inside its
+    // field host, which reaches here under the list's own id.
     case WM_MEASUREITEM: {
         auto* item = (MEASUREITEMSTRUCT*)lParam;
-        if (item && item->CtlID == IDC_NOTEPAGE_COLOUR) {
-            item->itemHeight = 16;
-            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
-            return TRUE;
-        }
-        break;
+        if (!item) break;
+        if (item->CtlID == IDC_NOTEPAGE_COLOUR) item->itemHeight = 16;
+        else CatMeasureListItem(dialog, item);
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+        return TRUE;
     }
     case WM_DRAWITEM: {
         auto* item = (DRAWITEMSTRUCT*)lParam;
-        if (item && item->CtlID == IDC_NOTEPAGE_COLOUR) {
-            SendMessageA(item->hwndItem, WM_DRAWITEM, wParam, lParam);
-            return TRUE;
-        }
-        break;
+        if (!item) break;
+        if (item->CtlID == IDC_NOTEPAGE_COLOUR) SendMessageA(item->hwndItem, WM_DRAWITEM, wParam, lParam);
+        else CatDrawListItem(dialog, item);
+        return TRUE;
     }
     case WM_COMMAND:
         if (!d) break;

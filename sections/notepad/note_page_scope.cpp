@@ -2,6 +2,7 @@
 // taking it down, rebuilding it in place, and the page objects' type events.
 #include "note_private.h"
 #include "note_page_view.h"
+#include "note_contents.h"
 
 #include "app/app_data.h"
 #include "book/book_handlers.h"
@@ -24,9 +25,11 @@ static const Binding kPageBindings[] = {
     {NOTE_MSG_REFRESH_PAGES, PUMP_FRONT, NoteOnRefreshSectionPages},
     {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, NoteOnBuildRightPage},
     {PUMP_MSG_EDIT_BEGIN, PUMP_APPEND, NoteOnFieldEditOpen},
+    {PUMP_MSG_LEFT_FOOTER_RECT, PUMP_APPEND, NoteOnBuildLeftHeader},
+    {PUMP_MSG_RIGHT_FOOTER_RECT, PUMP_APPEND, NoteOnBuildRightHeader},
+    {PUMP_MSG_LEFT_FOOTER_STATE, PUMP_APPEND, NoteOnDropLeftHeader},
+    {PUMP_MSG_RIGHT_FOOTER_STATE, PUMP_APPEND, NoteOnDropRightHeader},
 };
-// TES_NOT_YET_BUILT(NoteOnBuildLeftHeader) the sort menu and menu-button panes of the header
-// strip (5532-5535) and command 3080 come with the contents pages.
 
 struct SideIds {
     UINT body, title, bar, end, keep, page;
@@ -111,12 +114,44 @@ int NoteBindPage(PumpMsg* msg, uintptr_t* data) {
                                             PUMP_MSG_SECTIONS_LEAVING))
                 return PUMP_FAIL;
         }
+        // The sort menu's four orders and the contents' chosen page, while the pages are on show.
+        const uintptr_t command[PUMP_CALLER_WORDS] = {(uintptr_t)section, (uintptr_t)section};
+        if (!PumpAddTransientCommandEvent(window, 3080, PUMP_APPEND, command, NoteGoToPage, nullptr,
+                                          PUMP_MSG_SECTIONS_LEAVING))
+            return PUMP_FAIL;
+        for (UINT id = 3050; id <= 3053; ++id)
+            if (!PumpAddTransientCommandEvent(window, id, PUMP_FRONT, command, NoteOnSortCommand, nullptr,
+                                              PUMP_MSG_SECTIONS_LEAVING))
+                return PUMP_FAIL;
         group.End(TRUE);
         return PUMP_CONTINUE;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
 }
+
+int NoteOnBuildLeftHeader(PumpMsg* msg, uintptr_t* data) {
+    return NoteBuildHeaderPanes(msg, (SectionInstance*)data[0], 0, false);
+}
+int NoteOnBuildRightHeader(PumpMsg* msg, uintptr_t* data) {
+    return NoteBuildHeaderPanes(msg, (SectionInstance*)data[0], 1, false);
+}
+
+namespace {
+int DropHeader(PumpMsg* msg, uintptr_t* data, int side) {
+    NotepadState* state = NoteGetState((SectionInstance*)data[0]);
+    if (!state || msg->wParam != 1) return PUMP_CONTINUE;
+    try {
+        const BOOL dropped = side ? NoteDropRightHeader(msg->window, state) : NoteDropLeftHeader(msg->window, state);
+        return dropped ? PUMP_CONTINUE : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+}  // namespace
+
+int NoteOnDropLeftHeader(PumpMsg* msg, uintptr_t* data) { return DropHeader(msg, data, 0); }
+int NoteOnDropRightHeader(PumpMsg* msg, uintptr_t* data) { return DropHeader(msg, data, 1); }
 
 int NoteOnBuildLeftPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, 0); }
 int NoteOnBuildRightPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, 1); }

@@ -2,6 +2,7 @@
 // the forms of a page's text area still to come.
 #include "note_private.h"
 #include "note_page_view.h"
+#include "note_contents.h"
 
 #include "book/book_handlers.h"
 #include "entry/entry_handlers.h"
@@ -46,5 +47,5 @@ BOOL NoteRegisterPageTypes(HWND window) {
         return FALSE;
     for (const TypeEvent& e : kTypeEvents)
         if (!PumpAddObjectTypeEvent(window, e.type, PUMP_APPEND, e.message, e.handler)) return FALSE;
-    return NoteRegisterDropTypes(window);
+    return NoteRegisterDropTypes(window) && NoteRegisterContentsTypes(window);
 }

@@ -116,3 +116,8 @@ int NoteOnPageContentChanged(PumpMsg* msg, uintptr_t* data);
 int NoteOnPageLeft(PumpMsg* msg, uintptr_t* data);
 int NoteOnRefreshSectionPages(PumpMsg* msg, uintptr_t* data);
 int NoteOnFieldEditOpen(PumpMsg* msg, uintptr_t* data);
+// The header bar's panes over the pages (5532, 5533) and their removal (5534, 5535).
+int NoteOnBuildLeftHeader(PumpMsg* msg, uintptr_t* data);
+int NoteOnBuildRightHeader(PumpMsg* msg, uintptr_t* data);
+int NoteOnDropLeftHeader(PumpMsg* msg, uintptr_t* data);
+int NoteOnDropRightHeader(PumpMsg* msg, uintptr_t* data);

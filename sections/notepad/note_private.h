@@ -68,6 +68,7 @@ struct NotepadState {
     HGLOBAL contents;         // the contents pages' rows; 0 when not built
     int leftContentsPage;
     int rightContentsPage;
+    int targetPage;           // the page a contents line chose (command 3080)
     WORD sortOrder;
     WORD viewFlags;
     DWORD preferences;
@@ -117,6 +118,8 @@ BackRecord NoteFindPageIndexEntry(SectionInstance* section, int page, long* posi
 long NotePositionOfPage(SectionInstance* section, int page);
 BOOL NoteMovePage(HWND window, SectionInstance* section, BackRecord record, long oldPlace, long newPlace);
 BOOL NoteFreeGroupStarts(NotepadState* state);
+// Frees the contents pages' block (error 37 when the free fails).
+BOOL NoteFreeContents(NotepadState* state);
 int NoteOnInvalidatePages(PumpMsg* msg, uintptr_t* data);
 int NoteOnPageCount(PumpMsg* msg, uintptr_t* data);
 int NoteOnSaveEntry(PumpMsg* msg, uintptr_t* data);
@@ -283,6 +286,15 @@ int NoteOnDropOnPage(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
 int NoteOnDropOnTitle(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int NoteOnPageDropQuery(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int NoteOnMoveToPage(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// The contents page's line list and drop zones: tools dropped, pages moved to a place (Sequence
+// order only, writable books only) and the insertion mark while a drag passes.
+int NoteOnDropOnLine(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnDropOnZone(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnReorderHit(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnMoveToLine(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnMoveToZone(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnLineFeedback(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnZoneFeedback(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // The insertion mark of a drag over the contents page, drawn inverting: twice restores.
 BOOL NoteDrawInsertMark(HWND window, int left, int right, int y);
 // Registers the drag and drop events of the page body and title line types.

@@ -32,6 +32,7 @@ SectionInstance* NoteContentsOf(SectionInstance* pages) {
 }
 
 BOOL NoteFreeGroupStarts(NotepadState* state) { return state ? FreeBlock(&state->groupStarts) : TRUE; }
+BOOL NoteFreeContents(NotepadState* state) { return state ? FreeBlock(&state->contents) : TRUE; }
 
 BOOL NoteCreateState(SectionInstance* section) {
     auto* state = (NotepadState*)LocalAlloc(LPTR, sizeof(NotepadState));

@@ -47,8 +47,6 @@ static const MessageRow kClassMessages[] = {
     {PUMP_MSG_SECTION_GONE, false, NoteCloseSection},
 };
 // TES_NOT_YET_BUILT(NotePrintBeginLayout) the three print rows above come with printing.
-// TES_NOT_YET_BUILT(NoteOnMoveToLine) the drag and drop events of the contents lines and drop
-// zones come with the contents pages; the pages' own are registered with the page types.
 
 void Fill(SectionClass* record, DWORD type) {
     record->type = type;

@@ -13,6 +13,7 @@
 #include "bookfile/section_instance.h"
 #include "dialogs.h"
 #include "message_boxes.h"
+#include "pixels.h"
 #include "render/settings.h"
 #include "section_class.h"
 #include "sections/notepad/note_options_res.h"
@@ -22,6 +23,7 @@
 #include "startup.h"
 #include "temp_dir.h"
 #include "tsutil.h"
+#include "util_controls.h"
 
 namespace {
 
@@ -157,4 +159,51 @@ TEST_F(NotepadInProgram, ANewBooksNotepadTakesOptionsAndPagesAndKeepsThemThrough
     EXPECT_EQ(Order(pages), "First Second Third");
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
+}
+
+// The page dialog opens centred over the book and lists and draws the book's categories.
+TEST_F(NotepadInProgram, ThePageDialogOpensOverTheBookWithTheCategoriesDrawn) {
+    TesTempDir dir;
+    const std::string path = dir.File("Notes.TS6");
+    TesScriptedMessageBoxes boxes;
+    HWND window = nullptr;
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
+    AppData* app = AppGetData(window);
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+    PumpMsg msg = {};
+    msg.window = window;
+    msg.lParam = (LPARAM)&name;
+    FileOpenRequest request = {};
+    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
+    AppFreeVirtualFile(&name);
+    PumpPending();
+    SectionInstance* pages = FindPages(app);
+    ASSERT_TRUE(pages);
+    SectionLeafData* leaf = LeafOf(pages);
+    ASSERT_TRUE(leaf);
+    SendMessageA(window, WM_COMMAND, leaf->newEntryCommand, 0);
+    PumpPending();
+    HWND dialog = NoteFindPageDialog(pages);
+    ASSERT_TRUE(dialog);
+    RECT box, client;
+    GetWindowRect(dialog, &box);
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, (POINT*)&client, 2);
+    if (box.right - box.left < client.right - client.left && box.bottom - box.top < client.bottom - client.top) {
+        EXPECT_NEAR((box.left + box.right) / 2, (client.left + client.right) / 2, 1);
+        EXPECT_NEAR((box.top + box.bottom) / 2, (client.top + client.bottom) / 2, 1);
+    }
+    HWND list = (HWND)SendDlgItemMessageA(dialog, IDC_NOTEPAGE_CATEGORIES, UTIL_FIELD_INNER, 0, 0);
+    ASSERT_TRUE(list);
+    EXPECT_GT(SendMessageA(list, LB_GETCOUNT, 0, 0), 0) << "the book's categories are listed";
+    RECT r;
+    GetClientRect(list, &r);
+    TesCanvas canvas(r.right, r.bottom, RGB(1, 2, 3));
+    ASSERT_TRUE(PrintWindow(list, canvas.Dc(), PW_CLIENTONLY));
+    EXPECT_GT(canvas.CountColour(GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFF, r), 20) << "the names are drawn";
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
+    PumpPending();
 }

@@ -18,7 +18,8 @@
 //   contact: a contact shown in the one-card view, its calls listed in the right page's link pane
 //   web:   the Web addresses section with 24 sites over the alphabet, a few with logins, contacts
 //          and categories, shown as cards under their letter tabs
-//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls|list|group|contact|web <book path>   then   TES_BOOK=<book path> ./tess run
+//   notepad: a Notepad of pages in chapters, on its last contents page beside its first page
+//   make_sample_book.exe week|tasks|dropped|grid|year|alarm|calls|list|group|contact|web|notepad <book path>   then   TES_BOOK=<book path> ./tess run
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -41,6 +42,8 @@
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "sections/calls/calls.h"
+#include "sections/notepad/note_contents.h"
+#include "sections/notepad/note_private.h"
 #include "sections/planner/planner.h"
 #include "sections/sect_options.h"
 #include "sections/todo/todo.h"
@@ -751,6 +754,61 @@ bool MakeWeb(HWND window, AppData* app) {
     return page >= 0 && BookTurnTo(window, kTurnToPage, web, (int)page, page % 2 == 0 ? 1 : 0) != 0;
 }
 
+// Notepad pages n from ... to, a chapter starting every tenth; the first page tinted.
+bool AddNotepadPages(HWND window, SectionInstance* pages, int from, int to) {
+    static const char* const kTopics[] = {"Garden plan", "Reading list", "Recipes to try", "Trip ideas",
+                                          "Meeting notes", "Gift ideas",   "Bird sightings", "Book club"};
+    BackTable table = pages->sectionTable;
+    if (!BackTableBeginWrite(table)) return false;
+    bool ok = true;
+    for (int i = from; i <= to && ok; ++i) {
+        BackRecord page = BackRecCreate(table);
+        if (page <= 0) {
+            ok = false;
+            break;
+        }
+        char title[64];
+        const char* topic = kTopics[((i - 1) / 10) % 8];
+        wsprintfA(title, i % 10 == 1 ? "%s" : "%s, part %d", topic, (i - 1) % 10 + 1);
+        const int32_t sequence = i;
+        const WORD style = i % 10 == 1 ? NOTE_STYLE_BREAK : 0, type = 0;
+        const DWORD colour = i == 1 ? 0x02E0F0FFu : NOTE_DEFAULT_PAGE_COLOUR;
+        ok = BackFieldSetText(page, NOTE_F_TITLE, 0, title, -1) && BackFieldSet(page, NOTE_F_SEQUENCE, &sequence, 1) &&
+             BackFieldSet(page, NOTE_F_COLOUR, &colour, 1) && BackFieldSet(page, NOTE_F_STYLE, &style, 1) &&
+             BackFieldSet(page, NOTE_F_TYPE, &type, 1) && NoteEnsurePageFields(window, pages, page) &&
+             BackRecWrite(page, 1);
+        BackRecClose(page, 0);
+    }
+    return BackTableEndWrite(table, ok ? 1 : 0) && ok;
+}
+
+// A Notepad of pages in chapters, on its last contents page with its first page beside it: pages
+// are added until the last contents page, a left page, holds lines.
+bool MakeNotepad(HWND window, AppData* app) {
+    if (!SectAddSection(window, "Notes", NOTE_PAGES_TYPE, SectNewSectionPosition(window, nullptr)) ||
+        !SectRebuildBookView(window))
+        return false;
+    Pump(200);
+    SectionInstance* pages = FirstOfType(app, NOTE_PAGES_TYPE);
+    SectionInstance* contents = pages ? NoteContentsOf(pages) : nullptr;
+    NotepadState* state = pages ? NoteGetState(pages) : nullptr;
+    if (!contents || !state) return false;
+    int made = 0;
+    for (int round = 0; round < 40; ++round) {
+        if (!AddNotepadPages(window, pages, made + 1, made + (made ? 5 : 50))) return false;
+        made += made ? 5 : 50;
+        PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)contents, nullptr, nullptr);
+        PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)pages, nullptr, nullptr);
+        if (!BookTurnTo(window, kTurnToPage, contents, 0, 1)) return false;
+        Pump(100);
+        long first = 0, count = 0;
+        const int last = contents->pageCount - 1;
+        if (last >= 1 && NoteContentsPagePair(state->contents, last, &first, &count) && count > 0)
+            return BookTurnTo(window, kTurnToPage, contents, last, last % 2 == 0 ? 1 : 0) != 0;
+    }
+    return false;
+}
+
 typedef bool (*MakeProc)(HWND window, AppData* app);
 
 const struct {
@@ -770,6 +828,7 @@ const struct {
     {"planner", MakePlanner},
     {"contact", MakeContact},
     {"web", MakeWeb},
+    {"notepad", MakeNotepad},
 };
 
 int Make(HWND window, AppData* app, MakeProc make, const char* path) {
@@ -797,7 +856,7 @@ int main(int argc, char** argv) {
     for (const auto& k : kKinds)
         if (argc == 3 && !strcmp(argv[1], k.kind)) make = k.make;
     if (!make) {
-        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day|group|planner|contact|web <book path>\n");
+        printf("usage: make_sample_book week|tasks|dropped|grid|year|alarm|calls|list|day|group|planner|contact|web|notepad <book path>\n");
         return 2;
     }
     HWND window = nullptr;
