@@ -101,8 +101,9 @@ BOOL UrlCapturePage(UrlCardDialog* d) {
     SetActiveWindow(d->dialog);
     delete container;
     if (!captured) {
+        // The container told the user already.
         WebByteBufferFree(&bytes);
-        return Fail("The web page could not be captured.");
+        return FALSE;
     }
     BackRecord page = BackRecCreate(notepad->sectionTable);
     if (!Usable(page)) {
