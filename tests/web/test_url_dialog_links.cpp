@@ -43,6 +43,17 @@ std::string ErrorText() {
     return std::to_string(error->m_code) + " " + text;
 }
 
+// Picks the first name of the name picker once it is made, as Enter in its list does.
+int g_picked = 0;
+LRESULT CALLBACK PickFirstName(int code, WPARAM wParam, LPARAM lParam) {
+    char name[64] = "";
+    if (code == HCBT_CREATEWND && GetClassNameA((HWND)wParam, name, sizeof name) && !strcmp(name, "TesNamePicker")) {
+        ++g_picked;
+        PostMessageA((HWND)wParam, WM_COMMAND, IDOK, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 class UrlCardLinksTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -201,6 +212,21 @@ TEST_F(UrlCardLinksTest, AContactTypedOrLookedUpLinksTheCardAndTheAddressEntryBo
     EXPECT_FALSE(BackLinkExists(card, bob, kContactLink));
     EXPECT_FALSE(BackLinkExists(bob, card, kContactLink));
     EXPECT_FALSE(BackRecHasLinks(card, 0x400000));
+
+    // The picker: its first name picked (as Enter picks it) goes into the box and is linked.
+    dialog = Open(card);
+    ASSERT_NE(dialog, nullptr);
+    g_picked = 0;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, PickFirstName, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    Click(dialog, 1013);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(g_picked, 1);
+    EXPECT_EQ(TextOf(dialog, 1012), "Ann Lee");
+    Click(dialog, IDOK);
+    ASSERT_EQ(UrlFindCardDialog(section), nullptr) << UtilGetErrorCode();
+    EXPECT_TRUE(BackLinkExists(card, ann, kContactLink));
+    EXPECT_TRUE(BackLinkExists(ann, card, kContactLink));
     BackRecClose(card, 0);
     BackRecClose(ann, 0);
     BackRecClose(bob, 0);
