@@ -17,6 +17,7 @@
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
+#include "sections/address/address.h"
 #include "rovuvo_owner.h"
 #include "tsutil.h"
 #include "url_dialog_private.h"
@@ -220,7 +221,25 @@ void Init(UrlCardDialog* d) {
     } else {
         Show(d, IDC_URL_LINK, false);
     }
+    // The buttons' pictures, their magenta shown as the button face.
+    const int kButtons[3] = {IDC_URL_GO, IDC_URL_CONTACT_PICK, IDC_URL_OPEN_PAGE};
+    const UINT kPictures[3] = {IDB_URL_GO, IDB_URL_CONTACT_PICK, IDB_URL_OPEN_PAGE};
+    for (int i = 0; i < 3; ++i) {
+        HBITMAP loaded = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(kPictures[i]));
+        d->bitmaps[i] = loaded ? UtilRecolorBitmap(loaded, RGB(255, 0, 255), GetSysColor(COLOR_BTNFACE)) : nullptr;
+        if (loaded) DeleteObject(loaded);
+        if (!d->bitmaps[i]) {
+            UtilRaiseError(6, kPictures[i]);
+            throw UtilGetError();
+        }
+        SendMessageA(Item(d, kButtons[i]), BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)d->bitmaps[i]);
+    }
     FillCard(d);
+    // A card made for another dialog's page captures no page of its own.
+    if (d->notifyWindow) {
+        Show(d, IDC_URL_CAPTURE, false);
+        Show(d, IDC_URL_OPEN_PAGE, false);
+    }
     SetFocus(Item(d, IDC_URL_TITLE));
 }
 
@@ -405,6 +424,8 @@ bool Store(UrlCardDialog* d) {
         if (!BookRefreshSectionPage(d->book, d->section, -1) && UtilGetErrorCode() != 127) return false;
         UtilClearError();
     }
+    // A stored card's contact links show in the Address section's link pane.
+    if (!d->newCard && !AddrRefreshLinkPane(d->book, d->record)) return false;
     // The card is stored: it is the section's now. The dialog that asked for it hears of it.
     BackRecUnlock(d->record);
     if (d->notifyWindow) {
@@ -522,6 +543,8 @@ void Destroy(UrlCardDialog* d) {
     HWND categories = Item(d, IDC_URL_CATEGORIES);
     LRESULT inner = categories ? SendMessageA(categories, UTIL_FIELD_INNER, 0, 0) : 0;
     if (inner && inner != UTIL_CTL_FAIL) CatReleaseListItems((HWND)inner);
+    for (HBITMAP& bitmap : d->bitmaps)
+        if (bitmap) DeleteObject(bitmap);
     if (d->nameResult) LocalFree(d->nameResult);
     d->nameResult = nullptr;
     if (d->cache) BackDirCacheClose(d->cache);

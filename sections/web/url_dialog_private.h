@@ -39,6 +39,7 @@ struct UrlCardDialog {
     BackRecord page;
     SectionInstance* pageSection;
     BOOL pageCaptured;
+    HBITMAP bitmaps[3];  // the go, contact and page buttons' pictures
 };
 
 UrlCardDialog* UrlFindCardInstance(HWND dialog);

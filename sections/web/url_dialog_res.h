@@ -44,5 +44,9 @@
 #define IDS_URL_NEW_ADDRESS   52229
 #define IDS_URL_EDIT_CAPTION  52230
 
+#define IDB_URL_GO            2802
+#define IDB_URL_CONTACT_PICK  2783
+#define IDB_URL_OPEN_PAGE     2833
+
 #define HELP_ID_URL_CARD      6070
 #define HELP_ID_URL_NEW_CARD  6050

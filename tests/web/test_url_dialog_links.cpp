@@ -397,6 +397,37 @@ TEST_F(UrlCardLinksTest, UndoTakesACreatedCardAwayAgain) {
     EXPECT_EQ(BackIndexGetCount(table, URL_F_TITLE_INDEX), before);
 }
 
+TEST_F(UrlCardLinksTest, TheGoContactAndPageButtonsShowTheirPicturesOnTheButtonFace) {
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
+    for (int id : {1002, 1013, 1047}) {
+        SCOPED_TRACE(id);
+        auto bitmap = (HBITMAP)SendMessageA(Item(dialog, id), BM_GETIMAGE, IMAGE_BITMAP, 0);
+        ASSERT_TRUE(bitmap);
+        BITMAP info{};
+        ASSERT_TRUE(GetObjectA(bitmap, sizeof info, &info));
+        EXPECT_EQ(info.bmWidth, 16);
+        EXPECT_EQ(info.bmHeight, 16);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        bool magenta = false, face_seen = false, drawn = false;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const COLORREF c = GetPixel(dc, x, y) & 0xFFFFFF;
+                magenta = magenta || c == RGB(255, 0, 255);
+                face_seen = face_seen || c == face;
+                drawn = drawn || c != face;
+            }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        EXPECT_FALSE(magenta) << "the key colour is the button face";
+        EXPECT_TRUE(drawn) << "a picture, not an empty face";
+        if (id != 1002) EXPECT_TRUE(face_seen) << "the masked cells show the face";
+    }
+    Click(dialog, IDCANCEL);
+}
+
 struct Notice {
     int count = 0;
     uintptr_t section = 0;
