@@ -132,15 +132,33 @@ BOOL UrlCapturePage(UrlCardDialog* d) {
 }
 
 BOOL UrlRecapturePage(UrlCardDialog* d) {
-    if (!BackLinkRemove(d->record, d->page, kPageLink)) return FALSE;
-    if (SendMessageA(UrlCardItem(d, IDC_URL_KEEP_PAGE), BM_GETCHECK, 0, 0) != BST_CHECKED) {
-        EntryDeleteRequest request = {EntryFindSectionView(d->book, d->page), d->page, FALSE, 1};
-        if (!request.view) return Fail("The captured page's Notepad is not open.");
-        if (PumpRaiseEventEvent(d->book, PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) == PUMP_FAIL)
-            return FALSE;
+    // The new page is read first: a capture that fails leaves the card its old page, linked
+    // and in its Notepad, rather than losing it to a page that never came.
+    const BackRecord old = d->page;
+    d->page = 0;
+    if (!UrlCapturePage(d)) {
+        d->page = old;
+        return FALSE;
     }
+    struct Held {
+        BackRecord record;
+        ~Held() {
+            if (Usable(record)) BackRecClose(record, 0);
+        }
+    } held{old};
+    if (!BackLinkRemove(d->record, old, kPageLink)) return FALSE;
+    if (SendMessageA(UrlCardItem(d, IDC_URL_KEEP_PAGE), BM_GETCHECK, 0, 0) == BST_CHECKED) return TRUE;
+    EntryDeleteRequest request = {EntryFindSectionView(d->book, old), old, FALSE, 1};
+    if (request.view &&
+        PumpRaiseEventEvent(d->book, PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) != PUMP_FAIL)
+        return TRUE;
+    // The old page stays: linked again, it is the card's until a store succeeds.
+    if (!request.view) Fail("The captured page's Notepad is not open.");
+    BackLinkCreate(d->record, old, kPageLink, kPageLink);
     UrlReleasePage(d);
-    return UrlCapturePage(d);
+    d->page = old;
+    held.record = 0;
+    return FALSE;
 }
 
 BOOL UrlStoreAttachedPage(UrlCardDialog* d) {

@@ -348,6 +348,26 @@ TEST_F(UrlCardLinksTest, AChangedAddressWarnsOnceAndCapturesAgainKeepingTheOldPa
         BackRecClose(now, 0);
         BackRecClose(old, 0);
     }
+
+    // An address whose page cannot be read: the box says so, the dialog stays open and the
+    // card keeps its page, linked and in its Notepad.
+    BackRecord kept = UrlOpenAttachedPage(card);
+    ASSERT_GT(kept, 0);
+    dialog = Open(card);
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, 1001, "http://127.0.0.1:9/gone.htm");
+    {
+        TesScriptedMessageBoxes boxes;
+        Click(dialog, IDOK);
+        EXPECT_EQ(boxes.Count(), 1u) << "the capture's failure";
+    }
+    EXPECT_EQ(UrlFindCardDialog(section), dialog);
+    EXPECT_TRUE(BackLinkExists(card, kept, kPageLink));
+    EXPECT_TRUE(BackLinkExists(kept, card, kPageLink));
+    EXPECT_EQ(NotepadPages(), 2);
+    Click(dialog, IDCANCEL);
+    EXPECT_EQ(Field(card, URL_F_ADDRESS), server.Url("/c.htm"));
+    BackRecClose(kept, 0);
     BackRecClose(card, 0);
 }
 
