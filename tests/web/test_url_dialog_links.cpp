@@ -8,8 +8,10 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app_res.h"
 #include "book/book_handlers.h"
@@ -294,6 +296,19 @@ TEST_F(UrlCardLinksTest, ACapturedPageBecomesTheLastNotepadPageLinkedBothWays) {
     EXPECT_TRUE(Shown(dialog, 1047));
     EXPECT_TRUE(Shown(dialog, 1065));
     EXPECT_FALSE(Shown(dialog, 1060));
+    {
+        // Without a browser engine the page button opens the page's address, and the go button
+        // the typed one, with the system's browser.
+        RecorderAsBrowser recorder;
+        Click(dialog, 1047);
+        Type(dialog, 1001, "http://127.0.0.1:9/typed");
+        Click(dialog, 1002);
+        std::vector<std::string> seen = recorder.Wait(2);
+        std::sort(seen.begin(), seen.end());  // the two runs may finish in either order
+        std::vector<std::string> expected{address, "http://127.0.0.1:9/typed"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(seen, expected);
+    }
     Click(dialog, IDCANCEL);
     BackRecClose(page, 0);
     BackRecClose(card, 0);
