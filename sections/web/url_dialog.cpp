@@ -34,6 +34,7 @@ const WPARAM kCategorySetup = 1794;
 const LPARAM kCategoryStyle = 80;
 const int kEndStored = 3;
 const DWORD kNameCheckFlags = 1280;
+const int kDateTimeStyle = UTIL_DATE_SHORT | UTIL_TIME_SHORT;
 enum { kConfidentialField = 1, kShowOtherFirst = 39, kOtherLabelFirst = 28, kOtherFirst = 31 };
 enum { kCustomLabelFirst = 18, kCustomFirst = 23 };
 
@@ -143,6 +144,20 @@ void EnableOk(const UrlCardDialog* d) {
     if (d->newCard) EnableWindow(GetDlgItem(d->dialog, IDC_URL_OK_NEW), titled);
 }
 
+// When the card was last stored, as the store dates the record.
+void ShowStoredDate(UrlCardDialog* d) {
+    std::string text = LoadText(IDS_URL_MODIFIED);
+    TesDateTime when = {};
+    const void* stored = BackFieldGet(d->record, URL_F_DATE, nullptr);
+    if (stored && BackFieldGetSize(d->record, URL_F_DATE) >= (int)sizeof when) memcpy(&when, stored, sizeof when);
+    char date[151] = "";
+    if (stored && UtilIsValidDate(&when) && UtilFormatDate(&when, nullptr, date, kDateTimeStyle, sizeof date))
+        text += date;
+    else
+        text += LoadText(IDS_URL_NEVER_STORED);
+    SetWindowTextA(Item(d, IDC_URL_MODIFIED), text.c_str());
+}
+
 // Sets every control from the held record, making a record first when there is none.
 void FillCard(UrlCardDialog* d) {
     if (!Usable(d->record)) {
@@ -189,6 +204,7 @@ void FillCard(UrlCardDialog* d) {
         d->lastContact = contact ? contact : "";
     }
     UrlFillAttachedPage(d);
+    ShowStoredDate(d);
     EnableOtherRows(d);
     EnableOk(d);
 }

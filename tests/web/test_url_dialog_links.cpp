@@ -463,6 +463,36 @@ TEST_F(UrlCardLinksTest, TheGoContactAndPageButtonsShowTheirPicturesOnTheButtonF
     Click(dialog, IDCANCEL);
 }
 
+std::string Resource(UINT id) {
+    char text[512] = "";
+    LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
+    return text;
+}
+
+TEST_F(UrlCardLinksTest, TheGeneralPageTellsWhenTheCardWasLastStored) {
+    ASSERT_FALSE(Resource(52213).empty());
+    ASSERT_FALSE(Resource(52217).empty());
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog, 1016), Resource(52213) + Resource(52217));
+    Type(dialog, 1000, "Dated");
+    Click(dialog, IDOK);
+    ASSERT_EQ(UrlFindCardDialog(section), nullptr) << UtilGetErrorCode();
+    BackRecord card = ByTitle("Dated");
+    ASSERT_GT(card, 0);
+    TesDateTime stored{};
+    ASSERT_TRUE(BackFieldGet(card, URL_F_DATE, nullptr));
+    memcpy(&stored, BackFieldGet(card, URL_F_DATE, nullptr), sizeof stored);
+    ASSERT_TRUE(UtilIsValidDate(&stored));
+    char date[151] = "";
+    ASSERT_TRUE(UtilFormatDate(&stored, nullptr, date, UTIL_DATE_SHORT | UTIL_TIME_SHORT, sizeof date));
+    dialog = Open(card);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog, 1016), Resource(52213) + date);
+    Click(dialog, IDCANCEL);
+    BackRecClose(card, 0);
+}
+
 struct Notice {
     int count = 0;
     uintptr_t section = 0;
