@@ -18,6 +18,7 @@
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "sections/address/address.h"
+#include "sections/address/address_dialog.h"
 #include "rovuvo_owner.h"
 #include "tsutil.h"
 #include "url_dialog_private.h"
@@ -210,6 +211,8 @@ void FillCard(UrlCardDialog* d) {
 }
 
 void Init(UrlCardDialog* d) {
+    // Over the middle of the window it was opened from, kept on the screen.
+    AddrCentreDialog(d->dialog);
     HWND tabs = GetDlgItem(d->dialog, IDC_URL_TABS);
     const struct {
         UINT caption;

@@ -463,6 +463,20 @@ TEST_F(UrlCardLinksTest, TheGoContactAndPageButtonsShowTheirPicturesOnTheButtonF
     Click(dialog, IDCANCEL);
 }
 
+TEST_F(UrlCardLinksTest, TheDialogOpensOverTheMiddleOfTheBookWindow) {
+    HWND window = book.Hwnd();
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 40, 30, 900, 700, SWP_NOZORDER | SWP_NOACTIVATE));
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    RECT client, box;
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, (POINT*)&client, 2);
+    GetWindowRect(dialog, &box);
+    EXPECT_NEAR((box.left + box.right) / 2, (client.left + client.right) / 2, 1);
+    EXPECT_NEAR((box.top + box.bottom) / 2, (client.top + client.bottom) / 2, 1);
+    Click(dialog, IDCANCEL);
+}
+
 std::string Resource(UINT id) {
     char text[512] = "";
     LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
