@@ -232,7 +232,8 @@ void Init(UrlCardDialog* d) {
     LRESULT inner = SendMessageA(categories, UTIL_FIELD_INNER, 0, 0);
     if (inner && inner != UTIL_CTL_FAIL) CatFillListBox((HWND)inner);
     // The contact box looks typed names up in the address book of the session's books.
-    if (d->cache) Need(BackNameCheck(Item(d, IDC_URL_CONTACT), d->cache, kNameCheckFlags, 0, 0, 0) != FALSE, "contact box");
+    if (d->cache)
+        Need(BackNameCheck(Item(d, IDC_URL_CONTACT), d->cache, kNameCheckFlags, 0, 0, 0) != FALSE, "contact box");
     Check(d, IDC_URL_NEED_OTHER, false);
     if (!d->linkText.empty()) {
         SetWindowTextA(Item(d, IDC_URL_LINK), d->linkText.c_str());

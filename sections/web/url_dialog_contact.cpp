@@ -90,8 +90,10 @@ int OfferNewContact(UrlCardDialog* d, const std::string& typed) {
     // The modal run let the user close the card dialog meanwhile.
     if (UrlFindCardInstance(dialog) != d) return 0;
     if (made != 1) return 2;
-    if (!TableOfSection(d, sectionId, d->nameKey.table, sizeof d->nameKey.table))
-        return Fail("The new contact's section cannot be found.") ? 1 : 0;
+    if (!TableOfSection(d, sectionId, d->nameKey.table, sizeof d->nameKey.table)) {
+        Fail("The new contact's section cannot be found.");
+        return 0;
+    }
     if (!TakeContact(d)) return 0;
     std::string name = parts[1];
     if (parts[3][0]) name += name.empty() ? parts[3] : std::string(" ") + parts[3];

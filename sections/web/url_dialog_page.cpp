@@ -40,7 +40,8 @@ void ShowItem(UrlCardDialog* d, int id, bool on) {
 
 DWORD RowFlags(const SectionInstance* s) {
     DWORD flags = 0;
-    const void* value = Usable(s->sectionRecord) ? BackFieldGet(s->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr) : nullptr;
+    const void* value =
+        Usable(s->sectionRecord) ? BackFieldGet(s->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr) : nullptr;
     if (value) memcpy(&flags, value, sizeof flags);
     return flags;
 }
