@@ -464,6 +464,7 @@ bool Store(UrlCardDialog* d) {
 }
 
 void End(UrlCardDialog* d, INT_PTR code) {
+    d->closed = TRUE;
     if (d->modal) EndDialog(d->dialog, code);
     else DestroyWindow(d->dialog);
 }
@@ -479,8 +480,9 @@ void Command(UrlCardDialog* d, int id, int code) {
         return;
     }
     if (id == IDC_URL_CONTACT && code == EN_KILLFOCUS) {
-        // A picker open over the box takes the focus from it: the pick resolves the name.
-        if (!d->picker && !UrlResolveContact(d, 0)) Report(d->dialog);
+        // A picker open over the box takes the focus from it: the pick resolves the name. A
+        // closing dialog looks nothing up.
+        if (!d->picker && !d->closed && !UrlResolveContact(d, 0)) Report(d->dialog);
         return;
     }
     switch (id) {
