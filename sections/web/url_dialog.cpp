@@ -19,6 +19,8 @@
 #include "entry/entry.h"
 #include "sections/address/address.h"
 #include "sections/address/address_dialog.h"
+#include "sections/listview/list_view.h"
+#include "sections/listview/report_list.h"
 #include "rovuvo_owner.h"
 #include "tsutil.h"
 #include "url_dialog_private.h"
@@ -35,6 +37,7 @@ const WPARAM kCategorySetup = 1794;
 const LPARAM kCategoryStyle = 80;
 const int kEndStored = 3;
 const DWORD kNameCheckFlags = 1280;
+const int kTurnToCard = 0x3008;
 const int kDateTimeStyle = UTIL_DATE_SHORT | UTIL_TIME_SHORT;
 enum { kConfidentialField = 1, kShowOtherFirst = 39, kOtherLabelFirst = 28, kOtherFirst = 31 };
 enum { kCustomLabelFirst = 18, kCustomFirst = 23 };
@@ -439,13 +442,26 @@ bool Store(UrlCardDialog* d) {
     // The keys moved the tab counts already: the pages are counted again (the book asks for
     // the count it lacks) and shown.
     d->section->pageCount = -1;
+    bool noPages = false;
     {
         UtilTrap t127(127);
-        if (!BookRefreshSectionPage(d->book, d->section, -1) && UtilGetErrorCode() != 127) return false;
+        const BOOL refreshed = BookRefreshSectionPage(d->book, d->section, -1);
+        noPages = t127.Hits() > 0;
+        if (!refreshed && !noPages) return false;
         UtilClearError();
     }
-    // A stored card's contact links show in the Address section's link pane.
-    if (!d->newCard && !AddrRefreshLinkPane(d->book, d->record)) return false;
+    if (!noPages && d->state->options.turnAfterEdit && BackRecGetPos(d->record, d->state->sortIndex) > 0) {
+        // The book turns to the stored card, which becomes the list's selection.
+        if (!PumpRaiseEventEvent(d->book, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)d->section, nullptr, nullptr)) return false;
+        const long page = UrlPageOfRecord(d->state, d->record);
+        if (page < 0) return false;
+        if (!BookTurnTo(d->book, kTurnToCard, d->section, (int)page, page % 2 == 0 ? 1 : 0)) return false;
+        auto* list = (AddrListView*)d->state->listView;
+        if (list && AddrListSelectRecord(list, d->record) && list->report) SetFocus(list->report->GetSafeHwnd());
+    } else if (!d->newCard && !AddrRefreshLinkPane(d->book, d->record)) {
+        // A stored card's contact links show in the Address section's link pane.
+        return false;
+    }
     // The card is stored: it is the section's now. The dialog that asked for it hears of it.
     BackRecUnlock(d->record);
     if (d->notifyWindow) {
@@ -571,6 +587,8 @@ void Destroy(UrlCardDialog* d) {
     d->nameResult = nullptr;
     if (d->cache) BackDirCacheClose(d->cache);
     if (d->linkTarget) EntryReleaseTempRecord(d->book, (PumpObject*)d->linkTarget);
+    // The section's menus come back: it may open a card dialog again.
+    PumpRaiseEventEvent(d->book, PUMP_MSG_SECTION_IDLE, 0, (LPARAM)d->section, nullptr, nullptr);
     if (!d->modal) AppRemoveModeless(d->dialog);
     g_dialogs.erase(std::remove(g_dialogs.begin(), g_dialogs.end(), d), g_dialogs.end());
     delete d;
