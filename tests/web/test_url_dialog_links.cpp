@@ -412,7 +412,7 @@ TEST_F(UrlCardLinksTest, ACaptureWithoutANotepadThatTakesPagesLeavesTheDialogOpe
     EXPECT_EQ(NotepadPages(), 0);
 }
 
-TEST_F(UrlCardLinksTest, UndoTakesACreatedCardAwayAgain) {
+TEST_F(UrlCardLinksTest, UndoTakesACreatedCardAwayAgainAndGivesAChangedOneItsStoredContents) {
     AppData* app = book.Data();
     app->UndoGroupEmpty = TRUE;
     app->RedoGroupEmpty = TRUE;
@@ -430,6 +430,24 @@ TEST_F(UrlCardLinksTest, UndoTakesACreatedCardAwayAgain) {
     SendMessageA(book.Hwnd(), WM_COMMAND, CMD_EDIT_UNDO, 0);
     EXPECT_EQ(ByTitle("Fleeting"), 0);
     EXPECT_EQ(BackIndexGetCount(table, URL_F_TITLE_INDEX), before);
+
+    // A stored card changed in the dialog gets its stored contents back.
+    book.Put(table, "Steady", "http://steady.example/");
+    card = ByTitle("Steady");
+    ASSERT_GT(card, 0);
+    dialog = Open(card);
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, 1000, "Changed");
+    Click(dialog, IDOK);
+    ASSERT_EQ(UrlFindCardDialog(section), nullptr) << UtilGetErrorCode();
+    BackRecClose(card, 0);
+    EXPECT_EQ(ByTitle("Steady"), 0);
+    ASSERT_TRUE(PumpIsCommandRegistered(book.Hwnd(), CMD_EDIT_UNDO));
+    SendMessageA(book.Hwnd(), WM_COMMAND, CMD_EDIT_UNDO, 0);
+    card = ByTitle("Steady");
+    EXPECT_GT(card, 0) << "the title is back";
+    if (card > 0) BackRecClose(card, 0);
+    EXPECT_EQ(ByTitle("Changed"), 0);
 }
 
 TEST_F(UrlCardLinksTest, TheGoContactAndPageButtonsShowTheirPicturesOnTheButtonFace) {
