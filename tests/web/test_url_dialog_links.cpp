@@ -234,7 +234,7 @@ TEST_F(UrlCardLinksTest, AContactTypedOrLookedUpLinksTheCardAndTheAddressEntryBo
     BackRecClose(bob, 0);
 }
 
-TEST_F(UrlCardLinksTest, ANameNoOneHasOffersANewContactAndWithoutOneTheCardKeepsTheTypedName) {
+TEST_F(UrlCardLinksTest, ANameNoOneHasOffersANewContactWhichIsLinkedAndWithoutOneTheCardKeepsTheTypedName) {
     HWND dialog = Open();
     ASSERT_NE(dialog, nullptr);
     Type(dialog, 1000, "Florist");
@@ -250,6 +250,34 @@ TEST_F(UrlCardLinksTest, ANameNoOneHasOffersANewContactAndWithoutOneTheCardKeeps
     ASSERT_GT(card, 0);
     EXPECT_EQ(Field(card, URL_F_CONTACT_NAME), "Nobody Known");
     EXPECT_FALSE(BackRecHasLinks(card, 0x400000));
+    BackRecClose(card, 0);
+
+    // The contact made there is the card's contact, linked both ways.
+    addressKind->SetWritesEntries(true);
+    const long people_before = BackIndexGetCount(people, 0);
+    dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, 1000, "Baker");
+    Type(dialog, 1012, "Nora Fields");
+    {
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDOK, [](HWND notFound) {
+            SendMessageA(notFound, WM_COMMAND, MAKEWPARAM(107, BN_CLICKED), (LPARAM)GetDlgItem(notFound, 107));
+        });
+        Click(dialog, IDOK);
+        EXPECT_EQ(dialogs.Count(), 1u);
+    }
+    ASSERT_EQ(UrlFindCardDialog(section), nullptr) << UtilGetErrorCode();
+    EXPECT_EQ(BackIndexGetCount(people, 0), people_before + 1);
+    card = ByTitle("Baker");
+    ASSERT_GT(card, 0);
+    BackRecord made = UrlGetLinkedContact(book.Hwnd(), card);
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(Field(made, ADDR_F_FIRST_NAME), "Nora");
+    EXPECT_EQ(Field(made, ADDR_F_LAST_NAME), "Fields");
+    EXPECT_TRUE(BackLinkExists(made, card, kContactLink));
+    EXPECT_EQ(Field(card, URL_F_CONTACT_NAME), "Nora Fields");
+    BackRecClose(made, 0);
     BackRecClose(card, 0);
 }
 
