@@ -12,13 +12,18 @@
 #include "app/app_handlers.h"
 #include "app/app_data.h"
 #include "app/startup.h"
+#include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
-#include "rovuvo_owner.h"
+#include "sections/address/address.h"
 #include "sections/address/address_dialog.h"
+#include "sections/listview/list_view.h"
+#include "sections/listview/report_list.h"
+#include "rovuvo_owner.h"
 #include "tsutil.h"
+#include "url_dialog_private.h"
 #include "url_dialog_res.h"
 #include "util_controls.h"
 #include "util_dialog.h"
@@ -31,6 +36,9 @@ const int kReadLimit = 1000;
 const WPARAM kCategorySetup = 1794;
 const LPARAM kCategoryStyle = 80;
 const int kEndStored = 3;
+const DWORD kNameCheckFlags = 1280;
+const int kTurnToCard = 0x3008;
+const int kDateTimeStyle = UTIL_DATE_SHORT | UTIL_TIME_SHORT;
 enum { kConfidentialField = 1, kShowOtherFirst = 39, kOtherLabelFirst = 28, kOtherFirst = 31 };
 enum { kCustomLabelFirst = 18, kCustomFirst = 23 };
 
@@ -77,29 +85,9 @@ const int kOtherRows[] = {IDC_URL_OTHER_LABEL_1, IDC_URL_OTHER_LABEL_2, IDC_URL_
                           IDC_URL_HIDE_OTHER_1,  1051,                  1052,
                           IDC_URL_OTHER_LABELS};
 
-struct UrlCardDialog {
-    SectionInstance* section;
-    UrlSectionState* state;
-    HWND dialog;
-    HWND book;
-    BackRecord record;
-    BackDirCache cache;
-    BOOL newCard;
-    BOOL modal;
-    BOOL closed;
-    BOOL warned;
-    std::string linkText;
-    uintptr_t linkTarget;  // the entries to link the card to, handed by the caller
-    HBITMAP buttons[3];    // go, contact picker, captured page: deleted with the dialog
-};
-
 std::vector<UrlCardDialog*> g_dialogs;
 
-UrlCardDialog* Find(HWND dialog) {
-    for (UrlCardDialog* d : g_dialogs)
-        if (d->dialog == dialog) return d;
-    return nullptr;
-}
+UrlCardDialog* Find(HWND dialog) { return UrlFindCardInstance(dialog); }
 
 bool Usable(INT_PTR h) { return h != 0 && h != -1; }
 
@@ -110,7 +98,7 @@ void Need(bool ok, const char* what) {
     throw UtilGetError();
 }
 
-HWND Item(const UrlCardDialog* d, int id) { return UtilGetTabItem(d->dialog, id); }
+HWND Item(const UrlCardDialog* d, int id) { return UrlCardItem(d, id); }
 
 std::string LoadText(UINT id) {
     std::string text;
@@ -124,14 +112,7 @@ std::string LoadText(UINT id) {
     return text;
 }
 
-std::string ControlText(const UrlCardDialog* d, int id) {
-    HWND control = Item(d, id);
-    if (!control) return std::string();
-    std::string text((size_t)kReadLimit + 1, '\0');
-    int n = GetWindowTextA(control, &text[0], kReadLimit + 1);
-    text.resize((size_t)(n > 0 ? n : 0));
-    return text;
-}
+std::string ControlText(const UrlCardDialog* d, int id) { return UrlCardItemText(d, id); }
 
 bool Checked(const UrlCardDialog* d, int id) { return SendMessageA(Item(d, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 void Check(const UrlCardDialog* d, int id, bool on) {
@@ -167,6 +148,20 @@ void EnableOk(const UrlCardDialog* d) {
     if (d->newCard) EnableWindow(GetDlgItem(d->dialog, IDC_URL_OK_NEW), titled);
 }
 
+// When the card was last stored, as the store dates the record.
+void ShowStoredDate(UrlCardDialog* d) {
+    std::string text = LoadText(IDS_URL_MODIFIED);
+    TesDateTime when = {};
+    const void* stored = BackFieldGet(d->record, URL_F_DATE, nullptr);
+    if (stored && BackFieldGetSize(d->record, URL_F_DATE) >= (int)sizeof when) memcpy(&when, stored, sizeof when);
+    char date[151] = "";
+    if (stored && UtilIsValidDate(&when) && UtilFormatDate(&when, nullptr, date, kDateTimeStyle, sizeof date))
+        text += date;
+    else
+        text += LoadText(IDS_URL_NEVER_STORED);
+    SetWindowTextA(Item(d, IDC_URL_MODIFIED), text.c_str());
+}
+
 // Sets every control from the held record, making a record first when there is none.
 void FillCard(UrlCardDialog* d) {
     if (!Usable(d->record)) {
@@ -199,31 +194,27 @@ void FillCard(UrlCardDialog* d) {
         Check(d, IDC_URL_CONFIDENTIAL, d->state->options.setAcctConfidential != 0);
         Check(d, IDC_URL_CAPTURE, false);
         SetWindowTextA(Item(d, IDC_URL_ADDRESS), LoadText(IDS_URL_NEW_ADDRESS).c_str());
+        UrlReleaseContact(d);
+        d->lastContact.clear();
     } else {
         SetWindowTextA(d->dialog, LoadText(IDS_URL_EDIT_CAPTION).c_str());
         Show(d, IDC_URL_OK_NEW, false);
         EnableWindow(GetDlgItem(d->dialog, IDC_URL_OK_NEW), FALSE);
+        // The contact the card is linked to, and the name it was stored with as the last resolved.
+        UrlReleaseContact(d);
+        d->contact = UrlGetLinkedContact(d->book, r);
+        if (d->contact == -1) d->contact = 0;
+        const char* contact = (const char*)BackFieldGet(r, URL_F_CONTACT_NAME, nullptr);
+        d->lastContact = contact ? contact : "";
     }
+    UrlFillAttachedPage(d);
+    ShowStoredDate(d);
     EnableOtherRows(d);
     EnableOk(d);
 }
 
-// The go, picker and captured-page buttons show their pictures on the button face.
-void LoadButtonPictures(UrlCardDialog* d) {
-    const struct {
-        int bitmap, control;
-    } kButtons[] = {{2802, IDC_URL_GO}, {2783, IDC_URL_CONTACT_PICK}, {2833, IDC_URL_OPEN_PAGE}};
-    for (int i = 0; i < 3; ++i) {
-        HBITMAP loaded = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(kButtons[i].bitmap));
-        if (!loaded) UtilRaiseError(6, kButtons[i].bitmap);
-        d->buttons[i] = UtilRecolorBitmap(loaded, RGB(255, 0, 255), GetSysColor(COLOR_BTNFACE));
-        DeleteObject(loaded);
-        if (!d->buttons[i]) UtilRaiseError(6, kButtons[i].bitmap);
-        SendMessageA(Item(d, kButtons[i].control), BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)d->buttons[i]);
-    }
-}
-
 void Init(UrlCardDialog* d) {
+    // Over the middle of the window it was opened from, kept on the screen.
     AddrCentreDialog(d->dialog);
     HWND tabs = GetDlgItem(d->dialog, IDC_URL_TABS);
     const struct {
@@ -236,7 +227,6 @@ void Init(UrlCardDialog* d) {
              kPages[i].name);
     }
     UtilSelectTabPage(tabs, 0);
-    LoadButtonPictures(d);
     for (const TextBinding& t : kTexts) SendMessageA(Item(d, t.control), EM_LIMITTEXT, kTextLimit, 0);
     SendMessageA(Item(d, IDC_URL_NOTES), EM_LIMITTEXT, kTextLimit, 0);
     HWND categories = Item(d, IDC_URL_CATEGORIES);
@@ -244,6 +234,9 @@ void Init(UrlCardDialog* d) {
          "categories");
     LRESULT inner = SendMessageA(categories, UTIL_FIELD_INNER, 0, 0);
     if (inner && inner != UTIL_CTL_FAIL) CatFillListBox((HWND)inner);
+    // The contact box looks typed names up in the address book of the session's books.
+    if (d->cache)
+        Need(BackNameCheck(Item(d, IDC_URL_CONTACT), d->cache, kNameCheckFlags, 0, 0, 0) != FALSE, "contact box");
     Check(d, IDC_URL_NEED_OTHER, false);
     if (!d->linkText.empty()) {
         SetWindowTextA(Item(d, IDC_URL_LINK), d->linkText.c_str());
@@ -251,7 +244,25 @@ void Init(UrlCardDialog* d) {
     } else {
         Show(d, IDC_URL_LINK, false);
     }
+    // The buttons' pictures, their magenta shown as the button face.
+    const int kButtons[3] = {IDC_URL_GO, IDC_URL_CONTACT_PICK, IDC_URL_OPEN_PAGE};
+    const UINT kPictures[3] = {IDB_URL_GO, IDB_URL_CONTACT_PICK, IDB_URL_OPEN_PAGE};
+    for (int i = 0; i < 3; ++i) {
+        HBITMAP loaded = LoadBitmapA(UtilGetResourceModule(), MAKEINTRESOURCEA(kPictures[i]));
+        d->bitmaps[i] = loaded ? UtilRecolorBitmap(loaded, RGB(255, 0, 255), GetSysColor(COLOR_BTNFACE)) : nullptr;
+        if (loaded) DeleteObject(loaded);
+        if (!d->bitmaps[i]) {
+            UtilRaiseError(6, kPictures[i]);
+            throw UtilGetError();
+        }
+        SendMessageA(Item(d, kButtons[i]), BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)d->bitmaps[i]);
+    }
     FillCard(d);
+    // A card made for another dialog's page captures no page of its own.
+    if (d->notifyWindow) {
+        Show(d, IDC_URL_CAPTURE, false);
+        Show(d, IDC_URL_OPEN_PAGE, false);
+    }
     SetFocus(Item(d, IDC_URL_TITLE));
 }
 
@@ -260,7 +271,8 @@ bool RealAddress(const std::string& address) {
     return !address.empty() && address != "http://" && address != "ftp://" && address != "https://";
 }
 
-// Another card with this address: ask whether to go on with it instead. 0 stop, 1 go on.
+// Another card with this address: ask whether to go on with it instead. 0 stop, 1 go on,
+// 2 go on with the other card.
 int CheckDuplicate(UrlCardDialog* d, const std::string& address) {
     BackTable table = d->section->sectionTable;
     BackRecord other = BackRecFind(table, URL_F_ADDRESS, address.c_str(), 1);
@@ -294,7 +306,10 @@ int CheckDuplicate(UrlCardDialog* d, const std::string& address) {
     }
     d->record = other;
     d->newCard = FALSE;
-    return 1;
+    // The other card's own page is the one attached now.
+    UrlReleasePage(d);
+    d->page = UrlOpenAttachedPage(other);
+    return 2;
 }
 
 bool SetText(BackRecord r, int field, const std::string& text) {
@@ -323,6 +338,23 @@ bool StoreCategories(UrlCardDialog* d, BackRecord r) {
 
 }  // namespace
 
+UrlCardDialog* UrlFindCardInstance(HWND dialog) {
+    for (UrlCardDialog* d : g_dialogs)
+        if (d->dialog == dialog) return d;
+    return nullptr;
+}
+
+HWND UrlCardItem(const UrlCardDialog* d, int id) { return UtilGetTabItem(d->dialog, id); }
+
+std::string UrlCardItemText(const UrlCardDialog* d, int id) {
+    HWND control = UrlCardItem(d, id);
+    if (!control) return std::string();
+    std::string text((size_t)kReadLimit + 1, '\0');
+    int n = GetWindowTextA(control, &text[0], kReadLimit + 1);
+    text.resize((size_t)(n > 0 ? n : 0));
+    return text;
+}
+
 BOOL UrlCardToRecord(HWND dialog, void* instance) {
     auto* d = (UrlCardDialog*)instance;
     if (!d) d = Find(dialog);
@@ -346,7 +378,6 @@ BOOL UrlCardToRecord(HWND dialog, void* instance) {
 }
 
 BOOL UrlSaveCard(HWND dialog, BOOL noUndo) {
-    // TES_NOT_YET_BUILT("UrlCardUndo") created cards join Undo with the section's commands.
     UrlCardDialog* d = Find(dialog);
     if (!d) return FALSE;
     UtilWaitScope busy;
@@ -362,7 +393,10 @@ BOOL UrlSaveCard(HWND dialog, BOOL noUndo) {
     }
     if (!BackTableBeginWrite(table)) return FALSE;
     bool ok = d->newCard || BackRecIsLocked(d->record) || BackRecLock(d->record);
-    ok = ok && UrlCardToRecord(dialog, d) && BackRecWrite(d->record, 1);
+    ok = ok && UrlCardToRecord(dialog, d);
+    // Undo takes a new card away again and gives a stored one its previous contents.
+    ok = ok && (noUndo || BookSetUndoWrite(d->book, d->record));
+    ok = ok && BackRecWrite(d->record, 1);
     if (!ok) {
         if (!d->newCard) BackRecRevert(d->record);
         BackTableEndWrite(table, 0);
@@ -370,6 +404,8 @@ BOOL UrlSaveCard(HWND dialog, BOOL noUndo) {
         return FALSE;
     }
     if (!BackTableEndWrite(table, 1)) return FALSE;
+    // Links need both ends stored: the contact and a page captured here are linked now.
+    if (!UrlUpdateContactLink(d) || !UrlStoreAttachedPage(d)) return FALSE;
     // The card is linked to the entries it was made for while the box stays ticked.
     if (d->linkTarget && Checked(d, IDC_URL_LINK) &&
         !LinkSelectionToEntry(d->book, d->record, (PumpObject*)d->linkTarget, noUndo))
@@ -387,29 +423,64 @@ bool Store(UrlCardDialog* d) {
         const char* stored = (const char*)BackFieldGet(d->record, URL_F_ADDRESS, nullptr);
         changed = !stored || address != stored;
     }
-    if (RealAddress(address) && changed && !CheckDuplicate(d, address)) return false;
-    if (Checked(d, IDC_URL_CAPTURE)) {
-        // TES_NOT_YET_BUILT("UrlCapturePage") the page is not captured into a Notepad yet.
-        UtilRaiseError(1, "Capturing the web page into a Notepad is not available yet.");
-        return false;
+    if (RealAddress(address) && changed) {
+        const int duplicate = CheckDuplicate(d, address);
+        if (!duplicate) return false;
+        // The other card keeps this address already.
+        if (duplicate == 2) changed = false;
     }
+    if (Checked(d, IDC_URL_CAPTURE)) {
+        if (!UrlCapturePage(d)) return false;
+    } else if (changed && !d->newCard && Usable(d->page) && !d->pageCaptured) {
+        if (!UrlRecapturePage(d)) return false;
+    }
+    if (!PumpRaiseEventEvent(d->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr)) return false;
+    UtilWaitScope busy;
+    // A name typed and never looked up (the box not left) is looked up now.
+    if (!UrlResolveContact(d, 1)) return false;
     if (!UrlSaveCard(d->dialog, FALSE)) return false;
     // The keys moved the tab counts already: the pages are counted again (the book asks for
     // the count it lacks) and shown.
     d->section->pageCount = -1;
+    bool noPages = false;
     {
         UtilTrap t127(127);
-        if (!BookRefreshSectionPage(d->book, d->section, -1) && UtilGetErrorCode() != 127) return false;
+        const BOOL refreshed = BookRefreshSectionPage(d->book, d->section, -1);
+        noPages = t127.Hits() > 0;
+        if (!refreshed && !noPages) return false;
         UtilClearError();
     }
-    // The card is stored: it is the section's now.
+    if (!noPages && d->state->options.turnAfterEdit && BackRecGetPos(d->record, d->state->sortIndex) > 0) {
+        // The book turns to the stored card, which becomes the list's selection.
+        if (!PumpRaiseEventEvent(d->book, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)d->section, nullptr, nullptr)) return false;
+        const long page = UrlPageOfRecord(d->state, d->record);
+        if (page < 0) return false;
+        if (!BookTurnTo(d->book, kTurnToCard, d->section, (int)page, page % 2 == 0 ? 1 : 0)) return false;
+        auto* list = (AddrListView*)d->state->listView;
+        if (list && AddrListSelectRecord(list, d->record) && list->report) SetFocus(list->report->GetSafeHwnd());
+    } else if (!d->newCard && !AddrRefreshLinkPane(d->book, d->record)) {
+        // A stored card's contact links show in the Address section's link pane.
+        return false;
+    }
+    // The card is stored: it is the section's now. The dialog that asked for it hears of it.
     BackRecUnlock(d->record);
+    if (d->notifyWindow) {
+        uintptr_t notice[3] = {(uintptr_t)d->notifySection, (uintptr_t)d->notifyWindow, (uintptr_t)d->record};
+        if (!PumpRaiseEventEvent(d->book, PUMP_MSG_LINK_NEW_ENTRY, 0, (LPARAM)notice, nullptr, nullptr)) {
+            BackRecClose(d->record, 0);
+            d->record = 0;
+            return false;
+        }
+    }
     BackRecClose(d->record, 0);
     d->record = 0;
+    UrlReleasePage(d);
+    UrlReleaseContact(d);
     return true;
 }
 
 void End(UrlCardDialog* d, INT_PTR code) {
+    d->closed = TRUE;
     if (d->modal) EndDialog(d->dialog, code);
     else DestroyWindow(d->dialog);
 }
@@ -421,7 +492,13 @@ void Report(HWND dialog) {
 void Command(UrlCardDialog* d, int id, int code) {
     if (code == EN_CHANGE || code == 5) {
         EnableOk(d);
-        if (id == IDC_URL_ADDRESS && !d->newCard && !d->warned) d->warned = TRUE;
+        if (id == IDC_URL_ADDRESS && code == EN_CHANGE) UrlWarnAddressChanged(d);
+        return;
+    }
+    if (id == IDC_URL_CONTACT && code == EN_KILLFOCUS) {
+        // A picker open over the box takes the focus from it: the pick resolves the name. A
+        // closing dialog looks nothing up.
+        if (!d->picker && !d->closed && !UrlResolveContact(d, 0)) Report(d->dialog);
         return;
     }
     switch (id) {
@@ -476,10 +553,11 @@ void Command(UrlCardDialog* d, int id, int code) {
         return;
     }
     case IDC_URL_CONTACT_PICK:
+        UrlPickContact(d);
+        Report(d->dialog);
+        return;
     case IDC_URL_OPEN_PAGE:
-        // TES_NOT_YET_BUILT("UrlResolveContact") the contact picker and its link to an Address
-        // entry, and TES_NOT_YET_BUILT("UrlShowCapturedPage") the captured page's window: the
-        // contact name is stored as typed and no page is attached yet.
+        if (!UrlShowCapturedPage(d)) Report(d->dialog);
         return;
     case IDC_URL_OTHER_LABELS:
     case IDC_URL_CUSTOM_LABELS:
@@ -498,13 +576,19 @@ void Destroy(UrlCardDialog* d) {
         BackRecClose(d->record, 0);
         d->record = 0;
     }
+    UrlReleasePage(d);
+    UrlReleaseContact(d);
     HWND categories = Item(d, IDC_URL_CATEGORIES);
     LRESULT inner = categories ? SendMessageA(categories, UTIL_FIELD_INNER, 0, 0) : 0;
     if (inner && inner != UTIL_CTL_FAIL) CatReleaseListItems((HWND)inner);
+    for (HBITMAP& bitmap : d->bitmaps)
+        if (bitmap) DeleteObject(bitmap);
+    if (d->nameResult) LocalFree(d->nameResult);
+    d->nameResult = nullptr;
     if (d->cache) BackDirCacheClose(d->cache);
-    for (HBITMAP& b : d->buttons)
-        if (b) DeleteObject(b);
     if (d->linkTarget) EntryReleaseTempRecord(d->book, (PumpObject*)d->linkTarget);
+    // The section's menus come back: it may open a card dialog again.
+    PumpRaiseEventEvent(d->book, PUMP_MSG_SECTION_IDLE, 0, (LPARAM)d->section, nullptr, nullptr);
     if (!d->modal) AppRemoveModeless(d->dialog);
     g_dialogs.erase(std::remove(g_dialogs.begin(), g_dialogs.end(), d), g_dialogs.end());
     delete d;
@@ -584,9 +668,23 @@ int UrlOpenCard(PumpMsg* msg, uintptr_t* data) {
     else d->record = 0;
     if (request->linkCaption) d->linkText = request->linkCaption;
     d->linkTarget = request->linkEntry;
+    d->notifySection = request->notifySection;
+    d->notifyWindow = request->notifyWindow;
     AppData* app = AppGetData(msg->window);
     BackSession session = own->session ? own->session : (app ? app->StoreSession : 0);
     d->cache = session ? BackDirCacheOpen(session) : nullptr;
+    // The name look-ups' result buffer, as large as the store says its results are.
+    DWORD resultSize = 0;
+    if (!BackUserInfoGet(3, &resultSize, sizeof resultSize) || resultSize < sizeof(BackNameResult))
+        resultSize = sizeof(BackNameResult);
+    d->nameResult = (BackNameResult*)LocalAlloc(LPTR, resultSize);
+    if (!d->nameResult) {
+        if (d->cache) BackDirCacheClose(d->cache);
+        if (Usable(d->record)) BackRecClose(d->record, 0);
+        delete d;
+        UtilRaiseError(3, (int)resultSize);
+        return PUMP_FAIL;
+    }
     HWND owner = request->owner ? request->owner : msg->window;
     if (d->modal) {
         INT_PTR code = UtilDialogBox(nullptr, "URL", owner, CardProc, (LPARAM)d);
@@ -605,6 +703,7 @@ int UrlOpenCard(PumpMsg* msg, uintptr_t* data) {
         else if (d->dialog == nullptr) {
             if (Usable(d->record)) BackRecClose(d->record, 0);
             if (d->cache) BackDirCacheClose(d->cache);
+            LocalFree(d->nameResult);
             delete d;
         }
         if (!UtilIsErrorPending()) UtilRaiseError(5, "URL");

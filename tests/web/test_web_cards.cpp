@@ -542,61 +542,6 @@ TEST(UrlCards, ACategoryTheBookGivesAColourShowsItsCellBeforeItsName) {
     CatCloseTable(p.book.Hwnd());
 }
 
-// The system's http open command set to the recorder for a test, put back afterwards; the
-// recorder writes its arguments, one a line in brackets, to the file it is given.
-class RecorderAsBrowser {
-public:
-    RecorderAsBrowser() : m_out(m_dir.File("recorded.txt")) {
-        HKEY key;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-            char value[1024] = "";
-            DWORD bytes = sizeof value;
-            if (RegQueryValueExA(key, nullptr, nullptr, nullptr, (BYTE*)value, &bytes) == ERROR_SUCCESS) {
-                m_had = true;
-                m_old = value;
-            }
-            RegCloseKey(key);
-        }
-        char path[MAX_PATH];
-        GetModuleFileNameA(nullptr, path, sizeof path);
-        *(strrchr(path, '\\') + 1) = 0;
-        Set("\"" + std::string(path) + "tes_url_recorder.exe\" \"%1\"");
-        SetEnvironmentVariableA("TES_RECORDER_OUT", m_out.c_str());
-    }
-    ~RecorderAsBrowser() {
-        SetEnvironmentVariableA("TES_RECORDER_OUT", nullptr);
-        if (m_had) Set(m_old);
-        else RegDeleteKeyA(HKEY_CLASSES_ROOT, kKey);
-    }
-    // The addresses the recorder has been handed, waiting up to ten seconds for count of them.
-    std::vector<std::string> Wait(size_t count) {
-        std::vector<std::string> seen;
-        for (int i = 0; i < 200 && seen.size() < count; ++i) {
-            seen.clear();
-            std::ifstream in(m_out);
-            std::string line;
-            while (std::getline(in, line))
-                if (line.size() > 2 && line[0] == '[') seen.push_back(line.substr(1, line.size() - 2));
-            if (seen.size() < count) Sleep(50);
-        }
-        return seen;
-    }
-
-private:
-    static constexpr const char* kKey = "http\\shell\\open\\command";
-    void Set(const std::string& command) {
-        HKEY key;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExA(key, nullptr, 0, REG_SZ, (const BYTE*)command.c_str(), (DWORD)command.size() + 1);
-        RegCloseKey(key);
-    }
-    TesTempDir m_dir;
-    std::string m_out;
-    bool m_had = false;
-    std::string m_old;
-};
-
 TEST(UrlCards, TheWebMarkAndThePageMarkHandTheirAddressesToTheSystemsBrowser) {
     CardPage p;
     ASSERT_TRUE(p.page);

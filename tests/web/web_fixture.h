@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bookfile/url_intray_sections.h"
+#include "temp_dir.h"
 #include "kind_book.h"
 #include "sections/web/web.h"
 #include "sections/web/web_private.h"
@@ -42,4 +43,23 @@ struct TesUrlTabs {
     UrlSectionState state{};
     TesUrlTabs(const std::vector<long>& counts, int mode, int cardsPerPage);
     long RecordCount() const;
+};
+
+// The system's http open command set to the recorder for a test, put back afterwards; the
+// recorder writes its arguments, one a line in brackets, to the file it is given.
+class RecorderAsBrowser {
+public:
+    RecorderAsBrowser();
+    ~RecorderAsBrowser();
+    RecorderAsBrowser(const RecorderAsBrowser&) = delete;
+    RecorderAsBrowser& operator=(const RecorderAsBrowser&) = delete;
+    // The addresses the recorder has been handed, waiting up to ten seconds for count of them.
+    std::vector<std::string> Wait(size_t count);
+
+private:
+    void Set(const std::string& command);
+    TesTempDir m_dir;
+    std::string m_out;
+    bool m_had = false;
+    std::string m_old;
 };
