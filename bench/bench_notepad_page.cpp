@@ -1,7 +1,9 @@
 // A notepad page of 100 KB of rich text in the program's own window: the book turned to it
 // from its front cover, the page's objects built down to its rich-text editor and the window
-// painted. Figure against 100 ms, median of 5; beside it the same page of one line and the
-// system's control alone reading the text.
+// painted. Figure against 100 ms, median of 5; beside it the same page of one line, the
+// system's control alone reading the text, and reading the same words as plain text: when
+// the last two are alike, the time goes to the control taking in characters, not to the
+// rich-text form the page stores.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -55,6 +57,29 @@ int ShownCharacters(HWND window, SectionInstance* pages) {
     return GetWindowTextLengthA(control->editor->GetSafeHwnd());
 }
 
+// The words of RichTextOf without their formatting, as lines of plain text.
+std::string PlainTextOf(size_t size) {
+    std::string text;
+    for (int n = 0; text.size() < size; ++n)
+        text += "Paragraph " + std::to_string(n) + " with plain words, some bold ones, some in italics and a tab\tafter it.\r\n";
+    return text;
+}
+
+double ControlReadingPlain(HWND window, const std::string& text) {
+    HWND control = CreateWindowExA(0, "RICHEDIT20A", "", RTF_DEFAULT_STYLE, 0, 0, 600, 800, window, nullptr, nullptr,
+                                   nullptr);
+    if (!control) return -1;
+    SendMessageA(control, EM_SETTARGETDEVICE, 0, 0);
+    SendMessageA(control, EM_EXLIMITTEXT, 0, RTF_TEXT_LIMIT);
+    Reader reader = { &text, 0 };
+    EDITSTREAM stream = { (DWORD_PTR)&reader, 0, ReadText };
+    const double start = BenchMilliseconds();
+    SendMessageA(control, EM_STREAMIN, SF_TEXT, (LPARAM)&stream);
+    const double took = BenchMilliseconds() - start;
+    DestroyWindow(control);
+    return took;
+}
+
 bool SetNote(SectionInstance* pages, const char* text) {
     BackRecord page = BackRecOpenAt(pages->sectionTable, NOTE_F_SEQUENCE, 1);
     if (page <= 0) return false;
@@ -106,8 +131,11 @@ int main() {
     const bool rewritten = SetNote(pages, "{\\rtf1\\ansi One line.\\par}");
     const bool plainTimed = rewritten && TimeRounds(window, app, pages, &plain, &plainShown) && plainShown > 0;
     const int failures = timed && plainTimed ? 0 : 1;
-    std::vector<double> reads;
-    for (int round = 0; round < kRounds; ++round) reads.push_back(ControlReading(window, RichTextOf(kTextSize)));
+    std::vector<double> reads, plainReads;
+    for (int round = 0; round < kRounds; ++round) {
+        reads.push_back(ControlReading(window, RichTextOf(kTextSize)));
+        plainReads.push_back(ControlReadingPlain(window, PlainTextOf(kTextSize)));
+    }
     if (!timed) {
         printf("notepad page: the page of %u bytes of rich text was not shown (its editor holds %d characters)\n",
                (unsigned)kTextSize, shown);
@@ -115,9 +143,9 @@ int main() {
         const double median = BenchMedian(rounds);
         printf("notepad page of %u bytes of rich text (%d characters) built and painted: %.1f ms (median of %d; "
                "target <= %.0f ms) %s; the same page of one line %.1f ms; the system's control alone reads the "
-               "text in %.1f ms\n",
+               "text in %.1f ms, and its words as plain text in %.1f ms\n",
                (unsigned)kTextSize, shown, median, kRounds, kTargetMs, median <= kTargetMs ? "met" : "MISSED",
-               plainTimed ? BenchMedian(plain) : -1.0, BenchMedian(reads));
+               plainTimed ? BenchMedian(plain) : -1.0, BenchMedian(reads), BenchMedian(plainReads));
     }
     BenchCloseBook(window);
     AppShutdown(GetModuleHandleA(nullptr), window);

@@ -251,6 +251,13 @@ void NoteLoadButtonBitmap(PageDialog* d, int id, int bitmapId, HBITMAP* slot) {
 void Enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
 void Visible(HWND dialog, int id, bool on) { ShowWindow(GetDlgItem(dialog, id), on ? SW_SHOW : SW_HIDE); }
 
+// The page-kind list shows the kind the controls are set for, and can be chosen from while the
+// web check box can be: a ruled page cannot become a web page, nor a stored web page a text page.
+void SyncKindList(HWND dialog, bool web) {
+    SendDlgItemMessageA(dialog, IDC_NOTEPAGE_KIND, LB_SETCURSEL, web ? 1 : 0, 0);
+    Enable(dialog, IDC_NOTEPAGE_KIND, IsWindowEnabled(GetDlgItem(dialog, IDC_NOTEPAGE_WEB)) != FALSE);
+}
+
 // The controls of a web page (web 1) or of a text page (web 0). A text page can become a web
 // page through the web check box; a stored web page shows when it was fetched and offers its
 // address to open and to fetch again.
@@ -267,6 +274,7 @@ void NotePageKindControls(PageDialog* d, bool web) {
         else Show(dialog, IDC_NOTEPAGE_EDIT_TEXT, true);
         // A ruled page cannot become a web page.
         if (Checked(dialog, IDC_NOTEPAGE_OPTION)) Enable(dialog, IDC_NOTEPAGE_WEB, false);
+        SyncKindList(dialog, false);
         return;
     }
     CheckDlgButton(dialog, IDC_NOTEPAGE_OPTION, BST_UNCHECKED);
@@ -282,6 +290,7 @@ void NotePageKindControls(PageDialog* d, bool web) {
         CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
         for (int id : {IDC_NOTEPAGE_URL_OPEN, IDC_NOTEPAGE_URL_FETCH, IDC_NOTEPAGE_URL_FETCHED, IDC_NOTEPAGE_URL_RULE})
             Show(dialog, id, false);
+        SyncKindList(dialog, true);
         return;
     }
     Enable(dialog, IDC_NOTEPAGE_URL_LABEL, true);
@@ -289,6 +298,7 @@ void NotePageKindControls(PageDialog* d, bool web) {
     Show(dialog, IDC_NOTEPAGE_URL_CARD, false);
     Show(dialog, IDC_NOTEPAGE_WEB, false);
     Visible(dialog, IDC_NOTEPAGE_URL_RULE, true);
+    SyncKindList(dialog, true);
     for (int id : {IDC_NOTEPAGE_URL_OPEN, IDC_NOTEPAGE_URL_FETCH, IDC_NOTEPAGE_URL_FETCHED}) Show(dialog, id, hasAddress);
     if (!hasAddress) return;
     NoteLoadButtonBitmap(d, IDC_NOTEPAGE_URL_OPEN, IDB_NOTEPAGE_URL_OPEN, &d->buttonBitmaps[0]);
@@ -512,6 +522,8 @@ bool Init(HWND dialog, PageDialog* d) {
         start = end + 1;
     }
     AppFitComboDropDown(d->book, dialog, IDC_NOTEPAGE_PLACE);
+    // The kinds draw their own names and pictures: each item holds its index.
+    for (LPARAM kind = 0; kind < 2; ++kind) SendDlgItemMessageA(dialog, IDC_NOTEPAGE_KIND, LB_ADDSTRING, 0, kind);
     if (SendDlgItemMessageA(dialog, IDC_NOTEPAGE_CATEGORIES, UTIL_FIELD_SETUP, kCategorySetup, kCategoryStyle) ==
         UTIL_CTL_FAIL) {
         UtilRaiseError(5, "NOTEPADPAGE");
@@ -708,11 +720,22 @@ void OnCommand(PageDialog* d, int id, int code) {
         NotePageKindControls(d, Checked(dialog, IDC_NOTEPAGE_WEB));
         UpdateButtons(d);
         return;
+    case IDC_NOTEPAGE_KIND: {
+        // Choosing a kind is ticking or clearing the web check box.
+        if (code != LBN_SELCHANGE) return;
+        const LRESULT kind = SendDlgItemMessageA(dialog, IDC_NOTEPAGE_KIND, LB_GETCURSEL, 0, 0);
+        if (kind == LB_ERR) return;
+        CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, kind == 1 ? BST_CHECKED : BST_UNCHECKED);
+        NotePageKindControls(d, kind == 1);
+        UpdateButtons(d);
+        return;
+    }
     case IDC_NOTEPAGE_OPTION:
         // A ruled page cannot be a web page.
         if (code == BN_CLICKED && IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_WEB))) {
             if (Checked(dialog, IDC_NOTEPAGE_OPTION)) CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_UNCHECKED);
             Enable(dialog, IDC_NOTEPAGE_WEB, !Checked(dialog, IDC_NOTEPAGE_OPTION));
+            SyncKindList(dialog, Checked(dialog, IDC_NOTEPAGE_WEB));
         }
         return;
     case IDC_NOTEPAGE_URL_OPEN:
@@ -817,6 +840,7 @@ INT_PTR InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* item = (MEASUREITEMSTRUCT*)lParam;
         if (!item) break;
         if (item->CtlID == IDC_NOTEPAGE_COLOUR) item->itemHeight = 16;
+        else if (item->CtlID == IDC_NOTEPAGE_KIND) return NotePageKindMeasure(dialog, item);
         else CatMeasureListItem(dialog, item);
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
         return TRUE;
@@ -825,9 +849,13 @@ INT_PTR InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* item = (DRAWITEMSTRUCT*)lParam;
         if (!item) break;
         if (item->CtlID == IDC_NOTEPAGE_COLOUR) SendMessageA(item->hwndItem, WM_DRAWITEM, wParam, lParam);
+        else if (item->CtlID == IDC_NOTEPAGE_KIND) return NotePageKindDraw(item);
         else CatDrawListItem(dialog, item);
         return TRUE;
     }
+    case WM_CTLCOLORLISTBOX:
+        if ((HWND)lParam == GetDlgItem(dialog, IDC_NOTEPAGE_KIND)) return (INT_PTR)GetStockObject(WHITE_BRUSH);
+        break;
     case WM_COMMAND:
         if (!d) break;
         OnCommand(d, LOWORD(wParam), HIWORD(wParam));
@@ -932,7 +960,8 @@ int OnWebCardMade(PageDialog* d, BackRecord card) {
         SetDlgItemTextA(d->dialog, IDC_NOTEPAGE_URL, address.c_str());
         ShowCardQuestion(d, false);
     }
-    NotePageKindControls(d, Checked(d->dialog, IDC_NOTEPAGE_WEB) || (!d->isNew && PageType(d) == 1));
+    const LRESULT kind = SendDlgItemMessageA(d->dialog, IDC_NOTEPAGE_KIND, LB_GETCURSEL, 0, 0);
+    if (kind != LB_ERR) NotePageKindControls(d, kind == 1);
     UpdateButtons(d);
     return PUMP_CONTINUE;
 }

@@ -15,6 +15,8 @@
 #define IDC_NOTEPAGE_CREATED      1015
 #define IDC_NOTEPAGE_CHANGED      1016
 #define IDC_NOTEPAGE_COST         1017
+// The page-kind list: item 0 a text page, item 1 a web page.
+#define IDC_NOTEPAGE_KIND         1001
 // The web page's controls.
 #define IDC_NOTEPAGE_URL          1002
 #define IDC_NOTEPAGE_URL_CARD     1005
@@ -34,6 +36,7 @@
 #define IDS_NOTEPAGE_NEW_CAPTION  3801    // %s the Notepad's name
 #define IDS_NOTEPAGE_EDIT_CAPTION 3802    // %s the Notepad's name
 #define IDS_NOTEPAGE_TOO_FAR      3817    // %1 the Notepad's name, %2 the largest page number
+#define IDS_NOTEPAGE_KINDS        3824    // the page kinds' names, separated by ";"
 #define IDS_NOTEPAGE_PLACES       3825    // the place choices, separated by ";"
 #define IDS_NOTEPAGE_CREATED      3826    // %s date, %s time
 #define IDS_NOTEPAGE_CHANGED      3827    // %s date, %s time
@@ -43,6 +46,7 @@
 #define IDS_NOTEPAGE_NEW_URL      52229   // a new page's web address
 #define IDB_NOTEPAGE_URL_OPEN     2805
 #define IDB_NOTEPAGE_URL_FETCH    2828
+#define IDB_NOTEPAGE_KIND_FIRST   2832    // the text page's picture; the web page's follows
 
 #define HELP_ID_NOTEPAGE_STORED   430
 #define HELP_ID_NOTEPAGE_NEW      550

@@ -267,6 +267,12 @@ BOOL NoteAlignmentDialog(HWND owner, int flags, int* result, BOOL horizontal, BO
 // written and the page stored. 1 OK, 2 cancelled, 0 failed (error pending).
 int NoteEditAppearance(HWND window, SectionInstance* pages, BackRecord page, int stored);
 
+// The page dialog's page-kind list (item 0 a text page, item 1 a web page): measured as a
+// section list's items, each drawn as its picture and its name; false with an error pending
+// when a picture or the names cannot be loaded.
+BOOL NotePageKindMeasure(HWND dialog, MEASUREITEMSTRUCT* item);
+BOOL NotePageKindDraw(DRAWITEMSTRUCT* item);
+
 // ---- Drag, drop and paste ----
 // Where a drop goes in an order other than Sequence, and after the last page: the Sequence
 // index's count plus 1; -1 after an error.
