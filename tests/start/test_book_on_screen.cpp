@@ -9,6 +9,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
+#include "book/book_internal.h"
 #include "book/edge_tabs.h"
 #include "bookfile/section_instance.h"
 #include "message_boxes.h"
@@ -160,10 +161,27 @@ protected:
     // Asks each divider's section for its page count, as the first turn onto it would, so
     // that the sections with pages of their own are known before the walk.
     void CountPages(const std::vector<SectionInstance*>& leaves) {
-        for (SectionInstance* leaf : leaves) {
-            auto* data = (SectionLeafData*)leaf->ownerData;
-            if (data && data->section) BookGetPageCount(m_window, data->section, 0);
-        }
+        for (SectionInstance* leaf : leaves)
+            for (SectionInstance* s = leaf->next; s && !s->leafWord && s != m_app->BackCover; s = s->next)
+                if (Walked(s)) BookGetPageCount(m_window, s, 0);
+    }
+    // Whether Page Down stops at the section (a Calendar's year view is reached only by its command).
+    bool Walked(SectionInstance* s) const {
+        bool skip = true;
+        return BookSpreadSkips(m_window, s, 0, false, &skip) && !skip;
+    }
+    // The sections behind a divider that Page Down walks through (a Notepad has its contents
+    // before its pages): the first and the last, or none.
+    SectionInstance* FirstPaged(const AppData* app, SectionInstance* leaf) const {
+        for (SectionInstance* s = leaf->next; s && !s->leafWord && s != app->BackCover; s = s->next)
+            if (s->pageCount > 0 && Walked(s)) return s;
+        return nullptr;
+    }
+    SectionInstance* LastPaged(const AppData* app, SectionInstance* leaf) const {
+        SectionInstance* last = nullptr;
+        for (SectionInstance* s = leaf->next; s && !s->leafWord && s != app->BackCover; s = s->next)
+            if (s->pageCount > 0 && Walked(s)) last = s;
+        return last;
     }
     HWND m_window = nullptr;
     AppData* m_app = nullptr;
@@ -193,12 +211,11 @@ TEST_F(BookOnScreen, PageDownTurnsFromTheFrontCoverThroughEveryDividerToTheBackC
         jumped = false;
         before = leaf;
         beforePage = 1;
-        auto* leafData = (SectionLeafData*)leaf->ownerData;
-        SectionInstance* pages = leafData ? leafData->section : nullptr;
-        if (pages && pages->pageCount > 0) {
+        if (SectionInstance* pages = FirstPaged(app, leaf)) {
             expected.push_back({ { leaf, 1, pages, 0 }, false });
-            before = pages;
-            beforePage = pages->pageCount - 1;
+            SectionInstance* last = LastPaged(app, leaf);
+            before = last;
+            beforePage = last->pageCount - 1;
             jumped = true;
         }
     }
@@ -244,9 +261,7 @@ TEST_F(BookOnScreen, ASectionThatBuildsNoPagesKeepsTheHintZeroAndIsPassedOverWhi
             ASSERT_TRUE(from->next && from->next != leaf) << Describe(app, from) << " stands before pages of its own";
         }
         // A section with pages of its own (the Calendar) is crossed from its last page.
-        auto* fromData = from != app->FrontCover ? (SectionLeafData*)from->ownerData : nullptr;
-        SectionInstance* paged = fromData && fromData->section && fromData->section->pageCount > 0
-                                     ? fromData->section : nullptr;
+        SectionInstance* paged = from != app->FrontCover ? LastPaged(app, from) : nullptr;
         if (paged) {
             ASSERT_TRUE(BookTurnTo(m_window, 0x1008, paged, paged->pageCount - 1, 0));
             PumpPendingMessages();
