@@ -343,5 +343,35 @@ TEST(UrlOptionsWrite, TurningAccountSecurityOffNeedsTheBooksPassword) {
     EXPECT_EQ(StoredSecurity(book, section), 1);
 }
 
-}  // namespace
+// A book whose section has no options record yet gets one from the first view or sort choice,
+// which writes no account security of its own: the new record still keeps passwords out,
+// as the section did before, instead of reading back as security off.
+TEST(UrlOptionsWrite, AFirstOptionsRecordMadeByAViewChoiceKeepsAccountSecurityOn) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_NE(section, nullptr);
+    UrlSectionState* state = UrlGetState(section);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->options.accountSecurity, 1) << "no options record: the default";
+    state->options.viewMode = URL_VIEW_CARDS;
+    {
+        TesScriptedDialogs dialogs;
+        EXPECT_TRUE(UrlWriteOptions(book.Hwnd(), section, FALSE)) << UtilGetErrorCode();
+        EXPECT_EQ(dialogs.Count(), 0u) << "nothing is asked";
+    }
+    EXPECT_EQ(StoredSecurity(book, section), 1);
+    // Read back as the section reads it when the book opens again.
+    UrlSectionState reread{};
+    reread.owner = section;
+    ASSERT_TRUE(UrlReadOptions(section, &reread)) << UtilGetErrorCode();
+    EXPECT_EQ(reread.options.viewMode, URL_VIEW_CARDS);
+    EXPECT_EQ(reread.options.accountSecurity, 1);
+    if (reread.options.listViewName) LocalFree(reread.options.listViewName);
+    // A record that exists keeps its stored value when the choice writes no security.
+    state->options.accountSecurity = 0;
+    EXPECT_TRUE(UrlWriteOptions(book.Hwnd(), section, FALSE));
+    EXPECT_EQ(StoredSecurity(book, section), 1);
+    state->options.accountSecurity = 1;
+}
 
+}  // namespace
