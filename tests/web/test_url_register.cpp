@@ -263,6 +263,55 @@ TEST_F(UrlRegisterBook, ACardStoredForAnotherPartOrDeletedKeepsItsKeysAndTheRegi
     section->session = 0;
 }
 
+// An edit in the list moves the register as the card dialog's would: the value of the address
+// the card had before the edit goes, and a card that loses its account leaves the register.
+TEST_F(UrlRegisterBook, AnEditInTheListMovesTheAddressesValueFromTheStoredAddress) {
+    section->session = session;
+    UrlSectionState* state = UrlGetState(section);
+    ASSERT_NE(state, nullptr);
+    // The left page the stored card's pages are counted on.
+    struct PumpObjectAttributes a = {};
+    a.type = 9001;
+    a.id = 0x80000222;
+    a.rect = {0, 0, 400, 500};
+    PumpObject* page = PumpAppendChildObject(book.Hwnd(), nullptr, &a, nullptr, nullptr);
+    ASSERT_NE(page, nullptr);
+    const std::string file = FileName();
+    BackRecord card = Card("Bank", "https://bank.example/in?x=1", "ann", 1, 1);
+    ASSERT_TRUE(UrlRegisterUpdate(nullptr, card, cache, FALSE));
+    ASSERT_EQ(Value(kUrls, "https://bank.example/in"), file);
+    BackTable table = section->sectionTable;
+    struct Step {
+        const char* what;
+        int field;
+        const char* text;
+        const char* oldValue;  // the register under the stored address after the edit
+        const char* newName;
+        const char* newValue;
+    };
+    const std::string f = file;
+    const Step steps[] = {
+        {"the address moves", URL_F_ADDRESS, "https://bank2.example/in", "<none>", "https://bank2.example/in",
+         f.c_str()},
+        {"the account goes", URL_F_ACCOUNT, "", "<none>", "https://bank2.example/in", "<none>"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        ASSERT_TRUE(BackRecLock(card));
+        ASSERT_TRUE(BackFieldSetText(card, s.field, 0, s.text, -1));
+        EXPECT_EQ(UrlListStoreEdit(book.Hwnd(), card, state, 0, s.field), 1) << UtilGetErrorCode();
+        UtilClearError();
+        BackTableEndWrite(table, 1);
+        EXPECT_EQ(Value(kUrls, "https://bank.example/in"), s.oldValue);
+        EXPECT_EQ(Value(kUrls, s.newName), s.newValue);
+    }
+    EXPECT_EQ(ValueCount(kUrls), 0);
+    BackRecClose(card, 0);
+    PumpRemoveObject(book.Hwnd(), page);
+    section->session = 0;
+}
+
 const char kSecret[] = "Plum-Kettle-19";
 TesScriptedDialogs::Step Type(int id, std::string text) {
     return [id, text](HWND dialog) { SetDlgItemTextA(dialog, id, text.c_str()); };
