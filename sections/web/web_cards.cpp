@@ -9,11 +9,13 @@
 
 #include <string>
 
+#include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "book/page_elements.h"
 #include "app/app_handlers.h"
 #include "bookfile/bookfile.h"
+#include "entry/entry_handlers.h"
 #include "render/elements.h"
 #include "render/stock.h"
 #include "tsutil.h"
@@ -844,6 +846,34 @@ BOOL UrlPaintCardIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribu
     return ok;
 }
 
+namespace {
+
+// The contact mark: the entry the card is linked to, locked as a double click on it would lock
+// it, is opened by the section that shows it; what stands in the way is reported.
+void OpenLinkedEntry(HWND window, BackRecord record) {
+    BackRecord entry = UrlGetLinkedContact(window, record);  // reports what cannot be opened
+    if (entry <= 0) return;
+    bool locked = false;
+    try {
+        auto* view = (SectionInstance*)EntryFindSectionView(window, entry);
+        if (!view) UtilRaiseError(1, "The section of the card's linked entry is not open.");
+        else locked = BookLockEntry(window, (INT_PTR)entry, nullptr) == 1;
+        if (locked) {
+            SectionOpenEntryRequest request = {view, (uintptr_t)entry};
+            const int opened = PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
+            // Opened: the lock and the reference went with the entry to its dialog.
+            if (opened != PUMP_FAIL && opened != PUMP_HANDLED) return;
+        }
+    } catch (CTesException*) {
+    }
+    if (locked && BackRecIsLocked(entry)) BackRecUnlock(entry);
+    BackRecClose(entry, 0);
+    if (CTesException* e = UtilGetError()) UtilReportError(window, e, -1);
+    UtilClearError();
+}
+
+}  // namespace
+
 int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     const ElementTemplate* row = RenderGetObjectRow(attr);
     BackRecord record = (BackRecord)attr->entry;
@@ -862,9 +892,9 @@ int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectA
             }
             break;
         case URL_F_ID:
-            // The attached-page mark opens the page; the contact mark's entry is one the card's
-            // dialog reaches.
+            // The attached-page mark opens the page; the contact mark opens the linked entry.
             if (row->format == 0x200001 && !WebShowEntryPage(window, record)) return PUMP_FAIL;
+            if (row->format == 0x400001) OpenLinkedEntry(window, record);
             break;
         case URL_F_ADDRESS: {
             const std::string address = FieldText(record, URL_F_ADDRESS);

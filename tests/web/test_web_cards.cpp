@@ -16,6 +16,7 @@
 #include "web_fixture.h"
 #include "file_fixture.h"
 #include "schema.h"
+#include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "sections/web/web_res.h"
 
@@ -634,6 +635,62 @@ TEST(UrlCards, TheWebMarkAndThePageMarkHandTheirAddressesToTheSystemsBrowser) {
     EXPECT_EQ(seen, (std::vector<std::string>{"http://127.0.0.1:9/rates", "http://www.example.com/x"}));
     PumpRemoveObject(p.book.Hwnd(), card);
     BackRecClose(page, 0);
+    BackRecClose(r, 0);
+}
+
+// What the book was asked to open: the entry, its section, and whether it came locked.
+struct OpenRecorder {
+    std::vector<std::string> titles;
+    std::vector<SectionInstance*> sections;
+    std::vector<bool> locked;
+};
+OpenRecorder* g_opened = nullptr;
+
+int RecordOpen(PumpMsg* msg, uintptr_t*) {
+    auto* request = (SectionOpenEntryRequest*)msg->lParam;
+    auto entry = (BackRecord)request->entry;
+    g_opened->titles.push_back(BackFieldGetText(entry, URL_F_TITLE, 0));
+    g_opened->sections.push_back(request->section);
+    g_opened->locked.push_back(BackRecIsLocked(entry) != FALSE);
+    return PUMP_HANDLED;  // as the book answers while a dialog of the entry is open
+}
+
+// The contact mark opens the entry the card is linked to, locked, in its section's dialog.
+TEST(UrlCards, TheContactMarkOpensTheLinkedEntryLockedInItsSection) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    BackRecord r = p.Card("Marked", false, 0);
+    BackRecord friendCard = p.Card("Friend", false, 0);
+    ASSERT_TRUE(BackLinkCreate(r, friendCard, 0x400001, 0x400001));
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    PumpObject* mark = nullptr;
+    std::function<void(PumpObject*)> walk = [&](PumpObject* o) {
+        for (PumpObject* c = o->firstChild; c && !mark; c = c->next) {
+            const ElementTemplate* row = RenderGetObjectRow(c->attributes);
+            if (row && row->paint == UrlPaintCardIcon && row->fieldId == URL_F_ID && row->format == 0x400001) mark = c;
+            else walk(c);
+        }
+    };
+    walk(card);
+    ASSERT_TRUE(mark);
+    OpenRecorder opened;
+    g_opened = &opened;
+    PumpHandler* recorder = PumpAddEventEvent(p.book.Hwnd(), PUMP_MSG_OPEN_ENTRY, PUMP_FRONT, nullptr, RecordOpen, nullptr);
+    ASSERT_TRUE(recorder);
+    PumpMsg msg{};
+    msg.window = p.book.Hwnd();
+    msg.message = PUMP_MSG_LBUTTON_FORWARD;
+    EXPECT_EQ(UrlOnCardFieldActivated(&msg, mark, mark->attributes), PUMP_HANDLED) << UtilGetErrorCode();
+    PumpRemoveEventEvent(p.book.Hwnd(), PUMP_MSG_OPEN_ENTRY, recorder);
+    g_opened = nullptr;
+    EXPECT_EQ(opened.titles, std::vector<std::string>{"Friend"});
+    EXPECT_EQ(opened.sections, std::vector<SectionInstance*>{p.section});
+    EXPECT_EQ(opened.locked, std::vector<bool>{true});
+    EXPECT_FALSE(BackRecIsLocked(friendCard)) << "an open that was not taken gives the lock back";
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(friendCard, 0);
     BackRecClose(r, 0);
 }
 
