@@ -214,6 +214,41 @@ TEST(UrlCards, AClickOnACardTabOfAReadOnlyBookTurnsTheCardButWritesNothing) {
     BackRecClose(stored, 0);
 }
 
+// An account card whose kept tab page is the general one is shown on its account page; a book
+// opened read-only shows it all the same and keeps the page in memory only.
+TEST(UrlCards, AReadOnlyBookShowsAnAccountCardKeptOnItsGeneralPageWithoutWriting) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    BackRecord mine = p.Card("Bank", true, 0);
+    BackRecClose(mine, 0);
+    VIRTUALFILE vf{};
+    ASSERT_TRUE(PlatformFileToVF(&vf, nullptr, p.book.Path().c_str()));
+    static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
+    BackFile readOnly = BackFileOpenConvert(nullptr, 0, &vf, kTags, 0, nullptr, 5, 64, nullptr);
+    if (vf.block) GlobalFree(vf.block);
+    ASSERT_GT(readOnly, 0);
+    BackTable table = BackTableOpen(readOnly, "Links");
+    BackRecord r = BackRecFind(table, URL_F_TITLE, "Bank", 1);
+    ASSERT_GT(r, 0);
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    EXPECT_TRUE(card) << UtilGetErrorCode();
+    if (card) {
+        EXPECT_EQ(p.TabKinds(card), std::vector<int>{1}) << "the account page";
+        PumpRemoveObject(p.book.Hwnd(), card);
+    }
+    UtilClearError();
+    BackRecClose(r, 0);
+    BackTableClose(table, 0);
+    BackFileClose(readOnly);
+    BackRecord stored = BackRecFind(p.section->sectionTable, URL_F_TITLE, "Bank", 1);
+    ASSERT_GT(stored, 0);
+    int16_t tab = -9;
+    memcpy(&tab, BackFieldGet(stored, URL_F_CURRENT_TAB, nullptr), sizeof tab);
+    EXPECT_EQ(tab, 0) << "nothing written";
+    BackRecClose(stored, 0);
+}
+
 void CollectFields(PumpObject* parent, std::vector<int>* out) {
     for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next) {
         const ElementTemplate* row = RenderGetObjectRow(c->attributes);
