@@ -59,9 +59,14 @@ BOOL PaintCategories(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
 int FieldShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent);
 int AlwaysShown(HWND, const ElementTemplate*, struct PumpObjectAttributes*) { return 1; }
 
+int ConfidentialShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent);
+
 ElementTemplate kTitleHeading[] = {
     {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0244), .font = 49, .textFormat = kLine | DT_END_ELLIPSIS,
      .paint = PaintTitle, MARGINS(4, 1, 4, 1)},
+    // The confidential flag's mark, stock picture 127, at the heading's right.
+    {.fieldId = 1, .kind = 0, .subKind = 5, PLACE(0, 0, 0, 0, 0x0010, 0x0300), .font = 127,
+     .filter = ConfidentialShown, MARGINS(0, 1, 4, 0)},
     END_ROW};
 
 #define HEADING_BLOCK \
@@ -340,6 +345,12 @@ BOOL PaintContact(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttr
 // The card's state: every object of a card carries it in its key word.
 UrlSectionState* StateOf(const struct PumpObjectAttributes* attr) {
     return attr ? (UrlSectionState*)attr->keyData : nullptr;
+}
+
+// The confidential mark only where the section's options ask for it.
+int ConfidentialShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent) {
+    const UrlSectionState* state = StateOf(parent);
+    return state && row->fieldId == 1 && row->kind != 6 && state->options.showConfidentialIcon ? 1 : 0;
 }
 
 BOOL PaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {

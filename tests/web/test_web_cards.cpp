@@ -469,6 +469,46 @@ TEST(UrlCards, TheWebPageAndContactBlocksShowOnlyWhatTheRecordHasAndTheStoredDat
     }
 }
 
+// "ShowConfidentialIcon" puts the confidential mark at the right of a confidential card's
+// heading; without the option the heading has no such mark.
+TEST(UrlCards, TheConfidentialOptionMarksAConfidentialCardsHeading) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    BackRecord r = p.Card("Secret", false, 0);
+    BackTableBeginWrite(p.section->sectionTable);
+    BackRecLock(r);
+    const DWORD on = 1;
+    ASSERT_TRUE(BackFieldSet(r, 1, &on, 1));
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    BackTableEndWrite(p.section->sectionTable, 1);
+    auto isMark = [](PumpObject* o) {
+        const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+        return row && row->fieldId == 1 && row->kind == 0 && (row->subKind & 0xFF) == 5;
+    };
+    for (BOOL option : {FALSE, TRUE}) {
+        SCOPED_TRACE(option);
+        p.state->options.showConfidentialIcon = option;
+        PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+        ASSERT_TRUE(card);
+        PumpObject* mark = FindObject(card, isMark);
+        if (!option) EXPECT_FALSE(mark);
+        else EXPECT_TRUE(mark);
+        if (option && mark) {
+            const RECT box = mark->attributes->rect;
+            EXPECT_GT(box.right - box.left, 4) << "the picture's size";
+            EXPECT_GT(box.left, (card->attributes->rect.left + card->attributes->rect.right) / 2) << "at the right";
+            EXPECT_LE(box.right, card->attributes->rect.right);
+            TesCanvas canvas(420, 620);
+            ASSERT_TRUE(mark->paint(p.book.Hwnd(), canvas.Dc(), mark, mark->attributes));
+            const int area = (box.right - box.left) * (box.bottom - box.top);
+            EXPECT_LT(canvas.CountColour(RGB(255, 255, 255), box), area) << "the mark is drawn";
+        }
+        PumpRemoveObject(p.book.Hwnd(), card);
+    }
+    BackRecClose(r, 0);
+}
+
 TEST(UrlCards, ThePageMarkOpensTheAttachedPagesAddressElseTheCardsAndItsTitleIsPainted) {
     CardPage p;
     ASSERT_TRUE(p.page);
