@@ -60,10 +60,14 @@ int FieldShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* pa
 int AlwaysShown(HWND, const ElementTemplate*, struct PumpObjectAttributes*) { return 1; }
 
 int ConfidentialShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent);
+int NotPlaceholderRow(HWND, const ElementTemplate* row, struct PumpObjectAttributes*) { return row->kind != 6; }
 
 ElementTemplate kTitleHeading[] = {
     {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0244), .font = 49, .textFormat = kLine | DT_END_ELLIPSIS,
      .paint = PaintTitle, MARGINS(4, 1, 4, 1)},
+    // The link mark (stock picture 150), drawn when the card has links, at the heading's right.
+    {.kind = 9, PLACE(0, 0, 0, 0, 0x0010, 0x0300), .attributes = {.type = 19, .id = 0x80000180}, .font = 150,
+     .format = (uintptr_t)RGB(0, 255, 255), .filter = NotPlaceholderRow, MARGINS(0, 1, 4, 0)},
     // The confidential flag's mark, stock picture 127, at the heading's right.
     {.fieldId = 1, .kind = 0, .subKind = 5, PLACE(0, 0, 0, 0, 0x0010, 0x0300), .font = 127,
      .filter = ConfidentialShown, MARGINS(0, 1, 4, 0)},

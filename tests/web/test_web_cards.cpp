@@ -509,6 +509,40 @@ TEST(UrlCards, TheConfidentialOptionMarksAConfidentialCardsHeading) {
     BackRecClose(r, 0);
 }
 
+// A card with links carries the link mark at the right of its heading; one without shows none.
+TEST(UrlCards, ACardWithLinksShowsTheLinkMarkInItsHeading) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    // The link mark's object type is an element, as the book window's tables make it.
+    ASSERT_TRUE(PumpSetObjectTypeBase(p.book.Hwnd(), ELEM_TYPE_ELEMENT, 19));
+    BackRecord plain = p.Card("Plain", false, 0);
+    BackRecord linked = p.Card("Linked", false, 0);
+    BackRecord other = p.Card("Other", false, 0);
+    ASSERT_TRUE(BackLinkCreate(linked, other, 0x400001, 0x400001));
+    auto isMark = [](PumpObject* o) { return o->attributes->id == 0x80000180u; };
+    for (BackRecord r : {plain, linked}) {
+        SCOPED_TRACE(BackFieldGetText(r, URL_F_TITLE, 0));
+        PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+        ASSERT_TRUE(card);
+        PumpObject* mark = FindObject(card, isMark);
+        ASSERT_TRUE(mark) << "the heading has the mark's place";
+        const RECT box = mark->attributes->rect;
+        TesCanvas canvas(420, 620);
+        ASSERT_TRUE(mark->paint(p.book.Hwnd(), canvas.Dc(), mark, mark->attributes));
+        const int area = (box.right - box.left) * (box.bottom - box.top);
+        if (r == linked) {
+            EXPECT_GT(box.left, (card->attributes->rect.left + card->attributes->rect.right) / 2) << "at the right";
+            EXPECT_GT(area, 0) << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+            EXPECT_LT(canvas.CountColour(RGB(255, 255, 255), box), area) << "the mark is drawn";
+        } else {
+            EXPECT_EQ(canvas.CountDifferences(TesCanvas(420, 620)), 0) << "nothing drawn";
+        }
+        PumpRemoveObject(p.book.Hwnd(), card);
+    }
+    for (BackRecord r : {plain, linked, other}) BackRecClose(r, 0);
+}
+
 TEST(UrlCards, ThePageMarkOpensTheAttachedPagesAddressElseTheCardsAndItsTitleIsPainted) {
     CardPage p;
     ASSERT_TRUE(p.page);
