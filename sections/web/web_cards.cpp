@@ -950,6 +950,7 @@ BOOL UrlRegisterCardTypes(HWND window) {
         {URL_TYPE_CARD_TAB, PUMP_FRONT, WM_LBUTTONDOWN, OnCardTabClick},
         {URL_TYPE_CARD_TAB, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, FreeCardTab},
         {URL_TYPE_CARD_FIELD, PUMP_FRONT, PUMP_MSG_LBUTTON_FORWARD, UrlOnCardFieldActivated},
+        {URL_TYPE_CARD_FIELD, PUMP_APPEND, PUMP_MSG_QUERY_CURSOR, BookObjectSetDefaultCursor},
     };
     if (!PumpSetObjectTypeBase(window, ELEM_TYPE_BLOCK, URL_TYPE_CARD)) return FALSE;
     if (!PumpSetObjectTypeBase(window, ELEM_TYPE_ELEMENT, URL_TYPE_CARD_FIELD)) return FALSE;

@@ -17,6 +17,7 @@
 #include "file_fixture.h"
 #include "schema.h"
 #include "book/book_handlers.h"
+#include "book/book_input.h"
 #include "bookfile/bookfile.h"
 #include "sections/web/web_res.h"
 
@@ -744,6 +745,29 @@ TEST(UrlCards, TheWebMarkAndThePageMarkHandTheirAddressesToTheSystemsBrowser) {
     EXPECT_EQ(seen, (std::vector<std::string>{"http://127.0.0.1:9/rates", "http://www.example.com/x"}));
     PumpRemoveObject(p.book.Hwnd(), card);
     BackRecClose(page, 0);
+    BackRecClose(r, 0);
+}
+
+// The clickable marks of a card answer the book's pointer when the book asks which cursor
+// to show over them.
+TEST(UrlCards, TheCardsMarksShowTheBooksPointer) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    BackRecord r = p.Card("Marked", false, 0);
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    PumpObject* mark = FindObject(card, [](PumpObject* o) { return o->attributes->type == URL_TYPE_CARD_FIELD; });
+    ASSERT_TRUE(mark);
+    BookInputState* input = BookGetInputState();
+    ASSERT_TRUE(input);
+    if (!input->pointer) input->pointer = LoadCursor(nullptr, IDC_ARROW);
+    PumpMsg query{};
+    query.window = p.book.Hwnd();
+    query.message = PUMP_MSG_QUERY_CURSOR;
+    PumpSendObjectEvent(p.book.Hwnd(), mark, &query, 0);
+    EXPECT_EQ(query.result, (LRESULT)input->pointer);
+    PumpRemoveObject(p.book.Hwnd(), card);
     BackRecClose(r, 0);
 }
 
