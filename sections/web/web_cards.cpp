@@ -202,9 +202,10 @@ ElementTemplate kGeneralCards[] = {HEADING_BLOCK, BLANK_LINES(1), TITLE_LINE, SE
                                    WEB_PAGE_ROWS,  CONTACT_ROWS,   DATE_ROWS,  END_ROW};
 ElementTemplate kMeasuringCard[] = {HEADING_BLOCK, BLANK_LINES(1), TITLE_LINE, SEPARATOR, BLANK_LINES(5), END_ROW};
 
-ElementTemplate kAccountFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1), BLOCK_ROW(kAccountRows),
+// The account and custom pages open with the same title line as the general page.
+ElementTemplate kAccountFields[] = {HEADING_BLOCK, BLANK_LINES(1), TITLE_LINE, SEPARATOR, BLOCK_ROW(kAccountRows),
                                     END_ROW};
-ElementTemplate kCustomFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1), BLOCK_ROW(kCustomRows),
+ElementTemplate kCustomFields[] = {HEADING_BLOCK, BLANK_LINES(1), TITLE_LINE, SEPARATOR, BLOCK_ROW(kCustomRows),
                                    END_ROW};
 ElementTemplate kListRow[] = {FIELD_LINE(URL_F_TITLE, 57, 1), END_ROW};
 

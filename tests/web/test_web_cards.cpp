@@ -771,6 +771,45 @@ TEST(UrlCards, TheCardsMarksShowTheBooksPointer) {
     BackRecClose(r, 0);
 }
 
+// In the cards view every card page starts with the same title line, account mark and title,
+// so turning a card to its account or custom page leaves its title where it was.
+TEST(UrlCards, EveryCardPageOfTheCardsViewKeepsTheTitleLineInPlace) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_CARDS;
+    p.state->options.foregroundTab = 1;
+    BackRecord r = p.Card("Bank", true, 1);
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    struct Line {
+        int titleTop;
+        bool accountMark;
+    };
+    auto line = [&]() {
+        PumpObject* title = FindObject(card, [](PumpObject* o) {
+            const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+            return row && row->fieldId == URL_F_TITLE && row->kind == 0 && o->attributes->type != URL_TYPE_CARD_FIELD;
+        });
+        PumpObject* mark = FindObject(card, [](PumpObject* o) {
+            const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+            return row && row->fieldId == URL_F_NEED_LOGIN && o->attributes->type == URL_TYPE_CARD_FIELD;
+        });
+        return Line{title ? title->attributes->rect.top : -1, mark != nullptr};
+    };
+    const Line first = line();
+    ASSERT_GE(first.titleTop, 0);
+    EXPECT_TRUE(first.accountMark);
+    for (int kind : {2, 3, 1}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(UrlShowCardPage(p.book.Hwnd(), card, kind)) << UtilGetErrorCode();
+        const Line now = line();
+        EXPECT_EQ(now.titleTop, first.titleTop);
+        EXPECT_TRUE(now.accountMark);
+    }
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
+}
+
 // What the book was asked to open: the entry, its section, and whether it came locked.
 struct OpenRecorder {
     std::vector<std::string> titles;
