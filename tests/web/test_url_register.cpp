@@ -307,6 +307,22 @@ TEST_F(UrlRegisterBook, AnEditInTheListMovesTheAddressesValueFromTheStoredAddres
         EXPECT_EQ(Value(kUrls, s.newName), s.newValue);
     }
     EXPECT_EQ(ValueCount(kUrls), 0);
+    // A new row with an address and an account joins the register when "AutoFill" is on.
+    for (BOOL autoFill : {FALSE, TRUE}) {
+        SCOPED_TRACE(autoFill);
+        state->options.autoFill = autoFill;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord row = BackRecCreate(table);
+        ASSERT_GT(row, 0);
+        ASSERT_TRUE(BackFieldSetText(row, URL_F_TITLE, 0, "Shop", -1));
+        ASSERT_TRUE(BackFieldSetText(row, URL_F_ADDRESS, 0, "https://shop.example/in?y=2", -1));
+        ASSERT_TRUE(BackFieldSetText(row, URL_F_ACCOUNT, 0, "bob", -1));
+        EXPECT_EQ(UrlListStoreEdit(book.Hwnd(), row, state, 1, -1), 1) << UtilGetErrorCode();
+        UtilClearError();
+        BackTableEndWrite(table, 1);
+        EXPECT_EQ(Value(kUrls, "https://shop.example/in"), autoFill ? file : std::string("<none>"));
+        BackRecClose(row, 0);
+    }
     BackRecClose(card, 0);
     PumpRemoveObject(book.Hwnd(), page);
     section->session = 0;
