@@ -153,12 +153,22 @@ BOOL PaintContact(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttr
     {.fieldId = URL_F_DATE, .kind = 0, .subKind = 8, PLACE(0, 0, 100, 0, 0x0000, 0x0240), .font = 57,          \
      .textFormat = kLine, .lines = UTIL_DATE_SHORT, .filter = DateShown, MARGINS(25, 1, 5, 0)}
 
+// The summary of the one-card view: the title and the address, at least four title lines
+// high (an empty element that takes no room of its own sets the minimum), then a separator.
+BOOL PaintBlankLines(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+ElementTemplate kSummaryRows[] = {
+    {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204 | ELEM_SIZE_NO_FLOW), .font = 48, .lines = 4,
+     .paint = PaintBlankLines},
+    MARK(URL_F_NEED_LOGIN, AlwaysShown),
+    MARKED_LINE(URL_F_TITLE, 48, 1),
+    MARK(URL_F_ADDRESS, FieldShown),
+    MARKED_LINE(URL_F_ADDRESS, 48, 3),
+    END_ROW};
+#define SUMMARY_ROWS BLOCK_ROW(kSummaryRows), SEPARATOR
+
 ElementTemplate kGeneral[] = {HEADING_BLOCK,
                               SEPARATOR,
-                              MARK(URL_F_NEED_LOGIN, AlwaysShown),
-                              MARKED_LINE(URL_F_TITLE, 48, 1),
-                              MARK(URL_F_ADDRESS, FieldShown),
-                              MARKED_LINE(URL_F_ADDRESS, 48, 3),
+                              SUMMARY_ROWS,
                               WEB_PAGE_ROWS,
                               CONTACT_ROWS,
                               DATE_ROWS,
@@ -170,10 +180,7 @@ ElementTemplate kGeneral[] = {HEADING_BLOCK,
                               END_ROW};
 ElementTemplate kAccount[] = {HEADING_BLOCK,
                               SEPARATOR,
-                              MARK(URL_F_NEED_LOGIN, AlwaysShown),
-                              MARKED_LINE(URL_F_TITLE, 48, 1),
-                              MARK(URL_F_ADDRESS, FieldShown),
-                              MARKED_LINE(URL_F_ADDRESS, 48, 3),
+                              SUMMARY_ROWS,
                               WEB_PAGE_ROWS,
                               CONTACT_ROWS,
                               DATE_ROWS,
@@ -187,7 +194,6 @@ ElementTemplate kAccount[] = {HEADING_BLOCK,
                               END_ROW};
 // The cards view: a smaller card of the title line and the details beside it, and the
 // measuring card that sets the height of every card of the view.
-BOOL PaintBlankLines(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddressShown(HWND, const ElementTemplate*, struct PumpObjectAttributes* parent);
 #define BLANK_LINES(n) {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), .font = 48, .lines = n, .paint = PaintBlankLines}
 #define TITLE_LINE MARK(URL_F_NEED_LOGIN, AlwaysShown), MARKED_LINE(URL_F_TITLE, 48, 1)

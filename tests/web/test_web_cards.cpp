@@ -810,6 +810,38 @@ TEST(UrlCards, EveryCardPageOfTheCardsViewKeepsTheTitleLineInPlace) {
     BackRecClose(r, 0);
 }
 
+// In the one-card view the summary of title and address is at least four title lines high, so
+// the details below it stand in the same place whether or not the card has an address.
+TEST(UrlCards, TheOneCardSummaryKeepsItsFourLinesWithoutAnAddress) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    const TEXTMETRICA* tm = BookGetFontMetrics(p.book.Hwnd(), 48);
+    ASSERT_TRUE(tm);
+    const int line = tm->tmHeight + tm->tmExternalLeading;
+    BackRecord bare = p.book.Add(p.section->sectionTable, "Bare");
+    ASSERT_GT(bare, 0);
+    std::vector<int> gaps;
+    for (BackRecord r : {bare, p.Card("Addressed", false, 0)}) {
+        PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+        ASSERT_TRUE(card);
+        PumpObject* title = FindObject(card, [](PumpObject* o) {
+            const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+            return row && row->fieldId == URL_F_TITLE && row->kind == 0;
+        });
+        PumpObject* caption = FindObject(card, [](PumpObject* o) {
+            const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+            return row && row->kind == 7 && row->format == IDS_URL_CAPTION_CUSTOM;
+        });
+        ASSERT_TRUE(title && caption);
+        gaps.push_back(caption->attributes->rect.top - title->attributes->rect.top);
+        PumpRemoveObject(p.book.Hwnd(), card);
+        BackRecClose(r, 0);
+    }
+    EXPECT_GE(gaps[0], 4 * line) << "four lines of the title font";
+    EXPECT_EQ(gaps[0], gaps[1]) << "the details stand where they stand with an address";
+}
+
 // What the book was asked to open: the entry, its section, and whether it came locked.
 struct OpenRecorder {
     std::vector<std::string> titles;
