@@ -212,7 +212,7 @@ int UrlListStoreEdit(HWND window, BackRecord record, UrlSectionState* state, int
         UrlSetIndexKeys(state, record);
         // The register follows the card; a register that cannot be kept does not stop the store.
         BackDirCache cache = section->session ? BackDirCacheOpen(section->session) : nullptr;
-        if (!cache || !UrlRegisterUpdate(nullptr, record, cache, FALSE)) UtilClearError();
+        if (!cache || !UrlRegisterUpdateFromList(record, state, cache, isNew, field)) UtilClearError();
         if (cache) BackDirCacheClose(cache);
         if (!BookSetUndoWrite(window, record)) return 0;
         if (!BackRecWrite(record, 1)) {

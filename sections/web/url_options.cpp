@@ -112,7 +112,8 @@ BOOL UrlWriteOptions(HWND window, SectionInstance* section, BOOL withSecurity) {
     if (!write.IsOpen()) return FALSE;
     sect::RecordHandle row(BackRecFind(table.get(), kSectionId, section->storedId, 1));
     if (row.get() == -1) return FALSE;
-    if (row.get() == 0) {
+    const bool made = row.get() == 0;
+    if (made) {
         row.reset(BackRecCreate(table.get()));
         if (row.get() <= 0) return FALSE;
     } else if (!BackRecLock(row.get())) {
@@ -124,6 +125,9 @@ BOOL UrlWriteOptions(HWND window, SectionInstance* section, BOOL withSecurity) {
               Set16(r, 6, o.display) && Set16(r, 7, o.foregroundTab) && Set16(r, 8, o.paging) &&
               Set16(r, 14, o.defaultType);
     if (ok && withSecurity) ok = WriteSecurity(window, table.get(), r, &o);
+    // A record made by a view or sort choice would read back as security off: it starts with
+    // the section's own, which turning off through the dialog alone can change.
+    else if (ok && made) ok = Set16(r, kSecurity, o.accountSecurity);
     ok = ok && Set32(r, 9, o.showTabs) && Set32(r, 10, o.showIndexLine) && Set32(r, 11, o.showConfidentialIcon) &&
          Set32(r, 12, o.setAcctConfidential) && Set32(r, 13, o.turnAfterEdit) && Set32(r, 16, o.autoFill) &&
          BackFieldSetText(r, kListViewName, 0, o.listViewName ? o.listViewName : "", -1);

@@ -22,6 +22,11 @@ enum { kAddressBox = 1001, kAccountBox = 1017, kPasswordBox = 1018, kPrefillBox 
 
 bool Empty(const char* text) { return !text || !*text; }
 
+std::string Text(BackRecord record, int field) {
+    const char* text = (const char*)BackFieldGet(record, field, nullptr);
+    return text ? text : "";
+}
+
 HKEY OpenKey(const char* path) {
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
@@ -189,4 +194,39 @@ BOOL UrlRegisterRemove(BackRecord record) {
     UrlRegisterPlan plan{address, nullptr};
     UrlRegisterApply(plan, nullptr);
     return TRUE;
+}
+
+BOOL UrlRegisterUpdateFromList(BackRecord record, const UrlSectionState* state, BackDirCache cache, BOOL newRecord,
+                               int field) {
+    const std::string address = Text(record, URL_F_ADDRESS);
+    UrlRegisterCard typed{address.c_str(),
+                          !Text(record, URL_F_ACCOUNT).empty() || !Text(record, URL_F_PASSWORD).empty(), FALSE};
+    UrlRegisterPlan plan{nullptr, nullptr};
+    std::string before;
+    if (newRecord) {
+        typed.prefill = state && state->options.autoFill;
+        plan = UrlRegisterDecide(nullptr, typed, TRUE);
+    } else if (field == URL_F_ADDRESS || field == URL_F_ACCOUNT || field == URL_F_PASSWORD) {
+        // The card as the book holds it before this edit is written.
+        BackRecord stored = BackRecOpenAttached(record);
+        if (stored == -1) return FALSE;
+        UrlRegisterCard was{"", FALSE, FALSE};
+        if (stored > 0) {
+            before = Text(stored, URL_F_ADDRESS);
+            was.address = before.c_str();
+            // A flag the card was never given reads as off, as the store keeps it.
+            if (!FlagField(stored, URL_F_NEED_LOGIN, &was.needLogin)) was.needLogin = FALSE;
+            if (!FlagField(stored, URL_F_PREFILL, &was.prefill)) was.prefill = FALSE;
+            BackRecClose(stored, 0);
+        }
+        // A list edit leaves the prefill as it was.
+        typed.prefill = was.prefill;
+        plan = UrlRegisterDecide(stored > 0 ? &was : nullptr, typed, TRUE);
+    } else {
+        return TRUE;
+    }
+    if (!plan.addAddress && !plan.removeAddress) return TRUE;
+    char file[MAX_PATH * 2] = "";
+    if (plan.addAddress && !BackDirCacheGetFileName(cache, file, sizeof file)) return FALSE;
+    return UrlRegisterApply(plan, file);
 }

@@ -9,11 +9,13 @@
 
 #include <string>
 
+#include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "book/page_elements.h"
 #include "app/app_handlers.h"
 #include "bookfile/bookfile.h"
+#include "entry/entry_handlers.h"
 #include "render/elements.h"
 #include "render/stock.h"
 #include "tsutil.h"
@@ -57,9 +59,18 @@ BOOL PaintCategories(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
 int FieldShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent);
 int AlwaysShown(HWND, const ElementTemplate*, struct PumpObjectAttributes*) { return 1; }
 
+int ConfidentialShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent);
+int NotPlaceholderRow(HWND, const ElementTemplate* row, struct PumpObjectAttributes*) { return row->kind != 6; }
+
 ElementTemplate kTitleHeading[] = {
     {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0244), .font = 49, .textFormat = kLine | DT_END_ELLIPSIS,
      .paint = PaintTitle, MARGINS(4, 1, 4, 1)},
+    // The link mark (stock picture 150), drawn when the card has links, at the heading's right.
+    {.kind = 9, PLACE(0, 0, 0, 0, 0x0010, 0x0300), .attributes = {.type = 19, .id = 0x80000180}, .font = 150,
+     .format = (uintptr_t)RGB(0, 255, 255), .filter = NotPlaceholderRow, MARGINS(0, 1, 4, 0)},
+    // The confidential flag's mark, stock picture 127, at the heading's right.
+    {.fieldId = 1, .kind = 0, .subKind = 5, PLACE(0, 0, 0, 0, 0x0010, 0x0300), .font = 127,
+     .filter = ConfidentialShown, MARGINS(0, 1, 4, 0)},
     END_ROW};
 
 #define HEADING_BLOCK \
@@ -142,12 +153,22 @@ BOOL PaintContact(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttr
     {.fieldId = URL_F_DATE, .kind = 0, .subKind = 8, PLACE(0, 0, 100, 0, 0x0000, 0x0240), .font = 57,          \
      .textFormat = kLine, .lines = UTIL_DATE_SHORT, .filter = DateShown, MARGINS(25, 1, 5, 0)}
 
+// The summary of the one-card view: the title and the address, at least four title lines
+// high (an empty element that takes no room of its own sets the minimum), then a separator.
+BOOL PaintBlankLines(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+ElementTemplate kSummaryRows[] = {
+    {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204 | ELEM_SIZE_NO_FLOW), .font = 48, .lines = 4,
+     .paint = PaintBlankLines},
+    MARK(URL_F_NEED_LOGIN, AlwaysShown),
+    MARKED_LINE(URL_F_TITLE, 48, 1),
+    MARK(URL_F_ADDRESS, FieldShown),
+    MARKED_LINE(URL_F_ADDRESS, 48, 3),
+    END_ROW};
+#define SUMMARY_ROWS BLOCK_ROW(kSummaryRows), SEPARATOR
+
 ElementTemplate kGeneral[] = {HEADING_BLOCK,
                               SEPARATOR,
-                              MARK(URL_F_NEED_LOGIN, AlwaysShown),
-                              MARKED_LINE(URL_F_TITLE, 48, 1),
-                              MARK(URL_F_ADDRESS, FieldShown),
-                              MARKED_LINE(URL_F_ADDRESS, 48, 3),
+                              SUMMARY_ROWS,
                               WEB_PAGE_ROWS,
                               CONTACT_ROWS,
                               DATE_ROWS,
@@ -159,10 +180,7 @@ ElementTemplate kGeneral[] = {HEADING_BLOCK,
                               END_ROW};
 ElementTemplate kAccount[] = {HEADING_BLOCK,
                               SEPARATOR,
-                              MARK(URL_F_NEED_LOGIN, AlwaysShown),
-                              MARKED_LINE(URL_F_TITLE, 48, 1),
-                              MARK(URL_F_ADDRESS, FieldShown),
-                              MARKED_LINE(URL_F_ADDRESS, 48, 3),
+                              SUMMARY_ROWS,
                               WEB_PAGE_ROWS,
                               CONTACT_ROWS,
                               DATE_ROWS,
@@ -176,7 +194,6 @@ ElementTemplate kAccount[] = {HEADING_BLOCK,
                               END_ROW};
 // The cards view: a smaller card of the title line and the details beside it, and the
 // measuring card that sets the height of every card of the view.
-BOOL PaintBlankLines(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddressShown(HWND, const ElementTemplate*, struct PumpObjectAttributes* parent);
 #define BLANK_LINES(n) {.kind = 8, PLACE(0, 0, 100, 0, 0x0001, 0x0204), .font = 48, .lines = n, .paint = PaintBlankLines}
 #define TITLE_LINE MARK(URL_F_NEED_LOGIN, AlwaysShown), MARKED_LINE(URL_F_TITLE, 48, 1)
@@ -191,9 +208,10 @@ ElementTemplate kGeneralCards[] = {HEADING_BLOCK, BLANK_LINES(1), TITLE_LINE, SE
                                    WEB_PAGE_ROWS,  CONTACT_ROWS,   DATE_ROWS,  END_ROW};
 ElementTemplate kMeasuringCard[] = {HEADING_BLOCK, BLANK_LINES(1), TITLE_LINE, SEPARATOR, BLANK_LINES(5), END_ROW};
 
-ElementTemplate kAccountFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1), BLOCK_ROW(kAccountRows),
+// The account and custom pages open with the same title line as the general page.
+ElementTemplate kAccountFields[] = {HEADING_BLOCK, BLANK_LINES(1), TITLE_LINE, SEPARATOR, BLOCK_ROW(kAccountRows),
                                     END_ROW};
-ElementTemplate kCustomFields[] = {HEADING_BLOCK, SEPARATOR, FIELD_LINE(URL_F_TITLE, 48, 1), BLOCK_ROW(kCustomRows),
+ElementTemplate kCustomFields[] = {HEADING_BLOCK, BLANK_LINES(1), TITLE_LINE, SEPARATOR, BLOCK_ROW(kCustomRows),
                                    END_ROW};
 ElementTemplate kListRow[] = {FIELD_LINE(URL_F_TITLE, 57, 1), END_ROW};
 
@@ -338,6 +356,12 @@ BOOL PaintContact(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttr
 // The card's state: every object of a card carries it in its key word.
 UrlSectionState* StateOf(const struct PumpObjectAttributes* attr) {
     return attr ? (UrlSectionState*)attr->keyData : nullptr;
+}
+
+// The confidential mark only where the section's options ask for it.
+int ConfidentialShown(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent) {
+    const UrlSectionState* state = StateOf(parent);
+    return state && row->fieldId == 1 && row->kind != 6 && state->options.showConfidentialIcon ? 1 : 0;
 }
 
 BOOL PaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
@@ -932,6 +956,34 @@ BOOL UrlPaintCardIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribu
     return ok;
 }
 
+namespace {
+
+// The contact mark: the entry the card is linked to, locked as a double click on it would lock
+// it, is opened by the section that shows it; what stands in the way is reported.
+void OpenLinkedEntry(HWND window, BackRecord record) {
+    BackRecord entry = UrlGetLinkedContact(window, record);  // reports what cannot be opened
+    if (entry <= 0) return;
+    bool locked = false;
+    try {
+        auto* view = (SectionInstance*)EntryFindSectionView(window, entry);
+        if (!view) UtilRaiseError(1, "The section of the card's linked entry is not open.");
+        else locked = BookLockEntry(window, (INT_PTR)entry, nullptr) == 1;
+        if (locked) {
+            SectionOpenEntryRequest request = {view, (uintptr_t)entry};
+            const int opened = PumpRaiseEventEvent(window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
+            // Opened: the lock and the reference went with the entry to its dialog.
+            if (opened != PUMP_FAIL && opened != PUMP_HANDLED) return;
+        }
+    } catch (CTesException*) {
+    }
+    if (locked && BackRecIsLocked(entry)) BackRecUnlock(entry);
+    BackRecClose(entry, 0);
+    if (CTesException* e = UtilGetError()) UtilReportError(window, e, -1);
+    UtilClearError();
+}
+
+}  // namespace
+
 int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     const ElementTemplate* row = RenderGetObjectRow(attr);
     BackRecord record = (BackRecord)attr->entry;
@@ -950,9 +1002,9 @@ int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectA
             }
             break;
         case URL_F_ID:
-            // The attached-page mark opens the page; the contact mark's entry is one the card's
-            // dialog reaches.
+            // The attached-page mark opens the page; the contact mark opens the linked entry.
             if (row->format == 0x200001 && !WebShowEntryPage(window, record)) return PUMP_FAIL;
+            if (row->format == 0x400001) OpenLinkedEntry(window, record);
             break;
         case URL_F_ADDRESS: {
             const std::string address = FieldText(record, URL_F_ADDRESS);
@@ -993,6 +1045,7 @@ BOOL UrlRegisterCardTypes(HWND window) {
         {URL_TYPE_CARD_TAB, PUMP_FRONT, WM_LBUTTONDOWN, OnCardTabClick},
         {URL_TYPE_CARD_TAB, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, FreeCardTab},
         {URL_TYPE_CARD_FIELD, PUMP_FRONT, PUMP_MSG_LBUTTON_FORWARD, UrlOnCardFieldActivated},
+        {URL_TYPE_CARD_FIELD, PUMP_APPEND, PUMP_MSG_QUERY_CURSOR, BookObjectSetDefaultCursor},
     };
     if (!PumpSetObjectTypeBase(window, ELEM_TYPE_BLOCK, URL_TYPE_CARD)) return FALSE;
     if (!PumpSetObjectTypeBase(window, ELEM_TYPE_ELEMENT, URL_TYPE_CARD_FIELD)) return FALSE;

@@ -30,10 +30,47 @@ static const CommandRow kCommands[] = {
     {3062, -1, 2},
 };
 
+// The selected entry when it is a stored card of this section; the selection's handle.
+BackRecord SelectedCard(HWND window, SectionInstance* section) {
+    SelectionNode* node = nullptr;
+    SelGetFirstEntry(window, nullptr, &node);
+    while (node && node->removalPending) SelGetNextEntry(window, nullptr, &node);
+    if (!node || !node->entry) return 0;
+    auto record = (BackRecord)node->entry;
+    if (BackRecGetTable(record) != section->sectionTable || !BackRecIsStored(record)) return 0;
+    return record;
+}
+
+// The card to show again after the change: the selected one, else the first card of the left
+// page, else of the right one; a reference of its own, or none.
+BackRecord CardInView(HWND window, SectionInstance* section, UrlSectionState* state) {
+    if (BackRecord selected = SelectedCard(window, section)) {
+        BackRecAddRef(selected);
+        return selected;
+    }
+    BackRecord first = 0;
+    try {
+        if (state->leftPage >= 0) first = UrlFirstRecordOfPage(section, state, state->leftPage + 1);
+        if (first <= 0 && state->rightPage > 0) first = UrlFirstRecordOfPage(section, state, state->rightPage + 1);
+    } catch (CTesException*) {
+        UtilClearError();  // nothing to show again: the pages start over
+        first = 0;
+    }
+    return first > 0 ? first : 0;
+}
+
+struct Kept {
+    BackRecord r;
+    ~Kept() {
+        if (r > 0) BackRecClose(r, 0);
+    }
+};
+
 int Change(PumpMsg* msg, SectionInstance* section, const CommandRow& c) {
     UrlSectionState* state = UrlGetState(section);
     if (!state) return PUMP_CONTINUE;
     HWND window = msg->window;
+    Kept kept{CardInView(window, section, state)};
     try {
         // The same choice again still rewrites the options and shows the pages again.
         if (c.view >= 0) {
@@ -44,12 +81,20 @@ int Change(PumpMsg* msg, SectionInstance* section, const CommandRow& c) {
             if (!index) return PUMP_FAIL;
             state->options.sort = (int16_t)c.sort;
             state->sortIndex = index;
+            state->cardsPerPage = 0;  // the headings differ by order
             UrlInvalidateTabs(state);
         }
         if (!UrlWriteOptions(window, section, FALSE)) return PUMP_FAIL;
         section->pageCount = -1;
         if (!UrlRefreshTabs(window, state)) return PUMP_FAIL;
-        if (!BookTurnTo(window, kTurnAfterChange, section, 0, 1)) return PUMP_FAIL;
+        if (kept.r > 0) {
+            // The card that was in view, in its new place.
+            BookShowEntryRecord request{(uintptr_t)section, (uintptr_t)kept.r, 0};
+            if (!PumpRaiseEventEvent(window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&request, nullptr, nullptr))
+                return PUMP_FAIL;
+        } else if (!BookTurnTo(window, kTurnAfterChange, section, 0, 1)) {
+            return PUMP_FAIL;
+        }
         return AppQueueEntryRefresh(window, section) ? PUMP_HANDLED : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;

@@ -359,6 +359,10 @@ BOOL UrlRegisterApply(const UrlRegisterPlan& plan, const char* fileName);
 BOOL UrlRegisterUpdate(HWND dialog, BackRecord record, BackDirCache cache, BOOL newCard);
 // A deleted card's address leaves the register; 1.
 BOOL UrlRegisterRemove(BackRecord record);
+// The register kept in step with an edit in the list: a new row from its account and the
+// "AutoFill" option, an edited address or account against the card as the book held it.
+BOOL UrlRegisterUpdateFromList(BackRecord record, const UrlSectionState* state, BackDirCache cache, BOOL newRecord,
+                               int field);
 // The address as the register names it: cut before its first '?'.
 void UrlRegisterValueName(const char* address, char* out, int size);
 

@@ -263,6 +263,71 @@ TEST_F(UrlRegisterBook, ACardStoredForAnotherPartOrDeletedKeepsItsKeysAndTheRegi
     section->session = 0;
 }
 
+// An edit in the list moves the register as the card dialog's would: the value of the address
+// the card had before the edit goes, and a card that loses its account leaves the register.
+TEST_F(UrlRegisterBook, AnEditInTheListMovesTheAddressesValueFromTheStoredAddress) {
+    section->session = session;
+    UrlSectionState* state = UrlGetState(section);
+    ASSERT_NE(state, nullptr);
+    // The left page the stored card's pages are counted on.
+    struct PumpObjectAttributes a = {};
+    a.type = 9001;
+    a.id = 0x80000222;
+    a.rect = {0, 0, 400, 500};
+    PumpObject* page = PumpAppendChildObject(book.Hwnd(), nullptr, &a, nullptr, nullptr);
+    ASSERT_NE(page, nullptr);
+    const std::string file = FileName();
+    BackRecord card = Card("Bank", "https://bank.example/in?x=1", "ann", 1, 1);
+    ASSERT_TRUE(UrlRegisterUpdate(nullptr, card, cache, FALSE));
+    ASSERT_EQ(Value(kUrls, "https://bank.example/in"), file);
+    BackTable table = section->sectionTable;
+    struct Step {
+        const char* what;
+        int field;
+        const char* text;
+        const char* oldValue;  // the register under the stored address after the edit
+        const char* newName;
+        const char* newValue;
+    };
+    const std::string f = file;
+    const Step steps[] = {
+        {"the address moves", URL_F_ADDRESS, "https://bank2.example/in", "<none>", "https://bank2.example/in",
+         f.c_str()},
+        {"the account goes", URL_F_ACCOUNT, "", "<none>", "https://bank2.example/in", "<none>"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        ASSERT_TRUE(BackRecLock(card));
+        ASSERT_TRUE(BackFieldSetText(card, s.field, 0, s.text, -1));
+        EXPECT_EQ(UrlListStoreEdit(book.Hwnd(), card, state, 0, s.field), 1) << UtilGetErrorCode();
+        UtilClearError();
+        BackTableEndWrite(table, 1);
+        EXPECT_EQ(Value(kUrls, "https://bank.example/in"), s.oldValue);
+        EXPECT_EQ(Value(kUrls, s.newName), s.newValue);
+    }
+    EXPECT_EQ(ValueCount(kUrls), 0);
+    // A new row with an address and an account joins the register when "AutoFill" is on.
+    for (BOOL autoFill : {FALSE, TRUE}) {
+        SCOPED_TRACE(autoFill);
+        state->options.autoFill = autoFill;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord row = BackRecCreate(table);
+        ASSERT_GT(row, 0);
+        ASSERT_TRUE(BackFieldSetText(row, URL_F_TITLE, 0, "Shop", -1));
+        ASSERT_TRUE(BackFieldSetText(row, URL_F_ADDRESS, 0, "https://shop.example/in?y=2", -1));
+        ASSERT_TRUE(BackFieldSetText(row, URL_F_ACCOUNT, 0, "bob", -1));
+        EXPECT_EQ(UrlListStoreEdit(book.Hwnd(), row, state, 1, -1), 1) << UtilGetErrorCode();
+        UtilClearError();
+        BackTableEndWrite(table, 1);
+        EXPECT_EQ(Value(kUrls, "https://shop.example/in"), autoFill ? file : std::string("<none>"));
+        BackRecClose(row, 0);
+    }
+    BackRecClose(card, 0);
+    PumpRemoveObject(book.Hwnd(), page);
+    section->session = 0;
+}
+
 const char kSecret[] = "Plum-Kettle-19";
 TesScriptedDialogs::Step Type(int id, std::string text) {
     return [id, text](HWND dialog) { SetDlgItemTextA(dialog, id, text.c_str()); };
@@ -343,5 +408,35 @@ TEST(UrlOptionsWrite, TurningAccountSecurityOffNeedsTheBooksPassword) {
     EXPECT_EQ(StoredSecurity(book, section), 1);
 }
 
-}  // namespace
+// A book whose section has no options record yet gets one from the first view or sort choice,
+// which writes no account security of its own: the new record still keeps passwords out,
+// as the section did before, instead of reading back as security off.
+TEST(UrlOptionsWrite, AFirstOptionsRecordMadeByAViewChoiceKeepsAccountSecurityOn) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_NE(section, nullptr);
+    UrlSectionState* state = UrlGetState(section);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->options.accountSecurity, 1) << "no options record: the default";
+    state->options.viewMode = URL_VIEW_CARDS;
+    {
+        TesScriptedDialogs dialogs;
+        EXPECT_TRUE(UrlWriteOptions(book.Hwnd(), section, FALSE)) << UtilGetErrorCode();
+        EXPECT_EQ(dialogs.Count(), 0u) << "nothing is asked";
+    }
+    EXPECT_EQ(StoredSecurity(book, section), 1);
+    // Read back as the section reads it when the book opens again.
+    UrlSectionState reread{};
+    reread.owner = section;
+    ASSERT_TRUE(UrlReadOptions(section, &reread)) << UtilGetErrorCode();
+    EXPECT_EQ(reread.options.viewMode, URL_VIEW_CARDS);
+    EXPECT_EQ(reread.options.accountSecurity, 1);
+    if (reread.options.listViewName) LocalFree(reread.options.listViewName);
+    // A record that exists keeps its stored value when the choice writes no security.
+    state->options.accountSecurity = 0;
+    EXPECT_TRUE(UrlWriteOptions(book.Hwnd(), section, FALSE));
+    EXPECT_EQ(StoredSecurity(book, section), 1);
+    state->options.accountSecurity = 1;
+}
 
+}  // namespace

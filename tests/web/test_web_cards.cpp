@@ -16,6 +16,8 @@
 #include "web_fixture.h"
 #include "file_fixture.h"
 #include "schema.h"
+#include "book/book_handlers.h"
+#include "book/book_input.h"
 #include "bookfile/bookfile.h"
 #include "sections/web/web_res.h"
 
@@ -206,6 +208,41 @@ TEST(UrlCards, AClickOnACardTabOfAReadOnlyBookTurnsTheCardButWritesNothing) {
     BackFileClose(readOnly);
     UtilClearError();
     BackRecord stored = BackRecFind(p.section->sectionTable, URL_F_TITLE, "Shared", 1);
+    ASSERT_GT(stored, 0);
+    int16_t tab = -9;
+    memcpy(&tab, BackFieldGet(stored, URL_F_CURRENT_TAB, nullptr), sizeof tab);
+    EXPECT_EQ(tab, 0) << "nothing written";
+    BackRecClose(stored, 0);
+}
+
+// An account card whose kept tab page is the general one is shown on its account page; a book
+// opened read-only shows it all the same and keeps the page in memory only.
+TEST(UrlCards, AReadOnlyBookShowsAnAccountCardKeptOnItsGeneralPageWithoutWriting) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    BackRecord mine = p.Card("Bank", true, 0);
+    BackRecClose(mine, 0);
+    VIRTUALFILE vf{};
+    ASSERT_TRUE(PlatformFileToVF(&vf, nullptr, p.book.Path().c_str()));
+    static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
+    BackFile readOnly = BackFileOpenConvert(nullptr, 0, &vf, kTags, 0, nullptr, 5, 64, nullptr);
+    if (vf.block) GlobalFree(vf.block);
+    ASSERT_GT(readOnly, 0);
+    BackTable table = BackTableOpen(readOnly, "Links");
+    BackRecord r = BackRecFind(table, URL_F_TITLE, "Bank", 1);
+    ASSERT_GT(r, 0);
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    EXPECT_TRUE(card) << UtilGetErrorCode();
+    if (card) {
+        EXPECT_EQ(p.TabKinds(card), std::vector<int>{1}) << "the account page";
+        PumpRemoveObject(p.book.Hwnd(), card);
+    }
+    UtilClearError();
+    BackRecClose(r, 0);
+    BackTableClose(table, 0);
+    BackFileClose(readOnly);
+    BackRecord stored = BackRecFind(p.section->sectionTable, URL_F_TITLE, "Bank", 1);
     ASSERT_GT(stored, 0);
     int16_t tab = -9;
     memcpy(&tab, BackFieldGet(stored, URL_F_CURRENT_TAB, nullptr), sizeof tab);
@@ -433,6 +470,80 @@ TEST(UrlCards, TheWebPageAndContactBlocksShowOnlyWhatTheRecordHasAndTheStoredDat
     }
 }
 
+// "ShowConfidentialIcon" puts the confidential mark at the right of a confidential card's
+// heading; without the option the heading has no such mark.
+TEST(UrlCards, TheConfidentialOptionMarksAConfidentialCardsHeading) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    BackRecord r = p.Card("Secret", false, 0);
+    BackTableBeginWrite(p.section->sectionTable);
+    BackRecLock(r);
+    const DWORD on = 1;
+    ASSERT_TRUE(BackFieldSet(r, 1, &on, 1));
+    ASSERT_TRUE(BackRecWrite(r, 1));
+    BackTableEndWrite(p.section->sectionTable, 1);
+    auto isMark = [](PumpObject* o) {
+        const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+        return row && row->fieldId == 1 && row->kind == 0 && (row->subKind & 0xFF) == 5;
+    };
+    for (BOOL option : {FALSE, TRUE}) {
+        SCOPED_TRACE(option);
+        p.state->options.showConfidentialIcon = option;
+        PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+        ASSERT_TRUE(card);
+        PumpObject* mark = FindObject(card, isMark);
+        if (!option) EXPECT_FALSE(mark);
+        else EXPECT_TRUE(mark);
+        if (option && mark) {
+            const RECT box = mark->attributes->rect;
+            EXPECT_GT(box.right - box.left, 4) << "the picture's size";
+            EXPECT_GT(box.left, (card->attributes->rect.left + card->attributes->rect.right) / 2) << "at the right";
+            EXPECT_LE(box.right, card->attributes->rect.right);
+            TesCanvas canvas(420, 620);
+            ASSERT_TRUE(mark->paint(p.book.Hwnd(), canvas.Dc(), mark, mark->attributes));
+            const int area = (box.right - box.left) * (box.bottom - box.top);
+            EXPECT_LT(canvas.CountColour(RGB(255, 255, 255), box), area) << "the mark is drawn";
+        }
+        PumpRemoveObject(p.book.Hwnd(), card);
+    }
+    BackRecClose(r, 0);
+}
+
+// A card with links carries the link mark at the right of its heading; one without shows none.
+TEST(UrlCards, ACardWithLinksShowsTheLinkMarkInItsHeading) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    // The link mark's object type is an element, as the book window's tables make it.
+    ASSERT_TRUE(PumpSetObjectTypeBase(p.book.Hwnd(), ELEM_TYPE_ELEMENT, 19));
+    BackRecord plain = p.Card("Plain", false, 0);
+    BackRecord linked = p.Card("Linked", false, 0);
+    BackRecord other = p.Card("Other", false, 0);
+    ASSERT_TRUE(BackLinkCreate(linked, other, 0x400001, 0x400001));
+    auto isMark = [](PumpObject* o) { return o->attributes->id == 0x80000180u; };
+    for (BackRecord r : {plain, linked}) {
+        SCOPED_TRACE(BackFieldGetText(r, URL_F_TITLE, 0));
+        PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+        ASSERT_TRUE(card);
+        PumpObject* mark = FindObject(card, isMark);
+        ASSERT_TRUE(mark) << "the heading has the mark's place";
+        const RECT box = mark->attributes->rect;
+        TesCanvas canvas(420, 620);
+        ASSERT_TRUE(mark->paint(p.book.Hwnd(), canvas.Dc(), mark, mark->attributes));
+        const int area = (box.right - box.left) * (box.bottom - box.top);
+        if (r == linked) {
+            EXPECT_GT(box.left, (card->attributes->rect.left + card->attributes->rect.right) / 2) << "at the right";
+            EXPECT_GT(area, 0) << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+            EXPECT_LT(canvas.CountColour(RGB(255, 255, 255), box), area) << "the mark is drawn";
+        } else {
+            EXPECT_EQ(canvas.CountDifferences(TesCanvas(420, 620)), 0) << "nothing drawn";
+        }
+        PumpRemoveObject(p.book.Hwnd(), card);
+    }
+    for (BackRecord r : {plain, linked, other}) BackRecClose(r, 0);
+}
+
 TEST(UrlCards, ThePageMarkOpensTheAttachedPagesAddressElseTheCardsAndItsTitleIsPainted) {
     CardPage p;
     ASSERT_TRUE(p.page);
@@ -579,6 +690,156 @@ TEST(UrlCards, TheWebMarkAndThePageMarkHandTheirAddressesToTheSystemsBrowser) {
     EXPECT_EQ(seen, (std::vector<std::string>{"http://127.0.0.1:9/rates", "http://www.example.com/x"}));
     PumpRemoveObject(p.book.Hwnd(), card);
     BackRecClose(page, 0);
+    BackRecClose(r, 0);
+}
+
+// The clickable marks of a card answer the book's pointer when the book asks which cursor
+// to show over them.
+TEST(UrlCards, TheCardsMarksShowTheBooksPointer) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    BackRecord r = p.Card("Marked", false, 0);
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    PumpObject* mark = FindObject(card, [](PumpObject* o) { return o->attributes->type == URL_TYPE_CARD_FIELD; });
+    ASSERT_TRUE(mark);
+    BookInputState* input = BookGetInputState();
+    ASSERT_TRUE(input);
+    if (!input->pointer) input->pointer = LoadCursor(nullptr, IDC_ARROW);
+    PumpMsg query{};
+    query.window = p.book.Hwnd();
+    query.message = PUMP_MSG_QUERY_CURSOR;
+    PumpSendObjectEvent(p.book.Hwnd(), mark, &query, 0);
+    EXPECT_EQ(query.result, (LRESULT)input->pointer);
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
+}
+
+// In the cards view every card page starts with the same title line, account mark and title,
+// so turning a card to its account or custom page leaves its title where it was.
+TEST(UrlCards, EveryCardPageOfTheCardsViewKeepsTheTitleLineInPlace) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_CARDS;
+    p.state->options.foregroundTab = 1;
+    BackRecord r = p.Card("Bank", true, 1);
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    struct Line {
+        int titleTop;
+        bool accountMark;
+    };
+    auto line = [&]() {
+        PumpObject* title = FindObject(card, [](PumpObject* o) {
+            const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+            return row && row->fieldId == URL_F_TITLE && row->kind == 0 && o->attributes->type != URL_TYPE_CARD_FIELD;
+        });
+        PumpObject* mark = FindObject(card, [](PumpObject* o) {
+            const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+            return row && row->fieldId == URL_F_NEED_LOGIN && o->attributes->type == URL_TYPE_CARD_FIELD;
+        });
+        return Line{title ? title->attributes->rect.top : -1, mark != nullptr};
+    };
+    const Line first = line();
+    ASSERT_GE(first.titleTop, 0);
+    EXPECT_TRUE(first.accountMark);
+    for (int kind : {2, 3, 1}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(UrlShowCardPage(p.book.Hwnd(), card, kind)) << UtilGetErrorCode();
+        const Line now = line();
+        EXPECT_EQ(now.titleTop, first.titleTop);
+        EXPECT_TRUE(now.accountMark);
+    }
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(r, 0);
+}
+
+// In the one-card view the summary of title and address is at least four title lines high, so
+// the details below it stand in the same place whether or not the card has an address.
+TEST(UrlCards, TheOneCardSummaryKeepsItsFourLinesWithoutAnAddress) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    const TEXTMETRICA* tm = BookGetFontMetrics(p.book.Hwnd(), 48);
+    ASSERT_TRUE(tm);
+    const int line = tm->tmHeight + tm->tmExternalLeading;
+    BackRecord bare = p.book.Add(p.section->sectionTable, "Bare");
+    ASSERT_GT(bare, 0);
+    std::vector<int> gaps;
+    for (BackRecord r : {bare, p.Card("Addressed", false, 0)}) {
+        PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+        ASSERT_TRUE(card);
+        PumpObject* title = FindObject(card, [](PumpObject* o) {
+            const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+            return row && row->fieldId == URL_F_TITLE && row->kind == 0;
+        });
+        PumpObject* caption = FindObject(card, [](PumpObject* o) {
+            const ElementTemplate* row = RenderGetObjectRow(o->attributes);
+            return row && row->kind == 7 && row->format == IDS_URL_CAPTION_CUSTOM;
+        });
+        ASSERT_TRUE(title && caption);
+        gaps.push_back(caption->attributes->rect.top - title->attributes->rect.top);
+        PumpRemoveObject(p.book.Hwnd(), card);
+        BackRecClose(r, 0);
+    }
+    EXPECT_GE(gaps[0], 4 * line) << "four lines of the title font";
+    EXPECT_EQ(gaps[0], gaps[1]) << "the details stand where they stand with an address";
+}
+
+// What the book was asked to open: the entry, its section, and whether it came locked.
+struct OpenRecorder {
+    std::vector<std::string> titles;
+    std::vector<SectionInstance*> sections;
+    std::vector<bool> locked;
+};
+OpenRecorder* g_opened = nullptr;
+
+int RecordOpen(PumpMsg* msg, uintptr_t*) {
+    auto* request = (SectionOpenEntryRequest*)msg->lParam;
+    auto entry = (BackRecord)request->entry;
+    g_opened->titles.push_back(BackFieldGetText(entry, URL_F_TITLE, 0));
+    g_opened->sections.push_back(request->section);
+    g_opened->locked.push_back(BackRecIsLocked(entry) != FALSE);
+    return PUMP_HANDLED;  // as the book answers while a dialog of the entry is open
+}
+
+// The contact mark opens the entry the card is linked to, locked, in its section's dialog.
+TEST(UrlCards, TheContactMarkOpensTheLinkedEntryLockedInItsSection) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    BackRecord r = p.Card("Marked", false, 0);
+    BackRecord friendCard = p.Card("Friend", false, 0);
+    ASSERT_TRUE(BackLinkCreate(r, friendCard, 0x400001, 0x400001));
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    PumpObject* mark = nullptr;
+    std::function<void(PumpObject*)> walk = [&](PumpObject* o) {
+        for (PumpObject* c = o->firstChild; c && !mark; c = c->next) {
+            const ElementTemplate* row = RenderGetObjectRow(c->attributes);
+            if (row && row->paint == UrlPaintCardIcon && row->fieldId == URL_F_ID && row->format == 0x400001) mark = c;
+            else walk(c);
+        }
+    };
+    walk(card);
+    ASSERT_TRUE(mark);
+    OpenRecorder opened;
+    g_opened = &opened;
+    PumpHandler* recorder = PumpAddEventEvent(p.book.Hwnd(), PUMP_MSG_OPEN_ENTRY, PUMP_FRONT, nullptr, RecordOpen, nullptr);
+    ASSERT_TRUE(recorder);
+    PumpMsg msg{};
+    msg.window = p.book.Hwnd();
+    msg.message = PUMP_MSG_LBUTTON_FORWARD;
+    EXPECT_EQ(UrlOnCardFieldActivated(&msg, mark, mark->attributes), PUMP_HANDLED) << UtilGetErrorCode();
+    PumpRemoveEventEvent(p.book.Hwnd(), PUMP_MSG_OPEN_ENTRY, recorder);
+    g_opened = nullptr;
+    EXPECT_EQ(opened.titles, std::vector<std::string>{"Friend"});
+    EXPECT_EQ(opened.sections, std::vector<SectionInstance*>{p.section});
+    EXPECT_EQ(opened.locked, std::vector<bool>{true});
+    EXPECT_FALSE(BackRecIsLocked(friendCard)) << "an open that was not taken gives the lock back";
+    PumpRemoveObject(p.book.Hwnd(), card);
+    BackRecClose(friendCard, 0);
     BackRecClose(r, 0);
 }
 

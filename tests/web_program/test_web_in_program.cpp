@@ -608,6 +608,47 @@ TEST_F(WebInProgram, TheSortAndViewCommandsKeepTheirChoiceInTheOptionsAndBuildTh
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
 
+// The card in view stays in view when the order or the view changes: the selected card, else
+// the first card of the pages shown, is turned to in its new place.
+TEST_F(WebInProgram, ANewSortOrViewTurnsToTheCardThatWasInView) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Kept.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    Add(web, "Apple", "http://www.zed.example/", false);
+    Add(web, "Berry", "http://www.mango.example/", false);
+    Add(web, "Cherry", "http://www.kiwi.example/", false);
+    auto shows = [&](const char* title) {
+        BackRecord r = BackRecFind(web->sectionTable, URL_F_TITLE, title, 1);
+        EXPECT_GT(r, 0);
+        const long page = r > 0 ? UrlPageOfRecord(state, r) : -2;
+        if (r > 0) BackRecClose(r, 0);
+        return page >= 0 && (page == state->leftPage || page == state->rightPage);
+    };
+    ASSERT_GE(TurnTo(web, "Cherry"), 0);
+    ASSERT_TRUE(shows("Cherry"));
+    // Nothing selected: the first card of the pages shown.
+    SendMessageA(m_window, WM_COMMAND, 3061, 0);  // by web address: Cherry files under K
+    PumpPending();
+    ASSERT_EQ(state->sortIndex, URL_F_ADDRESS_INDEX);
+    EXPECT_TRUE(shows("Cherry")) << "left " << state->leftPage << " right " << state->rightPage;
+    // The selected card.
+    ASSERT_GE(TurnTo(web, "Apple"), 0);
+    BackRecord apple = BackRecFind(web->sectionTable, URL_F_TITLE, "Apple", 1);
+    ASSERT_GT(apple, 0);
+    ASSERT_TRUE(BookSelectEntry(m_window, apple));
+    SendMessageA(m_window, WM_COMMAND, 3060, 0);  // by title: Apple files under A
+    PumpPending();
+    EXPECT_TRUE(shows("Apple")) << "left " << state->leftPage << " right " << state->rightPage;
+    SendMessageA(m_window, WM_COMMAND, 3051, 0);  // cards as many as fit
+    PumpPending();
+    EXPECT_EQ(state->options.viewMode, URL_VIEW_CARDS);
+    EXPECT_TRUE(shows("Apple")) << "left " << state->leftPage << " right " << state->rightPage;
+    BackRecClose(apple, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
 TEST_F(WebInProgram, TheSameSortAgainAndTheOptionsDialogsOkRewriteTheOptionsAndShowThePagesAgain) {
     TesTempDir dir;
     TesScriptedMessageBoxes boxes;
