@@ -51,6 +51,24 @@ bool HasCategories(BackRecord entry) {
     return false;
 }
 
+// The tab a text files under in the index searched. Every index's list is built from the one
+// chain of dividers, so the tab of the same ordinal in that index's list stands at the index's
+// own position; the sort order's list alone would start another index's walk at a wrong place.
+UrlTabNode* TabInIndex(UrlSectionState* state, BackTable table, const char* text, int index) {
+    const int slot = UrlTabSlot(index);
+    if (slot < 0) {
+        UtilRaiseError(1, "The DDE step names no index of the Web addresses section.");
+        return nullptr;
+    }
+    if (!UrlBuildTabs(table, state)) return nullptr;
+    UrlTabNode* tab = UrlFindTabForText(state, text, 0, index);
+    if (!tab) return nullptr;
+    for (UrlTabNode* node = state->tabLists[slot]; node; node = node->next)
+        if (node->ordinal == tab->ordinal) return node;
+    UtilRaiseError(1, "The letter tabs of the Web addresses section cannot be had.");
+    return nullptr;
+}
+
 }  // namespace
 
 int UrlObjectText(PumpMsg* msg, uintptr_t* data) {
@@ -93,7 +111,8 @@ int UrlOnSortChanged(PumpMsg*, uintptr_t* data) {
     UrlSectionState* state = UrlGetState(Own(data));
     if (!state) return PUMP_CONTINUE;
     UrlInvalidateTabs(state);
-    return PUMP_HANDLED;
+    // The message names no section: every section's views lay out again, so the chain goes on.
+    return PUMP_CONTINUE;
 }
 
 int UrlImportRecord(PumpMsg* msg, uintptr_t* data) {
@@ -175,7 +194,7 @@ int UrlDdeStep(PumpMsg* msg, uintptr_t* data) {
             break;
         default: {
             // By text: the first card from the text's tab on whose field begins like the text.
-            UrlTabNode* tab = UrlFindTabForText(state, request->text, 0, index);
+            UrlTabNode* tab = TabInIndex(state, table, request->text, index);
             if (!tab) return PUMP_FAIL;
             const int field = UrlIndexPrimaryField(index);
             const size_t length = request->text ? strlen(request->text) : 0;

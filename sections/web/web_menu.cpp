@@ -9,6 +9,7 @@
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "tsutil.h"
+#include "web_res.h"
 
 namespace {
 
@@ -103,6 +104,13 @@ int UrlContextMenu(PumpMsg* msg, uintptr_t* data) {
                 const UINT flags = MF_STRING | (kind == current ? MF_CHECKED : 0) | (editable ? 0 : MF_GRAYED);
                 if (!AppendMenuA(popup, flags, id, Label(IDS_URL_CARD_TAB_FIRST + kind).c_str())) {
                     UtilRaiseError(5, "AppendMenu");
+                    ok = false;
+                    break;
+                }
+                // The item's bubble and help text, as the book asks for every menu item it shows.
+                const uintptr_t help[PUMP_CALLER_WORDS] = {0, 0, 0, id, IDS_URL_CARD_PAGE_HELP};
+                if (!PumpAddTransientEventEvent(window, PUMP_MSG_COMMAND_BUBBLE, PUMP_APPEND, help, AppToolbarQuery,
+                                                nullptr, build->endMessage)) {
                     ok = false;
                     break;
                 }

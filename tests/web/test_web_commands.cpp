@@ -66,8 +66,22 @@ TEST(UrlCommands, ANewSizeRemeasuresTheCardsAndANewSortRecountsTheTabs) {
     EXPECT_EQ(section->pageCount, -1);
     ASSERT_TRUE(UrlCurrentTabList(state));
     EXPECT_FALSE(state->tabLists[1]->dirty);
-    book.Raise(5541, 0);
+    // A filter applied or cleared concerns every section of the book: the others' handlers,
+    // bound after this one, still hear of it.
+    static int s_heard;
+    s_heard = 0;
+    struct Probe {
+        static int Heard(PumpMsg*, uintptr_t*) {
+            ++s_heard;
+            return PUMP_CONTINUE;
+        }
+    };
+    PumpHandler* probe = PumpAddEventEvent(book.Hwnd(), 5541, PUMP_APPEND, nullptr, Probe::Heard, nullptr);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(book.Raise(5541, 0), PUMP_CONTINUE);
     EXPECT_TRUE(state->tabLists[1]->dirty);
+    EXPECT_EQ(s_heard, 1) << "the next section's handler ran";
+    PumpRemoveEventEvent(book.Hwnd(), 5541, probe);
 }
 
 TEST(UrlCommands, AnImportRunFreezesTheTabListsAndRebuildsThemAtItsEnd) {
@@ -166,6 +180,51 @@ TEST(UrlCommands, TheDdeStepsSkipDividersAndFindByTheIndexsField) {
             BackRecClose(request.record, 0);
         }
         EXPECT_EQ(found, c.found);
+    }
+}
+
+// A DDE search in another index than the sort order's starts at the text's tab in that index:
+// here two cards filed under A by title stand before B in title order but after it in address
+// order, so B's place in title order lies past the address looked for.
+TEST(UrlCommands, ADdeSearchByAddressWhileSortedByTitleFindsTheAddress) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    UrlSectionState* state = UrlGetState(section);
+    ASSERT_EQ(state->sortIndex, URL_F_TITLE_INDEX);
+    struct Card {
+        const char* title;
+        const char* address;
+    };
+    static const Card kCards[] = {{"Aa", "zz.example"}, {"Ab", "zy.example"}, {"Zz", "b.example"}};
+    BackTable table = section->sectionTable;
+    for (const Card& c : kCards) {
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord r = BackRecCreate(table);
+        const int16_t tab = 0;
+        BackFieldSet(r, URL_F_CURRENT_TAB, &tab, 1);
+        BackFieldSetText(r, URL_F_TITLE, 0, c.title, -1);
+        BackFieldSetText(r, URL_F_ADDRESS, 0, c.address, -1);
+        UrlSetIndexKeys(state, r);
+        ASSERT_TRUE(BackRecWrite(r, 1));
+        BackRecClose(r, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+    }
+    struct Case {
+        int index;
+        const char* text;
+        const char* title;  // of the card found
+    };
+    static const Case kCases[] = {{URL_F_ADDRESS_INDEX, "b.ex", "Zz"}, {URL_F_ADDRESS_INDEX, "ZY", "Ab"},
+                                  {URL_F_TITLE_INDEX, "zz", "Zz"},     {URL_F_TITLE_INDEX, "ab", "Ab"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.index << " " << c.text);
+        UrlDdeRequest request{section, 0, 0, c.text, c.index, 5};
+        EXPECT_NE(book.Raise(5513, (LPARAM)&request), 0) << UtilGetErrorCode();
+        ASSERT_GT(request.record, 0);
+        EXPECT_STREQ(BackFieldGetText(request.record, URL_F_TITLE, 0), c.title);
+        EXPECT_EQ(request.position, BackRecGetPos(request.record, c.index));
+        BackRecClose(request.record, 0);
     }
 }
 
