@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "entry/entry.h"
 #include "exchange/field_access.h"
 #include "web_fixture.h"
 
@@ -226,6 +227,52 @@ TEST(UrlCommands, ADdeSearchByAddressWhileSortedByTitleFindsTheAddress) {
         EXPECT_EQ(request.position, BackRecGetPos(request.record, c.index));
         BackRecClose(request.record, 0);
     }
+}
+
+// Find from the place shown starts at the first card of the left page, else of the right one:
+// with one card per page and a tab per page, the empty tab "#" on the left faces tab A's card.
+TEST(UrlCommands, FindFromAnEmptyLeftPageStartsAtTheFirstCardOfTheRightPage) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    UrlSectionState* state = UrlGetState(section);
+    book.Put(section->sectionTable, "Apple");
+    state->options.paging = 1;
+    state->cardsPerPage = 1;
+    UrlTabNode* head = UrlCurrentTabList(state);
+    ASSERT_TRUE(head);
+    ASSERT_GE(UrlLayTabPages(head, 1, 1), 2);
+    BackRecord apple = BackRecFind(section->sectionTable, URL_F_TITLE, "Apple", 1);
+    ASSERT_GT(apple, 0);
+    const long applePosition = BackRecGetPos(apple, URL_F_TITLE_INDEX);
+    BackRecClose(apple, 0);
+    ASSERT_EQ(UrlFirstRecordOfPage(section, state, 1), 0) << "the left page shows no card";
+
+    lstrcpynA(book.Data()->FindText, "nowhere", sizeof book.Data()->FindText);
+    // Find's dialog, through which the search reaches its book.
+    HWND dialog = CreateWindowExA(0, "STATIC", "Find", WS_POPUP, 0, 0, 10, 10, book.Hwnd(), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(dialog);
+    struct Case {
+        SectionInstance* right;  // the section of the right page
+        long start;              // where the walk began
+        int pass;                // after this section's step
+    };
+    const Case kCases[] = {{section, applePosition, 1}, {nullptr, 0, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.right ? "both pages" : "the left page only");
+        FindRequest request{};
+        request.pass = 0;
+        request.sectionFilter = -1;
+        request.dialog = dialog;
+        request.startSection = section;
+        request.leftPage = 0;
+        request.rightSection = c.right;
+        request.rightPage = 1;
+        EXPECT_NE(book.Raise(PUMP_MSG_FIND, (LPARAM)&request), PUMP_FAIL) << UtilGetErrorCode();
+        EXPECT_EQ(request.resumePosition, c.start);
+        EXPECT_EQ(request.pass, c.pass);
+    }
+    DestroyWindow(dialog);
 }
 
 }  // namespace
