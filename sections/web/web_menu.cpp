@@ -27,6 +27,8 @@ int CardPageCommand(PumpMsg* msg, uintptr_t* data) {
     try {
         if (!UrlShowSelectedCardsPage(window, kind)) return PUMP_FAIL;
         InvalidateRect(window, nullptr, FALSE);
+        // The turned cards hold new objects: whoever follows the focus looks again.
+        if (!PumpRaiseEventEvent(window, PUMP_MSG_FOCUS_CHANGED, 0, 0, nullptr, nullptr)) return PUMP_FAIL;
         return PUMP_HANDLED;
     } catch (CTesException*) {
         return PUMP_FAIL;

@@ -551,9 +551,22 @@ TEST_F(WebInProgram, TheCardPageSubmenuTurnsTheSelectedCardAndIsGreyedWhereACard
     ASSERT_EQ(GetMenuItemCount(built.popup), 3) << "general, account fields, custom fields";
     EXPECT_TRUE(GetMenuState(built.popup, 0, MF_BYPOSITION) & MF_CHECKED) << "the page on show";
     const UINT customId = GetMenuItemID(built.popup, 2);
+    // The book's focus listeners hear of the card's new page once the command is done.
+    static int s_focusChanges;
+    s_focusChanges = 0;
+    struct Probe {
+        static int Heard(PumpMsg*, uintptr_t*) {
+            ++s_focusChanges;
+            return PUMP_CONTINUE;
+        }
+    };
+    PumpHandler* probe = PumpAddEventEvent(m_window, PUMP_MSG_FOCUS_CHANGED, PUMP_FRONT, nullptr, Probe::Heard, nullptr);
+    ASSERT_TRUE(probe);
     SendMessageA(m_window, WM_COMMAND, customId, 0);
     PumpPending();
+    PumpRemoveEventEvent(m_window, PUMP_MSG_FOCUS_CHANGED, probe);
     EXPECT_EQ(StoredTab(web, "Cinema"), 3);
+    EXPECT_GE(s_focusChanges, 1);
     PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
     DestroyMenu(cards.menu);
 
