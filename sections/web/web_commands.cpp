@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include "app_data.h"
+#include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "sections/sect_exchange.h"
@@ -104,7 +106,16 @@ int UrlOnResize(PumpMsg* msg, uintptr_t* data) {
     // The cards are measured again for the new page size.
     state->cardsPerPage = 0;
     own->pageCount = -1;
-    return PUMP_CONTINUE;
+    // The book has laid its pages out for the new size already: the section's pages on show
+    // are counted and built again, or they keep cards of the old size.
+    AppData* app = AppGetData(msg->window);
+    if (!app || (app->LeftSection != own && app->RightSection != own)) return PUMP_CONTINUE;
+    try {
+        if (!UrlRefreshTabs(msg->window, state)) return PUMP_FAIL;
+        return BookRefreshSectionPage(msg->window, own, -1) ? PUMP_CONTINUE : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
 }
 
 int UrlOnSortChanged(PumpMsg*, uintptr_t* data) {

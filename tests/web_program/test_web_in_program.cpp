@@ -454,6 +454,34 @@ TEST_F(WebInProgram, GoToByTextOrListRowAndShowingAnEntryTurnToTheCardAndSelectI
     EXPECT_GT(state->cardsPerPage, 0);
 }
 
+// A window made lower measures the cards again and shows its pages anew: the one card a page
+// holds ends inside the page, where the card of the old height would run past it.
+TEST_F(WebInProgram, ALowerWindowShowsItsCardsMeasuredAgainForTheNewPage) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Resize.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    Add(web, "Kite", "www.kite.example", false);
+    const long page = TurnTo(web, "Kite");
+    ASSERT_GE(page, 0);
+    const UINT area = state->rightPage == page ? kLeftArea + 1 : kLeftArea;
+    ASSERT_EQ(Cards(m_window, area).size(), 1u);
+    const int before = state->cardHeight;
+    RECT window{};
+    GetWindowRect(m_window, &window);
+    SetWindowPos(m_window, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - 160,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpPending();
+    EXPECT_LT(state->cardHeight, before) << "measured again for the lower page";
+    std::vector<PumpObject*> cards = Cards(m_window, area);
+    ASSERT_EQ(cards.size(), 1u);
+    PumpObject* content = PumpGetObjectFromID(m_window, area);
+    ASSERT_TRUE(content);
+    EXPECT_LE(cards[0]->attributes->rect.bottom, content->attributes->rect.bottom + 1) << "the card ends on its page";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
 TEST_F(WebInProgram, TheWebMarkOpensTheCardsAddressInTheUsersBrowser) {
     TesTempDir dir;
     TesScriptedMessageBoxes boxes;
