@@ -14,6 +14,7 @@
 namespace {
 
 const UINT kSubmenuCaption = 25599;
+const UINT kContentAreas[] = {0x80000222u, 0x80000223u};  // the left and right pages' cards
 const int kMinWriteAccess = 3;
 
 // words: the section, the submenu, the item's command id, its tab kind.
@@ -43,6 +44,16 @@ bool IsWebTable(HWND window, BackTable table) {
     return false;
 }
 
+// A card holds its own handle on the record the selection names: the record ids tell.
+bool SameRecord(PumpObject* card, BackRecord entry) {
+    auto shown = (BackRecord)card->attributes->entry;
+    if (shown == entry) return true;
+    if (shown <= 0) return false;
+    const void* a = BackFieldGet(shown, URL_F_ID, nullptr);
+    const void* b = BackFieldGet(entry, URL_F_ID, nullptr);
+    return a && b && BackRecGetTable(shown) == BackRecGetTable(entry) && BackIdCompare(a, b) == 0;
+}
+
 std::string Label(UINT id) {
     char text[256] = "";
     LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
@@ -60,10 +71,16 @@ BOOL UrlShowSelectedCardsPage(HWND window, int kind) {
         if (entry <= 0 || UrlIsPlaceholder(entry)) continue;
         if (IsWebTable(window, BackRecGetTable(entry))) entries.push_back(entry);
     }
-    for (BackRecord entry : entries) {
-        PumpObject* shown = PumpFindObjectByEntry(window, (uintptr_t)entry, 0, 0);
-        PumpObject* card = shown ? UrlFindAncestorOfType(window, shown, URL_TYPE_CARD) : nullptr;
-        if (!card) continue;
+    // Every card of an entry turns: sorted by category, an entry shows a card per category.
+    std::vector<PumpObject*> cards;
+    for (BackRecord entry : entries)
+        for (UINT area : kContentAreas) {
+            PumpObject* content = PumpGetObjectFromID(window, area);
+            for (PumpObject* c = content ? content->firstChild : nullptr; c; c = c->next)
+                if (c->attributes->type == URL_TYPE_CARD && !PumpIsObjectRemoved(c) && SameRecord(c, entry))
+                    cards.push_back(c);
+        }
+    for (PumpObject* card : cards) {
         PumpObject* tab = UrlFindCardTab(window, card, kind);
         if (tab && UrlCardTabIsCurrent(tab)) continue;  // on show already
         if (!UrlShowCardPage(window, tab ? tab : card, kind)) return FALSE;

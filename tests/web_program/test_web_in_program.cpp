@@ -609,6 +609,66 @@ TEST_F(WebInProgram, TheCardPageSubmenuTurnsTheSelectedCardAndIsGreyedWhereACard
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
 
+// Sorted by category, a card filed under two categories is on show twice: a card page chosen
+// from its context menu turns both of its cards.
+TEST_F(WebInProgram, TheCardPageSubmenuTurnsEveryCardOfTheSelectedEntry) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("TwoCards.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    {
+        BackTable table = web->sectionTable;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord card = BackRecCreate(table);
+        ASSERT_GT(card, 0);
+        const int16_t tab = 0;
+        BackFieldSet(card, URL_F_CURRENT_TAB, &tab, 1);
+        BackFieldSetText(card, URL_F_TITLE, 0, "Cinema", -1);
+        BackFieldSetText(card, URL_F_ADDRESS, 0, "www.cinema.example", -1);
+        static const char kCategories[] = "Films\0Fun\0";
+        BackFieldSet(card, URL_F_CATEGORIES, kCategories, sizeof kCategories);
+        UrlSetIndexKeys(state, card);
+        EXPECT_TRUE(BackRecWrite(card, 1));
+        BackRecClose(card, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+        PumpRaiseEventEvent(m_window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)web, nullptr, nullptr);
+    }
+    ASSERT_GE(TurnTo(web, "Cinema"), 0);
+    SendMessageA(m_window, WM_COMMAND, 3062, 0);  // by category
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, 3051, 0);  // cards as many as fit
+    PumpPending();
+    ASSERT_EQ(state->sortIndex, URL_F_CATEGORY_INDEX);
+    ASSERT_GE(TurnTo(web, "Cinema"), 0);
+    std::vector<PumpObject*> cards = Cards(m_window, kLeftArea);
+    for (PumpObject* c : Cards(m_window, kLeftArea + 1)) cards.push_back(c);
+    ASSERT_EQ(cards.size(), 2u) << "one card per category";
+    BackRecord cinema = BackRecFind(web->sectionTable, URL_F_TITLE, "Cinema", 1);
+    ASSERT_GT(cinema, 0);
+    ASSERT_TRUE(BookSelectEntry(m_window, cinema));
+    ContextMenuBuild build{CreatePopupMenu(), 40000, 60001};
+    EntryMenuRequest request{&build, web, (INT_PTR)cinema};
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_ENTRY_MENU, 0, (LPARAM)&request, nullptr, nullptr), PUMP_FAIL);
+    HMENU popup = GetSubMenu(build.menu, 0);
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(GetMenuItemCount(popup), 3);
+    SendMessageA(m_window, WM_COMMAND, GetMenuItemID(popup, 2), 0);  // custom fields
+    PumpPending();
+    PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
+    DestroyMenu(build.menu);
+    EXPECT_EQ(StoredTab(web, "Cinema"), 3);
+    int turned = 0;
+    for (UINT area : {kLeftArea, kLeftArea + 1})
+        for (PumpObject* card : Cards(m_window, area)) {
+            PumpObject* tab = UrlFindCardTab(m_window, card, 3);
+            if (tab && UrlCardTabIsCurrent(tab)) ++turned;
+        }
+    EXPECT_EQ(turned, 2) << "both cards show their custom fields";
+    BackRecClose(cinema, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
 TEST_F(WebInProgram, TheSortAndViewCommandsKeepTheirChoiceInTheOptionsAndBuildThePagesAgain) {
     TesTempDir dir;
     TesScriptedMessageBoxes boxes;
