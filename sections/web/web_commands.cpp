@@ -110,6 +110,7 @@ int UrlOnResize(PumpMsg* msg, uintptr_t* data) {
     // are counted and built again, or they keep cards of the old size.
     AppData* app = AppGetData(msg->window);
     if (!app || (app->LeftSection != own && app->RightSection != own)) return PUMP_CONTINUE;
+    if (state->leftPage < 0 && state->rightPage <= 0) return PUMP_CONTINUE;  // no page of it built yet
     try {
         if (!UrlRefreshTabs(msg->window, state)) return PUMP_FAIL;
         return BookRefreshSectionPage(msg->window, own, -1) ? PUMP_CONTINUE : PUMP_FAIL;
