@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include "app_data.h"
+#include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "sections/sect_exchange.h"
@@ -51,6 +53,24 @@ bool HasCategories(BackRecord entry) {
     return false;
 }
 
+// The tab a text files under in the index searched. Every index's list is built from the one
+// chain of dividers, so the tab of the same ordinal in that index's list stands at the index's
+// own position; the sort order's list alone would start another index's walk at a wrong place.
+UrlTabNode* TabInIndex(UrlSectionState* state, BackTable table, const char* text, int index) {
+    const int slot = UrlTabSlot(index);
+    if (slot < 0) {
+        UtilRaiseError(1, "The DDE step names no index of the Web addresses section.");
+        return nullptr;
+    }
+    if (!UrlBuildTabs(table, state)) return nullptr;
+    UrlTabNode* tab = UrlFindTabForText(state, text, 0, index);
+    if (!tab) return nullptr;
+    for (UrlTabNode* node = state->tabLists[slot]; node; node = node->next)
+        if (node->ordinal == tab->ordinal) return node;
+    UtilRaiseError(1, "The letter tabs of the Web addresses section cannot be had.");
+    return nullptr;
+}
+
 }  // namespace
 
 int UrlObjectText(PumpMsg* msg, uintptr_t* data) {
@@ -86,14 +106,25 @@ int UrlOnResize(PumpMsg* msg, uintptr_t* data) {
     // The cards are measured again for the new page size.
     state->cardsPerPage = 0;
     own->pageCount = -1;
-    return PUMP_CONTINUE;
+    // The book has laid its pages out for the new size already: the section's pages on show
+    // are counted and built again, or they keep cards of the old size.
+    AppData* app = AppGetData(msg->window);
+    if (!app || (app->LeftSection != own && app->RightSection != own)) return PUMP_CONTINUE;
+    if (state->leftPage < 0 && state->rightPage <= 0) return PUMP_CONTINUE;  // no page of it built yet
+    try {
+        if (!UrlRefreshTabs(msg->window, state)) return PUMP_FAIL;
+        return BookRefreshSectionPage(msg->window, own, -1) ? PUMP_CONTINUE : PUMP_FAIL;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
 }
 
 int UrlOnSortChanged(PumpMsg*, uintptr_t* data) {
     UrlSectionState* state = UrlGetState(Own(data));
     if (!state) return PUMP_CONTINUE;
     UrlInvalidateTabs(state);
-    return PUMP_HANDLED;
+    // The message names no section: every section's views lay out again, so the chain goes on.
+    return PUMP_CONTINUE;
 }
 
 int UrlImportRecord(PumpMsg* msg, uintptr_t* data) {
@@ -175,7 +206,7 @@ int UrlDdeStep(PumpMsg* msg, uintptr_t* data) {
             break;
         default: {
             // By text: the first card from the text's tab on whose field begins like the text.
-            UrlTabNode* tab = UrlFindTabForText(state, request->text, 0, index);
+            UrlTabNode* tab = TabInIndex(state, table, request->text, index);
             if (!tab) return PUMP_FAIL;
             const int field = UrlIndexPrimaryField(index);
             const size_t length = request->text ? strlen(request->text) : 0;

@@ -77,10 +77,12 @@ LRESULT ProvideRow(int kind, UtilListRequest* req, void* ctx) {
             long position = 0;
             BackRecord found = UrlFindRecordByChar(list->section, req->text, state->sortIndex, &position);
             if (found <= 0) return -1;
-            const bool divider = UrlIsPlaceholder(found) != FALSE;
+            // A text no card begins with finds its tab's divider, which stands for the card
+            // just before the tab (the first row when none is).
+            if (UrlIsPlaceholder(found)) position = BackRecGetPos(found, state->sortIndex);
             UrlTabNode* tab = UrlFindTabForText(state, req->text, 0, 0);
             BackRecClose(found, 0);
-            if (divider || !tab) return -1;
+            if (!tab || position <= 0) return -1;
             // The real records before it: its position less the dividers up to its tab.
             const long before = position - tab->ordinal - 2;
             return position - tab->ordinal == 1 ? 0 : before;

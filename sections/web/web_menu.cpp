@@ -9,10 +9,12 @@
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "tsutil.h"
+#include "web_res.h"
 
 namespace {
 
 const UINT kSubmenuCaption = 25599;
+const UINT kContentAreas[] = {0x80000222u, 0x80000223u};  // the left and right pages' cards
 const int kMinWriteAccess = 3;
 
 // words: the section, the submenu, the item's command id, its tab kind.
@@ -26,6 +28,8 @@ int CardPageCommand(PumpMsg* msg, uintptr_t* data) {
     try {
         if (!UrlShowSelectedCardsPage(window, kind)) return PUMP_FAIL;
         InvalidateRect(window, nullptr, FALSE);
+        // The turned cards hold new objects: whoever follows the focus looks again.
+        if (!PumpRaiseEventEvent(window, PUMP_MSG_FOCUS_CHANGED, 0, 0, nullptr, nullptr)) return PUMP_FAIL;
         return PUMP_HANDLED;
     } catch (CTesException*) {
         return PUMP_FAIL;
@@ -38,6 +42,16 @@ bool IsWebTable(HWND window, BackTable table) {
     for (SectionInstance* s = app ? app->SectionInstances : nullptr; s; s = s->next)
         if (s->sectionTable == table) return s->type == URL_TABLE_TYPE;
     return false;
+}
+
+// A card holds its own handle on the record the selection names: the record ids tell.
+bool SameRecord(PumpObject* card, BackRecord entry) {
+    auto shown = (BackRecord)card->attributes->entry;
+    if (shown == entry) return true;
+    if (shown <= 0) return false;
+    const void* a = BackFieldGet(shown, URL_F_ID, nullptr);
+    const void* b = BackFieldGet(entry, URL_F_ID, nullptr);
+    return a && b && BackRecGetTable(shown) == BackRecGetTable(entry) && BackIdCompare(a, b) == 0;
 }
 
 std::string Label(UINT id) {
@@ -57,10 +71,16 @@ BOOL UrlShowSelectedCardsPage(HWND window, int kind) {
         if (entry <= 0 || UrlIsPlaceholder(entry)) continue;
         if (IsWebTable(window, BackRecGetTable(entry))) entries.push_back(entry);
     }
-    for (BackRecord entry : entries) {
-        PumpObject* shown = PumpFindObjectByEntry(window, (uintptr_t)entry, 0, 0);
-        PumpObject* card = shown ? UrlFindAncestorOfType(window, shown, URL_TYPE_CARD) : nullptr;
-        if (!card) continue;
+    // Every card of an entry turns: sorted by category, an entry shows a card per category.
+    std::vector<PumpObject*> cards;
+    for (BackRecord entry : entries)
+        for (UINT area : kContentAreas) {
+            PumpObject* content = PumpGetObjectFromID(window, area);
+            for (PumpObject* c = content ? content->firstChild : nullptr; c; c = c->next)
+                if (c->attributes->type == URL_TYPE_CARD && !PumpIsObjectRemoved(c) && SameRecord(c, entry))
+                    cards.push_back(c);
+        }
+    for (PumpObject* card : cards) {
         PumpObject* tab = UrlFindCardTab(window, card, kind);
         if (tab && UrlCardTabIsCurrent(tab)) continue;  // on show already
         if (!UrlShowCardPage(window, tab ? tab : card, kind)) return FALSE;
@@ -103,6 +123,13 @@ int UrlContextMenu(PumpMsg* msg, uintptr_t* data) {
                 const UINT flags = MF_STRING | (kind == current ? MF_CHECKED : 0) | (editable ? 0 : MF_GRAYED);
                 if (!AppendMenuA(popup, flags, id, Label(IDS_URL_CARD_TAB_FIRST + kind).c_str())) {
                     UtilRaiseError(5, "AppendMenu");
+                    ok = false;
+                    break;
+                }
+                // The item's bubble and help text, as the book asks for every menu item it shows.
+                const uintptr_t help[PUMP_CALLER_WORDS] = {0, 0, 0, id, IDS_URL_CARD_PAGE_HELP};
+                if (!PumpAddTransientEventEvent(window, PUMP_MSG_COMMAND_BUBBLE, PUMP_APPEND, help, AppToolbarQuery,
+                                                nullptr, build->endMessage)) {
                     ok = false;
                     break;
                 }

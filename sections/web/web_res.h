@@ -36,3 +36,6 @@
 
 // The sort menu of the page's bar, comma-separated in sort order.
 #define IDS_URL_SORT_MENU     52234
+
+// The bubble text of the card-page items of a card's context menu.
+#define IDS_URL_CARD_PAGE_HELP 15506

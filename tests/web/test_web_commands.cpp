@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "entry/entry.h"
 #include "exchange/field_access.h"
 #include "web_fixture.h"
 
@@ -66,8 +67,22 @@ TEST(UrlCommands, ANewSizeRemeasuresTheCardsAndANewSortRecountsTheTabs) {
     EXPECT_EQ(section->pageCount, -1);
     ASSERT_TRUE(UrlCurrentTabList(state));
     EXPECT_FALSE(state->tabLists[1]->dirty);
-    book.Raise(5541, 0);
+    // A filter applied or cleared concerns every section of the book: the others' handlers,
+    // bound after this one, still hear of it.
+    static int s_heard;
+    s_heard = 0;
+    struct Probe {
+        static int Heard(PumpMsg*, uintptr_t*) {
+            ++s_heard;
+            return PUMP_CONTINUE;
+        }
+    };
+    PumpHandler* probe = PumpAddEventEvent(book.Hwnd(), 5541, PUMP_APPEND, nullptr, Probe::Heard, nullptr);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(book.Raise(5541, 0), PUMP_CONTINUE);
     EXPECT_TRUE(state->tabLists[1]->dirty);
+    EXPECT_EQ(s_heard, 1) << "the next section's handler ran";
+    PumpRemoveEventEvent(book.Hwnd(), 5541, probe);
 }
 
 TEST(UrlCommands, AnImportRunFreezesTheTabListsAndRebuildsThemAtItsEnd) {
@@ -167,6 +182,97 @@ TEST(UrlCommands, TheDdeStepsSkipDividersAndFindByTheIndexsField) {
         }
         EXPECT_EQ(found, c.found);
     }
+}
+
+// A DDE search in another index than the sort order's starts at the text's tab in that index:
+// here two cards filed under A by title stand before B in title order but after it in address
+// order, so B's place in title order lies past the address looked for.
+TEST(UrlCommands, ADdeSearchByAddressWhileSortedByTitleFindsTheAddress) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    UrlSectionState* state = UrlGetState(section);
+    ASSERT_EQ(state->sortIndex, URL_F_TITLE_INDEX);
+    struct Card {
+        const char* title;
+        const char* address;
+    };
+    static const Card kCards[] = {{"Aa", "zz.example"}, {"Ab", "zy.example"}, {"Zz", "b.example"}};
+    BackTable table = section->sectionTable;
+    for (const Card& c : kCards) {
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord r = BackRecCreate(table);
+        const int16_t tab = 0;
+        BackFieldSet(r, URL_F_CURRENT_TAB, &tab, 1);
+        BackFieldSetText(r, URL_F_TITLE, 0, c.title, -1);
+        BackFieldSetText(r, URL_F_ADDRESS, 0, c.address, -1);
+        UrlSetIndexKeys(state, r);
+        ASSERT_TRUE(BackRecWrite(r, 1));
+        BackRecClose(r, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+    }
+    struct Case {
+        int index;
+        const char* text;
+        const char* title;  // of the card found
+    };
+    static const Case kCases[] = {{URL_F_ADDRESS_INDEX, "b.ex", "Zz"}, {URL_F_ADDRESS_INDEX, "ZY", "Ab"},
+                                  {URL_F_TITLE_INDEX, "zz", "Zz"},     {URL_F_TITLE_INDEX, "ab", "Ab"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.index << " " << c.text);
+        UrlDdeRequest request{section, 0, 0, c.text, c.index, 5};
+        EXPECT_NE(book.Raise(5513, (LPARAM)&request), 0) << UtilGetErrorCode();
+        ASSERT_GT(request.record, 0);
+        EXPECT_STREQ(BackFieldGetText(request.record, URL_F_TITLE, 0), c.title);
+        EXPECT_EQ(request.position, BackRecGetPos(request.record, c.index));
+        BackRecClose(request.record, 0);
+    }
+}
+
+// Find from the place shown starts at the first card of the left page, else of the right one:
+// with one card per page and a tab per page, the empty tab "#" on the left faces tab A's card.
+TEST(UrlCommands, FindFromAnEmptyLeftPageStartsAtTheFirstCardOfTheRightPage) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    UrlSectionState* state = UrlGetState(section);
+    book.Put(section->sectionTable, "Apple");
+    state->options.paging = 1;
+    state->cardsPerPage = 1;
+    UrlTabNode* head = UrlCurrentTabList(state);
+    ASSERT_TRUE(head);
+    ASSERT_GE(UrlLayTabPages(head, 1, 1), 2);
+    BackRecord apple = BackRecFind(section->sectionTable, URL_F_TITLE, "Apple", 1);
+    ASSERT_GT(apple, 0);
+    const long applePosition = BackRecGetPos(apple, URL_F_TITLE_INDEX);
+    BackRecClose(apple, 0);
+    ASSERT_EQ(UrlFirstRecordOfPage(section, state, 1), 0) << "the left page shows no card";
+
+    lstrcpynA(book.Data()->FindText, "nowhere", sizeof book.Data()->FindText);
+    // Find's dialog, through which the search reaches its book.
+    HWND dialog = CreateWindowExA(0, "STATIC", "Find", WS_POPUP, 0, 0, 10, 10, book.Hwnd(), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(dialog);
+    struct Case {
+        SectionInstance* right;  // the section of the right page
+        long start;              // where the walk began
+        int pass;                // after this section's step
+    };
+    const Case kCases[] = {{section, applePosition, 1}, {nullptr, 0, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.right ? "both pages" : "the left page only");
+        FindRequest request{};
+        request.pass = 0;
+        request.sectionFilter = -1;
+        request.dialog = dialog;
+        request.startSection = section;
+        request.leftPage = 0;
+        request.rightSection = c.right;
+        request.rightPage = 1;
+        EXPECT_NE(book.Raise(PUMP_MSG_FIND, (LPARAM)&request), PUMP_FAIL) << UtilGetErrorCode();
+        EXPECT_EQ(request.resumePosition, c.start);
+        EXPECT_EQ(request.pass, c.pass);
+    }
+    DestroyWindow(dialog);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include "book/book_handlers.h"
+#include "tsutil.h"
 #include "web_fixture.h"
 
 namespace {
@@ -369,6 +371,36 @@ TEST(UrlGoToList, ARowPerCardInSortOrderWithTheCategoryBeforeTheTitle) {
         for (long row = 0; row < (long)c.rows.size(); ++row) rows.push_back(UrlGoToRowText(section, state, row));
         EXPECT_EQ(rows, c.rows);
     }
+}
+
+
+// Typing in the Go To list chooses the row of the first card the text begins; a text no card
+// begins chooses the card just before its tab, or the first row when there is none before it.
+TEST(UrlGoToList, TypingChoosesTheCardTheTextBeginsElseTheCardBeforeItsTab) {
+    TesUrlBook book;
+    SectionInstance* section = book.LoadOne();
+    ASSERT_TRUE(section);
+    for (const char* title : {"Apple", "Banana", "Cherry"}) book.Put(section->sectionTable, title);
+    UtilControlsInit();
+    HWND host = CreateWindowExA(0, "STATIC", "Go To", WS_POPUP, 0, 0, 300, 200, book.Hwnd(), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(host);
+    HWND names = CreateWindowExA(0, UTIL_CLASS_NAME_COMBO, "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 24, host,
+                                 (HMENU)(INT_PTR)107, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(names);
+    GoToSetupRequest request{section, names, 6, nullptr};
+    ASSERT_EQ(book.Raise(PUMP_MSG_JUMP_SETUP, (LPARAM)&request), PUMP_HANDLED) << UtilGetErrorCode();
+    HWND edit = FindWindowExA(names, nullptr, "Edit", nullptr);
+    ASSERT_TRUE(edit);
+    struct Case {
+        const char* typed;
+        int row;
+    };
+    static const Case kCases[] = {{"ban", 1}, {"CH", 2}, {"q", 2}, {"aa", 0}, {"bz", 0}, {"#", 0}};
+    for (const Case& c : kCases) {
+        SetWindowTextA(edit, c.typed);
+        EXPECT_EQ(UtilListGetItemText(names), c.row) << c.typed;
+    }
+    DestroyWindow(host);
 }
 
 }  // namespace

@@ -454,6 +454,34 @@ TEST_F(WebInProgram, GoToByTextOrListRowAndShowingAnEntryTurnToTheCardAndSelectI
     EXPECT_GT(state->cardsPerPage, 0);
 }
 
+// A window made lower measures the cards again and shows its pages anew: the one card a page
+// holds ends inside the page, where the card of the old height would run past it.
+TEST_F(WebInProgram, ALowerWindowShowsItsCardsMeasuredAgainForTheNewPage) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("Resize.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    Add(web, "Kite", "www.kite.example", false);
+    const long page = TurnTo(web, "Kite");
+    ASSERT_GE(page, 0);
+    const UINT area = state->rightPage == page ? kLeftArea + 1 : kLeftArea;
+    ASSERT_EQ(Cards(m_window, area).size(), 1u);
+    const int before = state->cardHeight;
+    RECT window{};
+    GetWindowRect(m_window, &window);
+    SetWindowPos(m_window, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - 160,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpPending();
+    EXPECT_LT(state->cardHeight, before) << "measured again for the lower page";
+    std::vector<PumpObject*> cards = Cards(m_window, area);
+    ASSERT_EQ(cards.size(), 1u);
+    PumpObject* content = PumpGetObjectFromID(m_window, area);
+    ASSERT_TRUE(content);
+    EXPECT_LE(cards[0]->attributes->rect.bottom, content->attributes->rect.bottom + 1) << "the card ends on its page";
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
 TEST_F(WebInProgram, TheWebMarkOpensTheCardsAddressInTheUsersBrowser) {
     TesTempDir dir;
     TesScriptedMessageBoxes boxes;
@@ -551,9 +579,22 @@ TEST_F(WebInProgram, TheCardPageSubmenuTurnsTheSelectedCardAndIsGreyedWhereACard
     ASSERT_EQ(GetMenuItemCount(built.popup), 3) << "general, account fields, custom fields";
     EXPECT_TRUE(GetMenuState(built.popup, 0, MF_BYPOSITION) & MF_CHECKED) << "the page on show";
     const UINT customId = GetMenuItemID(built.popup, 2);
+    // The book's focus listeners hear of the card's new page once the command is done.
+    static int s_focusChanges;
+    s_focusChanges = 0;
+    struct Probe {
+        static int Heard(PumpMsg*, uintptr_t*) {
+            ++s_focusChanges;
+            return PUMP_CONTINUE;
+        }
+    };
+    PumpHandler* probe = PumpAddEventEvent(m_window, PUMP_MSG_FOCUS_CHANGED, PUMP_FRONT, nullptr, Probe::Heard, nullptr);
+    ASSERT_TRUE(probe);
     SendMessageA(m_window, WM_COMMAND, customId, 0);
     PumpPending();
+    PumpRemoveEventEvent(m_window, PUMP_MSG_FOCUS_CHANGED, probe);
     EXPECT_EQ(StoredTab(web, "Cinema"), 3);
+    EXPECT_GE(s_focusChanges, 1);
     PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
     DestroyMenu(cards.menu);
 
@@ -564,6 +605,66 @@ TEST_F(WebInProgram, TheCardPageSubmenuTurnsTheSelectedCardAndIsGreyedWhereACard
     EXPECT_EQ(GetMenuItemCount(built.popup), 0);
     PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
     DestroyMenu(one.menu);
+    BackRecClose(cinema, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
+// Sorted by category, a card filed under two categories is on show twice: a card page chosen
+// from its context menu turns both of its cards.
+TEST_F(WebInProgram, TheCardPageSubmenuTurnsEveryCardOfTheSelectedEntry) {
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* web = StartNewBook(dir.File("TwoCards.TS6"));
+    ASSERT_TRUE(web);
+    UrlSectionState* state = UrlGetState(web);
+    {
+        BackTable table = web->sectionTable;
+        ASSERT_TRUE(BackTableBeginWrite(table));
+        BackRecord card = BackRecCreate(table);
+        ASSERT_GT(card, 0);
+        const int16_t tab = 0;
+        BackFieldSet(card, URL_F_CURRENT_TAB, &tab, 1);
+        BackFieldSetText(card, URL_F_TITLE, 0, "Cinema", -1);
+        BackFieldSetText(card, URL_F_ADDRESS, 0, "www.cinema.example", -1);
+        static const char kCategories[] = "Films\0Fun\0";
+        BackFieldSet(card, URL_F_CATEGORIES, kCategories, sizeof kCategories);
+        UrlSetIndexKeys(state, card);
+        EXPECT_TRUE(BackRecWrite(card, 1));
+        BackRecClose(card, 0);
+        ASSERT_TRUE(BackTableEndWrite(table, 1));
+        PumpRaiseEventEvent(m_window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)web, nullptr, nullptr);
+    }
+    ASSERT_GE(TurnTo(web, "Cinema"), 0);
+    SendMessageA(m_window, WM_COMMAND, 3062, 0);  // by category
+    PumpPending();
+    SendMessageA(m_window, WM_COMMAND, 3051, 0);  // cards as many as fit
+    PumpPending();
+    ASSERT_EQ(state->sortIndex, URL_F_CATEGORY_INDEX);
+    ASSERT_GE(TurnTo(web, "Cinema"), 0);
+    std::vector<PumpObject*> cards = Cards(m_window, kLeftArea);
+    for (PumpObject* c : Cards(m_window, kLeftArea + 1)) cards.push_back(c);
+    ASSERT_EQ(cards.size(), 2u) << "one card per category";
+    BackRecord cinema = BackRecFind(web->sectionTable, URL_F_TITLE, "Cinema", 1);
+    ASSERT_GT(cinema, 0);
+    ASSERT_TRUE(BookSelectEntry(m_window, cinema));
+    ContextMenuBuild build{CreatePopupMenu(), 40000, 60001};
+    EntryMenuRequest request{&build, web, (INT_PTR)cinema};
+    EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_ENTRY_MENU, 0, (LPARAM)&request, nullptr, nullptr), PUMP_FAIL);
+    HMENU popup = GetSubMenu(build.menu, 0);
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(GetMenuItemCount(popup), 3);
+    SendMessageA(m_window, WM_COMMAND, GetMenuItemID(popup, 2), 0);  // custom fields
+    PumpPending();
+    PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
+    DestroyMenu(build.menu);
+    EXPECT_EQ(StoredTab(web, "Cinema"), 3);
+    int turned = 0;
+    for (UINT area : {kLeftArea, kLeftArea + 1})
+        for (PumpObject* card : Cards(m_window, area)) {
+            PumpObject* tab = UrlFindCardTab(m_window, card, 3);
+            if (tab && UrlCardTabIsCurrent(tab)) ++turned;
+        }
+    EXPECT_EQ(turned, 2) << "both cards show their custom fields";
     BackRecClose(cinema, 0);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }

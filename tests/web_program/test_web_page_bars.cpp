@@ -381,7 +381,22 @@ TEST_F(WebPageBars, TheCardPageSubmenuIsOfferedOnlyWhereACardShowsSeveralPages) 
         ASSERT_TRUE(popup);
         EXPECT_EQ((GetMenuState(build.menu, 0, MF_BYPOSITION) & MF_GRAYED) != 0, c.greyed);
         EXPECT_EQ(GetMenuItemCount(popup), c.items);
+        // Each item tells the book its bubble and help text while the menu is open.
+        std::vector<UINT> ids;
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) ids.push_back(GetMenuItemID(popup, i));
+        for (UINT id : ids) {
+            PumpMsg ask = PumpMsg();
+            PumpRaiseEventEvent(m_window, PUMP_MSG_COMMAND_BUBBLE, id, 0, nullptr, &ask);
+            EXPECT_EQ(ask.result, 15506) << id;
+        }
+        char help[256] = "";
+        EXPECT_GT(LoadStringA(UtilGetResourceModule(), 15506, help, sizeof help), 0);
         PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
+        for (UINT id : ids) {
+            PumpMsg ask = PumpMsg();
+            PumpRaiseEventEvent(m_window, PUMP_MSG_COMMAND_BUBBLE, id, 0, nullptr, &ask);
+            EXPECT_NE(ask.result, 15506) << "the answer goes with the menu";
+        }
         DestroyMenu(build.menu);
     }
     BackRecClose(cinema, 0);
