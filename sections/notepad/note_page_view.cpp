@@ -23,10 +23,12 @@
 
 namespace {
 
-const int kTitleFont = 49;
+// The large bold title font of every section's page title.
+const int kTitleFont = 56;
 const int kTextFont = 48;
 const int kSmallFont = 57;
 const int kMarkerBitmap = 127;
+const COLORREF kLinkKey = 0x02FFFF00;
 
 NotepadState* StateOf(const struct PumpObjectAttributes* attr) { return (NotepadState*)attr->keyData; }
 SectionInstance* SectionOf(const struct PumpObjectAttributes* attr) {
@@ -87,6 +89,7 @@ struct Row : ElementTemplate {
     Row& Paint(PumpPaintProc p) { paint = p; return *this; }
     Row& Focus(PumpPaint2Proc p) { paintData = p; return *this; }
     Row& Shown() { filter = NoteViewRowFilter; return *this; }
+    Row& Colour(COLORREF c) { textColour = c; return *this; }
 };
 const Row kEnd(-1);
 const WORD kFillLine = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_OF_LINE;
@@ -112,15 +115,20 @@ const Row kLinksBody[] = {
         .Size(kFillLine, 100, 100),
     kEnd,
 };
-const Row kTitle[] = {
-    Row(NOTE_F_TITLE).Type(NOTE_TYPE_TITLE_TEXT).Id(NOTE_ID_TITLE_TEXT).Flags(PUMP_ATTR_FOCUSABLE)
-        .Place(ELEM_PLACE_NEW_LINE).Size(kFillLine, 100, 100).Font(kTitleFont)
-        .Text(DT_CENTER | DT_SINGLELINE | DT_VCENTER).Paint(NotePaintTitle).Focus(BookPaintFocusFrame).Shown(),
-    kEnd,
-};
+// The page's link marks (shown when the page has links) beside the title: after the title's
+// left edge on the left page, at the outer right edge on the right page.
+const WORD kContentSized = ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT;
+const Row kLinkMark = Row(0).Kind(19).Type(19).Id(0x80000181).Size(kContentSized, 0, 0).Font(186).Colour(kLinkKey);
+const Row kSecondMark = Row(0).Kind(9).Type(19).Id(0x80000180).Size(kContentSized, 0, 0).Font(152).Colour(kLinkKey);
+const Row kTitleText = Row(NOTE_F_TITLE).Type(NOTE_TYPE_TITLE_TEXT).Id(NOTE_ID_TITLE_TEXT)
+        .Flags(PUMP_ATTR_TRANSPARENT | PUMP_ATTR_SELECTABLE | PUMP_ATTR_FOCUSABLE).Size(kFillLine, 100, 100).Font(kTitleFont)
+        .Text(DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX).Paint(NotePaintTitle).Focus(BookPaintFocusFrame).Shown();
+const Row kTitleLeft[] = {kLinkMark, kSecondMark, kTitleText, kEnd};
+const Row kTitleRight[] = {Row(kLinkMark).Place(ELEM_PLACE_RIGHT), Row(kSecondMark).Place(ELEM_PLACE_RIGHT), kTitleText,
+                           kEnd};
 const Row kPageNumber[] = {
-    Row(0).Kind(ELEM_KIND_PAINT).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_RIGHT).Size(kFillLine, 100, 100)
-        .Font(kSmallFont).Paint(NotePaintPageNumber),
+    Row(0).Kind(ELEM_KIND_PAINT).Place(ELEM_PLACE_NEW_LINE).Size(kFillLine, 100, 100).Font(kSmallFont)
+        .Text(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX).Paint(NotePaintPageNumber),
     kEnd,
 };
 const Row kText[] = {
@@ -164,9 +172,9 @@ PumpObject* Append(HWND window, PumpObject* parent, struct PumpObjectAttributes*
 
 const ElementTemplate* NoteBodyTemplate = kBody;
 const ElementTemplate* NoteLinksBodyTemplate = kLinksBody;
-const ElementTemplate* NoteTitleTemplateLeft = kTitle;
 // Both title lines centre their title; a title wider than its line is drawn from its left.
-const ElementTemplate* NoteTitleTemplateRight = kTitle;
+const ElementTemplate* NoteTitleTemplateLeft = kTitleLeft;
+const ElementTemplate* NoteTitleTemplateRight = kTitleRight;
 const ElementTemplate* NotePageNumberTemplate = kPageNumber;
 const ElementTemplate* NoteTextTemplate = kText;
 
@@ -242,6 +250,9 @@ static BOOL NotePaintPageNumberBody(HWND window, HDC dc, PumpObject*, struct Pum
     }
     DcSelect font(dc, BookGetStockObject(window, kSmallFont, 0));
     RECT r = attr->rect;
+    // The row places the number; a row that says nothing puts it at the right.
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    const UINT format = (row && row->textFormat ? row->textFormat : DT_SINGLELINE | DT_RIGHT | DT_VCENTER) | DT_NOPREFIX;
     if (attr->flags & ELEM_ATTR_MEASURE) {
         DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
         if (r.right - r.left < attr->rect.right - attr->rect.left) attr->rect.left -= 1;
@@ -249,7 +260,7 @@ static BOOL NotePaintPageNumberBody(HWND window, HDC dc, PumpObject*, struct Pum
         return TRUE;
     }
     const int mode = SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT | DT_VCENTER);
+    DrawTextA(dc, text, -1, &r, format);
     SetBkMode(dc, mode);
     return TRUE;
 }
