@@ -19,6 +19,7 @@ struct TypeEvent {
 const TypeEvent kTypeEvents[] = {
     {NOTE_TYPE_TEXT_AREA, PUMP_MSG_OBJECT_CREATED, NoteOnTextAreaCreated},
     {NOTE_TYPE_TEXT_AREA, PUMP_MSG_OBJECT_DESTROYED, NoteOnTextAreaDestroyed},
+    {NOTE_TYPE_TEXT_AREA, PUMP_MSG_MEASURE, NoteOnTextAreaPlaced},
     {NOTE_TYPE_TEXT_AREA, PUMP_MSG_SCROLL_AREA, NoteOnTextAreaScroll},
     {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_OBJECT_CREATED, NoteOnTextObjectCreated},
     {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_MEASURE, NoteOnTextObjectPlaced},

@@ -343,6 +343,28 @@ static int NoteOnTextObjectCreatedBody(PumpMsg* msg, PumpObject* object, struct 
     return PUMP_FAIL;
 }
 
+int NoteOnTextAreaPlaced(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    HWND window = msg->window;
+    const bool links = attr->id == NOTE_ID_LINKS_AREA;
+    PumpObject* text = PumpGetChildObjectFromID(window, object, links ? NOTE_ID_LINKS_LIST : NOTE_ID_TEXT_OBJECT);
+    if (!text) return PUMP_CONTINUE;
+    RECT to = attr->rect;
+    RECT& from = text->attributes->rect;
+    // A links list keeps its own height (its rows, or all of them beside the scroller) and
+    // the scroller's column.
+    if (links) {
+        to.bottom = to.top + (from.bottom - from.top);
+        auto* block = (NoteTextArea*)attr->kindData[2];
+        if (block && block->scroller) to.right -= block->scroller->attributes->rect.right - block->scroller->attributes->rect.left;
+    }
+    PumpMoveObject(window, text, to.left - from.left, to.top - from.top, 1);
+    from.right = to.right;
+    from.bottom = to.bottom;
+    PumpMsg measure = PumpMsg();
+    return PumpEventCountedRaise(window, PUMP_MSG_MEASURE, 0, 0, text, &measure) == PUMP_FAIL ? PUMP_FAIL
+                                                                                                : PUMP_CONTINUE;
+}
+
 int NoteOnTextObjectPlaced(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     if (PumpObject* inner = PumpGetChildObjectFromID(msg->window, object, NOTE_ID_INNER_LAYOUT)) {
         const RECT& to = attr->rect;
@@ -350,6 +372,9 @@ int NoteOnTextObjectPlaced(PumpMsg* msg, PumpObject* object, struct PumpObjectAt
         from.right = from.left + (to.right - to.left);
         from.bottom = from.top + (to.bottom - to.top);
         PumpMoveObject(msg->window, inner, to.left - from.left, to.top - from.top, 1);
+        // Its rows, the page's text among them, are laid out again in the new rectangle.
+        PumpMsg measure = PumpMsg();
+        if (PumpEventCountedRaise(msg->window, PUMP_MSG_MEASURE, 0, 0, inner, &measure) == PUMP_FAIL) return PUMP_FAIL;
     }
     NotePlaceWebBrowser(msg->window, object);
     return PUMP_CONTINUE;

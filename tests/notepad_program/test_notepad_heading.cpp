@@ -223,3 +223,45 @@ TEST_F(NotepadTitleLine, ThePageNumberStandsCentredInTheHeaderBar) {
 }
 
 }  // namespace
+
+namespace {
+using heading::NotepadTitleLine;
+
+// A page laid out again to another rectangle (as when the page's content changes) takes its
+// text along: the text object and its inner layout fill the text area's new rectangle.
+TEST_F(NotepadTitleLine, ThePageLaidOutAgainTakesItsTextToTheTextAreasNewRectangle) {
+    BackRecord page = heading::WritePage(m_pages, "Laid out", 1);
+    ASSERT_GT(page, 0) << UtilGetErrorCode();
+    BackRecClose(page, 0);
+    ASSERT_TRUE(TurnTo(0));
+    PumpObject* body = PumpGetObjectFromID(m_window, NOTE_ID_PAGE_BODY);
+    PumpObject* layout = body ? PumpGetChildObjectFromID(m_window, body, NOTE_ID_BODY_LAYOUT) : nullptr;
+    PumpObject* area = layout ? PumpGetChildObjectFromID(m_window, layout, NOTE_ID_TEXT_AREA) : nullptr;
+    PumpObject* text = area ? PumpGetChildObjectFromID(m_window, area, NOTE_ID_TEXT_OBJECT) : nullptr;
+    PumpObject* inner = text ? PumpGetChildObjectFromID(m_window, text, NOTE_ID_INNER_LAYOUT) : nullptr;
+    ASSERT_TRUE(inner);
+    const RECT before = area->attributes->rect;
+    EXPECT_TRUE(EqualRect(&text->attributes->rect, &before));
+
+    // The layout gets a smaller rectangle: 60 pixels narrower and 80 lower.
+    layout->attributes->rect.right -= 60;
+    layout->attributes->rect.bottom -= 80;
+    PumpMsg measure = {};
+    ASSERT_NE(PumpEventCountedRaise(m_window, PUMP_MSG_MEASURE, 0, 0, layout, &measure), PUMP_FAIL)
+        << UtilGetErrorCode();
+    const RECT after = area->attributes->rect;
+    ASSERT_EQ(after.right, before.right - 60) << "the text area took the new width";
+    ASSERT_LT(after.bottom, before.bottom);
+    const RECT& t = text->attributes->rect;
+    EXPECT_TRUE(EqualRect(&t, &after)) << "text object " << t.left << "," << t.top << "-" << t.right << "," << t.bottom
+                                       << " area " << after.left << "," << after.top << "-" << after.right << ","
+                                       << after.bottom;
+    const RECT& i = inner->attributes->rect;
+    EXPECT_TRUE(EqualRect(&i, &after)) << "inner layout " << i.left << "," << i.top << "-" << i.right << "," << i.bottom;
+    PumpObject* rich = PumpGetChildObjectFromID(m_window, inner, NOTE_ID_RICH_TEXT);
+    ASSERT_TRUE(rich);
+    EXPECT_LE(rich->attributes->rect.right, after.right) << "the page's text stays inside the page";
+    EXPECT_LE(rich->attributes->rect.bottom, after.bottom);
+}
+
+}  // namespace
