@@ -326,8 +326,7 @@ BOOL NotePaintUrlBar(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
         attr->rect.bottom = attr->rect.top + (line > buttonHeight + 2 ? line : buttonHeight + 2);
         return TRUE;
     }
-    char text[512] = "";
-    if (!NoteUrlBarText((BackRecord)attr->entry, key, text, sizeof text)) return FALSE;
+    // The bar is grey even when its date is missing, which ends the drawing there.
     RECT fill = attr->rect;
     InflateRect(&fill, -1, -1);
     HBRUSH brush = CreateSolidBrush(kBarColour & 0x00FFFFFF);
@@ -335,6 +334,8 @@ BOOL NotePaintUrlBar(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
         FillRect(dc, &fill, brush);
         DeleteObject(brush);
     }
+    char text[512] = "";
+    if (!NoteUrlBarText((BackRecord)attr->entry, key, text, sizeof text)) return FALSE;
     if (text[0]) {
         RECT r = attr->rect;
         r.left += bitmapWidth + 1;
