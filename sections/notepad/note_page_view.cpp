@@ -55,6 +55,13 @@ BOOL PaintCategories(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribut
     return TRUE;
 }
 
+// A page without a category list shows no icons rather than failing its line.
+BOOL PaintCategoryIcons(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const BackRecord page = (BackRecord)attr->entry;
+    if (!page || !BackFieldGet(page, NOTE_F_CATEGORIES, nullptr)) return TRUE;
+    return RenderCategoryIcons(window, dc, object, attr);
+}
+
 BOOL PaintMarker(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     BackRecord page = (BackRecord)attr->entry;
     const BYTE* flag = page ? (const BYTE*)BackFieldGet(page, 1, nullptr) : nullptr;
@@ -97,12 +104,14 @@ const WORD kLineHigh = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT;
 
 // From the bottom up: marker icon, categories (either form), then the text area in what is left.
 const Row kBody[] = {
-    Row(1).Kind(ELEM_KIND_PAINT).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_BOTTOM).Size(kLineHigh, 100, 0)
-        .Paint(PaintMarker).Shown(),
+    Row(1).Kind(ELEM_KIND_PAINT).Id(0x81000009).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_BOTTOM)
+        .Size(kLineHigh, 100, 0).Paint(PaintMarker).Shown(),
+    // The category line in colour: the categories' icons side by side.
     Row(NOTE_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Id(0x81000003).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_BOTTOM)
-        .Size(kLineHigh, 100, 0).Paint(PaintCategories).Shown(),
-    Row(NOTE_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Id(0x81000009).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_BOTTOM)
-        .Size(kLineHigh, 100, 0).Paint(PaintCategories).Shown(),
+        .Size(ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT, 0, 0).Paint(PaintCategoryIcons).Shown(),
+    // The plain category line: their names.
+    Row(NOTE_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Id(0x8100000a).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_BOTTOM)
+        .Size(kLineHigh, 100, 0).Font(kSmallFont).Paint(PaintCategories).Shown(),
     Row(0).Type(NOTE_TYPE_TEXT_AREA).Id(NOTE_ID_TEXT_AREA).Place(ELEM_PLACE_NEW_LINE).Size(kFillLine, 100, 100),
     kEnd,
 };

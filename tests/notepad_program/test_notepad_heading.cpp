@@ -10,6 +10,7 @@
 #include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
+#include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "message_boxes.h"
 #include "pixels.h"
@@ -262,6 +263,59 @@ TEST_F(NotepadTitleLine, ThePageLaidOutAgainTakesItsTextToTheTextAreasNewRectang
     ASSERT_TRUE(rich);
     EXPECT_LE(rich->attributes->rect.right, after.right) << "the page's text stays inside the page";
     EXPECT_LE(rich->attributes->rect.bottom, after.bottom);
+}
+
+}  // namespace
+
+namespace {
+using heading::NotepadTitleLine;
+
+// The category line in colour shows the page's category icons; the plain category line its
+// names. With both chosen the page shows one of each, not the names twice.
+TEST_F(NotepadTitleLine, TheCategoryLineInColourShowsTheCategoryIconsAndThePlainLineTheNames) {
+    // A category of the book that has an icon.
+    std::string name;
+    for (long at = 1; name.empty(); ++at) {
+        BackRecord category = BackRecOpenAt(m_app->CategoriesTable, 3, at);
+        if (category <= 0) break;
+        const char* text = BackFieldGetText(category, 3, 0);
+        const WORD icon = text ? CatFindByName(m_window, text) : 0;
+        if (icon >= 1 && icon <= 88) name = text;
+        BackRecClose(category, 0);
+    }
+    ASSERT_FALSE(name.empty()) << "the new book has categories with icons";
+    BackRecord page = heading::WritePage(m_pages, "Filed", 1);
+    ASSERT_GT(page, 0) << UtilGetErrorCode();
+    std::string list = name + '\0' + '\0';
+    ASSERT_TRUE(BackFieldSet(page, NOTE_F_CATEGORIES, list.data(), (int)list.size()) && BackRecWrite(page, 1))
+        << UtilGetErrorCode();
+    BackRecClose(page, 0);
+    NotepadState* state = NoteGetState(m_pages);
+    ASSERT_TRUE(state);
+    state->viewFlags = NOTE_VIEW_TITLE | NOTE_VIEW_CATEGORIES | NOTE_VIEW_CATEGORIES_ALT;
+    ASSERT_TRUE(TurnTo(0));
+    PumpObject* body = PumpGetObjectFromID(m_window, NOTE_ID_PAGE_BODY);
+    PumpObject* layout = body ? PumpGetChildObjectFromID(m_window, body, NOTE_ID_BODY_LAYOUT) : nullptr;
+    ASSERT_TRUE(layout);
+    PumpObject* icons = PumpGetChildObjectFromID(m_window, layout, 0x81000003);
+    PumpObject* names = PumpGetChildObjectFromID(m_window, layout, 0x8100000a);
+    ASSERT_TRUE(icons) << "the category line in colour";
+    ASSERT_TRUE(names) << "the plain category line";
+    RECT client;
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom);
+    ASSERT_TRUE(icons->paint) << "the coloured line has its painter";
+    icons->paint(m_window, canvas.Dc(), icons, icons->attributes);
+    ASSERT_TRUE(names->paint);
+    names->paint(m_window, canvas.Dc(), names, names->attributes);
+    const RECT iconInk = heading::InkBox(canvas, icons->attributes->rect, heading::Coloured);
+    EXPECT_FALSE(IsRectEmpty(&iconInk)) << "the icon is drawn in colour";
+    const RECT nameInk = heading::InkBox(canvas, names->attributes->rect, heading::Dark);
+    EXPECT_GT(nameInk.right - nameInk.left, heading::TextWidth(m_window, 57, name.c_str()) / 2)
+        << "the name is written";
+    const RECT iconText = heading::InkBox(canvas, icons->attributes->rect, heading::Dark);
+    EXPECT_LT(iconText.right - iconText.left, heading::TextWidth(m_window, 57, name.c_str()))
+        << "the coloured line does not write the name again";
 }
 
 }  // namespace
