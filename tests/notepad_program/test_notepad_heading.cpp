@@ -319,3 +319,26 @@ TEST_F(NotepadTitleLine, TheCategoryLineInColourShowsTheCategoryIconsAndThePlain
 }
 
 }  // namespace
+
+namespace {
+using heading::NotepadTitleLine;
+
+// Objects embedded in a page's text are named after the page: the page's text asked for its
+// document name answers the page's title.
+TEST_F(NotepadTitleLine, ThePagesTextIsNamedAfterThePageTitle) {
+    BackRecord page = heading::WritePage(m_pages, "Named page", 1);
+    ASSERT_GT(page, 0) << UtilGetErrorCode();
+    BackRecClose(page, 0);
+    ASSERT_TRUE(TurnTo(0));
+    PumpObject* at = PumpGetObjectFromID(m_window, NOTE_ID_PAGE_BODY);
+    for (UINT id : {NOTE_ID_BODY_LAYOUT, NOTE_ID_TEXT_AREA, NOTE_ID_TEXT_OBJECT, NOTE_ID_INNER_LAYOUT, NOTE_ID_RICH_TEXT})
+        at = at ? PumpGetChildObjectFromID(m_window, at, id) : nullptr;
+    PumpObject* rich = at;
+    ASSERT_TRUE(rich);
+    char title[256] = "";
+    PumpMsg ask = PumpMsg();
+    PumpEventCountedRaise(m_window, 5933, sizeof title, (LPARAM)title, rich, &ask);
+    EXPECT_STREQ(title, "Named page");
+}
+
+}  // namespace
