@@ -185,6 +185,15 @@ TEST_F(NotepadTitleLine, ALinkedPageShowsItsLinkMarkAndItsTitleInTheTitleFontAnd
     // Page 3 has no links: its title line shows no mark.
     line = TurnTo(2);
     ASSERT_TRUE(line);
+    // On the left page the marks stand before the title, which keeps the rest of the line.
+    PumpObject* leftArea = PumpGetObjectFromID(m_window, NOTE_ID_LEFT_TITLE_AREA);
+    PumpObject* leftLine = leftArea ? PumpGetChildObjectFromID(m_window, leftArea, NOTE_ID_TITLE_LINE) : nullptr;
+    ASSERT_TRUE(leftLine);
+    PumpObject* leftTitle = PumpGetChildObjectFromID(m_window, leftLine, NOTE_ID_TITLE_TEXT);
+    PumpObject* leftMark = PumpGetChildObjectFromID(m_window, leftLine, heading::kLinkMarkId);
+    ASSERT_TRUE(leftTitle && leftMark);
+    EXPECT_GE(leftTitle->attributes->rect.left, leftMark->attributes->rect.right);
+    EXPECT_EQ(leftTitle->attributes->rect.right, leftLine->attributes->rect.right);
     mark = PumpGetChildObjectFromID(m_window, line, heading::kLinkMarkId);
     if (mark) {
         TesCanvas canvas(client.right, client.bottom);
