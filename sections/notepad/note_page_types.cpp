@@ -7,10 +7,20 @@
 #include "book/book_handlers.h"
 #include "entry/entry_handlers.h"
 #include "render/elements.h"
+#include "sections/notepad/richtext/richtext.h"
 
 namespace {
 
 int AnswerContinue(PumpMsg*, PumpObject*, struct PumpObjectAttributes*) { return PUMP_CONTINUE; }
+
+// The editor of a page's text asks its own element for the document name its embedded objects
+// are named after: a notepad page's element answers the page's title; others are not ours.
+int PageTextDocumentName(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const BackRecord page = (BackRecord)attr->entry;
+    const BackTable table = page > 0 ? BackRecGetTable(page) : 0;
+    if (table <= 0 || BackTableGetType(table) != NOTE_PAGES_TYPE) return PUMP_CONTINUE;
+    return NoteGetDocumentName(msg, object, attr);
+}
 
 struct TypeEvent {
     UINT type;
@@ -20,10 +30,12 @@ struct TypeEvent {
 const TypeEvent kTypeEvents[] = {
     {NOTE_TYPE_TEXT_AREA, PUMP_MSG_OBJECT_CREATED, NoteOnTextAreaCreated},
     {NOTE_TYPE_TEXT_AREA, PUMP_MSG_OBJECT_DESTROYED, NoteOnTextAreaDestroyed},
+    {NOTE_TYPE_TEXT_AREA, PUMP_MSG_MEASURE, NoteOnTextAreaPlaced},
     {NOTE_TYPE_TEXT_AREA, PUMP_MSG_SCROLL_AREA, NoteOnTextAreaScroll},
     {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_OBJECT_CREATED, NoteOnTextObjectCreated},
     {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_MEASURE, NoteOnTextObjectPlaced},
     {NOTE_TYPE_TEXT_OBJECT, 5933, NoteGetDocumentName},
+    {RTF_OBJECT_TYPE, 5933, PageTextDocumentName},
     {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_MENU_TARGET, BookObjectSetFlagsIfEditable},
     {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_CONTEXT_MENU, EntryBuildContextMenu},
     {NOTE_TYPE_TEXT_OBJECT, PUMP_MSG_BUBBLE_QUERY, BookBubbleSuppress},

@@ -23,10 +23,12 @@
 
 namespace {
 
-const int kTitleFont = 49;
+// The large bold title font of every section's page title.
+const int kTitleFont = 56;
 const int kTextFont = 48;
 const int kSmallFont = 57;
 const int kMarkerBitmap = 127;
+const COLORREF kLinkKey = 0x02FFFF00;
 
 NotepadState* StateOf(const struct PumpObjectAttributes* attr) { return (NotepadState*)attr->keyData; }
 SectionInstance* SectionOf(const struct PumpObjectAttributes* attr) {
@@ -51,6 +53,13 @@ BOOL PaintCategories(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribut
     DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_VCENTER);
     SetBkMode(dc, mode);
     return TRUE;
+}
+
+// A page without a category list shows no icons rather than failing its line.
+BOOL PaintCategoryIcons(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+    const BackRecord page = (BackRecord)attr->entry;
+    if (!page || !BackFieldGet(page, NOTE_F_CATEGORIES, nullptr)) return TRUE;
+    return RenderCategoryIcons(window, dc, object, attr);
 }
 
 BOOL PaintMarker(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
@@ -87,6 +96,7 @@ struct Row : ElementTemplate {
     Row& Paint(PumpPaintProc p) { paint = p; return *this; }
     Row& Focus(PumpPaint2Proc p) { paintData = p; return *this; }
     Row& Shown() { filter = NoteViewRowFilter; return *this; }
+    Row& Colour(COLORREF c) { textColour = c; return *this; }
 };
 const Row kEnd(-1);
 const WORD kFillLine = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_OF_LINE;
@@ -94,12 +104,14 @@ const WORD kLineHigh = ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_CONTENT;
 
 // From the bottom up: marker icon, categories (either form), then the text area in what is left.
 const Row kBody[] = {
-    Row(1).Kind(ELEM_KIND_PAINT).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_BOTTOM).Size(kLineHigh, 100, 0)
-        .Paint(PaintMarker).Shown(),
+    Row(1).Kind(ELEM_KIND_PAINT).Id(0x81000009).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_BOTTOM)
+        .Size(kLineHigh, 100, 0).Paint(PaintMarker).Shown(),
+    // The category line in colour: the categories' icons side by side.
     Row(NOTE_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Id(0x81000003).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_BOTTOM)
-        .Size(kLineHigh, 100, 0).Paint(PaintCategories).Shown(),
-    Row(NOTE_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Id(0x81000009).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_BOTTOM)
-        .Size(kLineHigh, 100, 0).Paint(PaintCategories).Shown(),
+        .Size(ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT, 0, 0).Paint(PaintCategoryIcons).Shown(),
+    // The plain category line: their names.
+    Row(NOTE_F_CATEGORIES).Kind(ELEM_KIND_PAINT).Id(0x8100000a).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_BOTTOM)
+        .Size(kLineHigh, 100, 0).Font(kSmallFont).Paint(PaintCategories).Shown(),
     Row(0).Type(NOTE_TYPE_TEXT_AREA).Id(NOTE_ID_TEXT_AREA).Place(ELEM_PLACE_NEW_LINE).Size(kFillLine, 100, 100),
     kEnd,
 };
@@ -112,15 +124,20 @@ const Row kLinksBody[] = {
         .Size(kFillLine, 100, 100),
     kEnd,
 };
-const Row kTitle[] = {
-    Row(NOTE_F_TITLE).Type(NOTE_TYPE_TITLE_TEXT).Id(NOTE_ID_TITLE_TEXT).Flags(PUMP_ATTR_FOCUSABLE)
-        .Place(ELEM_PLACE_NEW_LINE).Size(kFillLine, 100, 100).Font(kTitleFont)
-        .Text(DT_CENTER | DT_SINGLELINE | DT_VCENTER).Paint(NotePaintTitle).Focus(BookPaintFocusFrame).Shown(),
-    kEnd,
-};
+// The page's link marks (shown when the page has links) beside the title: after the title's
+// left edge on the left page, at the outer right edge on the right page.
+const WORD kContentSized = ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT;
+const Row kLinkMark = Row(0).Kind(19).Type(19).Id(0x80000181).Size(kContentSized, 0, 0).Font(186).Colour(kLinkKey);
+const Row kSecondMark = Row(0).Kind(9).Type(19).Id(0x80000180).Size(kContentSized, 0, 0).Font(152).Colour(kLinkKey);
+const Row kTitleText = Row(NOTE_F_TITLE).Type(NOTE_TYPE_TITLE_TEXT).Id(NOTE_ID_TITLE_TEXT)
+        .Flags(PUMP_ATTR_TRANSPARENT | PUMP_ATTR_SELECTABLE | PUMP_ATTR_FOCUSABLE).Size(kFillLine, 100, 100).Font(kTitleFont)
+        .Text(DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX).Paint(NotePaintTitle).Focus(BookPaintFocusFrame).Shown();
+const Row kTitleLeft[] = {kLinkMark, kSecondMark, kTitleText, kEnd};
+const Row kTitleRight[] = {Row(kLinkMark).Place(ELEM_PLACE_RIGHT), Row(kSecondMark).Place(ELEM_PLACE_RIGHT), kTitleText,
+                           kEnd};
 const Row kPageNumber[] = {
-    Row(0).Kind(ELEM_KIND_PAINT).Place(ELEM_PLACE_NEW_LINE | ELEM_PLACE_RIGHT).Size(kFillLine, 100, 100)
-        .Font(kSmallFont).Paint(NotePaintPageNumber),
+    Row(0).Kind(ELEM_KIND_PAINT).Place(ELEM_PLACE_NEW_LINE).Size(kFillLine, 100, 100).Font(kSmallFont)
+        .Text(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX).Paint(NotePaintPageNumber),
     kEnd,
 };
 const Row kText[] = {
@@ -164,9 +181,9 @@ PumpObject* Append(HWND window, PumpObject* parent, struct PumpObjectAttributes*
 
 const ElementTemplate* NoteBodyTemplate = kBody;
 const ElementTemplate* NoteLinksBodyTemplate = kLinksBody;
-const ElementTemplate* NoteTitleTemplateLeft = kTitle;
 // Both title lines centre their title; a title wider than its line is drawn from its left.
-const ElementTemplate* NoteTitleTemplateRight = kTitle;
+const ElementTemplate* NoteTitleTemplateLeft = kTitleLeft;
+const ElementTemplate* NoteTitleTemplateRight = kTitleRight;
 const ElementTemplate* NotePageNumberTemplate = kPageNumber;
 const ElementTemplate* NoteTextTemplate = kText;
 
@@ -242,6 +259,9 @@ static BOOL NotePaintPageNumberBody(HWND window, HDC dc, PumpObject*, struct Pum
     }
     DcSelect font(dc, BookGetStockObject(window, kSmallFont, 0));
     RECT r = attr->rect;
+    // The row places the number; a row that says nothing puts it at the right.
+    const ElementTemplate* row = RenderGetObjectRow(attr);
+    const UINT format = (row && row->textFormat ? row->textFormat : DT_SINGLELINE | DT_RIGHT | DT_VCENTER) | DT_NOPREFIX;
     if (attr->flags & ELEM_ATTR_MEASURE) {
         DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
         if (r.right - r.left < attr->rect.right - attr->rect.left) attr->rect.left -= 1;
@@ -249,7 +269,7 @@ static BOOL NotePaintPageNumberBody(HWND window, HDC dc, PumpObject*, struct Pum
         return TRUE;
     }
     const int mode = SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT | DT_VCENTER);
+    DrawTextA(dc, text, -1, &r, format);
     SetBkMode(dc, mode);
     return TRUE;
 }
@@ -332,6 +352,28 @@ static int NoteOnTextObjectCreatedBody(PumpMsg* msg, PumpObject* object, struct 
     return PUMP_FAIL;
 }
 
+int NoteOnTextAreaPlaced(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    HWND window = msg->window;
+    const bool links = attr->id == NOTE_ID_LINKS_AREA;
+    PumpObject* text = PumpGetChildObjectFromID(window, object, links ? NOTE_ID_LINKS_LIST : NOTE_ID_TEXT_OBJECT);
+    if (!text) return PUMP_CONTINUE;
+    RECT to = attr->rect;
+    RECT& from = text->attributes->rect;
+    // A links list keeps its own height (its rows, or all of them beside the scroller) and
+    // the scroller's column.
+    if (links) {
+        to.bottom = to.top + (from.bottom - from.top);
+        auto* block = (NoteTextArea*)attr->kindData[2];
+        if (block && block->scroller) to.right -= block->scroller->attributes->rect.right - block->scroller->attributes->rect.left;
+    }
+    PumpMoveObject(window, text, to.left - from.left, to.top - from.top, 1);
+    from.right = to.right;
+    from.bottom = to.bottom;
+    PumpMsg measure = PumpMsg();
+    return PumpEventCountedRaise(window, PUMP_MSG_MEASURE, 0, 0, text, &measure) == PUMP_FAIL ? PUMP_FAIL
+                                                                                                : PUMP_CONTINUE;
+}
+
 int NoteOnTextObjectPlaced(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     if (PumpObject* inner = PumpGetChildObjectFromID(msg->window, object, NOTE_ID_INNER_LAYOUT)) {
         const RECT& to = attr->rect;
@@ -339,6 +381,9 @@ int NoteOnTextObjectPlaced(PumpMsg* msg, PumpObject* object, struct PumpObjectAt
         from.right = from.left + (to.right - to.left);
         from.bottom = from.top + (to.bottom - to.top);
         PumpMoveObject(msg->window, inner, to.left - from.left, to.top - from.top, 1);
+        // Its rows, the page's text among them, are laid out again in the new rectangle.
+        PumpMsg measure = PumpMsg();
+        if (PumpEventCountedRaise(msg->window, PUMP_MSG_MEASURE, 0, 0, inner, &measure) == PUMP_FAIL) return PUMP_FAIL;
     }
     NotePlaceWebBrowser(msg->window, object);
     return PUMP_CONTINUE;

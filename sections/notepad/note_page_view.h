@@ -82,6 +82,7 @@ BOOL NotePaintHeaderRule(HWND window, HDC dc, PumpObject* object, struct PumpObj
 
 int NoteOnTextAreaCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int NoteOnTextAreaDestroyed(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+int NoteOnTextAreaPlaced(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int NoteOnTextObjectCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int NoteOnTextObjectPlaced(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int NoteOnLinksListCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

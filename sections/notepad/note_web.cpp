@@ -30,7 +30,8 @@ const COLORREF kBarColour = 0x02c0c0c0;
 const int kBarFont = 57;
 const int kUpdateBitmap = 231;
 const int kOpenBitmap = 234;
-const int kFrameColour = 4;
+// The frame's colour is the colour value 4 itself: a red so dark it reads as black.
+const COLORREF kFrameColour = 4;
 const UINT kBrowserHostType = 30;
 const UINT kBrowserHostId = 0x80000191;
 
@@ -325,8 +326,7 @@ BOOL NotePaintUrlBar(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
         attr->rect.bottom = attr->rect.top + (line > buttonHeight + 2 ? line : buttonHeight + 2);
         return TRUE;
     }
-    char text[512] = "";
-    if (!NoteUrlBarText((BackRecord)attr->entry, key, text, sizeof text)) return FALSE;
+    // The bar is grey even when its date is missing, which ends the drawing there.
     RECT fill = attr->rect;
     InflateRect(&fill, -1, -1);
     HBRUSH brush = CreateSolidBrush(kBarColour & 0x00FFFFFF);
@@ -334,6 +334,8 @@ BOOL NotePaintUrlBar(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
         FillRect(dc, &fill, brush);
         DeleteObject(brush);
     }
+    char text[512] = "";
+    if (!NoteUrlBarText((BackRecord)attr->entry, key, text, sizeof text)) return FALSE;
     if (text[0]) {
         RECT r = attr->rect;
         r.left += bitmapWidth + 1;
@@ -346,7 +348,7 @@ BOOL NotePaintUrlBar(HWND window, HDC dc, PumpObject* object, struct PumpObjectA
 
 BOOL NotePaintWebFrame(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     if (attr->flags & ELEM_ATTR_MEASURE) return TRUE;
-    HBRUSH brush = CreateSolidBrush(BookGetSectionColour(window, kFrameColour));
+    HBRUSH brush = CreateSolidBrush(kFrameColour);
     if (!brush) return TRUE;
     FrameRect(dc, &attr->rect, brush);
     DeleteObject(brush);

@@ -108,6 +108,7 @@ TEST(NoteWebBars, AMissingDateFailsAndAnEmptyAddressDrawsNoText) {
     attr.kindWord = (uintptr_t)&NoteWebTemplate[0];
     ASSERT_EQ(NoteWebTemplate[0].fieldId, NOTE_F_URL_UPDATED);
     EXPECT_FALSE(NotePaintUrlBar(book.Hwnd(), canvas.dc, nullptr, &attr));
+    EXPECT_EQ(GetPixel(canvas.dc, 200, 10), RGB(0xc0, 0xc0, 0xc0)) << "the bar is filled before its date is missed";
     attr.kindWord = (uintptr_t)&NoteWebTemplate[1];
     EXPECT_TRUE(NotePaintUrlBar(book.Hwnd(), canvas.dc, nullptr, &attr));
     EXPECT_EQ(canvas.Dark({1, 1, 399, 19}), 0) << "no text in the bar";

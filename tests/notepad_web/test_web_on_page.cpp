@@ -362,8 +362,9 @@ TEST_F(NoteWebOnPage, AWebPageShowsBothBarsOverItsFramedEmptyBody) {
     const RECT pictureArea = updateButton->attributes->rect;
     EXPECT_LT(Count(shot, pictureArea, BarGrey), (pictureArea.right - pictureArea.left) * (pictureArea.bottom - pictureArea.top));
 
-    // The frame in colour 4 down both sides and along the bottom of the body.
-    const COLORREF edge = BookGetSectionColour(m_window, 4) & 0x00FFFFFF;
+    // The frame in colour 4, a red so dark it reads as black, down both sides and along the
+    // bottom of the body.
+    const COLORREF edge = RGB(4, 0, 0);
     int framed = 0, sides = 0;
     for (int y = host.top + 2; y < frame.bottom - 2; ++y, sides += 2)
         framed += (shot.Pixel(frame.left, y) == edge) + (shot.Pixel(frame.right - 1, y) == edge);
