@@ -227,6 +227,21 @@ TEST_F(NotepadTextClick, AClickOnAFocusedPagesTextOpensItsEditorAtTheClickAndTyp
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
         PumpPendingMessages();
     }
+
+    // The arrow keys step between the page's title and its text.
+    rich = textclick::RichText(window);
+    ASSERT_TRUE(rich);
+    text = rich->parent->parent;
+    PumpObject* titleArea = PumpGetObjectFromID(window, NOTE_ID_RIGHT_TITLE_AREA);
+    PumpObject* title = titleArea ? PumpGetChildObjectFromID(window, titleArea, NOTE_ID_TITLE_TEXT) : nullptr;
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(PumpSetFocusObject(window, title));
+    SendMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+    PumpPendingMessages();
+    EXPECT_EQ(PumpGetFocusState(window)->focused, text) << "Down from the title reaches the text";
+    SendMessageA(window, WM_KEYDOWN, VK_UP, 0);
+    PumpPendingMessages();
+    EXPECT_EQ(PumpGetFocusState(window)->focused, title) << "and Up goes back";
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
     EXPECT_EQ(RtfEditorList, nullptr) << "no page editor outlives the program";
