@@ -185,6 +185,15 @@ TEST_F(NotepadTextClick, AClickOnAFocusedPagesTextOpensItsEditorAtTheClickAndTyp
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(editor) && GetFocus() == editor; }, 5000))
         << "visible " << IsWindowVisible(editor) << ", error " << UtilGetErrorCode();
     EXPECT_EQ(app->EditedObject, rich);
+    // It lies over the text, inside its edge by a pixel.
+    RECT shown = {};
+    GetWindowRect(editor, &shown);
+    MapWindowPoints(nullptr, window, (POINT*)&shown, 2);
+    RECT inset = rich->attributes->rect;
+    InflateRect(&inset, -1, -1);
+    EXPECT_TRUE(EqualRect(&shown, &inset)) << shown.left << "," << shown.top << "," << shown.right << ","
+                                           << shown.bottom << " over " << inset.left << "," << inset.top << ","
+                                           << inset.right << "," << inset.bottom;
     CHARRANGE caret = {};
     SendMessageA(editor, EM_EXGETSEL, 0, (LPARAM)&caret);
     EXPECT_EQ(caret.cpMin, caret.cpMax) << "a caret, not a selection";
