@@ -25,7 +25,7 @@
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "net/web_container.h"
-#include "render/field_edit.h"
+#include "render/render_handlers.h"
 #include "sections/address/address.h"
 #include "sections/address/address_dialog.h"
 #include "sections/sect_private.h"
@@ -787,14 +787,14 @@ void OnCommand(PageDialog* d, int id, int code) {
         }
         UtilClearError();
         if (id == IDC_NOTEPAGE_EDIT_TEXT && saved) {
-            // The book shows the page, and its text opens for editing in place.
+            // The book shows the page, the focus steps from its title down to its text, and
+            // the text opens for editing in place, its entry locked as any in-place edit's.
             BookShowEntryRecord show{(uintptr_t)d->pages, (uintptr_t)d->page, 0};
             PumpRaiseEventEvent(d->book, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&show, nullptr, nullptr);
             if (UtilIsErrorPending()) UtilClearError();
-            try {
-                if (PumpObject* text = NoteFindPageText(d->book, d->page)) FieldEditOpen(d->book, text, nullptr);
-            } catch (CTesException*) {
-            }
+            SendMessageA(d->book, WM_KEYDOWN, VK_DOWN, 0);
+            if (UtilIsErrorPending()) UtilClearError();
+            if (PumpObject* focused = PumpGetFocusState(d->book)->focused) RenderFieldEdit(d->book, focused, 1);
             if (UtilIsErrorPending()) UtilClearError();
         }
         DestroyWindow(dialog);

@@ -294,7 +294,9 @@ static int NoteOnTextAreaCreatedBody(PumpMsg* msg, PumpObject* object, struct Pu
     const bool links = attr->id == NOTE_ID_LINKS_AREA;
     a.type = links ? NOTE_TYPE_LINKS_LIST : NOTE_TYPE_TEXT_OBJECT;
     a.id = links ? NOTE_ID_LINKS_LIST : NOTE_ID_TEXT_OBJECT;
-    if (!links) a.flags = attr->flags + 0x60;
+    // The page's text is an entry object: it takes the focus and the selection, so that a
+    // click on it focuses the page and opens its editor.
+    if (!links) a.flags = attr->flags | PUMP_ATTR_SELECTABLE | PUMP_ATTR_FOCUSABLE;
     block->text = PumpAppendChildObject(window, object, &a, nullptr, links ? nullptr : BookPaintFocusFrame);
     if (block->text) return PUMP_CONTINUE;
     // A links list too long for the page marked the area: it is made again, at its full
@@ -465,7 +467,11 @@ PumpObject* NoteFocusScan(HWND window, PumpObject* from, int x, int y, int dx, i
     const RECT area = book->attributes->rect;
     POINT p = {x, y};
     while (PtInRect(&area, p)) {
-        PumpObject* hit = PumpFindObjectAt(window, book, p.x, p.y, 0, PUMP_ATTR_FOCUSABLE);
+        // The window's hit test at the point: the pages do not hang under the book area,
+        // which only bounds the scan.
+        PumpMsg asked = PumpMsg();
+        if (!PumpRaiseEventEvent(window, PUMP_MSG_SELECT_QUERY, 0, 0, &p, &asked)) return from;
+        auto* hit = (PumpObject*)asked.result;
         if (hit && hit != from && (hit->attributes->flags & PUMP_ATTR_FOCUSABLE)) return hit;
         p.x += dx;
         p.y += dy;

@@ -432,4 +432,5 @@ TEST_F(NotepadPageView, WithNothingShownTheTextFillsTheBodyAndTabOnTheRightPageL
     EXPECT_FALSE(PumpGetChildObjectFromID(window, line, NOTE_ID_TITLE_TEXT)) << "no title shown";
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
+    EXPECT_EQ(RtfEditorList, nullptr) << "no page editor outlives the program";
 }
