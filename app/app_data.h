@@ -196,3 +196,6 @@ struct AppData {
 
 // The block of a book window, or 0 for a window without one.
 AppData* AppGetData(HWND bookWindow);
+// The program's own window gets its block through here when it makes it (nullptr when it
+// frees it or the window goes), so that AppGetData answers it without asking the window.
+void AppKnowData(HWND bookWindow, AppData* data);
