@@ -118,6 +118,11 @@ int DrawTextMeasured(HDC dc, const char* text, int length, RECT* rect, UINT form
                 plain = text[i] != '\r' && text[i] != '\n' && text[i] != '\t';
             SIZE extent{};
             if (plain && GetTextExtentPoint32A(dc, text, length, &extent) && extent.cx <= rect->right - rect->left) {
+                // The extent's height is the font's: its metrics are asked only for the leading.
+                if (!(format & DT_EXTERNALLEADING) && extent.cy > 0) {
+                    rect->bottom = rect->top + extent.cy;
+                    return extent.cy;
+                }
                 TEXTMETRICA tm{};
                 if (GetTextMetricsA(dc, &tm)) {
                     const int height = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
