@@ -52,6 +52,7 @@ struct AppData {
     HGDIOBJ StockObjects[APP_STOCK_OBJECTS];  // stock index 0..244; 0 = not made yet
     TEXTMETRICA FontMetrics[APP_FONT_METRICS]; // stock fonts 48..77; tmHeight 0 = not filled
     HDC MemoryDC;                             // compatible with the window, made on first use
+    HDC FontMeasureDCs[APP_FONT_METRICS];     // stock fonts 48..77, each kept selected in a DC for measuring
     HWND NextClipboardViewer;
     BOOL AppWindowRegistered;                 // registered with UtilRegisterAppWindow
 
@@ -196,3 +197,6 @@ struct AppData {
 
 // The block of a book window, or 0 for a window without one.
 AppData* AppGetData(HWND bookWindow);
+// The program's own window gets its block through here when it makes it (nullptr when it
+// frees it or the window goes), so that AppGetData answers it without asking the window.
+void AppKnowData(HWND bookWindow, AppData* data);

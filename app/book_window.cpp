@@ -55,6 +55,7 @@ void AppPresetFileName(VIRTUALFILE* name) {
 // Frees the block and clears the window's word.
 void AppFreeData(HWND window, AppData* data) {
     HGLOBAL block = GlobalHandle(data);
+    AppKnowData(window, nullptr);
     SetWindowLongPtrA(window, APP_DATA_WORD, 0);
     if (block) {
         GlobalUnlock(block);
@@ -187,6 +188,7 @@ BOOL AppCreateBookWindow(HWND window) {
         return FALSE;
     }
     SetWindowLongPtrA(window, APP_DATA_WORD, (LONG_PTR)data);
+    AppKnowData(window, data);
     AppPresetFileName(&data->BookFileName);
     AppPresetFileName(&data->BookFileNameCopy);
     data->PageMode = 0;
@@ -354,7 +356,11 @@ LRESULT CALLBACK AppMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return AppCreateBookWindow(window) ? 0 : -1;
         case WM_DESTROY:
             AppDestroyBookWindow(window);
+            AppKnowData(window, nullptr);
             return 0;
+        case WM_NCDESTROY:
+            AppKnowData(window, nullptr);
+            break;
         case WM_GETMINMAXINFO:
             AppSetTrackSize(window, (MINMAXINFO*)lParam);
             return 0;

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ void CountObjects(PumpObject* under, int* days, int* rows) {
         if (c->attributes->type == 367) ++*rows;
         CountObjects(c, days, rows);
     }
+}
+
+// The calling thread's own time in ms: it moves less with the machine's load than the clock.
+double ThreadMilliseconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    auto ms = [](const FILETIME& t) { return (((ULONGLONG)t.dwHighDateTime << 32) | t.dwLowDateTime) / 10000.0; };
+    return ms(kernel) + ms(user);
 }
 
 struct Format {
@@ -91,18 +100,20 @@ int main() {
             BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
             UpdateWindow(window);
         }
-        double traced = 0;
+        double traced = 0, threadTime = 0;
         BookTraceTotals trace{};
         for (int round = 0; round < rounds; ++round) {
             const TesDateTime& date = dates[round % 2];
             int index = 0;
             CalPeriodIndexOfDate(calendar, &date, &index);
             BookTraceStart();
+            const double threadStart = ThreadMilliseconds();
             double start = BenchMilliseconds();
             int turned = BookTurnTo(window, 4104, calendar, index, index % 2 != 0 ? 0 : 1);
             UpdateWindow(window);
             GdiFlush();
             double end = BenchMilliseconds();
+            threadTime += ThreadMilliseconds() - threadStart;
             BookTraceTotals one{};
             BookTraceStop(&one);
             for (int part = 0; part < BOOK_TRACE_PARTS; ++part) {
@@ -127,6 +138,9 @@ int main() {
                "one store query over its dates %.2f ms (ratio %.0f); %d days and %d entry rows on show, %d page objects\n",
                f.name, build, builds.size(), f.target, query, query > 0 ? build / query : 0.0, days, rows, g_objects);
         g_objects = 0;
+        if (!builds.empty())
+            printf("  %s: fastest %.1f ms; the thread's own time %.1f ms a turn\n", f.name,
+                   *std::min_element(builds.begin(), builds.end()), threadTime / builds.size());
         BenchPrintTurnTrace(f.name, trace, (int)builds.size(), traced);
     }
     BenchCloseBook(window);

@@ -15,8 +15,8 @@ inline void BenchPrintTurnTrace(const char* what, const BookTraceTotals& t, int 
     for (int part = 0; part < BOOK_TRACE_PARTS; ++part) {
         printf(" %s %.1f ms (%.1f calls)%s", BookTracePartName(part), t.milliseconds[part] / turns,
                (double)t.calls[part] / turns, part + 1 < BOOK_TRACE_PARTS ? ";" : "");
-        // Layout runs the page builds it needs: only what it adds counts apart.
-        if (part != BOOK_TRACE_LAYOUT) covered += t.milliseconds[part];
+        // Layout runs the page builds it needs, a paint makes rows: only what they add counts apart.
+        if (part != BOOK_TRACE_LAYOUT && part != BOOK_TRACE_ROWS_ON_PAINT) covered += t.milliseconds[part];
     }
     printf("; the rest %.1f ms\n", (total - covered) / turns);
     fflush(stdout);

@@ -8,7 +8,7 @@ LONGLONG g_ticks[BOOK_TRACE_PARTS];
 long g_calls[BOOK_TRACE_PARTS];
 int g_depth[BOOK_TRACE_PARTS];
 
-const char* const kPartNames[BOOK_TRACE_PARTS] = {"page builds", "page counts", "edge tabs", "layout", "painting"};
+const char* const kPartNames[BOOK_TRACE_PARTS] = {"page builds", "page counts", "edge tabs", "layout", "painting", "of which rows made"};
 
 LONGLONG Now() {
     LARGE_INTEGER now;

@@ -11,6 +11,7 @@ enum BookTracePart {
     BOOK_TRACE_EDGE_TABS,    // date tabs built and tab sets refreshed
     BOOK_TRACE_LAYOUT,       // the window laid out again (the builds it runs included)
     BOOK_TRACE_PAINT,        // the window's paint
+    BOOK_TRACE_ROWS_ON_PAINT,  // of the paint, entry rows made when first painted
     BOOK_TRACE_PARTS
 };
 

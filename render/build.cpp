@@ -9,6 +9,7 @@
 #include "render_private.h"
 #include "rovuvo.h"
 #include "tsutil.h"
+#include "turn_trace.h"
 
 namespace {
 
@@ -273,6 +274,7 @@ int RenderBuildChildrenOnCreate(PumpMsg* msg, PumpObject* object, struct PumpObj
 
 BOOL RenderBuildRowsOnPaint(HWND window, HDC, PumpObject* object, struct PumpObjectAttributes* attr) {
     if (!object || !RowsWaitForPaint(object)) return TRUE;
+    BookTraceSpan traced(BOOK_TRACE_ROWS_ON_PAINT);
     // Outside a page build the measuring DC lasts only while someone holds it: held here, it
     // is made once for the elements rather than once for each.
     const bool held = PumpGetSharedDC(window) != nullptr;

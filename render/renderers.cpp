@@ -118,6 +118,11 @@ int DrawTextMeasured(HDC dc, const char* text, int length, RECT* rect, UINT form
                 plain = text[i] != '\r' && text[i] != '\n' && text[i] != '\t';
             SIZE extent{};
             if (plain && GetTextExtentPoint32A(dc, text, length, &extent) && extent.cx <= rect->right - rect->left) {
+                // The extent's height is the font's: its metrics are asked only for the leading.
+                if (!(format & DT_EXTERNALLEADING) && extent.cy > 0) {
+                    rect->bottom = rect->top + extent.cy;
+                    return extent.cy;
+                }
                 TEXTMETRICA tm{};
                 if (GetTextMetricsA(dc, &tm)) {
                     const int height = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
@@ -256,6 +261,16 @@ bool ReadStaticText(HWND, const ElementTemplate* row, struct PumpObjectAttribute
     return true;
 }
 
+// Measuring on the window's measuring DC in a stock font: a DC kept holding that font measures
+// the same, without the font selected and the old one put back for each of a page's hundreds
+// of elements (each a font set-up in the driver). Any other DC (a printer's) measures itself.
+HDC MeasuringDC(HWND window, HDC dc, const ElementTemplate* row) {
+    if (!row->font || (row->colourFlags & 8)) return dc;
+    if (!PumpIsSharedDC(window, dc)) return dc;
+    HDC kept = BookGetFontMeasureDC(window, row->font);
+    return kept ? kept : dc;
+}
+
 BOOL PaintText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr, const TextRenderer& how) {
     const ElementTemplate* row = RenderGetObjectRow(attr);
     if (!row) return FALSE;
@@ -270,6 +285,7 @@ BOOL PaintText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttribu
         return TRUE;
     }
     if (how.read == ReadStaticText && !row->format) return TRUE;
+    if (measuring) dc = MeasuringDC(window, dc, row);
 
     RenderSavedColours saved{};
     RenderApplyObjectColours(dc, row, &saved, object, attr);

@@ -149,6 +149,12 @@ bool IsFont(int index) { return index >= STOCK_FONT_FIRST && index <= STOCK_FONT
 void DeleteEntry(AppData* data, int index) {
     HGDIOBJ object = data->StockObjects[index];
     if (!object) return;
+    if (index >= STOCK_FONT_FIRST && index <= STOCK_METRICS_LAST) {
+        // The font leaves the DC that measures in it before it goes.
+        HDC& measuring = data->FontMeasureDCs[index - STOCK_FONT_FIRST];
+        if (measuring) DeleteDC(measuring);
+        measuring = nullptr;
+    }
     if (IsFont(index)) UtilReleaseFont((HFONT)object);
     DeleteObject(object);
     data->StockObjects[index] = nullptr;
@@ -280,6 +286,24 @@ HDC BookGetMemoryDC(HWND window) {
         return nullptr;
     }
     return data->MemoryDC = memory;
+}
+
+HDC BookGetFontMeasureDC(HWND window, int index) {
+    if (index < STOCK_FONT_FIRST || index > STOCK_METRICS_LAST) return nullptr;
+    AppData* data = DataOf(window);
+    if (!data) return nullptr;
+    HDC& kept = data->FontMeasureDCs[index - STOCK_FONT_FIRST];
+    if (kept) return kept;
+    HGDIOBJ font = BookGetStockObject(window, index, 0);
+    if (!font) return nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return nullptr;
+    HGDIOBJ old = SelectObject(dc, font);
+    if (!old || old == HGDI_ERROR) {
+        DeleteDC(dc);
+        return nullptr;
+    }
+    return kept = dc;
 }
 
 HFONT BookGetStrikeFont(HWND window, int index) {

@@ -28,6 +28,9 @@ void BookDeleteStockFonts(HWND window);
 void BookDeleteStockObjects(HWND window, BOOL all);
 const TEXTMETRICA* BookGetFontMetrics(HWND window, int index);
 HDC BookGetMemoryDC(HWND window);
+// A memory DC like the screen holding the stock font of index (48..77) for measuring texts in
+// it without selecting it; made on first use, gone with the font. 0 for another index.
+HDC BookGetFontMeasureDC(HWND window, int index);
 // A new font: the stock font of index with strike-out; the caller deletes it.
 HFONT BookGetStrikeFont(HWND window, int index);
 

@@ -29,7 +29,8 @@ private:
 
 class SavedDC {
 public:
-    explicit SavedDC(HDC dc) : m_dc(dc), m_id(SaveDC(dc)) {}
+    // No DC: nothing saved or restored.
+    explicit SavedDC(HDC dc) : m_dc(dc), m_id(dc ? SaveDC(dc) : 0) {}
     ~SavedDC() {
         if (m_id) RestoreDC(m_dc, m_id);
     }
@@ -152,11 +153,15 @@ struct Pass {
     bool failed;
 };
 
-void PlainWalk(Pass& p, PumpObject* first) {
+// `saved`: the caller restores the DC right after this list (a clipped parent's own save),
+// so the list needs no save of its own.
+void PlainWalk(Pass& p, PumpObject* first, bool saved = false) {
     // Most painted objects have no children: saving and restoring the DC around
     // an empty list costs a copy of its whole state for nothing.
     if (!first) return;
-    SavedDC outer(p.dc);
+    // A save and its restore cost the driver a font selection: one per clipped block of
+    // entry rows is enough.
+    SavedDC outer(saved ? nullptr : p.dc);
     for (PumpObject* o = first; o; o = o->next) {
         if (Skippable(o) || !RectVisible(p.dc, &o->block.rect)) continue;
         DWORD f = o->block.flags;
@@ -171,7 +176,7 @@ void PlainWalk(Pass& p, PumpObject* first) {
             }
             if (o->paint && !CallPaint(p.window, p.dc, o)) p.failed = true;
             if (f & PUMP_ATTR_TRANSPARENT) SetBkMode(p.dc, OPAQUE);
-            PlainWalk(p, o->firstChild);
+            PlainWalk(p, o->firstChild, clipped != 0);
             if (clipped) RestoreDC(p.dc, clipped);
         }
         if (!(f & PUMP_ATTR_SHAPED) && o->paint2 && !CallPaint2(p.window, p.dc, o, 0)) p.failed = true;
@@ -206,7 +211,7 @@ bool RegionWalk(Pass& p, PumpObject* first, HRGN c, HRGN u) {
             if (f & PUMP_ATTR_ROOT) {
                 if (!Combine(c, cOwn.get(), nullptr, RGN_COPY) || !ClipToDifference(p.dc, u, c)) return false;
             }
-            if (f & PUMP_ATTR_CLIPPED) PlainWalk(p, o->firstChild);
+            if (f & PUMP_ATTR_CLIPPED) PlainWalk(p, o->firstChild, true);
             else if (!RegionWalk(p, o->firstChild, c, u)) return false;
             if (!Combine(u, uKeep.get(), nullptr, RGN_COPY) || !Combine(c, cKeep.get(), nullptr, RGN_COPY)) return false;
         }
@@ -407,6 +412,11 @@ HDC PumpGetSharedDC(HWND window) {
     rec->sharedDC = dc;
     rec->sharedDCCount = 1;
     return dc;
+}
+
+BOOL PumpIsSharedDC(HWND window, HDC dc) {
+    PumpWindow* rec = dc ? PumpGetRecord(window) : nullptr;
+    return rec && rec->sharedDC == dc;
 }
 
 int PumpReleaseSharedDC(HWND window) {

@@ -367,6 +367,8 @@ int PumpMarkObjectClean(HWND window, PumpObject* object);
 int PumpClearDirtyMarks(HWND window, PumpObject* first);
 HDC PumpGetSharedDC(HWND window);
 int PumpReleaseSharedDC(HWND window);
+// Whether dc is the window's shared DC as it stands (held by someone, or lent by a paint).
+BOOL PumpIsSharedDC(HWND window, HDC dc);
 // Lets the shared DC go whatever its count, for a paint that lends its own.
 void PumpDropSharedDC(HWND window);
 int PumpGetUpdateRect(HWND window, RECT* out);
