@@ -213,6 +213,29 @@ void FillCard(UrlCardDialog* d) {
     EnableOk(d);
 }
 
+// A card made for another dialog's entry captures no page of its own and keeps no first
+// custom field or custom labels: those controls go, and what stood below the capture box on
+// the general page closes up over it.
+void MadeForAnotherEntry(UrlCardDialog* d) {
+    for (int id : {IDC_URL_CAPTURE, IDC_URL_CUSTOM_1, IDC_URL_OPEN_PAGE, IDC_URL_CUSTOM_LABELS}) Show(d, id, false);
+    HWND capture = Item(d, IDC_URL_CAPTURE), link = Item(d, IDC_URL_LINK);
+    if (!capture || !link) return;
+    HWND page = GetParent(capture);
+    RECT gone, below;
+    GetWindowRect(capture, &gone);
+    GetWindowRect(link, &below);
+    const int rise = below.top - gone.top;
+    if (rise <= 0) return;
+    for (int id : {IDC_URL_LINK, IDC_URL_MODIFIED}) {
+        HWND control = Item(d, id);
+        if (!control || GetParent(control) != page) continue;
+        RECT at;
+        GetWindowRect(control, &at);
+        MapWindowPoints(nullptr, page, (POINT*)&at, 2);
+        SetWindowPos(control, nullptr, at.left, at.top - rise, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 void Init(UrlCardDialog* d) {
     // Over the middle of the window it was opened from, kept on the screen.
     AddrCentreDialog(d->dialog);
@@ -258,11 +281,7 @@ void Init(UrlCardDialog* d) {
         SendMessageA(Item(d, kButtons[i]), BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)d->bitmaps[i]);
     }
     FillCard(d);
-    // A card made for another dialog's page captures no page of its own.
-    if (d->notifyWindow) {
-        Show(d, IDC_URL_CAPTURE, false);
-        Show(d, IDC_URL_OPEN_PAGE, false);
-    }
+    if (d->notifyWindow) MadeForAnotherEntry(d);
     SetFocus(Item(d, IDC_URL_TITLE));
 }
 
