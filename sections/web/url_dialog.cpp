@@ -457,7 +457,12 @@ bool Store(UrlCardDialog* d) {
     UtilWaitScope busy;
     // A name typed and never looked up (the box not left) is looked up now.
     if (!UrlResolveContact(d, 1)) return false;
+    const bool created = d->newCard;
     if (!UrlSaveCard(d->dialog, FALSE)) return false;
+    // The card is stored from here on: should a later step fail, the dialog that stays open
+    // holds a stored card, and OK writes it again instead of making it anew or asking about
+    // its own address as another card's.
+    d->newCard = FALSE;
     // The keys moved the tab counts already: the pages are counted again (the book asks for
     // the count it lacks) and shown.
     d->section->pageCount = -1;
@@ -477,7 +482,7 @@ bool Store(UrlCardDialog* d) {
         if (!BookTurnTo(d->book, kTurnToCard, d->section, (int)page, page % 2 == 0 ? 1 : 0)) return false;
         auto* list = (AddrListView*)d->state->listView;
         if (list && AddrListSelectRecord(list, d->record) && list->report) SetFocus(list->report->GetSafeHwnd());
-    } else if (!d->newCard && !AddrRefreshLinkPane(d->book, d->record)) {
+    } else if (!created && !AddrRefreshLinkPane(d->book, d->record)) {
         // A stored card's contact links show in the Address section's link pane.
         return false;
     }
@@ -485,11 +490,8 @@ bool Store(UrlCardDialog* d) {
     BackRecUnlock(d->record);
     if (d->notifyWindow) {
         uintptr_t notice[3] = {(uintptr_t)d->notifySection, (uintptr_t)d->notifyWindow, (uintptr_t)d->record};
-        if (!PumpRaiseEventEvent(d->book, PUMP_MSG_LINK_NEW_ENTRY, 0, (LPARAM)notice, nullptr, nullptr)) {
-            BackRecClose(d->record, 0);
-            d->record = 0;
-            return false;
-        }
+        // Not heard: the dialog stays open on the stored card, and OK tells again.
+        if (!PumpRaiseEventEvent(d->book, PUMP_MSG_LINK_NEW_ENTRY, 0, (LPARAM)notice, nullptr, nullptr)) return false;
     }
     BackRecClose(d->record, 0);
     d->record = 0;

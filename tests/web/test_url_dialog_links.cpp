@@ -662,6 +662,49 @@ TEST_F(UrlCardLinksTest, TheDialogACardWasMadeForHearsOfItOnceItIsStored) {
     DestroyWindow(asking);
 }
 
+int RefuseNotice(PumpMsg*, uintptr_t*) { return PUMP_FAIL; }
+
+// A store whose last step fails (here the asking dialog refuses to hear of the card) has
+// stored the card already: the dialog stays open on it, and OK stores that card again and
+// tells once more, without asking about the card's own address as another card's.
+TEST_F(UrlCardLinksTest, AStoreThatFailsAfterWritingTheCardStoresThatCardAgainOnOk) {
+    g_notice = Notice();
+    ASSERT_TRUE(PumpAddEventEvent(book.Hwnd(), PUMP_MSG_LINK_NEW_ENTRY, PUMP_APPEND, nullptr, RecordNotice, nullptr));
+    HWND asking = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    OpenEntryRequest request{};
+    request.notifySection = pages;
+    request.notifyWindow = asking;
+    HWND dialog = Open(0, &request);
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, 1000, "Told twice");
+    Type(dialog, 1001, "http://told.example/");
+    PumpHandler* refuse =
+        PumpAddEventEvent(book.Hwnd(), PUMP_MSG_LINK_NEW_ENTRY, PUMP_FRONT, nullptr, RefuseNotice, nullptr);
+    ASSERT_NE(refuse, nullptr);
+    {
+        TesScriptedMessageBoxes boxes;
+        Click(dialog, IDOK);
+    }
+    PumpRemoveEventEvent(book.Hwnd(), PUMP_MSG_LINK_NEW_ENTRY, refuse);
+    ASSERT_EQ(UrlFindCardDialog(section), dialog) << "the failed step leaves the dialog open";
+    BackRecord card = ByTitle("Told twice");
+    ASSERT_GT(card, 0) << "the card was written before the step that failed";
+    const long cards = BackIndexGetCount(table, URL_F_TITLE_INDEX);
+    {
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL);
+        Click(dialog, IDOK);
+        EXPECT_EQ(boxes.Count(), 0u) << "no question about the card's own address";
+    }
+    EXPECT_EQ(UrlFindCardDialog(section), nullptr) << UtilGetErrorCode();
+    EXPECT_EQ(BackIndexGetCount(table, URL_F_TITLE_INDEX), cards) << "the same card, not a second one";
+    EXPECT_EQ(g_notice.count, 1);
+    EXPECT_EQ(g_notice.title, "Told twice");
+    if (HWND open = UrlFindCardDialog(section)) Click(open, IDCANCEL);
+    BackRecClose(card, 0);
+    DestroyWindow(asking);
+}
+
 // A card made for another dialog's entry has no capture box, page button, first custom field
 // or custom labels button, and the link box and the stored-date text close up over the gap.
 TEST_F(UrlCardLinksTest, ACardMadeForAnotherEntryHidesItsPageAndCustomControlsAndClosesUp) {
