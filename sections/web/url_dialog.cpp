@@ -312,10 +312,19 @@ int CheckDuplicate(UrlCardDialog* d, const std::string& address) {
         BackRecClose(other, 0);
         return 1;
     }
-    // What was typed goes into the card that already has the address.
-    if (!BackRecIsLocked(other) && !BackRecLock(other)) {
-        BackRecClose(other, 0);
-        return 0;
+    // What was typed goes into the card that already has the address, locked as any edit
+    // locks it: a card in use elsewhere asks Retry or Cancel, and Cancel stops the store.
+    if (!BackRecIsLocked(other)) {
+        int locked = 0;
+        try {
+            locked = BookLockEntry(d->book, (INT_PTR)other, nullptr);
+        } catch (CTesException*) {
+            locked = 0;
+        }
+        if (locked != 1) {
+            BackRecClose(other, 0);
+            return 0;
+        }
     }
     if (d->newCard) BackRecClose(d->record, 0);
     else {
