@@ -420,7 +420,16 @@ BOOL UrlSaveCard(HWND dialog, BOOL noUndo) {
         if (!kept) UtilClearError();
     }
     if (!BackTableBeginWrite(table)) return FALSE;
-    bool ok = d->newCard || BackRecIsLocked(d->record) || BackRecLock(d->record);
+    // A stored card not held by this dialog is locked as any edit locks it: in use elsewhere,
+    // Retry or Cancel, and Cancel writes nothing.
+    bool ok = d->newCard || BackRecIsLocked(d->record);
+    if (!ok) {
+        try {
+            ok = BookLockEntry(d->book, (INT_PTR)d->record, nullptr) == 1;
+        } catch (CTesException*) {
+            ok = false;
+        }
+    }
     ok = ok && UrlCardToRecord(dialog, d);
     // Undo takes a new card away again and gives a stored one its previous contents.
     ok = ok && (noUndo || BookSetUndoWrite(d->book, d->record));

@@ -191,7 +191,7 @@ TEST_F(UrlCardDialogTest, ABareSchemeNeverAsksAndAnAddressInUseOffersTheOtherCar
 // The card that has the address is in use in another program (the same book opened a second
 // time holds its lock): Yes asks to lock it as any edit does, and Cancel there stops the store,
 // leaving that card as it was and the dialog open; once the lock is let go, Yes stores there.
-TEST_F(UrlCardDialogTest, YesOnAnAddressWhoseCardIsInUseElsewhereStopsAtItsLock) {
+TEST_F(UrlCardDialogTest, ACardInUseElsewhereIsNotWrittenOverByYesOrByOk) {
     book.Put(table, "Held", "http://held.example/");
     VIRTUALFILE vf{};
     ASSERT_TRUE(PlatformFileToVF(&vf, nullptr, book.Path().c_str()));
@@ -241,6 +241,39 @@ TEST_F(UrlCardDialogTest, YesOnAnAddressWhoseCardIsInUseElsewhereStopsAtItsLock)
     BackRecord stored = ByTitle("Held again");
     ASSERT_GT(stored, 0);
     EXPECT_EQ(Field(stored, URL_F_ADDRESS), "http://held.example/");
+
+    // A stored card the dialog does not hold locked is locked when it is stored: in use
+    // elsewhere, Cancel writes nothing.
+    vf = VIRTUALFILE{};
+    ASSERT_TRUE(PlatformFileToVF(&vf, nullptr, book.Path().c_str()));
+    elsewhere = BackFileOpenConvert(nullptr, 0, &vf, kTags, 0, nullptr, 5, 66, nullptr);
+    if (vf.block) GlobalFree(vf.block);
+    ASSERT_GT(elsewhere, 0);
+    theirs = BackTableOpen(elsewhere, "Links");
+    held = BackRecFind(theirs, URL_F_TITLE, "Held again", 1);
+    ASSERT_GT(held, 0);
+    ASSERT_EQ(BackRecLock(held), 1);
+    dialog = Open(stored);
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, 1000, "Held a third time");
+    {
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL);
+        Click(dialog, IDOK);
+        ASSERT_GE(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Shown()[0], TesString(15100));
+    }
+    UtilClearError();
+    EXPECT_EQ(UrlFindCardDialog(section), dialog);
+    Click(dialog, IDCANCEL);
+    BackRecUnlock(held);
+    BackRecClose(held, 0);
+    BackTableClose(theirs, 0);
+    BackFileClose(elsewhere);
+    EXPECT_EQ(ByTitle("Held a third time"), 0);
+    BackRecord kept = ByTitle("Held again");
+    EXPECT_GT(kept, 0);
+    if (kept > 0) BackRecClose(kept, 0);
     BackRecClose(stored, 0);
 }
 
