@@ -213,6 +213,29 @@ void FillCard(UrlCardDialog* d) {
     EnableOk(d);
 }
 
+// A card made for another dialog's entry captures no page of its own and keeps no first
+// custom field or custom labels: those controls go, and what stood below the capture box on
+// the general page closes up over it.
+void MadeForAnotherEntry(UrlCardDialog* d) {
+    for (int id : {IDC_URL_CAPTURE, IDC_URL_CUSTOM_1, IDC_URL_OPEN_PAGE, IDC_URL_CUSTOM_LABELS}) Show(d, id, false);
+    HWND capture = Item(d, IDC_URL_CAPTURE), link = Item(d, IDC_URL_LINK);
+    if (!capture || !link) return;
+    HWND page = GetParent(capture);
+    RECT gone, below;
+    GetWindowRect(capture, &gone);
+    GetWindowRect(link, &below);
+    const int rise = below.top - gone.top;
+    if (rise <= 0) return;
+    for (int id : {IDC_URL_LINK, IDC_URL_MODIFIED}) {
+        HWND control = Item(d, id);
+        if (!control || GetParent(control) != page) continue;
+        RECT at;
+        GetWindowRect(control, &at);
+        MapWindowPoints(nullptr, page, (POINT*)&at, 2);
+        SetWindowPos(control, nullptr, at.left, at.top - rise, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 void Init(UrlCardDialog* d) {
     // Over the middle of the window it was opened from, kept on the screen.
     AddrCentreDialog(d->dialog);
@@ -258,11 +281,7 @@ void Init(UrlCardDialog* d) {
         SendMessageA(Item(d, kButtons[i]), BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)d->bitmaps[i]);
     }
     FillCard(d);
-    // A card made for another dialog's page captures no page of its own.
-    if (d->notifyWindow) {
-        Show(d, IDC_URL_CAPTURE, false);
-        Show(d, IDC_URL_OPEN_PAGE, false);
-    }
+    if (d->notifyWindow) MadeForAnotherEntry(d);
     SetFocus(Item(d, IDC_URL_TITLE));
 }
 
@@ -293,10 +312,19 @@ int CheckDuplicate(UrlCardDialog* d, const std::string& address) {
         BackRecClose(other, 0);
         return 1;
     }
-    // What was typed goes into the card that already has the address.
-    if (!BackRecIsLocked(other) && !BackRecLock(other)) {
-        BackRecClose(other, 0);
-        return 0;
+    // What was typed goes into the card that already has the address, locked as any edit
+    // locks it: a card in use elsewhere asks Retry or Cancel, and Cancel stops the store.
+    if (!BackRecIsLocked(other)) {
+        int locked = 0;
+        try {
+            locked = BookLockEntry(d->book, (INT_PTR)other, nullptr);
+        } catch (CTesException*) {
+            locked = 0;
+        }
+        if (locked != 1) {
+            BackRecClose(other, 0);
+            return 0;
+        }
     }
     if (d->newCard) BackRecClose(d->record, 0);
     else {
@@ -392,7 +420,16 @@ BOOL UrlSaveCard(HWND dialog, BOOL noUndo) {
         if (!kept) UtilClearError();
     }
     if (!BackTableBeginWrite(table)) return FALSE;
-    bool ok = d->newCard || BackRecIsLocked(d->record) || BackRecLock(d->record);
+    // A stored card not held by this dialog is locked as any edit locks it: in use elsewhere,
+    // Retry or Cancel, and Cancel writes nothing.
+    bool ok = d->newCard || BackRecIsLocked(d->record);
+    if (!ok) {
+        try {
+            ok = BookLockEntry(d->book, (INT_PTR)d->record, nullptr) == 1;
+        } catch (CTesException*) {
+            ok = false;
+        }
+    }
     ok = ok && UrlCardToRecord(dialog, d);
     // Undo takes a new card away again and gives a stored one its previous contents.
     ok = ok && (noUndo || BookSetUndoWrite(d->book, d->record));
@@ -438,7 +475,12 @@ bool Store(UrlCardDialog* d) {
     UtilWaitScope busy;
     // A name typed and never looked up (the box not left) is looked up now.
     if (!UrlResolveContact(d, 1)) return false;
+    const bool created = d->newCard;
     if (!UrlSaveCard(d->dialog, FALSE)) return false;
+    // The card is stored from here on: should a later step fail, the dialog that stays open
+    // holds a stored card, and OK writes it again instead of making it anew or asking about
+    // its own address as another card's.
+    d->newCard = FALSE;
     // The keys moved the tab counts already: the pages are counted again (the book asks for
     // the count it lacks) and shown.
     d->section->pageCount = -1;
@@ -458,7 +500,7 @@ bool Store(UrlCardDialog* d) {
         if (!BookTurnTo(d->book, kTurnToCard, d->section, (int)page, page % 2 == 0 ? 1 : 0)) return false;
         auto* list = (AddrListView*)d->state->listView;
         if (list && AddrListSelectRecord(list, d->record) && list->report) SetFocus(list->report->GetSafeHwnd());
-    } else if (!d->newCard && !AddrRefreshLinkPane(d->book, d->record)) {
+    } else if (!created && !AddrRefreshLinkPane(d->book, d->record)) {
         // A stored card's contact links show in the Address section's link pane.
         return false;
     }
@@ -466,11 +508,8 @@ bool Store(UrlCardDialog* d) {
     BackRecUnlock(d->record);
     if (d->notifyWindow) {
         uintptr_t notice[3] = {(uintptr_t)d->notifySection, (uintptr_t)d->notifyWindow, (uintptr_t)d->record};
-        if (!PumpRaiseEventEvent(d->book, PUMP_MSG_LINK_NEW_ENTRY, 0, (LPARAM)notice, nullptr, nullptr)) {
-            BackRecClose(d->record, 0);
-            d->record = 0;
-            return false;
-        }
+        // Not heard: the dialog stays open on the stored card, and OK tells again.
+        if (!PumpRaiseEventEvent(d->book, PUMP_MSG_LINK_NEW_ENTRY, 0, (LPARAM)notice, nullptr, nullptr)) return false;
     }
     BackRecClose(d->record, 0);
     d->record = 0;

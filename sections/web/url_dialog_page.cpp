@@ -60,13 +60,40 @@ void QueuePagesRefresh(HWND book, SectionInstance* pages) {
     AppQueueEntryRefresh(book, pages);
 }
 
-}  // namespace
-
-void UrlReleasePage(UrlCardDialog* d) {
+void ReleaseHeldPage(UrlCardDialog* d) {
     if (Usable(d->page)) BackRecClose(d->page, 0);
     d->page = 0;
     d->pageSection = nullptr;
     d->pageCaptured = FALSE;
+}
+
+// The page a capture replaced goes once the card no longer names it: unlinked, and deleted
+// from its Notepad unless the user keeps it. A delete that fails links it again, so a later
+// store tries once more.
+BOOL LetGoReplacedPage(UrlCardDialog* d) {
+    const BackRecord old = d->replaced;
+    if (!Usable(old)) return TRUE;
+    if (!BackLinkRemove(d->record, old, kPageLink)) return FALSE;
+    if (SendMessageA(UrlCardItem(d, IDC_URL_KEEP_PAGE), BM_GETCHECK, 0, 0) != BST_CHECKED) {
+        EntryDeleteRequest request = {EntryFindSectionView(d->book, old), old, FALSE, 1};
+        if (!request.view ||
+            PumpRaiseEventEvent(d->book, PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) == PUMP_FAIL) {
+            if (!request.view) Fail("The captured page's Notepad is not open.");
+            BackLinkCreate(d->record, old, kPageLink, kPageLink);
+            return FALSE;
+        }
+    }
+    BackRecClose(old, 0);
+    d->replaced = 0;
+    return TRUE;
+}
+
+}  // namespace
+
+void UrlReleasePage(UrlCardDialog* d) {
+    ReleaseHeldPage(d);
+    if (Usable(d->replaced)) BackRecClose(d->replaced, 0);
+    d->replaced = 0;
 }
 
 void UrlFillAttachedPage(UrlCardDialog* d) {
@@ -125,7 +152,7 @@ BOOL UrlCapturePage(UrlCardDialog* d) {
         BackRecClose(page, 0);
         return Fail("The captured page could not be kept.");
     }
-    UrlReleasePage(d);
+    ReleaseHeldPage(d);
     d->page = page;
     d->pageSection = notepad;
     d->pageCaptured = TRUE;
@@ -133,36 +160,21 @@ BOOL UrlCapturePage(UrlCardDialog* d) {
 }
 
 BOOL UrlRecapturePage(UrlCardDialog* d) {
-    // The new page is read first: a capture that fails leaves the card its old page, linked
-    // and in its Notepad, rather than losing it to a page that never came.
+    // The new page is read first, and the old one stays linked and in its Notepad until the
+    // card is stored with the new address: a capture or a store that fails loses neither.
     const BackRecord old = d->page;
     d->page = 0;
     if (!UrlCapturePage(d)) {
         d->page = old;
         return FALSE;
     }
-    struct Held {
-        BackRecord record;
-        ~Held() {
-            if (Usable(record)) BackRecClose(record, 0);
-        }
-    } held{old};
-    if (!BackLinkRemove(d->record, old, kPageLink)) return FALSE;
-    if (SendMessageA(UrlCardItem(d, IDC_URL_KEEP_PAGE), BM_GETCHECK, 0, 0) == BST_CHECKED) return TRUE;
-    EntryDeleteRequest request = {EntryFindSectionView(d->book, old), old, FALSE, 1};
-    if (request.view &&
-        PumpRaiseEventEvent(d->book, PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) != PUMP_FAIL)
-        return TRUE;
-    // The old page stays: linked again, it is the card's until a store succeeds.
-    if (!request.view) Fail("The captured page's Notepad is not open.");
-    BackLinkCreate(d->record, old, kPageLink, kPageLink);
-    UrlReleasePage(d);
-    d->page = old;
-    held.record = 0;
-    return FALSE;
+    if (Usable(d->replaced)) BackRecClose(d->replaced, 0);
+    d->replaced = old;
+    return TRUE;
 }
 
 BOOL UrlStoreAttachedPage(UrlCardDialog* d) {
+    if (!LetGoReplacedPage(d)) return FALSE;
     // A page attached before stays where it is in its Notepad; only a page captured here is
     // put after the Notepad's last page and linked.
     if (!Usable(d->page) || !d->pageCaptured) return TRUE;

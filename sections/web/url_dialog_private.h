@@ -39,6 +39,8 @@ struct UrlCardDialog {
     BackRecord page;
     SectionInstance* pageSection;
     BOOL pageCaptured;
+    // The page a new capture replaces: it stays the card's until the card is stored.
+    BackRecord replaced;
     HBITMAP bitmaps[3];  // the go, contact and page buttons' pictures
 };
 
@@ -58,9 +60,10 @@ void UrlReleaseContact(UrlCardDialog* d);
 void UrlFillAttachedPage(UrlCardDialog* d);
 // The address of 1001 captured into a new page of the first Notepad that takes one.
 BOOL UrlCapturePage(UrlCardDialog* d);
-// A changed address: the old page unlinked and, unless kept, deleted; the new one captured.
+// A changed address: the new page captured; the old one is let go when the card is stored.
 BOOL UrlRecapturePage(UrlCardDialog* d);
-// The held page stored after the card: its Sequence, its links to the card, its Notepad told.
+// After the card is stored: the page it replaced unlinked and, unless kept, deleted; the held
+// page stored: its Sequence, its links to the card, its Notepad told.
 BOOL UrlStoreAttachedPage(UrlCardDialog* d);
 BOOL UrlShowCapturedPage(UrlCardDialog* d);
 // Once per dialog, a stored card with a page whose address is being changed shows the warning.

@@ -10,6 +10,7 @@
 
 #include "book/book_handlers.h"
 #include "dialogs.h"
+#include "file_fixture.h"
 #include "entry/entry.h"
 #include "message_boxes.h"
 #include "pixels.h"
@@ -185,6 +186,95 @@ TEST_F(UrlCardDialogTest, ABareSchemeNeverAsksAndAnAddressInUseOffersTheOtherCar
     ASSERT_GT(shop, 0);
     EXPECT_EQ(Field(shop, URL_F_ADDRESS), "http://shop.example/");
     BackRecClose(shop, 0);
+}
+
+// The card that has the address is in use in another program (the same book opened a second
+// time holds its lock): Yes asks to lock it as any edit does, and Cancel there stops the store,
+// leaving that card as it was and the dialog open; once the lock is let go, Yes stores there.
+TEST_F(UrlCardDialogTest, ACardInUseElsewhereIsNotWrittenOverByYesOrByOk) {
+    book.Put(table, "Held", "http://held.example/");
+    VIRTUALFILE vf{};
+    ASSERT_TRUE(PlatformFileToVF(&vf, nullptr, book.Path().c_str()));
+    static const DWORD kTags[] = {BACK_FORMAT_CURRENT, 0};
+    BackFile elsewhere = BackFileOpenConvert(nullptr, 0, &vf, kTags, 0, nullptr, 5, 66, nullptr);
+    if (vf.block) GlobalFree(vf.block);
+    ASSERT_GT(elsewhere, 0);
+    BackTable theirs = BackTableOpen(elsewhere, "Links");
+    ASSERT_GT(theirs, 0);
+    BackRecord held = BackRecFind(theirs, URL_F_TITLE, "Held", 1);
+    ASSERT_GT(held, 0);
+    ASSERT_EQ(BackRecLock(held), 1);
+
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, 1000, "Held again");
+    Type(dialog, 1001, "http://held.example/");
+    {
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        boxes.Answer(IDCANCEL);
+        Click(dialog, IDOK);
+        // The question, the card in use (Cancel), and the stopped store reported.
+        ASSERT_EQ(boxes.Count(), 3u);
+        EXPECT_EQ(boxes.Shown()[1], TesString(15100));
+    }
+    UtilClearError();
+    EXPECT_EQ(UrlFindCardDialog(section), dialog) << "the store stopped";
+    BackRecord mine = ByTitle("Held");
+    EXPECT_GT(mine, 0) << "the held card keeps its title";
+    if (mine > 0) BackRecClose(mine, 0);
+    EXPECT_EQ(ByTitle("Held again"), 0);
+    EXPECT_EQ(TextOf(dialog, 1000), "Held again");
+
+    BackRecUnlock(held);
+    BackRecClose(held, 0);
+    BackTableClose(theirs, 0);
+    BackFileClose(elsewhere);
+    {
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        Click(dialog, IDOK);
+        EXPECT_EQ(boxes.Count(), 1u);
+    }
+    EXPECT_EQ(UrlFindCardDialog(section), nullptr) << UtilGetErrorCode();
+    EXPECT_EQ(ByTitle("Held"), 0);
+    BackRecord stored = ByTitle("Held again");
+    ASSERT_GT(stored, 0);
+    EXPECT_EQ(Field(stored, URL_F_ADDRESS), "http://held.example/");
+
+    // A stored card the dialog does not hold locked is locked when it is stored: in use
+    // elsewhere, Cancel writes nothing.
+    vf = VIRTUALFILE{};
+    ASSERT_TRUE(PlatformFileToVF(&vf, nullptr, book.Path().c_str()));
+    elsewhere = BackFileOpenConvert(nullptr, 0, &vf, kTags, 0, nullptr, 5, 66, nullptr);
+    if (vf.block) GlobalFree(vf.block);
+    ASSERT_GT(elsewhere, 0);
+    theirs = BackTableOpen(elsewhere, "Links");
+    held = BackRecFind(theirs, URL_F_TITLE, "Held again", 1);
+    ASSERT_GT(held, 0);
+    ASSERT_EQ(BackRecLock(held), 1);
+    dialog = Open(stored);
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, 1000, "Held a third time");
+    {
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL);
+        Click(dialog, IDOK);
+        ASSERT_GE(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Shown()[0], TesString(15100));
+    }
+    UtilClearError();
+    EXPECT_EQ(UrlFindCardDialog(section), dialog);
+    Click(dialog, IDCANCEL);
+    BackRecUnlock(held);
+    BackRecClose(held, 0);
+    BackTableClose(theirs, 0);
+    BackFileClose(elsewhere);
+    EXPECT_EQ(ByTitle("Held a third time"), 0);
+    BackRecord kept = ByTitle("Held again");
+    EXPECT_GT(kept, 0);
+    if (kept > 0) BackRecClose(kept, 0);
+    BackRecClose(stored, 0);
 }
 
 TEST_F(UrlCardDialogTest, TheLabelsDialogRenamesTheCardsLabelsOnOk) {

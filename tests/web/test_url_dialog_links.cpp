@@ -414,6 +414,68 @@ TEST_F(UrlCardLinksTest, AChangedAddressWarnsOnceAndCapturesAgainKeepingTheOldPa
     BackRecClose(card, 0);
 }
 
+int FailBarrier(PumpMsg*, uintptr_t*) { return PUMP_FAIL; }
+
+// A store that stops after the new address's page was read (here at the undo barrier) leaves
+// the book as it was: the card keeps its old page, linked both ways and in its Notepad, and the
+// page read for the new address is never kept. Stored again, the old page goes.
+TEST_F(UrlCardLinksTest, AStoreThatStopsAfterTheNewCaptureKeepsTheOldPage) {
+    PageServer server;
+    ASSERT_TRUE(server.Up());
+    server.Page("/old.htm", "<p>Old</p>");
+    server.Page("/new.htm", "<p>New</p>");
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, 1000, "Stopping");
+    Type(dialog, 1001, server.Url("/old.htm").c_str());
+    Tick(dialog, 1060, true);
+    Click(dialog, IDOK);
+    ASSERT_EQ(UrlFindCardDialog(section), nullptr) << UtilGetErrorCode();
+    BackRecord card = ByTitle("Stopping");
+    ASSERT_GT(card, 0);
+    BackRecord old = UrlOpenAttachedPage(card);
+    ASSERT_GT(old, 0);
+
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled after the stop" : "stored after the stop");
+        dialog = Open(card);
+        ASSERT_NE(dialog, nullptr);
+        Type(dialog, 1001, server.Url("/new.htm").c_str());
+        PumpHandler* stop = PumpAddEventEvent(book.Hwnd(), PUMP_MSG_UNDO_BARRIER, PUMP_FRONT, nullptr, FailBarrier,
+                                              nullptr);
+        ASSERT_NE(stop, nullptr);
+        {
+            TesScriptedMessageBoxes boxes;
+            Click(dialog, IDOK);
+        }
+        PumpRemoveEventEvent(book.Hwnd(), PUMP_MSG_UNDO_BARRIER, stop);
+        ASSERT_EQ(UrlFindCardDialog(section), dialog) << "the stopped store leaves the dialog open";
+        EXPECT_TRUE(BackLinkExists(card, old, kPageLink));
+        EXPECT_TRUE(BackLinkExists(old, card, kPageLink));
+        EXPECT_EQ(NotepadPages(), 1);
+        EXPECT_EQ(Field(old, NOTE_F_URL), server.Url("/old.htm"));
+        if (cancel) {
+            Click(dialog, IDCANCEL);
+            EXPECT_EQ(Field(card, URL_F_ADDRESS), server.Url("/old.htm"));
+            BackRecord still = UrlOpenAttachedPage(card);
+            EXPECT_EQ(BackRecGetId(still), BackRecGetId(old));
+            if (still > 0) BackRecClose(still, 0);
+            continue;
+        }
+        Click(dialog, IDOK);
+        ASSERT_EQ(UrlFindCardDialog(section), nullptr) << UtilGetErrorCode();
+        EXPECT_EQ(Field(card, URL_F_ADDRESS), server.Url("/new.htm"));
+        EXPECT_EQ(NotepadPages(), 1) << "the old page went, the new one came";
+        EXPECT_FALSE(BackLinkExists(card, old, kPageLink));
+        BackRecord now = UrlOpenAttachedPage(card);
+        ASSERT_GT(now, 0);
+        EXPECT_EQ(Field(now, NOTE_F_URL), server.Url("/new.htm"));
+        BackRecClose(now, 0);
+    }
+    BackRecClose(old, 0);
+    BackRecClose(card, 0);
+}
+
 TEST_F(UrlCardLinksTest, ACaptureWithoutANotepadThatTakesPagesLeavesTheDialogOpen) {
     // A Notepad whose row is hidden takes no captured page.
     DWORD flags = 0;
@@ -597,6 +659,86 @@ TEST_F(UrlCardLinksTest, TheDialogACardWasMadeForHearsOfItOnceItIsStored) {
     Type(dialog, 1000, "Plain");
     Click(dialog, IDOK);
     EXPECT_EQ(g_notice.count, 1);
+    DestroyWindow(asking);
+}
+
+int RefuseNotice(PumpMsg*, uintptr_t*) { return PUMP_FAIL; }
+
+// A store whose last step fails (here the asking dialog refuses to hear of the card) has
+// stored the card already: the dialog stays open on it, and OK stores that card again and
+// tells once more, without asking about the card's own address as another card's.
+TEST_F(UrlCardLinksTest, AStoreThatFailsAfterWritingTheCardStoresThatCardAgainOnOk) {
+    g_notice = Notice();
+    ASSERT_TRUE(PumpAddEventEvent(book.Hwnd(), PUMP_MSG_LINK_NEW_ENTRY, PUMP_APPEND, nullptr, RecordNotice, nullptr));
+    HWND asking = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    OpenEntryRequest request{};
+    request.notifySection = pages;
+    request.notifyWindow = asking;
+    HWND dialog = Open(0, &request);
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, 1000, "Told twice");
+    Type(dialog, 1001, "http://told.example/");
+    PumpHandler* refuse =
+        PumpAddEventEvent(book.Hwnd(), PUMP_MSG_LINK_NEW_ENTRY, PUMP_FRONT, nullptr, RefuseNotice, nullptr);
+    ASSERT_NE(refuse, nullptr);
+    {
+        TesScriptedMessageBoxes boxes;
+        Click(dialog, IDOK);
+    }
+    PumpRemoveEventEvent(book.Hwnd(), PUMP_MSG_LINK_NEW_ENTRY, refuse);
+    ASSERT_EQ(UrlFindCardDialog(section), dialog) << "the failed step leaves the dialog open";
+    BackRecord card = ByTitle("Told twice");
+    ASSERT_GT(card, 0) << "the card was written before the step that failed";
+    const long cards = BackIndexGetCount(table, URL_F_TITLE_INDEX);
+    {
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL);
+        Click(dialog, IDOK);
+        EXPECT_EQ(boxes.Count(), 0u) << "no question about the card's own address";
+    }
+    EXPECT_EQ(UrlFindCardDialog(section), nullptr) << UtilGetErrorCode();
+    EXPECT_EQ(BackIndexGetCount(table, URL_F_TITLE_INDEX), cards) << "the same card, not a second one";
+    EXPECT_EQ(g_notice.count, 1);
+    EXPECT_EQ(g_notice.title, "Told twice");
+    if (HWND open = UrlFindCardDialog(section)) Click(open, IDCANCEL);
+    BackRecClose(card, 0);
+    DestroyWindow(asking);
+}
+
+// A card made for another dialog's entry has no capture box, page button, first custom field
+// or custom labels button, and the link box and the stored-date text close up over the gap.
+TEST_F(UrlCardLinksTest, ACardMadeForAnotherEntryHidesItsPageAndCustomControlsAndClosesUp) {
+    auto top = [](HWND dialog, int id) {
+        RECT r{};
+        GetWindowRect(Item(dialog, id), &r);
+        return r.top;
+    };
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    const int ids[] = {1060, 1029, 1038};
+    for (int id : ids) EXPECT_TRUE(Shown(dialog, id)) << id << " on a plain card";
+    const LONG captureTop = top(dialog, 1060), linkTop = top(dialog, 1056), dateTop = top(dialog, 1016);
+    ASSERT_GT(linkTop, captureTop);
+    Click(dialog, IDCANCEL);
+
+    HWND asking = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    OpenEntryRequest request{};
+    request.notifySection = pages;
+    request.notifyWindow = asking;
+    request.linkCaption = "Link to the page";
+    dialog = Open(0, &request);
+    ASSERT_NE(dialog, nullptr);
+    for (int id : {1060, 1029, 1047, 1038}) EXPECT_FALSE(Shown(dialog, id)) << id;
+    EXPECT_TRUE(Shown(dialog, 1056));
+    EXPECT_EQ(top(dialog, 1056), captureTop) << "the link box takes the capture box's place";
+    EXPECT_EQ(top(dialog, 1016), dateTop - (linkTop - captureTop));
+    // Stored and refilled for the next card, it stays so.
+    Type(dialog, 1000, "First for the page");
+    Click(dialog, 1005);
+    ASSERT_EQ(UrlFindCardDialog(section), dialog) << UtilGetErrorCode();
+    for (int id : {1060, 1029, 1047, 1038}) EXPECT_FALSE(Shown(dialog, id)) << id << " after OK and new";
+    EXPECT_EQ(top(dialog, 1056), captureTop);
+    Click(dialog, IDCANCEL);
     DestroyWindow(asking);
 }
 
