@@ -526,10 +526,9 @@ int TextWidth(HWND window, int font, const char* text) {
     return size.cx;
 }
 
-// The page's number as the page-number painter writes it (in its small font), for its width:
+// The page's number as the page-number painter writes it (in the line's font), for its width:
 // the group and the page in the group with group numbers, else the page number.
 int NumberWidth(HWND window, SectionInstance* pages, BackRecord page, long position) {
-    const int kNumberFont = 57;
     char text[64] = "";
     NotepadState* state = NoteGetState(pages);
     int groups = 0, base = 0, at = 0;
@@ -543,7 +542,7 @@ int NumberWidth(HWND window, SectionInstance* pages, BackRecord page, long posit
         const int number = NotePageOfRecord(pages, page, position);
         snprintf(text, sizeof text, "%d", number < 0 ? 0 : number + 1);
     }
-    return TextWidth(window, kNumberFont, text) + 6;
+    return TextWidth(window, kLineFont, text) + 6;
 }
 
 int BitmapWidth(HWND window, int id) {
@@ -656,7 +655,7 @@ struct LineMaker {
         if (!Append(window, body, &d, NotePaintDotLeader)) return false;
         struct PumpObjectAttributes n = Part(ELEM_TYPE_ELEMENT, page, position, {numberLeft, r.top, r.right, r.bottom},
                                              PUMP_ATTR_TRANSPARENT);
-        if (!Append(window, body, &n, NotePaintPageNumber)) return false;
+        if (!Append(window, body, &n, NotePaintContentsPageNumber)) return false;
         if (!linked) return true;
         struct PumpObjectAttributes m = Part(ELEM_TYPE_BLOCK, page, position,
                                              {marksLeft + 2, r.top + 1, marksLeft + 2, r.top + 1}, 0x2001000);

@@ -26,6 +26,7 @@ namespace {
 const int kTitleFont = 49;
 const int kTextFont = 48;
 const int kSmallFont = 57;
+const int kContentsNumberFont = 48;  // a contents line's number is in the line's own font
 const int kMarkerBitmap = 127;
 
 NotepadState* StateOf(const struct PumpObjectAttributes* attr) { return (NotepadState*)attr->keyData; }
@@ -218,7 +219,7 @@ static BOOL NotePaintTitleBody(HWND window, HDC dc, PumpObject*, struct PumpObje
     return TRUE;
 }
 
-static BOOL NotePaintPageNumberBody(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+static BOOL NotePaintPageNumberBody(HWND window, HDC dc, struct PumpObjectAttributes* attr, int font) {
     NotepadState* state = StateOf(attr);
     SectionInstance* section = SectionOf(attr);
     if (!state || !section) return TRUE;
@@ -240,7 +241,7 @@ static BOOL NotePaintPageNumberBody(HWND window, HDC dc, PumpObject*, struct Pum
         if (page == -1) return TRUE;
         snprintf(text, sizeof text, "%ld", (long)page + 1);
     }
-    DcSelect font(dc, BookGetStockObject(window, kSmallFont, 0));
+    DcSelect selected(dc, BookGetStockObject(window, font, 0));
     RECT r = attr->rect;
     if (attr->flags & ELEM_ATTR_MEASURE) {
         DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
@@ -470,9 +471,17 @@ BOOL NotePaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAt
     }
 }
 
-BOOL NotePaintPageNumber(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+BOOL NotePaintPageNumber(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     try {
-        return NotePaintPageNumberBody(window, dc, object, attr);
+        return NotePaintPageNumberBody(window, dc, attr, kSmallFont);
+    } catch (CTesException*) {
+        return FALSE;
+    }
+}
+
+BOOL NotePaintContentsPageNumber(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    try {
+        return NotePaintPageNumberBody(window, dc, attr, kContentsNumberFont);
     } catch (CTesException*) {
         return FALSE;
     }

@@ -746,20 +746,24 @@ TEST_F(NotepadContents, WithGroupNumbersALineReadsItsGroupAndPageAndThePlainPosi
     const RECT firstNumber = Children(firstBody, 0)[2]->attributes->rect;
     PumpUntil([&] {
         contents::Shoot(p.window, &shot);
-        return contents::MatchText(p.window, shot, firstNumber, 57, "1", DT_RIGHT).found > 3;
+        return contents::MatchText(p.window, shot, firstNumber, 48, "1", DT_RIGHT).found > 3;
     });
     for (size_t i = 0; i < lines.size(); ++i) {
         PumpObject* body = contents::Child(lines[i], NOTE_TYPE_CONTENTS_LINE_BODY);
         ASSERT_TRUE(body);
         const RECT number = Children(body, 0)[2]->attributes->rect;
         SCOPED_TRACE(expected[i]);
-        const contents::Match m = contents::MatchText(p.window, shot, number, 57, expected[i].c_str(), DT_RIGHT);
+        // The number is in the line's font, as its title beside it.
+        const contents::Match m = contents::MatchText(p.window, shot, number, 48, expected[i].c_str(), DT_RIGHT);
         EXPECT_GT(m.expected, 3);
         EXPECT_GE(m.found * 10, m.expected * 9) << "the number's pixels are on screen";
         EXPECT_LE(m.stray * 4, m.expected) << "and nothing else";
+        // The page's own small number font would not match as well: the check tells them apart.
+        const contents::Match small = contents::MatchText(p.window, shot, number, 57, expected[i].c_str(), DT_RIGHT);
+        EXPECT_LT(small.found * 10 - small.stray, m.found * 10 - m.stray);
         // Whole: the number's element is as wide as its text.
         HDC dc = GetDC(p.window);
-        HGDIOBJ old = SelectObject(dc, BookGetStockObject(p.window, 57, 0));
+        HGDIOBJ old = SelectObject(dc, BookGetStockObject(p.window, 48, 0));
         SIZE size{};
         GetTextExtentPoint32A(dc, expected[i].c_str(), (int)expected[i].size(), &size);
         SelectObject(dc, old);
