@@ -9,6 +9,7 @@
 
 #include "note_private.h"
 #include "note_contents.h"
+#include "notepad.h"
 #include "note_page_view.h"
 
 #include "app/app_data.h"
@@ -330,6 +331,15 @@ int NoteGoToPage(PumpMsg* msg, uintptr_t* data) {
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
+}
+
+int NoteGoToContents(HWND window, SectionInstance* contents) {
+    if (!contents || contents->type != NOTE_CONTENTS_TYPE || !PagesOf(contents)) {
+        UtilRaiseError(1, "Not a Notepad's contents section.");
+        return 0;
+    }
+    // The first contents page stands on the right, as when the Notepad is opened by its tab.
+    return BookTurnTo(window, kTurnToChosen, contents, 0, 1) ? 1 : 0;
 }
 
 // ---- Painters

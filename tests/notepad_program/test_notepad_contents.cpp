@@ -18,6 +18,7 @@
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "dialogs.h"
+#include "entry/entry.h"
 #include "message_boxes.h"
 #include "pixels.h"
 #include "render/menu_buttons.h"
@@ -770,4 +771,39 @@ TEST_F(NotepadContents, WithGroupNumbersALineReadsItsGroupAndPageAndThePlainPosi
         ReleaseDC(p.window, dc);
         EXPECT_GE(number.right - number.left, size.cx);
     }
+}
+
+// The Notepad tab's "Go to Contents" item, chosen while the book shows the Notepad's pages,
+// turns to the contents page.
+TEST_F(NotepadContents, TheTabsGoToContentsItemTurnsToTheContentsPage) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add({{"one", false, nullptr}, {"two", false, nullptr}, {"three", false, nullptr}}));
+    SectionInstance* head = nullptr;
+    for (SectionInstance* s = p.app->SectionInstances; s && !head; s = s->next)
+        if (s->leafWord && s->next == p.contents) head = s;
+    ASSERT_TRUE(head) << "the Notepad's divider";
+    p.Count();
+    ASSERT_TRUE(BookTurnTo(p.window, 4104, p.pages, 1, 0)) << contents::ErrorText();
+    contents::Pump();
+    ASSERT_EQ(p.app->LeftSection, p.pages);
+    HMENU popup = CreatePopupMenu();
+    ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
+    ASSERT_TRUE(EntryMenuBuildSectionMenu(p.window, &build, head)) << contents::ErrorText();
+    char wanted[128] = "";
+    ASSERT_GT(LoadStringA(UtilGetResourceModule(), 3823, wanted, sizeof wanted), 0);
+    UINT id = 0;
+    for (int i = 0; i < GetMenuItemCount(popup) && !id; ++i) {
+        char text[128] = "";
+        GetMenuStringA(popup, i, text, sizeof text, MF_BYPOSITION);
+        if (strcmp(text, wanted) == 0) id = GetMenuItemID(popup, i);
+    }
+    ASSERT_NE(id, 0u) << "the item is on the tab's menu";
+    SendMessageA(p.window, WM_COMMAND, id, 0);
+    contents::Pump();
+    PumpRaiseEventEvent(p.window, PUMP_MSG_MENU_END, 0, 0, nullptr, nullptr);
+    DestroyMenu(popup);
+    EXPECT_FALSE(UtilIsErrorPending()) << contents::ErrorText();
+    EXPECT_EQ(p.app->RightSection, p.contents) << "the contents are on show";
+    EXPECT_EQ(p.app->RightPage, 0);
 }
