@@ -394,6 +394,27 @@ TEST_F(NotepadContents, TheContentsPageShowsEachListedTitleWithItsNumberAndTheHe
     MenuButtonData* menu = RenderMenuButtonData(sortMenu);
     ASSERT_TRUE(menu && menu->menu);
     EXPECT_EQ(GetMenuItemCount(menu->menu), 4);
+    // The button is wide enough for its longest item in the bold font it is drawn in, with room
+    // for its drop-down mark: no item's text runs under the mark.
+    {
+        HDC dc = GetDC(p.window);
+        HGDIOBJ old = SelectObject(dc, BookGetStockObject(p.window, 49, 0));
+        int widest = 0;
+        for (int i = 0; i < 4; ++i) {
+            char text[128] = "";
+            GetMenuStringA(menu->menu, i, text, sizeof text, MF_BYPOSITION);
+            std::string shown;
+            for (const char* c = text; *c; ++c)
+                if (*c != '&') shown += *c;
+            SIZE size{};
+            GetTextExtentPoint32A(dc, shown.c_str(), (int)shown.size(), &size);
+            if (size.cx > widest) widest = size.cx;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(p.window, dc);
+        const RECT& r = sortMenu->attributes->rect;
+        EXPECT_GE(r.right - r.left, widest + 24) << "the sort menu's longest item fits";
+    }
     EXPECT_TRUE(GetMenuState(menu->menu, 3050, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetMenuState(menu->menu, 3051, MF_BYCOMMAND) & MF_CHECKED);
     const RECT buttonRect = button->attributes->rect;
