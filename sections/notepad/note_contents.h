@@ -88,6 +88,8 @@ BOOL NoteGroupHeadingText(SectionInstance* pages, BackRecord page, long position
 int NoteMakeSortMenu(HWND window, void* data, const RECT* rect, uintptr_t argument1, uintptr_t argument2,
                      PumpObject** object, uintptr_t callbackData);
 int NoteOnSortCommand(PumpMsg* msg, uintptr_t* data);
+// Moves the check mark of the sort menus on show to the state's order.
+BOOL NoteCheckSortMenus(HWND window, struct NotepadState* state);
 // Builds a header bar's panes for the section shown on that side (pages or contents).
 int NoteBuildHeaderPanes(PumpMsg* msg, SectionInstance* shown, int side, bool contents);
 BOOL NoteDropLeftHeader(HWND window, struct NotepadState* state);

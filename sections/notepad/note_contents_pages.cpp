@@ -228,7 +228,10 @@ int NoteOnContentsInvalidate(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* pages = PagesOf(contents);
     if ((SectionInstance*)msg->lParam != contents || !pages) return PUMP_CONTINUE;
     try {
-        return Invalidate(contents, NoteGetState(pages)) ? PUMP_CONTINUE : PUMP_FAIL;
+        NotepadState* state = NoteGetState(pages);
+        if (!Invalidate(contents, state)) return PUMP_FAIL;
+        // A new sort order (sort menu or options) is told here too: the menus on show check it.
+        return NoteCheckSortMenus(msg->window, state) ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }

@@ -828,3 +828,77 @@ TEST_F(NotepadContents, TheTabsGoToContentsItemTurnsToTheContentsPage) {
     EXPECT_EQ(p.app->RightSection, p.contents) << "the contents are on show";
     EXPECT_EQ(p.app->RightPage, 0);
 }
+
+// Choosing an order from the contents page's sort menu shows the contents again at once: the
+// lines in the new order under their headings, and the new order checked in the menu.
+TEST_F(NotepadContents, ASortChosenOnTheContentsPageShowsTheContentsInThatOrder) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add({{"pear", false, nullptr}, {"apple", false, nullptr}, {"plum", false, nullptr}}));
+    PumpObject* list = p.Show(0);
+    ASSERT_TRUE(list) << contents::ErrorText();
+    EXPECT_EQ(contents::Listed(list), "pear|apple|plum");
+    SendMessageA(p.window, WM_COMMAND, 3051, 0);
+    contents::Pump();
+    EXPECT_EQ(p.State()->sortOrder, NOTE_ORDER_TITLE);
+    EXPECT_EQ(p.app->RightSection, p.contents);
+    PumpObject* body = PumpGetObjectFromID(p.window, NOTE_ID_RIGHT_BODY);
+    PumpObject* shown = contents::Child(body, NOTE_TYPE_CONTENTS_LIST);
+    ASSERT_TRUE(shown) << "the contents page is built again";
+    EXPECT_EQ(contents::Listed(shown), "apple|pear|plum");
+    int headings = 0;
+    for (PumpObject* line : Children(shown, NOTE_TYPE_CONTENTS_LINE))
+        headings += (int)Children(line, NOTE_TYPE_CONTENTS_HEADING).size();
+    EXPECT_EQ(headings, 2) << "A and P";
+    PumpObject* sortMenu = nullptr;
+    for (PumpObject* pane : p.State()->rightPanes)
+        if (pane && pane->attributes->id == 1000) sortMenu = pane;
+    ASSERT_TRUE(sortMenu);
+    MenuButtonData* menu = RenderMenuButtonData(sortMenu);
+    ASSERT_TRUE(menu && menu->menu);
+    EXPECT_TRUE(GetMenuState(menu->menu, 3051, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(menu->menu, 3050, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+// The contents page's caption: the section's name through string 3800, centred in its heading
+// font in the title area inset by the book's edge measure, its bottom raised by two pixels over
+// the rule along the area's bottom.
+TEST_F(NotepadContents, TheCaptionShowsTheSectionsNameCentredOverItsRule) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add({{"one", false, nullptr}}));
+    ASSERT_TRUE(p.Show(0)) << contents::ErrorText();
+    PumpObject* title = PumpGetObjectFromID(p.window, NOTE_ID_RIGHT_TITLE_AREA);
+    ASSERT_TRUE(title);
+    const char* name = BackFieldGetText(p.contents->sectionRecord, SECTIONS_FIELD_TABLE_NAME, 0);
+    ASSERT_TRUE(name && *name);
+    char format[260] = "", caption[520] = "";
+    ASSERT_GT(LoadStringA(UtilGetResourceModule(), 3800, format, sizeof format), 0);
+    snprintf(caption, sizeof caption, format, name);
+    const RECT area = title->attributes->rect;
+    const int inset = AppGetSystemValue(13);
+    const RECT text = {area.left + inset, area.top, area.right - inset, area.bottom - 2};
+    RECT client;
+    GetClientRect(p.window, &client);
+    TesCanvas shot(client.right, client.bottom);
+    auto at = [&](int lower) {
+        RECT r = text;
+        OffsetRect(&r, 0, lower);
+        return contents::MatchText(p.window, shot, r, 56, caption, DT_CENTER);
+    };
+    PumpUntil([&] {
+        contents::Shoot(p.window, &shot);
+        return at(0).found * 10 >= at(0).expected * 9;
+    });
+    const contents::Match m = at(0);
+    EXPECT_GT(m.expected, 20);
+    EXPECT_GE(m.found * 10, m.expected * 9) << "the caption's pixels are on screen";
+    EXPECT_LE(m.stray * 10, m.expected) << "and nothing else";
+    // Two pixels lower would not match as well: the check tells the places apart.
+    const contents::Match lower = at(2);
+    EXPECT_LT(lower.found * 10 - lower.stray, m.found * 10 - m.stray);
+    // The rule: one black line along the area's bottom.
+    int black = 0;
+    for (int x = area.left; x < area.right; ++x) black += shot.Pixel(x, area.bottom - 1) == RGB(0, 0, 0);
+    EXPECT_GE(black * 10, (area.right - area.left) * 9) << "the rule under the caption";
+}
