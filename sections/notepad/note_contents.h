@@ -67,7 +67,7 @@ int NoteOnContentsResize(PumpMsg* msg, uintptr_t* data);
 int NoteOnContentsKindText(PumpMsg* msg, uintptr_t* data);
 int NoteOnContentsGoToKind(PumpMsg* msg, uintptr_t* data);
 int NoteOnContentsGoTo(PumpMsg* msg, uintptr_t* data);
-// Command 3080: turns to the page the contents line chose (the state's target page).
+// Command 3080 ("Go to Contents"): turns to the first page of the Notepad's contents.
 int NoteGoToPage(PumpMsg* msg, uintptr_t* data);
 // The contents lines' object events.
 int NoteOnContentsLineOpen(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -36,7 +36,7 @@ const int kAreaFlags = 14;  // the book page's body area: header and footer take
 const UINT kCaptionString = 3800;
 const UINT kEmptyTitleString = 3;
 const UINT kGroupPageString = 3815;
-const int kTurnToChosen = 4104;  // to the page itself: the book's 4098 turns to a section's first page
+const int kTurnToFirstPage = 4098;  // to a section's first page
 
 struct Binding {
     UINT message;
@@ -324,11 +324,12 @@ int NoteOnContentsGoTo(PumpMsg* msg, uintptr_t* data) {
 
 int NoteGoToPage(PumpMsg* msg, uintptr_t* data) {
     auto* pages = (SectionInstance*)data[0];
-    NotepadState* state = NoteGetState(pages);
-    if (!state || state->targetPage < 0) return PUMP_CONTINUE;
-    const int page = state->targetPage;
+    SectionInstance* contents = NoteGetState(pages) ? NoteContentsOf(pages) : nullptr;
+    if (!contents) return PUMP_CONTINUE;
     try {
-        if (!BookTurnTo(msg->window, kTurnToChosen, pages, page, page % 2 == 0 ? 1 : 0)) return PUMP_FAIL;
+        // The command is the View menu's "Go to Contents": the book turns to the contents'
+        // first page.
+        if (!BookTurnTo(msg->window, kTurnToFirstPage, contents, 0, 1)) return PUMP_FAIL;
         msg->result = 1;
         return PUMP_HANDLED;
     } catch (CTesException*) {
@@ -342,7 +343,7 @@ int NoteGoToContents(HWND window, SectionInstance* contents) {
         return 0;
     }
     // The first contents page stands on the right, as when the Notepad is opened by its tab.
-    return BookTurnTo(window, kTurnToChosen, contents, 0, 1) ? 1 : 0;
+    return BookTurnTo(window, kTurnToFirstPage, contents, 0, 1) ? 1 : 0;
 }
 
 // ---- Painters

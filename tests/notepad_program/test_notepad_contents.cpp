@@ -579,12 +579,23 @@ TEST_F(NotepadContents, ADoubleClickOnALineTurnsToItsPageAndDraggingALineReorder
     PumpUntil([&] { return p.State()->leftPanes[0] != nullptr; });
     EXPECT_EQ(ids(p.State()->leftPanes), "1000 1001 - ");
     EXPECT_EQ(ids(p.State()->rightPanes), "- 1001 - ");
-    // Command 3080 on the contents page turns to the chosen page too.
-    ASSERT_TRUE(p.Show(0));
-    EXPECT_EQ(p.app->RightSection, p.contents);
+    // The View menu's "Go to Contents" (command 3080), chosen on the pages, turns back to the
+    // first contents page.
+    {
+        char wanted[128] = "", text[128] = "";
+        ASSERT_GT(LoadStringA(UtilGetResourceModule(), 3823, wanted, sizeof wanted), 0);
+        HMENU bar = GetMenu(p.window);
+        SendMessageA(p.window, WM_INITMENUPOPUP, (WPARAM)bar, 0);
+        for (int i = 0; bar && i < GetMenuItemCount(bar); ++i)
+            if (HMENU sub = GetSubMenu(bar, i)) SendMessageA(p.window, WM_INITMENUPOPUP, (WPARAM)sub, i);
+        contents::Pump();
+        EXPECT_GT(GetMenuStringA(bar, 3080, text, sizeof text, MF_BYCOMMAND), 0) << "the View menu has the item";
+        EXPECT_STREQ(text, wanted);
+    }
     SendMessageA(p.window, WM_COMMAND, 3080, 0);
     contents::Pump();
-    EXPECT_EQ(onRight ? p.app->RightPage : p.app->LeftPage, third);
+    EXPECT_EQ(p.app->RightSection, p.contents) << "the contents are on show";
+    EXPECT_EQ(p.app->RightPage, 0);
 
     // "two" dragged onto the line of "five" (Sequence order): it goes before "five".
     list = p.Show(0);
