@@ -4,6 +4,7 @@
 
 #include "section_bars.h"
 #include "render/menu_buttons.h"
+#include "render/stock.h"
 #include "util_error.h"
 
 int BookMakeBarMenuButton(HWND window, void* owner, const RECT* rect, PumpObject* parent, UINT id, DWORD flags,
@@ -11,7 +12,9 @@ int BookMakeBarMenuButton(HWND window, void* owner, const RECT* rect, PumpObject
                           int appendError, PumpObject** object) {
     int width = 0;
     if (HDC dc = GetDC(window)) {
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        // Measured in the font the button draws its text in: bold when it has a menu.
+        HGDIOBJ font = BookGetStockObject(window, (flags & MENU_BUTTON_HAS_MENU) ? 49 : 48, 0);
+        HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
         for (int i = 0; i < count; ++i) {
             std::string shown;
             for (char c : items[i])

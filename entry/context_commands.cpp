@@ -25,17 +25,6 @@ const int kFieldCost = 11, kFieldCostCode = 12, kFieldCostRate = 13;
 
 bool Usable(INT_PTR handle) { return handle > 0; }
 
-int NotAvailable(const char* name) {
-    UtilRaiseError(1, name);
-    return 0;
-}
-
-// Dialogs of other parts that are not built yet: each says it is not available.
-int PendingNotepadGoToPage(HWND, SectionInstance*) {
-    TES_NOT_YET_BUILT("NoteGoToPageCommand");
-    return NotAvailable("The Notepad's contents are not available yet.");
-}
-
 // The dialogs that are built.
 // The alarm is stored with the entry here: the section's store takes no alarm of its own.
 int RunAlarm(HWND window, BackRecord entry, const TesDateTime* date, INT_PTR* made) {
@@ -51,6 +40,7 @@ int RunRepeat(HWND window, BackRecord entry, const TesDateTime* date, const char
     return RepeatEditRule(window, (INT_PTR)entry, rule, date, kind);
 }
 int SaveSections(HWND window) { return SectSaveAllSections(window) ? 1 : 0; }
+int RunNotepadGoToContents(HWND window, SectionInstance* contents) { return NoteGoToContents(window, contents); }
 // The divider's picture: its second picture when the divider is the left page's section.
 int RunDividerPicture(HWND window, SectionInstance* section) {
     AppData* app = AppGetData(window);
@@ -59,7 +49,7 @@ int RunDividerPicture(HWND window, SectionInstance* section) {
 
 const EntryMenuRunners kPendingRunners = {
     CatRunEntryCategories, RunAlarm,          RunRepeat,            CostRunCostDialog, SectRunAddFor,
-    SectRunRenameDialog,   SectRunIncludeFor, RunDividerPicture, SectRunRemoveFor, PendingNotepadGoToPage,
+    SectRunRenameDialog,   SectRunIncludeFor, RunDividerPicture, SectRunRemoveFor, RunNotepadGoToContents,
     SaveSections,
 };
 const EntryMenuRunners* g_runners = &kPendingRunners;

@@ -67,7 +67,7 @@ int NoteOnContentsResize(PumpMsg* msg, uintptr_t* data);
 int NoteOnContentsKindText(PumpMsg* msg, uintptr_t* data);
 int NoteOnContentsGoToKind(PumpMsg* msg, uintptr_t* data);
 int NoteOnContentsGoTo(PumpMsg* msg, uintptr_t* data);
-// Command 3080: turns to the page the contents line chose (the state's target page).
+// Command 3080 ("Go to Contents"): turns to the first page of the Notepad's contents.
 int NoteGoToPage(PumpMsg* msg, uintptr_t* data);
 // The contents lines' object events.
 int NoteOnContentsLineOpen(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
@@ -88,6 +88,8 @@ BOOL NoteGroupHeadingText(SectionInstance* pages, BackRecord page, long position
 int NoteMakeSortMenu(HWND window, void* data, const RECT* rect, uintptr_t argument1, uintptr_t argument2,
                      PumpObject** object, uintptr_t callbackData);
 int NoteOnSortCommand(PumpMsg* msg, uintptr_t* data);
+// Moves the check mark of the sort menus on show to the state's order.
+BOOL NoteCheckSortMenus(HWND window, struct NotepadState* state);
 // Builds a header bar's panes for the section shown on that side (pages or contents).
 int NoteBuildHeaderPanes(PumpMsg* msg, SectionInstance* shown, int side, bool contents);
 BOOL NoteDropLeftHeader(HWND window, struct NotepadState* state);

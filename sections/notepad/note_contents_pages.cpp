@@ -9,6 +9,7 @@
 
 #include "note_private.h"
 #include "note_contents.h"
+#include "notepad.h"
 #include "note_page_view.h"
 
 #include "app/app_data.h"
@@ -35,7 +36,7 @@ const int kAreaFlags = 14;  // the book page's body area: header and footer take
 const UINT kCaptionString = 3800;
 const UINT kEmptyTitleString = 3;
 const UINT kGroupPageString = 3815;
-const int kTurnToChosen = 4104;  // to the page itself: the book's 4098 turns to a section's first page
+const int kTurnToFirstPage = 4098;  // to a section's first page
 
 struct Binding {
     UINT message;
@@ -227,7 +228,10 @@ int NoteOnContentsInvalidate(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* pages = PagesOf(contents);
     if ((SectionInstance*)msg->lParam != contents || !pages) return PUMP_CONTINUE;
     try {
-        return Invalidate(contents, NoteGetState(pages)) ? PUMP_CONTINUE : PUMP_FAIL;
+        NotepadState* state = NoteGetState(pages);
+        if (!Invalidate(contents, state)) return PUMP_FAIL;
+        // A new sort order (sort menu or options) is told here too: the menus on show check it.
+        return NoteCheckSortMenus(msg->window, state) ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
@@ -320,16 +324,26 @@ int NoteOnContentsGoTo(PumpMsg* msg, uintptr_t* data) {
 
 int NoteGoToPage(PumpMsg* msg, uintptr_t* data) {
     auto* pages = (SectionInstance*)data[0];
-    NotepadState* state = NoteGetState(pages);
-    if (!state || state->targetPage < 0) return PUMP_CONTINUE;
-    const int page = state->targetPage;
+    SectionInstance* contents = NoteGetState(pages) ? NoteContentsOf(pages) : nullptr;
+    if (!contents) return PUMP_CONTINUE;
     try {
-        if (!BookTurnTo(msg->window, kTurnToChosen, pages, page, page % 2 == 0 ? 1 : 0)) return PUMP_FAIL;
+        // The command is the View menu's "Go to Contents": the book turns to the contents'
+        // first page.
+        if (!BookTurnTo(msg->window, kTurnToFirstPage, contents, 0, 1)) return PUMP_FAIL;
         msg->result = 1;
         return PUMP_HANDLED;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
+}
+
+int NoteGoToContents(HWND window, SectionInstance* contents) {
+    if (!contents || contents->type != NOTE_CONTENTS_TYPE || !PagesOf(contents)) {
+        UtilRaiseError(1, "Not a Notepad's contents section.");
+        return 0;
+    }
+    // The first contents page stands on the right, as when the Notepad is opened by its tab.
+    return BookTurnTo(window, kTurnToFirstPage, contents, 0, 1) ? 1 : 0;
 }
 
 // ---- Painters
@@ -526,10 +540,9 @@ int TextWidth(HWND window, int font, const char* text) {
     return size.cx;
 }
 
-// The page's number as the page-number painter writes it (in its small font), for its width:
+// The page's number as the page-number painter writes it (in the line's font), for its width:
 // the group and the page in the group with group numbers, else the page number.
 int NumberWidth(HWND window, SectionInstance* pages, BackRecord page, long position) {
-    const int kNumberFont = 57;
     char text[64] = "";
     NotepadState* state = NoteGetState(pages);
     int groups = 0, base = 0, at = 0;
@@ -543,7 +556,7 @@ int NumberWidth(HWND window, SectionInstance* pages, BackRecord page, long posit
         const int number = NotePageOfRecord(pages, page, position);
         snprintf(text, sizeof text, "%d", number < 0 ? 0 : number + 1);
     }
-    return TextWidth(window, kNumberFont, text) + 6;
+    return TextWidth(window, kLineFont, text) + 6;
 }
 
 int BitmapWidth(HWND window, int id) {
@@ -656,7 +669,7 @@ struct LineMaker {
         if (!Append(window, body, &d, NotePaintDotLeader)) return false;
         struct PumpObjectAttributes n = Part(ELEM_TYPE_ELEMENT, page, position, {numberLeft, r.top, r.right, r.bottom},
                                              PUMP_ATTR_TRANSPARENT);
-        if (!Append(window, body, &n, NotePaintPageNumber)) return false;
+        if (!Append(window, body, &n, NotePaintContentsPageNumber)) return false;
         if (!linked) return true;
         struct PumpObjectAttributes m = Part(ELEM_TYPE_BLOCK, page, position,
                                              {marksLeft + 2, r.top + 1, marksLeft + 2, r.top + 1}, 0x2001000);

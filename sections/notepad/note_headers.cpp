@@ -100,6 +100,18 @@ int NoteOnSortCommand(PumpMsg* msg, uintptr_t* data) {
     return PUMP_CONTINUE;
 }
 
+BOOL NoteCheckSortMenus(HWND window, NotepadState* state) {
+    if (!state) return TRUE;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 3; ++i) {
+            PumpObject* pane = Slots(state, side)[i];
+            if (pane && pane->attributes->id == kSortMenuId &&
+                !EntryCheckMenuRadioItem(window, pane, CommandOfOrder(state->sortOrder)))
+                return FALSE;
+        }
+    return TRUE;
+}
+
 int NoteOnHeaderObjectGone(PumpMsg*, PumpObject* object, struct PumpObjectAttributes* attr) {
     NotepadState* state = NoteGetState(PagesOfShown((SectionInstance*)attr->selectionValue));
     if (!state) return PUMP_CONTINUE;

@@ -27,6 +27,7 @@ namespace {
 const int kTitleFont = 56;
 const int kTextFont = 48;
 const int kSmallFont = 57;
+const int kContentsNumberFont = 48;  // a contents line's number is in the line's own font
 const int kMarkerBitmap = 127;
 const COLORREF kLinkKey = 0x02FFFF00;
 
@@ -235,7 +236,7 @@ static BOOL NotePaintTitleBody(HWND window, HDC dc, PumpObject*, struct PumpObje
     return TRUE;
 }
 
-static BOOL NotePaintPageNumberBody(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+static BOOL NotePaintPageNumberBody(HWND window, HDC dc, struct PumpObjectAttributes* attr, int font) {
     NotepadState* state = StateOf(attr);
     SectionInstance* section = SectionOf(attr);
     if (!state || !section) return TRUE;
@@ -257,7 +258,7 @@ static BOOL NotePaintPageNumberBody(HWND window, HDC dc, PumpObject*, struct Pum
         if (page == -1) return TRUE;
         snprintf(text, sizeof text, "%ld", (long)page + 1);
     }
-    DcSelect font(dc, BookGetStockObject(window, kSmallFont, 0));
+    DcSelect selected(dc, BookGetStockObject(window, font, 0));
     RECT r = attr->rect;
     // The row places the number; a row that says nothing puts it at the right.
     const ElementTemplate* row = RenderGetObjectRow(attr);
@@ -521,9 +522,17 @@ BOOL NotePaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAt
     }
 }
 
-BOOL NotePaintPageNumber(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr) {
+BOOL NotePaintPageNumber(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     try {
-        return NotePaintPageNumberBody(window, dc, object, attr);
+        return NotePaintPageNumberBody(window, dc, attr, kSmallFont);
+    } catch (CTesException*) {
+        return FALSE;
+    }
+}
+
+BOOL NotePaintContentsPageNumber(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    try {
+        return NotePaintPageNumberBody(window, dc, attr, kContentsNumberFont);
     } catch (CTesException*) {
         return FALSE;
     }

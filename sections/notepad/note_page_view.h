@@ -78,6 +78,8 @@ BOOL NoteBuildWebForm(HWND window, PumpObject* text, struct PumpObjectAttributes
 int NoteViewRowFilter(HWND window, const ElementTemplate* row, struct PumpObjectAttributes* parent);
 BOOL NotePaintTitle(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL NotePaintPageNumber(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
+// The same number on a contents line, in the line's font.
+BOOL NotePaintContentsPageNumber(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 BOOL NotePaintHeaderRule(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 
 int NoteOnTextAreaCreated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -23,6 +23,9 @@ BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAtt
 // section rows), 2 cancelled, 0 failure.
 struct SectionInstance;
 int NoteDividerPictureDialog(HWND window, SectionInstance* section, int mode);
+// Turns the book to the first page of a Notepad's contents section (the tab menu's "Go to
+// Contents"): 1 when the book turned, 0 after an error.
+int NoteGoToContents(HWND window, SectionInstance* contents);
 
 // Pane builder of a heading's menu button (id 1001, no pop-up menu) under the bar object
 // argument1, keyed to the section data; argument2, when given, is a PumpObjectHandlerProc

@@ -18,6 +18,7 @@
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "dialogs.h"
+#include "entry/entry.h"
 #include "message_boxes.h"
 #include "pixels.h"
 #include "render/menu_buttons.h"
@@ -393,6 +394,27 @@ TEST_F(NotepadContents, TheContentsPageShowsEachListedTitleWithItsNumberAndTheHe
     MenuButtonData* menu = RenderMenuButtonData(sortMenu);
     ASSERT_TRUE(menu && menu->menu);
     EXPECT_EQ(GetMenuItemCount(menu->menu), 4);
+    // The button is wide enough for its longest item in the bold font it is drawn in, with room
+    // for its drop-down mark: no item's text runs under the mark.
+    {
+        HDC dc = GetDC(p.window);
+        HGDIOBJ old = SelectObject(dc, BookGetStockObject(p.window, 49, 0));
+        int widest = 0;
+        for (int i = 0; i < 4; ++i) {
+            char text[128] = "";
+            GetMenuStringA(menu->menu, i, text, sizeof text, MF_BYPOSITION);
+            std::string shown;
+            for (const char* c = text; *c; ++c)
+                if (*c != '&') shown += *c;
+            SIZE size{};
+            GetTextExtentPoint32A(dc, shown.c_str(), (int)shown.size(), &size);
+            if (size.cx > widest) widest = size.cx;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(p.window, dc);
+        const RECT& r = sortMenu->attributes->rect;
+        EXPECT_GE(r.right - r.left, widest + 24) << "the sort menu's longest item fits";
+    }
     EXPECT_TRUE(GetMenuState(menu->menu, 3050, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetMenuState(menu->menu, 3051, MF_BYCOMMAND) & MF_CHECKED);
     const RECT buttonRect = button->attributes->rect;
@@ -557,12 +579,23 @@ TEST_F(NotepadContents, ADoubleClickOnALineTurnsToItsPageAndDraggingALineReorder
     PumpUntil([&] { return p.State()->leftPanes[0] != nullptr; });
     EXPECT_EQ(ids(p.State()->leftPanes), "1000 1001 - ");
     EXPECT_EQ(ids(p.State()->rightPanes), "- 1001 - ");
-    // Command 3080 on the contents page turns to the chosen page too.
-    ASSERT_TRUE(p.Show(0));
-    EXPECT_EQ(p.app->RightSection, p.contents);
+    // The View menu's "Go to Contents" (command 3080), chosen on the pages, turns back to the
+    // first contents page.
+    {
+        char wanted[128] = "", text[128] = "";
+        ASSERT_GT(LoadStringA(UtilGetResourceModule(), 3823, wanted, sizeof wanted), 0);
+        HMENU bar = GetMenu(p.window);
+        SendMessageA(p.window, WM_INITMENUPOPUP, (WPARAM)bar, 0);
+        for (int i = 0; bar && i < GetMenuItemCount(bar); ++i)
+            if (HMENU sub = GetSubMenu(bar, i)) SendMessageA(p.window, WM_INITMENUPOPUP, (WPARAM)sub, i);
+        contents::Pump();
+        EXPECT_GT(GetMenuStringA(bar, 3080, text, sizeof text, MF_BYCOMMAND), 0) << "the View menu has the item";
+        EXPECT_STREQ(text, wanted);
+    }
     SendMessageA(p.window, WM_COMMAND, 3080, 0);
     contents::Pump();
-    EXPECT_EQ(onRight ? p.app->RightPage : p.app->LeftPage, third);
+    EXPECT_EQ(p.app->RightSection, p.contents) << "the contents are on show";
+    EXPECT_EQ(p.app->RightPage, 0);
 
     // "two" dragged onto the line of "five" (Sequence order): it goes before "five".
     list = p.Show(0);
@@ -746,24 +779,137 @@ TEST_F(NotepadContents, WithGroupNumbersALineReadsItsGroupAndPageAndThePlainPosi
     const RECT firstNumber = Children(firstBody, 0)[2]->attributes->rect;
     PumpUntil([&] {
         contents::Shoot(p.window, &shot);
-        return contents::MatchText(p.window, shot, firstNumber, 57, "1", DT_RIGHT).found > 3;
+        return contents::MatchText(p.window, shot, firstNumber, 48, "1", DT_RIGHT).found > 3;
     });
     for (size_t i = 0; i < lines.size(); ++i) {
         PumpObject* body = contents::Child(lines[i], NOTE_TYPE_CONTENTS_LINE_BODY);
         ASSERT_TRUE(body);
         const RECT number = Children(body, 0)[2]->attributes->rect;
         SCOPED_TRACE(expected[i]);
-        const contents::Match m = contents::MatchText(p.window, shot, number, 57, expected[i].c_str(), DT_RIGHT);
+        // The number is in the line's font, as its title beside it.
+        const contents::Match m = contents::MatchText(p.window, shot, number, 48, expected[i].c_str(), DT_RIGHT);
         EXPECT_GT(m.expected, 3);
         EXPECT_GE(m.found * 10, m.expected * 9) << "the number's pixels are on screen";
         EXPECT_LE(m.stray * 4, m.expected) << "and nothing else";
+        // The page's own small number font would not match as well: the check tells them apart.
+        const contents::Match small = contents::MatchText(p.window, shot, number, 57, expected[i].c_str(), DT_RIGHT);
+        EXPECT_LT(small.found * 10 - small.stray, m.found * 10 - m.stray);
         // Whole: the number's element is as wide as its text.
         HDC dc = GetDC(p.window);
-        HGDIOBJ old = SelectObject(dc, BookGetStockObject(p.window, 57, 0));
+        HGDIOBJ old = SelectObject(dc, BookGetStockObject(p.window, 48, 0));
         SIZE size{};
         GetTextExtentPoint32A(dc, expected[i].c_str(), (int)expected[i].size(), &size);
         SelectObject(dc, old);
         ReleaseDC(p.window, dc);
         EXPECT_GE(number.right - number.left, size.cx);
     }
+}
+
+// The Notepad tab's "Go to Contents" item, chosen while the book shows the Notepad's pages,
+// turns to the contents page.
+TEST_F(NotepadContents, TheTabsGoToContentsItemTurnsToTheContentsPage) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add({{"one", false, nullptr}, {"two", false, nullptr}, {"three", false, nullptr}}));
+    SectionInstance* head = nullptr;
+    for (SectionInstance* s = p.app->SectionInstances; s && !head; s = s->next)
+        if (s->leafWord && s->next == p.contents) head = s;
+    ASSERT_TRUE(head) << "the Notepad's divider";
+    p.Count();
+    ASSERT_TRUE(BookTurnTo(p.window, 4104, p.pages, 1, 0)) << contents::ErrorText();
+    contents::Pump();
+    ASSERT_EQ(p.app->LeftSection, p.pages);
+    HMENU popup = CreatePopupMenu();
+    ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
+    ASSERT_TRUE(EntryMenuBuildSectionMenu(p.window, &build, head)) << contents::ErrorText();
+    char wanted[128] = "";
+    ASSERT_GT(LoadStringA(UtilGetResourceModule(), 3823, wanted, sizeof wanted), 0);
+    UINT id = 0;
+    for (int i = 0; i < GetMenuItemCount(popup) && !id; ++i) {
+        char text[128] = "";
+        GetMenuStringA(popup, i, text, sizeof text, MF_BYPOSITION);
+        if (strcmp(text, wanted) == 0) id = GetMenuItemID(popup, i);
+    }
+    ASSERT_NE(id, 0u) << "the item is on the tab's menu";
+    SendMessageA(p.window, WM_COMMAND, id, 0);
+    contents::Pump();
+    PumpRaiseEventEvent(p.window, PUMP_MSG_MENU_END, 0, 0, nullptr, nullptr);
+    DestroyMenu(popup);
+    EXPECT_FALSE(UtilIsErrorPending()) << contents::ErrorText();
+    EXPECT_EQ(p.app->RightSection, p.contents) << "the contents are on show";
+    EXPECT_EQ(p.app->RightPage, 0);
+}
+
+// Choosing an order from the contents page's sort menu shows the contents again at once: the
+// lines in the new order under their headings, and the new order checked in the menu.
+TEST_F(NotepadContents, ASortChosenOnTheContentsPageShowsTheContentsInThatOrder) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add({{"pear", false, nullptr}, {"apple", false, nullptr}, {"plum", false, nullptr}}));
+    PumpObject* list = p.Show(0);
+    ASSERT_TRUE(list) << contents::ErrorText();
+    EXPECT_EQ(contents::Listed(list), "pear|apple|plum");
+    SendMessageA(p.window, WM_COMMAND, 3051, 0);
+    contents::Pump();
+    EXPECT_EQ(p.State()->sortOrder, NOTE_ORDER_TITLE);
+    EXPECT_EQ(p.app->RightSection, p.contents);
+    PumpObject* body = PumpGetObjectFromID(p.window, NOTE_ID_RIGHT_BODY);
+    PumpObject* shown = contents::Child(body, NOTE_TYPE_CONTENTS_LIST);
+    ASSERT_TRUE(shown) << "the contents page is built again";
+    EXPECT_EQ(contents::Listed(shown), "apple|pear|plum");
+    int headings = 0;
+    for (PumpObject* line : Children(shown, NOTE_TYPE_CONTENTS_LINE))
+        headings += (int)Children(line, NOTE_TYPE_CONTENTS_HEADING).size();
+    EXPECT_EQ(headings, 2) << "A and P";
+    PumpObject* sortMenu = nullptr;
+    for (PumpObject* pane : p.State()->rightPanes)
+        if (pane && pane->attributes->id == 1000) sortMenu = pane;
+    ASSERT_TRUE(sortMenu);
+    MenuButtonData* menu = RenderMenuButtonData(sortMenu);
+    ASSERT_TRUE(menu && menu->menu);
+    EXPECT_TRUE(GetMenuState(menu->menu, 3051, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(menu->menu, 3050, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+// The contents page's caption: the section's name through string 3800, centred in its heading
+// font in the title area inset by the book's edge measure, its bottom raised by two pixels over
+// the rule along the area's bottom.
+TEST_F(NotepadContents, TheCaptionShowsTheSectionsNameCentredOverItsRule) {
+    Program p;
+    ASSERT_TRUE(p.Start()) << UtilGetErrorCode();
+    ASSERT_TRUE(p.Add({{"one", false, nullptr}}));
+    ASSERT_TRUE(p.Show(0)) << contents::ErrorText();
+    PumpObject* title = PumpGetObjectFromID(p.window, NOTE_ID_RIGHT_TITLE_AREA);
+    ASSERT_TRUE(title);
+    const char* name = BackFieldGetText(p.contents->sectionRecord, SECTIONS_FIELD_TABLE_NAME, 0);
+    ASSERT_TRUE(name && *name);
+    char format[260] = "", caption[520] = "";
+    ASSERT_GT(LoadStringA(UtilGetResourceModule(), 3800, format, sizeof format), 0);
+    snprintf(caption, sizeof caption, format, name);
+    const RECT area = title->attributes->rect;
+    const int inset = AppGetSystemValue(13);
+    const RECT text = {area.left + inset, area.top, area.right - inset, area.bottom - 2};
+    RECT client;
+    GetClientRect(p.window, &client);
+    TesCanvas shot(client.right, client.bottom);
+    auto at = [&](int lower) {
+        RECT r = text;
+        OffsetRect(&r, 0, lower);
+        return contents::MatchText(p.window, shot, r, 56, caption, DT_CENTER);
+    };
+    PumpUntil([&] {
+        contents::Shoot(p.window, &shot);
+        return at(0).found * 10 >= at(0).expected * 9;
+    });
+    const contents::Match m = at(0);
+    EXPECT_GT(m.expected, 20);
+    EXPECT_GE(m.found * 10, m.expected * 9) << "the caption's pixels are on screen";
+    EXPECT_LE(m.stray * 10, m.expected) << "and nothing else";
+    // Two pixels lower would not match as well: the check tells the places apart.
+    const contents::Match lower = at(2);
+    EXPECT_LT(lower.found * 10 - lower.stray, m.found * 10 - m.stray);
+    // The rule: one black line along the area's bottom.
+    int black = 0;
+    for (int x = area.left; x < area.right; ++x) black += shot.Pixel(x, area.bottom - 1) == RGB(0, 0, 0);
+    EXPECT_GE(black * 10, (area.right - area.left) * 9) << "the rule under the caption";
 }
