@@ -87,13 +87,13 @@ int Change(PumpMsg* msg, SectionInstance* section, const CommandRow& c) {
         if (!UrlWriteOptions(window, section, FALSE)) return PUMP_FAIL;
         section->pageCount = -1;
         if (!UrlRefreshTabs(window, state)) return PUMP_FAIL;
+        // The pages are made again in the new order or view (their bars too: the list view adds
+        // its own button), then the card that was in view is shown in its new place.
+        if (!BookTurnTo(window, kTurnAfterChange, section, 0, 1)) return PUMP_FAIL;
         if (kept.r > 0) {
-            // The card that was in view, in its new place.
             BookShowEntryRecord request{(uintptr_t)section, (uintptr_t)kept.r, 0};
             if (!PumpRaiseEventEvent(window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&request, nullptr, nullptr))
                 return PUMP_FAIL;
-        } else if (!BookTurnTo(window, kTurnAfterChange, section, 0, 1)) {
-            return PUMP_FAIL;
         }
         return AppQueueEntryRefresh(window, section) ? PUMP_HANDLED : PUMP_FAIL;
     } catch (CTesException*) {
