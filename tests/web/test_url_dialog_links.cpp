@@ -566,7 +566,9 @@ TEST_F(UrlCardLinksTest, TheGoContactAndPageButtonsShowTheirPicturesOnTheButtonF
         DeleteDC(dc);
         EXPECT_FALSE(magenta) << "the key colour is the button face";
         EXPECT_TRUE(drawn) << "a picture, not an empty face";
-        if (id != 1002) EXPECT_TRUE(face_seen) << "the masked cells show the face";
+        if (id != 1002) {
+            EXPECT_TRUE(face_seen) << "the masked cells show the face";
+        }
     }
     Click(dialog, IDCANCEL);
 }
