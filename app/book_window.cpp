@@ -83,6 +83,14 @@ void AppCreateSteps(HWND window) {
     AppRequire(PumpSubclassWindow(window), "Pump failure in PumpSubclassWindow");
 }
 
+// Files dragged from the shell are taken from the end of the book's first paint on: the shell's
+// library, which nothing before it needs, then loads after the book is on screen.
+int AppAcceptDroppedFiles(PumpMsg* msg, uintptr_t*) {
+    DragAcceptFiles(msg->window, TRUE);
+    AppTraceMark("dropped files accepted");
+    return PUMP_CONTINUE;
+}
+
 void AppStartupSteps(HWND window, AppData* data, WPARAM wParam, LPARAM lParam) {
     // 1
     data->DateTrackerAllowed = TRUE;
@@ -130,7 +138,9 @@ void AppStartupSteps(HWND window, AppData* data, WPARAM wParam, LPARAM lParam) {
                    nullptr,
                "Pump failure in PumpAddEventEvent");
     data->NextClipboardViewer = SetClipboardViewer(window);
-    DragAcceptFiles(window, TRUE);
+    AppRequire(PumpAddTransientEventEvent(window, PUMP_MSG_PAINT_END, PUMP_APPEND, nullptr, AppAcceptDroppedFiles,
+                                          nullptr, PUMP_MSG_PAINT_END),
+               "Pump failure in PumpAddTransientEventEvent");
     data->FindDirection = 2000;
     // 8
     if (data->AddInMode) {

@@ -172,3 +172,25 @@ TEST(StartupCost, AStartLeavesTheLibrariesOfServicesNotYetCalledUnloaded) {
         EXPECT_FALSE(HasModule(program.pi.hProcess, library)) << library << " was loaded by the start";
     EXPECT_EQ(program.CloseAndWait(book), 0u);
 }
+
+// Files dragged from the shell are taken once the book is on screen, not before its first
+// paint: the book window accepts them when the program first waits for input, and the traced
+// start notes it after the start section is shown.
+TEST(StartupCost, TheBookAcceptsDroppedFilesFromTheEndOfItsFirstPaint) {
+    TesTempDir dir;
+    std::string path = dir.File("trace.txt");
+    {
+        TraceSwitch on(path);
+        StartedProgram program;
+        ASSERT_TRUE(program.Start());
+        HWND book = program.WaitForIdleBook();
+        ASSERT_NE(book, nullptr);
+        EXPECT_TRUE(GetWindowLongPtrA(book, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+        EXPECT_EQ(program.CloseAndWait(book), 0u);
+    }
+    std::vector<TraceLine> lines = ReadTrace(path);
+    int shown = FindStep(lines, "start section shown");
+    int accepted = FindStep(lines, "dropped files accepted");
+    ASSERT_GE(shown, 0);
+    EXPECT_GT(accepted, shown) << "dropped files were accepted before the book was on screen";
+}
