@@ -151,6 +151,7 @@ const PhaseRow kPhaseRows[] = {
     {"book open", PHASE_BOOK_OPEN},
     {"first layout", PHASE_LAYOUT},
     {"start section", PHASE_START_SECTION},
+    {"dropped files accepted", PHASE_PAINT},
     {"idle:", PHASE_IDLE},
     {"ending", PHASE_IDLE},
 };
