@@ -137,7 +137,10 @@ CMrvRichEdit* RtfCreateEditor(HWND window, HWND existing, DWORD style, const REC
         SendMessageA(control, EM_SETBKGNDCOLOR, 0, background && *background ? *background : kDefaultBackground);
         RtfSetHostNames(window, owner, editor);
         if (record) {
-            if (!RtfLoadField(window, editor, (INT_PTR)record, fieldId, 1)) {
+            // A page's own editor shows its text's beginning first.
+            const BOOL loaded = !existing && owner ? RtfLoadFieldShownFirst(window, editor, (INT_PTR)record, fieldId)
+                                                   : RtfLoadField(window, editor, (INT_PTR)record, fieldId, 1);
+            if (!loaded) {
                 delete editor;
                 BackRecReleaseObjectStorage((BackRecord)record);
                 if (oleStarted) OleUninitialize();
@@ -194,6 +197,7 @@ BOOL RtfFieldPlainText(HWND window, uintptr_t record, int fieldId, int fontIndex
                                            window ? fontIndex : 0, nullptr, &background);
     if (!editor) return FALSE;
     out->clear();
+    RtfEnsureFullText(editor);
     if (HWND control = editor->GetSafeHwnd()) {
         out->assign((size_t)GetWindowTextLengthA(control) + 1, '\0');
         out->resize((size_t)GetWindowTextA(control, &(*out)[0], (int)out->size()));
