@@ -69,6 +69,15 @@ std::string LongText() {
     return text + "The last words: zebrafish ends it.\\par\n}";
 }
 
+// About 100 KB of short lines, each behind a long group the reader skips: the text's
+// beginning by bytes holds few lines.
+std::string SparseText(size_t skipped) {
+    std::string text = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 ";
+    for (int n = 0; text.size() < 100 * 1024; ++n)
+        text += "{\\*\\tesskipped " + std::string(skipped, 'x') + "}Line " + std::to_string(n) + "\\par\n";
+    return text + "The last words: zebrafish ends it.\\par\n}";
+}
+
 // The characters of the text as the system's control reads it whole.
 LONG WholeCharacters(const std::string& rtf) {
     if (!RtfLoadRichEditLibrary()) return -1;
@@ -254,33 +263,50 @@ TEST(RtfPrefixCut, CutsAfterAParagraphOfTheBodyOnlyWhereTheBeginningReadsOnItsOw
 TEST_F(NotepadLongPage, ThePageLooksTheSameFromItsBeginningAndThenHoldsTheWholeTextUnmodified) {
     RECT client = {};
     GetClientRect(m_window, &client);
-    TesCanvas first(client.right, client.bottom), later(client.right, client.bottom);
-    HWND editor = longpage::TurnAndPaint(m_window, m_app, m_pages, &first);
-    ASSERT_TRUE(editor);
-    EXPECT_TRUE(RtfHoldsPrefix(editor)) << "the page was painted from its text's beginning";
-    PumpObject* rich = longpage::RichText(m_window);
-    ASSERT_TRUE(rich);
-    const RECT area = rich->attributes->rect;
+    // The other texts' first bytes fill too few lines: a longer beginning, or the whole
+    // text, is read before the page is drawn.
+    for (const std::string& text : {m_text, longpage::SparseText(300), longpage::SparseText(700)}) {
+        SCOPED_TRACE(text.substr(60, 40));
+        if (text != m_text) {
+            BackRecord page = BackRecOpenAt(m_pages->sectionTable, NOTE_F_SEQUENCE, 1);
+            ASSERT_GT(page, 0);
+            ASSERT_EQ(BackRecLock(page), 1);
+            ASSERT_TRUE(BackFieldSet(page, NOTE_F_NOTE, text.data(), (int)text.size()));
+            ASSERT_TRUE(BackRecWrite(page, 1)) << UtilGetErrorCode();
+            BackRecUnlock(page);
+            BackRecClose(page, 0);
+        }
+        const LONG whole = longpage::WholeCharacters(text);
+        TesCanvas first(client.right, client.bottom), later(client.right, client.bottom);
+        HWND editor = longpage::TurnAndPaint(m_window, m_app, m_pages, &first);
+        ASSERT_TRUE(editor);
+        if (text == m_text) {
+            EXPECT_TRUE(RtfHoldsPrefix(editor)) << "the page was painted from its text's beginning";
+        }
+        PumpObject* rich = longpage::RichText(m_window);
+        ASSERT_TRUE(rich);
+        const RECT area = rich->attributes->rect;
 
-    // The whole text follows from the queue, the view at the top and nothing marked changed.
-    EXPECT_TRUE(PumpUntil([&] { return !RtfHoldsPrefix(editor); }, 10000));
-    EXPECT_EQ(longpage::Characters(editor), m_whole);
-    EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0), 0);
-    EXPECT_EQ(SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-    EXPECT_FALSE(IsWindowVisible(editor));
-    // Painted again from the whole text, the page's text shows the very same pixels.
-    longpage::Shoot(m_window, &later);
-    int dark = 0;
-    EXPECT_EQ(longpage::Differing(first, later, area, &dark), 0);
-    EXPECT_GT(dark, 500) << "the area shows text";
+        // The whole text follows from the queue, the view at the top and nothing marked changed.
+        EXPECT_TRUE(PumpUntil([&] { return !RtfHoldsPrefix(editor); }, 10000));
+        EXPECT_EQ(longpage::Characters(editor), whole);
+        EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0), 0);
+        EXPECT_EQ(SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+        EXPECT_FALSE(IsWindowVisible(editor));
+        // Painted again from the whole text, the page's text shows the very same pixels.
+        longpage::Shoot(m_window, &later);
+        int dark = 0;
+        EXPECT_EQ(longpage::Differing(first, later, area, &dark), 0);
+        EXPECT_GT(dark, 500) << "the area shows text";
 
-    // Leaving the page without a change stores nothing new: the text stays as it was.
-    ASSERT_TRUE(BookTurnTo(m_window, 4104, m_app->FrontCover, 0, 1));
-    PumpPendingMessages();
-    BackRecord page = BackRecOpenAt(m_pages->sectionTable, NOTE_F_SEQUENCE, 1);
-    ASSERT_GT(page, 0);
-    EXPECT_EQ(BackFieldGetSize(page, NOTE_F_NOTE), (LONG)m_text.size());
-    BackRecClose(page, 0);
+        // Leaving the page without a change stores nothing new: the text stays as it was.
+        ASSERT_TRUE(BookTurnTo(m_window, 4104, m_app->FrontCover, 0, 1));
+        PumpPendingMessages();
+        BackRecord page = BackRecOpenAt(m_pages->sectionTable, NOTE_F_SEQUENCE, 1);
+        ASSERT_GT(page, 0);
+        EXPECT_EQ(BackFieldGetSize(page, NOTE_F_NOTE), (LONG)text.size());
+        BackRecClose(page, 0);
+    }
 }
 
 TEST_F(NotepadLongPage, FindBeforeTheWholeTextIsInFindsAWordNearItsEnd) {

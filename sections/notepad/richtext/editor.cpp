@@ -171,6 +171,8 @@ int RtfReleaseEditor(CMrvRichEdit* editor, uintptr_t) {
     RtfEditorNode* node = editor ? RtfFindNodeByEditor(editor) : nullptr;
     if (!node) return 1;
     if (--editor->m_refCount > 0) return 1;
+    // The editor goes: the rest of a text it holds only the beginning of is not read.
+    RtfForgetPrefix(editor->GetSafeHwnd());
     editor->ShutdownActiveObjects();
     // A window that goes with the editor takes its text with it at once; emptying it first
     // would cost the control seconds for a long text.

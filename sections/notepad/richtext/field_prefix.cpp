@@ -20,10 +20,12 @@
 namespace {
 
 const DWORD kTypeRichText = 12;
+// A beginning that falls short of the area painted is read again this many times longer.
+const size_t kLonger = 4;
 // Texts up to this size are read whole: the control takes them in quickly enough.
 const LONG kLongText = 16 * 1024;
 // The beginning runs at least this far: about a page of text in the book's usual sizes.
-const size_t kBeginning = 8 * 1024;
+const size_t kBeginning = 4 * 1024;
 const UINT_PTR kSubclassId = 0x7E5F;
 
 struct Pending {
@@ -32,6 +34,7 @@ struct Pending {
     HWND window;
     BackRecord record;
     int fieldId;
+    size_t cut; // where the beginning it holds ends
     bool posted;
 };
 std::vector<Pending> g_pending;
@@ -95,7 +98,12 @@ void LoadWhole(HWND control) {
     Forget(control);
     const char* value = (const char*)BackFieldGet(p.record, p.fieldId, nullptr);
     const LONG size = BackFieldGetSize(p.record, p.fieldId);
-    if (!value || size <= 0) return;
+    // A field emptied meanwhile leaves the editor empty, never holding a part as the whole.
+    if (!value || size <= 0) {
+        RtfClearText(control);
+        SendMessageA(control, EM_SETMODIFY, FALSE, 0);
+        return;
+    }
     const BOOL notify = p.editor->m_notifyOn;
     p.editor->m_notifyOn = FALSE;
     const LRESULT events = SendMessageA(control, EM_SETEVENTMASK, 0, 0);
@@ -156,7 +164,7 @@ BOOL RtfLoadFieldShownFirst(HWND window, CMrvRichEdit* editor, INT_PTR record, i
     Forget(control);
     const std::string beginning = std::string(value, cut) + "}";
     if (!RtfLoadFieldText(window, editor, beginning.data(), (LONG)beginning.size(), true, 1)) return FALSE;
-    g_pending.push_back({ control, editor, window, rec, fieldId, false });
+    g_pending.push_back({ control, editor, window, rec, fieldId, cut, false });
     return TRUE;
 }
 
@@ -170,7 +178,28 @@ bool RtfAfterPrefixPaint(HWND control, bool filled) {
     Pending* p = Find(control);
     if (!p) return false;
     if (!filled) {
-        LoadWhole(control);
+        // A longer beginning while it stays well short of the whole text, else the whole.
+        const char* value = (const char*)BackFieldGet(p->record, p->fieldId, nullptr);
+        const LONG size = BackFieldGetSize(p->record, p->fieldId);
+        const size_t cut = value && size > 0 ? RtfFindPrefixCut(value, (size_t)size, p->cut * kLonger) : 0;
+        if (!cut || cut > (size_t)size / 2) {
+            LoadWhole(control);
+            return true;
+        }
+        p->cut = cut;
+        const std::string beginning = std::string(value, cut) + "}";
+        // The control is asked here as paint asks it: the beginning is replaced, not completed.
+        const bool asking = g_paintQuestions;
+        g_paintQuestions = true;
+        const BOOL notify = p->editor->m_notifyOn;
+        p->editor->m_notifyOn = FALSE;
+        const LRESULT events = SendMessageA(control, EM_SETEVENTMASK, 0, 0);
+        RtfStreamRich(control, beginning.data(), (LONG)beginning.size());
+        SendMessageA(control, EM_SETEVENTMASK, 0, events);
+        SendMessageA(control, EM_SETSEL, 0, 0);
+        SendMessageA(control, EM_SETMODIFY, FALSE, 0);
+        p->editor->m_notifyOn = notify;
+        g_paintQuestions = asking;
         return true;
     }
     // Posted messages come before the next paint of the queue: the page is on screen now.

@@ -50,15 +50,16 @@ LONG ControlTextHeight(HWND control) {
     return last.y - first.y + lineHeight;
 }
 
-// Formats the text into the area from its start: whether the text runs on past the area.
-bool FormatInto(HWND control, HDC dc, const RECT& area, FORMATRANGE range) {
+// Formats the text into the area from its start (drawing it when render is on): whether
+// the text runs on past the area.
+bool FormatInto(HWND control, HDC dc, const RECT& area, FORMATRANGE range, bool render) {
     const LONG length = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
     const LONG pageBottom = range.rcPage.bottom;
-    LONG next = (LONG)SendMessageA(control, EM_FORMATRANGE, TRUE, (LPARAM)&range);
+    LONG next = (LONG)SendMessageA(control, EM_FORMATRANGE, render, (LPARAM)&range);
     // A control that formats nothing onto another device context (the test system's)
     // draws its own client area there instead, at the element's place.
     if (next == 0 && length > 0) {
-        PrintClientArea(control, dc, area);
+        if (render) PrintClientArea(control, dc, area);
         POINTL end = {};
         SendMessageA(control, EM_POSFROMCHAR, (WPARAM)&end, length);
         RECT client = {};
@@ -70,7 +71,7 @@ bool FormatInto(HWND control, HDC dc, const RECT& area, FORMATRANGE range) {
         range.chrg.cpMin = next;
         range.rc.top = range.rc.bottom;
         range.rc.bottom = pageBottom;
-        next = (LONG)SendMessageA(control, EM_FORMATRANGE, TRUE, (LPARAM)&range);
+        next = (LONG)SendMessageA(control, EM_FORMATRANGE, render, (LPARAM)&range);
         if (next <= range.chrg.cpMin || next <= from) break;
     }
     return next < length;
@@ -106,7 +107,7 @@ BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAtt
         RtfEnsureFullText(editor);
     // A control holding its text's beginning paints from it when the beginning runs past
     // the area; when it does not, the whole text is read and painted.
-    const bool prefix = RtfHoldsPrefix(control);
+    bool prefix = RtfHoldsPrefix(control);
     bool filled = true;
     RtfPaintQuestions(prefix);
     if (measuring) {
@@ -129,12 +130,15 @@ BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAtt
             attr->rect.bottom = outer && outer->bottom > measured.bottom ? outer->bottom : measured.bottom;
         editor->SetBounds(&attr->rect);
     } else {
-        filled = FormatInto(control, dc, area, range);
-        if (prefix && !filled) {
+        // A beginning too short for the area is read longer (or whole) before anything is
+        // drawn, until it fills the area or the whole text is in.
+        while (prefix && !(filled = FormatInto(control, dc, area, range, false))) {
             RtfPaintQuestions(false);
             RtfAfterPrefixPaint(control, false);
-            FormatInto(control, dc, area, range);
+            prefix = RtfHoldsPrefix(control);
+            RtfPaintQuestions(prefix);
         }
+        FormatInto(control, dc, area, range, true);
     }
     SendMessageA(control, EM_FORMATRANGE, FALSE, 0);
     RtfPaintQuestions(false);

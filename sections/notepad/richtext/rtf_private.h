@@ -42,8 +42,8 @@ bool RtfHoldsPrefix(HWND control);
 // Paint's own questions to an editor holding a prefix leave the prefix in place while on.
 void RtfPaintQuestions(bool on);
 // After a paint of an editor holding a prefix: filled tells whether the prefix filled the
-// painted area. When it did, the whole text follows once the queue is idle; when not, the
-// whole text is read at once and true asks for the paint again.
+// painted area. When it did, the whole text follows from the queue; when not, a longer
+// beginning (or the whole text) is read at once and true asks for the paint again.
 bool RtfAfterPrefixPaint(HWND control, bool filled);
 
 // The pop-up for a right click on an object selected alone (none when it cannot be made).
