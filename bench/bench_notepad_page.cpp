@@ -1,9 +1,10 @@
 // A notepad page of 100 KB of rich text in the program's own window: the book turned to it
 // from its front cover, the page's objects built down to its rich-text editor and the window
-// painted. Figure against 100 ms, median of 5; beside it the same page of one line, the
-// system's control alone reading the text, and reading the same words as plain text: when
-// the last two are alike, the time goes to the control taking in characters, not to the
-// rich-text form the page stores.
+// painted. Figure against 100 ms, median of 5; beside it when the editor holds the whole
+// text (a long text is painted from its beginning and read whole from the queue after the
+// paint), the same page of one line, the system's control alone reading the text, and
+// reading the same words as plain text: when the last two are alike, the time goes to the
+// control taking in characters, not to the rich-text form the page stores.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
