@@ -1,9 +1,10 @@
 // A notepad page of 100 KB of rich text in the program's own window: the book turned to it
 // from its front cover, the page's objects built down to its rich-text editor and the window
-// painted. Figure against 100 ms, median of 5; beside it the same page of one line, the
-// system's control alone reading the text, and reading the same words as plain text: when
-// the last two are alike, the time goes to the control taking in characters, not to the
-// rich-text form the page stores.
+// painted. Figure against 100 ms, median of 5; beside it when the editor holds the whole
+// text (a long text is painted from its beginning and read whole from the queue after the
+// paint), the same page of one line, the system's control alone reading the text, and
+// reading the same words as plain text: when the last two are alike, the time goes to the
+// control taking in characters, not to the rich-text form the page stores.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -91,7 +92,8 @@ bool SetNote(SectionInstance* pages, const char* text) {
 }
 
 // Rounds of: the book at its front cover, then turned to the page, built and painted.
-bool TimeRounds(HWND window, AppData* app, SectionInstance* pages, std::vector<double>* rounds, int* shown) {
+bool TimeRounds(HWND window, AppData* app, SectionInstance* pages, std::vector<double>* rounds, int* shown,
+                std::vector<double>* whole) {
     for (int round = 0; round < kRounds; ++round) {
         BookTurnTo(window, 4104, app->FrontCover, 0, 1);
         BenchPumpFor(50);
@@ -100,6 +102,13 @@ bool TimeRounds(HWND window, AppData* app, SectionInstance* pages, std::vector<d
         UpdateWindow(window);
         GdiFlush();
         const double took = BenchMilliseconds() - start;
+        // A long text's rest is read in once the page is painted, from the queue.
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        whole->push_back(BenchMilliseconds() - start);
         *shown = ShownCharacters(window, pages);
         if (!turned || !*shown) return false;
         rounds->push_back(took);
@@ -122,14 +131,14 @@ int main() {
         return 1;
     }
     int shown = 0;
-    std::vector<double> rounds;
-    const bool timed = TimeRounds(window, app, pages, &rounds, &shown) && shown >= (int)(kTextSize / 2);
+    std::vector<double> rounds, whole;
+    const bool timed = TimeRounds(window, app, pages, &rounds, &shown, &whole) && shown >= (int)(kTextSize / 2);
     // The same page holding one line: what the turn, the page's objects and the paint take
     // without the text's reading.
-    std::vector<double> plain;
+    std::vector<double> plain, plainWhole;
     int plainShown = 0;
     const bool rewritten = SetNote(pages, "{\\rtf1\\ansi One line.\\par}");
-    const bool plainTimed = rewritten && TimeRounds(window, app, pages, &plain, &plainShown) && plainShown > 0;
+    const bool plainTimed = rewritten && TimeRounds(window, app, pages, &plain, &plainShown, &plainWhole) && plainShown > 0;
     const int failures = timed && plainTimed ? 0 : 1;
     std::vector<double> reads, plainReads;
     for (int round = 0; round < kRounds; ++round) {
@@ -142,9 +151,9 @@ int main() {
     } else {
         const double median = BenchMedian(rounds);
         printf("notepad page of %u bytes of rich text (%d characters) built and painted: %.1f ms (median of %d; "
-               "target <= %.0f ms) %s; the same page of one line %.1f ms; the system's control alone reads the "
+               "target <= %.0f ms) %s, its whole text in the editor after %.1f ms; the same page of one line %.1f ms; the system's control alone reads the "
                "text in %.1f ms, and its words as plain text in %.1f ms\n",
-               (unsigned)kTextSize, shown, median, kRounds, kTargetMs, median <= kTargetMs ? "met" : "MISSED",
+               (unsigned)kTextSize, shown, median, kRounds, kTargetMs, median <= kTargetMs ? "met" : "MISSED", BenchMedian(whole),
                plainTimed ? BenchMedian(plain) : -1.0, BenchMedian(reads), BenchMedian(plainReads));
     }
     BenchCloseBook(window);

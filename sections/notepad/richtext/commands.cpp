@@ -346,6 +346,8 @@ int RtfOnInitMenu(PumpMsg* msg, uintptr_t*) {
     RtfEditorNode* node = FocusedEditor(window);
     if (!node) return PUMP_CONTINUE;
     CMrvRichEdit* editor = node->editor;
+    // The commands work on the text: all of it.
+    RtfEnsureFullText(editor);
     HWND control = editor->GetSafeHwnd();
     // The clipboard service reads the control from the fourth word.
     const uintptr_t data[PUMP_CALLER_WORDS] = { (uintptr_t)control, (uintptr_t)editor, (uintptr_t)node->owner,

@@ -137,7 +137,10 @@ CMrvRichEdit* RtfCreateEditor(HWND window, HWND existing, DWORD style, const REC
         SendMessageA(control, EM_SETBKGNDCOLOR, 0, background && *background ? *background : kDefaultBackground);
         RtfSetHostNames(window, owner, editor);
         if (record) {
-            if (!RtfLoadField(window, editor, (INT_PTR)record, fieldId, 1)) {
+            // A page's own editor shows its text's beginning first.
+            const BOOL loaded = !existing && owner ? RtfLoadFieldShownFirst(window, editor, (INT_PTR)record, fieldId)
+                                                   : RtfLoadField(window, editor, (INT_PTR)record, fieldId, 1);
+            if (!loaded) {
                 delete editor;
                 BackRecReleaseObjectStorage((BackRecord)record);
                 if (oleStarted) OleUninitialize();
@@ -168,6 +171,8 @@ int RtfReleaseEditor(CMrvRichEdit* editor, uintptr_t) {
     RtfEditorNode* node = editor ? RtfFindNodeByEditor(editor) : nullptr;
     if (!node) return 1;
     if (--editor->m_refCount > 0) return 1;
+    // The editor goes: the rest of a text it holds only the beginning of is not read.
+    RtfForgetPrefix(editor->GetSafeHwnd());
     editor->ShutdownActiveObjects();
     // A window that goes with the editor takes its text with it at once; emptying it first
     // would cost the control seconds for a long text.
@@ -194,6 +199,7 @@ BOOL RtfFieldPlainText(HWND window, uintptr_t record, int fieldId, int fontIndex
                                            window ? fontIndex : 0, nullptr, &background);
     if (!editor) return FALSE;
     out->clear();
+    RtfEnsureFullText(editor);
     if (HWND control = editor->GetSafeHwnd()) {
         out->assign((size_t)GetWindowTextLengthA(control) + 1, '\0');
         out->resize((size_t)GetWindowTextA(control, &(*out)[0], (int)out->size()));

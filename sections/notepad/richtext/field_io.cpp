@@ -232,16 +232,17 @@ void RtfClearText(HWND control) {
     SetWindowTextA(control, "");
 }
 
-BOOL RtfLoadField(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId, int postLinkUpdate) {
-    UtilTrap trap(113);
-    auto rec = (BackRecord)record;
-    const char* value = (const char*)BackFieldGet(rec, fieldId, nullptr);
-    if (!value || !editor) return FALSE;
-    const bool rich = IsRichField(rec, fieldId);
-    const LONG size = rich ? BackFieldGetSize(rec, fieldId) : (LONG)strlen(value);
-    MemoryReader reader = { value, size > 0 ? size : 0, 0 };
+void RtfStreamRich(HWND control, const char* text, LONG size) {
+    MemoryReader reader = { text, size > 0 ? size : 0, 0 };
     EDITSTREAM stream = { (DWORD_PTR)&reader, 0, RtfStreamFromMemory };
-    const WPARAM format = rich && StartsRich(value, size) ? SF_RTF : SF_TEXT;
+    SendMessageA(control, EM_STREAMIN, SF_RTF, (LPARAM)&stream);
+}
+
+BOOL RtfLoadFieldText(HWND window, CMrvRichEdit* editor, const char* text, LONG size, bool rich,
+                      int postLinkUpdate) {
+    MemoryReader reader = { text, size > 0 ? size : 0, 0 };
+    EDITSTREAM stream = { (DWORD_PTR)&reader, 0, RtfStreamFromMemory };
+    const WPARAM format = rich && StartsRich(text, size) ? SF_RTF : SF_TEXT;
     RtfClearText(editor->GetSafeHwnd());
     SendMessageA(editor->GetSafeHwnd(), EM_STREAMIN, format, (LPARAM)&stream);
     HRESULT hr = editor->LoadStoredObjects();
@@ -259,8 +260,21 @@ BOOL RtfLoadField(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId
     return TRUE;
 }
 
+BOOL RtfLoadField(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId, int postLinkUpdate) {
+    UtilTrap trap(113);
+    auto rec = (BackRecord)record;
+    const char* value = (const char*)BackFieldGet(rec, fieldId, nullptr);
+    if (!value || !editor) return FALSE;
+    // The whole text replaces a beginning read ahead of it.
+    RtfForgetPrefix(editor->GetSafeHwnd());
+    const bool rich = IsRichField(rec, fieldId);
+    const LONG size = rich ? BackFieldGetSize(rec, fieldId) : (LONG)strlen(value);
+    return RtfLoadFieldText(window, editor, value, size, rich, postLinkUpdate);
+}
+
 BOOL RtfSaveField(CMrvRichEdit* editor, INT_PTR record, int fieldId, int writeRecord) {
     if (!editor) return FALSE;
+    RtfEnsureFullText(editor);
     editor->ShutdownActiveObjects();
     HWND control = editor->GetSafeHwnd();
     if (!SendMessageA(control, EM_GETMODIFY, 0, 0)) return TRUE;

@@ -50,6 +50,33 @@ LONG ControlTextHeight(HWND control) {
     return last.y - first.y + lineHeight;
 }
 
+// Formats the text into the area from its start (drawing it when render is on): whether
+// the text runs on past the area.
+bool FormatInto(HWND control, HDC dc, const RECT& area, FORMATRANGE range, bool render) {
+    const LONG length = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+    const LONG pageBottom = range.rcPage.bottom;
+    LONG next = (LONG)SendMessageA(control, EM_FORMATRANGE, render, (LPARAM)&range);
+    // A control that formats nothing onto another device context (the test system's)
+    // draws its own client area there instead, at the element's place.
+    if (next == 0 && length > 0) {
+        if (render) PrintClientArea(control, dc, area);
+        POINTL end = {};
+        SendMessageA(control, EM_POSFROMCHAR, (WPARAM)&end, length);
+        RECT client = {};
+        GetClientRect(control, &client);
+        return end.y >= client.bottom;
+    }
+    while (next < length && range.rc.bottom < pageBottom) {
+        const LONG from = range.chrg.cpMin;
+        range.chrg.cpMin = next;
+        range.rc.top = range.rc.bottom;
+        range.rc.bottom = pageBottom;
+        next = (LONG)SendMessageA(control, EM_FORMATRANGE, render, (LPARAM)&range);
+        if (next <= range.chrg.cpMin || next <= from) break;
+    }
+    return next < length;
+}
+
 CMrvRichEdit* EditorOf(const struct PumpObjectAttributes* attr) {
     auto* control = (BookRichFieldControl*)attr->kindData[2];
     return control ? control->editor : nullptr;
@@ -74,7 +101,16 @@ BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAtt
                  ToTwips(area.bottom, dpiY) };
     range.rcPage = range.rc;
     range.chrg = { 0, -1 };
-    if (attr->flags & kMeasurePass) {
+    const bool measuring = (attr->flags & kMeasurePass) != 0;
+    // Sized from its content, the element needs the whole text's size.
+    if (measuring && (!row || (row->sizeFlags & (ELEM_SIZE_WIDTH_CONTENT | ELEM_SIZE_HEIGHT_CONTENT))))
+        RtfEnsureFullText(editor);
+    // A control holding its text's beginning paints from it when the beginning runs past
+    // the area; when it does not, the whole text is read and painted.
+    bool prefix = RtfHoldsPrefix(control);
+    bool filled = true;
+    RtfPaintQuestions(prefix);
+    if (measuring) {
         range.rc.bottom = range.rcPage.bottom = kEndless;
         const LONG length = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
         const LONG formatted = (LONG)SendMessageA(control, EM_FORMATRANGE, FALSE, (LPARAM)&range);
@@ -94,22 +130,19 @@ BOOL RtfPaintField(HWND window, HDC dc, PumpObject* object, struct PumpObjectAtt
             attr->rect.bottom = outer && outer->bottom > measured.bottom ? outer->bottom : measured.bottom;
         editor->SetBounds(&attr->rect);
     } else {
-        const LONG length = (LONG)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
-        const LONG pageBottom = range.rcPage.bottom;
-        LONG next = (LONG)SendMessageA(control, EM_FORMATRANGE, TRUE, (LPARAM)&range);
-        // A control that formats nothing onto another device context (the test system's)
-        // draws its own client area there instead, at the element's place.
-        if (next == 0 && length > 0) PrintClientArea(control, dc, area);
-        while (next < length && range.rc.bottom < pageBottom) {
-            const LONG from = range.chrg.cpMin;
-            range.chrg.cpMin = next;
-            range.rc.top = range.rc.bottom;
-            range.rc.bottom = pageBottom;
-            next = (LONG)SendMessageA(control, EM_FORMATRANGE, TRUE, (LPARAM)&range);
-            if (next <= range.chrg.cpMin || next <= from) break;
+        // A beginning too short for the area is read longer (or whole) before anything is
+        // drawn, until it fills the area or the whole text is in.
+        while (prefix && !(filled = FormatInto(control, dc, area, range, false))) {
+            RtfPaintQuestions(false);
+            RtfAfterPrefixPaint(control, false);
+            prefix = RtfHoldsPrefix(control);
+            RtfPaintQuestions(prefix);
         }
+        FormatInto(control, dc, area, range, true);
     }
     SendMessageA(control, EM_FORMATRANGE, FALSE, 0);
+    RtfPaintQuestions(false);
+    if (prefix && filled && !measuring) RtfAfterPrefixPaint(control, true);
     if (row) RenderRestoreObjectColours(dc, row, &saved, object, attr);
     return TRUE;
 }

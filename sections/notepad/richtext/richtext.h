@@ -42,5 +42,10 @@ BOOL RtfSetHostNames(HWND window, PumpObject* owner, CMrvRichEdit* editor);
 BOOL RtfPrintField(HWND window, const char* text, int size, const RECT* area, DWORD flags, RenderContext* context,
                    int* pageCounter, struct PumpObjectAttributes* attr);
 
+// A page's editor may hold only the beginning of a long text until its first paint is
+// done: this reads the whole text in at once when it does. Every path that reads or changes
+// the text or its objects other than through the control's messages calls it first.
+void RtfEnsureFullText(CMrvRichEdit* editor);
+
 // The deferred link update is waiting to run.
 extern int RtfLinksUpdatePending;

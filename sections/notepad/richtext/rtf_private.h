@@ -20,6 +20,32 @@ RtfEditorNode* RtfFindNodeByEditor(const CMrvRichEdit* editor);
 // Empties a control's text; a long text is cut from its end, a slice at a time.
 void RtfClearText(HWND control);
 
+// Where a rich text's beginning may be cut to read on its own: just after the first
+// paragraph end of the body (outside any group) at or after atLeast bytes, so that the
+// beginning with one closing brace is whole rich text; 0 when there is none, or when a table
+// or binary data comes first.
+size_t RtfFindPrefixCut(const char* text, size_t size, size_t atLeast);
+// Loads a record's field into a new editor of its own window that a page shows: a long
+// rich text is read only as far as the page shows it first, and whole once painted (or at
+// once when anything asks the editor for more). As RtfLoadField.
+BOOL RtfLoadFieldShownFirst(HWND window, CMrvRichEdit* editor, INT_PTR record, int fieldId);
+// Reads text (size bytes; rich text when rich and it starts so) into the editor in place of
+// what it holds, then the record's stored objects; the link update is posted when asked.
+BOOL RtfLoadFieldText(HWND window, CMrvRichEdit* editor, const char* text, LONG size, bool rich,
+                      int postLinkUpdate);
+// Reads rich text into the control in place of all it holds.
+void RtfStreamRich(HWND control, const char* text, LONG size);
+// The control's beginning is no longer waiting for its whole text (the text is replaced).
+void RtfForgetPrefix(HWND control);
+// Whether the editor holds only the beginning of its text.
+bool RtfHoldsPrefix(HWND control);
+// Paint's own questions to an editor holding a prefix leave the prefix in place while on.
+void RtfPaintQuestions(bool on);
+// After a paint of an editor holding a prefix: filled tells whether the prefix filled the
+// painted area. When it did, the whole text follows from the queue; when not, a longer
+// beginning (or the whole text) is read at once and true asks for the paint again.
+bool RtfAfterPrefixPaint(HWND control, bool filled);
+
 // The pop-up for a right click on an object selected alone (none when it cannot be made).
 HMENU RtfObjectContextMenu(CMrvRichEdit* editor, IOleObject* object);
 
