@@ -79,12 +79,12 @@ void PumpPendingMessages() {
     }
 }
 
-void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** app) {
+void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** app, DWORD wait) {
     ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, window), 1);
     *app = AppGetData(*window);
     ASSERT_TRUE(*app);
     AppData* data = *app;
-    ASSERT_TRUE(PumpUntil([&] { return data->BookFile != 0 && data->FrontCover && data->BackCover; }));
+    ASSERT_TRUE(PumpUntil([&] { return data->BookFile != 0 && data->FrontCover && data->BackCover; }, wait));
     VIRTUALFILE name{};
     ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
     PumpMsg msg = {};

@@ -59,8 +59,9 @@ struct AppData;
 // Runs this thread's pending messages.
 void PumpPendingMessages();
 // Starts the program and makes a new book under the path in it; the book window and its
-// data come back (a failed step fails the calling test).
-void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** app);
+// data come back (a failed step fails the calling test). The start-up has the time (ms) given
+// to show the book's covers.
+void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** app, DWORD wait = 3000);
 // Opens the book as the command line names it ("-nosplash" and the quoted path); the open
 // handler's answer, not 0 when the book opened.
 int OpenBookFromCommandLine(HWND window, const std::string& path);
