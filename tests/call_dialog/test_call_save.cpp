@@ -26,7 +26,7 @@ protected:
         TesScriptedDialogs notFound;
         notFound.Answer(IDCANCEL);
         Click(s, IDOK);
-        TesCallPump();
+        PumpPendingMessages();
         EXPECT_EQ(CallCount(), before + 1) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
         std::vector<BackRecord> calls = CallRecords();
         BackRecord last = calls.empty() ? 0 : calls.back();
@@ -72,7 +72,7 @@ TEST_F(CallSave, ASecondSaveOfALinkedCallIsSilentAboutTheLinkAlreadyThere) {
     BackRecAddRef(contact);
     Type(s, IDC_CALL_NOTES, "Called back");
     Click(s, IDOK);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
     EXPECT_EQ(m_boxes->Count(), boxes) << "nothing to report";
     BackRecord again = CallRecords().back();
@@ -96,7 +96,7 @@ TEST_F(CallSave, AnUnchangedDialogWritesNoFieldAndStillCommits) {
     TesScriptedDialogs notFound;
     notFound.Answer(IDCANCEL);
     Click(s, IDOK);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_EQ(OpenDialogs(), 0) << "the unchanged call was saved and the dialog closed";
     BackRecClose(call, 0);
 }
@@ -156,7 +156,7 @@ TEST_F(CallSave, ARefusedSaveIsReportedAndTheDialogKeepsItsCall) {
         SCOPED_TRACE(id);
         notFound.Answer(IDCANCEL);
         Click(s, id);
-        TesCallPump();
+        PumpPendingMessages();
         EXPECT_EQ(CallCount(), 0) << "nothing of the save is kept";
         ASSERT_EQ(OpenDialogs(), 1) << "the dialog stays with its call";
         EXPECT_EQ(m_boxes->Count(), ++before) << "the refusal is reported";
@@ -174,7 +174,7 @@ TEST_F(CallSave, ARefusedSaveIsReportedAndTheDialogKeepsItsCall) {
     PumpRemoveEventEvent(m_window, PUMP_MSG_UNDO_BARRIER, refusal);
     notFound.Answer(IDCANCEL);
     Click(s, IDOK);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_EQ(CallCount(), 1) << "once the book takes changes, the same call is saved";
     EXPECT_EQ(OpenDialogs(), 0);
 }
@@ -224,12 +224,12 @@ TEST_F(CallSave, ACallTheBooksFilterHidesIsSavedAllTheSame) {
         TesScriptedDialogs notFound;
         notFound.Answer(IDCANCEL);
         Click(s, IDOK);
-        TesCallPump();
+        PumpPendingMessages();
         EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
         EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
         if (OpenDialogs()) {
             DestroyWindow(s->window);
-            TesCallPump();
+            PumpPendingMessages();
         }
         UtilClearError();
     }
@@ -249,12 +249,12 @@ TEST_F(CallSave, ACallWithoutAStatusIsSavedAndAddsNoStatus) {
     TesScriptedDialogs notFound;
     notFound.Answer(IDCANCEL);
     Click(s, IDOK);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
     EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
     if (OpenDialogs()) {
         DestroyWindow(s->window);
-        TesCallPump();
+        PumpPendingMessages();
     }
     BackRecord saved = CallRecords().back();
     EXPECT_EQ(FieldText(saved, CALL_FIELD_NOTE), "No status");
@@ -277,7 +277,7 @@ TEST_F(CallSave, AKnownNameTypedAndConfirmedAtOnceIsSavedWithItsContact) {
         Type(s, IDC_CALL_NAME, "Ann Smith");
         Type(s, IDC_CALL_NUMBER, "555 0100");
         Click(s, button);
-        TesCallPump();
+        PumpPendingMessages();
         ASSERT_EQ(CallCount(), before + 1);
         BackRecord call = CallRecords().back();
         EXPECT_EQ(FieldText(call, CALL_FIELD_FIRST_NAME), "Ann");
@@ -286,7 +286,7 @@ TEST_F(CallSave, AKnownNameTypedAndConfirmedAtOnceIsSavedWithItsContact) {
         BackRecClose(call, 0);
         if (CallDialogState* open = CallFindDialog(s->window)) {
             DestroyWindow(open->window);
-            TesCallPump();
+            PumpPendingMessages();
         }
     }
     BackRecClose(contact, 0);
