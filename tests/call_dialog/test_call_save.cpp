@@ -33,6 +33,21 @@ protected:
         for (size_t i = 0; i + 1 < calls.size(); ++i) BackRecClose(calls[i], 0);
         return last;
     }
+    // OK on the dialog with the contact-not-found dialog cancelled: the call saved without a
+    // message and the dialog closed (one left open goes, so that the next case starts clean).
+    void SaveQuietly(CallDialogState* s) {
+        size_t before = m_boxes->Count();
+        TesScriptedDialogs notFound;
+        notFound.Answer(IDCANCEL);
+        Click(s, IDOK);
+        PumpPendingMessages();
+        EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
+        EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
+        if (OpenDialogs()) {
+            DestroyWindow(s->window);
+            PumpPendingMessages();
+        }
+    }
 };
 
 }  // namespace
@@ -220,17 +235,7 @@ TEST_F(CallSave, ACallTheBooksFilterHidesIsSavedAllTheSame) {
         ASSERT_TRUE(s);
         Type(s, IDC_CALL_NAME, "Eva Lund");
         Type(s, IDC_CALL_NUMBER, "555 0100");
-        size_t before = m_boxes->Count();
-        TesScriptedDialogs notFound;
-        notFound.Answer(IDCANCEL);
-        Click(s, IDOK);
-        PumpPendingMessages();
-        EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
-        EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
-        if (OpenDialogs()) {
-            DestroyWindow(s->window);
-            PumpPendingMessages();
-        }
+        SaveQuietly(s);
         UtilClearError();
     }
     ASSERT_TRUE(BackFileSetFilter(m_window, m_app->BookFile, nullptr));
@@ -245,17 +250,7 @@ TEST_F(CallSave, ACallWithoutAStatusIsSavedAndAddsNoStatus) {
     // The status box is one the user may type into: emptied, the call has no status.
     SetWindowTextA(CallItem(s, IDC_CALL_STATUS), "");
     Type(s, IDC_CALL_NOTES, "No status");
-    size_t before = m_boxes->Count();
-    TesScriptedDialogs notFound;
-    notFound.Answer(IDCANCEL);
-    Click(s, IDOK);
-    PumpPendingMessages();
-    EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
-    EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
-    if (OpenDialogs()) {
-        DestroyWindow(s->window);
-        PumpPendingMessages();
-    }
+    SaveQuietly(s);
     BackRecord saved = CallRecords().back();
     EXPECT_EQ(FieldText(saved, CALL_FIELD_NOTE), "No status");
     EXPECT_EQ(FieldText(saved, CALL_FIELD_STATUS), "");
