@@ -31,17 +31,6 @@ std::string Load(UINT id) {
     return text;
 }
 
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return parts;
-        start = comma + 1;
-    }
-}
-
 PumpObject** Slots(UrlSectionState* state, int side) { return side == 0 ? state->leftObjects : state->rightObjects; }
 
 // A bar object that dies takes its slot with it, whichever side holds it.
@@ -170,7 +159,7 @@ UrlPanePlan UrlPlanPanes(int side, bool leftEmpty, bool rightEmpty, int viewMode
 }
 
 std::vector<std::string> UrlViewMenuLabels() {
-    std::vector<std::string> items = SplitAtCommas(Load(IDS_URL_TEXT_VIEWS));
+    std::vector<std::string> items = BookSplitAtCommas(Load(IDS_URL_TEXT_VIEWS));
     if (items.size() < 2) {
         UtilRaiseError(41, IDS_URL_TEXT_VIEWS);
         return {};
@@ -182,7 +171,7 @@ std::vector<std::string> UrlViewMenuLabels() {
 }
 
 std::vector<std::string> UrlSortMenuLabels() {
-    std::vector<std::string> items = SplitAtCommas(Load(IDS_URL_SORT_MENU));
+    std::vector<std::string> items = BookSplitAtCommas(Load(IDS_URL_SORT_MENU));
     if (items.size() < 3) {
         UtilRaiseError(41, IDS_URL_SORT_MENU);
         return {};
