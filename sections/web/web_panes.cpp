@@ -82,24 +82,8 @@ int MakeListPane(HWND window, void* data, const RECT* rect, uintptr_t parent, ui
     if (!state || !rect || !object) return 0;
     AddrListView* list = UrlSetupListColumns(window, state);
     if (!list) return 0;
-    std::vector<AddrListViewName> names;
-    AddrListViewGetViewNames(list, &names);
-    const std::vector<std::string> texts =
-        AddrListViewMenuTexts(list->defaultViewName, names, list->current.name, nullptr);
-    int width = 0;
-    if (HDC dc = GetDC(window)) {
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        for (const std::string& text : texts) {
-            SIZE size{};
-            GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size);
-            if (size.cx > width) width = size.cx;
-        }
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
-    }
-    RECT box = *rect;
-    box.right = box.left + width + 24;
-    *object = AddrListViewCreateMenuObject(list, (uintptr_t)data, (PumpObject*)parent, &box, (PumpObjectHandlerProc)gone);
+    *object = AddrListViewCreateBarMenuObject(window, list, (uintptr_t)data, (PumpObject*)parent, rect,
+                                              (PumpObjectHandlerProc)gone);
     return *object ? 1 : 0;
 }
 
