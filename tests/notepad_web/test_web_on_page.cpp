@@ -415,10 +415,6 @@ HWND OpenPageDialog(HWND window, SectionInstance* pages, BackRecord page) {
     return NoteFindPageDialog(pages);
 }
 
-void ClickControl(HWND dialog, int id) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
-}
-
 std::string CardAddress(BackRecord card) {
     const char* text = BackFieldGetText(card, 14, 0);
     return text ? text : "";
@@ -455,10 +451,10 @@ TEST_F(NoteWebOnPage, ANewWebPageFromTheDialogFilesItsCardInTheWebAddressesSecti
     ASSERT_TRUE(dialog) << UtilGetErrorCode();
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "Filed");
     CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
-    ClickControl(dialog, IDC_NOTEPAGE_WEB);
+    TesNotePress(dialog, IDC_NOTEPAGE_WEB);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, server.Url("/filed.htm").c_str());
     CheckDlgButton(dialog, IDC_NOTEPAGE_URL_CARD, BST_CHECKED);
-    ClickControl(dialog, IDOK);
+    TesNotePress(dialog, IDOK);
     PumpPendingMessages();
     EXPECT_FALSE(IsWindow(dialog)) << UtilGetErrorCode();
     BackRecord card = BackRecFind(web->sectionTable, 12, "Filed", 1);
@@ -504,7 +500,7 @@ TEST_F(NoteWebOnPage, ChangingTheAddressOfAPageWithACardAsksWhetherTheCardFollow
             CheckDlgButton(dialog, IDC_NOTEPAGE_CARD_UPDATE, BST_UNCHECKED);
             CheckDlgButton(dialog, IDC_NOTEPAGE_CARD_NEW, BST_CHECKED);
         }
-        ClickControl(dialog, IDOK);
+        TesNotePress(dialog, IDOK);
         PumpPendingMessages();
         EXPECT_FALSE(IsWindow(dialog)) << c.why << ": " << UtilGetErrorCode();
         EXPECT_EQ(StoredNote(), "<p>new</p>") << "the new address was fetched";
@@ -629,7 +625,7 @@ TEST_F(NoteWebOnPage, ACardMadeFromACardDialogBecomesThePagesCardAndItsAddressTh
     GetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, address, sizeof address);
     EXPECT_EQ(std::string(address), server.Url("/card.htm")) << "the card's address is the page's";
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_CARD_ASK)));
-    ClickControl(dialog, IDOK);
+    TesNotePress(dialog, IDOK);
     PumpPendingMessages();
     EXPECT_FALSE(IsWindow(dialog)) << UtilGetErrorCode();
     EXPECT_EQ(StoredNote(), "<p>card</p>") << "fetched again from the card's address";
@@ -653,13 +649,13 @@ TEST_F(NoteWebOnPage, ACardMadeForANewPageGoesWithItsCancelAndIsLinkedAtItsSave)
         ASSERT_TRUE(dialog) << UtilGetErrorCode();
         SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "Made");
         CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
-        ClickControl(dialog, IDC_NOTEPAGE_WEB);
+        TesNotePress(dialog, IDC_NOTEPAGE_WEB);
         SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, server.Url("/made.htm").c_str());
         BackRecord card = NewCard(m_window, web, "Made card", server.Url("/made.htm"));
         ASSERT_TRUE(BackRecIsStored(card)) << UtilGetErrorCode();
         EXPECT_NE(CardMade(m_window, m_pages, dialog, card), PUMP_FAIL) << TesNoteError();
         BackRecClose(card, 0);
-        ClickControl(dialog, save ? IDOK : IDCANCEL);
+        TesNotePress(dialog, save ? IDOK : IDCANCEL);
         PumpPendingMessages();
         EXPECT_FALSE(IsWindow(dialog)) << save;
         BackRecord found = BackRecFind(web->sectionTable, 12, "Made card", 1);
