@@ -14,6 +14,7 @@
 #include "book/goto_res.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
+#include "dialogs.h"
 #include "entry/entry.h"
 #include "message_boxes.h"
 #include "render/settings.h"
@@ -95,22 +96,6 @@ std::string Rendering(HWND window, SectionInstance* section, BackRecord entry, i
         GlobalFree(block);
     }
     return out;
-}
-
-BOOL CALLBACK FindGoTo(HWND w, LPARAM out) {
-    char caption[32] = "";
-    GetWindowTextA(w, caption, sizeof caption);
-    if (IsWindowVisible(w) && !lstrcmpA(caption, "Go To")) {
-        *(HWND*)out = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND GoToDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindGoTo, (LPARAM)&found);
-    return found;
 }
 
 // Chooses the Notepad in the dialog's section list, as a user's choice does.
@@ -225,7 +210,7 @@ TEST_F(NotepadRequestsInProgram, GoToListsTheTitlesInSortOrderOrAsksForAPageNumb
     PumpPendingMessages();
     SendMessageA(m_window, WM_COMMAND, 2015, 0);
     PumpPendingMessages();
-    HWND dialog = GoToDialog();
+    HWND dialog = TesFindShownWindow("Go To");
     ASSERT_TRUE(dialog) << "the Go To dialog is open";
     ASSERT_TRUE(ChooseNotepad(dialog, m_pages));
     HWND text = GetDlgItem(dialog, IDC_GOTO_TEXT);
