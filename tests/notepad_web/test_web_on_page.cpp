@@ -415,6 +415,18 @@ HWND OpenPageDialog(HWND window, SectionInstance* pages, BackRecord page) {
     return NoteFindPageDialog(pages);
 }
 
+// The page dialog of a new page with that title, made a web page of that address as a user
+// ticks and types it; none when it did not open.
+HWND OpenNewWebPageDialog(HWND window, SectionInstance* pages, const char* title, const std::string& address) {
+    HWND dialog = OpenPageDialog(window, pages, 0);
+    if (!dialog) return nullptr;
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title);
+    CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
+    TesNotePress(dialog, IDC_NOTEPAGE_WEB);
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, address.c_str());
+    return dialog;
+}
+
 std::string CardAddress(BackRecord card) {
     const char* text = BackFieldGetText(card, 14, 0);
     return text ? text : "";
@@ -447,12 +459,8 @@ TEST_F(NoteWebOnPage, ANewWebPageFromTheDialogFilesItsCardInTheWebAddressesSecti
     ASSERT_TRUE(Start(dir.File("Filed.TS6"), "http://tes.example/first.htm", "<p/>")) << UtilGetErrorCode();
     SectionInstance* web = FindWeb(m_app);
     ASSERT_TRUE(web);
-    HWND dialog = OpenPageDialog(m_window, m_pages, 0);
+    HWND dialog = OpenNewWebPageDialog(m_window, m_pages, "Filed", server.Url("/filed.htm"));
     ASSERT_TRUE(dialog) << UtilGetErrorCode();
-    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "Filed");
-    CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
-    TesNotePress(dialog, IDC_NOTEPAGE_WEB);
-    SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, server.Url("/filed.htm").c_str());
     CheckDlgButton(dialog, IDC_NOTEPAGE_URL_CARD, BST_CHECKED);
     TesNotePress(dialog, IDOK);
     PumpPendingMessages();
@@ -645,12 +653,8 @@ TEST_F(NoteWebOnPage, ACardMadeForANewPageGoesWithItsCancelAndIsLinkedAtItsSave)
         ASSERT_TRUE(Start(dir.File("Cancel.TS6"), "http://tes.example/first.htm", "<p/>")) << UtilGetErrorCode();
         SectionInstance* web = FindWeb(m_app);
         ASSERT_TRUE(web);
-        HWND dialog = OpenPageDialog(m_window, m_pages, 0);
+        HWND dialog = OpenNewWebPageDialog(m_window, m_pages, "Made", server.Url("/made.htm"));
         ASSERT_TRUE(dialog) << UtilGetErrorCode();
-        SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "Made");
-        CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
-        TesNotePress(dialog, IDC_NOTEPAGE_WEB);
-        SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, server.Url("/made.htm").c_str());
         BackRecord card = NewCard(m_window, web, "Made card", server.Url("/made.htm"));
         ASSERT_TRUE(BackRecIsStored(card)) << UtilGetErrorCode();
         EXPECT_NE(CardMade(m_window, m_pages, dialog, card), PUMP_FAIL) << TesNoteError();
