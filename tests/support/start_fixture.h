@@ -58,6 +58,9 @@ struct AppData;
 
 // Runs this thread's pending messages.
 void PumpPendingMessages();
+// File New under the path in the running program, as the program makes a named book; the new
+// book handler's answer (PUMP_FAIL also when the path cannot be named).
+int MakeNamedBook(HWND window, const std::string& path);
 // Starts the program and makes a new book under the path in it; the book window and its
 // data come back (a failed step fails the calling test). The start-up has the time (ms) given
 // to show the book's covers.
