@@ -98,6 +98,21 @@ LRESULT AppDispatchMessage(HWND bookWindow, MSG* msg) {
     return DispatchMessageA(msg);
 }
 
+void AppRunWhileWaiting(HWND bookWindow, HWND dialog, BOOL (*waiting)(HWND dialog, void* state), void* state) {
+    MSG message;
+    while (IsWindow(dialog) && waiting(dialog, state)) {
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            WaitMessage();
+            continue;
+        }
+        if (message.message == WM_QUIT) {
+            PostQuitMessage((int)message.wParam);
+            break;
+        }
+        AppDispatchMessage(bookWindow, &message);
+    }
+}
+
 int AppCloseModelessQuery(PumpMsg* msg, uintptr_t*) {
     if (!(msg->wParam & 1) || !g_first) return PUMP_CONTINUE;
     try {

@@ -144,6 +144,10 @@ void AppParseCommandLine(const char* cmdLine, AppCommandLine* out);
 // ---- message loop and modeless windows ----
 
 LRESULT AppDispatchMessage(HWND bookWindow, MSG* msg);
+// Runs the book's messages while a dialog waits on a modeless window of its own (a picker):
+// until the dialog is gone, waiting(dialog, state) answers FALSE, or a quit comes (posted
+// again for the outer loop). Touches nothing of a dialog that is gone.
+void AppRunWhileWaiting(HWND bookWindow, HWND dialog, BOOL (*waiting)(HWND dialog, void* state), void* state);
 BOOL AppAddModeless(HWND window, uintptr_t ownerData, uintptr_t cookie);
 int AppRemoveModeless(HWND window);
 BOOL AppActivateModeless(HWND any, uintptr_t cookie);

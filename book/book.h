@@ -130,6 +130,15 @@ struct RecordTextField {
     int16_t flags;
     RecordTextProvider provider;
 };
+// A table of rows as a section picks one by a list number.
+struct RecordTextRows {
+    const RecordTextField* rows;
+    int count;
+};
+template <size_t N>
+constexpr RecordTextRows BookTextRows(const RecordTextField (&rows)[N]) {
+    return {rows, (int)N};
+}
 // The entry as one zero-terminated text in a moveable global block, its byte count with
 // the zero in outSize; 0 on failure, with everything made freed.
 HGLOBAL BookCopyEntriesToGlobal(HWND view, void* context, BackRecord record, int* outSize,

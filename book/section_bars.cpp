@@ -47,6 +47,17 @@ int BookMakeBarMenuButton(HWND window, void* owner, const RECT* rect, PumpObject
     return 1;
 }
 
+std::vector<std::string> BookSplitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return parts;
+        start = comma + 1;
+    }
+}
+
 BOOL BookRemoveBarPanes(HWND window, PumpObject** slots, int count) {
     for (int i = 0; i < count; ++i) {
         PumpObject* object = slots[i];

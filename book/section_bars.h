@@ -2,9 +2,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "book_handlers.h"
 
+// The parts of a bar menu's comma-separated item names, in order (no comma: one part).
+std::vector<std::string> BookSplitAtCommas(const std::string& text);
 // A menu button under parent, as wide as its widest item, holding the items from firstCommand
 // and calling gone when destroyed; 1, or 0 after raising (appendError names a refused item).
 int BookMakeBarMenuButton(HWND window, void* owner, const RECT* rect, PumpObject* parent, UINT id, DWORD flags,

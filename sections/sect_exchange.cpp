@@ -51,6 +51,24 @@ int SectImportTakePart(HWND window, SectionInstance* section, UINT entryMessage,
     }
 }
 
+int SectExchangeBind(HWND window, SectionInstance* section, const SectExchangeBinding* bindings, size_t count,
+                     uintptr_t* capabilityWord, uintptr_t capability) {
+    try {
+        PumpGroupScope group(window);
+        if (!group.IsOpen()) return PUMP_FAIL;
+        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section};
+        for (size_t i = 0; i < count; ++i)
+            if (!PumpAddTransientEventEvent(window, bindings[i].message, PUMP_APPEND, words, bindings[i].handler,
+                                            nullptr, bindings[i].end))
+                return PUMP_FAIL;  // the scope takes back what was bound
+        if (!group.End(TRUE)) return PUMP_FAIL;
+        *capabilityWord = (*capabilityWord & ~(uintptr_t)0xFFFF) | capability;
+        return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+}
+
 BOOL SectIsDuplicateAt(BackTable table, int startField, BackRecord entry, std::initializer_list<int> fields) {
     const void* start = BackFieldGet(entry, startField, nullptr);
     if (!start) return FALSE;

@@ -20,6 +20,19 @@ int SectExportTakePart(HWND window, SectionInstance* section, UINT mayRemove, UI
 int SectImportTakePart(HWND window, SectionInstance* section, UINT entryMessage, PumpHandlerProc handler, UINT end,
                        uintptr_t* flags);
 
+// One of the section's handlers for an export or import, bound until its end message.
+struct SectExchangeBinding {
+    UINT message;
+    PumpHandlerProc handler;
+    UINT end;
+};
+
+// Binds the handlers to the section for one export or import in one undo group (none stays
+// bound when one cannot be) and puts the section's capability in the low 16 bits of
+// *capabilityWord. A PUMP_ result.
+int SectExchangeBind(HWND window, SectionInstance* section, const SectExchangeBinding* bindings, size_t count,
+                     uintptr_t* capabilityWord, uintptr_t capability);
+
 // Whether the table holds another entry with the same start (startField) and the same values
 // of fields.
 BOOL SectIsDuplicateAt(BackTable table, int startField, BackRecord entry, std::initializer_list<int> fields);

@@ -305,6 +305,12 @@ void PickerCallback(HWND, int code, void* data, const char* text) {
     }
 }
 
+// While the picker is up and the dialog is still the one it was opened for.
+BOOL PickerUp(HWND dialog, void* state) {
+    auto* s = (AddrGroupDialog*)state;
+    return AddrGroupDialogFind(dialog) == s && s->picker;
+}
+
 }  // namespace
 
 void AddrGroupRunPicker(AddrGroupDialog* g) {
@@ -322,18 +328,7 @@ void AddrGroupRunPicker(AddrGroupDialog* g) {
     // and touches nothing of a dialog that is gone.
     HWND dialog = g->dialog;
     HWND book = g->book;
-    MSG message;
-    while (IsWindow(dialog) && AddrGroupDialogFind(dialog) == g && g->picker) {
-        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            WaitMessage();
-            continue;
-        }
-        if (message.message == WM_QUIT) {
-            PostQuitMessage((int)message.wParam);
-            break;
-        }
-        AppDispatchMessage(book, &message);
-    }
+    AppRunWhileWaiting(book, dialog, PickerUp, g);
 }
 
 void AddrGroupRemoveSelected(AddrGroupDialog* g) {

@@ -148,23 +148,7 @@ int AddrMakeListMenuPane(HWND window, void* data, const RECT* rect, uintptr_t pa
     if (!view || !rect || !object) return 0;
     AddrListView* list = AddrEnsureListView(window, view);
     if (!list) return 0;
-    // As wide as the widest view name the menu offers.
-    int width = 0;
-    std::vector<AddrListViewName> names;
-    AddrListViewGetViewNames(list, &names);
-    std::vector<std::string> texts = AddrListViewMenuTexts(list->defaultViewName, names, list->current.name, nullptr);
-    if (HDC dc = GetDC(window)) {
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        for (const std::string& text : texts) {
-            SIZE size{};
-            GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size);
-            if (size.cx > width) width = size.cx;
-        }
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
-    }
-    RECT box = *rect;
-    box.right = box.left + width + 24;
-    *object = AddrListViewCreateMenuObject(list, (uintptr_t)data, (PumpObject*)parent, &box, (PumpObjectHandlerProc)gone);
+    *object = AddrListViewCreateBarMenuObject(window, list, (uintptr_t)data, (PumpObject*)parent, rect,
+                                              (PumpObjectHandlerProc)gone);
     return *object ? 1 : 0;
 }

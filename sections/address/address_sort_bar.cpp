@@ -21,17 +21,6 @@ const UINT IDS_VIEW_MODES = 1670, IDS_LIST_VIEW_MODE = 55000, IDS_SORT_ORDERS = 
 const DWORD kMenuButtonFlags = 0x0A008002u;
 const int kViewModes = 6, kSortOrders = 6;
 
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return parts;
-        start = comma + 1;
-    }
-}
-
 // A bar pane that goes takes its slot with it.
 int PaneGone(PumpMsg*, PumpObject* object, struct PumpObjectAttributes* attr) {
     AddrViewState* view = AddrGetViewState((SectionInstance*)attr->selectionValue);
@@ -132,7 +121,7 @@ AddrSortBarPlan AddrPlanSortBar(int side, bool leftEmpty, bool rightEmpty, int v
 }
 
 std::vector<std::string> AddrViewModeLabels() {
-    std::vector<std::string> items = SplitAtCommas(LoadString(IDS_VIEW_MODES));
+    std::vector<std::string> items = BookSplitAtCommas(LoadString(IDS_VIEW_MODES));
     std::string list = LoadString(IDS_LIST_VIEW_MODE);
     if (items.size() < kViewModes - 1 || list.empty()) {
         UtilRaiseError(41, items.size() < kViewModes - 1 ? IDS_VIEW_MODES : IDS_LIST_VIEW_MODE);
@@ -144,7 +133,7 @@ std::vector<std::string> AddrViewModeLabels() {
 }
 
 std::vector<std::string> AddrSortOrderLabels(AddrViewState* view) {
-    std::vector<std::string> items = SplitAtCommas(LoadString(IDS_SORT_ORDERS));
+    std::vector<std::string> items = BookSplitAtCommas(LoadString(IDS_SORT_ORDERS));
     if (items.size() < kSortOrders - 1) {
         UtilRaiseError(41, IDS_SORT_ORDERS);
         return {};

@@ -25,15 +25,7 @@ const int kTextMax = 255;
 std::vector<std::string> ViewNames() {
     char text[kTextMax + 1] = "";
     LoadStringA(UtilGetResourceModule(), IDS_ANN_VIEW_NAMES, text, sizeof text);
-    std::vector<std::string> names;
-    std::string all = text;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = all.find(',', start);
-        names.push_back(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
+    std::vector<std::string> names = BookSplitAtCommas(text);
     names.resize(kViews);
     return names;
 }

@@ -253,6 +253,16 @@ BOOL CallResolveContactName(CallDialogState* s, BOOL prompt, BOOL force) {
     return TRUE;
 }
 
+namespace {
+
+// While the picker is up and the dialog is still the one it was opened for.
+BOOL PickerUp(HWND dialog, void* state) {
+    auto* s = (CallDialogState*)state;
+    return CallFindDialog(dialog) == s && s->picker;
+}
+
+}  // namespace
+
 void CallOpenPicker(CallDialogState* s) {
     if (BackNameBoxIsEmpty(s->window) || s->picker) return;
     RECT rect;
@@ -268,18 +278,7 @@ void CallOpenPicker(CallDialogState* s) {
     // nothing of a dialog that is gone.
     HWND dialog = s->window;
     HWND picker = s->picker;
-    MSG message;
-    while (IsWindow(dialog) && CallFindDialog(dialog) == s && s->picker) {
-        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            WaitMessage();
-            continue;
-        }
-        if (message.message == WM_QUIT) {
-            PostQuitMessage((int)message.wParam);
-            break;
-        }
-        AppDispatchMessage(s->book, &message);
-    }
+    AppRunWhileWaiting(s->book, dialog, PickerUp, s);
     // A dialog closed under its picker leaves the picker behind: it goes too.
     if (!CallFindDialog(dialog) && IsWindow(picker)) {
         AppRemoveModeless(picker);

@@ -24,15 +24,7 @@ const int kOrders = 7;
 std::vector<std::string> SortNames() {
     char text[512] = "";
     LoadStringA(UtilGetResourceModule(), IDS_CALL_SORT_NAMES, text, sizeof text);
-    std::vector<std::string> names;
-    std::string all = text;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = all.find(',', start);
-        names.push_back(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
+    std::vector<std::string> names = BookSplitAtCommas(text);
     if ((int)names.size() < kOrders) UtilRaiseError(41, IDS_CALL_SORT_NAMES);
     names.resize(kOrders);
     return names;

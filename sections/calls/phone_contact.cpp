@@ -328,6 +328,16 @@ void PhoneResolveName(DialDialogState* s) {
     BackTableClose(names, 0);
 }
 
+namespace {
+
+// While the picker is up and the dialog is still the one it was opened for.
+BOOL PickerUp(HWND dialog, void* state) {
+    auto* s = (DialDialogState*)state;
+    return PhoneFindDialDialog(dialog) == s && s->picker;
+}
+
+}  // namespace
+
 void PhoneRunPicker(DialDialogState* s) {
     if (BackNameBoxIsEmpty(s->window) || s->picker) return;
     RECT rect;
@@ -341,16 +351,5 @@ void PhoneRunPicker(DialDialogState* s) {
     // The picker is modeless; this loop ends with it, or with the dialog, whichever goes first,
     // and touches nothing of a dialog that is gone.
     HWND dialog = s->window;
-    MSG message;
-    while (IsWindow(dialog) && PhoneFindDialDialog(dialog) == s && s->picker) {
-        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            WaitMessage();
-            continue;
-        }
-        if (message.message == WM_QUIT) {
-            PostQuitMessage((int)message.wParam);
-            break;
-        }
-        AppDispatchMessage(s->book, &message);
-    }
+    AppRunWhileWaiting(s->book, dialog, PickerUp, s);
 }

@@ -188,6 +188,10 @@ void AddrListViewFillMenus(AddrListView* view);
 // to its end.
 PumpObject* AddrListViewCreateMenuObject(AddrListView* view, uintptr_t owner, PumpObject* parent, const RECT* rect,
                                          PumpObjectHandlerProc gone);
+// The same button on a bar: from the rectangle's left edge, as wide as the widest view name it
+// offers in the window's font.
+PumpObject* AddrListViewCreateBarMenuObject(HWND window, AddrListView* view, uintptr_t owner, PumpObject* parent,
+                                            const RECT* rect, PumpObjectHandlerProc gone);
 // The three dialog commands registered (ended by LISTVIEW_MSG_COMMANDS_END) and enabled.
 BOOL AddrListViewBindCommands(AddrListView* view);
 void AddrListViewUnbindCommands(AddrListView* view);

@@ -285,6 +285,28 @@ PumpObject* AddrListViewCreateMenuObject(AddrListView* view, uintptr_t owner, Pu
     return object;
 }
 
+PumpObject* AddrListViewCreateBarMenuObject(HWND window, AddrListView* view, uintptr_t owner, PumpObject* parent,
+                                            const RECT* rect, PumpObjectHandlerProc gone) {
+    std::vector<AddrListViewName> names;
+    AddrListViewGetViewNames(view, &names);
+    const std::vector<std::string> texts =
+        AddrListViewMenuTexts(view->defaultViewName, names, view->current.name, nullptr);
+    int width = 0;
+    if (HDC dc = GetDC(window)) {
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        for (const std::string& text : texts) {
+            SIZE size{};
+            GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size);
+            if (size.cx > width) width = size.cx;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+    }
+    RECT box = *rect;
+    box.right = box.left + width + 24;
+    return AddrListViewCreateMenuObject(view, owner, parent, &box, gone);
+}
+
 BOOL AddrListViewBindCommands(AddrListView* view) {
     PumpRaiseEventEvent(view->book, LISTVIEW_MSG_COMMANDS_END, 0, 0, nullptr, nullptr);
     const uintptr_t words[PUMP_CALLER_WORDS] = {reinterpret_cast<uintptr_t>(view)};

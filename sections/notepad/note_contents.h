@@ -94,4 +94,17 @@ BOOL NoteCheckSortMenus(HWND window, struct NotepadState* state);
 int NoteBuildHeaderPanes(PumpMsg* msg, SectionInstance* shown, int side, bool contents);
 BOOL NoteDropLeftHeader(HWND window, struct NotepadState* state);
 BOOL NoteDropRightHeader(HWND window, struct NotepadState* state);
+// A side's header bar taken down (wParam 1 of 5534, 5535) for the pages section.
+int NoteDropHeader(PumpMsg* msg, SectionInstance* pages, int side);
+
+// One handler of a section of the Notepad while its pages are on show.
+struct NoteShownBinding {
+    UINT message;
+    int where;
+    PumpHandlerProc handler;
+};
+// Binds the handlers to the section on show (the pages, or their contents) and the pages' Go To
+// and sort commands, all until the sections leave, in one group; a PUMP_ result.
+int NoteBindShown(HWND window, SectionInstance* shown, SectionInstance* pages, const NoteShownBinding* bindings,
+                  size_t count);
 int NoteOnHeaderObjectGone(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

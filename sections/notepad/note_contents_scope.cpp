@@ -11,12 +11,6 @@
 
 namespace {
 
-struct Binding {
-    UINT message;
-    int where;
-    PumpHandlerProc handler;
-};
-
 int OnLeftShown(PumpMsg* msg, uintptr_t* data);
 int OnRightShown(PumpMsg* msg, uintptr_t* data);
 int OnPageLeft(PumpMsg* msg, uintptr_t* data);
@@ -26,7 +20,7 @@ int OnDropLeftHeader(PumpMsg* msg, uintptr_t* data);
 int OnDropRightHeader(PumpMsg* msg, uintptr_t* data);
 
 // Page scope, ended when the shown sections change.
-static const Binding kPageBindings[] = {
+static const NoteShownBinding kPageBindings[] = {
     {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, OnLeftShown},
     {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, OnRightShown},
     {PUMP_MSG_SECTIONS_LEAVING, PUMP_APPEND, OnPageLeft},
@@ -138,18 +132,12 @@ int OnBuildRightHeader(PumpMsg* msg, uintptr_t* data) {
     return NoteBuildHeaderPanes(msg, (SectionInstance*)data[0], 1, true);
 }
 
-int DropHeader(PumpMsg* msg, uintptr_t* data, int side) {
-    NotepadState* state = NoteGetState(PagesOf((SectionInstance*)data[0]));
-    if (!state || msg->wParam != 1) return PUMP_CONTINUE;
-    try {
-        const BOOL dropped = side ? NoteDropRightHeader(msg->window, state) : NoteDropLeftHeader(msg->window, state);
-        return dropped ? PUMP_CONTINUE : PUMP_FAIL;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+int OnDropLeftHeader(PumpMsg* msg, uintptr_t* data) {
+    return NoteDropHeader(msg, PagesOf((SectionInstance*)data[0]), 0);
 }
-int OnDropLeftHeader(PumpMsg* msg, uintptr_t* data) { return DropHeader(msg, data, 0); }
-int OnDropRightHeader(PumpMsg* msg, uintptr_t* data) { return DropHeader(msg, data, 1); }
+int OnDropRightHeader(PumpMsg* msg, uintptr_t* data) {
+    return NoteDropHeader(msg, PagesOf((SectionInstance*)data[0]), 1);
+}
 
 }  // namespace
 
@@ -157,26 +145,5 @@ int NoteBindContentsPage(PumpMsg* msg, uintptr_t* data) {
     auto* contents = (SectionInstance*)data[0];
     SectionInstance* pages = PagesOf(contents);
     if ((SectionInstance*)msg->lParam != contents || !pages) return PUMP_CONTINUE;
-    HWND window = msg->window;
-    try {
-        PumpGroupScope group(window);
-        if (!group.IsOpen()) return PUMP_FAIL;
-        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)contents};
-        for (const Binding& b : kPageBindings)
-            if (!PumpAddTransientEventEvent(window, b.message, b.where, words, b.handler, nullptr,
-                                            PUMP_MSG_SECTIONS_LEAVING))
-                return PUMP_FAIL;
-        const uintptr_t command[PUMP_CALLER_WORDS] = {(uintptr_t)pages, (uintptr_t)contents};
-        if (!PumpAddTransientCommandEvent(window, 3080, PUMP_APPEND, command, NoteGoToPage, nullptr,
-                                          PUMP_MSG_SECTIONS_LEAVING))
-            return PUMP_FAIL;
-        for (UINT id = 3050; id <= 3053; ++id)
-            if (!PumpAddTransientCommandEvent(window, id, PUMP_FRONT, command, NoteOnSortCommand, nullptr,
-                                              PUMP_MSG_SECTIONS_LEAVING))
-                return PUMP_FAIL;
-        group.End(TRUE);
-        return PUMP_CONTINUE;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    return NoteBindShown(msg->window, contents, pages, kPageBindings, sizeof kPageBindings / sizeof kPageBindings[0]);
 }

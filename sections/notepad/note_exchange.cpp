@@ -187,41 +187,25 @@ int ImportEntry(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
-struct Binding {
-    UINT message;
-    PumpHandlerProc handler;
+const SectExchangeBinding kExportBindings[] = {
+    {kExportCount, ExportCount, kExportEnd},
+    {kExportColumns, ExportColumns, kExportEnd},
+    {kExportText, ExportText, kExportEnd},
+    {kExportMayRemove, ExportMayRemove, kExportEnd},
 };
-const Binding kExportBindings[] = {
-    {kExportCount, ExportCount},
-    {kExportColumns, ExportColumns},
-    {kExportText, ExportText},
-    {kExportMayRemove, ExportMayRemove},
-};
-const Binding kImportBindings[] = {
-    {kImportCount, ImportCount},
-    {kImportColumns, ImportColumns},
-    {kImportText, ImportText},
-    {kImportEntry, ImportEntry},
+const SectExchangeBinding kImportBindings[] = {
+    {kImportCount, ImportCount, kImportEnd},
+    {kImportColumns, ImportColumns, kImportEnd},
+    {kImportText, ImportText, kImportEnd},
+    {kImportEntry, ImportEntry, kImportEnd},
 };
 
 template <size_t N>
-int Begin(PumpMsg* msg, uintptr_t* data, const Binding (&bindings)[N], UINT endMessage, uintptr_t capability) {
+int Begin(PumpMsg* msg, uintptr_t* data, const SectExchangeBinding (&bindings)[N], uintptr_t capability) {
     SectionInstance* section = Own(data);
     auto* request = (NoteExchangeBeginRequest*)msg->lParam;
     if (!NoteGetState(section) || !request || request->section != section) return PUMP_CONTINUE;
-    try {
-        PumpGroupScope group(msg->window);
-        if (!group.IsOpen()) return PUMP_FAIL;
-        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section};
-        for (const Binding& b : bindings)
-            if (!PumpAddTransientEventEvent(msg->window, b.message, PUMP_APPEND, words, b.handler, nullptr, endMessage))
-                return PUMP_FAIL;  // the scope takes back what was bound
-        if (!group.End(TRUE)) return PUMP_FAIL;
-        request->capability = (request->capability & ~(uintptr_t)0xFFFF) | capability;
-        return PUMP_CONTINUE;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    return SectExchangeBind(msg->window, section, bindings, N, &request->capability, capability);
 }
 
 }  // namespace
@@ -232,9 +216,9 @@ BOOL NoteIsDuplicatePage(SectionInstance* section, BackRecord page) {
 }
 
 int NoteOnExportBegin(PumpMsg* msg, uintptr_t* data) {
-    return Begin(msg, data, kExportBindings, kExportEnd, kExportCapability);
+    return Begin(msg, data, kExportBindings, kExportCapability);
 }
 
 int NoteOnImportBegin(PumpMsg* msg, uintptr_t* data) {
-    return Begin(msg, data, kImportBindings, kImportEnd, kImportCapability);
+    return Begin(msg, data, kImportBindings, kImportCapability);
 }

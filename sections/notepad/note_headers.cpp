@@ -50,15 +50,7 @@ PumpObject** Slots(NotepadState* state, int side) { return side == 0 ? state->le
 std::vector<std::string> SortNames() {
     char text[kTextMax + 1] = "";
     LoadStringA(UtilGetResourceModule(), kSortNames, text, sizeof text);
-    std::vector<std::string> names;
-    std::string all = text;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = all.find(',', start);
-        names.push_back(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
+    std::vector<std::string> names = BookSplitAtCommas(text);
     names.resize(4);
     return names;
 }

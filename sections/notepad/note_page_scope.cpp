@@ -12,14 +12,8 @@
 
 namespace {
 
-struct Binding {
-    UINT message;
-    int where;
-    PumpHandlerProc handler;
-};
-
 // Page scope, in the order the section answers; ended when the shown sections change.
-static const Binding kPageBindings[] = {
+static const NoteShownBinding kPageBindings[] = {
     {PUMP_MSG_SECTIONS_LEAVING, PUMP_APPEND, NoteOnPageLeft},
     {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, NoteOnBuildLeftPage},
     {NOTE_MSG_REFRESH_PAGES, PUMP_FRONT, NoteOnRefreshSectionPages},
@@ -101,21 +95,18 @@ int CloseSide(PumpMsg* msg, int side) {
 
 }  // namespace
 
-int NoteBindPage(PumpMsg* msg, uintptr_t* data) {
-    auto* section = (SectionInstance*)data[0];
-    if ((SectionInstance*)msg->lParam != section) return PUMP_CONTINUE;
-    HWND window = msg->window;
+int NoteBindShown(HWND window, SectionInstance* shown, SectionInstance* pages, const NoteShownBinding* bindings,
+                  size_t count) {
     try {
         PumpGroupScope group(window);
         if (!group.IsOpen()) return PUMP_FAIL;
-        for (const Binding& b : kPageBindings) {
-            uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section};
-            if (!PumpAddTransientEventEvent(window, b.message, b.where, words, b.handler, nullptr,
-                                            PUMP_MSG_SECTIONS_LEAVING))
+        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)shown};
+        for (size_t i = 0; i < count; ++i)
+            if (!PumpAddTransientEventEvent(window, bindings[i].message, bindings[i].where, words, bindings[i].handler,
+                                            nullptr, PUMP_MSG_SECTIONS_LEAVING))
                 return PUMP_FAIL;
-        }
         // The sort menu's four orders and the contents' chosen page, while the pages are on show.
-        const uintptr_t command[PUMP_CALLER_WORDS] = {(uintptr_t)section, (uintptr_t)section};
+        const uintptr_t command[PUMP_CALLER_WORDS] = {(uintptr_t)pages, (uintptr_t)shown};
         if (!PumpAddTransientCommandEvent(window, 3080, PUMP_APPEND, command, NoteGoToPage, nullptr,
                                           PUMP_MSG_SECTIONS_LEAVING))
             return PUMP_FAIL;
@@ -130,6 +121,12 @@ int NoteBindPage(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
+int NoteBindPage(PumpMsg* msg, uintptr_t* data) {
+    auto* section = (SectionInstance*)data[0];
+    if ((SectionInstance*)msg->lParam != section) return PUMP_CONTINUE;
+    return NoteBindShown(msg->window, section, section, kPageBindings, sizeof kPageBindings / sizeof kPageBindings[0]);
+}
+
 int NoteOnBuildLeftHeader(PumpMsg* msg, uintptr_t* data) {
     return NoteBuildHeaderPanes(msg, (SectionInstance*)data[0], 0, false);
 }
@@ -137,9 +134,8 @@ int NoteOnBuildRightHeader(PumpMsg* msg, uintptr_t* data) {
     return NoteBuildHeaderPanes(msg, (SectionInstance*)data[0], 1, false);
 }
 
-namespace {
-int DropHeader(PumpMsg* msg, uintptr_t* data, int side) {
-    NotepadState* state = NoteGetState((SectionInstance*)data[0]);
+int NoteDropHeader(PumpMsg* msg, SectionInstance* pages, int side) {
+    NotepadState* state = NoteGetState(pages);
     if (!state || msg->wParam != 1) return PUMP_CONTINUE;
     try {
         const BOOL dropped = side ? NoteDropRightHeader(msg->window, state) : NoteDropLeftHeader(msg->window, state);
@@ -148,10 +144,9 @@ int DropHeader(PumpMsg* msg, uintptr_t* data, int side) {
         return PUMP_FAIL;
     }
 }
-}  // namespace
 
-int NoteOnDropLeftHeader(PumpMsg* msg, uintptr_t* data) { return DropHeader(msg, data, 0); }
-int NoteOnDropRightHeader(PumpMsg* msg, uintptr_t* data) { return DropHeader(msg, data, 1); }
+int NoteOnDropLeftHeader(PumpMsg* msg, uintptr_t* data) { return NoteDropHeader(msg, (SectionInstance*)data[0], 0); }
+int NoteOnDropRightHeader(PumpMsg* msg, uintptr_t* data) { return NoteDropHeader(msg, (SectionInstance*)data[0], 1); }
 
 int NoteOnBuildLeftPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, 0); }
 int NoteOnBuildRightPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, 1); }

@@ -25,17 +25,9 @@ const RecordTextField kNoteAlone[] = {kNote};
 const RecordTextField kEverything[] = {kTitle, kCategories, kNoteLine};
 const RecordTextField kTitleAndNote[] = {kTitle, kNote};
 
-struct RowList {
-    const RecordTextField* rows;
-    int count;
-};
-template <size_t N>
-constexpr RowList List(const RecordTextField (&rows)[N]) {
-    return {rows, (int)N};
-}
 // By list number: kind 3 takes list format, kind 4 list format + 2.
-const RowList kLists[] = {List(kNoteAlone), List(kEverything), List(kTitleAndNote), List(kTitleAndNote),
-                          List(kTitleAndNote)};
+const RecordTextRows kLists[] = {BookTextRows(kNoteAlone), BookTextRows(kEverything), BookTextRows(kTitleAndNote),
+                                 BookTextRows(kTitleAndNote), BookTextRows(kTitleAndNote)};
 const int kListCount = (int)(sizeof kLists / sizeof *kLists);
 
 }  // namespace

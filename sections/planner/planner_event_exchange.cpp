@@ -164,18 +164,13 @@ int ImportEntry(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
-struct Binding {
-    UINT message;
-    PumpHandlerProc handler;
-    UINT end;
-};
-const Binding kExportBindings[] = {
+const SectExchangeBinding kExportBindings[] = {
     {kExportCount, CountAnswer, kExportEnd},
     {kExportFields, Columns, kExportEnd},
     {kExportText, ExportText, kExportEnd},
     {kExportMayRemove, ExportMayRemove, kExportEnd},
 };
-const Binding kImportBindings[] = {
+const SectExchangeBinding kImportBindings[] = {
     {kImportCount, CountAnswer, kExportEnd},
     {kImportFields, Columns, kImportEnd},
     {kImportText, ImportText, kImportEnd},
@@ -183,23 +178,11 @@ const Binding kImportBindings[] = {
 };
 
 template <size_t N>
-int Begin(PumpMsg* msg, uintptr_t* data, const Binding (&bindings)[N], uintptr_t capability) {
+int Begin(PumpMsg* msg, uintptr_t* data, const SectExchangeBinding (&bindings)[N], uintptr_t capability) {
     SectionInstance* section = Own(data);
     auto* request = (BeginRequest*)msg->lParam;
     if (!PlanGetState(section) || !request || request->section != section) return PUMP_CONTINUE;
-    try {
-        PumpGroupScope group(msg->window);
-        if (!group.IsOpen()) return PUMP_FAIL;
-        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section};
-        for (const Binding& b : bindings)
-            if (!PumpAddTransientEventEvent(msg->window, b.message, PUMP_APPEND, words, b.handler, nullptr, b.end))
-                return PUMP_FAIL;
-        if (!group.End(TRUE)) return PUMP_FAIL;
-        request->capability = (request->capability & ~(uintptr_t)0xFFFF) | capability;
-        return PUMP_CONTINUE;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    return SectExchangeBind(msg->window, section, bindings, N, &request->capability, capability);
 }
 
 }  // namespace

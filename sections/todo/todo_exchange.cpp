@@ -13,6 +13,7 @@
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
 #include "pump_group.h"
+#include "sections/sect_exchange.h"
 #include "todo_res.h"
 #include "tsutil.h"
 
@@ -190,41 +191,25 @@ int ImportEntry(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
-struct Binding {
-    UINT message;
-    PumpHandlerProc handler;
+const SectExchangeBinding kExportBindings[] = {
+    {TODO_MSG_EXPORT_FIELD_COUNT, CountAnswer, TODO_MSG_EXPORT_END},
+    {TODO_MSG_EXPORT_FIELDS, ExportColumns, TODO_MSG_EXPORT_END},
+    {TODO_MSG_EXPORT_FIELD_TEXT, ExportFieldText, TODO_MSG_EXPORT_END},
+    {TODO_MSG_EXPORT_MAY_REMOVE, ExportMayRemove, TODO_MSG_EXPORT_END},
 };
-const Binding kExportBindings[] = {
-    {TODO_MSG_EXPORT_FIELD_COUNT, CountAnswer},
-    {TODO_MSG_EXPORT_FIELDS, ExportColumns},
-    {TODO_MSG_EXPORT_FIELD_TEXT, ExportFieldText},
-    {TODO_MSG_EXPORT_MAY_REMOVE, ExportMayRemove},
-};
-const Binding kImportBindings[] = {
-    {TODO_MSG_IMPORT_FIELD_COUNT, CountAnswer},
-    {TODO_MSG_IMPORT_FIELDS, ImportColumns},
-    {TODO_MSG_IMPORT_FIELD_TEXT, ImportFieldText},
-    {TODO_MSG_IMPORT_ENTRY, ImportEntry},
+const SectExchangeBinding kImportBindings[] = {
+    {TODO_MSG_IMPORT_FIELD_COUNT, CountAnswer, TODO_MSG_IMPORT_END},
+    {TODO_MSG_IMPORT_FIELDS, ImportColumns, TODO_MSG_IMPORT_END},
+    {TODO_MSG_IMPORT_FIELD_TEXT, ImportFieldText, TODO_MSG_IMPORT_END},
+    {TODO_MSG_IMPORT_ENTRY, ImportEntry, TODO_MSG_IMPORT_END},
 };
 
 template <size_t N>
-int Begin(PumpMsg* msg, uintptr_t* data, const Binding (&bindings)[N], UINT endMessage, uintptr_t capability) {
+int Begin(PumpMsg* msg, uintptr_t* data, const SectExchangeBinding (&bindings)[N], uintptr_t capability) {
     SectionInstance* section = Own(data);
     auto* request = (TodoExchangeBeginRequest*)msg->lParam;
     if (!section || !request || request->section != section) return PUMP_CONTINUE;
-    try {
-        PumpGroupScope group(msg->window);
-        if (!group.IsOpen()) return PUMP_FAIL;
-        const uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)section};
-        for (const Binding& b : bindings)
-            if (!PumpAddTransientEventEvent(msg->window, b.message, PUMP_APPEND, words, b.handler, nullptr, endMessage))
-                return PUMP_FAIL;  // the scope removes what was bound
-        if (!group.End(TRUE)) return PUMP_FAIL;
-        request->capability = (request->capability & ~(uintptr_t)0xFFFF) | capability;
-        return PUMP_CONTINUE;
-    } catch (CTesException*) {
-        return PUMP_FAIL;
-    }
+    return SectExchangeBind(msg->window, section, bindings, N, &request->capability, capability);
 }
 
 }  // namespace
@@ -253,9 +238,9 @@ BOOL TodoIsDuplicate(SectionInstance* section, BackRecord task) {
 }
 
 int TodoExportBegin(PumpMsg* msg, uintptr_t* data) {
-    return Begin(msg, data, kExportBindings, TODO_MSG_EXPORT_END, kExportCapability);
+    return Begin(msg, data, kExportBindings, kExportCapability);
 }
 
 int TodoImportBegin(PumpMsg* msg, uintptr_t* data) {
-    return Begin(msg, data, kImportBindings, TODO_MSG_IMPORT_END, kImportCapability);
+    return Begin(msg, data, kImportBindings, kImportCapability);
 }

@@ -151,6 +151,16 @@ BOOL UrlResolveContact(UrlCardDialog* d, int mode) {
     return offered != 0;
 }
 
+namespace {
+
+// While the picker is up and the dialog is still the one it was opened for.
+BOOL PickerUp(HWND dialog, void* state) {
+    auto* s = (UrlCardDialog*)state;
+    return UrlFindCardInstance(dialog) == s && s->picker;
+}
+
+}  // namespace
+
 void UrlPickContact(UrlCardDialog* d) {
     if (BackNamePickerIsOpen(d->dialog) || d->picker) return;
     if (!d->cache || !d->nameResult) {
@@ -169,18 +179,7 @@ void UrlPickContact(UrlCardDialog* d) {
     // nothing of a dialog that is gone.
     HWND dialog = d->dialog;
     HWND picker = d->picker;
-    MSG message;
-    while (IsWindow(dialog) && UrlFindCardInstance(dialog) == d && d->picker) {
-        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            WaitMessage();
-            continue;
-        }
-        if (message.message == WM_QUIT) {
-            PostQuitMessage((int)message.wParam);
-            break;
-        }
-        AppDispatchMessage(d->book, &message);
-    }
+    AppRunWhileWaiting(d->book, dialog, PickerUp, d);
     if (!UrlFindCardInstance(dialog) && IsWindow(picker)) {
         AppRemoveModeless(picker);
         DestroyWindow(picker);

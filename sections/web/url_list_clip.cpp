@@ -45,17 +45,10 @@ const RecordTextField kListD[] = {Plain(URL_F_TITLE), Plain(URL_F_ADDRESS), Plai
 const RecordTextField kListE[] = {Plain(URL_F_TITLE, 0)};
 const RecordTextField kListF[] = {Plain(URL_F_ADDRESS), Plain(URL_F_NOTE, 0)};
 
-struct RowList {
-    const RecordTextField* rows;
-    int count;
-};
-template <size_t N>
-constexpr RowList List(const RecordTextField (&rows)[N]) {
-    return {rows, (int)N};
-}
 // Variant index to list, per kind.
-const RowList kFieldLists[] = {List(kListC), List(kListA), List(kListB), List(kListD)};
-const RowList kShortLists[] = {List(kListD), List(kListE), List(kListF)};
+const RecordTextRows kFieldLists[] = {BookTextRows(kListC), BookTextRows(kListA), BookTextRows(kListB),
+                                      BookTextRows(kListD)};
+const RecordTextRows kShortLists[] = {BookTextRows(kListD), BookTextRows(kListE), BookTextRows(kListF)};
 
 const char* Text(BackRecord record, int field) {
     const char* text = (const char*)BackFieldGet(record, field, nullptr);
@@ -148,7 +141,7 @@ int Title(EntryTextRequest* request, SectionInstance* section, BackRecord record
     return PUMP_HANDLED;
 }
 
-int Fields(HWND window, EntryTextRequest* request, BackRecord record, const RowList* lists, size_t count) {
+int Fields(HWND window, EntryTextRequest* request, BackRecord record, const RecordTextRows* lists, size_t count) {
     const uintptr_t variant = request->reserved[1];
     if (variant >= count) return PUMP_CONTINUE;
     int size = 0;

@@ -31,17 +31,6 @@ std::string Load(UINT id) {
     return text;
 }
 
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return parts;
-        start = comma + 1;
-    }
-}
-
 PumpObject** Slots(UrlSectionState* state, int side) { return side == 0 ? state->leftObjects : state->rightObjects; }
 
 // A bar object that dies takes its slot with it, whichever side holds it.
@@ -93,24 +82,8 @@ int MakeListPane(HWND window, void* data, const RECT* rect, uintptr_t parent, ui
     if (!state || !rect || !object) return 0;
     AddrListView* list = UrlSetupListColumns(window, state);
     if (!list) return 0;
-    std::vector<AddrListViewName> names;
-    AddrListViewGetViewNames(list, &names);
-    const std::vector<std::string> texts =
-        AddrListViewMenuTexts(list->defaultViewName, names, list->current.name, nullptr);
-    int width = 0;
-    if (HDC dc = GetDC(window)) {
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        for (const std::string& text : texts) {
-            SIZE size{};
-            GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size);
-            if (size.cx > width) width = size.cx;
-        }
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
-    }
-    RECT box = *rect;
-    box.right = box.left + width + 24;
-    *object = AddrListViewCreateMenuObject(list, (uintptr_t)data, (PumpObject*)parent, &box, (PumpObjectHandlerProc)gone);
+    *object = AddrListViewCreateBarMenuObject(window, list, (uintptr_t)data, (PumpObject*)parent, rect,
+                                              (PumpObjectHandlerProc)gone);
     return *object ? 1 : 0;
 }
 
@@ -170,7 +143,7 @@ UrlPanePlan UrlPlanPanes(int side, bool leftEmpty, bool rightEmpty, int viewMode
 }
 
 std::vector<std::string> UrlViewMenuLabels() {
-    std::vector<std::string> items = SplitAtCommas(Load(IDS_URL_TEXT_VIEWS));
+    std::vector<std::string> items = BookSplitAtCommas(Load(IDS_URL_TEXT_VIEWS));
     if (items.size() < 2) {
         UtilRaiseError(41, IDS_URL_TEXT_VIEWS);
         return {};
@@ -182,7 +155,7 @@ std::vector<std::string> UrlViewMenuLabels() {
 }
 
 std::vector<std::string> UrlSortMenuLabels() {
-    std::vector<std::string> items = SplitAtCommas(Load(IDS_URL_SORT_MENU));
+    std::vector<std::string> items = BookSplitAtCommas(Load(IDS_URL_SORT_MENU));
     if (items.size() < 3) {
         UtilRaiseError(41, IDS_URL_SORT_MENU);
         return {};

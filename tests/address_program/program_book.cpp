@@ -23,21 +23,11 @@ void AddressProgramTest::TearDown() {
 
 void AddressProgramTest::StartWithNewBook(const char* file) {
     m_path = m_dir.File(file);
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
-    m_app = AppGetData(m_window);
-    ASSERT_TRUE(m_app);
-    ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
+    StartProgramWithNewBook(m_path, &m_window, &m_app);
+    ASSERT_FALSE(HasFatalFailure()) << UtilGetErrorCode();
     SetWindowPos(m_window, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, m_path.c_str()));
-    PumpMsg msg = {};
-    msg.window = m_window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL) << UtilGetErrorCode();
-    AppFreeVirtualFile(&name);
     m_app->LayoutEnabled = TRUE;
-    PumpPending();
+    PumpPendingMessages();
     ASSERT_TRUE(Addresses()) << "the new book has an Address section";
 }
 

@@ -46,14 +46,6 @@ namespace {
 const UINT kLeftArea = 0x80000222u, kRightArea = 0x80000223u;
 const UINT kLeftHeader = 0x80000226u, kRightHeader = 0x80000228u;
 
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 SectionInstance* FindAnniversary(AppData* app) {
     for (SectionInstance* s = app->SectionInstances; s; s = s->next)
         if (s->type == ANN_SECTION_TYPE && !s->leafWord) return s;
@@ -149,21 +141,8 @@ protected:
     }
     // Starts the program on a new book; its Anniversary section.
     SectionInstance* StartNewBook(const std::string& path) {
-        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
-        m_app = AppGetData(m_window);
-        if (!m_app) return nullptr;
-        AppData* app = m_app;
-        EXPECT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
-        VIRTUALFILE name{};
-        EXPECT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-        PumpMsg msg = {};
-        msg.window = m_window;
-        msg.lParam = (LPARAM)&name;
-        FileOpenRequest request = {};
-        EXPECT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-        AppFreeVirtualFile(&name);
-        PumpPending();
-        return FindAnniversary(m_app);
+        StartProgramWithNewBook(path, &m_window, &m_app);
+        return m_app ? FindAnniversary(m_app) : nullptr;
     }
     // The view stored in the section's options record, or -1.
     int StoredView(SectionInstance* section) {
@@ -180,7 +159,7 @@ protected:
     }
     int OpenOptions(SectionInstance* section) {
         int answer = PumpRaiseEventEvent(m_window, PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)section, nullptr, nullptr);
-        PumpPending();
+        PumpPendingMessages();
         return answer;
     }
     HWND m_window = nullptr;
@@ -198,19 +177,9 @@ TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFo
     std::string path = dir.File("Dates.TS6");
     TesScriptedMessageBoxes boxes;
     HWND window = nullptr;
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
-    AppData* app = AppGetData(window);
-    ASSERT_TRUE(app);
-    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-    PumpMsg msg = {};
-    msg.window = window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-    AppFreeVirtualFile(&name);
-    PumpPending();
+    AppData* app = nullptr;
+    StartProgramWithNewBook(path, &window, &app);
+    ASSERT_FALSE(HasFatalFailure());
 
     SectionInstance* ann = FindAnniversary(app);
     ASSERT_TRUE(ann) << "a new book has an Anniversary section";
@@ -223,7 +192,7 @@ TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFo
 
     // 15 March 2001 is on the quarter view's page 801; its spread ends with June on 802.
     ASSERT_TRUE(BookTurnTo(window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(app->LeftSection, ann);
     EXPECT_EQ(state->leftPage, 801);
     EXPECT_EQ(state->rightPage, 802);
@@ -254,7 +223,7 @@ TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFo
     // Go To 10 November 2001: the quarter's spread turns and November's header has the focus.
     EdgeTabGoToDate go{ann, TesAt(2001, 11, 10), 0};
     EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&go, nullptr, nullptr), PUMP_HANDLED);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->leftPage, 803);
     EXPECT_EQ(state->rightPage, 804);
     const PumpFocusState* focus = PumpGetFocusState(window);
@@ -266,7 +235,7 @@ TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFo
     // A yearly entry of 1750 is shown from 1801: a date of its year turns to its month there.
     EdgeTabGoToDate old{ann, TesAt(1750, 2, 1), 1};
     EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&old, nullptr, nullptr), PUMP_HANDLED);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->leftPage, 1);
     EXPECT_EQ(Shown(window, kLeftArea)[1], ShortDate(1801, 2, 1) + ": Old birthday");
 
@@ -274,10 +243,10 @@ TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFo
     BackRecord oldEntry = FindEntry(ann, "Old birthday");
     ASSERT_GT(oldEntry, 0);
     ASSERT_TRUE(BookTurnTo(window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     BookShowEntryRecord show{(uintptr_t)ann, (uintptr_t)oldEntry, 0};
     EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&show, nullptr, nullptr), PUMP_HANDLED);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->leftPage, 1);
     EXPECT_TRUE(SelIsEntrySelected(window, oldEntry));
     BackRecClose(oldEntry, 0);
@@ -289,7 +258,7 @@ TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFo
     year.kind = 2;
     year.number = 2010;
     EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_JUMP, 0, (LPARAM)&year, nullptr, nullptr), PUMP_HANDLED);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->leftPage, 2 * 2010 - 3601);
     TypeAheadJump typed{};
     typed.section = ann;
@@ -302,7 +271,7 @@ TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFo
     }
     UtilClearError();
     EXPECT_EQ(answer, PUMP_FAIL);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->leftPage, 2 * 2010 - 3601) << "no turn";
     state->view = ANN_VIEW_QUARTER;
 
@@ -310,11 +279,11 @@ TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFo
     ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     EXPECT_EQ(app->BookFile, 0);
     ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << UtilGetErrorCode();
-    PumpPending();
+    PumpPendingMessages();
     ann = FindAnniversary(app);
     ASSERT_TRUE(ann);
     ASSERT_TRUE(BookTurnTo(window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(Shown(window, kLeftArea)[2], ShortDate(2001, 3, 1) + ": Spring");
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
@@ -328,15 +297,15 @@ TEST_F(AnnInProgram, TheViewCommandsKeepTheMonthInSightAndTheListViewsOpenOnThei
     ASSERT_TRUE(ann);
     AnnSectionState* state = AnnGetState(ann);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));  // July to December 2001
-    PumpPending();
+    PumpPendingMessages();
     SendMessageA(m_window, WM_COMMAND, 3051, 0);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->view, ANN_VIEW_HALF_YEAR);
     EXPECT_EQ(StoredView(ann), ANN_VIEW_HALF_YEAR);
     EXPECT_EQ(state->rightPage, 402) << "July 2001 stays in sight: the half year from July";
     EXPECT_EQ(Shown(m_window, kRightArea).size(), 6u);
     SendMessageA(m_window, WM_COMMAND, 3052, 0);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->view, ANN_VIEW_ZODIAC);
     EXPECT_EQ(StoredView(ann), ANN_VIEW_ZODIAC);
     EXPECT_EQ(state->rightPage, 0) << "the list's first page";
@@ -399,11 +368,11 @@ TEST_F(AnnInProgram, TheOptionsDialogWritesItsChoicesAndAFailedWriteKeepsItOpen)
 
     // With the section not on show, a new view is stored without a turn.
     ASSERT_TRUE(BookTurnTo(m_window, 25094, nullptr, 0, 1));
-    PumpPending();
+    PumpPendingMessages();
     SectionInstance* left = m_app->LeftSection;
     dialogs.Answer(IDOK, [](HWND dialog) { SendDlgItemMessageA(dialog, IDC_ANNOPT_VIEW, CB_SETCURSEL, 1, 0); });
     OpenOptions(ann);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->view, ANN_VIEW_HALF_YEAR);
     EXPECT_EQ(StoredView(ann), ANN_VIEW_HALF_YEAR);
     EXPECT_EQ(m_app->LeftSection, left) << "the book did not turn";
@@ -425,7 +394,7 @@ TEST_F(AnnInProgram, ANewEntryOnAMonthHeaderStartsOnItsFirstDayAndIsStoredWithIt
     SectionInstance* ann = StartNewBook(dir.File("Dialog.TS6"));
     ASSERT_TRUE(ann);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     PumpObject* area = PumpGetObjectFromID(m_window, kLeftArea);
     std::vector<PumpObject*> blocks = ChildrenOfType(area, ANN_CLASS_BLOCK);
     ASSERT_EQ(blocks.size(), 3u);
@@ -436,7 +405,7 @@ TEST_F(AnnInProgram, ANewEntryOnAMonthHeaderStartsOnItsFirstDayAndIsStoredWithIt
     SectionOpenEntryRequest open{};
     open.section = ann;
     EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
-    PumpPending();
+    PumpPendingMessages();
     HWND dialog = EntryDialog();
     ASSERT_TRUE(dialog) << "the entry dialog is open";
     EXPECT_TRUE(IsWindowVisible(dialog)) << "and on screen";
@@ -456,7 +425,7 @@ TEST_F(AnnInProgram, ANewEntryOnAMonthHeaderStartsOnItsFirstDayAndIsStoredWithIt
     const TesDateTime eve = TesAt(2001, 12, 31);
     SendMessageA(DateOf(dialog), UTIL_DATE_SET, 0, (LPARAM)&eve);
     SendMessageA(dialog, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dialog, IDOK));
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_FALSE(IsWindow(dialog)) << "a saved entry closes the dialog";
     BackRecord saved = FindEntry(ann, "Year end");
     ASSERT_GT(saved, 0);
@@ -478,7 +447,7 @@ TEST_F(AnnInProgram, AnEntryDroppedOnAMonthWithCtrlLeavesTheSourceAndACopyTakesT
     ASSERT_TRUE(ann);
     Add(ann, "Copied", TesAt(1990, 1, 31), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
     ASSERT_EQ(blocks.size(), 3u);
     BackRecord entry = FindEntry(ann, "Copied");
@@ -493,7 +462,7 @@ TEST_F(AnnInProgram, AnEntryDroppedOnAMonthWithCtrlLeavesTheSourceAndACopyTakesT
     const int answer = PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, 0, blocks[0], &msg);
     SetKeyboardState(keys);
     EXPECT_NE(answer, PUMP_FAIL);
-    PumpPending();
+    PumpPendingMessages();
     BackRecClose(entry, 0);
     std::vector<std::string> dates;
     for (BackRecord r = BackRecOpenAt(ann->sectionTable, ANN_F_KEY, -1); r > 0;
@@ -537,9 +506,9 @@ TEST_F(AnnInProgram, TheCalendarsDayPageShowsTheDaysAnniversariesAsRowsWithTheir
     ASSERT_TRUE(calendar);
     EdgeTabGoToDate today{calendar, TesAt(2026, 12, 16), 1};
     ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&today, nullptr, nullptr), PUMP_FAIL);
-    PumpPending();
+    PumpPendingMessages();
     ASSERT_TRUE(BookRefreshSectionPage(m_window, calendar, -1));
-    PumpPending();
+    PumpPendingMessages();
     RowFind find{ann->sectionTable, {}};
     PumpWalkObjectChildren(m_window, PumpFindWindow(m_window)->record->root, CollectRows, &find);
     std::vector<std::string> subjects;
@@ -600,7 +569,7 @@ PumpObject* Focused(HWND window) {
 void Key(HWND window, UINT key) {
     PostMessageA(window, WM_KEYDOWN, key, 1);
     PostMessageA(window, WM_KEYUP, key, 0xC0000001);
-    PumpPending();
+    PumpPendingMessages();
 }
 
 }  // namespace
@@ -623,13 +592,13 @@ void DoubleClickAt(HWND window, POINT p) {
     PostMessageA(window, WM_LBUTTONUP, 0, at);
     PostMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
     PostMessageA(window, WM_LBUTTONUP, 0, at);
-    PumpPending();
+    PumpPendingMessages();
 }
 
 void CloseEntryDialog() {
     if (HWND dialog = EntryDialog()) {
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, (LPARAM)GetDlgItem(dialog, IDCANCEL));
-        PumpPending();
+        PumpPendingMessages();
     }
 }
 
@@ -643,11 +612,11 @@ TEST_F(AnnInProgram, NewEntryFromTheMenuAndADoubleClickInAMonthsEmptyAreaOpenThe
     ASSERT_TRUE(ann);
     Add(ann, "Early", TesAt(1990, 7, 2), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));
-    PumpPending();
+    PumpPendingMessages();
 
     // Entry > New Entry.
     SendMessageA(m_window, WM_COMMAND, CMD_ENTRY_NEW, 0);
-    PumpPending();
+    PumpPendingMessages();
     HWND dialog = EntryDialog();
     EXPECT_TRUE(dialog) << "Entry > New Entry opens the anniversary dialog";
     CloseEntryDialog();
@@ -678,7 +647,7 @@ TEST_F(AnnInProgram, AClickOnAMonthsNameFocusesItsHeader) {
     ASSERT_TRUE(ann);
     Add(ann, "Early", TesAt(1990, 7, 2), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));
-    PumpPending();
+    PumpPendingMessages();
     std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
     ASSERT_EQ(blocks.size(), 3u);
     for (PumpObject* block : {blocks[1], blocks[0]}) {
@@ -690,7 +659,7 @@ TEST_F(AnnInProgram, AClickOnAMonthsNameFocusesItsHeader) {
         PostMessageA(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
         PostMessageA(m_window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
         PostMessageA(m_window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        PumpPending();
+        PumpPendingMessages();
         EXPECT_EQ(Focused(m_window), headers[0]) << "the clicked month's header has the focus";
         EXPECT_FALSE(EntryDialog()) << "a single click opens no entry";
         CloseEntryDialog();
@@ -707,9 +676,9 @@ TEST_F(AnnInProgram, TheZodiacViewListsTheEntriesUnderTheirSignsOnItsPages) {
     ASSERT_TRUE(ann);
     for (int m = 1; m <= 12; ++m) Add(ann, "Sign", TesAt(1980, m, 25), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     SendMessageA(m_window, WM_COMMAND, 3052, 0);
-    PumpPending();
+    PumpPendingMessages();
     AnnSectionState* state = AnnGetState(ann);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->view, ANN_VIEW_ZODIAC);
@@ -732,7 +701,7 @@ TEST_F(AnnInProgram, TheZodiacViewListsTheEntriesUnderTheirSignsOnItsPages) {
     // The keys on the spread of pages 1 and 2: Tab from the left page's heading to the right
     // page's, Down to its entry.
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 1, 0));
-    PumpPending();
+    PumpPendingMessages();
     std::vector<PumpObject*> leftHeadings = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_LIST_HEADING);
     std::vector<PumpObject*> rightHeadings =
         ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_LIST_HEADING);
@@ -764,16 +733,16 @@ void DragTo(HWND window, POINT from, POINT to) {
     PointTo(window, from);
     PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-    PumpPending();
+    PumpPendingMessages();
     for (int step = 1; step <= 8; ++step) {
         POINT p{from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8};
         PointTo(window, p);
         PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-        PumpPending();
+        PumpPendingMessages();
         Sleep(20);
     }
     PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-    PumpPending();
+    PumpPendingMessages();
 }
 
 }  // namespace
@@ -786,7 +755,7 @@ TEST_F(AnnInProgram, AnEntryDraggedOntoAnotherMonthTakesThatMonthKeepingItsDayWh
     ASSERT_TRUE(ann);
     Add(ann, "Moved", TesAt(1990, 1, 31), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     std::vector<PumpObject*> left = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
     std::vector<PumpObject*> right = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
     ASSERT_EQ(left.size(), 3u);
@@ -814,7 +783,7 @@ TEST_F(AnnInProgram, AnOverfullMonthGetsScrollArrowsAndItsLastEntryScrollsIntoVi
     Add(ann, "Last of January", TesAt(2001, 1, 31), false);
     Add(ann, "Only in March", TesAt(2001, 3, 3), false);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
     ASSERT_EQ(blocks.size(), 3u);
     std::vector<PumpObject*> january = EntriesOf(blocks[0]);
@@ -832,7 +801,7 @@ TEST_F(AnnInProgram, AnOverfullMonthGetsScrollArrowsAndItsLastEntryScrollsIntoVi
     // Focused from the keyboard, End goes to the spread's last object; in January that is
     // its last entry once the keys reach it: focus the one before it and press Down.
     ASSERT_TRUE(BookFocusObject(m_window, january[27]));
-    PumpPending();
+    PumpPendingMessages();
     Key(m_window, VK_DOWN);
     EXPECT_EQ(Focused(m_window), last) << "Down moves to the month's last entry";
     EXPECT_GE(last->attributes->rect.top, shown.top);
@@ -849,14 +818,14 @@ TEST_F(AnnInProgram, TabMovesFromMonthNameToMonthNameAndTheFooterOffersTheViews)
     ASSERT_TRUE(ann);
     Add(ann, "In February", TesAt(1990, 2, 10), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     std::vector<PumpObject*> left = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
     std::vector<PumpObject*> right = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
     ASSERT_EQ(left.size(), 3u);
     ASSERT_EQ(right.size(), 3u);
     auto header = [](PumpObject* block) { return ChildrenOfType(block, ANN_CLASS_HEADER).at(0); };
     ASSERT_TRUE(BookFocusObject(m_window, header(left[0])));
-    PumpPending();
+    PumpPendingMessages();
     Key(m_window, VK_TAB);
     EXPECT_EQ(Focused(m_window), header(left[1])) << "Tab: February's name";
     Key(m_window, VK_DOWN);
@@ -921,9 +890,9 @@ TEST_F(AnnInProgram, TheListViewsTabsAndGoToTurnToASignsOrACategorysFirstEntry) 
         SetCategory(ann, subjects[i], categories[i]);
     }
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     SendMessageA(m_window, WM_COMMAND, 3053, 0);  // by category
-    PumpPending();
+    PumpPendingMessages();
     AnnSectionState* state = AnnGetState(ann);
     ASSERT_EQ(state->view, ANN_VIEW_CATEGORY);
 
@@ -942,20 +911,20 @@ TEST_F(AnnInProgram, TheListViewsTabsAndGoToTurnToASignsOrACategorysFirstEntry) 
     char letter[] = "W";
     node.text = letter;
     EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_TAB_CLICKED, 0, (LPARAM)&node, nullptr, nullptr), PUMP_FAIL);
-    PumpPending();
+    PumpPendingMessages();
     std::vector<std::string> shown = ListShown(m_window);
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Eve"), shown.end()) << "Work's entry is on the spread";
     char hash[] = "#";
     node.text = hash;
     PumpRaiseEventEvent(m_window, PUMP_MSG_TAB_CLICKED, 0, (LPARAM)&node, nullptr, nullptr);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->rightPage, 0);
     shown = ListShown(m_window);
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Ann"), shown.end()) << "1st team under \"#\"";
 
     // By zodiac sign: twelve tabs, and Go To a sign from its list selects its first entry.
     SendMessageA(m_window, WM_COMMAND, 3052, 0);
-    PumpPending();
+    PumpPendingMessages();
     ASSERT_EQ(state->view, ANN_VIEW_ZODIAC);
     EdgeTabRequest signs{};
     signs.section = ann;
@@ -981,7 +950,7 @@ TEST_F(AnnInProgram, TheListViewsTabsAndGoToTurnToASignsOrACategorysFirstEntry) 
     PumpMsg answer = PumpMsg();
     EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&jump, nullptr, &answer), PUMP_HANDLED);
     EXPECT_EQ(answer.result, 1);
-    PumpPending();
+    PumpPendingMessages();
     BackRecord lastSign = BackRecOpenAt(ann->sectionTable, ANN_F_SIGN, 6);
     ASSERT_GT(lastSign, 0);
     const int page = AnnEntryToPage(m_window, ann, lastSign, nullptr);
@@ -1037,13 +1006,13 @@ TEST_F(AnnInProgram, TheClipboardToolDroppedOnAMonthPastesIntoItAndTheNewEntryTo
     ASSERT_TRUE(ann);
     Add(ann, "Copied", TesAt(1990, 1, 31), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     BackRecord entry = FindEntry(ann, "Copied");
     ASSERT_GT(entry, 0);
     ASSERT_TRUE(BookSelectEntry(m_window, entry));
     BackRecClose(entry, 0);
     SendMessageA(m_window, WM_COMMAND, CMD_EDIT_COPY, 0);
-    PumpPending();
+    PumpPendingMessages();
     std::vector<PumpObject*> right = ChildrenOfType(PumpGetObjectFromID(m_window, kRightArea), ANN_CLASS_BLOCK);
     ASSERT_EQ(right.size(), 3u);
 
@@ -1053,7 +1022,7 @@ TEST_F(AnnInProgram, TheClipboardToolDroppedOnAMonthPastesIntoItAndTheNewEntryTo
     EXPECT_EQ(clipboard.Raise(m_window, PUMP_MSG_ITEM_DROP_QUERY, right[0]).result, (LRESULT)right[0])
         << "April takes the clipboard";
     EXPECT_NE(clipboard.Raise(m_window, PUMP_MSG_ITEM_DROP, right[0]).result, -1);
-    PumpPending();
+    PumpPendingMessages();
     std::vector<std::string> dates;
     for (BackRecord r = BackRecOpenAt(ann->sectionTable, ANN_F_KEY, -1); r > 0;
          r = BackRecOpenAt(ann->sectionTable, ANN_F_KEY, -2)) {
@@ -1070,7 +1039,7 @@ TEST_F(AnnInProgram, TheClipboardToolDroppedOnAMonthPastesIntoItAndTheNewEntryTo
     ToolDrag newEntry(CMD_ENTRY_NEW);
     EXPECT_EQ(newEntry.Raise(m_window, PUMP_MSG_ITEM_DROP_QUERY, right[1]).result, (LRESULT)right[1]);
     newEntry.Raise(m_window, PUMP_MSG_ITEM_DROP, right[1]);
-    PumpPending();
+    PumpPendingMessages();
     HWND dialog = EntryDialog();
     ASSERT_TRUE(dialog) << "the new-entry tool opens the dialog";
     TesDateTime shown{};
@@ -1086,7 +1055,7 @@ namespace {
 // What the window shows, as the screen has it.
 void Capture(HWND window, TesCanvas* canvas) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    PumpPending();
+    PumpPendingMessages();
     HDC dc = GetDC(window);
     BitBlt(canvas->Dc(), 0, 0, canvas->Width(), canvas->Height(), dc, 0, 0, SRCCOPY);
     ReleaseDC(window, dc);
@@ -1112,7 +1081,7 @@ TEST_F(AnnInProgram, OnScreenTheListsDrawTheirHeadingsAndRulesAndAFullMonthItsAr
     ASSERT_TRUE(ann);
     for (int day = 1; day <= 28; ++day) Add(ann, "Day", TesAt(2001, 1, day), false);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     RECT client{};
     GetClientRect(m_window, &client);
     TesCanvas quarter(client.right, client.bottom);
@@ -1133,7 +1102,7 @@ TEST_F(AnnInProgram, OnScreenTheListsDrawTheirHeadingsAndRulesAndAFullMonthItsAr
     EXPECT_GT(quarter.CountColour(RGB(128, 0, 0), firstEntry), 5) << "the default text colour";
     AnnGetState(ann)->textColour = RGB(0, 0, 255);
     ASSERT_TRUE(BookRefreshSectionPage(m_window, ann, -1));
-    PumpPending();
+    PumpPendingMessages();
     TesCanvas blue(client.right, client.bottom);
     Capture(m_window, &blue);
     EXPECT_GT(blue.CountColour(RGB(0, 0, 255), firstEntry), 5) << "the colour the options chose";
@@ -1141,7 +1110,7 @@ TEST_F(AnnInProgram, OnScreenTheListsDrawTheirHeadingsAndRulesAndAFullMonthItsAr
     EXPECT_EQ(DarkPixels(quarter, besideEmpty), 0) << "February, empty, has none";
 
     SendMessageA(m_window, WM_COMMAND, 3052, 0);  // by zodiac sign
-    PumpPending();
+    PumpPendingMessages();
     TesCanvas list(client.right, client.bottom);
     Capture(m_window, &list);
     int headings = 0, rules = 0;
@@ -1171,7 +1140,7 @@ TEST_F(AnnInProgram, AFocusedMonthNameIsFramedAroundTheNameOnly) {
     SectionInstance* ann = StartNewBook(dir.File("Frame.TS6"));
     ASSERT_TRUE(ann);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     RECT client{};
     GetClientRect(m_window, &client);
     for (UINT id : {kLeftArea, kRightArea}) {
@@ -1244,7 +1213,7 @@ TEST_F(AnnInProgram, TheOptionsChooseWhichPartsOfAnAnniversaryShowInItsMonthAndI
     auto shownIn = [&](UINT type) {
         ann->pageCount = -1;
         EXPECT_TRUE(BookRefreshSectionPage(m_window, ann, -1));
-        PumpPending();
+        PumpPendingMessages();
         std::vector<PumpObject*> entries;
         for (UINT id : {kLeftArea, kRightArea}) {
             std::vector<PumpObject*> found;
@@ -1260,7 +1229,7 @@ TEST_F(AnnInProgram, TheOptionsChooseWhichPartsOfAnAnniversaryShowInItsMonthAndI
         return entries.empty() ? std::vector<int>{} : FieldsShown(entries[0]);
     };
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     // The defaults: the date and the subject; no category names, cost code or marks.
     std::vector<int> fields = shownIn(ANN_CLASS_ENTRY);
     EXPECT_TRUE(Has(fields, ANN_F_START));
@@ -1281,7 +1250,7 @@ TEST_F(AnnInProgram, TheOptionsChooseWhichPartsOfAnAnniversaryShowInItsMonthAndI
     EXPECT_TRUE(Has(fields, 100 + ANN_F_CATEGORIES)) << "the categories' colour mark";
     // The same choice in the category list.
     SendMessageA(m_window, WM_COMMAND, 3053, 0);
-    PumpPending();
+    PumpPendingMessages();
     ASSERT_EQ(state->view, ANN_VIEW_CATEGORY);
     fields = shownIn(ANN_CLASS_LIST_ITEM);
     EXPECT_FALSE(Has(fields, ANN_F_START));
@@ -1333,7 +1302,7 @@ void ClickAt(HWND window, POINT p) {
     PostMessageA(window, WM_MOUSEMOVE, 0, at);
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(window, WM_LBUTTONUP, 0, at);
-    PumpPending();
+    PumpPendingMessages();
 }
 
 // What the objects under a point answer to one of the book's point queries.
@@ -1357,7 +1326,7 @@ TEST_F(AnnInProgram, AMonthsNameAnswersThePointQueriesOverThePage) {
     ASSERT_TRUE(ann);
     Add(ann, "Early", TesAt(1990, 7, 2), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));
-    PumpPending();
+    PumpPendingMessages();
     for (UINT side : {kLeftArea, kRightArea}) {
         SCOPED_TRACE(side == kLeftArea ? "left page" : "right page");
         PumpObject* area = PumpGetObjectFromID(m_window, side);
@@ -1422,7 +1391,7 @@ TEST_F(AnnInProgram, ADoubleClickOnAnAnniversaryOpensItAndAClickOnAFullMonthsArr
     for (int day = 1; day <= 28; ++day) Add(ann, "Day", TesAt(2001, 1, day), false);
     Add(ann, "Early", TesAt(1990, 3, 2), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
     ASSERT_EQ(blocks.size(), 3u);
 
@@ -1464,7 +1433,7 @@ TEST_F(AnnInProgram, OptionsChosenInTheDialogShowOnThePagesOnShowWhenTheViewStay
     ASSERT_TRUE(ann);
     Add(ann, "Dinner", TesAt(1990, 1, 12), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     auto shown = [&]() {
         std::vector<PumpObject*> entries;
         for (PumpObject* block : ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK))
@@ -1476,7 +1445,7 @@ TEST_F(AnnInProgram, OptionsChosenInTheDialogShowOnThePagesOnShowWhenTheViewStay
     // Dates off, the view left as it is: the page on show is built again without them.
     dialogs.Answer(IDOK, [](HWND dialog) { CheckDlgButton(dialog, IDC_ANNOPT_DATES, BST_UNCHECKED); });
     OpenOptions(ann);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(AnnGetState(ann)->view, ANN_VIEW_QUARTER);
     EXPECT_FALSE(AnnGetState(ann)->displayFlags & ANN_SHOW_DATES);
     EXPECT_FALSE(Has(shown(), ANN_F_START)) << "the page shows the options chosen";
@@ -1493,7 +1462,7 @@ TEST_F(AnnInProgram, TheFootersViewMenuChecksTheViewShownAfterAViewCommand) {
     ASSERT_TRUE(ann);
     Add(ann, "Dinner", TesAt(1990, 1, 12), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     struct Case {
         UINT command;
         int view;
@@ -1501,7 +1470,7 @@ TEST_F(AnnInProgram, TheFootersViewMenuChecksTheViewShownAfterAViewCommand) {
     for (const Case& c : {Case{3051, ANN_VIEW_HALF_YEAR}, Case{3052, ANN_VIEW_ZODIAC}, Case{3053, ANN_VIEW_CATEGORY},
                           Case{3050, ANN_VIEW_QUARTER}}) {
         SendMessageA(m_window, WM_COMMAND, c.command, 0);
-        PumpPending();
+        PumpPendingMessages();
         ASSERT_EQ(AnnGetState(ann)->view, c.view);
         PumpObject* menu = PumpGetObjectFromID(m_window, 0x0A008002u);
         ASSERT_TRUE(menu) << c.command;
@@ -1534,7 +1503,7 @@ TEST_F(AnnInProgram, OnScreenAMonthShowsItsAnniversariesSubjectsBesideTheirDays)
         ann->pageCount = -1;
         ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
         EXPECT_TRUE(BookRefreshSectionPage(m_window, ann, -1));
-        PumpPending();
+        PumpPendingMessages();
         std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
         ASSERT_EQ(blocks.size(), 3u);
         std::vector<PumpObject*> january = EntriesOf(blocks[0]);
@@ -1571,7 +1540,7 @@ TEST_F(AnnInProgram, EachEntryOfAMonthIsAsTallAsItsRowsAndItsSubjectAsTheDriverD
     subjects.push_back("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
     for (size_t i = 0; i < subjects.size(); ++i) Add(ann, subjects[i].c_str(), TesAt(1990, 1, 1 + (int)i % 28), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
     ASSERT_EQ(blocks.size(), 3u);
     std::vector<PumpObject*> january = EntriesOf(blocks[0]);
@@ -1650,7 +1619,7 @@ TEST_F(AnnInProgram, ALinkedAnniversaryShowsBothLinkMarksAndAnotherNone) {
     BackRecClose(linked, 0);
     BackRecClose(other, 0);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
     ASSERT_EQ(blocks.size(), 3u);
     std::vector<PumpObject*> january = EntriesOf(blocks[0]);
@@ -1679,7 +1648,7 @@ TEST_F(AnnInProgram, AnAnniversaryEditedInItsDialogShowsItsNewTextAndMonthOnTheP
     ASSERT_TRUE(ann);
     Add(ann, "Dinner", TesAt(1990, 1, 12), true);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     std::vector<PumpObject*> blocks = ChildrenOfType(PumpGetObjectFromID(m_window, kLeftArea), ANN_CLASS_BLOCK);
     ASSERT_EQ(blocks.size(), 3u);
     std::vector<PumpObject*> january = EntriesOf(blocks[0]);
@@ -1692,7 +1661,7 @@ TEST_F(AnnInProgram, AnAnniversaryEditedInItsDialogShowsItsNewTextAndMonthOnTheP
     const TesDateTime may = TesAt(1990, 5, 20);
     SendMessageA(DateOf(dialog), UTIL_DATE_SET, 0, (LPARAM)&may);
     SendMessageA(dialog, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dialog, IDOK));
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(Shown(m_window, kLeftArea),
               (std::vector<std::string>{ShortDate(2001, 1, 1) + ":", ShortDate(2001, 2, 1) + ":",
@@ -1757,7 +1726,7 @@ TEST_F(AnnInProgram, TurningTheEdgeTabsOffOrOnLaysTheWindowOutAgainOncePerChange
     SectionInstance* ann = StartNewBook(dir.File("Tabs.TS6"));
     ASSERT_TRUE(ann);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 801, 0));
-    PumpPending();
+    PumpPendingMessages();
     PumpHandler* counter = PumpAddEventEvent(m_window, WM_SIZE, PUMP_FRONT, nullptr, CountSize, nullptr);
     ASSERT_TRUE(counter);
     struct Case {
@@ -1801,7 +1770,7 @@ TEST_F(AnnInProgram, TheEntryDialogFollowsItsEntryAndAddStartsAnotherAfterSaving
     ASSERT_TRUE(BackTableEndWrite(ann->sectionTable, 1));
     BackRecClose(repeating, 0);
     ASSERT_TRUE(BookTurnTo(m_window, 8, ann, 803, 0));
-    PumpPending();
+    PumpPendingMessages();
 
     struct Case {
         const char* subject;
@@ -1815,7 +1784,7 @@ TEST_F(AnnInProgram, TheEntryDialogFollowsItsEntryAndAddStartsAnotherAfterSaving
         open.entry = (uintptr_t)entry;
         EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
         BackRecClose(entry, 0);
-        PumpPending();
+        PumpPendingMessages();
         HWND dialog = EntryDialog();
         ASSERT_TRUE(dialog) << c.subject;
         EXPECT_EQ(IsDlgButtonChecked(dialog, 105) == BST_CHECKED, c.yearlyChecked) << c.subject;
@@ -1831,7 +1800,7 @@ TEST_F(AnnInProgram, TheEntryDialogFollowsItsEntryAndAddStartsAnotherAfterSaving
     SectionOpenEntryRequest open{};
     open.section = ann;
     EXPECT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
-    PumpPending();
+    PumpPendingMessages();
     HWND dialog = EntryDialog();
     ASSERT_TRUE(dialog);
     char cancelBefore[64] = "";
@@ -1840,7 +1809,7 @@ TEST_F(AnnInProgram, TheEntryDialogFollowsItsEntryAndAddStartsAnotherAfterSaving
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
     ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 108)));
     SendMessageA(dialog, WM_COMMAND, 108, (LPARAM)GetDlgItem(dialog, 108));
-    PumpPending();
+    PumpPendingMessages();
     ASSERT_TRUE(IsWindow(dialog)) << "Add keeps the dialog open";
     BackRecord first = FindEntry(ann, "First of two");
     EXPECT_GT(first, 0) << "the first entry is stored";
@@ -1858,7 +1827,7 @@ TEST_F(AnnInProgram, TheEntryDialogFollowsItsEntryAndAddStartsAnotherAfterSaving
     SetDlgItemTextA(dialog, 102, "Second of two");
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
     SendMessageA(dialog, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dialog, IDOK));
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_FALSE(IsWindow(dialog));
     BackRecord second = FindEntry(ann, "Second of two");
     EXPECT_GT(second, 0) << "the second entry is stored";

@@ -10,6 +10,7 @@
 
 #include "app_handlers.h"
 #include "book_handlers.h"
+#include "dialogs.h"
 #include "message_boxes.h"
 #include "render/settings.h"
 #include "section_class.h"
@@ -61,16 +62,6 @@ struct Sections {
     }
 };
 
-BOOL CALLBACK FindGoTo(HWND w, LPARAM out) {
-    char caption[32] = "";
-    GetWindowTextA(w, caption, sizeof caption);
-    if (IsWindowVisible(w) && !lstrcmpA(caption, "Go To")) {
-        *(HWND*)out = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 struct GoToBook {
     TesSpreadBook book{{{"A", 2}, {"B", 2}, {"C", 2}}};
     Sections sections{&book};
@@ -99,11 +90,7 @@ struct GoToBook {
     // The command as the menu sends it.
     void Open() { SendMessageA(book.Hwnd(), WM_COMMAND, 2015, 0); }
     bool Registered() { return PumpIsCommandRegistered(book.Hwnd(), 2015) != 0; }
-    static HWND Dialog() {
-        HWND found = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), FindGoTo, (LPARAM)&found);
-        return found;
-    }
+    static HWND Dialog() { return TesFindShownWindow("Go To"); }
     static void Choose(HWND dialog, int index) {
         SendDlgItemMessageA(dialog, 102, CB_SETCURSEL, (WPARAM)index, 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, 102));

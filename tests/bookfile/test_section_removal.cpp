@@ -23,6 +23,7 @@
 #include "sectlist_fixture.h"
 #include "bookfile/settings_hooks.h"
 #include "sqlite3.h"
+#include "start_fixture.h"
 #include "startup.h"
 #include "temp_dir.h"
 
@@ -228,18 +229,6 @@ SectionInstance* HeadNamed(const AppData* app, const std::string& name) {
     return nullptr;
 }
 
-// File New under a name, as the program makes a named book.
-bool NewNamedBook(HWND window, const std::string& path) {
-    VIRTUALFILE name{};
-    if (!PlatformFileToVF(&name, nullptr, path.c_str())) return false;
-    PumpMsg msg = {};
-    msg.window = window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    int made = FileNewBook(&msg, (uintptr_t*)&request);
-    AppFreeVirtualFile(&name);
-    return made != PUMP_FAIL;
-}
 
 // One answer of SQLite itself on a closed book: the rows of a query, joined by "|".
 std::vector<std::string> Query(const std::string& path, const char* sql) {
@@ -316,12 +305,12 @@ TEST_F(ProgramBookRemoval, ANewBookLosingItsCalendarNotepadAndAnIncludedSectionS
     ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0; }));
 
     // The other book: a new book with a section added, whose display and table name match.
-    ASSERT_TRUE(NewNamedBook(window, otherPath)) << UtilGetErrorCode();
+    ASSERT_NE(MakeNamedBook(window, otherPath), PUMP_FAIL) << UtilGetErrorCode();
     ASSERT_TRUE(SectAddSection(window, "Errands", SECTION_TYPE_TODO, SectNewSectionPosition(window, nullptr)))
         << UtilGetErrorCode();
     ASSERT_TRUE(SectRebuildBookView(window));
 
-    ASSERT_TRUE(NewNamedBook(window, bookPath)) << UtilGetErrorCode();
+    ASSERT_NE(MakeNamedBook(window, bookPath), PUMP_FAIL) << UtilGetErrorCode();
     const std::vector<ListedRow> made = Listed(app);
     SectionInstance* calendar = HeadNamed(app, "Calendar");
     SectionInstance* notepad = HeadNamed(app, "Notepad");

@@ -12,32 +12,13 @@
 #include "util_controls.h"
 #include "../telephony/telephony_fixture.h"
 
-void TesCallPump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 void TesCallProgram::SetUp() {
     TelephonyTest::Forget();
     m_clock = std::make_unique<TesFixedClock>(TesAt(2025, 6, 18, 10, 0));
     m_boxes = std::make_unique<TesScriptedMessageBoxes>();
     m_path = m_dir.File("Calls.TS6");
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
-    m_app = AppGetData(m_window);
-    ASSERT_TRUE(m_app);
-    ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, m_path.c_str()));
-    PumpMsg msg = {};
-    msg.window = m_window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL) << UtilGetErrorCode();
-    AppFreeVirtualFile(&name);
-    TesCallPump();
+    StartProgramWithNewBook(m_path, &m_window, &m_app);
+    ASSERT_FALSE(HasFatalFailure()) << UtilGetErrorCode();
     ASSERT_TRUE(Calls()) << "the new book has a Calls section";
     ASSERT_TRUE(View()) << "with its state";
     ASSERT_TRUE(Contacts()) << "and an Address section";
@@ -86,7 +67,7 @@ CallDialogState* TesCallProgram::Open(BackRecord call, int kind, uintptr_t link,
     request.linkEntry = (uintptr_t)source;
     int answer = PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&request, nullptr, nullptr);
     EXPECT_NE(answer, PUMP_FAIL) << UtilGetErrorCode() << " " << (UtilGetError() ? UtilGetError()->m_text : "");
-    TesCallPump();
+    PumpPendingMessages();
     if (OpenDialogs() != before + 1) return nullptr;
     for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, nullptr); w; w = FindWindowExA(nullptr, w, nullptr, nullptr))
         if (CallDialogState* s = CallFindDialog(w))

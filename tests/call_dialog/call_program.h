@@ -13,9 +13,9 @@
 #include "clock.h"
 #include "message_boxes.h"
 #include "sections/calls/call_dialog_private.h"
+#include "start_fixture.h"
 #include "temp_dir.h"
 
-void TesCallPump();
 
 class TesCallProgram : public testing::Test {
 protected:

@@ -34,7 +34,7 @@ protected:
         TesScriptedDialogs notFound;
         notFound.Answer(IDCANCEL);
         Click(s, button);
-        TesCallPump();
+        PumpPendingMessages();
     }
 };
 
@@ -83,7 +83,7 @@ TEST_F(CallCommands, SaveAndNewKeepsTheMadeEntriesLinkedToTheSavedCall) {
     EXPECT_TRUE(LinkedTo(made, call, CALL_LINK_CREATED_ENTRY));
     // Cancel now takes nothing back.
     Click(s, IDCANCEL);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_EQ(AppointmentCount(), 1);
     BackRecClose(call, 0);
     BackRecClose(made, 0);
@@ -98,7 +98,7 @@ TEST_F(CallCommands, CancelDeletesTheMadeEntriesAskingOnlyForAStoredCall) {
     BackRecClose(made, 0);
     size_t boxes = m_boxes->Count();
     Click(s, IDCANCEL);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_EQ(m_boxes->Count(), boxes) << "no question for a call never stored";
     EXPECT_EQ(AppointmentCount(), 0);
     EXPECT_EQ(OpenDialogs(), 0);
@@ -118,7 +118,7 @@ TEST_F(CallCommands, CancelDeletesTheMadeEntriesAskingOnlyForAStoredCall) {
         long before = AppointmentCount();
         m_boxes->Answer(answer);
         Click(s, IDCANCEL);
-        TesCallPump();
+        PumpPendingMessages();
         EXPECT_EQ(m_boxes->Count(), ++boxes) << "asked with its own string";
         EXPECT_EQ(AppointmentCount(), answer == IDYES ? before - 1 : before);
         EXPECT_EQ(LinkedTo(call, entry, CALL_LINK_CREATED_ENTRY), answer == IDNO);
@@ -133,7 +133,7 @@ TEST_F(CallCommands, AnAppointmentAboutANewCallOpensTheCalendarsDialogWithTheQuo
     ASSERT_TRUE(Enabled(s, IDC_CALL_APPOINTMENT)) << "the book's Calendar takes appointments";
     Type(s, IDC_CALL_NAME, "Eve Park");
     Click(s, IDC_CALL_APPOINTMENT);
-    TesCallPump();
+    PumpPendingMessages();
     CalApptDialogState* a = *CalApptDialogs();
     ASSERT_TRUE(a) << "the Calendar's dialog opened";
     char subject[256] = "";

@@ -67,7 +67,7 @@ TEST_F(CallNames, AnUnknownNameOnOkAsksForAContactAndWithoutOneKeepsItsNamesUnli
     TesScriptedDialogs notFound;
     notFound.Answer(IDCANCEL);
     Click(s, IDOK);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_EQ(notFound.Count(), 1u) << "the contact-not-found dialog was asked";
     ASSERT_EQ(CallCount(), 1);
     BackRecord call = CallRecords().back();
@@ -124,7 +124,7 @@ TEST_F(CallNames, AContactMadeUnderAnotherSpellingAsksWhichToKeep) {
         ASSERT_GT(s->contactRecord, 0) << "the contact made is the call's either way";
         EXPECT_EQ(FieldText(s->contactRecord, ADDR_F_LAST_NAME), "Lindqvist");
         DestroyWindow(s->window);
-        TesCallPump();
+        PumpPendingMessages();
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(CallNames, ThePickersLoopEndsWithTheDialogAndTakesThePickerAlong) {
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     HWND pickerButton = GetDlgItem(CallPage(s, 0), IDC_CALL_PICKER);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CALL_PICKER, BN_CLICKED), (LPARAM)pickerButton);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_FALSE(IsWindow(dialog)) << "the dialog closed";
     EXPECT_EQ(OpenDialogs(), 0);
     int pickers = 0;

@@ -182,7 +182,7 @@ TEST_F(CallNumbers, DiallingFromTheDialogRunsDialingAndItsOutcomeSetsTheStatus) 
                 // The call is placed once DIALING shows: its messages arrive first.
                 DWORD until = GetTickCount() + 50;
                 while ((LONG)(until - GetTickCount()) > 0) {
-                    TesCallPump();
+                    PumpPendingMessages();
                     Sleep(5);
                 }
             });
@@ -194,7 +194,7 @@ TEST_F(CallNumbers, DiallingFromTheDialogRunsDialingAndItsOutcomeSetsTheStatus) 
         int v[3];
         EXPECT_EQ(SendMessageA(CallItem(s, IDC_CALL_TIMER), CALL_TIMER_READ, 0, (LPARAM)v), c.timer ? 2 : 1);
         DestroyWindow(s->window);
-        TesCallPump();
+        PumpPendingMessages();
     }
 }
 

@@ -49,7 +49,7 @@ void TesSaveBmp(const TesCanvas& canvas, const char* path) {
 void Capture(HWND window, TesCanvas* canvas) {
     SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    TesCallPump();
+    PumpPendingMessages();
     RECT r;
     GetWindowRect(window, &r);
     HDC screen = GetDC(nullptr);
@@ -99,7 +99,7 @@ TEST_F(CallOpen, ASecondRequestForTheSectionOpensNothing) {
     msg.lParam = (LPARAM)&other;
     uintptr_t data[PUMP_CALLER_WORDS] = {(uintptr_t)Calls()};
     EXPECT_EQ(CallOpenEntryDialog(&msg, data), PUMP_CONTINUE);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_EQ(OpenDialogs(), 1);
 }
 

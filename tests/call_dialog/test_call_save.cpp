@@ -26,12 +26,27 @@ protected:
         TesScriptedDialogs notFound;
         notFound.Answer(IDCANCEL);
         Click(s, IDOK);
-        TesCallPump();
+        PumpPendingMessages();
         EXPECT_EQ(CallCount(), before + 1) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
         std::vector<BackRecord> calls = CallRecords();
         BackRecord last = calls.empty() ? 0 : calls.back();
         for (size_t i = 0; i + 1 < calls.size(); ++i) BackRecClose(calls[i], 0);
         return last;
+    }
+    // OK on the dialog with the contact-not-found dialog cancelled: the call saved without a
+    // message and the dialog closed (one left open goes, so that the next case starts clean).
+    void SaveQuietly(CallDialogState* s) {
+        size_t before = m_boxes->Count();
+        TesScriptedDialogs notFound;
+        notFound.Answer(IDCANCEL);
+        Click(s, IDOK);
+        PumpPendingMessages();
+        EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
+        EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
+        if (OpenDialogs()) {
+            DestroyWindow(s->window);
+            PumpPendingMessages();
+        }
     }
 };
 
@@ -72,7 +87,7 @@ TEST_F(CallSave, ASecondSaveOfALinkedCallIsSilentAboutTheLinkAlreadyThere) {
     BackRecAddRef(contact);
     Type(s, IDC_CALL_NOTES, "Called back");
     Click(s, IDOK);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
     EXPECT_EQ(m_boxes->Count(), boxes) << "nothing to report";
     BackRecord again = CallRecords().back();
@@ -96,7 +111,7 @@ TEST_F(CallSave, AnUnchangedDialogWritesNoFieldAndStillCommits) {
     TesScriptedDialogs notFound;
     notFound.Answer(IDCANCEL);
     Click(s, IDOK);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_EQ(OpenDialogs(), 0) << "the unchanged call was saved and the dialog closed";
     BackRecClose(call, 0);
 }
@@ -156,7 +171,7 @@ TEST_F(CallSave, ARefusedSaveIsReportedAndTheDialogKeepsItsCall) {
         SCOPED_TRACE(id);
         notFound.Answer(IDCANCEL);
         Click(s, id);
-        TesCallPump();
+        PumpPendingMessages();
         EXPECT_EQ(CallCount(), 0) << "nothing of the save is kept";
         ASSERT_EQ(OpenDialogs(), 1) << "the dialog stays with its call";
         EXPECT_EQ(m_boxes->Count(), ++before) << "the refusal is reported";
@@ -174,7 +189,7 @@ TEST_F(CallSave, ARefusedSaveIsReportedAndTheDialogKeepsItsCall) {
     PumpRemoveEventEvent(m_window, PUMP_MSG_UNDO_BARRIER, refusal);
     notFound.Answer(IDCANCEL);
     Click(s, IDOK);
-    TesCallPump();
+    PumpPendingMessages();
     EXPECT_EQ(CallCount(), 1) << "once the book takes changes, the same call is saved";
     EXPECT_EQ(OpenDialogs(), 0);
 }
@@ -220,17 +235,7 @@ TEST_F(CallSave, ACallTheBooksFilterHidesIsSavedAllTheSame) {
         ASSERT_TRUE(s);
         Type(s, IDC_CALL_NAME, "Eva Lund");
         Type(s, IDC_CALL_NUMBER, "555 0100");
-        size_t before = m_boxes->Count();
-        TesScriptedDialogs notFound;
-        notFound.Answer(IDCANCEL);
-        Click(s, IDOK);
-        TesCallPump();
-        EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
-        EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
-        if (OpenDialogs()) {
-            DestroyWindow(s->window);
-            TesCallPump();
-        }
+        SaveQuietly(s);
         UtilClearError();
     }
     ASSERT_TRUE(BackFileSetFilter(m_window, m_app->BookFile, nullptr));
@@ -245,17 +250,7 @@ TEST_F(CallSave, ACallWithoutAStatusIsSavedAndAddsNoStatus) {
     // The status box is one the user may type into: emptied, the call has no status.
     SetWindowTextA(CallItem(s, IDC_CALL_STATUS), "");
     Type(s, IDC_CALL_NOTES, "No status");
-    size_t before = m_boxes->Count();
-    TesScriptedDialogs notFound;
-    notFound.Answer(IDCANCEL);
-    Click(s, IDOK);
-    TesCallPump();
-    EXPECT_EQ(m_boxes->Count(), before) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
-    EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
-    if (OpenDialogs()) {
-        DestroyWindow(s->window);
-        TesCallPump();
-    }
+    SaveQuietly(s);
     BackRecord saved = CallRecords().back();
     EXPECT_EQ(FieldText(saved, CALL_FIELD_NOTE), "No status");
     EXPECT_EQ(FieldText(saved, CALL_FIELD_STATUS), "");
@@ -277,7 +272,7 @@ TEST_F(CallSave, AKnownNameTypedAndConfirmedAtOnceIsSavedWithItsContact) {
         Type(s, IDC_CALL_NAME, "Ann Smith");
         Type(s, IDC_CALL_NUMBER, "555 0100");
         Click(s, button);
-        TesCallPump();
+        PumpPendingMessages();
         ASSERT_EQ(CallCount(), before + 1);
         BackRecord call = CallRecords().back();
         EXPECT_EQ(FieldText(call, CALL_FIELD_FIRST_NAME), "Ann");
@@ -286,7 +281,7 @@ TEST_F(CallSave, AKnownNameTypedAndConfirmedAtOnceIsSavedWithItsContact) {
         BackRecClose(call, 0);
         if (CallDialogState* open = CallFindDialog(s->window)) {
             DestroyWindow(open->window);
-            TesCallPump();
+            PumpPendingMessages();
         }
     }
     BackRecClose(contact, 0);

@@ -8,6 +8,7 @@
 #include "book/goto_res.h"
 #include "calls_screen.h"
 #include "entry/entry.h"
+#include "goto_window.h"
 #include "sections/calls/calls_private.h"
 
 namespace {
@@ -252,41 +253,12 @@ TEST_F(CallsNavigation, GoingToADateTurnsToItsFirstCallAndADateAfterEveryCallLea
     EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&day, nullptr, nullptr), PUMP_CONTINUE);
 }
 
-// A window standing in for the Go To dialog: its label and the combo box of keys.
-struct GoToWindow {
-    HWND dialog = nullptr;
-    HWND combo = nullptr;
-    explicit GoToWindow(HWND book) {
-        dialog = CreateWindowExA(0, "STATIC", "Go To", WS_POPUP, 0, 0, 300, 300, book, nullptr, nullptr, nullptr);
-        CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 100, 20, dialog, (HMENU)(INT_PTR)IDC_GOTO_LABEL, nullptr,
-                        nullptr);
-        combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 0, 30, 200, 200, dialog,
-                                (HMENU)(INT_PTR)IDC_GOTO_TEXT, nullptr, nullptr);
-    }
-    ~GoToWindow() { DestroyWindow(dialog); }
-    std::string Label() const {
-        char text[64] = "";
-        GetDlgItemTextA(dialog, IDC_GOTO_LABEL, text, (int)sizeof text);
-        return text;
-    }
-    std::vector<std::string> Items() const {
-        std::vector<std::string> out;
-        const int count = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0);
-        for (int i = 0; i < count; ++i) {
-            char text[300] = "";
-            SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
-            out.push_back(text);
-        }
-        return out;
-    }
-};
-
 TEST_F(CallsNavigation, GoToListsEachKeyOnceAndTurnsToTheFirstCallOfTheKeyChosen) {
     ASSERT_NO_FATAL_FAILURE(AddNamed(LettersLog()));
     m_state->layout = (int32_t)CALL_PREF_GROUP_NONE;
     ASSERT_NO_FATAL_FAILURE(Show(0));
     {
-        GoToWindow go(m_window);
+        TesGoToWindow go(m_window);
         GoToSetupRequest setup{m_calls, go.combo, 1, nullptr};
         ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP_SETUP, 0, (LPARAM)&setup, nullptr, nullptr), PUMP_FAIL)
             << UtilGetErrorCode();
@@ -295,7 +267,7 @@ TEST_F(CallsNavigation, GoToListsEachKeyOnceAndTurnsToTheFirstCallOfTheKeyChosen
     }
     {
         SortBy(3056);
-        GoToWindow go(m_window);
+        TesGoToWindow go(m_window);
         GoToSetupRequest setup{m_calls, go.combo, 4, nullptr};
         ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP_SETUP, 0, (LPARAM)&setup, nullptr, nullptr), PUMP_FAIL);
         const std::vector<std::string> items = go.Items();

@@ -139,14 +139,7 @@ protected:
     void NewBook(const std::string& path) {
         for (BackRecord r : m_records) BackRecClose(r, 0);
         m_records.clear();
-        VIRTUALFILE name{};
-        ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-        PumpMsg msg = {};
-        msg.window = m_window;
-        msg.lParam = (LPARAM)&name;
-        FileOpenRequest request = {};
-        ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-        AppFreeVirtualFile(&name);
+        ASSERT_NE(MakeNamedBook(m_window, path), PUMP_FAIL);
         PumpPendingMessages();
         ASSERT_TRUE(SectionOf(m_app, 256));
     }

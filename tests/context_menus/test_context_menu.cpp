@@ -13,6 +13,7 @@
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "entry/repeating_res.h"
+#include "missing_string.h"
 #include "mrv_richedit.h"
 #include "sections/address/address_cards.h"
 #include "sections/calendar/appointments/appointments.h"
@@ -717,36 +718,6 @@ TEST_F(ContextMenuProgram, ARightClickWhileAMenuIsUpLeavesThatMenuAlone) {
     EXPECT_TRUE(boundAfter) << "the items are still bound after the second click";
 }
 
-namespace {
-
-// Takes a string out of the loaded resource library for a while, as a library that lacks
-// it would be: its length word in the string table is made zero, and put back afterwards.
-class MissingString {
-public:
-    explicit MissingString(UINT id) {
-        HMODULE module = UtilGetResourceModule();
-        HRSRC block = FindResourceA(module, MAKEINTRESOURCEA(id / 16 + 1), (LPCSTR)RT_STRING);
-        auto* words = block ? (WORD*)LockResource(LoadResource(module, block)) : nullptr;
-        if (!words) return;
-        for (UINT i = 0; i < id % 16; ++i) words += 1 + *words;
-        DWORD old = 0;
-        if (!VirtualProtect(words, sizeof(WORD), PAGE_READWRITE, &old)) return;
-        m_length = words;
-        m_saved = *words;
-        *words = 0;
-    }
-    ~MissingString() {
-        if (m_length) *m_length = m_saved;
-    }
-    bool Taken() const { return m_length != nullptr; }
-
-private:
-    WORD* m_length = nullptr;
-    WORD m_saved = 0;
-};
-
-}  // namespace
-
 // A Notepad's divider menu has the go-to-contents item bound to its command; when its text
 // cannot be loaded the menu fails with the string's error instead of showing an empty item.
 TEST_F(ContextMenuProgram, TheNotepadContentsItemNeedsItsText) {
@@ -762,9 +733,9 @@ TEST_F(ContextMenuProgram, TheNotepadContentsItemNeedsItsText) {
         ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
         BOOL built = FALSE;
         {
-            std::unique_ptr<MissingString> taken;
+            std::unique_ptr<TesMissingString> taken;
             if (missing) {
-                taken = std::make_unique<MissingString>(IDS_CTX_NOTEPAD_CONTENTS);
+                taken = std::make_unique<TesMissingString>(IDS_CTX_NOTEPAD_CONTENTS);
                 ASSERT_TRUE(taken->Taken());
                 ASSERT_EQ(ResText(IDS_CTX_NOTEPAD_CONTENTS), "");
             }

@@ -443,37 +443,6 @@ TEST_F(FieldEditor, AFieldRemovedDuringTheDoubleClickWaitIsLeftAlone) {
 
 namespace {
 
-// Writes a 24-bit bottom-up bitmap file of the canvas.
-bool SaveBitmap(const TesCanvas& canvas, const std::string& path) {
-    const int w = canvas.Width(), h = canvas.Height();
-    const int stride = (w * 3 + 3) & ~3;
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = w;
-    info.biHeight = h;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biSizeImage = (DWORD)(stride * h);
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + info.biSizeImage;
-    std::vector<BYTE> bits((size_t)info.biSizeImage);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            COLORREF c = canvas.Pixel(x, h - 1 - y);
-            BYTE* p = &bits[(size_t)(y * stride + x * 3)];
-            p[0] = GetBValue(c);
-            p[1] = GetGValue(c);
-            p[2] = GetRValue(c);
-        }
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(&file, sizeof file, 1, f) == 1 && fwrite(&info, sizeof info, 1, f) == 1 &&
-              fwrite(bits.data(), bits.size(), 1, f) == 1;
-    return fclose(f) == 0 && ok;
-}
-
 // The page as the book paints it: white paper under the entries' objects.
 int PaintPage(PumpMsg* msg, uintptr_t*) {
     PAINTSTRUCT ps;
@@ -529,7 +498,7 @@ TEST_F(FieldEditor, ScreenshotOfTheBookWindowWithTheEditorOpenOverAField) {
     EXPECT_GT(area - white, 20) << "the field's text in the control";
 
     CreateDirectoryA("..\\screenshots", nullptr);
-    EXPECT_TRUE(SaveBitmap(shot, "..\\screenshots\\field_editor.bmp"));
+    EXPECT_TRUE(TesSaveBitmap(shot, "..\\screenshots\\field_editor.bmp"));
     PostKey(VK_F2);
     EXPECT_EQ(FieldText(m_record, NOTE), "Lunch on Thursday at noon");
     PumpRemoveEventEvent(Hwnd(), WM_PAINT, painter);

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "book/book_handlers.h"
 #include "entry/section_leaf.h"
 #include "sections/sect_create.h"
+#include "tsutil.h"
 
 namespace {
 
@@ -114,4 +116,17 @@ std::string TesNoteError() {
     char text[1100] = "";
     error->GetErrorMessage(text, sizeof text);
     return std::to_string(error->m_code) + " " + text;
+}
+
+HWND TesNoteOpenPageDialog(TesNoteBook& book, SectionInstance* section, BackRecord page) {
+    if (!UtilControlsInit()) return nullptr;
+    SectionOpenEntryRequest request{};
+    request.section = section;
+    request.entry = (uintptr_t)page;
+    if (book.Raise(PUMP_MSG_OPEN_ENTRY, (LPARAM)&request) != PUMP_HANDLED) return nullptr;
+    return NoteFindPageDialog(section);
+}
+
+void TesNotePress(HWND dialog, int id, int code) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dialog, id));
 }

@@ -33,3 +33,7 @@ std::string TesNoteTitle(BackRecord record);
 // The pending error's code and text, for a failure's message.
 std::string TesNoteError();
 long TesNoteSequence(BackRecord record);
+// The page dialog opened through the section's open-entry request (page 0: a new page), or none.
+HWND TesNoteOpenPageDialog(TesNoteBook& book, SectionInstance* section, BackRecord page = 0);
+// The dialog's control sends its command (a click by default), as a user's action does.
+void TesNotePress(HWND dialog, int id, int code = BN_CLICKED);

@@ -15,6 +15,7 @@
 #include "book/goto_res.h"
 #include "dialogs.h"
 #include "entry/entry.h"
+#include "goto_window.h"
 #include "note_fixture.h"
 #include "sections/notepad/note_dialogs_res.h"
 #include "sections/notepad/note_requests_res.h"
@@ -27,48 +28,6 @@ std::string Loaded(UINT id) {
     LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
     return text;
 }
-
-// A window standing in for the Go To dialog: its label and the inputs the section fills.
-struct GoToWindow {
-    HWND dialog = nullptr;
-    HWND combo = nullptr;
-    HWND number = nullptr;
-    HWND date = nullptr;
-    explicit GoToWindow(HWND book) {
-        dialog = CreateWindowExA(0, "STATIC", "Go To", WS_POPUP, 0, 0, 300, 300, book, nullptr, nullptr, nullptr);
-        CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 200, 20, dialog, (HMENU)(INT_PTR)IDC_GOTO_LABEL, nullptr,
-                        nullptr);
-        combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 0, 30, 200, 200, dialog,
-                                (HMENU)(INT_PTR)IDC_GOTO_TEXT, nullptr, nullptr);
-        number = CreateWindowExA(0, UTIL_CLASS_NUM_FIELD, "", WS_CHILD | WS_BORDER, 0, 60, 60, 20, dialog,
-                                 (HMENU)(INT_PTR)IDC_GOTO_NUMBER, nullptr, nullptr);
-        HWND host = CreateWindowExA(0, "TesField", "", WS_CHILD, 0, 90, 120, 20, dialog,
-                                    (HMENU)(INT_PTR)IDC_GOTO_DATE, nullptr, nullptr);
-        if (host && SendMessageA(host, UTIL_FIELD_SETUP, 0x0504, 0) != UTIL_CTL_FAIL)
-            date = (HWND)SendMessageA(host, UTIL_FIELD_INNER, 0, 0);
-    }
-    ~GoToWindow() { DestroyWindow(dialog); }
-    std::string Label() const {
-        char text[256] = "";
-        GetDlgItemTextA(dialog, IDC_GOTO_LABEL, text, (int)sizeof text);
-        return text;
-    }
-    std::vector<std::string> Items() const {
-        std::vector<std::string> out;
-        const int count = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0);
-        for (int i = 0; i < count; ++i) {
-            char text[300] = "";
-            SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
-            out.push_back(text);
-        }
-        return out;
-    }
-    std::string Number() const {
-        char text[32] = "";
-        GetWindowTextA(number, text, sizeof text);
-        return text;
-    }
-};
 
 void Store(BackRecord page, int field, const void* value, int count) {
     ASSERT_EQ(BackRecLock(page), 1);
@@ -119,7 +78,7 @@ TEST(NoteGoTo, TheListHoldsEachTitleOrCategoryOnceInSortOrderAndTheLabelFollowsT
         state->sortOrder = c.order;
         ASSERT_TRUE(NoteKeepSortIndex(section, state));
         for (SectionInstance* named : {section, NoteContentsOf(section)}) {
-            GoToWindow go(book.Hwnd());
+            TesGoToWindow go(book.Hwnd());
             EXPECT_EQ(Fill(book, named, go.combo, 1), PUMP_HANDLED) << c.order << " " << TesNoteError();
             EXPECT_EQ(go.Items(), c.items) << c.order;
             EXPECT_EQ(go.Label(), Loaded(c.label)) << c.order;
@@ -128,14 +87,14 @@ TEST(NoteGoTo, TheListHoldsEachTitleOrCategoryOnceInSortOrderAndTheLabelFollowsT
     // A list in page-number or date order is an error.
     for (WORD order : {(WORD)NOTE_ORDER_SEQUENCE, (WORD)NOTE_ORDER_CREATED}) {
         state->sortOrder = order;
-        GoToWindow go(book.Hwnd());
+        TesGoToWindow go(book.Hwnd());
         EXPECT_EQ(Fill(book, section, go.combo, 1), PUMP_FAIL) << order;
         EXPECT_EQ(UtilGetErrorCode(), 1);
         UtilClearError();
     }
     // Another section's request is left to it.
     state->sortOrder = NOTE_ORDER_TITLE;
-    GoToWindow go(book.Hwnd());
+    TesGoToWindow go(book.Hwnd());
     EXPECT_EQ(Fill(book, nullptr, go.combo, 1), PUMP_CONTINUE);
     EXPECT_TRUE(go.Items().empty());
 }
@@ -153,7 +112,7 @@ TEST(NoteGoTo, InPageNumberOrderTheNumberRunsFromOneToThePageCountAndInDateOrder
     } cases[] = {{0, "1"}, {3, "3"}};
     for (const Case& c : cases) {
         if (c.pages) book.AddPages(section, c.pages);
-        GoToWindow go(book.Hwnd());
+        TesGoToWindow go(book.Hwnd());
         ASSERT_TRUE(go.number);
         SetWindowTextA(go.number, "7");
         EXPECT_EQ(Fill(book, NoteContentsOf(section), go.number, 2), PUMP_HANDLED) << TesNoteError();
@@ -164,7 +123,7 @@ TEST(NoteGoTo, InPageNumberOrderTheNumberRunsFromOneToThePageCountAndInDateOrder
         EXPECT_EQ(go.Number(), c.highest) << c.pages;
     }
     state->sortOrder = NOTE_ORDER_CREATED;
-    GoToWindow go(book.Hwnd());
+    TesGoToWindow go(book.Hwnd());
     ASSERT_TRUE(go.date);
     EXPECT_EQ(Fill(book, section, go.date, 3), PUMP_HANDLED) << TesNoteError();
     TesDateTime shown{}, now{};

@@ -15,22 +15,9 @@
 
 namespace {
 
-HWND Open(TesNoteBook& book, SectionInstance* section, BackRecord page = 0) {
-    if (!UtilControlsInit()) return nullptr;
-    SectionOpenEntryRequest request{};
-    request.section = section;
-    request.entry = (uintptr_t)page;
-    if (book.Raise(PUMP_MSG_OPEN_ENTRY, (LPARAM)&request) != PUMP_HANDLED) return nullptr;
-    return NoteFindPageDialog(section);
-}
-
-void Command(HWND dialog, int id, int code = BN_CLICKED) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dialog, id));
-}
-
 void AtPageNumber(HWND dialog, const char* number) {
     SendDlgItemMessageA(dialog, IDC_NOTEPAGE_PLACE, CB_SETCURSEL, 1, 0);
-    Command(dialog, IDC_NOTEPAGE_PLACE, CBN_SELCHANGE);
+    TesNotePress(dialog, IDC_NOTEPAGE_PLACE, CBN_SELCHANGE);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_NUMBER, number);
 }
 
@@ -58,7 +45,7 @@ TEST(NotePageDialog, ANewPageWithThePlaceUntouchedGoesAfterTheLastPage) {
     TesNoteBook book;
     SectionInstance* section = WithPages(book, 3);
     ASSERT_TRUE(section);
-    HWND dialog = Open(book, section);
+    HWND dialog = TesNoteOpenPageDialog(book, section);
     ASSERT_TRUE(dialog) << TesNoteError();
     char caption[256] = "";
     GetWindowTextA(dialog, caption, sizeof caption);
@@ -71,7 +58,7 @@ TEST(NotePageDialog, ANewPageWithThePlaceUntouchedGoesAfterTheLastPage) {
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "no page without a title";
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "new");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
-    Command(dialog, IDOK);
+    TesNotePress(dialog, IDOK);
     EXPECT_FALSE(IsWindow(dialog)) << TesNoteError();
     EXPECT_EQ(book.Order(section), "p1 p2 p3 new");
     EXPECT_TRUE(book.SequenceIsDense(section));
@@ -95,13 +82,13 @@ TEST(NotePageDialog, ANumberPastTheEndIsClampedWithAWordAndThePageGoesLast) {
     TesNoteBook book;
     SectionInstance* section = WithPages(book, 3);
     ASSERT_TRUE(section);
-    HWND dialog = Open(book, section);
+    HWND dialog = TesNoteOpenPageDialog(book, section);
     ASSERT_TRUE(dialog) << TesNoteError();
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "far");
     AtPageNumber(dialog, "99");
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_NUMBER)) || IsWindowEnabled(GetDlgItem(dialog, IDC_NOTEPAGE_NUMBER)));
     TesScriptedMessageBoxes boxes;
-    Command(dialog, IDOK);
+    TesNotePress(dialog, IDOK);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_NE(boxes.Shown()[0].find("Journal"), std::string::npos) << boxes.Shown()[0];
     EXPECT_NE(boxes.Shown()[0].find("4"), std::string::npos) << boxes.Shown()[0];
@@ -127,11 +114,11 @@ TEST(NotePageDialog, WithGroupsOnOddPagesATypedNumberLandsOnThatPage) {
             BackRecClose(book.Add(section, ("p" + std::to_string(i)).c_str(), i, i == 1 || i == 4 ? NOTE_STYLE_BREAK : 0), 0);
         NoteGetState(section)->preferences = NOTE_BREAK_ODD | 8;
         ASSERT_TRUE(NoteFreeGroupStarts(NoteGetState(section)));
-        HWND dialog = Open(book, section);
+        HWND dialog = TesNoteOpenPageDialog(book, section);
         ASSERT_TRUE(dialog) << TesNoteError();
         SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "typed");
         AtPageNumber(dialog, c.number);
-        Command(dialog, IDOK);
+        TesNotePress(dialog, IDOK);
         EXPECT_FALSE(IsWindow(dialog)) << TesNoteError();
         EXPECT_EQ(book.Order(section), c.order) << "number " << c.number;
         NoteFreeGroupStarts(NoteGetState(section));
@@ -152,12 +139,12 @@ TEST(NotePageDialog, AStoredPageEditedInAnotherSortOrderKeepsItsPlace) {
         ASSERT_TRUE(NoteKeepSortIndex(section, state));
         BackRecord second = Titled(section, "p2");
         ASSERT_GT(second, 0);
-        HWND dialog = Open(book, section, second);
+        HWND dialog = TesNoteOpenPageDialog(book, section, second);
         ASSERT_TRUE(dialog) << TesNoteError();
         EXPECT_TRUE(BackRecIsLocked(second)) << "the dialog holds the page's lock";
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_NOTEPAGE_PLACE))) << "no place outside Sequence order";
         SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "aa renamed");
-        Command(dialog, IDOK);
+        TesNotePress(dialog, IDOK);
         EXPECT_FALSE(IsWindow(dialog)) << TesNoteError();
         BackRecClose(second, 0);
         EXPECT_EQ(book.Order(section), "p1 aa renamed p3") << "order " << order;
@@ -169,12 +156,12 @@ TEST(NotePageDialog, SaveAndNewStoresThePageAndStartsAnotherWhichCancelLeavesUns
     TesNoteBook book;
     SectionInstance* section = WithPages(book, 1);
     ASSERT_TRUE(section);
-    HWND dialog = Open(book, section);
+    HWND dialog = TesNoteOpenPageDialog(book, section);
     ASSERT_TRUE(dialog) << TesNoteError();
     char before[64] = "";
     GetDlgItemTextA(dialog, IDCANCEL, before, sizeof before);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "first");
-    Command(dialog, IDC_NOTEPAGE_NEW);
+    TesNotePress(dialog, IDC_NOTEPAGE_NEW);
     ASSERT_TRUE(IsWindow(dialog)) << "the dialog stays for the next page";
     char after[64] = "";
     GetDlgItemTextA(dialog, IDCANCEL, after, sizeof after);
@@ -184,7 +171,7 @@ TEST(NotePageDialog, SaveAndNewStoresThePageAndStartsAnotherWhichCancelLeavesUns
     GetDlgItemTextA(dialog, IDC_NOTEPAGE_NUMBER, number, sizeof number);
     EXPECT_STREQ(number, "3") << "the next page goes after the one just saved";
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "second");
-    Command(dialog, IDCANCEL);
+    TesNotePress(dialog, IDCANCEL);
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(book.Order(section), "p1 first");
     EXPECT_EQ(NoteFindPageDialog(section), nullptr);
@@ -269,7 +256,7 @@ TEST(NotePageDialog, APageMadeByADropIsSavedAsANewPageWhereTheDropPutIt) {
         GetDlgItemTextA(dialog, IDC_NOTEPAGE_NUMBER, text, sizeof text);
         EXPECT_STREQ(text, c.before ? "2" : "3") << "the dropped place as a page number";
         SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "dropped");
-        Command(dialog, IDOK);
+        TesNotePress(dialog, IDOK);
         EXPECT_FALSE(IsWindow(dialog)) << TesNoteError();
         EXPECT_EQ(book.Order(section), c.order) << (c.before ? "with Shift" : "without Shift");
         EXPECT_TRUE(book.SequenceIsDense(section));
@@ -290,7 +277,7 @@ TEST(NotePageDialog, APageMadeByADropIsSavedAsANewPageWhereTheDropPutIt) {
     ASSERT_TRUE(NoteInsertNewPage(book.Hwnd(), section, 2, FALSE)) << TesNoteError();
     HWND dialog = NoteFindPageDialog(section);
     ASSERT_TRUE(dialog);
-    Command(dialog, IDCANCEL);
+    TesNotePress(dialog, IDCANCEL);
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(book.Order(section), "p1 p2");
 }

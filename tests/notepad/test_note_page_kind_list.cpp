@@ -14,15 +14,6 @@
 
 namespace {
 
-HWND KindOpenDialog(TesNoteBook& book, SectionInstance* section, BackRecord page = 0) {
-    if (!UtilControlsInit()) return nullptr;
-    SectionOpenEntryRequest request{};
-    request.section = section;
-    request.entry = (uintptr_t)page;
-    if (book.Raise(PUMP_MSG_OPEN_ENTRY, (LPARAM)&request) != PUMP_HANDLED) return nullptr;
-    return NoteFindPageDialog(section);
-}
-
 void KindChoose(HWND dialog, int kind) {
     SendDlgItemMessageA(dialog, IDC_NOTEPAGE_KIND, LB_SETCURSEL, kind, 0);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_NOTEPAGE_KIND, LBN_SELCHANGE),
@@ -54,7 +45,7 @@ TEST(NotePageKindList, ChoosingAKindSetsTheWebControlsAsTheCheckBoxDoes) {
     TesNoteBook book;
     SectionInstance* section = book.LoadOne("Journal");
     ASSERT_TRUE(section);
-    HWND dialog = KindOpenDialog(book, section);
+    HWND dialog = TesNoteOpenPageDialog(book, section);
     ASSERT_TRUE(dialog) << TesNoteError();
     ASSERT_EQ(SendDlgItemMessageA(dialog, IDC_NOTEPAGE_KIND, LB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(KindChosen(dialog), 0) << "a new page starts as a text page";
@@ -107,7 +98,7 @@ TEST(NotePageKindList, AStoredPageShowsItsKindAndAWebPageKeepsIt) {
     SectionInstance* section = book.LoadOne("Journal");
     ASSERT_TRUE(section);
     BackRecord text = book.Add(section, "words", 1);
-    HWND dialog = KindOpenDialog(book, section, text);
+    HWND dialog = TesNoteOpenPageDialog(book, section, text);
     ASSERT_TRUE(dialog) << TesNoteError();
     EXPECT_EQ(KindChosen(dialog), 0);
     EXPECT_TRUE(KindEnabled(dialog, IDC_NOTEPAGE_KIND));
@@ -115,7 +106,7 @@ TEST(NotePageKindList, AStoredPageShowsItsKindAndAWebPageKeepsIt) {
     BackRecClose(text, 0);
 
     BackRecord web = KindStoredWebPage(book, section);
-    dialog = KindOpenDialog(book, section, web);
+    dialog = TesNoteOpenPageDialog(book, section, web);
     ASSERT_TRUE(dialog) << TesNoteError();
     EXPECT_EQ(KindChosen(dialog), 1);
     EXPECT_FALSE(KindEnabled(dialog, IDC_NOTEPAGE_KIND)) << "a stored web page stays one";
@@ -130,7 +121,7 @@ TEST(NotePageKindList, EachKindIsDrawnAsItsPictureAndName) {
     TesNoteBook book;
     SectionInstance* section = book.LoadOne("Journal");
     ASSERT_TRUE(section);
-    HWND dialog = KindOpenDialog(book, section);
+    HWND dialog = TesNoteOpenPageDialog(book, section);
     ASSERT_TRUE(dialog) << TesNoteError();
     KindChoose(dialog, 1);
     HWND list = GetDlgItem(dialog, IDC_NOTEPAGE_KIND);

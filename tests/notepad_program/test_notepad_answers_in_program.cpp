@@ -14,6 +14,7 @@
 #include "book/goto_res.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
+#include "dialogs.h"
 #include "entry/entry.h"
 #include "message_boxes.h"
 #include "render/settings.h"
@@ -26,14 +27,6 @@
 
 // Named: the area's files are compiled as one.
 namespace noterequests {
-
-void PumpWaiting() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
 
 SectionInstance* SectionOfType(AppData* app, DWORD type) {
     for (SectionInstance* s = app->SectionInstances; s; s = s->next)
@@ -105,22 +98,6 @@ std::string Rendering(HWND window, SectionInstance* section, BackRecord entry, i
     return out;
 }
 
-BOOL CALLBACK FindGoTo(HWND w, LPARAM out) {
-    char caption[32] = "";
-    GetWindowTextA(w, caption, sizeof caption);
-    if (IsWindowVisible(w) && !lstrcmpA(caption, "Go To")) {
-        *(HWND*)out = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND GoToDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindGoTo, (LPARAM)&found);
-    return found;
-}
-
 // Chooses the Notepad in the dialog's section list, as a user's choice does.
 bool ChooseNotepad(HWND dialog, SectionInstance* pages) {
     HWND list = GetDlgItem(dialog, IDC_GOTO_SECTIONS);
@@ -154,19 +131,8 @@ bool Shows(AppData* app, SectionInstance* pages, int page) {
 class NotepadRequestsInProgram : public testing::Test {
 protected:
     void Start(const std::string& path) {
-        ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
-        m_app = AppGetData(m_window);
-        ASSERT_TRUE(m_app);
-        ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
-        VIRTUALFILE name{};
-        ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-        PumpMsg msg = {};
-        msg.window = m_window;
-        msg.lParam = (LPARAM)&name;
-        FileOpenRequest request = {};
-        ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-        AppFreeVirtualFile(&name);
-        PumpWaiting();
+        StartProgramWithNewBook(path, &m_window, &m_app);
+        ASSERT_FALSE(HasFatalFailure());
         m_pages = SectionOfType(m_app, NOTE_PAGES_TYPE);
         ASSERT_TRUE(m_pages) << "a new book has a Notepad";
     }
@@ -193,7 +159,7 @@ TEST_F(NotepadRequestsInProgram, CopyPutsThePagesNoteOnTheClipboardAndAnAddressC
     SelClearKeepMarked(m_window, nullptr);
     ASSERT_TRUE(SelAddEntry(m_window, (uintptr_t)page, 0));
     SendMessageA(m_window, WM_COMMAND, 2003, 0);
-    PumpWaiting();
+    PumpPendingMessages();
     EXPECT_EQ(ClipboardText(m_window), "Buy fresh milk") << "the note's words, not its control words";
     SelClearKeepMarked(m_window, nullptr);
 
@@ -241,10 +207,10 @@ TEST_F(NotepadRequestsInProgram, GoToListsTheTitlesInSortOrderOrAsksForAPageNumb
         BackRecClose(page, 0);
     }
     ASSERT_TRUE(NoteChangeSortOrder(m_window, m_pages, NOTE_ORDER_TITLE)) << UtilGetErrorCode();
-    PumpWaiting();
+    PumpPendingMessages();
     SendMessageA(m_window, WM_COMMAND, 2015, 0);
-    PumpWaiting();
-    HWND dialog = GoToDialog();
+    PumpPendingMessages();
+    HWND dialog = TesFindShownWindow("Go To");
     ASSERT_TRUE(dialog) << "the Go To dialog is open";
     ASSERT_TRUE(ChooseNotepad(dialog, m_pages));
     HWND text = GetDlgItem(dialog, IDC_GOTO_TEXT);
@@ -258,7 +224,7 @@ TEST_F(NotepadRequestsInProgram, GoToListsTheTitlesInSortOrderOrAsksForAPageNumb
     // Go with a title: the book shows that page.
     SetWindowTextA(text, "cherry");
     SendMessageA(dialog, WM_COMMAND, IDC_GOTO_GO, 0);
-    PumpWaiting();
+    PumpPendingMessages();
     long position = 0;
     BackRecord cherry = BackRecSeek(m_pages->sectionTable, NOTE_F_TITLE, "cherry", 0, &position);
     ASSERT_GT(cherry, 0);
@@ -268,7 +234,7 @@ TEST_F(NotepadRequestsInProgram, GoToListsTheTitlesInSortOrderOrAsksForAPageNumb
 
     // In page-number order the dialog asks for a number from 1; Go with 1 shows the first page.
     ASSERT_TRUE(NoteChangeSortOrder(m_window, m_pages, NOTE_ORDER_SEQUENCE));
-    PumpWaiting();
+    PumpPendingMessages();
     ASSERT_TRUE(ChooseNotepad(dialog, m_pages));
     HWND number = GetDlgItem(dialog, IDC_GOTO_NUMBER);
     EXPECT_TRUE(IsWindowVisible(number));
@@ -277,13 +243,13 @@ TEST_F(NotepadRequestsInProgram, GoToListsTheTitlesInSortOrderOrAsksForAPageNumb
     EXPECT_STREQ(shown, "1");
     SetWindowTextA(number, "4");
     SendMessageA(dialog, WM_COMMAND, IDC_GOTO_GO, 0);
-    PumpWaiting();
+    PumpPendingMessages();
     BackRecord fourth = BackRecOpenAt(m_pages->sectionTable, NOTE_F_SEQUENCE, 4);
     ASSERT_GT(fourth, 0);
     EXPECT_TRUE(Shows(m_app, m_pages, NotePageOfRecord(m_pages, fourth, 0)));
     BackRecClose(fourth, 0);
     SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    PumpWaiting();
+    PumpPendingMessages();
     for (const std::string& shownBox : m_boxes.Shown()) ADD_FAILURE() << "shown: " << shownBox;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }

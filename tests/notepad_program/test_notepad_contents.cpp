@@ -20,6 +20,7 @@
 #include "dialogs.h"
 #include "entry/entry.h"
 #include "message_boxes.h"
+#include "note_program.h"
 #include "pixels.h"
 #include "render/menu_buttons.h"
 #include "render/settings.h"
@@ -35,14 +36,6 @@
 
 namespace contents {
 namespace {
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
 
 struct Page {
     const char* title;
@@ -60,27 +53,13 @@ struct Program {
     SectionInstance* contents = nullptr;
 
     bool Start() {
-        if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) return false;
-        app = AppGetData(window);
-        if (!app || !PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }))
-            return false;
+        StartProgramWithNewBook(dir.File("Contents.TS6"), &window, &app);
+        if (testing::Test::HasFatalFailure()) return false;
         SetWindowPos(window, HWND_TOP, 0, 0, 900, 640, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-        VIRTUALFILE name{};
-        if (!PlatformFileToVF(&name, nullptr, dir.File("Contents.TS6").c_str())) return false;
-        PumpMsg msg = {};
-        msg.window = window;
-        msg.lParam = (LPARAM)&name;
-        FileOpenRequest request = {};
-        const bool made = FileNewBook(&msg, (uintptr_t*)&request) != PUMP_FAIL;
-        AppFreeVirtualFile(&name);
-        Pump();
-        for (SectionInstance* s = app->SectionInstances; s && made; s = s->next)
-            if (s->type == NOTE_PAGES_TYPE && !s->leafWord) {
-                pages = s;
-                break;
-            }
+        PumpPendingMessages();
+        pages = NoteProgramFindPages(app);
         contents = pages ? NoteContentsOf(pages) : nullptr;
-        return made && contents;
+        return contents != nullptr;
     }
     ~Program() {
         for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
@@ -130,10 +109,10 @@ struct Program {
     PumpObject* Show(int page) {
         // Away first, so that the contents page is built again.
         BookTurnTo(window, 4104, app->FrontCover, 0, 1);
-        Pump();
+        PumpPendingMessages();
         Count();
         if (!BookTurnTo(window, 4104, contents, page, page % 2 == 0 ? 1 : 0)) return nullptr;
-        Pump();
+        PumpPendingMessages();
         PumpObject* body = PumpGetObjectFromID(window, page % 2 == 0 ? NOTE_ID_RIGHT_BODY : NOTE_ID_LEFT_BODY);
         for (PumpObject* c = body ? body->firstChild : nullptr; c; c = c->next)
             if (c->attributes->type == NOTE_TYPE_CONTENTS_LIST) return c;
@@ -190,7 +169,7 @@ void Mouse(HWND window, UINT message, POINT at) {
     ClientToScreen(window, &screen);
     SetCursorPos(screen.x, screen.y);
     PostMessageA(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
-    Pump();
+    PumpPendingMessages();
 }
 
 POINT Middle(PumpObject* o) {
@@ -200,61 +179,10 @@ POINT Middle(PumpObject* o) {
 
 int Height(PumpObject* o) { return o->attributes->rect.bottom - o->attributes->rect.top; }
 
-void Shoot(HWND window, TesCanvas* shot) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    GdiFlush();
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot->Dc(), 0, 0, shot->Width(), shot->Height(), screen, origin.x, origin.y, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-}
-
 bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 250; }
 
 // Ink on the cream page: the small dots of a leader are drawn grey.
 bool Ink(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 560; }
-
-int CountInk(const TesCanvas& canvas, RECT r) {
-    int n = 0;
-    for (int y = r.top < 0 ? 0 : r.top; y < r.bottom && y < canvas.Height(); ++y)
-        for (int x = r.left < 0 ? 0 : r.left; x < r.right && x < canvas.Width(); ++x) n += Ink(canvas.Pixel(x, y));
-    return n;
-}
-
-int CountDark(const TesCanvas& canvas, RECT r) {
-    int n = 0;
-    for (int y = r.top < 0 ? 0 : r.top; y < r.bottom && y < canvas.Height(); ++y)
-        for (int x = r.left < 0 ? 0 : r.left; x < r.right && x < canvas.Width(); ++x) n += Dark(canvas.Pixel(x, y));
-    return n;
-}
-
-bool SaveShot(const TesCanvas& canvas, const char* path) {
-    const int w = canvas.Width(), h = canvas.Height(), stride = (w * 3 + 3) & ~3;
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = w;
-    info.biHeight = h;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biSizeImage = (DWORD)(stride * h);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + info.biSizeImage;
-    std::vector<BYTE> bits(info.biSizeImage);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const COLORREF c = canvas.Pixel(x, h - 1 - y);
-            BYTE* px = &bits[(size_t)(y * stride + x * 3)];
-            px[0] = GetBValue(c), px[1] = GetGValue(c), px[2] = GetRValue(c);
-        }
-    FILE* f = fopen(path, "wb");
-    if (!f) return false;
-    const bool ok = fwrite(&file, sizeof file, 1, f) == 1 && fwrite(&info, sizeof info, 1, f) == 1 &&
-                    fwrite(bits.data(), bits.size(), 1, f) == 1;
-    return fclose(f) == 0 && ok;
-}
 
 // How well the screen's dark pixels in the rectangle match the text drawn there in the stock
 // font, left-aligned and centred vertically: the share of the text's dark pixels that the screen
@@ -342,7 +270,7 @@ TEST_F(NotepadContents, TheContentsPageShowsEachListedTitleWithItsNumberAndTheHe
     ASSERT_TRUE(first);
     const RECT firstTitle = first->attributes->rect;
     PumpUntil([&] {
-        contents::Shoot(p.window, &shot);
+        TesShootWindow(p.window, &shot);
         return contents::MatchText(p.window, shot, firstTitle, 49, "Alpine walks").found > 20;
     });
     CreateDirectoryA("..\\screenshots", nullptr);
@@ -360,7 +288,7 @@ TEST_F(NotepadContents, TheContentsPageShowsEachListedTitleWithItsNumberAndTheHe
             const RECT marks = {parts[1]->attributes->rect.right, parts[2]->attributes->rect.top,
                                 parts[2]->attributes->rect.left, parts[2]->attributes->rect.bottom};
             EXPECT_GT(marks.right - marks.left, 8);
-            EXPECT_GT(contents::CountInk(shot, marks), 10) << title << ": its link mark";
+            EXPECT_GT(TesCountPixels(shot, marks, contents::Ink), 10) << title << ": its link mark";
         }
         const bool chapter = title == "Alpine walks" || title == "Dentist";
         SCOPED_TRACE(title);
@@ -373,10 +301,10 @@ TEST_F(NotepadContents, TheContentsPageShowsEachListedTitleWithItsNumberAndTheHe
         const contents::Match other = contents::MatchText(p.window, shot, parts[0]->attributes->rect,
                                                           chapter ? 48 : 49, title.c_str());
         EXPECT_LT(other.found * 10 - other.stray, m.found * 10 - m.stray);
-        EXPECT_GT(contents::CountInk(shot, parts[1]->attributes->rect), 20) << "the dot leader";
+        EXPECT_GT(TesCountPixels(shot, parts[1]->attributes->rect, contents::Ink), 20) << "the dot leader";
         char number[8];
         snprintf(number, sizeof number, "%ld", (long)line->attributes->kindWords[1]);
-        EXPECT_GT(contents::CountInk(shot, parts[2]->attributes->rect), 4) << "the page number " << number;
+        EXPECT_GT(TesCountPixels(shot, parts[2]->attributes->rect, contents::Ink), 4) << "the page number " << number;
     }
 
     // The header: the sort menu with Sequence checked and the page button labelled with the
@@ -419,11 +347,11 @@ TEST_F(NotepadContents, TheContentsPageShowsEachListedTitleWithItsNumberAndTheHe
     EXPECT_FALSE(GetMenuState(menu->menu, 3051, MF_BYCOMMAND) & MF_CHECKED);
     const RECT buttonRect = button->attributes->rect;
     EXPECT_STREQ(UtilGetCodeText(1, 0, 0, 0), "i");
-    EXPECT_GT(contents::CountDark(shot, buttonRect), 2) << "the page button shows its label";
-    EXPECT_TRUE(contents::SaveShot(shot, "..\\screenshots\\notepad_contents.bmp"));
+    EXPECT_GT(TesCountPixels(shot, buttonRect, contents::Dark), 2) << "the page button shows its label";
+    EXPECT_TRUE(TesSaveBitmap(shot, "..\\screenshots\\notepad_contents.bmp"));
     // Choosing Page Title from the sort menu sorts the pages by title.
     SendMessageA(p.window, WM_COMMAND, 3051, 0);
-    contents::Pump();
+    PumpPendingMessages();
     EXPECT_EQ(state->sortOrder, NOTE_ORDER_TITLE);
 }
 
@@ -563,7 +491,7 @@ TEST_F(NotepadContents, ADoubleClickOnALineTurnsToItsPageAndDraggingALineReorder
     // A double click on the line of "three" turns the book to that page.
     for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
         contents::Mouse(p.window, message, contents::Middle(lines[2]));
-    contents::Pump();
+    PumpPendingMessages();
     const int third = NotePageOfRecord(p.pages, (BackRecord)lines[2]->attributes->entry, 3);
     ASSERT_GE(third, 0);
     const bool onRight = third % 2 == 0;
@@ -588,12 +516,12 @@ TEST_F(NotepadContents, ADoubleClickOnALineTurnsToItsPageAndDraggingALineReorder
         SendMessageA(p.window, WM_INITMENUPOPUP, (WPARAM)bar, 0);
         for (int i = 0; bar && i < GetMenuItemCount(bar); ++i)
             if (HMENU sub = GetSubMenu(bar, i)) SendMessageA(p.window, WM_INITMENUPOPUP, (WPARAM)sub, i);
-        contents::Pump();
+        PumpPendingMessages();
         EXPECT_GT(GetMenuStringA(bar, 3080, text, sizeof text, MF_BYCOMMAND), 0) << "the View menu has the item";
         EXPECT_STREQ(text, wanted);
     }
     SendMessageA(p.window, WM_COMMAND, 3080, 0);
-    contents::Pump();
+    PumpPendingMessages();
     EXPECT_EQ(p.app->RightSection, p.contents) << "the contents are on show";
     EXPECT_EQ(p.app->RightPage, 0);
 
@@ -744,7 +672,7 @@ TEST_F(NotepadContents, TheContentsSectionAnswersItsRequestsAndTheKeyboardWalksI
     HWND dialog = NoteFindPageDialog(p.pages);
     ASSERT_TRUE(dialog) << "the page dialog of the Notepad's pages";
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
-    contents::Pump();
+    PumpPendingMessages();
     EXPECT_FALSE(IsWindow(dialog));
 }
 
@@ -778,7 +706,7 @@ TEST_F(NotepadContents, WithGroupNumbersALineReadsItsGroupAndPageAndThePlainPosi
     ASSERT_TRUE(firstBody);
     const RECT firstNumber = Children(firstBody, 0)[2]->attributes->rect;
     PumpUntil([&] {
-        contents::Shoot(p.window, &shot);
+        TesShootWindow(p.window, &shot);
         return contents::MatchText(p.window, shot, firstNumber, 48, "1", DT_RIGHT).found > 3;
     });
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -817,7 +745,7 @@ TEST_F(NotepadContents, TheTabsGoToContentsItemTurnsToTheContentsPage) {
     ASSERT_TRUE(head) << "the Notepad's divider";
     p.Count();
     ASSERT_TRUE(BookTurnTo(p.window, 4104, p.pages, 1, 0)) << contents::ErrorText();
-    contents::Pump();
+    PumpPendingMessages();
     ASSERT_EQ(p.app->LeftSection, p.pages);
     HMENU popup = CreatePopupMenu();
     ContextMenuBuild build = {popup, 20000, PUMP_MSG_MENU_END};
@@ -832,7 +760,7 @@ TEST_F(NotepadContents, TheTabsGoToContentsItemTurnsToTheContentsPage) {
     }
     ASSERT_NE(id, 0u) << "the item is on the tab's menu";
     SendMessageA(p.window, WM_COMMAND, id, 0);
-    contents::Pump();
+    PumpPendingMessages();
     PumpRaiseEventEvent(p.window, PUMP_MSG_MENU_END, 0, 0, nullptr, nullptr);
     DestroyMenu(popup);
     EXPECT_FALSE(UtilIsErrorPending()) << contents::ErrorText();
@@ -850,7 +778,7 @@ TEST_F(NotepadContents, ASortChosenOnTheContentsPageShowsTheContentsInThatOrder)
     ASSERT_TRUE(list) << contents::ErrorText();
     EXPECT_EQ(contents::Listed(list), "pear|apple|plum");
     SendMessageA(p.window, WM_COMMAND, 3051, 0);
-    contents::Pump();
+    PumpPendingMessages();
     EXPECT_EQ(p.State()->sortOrder, NOTE_ORDER_TITLE);
     EXPECT_EQ(p.app->RightSection, p.contents);
     PumpObject* body = PumpGetObjectFromID(p.window, NOTE_ID_RIGHT_BODY);
@@ -898,7 +826,7 @@ TEST_F(NotepadContents, TheCaptionShowsTheSectionsNameCentredOverItsRule) {
         return contents::MatchText(p.window, shot, r, 56, caption, DT_CENTER);
     };
     PumpUntil([&] {
-        contents::Shoot(p.window, &shot);
+        TesShootWindow(p.window, &shot);
         return at(0).found * 10 >= at(0).expected * 9;
     });
     const contents::Match m = at(0);

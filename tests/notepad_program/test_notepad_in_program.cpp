@@ -13,6 +13,7 @@
 #include "bookfile/section_instance.h"
 #include "dialogs.h"
 #include "message_boxes.h"
+#include "note_program.h"
 #include "pixels.h"
 #include "render/settings.h"
 #include "section_class.h"
@@ -26,41 +27,6 @@
 #include "util_controls.h"
 
 namespace {
-
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-SectionInstance* FindPages(AppData* app) {
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->type == NOTE_PAGES_TYPE && !s->leafWord) return s;
-    return nullptr;
-}
-
-// The head standing before the Notepad: its leaf data holds the section's commands.
-SectionLeafData* LeafOf(SectionInstance* pages) {
-    for (SectionInstance* walk = pages; walk; walk = walk->prev)
-        if (walk->leafWord) return (SectionLeafData*)walk->ownerData;
-    return nullptr;
-}
-
-// Makes a page through the section's new-entry command and its page dialog.
-bool NewPage(HWND window, SectionInstance* pages, const char* title) {
-    SectionLeafData* leaf = LeafOf(pages);
-    if (!leaf || leaf->section != pages) return false;
-    SendMessageA(window, WM_COMMAND, leaf->newEntryCommand, 0);
-    PumpPending();
-    HWND dialog = NoteFindPageDialog(pages);
-    if (!dialog) return false;
-    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
-    PumpPending();
-    return !IsWindow(dialog);
-}
 
 std::string Order(SectionInstance* pages) {
     std::string out;
@@ -91,21 +57,11 @@ TEST_F(NotepadInProgram, ANewBooksNotepadTakesOptionsAndPagesAndKeepsThemThrough
     const std::string path = dir.File("Notes.TS6");
     TesScriptedMessageBoxes boxes;
     HWND window = nullptr;
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
-    AppData* app = AppGetData(window);
-    ASSERT_TRUE(app);
-    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-    PumpMsg msg = {};
-    msg.window = window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-    AppFreeVirtualFile(&name);
-    PumpPending();
+    AppData* app = nullptr;
+    StartProgramWithNewBook(path, &window, &app);
+    ASSERT_FALSE(HasFatalFailure());
 
-    SectionInstance* pages = FindPages(app);
+    SectionInstance* pages = NoteProgramFindPages(app);
     ASSERT_TRUE(pages) << "a new book has a Notepad";
     NotepadState* state = NoteGetState(pages);
     ASSERT_TRUE(state);
@@ -113,8 +69,8 @@ TEST_F(NotepadInProgram, ANewBooksNotepadTakesOptionsAndPagesAndKeepsThemThrough
     ASSERT_TRUE(NoteContentsOf(pages));
     EXPECT_EQ(NoteContentsOf(pages)->sectionClass ? NoteContentsOf(pages)->sectionClass->type : 0u, NOTE_CONTENTS_TYPE);
 
-    ASSERT_TRUE(NewPage(window, pages, "First")) << UtilGetErrorCode();
-    ASSERT_TRUE(NewPage(window, pages, "Second")) << UtilGetErrorCode();
+    ASSERT_TRUE(NoteProgramNewPage(window, pages, "First")) << UtilGetErrorCode();
+    ASSERT_TRUE(NoteProgramNewPage(window, pages, "Second")) << UtilGetErrorCode();
     EXPECT_EQ(Order(pages), "First Second");
 
     // The options dialog, asked as the section's options: sorted by Page Title from now on.
@@ -125,7 +81,7 @@ TEST_F(NotepadInProgram, ANewBooksNotepadTakesOptionsAndPagesAndKeepsThemThrough
         });
         EXPECT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)pages, nullptr, nullptr),
                   PUMP_HANDLED);
-        PumpPending();
+        PumpPendingMessages();
         EXPECT_EQ(dialogs.Count(), 1u);
     }
     EXPECT_EQ(state->sortOrder, NOTE_ORDER_TITLE);
@@ -134,15 +90,15 @@ TEST_F(NotepadInProgram, ANewBooksNotepadTakesOptionsAndPagesAndKeepsThemThrough
     EXPECT_NE(PumpRaiseEventEvent(window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)pages, nullptr, nullptr), PUMP_FAIL);
     EXPECT_EQ(pages->pageCount, 2);
     EXPECT_TRUE(BookTurnTo(window, 4104, pages, 0, 1)) << UtilGetErrorCode();
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(app->RightSection, pages) << "page 0 is the right page of its spread";
 
     // With "turn to a page after saving it", a new page's save turns the book to it.
     ASSERT_TRUE(BookTurnTo(window, 4104, app->FrontCover, 0, 1));
-    PumpPending();
+    PumpPendingMessages();
     ASSERT_NE(app->RightSection, pages);
     state->preferences |= NOTE_PREF_TURN_TO_SAVED;
-    ASSERT_TRUE(NewPage(window, pages, "Third")) << UtilGetErrorCode();
+    ASSERT_TRUE(NoteProgramNewPage(window, pages, "Third")) << UtilGetErrorCode();
     EXPECT_TRUE(app->LeftSection == pages || app->RightSection == pages) << "the book shows the page saved";
     state->preferences &= ~NOTE_PREF_TURN_TO_SAVED;
 
@@ -150,8 +106,8 @@ TEST_F(NotepadInProgram, ANewBooksNotepadTakesOptionsAndPagesAndKeepsThemThrough
     ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     EXPECT_EQ(app->BookFile, 0);
     ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << UtilGetErrorCode();
-    PumpPending();
-    pages = FindPages(app);
+    PumpPendingMessages();
+    pages = NoteProgramFindPages(app);
     ASSERT_TRUE(pages);
     state = NoteGetState(pages);
     ASSERT_TRUE(state);
@@ -170,12 +126,12 @@ TEST_F(NotepadInProgram, ThePageDialogOpensOverTheBookWithTheCategoriesDrawn) {
     AppData* app = nullptr;
     StartProgramWithNewBook(path, &window, &app);
     ASSERT_TRUE(app);
-    SectionInstance* pages = FindPages(app);
+    SectionInstance* pages = NoteProgramFindPages(app);
     ASSERT_TRUE(pages);
-    SectionLeafData* leaf = LeafOf(pages);
+    SectionLeafData* leaf = NoteProgramLeafOf(pages);
     ASSERT_TRUE(leaf);
     SendMessageA(window, WM_COMMAND, leaf->newEntryCommand, 0);
-    PumpPending();
+    PumpPendingMessages();
     HWND dialog = NoteFindPageDialog(pages);
     ASSERT_TRUE(dialog);
     RECT box, client;
@@ -195,5 +151,5 @@ TEST_F(NotepadInProgram, ThePageDialogOpensOverTheBookWithTheCategoriesDrawn) {
     ASSERT_TRUE(PrintWindow(list, canvas.Dc(), PW_CLIENTONLY));
     EXPECT_GT(canvas.CountColour(GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFF, r), 20) << "the names are drawn";
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
-    PumpPending();
+    PumpPendingMessages();
 }

@@ -15,6 +15,7 @@
 #include "book/page_elements.h"
 #include "bookfile/section_instance.h"
 #include "message_boxes.h"
+#include "note_program.h"
 #include "pixels.h"
 #include "sections/notepad/note_page_view.h"
 #include "sections/notepad/note_private.h"
@@ -28,20 +29,6 @@ namespace linkspage {
 namespace {
 
 const COLORREF kWhitePage = 0x02FFFFFFu;
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-SectionInstance* FindPages(AppData* app) {
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->type == NOTE_PAGES_TYPE && !s->leafWord) return s;
-    return nullptr;
-}
 
 // A stored page at its place in the manual order; links pages have style bit 1.
 BackRecord WritePage(SectionInstance* pages, const std::string& title, long place, bool links) {
@@ -70,34 +57,6 @@ bool Coloured(COLORREF c) {
     return high - low > 60;
 }
 
-int CountColoured(const TesCanvas& canvas, const RECT& r) {
-    int n = 0;
-    for (LONG y = r.top; y < r.bottom && y < canvas.Height(); ++y)
-        for (LONG x = r.left; x < r.right && x < canvas.Width(); ++x) n += Coloured(canvas.Pixel(x, y));
-    return n;
-}
-
-int CountDark(const TesCanvas& canvas, RECT r) {
-    int n = 0;
-    r.left = r.left < 0 ? 0 : r.left;
-    r.top = r.top < 0 ? 0 : r.top;
-    r.right = r.right > canvas.Width() ? canvas.Width() : r.right;
-    r.bottom = r.bottom > canvas.Height() ? canvas.Height() : r.bottom;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) n += Dark(canvas.Pixel(x, y));
-    return n;
-}
-
-void Shoot(HWND window, TesCanvas* shot) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    GdiFlush();
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot->Dc(), 0, 0, shot->Width(), shot->Height(), screen, origin.x, origin.y, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-}
-
 std::vector<PumpObject*> Children(PumpObject* parent) {
     std::vector<PumpObject*> out;
     for (PumpObject* c = parent ? parent->firstChild : nullptr; c; c = c->next)
@@ -122,8 +81,8 @@ protected:
         StartProgramWithNewBook(m_dir.File("Links.TS6"), &m_window, &m_app);
         ASSERT_TRUE(m_window && m_app);
         SetWindowPos(m_window, HWND_TOP, 0, 0, 900, 640, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-        Pump();
-        m_pages = FindPages(m_app);
+        PumpPendingMessages();
+        m_pages = NoteProgramFindPages(m_app);
         ASSERT_TRUE(m_pages);
     }
     void TearDown() override {
@@ -152,7 +111,7 @@ protected:
         PumpRaiseEventEvent(m_window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)m_pages, nullptr, nullptr);
         PumpRaiseEventEvent(m_window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)m_pages, nullptr, nullptr);
         if (!BookTurnTo(m_window, 4104, m_pages, 0, 1)) return nullptr;
-        Pump();
+        PumpPendingMessages();
         PumpObject* at = PumpGetObjectFromID(m_window, NOTE_ID_PAGE_BODY);
         for (UINT id : {NOTE_ID_LINKS_BODY, NOTE_ID_LINKS_AREA, NOTE_ID_LINKS_LIST}) {
             at = at ? PumpGetChildObjectFromID(m_window, at, id) : nullptr;
@@ -163,8 +122,8 @@ protected:
     // The screen once the turn's timers have run and the rows are painted.
     void ShowOnScreen(TesCanvas* shot, const RECT& rows) {
         PumpUntil([&] {
-            Shoot(m_window, shot);
-            return CountDark(*shot, rows) > 50;
+            TesShootWindow(m_window, shot);
+            return TesCountPixels(*shot, rows, Dark) > 50;
         });
     }
 
@@ -218,17 +177,17 @@ TEST_F(NotepadLinksPage, AFewLinkedEntriesShowOneRowEachWithTheirTextAndNoScroll
     TesCanvas shot(client.right, client.bottom);
     ShowOnScreen(&shot, list->attributes->rect);
     for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_GT(CountDark(shot, rows[i]->attributes->rect), 20) << "row " << i << " shows its text";
-    EXPECT_EQ(CountDark(shot, standIn), 0) << "the stand-in is not drawn";
+        EXPECT_GT(TesCountPixels(shot, rows[i]->attributes->rect, Dark), 20) << "row " << i << " shows its text";
+    EXPECT_EQ(TesCountPixels(shot, standIn, Dark), 0) << "the stand-in is not drawn";
     for (size_t i = 0; i < rows.size(); ++i) {
         const RECT& row = rows[i]->attributes->rect;
-        EXPECT_GT(CountColoured(shot, {row.left, row.top, row.left + 16, row.bottom}), 10)
+        EXPECT_GT(TesCountPixels(shot, {row.left, row.top, row.left + 16, row.bottom}, Coloured), 10)
             << "row " << i << " starts with its section's picture";
     }
     RECT below = area->attributes->rect;
     below.top = list->attributes->rect.bottom + 2;
     below.bottom -= 2;
-    EXPECT_LT(CountDark(shot, below), 5) << "nothing under the rows";
+    EXPECT_LT(TesCountPixels(shot, below, Dark), 5) << "nothing under the rows";
 
     // The row's bubble is the resource library's text; a double click shows the entry.
     PumpMsg bubble = {};
@@ -285,7 +244,7 @@ TEST_F(NotepadLinksPage, MoreLinkedEntriesThanFitGetAScrollerThatBringsTheRowsBe
     RECT shown = area->attributes->rect;
     shown.right = scroller->attributes->rect.left;
     ShowOnScreen(&shot, shown);
-    EXPECT_GT(CountDark(shot, rows[0]->attributes->rect), 20) << "the first row is on show";
+    EXPECT_GT(TesCountPixels(shot, rows[0]->attributes->rect, Dark), 20) << "the first row is on show";
     TesCanvas first(client.right, client.bottom);
     BitBlt(first.Dc(), 0, 0, client.right, client.bottom, shot.Dc(), 0, 0, SRCCOPY);
 
@@ -304,9 +263,9 @@ TEST_F(NotepadLinksPage, MoreLinkedEntriesThanFitGetAScrollerThatBringsTheRowsBe
     EXPECT_LE(now.bottom, areaBottom) << hiddenTitle << " moved into the page";
     EXPECT_GE(now.top, area->attributes->rect.top);
     EXPECT_LT(list->attributes->rect.top, area->attributes->rect.top) << "the list moved up";
-    Pump();
+    PumpPendingMessages();
     ShowOnScreen(&shot, now);
-    EXPECT_GT(CountDark(shot, now), 20) << hiddenTitle << " shows its text on screen";
+    EXPECT_GT(TesCountPixels(shot, now, Dark), 20) << hiddenTitle << " shows its text on screen";
     // Rows scrolled out of the area are not drawn over the title line above it.
     PumpObject* titleArea = PumpGetObjectFromID(m_window, NOTE_ID_RIGHT_TITLE_AREA);
     ASSERT_TRUE(titleArea);

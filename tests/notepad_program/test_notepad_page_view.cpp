@@ -17,6 +17,7 @@
 #include "dialogs.h"
 #include "message_boxes.h"
 #include "mrv_richedit.h"
+#include "note_program.h"
 #include "pixels.h"
 #include "sections/notepad/note_page_dialog_res.h"
 #include "sections/notepad/note_page_view.h"
@@ -32,54 +33,6 @@ namespace {
 
 // A light green no other part of the book window is painted in.
 const COLORREF kPageColour = 0x02C0F0C0u;
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-SectionInstance* FindPages(AppData* app) {
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->type == NOTE_PAGES_TYPE && !s->leafWord) return s;
-    return nullptr;
-}
-
-SectionLeafData* LeafOf(SectionInstance* pages) {
-    for (SectionInstance* walk = pages; walk; walk = walk->prev)
-        if (walk->leafWord) return (SectionLeafData*)walk->ownerData;
-    return nullptr;
-}
-
-bool NewPage(HWND window, SectionInstance* pages, const char* title) {
-    SectionLeafData* leaf = LeafOf(pages);
-    if (!leaf || leaf->section != pages) return false;
-    SendMessageA(window, WM_COMMAND, leaf->newEntryCommand, 0);
-    Pump();
-    HWND dialog = NoteFindPageDialog(pages);
-    if (!dialog) return false;
-    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
-    Pump();
-    return !IsWindow(dialog);
-}
-
-// Makes a page through the page dialog's Edit Text button.
-bool NewPageEditingText(HWND window, SectionInstance* pages, const char* title) {
-    SectionLeafData* leaf = LeafOf(pages);
-    if (!leaf || leaf->section != pages) return false;
-    SendMessageA(window, WM_COMMAND, leaf->newEntryCommand, 0);
-    Pump();
-    HWND dialog = NoteFindPageDialog(pages);
-    if (!dialog) return false;
-    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_NOTEPAGE_EDIT_TEXT, BN_CLICKED),
-                 (LPARAM)GetDlgItem(dialog, IDC_NOTEPAGE_EDIT_TEXT));
-    Pump();
-    return !IsWindow(dialog);
-}
 
 bool PutRedPicture(HWND owner) {
     const int side = 24;
@@ -103,54 +56,6 @@ bool PutRedPicture(HWND owner) {
 bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 250; }
 bool Red(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60; }
 bool PageGreen(COLORREF c) { return GetRValue(c) == 0xC0 && GetGValue(c) == 0xF0 && GetBValue(c) == 0xC0; }
-
-int Count(const TesCanvas& canvas, RECT r, bool (*test)(COLORREF)) {
-    int n = 0;
-    r.left = r.left < 0 ? 0 : r.left;
-    r.top = r.top < 0 ? 0 : r.top;
-    r.right = r.right > canvas.Width() ? canvas.Width() : r.right;
-    r.bottom = r.bottom > canvas.Height() ? canvas.Height() : r.bottom;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) n += test(canvas.Pixel(x, y));
-    return n;
-}
-
-void Shoot(HWND window, TesCanvas* shot) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    GdiFlush();
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot->Dc(), 0, 0, shot->Width(), shot->Height(), screen, origin.x, origin.y, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-}
-
-bool SaveBitmap(const TesCanvas& canvas, const char* path) {
-    const int w = canvas.Width(), h = canvas.Height(), stride = (w * 3 + 3) & ~3;
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = w;
-    info.biHeight = h;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biSizeImage = (DWORD)(stride * h);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + info.biSizeImage;
-    std::vector<BYTE> bits(info.biSizeImage);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const COLORREF c = canvas.Pixel(x, h - 1 - y);
-            BYTE* p = &bits[(size_t)(y * stride + x * 3)];
-            p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
-        }
-    FILE* f = fopen(path, "wb");
-    if (!f) return false;
-    const bool ok = fwrite(&file, sizeof file, 1, f) == 1 && fwrite(&info, sizeof info, 1, f) == 1 &&
-                    fwrite(bits.data(), bits.size(), 1, f) == 1;
-    return fclose(f) == 0 && ok;
-}
 
 // The page objects from the page body down, by id and type, as "id:type" joined by " > ".
 std::string Chain(HWND window, std::vector<PumpObject*>* objects) {
@@ -198,7 +103,6 @@ bool FirstWordBold(CMrvRichEdit* editor) {
 
 namespace {
 using pageview::Chain;
-using pageview::Pump;
 
 class NotepadPageView : public testing::Test {
 protected:
@@ -211,7 +115,7 @@ protected:
         PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)pages, nullptr, nullptr);
         PumpRaiseEventEvent(window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)pages, nullptr, nullptr);
         if (!BookTurnTo(window, 4104, pages, 0, 1)) return "no turn: " + std::to_string(UtilGetErrorCode());
-        Pump();
+        PumpPendingMessages();
         return Chain(window, objects);
     }
 };
@@ -223,23 +127,14 @@ TEST_F(NotepadPageView, APageShowsItsObjectsColourBoldTextAndPictureAndKeepsThem
     const std::string path = dir.File("Pages.TS6");
     TesScriptedMessageBoxes boxes;
     HWND window = nullptr;
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
-    AppData* app = AppGetData(window);
-    ASSERT_TRUE(app);
-    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
+    AppData* app = nullptr;
+    StartProgramWithNewBook(path, &window, &app);
+    ASSERT_FALSE(HasFatalFailure());
     SetWindowPos(window, HWND_TOP, 0, 0, 900, 640, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-    PumpMsg msg = {};
-    msg.window = window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-    AppFreeVirtualFile(&name);
-    pageview::Pump();
-    SectionInstance* pages = pageview::FindPages(app);
+    PumpPendingMessages();
+    SectionInstance* pages = NoteProgramFindPages(app);
     ASSERT_TRUE(pages);
-    ASSERT_TRUE(pageview::NewPage(window, pages, "Page One")) << UtilGetErrorCode();
+    ASSERT_TRUE(NoteProgramNewPage(window, pages, "Page One")) << UtilGetErrorCode();
 
     // The page gets its colour and a bold word in its note.
     {
@@ -287,23 +182,23 @@ TEST_F(NotepadPageView, APageShowsItsObjectsColourBoldTextAndPictureAndKeepsThem
     const RECT shownBody = objects[0]->attributes->rect;
     // The turn ends on timers: the screen shows the page once they have run.
     PumpUntil([&] {
-        pageview::Shoot(window, &shot);
-        return pageview::Count(shot, shownBody, pageview::PageGreen) > 1000;
+        TesShootWindow(window, &shot);
+        return TesCountPixels(shot, shownBody, pageview::PageGreen) > 1000;
     });
     CreateDirectoryA("..\\screenshots", nullptr);
-    EXPECT_TRUE(pageview::SaveBitmap(shot, "..\\screenshots\\notepad_page.bmp"));
+    EXPECT_TRUE(TesSaveBitmap(shot, "..\\screenshots\\notepad_page.bmp"));
     const RECT body = objects[0]->attributes->rect;
     const RECT text = rich->attributes->rect;
-    EXPECT_GT(pageview::Count(shot, body, pageview::PageGreen), (body.right - body.left) * (body.bottom - body.top) / 4)
+    EXPECT_GT(TesCountPixels(shot, body, pageview::PageGreen), (body.right - body.left) * (body.bottom - body.top) / 4)
         << "the page shows its colour";
-    EXPECT_GT(pageview::Count(shot, text, pageview::Dark), 60) << "and its text";
-    EXPECT_GT(pageview::Count(shot, text, pageview::Red), 200) << "and its picture";
+    EXPECT_GT(TesCountPixels(shot, text, pageview::Dark), 60) << "and its text";
+    EXPECT_GT(TesCountPixels(shot, text, pageview::Red), 200) << "and its picture";
 
     // File Close, then the book from the command line: the page comes back as it was.
     ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << UtilGetErrorCode();
-    pageview::Pump();
-    pages = pageview::FindPages(app);
+    PumpPendingMessages();
+    pages = NoteProgramFindPages(app);
     ASSERT_TRUE(pages);
     // The reopened book's page, read through an editor of its own: the bold word and the
     // picture are still in its note.
@@ -329,13 +224,13 @@ TEST_F(NotepadPageView, APageShowsItsObjectsColourBoldTextAndPictureAndKeepsThem
         const RECT again = objects[0]->attributes->rect;
         const RECT againText = objects.back()->attributes->rect;
         PumpUntil([&] {
-            pageview::Shoot(window, &shot);
-            return pageview::Count(shot, again, pageview::PageGreen) > 1000;
+            TesShootWindow(window, &shot);
+            return TesCountPixels(shot, again, pageview::PageGreen) > 1000;
         });
-        EXPECT_GT(pageview::Count(shot, again, pageview::PageGreen),
+        EXPECT_GT(TesCountPixels(shot, again, pageview::PageGreen),
                   (again.right - again.left) * (again.bottom - again.top) / 4)
             << "the reopened page shows its colour";
-        EXPECT_GT(pageview::Count(shot, againText, pageview::Dark), 60) << "and its text";
+        EXPECT_GT(TesCountPixels(shot, againText, pageview::Dark), 60) << "and its text";
     }
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
@@ -346,23 +241,13 @@ TEST_F(NotepadPageView, WithNothingShownTheTextFillsTheBodyAndTabOnTheRightPageL
     const std::string path = dir.File("Plain.TS6");
     TesScriptedMessageBoxes boxes;
     HWND window = nullptr;
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
-    AppData* app = AppGetData(window);
-    ASSERT_TRUE(app);
-    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-    PumpMsg msg = {};
-    msg.window = window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-    AppFreeVirtualFile(&name);
-    Pump();
-    SectionInstance* pages = pageview::FindPages(app);
+    AppData* app = nullptr;
+    StartProgramWithNewBook(path, &window, &app);
+    ASSERT_FALSE(HasFatalFailure());
+    SectionInstance* pages = NoteProgramFindPages(app);
     ASSERT_TRUE(pages);
     // Edit Text in the page dialog: the book turns to the new page and its text opens in place.
-    ASSERT_TRUE(pageview::NewPageEditingText(window, pages, "Plain page")) << UtilGetErrorCode();
+    ASSERT_TRUE(NoteProgramNewPage(window, pages, "Plain page", IDC_NOTEPAGE_EDIT_TEXT)) << UtilGetErrorCode();
     EXPECT_EQ(app->RightSection, pages) << "the book shows the page";
     {
         std::vector<PumpObject*> shown;
@@ -372,7 +257,7 @@ TEST_F(NotepadPageView, WithNothingShownTheTextFillsTheBodyAndTabOnTheRightPageL
         ASSERT_TRUE(editor);
         EXPECT_TRUE(IsWindowVisible(editor->GetSafeHwnd())) << "the page's text is open for editing";
         SendMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
-        Pump();
+        PumpPendingMessages();
     }
     NotepadState* state = NoteGetState(pages);
     ASSERT_TRUE(state);
@@ -417,7 +302,7 @@ TEST_F(NotepadPageView, WithNothingShownTheTextFillsTheBodyAndTabOnTheRightPageL
     state->viewFlags = 0;
     state->preferences &= ~NOTE_PREF_MARKERS;
     ASSERT_TRUE(BookTurnTo(window, 4104, app->FrontCover, 0, 1));
-    Pump();
+    PumpPendingMessages();
     objects.clear();
     ASSERT_EQ(TurnToFirstPage(window, pages, &objects),
               "81000008:1401 > 81000006:13 > 8100000b:1397 > 8100000d:1398 > 81000002:13 > 80000195:26");

@@ -22,6 +22,7 @@
 #include "message_boxes.h"
 #include "net/web_container.h"
 #include "note_fixture.h"
+#include "note_program.h"
 #include "page_server.h"
 #include "pixels.h"
 #include "recorder_handler.h"
@@ -45,96 +46,15 @@ const TesDateTime kCaptured = {2021, 6, 7, 8, 9, 0, 0};
 const UINT kUpdateBar = 0x81000011, kAddressBar = 0x81000012, kHost = 0x80000191;
 const DWORD kWait = 20000;
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-SectionInstance* FindPages(AppData* app) {
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->type == NOTE_PAGES_TYPE && !s->leafWord) return s;
-    return nullptr;
-}
-
 SectionInstance* FindWeb(AppData* app) {
     for (SectionInstance* s = app->SectionInstances; s; s = s->next)
         if (s->type == 2304 && !s->leafWord) return s;
     return nullptr;
 }
 
-SectionLeafData* LeafOf(SectionInstance* pages) {
-    for (SectionInstance* walk = pages; walk; walk = walk->prev)
-        if (walk->leafWord) return (SectionLeafData*)walk->ownerData;
-    return nullptr;
-}
-
-bool NewPage(HWND window, SectionInstance* pages, const char* title) {
-    SectionLeafData* leaf = LeafOf(pages);
-    if (!leaf || leaf->section != pages) return false;
-    SendMessageA(window, WM_COMMAND, leaf->newEntryCommand, 0);
-    Pump();
-    HWND dialog = NoteFindPageDialog(pages);
-    if (!dialog) return false;
-    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
-    Pump();
-    return !IsWindow(dialog);
-}
-
-void Shoot(HWND window, TesCanvas* shot) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    GdiFlush();
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot->Dc(), 0, 0, shot->Width(), shot->Height(), screen, origin.x, origin.y, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-}
-
-bool SaveShot(const TesCanvas& canvas, const char* path) {
-    const int w = canvas.Width(), h = canvas.Height(), stride = (w * 3 + 3) & ~3;
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = w;
-    info.biHeight = h;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biSizeImage = (DWORD)(stride * h);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + info.biSizeImage;
-    std::vector<BYTE> bits(info.biSizeImage);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const COLORREF c = canvas.Pixel(x, h - 1 - y);
-            BYTE* p = &bits[(size_t)(y * stride + x * 3)];
-            p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
-        }
-    FILE* f = fopen(path, "wb");
-    if (!f) return false;
-    const bool ok = fwrite(&file, sizeof file, 1, f) == 1 && fwrite(&info, sizeof info, 1, f) == 1 &&
-                    fwrite(bits.data(), bits.size(), 1, f) == 1;
-    return fclose(f) == 0 && ok;
-}
-
 bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 250; }
 bool PageGreen(COLORREF c) { return GetRValue(c) == 0xC0 && GetGValue(c) == 0xF0 && GetBValue(c) == 0xC0; }
 bool BarGrey(COLORREF c) { return c == RGB(0xC0, 0xC0, 0xC0); }
-
-int Count(const TesCanvas& canvas, RECT r, bool (*test)(COLORREF)) {
-    int n = 0;
-    r.left = r.left < 0 ? 0 : r.left;
-    r.top = r.top < 0 ? 0 : r.top;
-    r.right = r.right > canvas.Width() ? canvas.Width() : r.right;
-    r.bottom = r.bottom > canvas.Height() ? canvas.Height() : r.bottom;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) n += test(canvas.Pixel(x, y));
-    return n;
-}
 
 // The bar's text as the book would draw it, on a canvas of the bar's size: where its dark
 // pixels differ from the shot's, counted over the bar's text part, and how many dark pixels
@@ -198,24 +118,12 @@ protected:
     // A new book in the running program with one page, made through the page dialog, that
     // then becomes a web page of that address and stored text.
     bool Start(const std::string& path, const std::string& address, const std::string& stored) {
-        if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window) != 1) return false;
-        m_app = AppGetData(m_window);
-        if (!m_app) return false;
-        AppData* app = m_app;
-        if (!PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }, kWait)) return false;
+        StartProgramWithNewBook(path, &m_window, &m_app, kWait);
+        if (HasFatalFailure()) return false;
         SetWindowPos(m_window, HWND_TOP, 0, 0, 900, 640, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-        VIRTUALFILE name{};
-        if (!PlatformFileToVF(&name, nullptr, path.c_str())) return false;
-        PumpMsg msg = {};
-        msg.window = m_window;
-        msg.lParam = (LPARAM)&name;
-        FileOpenRequest request = {};
-        const int opened = FileNewBook(&msg, (uintptr_t*)&request);
-        AppFreeVirtualFile(&name);
-        if (opened == PUMP_FAIL) return false;
-        Pump();
-        m_pages = FindPages(m_app);
-        if (!m_pages || !NewPage(m_window, m_pages, "Web Page")) return false;
+        PumpPendingMessages();
+        m_pages = NoteProgramFindPages(m_app);
+        if (!m_pages || !NoteProgramNewPage(m_window, m_pages, "Web Page")) return false;
         BackRecord page = BackRecOpenAt(m_pages->sectionTable, NOTE_F_SEQUENCE, 1);
         if (page <= 0) return false;
         const WORD web = 1;
@@ -235,7 +143,7 @@ protected:
         PumpRaiseEventEvent(m_window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)m_pages, nullptr, nullptr);
         PumpRaiseEventEvent(m_window, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)m_pages, nullptr, nullptr);
         if (!BookTurnTo(m_window, 4104, m_pages, 0, 1)) return form;
-        Pump();
+        PumpPendingMessages();
         PumpObject* at = PumpGetObjectFromID(m_window, NOTE_ID_PAGE_BODY);
         for (UINT id : {NOTE_ID_BODY_LAYOUT, NOTE_ID_TEXT_AREA, NOTE_ID_TEXT_OBJECT, NOTE_ID_INNER_LAYOUT})
             at = at ? PumpGetChildObjectFromID(m_window, at, id) : nullptr;
@@ -253,7 +161,7 @@ protected:
         const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         SendMessageA(m_window, WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageA(m_window, WM_LBUTTONUP, 0, at);
-        Pump();
+        PumpPendingMessages();
     }
 
     std::string StoredNote() {
@@ -336,20 +244,20 @@ TEST_F(NoteWebOnPage, AWebPageShowsBothBarsOverItsFramedEmptyBody) {
     const int insideArea = (inside.right - inside.left) * (inside.bottom - inside.top);
     // The turn ends on timers: the screen shows the page once they have run.
     EXPECT_TRUE(PumpUntil([&] {
-        Shoot(m_window, &shot);
-        return Count(shot, inside, PageGreen) > insideArea * 9 / 10;
+        TesShootWindow(m_window, &shot);
+        return TesCountPixels(shot, inside, PageGreen) > insideArea * 9 / 10;
     }, kWait)) << "the empty body shows the page's colour";
     CreateDirectoryA("..\\screenshots", nullptr);
-    EXPECT_TRUE(SaveShot(shot, "..\\screenshots\\notepad_web_page.bmp"));
+    EXPECT_TRUE(TesSaveBitmap(shot, "..\\screenshots\\notepad_web_page.bmp"));
 
     // The bars in their colour, with their texts after the buttons.
     for (const RECT& bar : {update, addressRect}) {
         const RECT right = {bar.right - 30, bar.top + 2, bar.right - 2, bar.bottom - 2};
-        EXPECT_EQ(Count(shot, right, BarGrey), (right.right - right.left) * (right.bottom - right.top));
+        EXPECT_EQ(TesCountPixels(shot, right, BarGrey), (right.right - right.left) * (right.bottom - right.top));
     }
     // The lower bar's rule parts the bars from the body (the upper one's lies under the lower bar).
     const RECT rule = {addressRect.left + 2, addressRect.bottom + 1, addressRect.right - 2, addressRect.bottom + 2};
-    EXPECT_EQ(Count(shot, rule, Dark), rule.right - rule.left) << "the rule under the bars";
+    EXPECT_EQ(TesCountPixels(shot, rule, Dark), rule.right - rule.left) << "the rule under the bars";
     const TextMatch dated =
         CompareBarText(m_window, shot, update, update.left + BitmapWidth(m_window, 231) + 1, UpdateText(kCaptured));
     EXPECT_GT(dated.dark, 40) << "3829 with the capture's date and time";
@@ -360,7 +268,7 @@ TEST_F(NoteWebOnPage, AWebPageShowsBothBarsOverItsFramedEmptyBody) {
     EXPECT_LT(named.differing, named.dark / 10);
     // The buttons' pictures are on the bars.
     const RECT pictureArea = updateButton->attributes->rect;
-    EXPECT_LT(Count(shot, pictureArea, BarGrey), (pictureArea.right - pictureArea.left) * (pictureArea.bottom - pictureArea.top));
+    EXPECT_LT(TesCountPixels(shot, pictureArea, BarGrey), (pictureArea.right - pictureArea.left) * (pictureArea.bottom - pictureArea.top));
 
     // The frame in colour 4, a red so dark it reads as black, down both sides and along the
     // bottom of the body.
@@ -373,7 +281,7 @@ TEST_F(NoteWebOnPage, AWebPageShowsBothBarsOverItsFramedEmptyBody) {
 
     // Leaving the page takes its container with it.
     ASSERT_TRUE(BookTurnTo(m_window, 4104, m_pages, 2, 1));
-    Pump();
+    PumpPendingMessages();
     EXPECT_TRUE(PumpUntil([&] { return !ContainerWindow(m_window); }, kWait)) << "the container went with its page";
     EXPECT_EQ(boxes.Count(), 0u);
 }
@@ -411,7 +319,7 @@ TEST_F(NoteWebOnPage, TheUpdateButtonRefetchesThePageAndTheBarShowsTheNewDate) {
     const int textLeft = update.left + BitmapWidth(m_window, 231) + 1;
     TextMatch dated;
     EXPECT_TRUE(PumpUntil([&] {
-        Shoot(m_window, &shot);
+        TesShootWindow(m_window, &shot);
         dated = CompareBarText(m_window, shot, update, textLeft, UpdateText(now));
         return dated.dark > 40 && dated.differing < dated.dark / 10;
     }, kWait)) << UpdateText(now) << ": " << dated.differing << " of " << dated.dark;
@@ -429,7 +337,7 @@ TEST_F(NoteWebOnPage, AFailedUpdateKeepsThePageAndShowsTheContainersBox) {
     ASSERT_TRUE(button);
     Click(button);
     EXPECT_TRUE(PumpUntil([&] { return boxes.Count() >= 1; }, kWait)) << "the container's box";
-    Pump();
+    PumpPendingMessages();
     EXPECT_EQ(boxes.Count(), 1u) << "the container's box alone";
     EXPECT_EQ(StoredNote(), "<p>kept</p>");
     const TesDateTime when = StoredDate();
@@ -508,8 +416,16 @@ HWND OpenPageDialog(HWND window, SectionInstance* pages, BackRecord page) {
     return NoteFindPageDialog(pages);
 }
 
-void ClickControl(HWND dialog, int id) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+// The page dialog of a new page with that title, made a web page of that address as a user
+// ticks and types it; none when it did not open.
+HWND OpenNewWebPageDialog(HWND window, SectionInstance* pages, const char* title, const std::string& address) {
+    HWND dialog = OpenPageDialog(window, pages, 0);
+    if (!dialog) return nullptr;
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, title);
+    CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
+    TesNotePress(dialog, IDC_NOTEPAGE_WEB);
+    SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, address.c_str());
+    return dialog;
 }
 
 std::string CardAddress(BackRecord card) {
@@ -544,15 +460,11 @@ TEST_F(NoteWebOnPage, ANewWebPageFromTheDialogFilesItsCardInTheWebAddressesSecti
     ASSERT_TRUE(Start(dir.File("Filed.TS6"), "http://tes.example/first.htm", "<p/>")) << UtilGetErrorCode();
     SectionInstance* web = FindWeb(m_app);
     ASSERT_TRUE(web);
-    HWND dialog = OpenPageDialog(m_window, m_pages, 0);
+    HWND dialog = OpenNewWebPageDialog(m_window, m_pages, "Filed", server.Url("/filed.htm"));
     ASSERT_TRUE(dialog) << UtilGetErrorCode();
-    SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "Filed");
-    CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
-    ClickControl(dialog, IDC_NOTEPAGE_WEB);
-    SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, server.Url("/filed.htm").c_str());
     CheckDlgButton(dialog, IDC_NOTEPAGE_URL_CARD, BST_CHECKED);
-    ClickControl(dialog, IDOK);
-    Pump();
+    TesNotePress(dialog, IDOK);
+    PumpPendingMessages();
     EXPECT_FALSE(IsWindow(dialog)) << UtilGetErrorCode();
     BackRecord card = BackRecFind(web->sectionTable, 12, "Filed", 1);
     ASSERT_GT(card, 0) << "the card is in the Web addresses section";
@@ -597,8 +509,8 @@ TEST_F(NoteWebOnPage, ChangingTheAddressOfAPageWithACardAsksWhetherTheCardFollow
             CheckDlgButton(dialog, IDC_NOTEPAGE_CARD_UPDATE, BST_UNCHECKED);
             CheckDlgButton(dialog, IDC_NOTEPAGE_CARD_NEW, BST_CHECKED);
         }
-        ClickControl(dialog, IDOK);
-        Pump();
+        TesNotePress(dialog, IDOK);
+        PumpPendingMessages();
         EXPECT_FALSE(IsWindow(dialog)) << c.why << ": " << UtilGetErrorCode();
         EXPECT_EQ(StoredNote(), "<p>new</p>") << "the new address was fetched";
 
@@ -722,8 +634,8 @@ TEST_F(NoteWebOnPage, ACardMadeFromACardDialogBecomesThePagesCardAndItsAddressTh
     GetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, address, sizeof address);
     EXPECT_EQ(std::string(address), server.Url("/card.htm")) << "the card's address is the page's";
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_NOTEPAGE_CARD_ASK)));
-    ClickControl(dialog, IDOK);
-    Pump();
+    TesNotePress(dialog, IDOK);
+    PumpPendingMessages();
     EXPECT_FALSE(IsWindow(dialog)) << UtilGetErrorCode();
     EXPECT_EQ(StoredNote(), "<p>card</p>") << "fetched again from the card's address";
     EXPECT_EQ(LinkedCards(page), std::vector<std::string>{server.Url("/card.htm")});
@@ -742,18 +654,14 @@ TEST_F(NoteWebOnPage, ACardMadeForANewPageGoesWithItsCancelAndIsLinkedAtItsSave)
         ASSERT_TRUE(Start(dir.File("Cancel.TS6"), "http://tes.example/first.htm", "<p/>")) << UtilGetErrorCode();
         SectionInstance* web = FindWeb(m_app);
         ASSERT_TRUE(web);
-        HWND dialog = OpenPageDialog(m_window, m_pages, 0);
+        HWND dialog = OpenNewWebPageDialog(m_window, m_pages, "Made", server.Url("/made.htm"));
         ASSERT_TRUE(dialog) << UtilGetErrorCode();
-        SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "Made");
-        CheckDlgButton(dialog, IDC_NOTEPAGE_WEB, BST_CHECKED);
-        ClickControl(dialog, IDC_NOTEPAGE_WEB);
-        SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, server.Url("/made.htm").c_str());
         BackRecord card = NewCard(m_window, web, "Made card", server.Url("/made.htm"));
         ASSERT_TRUE(BackRecIsStored(card)) << UtilGetErrorCode();
         EXPECT_NE(CardMade(m_window, m_pages, dialog, card), PUMP_FAIL) << TesNoteError();
         BackRecClose(card, 0);
-        ClickControl(dialog, save ? IDOK : IDCANCEL);
-        Pump();
+        TesNotePress(dialog, save ? IDOK : IDCANCEL);
+        PumpPendingMessages();
         EXPECT_FALSE(IsWindow(dialog)) << save;
         BackRecord found = BackRecFind(web->sectionTable, 12, "Made card", 1);
         if (!save) {

@@ -20,22 +20,9 @@
 
 namespace {
 
-HWND OpenDialog(TesNoteBook& book, SectionInstance* section, BackRecord page = 0) {
-    if (!UtilControlsInit()) return nullptr;
-    SectionOpenEntryRequest request{};
-    request.section = section;
-    request.entry = (uintptr_t)page;
-    if (book.Raise(PUMP_MSG_OPEN_ENTRY, (LPARAM)&request) != PUMP_HANDLED) return nullptr;
-    return NoteFindPageDialog(section);
-}
-
-void Press(HWND dialog, int id, int code = BN_CLICKED) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dialog, id));
-}
-
 void Tick(HWND dialog, int id, bool on) {
     CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-    Press(dialog, id);
+    TesNotePress(dialog, id);
 }
 
 bool Shown(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
@@ -102,7 +89,7 @@ TEST(NoteWebPageDialog, ANewPageBecomesAWebPageFetchedAtSave) {
     SectionInstance* section = book.LoadOne();
     ASSERT_TRUE(section);
     TesScriptedMessageBoxes boxes;
-    HWND dialog = OpenDialog(book, section);
+    HWND dialog = TesNoteOpenPageDialog(book, section);
     ASSERT_TRUE(dialog) << TesNoteError();
     EXPECT_EQ(ItemText(dialog, IDC_NOTEPAGE_URL), ResourceText(52229)) << "a new page's address hint";
     EXPECT_TRUE(Shown(dialog, IDC_NOTEPAGE_WEB));
@@ -129,7 +116,7 @@ TEST(NoteWebPageDialog, ANewPageBecomesAWebPageFetchedAtSave) {
     // Filing a card asks for a Web addresses section; this book has none, and the page is
     // saved all the same.
     CheckDlgButton(dialog, IDC_NOTEPAGE_URL_CARD, BST_CHECKED);
-    Press(dialog, IDOK);
+    TesNotePress(dialog, IDOK);
     EXPECT_FALSE(IsWindow(dialog)) << TesNoteError();
     const Page page = Read(section, 1);
     ASSERT_TRUE(page.found);
@@ -156,7 +143,7 @@ TEST(NoteWebPageDialog, AStoredWebPageIsFetchedAgainOnlyWhenItsAddressChanged) {
     TesScriptedMessageBoxes boxes;
 
     // Unchanged: the stored text stands.
-    HWND dialog = OpenDialog(book, section, page);
+    HWND dialog = TesNoteOpenPageDialog(book, section, page);
     ASSERT_TRUE(dialog) << TesNoteError();
     EXPECT_EQ(ItemText(dialog, IDC_NOTEPAGE_URL), server.Url("/a.htm"));
     EXPECT_FALSE(Shown(dialog, IDC_NOTEPAGE_WEB)) << "a stored web page stays one";
@@ -168,16 +155,16 @@ TEST(NoteWebPageDialog, AStoredWebPageIsFetchedAgainOnlyWhenItsAddressChanged) {
     ASSERT_TRUE(NoteUrlBarText(page, NOTE_F_URL_UPDATED, expected, sizeof expected));
     EXPECT_EQ(ItemText(dialog, IDC_NOTEPAGE_URL_FETCHED), expected) << "3829 with the last fetch";
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "renamed");
-    Press(dialog, IDOK);
+    TesNotePress(dialog, IDOK);
     EXPECT_FALSE(IsWindow(dialog)) << TesNoteError();
     EXPECT_EQ(Read(section, 1).note, "<p>stored</p>");
     EXPECT_EQ(server.Served(), 0) << "no fetch for an unchanged address";
 
     // Changed: fetched at save.
-    dialog = OpenDialog(book, section, page);
+    dialog = TesNoteOpenPageDialog(book, section, page);
     ASSERT_TRUE(dialog) << TesNoteError();
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, server.Url("/b.htm").c_str());
-    Press(dialog, IDOK);
+    TesNotePress(dialog, IDOK);
     EXPECT_FALSE(IsWindow(dialog)) << TesNoteError();
     Page read = Read(section, 1);
     EXPECT_EQ(read.note, "<p>b</p>");
@@ -185,12 +172,12 @@ TEST(NoteWebPageDialog, AStoredWebPageIsFetchedAgainOnlyWhenItsAddressChanged) {
     EXPECT_EQ(server.Served(), 1);
 
     // The fetch button fetches at once.
-    dialog = OpenDialog(book, section, page);
+    dialog = TesNoteOpenPageDialog(book, section, page);
     ASSERT_TRUE(dialog) << TesNoteError();
     server.Page("/b.htm", "<p>b again</p>");
-    Press(dialog, IDC_NOTEPAGE_URL_FETCH);
+    TesNotePress(dialog, IDC_NOTEPAGE_URL_FETCH);
     EXPECT_EQ(server.Served(), 2);
-    Press(dialog, IDOK);
+    TesNotePress(dialog, IDOK);
     EXPECT_FALSE(IsWindow(dialog)) << TesNoteError();
     EXPECT_EQ(Read(section, 1).note, "<p>b again</p>");
     EXPECT_EQ(boxes.Count(), 0u);
@@ -204,17 +191,17 @@ TEST(NoteWebPageDialog, AFailedFetchKeepsTheDialogOpenAndStoresNothing) {
     SectionInstance* section = book.LoadOne();
     ASSERT_TRUE(section);
     TesScriptedMessageBoxes boxes;
-    HWND dialog = OpenDialog(book, section);
+    HWND dialog = TesNoteOpenPageDialog(book, section);
     ASSERT_TRUE(dialog) << TesNoteError();
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_TITLE, "Gone");
     Tick(dialog, IDC_NOTEPAGE_WEB, true);
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, server.Url("/missing.htm").c_str());
-    Press(dialog, IDOK);
+    TesNotePress(dialog, IDOK);
     EXPECT_TRUE(IsWindow(dialog)) << "the address can be mended";
     EXPECT_EQ(boxes.Count(), 1u) << "the container's box";
     EXPECT_FALSE(Read(section, 1).found) << "no page stored";
     EXPECT_TRUE(IsWindowEnabled(dialog)) << "the dialog is given back";
-    Press(dialog, IDCANCEL);
+    TesNotePress(dialog, IDCANCEL);
     EXPECT_FALSE(IsWindow(dialog));
 }
 
@@ -224,14 +211,14 @@ TEST(NoteWebPageDialog, TheOpenButtonHandsTheStoredAddressToTheHttpHandler) {
     ASSERT_TRUE(section);
     BackRecord page = StoredWebPage(book, section, "http://tes.example/stored.htm");
     TesScriptedMessageBoxes boxes;
-    HWND dialog = OpenDialog(book, section, page);
+    HWND dialog = TesNoteOpenPageDialog(book, section, page);
     ASSERT_TRUE(dialog) << TesNoteError();
     notepad_web::RecorderAsHandler recorder;
     // What the box holds is not yet the page's: the stored address is opened.
     SetDlgItemTextA(dialog, IDC_NOTEPAGE_URL, "http://tes.example/typed.htm");
-    Press(dialog, IDC_NOTEPAGE_URL_OPEN);
+    TesNotePress(dialog, IDC_NOTEPAGE_URL_OPEN);
     EXPECT_EQ(recorder.WaitForArgument(), "http://tes.example/stored.htm");
-    Press(dialog, IDCANCEL);
+    TesNotePress(dialog, IDCANCEL);
     EXPECT_FALSE(IsWindow(dialog));
     BackRecClose(page, 0);
 }

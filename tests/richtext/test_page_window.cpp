@@ -40,51 +40,16 @@ int PaintPage(PumpMsg* msg, uintptr_t*) {
     return PUMP_HANDLED;
 }
 
-// A 24-bit bitmap file of the canvas.
-bool SaveBitmap(const TesCanvas& canvas, const char* path) {
-    const int w = canvas.Width(), h = canvas.Height(), stride = (w * 3 + 3) & ~3;
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = w;
-    info.biHeight = h;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biSizeImage = (DWORD)(stride * h);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + info.biSizeImage;
-    std::vector<BYTE> bits(info.biSizeImage);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const COLORREF c = canvas.Pixel(x, h - 1 - y);
-            BYTE* p = &bits[(size_t)(y * stride + x * 3)];
-            p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
-        }
-    FILE* f = fopen(path, "wb");
-    if (!f) return false;
-    const bool ok = fwrite(&file, sizeof file, 1, f) == 1 && fwrite(&info, sizeof info, 1, f) == 1 &&
-                    fwrite(bits.data(), bits.size(), 1, f) == 1;
-    return fclose(f) == 0 && ok;
-}
-
 
 bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 250; }
 bool Red(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60; }
-
-int Count(const TesCanvas& canvas, RECT r, bool (*test)(COLORREF)) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) n += test(canvas.Pixel(x, y));
-    return n;
-}
 
 // Rows of the area holding dark pixels, as bands of consecutive rows (top, bottom).
 std::vector<std::pair<int, int>> InkBands(const TesCanvas& canvas, const RECT& r) {
     std::vector<std::pair<int, int>> bands;
     for (int y = r.top; y < r.bottom; ++y) {
         RECT row = { r.left, y, r.right, y + 1 };
-        if (!Count(canvas, row, Dark)) continue;
+        if (!TesCountPixels(canvas, row, Dark)) continue;
         if (!bands.empty() && bands.back().second == y) bands.back().second = y + 1;
         else bands.push_back({ y, y + 1 });
     }
@@ -165,26 +130,26 @@ TEST_F(RichTextPageWindow, TheFieldShowsBoldTextAndItsPictureFollowsItsObjectAnd
     TesCanvas shot(kWidth, kHeight);
     Shoot(&shot);
     CreateDirectoryA("..\\screenshots", nullptr);
-    EXPECT_TRUE(SaveBitmap(shot, "..\\screenshots\\richtext_page.bmp"));
+    EXPECT_TRUE(TesSaveBitmap(shot, "..\\screenshots\\richtext_page.bmp"));
     const std::vector<std::pair<int, int>> bands = InkBands(shot, at);
     ASSERT_GE(bands.size(), 2u) << "two lines of text";
     RECT bold = { at.left, bands[0].first, at.right, bands[0].second };
     RECT plain = { at.left, bands[1].first, at.right, bands[1].second };
-    const int plainInk = Count(shot, plain, Dark), boldInk = Count(shot, bold, Dark);
+    const int plainInk = TesCountPixels(shot, plain, Dark), boldInk = TesCountPixels(shot, bold, Dark);
     EXPECT_GT(plainInk, 30);
     EXPECT_GT(boldInk * 10, plainInk * 12) << "the bold word is drawn heavier: " << boldInk << " / " << plainInk;
-    EXPECT_GT(Count(shot, at, Red), 200) << "the picture is shown in the field";
+    EXPECT_GT(TesCountPixels(shot, at, Red), 200) << "the picture is shown in the field";
     RECT outside = { at.right + 1, 0, kWidth, kHeight };
-    EXPECT_EQ(Count(shot, outside, Red), 0) << "and nowhere else";
+    EXPECT_EQ(TesCountPixels(shot, outside, Red), 0) << "and nowhere else";
 
     // Layout moves the field: the page shows it at its new place.
     const RECT moved = { 150, 120, 450, 280 };
     field->attributes->rect = moved;
     EXPECT_EQ(PumpEventCountedRaise(window, 13728, 0, 0, field, nullptr), PUMP_HANDLED);
     Shoot(&shot);
-    EXPECT_GT(Count(shot, moved, Red), 200) << "the picture follows its field";
+    EXPECT_GT(TesCountPixels(shot, moved, Red), 200) << "the picture follows its field";
     RECT left = { 0, 0, moved.left, kHeight };
-    EXPECT_EQ(Count(shot, left, Red), 0) << "nothing stays where the field was";
+    EXPECT_EQ(TesCountPixels(shot, left, Red), 0) << "nothing stays where the field was";
 
     // The in-place editor opens over the field and stores through the field's editor.
     ASSERT_TRUE(FieldEditOpen(window, field, nullptr));

@@ -57,14 +57,7 @@ TEST_F(BookRoundTrip, ANamedBookKeepsItsSectionsThroughCloseAndOpen) {
     EXPECT_TRUE(app->UntitledFile);
 
     // File New under a name, as the conversion asks for one.
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-    PumpMsg msg = {};
-    msg.window = window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-    AppFreeVirtualFile(&name);
+    ASSERT_NE(MakeNamedBook(window, path), PUMP_FAIL);
     ASSERT_TRUE(app->BookFile);
     EXPECT_FALSE(app->UntitledFile);
     size_t defaults = Sections(app).size();

@@ -194,14 +194,7 @@ TEST(ProgramProcess, OpensABookNamedOnTheCommandLineAndExitsWithoutAnyMessage) {
         ASSERT_TRUE(app);
         ASSERT_TRUE(PumpUntil([app] { return app->BookFile != 0; }, 5000));
         for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown while starting: " << shown;
-        VIRTUALFILE name{};
-        ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-        PumpMsg msg = {};
-        msg.window = window;
-        msg.lParam = (LPARAM)&name;
-        FileOpenRequest request = {};
-        EXPECT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-        AppFreeVirtualFile(&name);
+        EXPECT_NE(MakeNamedBook(window, path), PUMP_FAIL);
         // Closed as the program closes it before it ends.
         EXPECT_NE(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 1, 0, nullptr, nullptr), PUMP_FAIL);
         AppShutdown(GetModuleHandleA(nullptr), window);

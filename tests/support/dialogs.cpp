@@ -102,3 +102,27 @@ HWND TesFindDialogWith(std::initializer_list<int> controls) {
     EnumThreadWindows(GetCurrentThreadId(), MatchDialog, (LPARAM)&search);
     return search.found;
 }
+
+namespace {
+
+struct CaptionSearch {
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK MatchCaption(HWND window, LPARAM param) {
+    auto* search = (CaptionSearch*)param;
+    char caption[256] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    if (!IsWindowVisible(window) || strcmp(caption, search->caption) != 0) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND TesFindShownWindow(const char* caption) {
+    CaptionSearch search = {caption, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchCaption, (LPARAM)&search);
+    return search.found;
+}

@@ -43,3 +43,5 @@ private:
 
 // The thread's dialog box that holds every one of the controls, or none.
 HWND TesFindDialogWith(std::initializer_list<int> controls);
+// The thread's window on show with that caption, or none.
+HWND TesFindShownWindow(const char* caption);

@@ -26,3 +26,10 @@ private:
     DWORD* m_bits = nullptr;
     int m_width, m_height;
 };
+
+// Pixels inside r, clipped to the canvas, for which the test holds.
+int TesCountPixels(const TesCanvas& canvas, RECT r, bool (*test)(COLORREF));
+// The window's client area as the screen shows it now, painted afresh, into the canvas.
+void TesShootWindow(HWND window, TesCanvas* shot);
+// Writes the canvas as a 24-bit bitmap file, for a person to look at; whether it was written.
+bool TesSaveBitmap(const TesCanvas& canvas, const char* path);

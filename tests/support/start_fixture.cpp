@@ -79,20 +79,25 @@ void PumpPendingMessages() {
     }
 }
 
-void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** app) {
+int MakeNamedBook(HWND window, const std::string& path) {
+    VIRTUALFILE name{};
+    if (!PlatformFileToVF(&name, nullptr, path.c_str())) return PUMP_FAIL;
+    PumpMsg msg = {};
+    msg.window = window;
+    msg.lParam = (LPARAM)&name;
+    FileOpenRequest request = {};
+    const int made = FileNewBook(&msg, (uintptr_t*)&request);
+    AppFreeVirtualFile(&name);
+    return made;
+}
+
+void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** app, DWORD wait) {
     ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, window), 1);
     *app = AppGetData(*window);
     ASSERT_TRUE(*app);
     AppData* data = *app;
-    ASSERT_TRUE(PumpUntil([&] { return data->BookFile != 0 && data->FrontCover && data->BackCover; }));
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-    PumpMsg msg = {};
-    msg.window = *window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-    AppFreeVirtualFile(&name);
+    ASSERT_TRUE(PumpUntil([&] { return data->BookFile != 0 && data->FrontCover && data->BackCover; }, wait));
+    ASSERT_NE(MakeNamedBook(*window, path), PUMP_FAIL);
     PumpPendingMessages();
 }
 

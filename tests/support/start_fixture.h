@@ -58,9 +58,13 @@ struct AppData;
 
 // Runs this thread's pending messages.
 void PumpPendingMessages();
+// File New under the path in the running program, as the program makes a named book; the new
+// book handler's answer (PUMP_FAIL also when the path cannot be named).
+int MakeNamedBook(HWND window, const std::string& path);
 // Starts the program and makes a new book under the path in it; the book window and its
-// data come back (a failed step fails the calling test).
-void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** app);
+// data come back (a failed step fails the calling test). The start-up has the time (ms) given
+// to show the book's covers.
+void StartProgramWithNewBook(const std::string& path, HWND* window, AppData** app, DWORD wait = 3000);
 // Opens the book as the command line names it ("-nosplash" and the quoted path); the open
 // handler's answer, not 0 when the book opened.
 int OpenBookFromCommandLine(HWND window, const std::string& path);

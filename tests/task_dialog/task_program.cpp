@@ -22,31 +22,12 @@ std::string TesTaskString(UINT id) {
     return text;
 }
 
-void TesTaskPump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 void TesTaskProgram::SetUp() {
     m_clock = std::make_unique<TesFixedClock>(TesTaskDay(2025, 6, 18, 10, 0));  // a Wednesday
     m_boxes = std::make_unique<TesScriptedMessageBoxes>();
     m_path = m_dir.File("Tasks.TS6");
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
-    m_app = AppGetData(m_window);
-    ASSERT_TRUE(m_app);
-    ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, m_path.c_str()));
-    PumpMsg msg = {};
-    msg.window = m_window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL) << UtilGetErrorCode();
-    AppFreeVirtualFile(&name);
-    TesTaskPump();
+    StartProgramWithNewBook(m_path, &m_window, &m_app);
+    ASSERT_FALSE(HasFatalFailure()) << UtilGetErrorCode();
     ASSERT_TRUE(Todo()) << "the new book has a To Do section";
     ASSERT_TRUE(State()) << "with its state";
     ASSERT_TRUE(Calendar()) << "and a Calendar";
@@ -154,7 +135,7 @@ BackRecord TesTaskProgram::StoreTask(const char* text, const TesDateTime* start,
         SetDate(s->dueField, *due);
     }
     Click(s, IDOK);
-    TesTaskPump();
+    PumpPendingMessages();
     EXPECT_EQ(TaskCount(), before + 1) << "the task was stored"
                                        << (m_boxes->Count() ? ": " + m_boxes->Shown().back() : std::string());
     std::vector<BackRecord> tasks = Tasks();

@@ -15,12 +15,11 @@
 #include "message_boxes.h"
 #include "sections/todo/dialog/task_dialog_private.h"
 #include "sections/todo/dialog/todo_dialog_res.h"
+#include "start_fixture.h"
 #include "temp_dir.h"
 
 TesDateTime TesTaskDay(int year, int month, int day, int hour = 0, int minute = 0);
 std::string TesTaskString(UINT id);
-// Runs this thread's waiting messages.
-void TesTaskPump();
 
 class TesTaskProgram : public testing::Test {
 protected:

@@ -180,7 +180,7 @@ TEST_F(AlarmPopup, GoToLeavesThePopUpOpen) {
     TesScriptedDialogs dialogs;
     dialogs.Answer(IDC_POPUP_DISMISS, [&](HWND d) {
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_POPUP_GO_TO, BN_CLICKED), (LPARAM)GetDlgItem(d, IDC_POPUP_GO_TO));
-        TesTaskPump();
+        PumpPendingMessages();
         openAfterGoTo = IsWindow(d) && IsWindowVisible(d);
     });
     ASSERT_EQ(AlarmRunPopup(Hwnd(), alarm, task, 0, nullptr), 1);

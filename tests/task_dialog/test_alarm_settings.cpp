@@ -72,7 +72,7 @@ TEST_F(AlarmSettings, AFixedTimeIsStoredFromTheDateAndTimeFieldsAndReopensAsFixe
         ASSERT_EQ(dialogs.Count(), 1u);
     }
     Click(s, IDOK);
-    TesTaskPump();
+    PumpPendingMessages();
     BackRecord alarm = StoredAlarm();
     ASSERT_GT(alarm, 0) << "stored with the task";
     const TesDateTime* when = (const TesDateTime*)BackFieldGet(alarm, 3, nullptr);
@@ -92,7 +92,7 @@ TEST_F(AlarmSettings, AFixedTimeIsStoredFromTheDateAndTimeFieldsAndReopensAsFixe
     dialogs.Answer(IDCANCEL, [&](HWND d) {
         fixed = IsDlgButtonChecked(d, IDC_ALARM_FIXED) == BST_CHECKED;
         UpdateWindow(d);
-        TesTaskPump();
+        PumpPendingMessages();
         leadOff = !IsWindowEnabled(GetDlgItem(d, IDC_ALARM_AMOUNT)) && IsWindowEnabled(GetDlgItem(d, IDC_ALARM_DATE));
     });
     TaskAlarmButton(s);
@@ -110,7 +110,7 @@ TEST_F(AlarmSettings, OffStoresTheAlarmSwitchedOff) {
     dialogs.Answer(IDOK, [&](HWND d) { Pick(d, IDC_ALARM_OFF, IDC_ALARM_ON, IDC_ALARM_OFF); });
     TaskAlarmButton(s);
     Click(s, IDOK);
-    TesTaskPump();
+    PumpPendingMessages();
     BackRecord alarm = StoredAlarm();
     ASSERT_GT(alarm, 0);
     EXPECT_EQ(Value(alarm, 4), 1);
@@ -130,7 +130,7 @@ TEST_F(AlarmSettings, CancelOnAnAlarmMadeForTheDialogLeavesNone) {
     ASSERT_EQ(dialogs.Count(), 1u);
     EXPECT_EQ(s->alarm, 0);
     Click(s, IDOK);
-    TesTaskPump();
+    PumpPendingMessages();
     BackRecord alarm = StoredAlarm();
     EXPECT_EQ(alarm, 0);
     if (alarm > 0) BackRecClose(alarm, 0);
@@ -144,7 +144,7 @@ TEST_F(AlarmSettings, AReadOnlyAlarmTableDisablesOk) {
     dialogs.Answer(IDOK);
     TaskAlarmButton(s);
     Click(s, IDOK);
-    TesTaskPump();
+    PumpPendingMessages();
 
     BackFile readOnly = BackFileOpenConvert(nullptr, 0, &App()->BookFileName, kReadTags, 0, nullptr, 5, 1, nullptr);
     ASSERT_GT(readOnly, 0);
@@ -200,7 +200,7 @@ TEST_F(AlarmSettings, ATuneWhoseFileIsGoneIsDroppedAndTheDefaultWrittenAtOnce) {
             SendMessageA(list, CB_GETLBTEXT, i, (LPARAM)text);
             listed.push_back(text);
         }
-        TesTaskPump();
+        PumpPendingMessages();
         playable = IsWindowEnabled(GetDlgItem(d, IDC_ALARM_PLAY)) != FALSE;
     });
     INT_PTR edited = (INT_PTR)alarm;
@@ -288,7 +288,7 @@ TEST_F(AlarmSettings, AStoredAlarmTakesANewFixedTime) {
         TaskAlarmButton(s);
         ASSERT_EQ(dialogs.Count(), 1u);
         Click(s, IDOK);
-        TesTaskPump();
+        PumpPendingMessages();
         BackRecord alarm = StoredAlarm();
         ASSERT_GT(alarm, 0);
         const TesDateTime* when = (const TesDateTime*)BackFieldGet(alarm, 3, nullptr);

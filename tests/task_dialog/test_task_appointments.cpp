@@ -31,7 +31,7 @@ protected:
         TesScriptedDialogs conflicts;
         conflicts.Answer(IDOK);
         SendMessageA(a->dialog, WM_COMMAND, IDOK, 0);
-        TesTaskPump();
+        PumpPendingMessages();
         EXPECT_TRUE(BackRecIsStored(record));
         return record;
     }

@@ -294,7 +294,7 @@ TEST_F(TaskDialog, AFailedSaveKeepsTheDialogOpenWithTheUsersText) {
     ASSERT_TRUE(BackRecDelete(other));
     BackRecClose(other, 0);
     Click(s, IDOK);
-    TesTaskPump();
+    PumpPendingMessages();
     EXPECT_GE(m_boxes->Count(), 1u) << "the failure is reported";
     ASSERT_TRUE(IsWindow(dialog)) << "the dialog stays open";
     ASSERT_EQ(OpenDialogs(), 1);

@@ -34,7 +34,7 @@ protected:
         TodoFreeRowHeights(State());
         Todo()->pageCount = -1;
         EXPECT_TRUE(BookTurnTo(Hwnd(), 4104, Todo(), 0, 1)) << UtilGetErrorCode();
-        TesTaskPump();
+        PumpPendingMessages();
         std::vector<PumpObject*> boxes;
         Collect(App()->LeftPageBody, &boxes);
         Collect(App()->RightPageBody, &boxes);
@@ -56,9 +56,9 @@ protected:
         ClientToScreen(Hwnd(), &screen);
         SetCursorPos(screen.x, screen.y);
         PostMessageA(Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-        TesTaskPump();
+        PumpPendingMessages();
         PostMessageA(Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        TesTaskPump();
+        PumpPendingMessages();
     }
 };
 
@@ -102,7 +102,7 @@ TEST_F(TaskInProgram, ATaskAddedTickedAndUntickedOnItsPageKeepsTextDatesAndStatu
     ASSERT_EQ(PumpRaiseEventEvent(Hwnd(), PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     EXPECT_EQ(App()->BookFile, 0);
     ASSERT_NE(OpenBookFromCommandLine(Hwnd(), m_path), 0);
-    TesTaskPump();
+    PumpPendingMessages();
     ASSERT_TRUE(Todo());
     task = OnlyTask();
     ASSERT_GT(task, 0);
@@ -208,7 +208,7 @@ TEST_F(TaskInProgram, TasksOfEveryStatusEachHaveTheirRowOnTheFirstPages) {
         ShowWindow(Hwnd(), SW_SHOWMAXIMIZED);
         ShowBoxes();
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        TesTaskPump();
+        PumpPendingMessages();
         EXPECT_TRUE(SaveWindowPicture(Hwnd(), shot)) << shot;
     }
     if (const char* keep = getenv("TES_KEEP_TASK_BOOK")) {

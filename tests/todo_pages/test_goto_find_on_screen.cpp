@@ -1,6 +1,7 @@
 // Moving the running program's book to tasks: the Go To dialog filled with the keys of the
 // view-by field and turning to the chosen one, dates chosen elsewhere, Find walking from the
 // shown page round to it again, and entries of other sections copied in as tasks.
+#include "dialogs.h"
 #include "todo_screen.h"
 
 #include <stdio.h>
@@ -21,22 +22,6 @@ std::string Loaded(UINT id) {
     char text[256] = "";
     LoadStringA(UtilGetResourceModule(), id, text, sizeof text);
     return text;
-}
-
-BOOL CALLBACK FindGoTo(HWND w, LPARAM out) {
-    char caption[32] = "";
-    GetWindowTextA(w, caption, sizeof caption);
-    if (IsWindowVisible(w) && !lstrcmpA(caption, "Go To")) {
-        *(HWND*)out = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND GoToDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindGoTo, (LPARAM)&found);
-    return found;
 }
 
 struct ComboItem {
@@ -116,7 +101,7 @@ TEST_F(TodoGoTo, ByStatusTheListHoldsEachStatusOnceWithItsValueAndGoTurnsToIt) {
     ASSERT_GT(PageOf(done), 1) << "the completed task is on a later page";
 
     SendMessageA(m_window, WM_COMMAND, 2015, 0);
-    HWND dialog = GoToDialog();
+    HWND dialog = TesFindShownWindow("Go To");
     ASSERT_TRUE(dialog) << UtilGetErrorCode();
     HWND choice = GetDlgItem(dialog, IDC_GOTO_CHOICE);
     EXPECT_TRUE(IsWindowVisible(choice)) << "status is a value chosen from a list";
@@ -165,7 +150,7 @@ TEST_F(TodoGoTo, ByCategoriesEachTextOnceInIndexOrderAndAKeyAfterEveryTaskTurnsT
     Show(2);
 
     SendMessageA(m_window, WM_COMMAND, 2015, 0);
-    HWND dialog = GoToDialog();
+    HWND dialog = TesFindShownWindow("Go To");
     ASSERT_TRUE(dialog) << UtilGetErrorCode();
     HWND text = GetDlgItem(dialog, IDC_GOTO_TEXT);
     EXPECT_TRUE(IsWindowVisible(text));

@@ -25,14 +25,6 @@
 
 namespace {
 
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 void AddTask(SectionInstance* todo, const char* text, const TesDateTime& start, const TesDateTime& due, int32_t status) {
     BackTable table = todo->sectionTable;
     ASSERT_TRUE(BackTableBeginWrite(table));
@@ -84,23 +76,13 @@ TEST_F(TodoInProgram, TheViewByChoiceAndRefreshedStatusesHoldThroughCloseAndOpen
     std::string path = dir.File("Tasks.TS6");
     TesScriptedMessageBoxes boxes;
     HWND window = nullptr;
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
-    AppData* app = AppGetData(window);
-    ASSERT_TRUE(app);
-    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
-    VIRTUALFILE name{};
-    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-    PumpMsg msg = {};
-    msg.window = window;
-    msg.lParam = (LPARAM)&name;
-    FileOpenRequest request = {};
-    ASSERT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-    AppFreeVirtualFile(&name);
-    PumpPending();
+    AppData* app = nullptr;
+    StartProgramWithNewBook(path, &window, &app);
+    ASSERT_FALSE(HasFatalFailure());
     // A new book opens on today's Calendar page, whose view commands would take 3050 below:
     // the test starts from the front cover (turn 25094).
     ASSERT_TRUE(BookTurnTo(window, 25094, nullptr, 0, 1));
-    PumpPending();
+    PumpPendingMessages();
 
     SectionInstance* todo = FindTodo(app);
     ASSERT_TRUE(todo) << "a new book has a To Do section";
@@ -132,7 +114,7 @@ TEST_F(TodoInProgram, TheViewByChoiceAndRefreshedStatusesHoldThroughCloseAndOpen
     PumpHandler* node = PumpAddCommandEvent(window, 3050, PUMP_APPEND, words, TodoSetViewBy, nullptr);
     ASSERT_TRUE(node);
     SendMessageA(window, WM_COMMAND, 3050, 0);
-    PumpPending();
+    PumpPendingMessages();
     PumpRemoveCommandEvent(window, 3050, node);
     EXPECT_EQ(state->options.viewBy, 18);
 
@@ -141,7 +123,7 @@ TEST_F(TodoInProgram, TheViewByChoiceAndRefreshedStatusesHoldThroughCloseAndOpen
     EXPECT_EQ(app->BookFile, 0);
     clock.Set(TesAt(2025, 6, 21, 9));
     ASSERT_NE(OpenBookFromCommandLine(window, path), 0) << UtilGetErrorCode();
-    PumpPending();
+    PumpPendingMessages();
 
     todo = FindTodo(app);
     ASSERT_TRUE(todo);

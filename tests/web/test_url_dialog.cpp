@@ -22,7 +22,7 @@
 
 namespace {
 
-class UrlCardDialogTest : public testing::Test {
+class UrlCardDialogTest : public testing::Test, protected TesUrlCardDialog {
 protected:
     void SetUp() override {
         ASSERT_TRUE(UtilControlsInit());  // the field hosts the dialog's templates name
@@ -33,25 +33,7 @@ protected:
     void TearDown() override {
         if (HWND open = UrlFindCardDialog(section)) DestroyWindow(open);
     }
-    HWND Open(BackRecord card = 0) {
-        OpenEntryRequest request{};
-        request.section = section;
-        request.entry = (uintptr_t)card;
-        EXPECT_EQ(book.Raise(PUMP_MSG_OPEN_ENTRY, (LPARAM)&request), PUMP_HANDLED) << UtilGetErrorCode();
-        HWND dialog = UrlFindCardDialog(section);
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
-    }
-    static HWND Item(HWND dialog, int id) { return UtilGetTabItem(dialog, id); }
-    static void Type(HWND dialog, int id, const char* text) { SetWindowTextA(Item(dialog, id), text); }
-    static std::string TextOf(HWND dialog, int id) {
-        char text[1024] = "";
-        GetWindowTextA(Item(dialog, id), text, sizeof text);
-        return text;
-    }
-    static void Click(HWND dialog, int id) {
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)Item(dialog, id));
-    }
+    HWND Open(BackRecord card = 0) { return OpenCardDialog(book, section, card); }
     static void SetCheck(HWND dialog, int id, bool on) {
         SendMessageA(Item(dialog, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
         Click(dialog, id);

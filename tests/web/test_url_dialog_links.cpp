@@ -56,7 +56,7 @@ LRESULT CALLBACK PickFirstName(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-class UrlCardLinksTest : public testing::Test {
+class UrlCardLinksTest : public testing::Test, protected TesUrlCardDialog {
 protected:
     void SetUp() override {
         ASSERT_TRUE(UtilControlsInit());
@@ -92,24 +92,7 @@ protected:
         if (session) BackSessionClose(session);
     }
     HWND Open(BackRecord card = 0, OpenEntryRequest* asked = nullptr) {
-        OpenEntryRequest request{};
-        if (asked) request = *asked;
-        request.section = section;
-        request.entry = (uintptr_t)card;
-        EXPECT_EQ(book.Raise(PUMP_MSG_OPEN_ENTRY, (LPARAM)&request), PUMP_HANDLED) << UtilGetErrorCode();
-        HWND dialog = UrlFindCardDialog(section);
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
-    }
-    static HWND Item(HWND dialog, int id) { return UtilGetTabItem(dialog, id); }
-    static void Type(HWND dialog, int id, const char* text) { SetWindowTextA(Item(dialog, id), text); }
-    static std::string TextOf(HWND dialog, int id) {
-        char text[1024] = "";
-        GetWindowTextA(Item(dialog, id), text, sizeof text);
-        return text;
-    }
-    static void Click(HWND dialog, int id) {
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)Item(dialog, id));
+        return OpenCardDialog(book, section, card, asked);
     }
     static void Tick(HWND dialog, int id, bool on) {
         SendMessageA(Item(dialog, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);

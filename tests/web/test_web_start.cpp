@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "message_boxes.h"
+#include "missing_string.h"
 #include "schema.h"
 #include "web_fixture.h"
 
@@ -16,32 +17,6 @@ UINT CentralEuropean() { return 1250; }
 
 UINT Cyrillic() { return 1251; }
 UINT Japanese() { return 932; }
-
-// Takes a string out of the loaded resource library for a while, as a library that lacks it
-// would be: its length word in the string table is made zero, and put back afterwards.
-class MissingString {
-public:
-    explicit MissingString(UINT id) {
-        HMODULE module = UtilGetResourceModule();
-        HRSRC block = FindResourceA(module, MAKEINTRESOURCEA(id / 16 + 1), (LPCSTR)RT_STRING);
-        auto* words = block ? (WORD*)LockResource(LoadResource(module, block)) : nullptr;
-        if (!words) return;
-        for (UINT i = 0; i < id % 16; ++i) words += 1 + *words;
-        DWORD old = 0;
-        if (!VirtualProtect(words, sizeof(WORD), PAGE_READWRITE, &old)) return;
-        m_length = words;
-        m_saved = *words;
-        *words = 0;
-    }
-    ~MissingString() {
-        if (m_length) *m_length = m_saved;
-    }
-    bool Taken() const { return m_length != nullptr; }
-
-private:
-    WORD* m_length = nullptr;
-    WORD m_saved = 0;
-};
 
 struct CodePage {
     UrlCodePageProc old;
@@ -257,7 +232,7 @@ TEST(UrlStart, WithoutTheAlphabetCountStringTheSectionDoesNotStart) {
     TesUrlBook book;
     book.AddSection("Links");
     {
-        MissingString count(1820);
+        TesMissingString count(1820);
         ASSERT_TRUE(count.Taken());
         char text[16] = "";
         ASSERT_EQ(LoadStringA(UtilGetResourceModule(), 1820, text, sizeof text), 0);

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "schema.h"
+#include "tsutil.h"
+#include "util_tabs.h"
 
 SectionInstance* TesUrlBook::LoadOne(const char* name) {
     AddSection(name);
@@ -78,6 +80,30 @@ void TesUrlBook::Empty(BackTable table) {
 
 int TesUrlBook::Raise(UINT message, LPARAM lParam, WPARAM wParam) {
     return PumpRaiseEventEvent(Hwnd(), message, wParam, lParam, nullptr, nullptr);
+}
+
+HWND TesUrlCardDialog::OpenCardDialog(TesUrlBook& book, SectionInstance* section, BackRecord card,
+                                      const OpenEntryRequest* asked) {
+    OpenEntryRequest request{};
+    if (asked) request = *asked;
+    request.section = section;
+    request.entry = (uintptr_t)card;
+    EXPECT_EQ(book.Raise(PUMP_MSG_OPEN_ENTRY, (LPARAM)&request), PUMP_HANDLED) << UtilGetErrorCode();
+    HWND dialog = UrlFindCardDialog(section);
+    EXPECT_NE(dialog, nullptr);
+    return dialog;
+}
+
+HWND TesUrlCardDialog::Item(HWND dialog, int id) { return UtilGetTabItem(dialog, id); }
+
+std::string TesUrlCardDialog::TextOf(HWND dialog, int id) {
+    char text[1024] = "";
+    GetWindowTextA(Item(dialog, id), text, sizeof text);
+    return text;
+}
+
+void TesUrlCardDialog::Click(HWND dialog, int id) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)Item(dialog, id));
 }
 
 std::vector<std::string> TesUrlOrder(BackTable table, int index) {

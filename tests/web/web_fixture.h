@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "book/book_handlers.h"
 #include "bookfile/url_intray_sections.h"
 #include "temp_dir.h"
 #include "kind_book.h"
@@ -29,6 +30,18 @@ public:
     // Deletes every record of the table (dividers too).
     void Empty(BackTable table);
     int Raise(UINT message, LPARAM lParam, WPARAM wParam = 0);
+};
+
+// The card dialog driven as a user drives it, its controls found on whichever tab holds them.
+struct TesUrlCardDialog {
+    // Opens the dialog on the card (0: a new card) through the open-entry request, the asked
+    // one's other words kept; the dialog, or none (failing the test).
+    static HWND OpenCardDialog(TesUrlBook& book, SectionInstance* section, BackRecord card = 0,
+                               const OpenEntryRequest* asked = nullptr);
+    static HWND Item(HWND dialog, int id);
+    static void Type(HWND dialog, int id, const char* text) { SetWindowTextA(Item(dialog, id), text); }
+    static std::string TextOf(HWND dialog, int id);
+    static void Click(HWND dialog, int id);
 };
 
 // Records of an index in order, as "-X" for a divider of letter X ("-" for the header) and the

@@ -20,42 +20,12 @@
 #include "temp_dir.h"
 #include "tsutil.h"
 #include "util_tabs.h"
+#include "web_program.h"
 
 namespace {
 
-void PumpQueued() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-class UrlDialogInProgram : public testing::Test {
+class UrlDialogInProgram : public WebProgramTest {
 protected:
-    void TearDown() override {
-        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
-        StartCleanUp();
-    }
-    SectionInstance* StartNewBook(const std::string& path) {
-        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
-        m_app = AppGetData(m_window);
-        if (!m_app) return nullptr;
-        AppData* app = m_app;
-        EXPECT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
-        VIRTUALFILE name{};
-        EXPECT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-        PumpMsg msg = {};
-        msg.window = m_window;
-        msg.lParam = (LPARAM)&name;
-        FileOpenRequest request = {};
-        EXPECT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-        AppFreeVirtualFile(&name);
-        PumpQueued();
-        for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
-            if (s->type == URL_TABLE_TYPE && !s->leafWord) return s;
-        return nullptr;
-    }
     // Stores a card through the dialog, as OK does.
     void StoreThroughDialog(SectionInstance* web, const char* title) {
         OpenEntryRequest request{};
@@ -69,7 +39,7 @@ protected:
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
         EXPECT_EQ(UrlFindCardDialog(web), nullptr) << UtilGetErrorCode();
         EXPECT_FALSE(SectSectionIsBusy(m_window, web)) << "a closed dialog gives the section its menus back";
-        PumpQueued();
+        PumpPendingMessages();
     }
     bool Shows(SectionInstance* web, long page) {
         return (m_app->LeftSection == web && m_app->LeftPage == page) ||
@@ -85,8 +55,6 @@ protected:
         BackRecClose(r, 0);
         return page;
     }
-    HWND m_window = nullptr;
-    AppData* m_app = nullptr;
 };
 
 TEST_F(UrlDialogInProgram, StoringACardTurnsToItsPageOnlyWithTurnAfterEdit) {
@@ -98,7 +66,7 @@ TEST_F(UrlDialogInProgram, StoringACardTurnsToItsPageOnlyWithTurnAfterEdit) {
     ASSERT_TRUE(state);
     state->options.turnAfterEdit = TRUE;
     ASSERT_TRUE(BookTurnTo(m_window, 8, web, 0, 1));
-    PumpQueued();
+    PumpPendingMessages();
     StoreThroughDialog(web, "Zebra");
     long page = PageOf(web, "Zebra");
     ASSERT_GT(page, 1) << "the Z tab is well after the first spread";
@@ -106,7 +74,7 @@ TEST_F(UrlDialogInProgram, StoringACardTurnsToItsPageOnlyWithTurnAfterEdit) {
 
     state->options.turnAfterEdit = FALSE;
     ASSERT_TRUE(BookTurnTo(m_window, 8, web, 0, 1));
-    PumpQueued();
+    PumpPendingMessages();
     StoreThroughDialog(web, "Yak");
     page = PageOf(web, "Yak");
     ASSERT_GT(page, 1);

@@ -31,24 +31,11 @@
 #include "tsutil.h"
 #include "util_controls.h"
 #include "util_tabs.h"
+#include "web_program.h"
 
 namespace {
 
 const UINT kLeftArea = 0x80000222u;
-
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-SectionInstance* FindWeb(AppData* app) {
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->type == URL_TABLE_TYPE && !s->leafWord) return s;
-    return nullptr;
-}
 
 std::vector<PumpObject*> Cards(HWND window, UINT area) {
     std::vector<PumpObject*> out;
@@ -61,16 +48,6 @@ std::vector<PumpObject*> Cards(HWND window, UINT area) {
 std::string TitleOf(PumpObject* card) {
     const char* t = BackFieldGetText((BackRecord)card->attributes->entry, URL_F_TITLE, 0);
     return t ? t : "";
-}
-
-int16_t StoredTab(SectionInstance* web, const char* title) {
-    BackRecord r = BackRecFind(web->sectionTable, URL_F_TITLE, title, 1);
-    int16_t tab = -9;
-    if (r > 0) {
-        memcpy(&tab, BackFieldGet(r, URL_F_CURRENT_TAB, nullptr), sizeof tab);
-        BackRecClose(r, 0);
-    }
-    return tab;
 }
 
 // The system's http command pointed at the test recorder for a test, and put back after.
@@ -141,67 +118,7 @@ PumpObject* RowObject(PumpObject* parent, int field) {
     return nullptr;
 }
 
-class WebInProgram : public testing::Test {
-protected:
-    void TearDown() override {
-        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
-        StartCleanUp();
-    }
-    SectionInstance* StartNewBook(const std::string& path) {
-        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
-        m_app = AppGetData(m_window);
-        if (!m_app) return nullptr;
-        AppData* app = m_app;
-        EXPECT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
-        VIRTUALFILE name{};
-        EXPECT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-        PumpMsg msg = {};
-        msg.window = m_window;
-        msg.lParam = (LPARAM)&name;
-        FileOpenRequest request = {};
-        EXPECT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-        AppFreeVirtualFile(&name);
-        PumpPending();
-        return FindWeb(m_app);
-    }
-    void Add(SectionInstance* web, const char* title, const char* address, bool login) {
-        UrlSectionState* state = UrlGetState(web);
-        BackTable table = web->sectionTable;
-        ASSERT_TRUE(BackTableBeginWrite(table));
-        BackRecord card = BackRecCreate(table);
-        ASSERT_GT(card, 0);
-        const int16_t tab = login ? 1 : 0;
-        const DWORD flag = login ? 1 : 0;
-        BackFieldSet(card, URL_F_CURRENT_TAB, &tab, 1);
-        BackFieldSet(card, URL_F_NEED_LOGIN, &flag, 1);
-        BackFieldSetText(card, URL_F_TITLE, 0, title, -1);
-        BackFieldSetText(card, URL_F_ADDRESS, 0, address, -1);
-        if (login) BackFieldSetText(card, URL_F_ACCOUNT, 0, "me", -1);
-        UrlSetIndexKeys(state, card);
-        EXPECT_TRUE(BackRecWrite(card, 1));
-        BackRecClose(card, 0);
-        ASSERT_TRUE(BackTableEndWrite(table, 1));
-        PumpRaiseEventEvent(m_window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)web, nullptr, nullptr);
-    }
-    // Turns to the page of the card with that title.
-    long TurnTo(SectionInstance* web, const char* title) {
-        UrlSectionState* state = UrlGetState(web);
-        BackRecord r = BackRecFind(web->sectionTable, URL_F_TITLE, title, 1);
-        EXPECT_GT(r, 0);
-        if (r <= 0) return -1;
-        if (!state->cardsPerPage) {
-            EXPECT_TRUE(UrlMeasureLayout(m_window, state));
-        }
-        UrlRefreshTabs(m_window, state);
-        long page = UrlPageOfRecord(state, r);
-        BackRecClose(r, 0);
-        EXPECT_TRUE(BookTurnTo(m_window, 8, web, (int)page, page % 2 == 0 ? 1 : 0));
-        PumpPending();
-        return page;
-    }
-    HWND m_window = nullptr;
-    AppData* m_app = nullptr;
-};
+class WebInProgram : public WebProgramTest {};
 
 TEST_F(WebInProgram, ANewBookShowsItsCardsOnePerPageUnderLetterTabsWithTheirCardTabs) {
     TesTempDir dir;
@@ -255,12 +172,12 @@ TEST_F(WebInProgram, ANewBookShowsItsCardsOnePerPageUnderLetterTabsWithTheirCard
     EXPECT_NE(canvas.Pixel(t.left + (t.right - t.left) / 2, t.top + 2), RGB(255, 255, 208));
 
     // A click on the tab on show changes nothing and writes nothing.
-    const int16_t before = StoredTab(web, "Bank");
+    const int16_t before = WebProgramStoredTab(web, "Bank");
     PumpMsg click = {};
     click.window = m_window;
     click.message = WM_LBUTTONDOWN;
     EXPECT_NE(PumpSendObjectEvent(m_window, account, &click, 0), PUMP_FAIL);
-    EXPECT_EQ(StoredTab(web, "Bank"), before);
+    EXPECT_EQ(WebProgramStoredTab(web, "Bank"), before);
     EXPECT_EQ(UrlFindCardTab(m_window, cards[0], 1), account) << "the card was not rebuilt";
 }
 
@@ -304,8 +221,8 @@ TEST_F(WebInProgram, CardsAsManyAsFitShowEveryCardTabAndAClickTurnsTheCardToItsP
     click.window = m_window;
     click.message = WM_LBUTTONDOWN;
     EXPECT_NE(PumpSendObjectEvent(m_window, custom, &click, 0), PUMP_FAIL);
-    EXPECT_EQ(StoredTab(web, "Cinema"), 3);
-    EXPECT_EQ(StoredTab(web, "Cafe"), 0) << "the other cards keep theirs";
+    EXPECT_EQ(WebProgramStoredTab(web, "Cinema"), 3);
+    EXPECT_EQ(WebProgramStoredTab(web, "Cafe"), 0) << "the other cards keep theirs";
     PumpObject* now = UrlFindCardTab(m_window, card, 3);
     ASSERT_TRUE(now);
     TesCanvas after(client.right, client.bottom);
@@ -349,14 +266,14 @@ TEST_F(WebInProgram, AnAccountCardResortedByCategoryKeepsItsFieldsAndTabThroughC
     // Sorted by category through the section's own command, which keeps the choice in the book.
     ASSERT_GE(TurnTo(web, "Bank"), 0);
     SendMessageA(m_window, WM_COMMAND, 3062, 0);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->sortIndex, URL_F_CATEGORY_INDEX);
 
     ASSERT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     EXPECT_EQ(m_app->BookFile, 0);
     ASSERT_NE(OpenBookFromCommandLine(m_window, path), 0) << UtilGetErrorCode();
-    PumpPending();
-    web = FindWeb(m_app);
+    PumpPendingMessages();
+    web = WebProgramFindWeb(m_app);
     ASSERT_TRUE(web);
     state = UrlGetState(web);
     ASSERT_TRUE(state);
@@ -394,7 +311,7 @@ TEST_F(WebInProgram, AnAccountCardResortedByCategoryKeepsItsFieldsAndTabThroughC
         << "the custom-fields page is the one on show";
     EXPECT_TRUE(RowObject(cards[0], 23)) << "with its custom value";
     EXPECT_FALSE(RowObject(cards[0], URL_F_ACCOUNT)) << "not the account page";
-    EXPECT_EQ(StoredTab(web, "Bank"), 3) << "showing the card kept its page";
+    EXPECT_EQ(WebProgramStoredTab(web, "Bank"), 3) << "showing the card kept its page";
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
 }
 
@@ -430,7 +347,7 @@ TEST_F(WebInProgram, GoToByTextOrListRowAndShowingAnEntryTurnToTheCardAndSelectI
     typed.text = "ba";
     typed.row = -1;
     EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&typed, nullptr, nullptr), PUMP_HANDLED);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_TRUE(shows("Bank"));
     EXPECT_TRUE(selected("Bank"));
 
@@ -440,14 +357,14 @@ TEST_F(WebInProgram, GoToByTextOrListRowAndShowingAnEntryTurnToTheCardAndSelectI
     row.kind = 6;
     row.row = 2;
     EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&row, nullptr, nullptr), PUMP_HANDLED);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_TRUE(shows("Zoo"));
     EXPECT_FALSE(shows("Bank"));
 
     BackRecord apple = BackRecFind(web->sectionTable, URL_F_TITLE, "Apple", 1);
     BookShowEntryRecord show{(uintptr_t)web, (uintptr_t)apple, 0};
     EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_SHOW_ENTRY, 0, (LPARAM)&show, nullptr, nullptr), PUMP_HANDLED);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_TRUE(shows("Apple"));
     EXPECT_TRUE(selected("Apple"));
     BackRecClose(apple, 0);
@@ -472,7 +389,7 @@ TEST_F(WebInProgram, ALowerWindowShowsItsCardsMeasuredAgainForTheNewPage) {
     GetWindowRect(m_window, &window);
     SetWindowPos(m_window, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - 160,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_LT(state->cardHeight, before) << "measured again for the lower page";
     std::vector<PumpObject*> cards = Cards(m_window, area);
     ASSERT_EQ(cards.size(), 1u);
@@ -591,9 +508,9 @@ TEST_F(WebInProgram, TheCardPageSubmenuTurnsTheSelectedCardAndIsGreyedWhereACard
     PumpHandler* probe = PumpAddEventEvent(m_window, PUMP_MSG_FOCUS_CHANGED, PUMP_FRONT, nullptr, Probe::Heard, nullptr);
     ASSERT_TRUE(probe);
     SendMessageA(m_window, WM_COMMAND, customId, 0);
-    PumpPending();
+    PumpPendingMessages();
     PumpRemoveEventEvent(m_window, PUMP_MSG_FOCUS_CHANGED, probe);
-    EXPECT_EQ(StoredTab(web, "Cinema"), 3);
+    EXPECT_EQ(WebProgramStoredTab(web, "Cinema"), 3);
     EXPECT_GE(s_focusChanges, 1);
     PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
     DestroyMenu(cards.menu);
@@ -636,9 +553,9 @@ TEST_F(WebInProgram, TheCardPageSubmenuTurnsEveryCardOfTheSelectedEntry) {
     }
     ASSERT_GE(TurnTo(web, "Cinema"), 0);
     SendMessageA(m_window, WM_COMMAND, 3062, 0);  // by category
-    PumpPending();
+    PumpPendingMessages();
     SendMessageA(m_window, WM_COMMAND, 3051, 0);  // cards as many as fit
-    PumpPending();
+    PumpPendingMessages();
     ASSERT_EQ(state->sortIndex, URL_F_CATEGORY_INDEX);
     ASSERT_GE(TurnTo(web, "Cinema"), 0);
     std::vector<PumpObject*> cards = Cards(m_window, kLeftArea);
@@ -654,10 +571,10 @@ TEST_F(WebInProgram, TheCardPageSubmenuTurnsEveryCardOfTheSelectedEntry) {
     ASSERT_TRUE(popup);
     ASSERT_EQ(GetMenuItemCount(popup), 3);
     SendMessageA(m_window, WM_COMMAND, GetMenuItemID(popup, 2), 0);  // custom fields
-    PumpPending();
+    PumpPendingMessages();
     PumpRaiseEventEvent(m_window, 60001, 0, 0, nullptr, nullptr);
     DestroyMenu(build.menu);
-    EXPECT_EQ(StoredTab(web, "Cinema"), 3);
+    EXPECT_EQ(WebProgramStoredTab(web, "Cinema"), 3);
     int turned = 0;
     for (UINT area : {kLeftArea, kLeftArea + 1})
         for (PumpObject* card : Cards(m_window, area)) {
@@ -689,7 +606,7 @@ TEST_F(WebInProgram, TheSortAndViewCommandsKeepTheirChoiceInTheOptionsAndBuildTh
         return value;
     };
     SendMessageA(m_window, WM_COMMAND, 3061, 0);  // by web address
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->sortIndex, URL_F_ADDRESS_INDEX);
     EXPECT_EQ(stored(5), 1);
     EXPECT_EQ(BackIndexIsDeferred(web->sectionTable, URL_F_ADDRESS_INDEX), 0) << "the new order is kept current";
@@ -703,7 +620,7 @@ TEST_F(WebInProgram, TheSortAndViewCommandsKeepTheirChoiceInTheOptionsAndBuildTh
     EXPECT_EQ(Cards(m_window, state->rightPage == page ? kLeftArea + 1 : kLeftArea).size(), 1u);
 
     SendMessageA(m_window, WM_COMMAND, 3051, 0);  // cards as many as fit
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->options.viewMode, URL_VIEW_CARDS);
     EXPECT_EQ(stored(4), 1);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
@@ -731,7 +648,7 @@ TEST_F(WebInProgram, ANewSortOrViewTurnsToTheCardThatWasInView) {
     ASSERT_TRUE(shows("Cherry"));
     // Nothing selected: the first card of the pages shown.
     SendMessageA(m_window, WM_COMMAND, 3061, 0);  // by web address: Cherry files under K
-    PumpPending();
+    PumpPendingMessages();
     ASSERT_EQ(state->sortIndex, URL_F_ADDRESS_INDEX);
     EXPECT_TRUE(shows("Cherry")) << "left " << state->leftPage << " right " << state->rightPage;
     // The selected card.
@@ -740,10 +657,10 @@ TEST_F(WebInProgram, ANewSortOrViewTurnsToTheCardThatWasInView) {
     ASSERT_GT(apple, 0);
     ASSERT_TRUE(BookSelectEntry(m_window, apple));
     SendMessageA(m_window, WM_COMMAND, 3060, 0);  // by title: Apple files under A
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_TRUE(shows("Apple")) << "left " << state->leftPage << " right " << state->rightPage;
     SendMessageA(m_window, WM_COMMAND, 3051, 0);  // cards as many as fit
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->options.viewMode, URL_VIEW_CARDS);
     EXPECT_TRUE(shows("Apple")) << "left " << state->leftPage << " right " << state->rightPage;
     BackRecClose(apple, 0);
@@ -776,7 +693,7 @@ TEST_F(WebInProgram, TheSameSortAgainAndTheOptionsDialogsOkRewriteTheOptionsAndS
         state->options.paging = (int16_t)(command % 4);
         web->pageCount = 7;
         SendMessageA(m_window, WM_COMMAND, command, 0);
-        PumpPending();
+        PumpPendingMessages();
         EXPECT_EQ(stored(8), (int16_t)(command % 4));
         EXPECT_NE(web->pageCount, 7) << "the pages are counted again";
     }
@@ -793,7 +710,7 @@ TEST_F(WebInProgram, TheSameSortAgainAndTheOptionsDialogsOkRewriteTheOptionsAndS
     });
     EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_SECTION_OPTIONS, 0, (LPARAM)web, nullptr, nullptr),
               PUMP_HANDLED);
-    PumpPending();
+    PumpPendingMessages();
     ASSERT_EQ(dialogs.Count(), 1u);
     EXPECT_EQ(state->options.viewMode, URL_VIEW_CARDS);
     EXPECT_EQ(state->sortIndex, URL_F_TITLE_INDEX);
@@ -818,7 +735,7 @@ TEST_F(WebInProgram, TheListCommandShowsARowPerCardInTheTitleAndAddressColumns) 
     ASSERT_GE(TurnTo(web, "Apple"), 0);
     state->options.paging = 0;  // the letters follow one another on the pages
     SendMessageA(m_window, WM_COMMAND, 3052, 0);  // the list
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->options.viewMode, URL_VIEW_LIST);
     BackTable table = BackTableOpen(m_app->BookFile, "Url Options");
     BackRecord row = table > 0 ? BackRecFind(table, 3, web->storedId, 1) : 0;

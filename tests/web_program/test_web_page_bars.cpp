@@ -26,18 +26,11 @@
 #include "startup.h"
 #include "temp_dir.h"
 #include "tsutil.h"
+#include "web_program.h"
 
 // Named, so that the helpers stay apart from the other files of the unity build.
 namespace web_page_bars {
 namespace {
-
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
 
 void ShowOnScreen(HWND window, TesCanvas& canvas) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -57,12 +50,6 @@ std::string Ink(const TesCanvas& canvas, const RECT& r) {
     return out;
 }
 
-SectionInstance* FindWeb(AppData* app) {
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->type == URL_TABLE_TYPE && !s->leafWord) return s;
-    return nullptr;
-}
-
 // The items of a menu button: command ids in order and the checked one.
 struct MenuItems {
     std::vector<UINT> ids;
@@ -80,78 +67,14 @@ MenuItems ItemsOf(PumpObject* button) {
     return out;
 }
 
-class WebPageBars : public testing::Test {
+class WebPageBars : public WebProgramTest {
 protected:
-    void TearDown() override {
-        if (HWND w = FindOwnBookWindow()) DestroyWindow(w);
-        StartCleanUp();
-    }
-    SectionInstance* StartNewBook(const std::string& path) {
-        EXPECT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &m_window), 1);
-        m_app = AppGetData(m_window);
-        if (!m_app) return nullptr;
-        AppData* app = m_app;
-        EXPECT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
-        VIRTUALFILE name{};
-        EXPECT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
-        PumpMsg msg = {};
-        msg.window = m_window;
-        msg.lParam = (LPARAM)&name;
-        FileOpenRequest request = {};
-        EXPECT_NE(FileNewBook(&msg, (uintptr_t*)&request), PUMP_FAIL);
-        AppFreeVirtualFile(&name);
-        PumpPending();
-        return FindWeb(m_app);
-    }
-    void Add(SectionInstance* web, const char* title, const char* address, bool login = false, int16_t tab = 0) {
-        UrlSectionState* state = UrlGetState(web);
-        BackTable table = web->sectionTable;
-        ASSERT_TRUE(BackTableBeginWrite(table));
-        BackRecord card = BackRecCreate(table);
-        ASSERT_GT(card, 0);
-        const DWORD flag = login ? 1 : 0;
-        BackFieldSet(card, URL_F_CURRENT_TAB, &tab, 1);
-        BackFieldSet(card, URL_F_NEED_LOGIN, &flag, 1);
-        BackFieldSetText(card, URL_F_TITLE, 0, title, -1);
-        BackFieldSetText(card, URL_F_ADDRESS, 0, address, -1);
-        if (login) BackFieldSetText(card, URL_F_ACCOUNT, 0, "me", -1);
-        UrlSetIndexKeys(state, card);
-        EXPECT_TRUE(BackRecWrite(card, 1));
-        BackRecClose(card, 0);
-        ASSERT_TRUE(BackTableEndWrite(table, 1));
-        PumpRaiseEventEvent(m_window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)web, nullptr, nullptr);
-    }
-    long TurnTo(SectionInstance* web, const char* title) {
-        UrlSectionState* state = UrlGetState(web);
-        BackRecord r = BackRecFind(web->sectionTable, URL_F_TITLE, title, 1);
-        EXPECT_GT(r, 0);
-        if (r <= 0) return -1;
-        if (!state->cardsPerPage) {
-            EXPECT_TRUE(UrlMeasureLayout(m_window, state));
-        }
-        UrlRefreshTabs(m_window, state);
-        long page = UrlPageOfRecord(state, r);
-        BackRecClose(r, 0);
-        EXPECT_TRUE(BookTurnTo(m_window, 8, web, (int)page, page % 2 == 0 ? 1 : 0));
-        PumpPending();
-        return page;
-    }
     // The bar's panes of the side that holds the buttons.
     PumpObject** ButtonSide(UrlSectionState* state) {
-        return m_app->LeftSection == FindWeb(m_app) && !BookLeftPageIsEmpty(m_app) ? state->leftObjects
-                                                                                 : state->rightObjects;
+        return m_app->LeftSection == WebProgramFindWeb(m_app) && !BookLeftPageIsEmpty(m_app)
+                   ? state->leftObjects
+                   : state->rightObjects;
     }
-    int16_t StoredTab(SectionInstance* web, const char* title) {
-        BackRecord r = BackRecFind(web->sectionTable, URL_F_TITLE, title, 1);
-        int16_t tab = -9;
-        if (r > 0) {
-            memcpy(&tab, BackFieldGet(r, URL_F_CURRENT_TAB, nullptr), sizeof tab);
-            BackRecClose(r, 0);
-        }
-        return tab;
-    }
-    HWND m_window = nullptr;
-    AppData* m_app = nullptr;
 };
 
 TEST_F(WebPageBars, TheBarShowsTheViewAndSortButtonsAndTheirMenusChangeTheViewAndTheSort) {
@@ -189,7 +112,7 @@ TEST_F(WebPageBars, TheBarShowsTheViewAndSortButtonsAndTheirMenusChangeTheViewAn
 
     // The sort menu's third item: filed by category, the button now says so.
     SendMessageA(m_window, WM_COMMAND, 3062, 0);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->sortIndex, URL_F_CATEGORY_INDEX);
     bar = ButtonSide(state);
     ASSERT_TRUE(bar[2]);
@@ -200,7 +123,7 @@ TEST_F(WebPageBars, TheBarShowsTheViewAndSortButtonsAndTheirMenusChangeTheViewAn
 
     // The view menu's second item: cards as many as fit.
     SendMessageA(m_window, WM_COMMAND, 3051, 0);
-    PumpPending();
+    PumpPendingMessages();
     EXPECT_EQ(state->options.viewMode, URL_VIEW_CARDS);
     bar = ButtonSide(state);
     ASSERT_TRUE(bar[0]);
@@ -220,7 +143,7 @@ TEST_F(WebPageBars, TheListViewAddsTheListsButtonAndTheBarGoesWithThePages) {
     Add(web, "Apple", "http://www.example.com/");
     ASSERT_GE(TurnTo(web, "Apple"), 0);
     SendMessageA(m_window, WM_COMMAND, 3052, 0);
-    PumpPending();
+    PumpPendingMessages();
     ASSERT_EQ(state->options.viewMode, URL_VIEW_LIST);
     ASSERT_GE(TurnTo(web, "Apple"), 0);
     PumpObject** bar = ButtonSide(state);
@@ -235,7 +158,7 @@ TEST_F(WebPageBars, TheListViewAddsTheListsButtonAndTheBarGoesWithThePages) {
         if (s != web && s->type != URL_TABLE_TYPE && !s->leafWord && s->type < 0xfe000000u) other = s;
     ASSERT_TRUE(other);
     ASSERT_TRUE(BookTurnTo(m_window, 8, other, 0, 1));
-    PumpPending();
+    PumpPendingMessages();
     ASSERT_NE(m_app->LeftSection, web);
     ASSERT_NE(m_app->RightSection, web);
     for (int i = 0; i < 5; ++i) {
@@ -262,7 +185,7 @@ TEST_F(WebPageBars, TheBookFoldingAPageIsKeptForTheViewOnShow) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.command);
         SendMessageA(m_window, WM_COMMAND, c.command, 0);
-        PumpPending();
+        PumpPendingMessages();
         ASSERT_GE(TurnTo(web, "Apple"), 0);
         PumpRaiseEventEvent(m_window, PUMP_MSG_PAGE_MODE, c.mode, 0, nullptr, nullptr);
         EXPECT_EQ(state->foldValues[c.view], (int)c.mode);
@@ -300,19 +223,19 @@ TEST_F(WebPageBars, TheCardPageCommandsTurnTheSelectedCardsAndNoOther) {
     // 13002, the account page: the account card turns to it; a card without an account shows
     // its first page, the general one, as that is the first page it has.
     SendMessageA(m_window, WM_COMMAND, 13002, 0);
-    PumpPending();
-    EXPECT_EQ(StoredTab(web, "Cinema"), 1);
+    PumpPendingMessages();
+    EXPECT_EQ(WebProgramStoredTab(web, "Cinema"), 1);
     EXPECT_TRUE(onShow(cinema, 1));
     EXPECT_TRUE(onShow(cafe, 0));
     // The card not selected keeps its page, on the screen and in the book.
     BackRecord clock = record("Clock");
     EXPECT_TRUE(onShow(clock, 3));
-    EXPECT_EQ(StoredTab(web, "Clock"), 3);
+    EXPECT_EQ(WebProgramStoredTab(web, "Clock"), 3);
     // 13001, the general page: an account card's first page is its account page.
     ASSERT_TRUE(BookSelectEntry(m_window, clock));
     SendMessageA(m_window, WM_COMMAND, 13001, 0);
-    PumpPending();
-    EXPECT_EQ(StoredTab(web, "Clock"), 0);
+    PumpPendingMessages();
+    EXPECT_EQ(WebProgramStoredTab(web, "Clock"), 0);
     EXPECT_TRUE(onShow(clock, 0));
     EXPECT_TRUE(onShow(cinema, 1)) << "no longer selected";
     BackRecClose(clock, 0);
@@ -343,7 +266,7 @@ TEST_F(WebPageBars, TheGoToListOfTenCardsUnderTheLetterTabsHasTenRowsAndRowZeroT
     row.kind = 6;
     row.row = 0;
     EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_JUMP, 0, (LPARAM)&row, nullptr, nullptr), PUMP_HANDLED);
-    PumpPending();
+    PumpPendingMessages();
     BackRecord date = BackRecFind(web->sectionTable, URL_F_TITLE, "Date", 1);
     ASSERT_GT(date, 0);
     const long page = UrlPageOfRecord(state, date);
@@ -372,7 +295,7 @@ TEST_F(WebPageBars, TheCardPageSubmenuIsOfferedOnlyWhereACardShowsSeveralPages) 
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.command);
         SendMessageA(m_window, WM_COMMAND, c.command, 0);
-        PumpPending();
+        PumpPendingMessages();
         ContextMenuBuild build{CreatePopupMenu(), first, 60001};
         first += 100;
         EntryMenuRequest request{&build, web, (INT_PTR)cinema};
