@@ -297,7 +297,7 @@ static int NoteOnTextAreaCreatedBody(PumpMsg* msg, PumpObject* object, struct Pu
     a.id = links ? NOTE_ID_LINKS_LIST : NOTE_ID_TEXT_OBJECT;
     // The page's text is an entry object: it takes the focus and the selection, so that a
     // click on it focuses the page and opens its editor.
-    if (!links) a.flags = attr->flags | PUMP_ATTR_SELECTABLE | PUMP_ATTR_FOCUSABLE;
+    if (!links) a.flags = attr->flags | PUMP_ATTR_FOCUSABLE;
     block->text = PumpAppendChildObject(window, object, &a, nullptr, links ? nullptr : BookPaintFocusFrame);
     if (block->text) return PUMP_CONTINUE;
     // A links list too long for the page marked the area: it is made again, at its full

@@ -15,6 +15,7 @@
 #include "bookfile/section_instance.h"
 #include "dialogs.h"
 #include "message_boxes.h"
+#include "pixels.h"
 #include "mrv_richedit.h"
 #include "sections/notepad/note_page_dialog_res.h"
 #include "sections/notepad/note_page_view.h"
@@ -174,6 +175,20 @@ TEST_F(NotepadTextClick, AClickOnAFocusedPagesTextOpensItsEditorAtTheClickAndTyp
     MapWindowPoints(editor, window, &at, 1);
     ASSERT_TRUE(PtInRect(&rich->attributes->rect, at));
 
+    {
+        // Shown and selected, as a turn from its contents line leaves it, the page keeps its colour:
+        // its text area is not painted as a selected entry.
+        ASSERT_TRUE(BookSelectEntry(window, (BackRecord)text->attributes->entry));
+        PumpPendingMessages();
+        RECT client = {};
+        GetClientRect(window, &client);
+        TesCanvas shot(client.right, client.bottom);
+        TesShootWindow(window, &shot);
+        const RECT area = rich->attributes->rect;
+        const int all = (area.right - area.left) * (area.bottom - area.top);
+        EXPECT_GT(shot.CountColour(RGB(255, 255, 255), area), all / 2) << "the page's white";
+        EXPECT_LT(shot.CountColour(RGB(0, 0, 0), area), all / 10) << "no selection's dark fill";
+    }
     // The first click focuses the page as any entry; its editor stays closed.
     textclick::Click(window, at);
     EXPECT_TRUE(PumpUntil([&] { return PumpGetFocusState(window)->focused == text; }))
