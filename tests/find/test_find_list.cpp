@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "pixels.h"
+#include "start_fixture.h"
 #include "test_dates.h"
 
 namespace {
@@ -121,45 +122,71 @@ TEST_F(FindList, RowPicturesStandOnTheButtonHighlightColour) {
     EXPECT_LT(seeThrough, canvas.Width() * canvas.Height() / 4) << "the picture is drawn whole, not see-through";
 }
 
+// What the test's own keyboard hook saw of the F3 releases: how many, and the active window
+// each met. Installed after Find's, it runs first and hands every key on to Find's.
+struct F3Seen {
+    HHOOK hook = nullptr;
+    int releases = 0;
+    HWND activeAtRelease = nullptr;
+} g_f3;
+
+LRESULT CALLBACK WatchF3(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == VK_F3 && (lParam & 0x80000000) != 0) {
+        ++g_f3.releases;
+        g_f3.activeAtRelease = GetActiveWindow();
+    }
+    return CallNextHookEx(g_f3.hook, code, wParam, lParam);
+}
+
 TEST_F(FindList, F3FindsOnlyInTheActiveDialog) {
     AddAppointment(TesAt(2025, 6, 2, 9, 0), "Ann smith");
     ASSERT_TRUE(OpenFind());
     Options("ann", false, true);
+    g_f3 = F3Seen();
+    g_f3.hook = SetWindowsHookExA(WH_KEYBOARD, WatchF3, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(g_f3.hook);
+    struct Unhook {
+        ~Unhook() { UnhookWindowsHookEx(g_f3.hook), g_f3 = F3Seen(); }
+    } unhook;
     int waits = 0;
     auto atHit = [&](FindInstance* instance) {
         ++waits;
         SendMessageA(GetDlgItem(instance->dialog, FIND_CLOSE), BM_CLICK, 0, 0);
     };
+    // The key reaches the queue through the display server, in its own time: the press is
+    // done once the hooks have seen its release (Find's hook answers it in the same call).
     auto pressF3 = [&] {
+        const int before = g_f3.releases;
         INPUT keys[2] = {};
         keys[0].type = keys[1].type = INPUT_KEYBOARD;
         keys[0].ki.wVk = keys[1].ki.wVk = VK_F3;
         keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
         SendInput(2, keys, sizeof(INPUT));
-        // The key reaches the queue through the display server.
-        DWORD end = GetTickCount() + 500;
-        while (GetTickCount() < end) {
-            PumpPending();
-            Sleep(10);
+        return PumpUntil([&] { return g_f3.releases > before; }, 10000);
+    };
+    // The display hands the activation over in its own time, and a focus change it still owes
+    // from the dialog's opening can take it back: ask again until the window is active.
+    auto activate = [&](HWND window) {
+        for (int ask = 0; ask < 5 && GetActiveWindow() != window; ++ask) {
+            SetForegroundWindow(window);
+            SetActiveWindow(window);
+            PumpUntil([&] { return GetActiveWindow() == window; }, 2000);
         }
+        return GetActiveWindow() == window;
     };
     // The book window active: F3 is swallowed and nothing is searched.
     AtEachWait({atHit});
-    SetForegroundWindow(m_window);
-    SetActiveWindow(m_window);
-    // The display hands the activation over in its own time.
-    for (DWORD end = GetTickCount() + 5000; GetActiveWindow() == m_find && GetTickCount() < end; Sleep(10))
-        PumpPending();
-    ASSERT_NE(GetActiveWindow(), m_find);
-    pressF3();
+    ASSERT_TRUE(activate(m_window));
+    ASSERT_TRUE(pressF3()) << "the key came through";
+    ASSERT_EQ(g_f3.activeAtRelease, m_window) << "the book window was active when the key came";
+    PumpPending();  // a click Find's hook would have posted
     EXPECT_EQ(waits, 0);
     // The dialog active: F3 clicks Find, which stops at the hit.
-    SetForegroundWindow(m_find);
-    SetActiveWindow(m_find);
-    PumpPending();
-    ASSERT_EQ(GetActiveWindow(), m_find);
+    ASSERT_TRUE(activate(m_find));
     TesScriptedMessageBoxes boxes;
-    pressF3();
+    ASSERT_TRUE(pressF3()) << "the key came through";
+    ASSERT_EQ(g_f3.activeAtRelease, m_find) << "the dialog was active when the key came";
+    EXPECT_TRUE(PumpUntil([&] { return waits == 1; }, 10000));
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(UnexpectedWaits(), 0);
 }
