@@ -283,6 +283,15 @@ MenuResult MenuProgramTest::RightClick(PumpObject* object, const MenuScript& scr
 
 MenuResult MenuProgramTest::RightClickAt(POINT at, const MenuScript& script, bool leftHeld) {
     MenuResult result;
+    // A menu ends when its window loses the activation: the book window is the active one, as
+    // under a user's click, before the click comes (a fresh display hands it over in its own
+    // time and can take it back; ask again until it holds).
+    for (int ask = 0; ask < 5 && GetActiveWindow() != m_window; ++ask) {
+        SetForegroundWindow(m_window);
+        SetActiveWindow(m_window);
+        PumpUntil([&] { return GetActiveWindow() == m_window; }, 2000);
+    }
+    EXPECT_EQ(GetActiveWindow(), m_window) << "the book window is active for the click";
     POINT screen = at;
     ClientToScreen(m_window, &screen);
     SetCursorPos(screen.x, screen.y);

@@ -242,14 +242,27 @@ TEST_F(ContextMenuProgram, AnAppointmentsMenuIsDrawnOnScreen) {
 TEST_F(ContextMenuProgram, ASectionTabGivesTheSectionMenu) {
     // A new book's eight tabs run past a 600-pixel edge and start again at its top, over the
     // Calendar's; a taller window shows every tab whole.
-    SetWindowPos(m_window, nullptr, 0, 0, 800, 760, SWP_NOZORDER | SWP_NOACTIVATE);
-    Pump();
     SectionInstance* calendar = Calendar();
     SectionInstance* leaf = calendar->prev;
     while (leaf && !leaf->leafWord) leaf = leaf->prev;
     ASSERT_TRUE(leaf);
     auto* state = (SectionLeafData*)leaf->ownerData;
-    PumpObject* tab = state ? (state->rightTab ? state->rightTab : state->leftTab) : nullptr;
+    auto calendarTab = [&] { return state ? (state->rightTab ? state->rightTab : state->leftTab) : nullptr; };
+    // The display can still owe the window a size it was given before (a fresh display settles
+    // in its own time): ask again until the window has the height asked for and the book is
+    // laid out on it.
+    const bool tall = PumpUntil(
+        [&] {
+            RECT now;
+            GetWindowRect(m_window, &now);
+            if (now.bottom - now.top == 760 && now.right - now.left == 800) return true;
+            SetWindowPos(m_window, nullptr, 0, 0, 800, 760, SWP_NOZORDER | SWP_NOACTIVATE);
+            return false;
+        },
+        10000);
+    ASSERT_TRUE(tall) << "the window takes the taller size";
+    Pump();
+    PumpObject* tab = calendarTab();
     ASSERT_TRUE(tab && PumpIsObjectVisible(tab)) << "the Calendar's tab is on show";
     MenuScript script;
     MenuResult menu = RightClick(tab, script);
