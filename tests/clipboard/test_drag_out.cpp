@@ -469,8 +469,19 @@ TEST_F(DragOutOfProgram, ADragLeavingTheBookDropsTheContactsFilesOnAnotherWindow
     Receiver target(&got);
     ASSERT_EQ(RegisterDragDrop(receiver, &target), S_OK);
     PumpPendingMessages();
-    SetCursorPos(660, 445);
-    PumpPendingMessages();
+    // The system's drag drops where the pointer is when its loop looks: the pointer is over the
+    // other window, as the display reports it, before the drag starts.
+    const POINT over = {660, 445};
+    const bool placed = PumpUntil(
+        [&] {
+            POINT now = {};
+            GetCursorPos(&now);
+            if (now.x == over.x && now.y == over.y && WindowFromPoint(over) == receiver) return true;
+            SetCursorPos(over.x, over.y);
+            return false;
+        },
+        10000);
+    EXPECT_TRUE(placed) << "the pointer rests on the other window";
     g_dropLeaves.clear();
     ASSERT_TRUE(PumpAddEventEvent(m_window, PUMP_MSG_DROP_LEAVE, PUMP_APPEND, nullptr, RecordDropLeave, nullptr));
     POINT at = {30, 40};
