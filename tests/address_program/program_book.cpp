@@ -23,9 +23,26 @@ void AddressProgramTest::TearDown() {
 
 void AddressProgramTest::StartWithNewBook(const char* file) {
     m_path = m_dir.File(file);
+    // The window starts at the size these tests lay their pages out for, as the program
+    // restores a saved placement: resized after it is shown, the window manager's placement
+    // of the window as it was shown may arrive later still and size it back, so that pages
+    // hold more cards and rows than the tests expect.
+    HKEY settings = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, APP_KEY_SETTINGS, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &settings, nullptr),
+              ERROR_SUCCESS);
+    const DWORD restored = 0;
+    const char lastPos[] = "0,0,800,600";
+    LONG maximized = RegSetValueExA(settings, "Maximized", 0, REG_DWORD, (const BYTE*)&restored, sizeof restored);
+    LONG placedAt = RegSetValueExA(settings, "LastPos", 0, REG_SZ, (const BYTE*)lastPos, sizeof lastPos);
+    RegCloseKey(settings);
+    ASSERT_EQ(maximized, ERROR_SUCCESS);
+    ASSERT_EQ(placedAt, ERROR_SUCCESS);
     StartProgramWithNewBook(m_path, &m_window, &m_app);
     ASSERT_FALSE(HasFatalFailure()) << UtilGetErrorCode();
-    SetWindowPos(m_window, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT placed = {};
+    GetWindowRect(m_window, &placed);
+    ASSERT_EQ(placed.right - placed.left, 800);
+    ASSERT_EQ(placed.bottom - placed.top, 600);
     m_app->LayoutEnabled = TRUE;
     PumpPendingMessages();
     ASSERT_TRUE(Addresses()) << "the new book has an Address section";
