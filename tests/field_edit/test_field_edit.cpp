@@ -483,17 +483,24 @@ TEST_F(FieldEditor, ScreenshotOfTheBookWindowWithTheEditorOpenOverAField) {
     POINT origin = { 0, 0 };
     ClientToScreen(Hwnd(), &origin);
     TesCanvas shot(client.right, client.bottom);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot.Dc(), 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
-    ReleaseDC(nullptr, screen);
 
     RECT editor;
     GetWindowRect(Editor(), &editor);
     MapWindowPoints(nullptr, Hwnd(), (POINT*)&editor, 2);
     RECT field = Child(block, 1)->attributes->rect;
     EXPECT_TRUE(EqualRect(&editor, &field)) << "the editor lies exactly over the field";
-    int white = shot.CountColour(RGB(255, 255, 255), editor);
     int area = (editor.right - editor.left) * (editor.bottom - editor.top);
+    // The screen shows the control once the display has drawn it: a busy machine may take a while.
+    int white = 0;
+    for (int tries = 0; tries < 50; ++tries) {
+        HDC screen = GetDC(nullptr);
+        BitBlt(shot.Dc(), 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+        white = shot.CountColour(RGB(255, 255, 255), editor);
+        if (white > area / 2 && area - white > 20) break;
+        TesPumpAll();
+        Sleep(50);
+    }
     EXPECT_GT(white, area / 2) << "the control's ground";
     EXPECT_GT(area - white, 20) << "the field's text in the control";
 
