@@ -11,6 +11,7 @@
 #include "app_data.h"
 #include "bench.h"
 #include "bench_book_file.h"
+#include "bench_url_cards.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/section_instance.h"
@@ -21,35 +22,8 @@
 
 namespace {
 
-const int kCards = 5000;
 const int kRounds = 5;
-const char* const kCategories[] = {"Business", "Hobbies", "Holidays", "Personal", "Shopping", "Travel"};
-const char* const kWords[] = {"Atlas",  "Beacon", "Cedar", "Delta", "Ember", "Falcon", "Garnet", "Harbor", "Iris",
-                              "Juniper", "Kestrel", "Lumen", "Maple", "Nimbus", "Orchid", "Pioneer", "Quartz",
-                              "Raven", "Summit", "Tundra", "Umber", "Vista", "Willow", "Xenon", "Yarrow", "Zephyr"};
-
-int FillBook(AppData* app) {
-    SectionInstance* web = BenchFirstSectionOfType(app, URL_TABLE_TYPE);
-    UrlSectionState* state = UrlGetState(web);
-    if (!web || !state) return 0;
-    return BenchWriteRecords(app, web->sectionTable, kCards, false, [state](BackRecord r, int i) {
-        char title[64], address[128];
-        const char* word = kWords[(i * 7) % 26];
-        UtilFormat(title, sizeof title, "%s %d", word, i + 1);
-        UtilFormat(address, sizeof address, "http://www.%s%d.example/", word, i + 1);
-        std::string categories = std::string(kCategories[i % 6]) + '\0' + kCategories[(i + 2) % 6] + '\0' + '\0';
-        const int16_t tab = 0;
-        bool ok = BackFieldSet(r, URL_F_CURRENT_TAB, &tab, 1) && BackFieldSetText(r, URL_F_TITLE, 0, title, -1) &&
-                  BackFieldSetText(r, URL_F_ADDRESS, 0, address, -1) &&
-                  BackFieldSet(r, URL_F_CATEGORIES, categories.data(), (int)categories.size());
-        try {
-            if (ok) UrlSetIndexKeys(state, r);
-        } catch (CTesException*) {
-            ok = false;
-        }
-        return ok && BackRecWrite(r, 1);
-    });
-}
+int FillBook(AppData* app) { return BenchFillUrlBook(app, false); }
 
 void Settle() {
     MSG msg;
@@ -89,7 +63,7 @@ int main() {
     }
     printf("web address page count from unbuilt tab lists (%d cards, %ld pages): %.1f ms (median of %d; target <= "
            "100 ms)\n",
-           kCards, (long)web->pageCount, BenchMedian(counts), kRounds);
+           kBenchUrlCards, (long)web->pageCount, BenchMedian(counts), kRounds);
 
     // 2. The edge tab "M" clicked: the spread of its first cards built and painted.
     std::vector<double> clicks;
@@ -163,7 +137,7 @@ int main() {
         rows = UrlGoToRowCount(state);
         for (long row = 0; row < kBlock && row < rows; ++row) characters += UrlGoToRowText(web, state, row).size();
         fills.push_back(BenchMilliseconds() - start);
-        if (rows != 2L * kCards || characters == 0) ++failures;  // every card under both its categories
+        if (rows != 2L * kBenchUrlCards || characters == 0) ++failures;  // every card under both its categories
         DestroyWindow(field);
         Settle();
     }

@@ -10,6 +10,7 @@
 #include "app_data.h"
 #include "bench.h"
 #include "bench_book_file.h"
+#include "bench_url_cards.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "sections/web/web_private.h"
@@ -18,40 +19,9 @@
 
 namespace {
 
-const int kCards = 5000;
 const int kRounds = 5;
 const char kUrls[] = "Software\\Kelva\\Tessarine\\99.1\\Url\\Urls";
-const char* const kCategories[] = {"Business", "Hobbies", "Holidays", "Personal", "Shopping", "Travel"};
-const char* const kWords[] = {"Atlas",  "Beacon", "Cedar", "Delta", "Ember", "Falcon", "Garnet", "Harbor", "Iris",
-                              "Juniper", "Kestrel", "Lumen", "Maple", "Nimbus", "Orchid", "Pioneer", "Quartz",
-                              "Raven", "Summit", "Tundra", "Umber", "Vista", "Willow", "Xenon", "Yarrow", "Zephyr"};
-
-// Every card has an account and prefill, so each save keeps a register value.
-int FillBook(AppData* app) {
-    SectionInstance* web = BenchFirstSectionOfType(app, URL_TABLE_TYPE);
-    UrlSectionState* state = UrlGetState(web);
-    if (!web || !state) return 0;
-    return BenchWriteRecords(app, web->sectionTable, kCards, false, [state](BackRecord r, int i) {
-        char title[64], address[128];
-        const char* word = kWords[(i * 7) % 26];
-        UtilFormat(title, sizeof title, "%s %d", word, i + 1);
-        UtilFormat(address, sizeof address, "http://www.%s%d.example/login?n=%d", word, i + 1, i);
-        std::string categories = std::string(kCategories[i % 6]) + '\0' + kCategories[(i + 2) % 6] + '\0' + '\0';
-        const int16_t tab = 0;
-        const DWORD yes = 1;
-        bool ok = BackFieldSet(r, URL_F_CURRENT_TAB, &tab, 1) && BackFieldSetText(r, URL_F_TITLE, 0, title, -1) &&
-                  BackFieldSetText(r, URL_F_ADDRESS, 0, address, -1) &&
-                  BackFieldSetText(r, URL_F_ACCOUNT, 0, "member", -1) && BackFieldSet(r, URL_F_NEED_LOGIN, &yes, 1) &&
-                  BackFieldSet(r, URL_F_PREFILL, &yes, 1) &&
-                  BackFieldSet(r, URL_F_CATEGORIES, categories.data(), (int)categories.size());
-        try {
-            if (ok) UrlSetIndexKeys(state, r);
-        } catch (CTesException*) {
-            ok = false;
-        }
-        return ok && BackRecWrite(r, 1);
-    });
-}
+int FillBook(AppData* app) { return BenchFillUrlBook(app, true); }
 
 bool Registered(const char* name) {
     HKEY key;
@@ -103,7 +73,7 @@ int main() {
     }
     if (r > 0) BackRecClose(r, 0);
     printf("web address card saved for another part (keys, tab counts, register, %d cards): %.2f ms (median of %zu)\n",
-           kCards, BenchMedian(saves), saves.size());
+           kBenchUrlCards, BenchMedian(saves), saves.size());
 
     BenchCloseBook(window);
     AppShutdown(GetModuleHandleA(nullptr), window);
