@@ -90,9 +90,7 @@ void MakeTemplate() {
 }
 
 int FillBook(AppData* app) {
-    std::vector<BackTable> tables;
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->sectionTable > 0) tables.push_back(s->sectionTable);
+    std::vector<BackTable> tables = BenchTablesToFill(app);
     if (tables.empty()) return 0;
     struct Fields {
         int title, place, date;

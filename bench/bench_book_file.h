@@ -14,6 +14,9 @@
 #include "render/settings.h"
 #include "schema.h"
 #include "sections/address/address.h"
+#include "sections/calls/calls.h"
+#include "sections/todo/todo.h"
+#include "sections/web/web_private.h"
 #include "startup.h"
 #include "tsutil.h"
 
@@ -44,12 +47,39 @@ inline SectionInstance* BenchFirstSectionOfType(AppData* app, DWORD type) {
     return nullptr;
 }
 
-// Makes the n-th bench entry of an Address table a contact, as the section stores one: its
-// "Current Address" selector, a last name and the index keys it is filed under. A bare
-// record has no keys and sorts before the letter-tab rows, in a table the section then
-// cannot show. Other tables' entries need nothing. Alphabet: ConvGetLetterAlphabet's.
+// Makes the n-th bench entry what its section stores. An Address entry a contact: its
+// "Current Address" selector, a last name and the index keys it is filed under (a bare record
+// has no keys and sorts before the letter-tab rows, in a table the section then cannot show).
+// Calls and tasks get a day of their own, the n-th before today, as a book's calls and tasks
+// spread over its past, done but today's: a bare call or task is dated when it is made and
+// stays open, and open ones of past days are carried to today, which would put every bench
+// call and task on today's page. Other tables' entries need nothing. Alphabet:
+// ConvGetLetterAlphabet's.
 inline bool BenchFileEntry(BackTable table, BackRecord record, const char* alphabet, int n) {
-    if (BackTableGetType(table) != ADDR_TABLE_TYPE) return true;
+    const int type = (int)BackTableGetType(table);
+    TesDateTime day{};
+    UtilGetNow(&day);
+    day.hour = 10;
+    day.minute = day.second = day.hundredths = 0;
+    UtilAddDays(&day, -n);
+    const bool done = n > 0;
+    if (type == (int)CALL_SECTION_TYPE) {
+        TesDateTime end = day;
+        end.minute = 15;
+        const int32_t completed = done ? 1 : 0;
+        return BackFieldSet(record, CALL_FIELD_START, &day, 1) && BackFieldSet(record, CALL_FIELD_END, &end, 1) &&
+               BackFieldSet(record, CALL_FIELD_COMPLETED, &completed, 1);
+    }
+    if (type == (int)TODO_SECTION_TYPE) {
+        const int32_t status = done ? TODO_STATUS_COMPLETED : TODO_STATUS_CURRENT;
+        TesDateTime open{};
+        UtilSetToday(&open);
+        const TesDateTime completion = done ? day : open;
+        return BackFieldSet(record, TODO_FIELD_START, &day, 1) && BackFieldSet(record, TODO_FIELD_DUE, &day, 1) &&
+               BackFieldSet(record, TODO_FIELD_COMPLETION, &completion, 1) &&
+               BackFieldSet(record, TODO_FIELD_STATUS, &status, 1);
+    }
+    if (type != ADDR_TABLE_TYPE) return true;
     char name[32];
     UtilFormat(name, sizeof name, "Contact%d", n);
     const short selector = 0;
@@ -57,12 +87,20 @@ inline bool BenchFileEntry(BackTable table, BackRecord record, const char* alpha
            ConvComputeAddressIndexFields(alphabet, record, 0);
 }
 
+// The section tables the round-robin fills write bare entries into. A Web addresses card
+// needs the letter-tab keys its section files it under (the URL benchmarks write real
+// cards); without them the section refuses to show the book.
+inline std::vector<BackTable> BenchTablesToFill(AppData* app) {
+    std::vector<BackTable> tables;
+    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
+        if (s->sectionTable > 0 && BackTableGetType(s->sectionTable) != URL_TABLE_TYPE) tables.push_back(s->sectionTable);
+    return tables;
+}
+
 // Fills the sections' tables of the open book with entries, round robin, in one write: the
 // number of tables, 0 when it failed.
 inline int BenchFillEntries(AppData* app, int entries) {
-    std::vector<BackTable> tables;
-    for (SectionInstance* s = app->SectionInstances; s; s = s->next)
-        if (s->sectionTable > 0) tables.push_back(s->sectionTable);
+    std::vector<BackTable> tables = BenchTablesToFill(app);
     if (tables.empty()) return 0;
     char alphabet[64] = "";
     if (!ConvGetLetterAlphabet(app->BookFile, alphabet)) return 0;

@@ -442,6 +442,22 @@ SectionInstance* NearestWithPages(HWND window, SectionInstance* from, bool forwa
     return nullptr;
 }
 
+// Whether the instance comes after the left side's section and before the right side's in
+// the book (a side without a section bounds nothing).
+bool LiesBetweenSides(const AppData* data, SectionInstance* instance) {
+    if (data->LeftSection) {
+        SectionInstance* walk = instance->prev;
+        while (walk && walk != data->LeftSection) walk = walk->prev;
+        if (!walk) return false;
+    }
+    if (data->RightSection) {
+        SectionInstance* walk = instance->next;
+        while (walk && walk != data->RightSection) walk = walk->next;
+        if (!walk) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int BookRefreshSectionPage(HWND window, SectionInstance* instance, int page) {
@@ -453,8 +469,9 @@ int BookRefreshSectionPage(HWND window, SectionInstance* instance, int page) {
     bool left = data->LeftSection == instance && (page == -1 || data->LeftPage == page);
     bool right = data->RightSection == instance && (page == -1 || data->RightPage == page);
     if (!left && !right) {
-        // A section that just gained its first pages between the two sides comes on show.
-        if (instance && BookGetPageCount(window, instance, 0) > 0 &&
+        // A section that just gained its first pages between the two sides comes on show. Only
+        // a section that lies between them can: the others are not asked to count their pages.
+        if (instance && LiesBetweenSides(data, instance) && BookGetPageCount(window, instance, 0) > 0 &&
             NearestWithPages(window, instance, false) == data->LeftSection &&
             NearestWithPages(window, instance, true) == data->RightSection)
             return BookTurnTo(window, 0x6208, instance, 0, SIDE_RIGHT);

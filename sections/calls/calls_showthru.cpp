@@ -97,27 +97,39 @@ void CloseAll(std::vector<BackRecord>* calls) {
     calls->clear();
 }
 
-bool ListHolds(CallDayNode* head, BackRecord call) {
-    for (CallDayNode* n = head; n; n = n->next)
-        if (PumpSameEntry((uintptr_t)n->call, (uintptr_t)call)) return true;
-    return false;
-}
-
-void Append(CallViewState* state, int index, BackRecord call) {
-    auto** lists = (CallDayNode**)state->dayLists;
-    if (ListHolds(lists[index], call)) return;
+// Links a call at the end of a day's list, with a reference of its own; tail: the list's last
+// node so far, or null for an empty list.
+void Append(CallViewState* state, int index, BackRecord call, CallDayNode** tail) {
     auto* node = (CallDayNode*)LocalAlloc(LPTR, sizeof(CallDayNode));
     if (!node) UtilRaiseError(3, (int)sizeof(CallDayNode));
     BackRecAddRef(call);
     node->call = call;
-    CallDayNode** at = &lists[index];
-    CallDayNode* last = nullptr;
-    while (*at) {
-        last = *at;
-        at = &(*at)->next;
+    node->prev = *tail;
+    if (*tail) (*tail)->next = node;
+    else ((CallDayNode**)state->dayLists)[index] = node;
+    *tail = node;
+}
+
+// Reads the calls from the first day to the last into the cache's lists of those days, which
+// are empty: one range query gives each call once, so nothing needs comparing.
+bool FillDays(SectionInstance* section, CallViewState* state, const TesDateTime& first, const TesDateTime& last) {
+    std::vector<BackRecord> calls;
+    struct Release {
+        std::vector<BackRecord>* calls;
+        ~Release() { CloseAll(calls); }
+    } release{&calls};
+    // The cache keeps completed calls too: whether they show is asked each time a day is read.
+    CallViewState all = *state;
+    all.layout &= ~(int32_t)CALL_PREF_HIDE_COMPLETED;
+    if (!ReadDays(section, &all, first, last, &calls)) return false;
+    std::vector<CallDayNode*> tails((size_t)state->dayCount, nullptr);
+    for (BackRecord call : calls) {
+        TesDateTime day;
+        if (!StartDay(call, &day)) continue;
+        const int index = DaysBetween(state->showThruFirst, day);
+        if (index >= 0 && index < state->dayCount) Append(state, index, call, &tails[(size_t)index]);
     }
-    node->prev = last;
-    *at = node;
+    return true;
 }
 
 // The calls of one day, each with a reference: from the cache when it holds the day.
@@ -234,15 +246,19 @@ BOOL CallCollectShowThru(SectionInstance* section, CallViewState* state, const T
     if (firstIn->year != lastIn->year) return TRUE;
     const TesDateTime first = DayOf(*firstIn), last = DayOf(*lastIn);
     int inserted = 0;
-    if (state->dayLists) {
+    const bool cached = state->dayLists != nullptr;
+    const TesDateTime oldFirst = state->showThruFirst, oldLast = state->showThruLast;
+    if (cached) {
         if (UtilCompareDates(&first, &state->showThruFirst) < 0) {
             inserted = DaysBetween(first, state->showThruFirst);
             state->showThruFirst = first;
         }
         if (UtilCompareDates(&last, &state->showThruLast) > 0) state->showThruLast = last;
         if (state->showThruFirst.year != state->showThruLast.year) {
-            // Extending into another year would make a cache across the new year: keep it.
-            if (inserted) state->showThruFirst = first;
+            // Extending into another year would make a cache across the new year: keep it as
+            // it was (its days outside are read day by day).
+            state->showThruFirst = oldFirst;
+            state->showThruLast = oldLast;
             return TRUE;
         }
     } else {
@@ -251,34 +267,30 @@ BOOL CallCollectShowThru(SectionInstance* section, CallViewState* state, const T
     }
     int n = DaysBetween(state->showThruFirst, state->showThruLast) + 1;
     if (n <= 0) n = 1;
-    if (state->dayLists && n == state->dayCount) return TRUE;
+    if (cached && n == state->dayCount) return TRUE;
     const size_t bytes = sizeof(CallDayNode*) * (size_t)n;
     auto** grown = (CallDayNode**)LocalAlloc(LPTR, bytes);
     if (!grown) {
         UtilRaiseError(3, (int)bytes);
         return FALSE;
     }
-    if (state->dayLists) {
+    if (cached) {
         auto** old = (CallDayNode**)state->dayLists;
         for (int i = 0; i < state->dayCount && i + inserted < n; ++i) grown[i + inserted] = old[i];
         LocalFree(old);
     }
     state->dayLists = (void**)grown;
     state->dayCount = n;
-    std::vector<BackRecord> calls;
-    struct Release {
-        std::vector<BackRecord>* calls;
-        ~Release() { CloseAll(calls); }
-    } release{&calls};
-    // The cache keeps completed calls too: whether they show is asked each time a day is read.
-    CallViewState all = *state;
-    all.layout &= ~(int32_t)CALL_PREF_HIDE_COMPLETED;
-    if (!ReadDays(section, &all, state->showThruFirst, state->showThruLast, &calls)) return FALSE;
-    for (BackRecord call : calls) {
-        TesDateTime day;
-        if (!StartDay(call, &day)) continue;
-        const int index = DaysBetween(state->showThruFirst, day);
-        if (index >= 0 && index < n) Append(state, index, call);
+    if (!cached) return FillDays(section, state, state->showThruFirst, state->showThruLast);
+    // The days cached already hold every call of theirs: only the days the range grew by are
+    // read, before the old range and after it.
+    if (inserted) {
+        TesDateTime before = oldFirst;
+        if (!UtilAddDays(&before, -1) || !FillDays(section, state, state->showThruFirst, before)) return FALSE;
+    }
+    if (UtilCompareDates(&state->showThruLast, &oldLast) > 0) {
+        TesDateTime after = oldLast;
+        if (!UtilAddDays(&after, 1) || !FillDays(section, state, after, state->showThruLast)) return FALSE;
     }
     return TRUE;
 }

@@ -156,6 +156,10 @@ BOOL NoteBuildGroupStarts(SectionInstance* section) {
         starts[0] = -1;
         GlobalUnlock(owner.block);
     }
+    // One read over the whole walk: a read of its own for each page would take the index's
+    // positions afresh every time.
+    sect::TableRead read(section->sectionTable);
+    if (!read.IsOpen()) return FALSE;
     for (long position = 1;; ++position) {
         sect::RecordHandle record(BackRecOpenAt(section->sectionTable, field, position));
         if (record.get() == -1) return FALSE;

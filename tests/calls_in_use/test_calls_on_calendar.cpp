@@ -54,13 +54,19 @@ TEST_F(CallsInUse, TheDayCacheGrowsWithinAYearAndIsNotKeptAcrossTheNewYear) {
     AddCall(TesAt(2025, 7, 20, 9, 0), "July");
     AddCall(TesAt(2025, 5, 30, 9, 0), "May");
     AddCall(TesAt(2025, 12, 30, 9, 0), "December");
+    AddCall(TesAt(2025, 8, 10, 9, 0), "August");
     CallReleaseShowThru(m_callState);
     const TesDateTime june1 = TesAt(2025, 6, 1), june30 = TesAt(2025, 6, 30), july31 = TesAt(2025, 7, 31),
                       may1 = TesAt(2025, 5, 1);
     const TesDateTime june3 = TesAt(2025, 6, 3), july20 = TesAt(2025, 7, 20), may30 = TesAt(2025, 5, 30);
+    // A busy day: every one of its calls is listed once, from the one query.
+    const TesDateTime june9 = TesAt(2025, 6, 9);
+    for (int i = 0; i < 400; ++i) AddCall(TesAt(2025, 6, 9, 8 + i / 60, i % 60), "Busy");
+    CallReleaseShowThru(m_callState);
     ASSERT_TRUE(CallCollectShowThru(m_calls, m_callState, &june1, &june30));
     EXPECT_EQ(m_callState->dayCount, 30);
     EXPECT_EQ(CallDayCachedCount(m_callState, &june3), 1);
+    EXPECT_EQ(CallDayCachedCount(m_callState, &june9), 400);
     EXPECT_EQ(CallDayCachedCount(m_callState, &july20), -1) << "not cached yet";
     // Forward: July joins, June's lists stay.
     ASSERT_TRUE(CallCollectShowThru(m_calls, m_callState, &june1, &july31));
@@ -72,7 +78,20 @@ TEST_F(CallsInUse, TheDayCacheGrowsWithinAYearAndIsNotKeptAcrossTheNewYear) {
     EXPECT_EQ(m_callState->dayCount, 92);
     EXPECT_EQ(CallDayCachedCount(m_callState, &may30), 1);
     EXPECT_EQ(CallDayCachedCount(m_callState, &june3), 1) << "kept, each call once";
+    EXPECT_EQ(CallDayCachedCount(m_callState, &june9), 400);
     EXPECT_EQ(CallDayCachedCount(m_callState, &july20), 1);
+    // A range of the next year leaves the cache as it was, so a later range of its own year
+    // still grows it by the days it lacks.
+    const TesDateTime jan1 = TesAt(2026, 1, 1), jan31 = TesAt(2026, 1, 31), aug31 = TesAt(2025, 8, 31),
+                      aug10 = TesAt(2025, 8, 10);
+    ASSERT_TRUE(CallCollectShowThru(m_calls, m_callState, &jan1, &jan31));
+    EXPECT_EQ(m_callState->dayCount, 92);
+    EXPECT_EQ(CallDayCachedCount(m_callState, &jan1), -1);
+    ASSERT_TRUE(CallCollectShowThru(m_calls, m_callState, &may1, &aug31));
+    EXPECT_EQ(m_callState->dayCount, 123);
+    EXPECT_EQ(CallDayCachedCount(m_callState, &aug10), 1);
+    EXPECT_EQ(CallDayCachedCount(m_callState, &june3), 1);
+    EXPECT_EQ(CallDayCachedCount(m_callState, &may30), 1);
     // Released, nothing is left behind for the next range to take for a cache.
     CallReleaseShowThru(m_callState);
     EXPECT_EQ(m_callState->dayLists, nullptr);
