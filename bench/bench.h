@@ -147,4 +147,10 @@ inline std::string BenchTempBookPath(const char* tag) {
 // benchmark left it in.
 inline void BenchDeleteBook(const std::string& path) {
     for (const char* side : {"", "-wal", "-shm", ".lck"}) DeleteFileA((path + side).c_str());
+    // The backup copies a save leaves beside the book ("name(1).ext", "name(2).ext", ...).
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of("\\/");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return;
+    for (int n = 1; n <= 9; ++n)
+        DeleteFileA((path.substr(0, dot) + "(" + std::to_string(n) + ")" + path.substr(dot)).c_str());
 }

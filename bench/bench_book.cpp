@@ -195,12 +195,6 @@ int BuildBlocks(PumpMsg* msg, uintptr_t*) {
     return answer;
 }
 
-// Lays the window out at its size as the resize handling does.
-void LayOut(HWND window) {
-    RECT client;
-    GetClientRect(window, &client);
-    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-}
 
 // The blocks on a page body and the elements built in them.
 void CountBlocks(PumpObject* body, int* blocks, int* elements) {
@@ -270,6 +264,8 @@ int main() {
 
     std::vector<double> opens, openOnly;
     BookTraceTotals openTrace{};
+    // As in the running program: an open lays the book out and turns to its start section.
+    app->LayoutEnabled = TRUE;
     for (int round = 0; round < kRounds; ++round) {
         // An open that had to tell the user something did not show the book.
         const int told = g_benchDialogs;
@@ -277,9 +273,7 @@ int main() {
         double start = BenchMilliseconds();
         int opened = BenchOpenBook(window, &name);
         double afterOpen = BenchMilliseconds();
-        app->LayoutEnabled = TRUE;
-        LayOut(window);
-        int turned = BookTurnTo(window, 0x7206, nullptr, 0, 1);
+        const bool turned = app->LeftSection || app->RightSection;
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         GdiFlush();
         double end = BenchMilliseconds();
@@ -322,11 +316,14 @@ int main() {
     if (!leaf) printf("book: no section with the bench's entries and a divider before it\n");
     g_shown.instance = shown;
     PumpAddEventEvent(window, PUMP_MSG_PAGE_COUNT, PUMP_FRONT, nullptr, CountPages, nullptr);
-    PumpAddEventEvent(window, PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, nullptr, BuildBlocks, nullptr);
-    PumpAddEventEvent(window, PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, nullptr, BuildBlocks, nullptr);
     std::vector<double> layouts, layoutOnly, turns, turnPaints;
     int relayoutBuilds = 0;
-    if (leaf && BookTurnTo(window, 0x7208, shown, kFirstSpread, 0)) {
+    // The section on show puts its own page builders in front: the blocks' go before them
+    // once it is there, and a turn to its other spread builds with them.
+    if (leaf && BookTurnTo(window, 0x7208, shown, kSecondSpread, 0) &&
+        PumpAddEventEvent(window, PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, nullptr, BuildBlocks, nullptr) &&
+        PumpAddEventEvent(window, PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, nullptr, BuildBlocks, nullptr) &&
+        BookTurnTo(window, 0x7208, shown, kFirstSpread, 0)) {
         UpdateWindow(window);
         for (int round = 0; round < kRounds; ++round) {
             // The resize sends WM_SIZE, which lays the window out; then it paints.

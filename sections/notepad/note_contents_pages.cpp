@@ -288,7 +288,11 @@ int NoteOnContentsResize(PumpMsg* msg, uintptr_t* data) {
     if (!pages) return PUMP_CONTINUE;
     try {
         if (!Invalidate(contents, NoteGetState(pages))) return PUMP_FAIL;
-        BookRefreshSectionPage(msg->window, contents, -1);
+        // Off the shown spread the contents are counted again when asked: a new page size
+        // never brings them on show.
+        AppData* app = AppGetData(msg->window);
+        if (app && (app->LeftSection == contents || app->RightSection == contents))
+            BookRefreshSectionPage(msg->window, contents, -1);
         return PUMP_CONTINUE;
     } catch (CTesException*) {
         return PUMP_FAIL;
