@@ -105,12 +105,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     printf("address: made a book of %d contacts in %.0f ms\n", g_contacts, BenchMilliseconds() - made);
+    // As in the running program, the open lays the book out and shows its start section.
+    app->LayoutEnabled = TRUE;
     if (BenchOpenBook(window, &name) == PUMP_FAIL) {
         printf("address: the book could not be opened\n");
         AppShutdown(GetModuleHandleA(nullptr), window);
         return 1;
     }
-    app->LayoutEnabled = TRUE;
     SectionInstance* section = AddressSection(app);
     AddrViewState* view = AddrGetViewState(section);
     if (!section || !view) {
