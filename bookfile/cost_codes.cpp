@@ -190,24 +190,22 @@ BOOL CostAddNameToFileTable(BackFile file, const char* tableName, int valueField
     TableGuard table{BackTableOpen(file, tableName)};
     if (table.table == -1) return FALSE;
     if (!table.table) return UtilRaiseError(1, tableName), FALSE;
+    // With nothing to add no write is begun: one taken back would make the store forget every
+    // table's positions and walks, and every entry saved comes this way.
+    int absent = 0;
+    const char* value = (const char*)BackFieldGet(entry, entryField, &absent);
+    if (!value || absent) return FALSE;
+    if (!*value) return TRUE;
     if (!BackFileBeginWrite(file)) return FALSE;
     BOOL ok = FALSE;
     try {
-        int absent = 0;
-        const char* value = (const char*)BackFieldGet(entry, entryField, &absent);
-        if (value && !absent) {
-            if (!*value) {
-                ok = TRUE;
-            } else {
-                CatRecord found(BackRecFind(table.table, valueField, value, 1));
-                if (found.get() && found.get() != -1) {
-                    ok = TRUE;
-                } else if (!found.get()) {
-                    CatRecord record(BackRecCreate(table.table));
-                    ok = record.get() && record.get() != -1 && BackFieldSet(record.get(), valueField, value, -1) &&
-                         BackRecWrite(record.get(), 1);
-                }
-            }
+        CatRecord found(BackRecFind(table.table, valueField, value, 1));
+        if (found.get() && found.get() != -1) {
+            ok = TRUE;
+        } else if (!found.get()) {
+            CatRecord record(BackRecCreate(table.table));
+            ok = record.get() && record.get() != -1 && BackFieldSet(record.get(), valueField, value, -1) &&
+                 BackRecWrite(record.get(), 1);
         }
     } catch (CTesException*) {
         BackFileEndWrite(file, 0);

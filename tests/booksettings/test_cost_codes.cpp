@@ -185,6 +185,22 @@ TEST_F(CostCodes, SavedEntriesAddTheirValuesToTheirOwnBook) {
     EXPECT_FALSE(CostCostExists(book.Hwnd(), "Fuel"));
 }
 
+// Saving an entry runs this for every entry: one without a cost code or a cost must leave the
+// book as it was, a walk through a table still standing where it stood.
+TEST_F(CostCodes, AnEntryWithNothingToAddLeavesAWalkThroughTheBookWhereItStood) {
+    TesRecordCloser a{book.AddEntry("Tasks", "", "A")};
+    TesRecordCloser b{book.AddEntry("Tasks", "", "B")};
+    TesRecordCloser bare{book.AddEntry("Tasks", "")};
+    BackTable table = BackRecGetTable(a.record);
+    TesRecordCloser first{BackRecOpenAt(table, 0, BACK_POS_FIRST)};
+    ASSERT_GT(first.record, 0);
+    EXPECT_FALSE(CostAddEntryNamesToFile(bare.record, COST_ENTRY_CODE, COST_ENTRY_RATE));
+    EXPECT_FALSE(UtilIsErrorPending());
+    TesRecordCloser next{BackRecOpenAt(table, 0, BACK_POS_NEXT)};
+    ASSERT_GT(next.record, 0);
+    EXPECT_EQ(BackRecGetPos(next.record, 0), BackRecGetPos(first.record, 0) + 1);
+}
+
 TEST_F(CostCodes, TheCommandCopiesTheFirstEntrysValuesIntoSelectedEntriesWithCostCodesOnly) {
     TesRecordCloser first{book.AddEntry("Tasks", "")};
     TesRecordCloser person{book.AddEntry("People", "", "Keep", "1")};
