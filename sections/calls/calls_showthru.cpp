@@ -343,9 +343,9 @@ int CallOnShowThruRelease(PumpMsg* msg, uintptr_t* data) {
     CallViewState* state = CallGetState(section);
     if (!words || !state) return PUMP_CONTINUE;
     // A viewing section that leaves its page names itself twice: its pass over the sources
-    // is over.
-    const bool passOver = words[0] && words[0] == words[1] &&
-                          ShowThruIncludesKind(msg->window, CALL_SECTION_TYPE, (SectionInstance*)words[1]);
+    // is over. The cache goes even when it no longer shows the calls through: kept, it would
+    // miss the calls written meanwhile when they show again.
+    const bool passOver = words[0] && words[0] == words[1];
     if ((SectionInstance*)words[0] != section && !passOver) return PUMP_CONTINUE;
     try {
         CallReleaseShowThru(state);

@@ -246,4 +246,41 @@ TEST_F(CallsInUse, TheCallsSectionIsOfferedAsASourceForCalendarsOnly) {
     DestroyWindow(list);
 }
 
+// A Calendar that stops showing the calls through lets their day cache go with its pages: a
+// call written while they are not shown, with the book turned away, is on its day when they
+// show again, on the same weeks or on the month around them.
+TEST_F(CallsInUse, CallsWrittenWhileNotShownThroughShowWhenTheyAreShownAgain) {
+    auto headOf = [](SectionInstance* s) {
+        while (s && !s->leafWord) s = s->prev;
+        return s;
+    };
+    SectionInstance* calendarHead = headOf(m_calendar);
+    SectionInstance* callsHead = headOf(m_calls);
+    ASSERT_TRUE(calendarHead && callsHead);
+    const struct {
+        const char* why;
+        int format;
+    } kCases[] = {{"the same weeks", CAL_VIEW_WEEK_PAGE}, {"the month around them", CAL_VIEW_MONTH}};
+    int written = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(ShowThruWriteRow(m_window, calendarHead, callsHead->storedId, 1)) << UtilGetErrorCode();
+        Show(CAL_VIEW_WEEK_PAGE, TesAt(2025, 6, 18));
+        ASSERT_NE(m_callState->dayLists, nullptr) << "the week on show keeps its calls by day";
+        ASSERT_EQ(ShownCallRows().size(), (size_t)written);
+
+        ASSERT_TRUE(ShowThruWriteRow(m_window, calendarHead, nullptr, 0)) << UtilGetErrorCode();
+        Show(CAL_VIEW_WEEK_PAGE, TesAt(2025, 6, 18));
+        ASSERT_EQ(ShownCallRows().size(), 0u);
+        // The book turns away from the Calendar before the call is written.
+        ASSERT_TRUE(BookTurnTo(m_window, 4104, m_app->FrontCover, 0, 1)) << UtilGetErrorCode();
+        AddCall(TesAt(2025, 6, 17, 9 + written, 0), "Written while not shown");
+        ++written;
+
+        ASSERT_TRUE(ShowThruWriteRow(m_window, calendarHead, callsHead->storedId, 1)) << UtilGetErrorCode();
+        Show(c.format, TesAt(2025, 6, 18));
+        EXPECT_EQ(ShownCallRows().size(), (size_t)written);
+    }
+}
+
 }  // namespace
