@@ -20,6 +20,7 @@
 #include "render/elements.h"
 #include "render/settings.h"
 #include "render/stock.h"
+#include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "sections/sect_showthru_list.h"
 #include "tsutil.h"
@@ -343,9 +344,11 @@ int CallOnShowThruRelease(PumpMsg* msg, uintptr_t* data) {
     CallViewState* state = CallGetState(section);
     if (!words || !state) return PUMP_CONTINUE;
     // A viewing section that leaves its page names itself twice: its pass over the sources
-    // is over. The cache goes even when it no longer shows the calls through: kept, it would
-    // miss the calls written meanwhile when they show again.
-    const bool passOver = words[0] && words[0] == words[1];
+    // is over. A Calendar lets the cache go also when it no longer shows the calls through:
+    // kept, it would miss the calls written meanwhile when they show again.
+    auto* leaving = (SectionInstance*)words[1];
+    const bool passOver = words[0] && words[0] == words[1] &&
+                          (CalGetState(leaving) || ShowThruIncludesKind(msg->window, CALL_SECTION_TYPE, leaving));
     if ((SectionInstance*)words[0] != section && !passOver) return PUMP_CONTINUE;
     try {
         CallReleaseShowThru(state);

@@ -13,6 +13,7 @@
 
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"
+#include "sections/calendar/calendar.h"
 #include "tsutil.h"
 
 namespace {
@@ -311,9 +312,11 @@ int TodoShowThruRelease(PumpMsg* msg, uintptr_t* data) {
     TodoState* state = TodoGetState(section);
     if (!words || !state) return PUMP_CONTINUE;
     // A viewing section that leaves its page names itself twice: its pass over every source
-    // is over, and lists kept beyond it would miss the tasks written since.
+    // is over, and lists kept beyond it would miss the tasks written since. A Calendar lets
+    // them go also when it no longer shows the tasks through: it may show them again.
+    auto* leaving = (SectionInstance*)words[1];
     const bool passOver = words[0] && words[0] == words[1] &&
-                          ShowThruIncludesKind(msg->window, TODO_SECTION_TYPE, (SectionInstance*)words[1]);
+                          (CalGetState(leaving) || ShowThruIncludesKind(msg->window, TODO_SECTION_TYPE, leaving));
     if ((SectionInstance*)words[0] != section && !passOver) return PUMP_CONTINUE;
     try {
         TodoFreeDayLists(state);

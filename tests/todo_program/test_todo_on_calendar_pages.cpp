@@ -101,6 +101,34 @@ TEST_F(TodoOnCalendarPages, EachDayOfAWeekOrDayPageListsItsTasks) {
     }
 }
 
+// A task written while the Calendar does not show the To Do through shows once it does again:
+// the lists kept by day go with the Calendar's pages whether or not they showed the tasks.
+TEST_F(TodoOnCalendarPages, TasksWrittenWhileNotShownThroughShowWhenTheyAreShownAgain) {
+    auto headOf = [](SectionInstance* s) {
+        while (s && !s->leafWord) s = s->prev;
+        return s;
+    };
+    SectionInstance* calendarHead = headOf(m_calendar);
+    SectionInstance* todoHead = headOf(m_todo);
+    ASSERT_TRUE(calendarHead && todoHead);
+    ASSERT_TRUE(ShowThruWriteRow(m_window, calendarHead, todoHead->storedId, 1)) << UtilGetErrorCode();
+    Show(CAL_VIEW_WEEK_PAGE, TesAt(2025, 6, 18, 0, 0));
+    ASSERT_TRUE(DayShowing(19));
+    ASSERT_EQ(TaskSubjects(DayShowing(19)), Names{});
+
+    ASSERT_TRUE(ShowThruWriteRow(m_window, calendarHead, nullptr, 0)) << UtilGetErrorCode();
+    Show(CAL_VIEW_WEEK_PAGE, TesAt(2025, 6, 18, 0, 0));
+    ASSERT_TRUE(BookTurnTo(m_window, 4104, m_app->FrontCover, 0, 1)) << UtilGetErrorCode();
+    TesDateTime open{};
+    UtilSetToday(&open);
+    AddTask("Written while hidden", TesAt(2025, 6, 19, 0, 0), TesAt(2025, 6, 19, 0, 0), 2, open);
+
+    ASSERT_TRUE(ShowThruWriteRow(m_window, calendarHead, todoHead->storedId, 1)) << UtilGetErrorCode();
+    Show(CAL_VIEW_WEEK_PAGE, TesAt(2025, 6, 18, 0, 0));
+    ASSERT_TRUE(DayShowing(19));
+    EXPECT_EQ(TaskSubjects(DayShowing(19)), Names{"Written while hidden"});
+}
+
 // A week on a time grid holds the week's tasks in its day bands, a month in its day cells,
 // each task once, laid out as the asker's mode says.
 TEST_F(TodoOnCalendarPages, AWeekTimeGridAndAMonthHoldTheirTasksOnce) {
