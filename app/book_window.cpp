@@ -76,8 +76,9 @@ void AppCreateSteps(HWND window) {
     AppRequire(AppRegisterSections(window), "AppRegisterSections");
     AppTraceMark("create: sections registered");
     AppRequire(BookRegisterBackCover(window), "BookRegisterBackCover");
+    AppTraceMark("create: back cover");
     AppRequire(DdeServerStart(window), "DdeServerStart");
-    AppTraceMark("create: back cover, DDE server");
+    AppTraceMark("create: DDE server");
     PumpObject* root = PumpGetObjectFromID(window, 0);
     AppRequire(root && PumpSetObjectPaint(window, root, RenderFillBackground), "Pump failure in PumpSetObjectPaint");
     AppRequire(PumpSubclassWindow(window), "Pump failure in PumpSubclassWindow");
@@ -191,6 +192,7 @@ DWORD AppFileRefreshDue(DWORD ticks, int fileRefresh) {
 }
 
 BOOL AppCreateBookWindow(HWND window) {
+    AppTraceMark("create: window made");
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(AppData));
     AppData* data = block ? (AppData*)GlobalLock(block) : nullptr;
     if (!data) {
@@ -211,6 +213,7 @@ BOOL AppCreateBookWindow(HWND window) {
         AppFreeData(window, data);
         return FALSE;
     }
+    AppTraceMark("create: window records");
     try {
         AppCreateSteps(window);
         return TRUE;

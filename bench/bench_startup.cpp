@@ -6,6 +6,7 @@
 // shipped 32-bit tree measures its own program wherever it runs.
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -205,6 +206,41 @@ void PrintTrace(const std::vector<std::string>& lines, double measured) {
     fflush(stdout);
 }
 
+// The first trace's steps, each at the median of its times over that trace and traces - 1 more
+// runs whose step at the same place has the same name.
+std::vector<std::string> MedianTrace(const std::vector<std::string>& first, int traces, double* measured) {
+    std::vector<std::vector<double>> at(first.size()), cpu(first.size());
+    std::vector<std::string> names(first.size());
+    std::vector<double> outside = {*measured};
+    auto take = [&](const std::vector<std::string>& lines) {
+        for (size_t i = 0; i < lines.size() && i < first.size(); ++i) {
+            double a = 0, c = 0;
+            char step[200] = "";
+            if (sscanf(lines[i].c_str(), "%lf\t%lf\t%199[^\n]", &a, &c, step) != 3) continue;
+            if (names[i].empty()) names[i] = step;
+            if (names[i] != step) continue;
+            at[i].push_back(a);
+            cpu[i].push_back(c);
+        }
+    };
+    take(first);
+    for (int run = 1; run < traces; ++run) {
+        double ms = -1;
+        take(TracedRun(&ms));
+        outside.push_back(ms);
+    }
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (at[i].empty()) continue;
+        char line[300];
+        snprintf(line, sizeof line, "%.1f\t%.1f\t%s", BenchMedian(at[i]), BenchMedian(cpu[i]), names[i].c_str());
+        lines.push_back(line);
+    }
+    *measured = BenchMedian(outside);
+    printf("startup trace: medians of %d traced runs\n", traces);
+    return lines;
+}
+
 }  // namespace
 
 int main() {
@@ -231,12 +267,17 @@ int main() {
            floorMedian > 0 ? programMedian / floorMedian : 0.0);
     fflush(stdout);
 
+    // TES_BENCH_TRACES=n takes the trace n times and prints each step's median time, for
+    // looking at steps smaller than one run's noise.
+    int traces = 1;
+    if (const char* v = getenv("TES_BENCH_TRACES")) traces = atoi(v) > 1 ? atoi(v) : 1;
     double traced = -1;
     std::vector<std::string> trace = TracedRun(&traced);
     if (trace.empty()) {
         printf("startup trace: the traced run wrote no trace\n");
         return 1;
     }
+    if (traces > 1) trace = MedianTrace(trace, traces, &traced);
     PrintTrace(trace, traced);
     PrintPhases(trace);
     return 0;

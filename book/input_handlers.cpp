@@ -2,6 +2,7 @@
 // events, the hover cursor, mouse capture around a press, layout on WM_SIZE,
 // painting on WM_PAINT, the 110 ms tick and menu items that follow commands.
 #include "book_input.h"
+#include "app_data.h"
 
 #include "render.h"
 #include "settings.h"
@@ -25,6 +26,23 @@ void ReportAndClear(HWND window) {
 }
 
 // Regions of one paint, deleted on every way out.
+// What a paint reads of the book (the rows made as they come into sight above all) comes from
+// one snapshot: a read of its own for each block of rows costs the store its file locks again.
+struct PaintRead {
+    BackFile file = 0;
+    explicit PaintRead(HWND window) {
+        AppData* app = AppGetData(window);
+        if (!app || !app->BookFile) return;
+        if (BackFileBeginRead(app->BookFile)) file = app->BookFile;
+        else UtilClearError();
+    }
+    ~PaintRead() {
+        if (file) BackFileEndRead(file);
+    }
+    PaintRead(const PaintRead&) = delete;
+    PaintRead& operator=(const PaintRead&) = delete;
+};
+
 struct RegionGuard {
     HRGN region = nullptr;
     ~RegionGuard() {
@@ -172,6 +190,7 @@ int BookOnPaint(PumpMsg* msg, uintptr_t*) {
             // A refused device context or GDI object may be the paint mode's doing:
             // try once more plainly, without the clip region.
             UtilTrap trap6(6), trap5(5);
+            PaintRead read(window);
             ok = PumpPaintWindow(window, dc, covered.region, update.region) != 0;
             int code = ok ? 0 : UtilGetErrorCode();
             if (!ok && (code == 6 || code == 5)) {

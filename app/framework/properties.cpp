@@ -31,10 +31,9 @@ PumpProperty* PumpAddProperty(HWND window, uintptr_t keyPointer, const char* nam
     PumpProperty* p = (PumpProperty*)PumpAllocNode(sizeof(PumpProperty));
     if (!p) return nullptr;
     size_t len = strlen(name) + 1;
-    p->name = (char*)LocalAlloc(LPTR, len);
+    p->name = (char*)PumpAllocNode(len);
     if (!p->name) {
-        LocalFree(p);
-        UtilRaiseError(3, (unsigned)len);
+        PumpFreeNode(p);
         return nullptr;
     }
     memcpy(p->name, name, len);

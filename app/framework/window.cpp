@@ -115,20 +115,6 @@ PumpWindow* PumpGetRecord(HWND window) {
     return link ? link->record : nullptr;
 }
 
-void* PumpAllocNode(size_t size) {
-    void* p = LocalAlloc(LPTR, size);
-    if (!p) UtilRaiseError(3, (unsigned)size);
-    return p;
-}
-
-int PumpFreeNode(void* node) {
-    if (node && LocalFree((HLOCAL)node) != nullptr) {
-        UtilRaiseError(37, "LocalFree");
-        return 0;
-    }
-    return 1;
-}
-
 PumpInstallHandlersProc PumpSetInstallHandlersHook(PumpInstallHandlersProc hook) {
     PumpInstallHandlersProc old = g_installHandlers;
     g_installHandlers = hook;
@@ -176,7 +162,7 @@ int PumpCreateWindow(HWND window, DWORD flags) {
     }
     if (!root) {
         // Undo in reverse: root, list node, block. The error stays pending.
-        if (rec->root) LocalFree(rec->root);
+        if (rec->root) PumpFreeNode(rec->root);
         if (link) UnlinkWindow(link);
         GlobalUnlock(block);
         GlobalFree(block);
@@ -282,6 +268,7 @@ int PumpDestroyWindow(HWND window) {
             PumpFreeNode(p);
         }
     }
+    PumpFreePaintBuffer(rec);
     HGLOBAL block = rec->memory;
     UnlinkWindow(link);
     GlobalUnlock(block);

@@ -1,6 +1,7 @@
 // The object tree: creation, destruction order, relations, searches, walks,
 // reordering and removal while an object is in call.
 #include "framework_test.h"
+#include "pump_private.h"
 
 namespace {
 
@@ -348,6 +349,25 @@ TEST_F(FrameworkTest, RemovingTypeFindsItInsideOtherTypes) {
     EXPECT_EQ(Calls(), std::vector<uintptr_t>({ 1, 3 }));
     PumpRemoveObjectChildren(h, w.Root());
     EXPECT_EQ(w.Root()->firstChild, nullptr);
+}
+
+TEST(FrameworkNodes, ANodeComesZeroedAndAlignedWhateverItsSizeAndWhateverWasThereBefore) {
+    for (size_t size : { (size_t)0, (size_t)1, (size_t)16, (size_t)17, (size_t)200, (size_t)512, (size_t)513,
+                         (size_t)5000 }) {
+        const size_t n = size ? size : 1;
+        auto* dirty = (unsigned char*)PumpAllocNode(size);
+        ASSERT_NE(dirty, nullptr);
+        memset(dirty, 0xAB, n);
+        EXPECT_EQ(PumpFreeNode(dirty), 1);
+        auto* again = (unsigned char*)PumpAllocNode(size);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ((uintptr_t)again % sizeof(void*), 0u) << size;
+        size_t nonZero = 0;
+        for (size_t i = 0; i < n; ++i) nonZero += again[i] != 0;
+        EXPECT_EQ(nonZero, 0u) << "a node of " << size << " bytes came with old contents";
+        EXPECT_EQ(PumpFreeNode(again), 1);
+    }
+    EXPECT_EQ(PumpFreeNode(nullptr), 1);
 }
 
 TEST_F(FrameworkTest, VisibilityAndRemovalFollowAncestors) {

@@ -182,6 +182,56 @@ TEST_F(PaintTest, DoubleBufferHooksRunAroundTheCopy) {
     EXPECT_EQ(c.Pixel(10, 10), kRed);
 }
 
+// The window's pixels over its client area into a canvas.
+void Capture(HWND w, TesCanvas& into) {
+    HDC dc = GetDC(w);
+    BitBlt(into.Dc(), 0, 0, into.Width(), into.Height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(w, dc);
+}
+
+// Paints the tree into the window's own DC, cut to clip when one is given.
+int PaintWindowDC(HWND w, const RECT* clip) {
+    HDC dc = GetDC(w);
+    RECT client;
+    GetClientRect(w, &client);
+    FillRect(dc, &client, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    if (clip) IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
+    HRGN covered = CreateRectRgn(0, 0, 0, 0);
+    HRGN update = CreateRectRgn(client.left, client.top, client.right, client.bottom);
+    int r = PumpPaintWindow(w, dc, covered, update);
+    DeleteObject(covered);
+    DeleteObject(update);
+    ReleaseDC(w, dc);
+    return r;
+}
+
+TEST_F(PaintTest, TheWindowsBufferGrowsAndStartsEveryPaintAsNew) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    SetWindowPos(h, nullptr, 0, 0, 260, 200, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+    UpdateWindow(h);
+    PumpObject* square = Solid(h, w.Root(), 1, { 10, 10, 60, 60 }, kRed);
+    // A small paint first makes a small buffer, which the whole window's paint must outgrow.
+    const RECT corner = { 0, 0, 30, 30 };
+    ASSERT_EQ(PaintWindowDC(h, &corner), 1);
+    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+    ASSERT_NE(w.Record()->bufferDC, nullptr) << "the window keeps no buffer";
+    TesCanvas first(200, 150), second(200, 150);
+    Capture(h, first);
+    EXPECT_EQ(first.Pixel(20, 20), kRed);
+    EXPECT_EQ(first.Pixel(50, 50), kRed);
+    EXPECT_EQ(first.Pixel(70, 20), kWhite);
+    // A small paint into the grown buffer must leave its clip to none of the paints after it.
+    square->attributes->kindWords[0] = kGreen;
+    ASSERT_EQ(PaintWindowDC(h, &corner), 1);
+    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+    Capture(h, second);
+    EXPECT_EQ(second.Pixel(20, 20), kGreen);
+    EXPECT_EQ(second.Pixel(50, 50), kGreen) << "the whole window's paint showed the buffer's earlier pixels";
+    EXPECT_EQ(second.Pixel(70, 20), kWhite);
+}
+
 class InvalidateTest : public PaintTest {
 protected:
     void SetUp() override {
@@ -239,6 +289,20 @@ TEST_F(InvalidateTest, HiddenObjectsAreNeverInvalidated) {
     EXPECT_FALSE(parent->block.flags & PUMP_ATTR_HIDDEN);
     r = Update();
     EXPECT_FALSE(IsRectEmpty(&r));
+}
+
+TEST_F(InvalidateTest, RemovingTheChildrenSchedulesTheAreasOfThoseShown) {
+    Solid(w.Hwnd(), w.Root(), 3, { 100, 60, 120, 80 }, kGreen);
+    Solid(w.Hwnd(), w.Root(), 4, { 150, 100, 170, 120 }, kGreen, PUMP_ATTR_HIDDEN);
+    ValidateRect(w.Hwnd(), nullptr);
+    PumpClearDirtyMarks(w.Hwnd(), nullptr);
+    PumpRemoveObjectChildren(w.Hwnd(), w.Root());
+    EXPECT_EQ(w.Root()->firstChild, nullptr);
+    RECT r = Update();
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.right, 120) << "the hidden child's place is not scheduled";
+    EXPECT_EQ(r.bottom, 80);
 }
 
 TEST_F(InvalidateTest, UpdateRectIsTheForcedOneWhenSet) {
