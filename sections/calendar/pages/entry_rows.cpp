@@ -467,7 +467,7 @@ BOOL CalPaintTypeMarker(HWND window, HDC dc, PumpObject* object, struct PumpObje
     // the book's text size.
     const char* status = row->fieldId == 5 && attr->entry ? BackFieldGetText(Entry(attr), 5, 0) : nullptr;
     AppData* app = AppGetData(window);
-    int key = (status && lstrcmpA(status, "3") == 0 ? 1 : 0) | (app ? app->TextSize << 1 : 0);
+    int key = (status && strcmp(status, "3") == 0 ? 1 : 0) | (app ? app->TextSize << 1 : 0);
     return MeasureOnce(window, state, row, key, attr,
                        [&] { return BookPaintTextElement(window, dc, object, attr); });
 }
