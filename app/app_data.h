@@ -53,6 +53,7 @@ struct AppData {
     TEXTMETRICA FontMetrics[APP_FONT_METRICS]; // stock fonts 48..77; tmHeight 0 = not filled
     HDC MemoryDC;                             // compatible with the window, made on first use
     HDC FontMeasureDCs[APP_FONT_METRICS];     // stock fonts 48..77, each kept selected in a DC for measuring
+    HDC FontPinDCs[APP_FONT_METRICS];         // stock fonts 48..77, each kept selected in a display-depth DC
     HWND NextClipboardViewer;
     BOOL AppWindowRegistered;                 // registered with UtilRegisterAppWindow
 

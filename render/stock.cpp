@@ -146,14 +146,45 @@ const char* MakerName(const StockRow& row) {
 
 bool IsFont(int index) { return index >= STOCK_FONT_FIRST && index <= STOCK_FONT_LAST; }
 
+// The display engine keeps the drawn letters of only the last few fonts no DC holds: a page
+// drawing in more fonts than that drew every letter afresh on every paint. A DC of the
+// display's depth holding the font keeps its letters for as long as the font lives.
+HDC PinFont(HGDIOBJ font) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP pixel = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = pixel ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!dc || !SelectObject(dc, pixel) || !SelectObject(dc, font)) {
+        if (dc) DeleteDC(dc);
+        if (pixel) DeleteObject(pixel);
+        return nullptr;  // only slower
+    }
+    return dc;
+}
+
+void UnpinFont(HDC& dc) {
+    if (!dc) return;
+    HGDIOBJ pixel = GetCurrentObject(dc, OBJ_BITMAP);
+    DeleteDC(dc);
+    if (pixel) DeleteObject(pixel);
+    dc = nullptr;
+}
+
 void DeleteEntry(AppData* data, int index) {
     HGDIOBJ object = data->StockObjects[index];
     if (!object) return;
     if (index >= STOCK_FONT_FIRST && index <= STOCK_METRICS_LAST) {
-        // The font leaves the DC that measures in it before it goes.
+        // The font leaves the DCs that measure in it and hold it before it goes.
         HDC& measuring = data->FontMeasureDCs[index - STOCK_FONT_FIRST];
         if (measuring) DeleteDC(measuring);
         measuring = nullptr;
+        UnpinFont(data->FontPinDCs[index - STOCK_FONT_FIRST]);
     }
     if (IsFont(index)) UtilReleaseFont((HFONT)object);
     DeleteObject(object);
@@ -209,6 +240,8 @@ HGDIOBJ BookGetStockObject(HWND window, int index, int extra) {
         UtilClearError();
         made = GetStockObject(brush ? BLACK_BRUSH : SYSTEM_FONT);
     }
+    if ((row.kind == STOCK_FONT || row.kind == STOCK_FIXED_FONT) && index >= STOCK_FONT_FIRST && index <= STOCK_METRICS_LAST)
+        data->FontPinDCs[index - STOCK_FONT_FIRST] = PinFont(made);
     return data->StockObjects[index] = made;
 }
 
