@@ -120,23 +120,87 @@ HBITMAP MaskOf(HBITMAP bitmap, COLORREF key) {
     return CreateBitmap(w, h, 1, 1, bits.data());
 }
 
+// A DC holding a bitmap at least as large as the last blit asked for, kept for the next.
+struct KeptDC {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    int w = 0, h = 0;
+};
+
+// The transparent blits' scratch DCs. Making a DC and its bitmap costs more than the blits
+// themselves (a new DC selects its default font and objects), and a page draws hundreds of
+// pictures through a key colour: the UI thread keeps one of each for the next blit. Another
+// thread, or a blit onto a palette display or a printer, makes its own as before.
+struct BlitScratch {
+    DWORD thread = 0;
+    KeptDC mask, colour;
+} g_scratch;
+
+void DropKept(KeptDC& k) {
+    if (!k.dc) return;
+    SelectObject(k.dc, k.old);
+    DeleteObject(k.bitmap);
+    DeleteDC(k.dc);
+    k = KeptDC{};
+}
+
+HDC TakeKept(KeptDC& k, int w, int h, bool mono) {
+    if (k.dc && (k.w < w || k.h < h)) {
+        w = w > k.w ? w : k.w;
+        h = h > k.h ? h : k.h;
+        DropKept(k);
+    }
+    if (!k.dc) {
+        HBITMAP bitmap = mono ? CreateBitmap(w, h, 1, 1, nullptr) : UtilCreateScratchBitmap(nullptr, w, h);
+        HDC dc = bitmap ? CreateCompatibleDC(nullptr) : nullptr;
+        HGDIOBJ old = dc ? SelectObject(dc, bitmap) : nullptr;
+        if (!old) {
+            if (dc) DeleteDC(dc);
+            if (bitmap) DeleteObject(bitmap);
+            return nullptr;
+        }
+        k.dc = dc;
+        k.bitmap = bitmap;
+        k.old = old;
+        k.w = w;
+        k.h = h;
+    }
+    return k.dc;
+}
+
+// The kept scratch, when this blit onto dc may use it.
+BlitScratch* ScratchFor(HDC dc) {
+    if (GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY || (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) return nullptr;
+    DWORD self = GetCurrentThreadId();
+    if (g_scratch.thread == 0) g_scratch.thread = self;
+    return g_scratch.thread == self ? &g_scratch : nullptr;
+}
+
 // Draws src (w×h at sx, sy) onto dc where the monochrome mask is black; the mask is
 // read at (mx, my). The destination keeps its pixels exactly where the mask is white.
 BOOL BlitThroughMask(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, HDC mask, int mx, int my) {
-    MemDC tmp(dc);
-    GdiObject tmpBmp(UtilCreateScratchBitmap(dc, w, h));
-    if (!tmp.dc || !tmpBmp.obj) return FALSE;
-    tmp.Select(tmpBmp.obj);
+    MemDC tmp(nullptr);
+    GdiObject tmpBmp(nullptr);
+    BlitScratch* scratch = ScratchFor(dc);
+    HDC work = scratch ? TakeKept(scratch->colour, w, h, false) : nullptr;
+    if (!work) {
+        tmp.dc = CreateCompatibleDC(dc);
+        tmpBmp.obj = UtilCreateScratchBitmap(dc, w, h);
+        if (!tmp.dc || !tmpBmp.obj) return FALSE;
+        tmp.Select(tmpBmp.obj);
+        work = tmp.dc;
+    }
     // The source with its masked pixels turned black...
-    BOOL ok = BitBlt(tmp.dc, 0, 0, w, h, src, sx, sy, SRCCOPY);
-    SetTextColor(tmp.dc, RGB(0, 0, 0));
-    SetBkColor(tmp.dc, RGB(255, 255, 255));
-    ok = ok && BitBlt(tmp.dc, 0, 0, w, h, mask, mx, my, 0x00220326 /* DSna */);
+    BOOL ok = BitBlt(work, 0, 0, w, h, src, sx, sy, SRCCOPY);
+    SetTextColor(work, RGB(0, 0, 0));
+    SetBkColor(work, RGB(255, 255, 255));
+    ok = ok && BitBlt(work, 0, 0, w, h, mask, mx, my, 0x00220326 /* DSna */);
     // ...the destination cleared where the source will go, then the two combined.
     COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
     COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
     ok = ok && BitBlt(dc, x, y, w, h, mask, mx, my, SRCAND);
-    ok = ok && BitBlt(dc, x, y, w, h, tmp.dc, 0, 0, SRCPAINT);
+    ok = ok && BitBlt(dc, x, y, w, h, work, 0, 0, SRCPAINT);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBk);
     return ok;
@@ -213,14 +277,21 @@ BOOL UtilBltBitmap(HDC dc, int x, int y, int w, int h, HBITMAP bitmap, HBITMAP m
 BOOL UtilTransparentBlt(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, COLORREF key) {
     if (!dc || !src || w <= 0 || h <= 0) return FALSE;
     // Colour to monochrome: pixels of the source's background colour become white.
-    MemDC mask(dc);
-    GdiObject maskBmp(CreateBitmap(w, h, 1, 1, nullptr));
-    if (!mask.dc || !maskBmp.obj) return FALSE;
-    mask.Select(maskBmp.obj);
+    MemDC mask(nullptr);
+    GdiObject maskBmp(nullptr);
+    BlitScratch* scratch = ScratchFor(dc);
+    HDC bits = scratch ? TakeKept(scratch->mask, w, h, true) : nullptr;
+    if (!bits) {
+        mask.dc = CreateCompatibleDC(dc);
+        maskBmp.obj = CreateBitmap(w, h, 1, 1, nullptr);
+        if (!mask.dc || !maskBmp.obj) return FALSE;
+        mask.Select(maskBmp.obj);
+        bits = mask.dc;
+    }
     COLORREF oldBk = SetBkColor(src, Rgb(key));
-    BOOL ok = BitBlt(mask.dc, 0, 0, w, h, src, sx, sy, SRCCOPY);
+    BOOL ok = BitBlt(bits, 0, 0, w, h, src, sx, sy, SRCCOPY);
     SetBkColor(src, oldBk);
-    return ok && BlitThroughMask(dc, x, y, w, h, src, sx, sy, mask.dc, 0, 0);
+    return ok && BlitThroughMask(dc, x, y, w, h, src, sx, sy, bits, 0, 0);
 }
 
 BOOL UtilDrawBitmapMasked(HDC dc, const RECT* rect, HBITMAP bitmap, HBITMAP mask, COLORREF key) {

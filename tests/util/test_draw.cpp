@@ -102,6 +102,36 @@ void ExpectKeyPixelsUntouched(const Canvas& canvas, const std::vector<COLORREF>&
     EXPECT_EQ(wrong, 0) << what;
 }
 
+TEST(Draw, TransparentBlitsOfGrowingAndShrinkingSizesEachDrawOnlyTheirOwnSprite) {
+    // The blits share scratch bitmaps from one to the next: a blit larger than the last, or
+    // smaller after a larger one, must see nothing of the blits before it.
+    HBITMAP sprite = MakeBitmap(kSpriteW, kSpriteH, SpritePixel);
+    HDC src = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(src, sprite);
+    const struct {
+        int w, h;
+    } sizes[] = {{5, 4}, {kSpriteW, kSpriteH}, {9, 7}, {kSpriteW, 2}, {3, kSpriteH}};
+    for (const auto& size : sizes) {
+        const int cw = 40, ch = 30, ox = 4, oy = 5;
+        Canvas canvas(cw, ch);
+        canvas.FillDistinct(size.w * 7 + size.h);
+        std::vector<COLORREF> before = canvas.Pixels();
+        EXPECT_TRUE(UtilTransparentBlt(canvas.dc(), ox, oy, size.w, size.h, src, 0, 0, kTransparentKey));
+        int wrong = 0;
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) {
+                const bool in = x >= ox && x < ox + size.w && y >= oy && y < oy + size.h;
+                COLORREF own = in ? SpritePixel(x - ox, y - oy) : kTransparentKey;
+                COLORREF expected = own == kTransparentKey ? before[(size_t)y * cw + x] : own;
+                wrong += canvas.At(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0) << size.w << "x" << size.h;
+    }
+    SelectObject(src, old);
+    DeleteDC(src);
+    DeleteObject(sprite);
+}
+
 TEST(Draw, TransparentDrawingLeavesKeyPixelsOfTheDestinationUntouched) {
     HBITMAP sprite = MakeBitmap(kSpriteW, kSpriteH, SpritePixel);
     struct Row {
