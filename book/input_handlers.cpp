@@ -25,24 +25,41 @@ void ReportAndClear(HWND window) {
     UtilClearError();
 }
 
-// Regions of one paint, deleted on every way out.
 // What a paint reads of the book (the rows made as they come into sight above all) comes from
 // one snapshot: a read of its own for each block of rows costs the store its file locks again.
 struct PaintRead {
+    HWND window;
     BackFile file = 0;
-    explicit PaintRead(HWND window) {
+    explicit PaintRead(HWND w) : window(w) {
         AppData* app = AppGetData(window);
         if (!app || !app->BookFile) return;
-        if (BackFileBeginRead(app->BookFile)) file = app->BookFile;
-        else UtilClearError();
+        // Without the snapshot each read takes its own, as outside a paint.
+        try {
+            if (BackFileBeginRead(app->BookFile)) file = app->BookFile;
+        } catch (CTesException*) {
+        }
+        if (!file) UtilClearError();
     }
-    ~PaintRead() {
-        if (file) BackFileEndRead(file);
+    // Ends the read: false with the store's error pending. A book closed or replaced during
+    // the paint took its read with it.
+    bool End() {
+        BackFile f = file;
+        file = 0;
+        AppData* app = AppGetData(window);
+        if (!f || !app || app->BookFile != f) return true;
+        try {
+            BackFileEndRead(f);
+        } catch (CTesException*) {
+            return false;
+        }
+        return true;
     }
+    ~PaintRead() { End(); }
     PaintRead(const PaintRead&) = delete;
     PaintRead& operator=(const PaintRead&) = delete;
 };
 
+// Regions of one paint, deleted on every way out.
 struct RegionGuard {
     HRGN region = nullptr;
     ~RegionGuard() {
@@ -199,6 +216,8 @@ int BookOnPaint(PumpMsg* msg, uintptr_t*) {
                 SelectClipRgn(dc, nullptr);
                 ok = PumpPaintWindow(window, dc, covered.region, update.region) != 0;
             }
+            // Writes made during the paint are committed as the read ends.
+            if (!read.End()) ok = 0;
         }
     } catch (CTesException*) {
         ok = 0;

@@ -238,6 +238,11 @@ int PaintTree(Pass& p, bool regions, HRGN c, HRGN u) {
 // a turn of a full spread felt on every paint. nullptr after error 6.
 HDC TakeBuffer(PumpWindow* rec, HDC screen, int w, int h) {
     if (rec->bufferDC && (rec->bufferWidth < w || rec->bufferHeight < h)) PumpFreePaintBuffer(rec);
+    // One kept from before the display's depth changed would paint in the old depth's colours.
+    BITMAP kept;
+    if (rec->bufferDC && (!GetObjectA(rec->bufferBitmap, sizeof kept, &kept) ||
+                          kept.bmBitsPixel * kept.bmPlanes != GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES)))
+        PumpFreePaintBuffer(rec);
     if (!rec->bufferDC) {
         // A buffer DC made from the window's would carry the window's display driver, which sets
         // itself up again on every font selected; a DC like the screen's takes the same

@@ -1,6 +1,7 @@
 // Handler chains: order of registration, removal while a walk is inside a
 // handler, command-table announcements and the generic list primitives.
 #include "framework_test.h"
+#include "pump_private.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST_F(FrameworkTest, RefusingCleanupFailsTheRemoval) {
     auto refuse = [](HWND, uintptr_t*) { return 0; };
     PumpHandler* n = PumpAddEventEvent(w.Hwnd(), kChainMsg, PUMP_APPEND, nullptr, Scripted, refuse);
     EXPECT_EQ(PumpRemoveEventEvent(w.Hwnd(), kChainMsg, n), 0);
-    LocalFree(n); // the refused node stays unlinked and is the caller's
+    PumpFreeNode(n); // the refused node stays unlinked and is the caller's
 }
 
 struct ListNode {

@@ -232,6 +232,40 @@ TEST_F(PaintTest, TheWindowsBufferGrowsAndStartsEveryPaintAsNew) {
     EXPECT_EQ(second.Pixel(70, 20), kWhite);
 }
 
+TEST_F(PaintTest, ABufferKeptFromAnotherDisplayDepthIsMadeAgain) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    SetWindowPos(h, nullptr, 0, 0, 260, 200, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+    UpdateWindow(h);
+    // A colour that 5 bits a channel cannot hold.
+    const COLORREF odd = RGB(129, 67, 39);
+    Solid(h, w.Root(), 1, { 10, 10, 60, 60 }, odd);
+    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+    PumpWindow* rec = w.Record();
+    ASSERT_NE(rec->bufferDC, nullptr);
+    HDC kept = rec->bufferDC;
+    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+    EXPECT_EQ(rec->bufferDC, kept) << "a buffer of the display's own depth is not kept";
+    // What a change of the display to 32 bits leaves behind: a buffer of the 16 bits before.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = rec->bufferWidth;
+    info.bmiHeader.biHeight = rec->bufferHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 16;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP shallow = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(shallow, nullptr);
+    DeleteObject(SelectObject(rec->bufferDC, shallow));
+    rec->bufferBitmap = shallow;
+    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+    TesCanvas shown(200, 150);
+    Capture(h, shown);
+    EXPECT_EQ(shown.Pixel(30, 30), odd) << "painted in the old depth's colours";
+}
+
 class InvalidateTest : public PaintTest {
 protected:
     void SetUp() override {
