@@ -336,23 +336,6 @@ void PumpLeaveObject(HWND window, PumpObject* object) {
 
 int PumpRemoveObjectChildren(HWND window, PumpObject* object) {
     if (!object) return 1;
-    // The children leaving are invalidated together: each on its own costs the window
-    // manager a call, and a page taken down has a great many.
-    bool marked = false;
-    for (PumpObject* a = object; a && !marked; a = a->parent) marked = (a->state & PUMP_OBJ_INVALIDATED) != 0;
-    if (!marked && PumpIsObjectVisible(object)) {
-        RECT all = {};
-        for (PumpObject* c = object->firstChild; c; c = c->next) {
-            if (c->inCall || (c->block.flags & PUMP_ATTR_HIDDEN)) continue;
-            if (!(c->state & PUMP_OBJ_INVALIDATED)) {
-                RECT r;
-                PumpGetLargestBoundingRect(window, c, &r);
-                UnionRect(&all, &all, &r);
-            }
-            c->block.flags |= PUMP_ATTR_HIDDEN;
-        }
-        if (!IsRectEmpty(&all)) InvalidateRect(window, &all, FALSE);
-    }
     for (PumpObject* c = object->firstChild; c;) {
         PumpObject* next = c->next;
         PumpRemoveObject(window, c);
