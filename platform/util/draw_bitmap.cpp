@@ -24,6 +24,7 @@ struct ScreenMemDC {
 struct MemDC {
     HDC dc;
     HGDIOBJ old = nullptr;
+    MemDC() : dc(nullptr) {}
     explicit MemDC(HDC ref) : dc(CreateCompatibleDC(ref)) {}
     void Select(HGDIOBJ obj) { HGDIOBJ prev = SelectObject(dc, obj); if (!old) old = prev; }
     ~MemDC() { if (dc) { if (old) SelectObject(dc, old); DeleteDC(dc); } }
@@ -177,20 +178,25 @@ BlitScratch* ScratchFor(HDC dc) {
     return g_scratch.thread == self ? &g_scratch : nullptr;
 }
 
+// A scratch DC of at least w by h for a blit onto dc: the kept one when the blit may use it,
+// else one made for this blit, which own and bitmap release; nullptr when none can be made.
+HDC ScratchDC(HDC dc, KeptDC BlitScratch::*which, int w, int h, bool mono, MemDC& own, GdiObject& bitmap) {
+    BlitScratch* scratch = ScratchFor(dc);
+    if (HDC kept = scratch ? TakeKept(scratch->*which, w, h, mono) : nullptr) return kept;
+    own.dc = CreateCompatibleDC(dc);
+    bitmap.obj = mono ? CreateBitmap(w, h, 1, 1, nullptr) : UtilCreateScratchBitmap(dc, w, h);
+    if (!own.dc || !bitmap.obj) return nullptr;
+    own.Select(bitmap.obj);
+    return own.dc;
+}
+
 // Draws src (w×h at sx, sy) onto dc where the monochrome mask is black; the mask is
 // read at (mx, my). The destination keeps its pixels exactly where the mask is white.
 BOOL BlitThroughMask(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, HDC mask, int mx, int my) {
-    MemDC tmp(nullptr);
+    MemDC tmp;
     GdiObject tmpBmp(nullptr);
-    BlitScratch* scratch = ScratchFor(dc);
-    HDC work = scratch ? TakeKept(scratch->colour, w, h, false) : nullptr;
-    if (!work) {
-        tmp.dc = CreateCompatibleDC(dc);
-        tmpBmp.obj = UtilCreateScratchBitmap(dc, w, h);
-        if (!tmp.dc || !tmpBmp.obj) return FALSE;
-        tmp.Select(tmpBmp.obj);
-        work = tmp.dc;
-    }
+    HDC work = ScratchDC(dc, &BlitScratch::colour, w, h, false, tmp, tmpBmp);
+    if (!work) return FALSE;
     // The source with its masked pixels turned black...
     BOOL ok = BitBlt(work, 0, 0, w, h, src, sx, sy, SRCCOPY);
     SetTextColor(work, RGB(0, 0, 0));
@@ -277,17 +283,10 @@ BOOL UtilBltBitmap(HDC dc, int x, int y, int w, int h, HBITMAP bitmap, HBITMAP m
 BOOL UtilTransparentBlt(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, COLORREF key) {
     if (!dc || !src || w <= 0 || h <= 0) return FALSE;
     // Colour to monochrome: pixels of the source's background colour become white.
-    MemDC mask(nullptr);
+    MemDC mask;
     GdiObject maskBmp(nullptr);
-    BlitScratch* scratch = ScratchFor(dc);
-    HDC bits = scratch ? TakeKept(scratch->mask, w, h, true) : nullptr;
-    if (!bits) {
-        mask.dc = CreateCompatibleDC(dc);
-        maskBmp.obj = CreateBitmap(w, h, 1, 1, nullptr);
-        if (!mask.dc || !maskBmp.obj) return FALSE;
-        mask.Select(maskBmp.obj);
-        bits = mask.dc;
-    }
+    HDC bits = ScratchDC(dc, &BlitScratch::mask, w, h, true, mask, maskBmp);
+    if (!bits) return FALSE;
     COLORREF oldBk = SetBkColor(src, Rgb(key));
     BOOL ok = BitBlt(bits, 0, 0, w, h, src, sx, sy, SRCCOPY);
     SetBkColor(src, oldBk);

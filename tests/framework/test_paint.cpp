@@ -205,12 +205,17 @@ int PaintWindowDC(HWND w, const RECT* clip) {
     return r;
 }
 
-TEST_F(PaintTest, TheWindowsBufferGrowsAndStartsEveryPaintAsNew) {
-    TesFrameworkWindow w;
-    HWND h = w.Hwnd();
+// Shows the window at a size of its own, painted.
+void ShowPainted(HWND h) {
     SetWindowPos(h, nullptr, 0, 0, 260, 200, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     ShowWindow(h, SW_SHOWNOACTIVATE);
     UpdateWindow(h);
+}
+
+TEST_F(PaintTest, TheWindowsBufferGrowsAndStartsEveryPaintAsNew) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    ShowPainted(h);
     PumpObject* square = Solid(h, w.Root(), 1, { 10, 10, 60, 60 }, kRed);
     // A small paint first makes a small buffer, which the whole window's paint must outgrow.
     const RECT corner = { 0, 0, 30, 30 };
@@ -235,9 +240,7 @@ TEST_F(PaintTest, TheWindowsBufferGrowsAndStartsEveryPaintAsNew) {
 TEST_F(PaintTest, ABufferKeptFromAnotherDisplayDepthIsMadeAgain) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    SetWindowPos(h, nullptr, 0, 0, 260, 200, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-    ShowWindow(h, SW_SHOWNOACTIVATE);
-    UpdateWindow(h);
+    ShowPainted(h);
     // A colour that 5 bits a channel cannot hold.
     const COLORREF odd = RGB(129, 67, 39);
     Solid(h, w.Root(), 1, { 10, 10, 60, 60 }, odd);
