@@ -233,71 +233,27 @@ int PaintTree(Pass& p, bool regions, HRGN c, HRGN u) {
     return p.failed ? 0 : 1;
 }
 
-// The window's buffer, at least w by h, ready for a paint: its state as made, nothing clipped.
-// A new buffer of a window's size costs the allocation and clearing of all its pixels, which
-// a turn of a full spread felt on every paint. nullptr after error 6.
-HDC TakeBuffer(PumpWindow* rec, HDC screen, int w, int h) {
-    if (rec->bufferDC && (rec->bufferWidth < w || rec->bufferHeight < h)) PumpFreePaintBuffer(rec);
-    // One kept from before the display's depth changed would paint in the old depth's colours.
-    BITMAP kept;
-    if (rec->bufferDC && (!GetObjectA(rec->bufferBitmap, sizeof kept, &kept) ||
-                          kept.bmBitsPixel * kept.bmPlanes != GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES)))
-        PumpFreePaintBuffer(rec);
-    if (!rec->bufferDC) {
-        // A buffer DC made from the window's would carry the window's display driver, which sets
-        // itself up again on every font selected; a DC like the screen's takes the same
-        // screen-compatible bitmap without that cost, as the shared measuring DC does.
-        HDC mem = CreateCompatibleDC(nullptr);
-        if (!mem) return Refused("CreateCompatibleDC"), nullptr;
-        HBITMAP bmp = CreateCompatibleBitmap(screen, w > 0 ? w : 1, h > 0 ? h : 1);
-        if (!bmp) {
-            DeleteDC(mem);
-            return Refused("CreateCompatibleBitmap"), nullptr;
-        }
-        HGDIOBJ old = SelectObject(mem, bmp);
-        if (!old) {
-            DeleteObject(bmp);
-            DeleteDC(mem);
-            return Refused("SelectObject"), nullptr;
-        }
-        rec->bufferDC = mem;
-        rec->bufferBitmap = bmp;
-        rec->bufferOld = old;
-        rec->bufferWidth = w > 0 ? w : 1;
-        rec->bufferHeight = h > 0 ? h : 1;
-    }
-    // Each paint starts from the state the buffer was made with, whatever a painter left.
-    rec->bufferState = SaveDC(rec->bufferDC);
-    return rec->bufferDC;
-}
-
-void GiveBackBuffer(PumpWindow* rec) {
-    if (rec->bufferState) RestoreDC(rec->bufferDC, rec->bufferState);
-    rec->bufferState = 0;
-    rec->bufferBusy = FALSE;
-}
-
 int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
     HDC screen = p.dc;
     RECT box;
     GetClipBox(screen, &box);
     int w = box.right - box.left, h = box.bottom - box.top;
-    // A paint within a paint (a painter updating the window) has a buffer of its own, as has a
-    // paint into anything but the display (a memory DC, a printer), whose formats differ.
-    PumpWindow scratch = {};
-    bool display = GetObjectType(screen) == OBJ_DC && GetDeviceCaps(screen, TECHNOLOGY) == DT_RASDISPLAY;
-    PumpWindow* owner = p.rec->bufferBusy || !display ? &scratch : p.rec;
-    HDC mem = TakeBuffer(owner, screen, w, h);
-    if (!mem) return 0;
-    owner->bufferBusy = TRUE;
-    struct Release {
-        PumpWindow* owner;
-        PumpWindow* scratch;
-        ~Release() {
-            GiveBackBuffer(owner);
-            if (owner == scratch) PumpFreePaintBuffer(owner);
-        }
-    } release{owner, &scratch};
+    // A buffer DC made from the window's would carry the window's display driver, which sets
+    // itself up again on every font selected; a DC like the screen's takes the same
+    // screen-compatible bitmap without that cost, as the shared measuring DC does.
+    HDC mem = CreateCompatibleDC(nullptr);
+    if (!mem) return Refused("CreateCompatibleDC");
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w > 0 ? w : 1, h > 0 ? h : 1);
+    if (!bmp) {
+        DeleteDC(mem);
+        return Refused("CreateCompatibleBitmap");
+    }
+    HGDIOBJ old = SelectObject(mem, bmp);
+    if (!old) {
+        DeleteObject(bmp);
+        DeleteDC(mem);
+        return Refused("SelectObject");
+    }
     SetWindowOrgEx(mem, box.left, box.top, nullptr);
     IntersectClipRect(mem, box.left, box.top, box.right, box.bottom);
     BitBlt(mem, box.left, box.top, w, h, screen, box.left, box.top, SRCCOPY);
@@ -312,6 +268,9 @@ int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
     } catch (CTesException* e) {
         p.dc = screen;
         if (lent) p.rec->sharedDC = screen;
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+        DeleteDC(mem);
         throw e;
     }
     p.dc = screen;
@@ -320,23 +279,13 @@ int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
         BitBlt(screen, box.left, box.top, w, h, mem, box.left, box.top, SRCCOPY);
         if (hooks && g_afterCopy) g_afterCopy(p.window);
     }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
     return ok;
 }
 
 }  // namespace
-
-void PumpFreePaintBuffer(PumpWindow* rec) {
-    if (!rec || !rec->bufferDC) return;
-    if (rec->bufferState) RestoreDC(rec->bufferDC, rec->bufferState);
-    SelectObject(rec->bufferDC, rec->bufferOld);
-    DeleteObject(rec->bufferBitmap);
-    DeleteDC(rec->bufferDC);
-    rec->bufferDC = nullptr;
-    rec->bufferBitmap = nullptr;
-    rec->bufferOld = nullptr;
-    rec->bufferWidth = rec->bufferHeight = 0;
-    rec->bufferState = 0;
-}
 
 int PumpGetCurrentPaintMode() { return g_paintMode; }
 

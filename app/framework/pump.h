@@ -235,13 +235,6 @@ struct PumpWindow {
     HDC sharedDC;
     UINT sharedDCCount;
     RECT forcedUpdate;
-    // The paint buffer, kept from one paint to the next (see PumpFreePaintBuffer).
-    HDC bufferDC;
-    HBITMAP bufferBitmap;
-    HGDIOBJ bufferOld;
-    int bufferWidth, bufferHeight;
-    int bufferState;
-    BOOL bufferBusy;
 };
 
 struct PumpWindowLink {
@@ -266,8 +259,6 @@ int PumpCreateWindow(HWND window, DWORD flags);
 int PumpSubclassWindow(HWND window);
 int PumpRestoreWindowProc(HWND window);
 int PumpDestroyWindow(HWND window);
-// Lets go of the window's kept paint buffer; the next buffered paint makes a new one.
-void PumpFreePaintBuffer(PumpWindow* rec);
 LRESULT CALLBACK PumpSubclassWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int PumpRaiseEventEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const POINT* pt, PumpMsg* msg);
 PumpWindowLink* PumpFindWindow(HWND window);

@@ -268,7 +268,6 @@ int PumpDestroyWindow(HWND window) {
             PumpFreeNode(p);
         }
     }
-    PumpFreePaintBuffer(rec);
     HGLOBAL block = rec->memory;
     UnlinkWindow(link);
     GlobalUnlock(block);

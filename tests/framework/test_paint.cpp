@@ -212,61 +212,28 @@ void ShowPainted(HWND h) {
     UpdateWindow(h);
 }
 
-TEST_F(PaintTest, TheWindowsBufferGrowsAndStartsEveryPaintAsNew) {
+TEST_F(PaintTest, BufferedPaintsOfTheWindowShowEachItsOwnPixelsWhateverWasClippedBefore) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
     ShowPainted(h);
     PumpObject* square = Solid(h, w.Root(), 1, { 10, 10, 60, 60 }, kRed);
-    // A small paint first makes a small buffer, which the whole window's paint must outgrow.
+    // A small paint first, then the whole window's.
     const RECT corner = { 0, 0, 30, 30 };
     ASSERT_EQ(PaintWindowDC(h, &corner), 1);
     ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
-    ASSERT_NE(w.Record()->bufferDC, nullptr) << "the window keeps no buffer";
     TesCanvas first(200, 150), second(200, 150);
     Capture(h, first);
     EXPECT_EQ(first.Pixel(20, 20), kRed);
     EXPECT_EQ(first.Pixel(50, 50), kRed);
     EXPECT_EQ(first.Pixel(70, 20), kWhite);
-    // A small paint into the grown buffer must leave its clip to none of the paints after it.
+    // A small paint must leave its clip to none of the paints after it.
     square->attributes->kindWords[0] = kGreen;
     ASSERT_EQ(PaintWindowDC(h, &corner), 1);
     ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
     Capture(h, second);
     EXPECT_EQ(second.Pixel(20, 20), kGreen);
-    EXPECT_EQ(second.Pixel(50, 50), kGreen) << "the whole window's paint showed the buffer's earlier pixels";
+    EXPECT_EQ(second.Pixel(50, 50), kGreen) << "the whole window's paint showed earlier pixels";
     EXPECT_EQ(second.Pixel(70, 20), kWhite);
-}
-
-TEST_F(PaintTest, ABufferKeptFromAnotherDisplayDepthIsMadeAgain) {
-    TesFrameworkWindow w;
-    HWND h = w.Hwnd();
-    ShowPainted(h);
-    // A colour that 5 bits a channel cannot hold.
-    const COLORREF odd = RGB(129, 67, 39);
-    Solid(h, w.Root(), 1, { 10, 10, 60, 60 }, odd);
-    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
-    PumpWindow* rec = w.Record();
-    ASSERT_NE(rec->bufferDC, nullptr);
-    HDC kept = rec->bufferDC;
-    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
-    EXPECT_EQ(rec->bufferDC, kept) << "a buffer of the display's own depth is not kept";
-    // What a change of the display to 32 bits leaves behind: a buffer of the 16 bits before.
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = rec->bufferWidth;
-    info.bmiHeader.biHeight = rec->bufferHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 16;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP shallow = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(shallow, nullptr);
-    DeleteObject(SelectObject(rec->bufferDC, shallow));
-    rec->bufferBitmap = shallow;
-    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
-    TesCanvas shown(200, 150);
-    Capture(h, shown);
-    EXPECT_EQ(shown.Pixel(30, 30), odd) << "painted in the old depth's colours";
 }
 
 class InvalidateTest : public PaintTest {
