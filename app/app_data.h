@@ -52,8 +52,7 @@ struct AppData {
     HGDIOBJ StockObjects[APP_STOCK_OBJECTS];  // stock index 0..244; 0 = not made yet
     TEXTMETRICA FontMetrics[APP_FONT_METRICS]; // stock fonts 48..77; tmHeight 0 = not filled
     HDC MemoryDC;                             // compatible with the window, made on first use
-    HDC FontMeasureDCs[APP_FONT_METRICS];     // stock fonts 48..77, each kept selected in a DC for measuring
-    HDC FontPinDCs[APP_FONT_METRICS];         // stock fonts 48..77, each kept selected in a display-depth DC
+    HDC FontMeasureDCs[APP_FONT_METRICS];     // stock fonts 48..77, each kept selected in a display-depth DC for measuring
     HWND NextClipboardViewer;
     BOOL AppWindowRegistered;                 // registered with UtilRegisterAppWindow
 

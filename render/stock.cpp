@@ -146,10 +146,11 @@ const char* MakerName(const StockRow& row) {
 
 bool IsFont(int index) { return index >= STOCK_FONT_FIRST && index <= STOCK_FONT_LAST; }
 
-// The display engine keeps the drawn letters of only the last few fonts no DC holds: a page
-// drawing in more fonts than that drew every letter afresh on every paint. A DC of the
-// display's depth holding the font keeps its letters for as long as the font lives.
-HDC PinFont(HGDIOBJ font) {
+// The DC a stock font is measured in, holding it for the font's life. It is of the display's
+// depth: the display engine keeps the drawn letters of only the last few fonts no DC of that
+// depth holds, and a page drawing in more fonts than that drew every letter afresh on every
+// paint.
+HDC MakeFontDC(HGDIOBJ font) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = 1;
@@ -163,12 +164,12 @@ HDC PinFont(HGDIOBJ font) {
     if (!dc || !SelectObject(dc, pixel) || !SelectObject(dc, font)) {
         if (dc) DeleteDC(dc);
         if (pixel) DeleteObject(pixel);
-        return nullptr;  // only slower
+        return nullptr;
     }
     return dc;
 }
 
-void UnpinFont(HDC& dc) {
+void DeleteFontDC(HDC& dc) {
     if (!dc) return;
     HGDIOBJ pixel = GetCurrentObject(dc, OBJ_BITMAP);
     DeleteDC(dc);
@@ -180,11 +181,8 @@ void DeleteEntry(AppData* data, int index) {
     HGDIOBJ object = data->StockObjects[index];
     if (!object) return;
     if (index >= STOCK_FONT_FIRST && index <= STOCK_METRICS_LAST) {
-        // The font leaves the DCs that measure in it and hold it before it goes.
-        HDC& measuring = data->FontMeasureDCs[index - STOCK_FONT_FIRST];
-        if (measuring) DeleteDC(measuring);
-        measuring = nullptr;
-        UnpinFont(data->FontPinDCs[index - STOCK_FONT_FIRST]);
+        // The font leaves the DC that measures in it before it goes.
+        DeleteFontDC(data->FontMeasureDCs[index - STOCK_FONT_FIRST]);
     }
     if (IsFont(index)) UtilReleaseFont((HFONT)object);
     DeleteObject(object);
@@ -241,7 +239,7 @@ HGDIOBJ BookGetStockObject(HWND window, int index, int extra) {
         made = GetStockObject(brush ? BLACK_BRUSH : SYSTEM_FONT);
     }
     if ((row.kind == STOCK_FONT || row.kind == STOCK_FIXED_FONT) && index >= STOCK_FONT_FIRST && index <= STOCK_METRICS_LAST)
-        data->FontPinDCs[index - STOCK_FONT_FIRST] = PinFont(made);
+        data->FontMeasureDCs[index - STOCK_FONT_FIRST] = MakeFontDC(made);
     return data->StockObjects[index] = made;
 }
 
@@ -329,14 +327,9 @@ HDC BookGetFontMeasureDC(HWND window, int index) {
     if (kept) return kept;
     HGDIOBJ font = BookGetStockObject(window, index, 0);
     if (!font) return nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) return nullptr;
-    HGDIOBJ old = SelectObject(dc, font);
-    if (!old || old == HGDI_ERROR) {
-        DeleteDC(dc);
-        return nullptr;
-    }
-    return kept = dc;
+    // Made with the font unless that failed.
+    if (!kept) kept = MakeFontDC(font);
+    return kept;
 }
 
 HFONT BookGetStrikeFont(HWND window, int index) {
