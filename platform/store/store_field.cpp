@@ -79,27 +79,45 @@ void EncodeRecordInto(const std::map<int, Bytes>& values, Bytes& out) {
     }
 }
 
-std::map<int, Bytes> DecodeRecord(const Bytes& data) {
-    std::map<int, Bytes> values;
+// Hands each field of a stored row to visit(id, first byte, size), in the row's order.
+template <class Visit>
+static void WalkRecord(const Bytes& data, Visit visit) {
     if (!data.empty() && data[0] == kCompactRow) {
         size_t i = 1;
         uint32_t id, n;
         while (ReadVarint(data, i, id) && ReadVarint(data, i, n) && n <= data.size() - i) {
-            values[(int)id] = Bytes(data.begin() + i, data.begin() + i + n);
+            visit((int)id, data.data() + i, (size_t)n);
             i += n;
         }
-        return values;
+        return;
     }
     size_t i = 0;
     while (i + 6 <= data.size()) {
         int id = data[i] | (data[i + 1] << 8);
         uint32_t n = data[i + 2] | (data[i + 3] << 8) | (data[i + 4] << 16) | ((uint32_t)data[i + 5] << 24);
         i += 6;
-        if (i + n > data.size()) break;
-        values[id] = Bytes(data.begin() + i, data.begin() + i + n);
+        if (n > data.size() - i) break;
+        visit(id, data.data() + i, (size_t)n);
         i += n;
     }
+}
+
+std::map<int, Bytes> DecodeRecord(const Bytes& data) {
+    std::map<int, Bytes> values;
+    WalkRecord(data, [&](int id, const uint8_t* p, size_t n) { values[id] = Bytes(p, p + n); });
     return values;
+}
+
+bool FindStoredField(const Bytes& data, int id, const uint8_t** value, size_t* size) {
+    bool found = false;
+    // The last one wins, as in a decoded row.
+    WalkRecord(data, [&](int at, const uint8_t* p, size_t n) {
+        if (at != id) return;
+        *value = p;
+        *size = n;
+        found = true;
+    });
+    return found;
 }
 
 std::vector<Bytes> ListItems(DWORD type, const Bytes& value) {

@@ -127,6 +127,12 @@ const char* KeySql(const TableObj* t, int kf, const char* sql) {
     return it->second.c_str();
 }
 
+IndexDef& IndexOf(TableObj* t, int kf) {
+    auto it = t->indexes.find(kf);
+    if (it == t->indexes.end()) Fail(1, "the table has no index on field " + std::to_string(kf));
+    return it->second;
+}
+
 namespace {
 
 // The entries (key bytes, item) under which a record is filed in one index.
@@ -186,12 +192,6 @@ Bytes Successor(Bytes k) {
     while (!k.empty() && k.back() == 0xff) k.pop_back();
     if (!k.empty()) ++k.back();
     return k;
-}
-
-IndexDef& IndexOf(TableObj* t, int kf) {
-    auto it = t->indexes.find(kf);
-    if (it == t->indexes.end()) Fail(1, "the table has no index on field " + std::to_string(kf));
-    return it->second;
 }
 
 bool ReadEntry(Stmt& q, Cursor& c) {
@@ -365,17 +365,6 @@ BackRecord OpenEntry(TableObj* t, int kf, const Cursor& c) {
 }
 
 // A search key of the index's key kind; a marker date or no key means no bound.
-bool BoundKey(TableObj* t, int kf, const void* key, Bytes& out) {
-    if (!key) return false;
-    DWORD type = KeyType(t, kf) & ~BACK_TYPE_LIST;
-    const uint8_t* p = static_cast<const uint8_t*>(key);
-    if ((type & 0xff) == BACK_KIND_DATE && (IsMarkerDate(p, 1) || IsMarkerDate(p, 2))) return false;
-    int w = KindWidth(type);
-    size_t n = w ? (size_t)w : (type & 0xff) == BACK_KIND_TEXT ? strlen((const char*)p) + 1 : 1;
-    out = KeyComponent(t->file, type, p, n);
-    return true;
-}
-
 std::string ItemTextOf(RecObj* r, int field, int item) {
     DWORD type = FieldType(r->table, field);
     auto it = Values(r).find(field);
@@ -427,6 +416,17 @@ BackRecord FindByScan(TableObj* t, int field, const void* key, int mode) {
 }
 
 }  // namespace
+
+bool BoundKey(TableObj* t, int kf, const void* key, Bytes& out) {
+    if (!key) return false;
+    DWORD type = KeyType(t, kf) & ~BACK_TYPE_LIST;
+    const uint8_t* p = static_cast<const uint8_t*>(key);
+    if ((type & 0xff) == BACK_KIND_DATE && (IsMarkerDate(p, 1) || IsMarkerDate(p, 2))) return false;
+    int w = KindWidth(type);
+    size_t n = w ? (size_t)w : (type & 0xff) == BACK_KIND_TEXT ? strlen((const char*)p) + 1 : 1;
+    out = KeyComponent(t->file, type, p, n);
+    return true;
+}
 
 Bytes KeyComponent(FileObj* f, DWORD type, const uint8_t* p, size_t n) {
     Bytes out;

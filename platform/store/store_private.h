@@ -474,6 +474,8 @@ Bytes ZeroValue(DWORD type);
 Bytes EncodeRecord(const std::map<int, Bytes>& values);
 void EncodeRecordInto(const std::map<int, Bytes>& values, Bytes& out);
 std::map<int, Bytes> DecodeRecord(const Bytes& data);
+// One field of a stored row without decoding the others: false when the row lacks it.
+bool FindStoredField(const Bytes& data, int id, const uint8_t** value, size_t* size);
 std::vector<Bytes> ListItems(DWORD type, const Bytes& value);
 bool IsMarkerDate(const uint8_t* d, int v);
 
@@ -561,6 +563,11 @@ bool NaturalInRow(const TableObj* t, int kf);
 // A statement over s_key made to read index 0 from s_rec (through the view s_key0) where
 // the book keeps it there; the text's address stays the same for the statement cache.
 const char* KeySql(const TableObj* t, int kf, const char* sql);
+// The table's index on the field; fails when the table has none.
+IndexDef& IndexOf(TableObj* t, int kf);
+// The key of an index's field value for a range bound; false for no bound (none given, or a
+// date marker).
+bool BoundKey(TableObj* t, int kf, const void* key, Bytes& out);
 // What the book language's sort keys look like on this system: a changed answer means the
 // text keys of the book's indexes no longer sort as this system sorts.
 std::string CollationId(LCID lcid);

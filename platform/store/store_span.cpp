@@ -12,12 +12,12 @@ using namespace store;
 
 namespace {
 
-bool DateOf(BackRecord record, int id, TesDateTime* out) {
-    if (BackFieldGetSize(record, id) < (int)sizeof(TesDateTime)) return false;
-    const void* p = BackFieldGet(record, id, nullptr);
-    if (!p) return false;
+// A date as a stored row holds it: the no-date and today markers carry no real day.
+bool StoredDate(const Bytes& row, int id, TesDateTime* out) {
+    const uint8_t* p = nullptr;
+    size_t n = 0;
+    if (!FindStoredField(row, id, &p, &n) || n < sizeof(TesDateTime)) return false;
     memcpy(out, p, sizeof *out);
-    // The no-date and today markers carry no real day.
     return out->year > 2;
 }
 
@@ -48,21 +48,36 @@ long BackTableGetLongestSpan(BackTable table, int startField, int endField) {
             cache.dataVersion == version && cache.filterGen == FilterGeneration() && (cache.holders > 0 || cache.days == 0))
             return cache.days;
         long longest = 0, holders = 0;
-        int count = 0;
-        BackRecord* rows = BackRecFindRange(table, startField, nullptr, nullptr, &count);
-        if (rows == (BackRecord*)-1) Fail(1, "the table cannot be read");
-        if (rows) {
-            for (BackRecord* p = rows; *p; ++p) {
-                TesDateTime s{}, e{};
-                if (*p == (BackRecord)-1 || !DateOf(*p, startField, &s) || !DateOf(*p, endField, &e)) continue;
-                long days = DayOf(e) - DayOf(s);
-                if (days > longest) {
-                    longest = days;
-                    holders = 0;
-                }
-                if (days == longest) ++holders;
+        // The records as the start field's index lists them, each read from its stored row:
+        // a full count over a big table makes no record handle and decodes no other field.
+        ReadView view(t->file);
+        IndexOf(t, startField);
+        // Rows without a real start day (none, or the no-date marker) sort before the first
+        // one and are not read.
+        const TesDateTime firstReal = {3, 1, 1, 0, 0, 0, 0};
+        Bytes low;
+        const bool bounded =
+            (FieldType(t, startField) & 0xff) == BACK_KIND_DATE && BoundKey(t, startField, &firstReal, low);
+        Stmt q(t->file->db,
+               KeySql(t, startField,
+                      bounded ? "SELECT r.rid, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid"
+                                " WHERE s.tid=?1 AND s.kf=?2 AND s.k>=?3"
+                              : "SELECT r.rid, r.data FROM s_key s JOIN s_rec r ON r.rid=s.rid WHERE s.tid=?1 AND s.kf=?2"));
+        q.Bind(1, t->tid).Bind(2, startField);
+        if (bounded) q.Bind(3, low);
+        const TableFilter* filter = FilterOf(t);
+        Bytes row;
+        while (q.Step()) {
+            if (FilterHides(filter, q.Int(0))) continue;
+            q.BlobInto(1, row);
+            TesDateTime s{}, e{};
+            if (!StoredDate(row, startField, &s) || !StoredDate(row, endField, &e)) continue;
+            long days = DayOf(e) - DayOf(s);
+            if (days > longest) {
+                longest = days;
+                holders = 0;
             }
-            BackRecListFree(rows);
+            if (days == longest) ++holders;
         }
         cache = {startField, endField, generation, version, FilterGeneration(), longest, holders};
         return longest;

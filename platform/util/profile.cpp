@@ -159,8 +159,21 @@ std::string IniSection(const char* key) {
     return slash == std::string::npos ? k : k.substr(slash + 1);
 }
 
+// Whether the INI file is there to read: a bare name is looked for in the Windows folder, as
+// the profile calls look for it. Asking first spares the profile call opening a file that
+// is not there, which costs far more, for every setting the registry lacks.
+bool IniFileExists(const char* iniFile) {
+    if (strpbrk(iniFile, "\\/:")) return GetFileAttributesA(iniFile) != INVALID_FILE_ATTRIBUTES;
+    char path[MAX_PATH];
+    const UINT n = GetWindowsDirectoryA(path, MAX_PATH);
+    if (n == 0 || n + 1 + strlen(iniFile) >= MAX_PATH) return true;  // let the profile call decide
+    path[n] = '\\';
+    strcpy(path + n + 1, iniFile);
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool IniText(const char* iniFile, const char* key, const char* name, std::string* text) {
-    if (!iniFile || !*iniFile) return false;
+    if (!iniFile || !*iniFile || !IniFileExists(iniFile)) return false;
     std::string section = IniSection(key);
     // A default no INI file holds tells "missing" from "empty".
     const char* missing = "\x01\x02missing";

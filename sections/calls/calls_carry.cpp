@@ -58,9 +58,10 @@ BOOL CallCarryForward(BackTable table) {
     if (!UtilGetNow(&today)) return FALSE;
     sect::TableWrite write(table);
     if (!write.IsOpen()) return FALSE;
-    const int32_t low = 0, high = 1;
+    // Only open calls can move: the completed ones, most of a book's, are not read at all.
+    const int32_t open = 0;
     int count = 0;
-    ListGuard guard{BackRecFindRange(table, CALL_FIELD_COMPLETED, &low, &high, &count)};
+    ListGuard guard{BackRecFindRange(table, CALL_FIELD_COMPLETED, &open, &open, &count)};
     if (!guard.list) return UtilIsErrorPending() ? FALSE : write.End(TRUE);
     for (int i = 0; i < count; ++i) {
         BackRecord call = guard.list[i];

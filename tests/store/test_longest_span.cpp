@@ -83,4 +83,32 @@ TEST_F(LongestSpanTest, FollowsWritesAndDeletes) {
     for (BackRecord r : {longOne, shortOne, noEnd, twin}) BackRecClose(r, 0);
 }
 
+// A book opened afresh counts from the stored rows: only records with a real start and end
+// day count, whatever the others hold.
+TEST_F(LongestSpanTest, ACountFromTheStoredRowsSkipsRecordsWithoutRealDays) {
+    const TesDateTime may1 = Day(2024, 5, 1), may4 = Day(2024, 5, 4), may31 = Day(2024, 5, 31);
+    const TesDateTime noDate = {1, 1, 1, 1, 1, 1, 1}, today = {2, 2, 2, 2, 2, 2, 2};
+    BackRecord counted = Add(may1, &may4);
+    BackRecord others[] = {Add(noDate, &may31), Add(today, &may31), Add(may1, &noDate), Add(may1, &today)};
+    BackRecord noStart = BackRecCreate(m_table);
+    ASSERT_TRUE(BackFieldSet(noStart, 3, "no start", -1));
+    ASSERT_TRUE(BackFieldSet(noStart, 8, &may31, 1));
+    ASSERT_TRUE(BackRecWrite(noStart, 1));
+    for (BackRecord r : others) BackRecClose(r, 0);
+    BackRecClose(noStart, 0);
+    BackRecClose(counted, 0);
+    BackTableClose(m_table, 0);
+    Reopen();
+    m_table = BackTableOpen(m_file, "Spans");
+    ASSERT_GT(m_table, 0);
+    EXPECT_EQ(Longest(), 3);
+
+    // A longer one written later in the same book, and then the counted one deleted.
+    BackRecord longer = Add(Day(1999, 12, 31), &may1);
+    EXPECT_GT(Longest(), 3000);
+    ASSERT_TRUE(BackRecDelete(longer));
+    BackRecClose(longer, 0);
+    EXPECT_EQ(Longest(), 3);
+}
+
 }  // namespace

@@ -105,6 +105,24 @@ TEST_F(Profile, WithoutAnIniFileMissingMeansDefault) {
     EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Nothing", 42, nullptr, UTIL_PROFILE_USER), 42);
 }
 
+// An INI file named without a folder is the Windows folder's, there or not.
+TEST_F(Profile, ABareIniNameIsTheWindowsFoldersFile) {
+    const char kBare[] = "TESPROF9.INI";
+    char windows[MAX_PATH];
+    ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
+    const std::string file = std::string(windows) + "\\" + kBare;
+    DeleteFileA(file.c_str());
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, kBare, UTIL_PROFILE_USER), 5);
+    ASSERT_TRUE(WritePrivateProfileStringA("TestProfile", "Depth", "12", file.c_str()));
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, kBare, UTIL_PROFILE_USER), 12);
+    // Another folder's file of that name is not it.
+    ASSERT_TRUE(WritePrivateProfileStringA("TestProfile", "Depth", "30", m_dir.File(kBare).c_str()));
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, kBare, UTIL_PROFILE_USER), 12);
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, m_dir.File(kBare).c_str(), UTIL_PROFILE_USER), 30);
+    DeleteFileA(file.c_str());
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, kBare, UTIL_PROFILE_USER), 5);
+}
+
 TEST_F(Profile, NumbersComeFromRegistryNumbersTextsOrTheIniFile) {
     EXPECT_TRUE(UtilWriteProfileInt(kProfileKey, "FileRefresh", 1800, nullptr, UTIL_PROFILE_USER));
     EXPECT_EQ(UtilGetProfileInt(kProfileKey, "FileRefresh", 1200, Ini().c_str(), UTIL_PROFILE_USER), 1800);
