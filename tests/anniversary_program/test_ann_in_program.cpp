@@ -1708,13 +1708,31 @@ TEST_F(AnnInProgram, TheOptionsDialogShowsTheMarksBesideTheirBoxes) {
 
 namespace {
 int g_sizes = 0;
+int g_anySizes = 0;
 LPARAM g_lastSize = 0;
 // Counts the window's shrinks by one pixel from the size it had when the case began: the
 // program lays the window out again by a shrink and a restore, and a size the display sends
-// of its own accord (a late configure of a fresh display) is neither.
+// of its own accord (a late configure of a fresh display) is neither. The program shrinks it
+// with redrawing off; the display's late echo of that shrink and restore, which a loaded X
+// server may send, comes with redrawing on and is not the program's.
 int CountSize(PumpMsg* msg, uintptr_t*) {
-    if (LOWORD(msg->lParam) == LOWORD(g_lastSize) && HIWORD(msg->lParam) + 1 == HIWORD(g_lastSize)) ++g_sizes;
+    ++g_anySizes;
+    if ((GetWindowLongA(msg->window, GWL_STYLE) & WS_VISIBLE) == 0 &&LOWORD(msg->lParam) == LOWORD(g_lastSize) && HIWORD(msg->lParam) + 1 == HIWORD(g_lastSize)) ++g_sizes;
     return PUMP_CONTINUE;
+}
+// Lets the display's late answers to the last layout (its configures come back through X and
+// may lag under load) arrive before the next case counts: until no size has come for a while.
+void SettleSizes() {
+    int seen = g_anySizes;
+    DWORD quietSince = GetTickCount();
+    while (GetTickCount() - quietSince < 200) {
+        PumpPendingMessages();
+        Sleep(10);
+        if (g_anySizes != seen) {
+            seen = g_anySizes;
+            quietSince = GetTickCount();
+        }
+    }
 }
 }  // namespace
 
@@ -1737,6 +1755,7 @@ TEST_F(AnnInProgram, TurningTheEdgeTabsOffOrOnLaysTheWindowOutAgainOncePerChange
     };
     for (const Case& c : {Case{"off", BST_UNCHECKED, 1, false}, Case{"left off", 2, 0, false},
                           Case{"on", BST_CHECKED, 1, true}, Case{"left on", 2, 0, true}}) {
+        SettleSizes();
         g_sizes = 0;
         RECT client = {};
         GetClientRect(m_window, &client);
