@@ -3,6 +3,7 @@
 // painting on WM_PAINT, the 110 ms tick and menu items that follow commands.
 #include "book_input.h"
 #include "app_data.h"
+#include "book_internal.h"
 
 #include "render.h"
 #include "settings.h"
@@ -24,40 +25,6 @@ void ReportAndClear(HWND window) {
     if (CTesException* e = UtilGetError()) UtilReportError(window, e, -1);
     UtilClearError();
 }
-
-// What a paint reads of the book (the rows made as they come into sight above all) comes from
-// one snapshot: a read of its own for each block of rows costs the store its file locks again.
-struct PaintRead {
-    HWND window;
-    BackFile file = 0;
-    explicit PaintRead(HWND w) : window(w) {
-        AppData* app = AppGetData(window);
-        if (!app || !app->BookFile) return;
-        // Without the snapshot each read takes its own, as outside a paint.
-        try {
-            if (BackFileBeginRead(app->BookFile)) file = app->BookFile;
-        } catch (CTesException*) {
-        }
-        if (!file) UtilClearError();
-    }
-    // Ends the read: false with the store's error pending. A book closed or replaced during
-    // the paint took its read with it.
-    bool End() {
-        BackFile f = file;
-        file = 0;
-        AppData* app = AppGetData(window);
-        if (!f || !app || app->BookFile != f) return true;
-        try {
-            BackFileEndRead(f);
-        } catch (CTesException*) {
-            return false;
-        }
-        return true;
-    }
-    ~PaintRead() { End(); }
-    PaintRead(const PaintRead&) = delete;
-    PaintRead& operator=(const PaintRead&) = delete;
-};
 
 // Regions of one paint, deleted on every way out.
 struct RegionGuard {
@@ -207,7 +174,9 @@ int BookOnPaint(PumpMsg* msg, uintptr_t*) {
             // A refused device context or GDI object may be the paint mode's doing:
             // try once more plainly, without the clip region.
             UtilTrap trap6(6), trap5(5);
-            PaintRead read(window);
+            // What a paint reads (the rows made as they come into sight above all) comes
+            // from one snapshot.
+            BookRead read(window);
             ok = PumpPaintWindow(window, dc, covered.region, update.region) != 0;
             int code = ok ? 0 : UtilGetErrorCode();
             if (!ok && (code == 6 || code == 5)) {

@@ -301,12 +301,15 @@ int RunTurn(HWND window, AppData* data, TurnRun& run, SectionInstance* oldInstan
     }
     if (!BookApplyTurn(window, data, t.instance, other, t.page, otherPage, t.side)) return 0;
     if (oldInstance && oldInstance != t.instance) oldInstance->lastPage = oldPage;
+    // Both pages are built from one snapshot of the book.
+    BookRead read(window);
     UtilContinueWait(0);
     if (!BookRefreshSectionPage(window, data->LeftSection, data->LeftPage)) return 0;
     UtilContinueWait(0);
     if (!BookRefreshSectionPage(window, data->RightSection, data->RightPage)) return 0;
     UtilContinueWait(0);
     if (!Raise(window, PUMP_MSG_PAGES_END)) return 0;
+    if (!read.End()) return 0;
     return run.isReturn ? 0 : 1;
 }
 

@@ -334,8 +334,39 @@ void PumpLeaveObject(HWND window, PumpObject* object) {
     if (object->inCall == 0 && (object->state & PUMP_OBJ_REMOVED)) PumpRemoveObject(window, object);
 }
 
+// The areas of an object's shown children as one region, each child marked as made invalid
+// so that its own removal does not ask the window again; none when nothing is to be shown.
+static HRGN ShownChildrenArea(HWND window, PumpObject* object) {
+    for (PumpObject* a = object; a; a = a->parent)
+        if (a->state & PUMP_OBJ_INVALIDATED) return nullptr;
+    if (!PumpIsObjectVisible(object)) return nullptr;
+    HRGN area = nullptr, one = nullptr;
+    for (PumpObject* c = object->firstChild; c; c = c->next) {
+        // An object in a call is only marked removed: it stays where it is for now.
+        if (c->inCall || (c->block.flags & PUMP_ATTR_HIDDEN) || (c->state & PUMP_OBJ_INVALIDATED)) continue;
+        RECT r;
+        PumpGetLargestBoundingRect(window, c, &r);
+        c->state |= PUMP_OBJ_INVALIDATED;
+        if (IsRectEmpty(&r)) continue;
+        if (!area && (area = CreateRectRgnIndirect(&r)) != nullptr) continue;
+        if (area && (one || (one = CreateRectRgn(0, 0, 0, 0)) != nullptr)) {
+            SetRectRgn(one, r.left, r.top, r.right, r.bottom);
+            CombineRgn(area, area, one, RGN_OR);
+            continue;
+        }
+        InvalidateRect(window, &r, FALSE);  // no region to gather it in
+    }
+    if (one) DeleteObject(one);
+    return area;
+}
+
 int PumpRemoveObjectChildren(HWND window, PumpObject* object) {
     if (!object) return 1;
+    // Every shown child's area in one window invalidation instead of one for each child.
+    if (HRGN area = ShownChildrenArea(window, object)) {
+        InvalidateRgn(window, area, FALSE);
+        DeleteObject(area);
+    }
     for (PumpObject* c = object->firstChild; c;) {
         PumpObject* next = c->next;
         PumpRemoveObject(window, c);

@@ -1,5 +1,6 @@
-// The book window's paint reads its book in one snapshot: a painter that closes the book or
-// puts another in its place leaves the paint whole, shown, and with no error to report.
+// The book window's paint and a turn's page builds each read the book in one snapshot: a
+// painter or page builder that closes the book or puts another in its place leaves the paint
+// or the turn whole, and with no error to report.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "message_boxes.h"
 #include "pixels.h"
 #include "rovuvo.h"
+#include "spread_fixture.h"
 #include "temp_dir.h"
 #include "test_book_window.h"
 #include "tsutil.h"
@@ -71,6 +73,52 @@ TEST(BookPaintRead, ABookClosedOrReplacedByAPainterLeavesThePaintWhole) {
         BitBlt(shown.Dc(), 0, 0, 100, 80, dc, 0, 0, SRCCOPY);
         ReleaseDC(h, dc);
         EXPECT_EQ(shown.Pixel(50, 40), kGreen) << "the paint was not shown";
+        if (book.Data()->BookFile) BackFileClose(book.Data()->BookFile);
+        book.Data()->BookFile = 0;
+    }
+    g_replacement.clear();
+    BackTerm();
+}
+
+// The left page's builder closes the book, or puts another in its place, on the first turn.
+int CloseTheBookAndBuild(PumpMsg* msg, uintptr_t*) {
+    AppData* app = AppGetData(msg->window);
+    if (!g_closed) {
+        g_closed = true;
+        BackFileClose(app->BookFile);
+        app->BookFile = g_replacement.empty() ? 0 : OpenFreshBook(g_replacement);
+    }
+    return PUMP_CONTINUE;
+}
+
+TEST(BookTurnRead, ABookClosedOrReplacedByAPageBuilderLeavesTheTurnWhole) {
+    ASSERT_TRUE(BackInit());
+    for (bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "closed");
+        TesTempDir dir;
+        g_replacement = replaced ? dir.File("Other.TS6") : std::string();
+        g_closed = false;
+        TesSpreadBook book({{"A", 3}, {"B", 2}});
+        book.LayOut();
+        book.Close();
+        HWND h = book.Hwnd();
+        book.Data()->BookFile = OpenFreshBook(dir.File("Turned.TS6"));
+        ASSERT_NE(book.Data()->BookFile, 0);
+        ASSERT_NE(PumpAddEventEvent(h, PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, nullptr, CloseTheBookAndBuild, nullptr),
+                  nullptr);
+        TesScriptedMessageBoxes boxes;
+        EXPECT_EQ(BookTurnTo(h, 0x2008, book.Pages(0), 2, 1), 1);
+        EXPECT_TRUE(g_closed);
+        EXPECT_FALSE(UtilIsErrorPending());
+        EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Shown()[0] : std::string());
+        EXPECT_EQ(book.Spread(), "A 1 | A 2");
+        EXPECT_EQ(book.Data()->BookFile != 0, replaced);
+        // The replacement is read as any book: a read of its own begins and ends.
+        if (replaced) {
+            EXPECT_TRUE(BackFileBeginRead(book.Data()->BookFile));
+            BackFileEndRead(book.Data()->BookFile);
+            EXPECT_FALSE(UtilIsErrorPending());
+        }
         if (book.Data()->BookFile) BackFileClose(book.Data()->BookFile);
         book.Data()->BookFile = 0;
     }

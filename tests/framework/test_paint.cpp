@@ -309,6 +309,32 @@ TEST_F(InvalidateTest, RemovingTheChildrenSchedulesTheAreasOfThoseShown) {
     EXPECT_EQ(r.bottom, 80);
 }
 
+// The window is told the shown children's own areas, each cut to its parents, and nothing
+// between them; children already scheduled and those of a scheduled parent add nothing new.
+TEST_F(InvalidateTest, RemovingTheChildrenSchedulesExactlyTheirShownAreas) {
+    Solid(w.Hwnd(), parent, 3, {12, 12, 20, 20}, kGreen);
+    Solid(w.Hwnd(), parent, 4, {30, 12, 38, 20}, kGreen, PUMP_ATTR_HIDDEN);
+    ValidateRect(w.Hwnd(), nullptr);
+    PumpClearDirtyMarks(w.Hwnd(), nullptr);
+    PumpRemoveObjectChildren(w.Hwnd(), parent);
+    EXPECT_EQ(parent->firstChild, nullptr);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(w.Hwnd(), update, FALSE);
+    struct {
+        POINT at;
+        bool scheduled;
+        const char* what;
+    } const cases[] = {
+        {{15, 15}, true, "the first child"},
+        {{45, 45}, true, "the part of the second child inside its parent"},
+        {{60, 60}, false, "the part of the second child outside its parent"},
+        {{34, 15}, false, "the hidden child"},
+        {{25, 30}, false, "the parent between its children"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PtInRegion(update, c.at.x, c.at.y) != 0, c.scheduled) << c.what;
+    DeleteObject(update);
+}
+
 TEST_F(InvalidateTest, UpdateRectIsTheForcedOneWhenSet) {
     PumpInvalidateObject(w.Hwnd(), parent);
     RECT r;
