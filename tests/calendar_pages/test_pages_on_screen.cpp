@@ -241,6 +241,45 @@ TEST_F(CalendarOnScreen, TheHeadingBarsCaptionTheWeekOfTheYearAndTheWeeksLeft) {
 
 namespace {
 
+// The window laid out again at another size keeps its strips and moves them: the bars'
+// panes are made again inside them, and their captions are drawn there.
+TEST_F(CalendarOnScreen, TheHeadingBarsFollowTheirStripsWhenTheWindowIsLaidOutAgain) {
+    Show(3, TesAt(2025, 6, 18));
+    RECT w = {};
+    GetWindowRect(m_window, &w);
+    PumpObject* const strips[] = {m_app->LeftFooterStrip, m_app->RightFooterStrip};
+    for (const SIZE size : {SIZE{w.right - w.left - 150, w.bottom - w.top - 120}, SIZE{w.right - w.left, w.bottom - w.top}}) {
+        SCOPED_TRACE(size.cx);
+        const RECT before = m_app->LeftFooterStrip->attributes->rect;
+        SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT c = {};
+        GetClientRect(m_window, &c);
+        ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_LAYOUT, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom), nullptr,
+                                      nullptr),
+                  PUMP_FAIL);
+        PumpPending();
+        ASSERT_EQ(m_app->LeftFooterStrip, strips[0]) << "the strips are kept";
+        ASSERT_EQ(m_app->RightFooterStrip, strips[1]);
+        EXPECT_FALSE(EqualRect(&before, &m_app->LeftFooterStrip->attributes->rect)) << "and moved";
+        TesCanvas canvas(c.right, c.bottom, RGB(1, 2, 3));
+        ASSERT_TRUE(PumpPaintWindow(m_window, canvas.Dc(), nullptr, nullptr));
+        const COLORREF ink = RenderMenuButtonColours()->text & 0xFFFFFF;
+        for (PumpObject* button : {m_state->leftHeading[0], m_state->leftHeading[1], m_state->rightHeading[1]}) {
+            ASSERT_TRUE(button);
+            RECT inside = {};
+            const RECT& strip = button->parent->attributes->rect;
+            EXPECT_TRUE(IntersectRect(&inside, &button->attributes->rect, &strip) &&
+                        EqualRect(&inside, &button->attributes->rect))
+                << "a pane outside its strip is cut away";
+            EXPECT_GT(canvas.CountColour(ink, button->attributes->rect), 20) << "its caption is drawn";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // A format chosen from the View menu names itself on the heading's format button and is the
 // one checked in its menu, whether or not the button was made again for the new pages.
 TEST_F(CalendarOnScreen, AFormatChosenFromTheViewMenuIsNamedOnTheHeadingButton) {

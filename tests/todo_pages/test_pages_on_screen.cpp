@@ -72,6 +72,33 @@ TEST_F(TodoPagesOnScreen, WithOnlyTheRightPageItsBarHoldsTheViewByButtonAndACent
     EXPECT_EQ(m_state->rightFooter[0], nullptr);
 }
 
+// A relayout keeps the strip and moves it: the bar laid out again in its new place has its
+// panes made there, not left where the strip stood.
+TEST_F(TodoPagesOnScreen, TheBarLaidOutAgainElsewhereHasItsPanesInItsNewPlace) {
+    Show();
+    PumpObject* strip = m_app->RightFooterStrip;
+    ASSERT_TRUE(strip && m_state->rightFooter[0] && m_state->rightFooter[1]);
+    uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)m_todo};
+    RECT moved = PumpObjectAttributes(strip)->rect;
+    OffsetRect(&moved, -40, -60);
+    moved.right -= 30;
+    PumpObjectAttributes(strip)->rect = moved;
+    PumpMsg build = Message(PUMP_MSG_RIGHT_FOOTER_RECT, (WPARAM)&moved, (LPARAM)strip);
+    ASSERT_EQ(TodoBuildRightFooter(&build, words), PUMP_CONTINUE) << UtilGetErrorCode();
+    for (PumpObject* pane : {m_state->rightFooter[0], m_state->rightFooter[1]}) {
+        ASSERT_TRUE(pane);
+        const RECT& r = pane->attributes->rect;
+        EXPECT_EQ(pane->parent, strip);
+        EXPECT_GE(r.left, moved.left);
+        EXPECT_LE(r.right, moved.right);
+        EXPECT_EQ(r.top, moved.top);
+        EXPECT_EQ(r.bottom, moved.bottom);
+    }
+    int panes = 0;
+    for (PumpObject* o = strip->firstChild; o; o = o->next) ++panes;
+    EXPECT_EQ(panes, 2) << "the panes of before are gone";
+}
+
 TEST_F(TodoPagesOnScreen, TheSkipOnceBuildLeavesThePageAndAnswersHandled) {
     ThreeGroups();
     Show();

@@ -7,6 +7,7 @@
 #include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
+#include "book/section_bars.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "sections/calendar/calendar.h"
@@ -61,6 +62,8 @@ BOOL CalLayoutHeadingBar(HWND window, PumpObject* strip, const RECT* inner, Sect
     CalendarState* state = CalGetState(calendar);
     if (!state) return FALSE;
     PumpObject** slots = right ? state->rightHeading : state->leftHeading;
+    // A bar laid out again is made anew: panes kept from before stand where the strip was.
+    if (!BookRemoveBarPanes(window, slots, 3)) return FALSE;
     BookPane panes[3] = {};
     panes[0].flags = 1;
     panes[0].size.width = -1;

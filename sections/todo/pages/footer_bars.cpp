@@ -8,6 +8,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
+#include "book/section_bars.h"
 #include "entry/entry.h"
 #include "render/menu_buttons.h"
 #include "render/render.h"
@@ -82,6 +83,8 @@ int BuildBar(PumpMsg* msg, uintptr_t* data, bool right) {
     if (right ? rightEmpty : leftEmpty) return PUMP_CONTINUE;
     PumpObject** slots = right ? state->rightFooter : state->leftFooter;
     try {
+        // A bar laid out again is made anew: panes kept from before stand where the strip was.
+        if (!BookRemoveBarPanes(msg->window, slots, 3)) return PUMP_FAIL;
         BookPane panes[3] = {};
         const bool button = !right || leftEmpty;
         panes[0].flags = 1;
