@@ -251,13 +251,24 @@ TEST_F(CalendarOnScreen, TheHeadingBarsFollowTheirStripsWhenTheWindowIsLaidOutAg
     for (const SIZE size : {SIZE{w.right - w.left - 150, w.bottom - w.top - 120}, SIZE{w.right - w.left, w.bottom - w.top}}) {
         SCOPED_TRACE(size.cx);
         const RECT before = m_app->LeftFooterStrip->attributes->rect;
-        SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // A loaded display may answer an earlier size late: the size is asked for again until
+        // the window has kept it for a while.
+        DWORD keptSince = GetTickCount(), started = keptSince;
+        while (GetTickCount() - keptSince < 200 && GetTickCount() - started < 3000) {
+            RECT now = {};
+            GetWindowRect(m_window, &now);
+            if (now.right - now.left != size.cx || now.bottom - now.top != size.cy) {
+                SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                keptSince = GetTickCount();
+            }
+            PumpPending();
+            Sleep(10);
+        }
         RECT c = {};
         GetClientRect(m_window, &c);
         ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_LAYOUT, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom), nullptr,
                                       nullptr),
                   PUMP_FAIL);
-        PumpPending();
         ASSERT_EQ(m_app->LeftFooterStrip, strips[0]) << "the strips are kept";
         ASSERT_EQ(m_app->RightFooterStrip, strips[1]);
         EXPECT_FALSE(EqualRect(&before, &m_app->LeftFooterStrip->attributes->rect)) << "and moved";
