@@ -3,6 +3,7 @@
 #include "pages_fixture.h"
 
 #include "pixels.h"
+#include "start_fixture.h"
 #include "render/menu_buttons.h"
 
 namespace {
@@ -251,19 +252,8 @@ TEST_F(CalendarOnScreen, TheHeadingBarsFollowTheirStripsWhenTheWindowIsLaidOutAg
     for (const SIZE size : {SIZE{w.right - w.left - 150, w.bottom - w.top - 120}, SIZE{w.right - w.left, w.bottom - w.top}}) {
         SCOPED_TRACE(size.cx);
         const RECT before = m_app->LeftFooterStrip->attributes->rect;
-        // A loaded display may answer an earlier size late: the size is asked for again until
-        // the window has kept it for a while.
-        DWORD keptSince = GetTickCount(), started = keptSince;
-        while (GetTickCount() - keptSince < 200 && GetTickCount() - started < 3000) {
-            RECT now = {};
-            GetWindowRect(m_window, &now);
-            if (now.right - now.left != size.cx || now.bottom - now.top != size.cy) {
-                SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                keptSince = GetTickCount();
-            }
-            PumpPending();
-            Sleep(10);
-        }
+        // A loaded display may answer an earlier size late: the size is asked for again.
+        KeepWindowSize(m_window, size.cx, size.cy);
         RECT c = {};
         GetClientRect(m_window, &c);
         ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_LAYOUT, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom), nullptr,

@@ -106,6 +106,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
         PumpPendingMessages();
         SetWindowPos(m_window, HWND_TOP, 0, 0, 800, 600, SWP_SHOWWINDOW);
+        KeepWindowSize(m_window, 800, 600);
         SetForegroundWindow(m_window);
         SetActiveWindow(m_window);
         PumpPendingMessages();

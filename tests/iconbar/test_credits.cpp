@@ -153,7 +153,7 @@ protected:
         m_app = AppGetData(m_window);
         ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
         SetWindowPos(m_window, HWND_TOP, 0, 0, 800, 600, SWP_SHOWWINDOW);
-        PumpPendingMessages();
+        KeepWindowSize(m_window, 800, 600);
         g_frames = 0;
         g_escapeAtFirst = false;
         g_shotPath.clear();

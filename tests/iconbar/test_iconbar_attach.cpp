@@ -585,7 +585,7 @@ TEST(IconBarInProgram, TheGeneralBarStandsAboveTheBookAndItsButtonsSendTheirComm
     AppData* app = AppGetData(window);
     ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
     SetWindowPos(window, HWND_TOP, 0, 0, 800, 600, SWP_SHOWWINDOW);
-    PumpPendingMessages();
+    KeepWindowSize(window, 800, 600);
     EXPECT_TRUE(app->IconBarReady);
     HWND bar = FindWindowExA(window, nullptr, "TesGlyphTileBar", nullptr);
     ASSERT_TRUE(bar);

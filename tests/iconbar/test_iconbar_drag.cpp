@@ -149,7 +149,7 @@ protected:
         AppData* app = AppGetData(m_window);
         ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0 && app->FrontCover && app->BackCover; }));
         SetWindowPos(m_window, HWND_TOP, 0, 0, 800, 600, SWP_SHOWWINDOW);
-        PumpPendingMessages();
+        KeepWindowSize(m_window, 800, 600);
         ASSERT_TRUE(app->IconBarReady);
         GetClientRect(m_window, &m_client);
     }

@@ -301,6 +301,7 @@ protected:
         ASSERT_TRUE(m_app);
         ASSERT_TRUE(PumpUntil([&] { return m_app->BookFile != 0 && m_app->FrontCover && m_app->BackCover; }));
         SetWindowPos(m_window, HWND_TOP, 0, 0, 800, 600, SWP_SHOWWINDOW);
+        KeepWindowSize(m_window, 800, 600);
         SetForegroundWindow(m_window);
         PumpPendingMessages();
         m_bar = FindWindowExA(m_window, nullptr, "TesGlyphTileBar", "General");

@@ -79,6 +79,21 @@ void PumpPendingMessages() {
     }
 }
 
+void KeepWindowSize(HWND window, int width, int height) {
+    const DWORD started = GetTickCount();
+    DWORD keptSince = started;
+    while (GetTickCount() - keptSince < 200 && GetTickCount() - started < 3000) {
+        RECT now = {};
+        GetWindowRect(window, &now);
+        if (now.right - now.left != width || now.bottom - now.top != height) {
+            SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            keptSince = GetTickCount();
+        }
+        PumpPendingMessages();
+        Sleep(10);
+    }
+}
+
 int MakeNamedBook(HWND window, const std::string& path) {
     VIRTUALFILE name{};
     if (!PlatformFileToVF(&name, nullptr, path.c_str())) return PUMP_FAIL;

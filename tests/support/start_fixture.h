@@ -58,6 +58,10 @@ struct AppData;
 
 // Runs this thread's pending messages.
 void PumpPendingMessages();
+// Waits, running messages, until the window has kept the size (width x height) for a while,
+// asking for it again whenever it lost it: a loaded display may answer an earlier size late.
+// At most three seconds.
+void KeepWindowSize(HWND window, int width, int height);
 // File New under the path in the running program, as the program makes a named book; the new
 // book handler's answer (PUMP_FAIL also when the path cannot be named).
 int MakeNamedBook(HWND window, const std::string& path);
