@@ -32,13 +32,17 @@ BackFile OpenFreshBook(const std::string& path) {
 std::string g_replacement;  // empty: the painter only closes the book
 bool g_closed = false;       // the first paint closes it, any later one only paints
 
-BOOL CloseTheBookAndPaint(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+// The first call closes the window's book and opens the replacement, if any, in its place.
+void CloseTheBookOnce(HWND window) {
     AppData* app = AppGetData(window);
-    if (!g_closed) {
-        g_closed = true;
-        BackFileClose(app->BookFile);
-        app->BookFile = g_replacement.empty() ? 0 : OpenFreshBook(g_replacement);
-    }
+    if (g_closed) return;
+    g_closed = true;
+    BackFileClose(app->BookFile);
+    app->BookFile = g_replacement.empty() ? 0 : OpenFreshBook(g_replacement);
+}
+
+BOOL CloseTheBookAndPaint(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+    CloseTheBookOnce(window);
     HBRUSH green = CreateSolidBrush(kGreen);
     FillRect(dc, &attr->rect, green);
     DeleteObject(green);
@@ -82,12 +86,7 @@ TEST(BookPaintRead, ABookClosedOrReplacedByAPainterLeavesThePaintWhole) {
 
 // The left page's builder closes the book, or puts another in its place, on the first turn.
 int CloseTheBookAndBuild(PumpMsg* msg, uintptr_t*) {
-    AppData* app = AppGetData(msg->window);
-    if (!g_closed) {
-        g_closed = true;
-        BackFileClose(app->BookFile);
-        app->BookFile = g_replacement.empty() ? 0 : OpenFreshBook(g_replacement);
-    }
+    CloseTheBookOnce(msg->window);
     return PUMP_CONTINUE;
 }
 
