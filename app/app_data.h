@@ -175,6 +175,7 @@ struct AppData {
     BOOL MailTimerRunning;                    // timer 25743
     BOOL RichEditPreloadRunning;              // timer 107
     int StartSectionType;                     // 256, 1024 or 0
+    BOOL StartSectionPending;                 // a book opened whose start section is not shown yet
     struct {
         HMODULE library;
         FARPROC play;

@@ -300,6 +300,7 @@ int RunTurn(HWND window, AppData* data, TurnRun& run, SectionInstance* oldInstan
         run.waitEntered = true;
     }
     if (!BookApplyTurn(window, data, t.instance, other, t.page, otherPage, t.side)) return 0;
+    data->StartSectionPending = FALSE;  // something of the book shows now
     if (oldInstance && oldInstance != t.instance) oldInstance->lastPage = oldPage;
     // Both pages are built from one snapshot of the book.
     BookRead read(window);
@@ -472,6 +473,8 @@ int BookRefreshSectionPage(HWND window, SectionInstance* instance, int page) {
     bool left = data->LeftSection == instance && (page == -1 || data->LeftPage == page);
     bool right = data->RightSection == instance && (page == -1 || data->RightPage == page);
     if (!left && !right) {
+        // A book whose start section is still to be shown shows nothing yet: that turn comes.
+        if (data->StartSectionPending && !data->LeftSection && !data->RightSection) return 1;
         // A section that just gained its first pages between the two sides comes on show. Only
         // a section that lies between them can: the others are not asked to count their pages.
         if (instance && LiesBetweenSides(data, instance) && BookGetPageCount(window, instance, 0) > 0 &&

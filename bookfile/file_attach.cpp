@@ -227,6 +227,9 @@ int FileAttachToBook(PumpMsg* msg, uintptr_t* data) {
     int mode = BackGetStoreMode();
     try {
         app->UntitledFile = request->untitled != 0;
+        // Until its start section is shown the book shows nothing: the layouts on the way
+        // neither turn to a section nor count its pages for that.
+        app->StartSectionPending = TRUE;
         Require(PumpBeginEventGroup(window), "PumpBeginEventGroup");
         groupOpen = true;
         level = LEVEL_GROUP;
@@ -302,6 +305,7 @@ int FileAttachToBook(PumpMsg* msg, uintptr_t* data) {
         PumpRaiseEventEvent(window, PUMP_MSG_LINK_MODE, 0, 0, nullptr, nullptr);
         Require(BackSessionAttachFile(app->StoreSession, app->BookFile), "BackSessionAttachFile");
     } catch (CTesException*) {
+        app->StartSectionPending = FALSE;
         UndoAttach(window, app, level, &keptName.vf, &cache, &groupOpen);
         return 0;
     }

@@ -65,6 +65,7 @@ bool ShowStart(HWND window, AppData* app) {
 BOOL FileShowStartSection(HWND window) {
     AppData* app = AppGetData(window);
     if (!app) return FALSE;
+    app->StartSectionPending = FALSE;
     bool shown;
     try {
         shown = ShowStart(window, app) && (app->LeftSection || app->RightSection);

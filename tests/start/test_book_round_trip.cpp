@@ -11,6 +11,8 @@
 #include "bookfile/section_list.h"
 #include "message_boxes.h"
 #include "render/command_line_book.h"
+#include "book/book_handlers.h"
+#include "sections/todo/todo.h"
 #include "render/settings.h"
 #include "start_fixture.h"
 #include "startup.h"
@@ -81,5 +83,68 @@ TEST_F(BookRoundTrip, ANamedBookKeepsItsSectionsThroughCloseAndOpen) {
     EXPECT_EQ(boxes.Count(), 0u);
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
 
+    AppShutdown(GetModuleHandleA(nullptr), window);
+}
+
+namespace {
+
+// The page counts asked for during an open, and how many of them came while the book showed
+// nothing yet (neither side holding a section).
+struct CountLog {
+    int asked = 0;
+    int beforeShown = 0;
+} g_counts;
+
+int RecordCount(PumpMsg* msg, uintptr_t*) {
+    AppData* app = AppGetData(msg->window);
+    ++g_counts.asked;
+    if (app && !app->LeftSection && !app->RightSection) ++g_counts.beforeShown;
+    return PUMP_CONTINUE;
+}
+
+// The sections put their page counters in front as the book's sections load: the recorder
+// goes in front of them once the book is open, before its first layout.
+PumpHandler* g_counter = nullptr;
+int AddCounter(PumpMsg* msg, uintptr_t*) {
+    if (!g_counter) g_counter = PumpAddEventEvent(msg->window, PUMP_MSG_PAGE_COUNT, PUMP_FRONT, nullptr, RecordCount, nullptr);
+    return PUMP_CONTINUE;
+}
+
+}  // namespace
+
+// The layouts of an open come before its start section is shown: they count no section's
+// pages to show one, which the start section's own turn does then.
+TEST_F(BookRoundTrip, AnOpenCountsPagesOnlyOnceTheBookShowsItsStartSection) {
+    TesTempDir dir;
+    std::string path = dir.File("Counted.TS6");
+    TesScriptedMessageBoxes boxes;
+    HWND window = nullptr;
+    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
+    AppData* app = AppGetData(window);
+    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0; }));
+    ASSERT_NE(MakeNamedBook(window, path), PUMP_FAIL);
+    ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
+    ASSERT_EQ(app->BookFile, 0);
+    g_counts = CountLog{};
+    g_counter = nullptr;
+    PumpHandler* opened = PumpAddEventEvent(window, PUMP_MSG_FILE_OPENED, PUMP_APPEND, nullptr, AddCounter, nullptr);
+    ASSERT_TRUE(opened);
+    ASSERT_NE(OpenBookFromCommandLine(window, path), 0);
+    ASSERT_TRUE(g_counter) << "the recorder went in";
+    PumpPendingMessages();
+    EXPECT_TRUE(app->LeftSection || app->RightSection) << "the start section is shown";
+    EXPECT_FALSE(app->StartSectionPending);
+    EXPECT_EQ(g_counts.beforeShown, 0) << "no page was counted while the book showed nothing";
+    // A section not counted then is counted when it comes on show, at the latest.
+    SectionInstance* todo = nullptr;
+    for (SectionInstance* s = app->SectionInstances; s && !todo; s = s->next)
+        if (s->type == TODO_SECTION_TYPE) todo = s;
+    ASSERT_TRUE(todo);
+    ASSERT_TRUE(BookTurnTo(window, 0x6208, todo, 0, 1));
+    EXPECT_TRUE(app->LeftSection == todo || app->RightSection == todo);
+    EXPECT_GT(todo->pageCount, 0);
+    PumpRemoveEventEvent(window, PUMP_MSG_PAGE_COUNT, g_counter);
+    PumpRemoveEventEvent(window, PUMP_MSG_FILE_OPENED, opened);
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
 }
