@@ -119,10 +119,8 @@ TEST_F(BookRoundTrip, AnOpenCountsPagesOnlyOnceTheBookShowsItsStartSection) {
     std::string path = dir.File("Counted.TS6");
     TesScriptedMessageBoxes boxes;
     HWND window = nullptr;
-    ASSERT_EQ(AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window), 1);
-    AppData* app = AppGetData(window);
-    ASSERT_TRUE(PumpUntil([&] { return app->BookFile != 0; }));
-    ASSERT_NE(MakeNamedBook(window, path), PUMP_FAIL);
+    AppData* app = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartProgramWithNewBook(path, &window, &app));
     ASSERT_EQ(PumpRaiseEventEvent(window, PUMP_MSG_FILE_CLOSE_QUERY, 0, 0, nullptr, nullptr), PUMP_CONTINUE);
     ASSERT_EQ(app->BookFile, 0);
     g_counts = CountLog{};
