@@ -3,6 +3,8 @@
 // order; the minimum tracking size and the clipboard viewer chain.
 #include "book_window.h"
 
+#include <commctrl.h>
+
 #include "app_data.h"
 #include "app_res.h"
 #include "book_tables.h"
@@ -84,10 +86,28 @@ void AppCreateSteps(HWND window) {
     AppRequire(PumpSubclassWindow(window), "Pump failure in PumpSubclassWindow");
 }
 
+// The common controls' library registers every class it has when it loads: it loads a moment
+// after the book is on screen, once the program waits for input (a dialog or control that
+// needs it sooner loads it itself).
+const UINT kCommonControlsDelay = 100;
+
+int AppLoadCommonControls(PumpMsg* msg, uintptr_t*) {
+    if (msg->wParam != APP_TIMER_COMMON_CONTROLS) return PUMP_CONTINUE;
+    UtilKillTimer(msg->window, APP_TIMER_COMMON_CONTROLS);
+    InitCommonControls();
+    PumpRemoveEventEvent(msg->window, WM_TIMER, msg->current);
+    return PUMP_HANDLED;
+}
+
 // Files dragged from the shell are taken from the end of the book's first paint on: the shell's
 // library, which nothing before it needs, then loads after the book is on screen.
 int AppAcceptDroppedFiles(PumpMsg* msg, uintptr_t*) {
     DragAcceptFiles(msg->window, TRUE);
+    PumpHandler* later = PumpAddEventEvent(msg->window, WM_TIMER, PUMP_APPEND, nullptr, AppLoadCommonControls, nullptr);
+    if (!later || !UtilSetTimer(msg->window, APP_TIMER_COMMON_CONTROLS, kCommonControlsDelay, nullptr)) {
+        if (later) PumpRemoveEventEvent(msg->window, WM_TIMER, later);
+        InitCommonControls();
+    }
     AppTraceMark("dropped files accepted");
     return PUMP_CONTINUE;
 }

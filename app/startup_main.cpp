@@ -3,7 +3,6 @@
 // and the keyboard hook; each state undone in reverse when a later one fails.
 #include "startup_internal.h"
 
-#include <commctrl.h>
 #include <string.h>
 
 #include "app_data.h"
@@ -184,7 +183,6 @@ int AppInitMain(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show
         }
 
         AppStartupFaultPoint(2, 2);
-        InitCommonControls();
         if (!g_App.AddInMode && !g_App.NoSplash) g_App.SplashWindow = BookShowSplash(program, prev);
         AppTraceMark("common controls, splash");
         state = 2;

@@ -3,6 +3,8 @@
 // utility library's outer dialog procedure so no error leaves a dialog procedure.
 #include "tesclass.h"
 
+#include <commctrl.h>
+
 namespace {
 
 // When an update handler raises, the dialog reports it like any handler error.
@@ -62,6 +64,9 @@ INT_PTR CTesDialog::DoModal() {
     m_modal = TRUE;
     m_ended = FALSE;
     m_result = -1;
+    // The common controls a template may name load with the first dialog, not at start.
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
     HWND dialog = CreateDialogParamA(TesGetResourceHandle(), m_template, owner, OuterProc, (LPARAM)this);
     run.m_dialog = dialog;
     if (dialog) {

@@ -35,6 +35,9 @@ const TesMsgMap CTesListCtrl::messageMap = {&CTesCtrlWnd::messageMap, kListRows}
 const TesMsgMap* CTesListCtrl::GetMessageMap() const { return &messageMap; }
 
 BOOL CTesListCtrl::Create(DWORD style, const RECT& rect, HWND parent, UINT id) {
+    // The control's library loads at its first use, not at start.
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
     return CreateControl(0, WC_LISTVIEWA, "", style | WS_CHILD, rect, parent, id);
 }
 

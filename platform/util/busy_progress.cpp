@@ -85,8 +85,6 @@ void Pump(HWND w) {
 
 bool UtilProgressRegisterClass() {
     if (g_atom) return true;
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&icc);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ProgressWndProc;
     wc.hInstance = LibraryInstance();
@@ -106,6 +104,9 @@ extern "C" {
 
 HANDLE UtilProgressCreate(HWND owner, const char* title, int min, int max, UINT flags) {
     if (!UtilProgressRegisterClass()) return nullptr;
+    // The bar's library loads with the first progress window, not at start.
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&icc);
     bool cancel = (flags & UTIL_PROGRESS_CANCEL) != 0;
     RECT r = {0, 0, kClientWidth, cancel ? 112 : 72};
     DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;

@@ -11,9 +11,10 @@ bool UtilProgressRegisterClass();
 
 void UtilProgressUnregisterClass();
 
-// The controls the templates name that the library provides: tab controls and the colour picker.
+// The controls the templates name: the common controls (tab, list, tree and spin controls),
+// whose library is loaded by the first dialog rather than at start, and the colour picker.
 bool UtilDialogControlsRegister() {
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TAB_CLASSES};
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     return UtilColorPickerRegister() != FALSE;
 }
@@ -69,7 +70,7 @@ extern "C" {
 
 BOOL UtilDialogInit(HINSTANCE) {
     UtilGetHelpMessage();
-    return UtilProgressRegisterClass() && UtilDialogControlsRegister();
+    return UtilProgressRegisterClass() && UtilColorPickerRegister();
 }
 
 void UtilDialogTerm(void) { UtilProgressUnregisterClass(); }

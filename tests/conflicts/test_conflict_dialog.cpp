@@ -114,15 +114,22 @@ TEST_F(ConflictDialogTest, TheTreesPicturesAreTheMarkOfTheSideBesideTheSectionsP
         ASSERT_EQ(roots[0].children.size(), 2u);
         auto images = (HIMAGELIST)SendMessageA(Tree(d), TVM_GETIMAGELIST, TVSIL_NORMAL, 0);
         ASSERT_TRUE(images);
+        // The program binds the common controls' functions it calls at their first call: the
+        // image list's own are taken from the library the open dialog has loaded.
+        HMODULE controls = GetModuleHandleA("comctl32.dll");
+        ASSERT_TRUE(controls);
+        auto iconSize = (BOOL(WINAPI*)(HIMAGELIST, int*, int*))(void*)GetProcAddress(controls, "ImageList_GetIconSize");
+        auto draw = (BOOL(WINAPI*)(HIMAGELIST, int, HDC, int, int, UINT))(void*)GetProcAddress(controls, "ImageList_Draw");
+        ASSERT_TRUE(iconSize && draw);
         int w = 0, h = 0;
-        ImageList_GetIconSize(images, &w, &h);
+        iconSize(images, &w, &h);
         EXPECT_EQ(w, 32);
         EXPECT_EQ(h, 16);
         const COLORREF back = RGB(0x20, 0x40, 0x60);
         RECT all = {0, 0, 32, 16};
         auto compare = [&](int image, UINT mark, UINT section) {
             TesCanvas got(32, 16, back), want(32, 16, back);
-            ImageList_Draw(images, image, got.Dc(), 0, 0, ILD_TRANSPARENT);
+            draw(images, image, got.Dc(), 0, 0, ILD_TRANSPARENT);
             DrawExpectedIcon(want, 0, 0, mark, section);
             return Differences(got, want, all);
         };

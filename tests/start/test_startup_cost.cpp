@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <stddef.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -193,4 +195,70 @@ TEST(StartupCost, TheBookAcceptsDroppedFilesFromTheEndOfItsFirstPaint) {
     int accepted = FindStep(lines, "dropped files accepted");
     ASSERT_GE(shown, 0);
     EXPECT_GT(accepted, shown) << "dropped files were accepted before the book was on screen";
+}
+
+namespace {
+
+// The DLLs a module names in its import table, which load with it (upper case).
+std::vector<std::string> LoadTimeImports(const std::string& path) {
+    std::vector<std::string> names;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return names;
+    std::vector<unsigned char> bytes;
+    unsigned char buf[65536];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+    fclose(f);
+    auto at = [&](size_t offset, size_t size) { return offset + size <= bytes.size() ? &bytes[offset] : nullptr; };
+    auto* dos = (const IMAGE_DOS_HEADER*)at(0, sizeof(IMAGE_DOS_HEADER));
+    if (!dos) return names;
+    auto* nt = (const IMAGE_NT_HEADERS*)at(dos->e_lfanew, sizeof(IMAGE_NT_HEADERS));
+    if (!nt) return names;
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    auto* sections = (const IMAGE_SECTION_HEADER*)at(
+        dos->e_lfanew + offsetof(IMAGE_NT_HEADERS, OptionalHeader) + nt->FileHeader.SizeOfOptionalHeader,
+        sizeof(IMAGE_SECTION_HEADER) * nt->FileHeader.NumberOfSections);
+    if (!sections) return names;
+    auto fileOffset = [&](DWORD rva) -> size_t {
+        for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i)
+            if (rva >= sections[i].VirtualAddress && rva < sections[i].VirtualAddress + sections[i].SizeOfRawData)
+                return rva - sections[i].VirtualAddress + sections[i].PointerToRawData;
+        return (size_t)-1;
+    };
+    for (size_t d = fileOffset(dir.VirtualAddress);; d += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+        auto* desc = (const IMAGE_IMPORT_DESCRIPTOR*)at(d, sizeof(IMAGE_IMPORT_DESCRIPTOR));
+        if (!desc || !desc->Name) break;
+        size_t name = fileOffset(desc->Name);
+        if (!at(name, 1)) break;
+        std::string text((const char*)&bytes[name], strnlen((const char*)&bytes[name], bytes.size() - name));
+        CharUpperA(text.data());
+        names.push_back(text);
+    }
+    return names;
+}
+
+}  // namespace
+
+// The common controls' library registers every class it has and sets up theming as it loads:
+// neither the program nor the libraries it loads with name it, so a start does not wait for
+// that, and the program loads it once its book is on screen, for the dialogs and controls that
+// come later.
+TEST(StartupCost, TheCommonControlsLoadOnceTheBookIsOnScreenNotWithTheProgram) {
+    for (const char* module : {"tessarine.exe", "tsutil.dll", "ROVUVO.dll", "VARAVE22.dll"}) {
+        std::vector<std::string> imports = LoadTimeImports(module);
+        EXPECT_NE(std::find(imports.begin(), imports.end(), "USER32.DLL"), imports.end())
+            << "the import table of " << module << " is read";
+        EXPECT_EQ(std::find(imports.begin(), imports.end(), "COMCTL32.DLL"), imports.end())
+            << module << " loads the common controls with it";
+    }
+    StartedProgram program;
+    ASSERT_TRUE(program.Start());
+    HWND book = program.WaitForIdleBook();
+    ASSERT_NE(book, nullptr);
+    bool loaded = false;
+    for (int waited = 0; waited < 10000 && !loaded; waited += 100) {
+        loaded = HasModule(program.pi.hProcess, "comctl32.dll");
+        if (!loaded) Sleep(100);
+    }
+    EXPECT_TRUE(loaded) << "the common controls were never loaded after the book was on screen";
+    EXPECT_EQ(program.CloseAndWait(book), 0u);
 }
