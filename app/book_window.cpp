@@ -105,7 +105,9 @@ int AppAcceptDroppedFiles(PumpMsg* msg, uintptr_t*) {
     DragAcceptFiles(msg->window, TRUE);
     PumpHandler* later = PumpAddEventEvent(msg->window, WM_TIMER, PUMP_APPEND, nullptr, AppLoadCommonControls, nullptr);
     if (!later || !UtilSetTimer(msg->window, APP_TIMER_COMMON_CONTROLS, kCommonControlsDelay, nullptr)) {
+        // Without the timer the library loads now; the failure leaves no error behind.
         if (later) PumpRemoveEventEvent(msg->window, WM_TIMER, later);
+        UtilClearError();
         InitCommonControls();
     }
     AppTraceMark("dropped files accepted");
