@@ -184,7 +184,7 @@ int AppInitMain(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show
 
         AppStartupFaultPoint(2, 2);
         if (!g_App.AddInMode && !g_App.NoSplash) g_App.SplashWindow = BookShowSplash(program, prev);
-        AppTraceMark("common controls, splash");
+        AppTraceMark("splash shown");
         state = 2;
 
         AppStartupFaultPoint(2, 3);

@@ -141,7 +141,7 @@ const PhaseRow kPhaseRows[] = {
     {"resource library", PHASE_RESOURCES},
     {"application keys", PHASE_RESOURCES},
     {"cached strings", PHASE_RESOURCES},
-    {"common controls, splash", PHASE_SPLASH},
+    {"splash shown", PHASE_SPLASH},
     {"splash gone", PHASE_SPLASH},
     {"store library", PHASE_STORE},
     {"start: store session", PHASE_STORE},
