@@ -52,6 +52,8 @@ BOOL ClearTieFields(BackTable table, BackRecord record, const int* fields, int c
     return TRUE;
 }
 
+// text ends in two nuls: an index field that is a list (the Web addresses' categories) reads
+// its value up to an empty item, and holds the tab's text as its one item.
 BOOL SetIndexFields(BackRecord record, const int* fields, int count, const char* text) {
     for (int i = 0; i < count; ++i) {
         if (!BackFieldSet(record, fields[i], text, -1)) return FALSE;
@@ -63,13 +65,13 @@ BOOL WriteTabRows(const char* alphabet, BackTable table, const int* fields, int 
     DWORD sequence = 1;
     RecordGuard previous(BackRecNew(table));
     if (!Check(previous.get() > 0)) return FALSE;
-    if (!Check(SetRowIdentity(previous.get(), sequence) && SetIndexFields(previous.get(), fields, count, " ") &&
+    if (!Check(SetRowIdentity(previous.get(), sequence) && SetIndexFields(previous.get(), fields, count, " \0") &&
                BackRecWrite(previous.get(), 1)))
         return FALSE;
     for (const char* p = alphabet; *p; ++p) {
         RecordGuard row(BackRecNew(table));
         if (!Check(row.get() > 0)) return FALSE;
-        const char letter[2] = {*p, 0};
+        const char letter[3] = {*p, 0, 0};
         if (!Check(SetIndexFields(row.get(), fields, count, letter) && ClearTieFields(table, row.get(), fields, count) &&
                    SetRowIdentity(row.get(), ++sequence) && BackRecWrite(row.get(), 1)))
             return FALSE;

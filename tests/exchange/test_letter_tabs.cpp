@@ -20,6 +20,7 @@ struct TabRow {
     DWORD sequence;
     short mark;
     std::vector<std::string> indexTexts;
+    std::vector<std::string> afterText;  // what each index field stores after its first text
     std::vector<int> defaultTies;  // tie fields still at their never-set default
 };
 
@@ -31,7 +32,16 @@ std::vector<TabRow> ReadRows(BackTable t, const std::vector<int>& indexFields, c
         memcpy(&id, BackFieldGet(r, 0, nullptr), sizeof id);
         row.sequence = id.sequence;
         memcpy(&row.mark, BackFieldGet(r, 7, nullptr), sizeof row.mark);
-        for (int f : indexFields) row.indexTexts.push_back(Text(r, f));
+        for (int f : indexFields) {
+            row.indexTexts.push_back(Text(r, f));
+            const char* p = (const char*)BackFieldGet(r, f, nullptr);
+            std::string bytes = p ? std::string(p, BackFieldGetSize(r, f)) : std::string();
+            size_t end = bytes.find('\0');
+            std::string rest = end == std::string::npos ? std::string() : bytes.substr(end + 1);
+            // A list closes with an empty item.
+            if ((BackFieldGetType(t, f) & BACK_TYPE_LIST) && !rest.empty() && rest.back() == '\0') rest.pop_back();
+            row.afterText.push_back(rest);
+        }
         for (int f : ties) {
             int isDefault = 0;
             BackFieldGet(r, f, &isDefault);
@@ -52,6 +62,8 @@ void ExpectTabRows(const std::vector<TabRow>& rows, const std::string& alphabet,
         EXPECT_EQ(rows[k].mark, -1);
         std::string letter = k == 0 ? " " : std::string(1, alphabet[k - 1]);
         EXPECT_EQ(rows[k].indexTexts, std::vector<std::string>(indexCount, letter));
+        // The tab's text alone: a list field holds it as its only item.
+        EXPECT_EQ(rows[k].afterText, std::vector<std::string>(indexCount, std::string()));
         // The first row leaves the tie fields unset; the letter rows store them empty.
         EXPECT_EQ(rows[k].defaultTies, k == 0 ? ties : std::vector<int>());
     }
