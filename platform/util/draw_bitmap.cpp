@@ -3,6 +3,8 @@
 #include "tsutil.h"
 #include "util_private.h"
 
+#include <string.h>
+
 #include <vector>
 
 namespace {
@@ -72,7 +74,7 @@ HBITMAP WritePixels(const std::vector<COLORREF>& px, int w, int h) {
     for (size_t i = 0; i < px.size(); ++i)
         raw[i] = (GetRValue(px[i]) << 16) | (GetGValue(px[i]) << 8) | GetBValue(px[i]);
     BITMAPINFO bi = TopDown32(w, h);
-    ScreenDC screen;
+    ScreenMemDC screen;
     HBITMAP out = UtilCreateScratchBitmap(screen.dc, w, h);
     if (!out) return nullptr;
     if (SetDIBits(screen.dc, out, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) {
@@ -373,4 +375,55 @@ HBITMAP UtilScratchCopyOf(HBITMAP bitmap) {
     }
     DeleteObject(bitmap);
     return copy;
+}
+
+namespace {
+
+// Bits per pixel of the display, read once: a scratch bitmap draws the same on any display,
+// so a later change of depth leaves the bitmaps already loaded right.
+int DisplayBits() {
+    static int bits = -1;
+    if (bits < 0) {
+        ScreenDC screen;
+        bits = screen.dc ? GetDeviceCaps(screen.dc, BITSPIXEL) * GetDeviceCaps(screen.dc, PLANES) : 0;
+    }
+    return bits;
+}
+
+}  // namespace
+
+// The system's loader makes a display bitmap through a display DC of its own and the copy
+// into a scratch bitmap takes two more; each asks the window system about the display.
+// Our pictures are all 24-bit, and their pixels go into the scratch bitmap as they are.
+HBITMAP UtilLoadTrueColourBitmap(HMODULE module, UINT id) {
+    if (DisplayBits() != 32) return nullptr;
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), (LPCSTR)RT_BITMAP);
+    HGLOBAL block = found ? LoadResource(module, found) : nullptr;
+    const BYTE* data = block ? (const BYTE*)LockResource(block) : nullptr;
+    DWORD bytes = found ? SizeofResource(module, found) : 0;
+    BITMAPINFOHEADER info;
+    if (!data || bytes < sizeof info) return nullptr;
+    memcpy(&info, data, sizeof info);
+    if (info.biSize != sizeof info || info.biPlanes != 1 || info.biBitCount != 24 || info.biCompression != BI_RGB ||
+        info.biClrUsed != 0 || info.biWidth <= 0 || info.biWidth > 0x7fff || info.biHeight <= 0 ||
+        info.biHeight > 0x7fff)
+        return nullptr;
+    int w = info.biWidth, h = info.biHeight;
+    size_t stride = ((size_t)w * 3 + 3) & ~(size_t)3;
+    if (bytes - sizeof info < stride * h) return nullptr;
+    HBITMAP made = UtilCreateScratchBitmap(nullptr, w, h);
+    DIBSECTION dib;
+    if (!made || GetObjectA(made, sizeof dib, &dib) != (int)sizeof dib || !dib.dsBm.bmBits) {
+        if (made) DeleteObject(made);
+        return nullptr;
+    }
+    // Both are bottom-up: the rows go across in their order.
+    const BYTE* rows = data + sizeof info;
+    BYTE* out = (BYTE*)dib.dsBm.bmBits;
+    for (int y = 0; y < h; ++y) {
+        const BYTE* from = rows + stride * y;
+        DWORD* to = (DWORD*)(out + (size_t)dib.dsBm.bmWidthBytes * y);
+        for (int x = 0; x < w; ++x, from += 3) to[x] = from[0] | (DWORD)from[1] << 8 | (DWORD)from[2] << 16;
+    }
+    return made;
 }

@@ -104,6 +104,8 @@ HMODULE UtilGetResourceModule(void) {
 }
 
 HBITMAP UtilLoadBitmap(HMODULE module, UINT id, UINT flags) {
+    if (!(flags & 1))
+        if (HBITMAP direct = UtilLoadTrueColourBitmap(module, id)) return direct;
     UINT load = LR_DEFAULTCOLOR;
     if (flags & 1) load |= LR_LOADMAP3DCOLORS;
     return UtilScratchCopyOf((HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, load));

@@ -41,3 +41,7 @@ HBITMAP UtilCreateScratchBitmap(HDC like, int w, int h);
 // with its pixels that takes its place (the bitmap is deleted): loaded pictures are selected
 // into a DC at every paint.
 HBITMAP UtilScratchCopyOf(HBITMAP bitmap);
+
+// A 24-bit bitmap resource read straight into a scratch bitmap on a 32-bit display, or none
+// (any other resource, or another display) for the system's loader to make.
+HBITMAP UtilLoadTrueColourBitmap(HMODULE module, UINT id);
