@@ -46,17 +46,20 @@ int CALLBACK TakeFirstFont(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPAR
     return 0;  // the first is enough
 }
 
+// With no DC given, a memory DC compatible with the screen: it lists the same faces at the
+// same resolution, and unlike the screen's own DC it is made without asking the window system
+// about the display.
 struct ScreenDC {
     HDC dc;
     bool owned;
     explicit ScreenDC(HDC given) : dc(given), owned(false) {
         if (!dc) {
-            dc = GetDC(nullptr);
+            dc = CreateCompatibleDC(nullptr);
             owned = true;
         }
     }
     ~ScreenDC() {
-        if (owned && dc) ReleaseDC(nullptr, dc);
+        if (owned && dc) DeleteDC(dc);
     }
 };
 

@@ -25,6 +25,31 @@ struct WindowDC {
     WindowDC& operator=(const WindowDC&) = delete;
 };
 
+// The window's DC taken only by a making that measures with it (a font scaled with the window,
+// a strip made for the display): taking it asks the window system about the display, and most
+// objects (brushes, pictures, fixed fonts) need no DC. A refused DC raises error 5.
+struct MakingDC {
+    HWND window;
+    HDC dc = nullptr;
+    bool refused = false;
+    explicit MakingDC(HWND w) : window(w) {}
+    ~MakingDC() {
+        if (dc) ReleaseDC(window, dc);
+    }
+    MakingDC(const MakingDC&) = delete;
+    MakingDC& operator=(const MakingDC&) = delete;
+    HDC Get() {
+        if (!dc && !refused) {
+            dc = GetDC(window);
+            if (!dc) {
+                refused = true;
+                UtilRaiseError(5, "GetDC");
+            }
+        }
+        return dc;
+    }
+};
+
 AppData* DataOf(HWND window) {
     AppData* data = AppGetData(window);
     if (!data) UtilRaiseError(1, "The window has no book data block.");
@@ -40,12 +65,15 @@ int ClientPoints(HWND window, HDC dc) {
     return ((client.bottom - client.top) * 72 + dpi / 2) / dpi;
 }
 
-HGDIOBJ MakeFont(AppData* data, HWND window, HDC dc, int index) {
+HGDIOBJ MakeFont(AppData* data, HWND window, MakingDC& dc, int index) {
     const StockFontRow* row = StockFindFont(index);
     int size = StockTableSize(row->sizes, data->TextSize, row->step);
     const char* face = row->face;
     if (face == STOCK_FACE_BOOK) face = data->ScaleTextWithWindow ? "Arial" : "MS Sans Serif";
-    if (row->scaled && data->ScaleTextWithWindow) size = MulDiv(size, ClientPoints(window, dc), 324);
+    if (row->scaled && data->ScaleTextWithWindow) {
+        if (!dc.Get()) return nullptr;
+        size = MulDiv(size, ClientPoints(window, dc.dc), 324);
+    }
     return DrawCreateFontByFace(nullptr, face, size, row->style, FALSE);
 }
 
@@ -86,7 +114,7 @@ HGDIOBJ MakeFrameRegion(HWND window, UINT id, int scale) {
 }
 
 // Makes the object of a non-system index; 0 after raising when it cannot be made.
-HGDIOBJ MakeObject(AppData* data, HWND window, HDC dc, int index, int extra, const StockRow& row) {
+HGDIOBJ MakeObject(AppData* data, HWND window, MakingDC& dc, int index, int extra, const StockRow& row) {
     switch (row.kind) {
     case STOCK_BRUSH:
         return CreateSolidBrush(row.arg);
@@ -109,7 +137,7 @@ HGDIOBJ MakeObject(AppData* data, HWND window, HDC dc, int index, int extra, con
                           LR_LOADMAP3DCOLORS);
     case STOCK_STRIP_BITMAP:
         // The whole twelve-frame strip, made for the window's display.
-        return UtilCreateResourceBitmap(dc, UtilGetResourceModule(), row.arg, 12, 1, 0, 11, 0);
+        return dc.Get() ? UtilCreateResourceBitmap(dc.dc, UtilGetResourceModule(), row.arg, 12, 1, 0, 11, 0) : nullptr;
     case STOCK_RECOLOURED: {
         HBITMAP loaded = LoadResourceBitmap(row.arg);
         if (!loaded) return nullptr;
@@ -217,12 +245,12 @@ HGDIOBJ BookGetStockObject(HWND window, int index, int extra) {
         return region;
     }
 
-    WindowDC dc(window);
-    if (!dc.dc) {
-        UtilRaiseError(5, "GetDC");
+    MakingDC dc(window);
+    HGDIOBJ made = MakeObject(data, window, dc, index, extra, row);
+    if (dc.refused) {
+        if (made) DeleteObject(made);
         return nullptr;
     }
-    HGDIOBJ made = MakeObject(data, window, dc.dc, index, extra, row);
     if (!made) {
         bool brush = row.kind == STOCK_BRUSH || row.kind == STOCK_BOOK_BRUSH || row.kind == STOCK_PATTERN_BRUSH;
         bool font = row.kind == STOCK_FIXED_FONT ||
