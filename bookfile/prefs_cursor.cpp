@@ -3,7 +3,9 @@
 // the binder from animated files in the program's folder when they are there.
 #include "bookfile.h"
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "render/settings.h"
 
@@ -13,9 +15,14 @@ const int kAnimatedSet = 2;
 // Kinds 21 to 24 of the animated set.
 const char* const kAnimatedFiles[] = {"\\lhand.ani", "\\rhand.ani", "\\lpoint.ani", "\\rpoint.ani"};
 
+// A shared cursor lives as long as its module and is the same handle at every load, so each is
+// loaded once: the book loads its cursors again whenever the display settings are applied.
 HCURSOR LoadResourceCursor(HMODULE module, int id) {
     if (!module || id <= 0 || id > 0xFFFF) return nullptr;
-    return (HCURSOR)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
+    static std::map<std::pair<HMODULE, int>, HCURSOR> loaded;
+    HCURSOR& cursor = loaded[{module, id}];
+    if (!cursor) cursor = (HCURSOR)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
+    return cursor;
 }
 
 // One animated cursor per file for the process: the book asks for them on every move.
