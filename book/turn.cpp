@@ -242,7 +242,9 @@ int RunTurn(HWND window, AppData* data, TurnRun& run, SectionInstance* oldInstan
     if (modeWord & TURN_SHOW_WINDOW) {
         if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
         else if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
-        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        // The foreground window is on top already; raising it again moves nothing and costs a
+        // whole round of position messages with the window system.
+        if (GetForegroundWindow() != window) SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
     Target t;
     switch (ResolveTarget(window, data, modeWord, run.instance, run.page, run.side, t)) {
