@@ -5,6 +5,8 @@
 #include <string.h>
 #include <time.h>
 
+#include <optional>
+
 namespace store {
 
 namespace {
@@ -81,7 +83,12 @@ int64_t FindTid(FileObj* f, const std::string& name) {
     return q.Step() ? q.Int(0) : 0;
 }
 
+// Outside a transaction the catalog row found by name, the table's row and its definitions are
+// read in one of their own, from one snapshot, rather than in one for each statement; inside
+// one they share it already.
 BackTable OpenTableByName(FileObj* f, const std::string& name) {
+    std::optional<ReadView> view;
+    if (sqlite3_get_autocommit(f->db)) view.emplace(f);
     int64_t tid = 0;
     if (f->schemaVersion >= 2) {
         Stmt q(f->db, "SELECT tid, attach_book, attach_table FROM s_table WHERE name=?");

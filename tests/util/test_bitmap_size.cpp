@@ -50,6 +50,16 @@ TEST(BitmapSize, AMissingBitmapHasNoSize) {
 
 namespace {
 
+BITMAPINFO BottomUp32(int w, int h) {
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    return bi;
+}
+
 // The bitmap the system's loader makes of a resource, copied into a 32-bit DIB section as the
 // library keeps the pictures it loads on a true-colour display.
 HBITMAP LoadThroughTheSystem(HMODULE module, UINT id) {
@@ -57,12 +67,7 @@ HBITMAP LoadThroughTheSystem(HMODULE module, UINT id) {
     if (!loaded) return nullptr;
     BITMAP bm = {};
     GetObjectA(loaded, sizeof bm, &bm);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = bm.bmWidth;
-    bi.bmiHeader.biHeight = bm.bmHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = BottomUp32(bm.bmWidth, bm.bmHeight);
     void* bits = nullptr;
     HBITMAP copy = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
@@ -79,12 +84,7 @@ HBITMAP LoadThroughTheSystem(HMODULE module, UINT id) {
 // Every byte of the bitmap's pixels, read back as 32-bit rows.
 std::vector<DWORD> RawPixelsOf(HBITMAP bitmap, int w, int h) {
     std::vector<DWORD> pixels((size_t)w * h, 0xDEADBEEF);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = BottomUp32(w, h);
     HDC dc = CreateCompatibleDC(nullptr);
     int rows = GetDIBits(dc, bitmap, 0, h, pixels.data(), &bi, DIB_RGB_COLORS);
     DeleteDC(dc);
