@@ -59,6 +59,21 @@ TEST_F(SaveTest, AutocommitKeepsEveryChange) {
     EXPECT_EQ(CloseAndCount(), 1);
 }
 
+// Opening a table reads the catalog in a transaction of its own, which must end with the open:
+// the table's handle then reads what another handle writes afterwards.
+TEST_F(SaveTest, OpeningATableHoldsNoSnapshotOfTheBookAfterwards) {
+    ASSERT_TRUE(BackFileSetAutoCommit(m_file, 1));
+    BackTable t = BackTableOpen(m_file, "Work");
+    ASSERT_GT(t, 0);
+    EXPECT_EQ(BackIndexGetCount(t, 3), 0);
+    BackFile other = Open(m_path);
+    ASSERT_GT(other, 0);
+    Write(other, "one");
+    BackFileClose(other);
+    EXPECT_EQ(BackIndexGetCount(t, 3), 1);
+    BackTableClose(t, 0);
+}
+
 TEST_F(SaveTest, UnsavedChangesAreGivenUpAtCloseWithoutSave) {
     ASSERT_TRUE(BackFileSetAutoCommit(m_file, 0));
     Write(m_file, "saved");
