@@ -236,15 +236,26 @@ struct TurnRun {
     bool stop;   // nothing more to do: the result stands without the end steps
 };
 
+// The foreground window with nothing shown above it but its own windows and topmost ones:
+// raising it would move nothing, and costs a whole round of position messages.
+bool IsOnTop(HWND window) {
+    if (GetForegroundWindow() != window) return false;
+    for (HWND above = GetWindow(window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+        if (!IsWindowVisible(above) || (GetWindowLongPtrA(above, GWL_EXSTYLE) & WS_EX_TOPMOST)) continue;
+        HWND owner = GetWindow(above, GW_OWNER);
+        while (owner && owner != window) owner = GetWindow(owner, GW_OWNER);
+        if (!owner) return false;
+    }
+    return true;
+}
+
 int RunTurn(HWND window, AppData* data, TurnRun& run, SectionInstance* oldInstance, int oldPage, int oldSide) {
     int& modeWord = run.modeWord;
     const int callerFlags = modeWord & ~0xff;
     if (modeWord & TURN_SHOW_WINDOW) {
         if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
         else if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
-        // The foreground window is on top already; raising it again moves nothing and costs a
-        // whole round of position messages with the window system.
-        if (GetForegroundWindow() != window) SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        if (!IsOnTop(window)) SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
     Target t;
     switch (ResolveTarget(window, data, modeWord, run.instance, run.page, run.side, t)) {

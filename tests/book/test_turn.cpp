@@ -120,6 +120,49 @@ TEST(BookTurn, APositionOnShowTurnsOnlyWhenForced) {
     EXPECT_EQ(book.Spread(), "none -1 | front 0");
 }
 
+namespace {
+
+// Whether `lower` lies below `upper` in the z-order of top-level windows.
+bool IsBelow(HWND lower, HWND upper) {
+    for (HWND w = GetWindow(upper, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w == lower) return true;
+    return false;
+}
+
+}  // namespace
+
+// A turn that shows the window first brings it to the top: also when it is the foreground
+// window already and a window was placed above it without taking the focus, but its own
+// windows above it leave it where it is.
+TEST(BookTurn, ATurnThatShowsTheWindowBringsItAboveAWindowCoveringIt) {
+    TesSpreadBook book(kBookWithEmptySection);
+    book.LayOut();
+    book.Close();
+    HWND window = book.Hwnd();
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    ASSERT_EQ(GetForegroundWindow(), window);
+    HWND cover = CreateWindowExA(0, "STATIC", "cover", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(cover, nullptr);
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ASSERT_EQ(GetForegroundWindow(), window) << "the cover took no focus";
+    ASSERT_TRUE(IsBelow(window, cover)) << "the cover lies above the book";
+
+    ASSERT_EQ(BookTurnTo(window, kNextPage | 0x100, nullptr, 0, 1), 1);
+    EXPECT_TRUE(IsBelow(cover, window)) << "the turn brought the book above the cover";
+    DestroyWindow(cover);
+
+    HWND own = CreateWindowExA(0, "STATIC", "tool", WS_POPUP, 0, 0, 50, 50, window, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(own, nullptr);
+    SetWindowPos(own, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ASSERT_EQ(BookTurnTo(window, kNextPage | 0x100, nullptr, 0, 1), 1);
+    EXPECT_TRUE(IsBelow(window, own)) << "a window of the book's own stays above it";
+    EXPECT_EQ(GetForegroundWindow(), window);
+    DestroyWindow(own);
+}
+
 TEST(BookTurn, ASectionRefusingToLetGoLeavesTheBookAsItWasAndSucceeds) {
     TesSpreadBook book(kBookWithEmptySection);
     book.LayOut();
