@@ -74,12 +74,24 @@ HBITMAP WritePixels(const std::vector<COLORREF>& px, int w, int h) {
     for (size_t i = 0; i < px.size(); ++i)
         raw[i] = (GetRValue(px[i]) << 16) | (GetGValue(px[i]) << 8) | GetBValue(px[i]);
     BITMAPINFO bi = TopDown32(w, h);
-    ScreenMemDC screen;
-    HBITMAP out = UtilCreateScratchBitmap(screen.dc, w, h);
-    if (!out) return nullptr;
-    if (SetDIBits(screen.dc, out, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) {
+    // A memory DC reports the screen's depth without asking the window system about the
+    // display; a palettised display still makes the copy compatible with its own DC (a memory
+    // DC's would be the monochrome bitmap it holds).
+    ScreenMemDC memory;
+    if (!memory.dc) return nullptr;
+    if (GetDeviceCaps(memory.dc, RASTERCAPS) & RC_PALETTE) {
+        ScreenDC screen;
+        HBITMAP out = UtilCreateScratchBitmap(screen.dc, w, h);
+        if (out && SetDIBits(screen.dc, out, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) {
+            DeleteObject(out);
+            out = nullptr;
+        }
+        return out;
+    }
+    HBITMAP out = UtilCreateScratchBitmap(nullptr, w, h);
+    if (out && SetDIBits(memory.dc, out, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) {
         DeleteObject(out);
-        return nullptr;
+        out = nullptr;
     }
     return out;
 }
@@ -382,11 +394,10 @@ namespace {
 // Bits per pixel of the display, read once: a scratch bitmap draws the same on any display,
 // so a later change of depth leaves the bitmaps already loaded right.
 int DisplayBits() {
-    static int bits = -1;
-    if (bits < 0) {
+    static const int bits = [] {
         ScreenDC screen;
-        bits = screen.dc ? GetDeviceCaps(screen.dc, BITSPIXEL) * GetDeviceCaps(screen.dc, PLANES) : 0;
-    }
+        return screen.dc ? GetDeviceCaps(screen.dc, BITSPIXEL) * GetDeviceCaps(screen.dc, PLANES) : 0;
+    }();
     return bits;
 }
 
