@@ -85,10 +85,13 @@ int64_t FindTid(FileObj* f, const std::string& name) {
 
 // Outside a transaction the catalog row found by name, the table's row and its definitions are
 // read in one of their own, from one snapshot, rather than in one for each statement; inside
-// one they share it already.
+// one they share it already. A book marked as holding unsaved work, or inside a bracket, with no
+// transaction open (the engine rolled it back) reads as before: ending the view would not end
+// a transaction begun for it.
 BackTable OpenTableByName(FileObj* f, const std::string& name) {
     std::optional<ReadView> view;
-    if (sqlite3_get_autocommit(f->db)) view.emplace(f);
+    if (sqlite3_get_autocommit(f->db) && f->frames.empty() && f->readDepth == 0 && (f->autoCommit || !f->dirtyTx))
+        view.emplace(f);
     int64_t tid = 0;
     if (f->schemaVersion >= 2) {
         Stmt q(f->db, "SELECT tid, attach_book, attach_table FROM s_table WHERE name=?");
