@@ -55,6 +55,9 @@ extern "C" {
 BOOL UtilControlsInit(void) {
     if (g_registered) return TRUE;
     HINSTANCE module = UtilControlsModule();
+    // The system's arrow is one shared cursor; each load of it is a round of calls to the
+    // window system.
+    HCURSOR arrow = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
     int registered = 0;
     for (const UtilControlClass& c : kClasses) {
         WNDCLASSA wc = {};
@@ -62,7 +65,7 @@ BOOL UtilControlsInit(void) {
             if (!GetClassInfoA(nullptr, c.base, &wc)) break;
             *c.baseProc = wc.lpfnWndProc;
         } else {
-            wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+            wc.hCursor = arrow;
             wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
         }
         wc.style |= c.style | CS_GLOBALCLASS;
