@@ -49,16 +49,16 @@ int CALLBACK TakeFirstFont(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPAR
 // With no DC given, a memory DC compatible with the screen: it lists the same faces at the
 // same resolution, and unlike the screen's own DC it is made without asking the window system
 // about the display.
-struct ScreenDC {
+struct MeasureDC {
     HDC dc;
     bool owned;
-    explicit ScreenDC(HDC given) : dc(given), owned(false) {
+    explicit MeasureDC(HDC given) : dc(given), owned(false) {
         if (!dc) {
             dc = CreateCompatibleDC(nullptr);
             owned = true;
         }
     }
-    ~ScreenDC() {
+    ~MeasureDC() {
         if (owned && dc) DeleteDC(dc);
     }
 };
@@ -101,7 +101,7 @@ HFONT DrawCreateFontByFace(HDC dc, const char* face, int size, int style, BOOL v
     int noSmallFont = AppReadSettingInt(APP_KEY_SETTINGS, "NoSmallFont", 0, 0);
     if ((unsigned)size < 8 && face && strcmp(face, "Arial") == 0 && noSmallFont == 0) face = "Small Fonts";
 
-    ScreenDC screen(dc);
+    MeasureDC screen(dc);
     BookFillLogFont(face);
     LOGFONTA found;
     memset(&found, 0, sizeof found);

@@ -75,24 +75,18 @@ HBITMAP WritePixels(const std::vector<COLORREF>& px, int w, int h) {
         raw[i] = (GetRValue(px[i]) << 16) | (GetGValue(px[i]) << 8) | GetBValue(px[i]);
     BITMAPINFO bi = TopDown32(w, h);
     // A memory DC reports the screen's depth without asking the window system about the
-    // display; a palettised display still makes the copy compatible with its own DC (a memory
-    // DC's would be the monochrome bitmap it holds).
+    // display; only a palettised display needs the copy made compatible with the screen's own
+    // DC (a memory DC's would be the monochrome bitmap it holds).
     ScreenMemDC memory;
     if (!memory.dc) return nullptr;
-    if (GetDeviceCaps(memory.dc, RASTERCAPS) & RC_PALETTE) {
-        ScreenDC screen;
-        HBITMAP out = UtilCreateScratchBitmap(screen.dc, w, h);
-        if (out && SetDIBits(screen.dc, out, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) {
-            DeleteObject(out);
-            out = nullptr;
-        }
-        return out;
-    }
-    HBITMAP out = UtilCreateScratchBitmap(nullptr, w, h);
-    if (out && SetDIBits(memory.dc, out, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) {
+    HDC screen = (GetDeviceCaps(memory.dc, RASTERCAPS) & RC_PALETTE) ? GetDC(nullptr) : nullptr;
+    HDC dc = screen ? screen : memory.dc;
+    HBITMAP out = UtilCreateScratchBitmap(dc, w, h);
+    if (out && SetDIBits(dc, out, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) {
         DeleteObject(out);
         out = nullptr;
     }
+    if (screen) ReleaseDC(nullptr, screen);
     return out;
 }
 
