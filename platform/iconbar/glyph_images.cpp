@@ -8,6 +8,35 @@ namespace {
 // The strip's blank, painted as the button's face.
 const COLORREF kStripKey = RGB(255, 0, 255);
 
+// The strip's blank as a mask, and the blank turned black in the strip, so that a cell is
+// drawn by two plain copies: the mask clears what the picture covers, the picture is added
+// over it. A colour-keyed copy would make and free a work bitmap and two DCs per button.
+HBITMAP MakeMask(HBITMAP strip, int width, int height) {
+    HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
+    HDC stripDC = CreateCompatibleDC(nullptr);
+    HDC maskDC = CreateCompatibleDC(nullptr);
+    if (!mask || !stripDC || !maskDC) {
+        if (mask) DeleteObject(mask);
+        if (stripDC) DeleteDC(stripDC);
+        if (maskDC) DeleteDC(maskDC);
+        return nullptr;
+    }
+    HGDIOBJ oldStrip = SelectObject(stripDC, strip);
+    HGDIOBJ oldMask = SelectObject(maskDC, mask);
+    SetBkColor(stripDC, kStripKey);  // blank pixels become the mask's white
+    BitBlt(maskDC, 0, 0, width, height, stripDC, 0, 0, SRCCOPY);
+    // The mask's white (the blank) comes in as the DC's background and its black as the text
+    // colour: inverted and ANDed, the blank turns black and the rest stays.
+    SetBkColor(stripDC, RGB(255, 255, 255));
+    SetTextColor(stripDC, RGB(0, 0, 0));
+    BitBlt(stripDC, 0, 0, width, height, maskDC, 0, 0, 0x00220326);  // dest AND NOT source
+    SelectObject(maskDC, oldMask);
+    SelectObject(stripDC, oldStrip);
+    DeleteDC(maskDC);
+    DeleteDC(stripDC);
+    return mask;
+}
+
 } // namespace
 
 bool GlyphLoadImages(GlyphControl* c, const char* path) {
@@ -25,8 +54,14 @@ bool GlyphLoadImages(GlyphControl* c, const char* path) {
         DeleteObject(strip);
         return false;
     }
+    HBITMAP mask = MakeMask(strip, info.bmWidth, info.bmHeight);
+    if (!mask) {
+        DeleteObject(strip);
+        return false;
+    }
     GlyphFreeImages(c);
     c->strip = strip;
+    c->stripMask = mask;
     c->stripCells = info.bmWidth / info.bmHeight;
     c->size = info.bmHeight == 24 ? 3 : 2;
     // Bars standing already take the new size at once.
@@ -38,7 +73,9 @@ bool GlyphLoadImages(GlyphControl* c, const char* path) {
 
 void GlyphFreeImages(GlyphControl* c) {
     if (c->strip) DeleteObject(c->strip);
+    if (c->stripMask) DeleteObject(c->stripMask);
     c->strip = nullptr;
+    c->stripMask = nullptr;
     c->stripCells = 0;
 }
 
@@ -57,8 +94,14 @@ void GlyphDrawImage(const GlyphControl* c, HDC dc, const GlyphButton& button, RE
     }
     if (c->strip && button.image >= 0 && button.image < c->stripCells) {
         HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(source, c->strip);
-        TransparentBlt(dc, cell.left, cell.top, px, px, source, button.image * px, 0, px, px, kStripKey);
+        HGDIOBJ old = SelectObject(source, c->stripMask);
+        COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
+        COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+        BitBlt(dc, cell.left, cell.top, px, px, source, button.image * px, 0, SRCAND);
+        SelectObject(source, c->strip);
+        BitBlt(dc, cell.left, cell.top, px, px, source, button.image * px, 0, SRCPAINT);
+        SetTextColor(dc, oldText);
+        SetBkColor(dc, oldBk);
         SelectObject(source, old);
         DeleteDC(source);
         return;

@@ -53,7 +53,8 @@ struct GlyphControl {
     UINT lastCommand = 0;
     std::vector<UINT> toggles;
     std::vector<GlyphBar> bars;
-    HBITMAP strip = nullptr; // the buttons' pictures, one square cell each
+    HBITMAP strip = nullptr; // the buttons' pictures, one square cell each, blank cells black
+    HBITMAP stripMask = nullptr; // white where the strip is blank, black where it draws
     int stripCells = 0;
     GlyphTipState tip;
     // Extension buttons: the one being added (1089, 1062, then 1055 places it) and every

@@ -5,7 +5,10 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <algorithm>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -159,17 +162,45 @@ std::string IniSection(const char* key) {
     return slash == std::string::npos ? k : k.substr(slash + 1);
 }
 
+// Whether a file is there, remembering a miss against its folder's last-write time: looking
+// for a missing name costs a scan of the whole folder for it in any case, while the folder's
+// time, which a file made in it moves on, is read at once. A startup asks after the same
+// missing file for every setting the registry lacks.
+struct FileMiss {
+    std::string path;
+    FILETIME folderWritten;
+};
+std::mutex g_missLock;
+std::vector<FileMiss> g_misses;
+
+bool FileThere(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    std::string folderPath = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    if (!folderPath.empty() && folderPath.back() == ':') folderPath += '\\';  // a drive's root, not its current folder
+    WIN32_FILE_ATTRIBUTE_DATA folder;
+    if (folderPath.empty() || !GetFileAttributesExA(folderPath.c_str(), GetFileExInfoStandard, &folder))
+        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    std::lock_guard<std::mutex> hold(g_missLock);
+    auto it = std::find_if(g_misses.begin(), g_misses.end(), [&](const FileMiss& m) { return m.path == path; });
+    if (it != g_misses.end() && CompareFileTime(&it->folderWritten, &folder.ftLastWriteTime) == 0) return false;
+    const bool there = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (there && it != g_misses.end()) g_misses.erase(it);
+    else if (!there && it != g_misses.end()) it->folderWritten = folder.ftLastWriteTime;
+    else if (!there) g_misses.push_back(FileMiss{path, folder.ftLastWriteTime});
+    return there;
+}
+
 // Whether the INI file is there to read: a bare name is looked for in the Windows folder, as
 // the profile calls look for it. Asking first spares the profile call opening a file that
 // is not there, which costs far more, for every setting the registry lacks.
 bool IniFileExists(const char* iniFile) {
-    if (strpbrk(iniFile, "\\/:")) return GetFileAttributesA(iniFile) != INVALID_FILE_ATTRIBUTES;
+    if (strpbrk(iniFile, "\\/:")) return FileThere(iniFile);
     char path[MAX_PATH];
     const UINT n = GetWindowsDirectoryA(path, MAX_PATH);
     if (n == 0 || n + 1 + strlen(iniFile) >= MAX_PATH) return true;  // let the profile call decide
     path[n] = '\\';
     strcpy(path + n + 1, iniFile);
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+    return FileThere(path);
 }
 
 bool IniText(const char* iniFile, const char* key, const char* name, std::string* text) {

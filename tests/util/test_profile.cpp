@@ -121,6 +121,10 @@ TEST_F(Profile, ABareIniNameIsTheWindowsFoldersFile) {
     EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, m_dir.File(kBare).c_str(), UTIL_PROFILE_USER), 30);
     DeleteFileA(file.c_str());
     EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, kBare, UTIL_PROFILE_USER), 5);
+    // A file made again after a miss is read at once, not taken for still missing.
+    ASSERT_TRUE(WritePrivateProfileStringA("TestProfile", "Depth", "14", file.c_str()));
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, kBare, UTIL_PROFILE_USER), 14);
+    DeleteFileA(file.c_str());
 }
 
 TEST_F(Profile, NumbersComeFromRegistryNumbersTextsOrTheIniFile) {
