@@ -17,9 +17,15 @@ foreach(path ${TES_RUNTIME_DLLS})
   list(APPEND TES_RUNTIME_COPIES ${TES_BIN_DIR}/${name})
 endforeach()
 # The toolchain's own debug information is of no use beside the program, and a loader would
-# read all of it at every start.
+# read all of it at every start. Its sections are laid out in the file on page boundaries, as
+# our own modules' are: a loader then maps them straight from the file instead of reading the
+# whole image into memory at every start.
 set(TES_RUNTIME_STRIP)
-if(CMAKE_STRIP)
+if(CMAKE_OBJCOPY)
+  foreach(copy ${TES_RUNTIME_COPIES})
+    list(APPEND TES_RUNTIME_STRIP COMMAND ${CMAKE_OBJCOPY} --strip-debug --file-alignment 0x1000 ${copy})
+  endforeach()
+elseif(CMAKE_STRIP)
   set(TES_RUNTIME_STRIP COMMAND ${CMAKE_STRIP} --strip-debug ${TES_RUNTIME_COPIES})
 endif()
 set(TES_RUNTIME_STAMP ${CMAKE_BINARY_DIR}/runtime.stamp)
