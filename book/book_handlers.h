@@ -250,6 +250,8 @@ int BookMeasureEdgeTabs(HWND window, SectionInstance* section);
 BOOL BookPaintTabSet(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 // Section menus: each 1, or 0 after raising; changed is set when the menu bar changed.
 int BookRebuildSectionItems(HWND window);
+// The same, leaving the menu bar's redraw to the caller through *changed (none: redrawn here).
+int BookRebuildSectionItemsMarking(HWND window, BOOL* changed);
 int BookUpdateNewEntryItem(HWND window);
 int BookUpdateSectionMenuItems(HWND window);
 int BookMergeSectionMenu(HWND window, AppData* data, SectionInstance* section, BOOL* changed);

@@ -251,7 +251,9 @@ int BookInsertSectionTextItems(HWND window, HMENU submenu, int* position, BOOL n
     return 1;
 }
 
-int BookRebuildSectionItems(HWND window) {
+int BookRebuildSectionItems(HWND window) { return BookRebuildSectionItemsMarking(window, nullptr); }
+
+int BookRebuildSectionItemsMarking(HWND window, BOOL* changed) {
     AppData* data = AppGetData(window);
     HMENU bar = GetMenu(window);
     // A window without a menu bar has no items to follow the sections.
@@ -276,7 +278,7 @@ int BookRebuildSectionItems(HWND window) {
         }
     }
     data->SectionItemCount += position;
-    DrawMenuBar(window);
+    MarkChanged(window, changed);
     return 1;
 }
 

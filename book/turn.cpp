@@ -429,7 +429,7 @@ int BookApplyTurn(HWND window, AppData* data, SectionInstance* instance, Section
     if (!BookRedrawEdgeTabs(window, 0)) return 0;
     if (!BookShowTodayTabs(window, 1) || !BookShowTodayTabs(window, 0)) return 0;
     if (!Raise(window, PUMP_MSG_PAGES_CHANGED) || !Raise(window, PUMP_MSG_TOOL_AREA_END)) return 0;
-    if (!BookRebuildSectionItems(window)) return 0;
+    if (!BookRebuildSectionItemsMarking(window, &menuChanged)) return 0;
     if (data->LeftFooterStrip && data->RightFooterStrip && !BookFillFooterStrips(window)) return 0;
     AppPasteFormatsCheck(window, FALSE);
     if (PumpObject* area = PumpGetObjectFromID(window, kSectionToolArea)) {
