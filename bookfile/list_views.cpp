@@ -98,9 +98,7 @@ BOOL ListViewOnFileOpenedHook(HWND window, BackFile file) {
     bool ok = Usable(table);
     if (ok) app->ListViewTable = table;
     if (ok) ok = BackTableGetRights(table) != 0;
-    // A new untitled book made without a template gets the sections' own default views; until
-    // a section answers, it starts without them.
-    TES_NOT_YET_BUILT("PUMP_MSG_DEFAULT_LIST_VIEWS");
+    // A new untitled book made without a template gets the sections' own default views.
     if (ok && app->UntitledFile && !app->MadeFromTemplate) {
         // One write for all the views: each row on its own would be a commit of its own, and
         // every commit waits for the disk.
