@@ -20,9 +20,13 @@ struct UtilControlClass {
 };
 const UtilControlClass* UtilControlClasses(int* count);
 
-// Per-window state hangs on a window property of this name.
+// Per-window state hangs on a window property of this name, set and removed through these
+// two, which also keep it where the controls read it without asking the window system.
 #define UTIL_CONTROL_PROP "TesControlState"
-template <typename T> T* UtilControlState(HWND window) { return (T*)GetPropA(window, UTIL_CONTROL_PROP); }
+void UtilControlAttach(HWND window, void* state);
+void UtilControlDetach(HWND window);
+void* UtilControlFind(HWND window);
+template <typename T> T* UtilControlState(HWND window) { return (T*)UtilControlFind(window); }
 
 // The parent gets WM_COMMAND (id of `from`, code).
 void UtilControlNotify(HWND from, int code);

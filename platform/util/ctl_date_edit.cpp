@@ -136,7 +136,7 @@ LRESULT CALLBACK UtilDateEditProc(HWND window, UINT msg, WPARAM wParam, LPARAM l
         if (!e) {
             e = new DateEdit;
             UtilClearDateTime(&e->date);
-            SetPropA(window, UTIL_CONTROL_PROP, e);
+            UtilControlAttach(window, e);
         }
         break;
     case WM_DESTROY:
@@ -144,7 +144,7 @@ LRESULT CALLBACK UtilDateEditProc(HWND window, UINT msg, WPARAM wParam, LPARAM l
         if (e) e->popup = nullptr;
         break;
     case WM_NCDESTROY:
-        RemovePropA(window, UTIL_CONTROL_PROP);
+        UtilControlDetach(window);
         delete e;
         e = nullptr;
         break;

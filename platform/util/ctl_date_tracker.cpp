@@ -232,12 +232,12 @@ LRESULT CALLBACK UtilDateTrackerProc(HWND window, UINT msg, WPARAM wParam, LPARA
         t->date.hour = t->date.minute = t->date.second = t->date.hundredths = 0;
         t->year = t->date.year;
         t->month = t->date.month;
-        SetPropA(window, UTIL_CONTROL_PROP, t);
+        UtilControlAttach(window, t);
     }
     if (!t) return DefWindowProcA(window, msg, wParam, lParam);
     switch (msg) {
     case WM_NCDESTROY:
-        RemovePropA(window, UTIL_CONTROL_PROP);
+        UtilControlDetach(window);
         delete t;
         return DefWindowProcA(window, msg, wParam, lParam);
     case WM_CREATE: Resize(window, t); return 0;

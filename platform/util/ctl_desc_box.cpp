@@ -55,11 +55,11 @@ LRESULT CALLBACK UtilDescBoxProc(HWND window, UINT msg, WPARAM wParam, LPARAM lP
     case WM_NCCREATE:
         if (!box) {
             box = new DescBox;
-            SetPropA(window, UTIL_CONTROL_PROP, box);
+            UtilControlAttach(window, box);
         }
         break;
     case WM_NCDESTROY:
-        RemovePropA(window, UTIL_CONTROL_PROP);
+        UtilControlDetach(window);
         delete box;
         box = nullptr;
         break;

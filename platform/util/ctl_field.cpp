@@ -165,7 +165,7 @@ LRESULT CALLBACK UtilFieldProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
     Field* f = UtilControlState<Field>(window);
     if (msg == WM_NCCREATE && !f) {
         f = new Field;
-        SetPropA(window, UTIL_CONTROL_PROP, f);
+        UtilControlAttach(window, f);
     }
     if (!f) return DefWindowProcA(window, msg, wParam, lParam);
     if (msg >= WM_USER && msg < 0x8000) {
@@ -209,7 +209,7 @@ LRESULT CALLBACK UtilFieldProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
     }
     switch (msg) {
     case WM_NCDESTROY:
-        RemovePropA(window, UTIL_CONTROL_PROP);
+        UtilControlDetach(window);
         delete f;
         break;
     case WM_COMMAND:

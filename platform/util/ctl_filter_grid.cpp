@@ -508,7 +508,7 @@ LRESULT CALLBACK UtilFilterGridProc(HWND window, UINT msg, WPARAM wParam, LPARAM
             if (!g) {
                 g = new Grid;
                 g->self = window;
-                SetPropA(window, UTIL_CONTROL_PROP, g);
+                UtilControlAttach(window, g);
             }
             break;
         case WM_CREATE:
@@ -516,7 +516,7 @@ LRESULT CALLBACK UtilFilterGridProc(HWND window, UINT msg, WPARAM wParam, LPARAM
             if (!SetValueStyle(g, UTIL_GRID_VALUE_TEXT)) return -1;
             return 0;
         case WM_NCDESTROY:
-            RemovePropA(window, UTIL_CONTROL_PROP);
+            UtilControlDetach(window);
             delete g;
             g = nullptr;
             break;

@@ -256,7 +256,7 @@ LRESULT CALLBACK UtilNameComboProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
     case WM_NCCREATE:
         if (!c) {
             c = new NameCombo;
-            SetPropA(window, UTIL_CONTROL_PROP, c);
+            UtilControlAttach(window, c);
         }
         break;
     case WM_CREATE:
@@ -274,7 +274,7 @@ LRESULT CALLBACK UtilNameComboProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
     case WM_NCDESTROY:
         if (c) {
             ReleaseRows(c);
-            RemovePropA(window, UTIL_CONTROL_PROP);
+            UtilControlDetach(window);
             delete c;
         }
         return DefWindowProcA(window, msg, wParam, lParam);

@@ -63,11 +63,11 @@ LRESULT CALLBACK UtilNumFieldProc(HWND window, UINT msg, WPARAM wParam, LPARAM l
     case WM_NCCREATE:
         if (!f) {
             f = new NumField;
-            SetPropA(window, UTIL_CONTROL_PROP, f);
+            UtilControlAttach(window, f);
         }
         break;
     case WM_NCDESTROY:
-        RemovePropA(window, UTIL_CONTROL_PROP);
+        UtilControlDetach(window);
         delete f;
         f = nullptr;
         break;

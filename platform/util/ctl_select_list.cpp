@@ -103,12 +103,12 @@ LRESULT CALLBACK UtilSelectListProc(HWND window, UINT msg, WPARAM wParam, LPARAM
     SelectList* s = UtilControlState<SelectList>(window);
     if (msg == WM_NCCREATE && !s) {
         s = new SelectList;
-        SetPropA(window, UTIL_CONTROL_PROP, s);
+        UtilControlAttach(window, s);
     }
     if (!s) return DefWindowProcA(window, msg, wParam, lParam);
     switch (msg) {
     case WM_NCDESTROY:
-        RemovePropA(window, UTIL_CONTROL_PROP);
+        UtilControlDetach(window);
         delete s;
         return DefWindowProcA(window, msg, wParam, lParam);
     case WM_DESTROY:

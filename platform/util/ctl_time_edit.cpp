@@ -84,11 +84,11 @@ LRESULT CALLBACK UtilTimeEditProc(HWND window, UINT msg, WPARAM wParam, LPARAM l
             UtilGetNow(&e->value);
             e->value.second = e->value.hundredths = 0;
             e->shown = e->value;
-            SetPropA(window, UTIL_CONTROL_PROP, e);
+            UtilControlAttach(window, e);
         }
         break;
     case WM_NCDESTROY:
-        RemovePropA(window, UTIL_CONTROL_PROP);
+        UtilControlDetach(window);
         delete e;
         e = nullptr;
         break;

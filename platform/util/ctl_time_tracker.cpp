@@ -237,13 +237,13 @@ LRESULT CALLBACK UtilTimeTrackerProc(HWND window, UINT msg, WPARAM wParam, LPARA
         t->shown = t->start = t->end = now;
         UtilClearDateTime(&t->firstDay);
         UtilClearDateTime(&t->lastDay);
-        SetPropA(window, UTIL_CONTROL_PROP, t);
+        UtilControlAttach(window, t);
     }
     if (!t) return DefWindowProcA(window, msg, wParam, lParam);
     if (msg >= WM_USER + 1 && msg <= WM_USER + 60) return Message(window, t, msg, wParam, lParam);
     switch (msg) {
     case WM_NCDESTROY:
-        RemovePropA(window, UTIL_CONTROL_PROP);
+        UtilControlDetach(window);
         delete t;
         break;
     case WM_SETFONT:
