@@ -173,6 +173,18 @@ struct FileMiss {
 std::mutex g_missLock;
 std::vector<FileMiss> g_misses;
 
+// A folder changed this recently may change again within the same tick of its clock, which
+// would leave its time as it was: a miss there is not remembered.
+const ULONGLONG kSettledFolder = 2ull * 10000000ull;  // 2 s in 100 ns units
+
+bool FolderSettled(const FILETIME& written) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG w = ((ULONGLONG)written.dwHighDateTime << 32) | written.dwLowDateTime;
+    const ULONGLONG n = ((ULONGLONG)now.dwHighDateTime << 32) | now.dwLowDateTime;
+    return n > w && n - w >= kSettledFolder;
+}
+
 bool FileThere(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
     std::string folderPath = slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -184,9 +196,10 @@ bool FileThere(const std::string& path) {
     auto it = std::find_if(g_misses.begin(), g_misses.end(), [&](const FileMiss& m) { return m.path == path; });
     if (it != g_misses.end() && CompareFileTime(&it->folderWritten, &folder.ftLastWriteTime) == 0) return false;
     const bool there = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (there && it != g_misses.end()) g_misses.erase(it);
-    else if (!there && it != g_misses.end()) it->folderWritten = folder.ftLastWriteTime;
-    else if (!there) g_misses.push_back(FileMiss{path, folder.ftLastWriteTime});
+    const bool remember = !there && FolderSettled(folder.ftLastWriteTime);
+    if (!remember && it != g_misses.end()) g_misses.erase(it);
+    else if (remember && it != g_misses.end()) it->folderWritten = folder.ftLastWriteTime;
+    else if (remember) g_misses.push_back(FileMiss{path, folder.ftLastWriteTime});
     return there;
 }
 

@@ -127,6 +127,52 @@ TEST_F(Profile, ABareIniNameIsTheWindowsFoldersFile) {
     DeleteFileA(file.c_str());
 }
 
+namespace {
+
+// Sets a folder's last-write time, as a clock that ticks coarsely leaves it.
+bool SetFolderWritten(const std::string& folder, const FILETIME& when) {
+    HANDLE h = CreateFileA(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BOOL set = SetFileTime(h, nullptr, nullptr, &when);
+    CloseHandle(h);
+    return set != 0;
+}
+
+FILETIME FolderWritten(const std::string& folder) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+}  // namespace
+
+// A missing file is looked for again once its folder changed; a file made within the same tick
+// of the folder's clock as the miss, which leaves the folder's time as it was, is found too.
+TEST_F(Profile, AnIniFileMadeAfterAMissIsReadEvenWhenItsFoldersTimeStays) {
+    const std::string file = Ini();
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, file.c_str(), UTIL_PROFILE_USER), 5);
+    // A folder left alone for an hour: its miss may be remembered, and a file made there moves
+    // its time on.
+    FILETIME written = FolderWritten(m_dir.Path());
+    ULARGE_INTEGER hourAgo;
+    hourAgo.LowPart = written.dwLowDateTime;
+    hourAgo.HighPart = written.dwHighDateTime;
+    hourAgo.QuadPart -= 36000000000ull;
+    FILETIME settled = {hourAgo.LowPart, hourAgo.HighPart};
+    ASSERT_TRUE(SetFolderWritten(m_dir.Path(), settled));
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, file.c_str(), UTIL_PROFILE_USER), 5);
+    PutIni("Depth", "12");
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, file.c_str(), UTIL_PROFILE_USER), 12);
+    // Removed and made again within one tick of a folder just changed: the time stays the same.
+    ASSERT_TRUE(DeleteFileA(file.c_str()));
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, file.c_str(), UTIL_PROFILE_USER), 5);
+    const FILETIME afterDelete = FolderWritten(m_dir.Path());
+    PutIni("Depth", "14");
+    ASSERT_TRUE(SetFolderWritten(m_dir.Path(), afterDelete));
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Depth", 5, file.c_str(), UTIL_PROFILE_USER), 14);
+}
+
 TEST_F(Profile, NumbersComeFromRegistryNumbersTextsOrTheIniFile) {
     EXPECT_TRUE(UtilWriteProfileInt(kProfileKey, "FileRefresh", 1800, nullptr, UTIL_PROFILE_USER));
     EXPECT_EQ(UtilGetProfileInt(kProfileKey, "FileRefresh", 1200, Ini().c_str(), UTIL_PROFILE_USER), 1800);
