@@ -143,14 +143,17 @@ const char kBookPragmas[] =
 
 namespace {
 
-void SetPragmas(sqlite3* db, bool readOnly) {
+// journalMode: how the connection's writes are made safe; null leaves a read-only book as it is.
+void SetPragmasWith(sqlite3* db, const char* journalMode) {
     // Room for the engine's many small allocations per statement, so that they do not each
     // go to the process heap.
     sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 512, 512);
     sqlite3_busy_timeout(db, 5000);
-    if (!readOnly) Exec(db, "PRAGMA journal_mode=WAL");
+    if (journalMode) Exec(db, journalMode);
     Exec(db, kBookPragmas);
 }
+
+void SetPragmas(sqlite3* db, bool readOnly) { SetPragmasWith(db, readOnly ? nullptr : "PRAGMA journal_mode=WAL"); }
 
 }  // namespace
 
@@ -550,7 +553,12 @@ BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession s
         GetLocaleInfoA(lcid, LOCALE_SABBREVLANGNAME, lang, sizeof lang);
         CharLowerA(lang);
         try {
-            SetPragmas(db, false);
+            // The empty book is written whole in one transaction with its journal kept in memory,
+            // and takes the log as its journal once it is on disk. Starting with the log makes
+            // the engine write the file's header through a journal file of its own first, and
+            // set up the log for that one transaction: several times the work. A failure on the
+            // way leaves a file that is deleted below, and one left by a crash holds nothing yet.
+            SetPragmasWith(db, "PRAGMA journal_mode=MEMORY");
             Exec(db, "BEGIN IMMEDIATE");
             Exec(db, ("PRAGMA application_id=" + std::to_string(kApplicationId) +
                       "; PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
@@ -565,6 +573,14 @@ BOOL BackFileCreate(HWND, const VIRTUALFILE* name, DWORD tag, int, BackSession s
                                 (uint8_t)st.wMinute, (uint8_t)st.wSecond, (uint8_t)(st.wMilliseconds / 10)};
             SetMetaBlob(db, "time1", &created, 8);
             Exec(db, "COMMIT");
+            // Where the log cannot be had, a journal file on disk as before: never one in memory
+            // for what the user writes.
+            bool logged;
+            {
+                Stmt wal(db, "PRAGMA journal_mode=WAL");
+                logged = wal.Step() && wal.Text(0) == "wal";
+            }
+            if (!logged) Exec(db, "PRAGMA journal_mode=DELETE");
         } catch (Failure&) {
             sqlite3_close(db);
             DeleteBookFiles(path);

@@ -279,6 +279,46 @@ TEST_F(StoreTest, ABookMadeForASessionIsOpenedThroughItsMakerOrLetGo) {
     DestroyWindow(window);
 }
 
+// A new book is whole and sound on disk, and keeps what is written to it later in its log,
+// made for a session or not: the journal its making used is not the one it keeps.
+TEST_F(StoreTest, ANewBookIsSoundAndKeepsItsWritesInTheLog) {
+    // The first answer of a pragma, read with SQLite directly.
+    auto pragmaOf = [](const std::string& path, const char* pragma) {
+        sqlite3* db = nullptr;
+        std::string answer = "cannot open";
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                answer = (const char*)sqlite3_column_text(st, 0);
+            else
+                answer = sqlite3_errmsg(db);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return answer;
+    };
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    BackSession session = 0;
+    ASSERT_EQ(BackSessionOpen(window, &session), 1);
+    for (BackSession maker : {(BackSession)0, session}) {
+        SCOPED_TRACE(maker ? "made for a session" : "made on its own");
+        std::string path = Fresh(maker ? "ForSession.TS6" : "OnItsOwn.TS6");
+        TestVf vf(path);
+        ASSERT_TRUE(BackFileCreate(nullptr, vf.get(), BACK_FORMAT_CURRENT, 0, maker, nullptr, 1));
+        BackFile file = BackFileOpenTagged(nullptr, 0, vf.get(), Tags(), session, nullptr, 5, 66);
+        ASSERT_GT(file, 0);
+        EXPECT_TRUE(BackTableCreate(file, "Later", 700));
+        // The later write waits in the log while the book is open.
+        EXPECT_TRUE(FileExists(path + "-wal"));
+        EXPECT_FALSE(FileExists(path + "-journal"));
+        BackFileClose(file);
+        EXPECT_EQ(pragmaOf(path, "PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(pragmaOf(path, "PRAGMA integrity_check"), "ok");
+    }
+    BackSessionClose(session);
+    DestroyWindow(window);
+}
+
 // ---- progress of index rebuilds
 
 struct ProgressLog {
