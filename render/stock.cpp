@@ -13,31 +13,19 @@ namespace {
 
 const COLORREF kTeal = PALETTERGB(0, 128, 128);
 
-// The window's DC for the time of one making, released on every path.
+// The window's DC, taken at the first Get() and released on every path: taking it asks the
+// window system about the display, and most stock objects (brushes, pictures, fixed fonts)
+// are made without it. A refused DC raises error 5.
 struct WindowDC {
     HWND window;
-    HDC dc;
-    explicit WindowDC(HWND w) : window(w), dc(GetDC(w)) {}
+    HDC dc = nullptr;
+    bool refused = false;
+    explicit WindowDC(HWND w) : window(w) {}
     ~WindowDC() {
         if (dc) ReleaseDC(window, dc);
     }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
-};
-
-// The window's DC taken only by a making that measures with it (a font scaled with the window,
-// a strip made for the display): taking it asks the window system about the display, and most
-// objects (brushes, pictures, fixed fonts) need no DC. A refused DC raises error 5.
-struct MakingDC {
-    HWND window;
-    HDC dc = nullptr;
-    bool refused = false;
-    explicit MakingDC(HWND w) : window(w) {}
-    ~MakingDC() {
-        if (dc) ReleaseDC(window, dc);
-    }
-    MakingDC(const MakingDC&) = delete;
-    MakingDC& operator=(const MakingDC&) = delete;
     HDC Get() {
         if (!dc && !refused) {
             dc = GetDC(window);
@@ -65,7 +53,7 @@ int ClientPoints(HWND window, HDC dc) {
     return ((client.bottom - client.top) * 72 + dpi / 2) / dpi;
 }
 
-HGDIOBJ MakeFont(AppData* data, HWND window, MakingDC& dc, int index) {
+HGDIOBJ MakeFont(AppData* data, HWND window, WindowDC& dc, int index) {
     const StockFontRow* row = StockFindFont(index);
     int size = StockTableSize(row->sizes, data->TextSize, row->step);
     const char* face = row->face;
@@ -114,7 +102,7 @@ HGDIOBJ MakeFrameRegion(HWND window, UINT id, int scale) {
 }
 
 // Makes the object of a non-system index; 0 after raising when it cannot be made.
-HGDIOBJ MakeObject(AppData* data, HWND window, MakingDC& dc, int index, int extra, const StockRow& row) {
+HGDIOBJ MakeObject(AppData* data, HWND window, WindowDC& dc, int index, int extra, const StockRow& row) {
     switch (row.kind) {
     case STOCK_BRUSH:
         return CreateSolidBrush(row.arg);
@@ -245,7 +233,7 @@ HGDIOBJ BookGetStockObject(HWND window, int index, int extra) {
         return region;
     }
 
-    MakingDC dc(window);
+    WindowDC dc(window);
     HGDIOBJ made = MakeObject(data, window, dc, index, extra, row);
     if (dc.refused) {
         if (made) DeleteObject(made);
@@ -310,10 +298,7 @@ const TEXTMETRICA* BookGetFontMetrics(HWND window, int index) {
     HFONT font = (HFONT)BookGetStockObject(window, index, 0);
     if (!font) return nullptr;
     WindowDC dc(window);
-    if (!dc.dc) {
-        UtilRaiseError(5, "GetDC");
-        return nullptr;
-    }
+    if (!dc.Get()) return nullptr;
     HGDIOBJ previous = SelectObject(dc.dc, font);
     if (!previous || previous == HGDI_ERROR) {
         UtilRaiseError(6, "SelectObject");
@@ -335,10 +320,7 @@ HDC BookGetMemoryDC(HWND window) {
     if (!data) return nullptr;
     if (data->MemoryDC) return data->MemoryDC;
     WindowDC dc(window);
-    if (!dc.dc) {
-        UtilRaiseError(5, "GetDC");
-        return nullptr;
-    }
+    if (!dc.Get()) return nullptr;
     HDC memory = UtilCreateMemoryDC(dc.dc);
     if (!memory) {
         UtilRaiseError(6, "CreateCompatibleDC");
