@@ -2,8 +2,9 @@
 // main window (the program is idle only after UpdateWindow has painted it), against the floor
 // of a bare window program (floor_window.exe) started and timed the same way in the same run,
 // the two alternating. One more run of the program with its start-up trace switched on shows
-// where the time goes. Both programs are taken from this benchmark's own folder, so the
-// shipped 32-bit tree measures its own program wherever it runs.
+// where the time goes. Both programs are taken from this benchmark's own tree, so the shipped
+// 32-bit tree measures its own program wherever it runs: the program from the tree's program
+// folder, as it ships, the bare window from the benchmark's own folder.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,12 +21,13 @@ const int kRunsEach = 5;
 
 struct StartTarget {
     const char* label;
+    const char* folder;  // beside the benchmark's own folder, "" for that folder
     const char* commandLine;
     const char* windowClass;
 };
 
-const StartTarget kProgram = {"program", "tessarine.exe -nosplash", "PkBook"};
-const StartTarget kFloor = {"bare window", "floor_window.exe", "TesFloorWindow"};
+const StartTarget kProgram = {"program", "..\\program\\", "tessarine.exe -nosplash", "PkBook"};
+const StartTarget kFloor = {"bare window", "", "floor_window.exe", "TesFloorWindow"};
 
 double Ms(const FILETIME& from, const FILETIME& to) {
     ULARGE_INTEGER a, b;
@@ -57,7 +59,9 @@ std::string OwnFolder() {
 // One run: milliseconds from the creation of the process to its first wait for input with
 // its window painted, or a negative value when the window never came.
 double OneRun(const StartTarget& target) {
-    std::string line = OwnFolder() + target.commandLine;
+    char folder[MAX_PATH] = "";
+    GetFullPathNameA((OwnFolder() + target.folder).c_str(), sizeof folder, folder, nullptr);
+    std::string line = std::string(folder) + target.commandLine;
     std::vector<char> text(line.begin(), line.end());
     text.push_back(0);
     STARTUPINFOA si = {};
