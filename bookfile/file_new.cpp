@@ -73,6 +73,11 @@ bool ChooseLocaleTemplate(HWND window, const LocaleFacts& facts) {
     return PrefsAskTemplateLanguage(window) == 2;
 }
 
+bool HoldsData(const char* path) {
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    return GetFileAttributesExA(path, GetFileExInfoStandard, &facts) && (facts.nFileSizeLow || facts.nFileSizeHigh);
+}
+
 // The new file's bytes from the template, by handles the store opened.
 BOOL CopyTemplate(HANDLE target, const char* targetName, HANDLE source, const char* sourceName) {
     return UtilCopyFileData(target, targetName, source, sourceName, -1);
@@ -311,9 +316,16 @@ int FileCopyNewBookTemplate(HWND window, const VIRTUALFILE* name) {
             HANDLE h;
             ~Closer() { BackOsFileClose(h); }
         } inCloser{in};
-        if (!BackOsFileCreate(name, nullptr)) return 0;
         char target[MAX_PATH + 1] = "";
         FileGetOsPath(name, nullptr, target);
+        // A new book is never copied over a file that holds something, as the store never
+        // makes one there either; an empty file is the temporary name reserved for it.
+        if (HoldsData(target)) {
+            UtilTrap taken(87);
+            UtilRaiseError(87, target);
+            return 0;
+        }
+        if (!BackOsFileCreate(name, nullptr)) return 0;
         HANDLE out = BackOsFileOpen(name, nullptr, kOpenReadWrite);
         BOOL copied = out != INVALID_HANDLE_VALUE && out && CopyTemplate(out, target, in, path.c_str());
         if (out != INVALID_HANDLE_VALUE && out) BackOsFileClose(out);

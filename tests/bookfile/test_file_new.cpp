@@ -106,6 +106,26 @@ TEST(NewBook, TemplateBesideTheProgramIsCopiedWithoutTheNewFileMessage) {
     EXPECT_FALSE(TesTableExists(window.Data()->BookFile, "__CATEGORIES"));
 }
 
+// A named new book over a file that is there fails, as one made from scratch does, and the
+// file keeps what it held.
+TEST(NewBook, TheTemplateIsNeverCopiedOverAFileThatHoldsSomething) {
+    TemplateBeside beside;
+    TesTempDir dir;
+    TesFileWindow window;
+    std::string target = dir.File("Kept.TS6");
+    {
+        std::ofstream out(target, std::ios::binary);
+        out << "what the file held";
+    }
+    VIRTUALFILE name{};
+    ASSERT_TRUE(PlatformFileToVF(&name, nullptr, target.c_str()));
+    EXPECT_EQ(FileCopyNewBookTemplate(window.Hwnd(), &name), 0);
+    EXPECT_EQ(UtilGetErrorCode(), 87);
+    UtilClearError();
+    GlobalFree(name.block);
+    EXPECT_EQ(Bytes(target), "what the file held");
+}
+
 TEST(NewBook, WithoutATemplateTheCopyAnswersThatThereIsNone) {
     TesTempDir dir;
     TesFileWindow window;

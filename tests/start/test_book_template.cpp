@@ -111,14 +111,19 @@ const int kIdentityTick = 7, kStamp = 13, kStampSize = 8;
 
 std::vector<std::pair<const char*, const char*>> ContentQueries() {
     return {
-        {"meta", "SELECT key, value FROM s_meta WHERE key NOT IN ('time1') ORDER BY key"},
-        {"tables", "SELECT tid, name, type, next_seq FROM s_table ORDER BY tid"},
+        // The collation mark is the system's sort order, which the store checks at every open.
+        {"meta", "SELECT key, value FROM s_meta WHERE key NOT IN ('time1', 'collation') ORDER BY key"},
+        {"schema", "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"},
+        {"version", "PRAGMA user_version"},
+        {"tables", "SELECT tid, name, type, next_seq, section_noun, section_letter, section_flag, attach_book, "
+                   "attach_table FROM s_table ORDER BY tid"},
         {"fields", "SELECT * FROM s_field ORDER BY tid, fid"},
         {"indexes", "SELECT * FROM s_index ORDER BY tid, kf"},
         {"records", "SELECT rid, tid, ver, data FROM s_rec ORDER BY rid"},
         {"keys", "SELECT tid, kf, count(*) FROM s_key GROUP BY tid, kf ORDER BY tid, kf"},
         {"links", "SELECT pair, owner, kind, far_rid, ord, far_book, far_table, far_kind FROM s_link ORDER BY lid"},
         {"objects", "SELECT count(*) FROM s_obj"},
+        {"schedules", "SELECT count(*) FROM s_sched"},
         {"log", "SELECT tid FROM s_log ORDER BY seq"},
     };
 }
@@ -146,7 +151,12 @@ std::vector<std::string> WithoutTicks(std::vector<std::string> records) {
 struct StartedProgram {
     HWND window = nullptr;
     TesScriptedMessageBoxes boxes;
-    StartedProgram() { AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window); }
+    // The book made from scratch in the program's own language, whatever this machine's locale,
+    // as the template is made.
+    StartedProgram() {
+        SetThreadLocale(MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT));
+        AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window);
+    }
     ~StartedProgram() {
         if (window) AppShutdown(GetModuleHandleA(nullptr), window);
         StartCleanUp();

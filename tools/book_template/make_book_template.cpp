@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
         printf("usage: make_book_template <template path>\n");
         return 2;
     }
+    // A new book takes the language and sort order it is made in: the template is the program's
+    // own language's, whatever the locale of the machine that makes it.
+    SetThreadLocale(MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT));
     HWND window = nullptr;
     if (AppStartup(GetModuleHandleA(nullptr), nullptr, "-nosplash", SW_SHOWNOACTIVATE, &window) != 1) {
         printf("make_book_template: the program did not start\n");
