@@ -22,13 +22,17 @@ foreach(name ${TES_PROGRAM_FILES})
     COMMAND ${CMAKE_COMMAND} -E rm -f "${TES_PROGRAM_DIR}/${name}"
     COMMAND ${CMAKE_COMMAND} -E create_symlink "../bin/${name}" "${TES_PROGRAM_DIR}/${name}")
 endforeach()
-set(TES_PROGRAM_STAMP ${CMAKE_BINARY_DIR}/program.stamp)
+# The program's link stands for all of them: a folder removed is made again.
+set(TES_PROGRAM_STAMP ${TES_PROGRAM_DIR}/tessarine.exe)
 add_custom_command(OUTPUT ${TES_PROGRAM_STAMP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TES_PROGRAM_DIR}
   ${TES_PROGRAM_LINKS}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TES_PROGRAM_TEMPLATE} ${TES_PROGRAM_DIR}/DEFLTEN.TS6
-  COMMAND ${CMAKE_COMMAND} -E touch ${TES_PROGRAM_STAMP}
-  DEPENDS ${TES_PROGRAM_TEMPLATE} ${CMAKE_CURRENT_LIST_FILE}
+  DEPENDS ${CMAKE_CURRENT_LIST_FILE}
   VERBATIM)
-add_custom_target(tes_program ALL DEPENDS ${TES_PROGRAM_STAMP})
+# The template is put back at every build: a run of the program may have opened and changed it
+# there, and the tests and benchmarks take it as it ships.
+add_custom_target(tes_program ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TES_PROGRAM_TEMPLATE} ${TES_PROGRAM_DIR}/DEFLTEN.TS6
+  DEPENDS ${TES_PROGRAM_STAMP}
+  VERBATIM)
 add_dependencies(tes_program ${TES_PROGRAM_TARGETS} tes_runtime tes_zoneinfo tes_help tes_symbol_font)
