@@ -83,6 +83,7 @@ void AppCreateSteps(HWND window) {
     AppTraceMark("create: DDE server");
     PumpObject* root = PumpGetObjectFromID(window, 0);
     AppRequire(root && PumpSetObjectPaint(window, root, RenderFillBackground), "Pump failure in PumpSetObjectPaint");
+    AppRequire(PumpSetRootPaintsAll(window, TRUE), "Pump failure in PumpSetRootPaintsAll");
     AppRequire(PumpSubclassWindow(window), "Pump failure in PumpSubclassWindow");
 }
 

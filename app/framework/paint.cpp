@@ -233,6 +233,16 @@ int PaintTree(Pass& p, bool regions, HRGN c, HRGN u) {
     return p.failed ? 0 : 1;
 }
 
+// The walk paints all of box: an opaque root, shown and painted, whose paint fills its
+// rectangle and whose rectangle holds the box.
+bool RootPaintsBox(const Pass& p, const RECT& box) {
+    PumpObject* root = p.rec->root;
+    if (!p.rec->rootPaintsAll || !root || !root->paint || Skippable(root)) return false;
+    if (root->block.flags & PUMP_ATTR_TRANSPARENT) return false;
+    RECT both;
+    return IntersectRect(&both, &root->block.rect, &box) && EqualRect(&both, &box);
+}
+
 int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
     HDC screen = p.dc;
     RECT box;
@@ -256,7 +266,9 @@ int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
     }
     SetWindowOrgEx(mem, box.left, box.top, nullptr);
     IntersectClipRect(mem, box.left, box.top, box.right, box.bottom);
-    BitBlt(mem, box.left, box.top, w, h, screen, box.left, box.top, SRCCOPY);
+    // Reading the screen back is a round trip to the display with the whole box; it is needed
+    // only where the walk may leave pixels of the box unpainted.
+    if (!RootPaintsBox(p, box)) BitBlt(mem, box.left, box.top, w, h, screen, box.left, box.top, SRCCOPY);
     if (hooks && g_beforeCopy) g_beforeCopy(p.window);
     // What measures during the paint measures on the buffer too.
     bool lent = p.rec->sharedDC == screen;
@@ -290,6 +302,16 @@ int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
 int PumpGetCurrentPaintMode() { return g_paintMode; }
 
 void PumpSetCurrentPaintMode(int mode) { g_paintMode = mode; }
+
+int PumpSetRootPaintsAll(HWND window, int on) {
+    PumpWindow* rec = PumpGetRecord(window);
+    if (!rec) {
+        UtilRaiseError(86, "");
+        return 0;
+    }
+    rec->rootPaintsAll = on ? 1 : 0;
+    return 1;
+}
 
 void PumpSetDoubleBufferHooks(PumpBufferCopyProc before, PumpBufferCopyProc after) {
     g_beforeCopy = before;

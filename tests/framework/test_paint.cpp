@@ -236,6 +236,53 @@ TEST_F(PaintTest, BufferedPaintsOfTheWindowShowEachItsOwnPixelsWhateverWasClippe
     EXPECT_EQ(second.Pixel(70, 20), kWhite);
 }
 
+BOOL PaintNothing(HWND, HDC, PumpObject*, Attr*) { return TRUE; }
+
+TEST_F(PaintTest, ABufferedPaintStartsFromTheScreenUnlessTheRootPaintsTheWholeBox) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    PumpObject* root = w.Root();
+    root->block.rect = { 0, 0, 120, 100 };
+    root->attributes->kindWords[0] = kBlue;
+    ASSERT_EQ(PumpSetObjectPaint(h, root, Fill), 1);
+    Solid(h, root, 1, { 10, 10, 60, 60 }, kRed);
+    ASSERT_EQ(PumpSetRootPaintsAll(h, TRUE), 1);
+
+    // A box inside the root's rectangle: the same pixels as the plain walk.
+    TesCanvas plain(120, 100), buffered(120, 100);
+    ASSERT_EQ(PaintInMode(h, 0, plain), 1);
+    ASSERT_EQ(PaintInMode(h, 4, buffered), 1);
+    EXPECT_EQ(buffered.Pixel(5, 5), kBlue);
+    EXPECT_EQ(buffered.Pixel(30, 30), kRed);
+    EXPECT_EQ(plain.CountDifferences(buffered), 0);
+
+    // A box reaching past the root: what lies outside it stays as the screen showed it.
+    TesCanvas wide(200, 150);
+    ASSERT_EQ(PaintInMode(h, 4, wide), 1);
+    EXPECT_EQ(wide.Pixel(5, 5), kBlue);
+    EXPECT_EQ(wide.Pixel(150, 120), kWhite);
+
+    // A hidden root paints nothing: the screen shows through around its children.
+    root->block.flags |= PUMP_ATTR_HIDDEN;
+    TesCanvas hidden(120, 100);
+    ASSERT_EQ(PaintInMode(h, 4, hidden), 1);
+    EXPECT_EQ(hidden.Pixel(5, 5), kWhite);
+    root->block.flags &= ~PUMP_ATTR_HIDDEN;
+
+    // Without the window's word the screen is read back whatever the root paints.
+    ASSERT_EQ(PumpSetObjectPaint(h, root, PaintNothing), 1);
+    ASSERT_EQ(PumpSetRootPaintsAll(h, FALSE), 1);
+    TesCanvas unsaid(120, 100);
+    ASSERT_EQ(PaintInMode(h, 4, unsaid), 1);
+    EXPECT_EQ(unsaid.Pixel(5, 5), kWhite);
+    // With it the root is taken at its word: the screen is not read back at all.
+    ASSERT_EQ(PumpSetRootPaintsAll(h, TRUE), 1);
+    TesCanvas taken(120, 100);
+    ASSERT_EQ(PaintInMode(h, 4, taken), 1);
+    EXPECT_NE(taken.Pixel(5, 5), kWhite);
+    EXPECT_EQ(taken.Pixel(30, 30), kRed);
+}
+
 class InvalidateTest : public PaintTest {
 protected:
     void SetUp() override {
