@@ -243,6 +243,22 @@ bool RootPaintsBox(const Pass& p, const RECT& box) {
     return IntersectRect(&both, &root->block.rect, &box) && EqualRect(&both, &box);
 }
 
+// Nothing but the root's own fill shows in the paint's box: one fill straight to the window
+// cannot flicker, and a buffer the size of the box would cost more than the fill. The walk
+// sets clip regions of its own, so a DC already cut by its caller keeps the buffer, whose
+// copy back honours that cut.
+bool OnlyTheRootShows(const Pass& p) {
+    Rgn callers(CreateRectRgn(0, 0, 0, 0));
+    if (!callers.get() || GetClipRgn(p.dc, callers.get()) != 0) return false;
+    RECT box;
+    if (GetClipBox(p.dc, &box) == ERROR || !RootPaintsBox(p, box)) return false;
+    for (PumpObject* o = p.rec->root->firstChild; o; o = o->next) {
+        RECT overlap;
+        if (!Skippable(o) && IntersectRect(&overlap, &o->block.rect, &box)) return false;
+    }
+    return true;
+}
+
 int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
     HDC screen = p.dc;
     RECT box;
@@ -333,7 +349,8 @@ int PumpPaintWindow(HWND window, HDC dc, HRGN covered, HRGN update) {
         // Each object drawn straight to a window costs the window's driver its own set-up
         // (fonts above all): the same walk into a buffer, copied once, shows the same.
         // A palette display keeps the direct walk, its colours being the palette's.
-        if (GetObjectType(dc) == OBJ_DC && !(GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) return PaintBuffered(p, true, covered, update, false);
+        if (GetObjectType(dc) == OBJ_DC && !(GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) && !OnlyTheRootShows(p))
+            return PaintBuffered(p, true, covered, update, false);
         return PaintTree(p, true, covered, update);
     }
 }

@@ -283,6 +283,41 @@ TEST_F(PaintTest, ABufferedPaintStartsFromTheScreenUnlessTheRootPaintsTheWholeBo
     EXPECT_EQ(taken.Pixel(30, 30), kRed);
 }
 
+TEST_F(PaintTest, AWindowShowingOnlyItsRootIsPaintedAlikeStraightOrBuffered) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    ShowPainted(h);
+    PumpObject* root = w.Root();
+    GetClientRect(h, &root->block.rect);
+    root->attributes->kindWords[0] = kBlue;
+    ASSERT_EQ(PumpSetObjectPaint(h, root, Fill), 1);
+    ASSERT_EQ(PumpSetRootPaintsAll(h, TRUE), 1);
+    PumpObject* square = Solid(h, root, 1, { 10, 10, 60, 60 }, kRed);
+    TesCanvas shown(200, 150);
+
+    // With a child in the box the walk goes through the buffer.
+    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+    Capture(h, shown);
+    EXPECT_EQ(shown.Pixel(30, 30), kRed);
+    EXPECT_EQ(shown.Pixel(100, 100), kBlue);
+
+    // With the child hidden only the root shows: painted straight, the same fill everywhere.
+    square->block.flags |= PUMP_ATTR_HIDDEN;
+    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+    Capture(h, shown);
+    EXPECT_EQ(shown.Pixel(30, 30), kBlue);
+    EXPECT_EQ(shown.Pixel(100, 100), kBlue);
+    square->block.flags &= ~PUMP_ATTR_HIDDEN;
+
+    // A box cut by the caller, which the child lies outside of: nothing past the cut is painted.
+    const RECT corner = { 0, 0, 8, 8 };
+    ASSERT_EQ(PaintWindowDC(h, &corner), 1);
+    Capture(h, shown);
+    EXPECT_EQ(shown.Pixel(4, 4), kBlue);
+    EXPECT_EQ(shown.Pixel(30, 30), kWhite);
+    EXPECT_EQ(shown.Pixel(100, 100), kWhite);
+}
+
 class InvalidateTest : public PaintTest {
 protected:
     void SetUp() override {
