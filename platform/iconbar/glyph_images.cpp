@@ -87,7 +87,9 @@ void GlyphDrawImage(const GlyphControl* c, HDC dc, const GlyphButton& button, RE
         GetObjectA(button.picture, sizeof info, &info);
         HDC source = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(source, button.picture);
-        TransparentBlt(dc, cell.left, cell.top, px, px, source, 0, 0, info.bmWidth, info.bmHeight, kStripKey);
+        // The graphics library's own keyed copy: the extra library that offers it under
+        // another name would load with the icon bar at every start for a rare picture.
+        GdiTransparentBlt(dc, cell.left, cell.top, px, px, source, 0, 0, info.bmWidth, info.bmHeight, kStripKey);
         SelectObject(source, old);
         DeleteDC(source);
         return;
