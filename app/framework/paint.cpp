@@ -233,8 +233,8 @@ int PaintTree(Pass& p, bool regions, HRGN c, HRGN u) {
     return p.failed ? 0 : 1;
 }
 
-// The walk paints all of box: an opaque root, shown and painted, whose paint fills its
-// rectangle and whose rectangle holds the box.
+// The walk paints all of box: the window says its tree paints every pixel of the root's
+// rectangle, the root is shown, opaque and painted, and its rectangle holds the box.
 bool RootPaintsBox(const Pass& p, const RECT& box) {
     PumpObject* root = p.rec->root;
     if (!p.rec->rootPaintsAll || !root || !root->paint || Skippable(root)) return false;

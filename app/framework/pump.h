@@ -235,7 +235,7 @@ struct PumpWindow {
     HDC sharedDC;
     UINT sharedDCCount;
     RECT forcedUpdate;
-    int rootPaintsAll;  // the root's paint covers every pixel of its rectangle
+    int rootPaintsAll;  // the tree paints every pixel of the root's rectangle
 };
 
 struct PumpWindowLink {
@@ -385,8 +385,9 @@ void PumpSetCurrentPaintMode(int mode);
 // copy; until the book window registers its hooks, nothing happens there.
 typedef void (*PumpBufferCopyProc)(HWND window);
 void PumpSetDoubleBufferHooks(PumpBufferCopyProc before, PumpBufferCopyProc after);
-// Says that the root object's paint covers every pixel of its rectangle (a background filled
-// whole), so a buffered paint inside it need not start from what the screen shows.
+// Says that the tree paints every pixel of the root's rectangle (the root fills it whole, and
+// every opaque object over it paints all of its own region), so a buffered paint inside it
+// need not start from what the screen shows.
 int PumpSetRootPaintsAll(HWND window, int on);
 
 // ---- Named properties ----

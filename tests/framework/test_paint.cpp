@@ -283,6 +283,14 @@ TEST_F(PaintTest, ABufferedPaintStartsFromTheScreenUnlessTheRootPaintsTheWholeBo
     EXPECT_EQ(taken.Pixel(30, 30), kRed);
 }
 
+// The kind of DC the root was last painted into: the window's own, or a buffer's.
+DWORD g_rootDcType;
+
+BOOL FillNotingDc(HWND w, HDC dc, PumpObject* o, Attr* a) {
+    g_rootDcType = GetObjectType(dc);
+    return Fill(w, dc, o, a);
+}
+
 TEST_F(PaintTest, AWindowShowingOnlyItsRootIsPaintedAlikeStraightOrBuffered) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
@@ -290,13 +298,14 @@ TEST_F(PaintTest, AWindowShowingOnlyItsRootIsPaintedAlikeStraightOrBuffered) {
     PumpObject* root = w.Root();
     GetClientRect(h, &root->block.rect);
     root->attributes->kindWords[0] = kBlue;
-    ASSERT_EQ(PumpSetObjectPaint(h, root, Fill), 1);
+    ASSERT_EQ(PumpSetObjectPaint(h, root, FillNotingDc), 1);
     ASSERT_EQ(PumpSetRootPaintsAll(h, TRUE), 1);
     PumpObject* square = Solid(h, root, 1, { 10, 10, 60, 60 }, kRed);
     TesCanvas shown(200, 150);
 
     // With a child in the box the walk goes through the buffer.
     ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+    EXPECT_EQ(g_rootDcType, (DWORD)OBJ_MEMDC);
     Capture(h, shown);
     EXPECT_EQ(shown.Pixel(30, 30), kRed);
     EXPECT_EQ(shown.Pixel(100, 100), kBlue);
@@ -304,6 +313,7 @@ TEST_F(PaintTest, AWindowShowingOnlyItsRootIsPaintedAlikeStraightOrBuffered) {
     // With the child hidden only the root shows: painted straight, the same fill everywhere.
     square->block.flags |= PUMP_ATTR_HIDDEN;
     ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+    EXPECT_EQ(g_rootDcType, (DWORD)OBJ_DC);
     Capture(h, shown);
     EXPECT_EQ(shown.Pixel(30, 30), kBlue);
     EXPECT_EQ(shown.Pixel(100, 100), kBlue);
@@ -312,6 +322,7 @@ TEST_F(PaintTest, AWindowShowingOnlyItsRootIsPaintedAlikeStraightOrBuffered) {
     // A box cut by the caller, which the child lies outside of: nothing past the cut is painted.
     const RECT corner = { 0, 0, 8, 8 };
     ASSERT_EQ(PaintWindowDC(h, &corner), 1);
+    EXPECT_EQ(g_rootDcType, (DWORD)OBJ_MEMDC);
     Capture(h, shown);
     EXPECT_EQ(shown.Pixel(4, 4), kBlue);
     EXPECT_EQ(shown.Pixel(30, 30), kWhite);
