@@ -248,15 +248,14 @@ bool RootPaintsBox(const Pass& p, const RECT& box) {
 // sets clip regions of its own, so a DC already cut by its caller keeps the buffer, whose
 // copy back honours that cut.
 bool OnlyTheRootShows(const Pass& p) {
-    Rgn callers(CreateRectRgn(0, 0, 0, 0));
-    if (!callers.get() || GetClipRgn(p.dc, callers.get()) != 0) return false;
     RECT box;
     if (GetClipBox(p.dc, &box) == ERROR || !RootPaintsBox(p, box)) return false;
     for (PumpObject* o = p.rec->root->firstChild; o; o = o->next) {
         RECT overlap;
         if (!Skippable(o) && IntersectRect(&overlap, &o->block.rect, &box)) return false;
     }
-    return true;
+    Rgn callers(CreateRectRgn(0, 0, 0, 0));
+    return callers.get() && GetClipRgn(p.dc, callers.get()) == 0;
 }
 
 int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
