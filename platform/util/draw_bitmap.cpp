@@ -154,7 +154,14 @@ void DropKept(KeptDC& k) {
     k = KeptDC{};
 }
 
+// The kept scratch grows to the widest and the tallest blit it served; a blit beyond this on
+// either side gets a scratch of its own size. A frame's side one pixel across and a page
+// high would otherwise grow it to a page's area, and the blit down its column would touch
+// a fresh page of memory for every row.
+const int kKeptSideLimit = 256;
+
 HDC TakeKept(KeptDC& k, int w, int h, bool mono) {
+    if (w > kKeptSideLimit || h > kKeptSideLimit) return nullptr;
     if (k.dc && (k.w < w || k.h < h)) {
         w = w > k.w ? w : k.w;
         h = h > k.h ? h : k.h;

@@ -132,6 +132,37 @@ TEST(Draw, TransparentBlitsOfGrowingAndShrinkingSizesEachDrawOnlyTheirOwnSprite)
     DeleteObject(sprite);
 }
 
+TEST(Draw, TransparentBlitsTooLongOnASideForTheSharedScratchDrawTheirOwnSpriteAndLeaveItWhole) {
+    // A frame's side a pixel across and a page long gets a scratch of its own; the small
+    // blits on either side of it still share theirs.
+    const int sw = 300, sh = 300;
+    HBITMAP sprite = MakeBitmap(sw, sh, SpritePixel);
+    HDC src = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(src, sprite);
+    const struct {
+        int w, h;
+    } sizes[] = {{5, 4}, {1, sh}, {9, 7}, {sw, 1}, {260, 20}, {2, 257}, {kSpriteW, kSpriteH}};
+    const int cw = sw + 8, ch = sh + 8, ox = 3, oy = 2;
+    for (const auto& size : sizes) {
+        Canvas canvas(cw, ch);
+        canvas.FillDistinct(size.w * 7 + size.h);
+        std::vector<COLORREF> before = canvas.Pixels();
+        EXPECT_TRUE(UtilTransparentBlt(canvas.dc(), ox, oy, size.w, size.h, src, 0, 0, kTransparentKey));
+        int wrong = 0;
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) {
+                const bool in = x >= ox && x < ox + size.w && y >= oy && y < oy + size.h;
+                COLORREF own = in ? SpritePixel(x - ox, y - oy) : kTransparentKey;
+                COLORREF expected = own == kTransparentKey ? before[(size_t)y * cw + x] : own;
+                wrong += canvas.At(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0) << size.w << "x" << size.h;
+    }
+    SelectObject(src, old);
+    DeleteDC(src);
+    DeleteObject(sprite);
+}
+
 TEST(Draw, TransparentDrawingLeavesKeyPixelsOfTheDestinationUntouched) {
     HBITMAP sprite = MakeBitmap(kSpriteW, kSpriteH, SpritePixel);
     struct Row {
