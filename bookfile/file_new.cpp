@@ -253,6 +253,15 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
         if (!keepOnFailure) DropMadeFile(window, &made->vf);
         return result;
     }
+    // The defaults and the first save wait for the disk once, at the save, not at each of
+    // their commits; the save leaves nothing held for the end of the bulk to wait for.
+    struct BulkDefaults {
+        BackFile file;
+        ~BulkDefaults() {
+            if (!BackFileSetBulkWrite(file, 0)) UtilClearError();
+        }
+    } bulk{app->BookFile};
+    BackFileSetBulkWrite(app->BookFile, 1);
     ShowThruWriteDefaults(window);
     TesDateTime now = {};
     UtilGetNow(&now);
