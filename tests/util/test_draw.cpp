@@ -102,6 +102,25 @@ void ExpectKeyPixelsUntouched(const Canvas& canvas, const std::vector<COLORREF>&
     EXPECT_EQ(wrong, 0) << what;
 }
 
+// Blits w by h of the sprite in src through its key onto a canvas of cw by ch filled with
+// distinct colours, at (ox, oy); the pixels of the canvas that are not the sprite's where it
+// has its own colour, or not the canvas's own elsewhere.
+int WrongPixelsAfterTransparentBlit(HDC src, int w, int h, int cw, int ch, int ox, int oy) {
+    Canvas canvas(cw, ch);
+    canvas.FillDistinct(w * 7 + h);
+    std::vector<COLORREF> before = canvas.Pixels();
+    EXPECT_TRUE(UtilTransparentBlt(canvas.dc(), ox, oy, w, h, src, 0, 0, kTransparentKey));
+    int wrong = 0;
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+            const bool in = x >= ox && x < ox + w && y >= oy && y < oy + h;
+            COLORREF own = in ? SpritePixel(x - ox, y - oy) : kTransparentKey;
+            COLORREF expected = own == kTransparentKey ? before[(size_t)y * cw + x] : own;
+            wrong += canvas.At(x, y) != expected;
+        }
+    return wrong;
+}
+
 TEST(Draw, TransparentBlitsOfGrowingAndShrinkingSizesEachDrawOnlyTheirOwnSprite) {
     // The blits share scratch bitmaps from one to the next: a blit larger than the last, or
     // smaller after a larger one, must see nothing of the blits before it.
@@ -111,22 +130,8 @@ TEST(Draw, TransparentBlitsOfGrowingAndShrinkingSizesEachDrawOnlyTheirOwnSprite)
     const struct {
         int w, h;
     } sizes[] = {{5, 4}, {kSpriteW, kSpriteH}, {9, 7}, {kSpriteW, 2}, {3, kSpriteH}};
-    for (const auto& size : sizes) {
-        const int cw = 40, ch = 30, ox = 4, oy = 5;
-        Canvas canvas(cw, ch);
-        canvas.FillDistinct(size.w * 7 + size.h);
-        std::vector<COLORREF> before = canvas.Pixels();
-        EXPECT_TRUE(UtilTransparentBlt(canvas.dc(), ox, oy, size.w, size.h, src, 0, 0, kTransparentKey));
-        int wrong = 0;
-        for (int y = 0; y < ch; ++y)
-            for (int x = 0; x < cw; ++x) {
-                const bool in = x >= ox && x < ox + size.w && y >= oy && y < oy + size.h;
-                COLORREF own = in ? SpritePixel(x - ox, y - oy) : kTransparentKey;
-                COLORREF expected = own == kTransparentKey ? before[(size_t)y * cw + x] : own;
-                wrong += canvas.At(x, y) != expected;
-            }
-        EXPECT_EQ(wrong, 0) << size.w << "x" << size.h;
-    }
+    for (const auto& size : sizes)
+        EXPECT_EQ(WrongPixelsAfterTransparentBlit(src, size.w, size.h, 40, 30, 4, 5), 0) << size.w << "x" << size.h;
     SelectObject(src, old);
     DeleteDC(src);
     DeleteObject(sprite);
@@ -142,22 +147,9 @@ TEST(Draw, TransparentBlitsTooLongOnASideForTheSharedScratchDrawTheirOwnSpriteAn
     const struct {
         int w, h;
     } sizes[] = {{5, 4}, {1, sh}, {9, 7}, {sw, 1}, {260, 20}, {2, 257}, {kSpriteW, kSpriteH}};
-    const int cw = sw + 8, ch = sh + 8, ox = 3, oy = 2;
-    for (const auto& size : sizes) {
-        Canvas canvas(cw, ch);
-        canvas.FillDistinct(size.w * 7 + size.h);
-        std::vector<COLORREF> before = canvas.Pixels();
-        EXPECT_TRUE(UtilTransparentBlt(canvas.dc(), ox, oy, size.w, size.h, src, 0, 0, kTransparentKey));
-        int wrong = 0;
-        for (int y = 0; y < ch; ++y)
-            for (int x = 0; x < cw; ++x) {
-                const bool in = x >= ox && x < ox + size.w && y >= oy && y < oy + size.h;
-                COLORREF own = in ? SpritePixel(x - ox, y - oy) : kTransparentKey;
-                COLORREF expected = own == kTransparentKey ? before[(size_t)y * cw + x] : own;
-                wrong += canvas.At(x, y) != expected;
-            }
-        EXPECT_EQ(wrong, 0) << size.w << "x" << size.h;
-    }
+    for (const auto& size : sizes)
+        EXPECT_EQ(WrongPixelsAfterTransparentBlit(src, size.w, size.h, sw + 8, sh + 8, 3, 2), 0)
+            << size.w << "x" << size.h;
     SelectObject(src, old);
     DeleteDC(src);
     DeleteObject(sprite);
