@@ -8,6 +8,7 @@
 #include "pump.h"
 #include "rovuvo.h"
 #include "section_instance.h"
+#include "util_error.h"
 
 struct AppData;
 
@@ -190,3 +191,8 @@ extern int TurnAnimation;
 // for an empty text; 0 when a store call fails. The record is not used.
 BOOL CostAddCode(HWND window, BackRecord record, const char* text);
 BOOL CostAddCost(HWND window, BackRecord record, const char* text);
+
+// Ends a book's bulk write (BackFileSetBulkWrite) that the failure first interrupted and
+// throws that failure on. A failure raised since, by ending the bulk (its sync to the disk)
+// or by the caller's clean-up, is thrown instead: raising it has freed the first.
+[[noreturn]] void FileEndBulkThenRethrow(BackFile file, CTesException* first);

@@ -253,19 +253,18 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
         if (!keepOnFailure) DropMadeFile(window, &made->vf);
         return result;
     }
-    // The defaults and the first save wait for the disk once, at the save, not at each of
-    // their commits; the save leaves nothing held for the end of the bulk to wait for.
-    struct BulkDefaults {
-        BackFile file;
-        ~BulkDefaults() {
-            if (!BackFileSetBulkWrite(file, 0)) UtilClearError();
-        }
-    } bulk{app->BookFile};
+    // The defaults and the book's time are committed with the log's syncs put off: the log is
+    // synced once, as the bulk ends, instead of at each commit. A failed sync fails the book.
     BackFileSetBulkWrite(app->BookFile, 1);
-    ShowThruWriteDefaults(window);
-    TesDateTime now = {};
-    UtilGetNow(&now);
-    BackFileSetTime(app->BookFile, 1, &now);
+    try {
+        ShowThruWriteDefaults(window);
+        TesDateTime now = {};
+        UtilGetNow(&now);
+        BackFileSetTime(app->BookFile, 1, &now);
+    } catch (CTesException* failure) {
+        FileEndBulkThenRethrow(app->BookFile, failure);
+    }
+    if (!BackFileSetBulkWrite(app->BookFile, 0)) return PUMP_FAIL;
     if (!BackFileUpdate(app->BookFile)) return PUMP_FAIL;
     BackFileFlush(app->BookFile);
     BackFileSetModified(app->BookFile, 0);

@@ -7,6 +7,7 @@
 
 #include "app_data.h"
 #include "refresh.h"
+#include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "calobj_fields.h"
 #include "calobj_import_private.h"
@@ -700,15 +701,10 @@ BOOL ImpReadCalendarFilePath(HWND window, AppData* data, SectionInstance* sectio
         // The brackets of the import wait for the disk once, at its end.
         BackFileSetBulkWrite(data->BookFile, 1);
         ok = ImpImportObjects(text.c_str(), &c, data);
-    } catch (CTesException*) {
+    } catch (CTesException* failure) {
         // What was stored stays: every finished entry is whole.
         if (c.file) BackFileEndWrite(c.file, 1);
-        try {
-            BackFileSetBulkWrite(data->BookFile, 0);
-        } catch (CTesException*) {
-            UtilClearError();  // the import's own failure is the one to report
-        }
-        throw;
+        FileEndBulkThenRethrow(data->BookFile, failure);
     }
     if (c.file && !BackFileEndWrite(c.file, 1)) ok = FALSE;
     if (!BackFileSetBulkWrite(data->BookFile, 0)) ok = FALSE;
