@@ -208,8 +208,9 @@ HDC ScratchDC(HDC dc, KeptDC BlitScratch::*which, int w, int h, bool mono, MemDC
 // Draws src (w×h at sx, sy) onto dc where the monochrome mask is black; the mask is
 // read at (mx, my). The destination keeps its pixels exactly where the mask is white.
 BOOL BlitThroughMask(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, HDC mask, int mx, int my) {
-    MemDC tmp;
+    // The bitmap outlives the DC that holds it: a bitmap still selected cannot be deleted.
     GdiObject tmpBmp(nullptr);
+    MemDC tmp;
     HDC work = ScratchDC(dc, &BlitScratch::colour, w, h, false, tmp, tmpBmp);
     if (!work) return FALSE;
     // The source with its masked pixels turned black...
@@ -298,8 +299,8 @@ BOOL UtilBltBitmap(HDC dc, int x, int y, int w, int h, HBITMAP bitmap, HBITMAP m
 BOOL UtilTransparentBlt(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, COLORREF key) {
     if (!dc || !src || w <= 0 || h <= 0) return FALSE;
     // Colour to monochrome: pixels of the source's background colour become white.
-    MemDC mask;
     GdiObject maskBmp(nullptr);
+    MemDC mask;
     HDC bits = ScratchDC(dc, &BlitScratch::mask, w, h, true, mask, maskBmp);
     if (!bits) return FALSE;
     COLORREF oldBk = SetBkColor(src, Rgb(key));
