@@ -253,20 +253,23 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
         if (!keepOnFailure) DropMadeFile(window, &made->vf);
         return result;
     }
-    // The defaults and the book's time are committed with the log's syncs put off: the log is
-    // synced once, as the bulk ends, instead of at each commit. A failed sync fails the book.
+    // The defaults, the book's time and the first save are written with the log's syncs put
+    // off: the save's checkpoint syncs the log once before it copies it into the book, instead
+    // of each commit syncing it. A sync that fails is tried again as the bulk ends, and fails
+    // the book.
     BackFileSetBulkWrite(app->BookFile, 1);
+    BOOL updated = FALSE;
     try {
         ShowThruWriteDefaults(window);
         TesDateTime now = {};
         UtilGetNow(&now);
         BackFileSetTime(app->BookFile, 1, &now);
+        updated = BackFileUpdate(app->BookFile);
+        if (updated) BackFileFlush(app->BookFile);
     } catch (CTesException* failure) {
         FileEndBulkThenRethrow(app->BookFile, failure);
     }
-    if (!BackFileSetBulkWrite(app->BookFile, 0)) return PUMP_FAIL;
-    if (!BackFileUpdate(app->BookFile)) return PUMP_FAIL;
-    BackFileFlush(app->BookFile);
+    if (!BackFileSetBulkWrite(app->BookFile, 0) || !updated) return PUMP_FAIL;
     BackFileSetModified(app->BookFile, 0);
     AppTraceMark("new book: defaults written");
     return PUMP_CONTINUE;

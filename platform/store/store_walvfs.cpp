@@ -67,9 +67,11 @@ int FlushAllLogs() { return ForEachLog(Flush); }
 // A log's put-off sync, done now.
 int SyncHeld(LogFile* f) {
     if (!f->heldSync) return SQLITE_OK;
-    int flags = f->heldSync;
-    f->heldSync = 0;
-    return f->Inner()->pMethods->xSync(f->Inner(), flags);
+    // A sync that fails stays owed: the next chance, the end of the bulk at the latest,
+    // tries it again and reports it.
+    int rc = f->Inner()->pMethods->xSync(f->Inner(), f->heldSync);
+    if (rc == SQLITE_OK) f->heldSync = 0;
+    return rc;
 }
 
 // Before a book file is written or synced (a checkpoint copying from its log), every log's
