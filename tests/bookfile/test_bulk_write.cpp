@@ -36,7 +36,7 @@ TEST(BulkWrite, TheInterruptingFailureGoesOnUnlessAnotherWasRaisedSince) {
     TesOtherBook book(dir.File("Bulk.TS6"));
     ASSERT_GT(book.file, 0);
 
-    // Nothing raised since: the first failure itself goes on, and the bulk has ended.
+    // Nothing raised since: the first failure itself goes on.
     ASSERT_TRUE(BackFileSetBulkWrite(book.file, 1));
     CTesException* thrown = ThrownOn(book.file, [] {});
     ASSERT_NE(thrown, nullptr);
