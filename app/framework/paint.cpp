@@ -263,27 +263,16 @@ int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
     RECT box;
     GetClipBox(screen, &box);
     int w = box.right - box.left, h = box.bottom - box.top;
-    // A buffer DC made from the window's would carry the window's display driver, which sets
-    // itself up again on every font selected; a DC like the screen's takes the same
-    // screen-compatible bitmap without that cost, as the shared measuring DC does.
-    HDC mem = CreateCompatibleDC(nullptr);
-    if (!mem) return Refused("CreateCompatibleDC");
-    HBITMAP bmp = CreateCompatibleBitmap(screen, w > 0 ? w : 1, h > 0 ? h : 1);
-    if (!bmp) {
-        DeleteDC(mem);
-        return Refused("CreateCompatibleBitmap");
-    }
-    HGDIOBJ old = SelectObject(mem, bmp);
-    if (!old) {
-        DeleteObject(bmp);
-        DeleteDC(mem);
-        return Refused("SelectObject");
-    }
+    HDC mem = PumpTakePaintBuffer(p.rec, screen, w, h);
+    if (!mem) return 0;
     SetWindowOrgEx(mem, box.left, box.top, nullptr);
     IntersectClipRect(mem, box.left, box.top, box.right, box.bottom);
     // Reading the screen back is a round trip to the display with the whole box; it is needed
     // only where the walk may leave pixels of the box unpainted.
+    // Otherwise the box starts black, as in a buffer made for the paint: the kept buffer
+    // still holds the last paint's pixels.
     if (!RootPaintsBox(p, box)) BitBlt(mem, box.left, box.top, w, h, screen, box.left, box.top, SRCCOPY);
+    else PatBlt(mem, box.left, box.top, w, h, BLACKNESS);
     if (hooks && g_beforeCopy) g_beforeCopy(p.window);
     // What measures during the paint measures on the buffer too.
     bool lent = p.rec->sharedDC == screen;
@@ -295,9 +284,7 @@ int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
     } catch (CTesException* e) {
         p.dc = screen;
         if (lent) p.rec->sharedDC = screen;
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-        DeleteDC(mem);
+        PumpGiveBackPaintBuffer(p.rec, mem);
         throw e;
     }
     p.dc = screen;
@@ -306,9 +293,7 @@ int PaintBuffered(Pass& p, bool regions, HRGN c, HRGN u, bool hooks) {
         BitBlt(screen, box.left, box.top, w, h, mem, box.left, box.top, SRCCOPY);
         if (hooks && g_afterCopy) g_afterCopy(p.window);
     }
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
+    PumpGiveBackPaintBuffer(p.rec, mem);
     return ok;
 }
 
@@ -348,8 +333,12 @@ int PumpPaintWindow(HWND window, HDC dc, HRGN covered, HRGN update) {
         // Each object drawn straight to a window costs the window's driver its own set-up
         // (fonts above all): the same walk into a buffer, copied once, shows the same.
         // A palette display keeps the direct walk, its colours being the palette's.
-        if (GetObjectType(dc) == OBJ_DC && !(GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) && !OnlyTheRootShows(p))
-            return PaintBuffered(p, true, covered, update, false);
+        if (GetObjectType(dc) == OBJ_DC && !(GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) {
+            if (!OnlyTheRootShows(p)) return PaintBuffered(p, true, covered, update, false);
+            // Only the background shows: the paints to come will want the buffer.
+            RECT client;
+            if (GetClientRect(window, &client)) PumpReadyPaintBuffer(rec, dc, client.right, client.bottom);
+        }
         return PaintTree(p, true, covered, update);
     }
 }

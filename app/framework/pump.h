@@ -210,6 +210,8 @@ enum { PUMP_TABLE_BUCKETS = 256 };
 // Creation flag that asks for a main selection part.
 enum { PUMP_CREATE_SELECTION = 0x20 };
 
+struct PumpPaintBuffer;
+
 struct PumpWindow {
     HINSTANCE instance;
     HWND window;
@@ -236,6 +238,7 @@ struct PumpWindow {
     UINT sharedDCCount;
     RECT forcedUpdate;
     int rootPaintsAll;  // the tree paints every pixel of the root's rectangle
+    PumpPaintBuffer* paintBuffer;  // kept between buffered paints
 };
 
 struct PumpWindowLink {

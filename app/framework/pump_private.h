@@ -38,3 +38,13 @@ void PumpLeaveObject(HWND window, PumpObject* object);
 // Object tree helpers shared with painting.
 int PumpObjectLive(PumpObject* object);
 void PumpDestroyTree(PumpWindow* rec, PumpObject* root);
+
+// The window's paint buffer: a memory DC of the screen's kind holding at least width by
+// height pixels, kept for the paints that follow; none after error 6. A paint inside a paint
+// of the same window gets a buffer of its own. Given back after each paint.
+HDC PumpTakePaintBuffer(PumpWindow* rec, HDC screen, int width, int height);
+void PumpGiveBackPaintBuffer(PumpWindow* rec, HDC dc);
+// Makes the kept buffer ahead of the first paint that needs one, its memory faulted in by a
+// worker thread meanwhile.
+void PumpReadyPaintBuffer(PumpWindow* rec, HDC screen, int width, int height);
+void PumpFreePaintBuffer(PumpWindow* rec);

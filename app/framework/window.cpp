@@ -268,6 +268,7 @@ int PumpDestroyWindow(HWND window) {
             PumpFreeNode(p);
         }
     }
+    PumpFreePaintBuffer(rec);
     HGLOBAL block = rec->memory;
     UnlinkWindow(link);
     GlobalUnlock(block);

@@ -1,6 +1,6 @@
 // Sessions across processes: record locks as Windows byte-range locks on a lock file beside
 // the book (the system frees them when a process dies), and change notification from the
-// book's change log, polled once a second by a hidden window of the thread that asked for it.
+// book's change log, polled once a second by a timer of the thread that asked for it.
 #include "store_private.h"
 
 #include "tsutil.h"
@@ -304,21 +304,21 @@ using namespace store;
 
 namespace {
 
-// The store's hidden window of this thread: its timer polls the open books for other
-// sessions' changes, and the callbacks run on this thread.
-void EnsurePollWindow() {
-    static thread_local HWND s_window = nullptr;
-    if (s_window) return;
-    s_window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!s_window) Fail(5, "CreateWindowEx");
-    SetTimer(s_window, 1, 1000, PollTimer);
+// The store's timer of this thread polls the open books for other sessions' changes, and
+// the callbacks run on this thread. A timer of the thread's own needs no window: a hidden
+// window cost the start some sixty round trips to the window server.
+void EnsurePollTimer() {
+    static thread_local UINT_PTR s_timer = 0;
+    if (s_timer) return;
+    s_timer = SetTimer(nullptr, 0, 1000, PollTimer);
+    if (!s_timer) Fail(5, "SetTimer");
 }
 
 }  // namespace
 
 int BackWindowInit(HWND, int) {
     return Guarded(0, [] {
-        EnsurePollWindow();
+        EnsurePollTimer();
         return 1;
     });
 }
@@ -329,7 +329,7 @@ BOOL BackFileAttachWindow(HWND window, BackFile file) {
     return Guarded(FALSE, [&] {
         GetFile(file);
         if (!window || !IsWindow(window)) Fail(1, "no book window to attach the book to");
-        EnsurePollWindow();
+        EnsurePollTimer();
         return TRUE;
     });
 }

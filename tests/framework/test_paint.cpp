@@ -329,6 +329,75 @@ TEST_F(PaintTest, AWindowShowingOnlyItsRootIsPaintedAlikeStraightOrBuffered) {
     EXPECT_EQ(shown.Pixel(100, 100), kWhite);
 }
 
+// A window grown past the buffer its earlier paints kept is painted to its new edges.
+TEST_F(PaintTest, AWindowGrownPastItsKeptBufferIsPaintedToItsNewEdges) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    ShowPainted(h);
+    PumpObject* root = w.Root();
+    root->block.rect = { 0, 0, 2000, 2000 };
+    root->attributes->kindWords[0] = kBlue;
+    ASSERT_EQ(PumpSetObjectPaint(h, root, Fill), 1);
+    ASSERT_EQ(PumpSetRootPaintsAll(h, TRUE), 1);
+    Solid(h, root, 1, { 10, 10, 60, 60 }, kRed);
+    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+
+    SetWindowPos(h, nullptr, 0, 0, 420, 330, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    RECT client;
+    GetClientRect(h, &client);
+    ASSERT_GT(client.right, 300);
+    ASSERT_GT(client.bottom, 230);
+    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+    TesCanvas shown(client.right, client.bottom);
+    Capture(h, shown);
+    EXPECT_EQ(shown.Pixel(30, 30), kRed);
+    EXPECT_EQ(shown.Pixel(client.right - 2, client.bottom - 2), kBlue) << "the corner past the old size";
+    EXPECT_EQ(shown.CountColour(kBlue, client) + shown.CountColour(kRed, client), client.right * client.bottom);
+}
+
+// A paint of the window started from inside one of its own painters.
+HWND g_nestedWindow;
+int g_nestedPaints;
+
+BOOL FillAndPaintAgain(HWND w, HDC dc, PumpObject* o, Attr* a) {
+    Fill(w, dc, o, a);
+    if (g_nestedPaints++ == 0) PaintWindowDC(g_nestedWindow, nullptr);
+    return TRUE;
+}
+
+// The paint inside draws into a buffer of its own: both show their whole tree, and the outer
+// one's pixels are not taken from under it.
+TEST_F(PaintTest, APaintInsideAPaintOfTheSameWindowShowsTheWholeTree) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    ShowPainted(h);
+    PumpObject* root = w.Root();
+    GetClientRect(h, &root->block.rect);
+    root->attributes->kindWords[0] = kBlue;
+    ASSERT_EQ(PumpSetObjectPaint(h, root, Fill), 1);
+    ASSERT_EQ(PumpSetRootPaintsAll(h, TRUE), 1);
+    Solid(h, root, 1, { 10, 10, 60, 60 }, kRed, 0, FillAndPaintAgain);
+    PumpObject* right = Solid(h, root, 2, { 80, 10, 130, 60 }, kGreen);
+    g_nestedWindow = h;
+    g_nestedPaints = 0;
+    // The outer paint is cut to a corner; the one inside paints the whole window.
+    const RECT corner = { 0, 0, 30, 30 };
+    ASSERT_EQ(PaintWindowDC(h, &corner), 1);
+    EXPECT_EQ(g_nestedPaints, 2) << "the painter ran again in the paint inside";
+    TesCanvas shown(200, 150);
+    Capture(h, shown);
+    EXPECT_EQ(shown.Pixel(20, 20), kRed);
+    EXPECT_EQ(shown.Pixel(5, 5), kBlue);
+
+    // Neither paint leaves its cut or its origin to the paints after them.
+    right->attributes->kindWords[0] = kYellow;
+    ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
+    Capture(h, shown);
+    EXPECT_EQ(shown.Pixel(30, 30), kRed);
+    EXPECT_EQ(shown.Pixel(100, 30), kYellow);
+    EXPECT_EQ(shown.Pixel(150, 100), kBlue);
+}
+
 class InvalidateTest : public PaintTest {
 protected:
     void SetUp() override {
