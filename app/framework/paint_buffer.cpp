@@ -75,27 +75,26 @@ HBITMAP MakeBitmap(HDC screen, int width, int height, BYTE** pixels) {
     return CreateCompatibleBitmap(screen, width, height);
 }
 
-// A new buffer of at least the size asked, none after error 6.
-PumpPaintBuffer* MakeBuffer(HDC screen, int width, int height) {
-    auto* b = new PumpPaintBuffer();
-    b->width = width > 0 ? width : 1;
-    b->height = height > 0 ? height : 1;
-    b->bits = ScreenBits(screen);
+// A new buffer of at least the size asked; none, with the refused call named, when the
+// system refuses one of its parts.
+PumpPaintBuffer* MakeBuffer(HDC screen, int width, int height, const char** refused) {
+    PumpPaintBuffer made = {};
+    made.width = width > 0 ? width : 1;
+    made.height = height > 0 ? height : 1;
+    made.bits = ScreenBits(screen);
     // A buffer DC made from the window's would carry the window's display driver, which sets
     // itself up again on every font selected; a DC like the screen's takes the same
     // screen-compatible bitmap without that cost, as the shared measuring DC does.
-    b->dc = CreateCompatibleDC(nullptr);
-    b->bitmap = b->dc ? MakeBitmap(screen, b->width, b->height, &b->pixels) : nullptr;
-    b->old = b->bitmap ? SelectObject(b->dc, b->bitmap) : nullptr;
-    if (!b->old) {
-        const char* refused = !b->dc ? "CreateCompatibleDC" : !b->bitmap ? "CreateCompatibleBitmap" : "SelectObject";
-        if (b->dc) DeleteDC(b->dc);
-        if (b->bitmap) DeleteObject(b->bitmap);
-        delete b;
-        UtilRaiseError(6, refused);
+    made.dc = CreateCompatibleDC(nullptr);
+    made.bitmap = made.dc ? MakeBitmap(screen, made.width, made.height, &made.pixels) : nullptr;
+    made.old = made.bitmap ? SelectObject(made.dc, made.bitmap) : nullptr;
+    if (!made.old) {
+        *refused = !made.dc ? "CreateCompatibleDC" : !made.bitmap ? "CreateCompatibleBitmap" : "SelectObject";
+        if (made.dc) DeleteDC(made.dc);
+        if (made.bitmap) DeleteObject(made.bitmap);
         return nullptr;
     }
-    return b;
+    return new PumpPaintBuffer(made);
 }
 
 bool Fits(const PumpPaintBuffer* b, HDC screen, int width, int height) {
@@ -106,11 +105,16 @@ bool Fits(const PumpPaintBuffer* b, HDC screen, int width, int height) {
 }  // namespace
 
 HDC PumpTakePaintBuffer(PumpWindow* rec, HDC screen, int width, int height) {
+    const char* refused = nullptr;
     PumpPaintBuffer* kept = rec->paintBuffer;
     if (kept && kept->busy) {
-        // A paint inside a paint of the same window draws into a buffer of its own.
-        PumpPaintBuffer* own = MakeBuffer(screen, width, height);
-        return own ? own->dc : nullptr;
+        // A paint inside a paint of the same window draws into a buffer of its own, which
+        // the DC alone stands for: given back, the DC and its bitmap go.
+        PumpPaintBuffer* own = MakeBuffer(screen, width, height, &refused);
+        if (!own) return UtilRaiseError(6, refused), nullptr;
+        HDC dc = own->dc;
+        delete own;
+        return dc;
     }
     if (kept && !Fits(kept, screen, width, height)) {
         int w = kept->width > width ? kept->width : width, h = kept->height > height ? kept->height : height;
@@ -121,8 +125,8 @@ HDC PumpTakePaintBuffer(PumpWindow* rec, HDC screen, int width, int height) {
         height = h;
     }
     if (!kept) {
-        kept = MakeBuffer(screen, width, height);
-        if (!kept) return nullptr;
+        kept = MakeBuffer(screen, width, height, &refused);
+        if (!kept) return UtilRaiseError(6, refused), nullptr;
         rec->paintBuffer = kept;
     }
     WaitForWarming(kept);
@@ -147,11 +151,9 @@ void PumpGiveBackPaintBuffer(PumpWindow* rec, HDC dc) {
 
 void PumpReadyPaintBuffer(PumpWindow* rec, HDC screen, int width, int height) {
     if (rec->paintBuffer || width <= 0 || height <= 0) return;
-    PumpPaintBuffer* made = MakeBuffer(screen, width, height);
-    if (!made) {
-        UtilClearError();  // the first paint makes its own
-        return;
-    }
+    const char* refused = nullptr;
+    PumpPaintBuffer* made = MakeBuffer(screen, width, height, &refused);
+    if (!made) return;  // the first paint that needs one makes it, or says why not
     rec->paintBuffer = made;
     if (!made->pixels) return;
     auto* warm = new Warm{made->pixels, (SIZE_T)made->width * 4 * (SIZE_T)made->height};
