@@ -8,6 +8,7 @@
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/section_instance.h"
 #include "entry/clipboard_guard.h"
+#include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "render/render.h"
 #include "render/render_handlers.h"
@@ -54,15 +55,16 @@ int AppPasteFormatsCheck(HWND window, BOOL update) {
         if (!paste) return 1;
     }
     if (!PumpRaiseEventEvent(window, PUMP_MSG_PASTE_CHECK_END, 0, 0, nullptr, nullptr)) return 0;
-    if (CountClipboardFormats() < 1) {
+    const UINT format = RegisterClipboardFormatA(APP_OWN_CLIPBOARD_FORMAT);
+    BOOL ownHeld = FALSE;
+    if (ClipboardFormatsHeld(&format, &ownHeld, 1) < 1) {
         if (!update) return 1;
         paste->block.flags |= 0x400;
     } else {
         if (update) paste->block.flags &= ~(DWORD)0x400;
         if (CurrentSectionWritable(window)) {
             BOOL own = FALSE;
-            UINT format = RegisterClipboardFormatA(APP_OWN_CLIPBOARD_FORMAT);
-            if (format && IsClipboardFormatAvailable(format)) {
+            if (ownHeld) {
                 if (!PumpAddTransientEventEvent(window, PUMP_MSG_PASTE_OWN, PUMP_FRONT, nullptr,
                                                 ClipboardPasteOwnFormat, nullptr, PUMP_MSG_PASTE_CHECK_END))
                     return 0;

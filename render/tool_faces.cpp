@@ -264,7 +264,12 @@ int RenderUpdateClipboardTool(HWND window) {
     RenderClipboardHolds holds = {};
     UINT own = g_App.ClipboardFormats[APP_CF_ENTRIES];
     if (!own) own = RegisterClipboardFormatA("Kelva Tessarine 6.0");
-    if (own && IsClipboardFormatAvailable(own)) {
+    enum { OWN, BITMAP, DIB, METAFILE, VCARD, VCALENDAR, TEXT, FORMATS };
+    const UINT formats[FORMATS] = {own, CF_BITMAP, CF_DIB, CF_METAFILEPICT, g_App.CurrentVCardFormat,
+                                   g_App.CurrentCalendarFormat, CF_TEXT};
+    BOOL held[FORMATS];
+    ClipboardFormatsHeld(formats, held, FORMATS);
+    if (held[OWN]) {
         holds.own = TRUE;
         // Held by another program or not readable: the tool keeps its last choice.
         try {
@@ -277,11 +282,11 @@ int RenderUpdateClipboardTool(HWND window) {
             return 1;
         }
     }
-    holds.bitmap = IsClipboardFormatAvailable(CF_BITMAP) || IsClipboardFormatAvailable(CF_DIB);
-    holds.metafile = IsClipboardFormatAvailable(CF_METAFILEPICT);
-    holds.vcard = g_App.CurrentVCardFormat && IsClipboardFormatAvailable(g_App.CurrentVCardFormat);
-    holds.vcalendar = g_App.CurrentCalendarFormat && IsClipboardFormatAvailable(g_App.CurrentCalendarFormat);
-    holds.text = IsClipboardFormatAvailable(CF_TEXT);
+    holds.bitmap = held[BITMAP] || held[DIB];
+    holds.metafile = held[METAFILE];
+    holds.vcard = held[VCARD];
+    holds.vcalendar = held[VCALENDAR];
+    holds.text = held[TEXT];
     RenderClipboardChoice choice;
     if (!RenderChooseClipboardOverlay(window, &holds, &choice)) return 0;
     *ChoiceOf(window, true) = choice;
