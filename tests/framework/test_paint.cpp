@@ -291,15 +291,22 @@ BOOL FillNotingDc(HWND w, HDC dc, PumpObject* o, Attr* a) {
     return Fill(w, dc, o, a);
 }
 
-TEST_F(PaintTest, AWindowShowingOnlyItsRootIsPaintedAlikeStraightOrBuffered) {
-    TesFrameworkWindow w;
+// Shows the window painted, with a blue root over its client area that says it paints it all.
+PumpObject* ShowBlueRoot(TesFrameworkWindow& w, PumpPaintProc paint) {
     HWND h = w.Hwnd();
     ShowPainted(h);
     PumpObject* root = w.Root();
     GetClientRect(h, &root->block.rect);
     root->attributes->kindWords[0] = kBlue;
-    ASSERT_EQ(PumpSetObjectPaint(h, root, FillNotingDc), 1);
-    ASSERT_EQ(PumpSetRootPaintsAll(h, TRUE), 1);
+    EXPECT_EQ(PumpSetObjectPaint(h, root, paint), 1);
+    EXPECT_EQ(PumpSetRootPaintsAll(h, TRUE), 1);
+    return root;
+}
+
+TEST_F(PaintTest, AWindowShowingOnlyItsRootIsPaintedAlikeStraightOrBuffered) {
+    TesFrameworkWindow w;
+    HWND h = w.Hwnd();
+    PumpObject* root = ShowBlueRoot(w, FillNotingDc);
     PumpObject* square = Solid(h, root, 1, { 10, 10, 60, 60 }, kRed);
     TesCanvas shown(200, 150);
 
@@ -333,12 +340,8 @@ TEST_F(PaintTest, AWindowShowingOnlyItsRootIsPaintedAlikeStraightOrBuffered) {
 TEST_F(PaintTest, AWindowGrownPastItsKeptBufferIsPaintedToItsNewEdges) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    ShowPainted(h);
-    PumpObject* root = w.Root();
-    root->block.rect = { 0, 0, 2000, 2000 };
-    root->attributes->kindWords[0] = kBlue;
-    ASSERT_EQ(PumpSetObjectPaint(h, root, Fill), 1);
-    ASSERT_EQ(PumpSetRootPaintsAll(h, TRUE), 1);
+    PumpObject* root = ShowBlueRoot(w, Fill);
+    root->block.rect = { 0, 0, 2000, 2000 };  // past any size the window takes
     Solid(h, root, 1, { 10, 10, 60, 60 }, kRed);
     ASSERT_EQ(PaintWindowDC(h, nullptr), 1);
 
@@ -370,12 +373,7 @@ BOOL FillAndPaintAgain(HWND w, HDC dc, PumpObject* o, Attr* a) {
 TEST_F(PaintTest, APaintInsideAPaintOfTheSameWindowShowsTheWholeTree) {
     TesFrameworkWindow w;
     HWND h = w.Hwnd();
-    ShowPainted(h);
-    PumpObject* root = w.Root();
-    GetClientRect(h, &root->block.rect);
-    root->attributes->kindWords[0] = kBlue;
-    ASSERT_EQ(PumpSetObjectPaint(h, root, Fill), 1);
-    ASSERT_EQ(PumpSetRootPaintsAll(h, TRUE), 1);
+    PumpObject* root = ShowBlueRoot(w, Fill);
     Solid(h, root, 1, { 10, 10, 60, 60 }, kRed, 0, FillAndPaintAgain);
     PumpObject* right = Solid(h, root, 2, { 80, 10, 130, 60 }, kGreen);
     g_nestedWindow = h;
