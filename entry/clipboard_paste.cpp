@@ -67,12 +67,13 @@ void FreeGroups(ImportObjectNode** groups) { ImpFreeResultList(groups); }
 }  // namespace
 
 int ClipboardCheckOwnFormats(PumpMsg* msg, uintptr_t*) {
-    bool present = IsClipboardFormatAvailable(CF_TEXT) != FALSE;
-    for (int which : kReadableObjects) {
-        if (present) break;
-        UINT format = ImpFormatId(which);
-        present = format && IsClipboardFormatAvailable(format);
-    }
+    const int count = 1 + (int)(sizeof kReadableObjects / sizeof kReadableObjects[0]);
+    UINT formats[count] = {CF_TEXT};
+    for (int i = 1; i < count; ++i) formats[i] = ImpFormatId(kReadableObjects[i - 1]);
+    BOOL held[count];
+    ClipboardFormatsHeld(formats, held, count);
+    bool present = false;
+    for (int i = 0; i < count; ++i) present = present || held[i];
     if (!present) return PUMP_CONTINUE;
     if (!PumpAddTransientEventEvent(msg->window, PUMP_MSG_PASTE_OWN, PUMP_APPEND, nullptr, ImpPasteCalendarText,
                                     nullptr, PUMP_MSG_PASTE_CHECK_END))
