@@ -12,6 +12,7 @@
 #include "entry/entry_handlers.h"
 #include "render/render.h"
 #include "render/render_handlers.h"
+#include "startup.h"
 #include "tsutil.h"
 
 namespace {
@@ -55,7 +56,9 @@ int AppPasteFormatsCheck(HWND window, BOOL update) {
         if (!paste) return 1;
     }
     if (!PumpRaiseEventEvent(window, PUMP_MSG_PASTE_CHECK_END, 0, 0, nullptr, nullptr)) return 0;
-    const UINT format = RegisterClipboardFormatA(APP_OWN_CLIPBOARD_FORMAT);
+    // Registered at start; asked of the system again only when it was not.
+    UINT format = g_App.ClipboardFormats[APP_CF_ENTRIES];
+    if (!format) format = RegisterClipboardFormatA(APP_OWN_CLIPBOARD_FORMAT);
     BOOL ownHeld = FALSE;
     if (ClipboardFormatsHeld(&format, &ownHeld, 1) < 1) {
         if (!update) return 1;

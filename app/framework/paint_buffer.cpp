@@ -75,26 +75,24 @@ HBITMAP MakeBitmap(HDC screen, int width, int height, BYTE** pixels) {
     return CreateCompatibleBitmap(screen, width, height);
 }
 
-// A new buffer of at least the size asked; none, with the refused call named, when the
-// system refuses one of its parts.
-PumpPaintBuffer* MakeBuffer(HDC screen, int width, int height, const char** refused) {
-    PumpPaintBuffer made = {};
-    made.width = width > 0 ? width : 1;
-    made.height = height > 0 ? height : 1;
-    made.bits = ScreenBits(screen);
+// Makes a buffer of at least the size asked into made; false, with the refused call named,
+// when the system refuses one of its parts.
+bool MakeBuffer(HDC screen, int width, int height, PumpPaintBuffer* made, const char** refused) {
+    *made = {};
+    made->width = width > 0 ? width : 1;
+    made->height = height > 0 ? height : 1;
+    made->bits = ScreenBits(screen);
     // A buffer DC made from the window's would carry the window's display driver, which sets
     // itself up again on every font selected; a DC like the screen's takes the same
     // screen-compatible bitmap without that cost, as the shared measuring DC does.
-    made.dc = CreateCompatibleDC(nullptr);
-    made.bitmap = made.dc ? MakeBitmap(screen, made.width, made.height, &made.pixels) : nullptr;
-    made.old = made.bitmap ? SelectObject(made.dc, made.bitmap) : nullptr;
-    if (!made.old) {
-        *refused = !made.dc ? "CreateCompatibleDC" : !made.bitmap ? "CreateCompatibleBitmap" : "SelectObject";
-        if (made.dc) DeleteDC(made.dc);
-        if (made.bitmap) DeleteObject(made.bitmap);
-        return nullptr;
-    }
-    return new PumpPaintBuffer(made);
+    made->dc = CreateCompatibleDC(nullptr);
+    made->bitmap = made->dc ? MakeBitmap(screen, made->width, made->height, &made->pixels) : nullptr;
+    made->old = made->bitmap ? SelectObject(made->dc, made->bitmap) : nullptr;
+    if (made->old) return true;
+    *refused = !made->dc ? "CreateCompatibleDC" : !made->bitmap ? "CreateCompatibleBitmap" : "SelectObject";
+    if (made->dc) DeleteDC(made->dc);
+    if (made->bitmap) DeleteObject(made->bitmap);
+    return false;
 }
 
 bool Fits(const PumpPaintBuffer* b, HDC screen, int width, int height) {
@@ -110,11 +108,9 @@ HDC PumpTakePaintBuffer(PumpWindow* rec, HDC screen, int width, int height) {
     if (kept && kept->busy) {
         // A paint inside a paint of the same window draws into a buffer of its own, which
         // the DC alone stands for: given back, the DC and its bitmap go.
-        PumpPaintBuffer* own = MakeBuffer(screen, width, height, &refused);
-        if (!own) return UtilRaiseError(6, refused), nullptr;
-        HDC dc = own->dc;
-        delete own;
-        return dc;
+        PumpPaintBuffer own;
+        if (!MakeBuffer(screen, width, height, &own, &refused)) return UtilRaiseError(6, refused), nullptr;
+        return own.dc;
     }
     if (kept && !Fits(kept, screen, width, height)) {
         int w = kept->width > width ? kept->width : width, h = kept->height > height ? kept->height : height;
@@ -125,9 +121,9 @@ HDC PumpTakePaintBuffer(PumpWindow* rec, HDC screen, int width, int height) {
         height = h;
     }
     if (!kept) {
-        kept = MakeBuffer(screen, width, height, &refused);
-        if (!kept) return UtilRaiseError(6, refused), nullptr;
-        rec->paintBuffer = kept;
+        PumpPaintBuffer made;
+        if (!MakeBuffer(screen, width, height, &made, &refused)) return UtilRaiseError(6, refused), nullptr;
+        kept = rec->paintBuffer = new PumpPaintBuffer(made);
     }
     WaitForWarming(kept);
     kept->busy = true;
@@ -152,9 +148,9 @@ void PumpGiveBackPaintBuffer(PumpWindow* rec, HDC dc) {
 void PumpReadyPaintBuffer(PumpWindow* rec, HDC screen, int width, int height) {
     if (rec->paintBuffer || width <= 0 || height <= 0) return;
     const char* refused = nullptr;
-    PumpPaintBuffer* made = MakeBuffer(screen, width, height, &refused);
-    if (!made) return;  // the first paint that needs one makes it, or says why not
-    rec->paintBuffer = made;
+    PumpPaintBuffer buffer;
+    if (!MakeBuffer(screen, width, height, &buffer, &refused)) return;  // the first paint that needs one makes it
+    PumpPaintBuffer* made = rec->paintBuffer = new PumpPaintBuffer(buffer);
     if (!made->pixels) return;
     auto* warm = new Warm{made->pixels, (SIZE_T)made->width * 4 * (SIZE_T)made->height};
     made->warming = CreateThread(nullptr, 64 * 1024, TouchPages, warm, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
