@@ -100,8 +100,7 @@ int AppLoadCommonControls(PumpMsg* msg, uintptr_t*) {
     return PUMP_HANDLED;
 }
 
-// Files dragged from the shell are taken from the end of the book's first paint on: the shell's
-// library, which nothing before it needs, then loads after the book is on screen.
+// Files dragged from the shell are taken from the end of the book's first paint on.
 int AppAcceptDroppedFiles(PumpMsg* msg, uintptr_t*) {
     DragAcceptFiles(msg->window, TRUE);
     PumpHandler* later = PumpAddEventEvent(msg->window, WM_TIMER, PUMP_APPEND, nullptr, AppLoadCommonControls, nullptr);

@@ -238,17 +238,20 @@ std::vector<std::string> LoadTimeImports(const std::string& path) {
 
 }  // namespace
 
-// The common controls' library registers every class it has and sets up theming as it loads:
-// neither the program nor the libraries it loads with name it, so a start does not wait for
-// that, and the program loads it once its book is on screen, for the dialogs and controls that
-// come later.
-TEST(StartupCost, TheCommonControlsLoadOnceTheBookIsOnScreenNotWithTheProgram) {
+// System libraries that cost milliseconds to load and that nothing before the program's first
+// lines needs: the common controls (every class registered, theming set up), OLE (with the
+// remote-call and object libraries it brings) and the shell. Neither the program nor the
+// libraries it loads with name them, so the process does not load them before it runs; each
+// loads at its first call. The common controls load once the book is on screen, for the
+// dialogs and controls that come later.
+TEST(StartupCost, HeavySystemLibrariesLoadAtTheirFirstCallNotWithTheProgram) {
     for (const char* module : {"tessarine.exe", "tsutil.dll", "ROVUVO.dll", "VARAVE22.dll"}) {
         std::vector<std::string> imports = LoadTimeImports(module);
         EXPECT_NE(std::find(imports.begin(), imports.end(), "USER32.DLL"), imports.end())
             << "the import table of " << module << " is read";
-        EXPECT_EQ(std::find(imports.begin(), imports.end(), "COMCTL32.DLL"), imports.end())
-            << module << " loads the common controls with it";
+        for (const char* library : {"COMCTL32.DLL", "OLE32.DLL", "SHELL32.DLL"})
+            EXPECT_EQ(std::find(imports.begin(), imports.end(), library), imports.end())
+                << module << " loads " << library << " with it";
     }
     StartedProgram program;
     ASSERT_TRUE(program.Start());
