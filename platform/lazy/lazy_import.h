@@ -4,6 +4,9 @@
 // stub of the same signature that loads the library, binds the slot to the library's own
 // function and calls it, so the library loads at the first call and later calls go straight
 // to it. On failure a stub answers what its function answers when it fails.
+//
+// Such a library loads after the module that calls it, so at the process's end it is shut
+// down before that module: nothing may call it from a module's own shut-down code.
 #pragma once
 
 #include <windows.h>
