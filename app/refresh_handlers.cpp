@@ -56,9 +56,7 @@ int AppPasteFormatsCheck(HWND window, BOOL update) {
         if (!paste) return 1;
     }
     if (!PumpRaiseEventEvent(window, PUMP_MSG_PASTE_CHECK_END, 0, 0, nullptr, nullptr)) return 0;
-    // Registered at start; asked of the system again only when it was not.
-    UINT format = g_App.ClipboardFormats[APP_CF_ENTRIES];
-    if (!format) format = RegisterClipboardFormatA(APP_OWN_CLIPBOARD_FORMAT);
+    UINT format = AppOwnClipboardFormat();
     BOOL ownHeld = FALSE;
     if (ClipboardFormatsHeld(&format, &ownHeld, 1) < 1) {
         if (!update) return 1;

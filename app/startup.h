@@ -98,6 +98,10 @@ struct AppState {
 
 extern AppState g_App;
 
+// The program's own clipboard format for entries: as registered at start, or registered now
+// when the start did not (a window made without it, as tests do).
+UINT AppOwnClipboardFormat(void);
+
 // ---- start-up and shut-down ----
 
 // The start routine: nonzero with the main window stored in *mainWindow, or 0 after

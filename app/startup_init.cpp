@@ -88,6 +88,11 @@ UINT RegisterMessage(const char* name) { return RegisterWindowMessageA(name); }
 
 }  // namespace
 
+UINT AppOwnClipboardFormat(void) {
+    UINT format = g_App.ClipboardFormats[APP_CF_ENTRIES];
+    return format ? format : RegisterClipboardFormatA(kClipboardFormats[APP_CF_ENTRIES]);
+}
+
 int AppLanguageDiffers(const char* cmdLine, const char* installedDefault) {
     char chosen[3];
     CommandLineLanguage(cmdLine, chosen);

@@ -13,6 +13,7 @@
 #include "startup.h"
 #include "stock.h"
 #include "tsutil.h"
+#include "util_dib.h"
 
 namespace {
 
@@ -101,13 +102,7 @@ HBITMAP InkedImage(HDC dc, HBITMAP image, HBITMAP mask) {
     if (size.cx <= 0 || size.cy <= 0) return nullptr;
     // Device-independent: a bitmap compatible with the window's DC would live with its
     // display driver, and be fetched from it on every copy.
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = size.cx;
-    bi.bmiHeader.biHeight = -size.cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = UtilTopDownDib32(size.cx, size.cy);
     void* bits = nullptr;
     GdiOwned inked(CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     HDC target = CreateCompatibleDC(dc);

@@ -262,8 +262,7 @@ int RenderChooseClipboardOverlay(HWND window, const RenderClipboardHolds* holds,
 
 int RenderUpdateClipboardTool(HWND window) {
     RenderClipboardHolds holds = {};
-    UINT own = g_App.ClipboardFormats[APP_CF_ENTRIES];
-    if (!own) own = RegisterClipboardFormatA("Kelva Tessarine 6.0");
+    UINT own = AppOwnClipboardFormat();
     enum { OWN, BITMAP, DIB, METAFILE, VCARD, VCALENDAR, TEXT, FORMATS };
     const UINT formats[FORMATS] = {own, CF_BITMAP, CF_DIB, CF_METAFILEPICT, g_App.CurrentVCardFormat,
                                    g_App.CurrentCalendarFormat, CF_TEXT};

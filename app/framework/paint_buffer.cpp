@@ -7,6 +7,7 @@
 // while only the window's background shows, and a worker thread writes to each of its pages
 // while the window's thread goes on starting up.
 #include "pump_private.h"
+#include "util_dib.h"
 
 struct PumpPaintBuffer {
     HDC dc;
@@ -59,13 +60,7 @@ int ScreenBits(HDC screen) { return GetDeviceCaps(screen, BITSPIXEL) * GetDevice
 HBITMAP MakeBitmap(HDC screen, int width, int height, BYTE** pixels) {
     *pixels = nullptr;
     if (ScreenBits(screen) == 32) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = UtilTopDownDib32(width, height);
         void* bits = nullptr;
         if (HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
             *pixels = (BYTE*)bits;

@@ -1,6 +1,7 @@
 // Bitmap helpers: recoloured copies, monochrome masks, blits through a mask or a key
 // colour, and regions cut from a bitmap's pixels.
 #include "tsutil.h"
+#include "util_dib.h"
 #include "util_private.h"
 
 #include <string.h>
@@ -37,25 +38,13 @@ struct GdiObject {
     ~GdiObject() { if (obj) DeleteObject(obj); }
 };
 
-// The header of a 32-bit top-down DIB of w x h: rows in reading order, one word a pixel.
-BITMAPINFO TopDown32(int w, int h) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    return bi;
-}
-
 // The bitmap's pixels as COLORREFs, top row first.
 bool ReadPixels(HBITMAP bitmap, std::vector<COLORREF>& px, int& w, int& h) {
     BITMAP bm;
     if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
     w = bm.bmWidth;
     h = bm.bmHeight;
-    BITMAPINFO bi = TopDown32(w, h);
+    BITMAPINFO bi = UtilTopDownDib32(w, h);
     std::vector<DWORD> raw((size_t)w * h);
     ScreenMemDC screen;
     if (!screen.dc) return false;
@@ -73,7 +62,7 @@ HBITMAP WritePixels(const std::vector<COLORREF>& px, int w, int h) {
     std::vector<DWORD> raw(px.size());
     for (size_t i = 0; i < px.size(); ++i)
         raw[i] = (GetRValue(px[i]) << 16) | (GetGValue(px[i]) << 8) | GetBValue(px[i]);
-    BITMAPINFO bi = TopDown32(w, h);
+    BITMAPINFO bi = UtilTopDownDib32(w, h);
     // A memory DC reports the screen's depth without asking the window system about the
     // display; only a palettised display needs the copy made compatible with the screen's own
     // DC (a memory DC's would be the monochrome bitmap it holds).

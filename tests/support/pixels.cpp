@@ -1,18 +1,14 @@
 // The memory canvas: a 32-bit top-down DIB section selected into a memory DC.
 #include "pixels.h"
 
+#include "util_dib.h"
+
 #include <stdio.h>
 
 #include <vector>
 
 TesCanvas::TesCanvas(int width, int height, COLORREF fill) : m_width(width), m_height(height) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = UtilTopDownDib32(width, height);
     m_dc = CreateCompatibleDC(nullptr);
     m_bitmap = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, (void**)&m_bits, nullptr, 0);
     m_old = SelectObject(m_dc, m_bitmap);
