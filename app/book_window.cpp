@@ -100,9 +100,11 @@ int AppLoadCommonControls(PumpMsg* msg, uintptr_t*) {
     return PUMP_HANDLED;
 }
 
-// Files dragged from the shell are taken from the end of the book's first paint on.
+// Files dragged from the shell are taken from the end of the book's first paint on. Accepting
+// them is the window's extended style alone, which is all the shell's own call sets; the
+// shell's library then loads when a file is first dropped, not with every start.
 int AppAcceptDroppedFiles(PumpMsg* msg, uintptr_t*) {
-    DragAcceptFiles(msg->window, TRUE);
+    SetWindowLongPtrA(msg->window, GWL_EXSTYLE, GetWindowLongPtrA(msg->window, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
     PumpHandler* later = PumpAddEventEvent(msg->window, WM_TIMER, PUMP_APPEND, nullptr, AppLoadCommonControls, nullptr);
     if (!later || !UtilSetTimer(msg->window, APP_TIMER_COMMON_CONTROLS, kCommonControlsDelay, nullptr)) {
         // Without the timer the library loads now; the failure leaves no error behind.

@@ -187,8 +187,6 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
     FileDirCache cache;
     cache.cache = BackDirCacheOpen(app->StoreSession);
     if (!cache.cache) return PUMP_FAIL;
-    char dataFolder[81] = "";
-    BackDataDirGet(cache.cache, dataFolder, sizeof dataFolder);
 
     bool untitled = msg->wParam == kNewBookCommand || msg->wParam == kNewBookCommand2 ||
                     (request && request->untitled == kUntitledRequest);
@@ -225,6 +223,10 @@ int MakeNewBook(PumpMsg* msg, AppData* app, FileOpenRequest* request, FileName* 
         if (copied == 0) throw UtilGetError();
         fileExists = true;
         if (copied == 2) {
+            // Only a book made from scratch is told the data folder; finding it loads the
+            // shell's library, which a copy of the template never needs.
+            char dataFolder[81] = "";
+            BackDataDirGet(cache.cache, dataFolder, sizeof dataFolder);
             app->UntitledFile = untitled;
             madeFile = CreateFromScratch(msg, app, &made->vf, cache.cache, dataFolder, pathText);
         } else {

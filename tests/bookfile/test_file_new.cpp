@@ -41,14 +41,32 @@ const char* const kNewBookTables[] = {
     "__REMINDER", "__FILTER", "__USERSETUP", "__LISTVIEW",
 };
 
+// The data folder the new-file message told its handlers.
+std::string g_toldFolder;
+int TellDataFolder(PumpMsg* msg, uintptr_t*) {
+    auto* record = (const FileNewFileRecord*)msg->lParam;
+    g_toldFolder = record && record->dataFolder ? record->dataFolder : "(none)";
+    return PUMP_CONTINUE;
+}
+
 } // namespace
 
 TEST(NewBook, UntitledBookLivesInTheTempFolderWithEverySettingsTable) {
     TesFileWindow window;
     TesEventRecorder recorder(window.Hwnd());
     recorder.Listen(PUMP_MSG_NEW_FILE);
+    g_toldFolder.clear();
+    ASSERT_TRUE(PumpAddEventEvent(window.Hwnd(), PUMP_MSG_NEW_FILE, PUMP_APPEND, nullptr, TellDataFolder, nullptr));
     ASSERT_NE(window.NewBook(), PUMP_FAIL);
     AppData* app = window.Data();
+    // A book made from scratch is told the user's data folder.
+    BackDirCache cache = BackDirCacheOpen(app->StoreSession);
+    ASSERT_TRUE(cache);
+    char dataFolder[MAX_PATH] = "";
+    EXPECT_TRUE(BackDataDirGet(cache, dataFolder, sizeof dataFolder));
+    BackDirCacheClose(cache);
+    EXPECT_NE(dataFolder[0], 0);
+    EXPECT_EQ(g_toldFolder, dataFolder);
     ASSERT_TRUE(app->BookFile);
     EXPECT_TRUE(app->UntitledFile);
     EXPECT_FALSE(app->MadeFromTemplate);

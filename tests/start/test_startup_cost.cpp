@@ -19,15 +19,19 @@ namespace {
 // The program started from the tests' folder, closed (and waited for) at the end.
 struct StartedProgram {
     PROCESS_INFORMATION pi = {};
-    bool Start() {
-        char line[] = "tessarine.exe -nosplash";
+    // From the tests' folder unless a folder is given.
+    bool Start(const std::string& folder = "") {
+        std::string text = (folder.empty() ? "" : "\"" + folder + "\\tessarine.exe\"") + (folder.empty() ? "tessarine.exe" : "");
+        text += " -nosplash";
+        std::vector<char> line(text.begin(), text.end());
+        line.push_back(0);
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESHOWWINDOW;
         si.wShowWindow = SW_SHOWNOACTIVATE;
         // Process creation can fail for a moment while Wine is busy ending other processes.
         for (int attempt = 0; attempt < 5; ++attempt) {
-            if (CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return true;
+            if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return true;
             Sleep(500);
         }
         return false;
@@ -172,6 +176,27 @@ TEST(StartupCost, AStartLeavesTheLibrariesOfServicesNotYetCalledUnloaded) {
     ASSERT_TRUE(HasModule(program.pi.hProcess, "tesres.dll")) << "the module list is read from the program";
     for (const char* library : kLateLibraries)
         EXPECT_FALSE(HasModule(program.pi.hProcess, library)) << library << " was loaded by the start";
+    EXPECT_EQ(program.CloseAndWait(book), 0u);
+}
+
+// The program started from its own folder, as it ships: the new book is a copy of the template
+// beside it, which needs no data folder, and the book accepts dropped files by its window's
+// style. Neither loads the shell's library, which waits for the first file dropped.
+TEST(StartupCost, APlainStartFromTheProgramsFolderLeavesTheShellUnloaded) {
+    char full[MAX_PATH + 1] = "";
+    GetModuleFileNameA(nullptr, full, MAX_PATH);
+    std::string bin = full;
+    bin = bin.substr(0, bin.find_last_of('\\'));
+    GetFullPathNameA((bin + "\\..\\program").c_str(), MAX_PATH, full, nullptr);
+    ASSERT_NE(GetFileAttributesA((std::string(full) + "\\DEFLTEN.TS6").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "no template beside the program in " << full;
+    StartedProgram program;
+    ASSERT_TRUE(program.Start(full));
+    HWND book = program.WaitForIdleBook();
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(HasModule(program.pi.hProcess, "tesres.dll")) << "the module list is read from the program";
+    EXPECT_TRUE(GetWindowLongPtrA(book, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_FALSE(HasModule(program.pi.hProcess, "shell32.dll")) << "the start loaded the shell's library";
     EXPECT_EQ(program.CloseAndWait(book), 0u);
 }
 
