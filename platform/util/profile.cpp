@@ -62,8 +62,46 @@ struct ProfilePass {
 
 thread_local ProfilePass t_pass;
 
+// Keys found by a read stay open for this thread's later reads: each opening and closing is a
+// round trip to the registry's server, and a start reads a few keys many times over. A value
+// written meanwhile through any handle is read through a kept one; a key deleted since is
+// opened again by its path. A key found missing is not kept, so that one made later is seen.
+struct KeptKeys {
+    struct Kept {
+        HKEY root;
+        std::string key;
+        HKEY handle;
+    };
+    static const size_t kMost = 16;
+    std::vector<Kept> keys;
+
+    HKEY Find(HKEY root, const char* key) const {
+        for (const Kept& k : keys)
+            if (k.root == root && lstrcmpiA(k.key.c_str(), key) == 0) return k.handle;
+        return nullptr;
+    }
+    bool Keep(HKEY root, const char* key, HKEY handle) {
+        if (keys.size() >= kMost) return false;
+        keys.push_back(Kept{root, key, handle});
+        return true;
+    }
+    void Drop(HKEY handle) {
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].handle != handle) continue;
+            RegCloseKey(handle);
+            keys.erase(keys.begin() + (ptrdiff_t)i);
+            return;
+        }
+    }
+    ~KeptKeys() {
+        for (const Kept& k : keys) RegCloseKey(k.handle);
+    }
+};
+
+thread_local KeptKeys t_kept;
+
 // The key's handle for a read: the pass's when it covers the key (nullptr when the key is
-// missing), else one opened into k. false when the key is missing.
+// missing), else a kept one, else one opened into k. false when the key is missing.
 bool OpenForRead(HKEY root, const char* key, KeyGuard* k, HKEY* use) {
     if (t_pass.Covers(key)) {
         for (int i = 0; i < 2; ++i) {
@@ -77,27 +115,42 @@ bool OpenForRead(HKEY root, const char* key, KeyGuard* k, HKEY* use) {
             return *use != nullptr;
         }
     }
-    if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE, &k->key) != ERROR_SUCCESS) return false;
-    *use = k->key;
+    if (HKEY kept = t_kept.Find(root, key)) {
+        *use = kept;
+        return true;
+    }
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
+    if (!t_kept.Keep(root, key, opened)) k->key = opened;
+    *use = opened;
     return true;
 }
 
 // Reads a value of an open key as text: strings as they are, numbers in decimal. 1 read,
 // 0 missing or of another kind, -1 the key was deleted since it was opened.
 int ValueText(HKEY handle, const char* name, std::string* text) {
-    DWORD type = 0, bytes = 0;
-    LONG first = RegQueryValueExA(handle, name, nullptr, &type, nullptr, &bytes);
+    // Most values fit a small buffer, which one query fills; a longer one is asked its size.
+    DWORD type = 0;
+    BYTE small[256];
+    DWORD bytes = sizeof small;
+    LONG first = RegQueryValueExA(handle, name, nullptr, &type, small, &bytes);
     if (first == ERROR_KEY_DELETED) return -1;
-    if (first != ERROR_SUCCESS) return 0;
+    if (first != ERROR_SUCCESS && first != ERROR_MORE_DATA) return 0;
     if (type == REG_DWORD) {
-        DWORD v = 0, n = sizeof v;
-        if (RegQueryValueExA(handle, name, nullptr, &type, (BYTE*)&v, &n) != ERROR_SUCCESS) return 0;
+        if (first != ERROR_SUCCESS || bytes != sizeof(DWORD)) return 0;
+        DWORD v = 0;
+        memcpy(&v, small, sizeof v);
         char buf[16];
         snprintf(buf, sizeof buf, "%ld", (long)(int32_t)v);
         *text = buf;
         return 1;
     }
     if (type != REG_SZ && type != REG_EXPAND_SZ) return 0;
+    if (first == ERROR_SUCCESS) {
+        // Stored texts need not end with a zero; cut at the first one if they do.
+        *text = std::string((const char*)small, bytes).c_str();
+        return 1;
+    }
     // The value may change between the two queries; read until the buffer holds it.
     for (int tries = 0; tries < 4; ++tries) {
         std::string buf(bytes + 1, '\0');
@@ -123,9 +176,10 @@ bool RegistryText(HKEY root, const char* key, const char* name, std::string* tex
         HKEY handle = nullptr;
         if (!OpenForRead(root, key, &k, &handle)) return false;
         int read = ValueText(handle, name, text);
-        // A kept key deleted during the pass is opened again, as a read outside it would be.
+        // A kept key deleted since it was opened is opened again, as a first read would be.
         if (read < 0 && !k.key) {
-            t_pass.Forget();
+            if (t_pass.Covers(key)) t_pass.Forget();
+            t_kept.Drop(handle);
             continue;
         }
         return read > 0;

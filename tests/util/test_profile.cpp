@@ -329,3 +329,37 @@ TEST_F(Profile, AReadPassAnswersAsSingleReadsThroughWritesAndDeletes) {
     EXPECT_EQ(UtilGetProfileString(kProfileKey, "Shape", "def", out, sizeof out, nullptr, UTIL_PROFILE_ANY), 5);
     UtilEndProfilePass();
 }
+
+// Reads outside a pass keep a key they found open for later reads: values written through
+// another handle, a key deleted (and made again) by someone else, a key made after a read
+// found it missing, and values too long for a first small read are all read as they are.
+TEST_F(Profile, KeptKeysReadWhatTheRegistryHoldsNow) {
+    char out[1200];
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Size", 7, nullptr, UTIL_PROFILE_USER), 7);  // no key yet
+    PutRegistry(HKEY_CURRENT_USER, "Colour", "blue");
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER), 4);
+    EXPECT_STREQ(out, "blue");
+    PutRegistry(HKEY_CURRENT_USER, "Colour", "green");
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kProfileKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    DWORD size = 42;
+    RegSetValueExA(key, "Size", 0, REG_DWORD, (const BYTE*)&size, sizeof size);
+    RegCloseKey(key);
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER), 5);
+    EXPECT_STREQ(out, "green");
+    EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Size", 7, nullptr, UTIL_PROFILE_USER), 42);
+    std::string longText(1000, 'x');
+    PutRegistry(HKEY_CURRENT_USER, "Long", longText.c_str());
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Long", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER), 1000);
+    EXPECT_EQ(std::string(out), longText);
+    RemoveKeys();
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER), 0);
+    EXPECT_STREQ(out, "def");
+    PutRegistry(HKEY_CURRENT_USER, "Colour", "red");
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER), 3);
+    EXPECT_STREQ(out, "red");
+    RemoveKeys();
+    PutRegistry(HKEY_CURRENT_USER, "Colour", "white");
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER), 5);
+    EXPECT_STREQ(out, "white");
+}
