@@ -362,4 +362,43 @@ TEST_F(Profile, KeptKeysReadWhatTheRegistryHoldsNow) {
     PutRegistry(HKEY_CURRENT_USER, "Colour", "white");
     EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER), 5);
     EXPECT_STREQ(out, "white");
+    // The user's key deleted while the machine's holds the value: the machine's is read.
+    PutRegistry(HKEY_LOCAL_MACHINE, "Colour", "grey");
+    SHDeleteKeyA(HKEY_CURRENT_USER, kProfileKey);
+    EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, nullptr, UTIL_PROFILE_ANY), 4);
+    EXPECT_STREQ(out, "grey");
+}
+
+// Texts about the size of the first small read, with and without their final zero as
+// stored, read whole; so do keys beyond those a thread keeps open.
+TEST_F(Profile, TextsAroundTheFirstReadsSizeAndManyKeysReadWhole) {
+    char out[600];
+    for (int length : {254, 255, 256, 257, 300}) {
+        for (bool zero : {true, false}) {
+            std::string text(length, 'a' + length % 26);
+            HKEY key;
+            ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProfileKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+                      ERROR_SUCCESS);
+            RegSetValueExA(key, "Text", 0, REG_SZ, (const BYTE*)text.c_str(), (DWORD)length + (zero ? 1 : 0));
+            RegCloseKey(key);
+            EXPECT_EQ(UtilGetProfileString(kProfileKey, "Text", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER),
+                      length)
+                << length << (zero ? " with" : " without") << " its zero";
+            EXPECT_EQ(std::string(out), text) << length;
+        }
+    }
+    std::vector<std::string> keys;
+    for (int i = 0; i < 24; ++i) keys.push_back(std::string(kProfileKey) + "\\Sub" + std::to_string(i));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keys[i].c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        DWORD v = (DWORD)i * 10;
+        RegSetValueExA(key, "N", 0, REG_DWORD, (const BYTE*)&v, sizeof v);
+        RegCloseKey(key);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(UtilGetProfileInt(keys[i].c_str(), "N", -1, nullptr, UTIL_PROFILE_USER), (int)i * 10) << keys[i];
 }
