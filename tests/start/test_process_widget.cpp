@@ -50,7 +50,14 @@ DWORD WINAPI RunWatched(void* param) {
             if (!info.fUnicode && info.nDebugStringLength < 1024) {
                 std::string text(info.nDebugStringLength, '\0');
                 SIZE_T read = 0;
-                ReadProcessMemory(pi.hProcess, info.lpDebugStringData, &text[0], text.size(), &read);
+                // The process waits at its debug event, but reading its memory can fail for a
+                // moment on a busy machine: a failed read is tried again.
+                for (int attempt = 0; attempt < 20; ++attempt) {
+                    if (ReadProcessMemory(pi.hProcess, info.lpDebugStringData, &text[0], text.size(), &read) && read)
+                        break;
+                    read = 0;
+                    Sleep(20);
+                }
                 text.resize(read);
                 while (!text.empty() && (text.back() == '\0' || text.back() == '\n')) text.pop_back();
                 w->debugStrings.push_back(text);

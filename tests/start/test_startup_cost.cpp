@@ -114,8 +114,19 @@ bool HasModule(HANDLE process, const char* name) {
     }
     HMODULE modules[512];
     DWORD bytes = 0;
-    if (!enumModules(process, modules, sizeof modules, &bytes)) {
-        ADD_FAILURE() << "the module list cannot be read: error " << GetLastError();
+    // The list is read from the other process's memory, and reading it while that process
+    // is loading a library can fail for a moment: a failure is tried again a few times.
+    bool read = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 20 && !read; ++attempt) {
+        read = enumModules(process, modules, sizeof modules, &bytes) != 0;
+        if (!read) {
+            error = GetLastError();
+            Sleep(50);
+        }
+    }
+    if (!read) {
+        ADD_FAILURE() << "the module list cannot be read: error " << error;
         return false;
     }
     for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 512; ++i) {
