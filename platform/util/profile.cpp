@@ -41,6 +41,22 @@ int CopyCut(char* out, int size, const char* text, size_t len) {
     return (int)len;
 }
 
+// Whether two key paths name the same key. Key names ignore case; the system's comparison
+// weighs each character by the user's locale and costs microseconds, on every read, so case
+// is folded here for ASCII letters only. Two spellings that differ in the case of another
+// letter count as two keys, which are then each opened as a first read would open them.
+bool SameKey(const std::string& kept, const char* key) {
+    size_t n = strlen(key);
+    if (kept.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char a = (unsigned char)kept[i], b = (unsigned char)key[i];
+        if (a >= 'A' && a <= 'Z') a = (unsigned char)(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = (unsigned char)(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
 // A pass of reads of one key: its handle under each root is opened once, at the first read
 // under that root, and kept until the pass ends or a write to the key.
 struct ProfilePass {
@@ -57,7 +73,7 @@ struct ProfilePass {
             tried[i] = false;
         }
     }
-    bool Covers(const char* k) const { return on && k && lstrcmpiA(key.c_str(), k) == 0; }
+    bool Covers(const char* k) const { return on && k && SameKey(key, k); }
 };
 
 thread_local ProfilePass t_pass;
@@ -72,12 +88,12 @@ struct KeptKeys {
         std::string key;
         HKEY handle;
     };
-    static const size_t kMost = 16;
+    static const size_t kMost = 32;
     std::vector<Kept> keys;
 
     HKEY Find(HKEY root, const char* key) const {
         for (const Kept& k : keys)
-            if (k.root == root && lstrcmpiA(k.key.c_str(), key) == 0) return k.handle;
+            if (k.root == root && SameKey(k.key, key)) return k.handle;
         return nullptr;
     }
     bool Keep(HKEY root, const char* key, HKEY handle) {

@@ -348,6 +348,12 @@ TEST_F(Profile, KeptKeysReadWhatTheRegistryHoldsNow) {
     EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER), 5);
     EXPECT_STREQ(out, "green");
     EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Size", 7, nullptr, UTIL_PROFILE_USER), 42);
+    // The key's path in other letter cases names the same key.
+    std::string upper = kProfileKey, lower = kProfileKey;
+    CharUpperA(upper.data());
+    CharLowerA(lower.data());
+    EXPECT_EQ(UtilGetProfileInt(upper.c_str(), "Size", 7, nullptr, UTIL_PROFILE_USER), 42);
+    EXPECT_EQ(UtilGetProfileInt(lower.c_str(), "Size", 7, nullptr, UTIL_PROFILE_USER), 42);
     std::string longText(1000, 'x');
     PutRegistry(HKEY_CURRENT_USER, "Long", longText.c_str());
     EXPECT_EQ(UtilGetProfileString(kProfileKey, "Long", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER), 1000);
@@ -388,7 +394,7 @@ TEST_F(Profile, TextsAroundTheFirstReadsSizeAndManyKeysReadWhole) {
         }
     }
     std::vector<std::string> keys;
-    for (int i = 0; i < 24; ++i) keys.push_back(std::string(kProfileKey) + "\\Sub" + std::to_string(i));
+    for (int i = 0; i < 40; ++i) keys.push_back(std::string(kProfileKey) + "\\Sub" + std::to_string(i));
     for (size_t i = 0; i < keys.size(); ++i) {
         HKEY key;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keys[i].c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
