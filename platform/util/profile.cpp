@@ -131,13 +131,14 @@ bool OpenForRead(HKEY root, const char* key, KeyGuard* k, HKEY* use) {
             return *use != nullptr;
         }
     }
-    if (HKEY kept = t_kept.Find(root, key)) {
+    if (HKEY kept = key ? t_kept.Find(root, key) : nullptr) {
         *use = kept;
         return true;
     }
     HKEY opened = nullptr;
     if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
-    if (!t_kept.Keep(root, key, opened)) k->key = opened;
+    // No key names the root itself, which is opened for this read alone.
+    if (!key || !t_kept.Keep(root, key, opened)) k->key = opened;
     *use = opened;
     return true;
 }

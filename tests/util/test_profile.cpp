@@ -348,6 +348,9 @@ TEST_F(Profile, KeptKeysReadWhatTheRegistryHoldsNow) {
     EXPECT_EQ(UtilGetProfileString(kProfileKey, "Colour", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER), 5);
     EXPECT_STREQ(out, "green");
     EXPECT_EQ(UtilGetProfileInt(kProfileKey, "Size", 7, nullptr, UTIL_PROFILE_USER), 42);
+    // No key at all reads the root's own values, here none: the default.
+    EXPECT_EQ(UtilGetProfileString(nullptr, "Colour", "def", out, sizeof out, nullptr, UTIL_PROFILE_USER), 0);
+    EXPECT_STREQ(out, "def");
     // The key's path in other letter cases names the same key.
     std::string upper = kProfileKey, lower = kProfileKey;
     CharUpperA(upper.data());
