@@ -22,6 +22,7 @@
 #include "render/settings.h"
 #include "startup.h"
 #include "tsutil.h"
+#include "util_dib.h"
 
 namespace {
 
@@ -216,13 +217,7 @@ long InkPixels(HWND window, RECT r) {
     HGDIOBJ old = SelectObject(dc, bitmap);
     BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
     SelectObject(dc, old);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = UtilTopDownDib32(w, h);
     std::vector<DWORD> pixels((size_t)w * (size_t)h);
     GetDIBits(dc, bitmap, 0, (UINT)h, pixels.data(), &info, DIB_RGB_COLORS);
     DeleteObject(bitmap);

@@ -17,6 +17,7 @@
 #include "rovuvo.h"
 #include "temp_dir.h"
 #include "tsutil.h"
+#include "util_dib.h"
 
 namespace {
 
@@ -27,13 +28,7 @@ std::vector<COLORREF> BitmapPixels(HBITMAP bitmap, int* width, int* height) {
     GetObjectA(bitmap, sizeof info, &info);
     *width = info.bmWidth;
     *height = info.bmHeight;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = info.bmWidth;
-    bi.bmiHeader.biHeight = -info.bmHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = UtilTopDownDib32(info.bmWidth, info.bmHeight);
     std::vector<DWORD> raw((size_t)info.bmWidth * (size_t)info.bmHeight);
     HDC dc = GetDC(nullptr);
     GetDIBits(dc, bitmap, 0, (UINT)info.bmHeight, raw.data(), &bi, DIB_RGB_COLORS);

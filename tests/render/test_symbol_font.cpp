@@ -7,6 +7,7 @@
 #include "render/stock.h"
 #include "render_window.h"
 #include "tsutil.h"
+#include "util_dib.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ protected:
 std::string InkOf(HFONT font, BYTE code) {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 64;
-    info.bmiHeader.biHeight = -64;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = UtilTopDownDib32(64, 64);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ReleaseDC(nullptr, screen);

@@ -10,6 +10,7 @@
 
 #include "res_tables.h"
 #include "tsutil.h"
+#include "util_dib.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ struct IconGuard {
 // Top-down 0x00RRGGBB pixels of a bitmap.
 std::vector<DWORD> ReadPixels(HBITMAP bmp, int width, int height) {
     std::vector<DWORD> pixels((size_t)width * height);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = UtilTopDownDib32(width, height);
     HDC dc = GetDC(nullptr);
     int lines = GetDIBits(dc, bmp, 0, height, pixels.data(), &bi, DIB_RGB_COLORS);
     ReleaseDC(nullptr, dc);

@@ -20,6 +20,7 @@
 #include "start_fixture.h"
 #include "startup.h"
 #include "tsutil.h"
+#include "util_dib.h"
 
 namespace {
 
@@ -74,13 +75,7 @@ std::vector<COLORREF> BitmapPixels(HBITMAP bitmap, int* width, int* height) {
     *width = info.bmWidth;
     *height = info.bmHeight;
     std::vector<DWORD> bits((size_t)(info.bmWidth * info.bmHeight));
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = info.bmWidth;
-    bi.bmiHeader.biHeight = -info.bmHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = UtilTopDownDib32(info.bmWidth, info.bmHeight);
     HDC dc = GetDC(nullptr);
     GetDIBits(dc, bitmap, 0, (UINT)info.bmHeight, bits.data(), &bi, DIB_RGB_COLORS);
     ReleaseDC(nullptr, dc);
