@@ -10,17 +10,3 @@ struct SectionInstance;
 // 0 when the flags or the count cannot be had.
 int BookSpreadSkips(HWND window, SectionInstance* instance, int hint, bool calendarRule, bool* skip);
 
-// One read of the open book across a run of work (a paint, a turn's page builds): the reads
-// inside it share its snapshot instead of each taking the store's file locks again. It ends
-// only on the book it began on (a book closed or replaced inside took its read with it).
-// Writes made inside are committed as it ends.
-struct BookRead {
-    HWND window;
-    INT_PTR file = 0;
-    explicit BookRead(HWND w);
-    // Ends the read: false with the store's error pending.
-    bool End();
-    ~BookRead() { End(); }
-    BookRead(const BookRead&) = delete;
-    BookRead& operator=(const BookRead&) = delete;
-};

@@ -1,6 +1,6 @@
 // One read of the open book across a run of work: see BookRead.
 #include "app_data.h"
-#include "book_internal.h"
+#include "book.h"
 #include "tsutil.h"
 
 BookRead::BookRead(HWND w) : window(w) {

@@ -3,7 +3,7 @@
 // painting on WM_PAINT, the 110 ms tick and menu items that follow commands.
 #include "book_input.h"
 #include "app_data.h"
-#include "book_internal.h"
+#include "book.h"
 
 #include "render.h"
 #include "settings.h"

@@ -6,6 +6,7 @@
 #include "book_handlers.h"
 
 #include "app_data.h"
+#include "book.h"
 #include "book_internal.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"

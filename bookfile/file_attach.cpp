@@ -4,8 +4,11 @@
 // and the recent files. A failing step undoes the steps made, in reverse.
 #include <string.h>
 
+#include <optional>
+
 #include "bookfile.h"
 #include "bookfile_handlers.h"
+#include "book/book.h"
 #include "book/book_handlers.h"
 #include "entry/entry_handlers.h"
 #include "exchange/exchange.h"
@@ -220,6 +223,11 @@ int FileAttachToBook(PumpMsg* msg, uintptr_t* data) {
     if (!app || !request || !request->name) return UtilRaiseError(1, "FileAttachToBook"), 0;
 
     FileBusy busy;
+    // A new untitled book is this window's own temporary file: its attach reads from one
+    // snapshot instead of each read taking the log's locks again. A book others may write
+    // to keeps a read of its own for each step.
+    std::optional<BookRead> read;
+    if (request->untitled) read.emplace(window);
     int level = LEVEL_BUSY;
     FileName keptName;
     FileDirCache cache;
@@ -303,6 +311,8 @@ int FileAttachToBook(PumpMsg* msg, uintptr_t* data) {
         RecordRecentFile(msg, app, cache.cache);
 
         PumpRaiseEventEvent(window, PUMP_MSG_LINK_MODE, 0, 0, nullptr, nullptr);
+        // What the steps wrote is committed here, and a refused commit fails the attach.
+        if (read) Require(read->End(), "BackFileEndRead");
         Require(BackSessionAttachFile(app->StoreSession, app->BookFile), "BackSessionAttachFile");
     } catch (CTesException*) {
         app->StartSectionPending = FALSE;
