@@ -223,11 +223,7 @@ int FileAttachToBook(PumpMsg* msg, uintptr_t* data) {
     if (!app || !request || !request->name) return UtilRaiseError(1, "FileAttachToBook"), 0;
 
     FileBusy busy;
-    // A new untitled book is this window's own temporary file: its attach reads from one
-    // snapshot instead of each read taking the log's locks again. A book others may write
-    // to keeps a read of its own for each step.
     std::optional<BookRead> read;
-    if (request->untitled) read.emplace(window);
     int level = LEVEL_BUSY;
     FileName keptName;
     FileDirCache cache;
@@ -264,6 +260,13 @@ int FileAttachToBook(PumpMsg* msg, uintptr_t* data) {
         app->SectionsTable = sections;
         level = LEVEL_SECTIONS;
         Require(FileUpgradeSectionsTable(window, sections), "FileUpgradeSectionsTable");
+        // A new untitled book is this window's own temporary file: the rest of its attach reads
+        // from one snapshot instead of each read taking the log's locks again. It begins once
+        // the section list is open and up to date: that first opening rebuilds the book's text
+        // keys for this system's sort order, and the list's upgrade saves the book, neither of
+        // which a read in progress allows. A book others may write to keeps a read of its own
+        // for each step.
+        if (request->untitled) read.emplace(window);
         Require(BackTableSetNotify(sections, SectOnTableChanged, window, nullptr) != -1, "BackTableSetNotify");
 
         Require(FileOpenSettingsRecord(window, app->BookFile, FILE_SETTINGS_BOOK), "the book record");

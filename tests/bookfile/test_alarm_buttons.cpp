@@ -8,7 +8,6 @@
 #include "entry/alarms.h"
 #include "entry/alarms_res.h"
 #include "file_fixture.h"
-#include "sqlite3.h"
 
 namespace alarm_buttons {
 
@@ -47,15 +46,6 @@ std::string MakeBook(const std::string& path) {
     BackFileFlush(file);
     BackFileClose(file);
     return path;
-}
-
-bool RunOnBookFile(const std::string& path, const char* statement) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    if (ok) sqlite3_busy_timeout(db, 5000);
-    ok = ok && sqlite3_exec(db, statement, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
 }
 
 class AlarmButtons : public ::testing::Test {
@@ -256,7 +246,8 @@ TEST_F(AlarmButtons, DismissMarksGoneOffOrMovesAYearlyAlarmAndDeletesItsSnoozedC
 TEST_F(AlarmButtons, AFailedYearlySnoozeChangesNothing) {
     BackRecord birthday = Entry("Anniversaries", When(2026, 5, 4, 9, 0), 1);
     BackRecord yearly = Alarm(birthday, When(2026, 5, 4, 9, 0));
-    ASSERT_TRUE(RunOnBookFile(path, "CREATE TRIGGER nolink BEFORE INSERT ON s_link BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    ASSERT_TRUE(
+        TesRunOnBookFile(path, "CREATE TRIGGER nolink BEFORE INSERT ON s_link BEGIN SELECT RAISE(ABORT, 'no'); END"));
     BackRecord copy = yearly;
     EXPECT_FALSE(AlarmSnoozeYearly(&copy, birthday, 10, ALARM_UNIT_MINUTES));
     UtilClearError();
@@ -271,7 +262,7 @@ TEST_F(AlarmButtons, AFailedYearlySnoozeChangesNothing) {
     EXPECT_EQ(BackIndexGetCount(all, 0), 1);
     BackTableClose(all, 0);
 
-    ASSERT_TRUE(RunOnBookFile(path, "DROP TRIGGER nolink"));
+    ASSERT_TRUE(TesRunOnBookFile(path, "DROP TRIGGER nolink"));
     ASSERT_TRUE(AlarmSnoozeYearly(&copy, birthday, 10, ALARM_UNIT_MINUTES)) << UtilGetErrorCode();
     Keep(copy);
     EXPECT_EQ(AlarmsOf(birthday).size(), 2u) << "once the book takes links again";

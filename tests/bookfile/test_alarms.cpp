@@ -13,7 +13,6 @@
 #include "minute_timer.h"
 #include "render/element_template.h"
 #include "render/elements.h"
-#include "sqlite3.h"
 #include "timer_fixture.h"
 
 namespace {
@@ -725,16 +724,6 @@ TEST_F(EntryAlarms, DeletingWithNoUndoRegistersNone) {
     }
 }
 
-// Runs one statement on the book file through a connection of its own, beside the store.
-bool RunOnBookFile(const std::string& path, const char* statement) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    if (ok) sqlite3_busy_timeout(db, 5000);
-    ok = ok && sqlite3_exec(db, statement, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
 // When the book will not delete the alarm of an entry being deleted (the deletion fails once
 // the alarm is locked, as on a file that cannot be written), the deletion fails, the alarm
 // stays, and its lock is given back: the deletion asked for again once the book writes takes
@@ -748,7 +737,7 @@ TEST_F(EntryAlarms, AnAlarmTheBookWillNotDeleteStaysAndIsNotLeftLocked) {
         ASSERT_GT(task, 0);
         // The book's records cannot be deleted: the store's statement fails in the file itself.
         ASSERT_TRUE(
-            RunOnBookFile(path, "CREATE TRIGGER kept BEFORE DELETE ON s_rec BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+            TesRunOnBookFile(path, "CREATE TRIGGER kept BEFORE DELETE ON s_rec BEGIN SELECT RAISE(ABORT, 'kept'); END"));
         ASSERT_FALSE(Registered(kUndo)) << "nothing waits for Undo before the delete";
         EntryDeleteRequest request{nullptr, task, FALSE, noUndo};
         EXPECT_EQ(PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr),
@@ -761,7 +750,7 @@ TEST_F(EntryAlarms, AnAlarmTheBookWillNotDeleteStaysAndIsNotLeftLocked) {
         TesDateTime when{};
         EXPECT_TRUE(StoredAlarmTime(task, &when)) << "and its task still finds it";
 
-        ASSERT_TRUE(RunOnBookFile(path, "DROP TRIGGER kept"));
+        ASSERT_TRUE(TesRunOnBookFile(path, "DROP TRIGGER kept"));
         EXPECT_NE(PumpRaiseEventEvent(window.Hwnd(), PUMP_MSG_DELETE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr),
                   PUMP_FAIL)
             << "the alarm is not left locked: " << UtilGetErrorCode();

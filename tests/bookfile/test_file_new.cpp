@@ -124,6 +124,41 @@ TEST(NewBook, TemplateBesideTheProgramIsCopiedWithoutTheNewFileMessage) {
     EXPECT_FALSE(TesTableExists(window.Data()->BookFile, "__CATEGORIES"));
 }
 
+// The attach of a new untitled book reads it from one snapshot, but only once its section list
+// is open and up to date: the list's upgrade saves the book, and the first opening rebuilds the
+// text keys of a book sorted another way, neither of which may wait for a read to end.
+TEST(NewBook, ATemplateOfAnEarlierListOrAnotherSortOrderStillMakesAnUnchangedBook) {
+    struct Case {
+        const char* what;
+        const char* change;
+    } cases[] = {
+        {"a section list without the import and export fields",
+         "DELETE FROM s_field WHERE fid IN (20, 21) AND tid=(SELECT tid FROM s_table WHERE name='__SECTIONS')"},
+        {"a book sorted another way", "UPDATE s_meta SET value='0:0' WHERE key='collation'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemplateBeside beside;
+        ASSERT_TRUE(TesRunOnBookFile(beside.path, c.change));
+        TesFileWindow window;
+        TesScriptedMessageBoxes boxes;
+        EXPECT_NE(window.NewBook(), PUMP_FAIL);
+        EXPECT_EQ(boxes.Count(), 0u);
+        AppData* app = window.Data();
+        ASSERT_TRUE(app->BookFile);
+        EXPECT_TRUE(app->MadeFromTemplate);
+        EXPECT_TRUE(BackFieldExists(app->SectionsTable, 20));
+        std::string collation = TesQueryBookFile(window.BookPath(), "SELECT value FROM s_meta WHERE key='collation'");
+        EXPECT_NE(collation, "0:0");
+        EXPECT_FALSE(collation.empty());
+        // Nothing is left to rebuild at a later opening, which would mark the book changed.
+        BackTable sections = BackTableOpen(app->BookFile, "__SECTIONS");
+        ASSERT_GT(sections, 0);
+        BackTableClose(sections, 0);
+        EXPECT_FALSE(BackFileIsModified(app->BookFile));
+    }
+}
+
 // A named new book over a file that is there fails, as one made from scratch does, and the
 // file keeps what it held.
 TEST(NewBook, TheTemplateIsNeverCopiedOverAFileThatHoldsSomething) {

@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "sqlite3.h"
+
 #include "bookfile/filters.h"
 #include "bookfile/list_views.h"
 #include "bookfile/show_thru.h"
@@ -188,4 +190,28 @@ bool TesTableExists(BackFile file, const char* name) {
     }
     BackTableClose(table, 0);
     return true;
+}
+
+bool TesRunOnBookFile(const std::string& path, const char* statement) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) sqlite3_busy_timeout(db, 5000);
+    ok = ok && sqlite3_exec(db, statement, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+std::string TesQueryBookFile(const std::string& path, const char* query) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, query, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+            sqlite3_column_text(st, 0))
+            value = (const char*)sqlite3_column_text(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
 }

@@ -48,3 +48,7 @@ std::string TesString(UINT id);
 // The path of a file name object, "" when it has none.
 std::string TesPathOf(const VIRTUALFILE& name);
 bool TesTableExists(BackFile file, const char* name);
+// Runs SQL on a book file through a connection of its own, beside the store.
+bool TesRunOnBookFile(const std::string& path, const char* statement);
+// The first value a query on a book file answers through a connection of its own; "" when none.
+std::string TesQueryBookFile(const std::string& path, const char* query);
