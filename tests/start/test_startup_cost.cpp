@@ -21,8 +21,7 @@ struct StartedProgram {
     PROCESS_INFORMATION pi = {};
     // From the tests' folder unless a folder is given.
     bool Start(const std::string& folder = "") {
-        std::string text = (folder.empty() ? "" : "\"" + folder + "\\tessarine.exe\"") + (folder.empty() ? "tessarine.exe" : "");
-        text += " -nosplash";
+        std::string text = (folder.empty() ? "tessarine.exe" : "\"" + folder + "\\tessarine.exe\"") + " -nosplash";
         std::vector<char> line(text.begin(), text.end());
         line.push_back(0);
         STARTUPINFOA si = {};
