@@ -18,7 +18,7 @@ public:
         AppData* data = window ? AppGetData(window) : nullptr;
         m_dc = data ? BookGetMemoryDC(window) : nullptr;
         m_owned = !m_dc;
-        if (m_owned) m_dc = CreateCompatibleDC(target);
+        if (m_owned) m_dc = UtilBorrowMemoryDC(target);
         if (!m_dc) {
             UtilRaiseError(5, "CreateCompatibleDC");
             return;
@@ -28,7 +28,7 @@ public:
     }
     ~BitmapDC() {
         if (m_old) SelectObject(m_dc, m_old);
-        if (m_dc && m_owned) DeleteDC(m_dc);
+        if (m_dc && m_owned) UtilReturnMemoryDC(m_dc);
     }
     BitmapDC(const BitmapDC&) = delete;
     BitmapDC& operator=(const BitmapDC&) = delete;

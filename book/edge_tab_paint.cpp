@@ -19,17 +19,17 @@ const COLORREF kBlack = PALETTERGB(0, 0, 0);
 struct MemoryDC {
     HDC dc;
     HGDIOBJ old = nullptr;
-    MemoryDC(HDC ref, HGDIOBJ bitmap) : dc(CreateCompatibleDC(ref)) {
+    MemoryDC(HDC ref, HGDIOBJ bitmap) : dc(UtilBorrowMemoryDC(ref)) {
         if (!dc) UtilRaiseError(6, "CreateCompatibleDC");
         old = SelectObject(dc, bitmap);
         if (!old) {
-            DeleteDC(dc);
+            UtilReturnMemoryDC(dc);
             UtilRaiseError(6, "SelectObject");
         }
     }
     ~MemoryDC() {
         SelectObject(dc, old);
-        DeleteDC(dc);
+        UtilReturnMemoryDC(dc);
     }
 };
 

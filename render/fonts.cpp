@@ -47,19 +47,19 @@ int CALLBACK TakeFirstFont(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPAR
 }
 
 // With no DC given, a memory DC compatible with the screen: it lists the same faces at the
-// same resolution, and unlike the screen's own DC it is made without asking the window system
+// same resolution, and unlike the screen's own DC it is had without asking the window system
 // about the display.
 struct MeasureDC {
     HDC dc;
     bool owned;
     explicit MeasureDC(HDC given) : dc(given), owned(false) {
         if (!dc) {
-            dc = CreateCompatibleDC(nullptr);
+            dc = UtilBorrowMemoryDC(nullptr);
             owned = true;
         }
     }
     ~MeasureDC() {
-        if (owned && dc) DeleteDC(dc);
+        if (owned) UtilReturnMemoryDC(dc);
     }
 };
 

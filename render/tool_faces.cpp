@@ -41,10 +41,10 @@ RenderClipboardChoice* ChoiceOf(HWND window, bool create) {
 
 class MemoryDC {
 public:
-    explicit MemoryDC(HDC ref) : m_dc(UtilCreateMemoryDC(ref)) {}
-    ~MemoryDC() {
-        if (m_dc) DeleteDC(m_dc);
+    explicit MemoryDC(HDC ref) : m_dc(UtilBorrowMemoryDC(ref)) {
+        if (!m_dc) UtilRaiseError(6, "CreateCompatibleDC");
     }
+    ~MemoryDC() { UtilReturnMemoryDC(m_dc); }
     MemoryDC(const MemoryDC&) = delete;
     MemoryDC& operator=(const MemoryDC&) = delete;
     HDC Get() const { return m_dc; }

@@ -431,7 +431,7 @@ HDC PumpGetSharedDC(HWND window) {
     }
     // Outside a paint the shared DC only measures: a memory DC like the screen gives the
     // same sizes without the window's visible region and its driver's font set-up.
-    HDC dc = CreateCompatibleDC(nullptr);
+    HDC dc = UtilBorrowMemoryDC(nullptr);
     if (!dc) {
         UtilRaiseError(6, "CreateCompatibleDC");
         return nullptr;
@@ -457,7 +457,7 @@ void PumpDropSharedDC(HWND window) {
     PumpWindow* rec = PumpGetRecord(window);
     if (!rec || !rec->sharedDC) return;
     // A paint lends its own DC; one made for measuring is a memory DC.
-    if (GetObjectType(rec->sharedDC) == OBJ_MEMDC) DeleteDC(rec->sharedDC);
+    if (GetObjectType(rec->sharedDC) == OBJ_MEMDC) UtilReturnMemoryDC(rec->sharedDC);
     else ReleaseDC(window, rec->sharedDC);
     rec->sharedDC = nullptr;
 }

@@ -291,6 +291,17 @@ void GlyphCreateBars(GlyphControl* c) {
     GlyphPlaceBars(c);
 }
 
+// Placing a window where it already stands still costs the window system a round of
+// messages; a docked bar already shown there, above its siblings, stays as it is.
+static void PlaceDockedBar(HWND bar, const RECT& r) {
+    RECT now;
+    if ((GetWindowLongA(bar, GWL_STYLE) & WS_VISIBLE) && !GetWindow(bar, GW_HWNDPREV) && GetWindowRect(bar, &now)) {
+        MapWindowPoints(HWND_DESKTOP, GetParent(bar), (POINT*)&now, 2);
+        if (EqualRect(&now, &r)) return;
+    }
+    SetWindowPos(bar, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
 void GlyphPlaceBars(GlyphControl* c) {
     if (!c->host) return;
     RECT client;
@@ -328,8 +339,7 @@ void GlyphPlaceBars(GlyphControl* c) {
         }
         default: r = {left, top, right, top + s.cy}; top += s.cy; break;
         }
-        SetWindowPos(b.window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        PlaceDockedBar(b.window, r);
     }
 }
 

@@ -72,6 +72,8 @@ bool GlyphLoadImages(GlyphControl* c, const char* path) {
 }
 
 void GlyphFreeImages(GlyphControl* c) {
+    if (c->pictureDC) DeleteDC(c->pictureDC);
+    c->pictureDC = nullptr;
     if (c->strip) DeleteObject(c->strip);
     if (c->stripMask) DeleteObject(c->stripMask);
     c->strip = nullptr;
@@ -79,23 +81,39 @@ void GlyphFreeImages(GlyphControl* c) {
     c->stripCells = 0;
 }
 
+// A memory DC to draw pictures from onto dc. Making one costs more than drawing a button, so
+// the control keeps one for the screen; a printer's or a metafile's gets one of its own.
+struct PictureSource {
+    HDC dc;
+    bool own;
+    PictureSource(const GlyphControl* c, HDC target) {
+        own = GetDeviceCaps(target, TECHNOLOGY) != DT_RASDISPLAY;
+        if (!own && !c->pictureDC) c->pictureDC = CreateCompatibleDC(nullptr);
+        dc = own ? CreateCompatibleDC(target) : c->pictureDC;
+    }
+    ~PictureSource() {
+        if (own && dc) DeleteDC(dc);
+    }
+};
+
 void GlyphDrawImage(const GlyphControl* c, HDC dc, const GlyphButton& button, RECT cell) {
     int px = GlyphButtonPixels(c);
     if (button.picture) {
         // An extension's own picture, fitted to the button whatever size it was drawn at.
         BITMAP info = {};
         GetObjectA(button.picture, sizeof info, &info);
-        HDC source = CreateCompatibleDC(dc);
+        PictureSource from(c, dc);
+        HDC source = from.dc;
         HGDIOBJ old = SelectObject(source, button.picture);
         // The graphics library's own keyed copy: the extra library that offers it under
         // another name would load with the icon bar at every start for a rare picture.
         GdiTransparentBlt(dc, cell.left, cell.top, px, px, source, 0, 0, info.bmWidth, info.bmHeight, kStripKey);
         SelectObject(source, old);
-        DeleteDC(source);
         return;
     }
     if (c->strip && button.image >= 0 && button.image < c->stripCells) {
-        HDC source = CreateCompatibleDC(dc);
+        PictureSource from(c, dc);
+        HDC source = from.dc;
         HGDIOBJ old = SelectObject(source, c->stripMask);
         COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
         COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
@@ -105,7 +123,6 @@ void GlyphDrawImage(const GlyphControl* c, HDC dc, const GlyphButton& button, RE
         SetTextColor(dc, oldText);
         SetBkColor(dc, oldBk);
         SelectObject(source, old);
-        DeleteDC(source);
         return;
     }
     char letter[2] = {button.tip.empty() ? '?' : button.tip[0], 0};

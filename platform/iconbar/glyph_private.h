@@ -55,6 +55,7 @@ struct GlyphControl {
     std::vector<GlyphBar> bars;
     HBITMAP strip = nullptr; // the buttons' pictures, one square cell each, blank cells black
     HBITMAP stripMask = nullptr; // white where the strip is blank, black where it draws
+    mutable HDC pictureDC = nullptr; // kept for drawing the pictures onto the screen
     int stripCells = 0;
     GlyphTipState tip;
     // Extension buttons: the one being added (1089, 1062, then 1055 places it) and every

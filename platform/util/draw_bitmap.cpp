@@ -19,18 +19,18 @@ struct ScreenDC {
     ~ScreenDC() { if (dc) ReleaseDC(nullptr, dc); }
 };
 // A memory DC compatible with the screen: enough to read a bitmap's pixels, and far
-// cheaper to make than taking the screen's own DC.
+// cheaper to have than the screen's own DC.
 struct ScreenMemDC {
-    HDC dc = CreateCompatibleDC(nullptr);
-    ~ScreenMemDC() { if (dc) DeleteDC(dc); }
+    HDC dc = UtilBorrowMemoryDC(nullptr);
+    ~ScreenMemDC() { UtilReturnMemoryDC(dc); }
 };
 struct MemDC {
     HDC dc;
     HGDIOBJ old = nullptr;
     MemDC() : dc(nullptr) {}
-    explicit MemDC(HDC ref) : dc(CreateCompatibleDC(ref)) {}
+    explicit MemDC(HDC ref) : dc(UtilBorrowMemoryDC(ref)) {}
     void Select(HGDIOBJ obj) { HGDIOBJ prev = SelectObject(dc, obj); if (!old) old = prev; }
-    ~MemDC() { if (dc) { if (old) SelectObject(dc, old); DeleteDC(dc); } }
+    ~MemDC() { if (dc) { if (old) SelectObject(dc, old); UtilReturnMemoryDC(dc); } }
 };
 struct GdiObject {
     HGDIOBJ obj;
@@ -187,7 +187,7 @@ BlitScratch* ScratchFor(HDC dc) {
 HDC ScratchDC(HDC dc, KeptDC BlitScratch::*which, int w, int h, bool mono, MemDC& own, GdiObject& bitmap) {
     BlitScratch* scratch = ScratchFor(dc);
     if (HDC kept = scratch ? TakeKept(scratch->*which, w, h, mono) : nullptr) return kept;
-    own.dc = CreateCompatibleDC(dc);
+    own.dc = UtilBorrowMemoryDC(dc);
     bitmap.obj = mono ? CreateBitmap(w, h, 1, 1, nullptr) : UtilCreateScratchBitmap(dc, w, h);
     if (!own.dc || !bitmap.obj) return nullptr;
     own.Select(bitmap.obj);

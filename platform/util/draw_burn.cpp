@@ -11,10 +11,10 @@ namespace {
 struct Dc {
     HDC dc;
     HGDIOBJ old = nullptr;
-    explicit Dc(HDC ref) : dc(CreateCompatibleDC(ref)) {}
+    explicit Dc(HDC ref) : dc(UtilBorrowMemoryDC(ref)) {}
     ~Dc() {
         if (old) SelectObject(dc, old);
-        if (dc) DeleteDC(dc);
+        UtilReturnMemoryDC(dc);
     }
     void Select(HGDIOBJ obj) {
         HGDIOBJ prev = SelectObject(dc, obj);

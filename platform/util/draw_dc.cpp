@@ -63,10 +63,10 @@ BOOL UtilFrameRect(HDC dc, const RECT* rect, HBITMAP pattern, COLORREF key) {
     BITMAP info = {};
     if (!GetObjectA(pattern, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return FALSE;
     HBRUSH brush = CreatePatternBrush(pattern);
-    HDC mem = CreateCompatibleDC(dc);
+    HDC mem = UtilBorrowMemoryDC(dc);
     if (!brush || !mem) {
         if (brush) DeleteObject(brush);
-        if (mem) DeleteDC(mem);
+        UtilReturnMemoryDC(mem);
         return FALSE;
     }
     // Each side of the ring is the pattern tiled from the rectangle's corner, copied with the
@@ -97,7 +97,7 @@ BOOL UtilFrameRect(HDC dc, const RECT* rect, HBITMAP pattern, COLORREF key) {
         SelectObject(mem, old);
         DeleteObject(scratch);
     }
-    DeleteDC(mem);
+    UtilReturnMemoryDC(mem);
     DeleteObject(brush);
     return ok;
 }

@@ -19,6 +19,11 @@ TESUTIL_API void UtilFinishPaint(HWND window, HWND focusWindow, BOOL focused, in
 
 // A memory DC compatible with ref (0 = the screen); raises 6 on failure.
 TESUTIL_API HDC UtilCreateMemoryDC(HDC ref);
+// A memory DC compatible with ref (0 = the screen), null when none can be made; given back
+// with UtilReturnMemoryDC, never deleted. One like the screen's comes from the calling
+// thread's store and goes back to it with every change made to it undone.
+TESUTIL_API HDC UtilBorrowMemoryDC(HDC ref);
+TESUTIL_API void UtilReturnMemoryDC(HDC dc);
 // The library keeps no font selected anywhere, so releasing one has nothing to undo.
 TESUTIL_API void UtilReleaseFont(HFONT font);
 
