@@ -105,8 +105,8 @@ HBITMAP InkedImage(HDC dc, HBITMAP image, HBITMAP mask) {
     BITMAPINFO bi = UtilTopDownDib32(size.cx, size.cy);
     void* bits = nullptr;
     GdiOwned inked(CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    HDC target = CreateCompatibleDC(dc);
-    HDC source = CreateCompatibleDC(dc);
+    HDC target = UtilBorrowMemoryDC(dc);
+    HDC source = UtilBorrowMemoryDC(dc);
     bool ok = inked.Get() && target && source;
     if (ok) {
         HGDIOBJ oldTarget = SelectObject(target, inked.Get());
@@ -119,8 +119,8 @@ HBITMAP InkedImage(HDC dc, HBITMAP image, HBITMAP mask) {
         SelectObject(source, oldSource);
         SelectObject(target, oldTarget);
     }
-    if (source) DeleteDC(source);
-    if (target) DeleteDC(target);
+    UtilReturnMemoryDC(source);
+    UtilReturnMemoryDC(target);
     if (!ok) {
         UtilRaiseError(6, "BitBlt");
         return nullptr;
