@@ -126,13 +126,17 @@ struct KeptDC {
     int w = 0, h = 0;
 };
 
+// The shapes a kept scratch serves: blits up to kKeptSideLimit on both sides, and strips at
+// most kStripAcross across (a frame's side, a band of a pattern) up to kStripAlong long.
+enum KeptShape { SHAPE_BLOCK, SHAPE_TALL, SHAPE_WIDE, SHAPE_COUNT };
+
 // The transparent blits' scratch DCs. Making a DC and its bitmap costs more than the blits
 // themselves (a new DC selects its default font and objects), and a page draws hundreds of
-// pictures through a key colour: the UI thread keeps one of each for the next blit. Another
-// thread, or a blit onto a palette display or a printer, makes its own as before.
+// pictures through a key colour: the UI thread keeps one of each for the next blit, one for
+// each shape. Another thread, or a blit onto a palette display or a printer, makes its own.
 struct BlitScratch {
     DWORD thread = 0;
-    KeptDC mask, colour;
+    KeptDC mask[SHAPE_COUNT], colour[SHAPE_COUNT], pattern[SHAPE_COUNT];
 } g_scratch;
 
 void DropKept(KeptDC& k) {
@@ -143,14 +147,22 @@ void DropKept(KeptDC& k) {
     k = KeptDC{};
 }
 
-// The kept scratch grows to the widest and the tallest blit it served; a blit beyond this on
-// either side gets a scratch of its own size. A frame's side one pixel across and a page
-// high would otherwise grow it to a page's area, and the blit down its column would touch
-// a fresh page of memory for every row.
+// A kept scratch grows to the widest and the tallest blit of its shape it served; a blit of
+// no shape gets a scratch of its own size. A frame's side one pixel across and a page high
+// kept in a block's scratch would grow it to a page's area, and the blit down its column
+// would touch a fresh page of memory for every row: strips have scratches of their own.
 const int kKeptSideLimit = 256;
+const int kStripAcross = 16;
+const int kStripAlong = 4096;
+
+int ShapeOf(int w, int h) {
+    if (w <= kKeptSideLimit && h <= kKeptSideLimit) return SHAPE_BLOCK;
+    if (w <= kStripAcross && h <= kStripAlong) return SHAPE_TALL;
+    if (h <= kStripAcross && w <= kStripAlong) return SHAPE_WIDE;
+    return -1;
+}
 
 HDC TakeKept(KeptDC& k, int w, int h, bool mono) {
-    if (w > kKeptSideLimit || h > kKeptSideLimit) return nullptr;
     if (k.dc && (k.w < w || k.h < h)) {
         w = w > k.w ? w : k.w;
         h = h > k.h ? h : k.h;
@@ -184,9 +196,12 @@ BlitScratch* ScratchFor(HDC dc) {
 
 // A scratch DC of at least w by h for a blit onto dc: the kept one when the blit may use it,
 // else one made for this blit, which own and bitmap release; nullptr when none can be made.
-HDC ScratchDC(HDC dc, KeptDC BlitScratch::*which, int w, int h, bool mono, MemDC& own, GdiObject& bitmap) {
+typedef KeptDC KeptShapes[SHAPE_COUNT];
+
+HDC ScratchDC(HDC dc, KeptShapes BlitScratch::*which, int w, int h, bool mono, MemDC& own, GdiObject& bitmap) {
     BlitScratch* scratch = ScratchFor(dc);
-    if (HDC kept = scratch ? TakeKept(scratch->*which, w, h, mono) : nullptr) return kept;
+    int shape = ShapeOf(w, h);
+    if (HDC kept = scratch && shape >= 0 ? TakeKept((scratch->*which)[shape], w, h, mono) : nullptr) return kept;
     own.dc = UtilBorrowMemoryDC(dc);
     bitmap.obj = mono ? CreateBitmap(w, h, 1, 1, nullptr) : UtilCreateScratchBitmap(dc, w, h);
     if (!own.dc || !bitmap.obj) return nullptr;
@@ -218,6 +233,32 @@ BOOL BlitThroughMask(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy
 }
 
 }  // namespace
+
+bool UtilTakePatternScratch(HDC dc, int w, int h, UtilScratchSurface* out) {
+    *out = UtilScratchSurface{};
+    BlitScratch* scratch = ScratchFor(dc);
+    int shape = ShapeOf(w, h);
+    if (scratch && shape >= 0) out->dc = TakeKept(scratch->pattern[shape], w, h, false);
+    if (out->dc) return true;
+    out->ownBitmap = UtilCreateScratchBitmap(dc, w, h);
+    out->ownDC = out->ownBitmap ? UtilBorrowMemoryDC(dc) : nullptr;
+    out->ownOld = out->ownDC ? SelectObject(out->ownDC, out->ownBitmap) : nullptr;
+    if (!out->ownOld) {
+        UtilDropPatternScratch(out);
+        return false;
+    }
+    out->dc = out->ownDC;
+    return true;
+}
+
+void UtilDropPatternScratch(UtilScratchSurface* s) {
+    if (s->ownDC) {
+        if (s->ownOld) SelectObject(s->ownDC, s->ownOld);
+        UtilReturnMemoryDC(s->ownDC);
+    }
+    if (s->ownBitmap) DeleteObject(s->ownBitmap);
+    *s = UtilScratchSurface{};
+}
 
 extern "C" {
 

@@ -63,15 +63,10 @@ BOOL UtilFrameRect(HDC dc, const RECT* rect, HBITMAP pattern, COLORREF key) {
     BITMAP info = {};
     if (!GetObjectA(pattern, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return FALSE;
     HBRUSH brush = CreatePatternBrush(pattern);
-    HDC mem = UtilBorrowMemoryDC(dc);
-    if (!brush || !mem) {
-        if (brush) DeleteObject(brush);
-        UtilReturnMemoryDC(mem);
-        return FALSE;
-    }
+    if (!brush) return FALSE;
     // Each side of the ring is the pattern tiled from the rectangle's corner, copied with the
-    // key colour left out. A side gets a scratch bitmap of its own size, and a side out of
-    // the clip none: a frame round a whole page is mostly inside.
+    // key colour left out. A side is drawn in a scratch of a strip's shape, and a side out of
+    // the clip in none: a frame round a whole page is mostly inside.
     const RECT sides[4] = {
         {0, 0, w, 1}, {0, h - 1, w, h}, {0, 1, 1, h - 1}, {w - 1, 1, w, h - 1},
     };
@@ -81,23 +76,20 @@ BOOL UtilFrameRect(HDC dc, const RECT* rect, HBITMAP pattern, COLORREF key) {
         if (!ok || sw <= 0 || sh <= 0) continue;
         RECT onScreen = {rect->left + s.left, rect->top + s.top, rect->left + s.right, rect->top + s.bottom};
         if (!RectVisible(dc, &onScreen)) continue;
-        HBITMAP scratch = UtilCreateScratchBitmap(dc, sw, sh);
-        if (!scratch) {
+        UtilScratchSurface side;
+        if (!UtilTakePatternScratch(dc, sw, sh, &side)) {
             ok = FALSE;
             continue;
         }
-        HGDIOBJ old = SelectObject(mem, scratch);
         RECT all = {0, 0, sw, sh};
         POINT oldOrg;
-        SetBrushOrgEx(mem, (info.bmWidth - s.left % info.bmWidth) % info.bmWidth,
+        SetBrushOrgEx(side.dc, (info.bmWidth - s.left % info.bmWidth) % info.bmWidth,
                       (info.bmHeight - s.top % info.bmHeight) % info.bmHeight, &oldOrg);
-        ok = FillRect(mem, &all, brush) != 0;
-        SetBrushOrgEx(mem, oldOrg.x, oldOrg.y, nullptr);
-        ok = ok && UtilTransparentBlt(dc, onScreen.left, onScreen.top, sw, sh, mem, 0, 0, key);
-        SelectObject(mem, old);
-        DeleteObject(scratch);
+        ok = FillRect(side.dc, &all, brush) != 0;
+        SetBrushOrgEx(side.dc, oldOrg.x, oldOrg.y, nullptr);
+        ok = ok && UtilTransparentBlt(dc, onScreen.left, onScreen.top, sw, sh, side.dc, 0, 0, key);
+        UtilDropPatternScratch(&side);
     }
-    UtilReturnMemoryDC(mem);
     DeleteObject(brush);
     return ok;
 }

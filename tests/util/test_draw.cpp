@@ -584,4 +584,48 @@ TEST(Draw, FrameSidesKeepThePatternPhaseAndTheClip) {
     DeleteObject(pattern);
 }
 
+// Frames round a page are longer than a picture on both sides: their sides go through
+// scratches kept for strips, which keep the last frame's pixels. Each frame shows its own
+// pattern alone, one after the other, and sides longer than any kept scratch too.
+TEST(Draw, LongFramesOneAfterAnotherShowEachTheirOwnPattern) {
+    auto first = [](int x, int y) { return (x + 2 * y) % 5 == 0 ? kTransparentKey : RGB(200, 10 * x, 10 * y); };
+    auto second = [](int x, int y) { return (2 * x + y) % 3 == 0 ? kTransparentKey : RGB(10 * y, 150, 10 * x); };
+    HBITMAP patterns[] = {MakeBitmap(8, 8, first), MakeBitmap(8, 8, second)};
+    struct Row {
+        int pattern;
+        RECT frame;
+    };
+    const Row rows[] = {
+        {0, {1, 1, 311, 291}},   // sides 310 across and 290 down: strips
+        {1, {3, 5, 305, 280}},   // the same strips' scratches, another pattern
+        {0, {2, 2, 30, 20}},     // a small frame between
+        {1, {0, 1, 4700, 9}},    // a side longer than a kept strip
+    };
+    for (const Row& row : rows) {
+        Canvas canvas(4800, 300);
+        RECT all = {0, 0, 4800, 300};
+        FillRect(canvas.dc(), &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        const RECT& r = row.frame;
+        ASSERT_TRUE(UtilFrameRect(canvas.dc(), &r, patterns[row.pattern], kTransparentKey));
+        auto check = [&](int x, int y) {
+            bool ring = x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1;
+            COLORREF tile = row.pattern == 0 ? first((x - r.left) % 8, (y - r.top) % 8)
+                                             : second((x - r.left) % 8, (y - r.top) % 8);
+            COLORREF want = ring && tile != kTransparentKey ? tile : RGB(255, 255, 255);
+            ASSERT_EQ(canvas.At(x, y), want) << "frame " << r.left << "," << r.top << "-" << r.right << ","
+                                             << r.bottom << " at " << x << "," << y;
+        };
+        for (int x = r.left; x < r.right; ++x) {
+            check(x, r.top);
+            check(x, r.bottom - 1);
+            if (r.bottom - r.top > 2) check(x, r.top + 1);  // inside: left alone
+        }
+        for (int y = r.top; y < r.bottom; ++y) {
+            check(r.left, y);
+            check(r.right - 1, y);
+        }
+    }
+    for (HBITMAP p : patterns) DeleteObject(p);
+}
+
 }  // namespace
