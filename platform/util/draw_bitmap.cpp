@@ -164,9 +164,20 @@ int ShapeOf(int w, int h) {
 
 HDC TakeKept(KeptDC& k, int w, int h, bool mono) {
     if (k.dc && (k.w < w || k.h < h)) {
+        // A larger bitmap takes the old one's place in the same DC.
         w = w > k.w ? w : k.w;
         h = h > k.h ? h : k.h;
-        DropKept(k);
+        HBITMAP grown = mono ? CreateBitmap(w, h, 1, 1, nullptr) : UtilCreateScratchBitmap(nullptr, w, h);
+        if (!grown || !SelectObject(k.dc, grown)) {
+            if (grown) DeleteObject(grown);
+            DropKept(k);
+            return nullptr;
+        }
+        DeleteObject(k.bitmap);
+        k.bitmap = grown;
+        k.w = w;
+        k.h = h;
+        return k.dc;
     }
     if (!k.dc) {
         HBITMAP bitmap = mono ? CreateBitmap(w, h, 1, 1, nullptr) : UtilCreateScratchBitmap(nullptr, w, h);
