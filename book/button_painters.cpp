@@ -24,7 +24,12 @@ public:
             return;
         }
         m_old = bitmap ? SelectObject(m_dc, bitmap) : nullptr;
-        if (!m_old) UtilRaiseError(6, "SelectObject");
+        if (!m_old) {
+            // A raise may throw out of here, past the destructor: a borrowed DC goes back first.
+            if (m_owned) UtilReturnMemoryDC(m_dc);
+            m_dc = nullptr;
+            UtilRaiseError(6, "SelectObject");
+        }
     }
     ~BitmapDC() {
         if (m_old) SelectObject(m_dc, m_old);

@@ -23,11 +23,14 @@ struct MemoryDC {
         if (!dc) UtilRaiseError(6, "CreateCompatibleDC");
         old = SelectObject(dc, bitmap);
         if (!old) {
+            // Raised errors return where a trap holds them: the DC must not go back twice.
             UtilReturnMemoryDC(dc);
+            dc = nullptr;
             UtilRaiseError(6, "SelectObject");
         }
     }
     ~MemoryDC() {
+        if (!dc) return;
         SelectObject(dc, old);
         UtilReturnMemoryDC(dc);
     }

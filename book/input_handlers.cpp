@@ -145,10 +145,10 @@ int BookOnPaint(PumpMsg* msg, uintptr_t*) {
     RECT updateRect;
     GetUpdateRect(window, &updateRect, FALSE);
     rec->forcedUpdate = updateRect;
-    if (rec->sharedDC) {
-        PumpDropSharedDC(window);
-        rec->sharedDCCount = 1;
-    }
+    // A device context held for measuring as the paint comes stays its holder's, who goes on
+    // with it after the paint; the paint lends its own meanwhile.
+    HDC heldDC = rec->sharedDC;
+    UINT heldCount = rec->sharedDCCount;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     rec->sharedDC = dc;
@@ -200,8 +200,8 @@ int BookOnPaint(PumpMsg* msg, uintptr_t*) {
     }
     EndPaint(window, &ps);
     AppTraceMark("book window painted");
-    rec->sharedDC = nullptr;
-    rec->sharedDCCount = 0;
+    rec->sharedDC = heldDC;
+    rec->sharedDCCount = heldCount;
     SetRectEmpty(&rec->forcedUpdate);
     PumpSetCurrentPaintMode(savedMode);
     PumpSetPaintMode(window, 0);

@@ -82,7 +82,7 @@ void GlyphFreeImages(GlyphControl* c) {
 }
 
 // A memory DC to draw pictures from onto dc. Making one costs more than drawing a button, so
-// the control keeps one for the screen; a printer's or a metafile's gets one of its own.
+// the control keeps one for the screen; a printer's gets one of its own.
 struct PictureSource {
     HDC dc;
     bool own;

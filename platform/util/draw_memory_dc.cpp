@@ -63,6 +63,9 @@ HDC UtilBorrowMemoryDC(HDC ref) {
 void UtilReturnMemoryDC(HDC dc) {
     if (!dc) return;
     MemoryDCs& dcs = t_dcs;
+    // Given back twice: it waits already, and is not deleted under the next borrower.
+    for (HDC waiting : dcs.waiting)
+        if (waiting == dc) return;
     for (size_t i = dcs.lent.size(); i-- > 0;) {
         if (dcs.lent[i].dc != dc) continue;
         int level = dcs.lent[i].level;

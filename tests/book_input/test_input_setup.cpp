@@ -281,6 +281,28 @@ TEST_F(PaintTest, ARefusedDeviceContextIsPaintedAgainPlainlyWithoutAMessage) {
     ReleaseDC(Hwnd(), dc);
 }
 
+// A measuring DC held when a paint comes (a layout that pumps messages) is still its holder's
+// after the paint, as it was: the paint lends its own meanwhile.
+TEST_F(PaintTest, ADeviceContextHeldForMeasuringOutlivesAPaintThatComesMeanwhile) {
+    HDC held = PumpGetSharedDC(Hwnd());
+    ASSERT_NE(held, nullptr);
+    HFONT font = CreateFontA(-30, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ before = SelectObject(held, font);
+    Repaint();
+    EXPECT_EQ(g_paints, 1);
+    PumpWindow* record = PumpFindWindow(Hwnd())->record;
+    EXPECT_EQ(record->sharedDC, held);
+    EXPECT_EQ(record->sharedDCCount, 1u);
+    EXPECT_EQ(GetCurrentObject(held, OBJ_FONT), (HGDIOBJ)font) << "the holder's font is where it left it";
+    SIZE size = {};
+    EXPECT_TRUE(GetTextExtentPoint32A(held, "Wg", 2, &size));
+    EXPECT_GE(size.cy, 25) << "it measures in the holder's font";
+    SelectObject(held, before);
+    DeleteObject(font);
+    PumpReleaseSharedDC(Hwnd());
+    EXPECT_EQ(record->sharedDC, nullptr);
+}
+
 TEST_F(InputTest, TheTickRaisesItsEventUnlessMinimisedAndPassesOtherTimersOn) {
     TesEventRecorder rec(Hwnd());
     rec.Listen(PUMP_MSG_TICK);

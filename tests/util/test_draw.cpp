@@ -599,6 +599,7 @@ TEST(Draw, LongFramesOneAfterAnotherShowEachTheirOwnPattern) {
         {0, {1, 1, 311, 291}},   // sides 310 across and 290 down: strips
         {1, {3, 5, 305, 280}},   // the same strips' scratches, another pattern
         {0, {2, 2, 30, 20}},     // a small frame between
+        {1, {0, 0, 640, 299}},   // longer strips: their scratches grow
         {1, {0, 1, 4700, 9}},    // a side longer than a kept strip
     };
     for (const Row& row : rows) {

@@ -69,6 +69,19 @@ TEST(MemoryDC, NestedBorrowsAreApartAndMayGoBackInAnyOrder) {
     EXPECT_FALSE(Deleted(b));
 }
 
+TEST(MemoryDC, ADcGivenBackTwiceStaysWholeAndIsLentOnce) {
+    HDC dc = UtilBorrowMemoryDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    UtilReturnMemoryDC(dc);
+    UtilReturnMemoryDC(dc);
+    EXPECT_FALSE(Deleted(dc)) << "the second giving back leaves the waiting DC alone";
+    HDC a = UtilBorrowMemoryDC(nullptr);
+    HDC b = UtilBorrowMemoryDC(nullptr);
+    EXPECT_NE(a, b) << "one DC is never lent to two borrowers";
+    UtilReturnMemoryDC(b);
+    UtilReturnMemoryDC(a);
+}
+
 TEST(MemoryDC, AStateThatCannotBePutBackIsNotLentAgain) {
     HDC dc = UtilBorrowMemoryDC(nullptr);
     ASSERT_NE(dc, nullptr);
