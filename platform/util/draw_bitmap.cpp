@@ -27,7 +27,6 @@ struct ScreenMemDC {
 struct MemDC {
     HDC dc;
     HGDIOBJ old = nullptr;
-    MemDC() : dc(nullptr) {}
     explicit MemDC(HDC ref) : dc(UtilBorrowMemoryDC(ref)) {}
     void Select(HGDIOBJ obj) { HGDIOBJ prev = SelectObject(dc, obj); if (!old) old = prev; }
     ~MemDC() { if (dc) { if (old) SelectObject(dc, old); UtilReturnMemoryDC(dc); } }
@@ -205,29 +204,40 @@ BlitScratch* ScratchFor(HDC dc) {
     return g_scratch.thread == self ? &g_scratch : nullptr;
 }
 
-// A scratch DC of at least w by h for a blit onto dc: the kept one when the blit may use it,
-// else one made for this blit, which own and bitmap release; nullptr when none can be made.
+// A scratch of at least w by h for drawing onto dc: the kept one of its kind and shape when
+// the drawing may use it, else one made for this use alone and freed as it is dropped; false
+// when none can be had.
 typedef KeptDC KeptShapes[SHAPE_COUNT];
 
-HDC ScratchDC(HDC dc, KeptShapes BlitScratch::*which, int w, int h, bool mono, MemDC& own, GdiObject& bitmap) {
+bool TakeScratch(HDC dc, KeptShapes BlitScratch::*which, int w, int h, bool mono, UtilScratchSurface* out) {
+    *out = UtilScratchSurface{};
     BlitScratch* scratch = ScratchFor(dc);
     int shape = ShapeOf(w, h);
-    if (HDC kept = scratch && shape >= 0 ? TakeKept((scratch->*which)[shape], w, h, mono) : nullptr) return kept;
-    own.dc = UtilBorrowMemoryDC(dc);
-    bitmap.obj = mono ? CreateBitmap(w, h, 1, 1, nullptr) : UtilCreateScratchBitmap(dc, w, h);
-    if (!own.dc || !bitmap.obj) return nullptr;
-    own.Select(bitmap.obj);
-    return own.dc;
+    if (scratch && shape >= 0) out->dc = TakeKept((scratch->*which)[shape], w, h, mono);
+    if (out->dc) return true;
+    out->ownBitmap = mono ? CreateBitmap(w, h, 1, 1, nullptr) : UtilCreateScratchBitmap(dc, w, h);
+    out->ownDC = out->ownBitmap ? UtilBorrowMemoryDC(dc) : nullptr;
+    out->ownOld = out->ownDC ? SelectObject(out->ownDC, out->ownBitmap) : nullptr;
+    if (!out->ownOld) {
+        UtilDropScratch(out);
+        return false;
+    }
+    out->dc = out->ownDC;
+    return true;
 }
+
+// A scratch dropped however the blit ends.
+struct HeldScratch {
+    UtilScratchSurface surface = {};
+    ~HeldScratch() { UtilDropScratch(&surface); }
+};
 
 // Draws src (w×h at sx, sy) onto dc where the monochrome mask is black; the mask is
 // read at (mx, my). The destination keeps its pixels exactly where the mask is white.
 BOOL BlitThroughMask(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, HDC mask, int mx, int my) {
-    // The bitmap outlives the DC that holds it: a bitmap still selected cannot be deleted.
-    GdiObject tmpBmp(nullptr);
-    MemDC tmp;
-    HDC work = ScratchDC(dc, &BlitScratch::colour, w, h, false, tmp, tmpBmp);
-    if (!work) return FALSE;
+    HeldScratch scratch;
+    if (!TakeScratch(dc, &BlitScratch::colour, w, h, false, &scratch.surface)) return FALSE;
+    HDC work = scratch.surface.dc;
     // The source with its masked pixels turned black...
     BOOL ok = BitBlt(work, 0, 0, w, h, src, sx, sy, SRCCOPY);
     SetTextColor(work, RGB(0, 0, 0));
@@ -246,23 +256,10 @@ BOOL BlitThroughMask(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy
 }  // namespace
 
 bool UtilTakePatternScratch(HDC dc, int w, int h, UtilScratchSurface* out) {
-    *out = UtilScratchSurface{};
-    BlitScratch* scratch = ScratchFor(dc);
-    int shape = ShapeOf(w, h);
-    if (scratch && shape >= 0) out->dc = TakeKept(scratch->pattern[shape], w, h, false);
-    if (out->dc) return true;
-    out->ownBitmap = UtilCreateScratchBitmap(dc, w, h);
-    out->ownDC = out->ownBitmap ? UtilBorrowMemoryDC(dc) : nullptr;
-    out->ownOld = out->ownDC ? SelectObject(out->ownDC, out->ownBitmap) : nullptr;
-    if (!out->ownOld) {
-        UtilDropPatternScratch(out);
-        return false;
-    }
-    out->dc = out->ownDC;
-    return true;
+    return TakeScratch(dc, &BlitScratch::pattern, w, h, false, out);
 }
 
-void UtilDropPatternScratch(UtilScratchSurface* s) {
+void UtilDropScratch(UtilScratchSurface* s) {
     if (s->ownDC) {
         if (s->ownOld) SelectObject(s->ownDC, s->ownOld);
         UtilReturnMemoryDC(s->ownDC);
@@ -340,10 +337,9 @@ BOOL UtilBltBitmap(HDC dc, int x, int y, int w, int h, HBITMAP bitmap, HBITMAP m
 BOOL UtilTransparentBlt(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, COLORREF key) {
     if (!dc || !src || w <= 0 || h <= 0) return FALSE;
     // Colour to monochrome: pixels of the source's background colour become white.
-    GdiObject maskBmp(nullptr);
-    MemDC mask;
-    HDC bits = ScratchDC(dc, &BlitScratch::mask, w, h, true, mask, maskBmp);
-    if (!bits) return FALSE;
+    HeldScratch scratch;
+    if (!TakeScratch(dc, &BlitScratch::mask, w, h, true, &scratch.surface)) return FALSE;
+    HDC bits = scratch.surface.dc;
     COLORREF oldBk = SetBkColor(src, Rgb(key));
     BOOL ok = BitBlt(bits, 0, 0, w, h, src, sx, sy, SRCCOPY);
     SetBkColor(src, oldBk);

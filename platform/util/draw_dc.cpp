@@ -88,7 +88,7 @@ BOOL UtilFrameRect(HDC dc, const RECT* rect, HBITMAP pattern, COLORREF key) {
         ok = FillRect(side.dc, &all, brush) != 0;
         SetBrushOrgEx(side.dc, oldOrg.x, oldOrg.y, nullptr);
         ok = ok && UtilTransparentBlt(dc, onScreen.left, onScreen.top, sw, sh, side.dc, 0, 0, key);
-        UtilDropPatternScratch(&side);
+        UtilDropScratch(&side);
     }
     DeleteObject(brush);
     return ok;

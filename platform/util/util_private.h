@@ -38,8 +38,8 @@ bool UtilReadWholeFile(const char* path, uint64_t maxBytes, std::vector<BYTE>& d
 // selected into a DC; a DIB section does not, and a true-colour device copies it unchanged.
 HBITMAP UtilCreateScratchBitmap(HDC like, int w, int h);
 // A colour scratch of at least w x h to draw in and copy onto dc at once: the UI thread's
-// kept one of its shape (a block, or a strip down or across), else one made for this use
-// and freed as it is dropped. Its pixels are left from the last use.
+// kept pattern scratch of its shape (a block, or a strip down or across), else one made for
+// this use and freed as it is dropped. Its pixels are left from the last use.
 struct UtilScratchSurface {
     HDC dc;
     HDC ownDC;
@@ -47,7 +47,7 @@ struct UtilScratchSurface {
     HGDIOBJ ownOld;
 };
 bool UtilTakePatternScratch(HDC dc, int w, int h, UtilScratchSurface* out);
-void UtilDropPatternScratch(UtilScratchSurface* s);
+void UtilDropScratch(UtilScratchSurface* s);
 // The bitmap itself when it is not a true-colour device-dependent one, else a DIB section
 // with its pixels that takes its place (the bitmap is deleted): loaded pictures are selected
 // into a DC at every paint.
