@@ -131,7 +131,7 @@ const char* const kPhaseNames[PHASE_COUNT] = {
     "first layout",
     "start section's pages",
     "first paint of the book",
-    "after it (not measured): to idle or close",
+    "after it: to the first wait for input",
 };
 
 struct PhaseRow {
@@ -171,7 +171,7 @@ StartPhase PhaseOf(const char* step, bool bookPainted) {
 
 void PrintPhases(const std::vector<std::string>& lines) {
     double total[PHASE_COUNT] = {};
-    double before = 0, painted = 0;
+    double before = 0, painted = 0, idle = 0;
     bool bookOpen = false;
     for (const std::string& line : lines) {
         double at = 0, cpu = 0;
@@ -181,16 +181,24 @@ void PrintPhases(const std::vector<std::string>& lines) {
         StartPhase phase = PhaseOf(step, bookOpen);
         total[phase] += at - before;
         if (phase == PHASE_PAINT) painted = at;
+        if (strncmp(step, "idle:", 5) == 0 && idle <= 0) idle = at;
         before = at;
     }
-    // Shares of the time to the book's first paint, what the benchmark measures.
-    printf("startup trace by phase (%.1f ms to the book's first paint):\n", painted);
+    // The benchmark measures up to the program's first wait for input, which comes after the
+    // book's first paint: the shares are of that whole time.
+    double measured = idle > 0 ? idle : before;
+    if (idle > 0)
+        printf("startup trace by phase (%.1f ms to the book's first paint, %.1f ms to the first wait for input):\n",
+               painted, idle);
+    else
+        printf("startup trace by phase (%.1f ms to the book's first paint; the program ended at %.1f ms before "
+               "it waited for input):\n", painted, before);
     printf("  %9s %6s  %s\n", "ms", "share", "phase");
     for (int i = 0; i < PHASE_COUNT; ++i) {
-        if (i == PHASE_IDLE || painted <= 0)
+        if (measured <= 0)
             printf("  %9.1f %6s  %s\n", total[i], "", kPhaseNames[i]);
         else
-            printf("  %9.1f %5.0f%%  %s\n", total[i], 100.0 * total[i] / painted, kPhaseNames[i]);
+            printf("  %9.1f %5.0f%%  %s\n", total[i], 100.0 * total[i] / measured, kPhaseNames[i]);
     }
     fflush(stdout);
 }
