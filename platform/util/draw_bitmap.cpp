@@ -18,12 +18,8 @@ struct ScreenDC {
     HDC dc = GetDC(nullptr);
     ~ScreenDC() { if (dc) ReleaseDC(nullptr, dc); }
 };
-// A memory DC compatible with the screen: enough to read a bitmap's pixels, and far
-// cheaper to have than the screen's own DC.
-struct ScreenMemDC {
-    HDC dc = UtilBorrowMemoryDC(nullptr);
-    ~ScreenMemDC() { UtilReturnMemoryDC(dc); }
-};
+// A memory DC compatible with ref; with none, one like the screen's: enough to read a
+// bitmap's pixels, and far cheaper to have than the screen's own DC.
 struct MemDC {
     HDC dc;
     HGDIOBJ old = nullptr;
@@ -45,7 +41,7 @@ bool ReadPixels(HBITMAP bitmap, std::vector<COLORREF>& px, int& w, int& h) {
     h = bm.bmHeight;
     BITMAPINFO bi = UtilTopDownDib32(w, h);
     std::vector<DWORD> raw((size_t)w * h);
-    ScreenMemDC screen;
+    MemDC screen(nullptr);
     if (!screen.dc) return false;
     if (GetDIBits(screen.dc, bitmap, 0, h, raw.data(), &bi, DIB_RGB_COLORS) != h) return false;
     px.resize(raw.size());
@@ -65,7 +61,7 @@ HBITMAP WritePixels(const std::vector<COLORREF>& px, int w, int h) {
     // A memory DC reports the screen's depth without asking the window system about the
     // display; only a palettised display needs the copy made compatible with the screen's own
     // DC (a memory DC's would be the monochrome bitmap it holds).
-    ScreenMemDC memory;
+    MemDC memory(nullptr);
     if (!memory.dc) return nullptr;
     HDC screen = (GetDeviceCaps(memory.dc, RASTERCAPS) & RC_PALETTE) ? GetDC(nullptr) : nullptr;
     HDC dc = screen ? screen : memory.dc;
