@@ -1,7 +1,8 @@
 // An appointment's times changed by dragging the edges of its box on the week's grid in the
 // running program: the bands the edges answer in, the cursor over them, a bottom edge dragged
 // onto slot lines or (Ctrl) to the pixel, a top edge dragged past the bottom turning the box
-// over, and the second day of a two-day appointment changing only its end.
+// over, the second day of a two-day appointment changing only its end and a day between
+// changing nothing, and a click on an edge without moving that changes nothing, now or later.
 #include "moves_fixture.h"
 
 #include "bookfile/bookfile.h"
@@ -48,6 +49,19 @@ protected:
         Release({pt.x, pt.y + 2 * View()->slotHeight});
         Pump();
         EXPECT_EQ(Stored(), std::vector<std::string>{before}) << Times(entry);
+    }
+    // The box of the entry's day in a week column, whatever its place in the column.
+    PumpObject* BoxIn(int column) const {
+        CalDayViewState* v = View();
+        for (int i = 0; i < v->itemCount[column]; ++i)
+            if (v->columnItems[column][i]) return v->columnItems[column][i];
+        return nullptr;
+    }
+    // Scrolls the grid until midnight is at its top.
+    void ScrollToMidnight() {
+        for (int i = 0; i < 30 && !(View()->moreAboveArrow->attributes->flags & CAL_ARROW_DISABLED); ++i)
+            Click(Centre(View()->moreAboveArrow));
+        ASSERT_EQ(Minutes(View()->topTime), 0) << "midnight at the top";
     }
     int m_nudge = 0;
 };
@@ -253,4 +267,79 @@ TEST_F(EdgeDrag, ARefusedDeviceContextRaisesError6AndPassesThePress) {
     EXPECT_EQ(UtilGetErrorCode(), 6);
     UtilClearError();
     ExpectNoResize(entry, pt, "2025-06-18 09:00-10:00 Review");
+}
+
+// Only the edge dragged moves: the other keeps the entry's own time, off the slot lines.
+TEST_F(EdgeDrag, OnlyTheDraggedEdgeGoesOntoASlotLine) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 10, 10), TesAt(2025, 6, 18, 11, 20), "Review");
+    Week(TesAt(2025, 6, 18));
+    const int h = View()->slotHeight;
+    struct Row {
+        bool bottom;
+        int dy;
+        const char* after;
+    };
+    const Row kRows[] = {
+        {true, h, "2025-06-18 10:10-12:00 Review"},
+        {false, -h, "2025-06-18 09:30-12:00 Review"},
+    };
+    for (const Row& row : kRows) {
+        DragEdge(entry, row.bottom, row.dy);
+        EXPECT_EQ(Stored(), std::vector<std::string>{row.after}) << (row.bottom ? "bottom" : "top") << " by " << row.dy;
+    }
+}
+
+// A press on the bottom edge and a release where it was pressed change nothing; the clicks and
+// drags after it are their own: another appointment dragged to Thursday moves, the first stays,
+// and after the week is turned a click on the grid finds nothing of the resize left.
+TEST_F(EdgeDrag, AClickOnAnEdgeWithoutMovingChangesNothingThenOrLater) {
+    BackRecord review = Add(TesAt(2025, 6, 18, 10, 10), TesAt(2025, 6, 18, 11, 20), "Review");
+    BackRecord lunch = Add(TesAt(2025, 6, 18, 14, 0), TesAt(2025, 6, 18, 15, 0), "Lunch");
+    Week(TesAt(2025, 6, 18));
+    PumpObject* item = ItemOf(review);
+    ASSERT_TRUE(item);
+    const RECT r = item->attributes->rect;
+    Click({(r.left + r.right) / 2, r.bottom - 2});
+    Pump();
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"2025-06-18 10:10-11:20 Review", "2025-06-18 14:00-15:00 Lunch"}))
+        << "the click changed nothing";
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(View()->viewFlags & 0x20) << "no resize goes on";
+    // A click on the empty grid, on Friday at the box's height.
+    Click({ColumnX(4), (r.top + r.bottom) / 2});
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"2025-06-18 10:10-11:20 Review", "2025-06-18 14:00-15:00 Lunch"}))
+        << "a later click rewrites nothing";
+    item = ItemOf(lunch);
+    ASSERT_TRUE(item);
+    const RECT l = item->attributes->rect;
+    Drag({(l.left + l.right) / 2, (l.top + l.bottom) / 2}, {ColumnX(3), (l.top + l.bottom) / 2});
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"2025-06-18 10:10-11:20 Review", "2025-06-19 14:00-15:00 Lunch"}))
+        << "the dragged appointment moves to Thursday; the other stays";
+    Week(TesAt(2025, 6, 25));
+    const RECT g = Grid()->attributes->rect;
+    Click({ColumnX(2), (g.top + g.bottom) / 2});
+    MoveTo({ColumnX(3), (g.top + g.bottom) / 2 + View()->slotHeight}, 0);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"2025-06-18 10:10-11:20 Review", "2025-06-19 14:00-15:00 Lunch"}))
+        << "a click on the next week changes nothing";
+}
+
+// On the days between the first and the last of an appointment of several days its box runs
+// from midnight to midnight and stands for neither its start nor its end: a drag there writes
+// nothing.
+TEST_F(EdgeDrag, ADragOnADayBetweenTheFirstAndTheLastWritesNothing) {
+    Add(TesAt(2025, 6, 17, 22, 0), TesAt(2025, 6, 19, 2, 0), "Night shift");
+    Week(TesAt(2025, 6, 18));
+    ScrollToMidnight();
+    if (HasFatalFailure()) return;
+    // Wednesday's box is a day between.
+    PumpObject* wednesday = BoxIn(2);
+    ASSERT_TRUE(wednesday) << "Wednesday shows the appointment";
+    const RECT r = wednesday->attributes->rect;
+    const POINT from = {(r.left + r.right) / 2, r.top + 1};
+    Press(from);
+    MoveTo({from.x, from.y + 2 * View()->slotHeight});
+    Release({from.x, from.y + 2 * View()->slotHeight});
+    Pump();
+    EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-17 22:00-02:00 Night shift"});
+    EXPECT_EQ(GetCapture(), nullptr);
 }

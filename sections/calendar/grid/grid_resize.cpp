@@ -36,7 +36,9 @@ bool OnFloatingButton(HWND window, POINT pt) {
     return a && a->type == BOOK_CLASS_MOVABLE && a->id == kFloatingButtonId;
 }
 
-// What one resize keeps for its handlers.
+// What one resize keeps for its handlers. Each of the three handlers holds it, and the press
+// while it registers them: the last to let go frees it, so that no handler left behind by a
+// button-up that never reached its enders can read freed memory.
 struct EdgeTrack {
     HWND window;
     CalDayViewState* state;
@@ -46,6 +48,10 @@ struct EdgeTrack {
     bool top;      // the edge grabbed was the top one
     int anchor;    // the other edge, which stays
     int column;    // the week column the box stands in
+    int pressY;    // the pointer's height at the press
+    bool scrolled; // the grid scrolled under the outline
+    bool ended;    // the button came up: the handlers left answer nothing
+    int holders;
 };
 
 bool Editable(BackRecord entry) {
@@ -145,6 +151,7 @@ void AutoScrollStep(EdgeTrack* t, bool up) {
     const RECT& g = state->gridObject->attributes->rect;
     RECT& r = state->trackRect;
     t->anchor += state->lastScrollDelta;
+    t->scrolled = true;
     if (up) {
         r.top = g.top;
         r.bottom = t->anchor;
@@ -160,7 +167,7 @@ void AutoScrollStep(EdgeTrack* t, bool up) {
 
 int EdgeTimer(PumpMsg* msg, uintptr_t* data) {
     auto* t = (EdgeTrack*)data[0];
-    if (!t || msg->wParam != CAL_TIMER_AUTOSCROLL) return PUMP_CONTINUE;
+    if (!t || t->ended || msg->wParam != CAL_TIMER_AUTOSCROLL) return PUMP_CONTINUE;
     POINT pt;
     GetCursorPos(&pt);
     ScreenToClient(t->window, &pt);
@@ -171,17 +178,53 @@ int EdgeTimer(PumpMsg* msg, uintptr_t* data) {
 
 int EdgeStep(PumpMsg* msg, uintptr_t* data) {
     auto* t = (EdgeTrack*)data[0];
-    if (!t) return PUMP_CONTINUE;
+    if (!t || t->ended) return PUMP_CONTINUE;
     return CalGuarded([&]() -> int {
         if (!AutoScrollCheck(t, msg->pt)) StepTo(t, msg->pt.y);
         return PUMP_HANDLED;
     });
 }
 
+// The day of the column the box stands in, as a day number.
+long ColumnDay(EdgeTrack* t) {
+    TesDateTime day = {};
+    CalColumnDate(t->state, CalViewFormatOf(CalViewCalendarOf(t->state->gridObject)), t->column, &day);
+    return UtilDayNumber(day.year, day.month, day.day);
+}
+
+// The time an edge of the outline stands for. The edge that stayed keeps the entry's own time
+// where the box's edge is the entry's start or end: pixels would round it off.
+TesDateTime EdgeTime(EdgeTrack* t, int y, long first, long last) {
+    if (y == t->anchor) {
+        const long day = ColumnDay(t);
+        const int field = t->top ? CAL_FIELD_END : CAL_FIELD_START;
+        TesDateTime kept = {};
+        if ((t->top ? day == last : day == first) && EntryFieldGetDate(t->entry, field, &kept)) return kept;
+    }
+    return TimeAt(t, y);
+}
+
+// The fields a release writes: on the first day of an entry of several days only its start,
+// on its last day only its end, on a day between nothing (that box runs from midnight to
+// midnight and stands for neither); otherwise both.
+struct EdgeWrites {
+    bool start, end;
+};
+
+EdgeWrites WritesOf(EdgeTrack* t, long first, long last) {
+    if (first == last) return {true, true};
+    const long day = ColumnDay(t);
+    return {day == first, day == last};
+}
+
 // Writes the box's times into the entry; false when the store refused the change.
 bool Commit(EdgeTrack* t) {
     HWND window = t->window;
     BackRecord entry = t->entry;
+    long first = 0, last = 0;
+    if (!CalEntryDaySpan(entry, &first, &last)) return false;
+    const EdgeWrites writes = WritesOf(t, first, last);
+    if (!writes.start && !writes.end) return true;
     int lockResult = 0;
     if (!BackRecIsLocked(entry) && !BookLockEntry(window, (INT_PTR)entry, &lockResult)) {
         // A refused lock changes nothing, and is no failure.
@@ -198,19 +241,11 @@ bool Commit(EdgeTrack* t) {
         }
     } giveBack{entry};
     if (!PumpRaiseEventEvent(window, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr)) return false;
-    const TesDateTime start = TimeAt(t, t->state->trackRect.top);
-    const TesDateTime end = TimeAt(t, t->state->trackRect.bottom);
-    long first = 0, last = 0;
-    const bool severalDays = CalEntryDaySpan(entry, &first, &last) && first != last;
-    if (severalDays) {
-        // On the entry's first day only its start moves, on a later day only its end.
-        TesDateTime day = {};
-        CalColumnDate(t->state, CalViewFormatOf(CalViewCalendarOf(t->state->gridObject)), t->column, &day);
-        const bool firstDay = UtilDayNumber(day.year, day.month, day.day) == first;
-        if (!BackFieldSet(entry, firstDay ? CAL_FIELD_START : CAL_FIELD_END, firstDay ? &start : &end, 1)) return false;
-    } else if (!BackFieldSet(entry, CAL_FIELD_START, &start, 1) || !BackFieldSet(entry, CAL_FIELD_END, &end, 1)) {
-        return false;
-    }
+    // Read after the lock, which loads the entry as the book holds it.
+    const TesDateTime start = EdgeTime(t, t->state->trackRect.top, first, last);
+    const TesDateTime end = EdgeTime(t, t->state->trackRect.bottom, first, last);
+    if (writes.start && !BackFieldSet(entry, CAL_FIELD_START, &start, 1)) return false;
+    if (writes.end && !BackFieldSet(entry, CAL_FIELD_END, &end, 1)) return false;
     EntryCommitRequest commit = {};
     commit.entry = entry;
     int stored = PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&commit, nullptr, nullptr);
@@ -220,12 +255,40 @@ bool Commit(EdgeTrack* t) {
     return true;
 }
 
+// Snaps the edge that moved onto its slot line; the edge that stayed keeps its place.
+void SnapMovedEdge(EdgeTrack* t) {
+    RECT& r = t->state->trackRect;
+    LONG& moved = r.top == t->anchor ? r.bottom : r.top;
+    RECT line = {r.left, moved, r.right, moved};
+    CalSnapRectToSlots(t->state, &line);
+    moved = line.top;
+    if (r.bottom < r.top) std::swap(r.top, r.bottom);
+}
+
+// Gives the window DC back; the record stays while a handler holds it.
+void EndTrack(EdgeTrack* t) {
+    t->ended = true;
+    if (t->dc) ReleaseDC(t->window, t->dc);
+    t->dc = nullptr;
+}
+
+void LetGo(EdgeTrack* t) {
+    if (--t->holders > 0) return;
+    if (t->dc) ReleaseDC(t->window, t->dc);
+    LocalFree(t);
+}
+
 int EdgeEnd(PumpMsg* msg, uintptr_t* data) {
     auto* t = (EdgeTrack*)data[0];
-    if (!t) return PUMP_CONTINUE;
+    if (!t || t->ended) return PUMP_CONTINUE;
     CalDayViewState* state = t->state;
     HWND window = t->window;
-    int result = CalGuarded([&]() -> int {
+    const BOOL done = CalTrapped([&]() -> bool {
+        // A press and release where it was pressed changes nothing.
+        if (msg->pt.y == t->pressY && !t->scrolled) {
+            CalDrawTrackingOutline(window, t->dc, state, &state->trackRect, 1, nullptr, FALSE);
+            return true;
+        }
         const bool ctrl = KeyDown(VK_CONTROL) || (msg->wParam & MK_CONTROL);
         const RECT& g = state->gridObject->attributes->rect;
         const int from = msg->pt.y;
@@ -237,23 +300,28 @@ int EdgeEnd(PumpMsg* msg, uintptr_t* data) {
         }
         StepTo(t, to);
         CalDrawTrackingOutline(window, t->dc, state, &state->trackRect, 1, nullptr, FALSE);
-        if (!ctrl) CalSnapRectToSlots(state, &state->trackRect);
-        return Commit(t) ? PUMP_HANDLED : PUMP_FAIL;
+        if (!ctrl) SnapMovedEdge(t);
+        return Commit(t);
     });
     ReleaseCapture();
     state->viewFlags &= (WORD)~kResizing;
     if (state->autoScrollTimerOn) KillTimer(window, CAL_TIMER_AUTOSCROLL);
     state->autoScrollTimerOn = 0;
-    return result;
+    EndTrack(t);
+    if (!done) {
+        if (CTesException* e = UtilGetError()) UtilReportError(window, e, -1);
+        UtilClearError();
+    }
+    // The button-up goes on down its chain: the enders behind this handler take the resize's
+    // handlers away, and the book's own release handlers run as after any other press.
+    return PUMP_CONTINUE;
 }
 
-// The record goes with the handlers: its DC given back.
+// A handler of the resize goes: it lets go of the record.
 int FreeTrack(HWND, uintptr_t* data) {
     auto* t = (EdgeTrack*)data[0];
     data[0] = 0;
-    if (!t) return PUMP_CONTINUE;
-    if (t->dc) ReleaseDC(t->window, t->dc);
-    LocalFree(t);
+    if (t) LetGo(t);
     return PUMP_CONTINUE;
 }
 
@@ -329,20 +397,35 @@ int CalItemEdgePress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
         t->top = edge == CAL_EDGE_TOP;
         t->anchor = t->top ? attr->rect.bottom : attr->rect.top;
         t->column = DaysOfColumn(window, state, attr->rect.left);
+        t->pressY = msg->pt.y;
         // The DC goes with the record from here.
         t->dc = hold.dc;
         hold.dc = nullptr;
         uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)t};
         state->resizeFlipped = 0;
         state->trackRect = attr->rect;
-        // The record goes with the button-up handler, the last to be removed.
-        if (!PumpAddTransientEventEvent(window, PUMP_MSG_MOUSE_MOVE, PUMP_FRONT, words, EdgeStep, nullptr,
-                                        PUMP_MSG_LBUTTON_UP) ||
-            !PumpAddTransientEventEvent(window, WM_TIMER, PUMP_FRONT, words, EdgeTimer, nullptr, PUMP_MSG_LBUTTON_UP) ||
-            !PumpAddTransientEventEvent(window, PUMP_MSG_LBUTTON_UP, PUMP_FRONT, words, EdgeEnd, FreeTrack,
-                                        PUMP_MSG_LBUTTON_UP)) {
-            FreeTrack(window, words);
-            return PUMP_FAIL;
+        // The press holds the record until its handlers hold it.
+        t->holders = 1;
+        struct PressHold {
+            EdgeTrack* t;
+            ~PressHold() { LetGo(t); }
+        } press{t};
+        struct Registration {
+            UINT message;
+            PumpHandlerProc handler;
+        };
+        const Registration kHandlers[] = {
+            {PUMP_MSG_MOUSE_MOVE, EdgeStep}, {WM_TIMER, EdgeTimer}, {PUMP_MSG_LBUTTON_UP, EdgeEnd}};
+        for (const Registration& r : kHandlers) {
+            ++t->holders;
+            if (!PumpAddTransientEventEvent(window, r.message, PUMP_FRONT, words, r.handler, FreeTrack,
+                                            PUMP_MSG_LBUTTON_UP)) {
+                // Those registered stay until the next button-up, answering nothing. A half-made
+                // registration may or may not have let go already: the count stays high rather
+                // than low, so the record is never freed under a handler.
+                EndTrack(t);
+                return PUMP_FAIL;
+            }
         }
         CalDrawTrackingOutline(window, t->dc, state, &state->trackRect, 1, nullptr, TRUE);
         SetCapture(window);
