@@ -1,8 +1,8 @@
 // The book's objects dropped on calendar days and grids in the running program: the new-entry
 // object opens a new appointment at the working day's start on a day and around the pointer
 // on the grid; the clipboard object is refused while the clipboard holds only plain text;
-// Paste with a day focused puts the entries on that day; a drag resting on the bottom bar
-// scrolls the grid one slot per timer tick.
+// Paste with a day focused puts the entries on that day, a Planner event of several days from
+// there on; a drag resting on the bottom bar scrolls the grid one slot per timer tick.
 #include "moves_fixture.h"
 
 #include <algorithm>
@@ -238,6 +238,36 @@ TEST_F(GridObjects, PasteAfterAPressOnAWeekGridDayPutsTheEntriesOnTheDayPressed)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Stored(), expected);
     }
+}
+
+// A Planner event of three days, copied and pasted at Thursday by the clipboard object, runs
+// its daily hours from Thursday on, not on its own days.
+TEST_F(GridObjects, APlannerEventOfSeveralDaysPastedAtADayRunsFromThatDay) {
+    SectionInstance* planner = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+        if (s->type == SECTION_TYPE_PLANNER && !s->leafWord) planner = s;
+    ASSERT_TRUE(planner) << "the new book has a Planner";
+    BackRecord source = BackRecCreate(planner->sectionTable);
+    ASSERT_GT(source, 0);
+    m_records.push_back(source);
+    const TesDateTime start = TesAt(2025, 6, 3, 9, 0), end = TesAt(2025, 6, 5, 17, 0);
+    const int16_t plannerRow = 1;
+    ASSERT_TRUE(BackFieldSet(source, CAL_FIELD_START, &start, 1) && BackFieldSet(source, CAL_FIELD_END, &end, 1) &&
+                BackFieldSet(source, CAL_FIELD_SUBJECT, "Report", -1) && BackFieldSet(source, 18, &plannerRow, 1));
+    ASSERT_TRUE(BackRecWrite(source, 1)) << UtilGetErrorCode();
+    Week(TesAt(2025, 6, 18));
+    ASSERT_TRUE(BookSelectEntry(m_window, source));
+    SendMessageA(m_window, WM_COMMAND, 2003, 0);
+    PumpPending();
+    Dragging(TOOLS_CLIPBOARD_ID);
+    POINT pt = {ColumnX(3), Grid()->attributes->rect.top + 40};  // Thursday
+    ASSERT_EQ(Raise(PUMP_MSG_ITEM_DROP_QUERY, nullptr, pt).result, (LRESULT)Grid()) << "the grid takes the clipboard";
+    Drop(PUMP_MSG_ITEM_DROP, Grid(), pt);
+    PumpPending();
+    // The Planner's copy text puts the event's kind label (kind 0, "Holiday") over its subject.
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"2025-06-19 09:00-17:00 Holiday\r\nReport",
+                                                  "2025-06-20 09:00-17:00 Holiday\r\nReport",
+                                                  "2025-06-21 09:00-17:00 Holiday\r\nReport"}));
 }
 
 int g_pasteEnds = 0;

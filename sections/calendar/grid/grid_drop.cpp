@@ -198,19 +198,6 @@ int PlaceTimes(BackRecord record, const Placement& place, TesDateTime* start, Te
     return CalDropDates(start, &end, &place.day, newStart, newEnd) ? 1 : -1;
 }
 
-// A series the copy brought (a Planner event of several days) starts where the copy now does.
-bool MoveRuleWithCopy(uintptr_t rule, const TesDateTime& from, const TesDateTime& to) {
-    if (!Usable((BackRecord)rule)) return true;
-    const int days = (int)(UtilDayNumber(to.year, to.month, to.day) - UtilDayNumber(from.year, from.month, from.day));
-    if (!days) return true;
-    for (int field : {6, 7}) {
-        TesDateTime date = {};
-        if (!ReadDate((BackRecord)rule, field, &date)) continue;
-        if (!UtilAddDays(&date, days) || !BackFieldSet((BackRecord)rule, field, &date, 1)) return false;
-    }
-    return true;
-}
-
 bool DropOne(HWND window, BackRecord entry, SectionInstance* target, bool copy, const Placement& place,
              bool select) {
     TesDateTime start = {}, newStart = {}, newEnd = {};
@@ -247,7 +234,7 @@ bool DropOne(HWND window, BackRecord entry, SectionInstance* target, bool copy, 
         // The copy has the times of an appointment its kind becomes: the drop moves those.
         const int copyPlaced = PlaceTimes(put.record, place, &start, &newStart, &newEnd);
         if (copyPlaced <= 0) return copyPlaced == 0;
-        if (!MoveRuleWithCopy(put.passOn[0], start, newStart)) return false;
+        if (!CalMoveRuleWithCopy(put.passOn[0], &start, &newStart)) return false;
     }
     if (!BackFieldSet(put.record, CAL_FIELD_START, &newStart, 1) || !BackFieldSet(put.record, CAL_FIELD_END, &newEnd, 1))
         return false;
@@ -483,6 +470,18 @@ BOOL CalShiftWithinDay(const TesDateTime* start, const TesDateTime* end, long sh
     if (!UtilAddDays(&next, 1)) return FALSE;
     return UtilCompareDateTimes(newStart, &first) >= 0 && UtilCompareDateTimes(newStart, &next) < 0 &&
            UtilCompareDateTimes(newEnd, &first) >= 0 && UtilCompareDateTimes(newEnd, &next) <= 0;
+}
+
+BOOL CalMoveRuleWithCopy(uintptr_t rule, const TesDateTime* from, const TesDateTime* to) {
+    if (!Usable((BackRecord)rule)) return TRUE;
+    const long days = UtilDayNumber(to->year, to->month, to->day) - UtilDayNumber(from->year, from->month, from->day);
+    if (!days) return TRUE;
+    for (int field : {6, 7}) {
+        TesDateTime date = {};
+        if (!ReadDate((BackRecord)rule, field, &date)) continue;
+        if (!UtilAddDays(&date, (int)days) || !BackFieldSet((BackRecord)rule, field, &date, 1)) return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CalClearCopyFields(BackRecord copy) {

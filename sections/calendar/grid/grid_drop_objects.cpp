@@ -155,7 +155,10 @@ int PasteOneEntry(PumpMsg* msg, uintptr_t* data) {
         else UtilClearDateTime(&start);
         if (e) end = *e;
         else UtilClearDateTime(&end);
+        // The copy takes the target's date; a series it brought (a Planner event of several
+        // days) starts there with it.
         if (!CalDropDates(&start, &end, &target->date, &newStart, &newEnd) ||
+            !CalMoveRuleWithCopy(request.passOn[0], &start, &newStart) ||
             !BackFieldSet(copy, CAL_FIELD_START, &newStart, 1) || !BackFieldSet(copy, CAL_FIELD_END, &newEnd, 1)) {
             BackRecClose(copy, 0);
             return PUMP_FAIL;

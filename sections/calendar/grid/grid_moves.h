@@ -92,6 +92,10 @@ BOOL CalShiftWithinDay(const TesDateTime* start, const TesDateTime* end, long sh
 // The copy made by a drop in its own section: no reminder, invitation "0", no repeat rule,
 // no group message id.
 BOOL CalClearCopyFields(BackRecord copy);
+// A series the copy of another section's entry brought (a Planner event of several days)
+// starts where the copy now does: its first and last days move by the days from `from` to
+// `to`. TRUE without a rule.
+BOOL CalMoveRuleWithCopy(uintptr_t rule, const TesDateTime* from, const TesDateTime* to);
 
 // ==== changing an appointment's times by its edges (grid_resize.cpp)
 
