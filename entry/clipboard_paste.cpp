@@ -176,6 +176,39 @@ int ClipboardCopyCommand(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
+namespace {
+
+// Ends the paste's write. When the book does not take it the user is told, and then the pages
+// on show are built again from what the book holds (a page is not built while an error waits).
+template <class Bracket> bool EndPasteWrite(HWND window, Bracket* bracket) {
+    bool ended = false;
+    try {
+        ended = bracket->End();
+    } catch (CTesException*) {
+    }
+    if (ended) return true;
+    try {
+        if (!UtilIsErrorPending()) UtilRaiseError(1, "BackFileEndWrite");
+    } catch (CTesException*) {
+    }
+    if (CTesException* e = UtilGetError()) UtilReportError(window, e, -1);
+    UtilClearError();
+    AppData* data = AppGetData(window);
+    SectionInstance* shown[2] = {data ? data->LeftSection : nullptr, data ? data->RightSection : nullptr};
+    for (int i = 0; i < 2; ++i) {
+        if (!shown[i] || (i == 1 && shown[1] == shown[0])) continue;
+        try {
+            if (!PumpRaiseEventEvent(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)shown[i], nullptr, nullptr))
+                UtilClearError();
+        } catch (CTesException*) {
+            UtilClearError();
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int ClipboardPasteCommand(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
     ImportObjectNode* groups = nullptr;
@@ -208,8 +241,19 @@ int ClipboardPasteCommand(PumpMsg* msg, uintptr_t*) {
         AppData* data = AppGetData(window);
         struct WriteBracket {
             BackFile file = 0;
+            // Ends the write; false, with the store's error pending, when the book refused it.
+            bool End() {
+                const BackFile ending = file;
+                file = 0;
+                return !ending || BackFileEndWrite(ending, 1);
+            }
             ~WriteBracket() {
-                if (file) BackFileEndWrite(file, 1);
+                if (!file) return;
+                try {
+                    End();
+                } catch (CTesException*) {
+                    // Already failing: the paste reports the error that stopped it.
+                }
             }
         } bracket;
         if (data && data->BookFile > 0) {
@@ -234,6 +278,7 @@ int ClipboardPasteCommand(PumpMsg* msg, uintptr_t*) {
             LocalFree(group);
             if (!ok) return PUMP_FAIL;
         }
+        if (!EndPasteWrite(window, &bracket)) return PUMP_FAIL;
         end.ended = true;
         if (PumpRaiseEventEvent(window, CLIPBOARD_MSG_PASTE_END, 0, 0, nullptr, nullptr) == PUMP_FAIL) return PUMP_FAIL;
         return PUMP_HANDLED;

@@ -65,6 +65,10 @@ protected:
     // without Ctrl held; the drop's answer.
     int DropOnThursday(BackRecord entry, bool ctrl) {
         Week(TesAt(2025, 6, 18));
+        return DropOnThursdayShown(entry, ctrl);
+    }
+    // The same on the week already shown.
+    int DropOnThursdayShown(BackRecord entry, bool ctrl) {
         if (!BookSelectEntry(m_window, entry)) return PUMP_FAIL;
         // The drop reads where the pointer was at the last message.
         const POINT thursday = {ColumnX(3), Centre(Grid()).y};
@@ -82,9 +86,13 @@ protected:
         PumpMsg drop = PumpMsg();
         const int answer = PumpEventCountedRaise(m_window, PUMP_MSG_DROP, 0, 0, Container(), &drop);
         SetKeyboardState(saved);
+        // The drag loop tells the user of a failed drop's error before anything else runs.
+        m_dropError = UtilIsErrorPending();
+        UtilClearError();
         Pump();
         return answer;
     }
+    bool m_dropError = false;  // the last drop left an error to tell
     SectionInstance* OfType(DWORD type) const {
         for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
             if (s->type == type && !s->leafWord) return s;
@@ -106,6 +114,40 @@ protected:
 };
 
 }  // namespace
+
+namespace {
+
+BackFile g_writeToUndo = 0;
+// A participant of the calendar's save that ends the book's open write once, taking back what
+// it holds: the book keeps nothing of the drop, and the drop's own write is gone under it.
+int UndoTheWriteUnderTheDrop(PumpMsg*, uintptr_t*) {
+    if (g_writeToUndo) BackFileEndWrite(g_writeToUndo, 0);
+    g_writeToUndo = 0;
+    return PUMP_CONTINUE;
+}
+
+}  // namespace
+
+// A drop whose write the book does not end answers as failed, and the grid shows what the
+// book holds: the appointment still on Wednesday, not where the drop put it.
+TEST_F(DayDrop, ADropWhoseWriteTheBookDoesNotEndFailsAndTheGridShowsTheBook) {
+    BackRecord entry = Add(TesAt(2025, 6, 18, 9, 0), TesAt(2025, 6, 18, 10, 0), "Review");
+    Week(TesAt(2025, 6, 18));
+    PumpHandler* participant =
+        PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_APPEND, nullptr, UndoTheWriteUnderTheDrop, nullptr);
+    ASSERT_TRUE(participant);
+    g_writeToUndo = m_app->BookFile;
+    const int answer = DropOnThursdayShown(entry, false);
+    EXPECT_EQ(g_writeToUndo, 0) << "the participant ended the write";
+    PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, participant);
+    EXPECT_EQ(answer, PUMP_FAIL) << "not a successful drop";
+    EXPECT_TRUE(m_dropError) << "the store's error is there to be told";
+    Pump();
+    ASSERT_TRUE(View()) << "the week is shown again";
+    EXPECT_EQ(Stored(), std::vector<std::string>{"2025-06-18 09:00-10:00 Review"}) << "the book kept Wednesday";
+    EXPECT_TRUE(InColumn(2)) << "the grid shows it on Wednesday";
+    EXPECT_FALSE(InColumn(3)) << "and not on Thursday";
+}
 
 // Wednesday's instance dragged to Monday's column: the question comes with the drop's own
 // caption and text; Cancel passes the drop on and nothing moves; "this one" moves it alone.

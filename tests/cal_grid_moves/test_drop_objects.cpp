@@ -2,7 +2,8 @@
 // object opens a new appointment at the working day's start on a day and around the pointer
 // on the grid; the clipboard object is refused while the clipboard holds only plain text;
 // Paste with a day focused puts the entries on that day, a Planner event of several days from
-// there on; a drag resting on the bottom bar scrolls the grid one slot per timer tick.
+// there on, and a paste the book does not take is told as a failure; a drag resting on the
+// bottom bar scrolls the grid one slot per timer tick.
 #include "moves_fixture.h"
 
 #include <algorithm>
@@ -238,6 +239,52 @@ TEST_F(GridObjects, PasteAfterAPressOnAWeekGridDayPutsTheEntriesOnTheDayPressed)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Stored(), expected);
     }
+}
+
+namespace {
+
+BackFile g_bookToShut = 0;
+// A participant of the calendar's save that ends the book's open write once, keeping what it
+// holds: the write the paste opened is then no longer there for the paste to end.
+int EndTheWriteUnderThePaste(PumpMsg*, uintptr_t*) {
+    if (g_bookToShut) BackFileEndWrite(g_bookToShut, 1);
+    g_bookToShut = 0;
+    return PUMP_CONTINUE;
+}
+
+}  // namespace
+
+// The Paste command whose write the book does not end: the user is told, as for any failed
+// paste, instead of the paste passing for done.
+TEST_F(GridObjects, APasteWhoseWriteTheBookDoesNotEndIsToldAsAFailure) {
+    BackRecord entry = Add(TesAt(2025, 6, 20, 9, 0), TesAt(2025, 6, 20, 10, 30), "Review");
+    Week(TesAt(2025, 6, 18));
+    ASSERT_TRUE(BookSelectEntry(m_window, entry));
+    SendMessageA(m_window, WM_COMMAND, 2003, 0);
+    PumpPending();
+    PumpObject* slot = nullptr;
+    for (int i = 0; i < View()->slotObjectCount; ++i)
+        if (View()->slotObjects[i]->attributes->id == 12) slot = View()->slotObjects[i];
+    ASSERT_TRUE(slot) << "the 12:00 slot, clear of the appointments";
+    Click({ColumnX(3), (slot->attributes->rect.top + slot->attributes->rect.bottom) / 2});
+    PumpHandler* participant =
+        PumpAddEventEvent(m_window, PUMP_MSG_STORE_ENTRY, PUMP_APPEND, nullptr, EndTheWriteUnderThePaste, nullptr);
+    ASSERT_TRUE(participant);
+    g_bookToShut = m_app->BookFile;
+    {
+        TesScriptedMessageBoxes boxes;
+        SendMessageA(m_window, WM_COMMAND, 2004, 0);
+        PumpPending();
+        EXPECT_EQ(g_bookToShut, 0) << "the participant ended the write";
+        EXPECT_EQ(boxes.Count(), 1u) << "the failed paste is told";
+    }
+    PumpRemoveEventEvent(m_window, PUMP_MSG_STORE_ENTRY, participant);
+    // What the book holds is what the grid shows: here the entry the participant kept.
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"2025-06-19 09:00-10:30 Review", "2025-06-20 09:00-10:30 Review"}));
+    ASSERT_TRUE(View()) << "the week is shown again";
+    int shown = 0;
+    for (int c = 0; c < View()->columnCount; ++c) shown += View()->itemCount[c];
+    EXPECT_EQ(shown, 2);
 }
 
 // A Planner event of three days, copied and pasted at Thursday by the clipboard object, runs

@@ -293,7 +293,8 @@ std::vector<ColumnPicture> PictureOf(const CalDayViewState* view) {
 // of all its surfaces after every entry. What was saved before a failure stays saved.
 class DropBatch {
 public:
-    DropBatch(HWND window, BackTable table) : m_window(window) {
+    DropBatch(HWND window, SectionInstance* section) : m_window(window), m_section(section) {
+        const BackTable table = section->sectionTable;
         m_file = Usable(table) ? BackTableGetFile(table) : 0;
         m_bracket = Usable(m_file) && BackFileBeginWrite(m_file);
         if (!m_bracket) UtilClearError();
@@ -302,8 +303,30 @@ public:
             m_before.push_back({view, PictureOf(view)});
         }
     }
+    // Ends the write; false, with the store's error pending, when the book did not take it.
+    // The section is then shown again from the book, so that the grid shows what it holds.
+    bool End() {
+        if (!m_bracket) return true;
+        m_bracket = false;
+        bool ended = false;
+        try {
+            ended = BackFileEndWrite(m_file, TRUE) != FALSE;
+        } catch (CTesException*) {
+        }
+        if (ended) return true;
+        try {
+            if (!UtilIsErrorPending()) UtilRaiseError(1, "BackFileEndWrite");
+        } catch (CTesException*) {
+        }
+        try {
+            AppQueueRefresh(m_window, m_section, -1);
+        } catch (CTesException*) {
+        }
+        return false;
+    }
     ~DropBatch() {
-        if (m_bracket && !BackFileEndWrite(m_file, TRUE)) UtilClearError();
+        // A drop left on a failure ends its write too: what was saved before stays saved.
+        End();
         // The views shown now: one made again meanwhile painted itself.
         for (CalDayViewState* view : ShownViews(m_window)) {
             const bool due = (view->viewFlags & CAL_VIEW_SURFACES_DUE) != 0;
@@ -346,6 +369,7 @@ private:
     }
 
     HWND m_window;
+    SectionInstance* m_section;
     BackFile m_file = 0;
     bool m_bracket = false;
     std::vector<std::pair<CalDayViewState*, std::vector<ColumnPicture>>> m_before;
@@ -355,7 +379,7 @@ private:
 int DropSelection(HWND window, SectionInstance* target, bool copy, const Placement& place, BackRecord pressed) {
     if (!SelMarkAllEntries(window, nullptr)) return PUMP_FAIL;
     ClearSelection clear{window};
-    DropBatch batch(window, target->sectionTable);
+    DropBatch batch(window, target);
     SelectionNode* node = nullptr;
     SelGetLastEntry(window, nullptr, &node);
     while (node) {
@@ -366,7 +390,7 @@ int DropSelection(HWND window, SectionInstance* target, bool copy, const Placeme
         const bool select = copy && pressed && BackRecGetId(entry) == BackRecGetId(pressed);
         if (!DropOne(window, entry, target, copy, place, select)) return PUMP_FAIL;
     }
-    return PUMP_HANDLED;
+    return batch.End() ? PUMP_HANDLED : PUMP_FAIL;
 }
 
 // The time at the top of the pressed entry's feedback box, on the column's day.
