@@ -49,8 +49,9 @@ TEST(CalPaneLayout, TheRectanglesOfASixHundredPixelContainer) {
     }
 }
 
-// A dropped splitter: each pane stays at its minimum or above; when the clip area would fall
-// under its own, the excess comes from the pane not at its minimum, else half from each.
+// A dropped splitter (y its bottom edge): each pane stays at its minimum or above, every share
+// the nearest whole percentage; when the clip area would fall under its own, the excess comes
+// from the pane not at its minimum, else half from each.
 TEST(CalPaneLayout, ADroppedSplitterKeepsTheMinimumsAndSqueezesThePaneThatCanGive) {
     const struct {
         const char* what;
@@ -61,10 +62,14 @@ TEST(CalPaneLayout, ADroppedSplitterKeepsTheMinimumsAndSqueezesThePaneThatCanGiv
         uint16_t wantTodo, wantCalls;
         BOOL todoAtMin, callsAtMin, squeezed;
     } kRows[] = {
-        {"no squeeze", TRUE, 300, 40, 30, 240, 418, 40, 50, 19, FALSE, FALSE, FALSE},
-        {"half from each", TRUE, 300, 40, 30, 240, 418, 200, 49, 18, FALSE, FALSE, TRUE},
-        {"from To Do, Calls at its minimum", FALSE, 250, 70, 20, 420, 540, 200, 61, 6, FALSE, TRUE, TRUE},
-        {"from Calls, To Do at its minimum", TRUE, 10, 40, 50, 240, 578, 200, 6, 61, TRUE, FALSE, TRUE},
+        // 118 pixels under the bar of 596 are 19.8 %: 20.
+        {"no squeeze", TRUE, 300, 40, 30, 240, 418, 40, 50, 20, FALSE, FALSE, FALSE},
+        {"half from each", TRUE, 300, 40, 30, 240, 418, 200, 48, 18, FALSE, FALSE, TRUE},
+        {"from To Do, Calls at its minimum", FALSE, 250, 70, 20, 420, 540, 200, 59, 7, FALSE, TRUE, TRUE},
+        // The To Do pane's 40 pixels, its bar counted in, are 6.7 %: 7.
+        {"from Calls, To Do at its minimum", TRUE, 10, 40, 50, 240, 578, 200, 7, 59, TRUE, FALSE, TRUE},
+        // A bar let go where the layout put it gives back the shares it was built from.
+        {"where it stood", TRUE, 240, 40, 30, 240, 418, 40, 40, 30, FALSE, FALSE, FALSE},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.what);

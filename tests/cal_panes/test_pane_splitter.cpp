@@ -1,6 +1,7 @@
 // The splitter bars of the day page's pane area dragged with the mouse in the running program:
 // the left button keeps the new sizes with the Calendar's options; the right button asks,
-// keeping them, showing them for this display only, or (menu dismissed) changing nothing.
+// keeping them, showing them for this display only, or (menu dismissed) changing nothing; a
+// press and release without moving changes nothing, however often.
 #include "pages_fixture.h"
 
 #include <memory>
@@ -118,14 +119,43 @@ TEST_F(PaneSplitter, ALeftDragResizesThePanesAndKeepsTheSizes) {
     ASSERT_TRUE(layout->todoSplitter);
     const RECT after = layout->todoSplitter->attributes->rect;
     const int h = layout->container->attributes->rect.bottom - layout->container->attributes->rect.top - 4;
-    EXPECT_NEAR(after.top, before.top + 60 - CAL_PANE_SPLITTER_HEIGHT, h / 100 + 1) << "the bar follows the drag";
-    EXPECT_NEAR(layout->callsSplitter->attributes->rect.bottom, callsBottom, h / 100 + 1) << "the Calls pane ends where it did";
+    // The shares are whole percentages: the bar lands within half a percent of where it was let go.
+    EXPECT_NEAR(after.top, before.top + 60, h / 200 + 1) << "the bar follows the drag";
+    EXPECT_NEAR(layout->callsSplitter->attributes->rect.bottom, callsBottom, h / 200 + 1) << "the Calls pane ends where it did";
     EXPECT_GT(m_state->options.showThru[5], 40);
     EXPECT_LT(m_state->options.showThru[6], 30);
     const CalOptionSet stored = Stored();
     EXPECT_EQ(stored.showThru[5], m_state->options.showThru[5]) << "saved with the options";
     EXPECT_EQ(stored.showThru[6], m_state->options.showThru[6]);
     EXPECT_EQ(layout->dragFlags, 0) << "the drag is over";
+}
+
+// A press and release on a bar without moving, again and again: neither bar moves, nothing is
+// stored, and the screen shows what it showed.
+TEST_F(PaneSplitter, APlainClickOnABarLeavesItWhereItWas) {
+    ShowDay();
+    CalPaneLayout* layout = Layout();
+    ASSERT_TRUE(layout && layout->todoSplitter && layout->callsSplitter);
+    const RECT todoBar = layout->todoSplitter->attributes->rect, callsBar = layout->callsSplitter->attributes->rect;
+    const int16_t todo = m_state->options.showThru[5], calls = m_state->options.showThru[6];
+    const CalOptionSet first = Stored();
+    std::unique_ptr<TesCanvas> shown(Snap());
+    for (int click = 0; click < 4; ++click) {
+        SCOPED_TRACE(click);
+        ASSERT_TRUE(Layout() && Layout()->todoSplitter && Layout()->callsSplitter);
+        Drag(Layout()->todoSplitter, 0, false);
+        Drag(Layout()->callsSplitter, 0, false);
+        ASSERT_TRUE(Layout() && Layout()->todoSplitter && Layout()->callsSplitter);
+        EXPECT_TRUE(EqualRect(&todoBar, &Layout()->todoSplitter->attributes->rect)) << "the To Do's bar stays";
+        EXPECT_TRUE(EqualRect(&callsBar, &Layout()->callsSplitter->attributes->rect)) << "the Calls' bar stays";
+        EXPECT_EQ(m_state->options.showThru[5], todo);
+        EXPECT_EQ(m_state->options.showThru[6], calls);
+        EXPECT_EQ(Layout()->dragFlags, 0) << "no drag goes on";
+    }
+    EXPECT_EQ(Stored().showThru[5], first.showThru[5]);
+    EXPECT_EQ(Stored().showThru[6], first.showThru[6]);
+    std::unique_ptr<TesCanvas> again(Snap());
+    EXPECT_EQ(again->CountDifferences(*shown), 0) << "the screen shows what it showed";
 }
 
 // The right button: a dismissed menu leaves the sizes and the screen as they were; "this

@@ -39,7 +39,7 @@ struct CalPaneSplit {
     BOOL todoAtMinimum, callsAtMinimum, clipSqueezed;   // out
 };
 // The two percentages after the To Do splitter (todoSplitter TRUE) or the Calls splitter was
-// dropped at height y.
+// dropped with its bottom edge at height y, each the nearest whole percentage.
 void CalPaneSplitToPercent(CalPaneSplit* split, BOOL todoSplitter, int y, uint16_t* todo, uint16_t* calls);
 
 // ---- The pane area's objects

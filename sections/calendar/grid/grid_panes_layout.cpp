@@ -13,6 +13,10 @@ int AreaHeight(const RECT& c) { return c.bottom - c.top - 2 * kEdge; }
 
 RECT Band(const RECT& c, int top, int bottom) { return {c.left, top, c.right, bottom}; }
 
+// A height as the nearest whole percentage of the area: a truncated share would put a dropped
+// bar up to a percent above where it was let go, and a little higher at every drop.
+int Percent(int pixels, int area) { return pixels <= 0 ? 0 : (pixels * 100 + area / 2) / area; }
+
 }  // namespace
 
 void CalPaneChoosePercents(BOOL todoShown, BOOL callsShown, uint16_t* todo, uint16_t* calls) {
@@ -50,21 +54,23 @@ void CalPaneSplitToPercent(CalPaneSplit* s, BOOL todoSplitter, int y, uint16_t* 
     const int h = AreaHeight(s->container);
     if (h <= 0) return;
     const int t2 = s->container.top + kEdge, b2 = s->container.bottom - kEdge;
-    const int minTodo = s->todoMinimum * 100 / h, minCalls = s->callsMinimum * 100 / h;
-    const int minClip = s->clipMinimum * 100 / h;
+    const int minTodo = Percent(s->todoMinimum, h), minCalls = Percent(s->callsMinimum, h);
+    const int minClip = Percent(s->clipMinimum, h);
     int t = *todo, c = *calls;
+    // y is the dropped bar's bottom edge: the line where the pane above it ends (the minimum
+    // heights count the splitter in).
     if (todoSplitter) {
         const int lower = s->callsShown ? s->callsSplitterBottom - s->callsMinimum : b2 - s->clipMinimum;
-        if (y < s->todoTop + s->todoMinimum - CAL_PANE_SPLITTER_HEIGHT)
-            y = s->todoTop + s->todoMinimum - CAL_PANE_SPLITTER_HEIGHT;
+        if (y < s->todoTop + s->todoMinimum) y = s->todoTop + s->todoMinimum;
         if (y > lower) y = lower;
-        t = (y - t2) * 100 / h;
+        t = Percent(y - t2, h);
         // The Calls pane's lower edge stays where it was.
-        if (s->callsShown) c = (s->callsSplitterBottom - y) * 100 / h;
+        if (s->callsShown) c = Percent(s->callsSplitterBottom - y, h);
     } else {
         if (y < s->callsTop + s->callsMinimum) y = s->callsTop + s->callsMinimum;
         if (y > b2 - s->clipMinimum) y = b2 - s->clipMinimum;
-        c = (y - s->callsTop) * 100 / h;
+        // Under a To Do pane the Calls pane starts a pixel above its share's line.
+        c = Percent(y - (s->callsTop + (s->todoShown ? 1 : 0)), h);
     }
     // A pane held at its minimum by the drop counts as at its minimum too.
     if (s->todoShown && t < minTodo) t = minTodo;

@@ -298,13 +298,21 @@ void Limits(CalPaneLayout* layout, PumpObject* splitter, CalSplitFeedback* f) {
     }
 }
 
+int MovedTop(const CalSplitFeedback* f, int pointerY);
+
 void MoveBar(HWND window, CalSplitFeedback* f, int pointerY) {
-    int top = pointerY - f->grabOffset;
-    if (f->upper >= 0 && top < f->upper) top = f->upper;
-    if (f->lower >= 0 && top + f->height > f->lower) top = f->lower - f->height;
+    const int top = MovedTop(f, pointerY);
     InvertBar(window, f);
     f->top = top;
     InvertBar(window, f);
+}
+
+// The bar's top for a pointer height: the pointer less the grab offset, within the limits.
+int MovedTop(const CalSplitFeedback* f, int pointerY) {
+    int top = pointerY - f->grabOffset;
+    if (f->upper >= 0 && top < f->upper) top = f->upper;
+    if (f->lower >= 0 && top + f->height > f->lower) top = f->lower - f->height;
+    return top;
 }
 
 void EndFeedback(CalSplitFeedback* f) {
@@ -344,8 +352,18 @@ int OnRelease(PumpMsg* msg, uintptr_t*) {
     return CalGuarded([&]() -> int {
         if (!state) return PUMP_FAIL;
         if (!drag.right) {
-            const int y = pt.y - f->grabOffset;
+            // The shares stand for the bar's bottom edge, where the layout puts each pane's end.
+            const int top = MovedTop(f, pt.y);
+            const bool moved = top != f->startTop;
+            InvertBar(window, f);
             EndFeedback(f);
+            if (!moved) {
+                // A press and release that did not move the bar leaves the panes as they were.
+                f->top = f->startTop;
+                ClearDragFlag(layout);
+                return PUMP_HANDLED;
+            }
+            const int y = top + f->height;
             uint16_t todo = (uint16_t)*StoredTodo(state), calls = (uint16_t)*StoredCalls(state);
             CalPaneSplitFromObjects(layout, todoSplitter, y, &todo, &calls);
             *StoredTodo(state) = (int16_t)todo;
@@ -356,12 +374,13 @@ int OnRelease(PumpMsg* msg, uintptr_t*) {
             ClearDragFlag(layout);
             return PUMP_HANDLED;
         }
+        const int bottom = MovedTop(f, pt.y) + f->height;
         EndFeedback(f);
         UINT choice = CAL_SPLIT_CANCEL;
         if (!CalSplitMenu(window, pt, &choice)) return PUMP_FAIL;
         if (choice == CAL_SPLIT_THIS_DISPLAY || choice == CAL_SPLIT_STORE) {
             uint16_t todo = (uint16_t)*StoredTodo(state), calls = (uint16_t)*StoredCalls(state);
-            CalPaneSplitFromObjects(layout, todoSplitter, pt.y, &todo, &calls);
+            CalPaneSplitFromObjects(layout, todoSplitter, bottom, &todo, &calls);
             if (choice == CAL_SPLIT_STORE) {
                 *StoredTodo(state) = (int16_t)todo;
                 *StoredCalls(state) = (int16_t)calls;
