@@ -5,7 +5,9 @@
 
 #include "clock.h"
 #include "dialogs.h"
+#include "pixels.h"
 #include "sections/calendar/appointments/appointments_res.h"
+#include "sections/calendar/calendar.h"
 #include "sections/calendar/appointments/appt_fields.h"
 #include "util_controls.h"
 
@@ -183,6 +185,54 @@ TEST_F(TesConflictBook, TodayShowsTodayAndMovesNothing) {
     EXPECT_EQ(shown.year * 10000 + shown.month * 100 + shown.day, 20260610) << "today's day is shown";
     EXPECT_EQ(start.year * 10000 + start.month * 100 + start.day, 20260604) << "the start stays on its day";
     EXPECT_EQ(Hm(start), "09:30");
+}
+
+// Today's ruler is today's working day, from the calendar's workday start to its end, with
+// today's busy times hatched where they lie on it (counted on the control's pixels: the hatch
+// is drawn in the grey-text colour under the ruler's middle line).
+TEST_F(TesConflictBook, TodayShowsTodaysWorkingDayWithItsBusyTimes) {
+    TesFixedClock clock(TesAt(2026, 6, 10, 11, 0));
+    CalendarState* calendar = CalGetState(Calendar());
+    ASSERT_TRUE(calendar);
+    calendar->options.workDayStart = 9 * 60;
+    calendar->options.workDayEnd = 17 * 60;
+    Existing(TesAt(2026, 6, 4, 9, 0), TesAt(2026, 6, 4, 10, 0), 1);
+    Existing(TesAt(2026, 6, 10, 13, 0), TesAt(2026, 6, 10, 14, 0), 0, "Today's meeting");
+    TesScriptedDialogs dialogs;
+    TesDateTime shown{};
+    int busyHour = -1, freeHour = -1;
+    dialogs.Answer(IDOK, [&](HWND dialog) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CONFLICT_TODAY, BN_CLICKED), 0);
+        HWND span = SpanOf(dialog);
+        SendMessageA(span, UTIL_TRACK_GET_SHOWN, 0, (LPARAM)&shown);
+        // The answer comes before the dialog first shows itself: it is shown for the look.
+        ShowWindow(dialog, SW_SHOWNOACTIVATE);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RECT client{};
+        GetClientRect(span, &client);
+        TesCanvas canvas(client.right, client.bottom);
+        HDC dc = GetDC(span);
+        BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        ReleaseDC(span, dc);
+        GdiFlush();
+        // An hour of an eight-hour ruler from 09:00, in its lower half, an edge pixel left out.
+        const int width = client.right - 4;
+        auto hour = [&](int from) {
+            const int left = 2 + (from - 9) * width / 8 + 2, right = 2 + (from - 8) * width / 8 - 2;
+            return canvas.CountColour(GetSysColor(COLOR_GRAYTEXT), {left, client.bottom / 2 + 1, right, client.bottom - 3});
+        };
+        busyHour = hour(13);
+        freeHour = hour(10);
+        TesDateTime free = TesAt(2026, 6, 4, 14, 0);
+        SendMessageA(span, UTIL_TRACK_MOVE_START, 0, (LPARAM)&free);
+    });
+    BackRecord r = NewAppointment(TesAt(2026, 6, 4, 9, 30), TesAt(2026, 6, 4, 10, 30), "Clash");
+    ASSERT_EQ(Save(r), 1) << TesErrorText();
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(shown.year * 10000 + shown.month * 100 + shown.day, 20260610) << "today's day is shown";
+    EXPECT_EQ(Hm(shown), "09:00") << "from the workday start";
+    EXPECT_GT(busyHour, 10) << "13:00 to 14:00 is hatched on today's ruler";
+    EXPECT_EQ(freeHour, 0) << "10:00 to 11:00 is free";
 }
 
 TEST_F(TesConflictBook, AReceivedMeetingsOkProposesTheNewTimeOnlyWhenTheStartMoves) {

@@ -39,6 +39,7 @@ struct CalConflictDialogState {
     HWND dateControl;
     HWND durationControl;
     TesDateTime shownStart;
+    TesDateTime busyDay;  // the day whose busy times the time-span control holds
     TesDateTime* start;
     TesDateTime* end;
     CalSaveContext* context;
@@ -85,8 +86,9 @@ bool UpdateBusyTimes(CalConflictDialogState* s, bool first) {
         LoadStringA(UtilGetResourceModule(), IDS_APPT_CONFLICT_PROPOSE, text, sizeof text);
         SetDlgItemTextA(s->dialog, IDOK, text);
     }
-    if (first || !SameDay(*s->start, s->shownStart)) {
+    if (first || !SameDay(*s->start, s->busyDay)) {
         if (!CalFillBusyTimes(s->spanControl, s->entry, s->start)) return false;
+        s->busyDay = *s->start;
     }
     s->shownStart = *s->start;
     return true;
@@ -154,6 +156,8 @@ SectionInstance* ShowingSection(CalConflictDialogState* s) {
     return section;
 }
 
+// Shows today's working day on the ruler, from the calendar's workday start to its end, with
+// the busy times of today; the appointment keeps the times the user gave it.
 bool OnToday(CalConflictDialogState* s) {
     TesDateTime today{};
     UtilGetNow(&today);
@@ -161,12 +165,18 @@ bool OnToday(CalConflictDialogState* s) {
     CalendarState* calendar = section ? CalGetState(CalFindOwningSection(section) ? CalFindOwningSection(section)
                                                                                    : section)
                                       : nullptr;
-    int startMinutes = calendar ? calendar->options.workDayStart : 480;
+    const int startMinutes = calendar ? calendar->options.workDayStart : 480;
+    const int endMinutes = calendar ? calendar->options.workDayEnd : 1080;
     today.hour = (uint8_t)(startMinutes / 60);
     today.minute = (uint8_t)(startMinutes % 60);
     today.second = today.hundredths = 0;
-    // Today only shows the day: the appointment keeps the times the user gave it.
-    return Ask(s->spanControl, UTIL_TRACK_SET_SHOWN, 0, (LPARAM)&today);
+    const int hours = (endMinutes - startMinutes + 59) / 60;
+    if (!Ask(s->spanControl, UTIL_TRACK_SET_SHOWN, 0, (LPARAM)&today) ||
+        !Ask(s->spanControl, UTIL_TRACK_SET_HOURS, (WPARAM)(hours > 0 ? hours : 1), 0))
+        return false;
+    if (!CalFillBusyTimes(s->spanControl, s->entry, &today)) return false;
+    s->busyDay = today;
+    return true;
 }
 
 bool OnGoToDate(CalConflictDialogState* s) {
