@@ -37,6 +37,10 @@ TEST_F(RichTextFields, EachStoredFormLoadsAsTheFieldTypeAndItsFirstCharactersSay
         { FIELD_RICH, "{\\rtf1\\ansi plain \\par next}", "plain \r\nnext" },
         { FIELD_RICH, " {\\rtf1 hello}", " {\\rtf1 hello}" },
         { FIELD_RICH, "older text", "older text" },
+        // Only the rich-text header's test ignores case: plain text keeps its capitals.
+        { FIELD_RICH, "HELLO World", "HELLO World" },
+        { FIELD_PLAIN, "Hello World", "Hello World" },
+        { FIELD_PLAIN, "{\\RTF1 Upper plain}", "{\\RTF1 Upper plain}" },
         { FIELD_PLAIN, "{\\rtf1 plain field}", "{\\rtf1 plain field}" },
         { FIELD_RICH, "", "" },
     };

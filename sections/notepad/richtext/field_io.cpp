@@ -22,6 +22,7 @@ struct MemoryReader {
     const char* data;
     LONG size;
     LONG at;
+    bool rich; // read as rich text: its header may need its case folded
 };
 
 DWORD CALLBACK RtfStreamFromMemory(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) {
@@ -30,7 +31,9 @@ DWORD CALLBACK RtfStreamFromMemory(DWORD_PTR cookie, LPBYTE buffer, LONG wanted,
     LONG n = wanted < left ? wanted : left;
     if (n > 0) memcpy(buffer, reader->data + reader->at, (size_t)n);
     // The header is recognised in any case, but the system's control reads only "{\rtf".
-    for (LONG i = 0; i < n && reader->at + i < 5; ++i) buffer[i] = (BYTE)tolower(buffer[i]);
+    // Plain text is the user's own and keeps its case.
+    if (reader->rich)
+        for (LONG i = 0; i < n && reader->at + i < 5; ++i) buffer[i] = (BYTE)tolower(buffer[i]);
     reader->at += n;
     *given = n;
     return 0;
@@ -136,7 +139,7 @@ void StreamOutAroundObjects(CMrvRichEdit* editor, EDITSTREAM* out) {
             SendMessageA(control, EM_EXSETSEL, 0, (LPARAM)&range);
             EDITSTREAM write = { (DWORD_PTR)&piece, 0, RtfStreamToString };
             SendMessageA(control, EM_STREAMOUT, SF_RTF | SFF_SELECTION, (LPARAM)&write);
-            MemoryReader reader = { piece.data(), (LONG)piece.size(), 0 };
+            MemoryReader reader = { piece.data(), (LONG)piece.size(), 0, true };
             EDITSTREAM read = { (DWORD_PTR)&reader, 0, RtfStreamFromMemory };
             SendMessageA(gathered, EM_SETSEL, -1, -1);
             SendMessageA(gathered, EM_STREAMIN, SF_RTF | SFF_SELECTION, (LPARAM)&read);
@@ -233,16 +236,16 @@ void RtfClearText(HWND control) {
 }
 
 void RtfStreamRich(HWND control, const char* text, LONG size) {
-    MemoryReader reader = { text, size > 0 ? size : 0, 0 };
+    MemoryReader reader = { text, size > 0 ? size : 0, 0, true };
     EDITSTREAM stream = { (DWORD_PTR)&reader, 0, RtfStreamFromMemory };
     SendMessageA(control, EM_STREAMIN, SF_RTF, (LPARAM)&stream);
 }
 
 BOOL RtfLoadFieldText(HWND window, CMrvRichEdit* editor, const char* text, LONG size, bool rich,
                       int postLinkUpdate) {
-    MemoryReader reader = { text, size > 0 ? size : 0, 0 };
-    EDITSTREAM stream = { (DWORD_PTR)&reader, 0, RtfStreamFromMemory };
     const WPARAM format = rich && StartsRich(text, size) ? SF_RTF : SF_TEXT;
+    MemoryReader reader = { text, size > 0 ? size : 0, 0, format == SF_RTF };
+    EDITSTREAM stream = { (DWORD_PTR)&reader, 0, RtfStreamFromMemory };
     RtfClearText(editor->GetSafeHwnd());
     SendMessageA(editor->GetSafeHwnd(), EM_STREAMIN, format, (LPARAM)&stream);
     HRESULT hr = editor->LoadStoredObjects();
