@@ -61,7 +61,7 @@ const char kTable[] =
     "0\tGeneral\t1004\t0\tSave the book\n"
     "0\tGeneral\t2001\t2\tUndo\n"
     "0\tGeneral\t2015\t4\tGo to\n"
-    "1\tNotepad\t8000\t12\tBold\n";
+    "1\tNotepad\t8008\t12\tBold\n";
 
 std::string ReadText(const std::string& path) {
     std::string text;
@@ -257,7 +257,7 @@ TEST_F(GlyphCustomise, CancelLeavesBarsAndTableAsTheyWereAndHelpIsAskedWhileItIs
     ASSERT_EQ(dialogs.Count(), 1u);
     EXPECT_EQ(dialogs.Shown()[0], "Customize Icon Bar");
     EXPECT_EQ(shown, (std::vector<std::string>{"Save the book", "Undo", "Go to"}));
-    EXPECT_EQ(available, InstalledToolsBut({1004, 2001, 2015, 8000}, {"Bold"}))
+    EXPECT_EQ(available, InstalledToolsBut({1004, 2001, 2015, 8008}, {"Bold"}))
         << "every tool of the table and of the installed table not on the bar";
     EXPECT_EQ(names, (std::vector<std::string>{"Every page: General"})) << "the general context named by the host";
     EXPECT_EQ(Codes(), (std::vector<int>{36, 31, 41, 32})) << "began, opened, help asked, closed; nothing else";
@@ -299,7 +299,7 @@ TEST_F(GlyphCustomise, OkChangesTheBarsTellsTheHostInOrderAndTheTableReadsBack) 
     EXPECT_EQ(SendMessageA(control, 1107, 0, 0), 0) << "tips switched off";
     EXPECT_EQ(Rows(ReadText(Table())), (std::vector<std::string>{"0\tGeneral\t2015\t4\tGo to",
                                                                  "0\tGeneral\t1004\t0\tSave the book",
-                                                                 "1\tNotepad\t8000\t12\tHeavy type",
+                                                                 "1\tNotepad\t8008\t12\tHeavy type",
                                                                  "1\tNotepad\t2001\t2\tUndo"}));
     HWND bar = Bar();
     ASSERT_TRUE(bar);
@@ -312,7 +312,7 @@ TEST_F(GlyphCustomise, OkChangesTheBarsTellsTheHostInOrderAndTheTableReadsBack) 
     std::vector<HWND> bars = Bars();
     ASSERT_EQ(bars.size(), 2u) << "the Notepad bar shows with its context, under the general one";
     EXPECT_EQ(bars[0], bar);
-    EXPECT_EQ(Commands(bars[1], 24), (std::vector<UINT>{8000, 2001}));
+    EXPECT_EQ(Commands(bars[1], 24), (std::vector<UINT>{8008, 2001}));
 
     // A new control reads the table back as it was written, and OK without a change
     // writes the same text again.
@@ -327,7 +327,7 @@ TEST_F(GlyphCustomise, OkChangesTheBarsTellsTheHostInOrderAndTheTableReadsBack) 
     SendMessageA(again, 1115, 1, 0);
     bars = Bars();
     ASSERT_EQ(bars.size(), 2u);
-    EXPECT_EQ(Commands(bars[1], 24), (std::vector<UINT>{8000, 2001}));
+    EXPECT_EQ(Commands(bars[1], 24), (std::vector<UINT>{8008, 2001}));
     dialogs.Answer(IDOK);
     g_calls.clear();
     EXPECT_EQ(SendMessageA(again, 1036, 0, 0), 1);

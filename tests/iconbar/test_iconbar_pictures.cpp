@@ -498,6 +498,40 @@ TEST_F(IconBarOnScreen, NoMenuItemOffersAConfigurationProgramWeDoNotHave) {
     for (const MacroRow& row : InstalledMacroTable()) EXPECT_NE(row.command, 0u) << row.tip;
 }
 
+// A menu item's text as a user reads it: without its mnemonic mark and its key.
+std::string PlainMenuText(HMENU menu, int at) {
+    char text[128] = "";
+    GetMenuStringA(menu, (UINT)at, text, sizeof text, MF_BYPOSITION);
+    std::string plain;
+    for (const char* c = text; *c && *c != '\t'; ++c)
+        if (*c != '&') plain += *c;
+    return plain;
+}
+
+void CollectTexts(HMENU menu, std::map<std::string, UINT>* ids) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) CollectTexts(sub, ids);
+        else (*ids)[PlainMenuText(menu, i)] = GetMenuItemID(menu, i);
+    }
+}
+
+// A button named as a menu item runs that item's command: the Notepad bar's B, I and U
+// make the selection bold, italic and underlined, not Font or an alignment.
+TEST_F(IconBarOnScreen, ButtonsNamedAsAMenuItemRunThatItemsCommand) {
+    Start();
+    std::map<std::string, UINT> byText;
+    CollectTexts(GetMenu(m_window), &byText);
+    ASSERT_TRUE(byText.count("Bold")) << "the Format menu is there";
+    int named = 0;
+    for (const MacroRow& row : InstalledMacroTable()) {
+        auto item = byText.find(row.tip);
+        if (item == byText.end()) continue;
+        ++named;
+        EXPECT_EQ(row.command, item->second) << row.bar << ": " << row.tip;
+    }
+    EXPECT_GE(named, 3) << "Bold, Italic and Underline at least";
+}
+
 // The icon bar follows a section of the given type coming on show.
 void ShowSectionOfType(HWND window, DWORD type) {
     SectionInstance section = {};
