@@ -315,6 +315,13 @@ TEST_F(RichTextFormatting, TheFontDialogOffersEffectsOnlyForAUniformSelectionAnd
     SendMessageA(m_control, EM_GETCHARFORMAT, SCF_SELECTION, (LPARAM)&f);
     EXPECT_TRUE((f.dwMask & CFM_UNDERLINE) && (f.dwEffects & CFE_UNDERLINE));
     EXPECT_TRUE((f.dwMask & CFM_BOLD) && (f.dwEffects & CFE_BOLD));
+    // The dialog sets the attributes it shows and no others: the text keeps its automatic
+    // background and stays visible, not a black bar.
+    CHARFORMAT2A wide = {};
+    wide.cbSize = sizeof wide;
+    SendMessageA(m_control, EM_GETCHARFORMAT, SCF_SELECTION, (LPARAM)&wide);
+    EXPECT_TRUE(wide.dwEffects & CFE_AUTOBACKCOLOR) << std::hex << wide.crBackColor;
+    EXPECT_FALSE(wide.dwEffects & (CFE_HIDDEN | CFE_PROTECTED | CFE_LINK | CFE_REVISED)) << std::hex << wide.dwEffects;
 }
 
 }  // namespace

@@ -151,7 +151,9 @@ int OnFont(PumpMsg* msg, uintptr_t* data) {
     if (Late_ChooseFontA && Late_ChooseFontA(&choice)) {
         CHARFORMATA out = {};
         out.cbSize = sizeof out;
-        out.dwMask = effects ? 0xFFFFFFFF : 0xB0000013;
+        // "Every attribute" of this record, not every bit: the control would read members of
+        // the larger record that this one lacks, the background colour among them.
+        out.dwMask = effects ? CFM_ALL : 0xB0000013;
         if (logical.lfWeight > FW_NORMAL) out.dwEffects |= CFE_BOLD;
         if (logical.lfItalic) out.dwEffects |= CFE_ITALIC;
         if (effects) {
