@@ -260,7 +260,7 @@ BOOL NoteMoveSelectedEntries(HWND window, SectionInstance* section, long positio
             BackRecord page = entry;
             bool lockedHere = false;
             if (copy) {
-                page = BackRecCopy(section->sectionTable, entry, 0);
+                page = BackRecCopy(section->sectionTable, entry, 1); // with its embedded objects
                 if (!Usable(page)) return FALSE;
             } else if (!BackRecIsLocked(entry)) {
                 if (BookLockEntry(window, entry, nullptr) != 1) return FALSE;

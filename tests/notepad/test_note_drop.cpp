@@ -98,6 +98,44 @@ BackRecord PageAt(SectionInstance* section, long position) {
     return BackRecOpenAt(section->sectionTable, NOTE_F_SEQUENCE, position);
 }
 
+// A page's embedded objects live in its object storage: one stream stands for them here.
+const wchar_t kObjects[] = L"OBJECT_LIST_300";
+
+bool GiveObjects(BackRecord page, const char* payload) {
+    if (!BackRecLock(page)) return false;
+    IStorage* storage = BackRecGetObjectStorage(page, 1);
+    IStream* stream = nullptr;
+    bool made = storage && storage->CreateStream(kObjects, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                                 0, &stream) == S_OK;
+    if (made) {
+        ULONG written = 0;
+        made = stream->Write(payload, (ULONG)strlen(payload) + 1, &written) == S_OK;
+        stream->Release();
+        storage->Commit(STGC_DEFAULT);
+    }
+    if (storage) storage->Release();
+    BackRecReleaseObjectStorage(page);
+    made = made && BackRecWrite(page, 1);
+    BackRecUnlock(page);
+    return made;
+}
+
+std::string ObjectsOf(BackRecord page) {
+    std::string text;
+    IStorage* storage = BackRecGetObjectStorage(page, 0);
+    if (!storage) return text;
+    IStream* stream = nullptr;
+    if (storage->OpenStream(kObjects, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream) == S_OK) {
+        char chunk[64] = "";
+        ULONG got = 0;
+        if (stream->Read(chunk, sizeof chunk - 1, &got) == S_OK) text.assign(chunk, strnlen(chunk, got));
+        stream->Release();
+    }
+    storage->Release();
+    BackRecReleaseObjectStorage(page);
+    return text;
+}
+
 }  // namespace
 
 TEST(NoteDrop, TheNewEntryToolInsertsAPageAfterThePageBeforeItWithShiftAndAtTheEndInAnotherOrder) {
@@ -171,6 +209,7 @@ TEST(NoteDrop, APageDroppedOnAPageMovesThereAndACtrlDropCopiesIt) {
         BackRecord fifth = PageAt(section, 5);
         ASSERT_GT(second, 0);
         ASSERT_GT(fifth, 0);
+        ASSERT_TRUE(GiveObjects(second, "a picture")) << TesNoteError();
         SelClear(window, nullptr);
         ASSERT_TRUE(SelAddEntry(window, (uintptr_t)second, 0));
         PageObject target(section, fifth, 5, NOTE_TYPE_PAGE_BODY);
@@ -188,6 +227,12 @@ TEST(NoteDrop, APageDroppedOnAPageMovesThereAndACtrlDropCopiesIt) {
         }
         EXPECT_EQ(book.Order(section), c.order) << (c.ctrl ? "Ctrl" : "plain");
         EXPECT_TRUE(book.SequenceIsDense(section));
+        // The moved page, and a copy too, keep the pictures in the page's text.
+        BackRecord landed = PageAt(section, 5);
+        ASSERT_GT(landed, 0);
+        EXPECT_EQ(TesNoteTitle(landed), "p2");
+        EXPECT_EQ(ObjectsOf(landed), "a picture") << (c.ctrl ? "Ctrl" : "plain");
+        BackRecClose(landed, 0);
         BackRecClose(second, 0);
         BackRecClose(fifth, 0);
     }
