@@ -174,7 +174,8 @@ int Jump(HWND dialog, GoToInstance* instance) {
     case 3: {
         HWND inner = (HWND)SendDlgItemMessageA(dialog, IDC_GOTO_DATE, UTIL_FIELD_INNER, 0, 0);
         if (SendMessageA(inner, UTIL_DATE_GET, 0, (LPARAM)&jump.date) == UTIL_CTL_FAIL) return 0;
-        jump.date.hour = jump.date.minute = jump.date.second = 0;
+        // A date key is the day's start: date keys hold hundredths too.
+        jump.date.hour = jump.date.minute = jump.date.second = jump.date.hundredths = 0;
         break;
     }
     case 4: {

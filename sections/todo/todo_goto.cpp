@@ -23,6 +23,8 @@ const int kKindText = 1, kKindDate = 3, kKindValue = 4, kKindLinkText = 5;
 const int kTurnGoTo = 0x2008, kTurnDate = 0x1008, kTurnPlain = 8, kTurnShow = 0x1008;
 const DWORD kCalendarType = 256;
 const long kWaitEvery = 32;
+// The text a task without a category shows in category order.
+const UINT kNoCategoryText = 1511;
 // Find searches the subject only.
 const int kSearchedFields[] = {TODO_FIELD_SUBJECT, 0};
 
@@ -79,6 +81,15 @@ bool OnlyCategory(BackRecord task, char* text, int size) {
     if (first == 0 || first + 1 < bytes - 1 || (first + 1 < bytes && items[first + 1] != '\0')) return false;
     lstrcpynA(text, items, size);
     return true;
+}
+
+// The Go To list's item for tasks without a category, chosen by its text.
+bool ChoseNoCategory(const TypeAheadJump* jump, int viewBy) {
+    if (viewBy != TODO_FIELD_CATEGORIES || jump->kind != kKindText || !jump->listData || !jump->text) return false;
+    char* none = AppLoadString(UtilGetResourceModule(), kNoCategoryText);
+    const bool chosen = none && lstrcmpiA(none, jump->text) == 0;
+    LocalFree(none);
+    return chosen;
 }
 
 int32_t NumberOf(BackRecord task, int field) {
@@ -233,7 +244,13 @@ int TodoGoto(PumpMsg* msg, uintptr_t* data) {
         }
         long position = 0;
         RecordGuard found;
-        found.record = BackRecSeek(section->sectionTable, viewBy, key, 0, &position);
+        if (ChoseNoCategory(jump, viewBy)) {
+            // The tasks without a category have no name to seek: the item holds their place.
+            position = (long)jump->listData;
+            found.record = BackRecOpenAt(section->sectionTable, viewBy, position);
+        } else {
+            found.record = BackRecSeek(section->sectionTable, viewBy, key, 0, &position);
+        }
         if (found.record == -1) return PUMP_FAIL;
         state->reposition = 1;
         if (!found.record) {

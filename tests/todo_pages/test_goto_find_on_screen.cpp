@@ -184,6 +184,73 @@ TEST_F(TodoGoTo, ByCategoriesEachTextOnceInIndexOrderAndAKeyAfterEveryTaskTurnsT
     EXPECT_EQ(result, 0);
 }
 
+TEST_F(TodoGoTo, ByCategoriesTheNoneItemGoesToTheTasksWithoutACategory) {
+    // Enough filed tasks on their own pages that the uncategorised ones are elsewhere.
+    for (int i = 0; i < 60; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Filed %02d", i);
+        BackRecord t = Add(text, TesDate(2025, 6, 10), TesDate(2025, 6, 30), 1);
+        GiveCategories(t, i < 30 ? "Errands\0\0" : "Home\0\0", i < 30 ? 9 : 6);
+    }
+    BackRecord loose = Add("Loose end", TesDate(2025, 6, 10), TesDate(2025, 6, 30), 1);
+    m_state->options.viewBy = TODO_FIELD_CATEGORIES;
+    m_state->options.options = 0x122;
+    Show(2);
+
+    SendMessageA(m_window, WM_COMMAND, 2015, 0);
+    HWND dialog = TesFindShownWindow("Go To");
+    ASSERT_TRUE(dialog) << UtilGetErrorCode();
+    HWND text = GetDlgItem(dialog, IDC_GOTO_TEXT);
+    const std::string none = Loaded(1511);
+    const LRESULT item = SendMessageA(text, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)none.c_str());
+    ASSERT_NE(item, CB_ERR) << "the list offers " << none;
+    SendMessageA(text, CB_SETCURSEL, (WPARAM)item, 0);
+    SendMessageA(dialog, WM_COMMAND, IDC_GOTO_GO, 0);
+    PumpPending();
+    BackRecord focused = Focused();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(Subject(focused), "Loose end") << none << " is the tasks without a category, not a name";
+    EXPECT_TRUE(Shows(PageOf(loose)));
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    PumpPending();
+}
+
+TEST_F(TodoGoTo, ADateWithTheClocksHundredthsGoesToThatDaysFirstTask) {
+    BackRecord target = 0;
+    for (int i = 0; i < 90; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Day %02d", i);
+        TesDateTime start = TesDate(2025, 6, 1);
+        UtilAddDays(&start, i);
+        BackRecord t = Add(text, start, start, 1);
+        if (i == 60) target = t;
+    }
+    m_state->options.viewBy = TODO_FIELD_START;
+    m_state->options.options = 0x122;
+    Show();
+    ASSERT_GT(PageOf(target), 1);
+
+    SendMessageA(m_window, WM_COMMAND, 2015, 0);
+    HWND dialog = TesFindShownWindow("Go To");
+    ASSERT_TRUE(dialog) << UtilGetErrorCode();
+    // The clock as the dialog takes it: a time of day down to its hundredths.
+    TesDateTime wanted = *(const TesDateTime*)BackFieldGet(target, TODO_FIELD_START, nullptr);
+    wanted.hour = 9;
+    wanted.minute = 41;
+    wanted.second = 7;
+    wanted.hundredths = 37;
+    HWND inner = (HWND)SendDlgItemMessageA(dialog, IDC_GOTO_DATE, UTIL_FIELD_INNER, 0, 0);
+    ASSERT_TRUE(inner);
+    SendMessageA(inner, UTIL_DATE_SET, 0, (LPARAM)&wanted);
+    SendMessageA(dialog, WM_COMMAND, IDC_GOTO_GO, 0);
+    PumpPending();
+    BackRecord focused = Focused();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(Subject(focused), "Day 60") << "the day's own task, not the next day's";
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    PumpPending();
+}
+
 TEST_F(TodoGoTo, ADateNamingNoSectionIsTheCalendarsUnlessThePageTakesIt) {
     BackRecord target = 0;
     for (int i = 0; i < 90; ++i) {
