@@ -71,7 +71,8 @@ int ChangeOne(HWND window, SectionInstance* section, BackRecord task, bool reope
         }
     } else {
         if (!UtilGetNow(&completion)) return PUMP_FAIL;
-        completion.hour = completion.minute = completion.second = 0;
+        // Midnight to the hundredth, as the completion box stores it: dates are keys.
+        completion.hour = completion.minute = completion.second = completion.hundredths = 0;
         status = TODO_STATUS_COMPLETED;
     }
     if (!BackFieldSet(task, TODO_FIELD_COMPLETION, &completion, 1) || !BackFieldSet(task, TODO_FIELD_STATUS, &status, 1))

@@ -21,12 +21,13 @@ BOOL NoClock(TesDateTime*) { return FALSE; }
 
 bool Same(const TesDateTime& a, const TesDateTime& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
-           a.second == b.second;
+           a.second == b.second && a.hundredths == b.hundredths;
 }
 
 std::string Show(const TesDateTime& d) {
     char text[64];
-    snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+    snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d.%02d", d.year, d.month, d.day, d.hour, d.minute, d.second,
+             d.hundredths);
     return text;
 }
 
