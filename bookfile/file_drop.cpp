@@ -77,7 +77,11 @@ int FileDropFiles(PumpMsg* msg, uintptr_t* data) {
     if (kind == FILE_DROP_CARDS && !(current && current->type == kAddressKind))
         target = FirstOfKind(app, kAddressKind);
     if (!target) return PUMP_FAIL;
-    if (!ImpReadCalendarFilePath(window, app, target, path)) return PUMP_FAIL;
+    ImpImportReport report;
+    BOOL imported = ImpReadCalendarFilePath(window, app, target, path, &report);
+    // What was left out or refused is told even when the import stopped half way.
+    ImpShowImportReport(window, report);
+    if (!imported) return PUMP_FAIL;
     AppQueueRefresh(window, target, 1);
     if (app->LeftSection && app->LeftSection != target) AppQueueRefresh(window, app->LeftSection, 1);
     if (target->type == kNotepadKind && target->prev) AppQueueRefresh(window, target->prev, 1);

@@ -53,7 +53,7 @@ std::string BlockText(HGLOBAL block, const char* text) {
     return std::string(text, strnlen(text, size));
 }
 
-int ImportClipboardFormat(HWND window, UINT format, ImportObjectNode** list, bool* had) {
+int ImportClipboardFormat(HWND window, UINT format, ImportObjectNode** list, bool* had, ImpImportReport* report) {
     *had = false;
     HANDLE data = GetClipboardData(format);
     if (!data) return 0;
@@ -61,7 +61,7 @@ int ImportClipboardFormat(HWND window, UINT format, ImportObjectNode** list, boo
     if (!locked.text) return 0;
     *had = true;
     std::string text = BlockText((HGLOBAL)data, locked.text);
-    return ImpImportCalendarText(window, text.c_str(), AppGetData(window), list);
+    return ImpImportCalendarText(window, text.c_str(), AppGetData(window), list, report);
 }
 
 struct InternetHandle {
@@ -170,21 +170,25 @@ int ImpPasteCalendarText(PumpMsg* msg, uintptr_t*) {
             UINT format = ImpFormatId(which);
             if (!format || !IsClipboardFormatAvailable(format)) continue;
             bool had = false;
-            int result = ImportClipboardFormat(window, format, list, &had);
+            ImpImportReport report;
+            int result = ImportClipboardFormat(window, format, list, &had, &report);
             if (had) {
                 if (list == &scratch) ImpFreeResultList(&scratch);
+                ImpShowImportReport(window, report);
                 return result ? PUMP_HANDLED : PUMP_FAIL;
             }
             break;
         }
         if (IsClipboardFormatAvailable(CF_TEXT)) {
             bool had = false;
-            int result = ImportClipboardFormat(window, CF_TEXT, list, &had);
+            ImpImportReport report;
+            int result = ImportClipboardFormat(window, CF_TEXT, list, &had, &report);
             if (!had) {
                 UtilRaiseError(1, "Aw. The clipboard owner won't render his data !");
                 return PUMP_FAIL;
             }
             if (list == &scratch) ImpFreeResultList(&scratch);
+            ImpShowImportReport(window, report);
             return result ? PUMP_HANDLED : PUMP_FAIL;
         }
         return PUMP_CONTINUE;
@@ -222,9 +226,12 @@ int ImpDropUrlText(PumpMsg* msg, uintptr_t*) {
             LocalFree(downloaded);
             downloaded = nullptr;
         }
-        if (!ImpImportCalendarText(window, text.c_str(), AppGetData(window), &list)) return PUMP_FAIL;
-        if (!list) return PUMP_CONTINUE;
-        return InsertRecords(window, &list) ? PUMP_CONTINUE : PUMP_FAIL;
+        ImpImportReport report;
+        BOOL imported = ImpImportCalendarText(window, text.c_str(), AppGetData(window), &list, &report);
+        // Refused events are told of even when nothing came of the text.
+        bool inserted = imported && InsertRecords(window, &list);
+        ImpShowImportReport(window, report);
+        return inserted ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {
         LocalFree(downloaded);
         ImpFreeResultList(&list);

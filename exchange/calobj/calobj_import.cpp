@@ -19,6 +19,7 @@
 #include "tsutil.h"
 #include "util_date.h"
 #include "util_error.h"
+#include "util_late.h"
 
 namespace {
 
@@ -52,13 +53,57 @@ bool ImpIsNoDate(const TesDateTime& d) {
     return false;
 }
 
-// Universal time as local time, as UtilDateTimeToLocal gives it, with the system's zone asked
-// once per import: asking it for every date cost as much as the rest of reading the date.
+// The system zone's rule in force in a year: the dated rules Windows keeps for its zone
+// (a year before the first of them takes the first, after the last the last), else the
+// zone's present rule. A date of 1997 is not moved by the rule a later law brought in.
+void ZoneOfYear(int year, TIME_ZONE_INFORMATION* zone) {
+    GetTimeZoneInformation(zone);
+    // Windows Vista and later: the name of the zone's key.
+    typedef DWORD(WINAPI * DynamicZoneProc)(DYNAMIC_TIME_ZONE_INFORMATION*);
+    static const auto dynamicZone = UtilLateProc<DynamicZoneProc>("kernel32.dll", "GetDynamicTimeZoneInformation");
+    if (!dynamicZone) return;
+    DYNAMIC_TIME_ZONE_INFORMATION dynamic{};
+    if (dynamicZone(&dynamic) == TIME_ZONE_ID_INVALID || dynamic.DynamicDaylightTimeDisabled ||
+        !dynamic.TimeZoneKeyName[0])
+        return;
+    std::wstring key = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\";
+    key += dynamic.TimeZoneKeyName;
+    key += L"\\Dynamic DST";
+    HKEY rules = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &rules) != ERROR_SUCCESS) return;
+    DWORD first = 0, last = 0, size = sizeof first;
+    bool ok = RegQueryValueExW(rules, L"FirstEntry", nullptr, nullptr, (BYTE*)&first, &size) == ERROR_SUCCESS;
+    size = sizeof last;
+    ok = ok && RegQueryValueExW(rules, L"LastEntry", nullptr, nullptr, (BYTE*)&last, &size) == ERROR_SUCCESS;
+    // The registry's layout of one year's rule.
+    struct {
+        LONG bias, standardBias, daylightBias;
+        SYSTEMTIME standardDate, daylightDate;
+    } rule{};
+    if (ok && first <= last) {
+        DWORD which = year < (int)first ? first : year > (int)last ? last : (DWORD)year;
+        wchar_t name[16];
+        wsprintfW(name, L"%lu", (unsigned long)which);
+        size = sizeof rule;
+        if (RegQueryValueExW(rules, name, nullptr, nullptr, (BYTE*)&rule, &size) == ERROR_SUCCESS &&
+            size == sizeof rule) {
+            zone->Bias = rule.bias;
+            zone->StandardBias = rule.standardBias;
+            zone->DaylightBias = rule.daylightBias;
+            zone->StandardDate = rule.standardDate;
+            zone->DaylightDate = rule.daylightDate;
+        }
+    }
+    RegCloseKey(rules);
+}
+
+// Universal time as local time, with the system zone's rule of the date's year: asked once
+// per year met, as asking for every date cost as much as the rest of reading the date.
 void ImpToLocal(CalImportContext* c, TesDateTime* value) {
     if (ImpIsNoDate(*value) || !UtilIsValidDate(value)) return;
-    if (!c->zoneKnown) {
-        GetTimeZoneInformation(&c->zone);
-        c->zoneKnown = TRUE;
+    if (c->zoneYear != value->year) {
+        ZoneOfYear(value->year, &c->zone);
+        c->zoneYear = value->year;
     }
     SYSTEMTIME universal{}, local{};
     universal.wYear = value->year;
@@ -410,6 +455,11 @@ void Finish(CalImportContext* c, ImpNewEntry* e) {
 }  // namespace
 
 void ImpImportComponent(CalImportContext* c, AppData* data, void (*fill)(CalImportContext*, ImpNewEntry*)) {
+    // A start written that cannot be read: the event is refused, and the user told its line.
+    if (int line = BackCalObjGetUnreadStart(c->currentComponent)) {
+        c->report.refusedLines.push_back(line);
+        return;
+    }
     ImpNewEntry e;
     e.record = BackRecCreate(c->target->sectionTable);
     if (e.record <= 0) {
@@ -421,6 +471,11 @@ void ImpImportComponent(CalImportContext* c, AppData* data, void (*fill)(CalImpo
     try {
         fill(c, &e);
         Finish(c, &e);
+        // What the entry could not take, counted for the report.
+        int omitted = BackCalObjGetOmitted(c->currentComponent);
+        if (omitted & BACK_CALOMIT_REPEAT) ++c->report.withoutRepeats;
+        if (omitted & BACK_CALOMIT_ALARM) ++c->report.withoutAlarms;
+        if (omitted & BACK_CALOMIT_ATTENDEE) ++c->report.withoutAttendees;
     } catch (ImpAbandon&) {
         if (UtilGetErrorCode() != 0 && UtilGetErrorCode() != 1) throw;  // the book itself failed
         UtilClearError();
@@ -646,7 +701,8 @@ BOOL ImpImportObjects(const char* text, CalImportContext* c, AppData* data) {
     return walked ? TRUE : FALSE;
 }
 
-BOOL ImpImportCalendarText(HWND window, const char* text, AppData* data, ImportObjectNode** list) {
+BOOL ImpImportCalendarText(HWND window, const char* text, AppData* data, ImportObjectNode** list,
+                           ImpImportReport* report) {
     if (!list) return FALSE;
     *list = nullptr;
     CalImportContext c{};
@@ -665,10 +721,12 @@ BOOL ImpImportCalendarText(HWND window, const char* text, AppData* data, ImportO
         throw;
     }
     if (!ok) ImpFreeResultList(list);
+    if (report) *report = c.report;
     return ok && *list ? TRUE : FALSE;
 }
 
-BOOL ImpReadCalendarFilePath(HWND window, AppData* data, SectionInstance* section, const char* path) {
+BOOL ImpReadCalendarFilePath(HWND window, AppData* data, SectionInstance* section, const char* path,
+                             ImpImportReport* report) {
     if (!data || !data->BookFile || !path) return FALSE;
     std::string text;
     {
@@ -709,7 +767,44 @@ BOOL ImpReadCalendarFilePath(HWND window, AppData* data, SectionInstance* sectio
     if (c.file && !BackFileEndWrite(c.file, 1)) ok = FALSE;
     if (!BackFileSetBulkWrite(data->BookFile, 0)) ok = FALSE;
     if (ok && c.target && c.target != section) AppQueueRefresh(window, c.target, 1);
+    if (report) *report = c.report;
     return ok;
+}
+
+namespace {
+
+const UINT kReportText = 11423;
+const UINT kReportRepeats = 11424;
+const UINT kReportAlarms = 11425;
+const UINT kReportAttendees = 11426;
+const UINT kReportRefused = 11427;
+
+// One line of the report: its string with the inserts given.
+std::string ReportLine(UINT id, const std::string& a, const std::string& b = std::string()) {
+    char pattern[512] = "";
+    if (LoadStringA(UtilGetResourceModule(), id, pattern, sizeof pattern) <= 0) return std::string();
+    char text[1024] = "";
+    UtilFormatText(text, sizeof text, pattern, a.c_str(), b.c_str());
+    return text;
+}
+
+}  // namespace
+
+int ImpShowImportReport(HWND owner, const ImpImportReport& report) {
+    if (!report.Incomplete()) return 0;
+    std::string lines;
+    if (report.withoutRepeats) lines += ReportLine(kReportRepeats, std::to_string(report.withoutRepeats));
+    if (report.withoutAlarms) lines += ReportLine(kReportAlarms, std::to_string(report.withoutAlarms));
+    if (report.withoutAttendees) lines += ReportLine(kReportAttendees, std::to_string(report.withoutAttendees));
+    if (!report.refusedLines.empty()) {
+        // The first lines name the events; a long list is cut with an ellipsis.
+        std::string where;
+        for (size_t i = 0; i < report.refusedLines.size() && i < 10; ++i)
+            where += (i ? ", " : "") + std::to_string(report.refusedLines[i]);
+        if (report.refusedLines.size() > 10) where += ", ...";
+        lines += ReportLine(kReportRefused, std::to_string(report.refusedLines.size()), where);
+    }
+    return UtilMessageBox(owner, nullptr, nullptr, kReportText, MB_OK | MB_ICONINFORMATION, lines.c_str());
 }
 
 BOOL ImpReadCalendarFile(HWND window, AppData* data, ImpExpInstance* instance) {

@@ -25,6 +25,18 @@ struct ImportObjectNode {
     char* urls;  // LocalAlloc, or none
 };
 
+// What an import left out of the entries it made, and the events it refused; the callers
+// that face the user show it (ImpShowImportReport).
+struct ImpImportReport {
+    int withoutRepeats = 0;    // entries made without their repeat rules: their first date only
+    int withoutAlarms = 0;
+    int withoutAttendees = 0;
+    std::vector<int> refusedLines;  // events and to-dos not imported: the lines of their starts
+    bool Incomplete() const {
+        return withoutRepeats || withoutAlarms || withoutAttendees || !refusedLines.empty();
+    }
+};
+
 // The working record of one import run.
 struct CalImportContext {
     BackCalObjHead head;
@@ -41,8 +53,9 @@ struct CalImportContext {
     int entriesStored;
     int plannerRow;
     std::vector<char> buffer;             // text reads
-    TIME_ZONE_INFORMATION zone;           // the system's zone, asked once per import
-    BOOL zoneKnown;
+    TIME_ZONE_INFORMATION zone;           // the system's zone in zoneYear
+    int zoneYear;                         // 0 before the first date
+    ImpImportReport report;
 };
 
 // Entries a file import commits at a time.
@@ -52,13 +65,18 @@ struct CalImportContext {
 // object was walked.
 BOOL ImpImportObjects(const char* text, CalImportContext* context, AppData* data);
 // The text's records, not stored, in *list (object nodes holding record nodes); 0 when none.
-BOOL ImpImportCalendarText(HWND window, const char* text, AppData* data, ImportObjectNode** list);
+BOOL ImpImportCalendarText(HWND window, const char* text, AppData* data, ImportObjectNode** list,
+                           ImpImportReport* report = nullptr);
 struct ImpExpInstance;
 // The Import command's calendar file: the instance's file into its section.
 BOOL ImpReadCalendarFile(HWND window, AppData* data, ImpExpInstance* instance);
 // Imports a whole file (a platform path) into the section, or the sections the entries choose
 // when section is none; stored in brackets. 0 when the file cannot be read or the import fails.
-BOOL ImpReadCalendarFilePath(HWND window, AppData* data, SectionInstance* section, const char* path);
+BOOL ImpReadCalendarFilePath(HWND window, AppData* data, SectionInstance* section, const char* path,
+                             ImpImportReport* report = nullptr);
+// One message naming what the import left out and which events it refused; none when it
+// took everything. The button pressed, 0 when nothing was shown.
+int ImpShowImportReport(HWND owner, const ImpImportReport& report);
 // The first section of the type in book order, flags not looked at.
 SectionInstance* ImpFindSectionByType(AppData* data, DWORD type);
 // The section type an event of the current object goes to: 1536, 512 or 0 (Calendar).

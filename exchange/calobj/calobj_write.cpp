@@ -72,6 +72,12 @@ struct CalObjRef {
 // A task's date that is no date, or was never set (all zero), writes nothing.
 bool IsSetDate(const TesDateTime& t) { return !UtilIsDateMarker(t) && UtilIsValidDate(&t); }
 
+// An end never written or written as no date.
+bool HasNoEnd(const TesDateTime& t) {
+    static const TesDateTime kNothing{};
+    return UtilIsDateMarker(t) || memcmp(&t, &kNothing, sizeof t) == 0;
+}
+
 TesDateTime ReadDate(BackRecord record, int field) {
     TesDateTime t{};
     int isDefault = 0;
@@ -208,7 +214,11 @@ BackCalObj BuildCalendar(SectionInstance* section, BackRecord record, const std:
         Require(BackCalObjSetStamp(component, &now, 1));
         TesDateTime start = ReadDate(record, F_START);
         TesDateTime end = ReadDate(record, F_END);
-        if (!IsSetDate(end)) end = start;  // a date no reader could take: the entry ends as it starts
+        if (HasNoEnd(end)) end = start;  // an appointment without an end ends as it starts
+        // An end that is no date or lies before the start is a fault of the stored entry:
+        // written as the start it would pass for a sound one, so the entry is refused.
+        if (!IsSetDate(end) || UtilCompareDateTimes(&end, &start) < 0)
+            UtilRaiseError(1, "the appointment's end lies before its start or is no date");
         start = Universal(start);
         end = Universal(end);
         Require(BackCalObjSetStart(component, &start, 1));

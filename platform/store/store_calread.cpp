@@ -291,10 +291,11 @@ BOOL BackCalObjParse(const char* text, BackCalObjHead* head) {
                 size_t begin = lines[span.firstLine].begin, end = lines[span.lastLine].end;
                 // The versit reader of old calendars gets the text whole; libical does not read
                 // what would be passed over.
+                int number = lines[span.firstLine].number;
                 bool read = span.kind == "VCALENDAR" && IsVCalendar(lines, span)
-                                ? ReadVCalendar(text + begin, end - begin, object.get(), &reason)
-                                : ReadCalendarParts(text, SplitCalendar(text, lines, span, unread), unread,
-                                                    object.get(), &reason);
+                                ? ReadVCalendar(text + begin, end - begin, number, object.get(), &reason)
+                                : ReadCalendarParts(text, SplitCalendar(text, lines, span, unread), unread, begin,
+                                                    number, object.get(), &reason);
                 if (!read) {
                     head->failLine = lines[span.firstLine].number;
                     Fail(1, "line " + std::to_string(lines[span.firstLine].number) + ": " + reason);
@@ -440,4 +441,15 @@ BOOL BackCalObjGetDate(BackCalProp prop, TesDateTime* universal) {
         if (universal) *universal = out;
         return TRUE;
     });
+}
+
+int BackCalObjGetOmitted(BackCalComp component) {
+    const Comp* comp = component > 0 ? (const Comp*)component : nullptr;
+    return comp ? comp->omitted : 0;
+}
+
+int BackCalObjGetUnreadStart(BackCalComp component) {
+    const Comp* comp = component > 0 ? (const Comp*)component : nullptr;
+    if (!comp || comp->startLine <= 0 || BackCalObjGetProp(component, BACK_CALPROP_START, 0)) return 0;
+    return comp->startLine;
 }

@@ -94,7 +94,21 @@ struct Prop {
 struct Comp {
     Object* owner = nullptr;
     std::vector<Prop> props;
+    int omitted = 0;    // BACK_CALOMIT_* of what the text holds and no entry takes
+    int startLine = 0;  // the physical line of its start in the text, 0 when it has none
 };
+
+// What an event or to-do between two byte offsets holds that no entry takes (repeat rules,
+// alarms, attendees), and the line of its start; number is the line where begin lies.
+struct PieceNotes {
+    int omitted = 0;
+    int startLine = 0;
+};
+PieceNotes NotePiece(const char* text, size_t begin, size_t end, int number);
+// The events and to-dos directly inside a calendar between two offsets, in text order, each
+// with its notes; number is the line where begin lies.
+void NoteCalendar(const char* text, size_t begin, size_t end, int number, std::vector<PieceNotes>* events,
+                  std::vector<PieceNotes>* todos);
 
 // A calendar (events and to-dos) or a card.
 struct Object {
@@ -119,11 +133,15 @@ struct Parsed {
 void ReadCard(const std::vector<Line>& lines, const Span& span, unsigned codePage, Object* object);
 // A vCalendar 1.0 text (one VCALENDAR) through libical's versit reader; FALSE with a reason when
 // it was refused. The byte after the text must be readable.
-bool ReadVCalendar(const char* text, size_t size, Object* object, std::string* reason);
+bool ReadVCalendar(const char* text, size_t size, int firstLine, Object* object, std::string* reason);
 // An iCalendar object's parts through libical, each piece without the unread ranges; FALSE with a
 // reason when libical refused the calendar.
-bool ReadCalendarParts(const char* text, const CalendarParts& parts, const Ranges& unread, Object* object,
-                       std::string* reason);
+// spanBegin and spanLine: where the calendar starts in the text, and on which line.
+bool ReadCalendarParts(const char* text, const CalendarParts& parts, const Ranges& unread, size_t spanBegin,
+                       int spanLine, Object* object, std::string* reason);
+// Points libical at the zone data beside the program. Called before anything of libical's
+// that reads its zones: the first such use reads the list of zone names, once for the process.
+void StartZones();
 // Zone conversion of a date-time with a TZID into universal time; false when the zone is unknown.
 bool ZoneToUniversal(const Object& object, const DateValue& value, TesDateTime* universal);
 void FreeCalendar(void* root);

@@ -17,8 +17,6 @@ extern "C" {
 namespace store {
 namespace calread {
 
-namespace {
-
 // libical's zone files sit beside the program.
 void StartZones() {
     // Asked before every zone conversion: the flag spares the lock call_once takes.
@@ -39,10 +37,16 @@ void StartZones() {
     started.store(true, std::memory_order_release);
 }
 
+namespace {
+
+// The last year a date may have: later ones are refused as unreadable, as libical's own
+// checks refuse them, so that the import can say which event it left out.
+const int kLastYear = 3000;
+
 DateValue DateOf(icalproperty* prop, struct icaltimetype t) {
     DateValue out;
-    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t)) return out;
-    if (t.year < 3 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31) return out;
+    if (icaltime_is_null_time(t) || t.is_date < 0 || t.is_date > 1) return out;
+    if (t.year < 3 || t.year > kLastYear || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31) return out;
     out.when.year = (uint16_t)t.year;
     out.when.month = (uint8_t)t.month;
     out.when.day = (uint8_t)t.day;
@@ -116,6 +120,26 @@ long ClassNumber(icalproperty* prop) {
     return 1;
 }
 
+// The end that a duration gives: the start moved on by the whole length, hours and seconds
+// carried into days, even when the start is a date alone. An end at midnight after a date
+// stays a date ("PT24H" ends on the next day); any other is a time of day.
+DateValue EndAfter(const DateValue& start, struct icaldurationtype duration) {
+    struct icaltimetype t = ToIcal(start.when);
+    t.is_date = 0;
+    long long seconds = (long long)icaldurationtype_as_int(duration);
+    const long long kDay = 86400;
+    long long days = seconds / kDay;
+    if (days > 5000000 || days < -5000000) return DateValue();
+    icaltime_adjust(&t, (int)days, 0, 0, (int)(seconds % kDay));
+    DateValue end;
+    if (t.year < 3 || t.year > kLastYear) return end;
+    end = start;
+    end.when = TesDateTime{(uint16_t)t.year, (uint8_t)t.month, (uint8_t)t.day, (uint8_t)t.hour,
+                           (uint8_t)t.minute, (uint8_t)t.second, 0};
+    if (start.dateOnly && (t.hour || t.minute || t.second)) end.dateOnly = false;
+    return end;
+}
+
 void ReadComponent(icalcomponent* source, Comp* comp) {
     DateValue start;
     bool haveDuration = false;
@@ -169,21 +193,7 @@ void ReadComponent(icalcomponent* source, Comp* comp) {
             break;
         }
     }
-    // The end that a duration gives: the start moved on, in the start's own terms.
-    if (haveDuration && start.present) {
-        struct icaltimetype t = ToIcal(start.when);
-        t.is_date = start.dateOnly ? 1 : 0;
-        t = icaltime_add(t, duration);
-        DateValue end = start;
-        end.when = TesDateTime{};
-        end.when.year = (uint16_t)t.year;
-        end.when.month = (uint8_t)t.month;
-        end.when.day = (uint8_t)t.day;
-        end.when.hour = (uint8_t)t.hour;
-        end.when.minute = (uint8_t)t.minute;
-        end.when.second = (uint8_t)t.second;
-        if (t.year >= 3 && t.year <= 9999) AddDate(comp, BACK_CALPROP_ALT_END, end);
-    }
+    if (haveDuration && start.present) AddDate(comp, BACK_CALPROP_ALT_END, EndAfter(start, duration));
 }
 
 }  // namespace
@@ -205,6 +215,19 @@ void TakeCalendar(icalcomponent* root, Object* object) {
     object->calendar = calendar;
 }
 
+void Note(Comp* comp, const PieceNotes& notes) {
+    comp->omitted |= notes.omitted;
+    comp->startLine = notes.startLine;
+}
+
+// The line number at offset to, counting on from offset from on line number: a CR LF ends
+// one line, as a lone CR or LF does.
+int LineAt(const char* text, size_t from, size_t to, int number) {
+    for (size_t i = from; i < to; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) ++number;
+    return number;
+}
+
 void ReadInto(icalcomponent* source, Object* object, std::vector<std::unique_ptr<Comp>>* list) {
     std::unique_ptr<Comp> comp(new Comp);
     comp->owner = object;
@@ -214,7 +237,7 @@ void ReadInto(icalcomponent* source, Object* object, std::vector<std::unique_ptr
 
 }  // namespace
 
-bool ReadVCalendar(const char* text, size_t size, Object* object, std::string* reason) {
+bool ReadVCalendar(const char* text, size_t size, int firstLine, Object* object, std::string* reason) {
     StartZones();
     // The caller's text is copied only when it does not end there already.
     std::string copy;
@@ -243,11 +266,19 @@ bool ReadVCalendar(const char* text, size_t size, Object* object, std::string* r
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT); c;
          c = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT))
         ReadInto(c, object, &object->todos);
+    // The converter keeps the text's order within each kind; what it left out is read from
+    // the text itself, when it kept every event and to-do.
+    std::vector<PieceNotes> events, todos;
+    NoteCalendar(text, 0, size, firstLine, &events, &todos);
+    if (events.size() == object->events.size())
+        for (size_t i = 0; i < events.size(); ++i) Note(object->events[i].get(), events[i]);
+    if (todos.size() == object->todos.size())
+        for (size_t i = 0; i < todos.size(); ++i) Note(object->todos[i].get(), todos[i]);
     return true;
 }
 
-bool ReadCalendarParts(const char* text, const CalendarParts& parts, const Ranges& unread, Object* object,
-                       std::string* reason) {
+bool ReadCalendarParts(const char* text, const CalendarParts& parts, const Ranges& unread, size_t spanBegin,
+                       int spanLine, Object* object, std::string* reason) {
     StartZones();
     icalcomponent* root = icalparser_parse_string(parts.shell.c_str());
     icalerror_clear_errno();
@@ -259,14 +290,22 @@ bool ReadCalendarParts(const char* text, const CalendarParts& parts, const Range
     // Each event or to-do is read and its tree freed before the next: the same few blocks of
     // memory serve them all.
     std::string piece;
+    // Lines are counted on from the calendar's first as the pieces come, in text order.
+    size_t counted = spanBegin;
+    int line = spanLine;
     for (const CalendarPiece& p : parts.pieces) {
+        line = LineAt(text, counted, p.begin, line);
+        counted = p.begin;
         piece.clear();
         AppendWithout(&piece, text, p.begin, p.end, unread);
         icalcomponent* read = icalparser_parse_string(piece.c_str());
         icalerror_clear_errno();
         if (!read) continue;
-        if (icalcomponent_isa(read) == (p.todo ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT))
-            ReadInto(read, object, p.todo ? &object->todos : &object->events);
+        if (icalcomponent_isa(read) == (p.todo ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT)) {
+            auto* list = p.todo ? &object->todos : &object->events;
+            ReadInto(read, object, list);
+            Note(list->back().get(), NotePiece(text, p.begin, p.end, line));
+        }
         icalcomponent_free(read);
     }
     return true;
@@ -288,6 +327,9 @@ icaltimezone* FindZone(const Object& object, const std::string& tzid) {
     }
     if (!zone) zone = icaltimezone_get_builtin_timezone(tzid.c_str());
     if (!zone) zone = icaltimezone_get_builtin_timezone_from_tzid(tzid.c_str());
+    // A name libical lists but holds no rules for would read as universal time: it counts as
+    // a name found nowhere. Universal time itself is the one zone without rules.
+    if (zone && zone != icaltimezone_get_utc_timezone() && !icaltimezone_get_component(zone)) zone = nullptr;
     icalerror_clear_errno();
     object.zones[tzid] = zone;
     return zone;

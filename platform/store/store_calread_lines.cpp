@@ -155,6 +155,90 @@ bool IsReadProperty(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// Walks the logical lines between two offsets, counting physical lines as ReadLines does:
+// calls see(name, depth, line) for each, name in upper case (up to the first ';' or ':',
+// group prefix taken off), depth counting the BEGIN lines open before it.
+template <class See>
+void WalkNames(const char* text, size_t begin, size_t end, int number, See see) {
+    size_t at = begin;
+    int depth = 0;
+    while (at < end) {
+        Physical line = PhysicalAt(text, end, at);
+        if (!IsBlank(text[at])) {
+            std::string_view whole(text + line.begin, line.end - line.begin);
+            size_t cut = whole.find_first_of(";:");
+            std::string_view name = TrimView(whole.substr(0, cut));
+            size_t dot = name.rfind('.');
+            if (dot != std::string_view::npos) name = name.substr(dot + 1);
+            std::string upper(name.size(), ' ');
+            for (size_t i = 0; i < name.size(); ++i) upper[i] = ToUpper(name[i]);
+            if (upper == "END") --depth;
+            std::string_view value = cut == std::string_view::npos || whole[cut] != ':' ? std::string_view()
+                                                                                        : TrimView(whole.substr(cut + 1));
+            see(upper, value, depth, number);
+            if (upper == "BEGIN") ++depth;
+        }
+        // A line break of CR LF counts once, as a lone CR or LF does.
+        ++number;
+        at = line.next;
+    }
+}
+
+}  // namespace
+
+PieceNotes NotePiece(const char* text, size_t begin, size_t end, int number) {
+    PieceNotes notes;
+    WalkNames(text, begin, end, number, [&](const std::string& name, std::string_view value, int depth, int line) {
+        if (name == "BEGIN" && depth == 1) {
+            if (SameUpper(value, "VALARM")) notes.omitted |= BACK_CALOMIT_ALARM;
+            return;
+        }
+        if (depth != 1) return;
+        if (name == "RRULE" || name == "RDATE" || name == "EXRULE") notes.omitted |= BACK_CALOMIT_REPEAT;
+        // Alarms of old calendars are properties.
+        else if (name == "AALARM" || name == "DALARM" || name == "MALARM" || name == "PALARM")
+            notes.omitted |= BACK_CALOMIT_ALARM;
+        else if (name == "ATTENDEE") notes.omitted |= BACK_CALOMIT_ATTENDEE;
+        else if (name == "DTSTART" && !notes.startLine) notes.startLine = line;
+    });
+    return notes;
+}
+
+void NoteCalendar(const char* text, size_t begin, size_t end, int number, std::vector<PieceNotes>* events,
+                  std::vector<PieceNotes>* todos) {
+    size_t at = begin;
+    int depth = 0;
+    size_t pieceBegin = 0;
+    int pieceLine = 0;
+    bool todo = false, open = false;
+    while (at < end) {
+        Physical line = PhysicalAt(text, end, at);
+        if (!IsBlank(text[at])) {
+            std::string_view whole(text + line.begin, line.end - line.begin);
+            size_t colon = whole.find(':');
+            std::string_view name = TrimView(whole.substr(0, colon));
+            std::string_view value = colon == std::string_view::npos ? std::string_view() : TrimView(whole.substr(colon + 1));
+            if (SameUpper(name, "BEGIN")) {
+                if (++depth == 2 && (SameUpper(value, "VEVENT") || SameUpper(value, "VTODO"))) {
+                    open = true;
+                    todo = SameUpper(value, "VTODO");
+                    pieceBegin = line.begin;
+                    pieceLine = number;
+                }
+            } else if (SameUpper(name, "END")) {
+                if (depth-- == 2 && open) {
+                    open = false;
+                    (todo ? todos : events)->push_back(NotePiece(text, pieceBegin, line.next, pieceLine));
+                }
+            }
+        }
+        ++number;
+        at = line.next;
+    }
+}
+
 void AppendWithout(std::string* out, const char* text, size_t begin, size_t end, const Ranges& cut) {
     // The ranges are in order: the first that reaches past begin is found by halving.
     auto from = std::lower_bound(cut.begin(), cut.end(), begin,

@@ -4,6 +4,8 @@
 // our own text (store_calwrite_card.cpp).
 #include "store_calwrite.h"
 
+#include "store_calread.h"
+
 #include <memory>
 #include <set>
 
@@ -46,7 +48,11 @@ icaltimetype IcalTime(const TesDateTime* when, int utc) {
     t.minute = when->minute;
     t.second = when->second;
     t.is_date = 0;
-    if (utc) t = icaltime_set_timezone(&t, icaltimezone_get_utc_timezone());
+    if (utc) {
+        // Universal time is one of libical's zones: its list of zones is read first.
+        calread::StartZones();
+        t = icaltime_set_timezone(&t, icaltimezone_get_utc_timezone());
+    }
     return t;
 }
 

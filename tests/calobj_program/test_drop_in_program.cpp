@@ -283,3 +283,43 @@ TEST_F(CalObjInProgram, AnIcsAndAVcfDroppedByAnotherProgramOnTheirPagesLandInCal
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+// A calendar file with a weekly meeting and an event in 3001, dropped by another program: the
+// meeting lands once, at its first date, and one message tells the user that its repeat rule
+// and alarm were left out and which line's event was not imported.
+TEST_F(CalObjInProgram, ADroppedWeeklyMeetingLandsOnceAndOneMessageSaysWhatWasLeftOut) {
+    TesTempDir dir;
+    std::string path = dir.File("Weekly.TS6");
+    std::string ics = dir.File("Weekly.ics");
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char day[16];
+    snprintf(day, sizeof day, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
+    const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
+                             "BEGIN:VEVENT\r\nUID:w1\r\nDTSTART:" + std::string(day) + "T090000\r\n"
+                             "DTEND:" + std::string(day) + "T100000\r\nSUMMARY:Weekly meeting\r\n"
+                             "RRULE:FREQ=WEEKLY;COUNT=20\r\nBEGIN:VALARM\r\nTRIGGER:-PT10M\r\nACTION:DISPLAY\r\n"
+                             "DESCRIPTION:Meeting\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+                             "BEGIN:VEVENT\r\nUID:w2\r\nSUMMARY:Far away\r\nDTSTART:30010101T090000\r\n"
+                             "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    ASSERT_TRUE(WriteFileText(ics, text.c_str()));
+    const int farLine = 19;  // DTSTART:3001...
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(StartWithNewBook(path));
+    SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    ASSERT_NO_FATAL_FAILURE(TurnTo(256));
+    POINT at;
+    ASSERT_TRUE(PageMiddle(m_window, m_app, FindSection(m_app, 256), &at));
+    EXPECT_EQ(DropFileFromAnotherProgram(ics, at), 0u) << "the drop was taken as a copy";
+    for (int i = 0; i < 10; ++i) {
+        PumpPending();
+        Sleep(20);
+    }
+    EXPECT_EQ(Texts(m_app, 256, 9), std::vector<std::string>{"Weekly meeting"});
+    ASSERT_EQ(boxes.Count(), 1u) << "one message";
+    const std::string& shown = boxes.Shown()[0];
+    EXPECT_NE(shown.find("repeat rules"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("alarms: 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("cannot be read: 1 (line " + std::to_string(farLine) + ")"), std::string::npos) << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}

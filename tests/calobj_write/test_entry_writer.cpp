@@ -165,6 +165,45 @@ TEST_F(EntryWriter, AnAppointmentCarriesOwnerClassTimesAndUrl) {
     EXPECT_EQ(ValueOf(back, "VEVENT.URL"), "");
 }
 
+// An appointment's end is written as it is stored: an end that is no date or lies before the
+// start is refused, not written as the start, so no reader takes the entry for a sound one.
+// An appointment that has no end at all ends as it starts.
+TEST_F(EntryWriter, AnEndBeforeTheStartOrNoDateIsRefusedNotHidden) {
+    struct Row {
+        const char* what;
+        TesDateTime end;
+        bool refused;
+    } rows[] = {
+        {"an hour before the start", CalObjDate(2026, 6, 15, 8, 30), true},
+        {"a second byte of 128", TesDateTime{2026, 6, 15, 0, 0, 128, 0}, true},
+        {"an hour of 24", TesDateTime{2026, 6, 15, 24, 0, 0, 0}, true},
+        {"no end", CalObjNoDate(), false},
+        {"the start itself", CalObjDate(2026, 6, 15, 9, 30), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        BackRecord r = Entry(256, "Odd end");
+        CalObjBook::SetDate(r, 8, row.end);
+        CalObjBook::Store(r);
+        HGLOBAL block = nullptr;
+        bool refused = false;
+        try {
+            block = ExpWriteEntryObject(0, m_book.Section(256), r, nullptr, Format(kICal20));
+        } catch (CTesException*) {
+            refused = true;
+        }
+        UtilClearError();
+        EXPECT_EQ(refused, row.refused);
+        EXPECT_EQ(block != nullptr, !row.refused);
+        if (!block) continue;
+        const char* text = (const char*)GlobalLock(block);
+        std::vector<std::string> back = ReadBack(Reader::ICalendar, text);
+        GlobalUnlock(block);
+        GlobalFree(block);
+        EXPECT_EQ(ValueOf(back, "VEVENT.DTEND"), Utc(CalObjDate(2026, 6, 15, 9, 30)));
+    }
+}
+
 // The owner of an appointment that asks for the owner's address (field 5 "3") is the book's
 // mail address; any other appointment names the owner's name.
 TEST_F(EntryWriter, TheOwnersAddressComesFromTheBooksMailSettings) {

@@ -122,12 +122,12 @@ size_t ImportBook::Count(DWORD type) const {
     return n;
 }
 
-bool ImportBook::ImportText(const std::string& text) {
+bool ImportBook::ImportText(const std::string& text, ImpImportReport* report) {
     ImportObjectNode* list = nullptr;
     BOOL ok = FALSE;
     m_lastError.clear();
     try {
-        ok = ImpImportCalendarText(Hwnd(), text.c_str(), Data(), &list);
+        ok = ImpImportCalendarText(Hwnd(), text.c_str(), Data(), &list, report);
     } catch (CTesException* error) {
         m_lastError = error->m_text;
         ok = FALSE;
@@ -145,7 +145,7 @@ bool ImportBook::ImportText(const std::string& text) {
     return ok != FALSE;
 }
 
-bool ImportBook::ImportFile(const std::string& text, SectionInstance* target) {
+bool ImportBook::ImportFile(const std::string& text, SectionInstance* target, ImpImportReport* report) {
     std::string path = m_dir.File("import.ics");
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -153,7 +153,7 @@ bool ImportBook::ImportFile(const std::string& text, SectionInstance* target) {
     fclose(f);
     m_lastError.clear();
     try {
-        return ImpReadCalendarFilePath(Hwnd(), Data(), target, path.c_str()) != FALSE;
+        return ImpReadCalendarFilePath(Hwnd(), Data(), target, path.c_str(), report) != FALSE;
     } catch (CTesException* error) {
         m_lastError = error->m_text;
         UtilClearError();

@@ -41,11 +41,11 @@ public:
     std::vector<BackRecord> Entries(DWORD type) const;
     size_t Count(DWORD type) const;
     // Imports text the way a pasted text is read, storing every record it hands back.
-    bool ImportText(const std::string& text);
+    bool ImportText(const std::string& text, ImpImportReport* report = nullptr);
     // The text of the error the last import raised, "" when none.
     const std::string& LastError() const { return m_lastError; }
     // Writes text to a file and imports it as the Import command does.
-    bool ImportFile(const std::string& text, SectionInstance* target = nullptr);
+    bool ImportFile(const std::string& text, SectionInstance* target = nullptr, ImpImportReport* report = nullptr);
 
     static std::string Text(BackRecord record, int field, int item = -1);
     static std::vector<std::string> List(BackRecord record, int field);

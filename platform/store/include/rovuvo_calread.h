@@ -88,6 +88,14 @@ ROVUVO_C BOOL BackCalObjGetInt(BackCalProp prop, long* number);
 ROVUVO_C BOOL BackCalObjGetDateTime(BackCalProp prop, TesDateTime* value);
 // TRUE when the parameter is present; its text (may be none) for the time-zone identifier.
 ROVUVO_C BOOL BackCalObjGetParam(BackCalProp prop, int code, char* text, int size);
+// What the text of an event or to-do holds that no entry takes: BACK_CALOMIT_* bits.
+#define BACK_CALOMIT_REPEAT   1  // repeat rules or further dates (RRULE, RDATE)
+#define BACK_CALOMIT_ALARM    2  // alarms
+#define BACK_CALOMIT_ATTENDEE 4  // attendees
+ROVUVO_C int BackCalObjGetOmitted(BackCalComp component);
+// The line of the component's start when the text writes one that cannot be read (no date,
+// or a year after 3000); 0 when its start was read or it has none.
+ROVUVO_C int BackCalObjGetUnreadStart(BackCalComp component);
 // The property's date-time converted from its TZID zone (the text's own VTIMEZONE, else the
 // system zone of that name) into universal time. FALSE with error 1 when the zone is unknown.
 ROVUVO_C BOOL BackCalObjGetDate(BackCalProp prop, TesDateTime* universal);
