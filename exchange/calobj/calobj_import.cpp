@@ -98,11 +98,17 @@ void ZoneOfYear(int year, TIME_ZONE_INFORMATION* zone) {
 }
 
 // Universal time as local time, with the system zone's rule of the date's year: asked once
-// per year met, as asking for every date cost as much as the rest of reading the date.
+// per year met and import, as asking for every date cost as much as the rest of reading it.
 void ImpToLocal(CalImportContext* c, TesDateTime* value) {
     if (ImpIsNoDate(*value) || !UtilIsValidDate(value)) return;
     if (c->zoneYear != value->year) {
-        ZoneOfYear(value->year, &c->zone);
+        auto known = c->zones.find(value->year);
+        if (known == c->zones.end()) {
+            TIME_ZONE_INFORMATION zone{};
+            ZoneOfYear(value->year, &zone);
+            known = c->zones.emplace(value->year, zone).first;
+        }
+        c->zone = known->second;
         c->zoneYear = value->year;
     }
     SYSTEMTIME universal{}, local{};

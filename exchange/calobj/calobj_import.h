@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct CalImportContext {
     std::vector<char> buffer;             // text reads
     TIME_ZONE_INFORMATION zone;           // the system's zone in zoneYear
     int zoneYear;                         // 0 before the first date
+    std::map<int, TIME_ZONE_INFORMATION> zones;  // the system's zone of each year met
     ImpImportReport report;
 };
 
