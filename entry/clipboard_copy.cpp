@@ -4,6 +4,8 @@
 // entries of one kind that render one, the vCard or calendar object before the command returns.
 #include "entry_handlers.h"
 
+#include <vector>
+
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/tools_column_res.h"
@@ -188,14 +190,36 @@ bool RenderEntry(HWND window, BackRecord entry, const ClipboardCollector* collec
 
 }  // namespace
 
+namespace {
+
+// A group card of the Address is no entry of its own to copy.
+bool LeftOutOfCopies(BackRecord entry) { return BackRecGetType(entry) == kAddressType && AddrUsesAltLayout(entry); }
+
+// A cut clears only what its copy took: the entries a copy leaves out leave the selection
+// first and stay in the book. False when the selection could not be changed (error pending).
+bool DeselectLeftOut(HWND window) {
+    std::vector<BackRecord> leftOut;
+    SelectionNode* node = nullptr;
+    for (SelGetFirstEntry(window, nullptr, &node); node && node != (SelectionNode*)-1;
+         SelGetNextEntry(window, nullptr, &node))
+        if (LeftOutOfCopies((BackRecord)node->entry)) leftOut.push_back((BackRecord)node->entry);
+    for (BackRecord entry : leftOut)
+        if (!SelRemoveEntry(window, nullptr, (uintptr_t)entry)) {
+            if (!UtilIsErrorPending()) UtilRaiseError(1, "The selection could not be changed.");
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
+
 // CLIPBOARD_MSG_COLLECT, one registration per copied entry (word 0).
 int ClipboardCollectEntry(PumpMsg* msg, uintptr_t* data) {
     auto* collector = (ClipboardCollector*)msg->lParam;
     BackRecord entry = (BackRecord)data[0];
     if (!collector || entry <= 0) return PUMP_CONTINUE;
     try {
-        // A group card of the Address is no entry of its own to copy.
-        if (BackRecGetType(entry) == kAddressType && AddrUsesAltLayout(entry)) return PUMP_CONTINUE;
+        if (LeftOutOfCopies(entry)) return PUMP_CONTINUE;
         auto* node = (ClipboardRendition*)LocalAlloc(LPTR, sizeof(ClipboardRendition));
         if (!node) {
             UtilRaiseError(3, (unsigned)sizeof(ClipboardRendition));
@@ -310,6 +334,11 @@ int ClipboardCopyEntries(PumpMsg* msg, uintptr_t* data) {
 int ClipboardDeleteSelection(PumpMsg* msg, uintptr_t*) {
     try {
         UtilWaitScope busy;
+        // The result word is 1 when a copy of the same command (a cut) ran first.
+        if (msg->result == 1) {
+            if (!DeselectLeftOut(msg->window)) return PUMP_FAIL;
+            if (SelCountEntries(msg->window) == 0) return PUMP_HANDLED;
+        }
         int raised = PumpRaiseEventEvent(msg->window, PUMP_MSG_DELETE_SELECTED, 0, msg->result, nullptr, nullptr);
         return raised == PUMP_FAIL ? PUMP_FAIL : PUMP_HANDLED;
     } catch (CTesException*) {

@@ -10,6 +10,7 @@
 #include "entry/entry.h"
 #include "entry/link_web_dialog_res.h"
 #include "entry/links_dialog_res.h"
+#include "sections/address/address.h"
 #include "sections/address/address_cards.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "tsutil.h"
@@ -158,6 +159,61 @@ TEST_F(EditMenuProgram, ReadOnlyEntriesOfferOnlyCopyAndCopySpecial) {
     }
     ClearSelection();
     EXPECT_FALSE(Registered(2003)) << "an empty selection offers nothing";
+}
+
+// Cut is a copy followed by a clear, and it clears only what the copy took: an address group,
+// which the copy leaves out, stays in the book while the contact cut with it goes. Clear takes
+// both. The two cards are on show, as the user selects them.
+TEST_F(EditMenuProgram, CutClearsOnlyWhatItsCopyTookAndLeavesAnAddressGroup) {
+    const struct {
+        const char* why;
+        UINT command;
+        const char* contactName;
+        const char* groupName;
+        bool groupKept;
+    } kCases[] = {
+        {"cut", 2002, "Abel", "Abbey club", true},
+        {"clear", 2005, "Cole", "Chess club", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::vector<BackRecord> made = AddContacts({c.contactName, c.groupName});
+        ASSERT_EQ(made.size(), 2u);
+        BackRecord contact = made[0], group = made[1];
+        ASSERT_EQ(BackRecLock(group), 1);
+        const int32_t one = 1;
+        ASSERT_TRUE(BackFieldSet(group, ADDR_F_IS_GROUP, &one, 1) && BackRecWrite(group, 1));
+        BackRecUnlock(group);
+        auto keyOf = [](BackRecord r) {
+            const BYTE* id = (const BYTE*)BackFieldGet(r, 0, nullptr);
+            return id ? std::vector<BYTE>(id, id + 8) : std::vector<BYTE>();
+        };
+        const std::vector<BYTE> contactKey = keyOf(contact), groupKey = keyOf(group);
+        ASSERT_EQ(contactKey.size(), 8u);
+        ASSERT_EQ(groupKey.size(), 8u);
+        // The page both cards fall on, on the left of the spread.
+        const int page = AddrEntryPage(AddrGetViewState(Addresses()), group);
+        ASSERT_TRUE(BookTurnTo(m_window, 8, Addresses(), page, 0));
+        Pump();
+        ASSERT_TRUE(ObjectOf(ADDR_TYPE_CARD, contact)) << "the contact's card is on show";
+        ASSERT_TRUE(ObjectOf(ADDR_TYPE_CARD, group)) << "the group's card is on show";
+        ClearSelection();
+        SelectInOrder(m_window, {contact, group});
+        ASSERT_TRUE(Registered(c.command));
+        SendMessageA(m_window, WM_COMMAND, c.command, 0);
+        Pump();
+        auto stored = [&](const std::vector<BYTE>& key) {
+            BackRecord found = BackRecFind(Addresses()->sectionTable, 0, key.data(), 1);
+            if (found > 0) BackRecClose(found, 0);
+            return found > 0;
+        };
+        EXPECT_FALSE(stored(contactKey)) << "the contact went";
+        EXPECT_EQ(stored(groupKey), c.groupKept);
+        EXPECT_EQ(UtilGetErrorCode(), 0);
+        EXPECT_EQ(m_boxes.Count(), 0u);
+        UtilClearError();
+        ClearSelection();
+    }
 }
 
 // A focused card offers the annotated file link besides the file and web links; a focused
