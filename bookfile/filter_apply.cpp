@@ -42,8 +42,29 @@ struct StateGuard {
     ~StateGuard() { FilterStateEnd(state); }
 };
 
-// The apply after the conditions are built: steps that each must succeed.
-bool ApplyBuilt(HWND window, AppData* app, FilterConditions& built) {
+// Lays the views out again and turns the book to the pages it showed, which the apply or a
+// clear took down.
+bool ShowWhereItWas(HWND window, AppData* app) {
+    if (!Raised(window, FILTER_MSG_VIEWS_LAYOUT) || !Raised(window, PUMP_MSG_PAGE_COUNT, (LPARAM)app->LeftSection))
+        return false;
+    bool rightOnly = !app->LeftSection || app->PageMode == kRightPageOnly;
+    SectionInstance* section = rightOnly ? app->RightSection : app->LeftSection;
+    int page = rightOnly ? app->RightPage : app->LeftPage;
+    return BookTurnTo(window, kTurnSectionPage, section, page, rightOnly ? 1 : 0) != 0;
+}
+
+// The store holds the filter but a later step of the apply failed: the filter comes off again
+// and the book shows what it showed, so that no filter stays on that Clear Filter cannot reach.
+// The failed step's error is the one the user is told; a failure here reports its own.
+void TakeBack(HWND window, AppData* app) {
+    if (!QueueFilteredSections(window, app)) return;
+    if (!BackFileSetFilter(window, app->BookFile, nullptr)) return;
+    ShowWhereItWas(window, app);
+}
+
+// The apply after the conditions are built: steps that each must succeed. filterSet tells
+// whether the store took the filter.
+bool ApplyBuilt(HWND window, AppData* app, FilterConditions& built, bool* filterSet) {
     int n = (int)built.conditions.size();
     built.tableNames = FilterSectionNames(window, built.sectionIds.data(), n, FILTER_NAMES_TABLE);
     built.descriptor = FilterDescriptor{built.conditions.data(), n, built.tableNames.c_str()};
@@ -62,13 +83,19 @@ bool ApplyBuilt(HWND window, AppData* app, FilterConditions& built) {
         memcpy(focusedId, id, sizeof focusedId);
     }
     bool hosted = BackGetStoreMode() == kStoreHosted;
-    if (hosted && !BackFileSetFilter(window, app->BookFile, &built.descriptor)) return false;
+    if (hosted) {
+        if (!BackFileSetFilter(window, app->BookFile, &built.descriptor)) return false;
+        *filterSet = true;
+    }
     if (focused && !PumpSetFocusObjectEx(window, 0)) return false;
     if (!SelClearKeepMarked(window, nullptr)) return false;
     if (!Raised(window, PUMP_MSG_UNDO_BARRIER) || !Raised(window, PUMP_MSG_LEFT_PAGE_END) ||
         !Raised(window, PUMP_MSG_RIGHT_PAGE_END))
         return false;
-    if (!hosted && !BackFileSetFilter(window, app->BookFile, &built.descriptor)) return false;
+    if (!hosted) {
+        if (!BackFileSetFilter(window, app->BookFile, &built.descriptor)) return false;
+        *filterSet = true;
+    }
     if (focused) {
         BackRecord again = BackRecFind(focusedTable, 0, focusedId, 1);
         if (again == -1) return false;
@@ -79,12 +106,22 @@ bool ApplyBuilt(HWND window, AppData* app, FilterConditions& built) {
         }
     }
     if (!QueueFilteredSections(window, app)) return false;
-    if (!Raised(window, FILTER_MSG_VIEWS_LAYOUT) || !Raised(window, PUMP_MSG_PAGE_COUNT, (LPARAM)app->LeftSection))
+    return ShowWhereItWas(window, app);
+}
+
+// The apply, the filter taken back when it was set and a later step failed.
+bool ApplyOrTakeBack(HWND window, AppData* app, FilterConditions& built) {
+    bool filterSet = false;
+    try {
+        if (ApplyBuilt(window, app, built, &filterSet)) return true;
+    } catch (CTesException*) {
+        if (filterSet) TakeBack(window, app);
+        // The pending error goes on: the failed step's, or the take-back's own.
+        if (CTesException* pending = UtilGetError()) throw pending;
         return false;
-    bool rightOnly = !app->LeftSection || app->PageMode == kRightPageOnly;
-    SectionInstance* section = rightOnly ? app->RightSection : app->LeftSection;
-    int page = rightOnly ? app->RightPage : app->LeftPage;
-    return BookTurnTo(window, kTurnSectionPage, section, page, rightOnly ? 1 : 0) != 0;
+    }
+    if (filterSet) TakeBack(window, app);
+    return false;
 }
 
 }  // namespace
@@ -129,7 +166,7 @@ int FilterApply(HWND keyWindow) {
         UtilMessageBox(window, nullptr, nullptr, IDS_FILTER_NOT_APPLICABLE, MB_ICONINFORMATION);
         return 0;
     }
-    bool applied = ApplyBuilt(window, app, built);
+    bool applied = ApplyOrTakeBack(window, app, built);
     group.End(applied);
     // A filter applied for the first time binds its clear command, which ends when it runs.
     if (applied && !PumpIsCommandRegistered(window, FILTER_CMD_CLEAR)) {

@@ -236,13 +236,13 @@ int FilterParseValue(HWND window, SectionInstance* tables, int field, const char
             return 1;
         }
         if (id != field) continue;
-        if (!Convert(window, tables, field, BackFieldGetType(table, id), value, condition, block))
-            return FILTER_LINE_LEFT_OUT;
+        // A value that gives nothing to compare with does not convert.
+        if (!Convert(window, tables, field, BackFieldGetType(table, id), value, condition, block)) return 0;
         condition->value = block->empty() ? nullptr : block->data();
         return 1;
     }
-    // The field is gone from the section, or hidden in it.
-    return FILTER_LINE_LEFT_OUT;
+    // The field is gone from the section, or hidden in it: the line cannot be tested.
+    return 0;
 }
 
 int FilterBuildConditions(HWND window, BackRecord filter, FilterConditions* out) {
@@ -272,11 +272,11 @@ int FilterBuildConditions(HWND window, BackRecord filter, FilterConditions* out)
     out->conditions.clear();
     out->values.clear();
     out->sectionIds.clear();
-    int lastKept = -1;
-    std::vector<int> connectives(n);
+    // Every line must convert: a filter without one of its lines is another filter, and the
+    // user is told instead (the caller shows it) with the book left as it was.
     for (int i = 0; i < n; ++i) {
-        connectives[i] = FilterConnectiveCode(i < (int)ops.size() ? ops[i].c_str() : "");
         FilterCondition c{};
+        c.connective = FilterConnectiveCode(i < (int)ops.size() ? ops[i].c_str() : "");
         c.field = (int)UtilParseLong(fields[i].c_str());
         c.test = FilterTestCode(tests[i].c_str());
         c.labelPosition = i < positionCount ? positions[i] : 0;
@@ -285,21 +285,11 @@ int FilterBuildConditions(HWND window, BackRecord filter, FilterConditions* out)
         const char* value = i < (int)values.size() ? values[i].c_str() : "";
         std::vector<BYTE> block;
         int parsed = FilterParseValue(window, tables, c.field, value, name, &c, &block);
-        if (parsed == FILTER_LINE_LEFT_OUT) continue;
         if (parsed != 1) return parsed;
-        // The line before joins this one as the lines left out between them grouped it.
-        if (lastKept >= 0) {
-            int join = BACK_FILTER_AND;
-            for (int j = lastKept; j < i; ++j)
-                if (connectives[j] == BACK_FILTER_OR) join = BACK_FILTER_OR;
-            out->conditions.back().connective = join;
-        }
-        lastKept = i;
         out->conditions.push_back(c);
         out->values.push_back(std::move(block));
         out->sectionIds.insert(out->sectionIds.end(), ids + i * 8, ids + i * 8 + 8);
     }
-    if (out->conditions.empty()) return 0;
     // The blocks settled in their vector: each condition points at its own.
     for (size_t k = 0; k < out->conditions.size(); ++k)
         out->conditions[k].value = out->values[k].empty() ? nullptr : out->values[k].data();

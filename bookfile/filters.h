@@ -70,15 +70,13 @@ int FilterTestCode(const char* text);
 // 1 for string 26020, 2 for 26021, 0 otherwise.
 int FilterConnectiveCode(const char* text);
 // The typed value of one line against the table of a section of the given kind: 1 done,
-// 2 the user cancelled the ask marker's prompt, FILTER_LINE_LEFT_OUT when the line cannot be
-// tested (its field is not among the table's, or its date does not read), 0 failure. Texts
-// longer than 255 characters are cut to 255.
-#define FILTER_LINE_LEFT_OUT 3
+// 2 the user cancelled the ask marker's prompt, 0 when the line does not convert (its field is
+// not among the table's, or its date does not read) or on failure. Texts longer than 255
+// characters are cut to 255.
 int FilterParseValue(HWND window, SectionInstance* tables, int field, const char* text, const char* filterName,
                      FilterCondition* condition, std::vector<BYTE>* block);
-// Builds the lines of a "__FILTER" record: 1 converted, 2 a prompt was cancelled, 0 failure.
-// A line that cannot be tested is left out and the others keep their grouping (two lines join
-// by "or" when an "or" stood anywhere between them); a filter left with no line fails.
+// Builds the lines of a "__FILTER" record: 1 every line converted, 2 a prompt was cancelled,
+// 0 a line that does not convert or a failure.
 int FilterBuildConditions(HWND window, BackRecord filter, FilterConditions* out);
 // The names of the sections of n ids, each ending in a zero byte, the list in an empty text;
 // a single blank for a section that is not open. Table form: the table of the instance that

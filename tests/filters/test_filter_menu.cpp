@@ -197,7 +197,9 @@ TEST_F(FilterMenu, AFilterOnARemovedSectionShows11430AndAppliesNothing) {
     EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_CLEAR)) << "nothing to clear";
 }
 
-TEST_F(FilterMenu, AFilterWithALineThatCannotBeTestedAppliesItsOtherLines) {
+// A filter with a line its section cannot test (a value that reads as no date) is another
+// filter than the one the user made: it shows 11430 and leaves the book unfiltered.
+TEST_F(FilterMenu, AFilterWithALineThatCannotBeTestedShows11430AndAppliesNothing) {
     // The first date field of the Calendar: a value there that reads as no date.
     SectionInstance* calendar = FilterTablesOf(book.Data(), 256);
     ASSERT_NE(calendar, nullptr);
@@ -211,14 +213,59 @@ TEST_F(FilterMenu, AFilterWithALineThatCannotBeTestedAppliesItsOtherLines) {
     ASSERT_TRUE(FilterRebuildMenu(book.Hwnd()));
     TesScriptedMessageBoxes boxes;
     EXPECT_NE(PumpRaiseEventEvent(book.Hwnd(), WM_COMMAND, FILTER_CMD_ITEM_FIRST, 0, nullptr, nullptr), PUMP_FAIL);
-    EXPECT_EQ(boxes.Count(), 0u) << "nothing to tell: the filter applies";
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Shown()[0], TesString(11430));
     SectionInstance* addresses = FilterTablesOf(book.Data(), 1024);
     ASSERT_NE(addresses, nullptr);
+    EXPECT_FALSE(BackTableIsFiltered(addresses->sectionTable)) << "not even its line that converts";
+    EXPECT_FALSE(BackTableIsFiltered(calendar->sectionTable));
+    EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_CLEAR)) << "nothing to clear";
+}
+
+namespace {
+int g_layoutsRefused = 0;
+// The views refuse to lay out again once, as a failed step after the store took the filter.
+int RefuseOneLayout(PumpMsg*, uintptr_t*) {
+    if (g_layoutsRefused > 0) return PUMP_CONTINUE;
+    ++g_layoutsRefused;
+    try {
+        UtilRaiseError(1, "The views could not be laid out.");
+    } catch (CTesException*) {
+    }
+    return PUMP_FAIL;
+}
+}  // namespace
+
+// A step of the apply that fails after the store took the filter takes the filter off again:
+// no filter stays on without Clear Filter to take it off, and a later filter applies as usual.
+TEST_F(FilterMenu, AStepFailingAfterTheStoreTookTheFilterTakesItOffAgain) {
+    ASSERT_TRUE(FilterWrite(book.Data(), "Smiths", true, {{1024, -1, 26040, "Smith"}}));
+    ASSERT_TRUE(FilterRebuildMenu(book.Hwnd()));
+    SectionInstance* addresses = FilterTablesOf(book.Data(), 1024);
+    ASSERT_NE(addresses, nullptr);
+    g_layoutsRefused = 0;
+    ASSERT_TRUE(PumpAddEventEvent(book.Hwnd(), FILTER_MSG_VIEWS_LAYOUT, PUMP_FRONT, nullptr, RefuseOneLayout, nullptr));
+    TesScriptedMessageBoxes boxes;
+    int answer = PUMP_CONTINUE;
+    try {
+        answer = PumpRaiseEventEvent(book.Hwnd(), WM_COMMAND, FILTER_CMD_ITEM_FIRST, 0, nullptr, nullptr);
+    } catch (CTesException*) {
+        answer = PUMP_FAIL;
+    }
+    EXPECT_EQ(g_layoutsRefused, 1);
+    EXPECT_EQ(answer, PUMP_FAIL) << "the apply failed";
+    EXPECT_EQ(UtilGetErrorCode(), 1) << "with the failed step's error";
+    UtilClearError();
+    EXPECT_FALSE(BackTableIsFiltered(addresses->sectionTable)) << "the filter came off again";
+    EXPECT_FALSE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_CLEAR));
+
+    // The same filter again, the views willing now: it applies and Clear Filter takes it off.
+    EXPECT_NE(PumpRaiseEventEvent(book.Hwnd(), WM_COMMAND, FILTER_CMD_ITEM_FIRST, 0, nullptr, nullptr), PUMP_FAIL);
     EXPECT_TRUE(BackTableIsFiltered(addresses->sectionTable));
-    EXPECT_FALSE(BackTableIsFiltered(calendar->sectionTable)) << "its only line was left out";
-    EXPECT_TRUE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_CLEAR));
+    ASSERT_TRUE(PumpIsCommandRegistered(book.Hwnd(), FILTER_CMD_CLEAR));
     ASSERT_NE(PumpRaiseEventEvent(book.Hwnd(), WM_COMMAND, FILTER_CMD_CLEAR, 0, nullptr, nullptr), PUMP_FAIL);
     EXPECT_FALSE(BackTableIsFiltered(addresses->sectionTable));
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
 }
 
 }  // namespace filter_menu_tests

@@ -191,34 +191,32 @@ int FirstDateField(AppData* app, DWORD kind) {
     return 0;
 }
 
-TEST_F(FilterValues, ALineThatCannotBeTestedIsLeftOut) {
+// A line whose field is gone or whose date does not read gives nothing to test: it does not
+// convert, and neither does the filter that holds it, wherever the line stands; the lines
+// that all convert keep their connectives as stored.
+TEST_F(FilterValues, ALineThatCannotBeTestedDoesNotConvertNorDoesItsFilter) {
     ASSERT_TRUE(book.Opened());
-    int calendarDate = FirstDateField(book.Data(), 256);
-    ASSERT_NE(calendarDate, 0);
-    struct Case {
+    int date = FirstDateField(book.Data(), 256);
+    ASSERT_NE(date, 0);
+    struct LineCase {
         const char* what;
         DWORD kind;
         int field;
         const char* text;
         int expected;
     };
-    const Case cases[] = {
-        {"a field the table does not have", 1024, 42424, "x", FILTER_LINE_LEFT_OUT},
-        {"a date that does not read", 256, calendarDate, "next blue moon", FILTER_LINE_LEFT_OUT},
-        {"an empty date", 256, calendarDate, "", FILTER_LINE_LEFT_OUT},
-        {"a date that reads", 256, calendarDate, "2026-03-10", 1},
+    const LineCase lines[] = {
+        {"a field the table does not have", 1024, 42424, "x", 0},
+        {"a date that does not read", 256, date, "next blue moon", 0},
+        {"an empty date", 256, date, "", 0},
+        {"a date that reads", 256, date, "2026-03-10", 1},
     };
-    for (const Case& t : cases) {
+    for (const LineCase& t : lines) {
         FilterCondition c;
         std::vector<BYTE> block;
         EXPECT_EQ(Parse(t.kind, t.field, t.text, &c, &block), t.expected) << t.what;
     }
-}
 
-TEST_F(FilterValues, TheOtherLinesOfAFilterStillApplyWithTheirGrouping) {
-    ASSERT_TRUE(book.Opened());
-    int date = FirstDateField(book.Data(), 256);
-    ASSERT_NE(date, 0);
     const FilterBookLine smith = {1024, -1, 26040, "Smith", 26020};
     const FilterBookLine badDate = {256, date, 26058, "someday", 26021};
     const FilterBookLine goneField = {768, 42424, 26046, "x", 26020};
@@ -227,22 +225,21 @@ TEST_F(FilterValues, TheOtherLinesOfAFilterStillApplyWithTheirGrouping) {
         int field;
         int connective;
     };
-    struct Case {
+    struct FilterCase {
         const char* what;
         std::vector<FilterBookLine> lines;
         int result;
         std::vector<Kept> kept;
-        std::string tables;
     };
-    // "Smith and <bad> or Planned" is "Smith or Planned"; "and" stays where only "and" stood.
-    const Case cases[] = {
-        {"a and bad or b", {smith, badDate, planned}, 1, {{-1, 2}, {20, 0}}, std::string("Addresses\0Tasks\0\0", 17)},
-        {"a and gone and b", {smith, goneField, planned}, 1, {{-1, 1}, {20, 0}}, std::string("Addresses\0Tasks\0\0", 17)},
-        {"bad or a and b", {badDate, smith, planned}, 1, {{-1, 1}, {20, 0}}, std::string("Addresses\0Tasks\0\0", 17)},
-        {"a and bad last", {smith, {256, date, 26058, "someday"}}, 1, {{-1, 0}}, std::string("Addresses\0\0", 11)},
-        {"nothing left", {{256, date, 26058, "someday"}}, 0, {}, ""},
+    const FilterCase filters[] = {
+        {"a and bad or b", {smith, badDate, planned}, 0, {}},
+        {"a and gone and b", {smith, goneField, planned}, 0, {}},
+        {"bad or a and b", {badDate, smith, planned}, 0, {}},
+        {"a and bad last", {smith, {256, date, 26058, "someday"}}, 0, {}},
+        {"only a bad line", {{256, date, 26058, "someday"}}, 0, {}},
+        {"a and b", {smith, planned}, 1, {{-1, 1}, {20, 0}}},
     };
-    for (const Case& c : cases) {
+    for (const FilterCase& c : filters) {
         ASSERT_TRUE(FilterWrite(book.Data(), c.what, true, c.lines)) << c.what;
         BackRecord record = FilterFind(book.Data(), c.what);
         ASSERT_NE(record, 0) << c.what;
@@ -258,9 +255,6 @@ TEST_F(FilterValues, TheOtherLinesOfAFilterStillApplyWithTheirGrouping) {
             EXPECT_EQ(built.conditions[k].value, (const void*)built.values[k].data()) << c.what << " " << k;
         }
         EXPECT_STREQ((const char*)built.conditions[0].value, "Smith") << c.what;
-        EXPECT_EQ(FilterSectionNames(book.Hwnd(), built.sectionIds.data(), (int)c.kept.size(), FILTER_NAMES_TABLE),
-                  c.tables)
-            << c.what;
     }
 }
 
