@@ -254,10 +254,26 @@ LRESULT CALLBACK EditorProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 WNDPROC g_listBase = nullptr;
 
-// A dropped list takes Enter as its choice and Escape as none, before the dialog sees them.
+// Whether a release at the point (client coordinates) lies on one of the list's items.
+bool OnItem(HWND list, LPARAM point) {
+    RECT client;
+    GetClientRect(list, &client);
+    POINT p = {(short)LOWORD(point), (short)HIWORD(point)};
+    if (!PtInRect(&client, p)) return false;
+    LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, point);
+    return HIWORD(hit) == 0 && (int)LOWORD(hit) < (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+}
+
+// A dropped list takes Enter as its choice and Escape as none, before the dialog sees them. A
+// click takes the item it lands on: the list tells its selection only once the button is up.
 LRESULT CALLBACK ListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
     Grid* g = GridOf(list);
     switch (msg) {
+    case WM_LBUTTONUP: {
+        LRESULT r = CallWindowProcA(g_listBase, list, msg, wParam, lParam);
+        if (g && IsWindowVisible(list) && OnItem(list, lParam)) TakeChoice(g, list);
+        return r;
+    }
     case WM_GETDLGCODE:
         return CallWindowProcA(g_listBase, list, msg, wParam, lParam) | DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
@@ -580,7 +596,8 @@ LRESULT CALLBACK UtilFilterGridProc(HWND window, UINT msg, WPARAM wParam, LPARAM
         }
         case WM_COMMAND:
             if (!g) break;
-            if (HIWORD(wParam) == LBN_DBLCLK || (HIWORD(wParam) == LBN_SELCHANGE && GetKeyState(VK_LBUTTON) < 0))
+            // A click is taken at its release (the list's own); arrow keys only move the choice.
+            if (HIWORD(wParam) == LBN_DBLCLK)
                 TakeChoice(g, (HWND)lParam);
             else if (HIWORD(wParam) == LBN_KILLFOCUS)
                 ShowWindow((HWND)lParam, SW_HIDE);

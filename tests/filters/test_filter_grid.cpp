@@ -140,6 +140,76 @@ TEST_F(FilterGrid, TheCurrentCellsEditorTypesIntoItAndTheParentHearsEachChange) 
     EXPECT_FALSE(GetWindowLongA(list, GWL_STYLE) & WS_VISIBLE);
 }
 
+namespace {
+// A real click of the left button at a screen point, as a person makes it.
+void ClickAt(POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+}
+
+void PumpFor(DWORD ms) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        Sleep(10);
+    }
+}
+}  // namespace
+
+// A dropped choice list takes the item a single click lands on, as the list tells it once the
+// button is up; the arrow keys only move its choice, which Enter then takes.
+TEST_F(FilterGrid, ASingleClickOnADroppedListsItemTakesItIntoTheCell) {
+    SetForegroundWindow(m_parent);
+    ASSERT_EQ(Send(UTIL_GRID_SELECT, 0, 0), 0);
+    HWND choice = (HWND)Send(UTIL_GRID_CHOICE, 0, 0);
+    ASSERT_NE(choice, nullptr);
+    HWND list = (HWND)SendMessageA(choice, UTIL_GRID_CHOICE_LIST, 0, 0);
+    ASSERT_NE(list, nullptr);
+    for (const char* section : {"Address", "Calendar", "To Do"}) Send(UTIL_GRID_ADD_CHOICE, 0, (LPARAM)section);
+    const struct {
+        const char* how;
+        int item;
+        bool click;
+        const char* cell;
+    } rows[] = {
+        {"a click on Calendar", 1, true, "Calendar"},
+        {"a click on To Do", 2, true, "To Do"},
+        {"Down from To Do's place", 0, false, "To Do"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        SendMessageA(choice, WM_KEYDOWN, VK_F4, 0);
+        ASSERT_TRUE(IsWindowVisible(list)) << "the list is dropped";
+        PumpFor(100);
+        if (row.click) {
+            RECT item = {};
+            ASSERT_NE(SendMessageA(list, LB_GETITEMRECT, (WPARAM)row.item, (LPARAM)&item), LB_ERR);
+            POINT at = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+            ClientToScreen(list, &at);
+            ClickAt(at);
+            PumpFor(300);
+            EXPECT_FALSE(IsWindowVisible(list)) << "the list closes on the choice";
+        } else {
+            SendMessageA(list, LB_SETCURSEL, 1, 0);
+            SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+            PumpFor(100);
+            EXPECT_TRUE(IsWindowVisible(list)) << "the list stays for Enter";
+            SendMessageA(list, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        EXPECT_EQ(Cell(0), row.cell);
+        char shown[64] = "";
+        GetWindowTextA(choice, shown, sizeof shown);
+        EXPECT_STREQ(shown, row.cell) << "the cell's editor shows it";
+    }
+}
+
 TEST_F(FilterGrid, TheValueEditorTakesTheDateStyleAndBack) {
     Send(UTIL_GRID_SELECT, 3, 0);
     struct Case {
