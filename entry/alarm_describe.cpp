@@ -29,15 +29,42 @@ SectionInstance* ShownSection(HWND window) {
     return nullptr;
 }
 
+// The kinds whose pages carry their own dates, registered as they start.
+struct PageDateRow {
+    DWORD kind;
+    AlarmPageDateProc source;
+};
+const int kPageDateKinds = 8;
+PageDateRow g_pageDates[kPageDateKinds];
+
+AlarmPageDateProc PageDateSource(DWORD kind) {
+    for (const PageDateRow& row : g_pageDates)
+        if (row.source && row.kind == kind) return row.source;
+    return nullptr;
+}
+
 bool YearShown(HWND window, TesDateTime* date) {
     SectionInstance* shown = ShownSection(window);
     if (!shown) return UtilRaiseError(1, "no section is shown"), false;
-    // An Anniversary page's own date is not asked yet: the entry keeps its year there.
-    if (shown->type != kCalendarKind) return true;
-    TesDateTime current;
-    if (!CalFocusDate(window, shown, &current)) return false;
-    date->year = current.year;
+    if (shown->type == kCalendarKind) {
+        TesDateTime current;
+        if (!CalFocusDate(window, shown, &current)) return false;
+        date->year = current.year;
+        return true;
+    }
+    // A page without a date, or a kind whose pages have none, leaves the entry its own year.
+    AlarmPageDateProc source = PageDateSource(shown->type);
+    AppData* app = AppGetData(window);
+    if (!source || !app) return true;
+    const int page = shown == app->LeftSection ? app->LeftPage : app->RightPage;
+    TesDateTime first{};
+    if (source(shown, page, &first) && first.year) date->year = first.year;
     return true;
+}
+
+// A 29 February in a year without one is shown as the 28th.
+void KeepValid(TesDateTime* date) {
+    while (date->day > 28 && !UtilIsValidDate(date)) --date->day;
 }
 
 std::string LoadText(UINT id) {
@@ -48,12 +75,28 @@ std::string LoadText(UINT id) {
 
 }  // namespace
 
+void AlarmSetPageDateSource(DWORD kind, AlarmPageDateProc source) {
+    for (PageDateRow& row : g_pageDates)
+        if (row.source && row.kind == kind) {
+            row.source = source;
+            return;
+        }
+    for (PageDateRow& row : g_pageDates)
+        if (!row.source) {
+            row = {kind, source};
+            return;
+        }
+}
+
 BOOL AlarmEntryDescription(HWND window, BackRecord entry, const TesDateTime* date, char* out, int size) {
     if (size > 0) out[0] = '\0';
     EntrySectionView* view = EntryFindSectionView(window, entry);
     if (!view) return UtilRaiseError(1, "the entry's section is not open"), FALSE;
     TesDateTime d = *date;
-    if (AlarmIsYearly(entry) && !YearShown(window, &d)) return FALSE;
+    if (AlarmIsYearly(entry)) {
+        if (!YearShown(window, &d)) return FALSE;
+        KeepValid(&d);
+    }
     char timeText[201] = "", dateText[201] = "";
     std::string picture = LoadText(IDS_ALARM_DATE_PICTURE);
     std::string format = LoadText(IDS_ALARM_TITLE_DATE);

@@ -172,7 +172,7 @@ bool GoOff(HWND window, AppData* app, BackRecord* list, BackRecord alarm, int se
     if (!entry.record) return true;
     PumpMsg veto = {};
     if (!PumpRaiseEventEvent(window, PUMP_MSG_ALARM_VETO, 0, (LPARAM)entry.record, nullptr, &veto)) return false;
-    bool shownPopup = false;
+    bool popupDecides = false;  // the pop-up's buttons write the alarm, not the scan
     if (!veto.result && !*dismissAll) {
         const char* tune = (const char*)BackAlarmFieldGet(table, alarm, ALARM_TUNE, 0);
         if (!tune) return false;
@@ -187,16 +187,15 @@ bool GoOff(HWND window, AppData* app, BackRecord* list, BackRecord alarm, int se
                 *closed = true;
                 return true;
             }
-            if (!shown) {
-                if (UtilGetErrorCode()) return false;
-                return true;  // still waiting: offered as missed at the next opening
-            }
-            shownPopup = true;
+            if (!shown && UtilGetErrorCode()) return false;
+            // A pop-up that could not be set up leaves the alarm waiting (it is offered as
+            // missed at the next opening); the entry's mark still follows the alarm.
+            popupDecides = true;
         } else if (!AlarmRunProgram(alarm, window)) {
             return false;
         }
     }
-    if (!shownPopup && !StoreInt(alarm, ALARM_OFF, 1)) return false;
+    if (!popupDecides && !StoreInt(alarm, ALARM_OFF, 1)) return false;
     if (!AlarmMirrorOnEntry(window, entry.record, alarm)) return false;
     RedrawEntry(window, entry.record);
     return true;

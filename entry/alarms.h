@@ -98,6 +98,12 @@ BOOL AlarmFillLeadUnitsFor(HWND list, int one);
 // "kind on date at time" of an entry for the alarm's pop-up and settings; a yearly entry
 // takes the year the book shows.
 BOOL AlarmEntryDescription(HWND window, BackRecord entry, const TesDateTime* date, char* out, int size);
+// Where a yearly entry's year comes from on the pages of a section kind whose pages are dated:
+// the first date of the page shown (TRUE), or none when that page has no date (FALSE). The
+// kind registers its source when it starts; a kind without one leaves the entry its own year.
+struct SectionInstance;
+typedef BOOL (*AlarmPageDateProc)(SectionInstance* shown, int page, TesDateTime* out);
+void AlarmSetPageDateSource(DWORD kind, AlarmPageDateProc source);
 // The pop-up's message: the alarm's own text on a line of its own, then the entry's line.
 BOOL AlarmPopupText(HWND window, BackRecord alarm, BackRecord entry, char* out, int size);
 // The alarm goes off again amount units from now (seconds 0), as a fixed-time alarm. 0

@@ -10,6 +10,7 @@
 #include "pump_group.h"
 #include "section_class.h"
 #include "book/book_handlers.h"
+#include "entry/alarms.h"
 #include "render/render_handlers.h"
 #include "sections/sect_create.h"
 
@@ -103,6 +104,12 @@ struct ObjectEvents {
     }
 };
 
+// The alarms take a yearly anniversary's year from the page on show.
+BOOL ShownPageDate(SectionInstance* shown, int page, TesDateTime* out) {
+    AnnSectionState* state = AnnGetState(shown);
+    return state && AnnPageToDate(state, page, out) > 0;
+}
+
 void FillRecord(SectionClass* record) {
     record->type = ANN_SECTION_TYPE;
     record->resourceModule = UtilGetResourceModule();
@@ -162,6 +169,7 @@ BOOL AnnSectionStart(HWND window, SectionClass* record) {
         }
         group.End(TRUE);
         events.keep = true;
+        AlarmSetPageDateSource(ANN_SECTION_TYPE, ShownPageDate);
         return TRUE;
     } catch (CTesException*) {
         return FALSE;

@@ -19,6 +19,7 @@
 #include "bookfile/section_instance.h"
 #include "clock.h"
 #include "dialogs.h"
+#include "entry/alarms.h"
 #include "entry/entry.h"
 #include "entry/find_private.h"
 #include "sections/anniversary/ann_options_res.h"
@@ -287,6 +288,39 @@ TEST_F(AnnInProgram, AQuarterSpreadShowsItsMonthsWithTheirAnniversariesAndGoToFo
     EXPECT_EQ(Shown(window, kLeftArea)[2], ShortDate(2001, 3, 1) + ": Spring");
     for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
     AppShutdown(GetModuleHandleA(nullptr), window);
+}
+
+// The alarm's description of a yearly anniversary gives the year of the Anniversary page on
+// show, as it gives the Calendar's year on a Calendar page; a one-off keeps its own year.
+TEST_F(AnnInProgram, AnAlarmDescribesAYearlyAnniversaryInTheYearOfThePageOnShow) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("Alarms.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Spring", TesAt(2001, 3, 15), true);
+    Add(ann, "Once in March", TesAt(2001, 3, 20), false);
+    ASSERT_TRUE(BookTurnTo(m_window, 8, ann, AnnDateViewPage(ANN_VIEW_QUARTER, 2026, 3), 0));
+    PumpPendingMessages();
+    ASSERT_EQ(m_app->LeftSection, ann);
+    const struct {
+        const char* subject;
+        int year;
+        const char* notYear;
+    } rows[] = {{"Spring", 2026, "2001"}, {"Once in March", 2001, "2026"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.subject);
+        BackRecord entry = FindEntry(ann, row.subject);
+        ASSERT_GT(entry, 0);
+        TesDateTime date = DateField(entry, ANN_F_START);
+        char text[512] = "";
+        EXPECT_TRUE(AlarmEntryDescription(m_window, entry, &date, text, sizeof text)) << UtilGetErrorCode();
+        BackRecClose(entry, 0);
+        EXPECT_NE(std::string(text).find(std::to_string(row.year)), std::string::npos) << text;
+        EXPECT_EQ(std::string(text).find(row.notYear), std::string::npos) << text;
+    }
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
 TEST_F(AnnInProgram, TheViewCommandsKeepTheMonthInSightAndTheListViewsOpenOnTheirFirstPage) {

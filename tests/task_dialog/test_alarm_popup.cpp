@@ -236,4 +236,44 @@ TEST_F(AlarmPopup, TheMinuteScanShowsThePopUpOfADueAlarm) {
     (void)alarm;
 }
 
+namespace {
+// The task's line cannot be had: the pop-up's set-up fails at its message.
+int RefuseTheLine(PumpMsg* msg, uintptr_t*) {
+    auto* request = (EntryTextRequest*)msg->lParam;
+    if (!request || request->format != 1) return PUMP_CONTINUE;
+    try {
+        UtilRaiseError(1, "The entry's line cannot be had.");
+    } catch (CTesException*) {
+    }
+    return PUMP_FAIL;
+}
+}  // namespace
+
+// A pop-up whose set-up fails leaves its alarm waiting, to be offered as missed; the scan
+// still brings the task's alarm mark in step with the alarm, which is on.
+TEST_F(AlarmPopup, APopUpThatCannotBeSetUpLeavesTheAlarmWaitingAndStillMarksTheTask) {
+    BackRecord alarm = Alarm(TesTaskDay(2025, 6, 18, 10, 0));
+    ASSERT_EQ(BackRecLock(task), 1);
+    int zero = 0;
+    ASSERT_TRUE(BackFieldSet(task, 4, &zero, 1));
+    ASSERT_TRUE(BackRecWrite(task, 1));
+    BackRecUnlock(task);
+    PumpHandler* refusal = PumpAddEventEvent(Hwnd(), PUMP_MSG_ENTRY_TEXT, PUMP_FRONT, nullptr, RefuseTheLine, nullptr);
+    ASSERT_TRUE(refusal);
+    TesScriptedDialogs dialogs;
+    dialogs.Answer(IDC_POPUP_DISMISS);
+    const bool scanned = AlarmScanDue(Hwnd(), 1, 0);
+    PumpRemoveEventEvent(Hwnd(), PUMP_MSG_ENTRY_TEXT, refusal);
+    ASSERT_TRUE(scanned) << UtilGetErrorCode();
+    BackRecord stored = 0;
+    ASSERT_TRUE(AlarmGetEntryAlarm(Hwnd(), task, &stored, 0, nullptr));
+    ASSERT_GT(stored, 0);
+    EXPECT_EQ(Number(stored, 4), 0) << "the alarm still waits";
+    BackRecClose(stored, 0);
+    ASSERT_EQ(BackRecLock(task), 1) << "which reads the task as the book holds it";
+    EXPECT_EQ(Number(task, 4), 1) << "the task is marked as having an alarm that is on";
+    BackRecUnlock(task);
+    (void)alarm;
+}
+
 }  // namespace
