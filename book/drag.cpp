@@ -154,7 +154,13 @@ int BookDragMove(PumpMsg* msg, uintptr_t* data) {
         if (OverOtherProcess(window, pt)) {
             // The target the pointer left behind must not get the drop at a release out there.
             RaiseOrReport(window, PUMP_MSG_DROP_LEAVE, 0, 0, nullptr, nullptr);
-            // The entry services go on with it as a system drag and drop.
+            if (k != BOOK_DRAG_ENTRIES) {
+                // A tool or another of the book's objects means nothing to another program:
+                // nothing is handed over, and the pointer says no drop is taken out there.
+                ShowDragCursor((uintptr_t)BookGetInputState()->noDrop);
+                return PUMP_CONTINUE;
+            }
+            // The entry services go on with the entries as a system drag and drop.
             PumpMsg mouse = *msg;
             RaiseOrReport(window, PUMP_MSG_DRAG_OUT, msg->wParam, msg->lParam, &pt, &mouse);
             return PUMP_CONTINUE;

@@ -239,21 +239,21 @@ int DragSourceRunOleDrag(PumpMsg* msg, uintptr_t* data) {
     HWND book = msg->window;
     if (!source) return PUMP_CONTINUE;
     try {
+        // Whatever comes of the drag, its temporary files are forgotten on the way out.
+        struct ForgetFiles {
+            ~ForgetFiles() { DragForgetFiles(); }
+        } forget;
         ReleaseCapture();
         source->SetCancel(FALSE);
         DWORD effect = DROPEFFECT_NONE;
         source->RunDragLoop(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
         SetCapture(book);
-        if (source->Cancelled()) {
-            // Back over the book: its own drag goes on, and nothing was handed over.
-            DragForgetFiles();
-            return PUMP_CONTINUE;
-        }
+        // Back over the book: its own drag goes on, and nothing was handed over.
+        if (source->Cancelled()) return PUMP_CONTINUE;
         PumpMsg ended = PumpMsg();
         if (PumpRaiseEventEvent(book, PUMP_MSG_DROP_LEAVE, 0, 0, nullptr, &ended) == PUMP_FAIL) return PUMP_FAIL;
         // The release happened out there: the book's own drag ends where it began.
         PostMessageA(book, WM_LBUTTONUP, 0, msg->lParam);
-        DragForgetFiles();
         return PUMP_CONTINUE;
     } catch (CTesException*) {
         return PUMP_FAIL;

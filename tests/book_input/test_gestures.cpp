@@ -389,6 +389,36 @@ TEST_F(InputTest, ADraggableObjectDragsBeyondTwoPixelsUnlessDisabledAndDropsOnIt
     }
 }
 
+// Only dragged entries are handed over to another program: a tool dragged across another
+// program's window is not, so nothing of the book (the selected entries least of all) is
+// offered out there, and its release there drops nothing.
+TEST_F(InputTest, AToolDraggedOverAnotherProgramsWindowIsNotHandedOver) {
+    const RECT elsewhere = { 900, 600, 1100, 750 };
+    OtherProgramWindow other(elsewhere);
+    ASSERT_TRUE(other.Shown());
+    Open();
+    g_object = ObjectDragLog();
+    g_log = DragLog();
+    AddObject(BOOK_CLASS_DRAGGABLE, 9, { 10, 10, 60, 40 });
+    PumpObject* target = AddObject(0, 10, { 200, 100, 300, 200 });
+    PumpAddObjectEvent(Hwnd(), target, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_ITEM_DROP_QUERY, OnItemQuery);
+    PumpAddObjectEvent(Hwnd(), target, PUMP_CHAIN_BEFORE, PUMP_APPEND, PUMP_MSG_ITEM_DROP, OnItemDrop);
+    PumpAddEventEvent(Hwnd(), PUMP_MSG_ITEM_DRAG_BEGIN, PUMP_APPEND, nullptr, OnItemBegin, nullptr);
+    PumpAddEventEvent(Hwnd(), PUMP_MSG_DRAG_OUT, PUMP_APPEND, nullptr, OnDragOut, nullptr);
+    POINT over = { 1000, 675 };
+    ScreenToClient(Hwnd(), &over);
+    TesPostMouse(Hwnd(), WM_LBUTTONDOWN, 20, 20);
+    TesPostMouse(Hwnd(), WM_MOUSEMOVE, 25, 20);
+    TesPostMouse(Hwnd(), WM_MOUSEMOVE, 250, 150);
+    TesPostMouse(Hwnd(), WM_MOUSEMOVE, over.x, over.y);
+    Sleep(50);
+    TesPumpMessages(Hwnd());
+    ASSERT_EQ(g_object.begins.size(), 1u) << "the tool's drag began";
+    EXPECT_TRUE(g_log.dragOuts.empty()) << "a tool's drag is not handed over";
+    TesPostMouse(Hwnd(), WM_LBUTTONUP, over.x, over.y);
+    EXPECT_EQ(g_object.drops, 0) << "a release out there drops nothing in the book";
+}
+
 TEST_F(InputTest, AMovedObjectFollowsThePointerOnlyBeyondTwoPixelsAndStaysInsideTheClientArea) {
     RECT client;
     GetClientRect(Hwnd(), &client);

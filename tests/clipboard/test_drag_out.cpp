@@ -509,6 +509,64 @@ TEST_F(DragOutOfProgram, ADragLeavingTheBookDropsTheContactsFilesOnAnotherWindow
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
 
+namespace {
+int RefuseDropLeave(PumpMsg*, uintptr_t*) {
+    try {
+        UtilRaiseError(1, "The book's drag could not end.");
+    } catch (CTesException*) {
+    }
+    return PUMP_FAIL;
+}
+}  // namespace
+
+// When the book's own drag cannot be told that it ended, the hand-over fails, but the
+// "FileName" file the other window was given goes with the drag all the same.
+TEST_F(DragOutOfProgram, AFailedEndOfTheBooksDragStillTakesTheNamedFileAway) {
+    TesScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start("Refused.TS6"));
+    ASSERT_NO_FATAL_FAILURE(Select({Contact("Ann", "Lee")}));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TesDragOutRefusedEnd";
+    RegisterClassA(&wc);
+    HWND receiver = CreateWindowExA(WS_EX_TOPMOST, "TesDragOutRefusedEnd", "", WS_POPUP | WS_VISIBLE, 600, 400, 120,
+                                    90, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(receiver);
+    Received got;
+    Receiver target(&got);
+    ASSERT_EQ(RegisterDragDrop(receiver, &target), S_OK);
+    PumpPendingMessages();
+    const POINT over = {660, 445};
+    const bool placed = PumpUntil(
+        [&] {
+            POINT now = {};
+            GetCursorPos(&now);
+            if (now.x == over.x && now.y == over.y && WindowFromPoint(over) == receiver) return true;
+            SetCursorPos(over.x, over.y);
+            return false;
+        },
+        10000);
+    EXPECT_TRUE(placed) << "the pointer rests on the other window";
+    ASSERT_TRUE(PumpAddEventEvent(m_window, PUMP_MSG_DROP_LEAVE, PUMP_FRONT, nullptr, RefuseDropLeave, nullptr));
+    POINT at = {30, 40};
+    PumpMsg msg = {};
+    EXPECT_EQ(PumpRaiseEventEvent(m_window, PUMP_MSG_DRAG_OUT, MK_LBUTTON, MAKELPARAM(30, 40), &at, &msg), PUMP_FAIL);
+    UtilClearError();
+    RevokeDragDrop(receiver);
+    DestroyWindow(receiver);
+    ReleaseCapture();
+
+    EXPECT_EQ(got.drops, 1) << "the other window took the drop";
+    ASSERT_FALSE(got.named.empty()) << "it was given the named file";
+    EXPECT_EQ(GetFileAttributesA(got.named.c_str()), INVALID_FILE_ATTRIBUTES) << "the named file went with the drag";
+    EXPECT_STREQ(DragNamedFilePath(), "");
+    MSG up;
+    EXPECT_FALSE(PeekMessageA(&up, m_window, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) << "no release is made up";
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
+
 // The smoke test across processes: another program's window takes the book's drag of a contact
 // and reads the offered formats and the dropped card file.
 TEST_F(DragOutOfProgram, AnotherProgramTakesTheDraggedContactsCardFile) {
