@@ -390,8 +390,9 @@ void BrowseTune(PrefsDialog* state) {
 
 // ---- OK and Cancel
 
-// What OK refuses, before anything is written: a start book left empty, and backups that
-// would go into the data folder. The dialog stays as it is. Until the user sets either folder
+// What OK refuses, before anything is written: a start book left empty, a changed list of
+// web-address books naming one the store cannot open, and backups that would go into the data
+// folder. The dialog stays as it is. Until the user sets either folder
 // both are the program's own, so that pair, left as shown, is not refused: otherwise no
 // preference could be saved on a new installation.
 bool Acceptable(PrefsDialog* state) {
@@ -400,6 +401,19 @@ bool Acceptable(PrefsDialog* state) {
         UtilMessageBox(state->dialog, nullptr, nullptr, IDS_PREFS_NO_START_BOOK, MB_ICONEXCLAMATION | MB_OK);
         UtilSelectTabPage(GetDlgItem(state->dialog, IDC_PREFS_TABS), state->tabs[PREFS_PAGE_START]);
         SetFocus(Item(state, PREFS_PAGE_START, IDC_PREFS_START_FILE));
+        return false;
+    }
+    const std::string unopened =
+        PrefsWebUnopenedBook(state->book, state->pages[PREFS_PAGE_WEB], state->webListChanged != FALSE);
+    if (!unopened.empty()) {
+        UtilMessageBox(state->dialog, nullptr, nullptr, IDS_PREFS_WEB_BOOK_UNREAD, MB_ICONEXCLAMATION | MB_OK,
+                       unopened.c_str());
+        UtilSelectTabPage(GetDlgItem(state->dialog, IDC_PREFS_TABS), state->tabs[PREFS_PAGE_WEB]);
+        HWND list = Item(state, PREFS_PAGE_WEB, IDC_PREFS_WEB_BOOKS);
+        const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)unopened.c_str());
+        SendMessageA(list, LB_SETCURSEL, (WPARAM)at, 0);
+        if (at != LB_ERR) Enable(state, PREFS_PAGE_WEB, IDC_PREFS_WEB_REMOVE, true);
+        SetFocus(list);
         return false;
     }
     if (Item(state, PREFS_PAGE_FOLDERS, IDC_PREFS_BACKUP_FOLDER)) {

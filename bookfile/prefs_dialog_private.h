@@ -39,6 +39,9 @@ void PrefsWebFillPage(HWND page);
 void PrefsWebStorePage(HWND book, HWND page, bool listChanged);
 // The books the page lists, in order.
 std::vector<std::string> PrefsWebListedBooks(HWND page);
+// With the list changed, the first listed book the store cannot open (OK then writes nothing
+// and says which); empty when every one opens or the list is as it was.
+std::string PrefsWebUnopenedBook(HWND book, HWND page, bool listChanged);
 
 // The open-file picker of the dialog: TRUE with the chosen path; FALSE when cancelled.
 BOOL PrefsPickFile(PrefsDialog* state, HWND owner, char* path, int size);

@@ -92,6 +92,49 @@ bool IndexTable(BackTable table, HKEY urls, const char* path) {
     }
 }
 
+// A listed book opened through the store for reading its cards; 0 with an error pending when
+// it cannot be (a path that is no file name raises error 86).
+struct ListedBook {
+    VIRTUALFILE name{};
+    bool named = false;
+    BackFile file = 0;
+    ~ListedBook() {
+        if (file > 0) BackFileRelease(file);
+        if (named) AppFreeVirtualFile(&name);
+    }
+    bool Open(HWND window, AppData* app, const char* path) {
+        named = PlatformFileToVF(&name, nullptr, path) != FALSE;
+        if (!named) {
+            UtilRaiseError(86, path);
+            return false;
+        }
+        file = BackFileOpen(window, &name, kCurrentFormats, app ? app->StoreSession : 0, nullptr, 5, 2);
+        return file > 0;
+    }
+};
+
+// Whether the store opens the book; the error of a refusal is dropped.
+bool Opens(HWND window, AppData* app, const std::string& path) {
+    try {
+        ListedBook book;
+        if (book.Open(window, app, path.c_str())) return true;
+    } catch (CTesException*) {
+    }
+    UtilClearError();
+    return false;
+}
+
+// Indexes one listed book. A book that fails half-way is reported and the next one goes on:
+// what the others' cards give stays written.
+void IndexListedBook(HWND window, AppData* app, const std::string& path, HKEY urls) {
+    try {
+        if (PrefsIndexBookUrls(window, app, path.c_str(), urls) || !UtilIsErrorPending()) return;
+    } catch (CTesException*) {
+    }
+    if (CTesException* error = UtilGetError()) UtilReportError(window, error, -1);
+    UtilClearError();
+}
+
 } // namespace
 
 void PrefsWebFillPage(HWND page) {
@@ -174,31 +217,29 @@ void PrefsWebStorePage(HWND book, HWND page, bool listChanged) {
         ERROR_SUCCESS)
         return;
     AppData* app = AppGetData(book);
-    for (const std::string& path : books) PrefsIndexBookUrls(book, app, path.c_str(), urls.key);
+    for (const std::string& path : books) IndexListedBook(book, app, path, urls.key);
+}
+
+std::string PrefsWebUnopenedBook(HWND book, HWND page, bool listChanged) {
+    if (!page || !listChanged) return std::string();
+    AppData* app = AppGetData(book);
+    for (const std::string& path : PrefsWebListedBooks(page))
+        if (!Opens(book, app, path)) return path;
+    return std::string();
 }
 
 BOOL PrefsIndexBookUrls(HWND window, AppData* app, const char* path, HKEY urls) {
-    VIRTUALFILE name{};
-    if (!PlatformFileToVF(&name, nullptr, path)) {
-        UtilRaiseError(86, path);
-        return FALSE;
-    }
-    struct Name {
-        VIRTUALFILE* vf;
-        ~Name() { AppFreeVirtualFile(vf); }
-    } heldName{&name};
-    BackFile file = BackFileOpen(window, &name, kCurrentFormats, app ? app->StoreSession : 0, nullptr, 5, 2);
-    if (file <= 0) return FALSE;
-    struct File {
-        BackFile f;
-        bool reading = false;
-        ~File() {
-            if (reading) BackFileEndRead(f);
-            BackFileRelease(f);
+    ListedBook book;
+    if (!book.Open(window, app, path)) return FALSE;
+    const BackFile file = book.file;
+    struct Reading {
+        BackFile f = 0;
+        ~Reading() {
+            if (f) BackFileEndRead(f);
         }
-    } held{file};
+    } reading;
     if (!BackFileBeginRead(file)) return FALSE;
-    held.reading = true;
+    reading.f = file;
     HeldTable sections;
     sections.t = BackTableOpen(file, "__SECTIONS");
     if (sections.t <= 0) return FALSE;

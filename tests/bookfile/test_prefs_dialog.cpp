@@ -2,6 +2,7 @@
 // prefix and real books on disk: what OK writes and refuses, Cancel after the language
 // question, the page the Web addresses section asks for, the register of web addresses rebuilt
 // from the listed books, and what the dialog shows.
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -451,6 +452,80 @@ TEST_F(PrefsDialogTest, AChangedBookListRebuildsTheRegisterOfWebAddresses) {
         std::vector<std::string> expected = c.files;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(names, expected) << c.what;
+    }
+}
+
+// A changed list of web-address books naming one the store cannot open (gone, or no book at
+// all) is refused before anything is written: the user is told which, the web page shows it
+// chosen, and Cancel then leaves every value as it was.
+TEST_F(PrefsDialogTest, AListedBookThatCannotBeOpenedIsRefusedBeforeAnythingIsWritten) {
+    const std::string good = MakeWebAddressBook(dir.File("Good.TS6"), {{"http://a.example/", 1}});
+    const std::string notABook = dir.File("Notes.TS6");
+    {
+        FILE* f = fopen(notABook.c_str(), "wb");
+        ASSERT_TRUE(f);
+        fputs("no book at all", f);
+        fclose(f);
+    }
+    const struct {
+        const char* what;
+        std::string unopened;
+    } cases[] = {
+        {"a book that is gone", dir.File("Gone.TS6")},
+        {"a file that is no book", notABook},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveKey(kUrlFilesKey);
+        RemoveKey(kUrlsKey);
+        PutString(kUrlFilesKey, good.c_str(), "");
+        PutString(kUrlFilesKey, c.unopened.c_str(), "");
+        PutString(kUrlsKey, "http://kept.example/", good.c_str());
+        const auto filesBefore = KeyValues(kUrlFilesKey);
+        const auto pathsBefore = KeyValues(kPathsKey);
+        TesScriptedMessageBoxes boxes;
+        TesScriptedDialogs dialogs;
+        bool stayedOpen = false;
+        std::string chosen;
+        bool webShown = false;
+        std::map<std::string, std::string> setupAfterOk, settingsAfterOk, pathsAfterOk, filesAfterOk, urlsAfterOk;
+        dialogs.Answer(IDCANCEL, [&](HWND d) {
+            CheckRadioButton(PageOf(d, IDC_PREFS_START_NEW), IDC_PREFS_OPEN_START, IDC_PREFS_START_NEW,
+                             IDC_PREFS_OPEN_START);
+            SetWindowTextA(ControlOf(d, IDC_PREFS_START_FILE), "C:\\Books\\Work.TS6");
+            SetWindowTextA(ControlOf(d, IDC_PREFS_TEMPLATE_FILE), "C:\\Books\\Template.TS6");
+            SetWindowTextA(ControlOf(d, IDC_PREFS_WEB_SERVER), "proxy.example");
+            SetWindowTextA(ControlOf(d, IDC_PREFS_BACKUP_FOLDER), dir.Path().c_str());
+            SendMessageA(ControlOf(d, IDC_PREFS_WEB_REINDEX), BM_SETCHECK, BST_CHECKED, 0);
+            ClickButton(d, IDC_PREFS_WEB_REINDEX);
+            ClickButton(d, IDOK);
+            stayedOpen = IsWindow(d) != FALSE;
+            HWND list = ControlOf(d, IDC_PREFS_WEB_BOOKS);
+            const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+            char text[MAX_PATH + 1] = "";
+            if (at != LB_ERR) SendMessageA(list, LB_GETTEXT, (WPARAM)at, (LPARAM)text);
+            chosen = text;
+            webShown = ShownPageOf(d) == PageOf(d, IDC_PREFS_WEB_BOOKS);
+            setupAfterOk = KeyValues(kSetupKey);
+            settingsAfterOk = KeyValues(kSettingsKey);
+            pathsAfterOk = KeyValues(kPathsKey);
+            filesAfterOk = KeyValues(kUrlFilesKey);
+            urlsAfterOk = KeyValues(kUrlsKey);
+        });
+        EXPECT_EQ(Run(true), 2);
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Shown()[0].find(c.unopened), std::string::npos) << boxes.Shown()[0];
+        EXPECT_EQ(chosen, c.unopened) << "the book is chosen in the list, ready to be removed";
+        EXPECT_TRUE(webShown);
+        EXPECT_TRUE(setupAfterOk.empty()) << setupAfterOk.begin()->first;
+        EXPECT_TRUE(settingsAfterOk.empty()) << settingsAfterOk.begin()->first;
+        EXPECT_EQ(pathsAfterOk, pathsBefore);
+        EXPECT_EQ(filesAfterOk, filesBefore);
+        EXPECT_EQ(urlsAfterOk.count("http://kept.example/"), 1u);
+        EXPECT_EQ(urlsAfterOk.size(), 1u);
+        EXPECT_STREQ(window.Data()->Preferences.OpenFile, "");
+        EXPECT_EQ(KeyValues(kSetupKey).size(), 0u) << "Cancel wrote nothing either";
     }
 }
 
