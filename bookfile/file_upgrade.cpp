@@ -42,6 +42,29 @@ void WaitForProcess(HANDLE process) {
     }
 }
 
+const UINT kUpgradeCommand = 1022;
+
+// The one upgrade that may wait at a time: the shared block has one name for the whole
+// machine, so a second upgrade while the first waits would hand both programs the same block.
+// While one waits, its menu item is grey and the command refuses.
+bool g_upgradeWaits = false;
+
+struct UpgradeWait {
+    HMENU menu;
+    UINT before;
+    explicit UpgradeWait(HWND window) : menu(GetMenu(window)), before(0) {
+        g_upgradeWaits = true;
+        if (menu) before = EnableMenuItem(menu, kUpgradeCommand, MF_BYCOMMAND | MF_GRAYED);
+    }
+    ~UpgradeWait() {
+        g_upgradeWaits = false;
+        if (menu && before != (UINT)-1 && IsMenu(menu))
+            EnableMenuItem(menu, kUpgradeCommand, MF_BYCOMMAND | (before & (MF_GRAYED | MF_DISABLED)));
+    }
+    UpgradeWait(const UpgradeWait&) = delete;
+    UpgradeWait& operator=(const UpgradeWait&) = delete;
+};
+
 struct Mapping {
     HANDLE handle = nullptr;
     BYTE* view = nullptr;
@@ -69,6 +92,9 @@ int FileUpgradeCommand(PumpMsg* msg, uintptr_t*) {
     HWND window = msg->window;
     AppData* app = AppGetData(window);
     if (!app) return PUMP_FAIL;
+    // Menus and keys still reach the window while an upgrade waits: a second one is refused.
+    if (g_upgradeWaits) return PUMP_HANDLED;
+    UpgradeWait waiting(window);
     TesDateTime started = {};
     UtilGetNow(&started);
 

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "app_res.h"
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/bookfile_res.h"
 #include "file_fixture.h"
+#include "message_boxes.h"
 #include "render/settings.h"
 
 namespace {
@@ -155,6 +157,49 @@ TEST(UpgradeCommand, AQuitMessageEndsTheWaitAndStaysQueued) {
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 7u);
     Sleep(3500); // the stand-in ends before its folder goes
+}
+
+namespace {
+// What the menu's Upgrade looked like when a second Upgrade came while the first waited.
+UINT g_stateAtSecond = (UINT)-1;
+int g_seconds = 0;
+int NoteSecondUpgrade(PumpMsg* msg, uintptr_t*) {
+    ++g_seconds;
+    g_stateAtSecond = GetMenuState(GetMenu(msg->window), 1022, MF_BYCOMMAND);
+    return PUMP_CONTINUE;
+}
+}  // namespace
+
+// A second Upgrade while the first waits for its program is refused, its menu item grey: the
+// book the first program names is the one opened, and its converted copy is the only one left
+// in the temporary folder. Once the first is done, Upgrade is offered again.
+TEST(UpgradeCommand, ASecondUpgradeWhileTheFirstWaitsIsRefused) {
+    UpgradeSetUp setUp;
+    TesFileWindow window;
+    TesScriptedMessageBoxes boxes;
+    // The program's own menu bar, as the main window has it.
+    HMENU menu = LoadMenuA(UtilGetResourceModule(), MAKEINTRESOURCEA(IDM_MAIN));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(GetMenuState(menu, 1022, MF_BYCOMMAND), (UINT)-1) << "the menu offers Upgrade";
+    ASSERT_TRUE(SetMenu(window.Hwnd(), menu));
+    ASSERT_TRUE(PumpAddCommandEvent(window.Hwnd(), 1022, PUMP_APPEND, nullptr, FileUpgradeCommand, nullptr));
+    ASSERT_TRUE(PumpAddCommandEvent(window.Hwnd(), 1022, PUMP_FRONT, nullptr, NoteSecondUpgrade, nullptr));
+    g_seconds = 0;
+    g_stateAtSecond = (UINT)-1;
+    // The menu's second choice arrives while the first upgrade's program works.
+    PostMessageA(window.Hwnd(), WM_COMMAND, 1022, 0);
+    EXPECT_EQ(RunUpgrade(window, "wait"), PUMP_CONTINUE);
+    EXPECT_EQ(g_seconds, 1) << "the second choice came during the wait";
+    EXPECT_NE(g_stateAtSecond & MF_GRAYED, 0u) << "Upgrade was grey while the first waited";
+    for (const std::string& shown : boxes.Shown()) ADD_FAILURE() << "shown: " << shown;
+    ASSERT_TRUE(window.Data()->BookFile);
+    const std::string opened = window.BookPath();
+    EXPECT_EQ(opened.rfind(setUp.tempFolder + "\\TS", 0), 0u) << opened;
+    EXPECT_EQ(GetMenuState(menu, 1022, MF_BYCOMMAND) & MF_GRAYED, 0u) << "offered again";
+    window.Close(1);
+    EXPECT_EQ(setUp.TempFiles(), 1) << "only the first upgrade's book";
+    SetMenu(window.Hwnd(), nullptr);
+    DestroyMenu(menu);
 }
 
 TEST(UpgradeCommand, TheCommandLineAndTheNamedBook) {
