@@ -16,7 +16,9 @@
 namespace {
 
 const int kMaxCopies = 9;
-// The system's answer to a name its file system will not take.
+// The store's answer when it cannot make a file of the copy's name, on every system.
+const int kNotCreated = 118;
+// The system's answer to a name its file system will not take, where the store passes it on.
 const DWORD kBadPathName = 161;
 // The store's answer to the same on systems that give no system error.
 const int kRefusedName = 89;
@@ -41,6 +43,7 @@ std::string FileBackupCopyName(const char* folder, const char* base, const char*
 }
 
 bool FileBackupNameRefused(bool windowsNt, int code, DWORD systemError) {
+    if (code == kNotCreated) return true;
     return windowsNt ? systemError == kBadPathName : code == kRefusedName;
 }
 

@@ -278,7 +278,87 @@ TEST(BackupCopies, AnUntitledBookNeverGetsOne) {
     EXPECT_EQ(setUp.CopyCount(), 0);
 }
 
-TEST(BackupCopies, NamesAndTheRefusedNameRule) {
+namespace {
+
+// What the store answers when it is asked to write the open book's copy under a path.
+struct StoreAnswer {
+    int code = 0;
+    DWORD system = 0;
+};
+StoreAnswer CopyAnswer(TesFileWindow& window, const std::string& path) {
+    StoreAnswer answer;
+    VIRTUALFILE name = {};
+    EXPECT_TRUE(PlatformFileToVF(&name, nullptr, path.c_str()));
+    try {
+        EXPECT_FALSE(BackFileWriteCopy(window.Hwnd(), window.Data()->BookFile, &name)) << path;
+    } catch (CTesException*) {
+    }
+    if (CTesException* error = UtilGetError()) {
+        answer.code = error->m_code;
+        answer.system = error->GetSystemError();
+    }
+    UtilClearError();
+    AppFreeVirtualFile(&name);
+    return answer;
+}
+
+} // namespace
+
+// Whether a failed copy is tried again under the ".bk" names, judged on what the store really
+// answers: a name it cannot create a file under is refused on every system; the store's 89
+// (here for its own book as the target) only where no system error is given.
+TEST(BackupCopies, TheStoresAnswerForANameItCannotCreateCountsAsARefusedName) {
+    BackupSetUp setUp(2);
+    std::string book = TesMakeNamedBook(setUp.books.File("Diary.TS6"));
+    TesFileWindow window;
+    ASSERT_EQ(window.Open(book), PUMP_CONTINUE);
+    // A folder of the copy's name stands where the file would be made.
+    const std::string blocked = setUp.Copy("Diary(0).TS6");
+    ASSERT_TRUE(CreateDirectoryA(blocked.c_str(), nullptr));
+    const StoreAnswer cannotCreate = CopyAnswer(window, blocked);
+    const StoreAnswer ownBook = CopyAnswer(window, book);
+    ASSERT_NE(cannotCreate.code, 0) << "the store refused the copy";
+    ASSERT_NE(ownBook.code, 0);
+    const struct {
+        const char* what;
+        bool nt;
+        StoreAnswer answer;
+        bool refused;
+    } cases[] = {
+        { "a name it cannot create, NT", true, cannotCreate, true },
+        { "a name it cannot create, elsewhere", false, cannotCreate, true },
+        { "its own book, NT", true, ownBook, false },
+        { "its own book, elsewhere: the store's 89", false, ownBook, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileBackupNameRefused(c.nt, c.answer.code, c.answer.system), c.refused)
+            << c.what << ": " << c.answer.code << " " << c.answer.system;
+    window.Close(1);
+    RemoveDirectoryA(blocked.c_str());
+}
+
+// When the store cannot make the first copy's file under its name, the copies take the ".bk"
+// names instead, without a word to the user.
+TEST(BackupCopies, WhenTheFirstNameCannotBeMadeTheCopiesTakeTheBkNames) {
+    BackupSetUp setUp(3);
+    std::string book = TesMakeNamedBook(setUp.books.File("Diary.TS6"));
+    const std::string blocked = setUp.Copy("Diary(0).TS6");
+    ASSERT_TRUE(CreateDirectoryA(blocked.c_str(), nullptr));
+    TesFileWindow window;
+    setUp.Prepare(window);
+    for (int close = 1; close <= 2; ++close) {
+        ASSERT_EQ(window.Open(book), PUMP_CONTINUE);
+        ASSERT_EQ(window.Close(1), PUMP_CONTINUE);
+    }
+    EXPECT_TRUE(Exists(setUp.Copy("Diary.bk1")));
+    EXPECT_TRUE(Exists(setUp.Copy("Diary.bk2")));
+    EXPECT_FALSE(Exists(setUp.Copy("Diary.bk0")));
+    EXPECT_FALSE(Exists(setUp.Copy("Diary(1).TS6")));
+    EXPECT_TRUE(setUp.boxes.Shown().empty()) << setUp.boxes.Shown()[0];
+    RemoveDirectoryA(blocked.c_str());
+}
+
+TEST(BackupCopies, NamesAndCounts) {
     struct NameCase {
         const char* extension;
         int n;
@@ -292,18 +372,6 @@ TEST(BackupCopies, NamesAndTheRefusedNameRule) {
     };
     for (const NameCase& c : names)
         EXPECT_EQ(FileBackupCopyName("C:\\b\\", "Diary", c.extension, c.n, c.fallback), c.name);
-    // A name refused by the system is told by its system error on NT, by the store's 89 elsewhere.
-    struct RefusedCase {
-        bool nt;
-        int code;
-        DWORD system;
-        bool refused;
-    } refused[] = {
-        { true, 118, 161, true }, { true, 89, 0, false }, { true, 89, 5, false },
-        { false, 89, 0, true },   { false, 118, 161, false },
-    };
-    for (const RefusedCase& c : refused)
-        EXPECT_EQ(FileBackupNameRefused(c.nt, c.code, c.system), c.refused) << c.nt << " " << c.code << " " << c.system;
     struct CountCase {
         int setting, copies;
     } counts[] = { { 0, 0 }, { -1, 0 }, { 1, 1 }, { 8, 8 }, { 9, 9 }, { 20, 9 } };
