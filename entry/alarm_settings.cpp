@@ -75,6 +75,8 @@ public:
     int m_show = 1;
     TesDateTime m_dateValue = {};
     TesDateTime m_timeValue = {};
+    bool m_dateUnread = false;  // the field's text was left not reading as a date or time
+    bool m_timeUnread = false;
 
     BOOL OnInitDialog() override {
         try {
@@ -101,6 +103,12 @@ public:
         if (dx->m_bSaveAndValidate) {
             SendMessageA(m_dateField, UTIL_DATE_GET, 0, (LPARAM)&m_dateValue);
             SendMessageA(m_timeField, UTIL_TIME_GET, 0, (LPARAM)&m_timeValue);
+            // A fixed time whose text does not read would keep the old time behind it: the
+            // dialog stays for the user to mend it (who was told when the field was left).
+            if (m_timing == TIMING_FIXED && m_onOff == 0) {
+                if (m_dateUnread) dx->Fail(IDC_ALARM_DATE);
+                else if (m_timeUnread) dx->Fail(IDC_ALARM_TIME);
+            }
         } else {
             ShowDateAndTime(m_dateValue, m_timeValue);
         }
@@ -142,13 +150,20 @@ public:
             return TRUE;
         }
         case IDC_ALARM_BROWSE_PROG: BrowseProgram(); return TRUE;
+        case IDC_ALARM_DATE:
+        case IDC_ALARM_TIME:
+            // A text typed anew is judged again when the field is left.
+            if (code == EN_CHANGE) (id == IDC_ALARM_DATE ? m_dateUnread : m_timeUnread) = false;
+            return TRUE;
         case kDateInner:
         case kTimeInner:
             if (code == UTIL_NOTIFY_CHANGED) {
+                (id == kDateInner ? m_dateUnread : m_timeUnread) = false;
                 if (!BookSyncDatePair(m_hWnd, m_timeField, m_dateField, (HWND)lParam))
                     if (CTesException* err = UtilGetError()) UtilReportError(m_hWnd, err, -1), UtilClearError();
             } else if (code == UTIL_NOTIFY_ERROR) {
-                if (CTesException* err = UtilGetError()) UtilReportError(m_hWnd, err, -1), UtilClearError();
+                (id == kDateInner ? m_dateUnread : m_timeUnread) = true;
+                TellUnread();
             }
             return TRUE;
         }
@@ -170,6 +185,16 @@ public:
     TesDateTime m_reference = {};
 
 private:
+    // A field left with a text that is no date or time: the field's own error, or ours.
+    void TellUnread() {
+        if (CTesException* err = UtilGetError()) {
+            UtilReportError(m_hWnd, err, -1);
+            UtilClearError();
+            return;
+        }
+        UtilMessageBox(m_hWnd, nullptr, nullptr, IDS_ALARM_FIXED_UNREAD, MB_ICONEXCLAMATION | MB_OK);
+    }
+
     bool Open() {
         HWND dialog = m_hWnd;
         HWND timeHost = GetDlgItem(IDC_ALARM_TIME), dateHost = GetDlgItem(IDC_ALARM_DATE);

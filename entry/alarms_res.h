@@ -28,6 +28,7 @@
 #define IDS_ALARM_TUNE_MISSING   30174
 #define IDS_ALARM_DATE_PICTURE   30178  // picture of the entry's date in the pop-up
 #define IDS_ALARM_TITLE_DATE     30179  // %1 the entry kind, %2 its date, %3 its time
+#define IDS_ALARM_FIXED_UNREAD   30180  // the fixed date or time does not read
 
 // The pop-up.
 #define IDC_POPUP_GO_TO        300

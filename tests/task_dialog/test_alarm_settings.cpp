@@ -298,4 +298,56 @@ TEST_F(AlarmSettings, AStoredAlarmTakesANewFixedTime) {
     }
 }
 
+// A fixed time typed as letters that make no time is not taken for the old time behind it:
+// OK tells the user and the dialog stays; typed again as a time, OK stores that time.
+TEST_F(AlarmSettings, AFixedTimeTypedAsLettersIsToldAndKeepsTheDialogOpen) {
+    TodoTaskDialogState* s = Open(task);
+    ASSERT_TRUE(s);
+    auto type = [](HWND edit, const char* text) {
+        SetFocus(edit);
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        for (const char* c = text; *c; ++c) SendMessageA(edit, WM_CHAR, (WPARAM)(unsigned char)*c, 0);
+    };
+    const struct {
+        const char* typed;
+    } refused[] = {{"noon"}, {"half past"}, {"ab:cd"}};
+    bool allStayed = true;
+    size_t told = 0;
+    {
+        TesScriptedDialogs dialogs;
+        dialogs.Answer(IDOK, [&](HWND d) {
+            Pick(d, IDC_ALARM_FIXED, IDC_ALARM_BEFORE, IDC_ALARM_FIXED);
+            TesDateTime day = TesTaskDay(2025, 6, 25), time = TesTaskDay(2025, 6, 25, 16, 35);
+            SendMessageA(Inner(d, IDC_ALARM_DATE), UTIL_DATE_SET, 0, (LPARAM)&day);
+            SendMessageA(Inner(d, IDC_ALARM_TIME), UTIL_TIME_SET, 0, (LPARAM)&time);
+            for (const auto& r : refused) {
+                const size_t before = m_boxes->Count();
+                type(Inner(d, IDC_ALARM_TIME), r.typed);
+                SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(d, IDOK));
+                PumpPendingMessages();
+                if (!IsWindow(d) || !IsWindowVisible(d)) {
+                    allStayed = false;
+                    return;
+                }
+                told += m_boxes->Count() - before;
+            }
+            type(Inner(d, IDC_ALARM_TIME), "2:15 pm");
+        });
+        TaskAlarmButton(s);
+        ASSERT_EQ(dialogs.Count(), 1u);
+    }
+    EXPECT_TRUE(allStayed) << "OK kept the dialog open";
+    EXPECT_EQ(told, 3u) << "each time the user was told";
+    for (const std::string& shown : m_boxes->Shown()) EXPECT_EQ(shown, TesTaskString(IDS_ALARM_FIXED_UNREAD));
+    Click(s, IDOK);
+    PumpPendingMessages();
+    BackRecord alarm = StoredAlarm();
+    ASSERT_GT(alarm, 0);
+    const TesDateTime* when = (const TesDateTime*)BackFieldGet(alarm, 3, nullptr);
+    ASSERT_TRUE(when);
+    EXPECT_EQ(when->hour * 100 + when->minute, 1415) << "the time typed at last";
+    BackRecClose(alarm, 0);
+    EXPECT_EQ(m_boxes->Count(), 3u) << "nothing more to tell";
+}
+
 }  // namespace
