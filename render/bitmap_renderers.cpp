@@ -49,8 +49,9 @@ POINT AlignBitmap(const RECT& r, SIZE size, UINT format) {
     return at;
 }
 
+// Draws the bitmap aligned in the element, leaving out the key colour when there is one.
 BOOL DrawStockBitmap(HWND window, HDC dc, struct PumpObjectAttributes* attr, const ElementTemplate* row,
-                     HBITMAP bitmap) {
+                     HBITMAP bitmap, COLORREF key) {
     if (RenderIsMeasuring(attr)) {
         SIZE size = BitmapSize(bitmap);
         if (row->sizeFlags & ELEM_SIZE_WIDTH_CONTENT) attr->rect.right = attr->rect.left + size.cx;
@@ -59,9 +60,9 @@ BOOL DrawStockBitmap(HWND window, HDC dc, struct PumpObjectAttributes* attr, con
     }
     SIZE size = BitmapSize(bitmap);
     POINT at = AlignBitmap(attr->rect, size, row->textFormat);
-    if (row->format) {
+    if (key) {
         RECT r = { at.x, at.y, at.x + size.cx, at.y + size.cy };
-        return UtilDrawTransparentBitmap(dc, &r, bitmap, 0, (COLORREF)row->format);
+        return UtilDrawTransparentBitmap(dc, &r, bitmap, 0, key);
     }
     HDC memory = BookGetMemoryDC(window);
     HGDIOBJ old = SelectObject(memory, bitmap);
@@ -103,7 +104,7 @@ BOOL RenderBitmapElement(HWND window, HDC dc, PumpObject*, struct PumpObjectAttr
     HBITMAP bitmap = StockBitmap(window, row->font);
     if (!bitmap) return FALSE;
     if (!BitmapElementShows(row, attr)) return TRUE;
-    return DrawStockBitmap(window, dc, attr, row, bitmap);
+    return DrawStockBitmap(window, dc, attr, row, bitmap, (COLORREF)row->format);
 }
 
 namespace {
@@ -126,6 +127,14 @@ BOOL RenderRecordHasLinks(BackRecord record) {
     return answer->has;
 }
 
+namespace {
+// A link marker's key colour is the row's string word as for any bitmap row; the sections'
+// page rows give it in their colour word instead, the string word left empty.
+COLORREF LinkMarkerKey(const ElementTemplate* row) {
+    return row->format ? (COLORREF)row->format : row->textColour;
+}
+}  // namespace
+
 BOOL RenderLinkMarker(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     const ElementTemplate* row = RenderGetObjectRow(attr);
     if (!row) return FALSE;
@@ -141,7 +150,7 @@ BOOL RenderLinkMarker(HWND window, HDC dc, PumpObject*, struct PumpObjectAttribu
     if (attr->id == 0x80000181 && index >= 184 && index <= 186)
         index = (BackLinkCount(Entry(attr), nullptr) == 1 ? 181 : 178) + (index - 184);
     HBITMAP bitmap = StockBitmap(window, index);
-    return bitmap ? DrawStockBitmap(window, dc, attr, row, bitmap) : FALSE;
+    return bitmap ? DrawStockBitmap(window, dc, attr, row, bitmap, LinkMarkerKey(row)) : FALSE;
 }
 
 BOOL RenderObjectBitmap(HWND, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {

@@ -373,3 +373,65 @@ TEST_F(Renderers, BarsFillWithTheirBrushAndMeasureOnePixelHigh) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link marker shows the stock bitmap with its cyan background left out, whether its row
+// gives the key colour in its string word (the card rows) or in its colour word (the page
+// rows of the sections).
+TEST_F(Renderers, ALinkMarkerLeavesOutItsKeyColourFromEitherWordOfItsRow) {
+    const COLORREF kCyan = RGB(0, 255, 255);
+    const int kMarkerStock = 178;  // a link marker's picture on a cyan ground
+    HBITMAP marker = (HBITMAP)BookGetStockObject(book.Hwnd(), kMarkerStock, 0);
+    ASSERT_NE(marker, nullptr);
+    BITMAP info{};
+    GetObjectA(marker, sizeof info, &info);
+    {
+        TesCanvas plain(info.bmWidth, info.bmHeight);
+        HDC source = CreateCompatibleDC(plain.Dc());
+        HGDIOBJ old = SelectObject(source, marker);
+        BitBlt(plain.Dc(), 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+        SelectObject(source, old);
+        DeleteDC(source);
+        ASSERT_GT(plain.CountColour(kCyan, RECT{0, 0, info.bmWidth, info.bmHeight}), 0)
+            << "the marker's picture has a cyan background to leave out";
+    }
+    BackRecord entry = rows.Add("linked");
+    ASSERT_GT(entry, 0);
+    RenderLinkAnswer answer;
+    answer.record = entry;
+    answer.has = 1;
+    RenderLinkAnswerScope scope(&answer);
+    const struct {
+        const char* rowKind;
+        uintptr_t stringWord;
+        COLORREF colourWord;
+    } kCases[] = {
+        {"card row: key in the string word", RGB(0, 255, 255), 0},
+        {"page row: key in the colour word", 0, 0x02FFFF00},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.rowKind);
+        TesCanvas canvas(100, 60);
+        Element e;
+        e.row.kind = 9;
+        e.row.subKind = 0;
+        e.row.fieldId = 0;
+        e.row.font = kMarkerStock;
+        e.row.textFormat = 0;
+        e.row.format = c.stringWord;
+        e.row.textColour = c.colourWord;
+        e.object.block.id = 0x80000180;
+        e.object.block.type = 19;
+        e.object.block.entry = (uintptr_t)entry;
+        e.Rect() = {10, 10, 10 + info.bmWidth, 10 + info.bmHeight};
+        ASSERT_TRUE(RenderLinkMarker(book.Hwnd(), canvas.Dc(), &e.object, e.Attr()));
+        const RECT drawn = {10, 10, 10 + info.bmWidth, 10 + info.bmHeight};
+        EXPECT_EQ(canvas.CountColour(kCyan, drawn), 0) << "no cyan block behind the marker";
+        EXPECT_LT(canvas.CountColour(RGB(255, 255, 255), drawn), info.bmWidth * info.bmHeight)
+            << "the marker itself is drawn";
+    }
+    BackRecClose(entry, 0);
+}
+
+}  // namespace
