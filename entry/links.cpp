@@ -24,7 +24,6 @@ namespace {
 const DWORD kEntryLink = 1;
 const DWORD kTypeCostCode = 0xfefffff4u;
 const DWORD kTypeCostCost = 0xfefffff3u;
-const UINT kPageObjectType = 19;
 const UINT kAddressCardType = 1128;
 const DWORD kAddressTableType = 1024;
 
@@ -42,32 +41,34 @@ bool ShowsRecord(const struct PumpObjectAttributes* attr, const void* id) {
     return shownId && BackIdCompare(shownId, id) == 0;
 }
 
-// The section shown on the page that holds the object, or none.
-SectionInstance* SectionOfPageObject(HWND window, PumpObject* object) {
-    AppData* app = AppGetData(window);
-    if (!app) return nullptr;
-    for (PumpObject* o = object; o; o = o->parent) {
-        if (o == app->LeftPageObject) return app->LeftSection;
-        if (o == app->RightPageObject) return app->RightSection;
+// Whether an object under the page shows the record, its own entry or one of its children's.
+bool PageShowsRecord(PumpObject* under, BackRecord record) {
+    for (PumpObject* o = under ? under->firstChild : nullptr; o; o = o->next) {
+        if (PumpIsObjectRemoved(o)) continue;
+        if (PumpSameEntry(o->attributes->entry, (uintptr_t)record)) return true;
+        if (PageShowsRecord(o, record)) return true;
     }
-    return nullptr;
+    return false;
 }
 
-// Page objects that show the record lay out their markers again.
-int MarkObject(UINT, HWND window, PumpObject* object, void* user) {
-    auto* walk = (MarkerWalk*)user;
-    const struct PumpObjectAttributes* attr = object->attributes;
-    if (!ShowsRecord(attr, walk->id)) return 1;
-    // The later of the two page-object words when set, else the earlier one.
-    uintptr_t page = attr->kindWords[1] ? attr->kindWords[1] : attr->kindWords[0];
-    PostMessageA(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)page);
-    // A Notepad page's marker lives on its owner too.
-    auto* pageObject = (PumpObject*)page;
-    SectionInstance* section = pageObject ? SectionOfPageObject(window, pageObject) : nullptr;
-    if (section && section->type == SECTION_TYPE_NOTEPAD && pageObject->attributes &&
-        pageObject->attributes->kindWords[0])
-        PostMessageA(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)pageObject->attributes->kindWords[0]);
-    return 1;
+// The pages that show the record are laid out again by their sections: an entry that had no
+// links has no marker yet, and one whose last link went has a marker with nothing to show,
+// so the marker objects alone cannot follow. Posted, as the link change may come in the middle
+// of an event of the very page.
+void RefreshPagesShowing(HWND window, BackRecord record) {
+    AppData* app = AppGetData(window);
+    if (!app) return;
+    SectionInstance* posted = nullptr;
+    const struct {
+        PumpObject* page;
+        SectionInstance* section;
+    } sides[] = {{app->LeftPageObject, app->LeftSection}, {app->RightPageObject, app->RightSection}};
+    for (const auto& side : sides) {
+        if (!side.page || !side.section || side.section == posted) continue;
+        if (!PageShowsRecord(side.page, record)) continue;
+        PostMessageA(window, PUMP_MSG_REFRESH_SECTION, 0, (LPARAM)side.section);
+        posted = side.section;
+    }
 }
 
 int FindCard(UINT, HWND, PumpObject* object, void* user) {
@@ -166,7 +167,7 @@ BOOL LinkUpdateEntryMarkers(HWND window, INT_PTR record) {
     const void* id = BackFieldGet(record, 0, nullptr);
     if (!id) return FALSE;
     MarkerWalk walk = {id, nullptr};
-    PumpWalkObjectsOfType(window, nullptr, kPageObjectType, MarkObject, &walk);
+    RefreshPagesShowing(window, record);
     BackTable table = BackRecGetTable(record);
     if (Usable(table) && BackTableGetType(table) == kAddressTableType) {
         PumpWalkObjectsOfType(window, nullptr, kAddressCardType, FindCard, &walk);

@@ -261,7 +261,10 @@ PumpObject* Child(HWND w, PumpObject* parent, UINT type, uintptr_t entry, uintpt
     return PumpAppendChildObject(w, parent, &a, nullptr, nullptr);
 }
 
-TEST_F(LinkTest, MarkersOfEveryPageObjectShowingTheRecordAreRefreshedANotepadPagesOwnerToo) {
+// The refresh goes to the sections on show, once for each page that shows the record
+// anywhere in it: a row of an entry that had no links has no marker object to lay out, and
+// the page must be built again to get one.
+TEST_F(LinkTest, EveryPageShowingTheRecordIsRebuiltByItsSectionMarkerOrNot) {
     HWND w = window.Hwnd();
     AppData* app = window.Data();
     PumpObject* root = window.Record()->root;
@@ -274,26 +277,40 @@ TEST_F(LinkTest, MarkersOfEveryPageObjectShowingTheRecordAreRefreshedANotepadPag
     app->LeftSection = &notes;
     app->RightPageObject = right;
     app->RightSection = &diary;
+    BackRecord c = book.Add("c");
+    ASSERT_GT(c, 0);
     PumpObject* owner = Child(w, left, 2, 0, 0, 0);
     PumpObject* notePage = Child(w, owner, 3, 0, (uintptr_t)owner, 0);
     PumpObject* diaryPage = Child(w, right, 3, 0, 0, 0);
     ASSERT_TRUE(notePage && diaryPage);
-    // Markers name their page in the later word when set, else the earlier one.
+    // a: a marker on each page; b: a row without a marker on the right page only; c: nowhere.
     Child(w, notePage, 19, (uintptr_t)a, (uintptr_t)notePage, 0);
     Child(w, diaryPage, 19, (uintptr_t)a, 0x1234, (uintptr_t)diaryPage);
-    Child(w, diaryPage, 19, (uintptr_t)b, (uintptr_t)diaryPage, 0);
+    PumpObject* row = Child(w, diaryPage, 13, (uintptr_t)b, 0, 0);
+    Child(w, row, 5, 0, 0, 0);
     PostedRefreshes(w);
 
+    const struct {
+        BackRecord record;
+        std::vector<LPARAM> sections;
+    } kCases[] = {
+        {a, {(LPARAM)&notes, (LPARAM)&diary}},
+        {b, {(LPARAM)&diary}},
+        {c, {}},
+    };
+    for (const auto& k : kCases) {
+        ASSERT_TRUE(LinkUpdateEntryMarkers(w, k.record));
+        EXPECT_EQ(PostedRefreshes(w), k.sections) << TesTestBook::Name(k.record);
+    }
+    // Both pages of one section are rebuilt by one refresh.
+    app->LeftSection = &diary;
     ASSERT_TRUE(LinkUpdateEntryMarkers(w, a));
-    std::vector<LPARAM> posted = PostedRefreshes(w);
-    std::vector<LPARAM> expected = {(LPARAM)notePage, (LPARAM)owner, (LPARAM)diaryPage};
-    EXPECT_EQ(posted, expected);
-    ASSERT_TRUE(LinkUpdateEntryMarkers(w, b));
-    EXPECT_EQ(PostedRefreshes(w), std::vector<LPARAM>({(LPARAM)diaryPage}));
+    EXPECT_EQ(PostedRefreshes(w), std::vector<LPARAM>({(LPARAM)&diary}));
     EXPECT_FALSE(LinkUpdateEntryMarkers(w, 0));
     app->LeftPageObject = app->RightPageObject = nullptr;
     app->LeftSection = app->RightSection = nullptr;
     PumpRemoveObjectChildren(w, root);
+    BackRecClose(c, 0);
 }
 
 }  // namespace
