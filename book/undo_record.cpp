@@ -3,6 +3,8 @@
 // and the Edit menu's first item is renamed for it.
 #include "undo_private.h"
 
+#include <vector>
+
 #include "app_data.h"
 #include "app_res.h"
 #include "book.h"
@@ -15,6 +17,9 @@
 #include "util_text.h"
 
 namespace {
+
+// Links the user sees and makes: their kinds have bit 0.
+const DWORD kUserLinks = 1;
 
 enum UndoOp { UNDO_OP_DELETE, UNDO_OP_WRITE_STORED, UNDO_OP_WRITE_NEW, UNDO_OP_LINK, UNDO_OP_UNLINK };
 
@@ -210,7 +215,39 @@ BOOL BookSetUndoWrite(HWND window, BackRecord record) {
     return Record(window, BackRecIsStored(record) ? UNDO_OP_WRITE_STORED : UNDO_OP_WRITE_NEW, record, 0, 0, 0);
 }
 
-BOOL BookSetUndoDelete(HWND window, BackRecord record) { return Record(window, UNDO_OP_DELETE, record, 0, 0, 0); }
+namespace {
+
+// The store takes a deleted entry's links with it, and bringing the entry back brings only its
+// contents: each link the user sees is recorded as broken, to be made again after the entry is
+// back. The menu keeps the deletion's text.
+BOOL RecordLinksOfDeleted(HWND window, BackRecord record) {
+    if (!BackRecIsStored(record) || !BackRecHasLinks(record, kUserLinks)) return TRUE;
+    struct Far {
+        BackRecord record;
+        DWORD kind;
+    };
+    std::vector<Far> ends;
+    for (BackLink link = BackLinkOpenFirst(record, kUserLinks); link > 0; link = BackLinkOpenNext(record)) {
+        DWORD kind = BackLinkGetKind(link);
+        BackRecord end = BackLinkOpenDestRecEx(link, 1);
+        BackLinkClose(link);
+        // A destination that cannot be opened cannot be linked again either.
+        if (end > 0) ends.push_back({end, kind});
+        else UtilClearError();
+    }
+    BOOL ok = TRUE;
+    for (const Far& end : ends) {
+        if (ok) ok = BookSetUndoUnlink(window, record, end.record, end.kind, 1);
+        BackRecClose(end.record, 0);
+    }
+    return ok;
+}
+
+}  // namespace
+
+BOOL BookSetUndoDelete(HWND window, BackRecord record) {
+    return RecordLinksOfDeleted(window, record) && Record(window, UNDO_OP_DELETE, record, 0, 0, 0);
+}
 
 BOOL BookSetUndoLink(HWND window, BackRecord first, BackRecord second, DWORD kind, int flag) {
     return Record(window, UNDO_OP_LINK, first, second, kind, flag);

@@ -32,8 +32,9 @@ struct UndoModeScope {
     }
 };
 
-int StoreThroughSection(HWND window, BackRecord record) {
+int StoreThroughSection(HWND window, BackRecord record, BOOL noUndo = FALSE) {
     EntryCommitRequest request = { record, { 0, 0, 0 }, 1 };
+    request.noUndo = noUndo;
     return PumpRaiseEventEvent(window, PUMP_MSG_STORE_ENTRY, 0, (LPARAM)&request, nullptr, nullptr) != PUMP_FAIL;
 }
 
@@ -62,10 +63,13 @@ int BookUndoDeleteAction(PumpMsg* msg, uintptr_t* data) {
     HWND window = msg->window;
     BackRecord record = (BackRecord)data[UNDO_WORD_FIRST];
     UndoModeScope mode(window, CommandOf(msg));
-    // The store will not write a handle whose row it deleted; it brings the row back
-    // with its last stored contents instead, which no section's save path does. So the
-    // entry comes back here, recorded as a new entry, whether a section shows it or not.
+    // The store will not write a handle whose row it deleted; it brings the row back with its
+    // last stored contents instead. So the entry is recorded here, as a new entry for Redo to
+    // delete again, and brought back.
     if (!BookSetUndoWrite(window, record) || !BackRecRestorePrevious(record)) return PUMP_FAIL;
+    // The section that shows the entry then stores it through its own save path, which
+    // records nothing more, and shows it at once; its links come back at the group's end.
+    if (BookUndoFindView(window, record) && !StoreThroughSection(window, record, TRUE)) return PUMP_FAIL;
     if (BackRecGetType(record) == kAlarmTableType && !AlarmRestoreEntryFlag(window, record)) return PUMP_FAIL;
     if (BackGetStoreMode() == 1) BackRecNotifyRestored(record);
     return PUMP_CONTINUE;

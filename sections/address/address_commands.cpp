@@ -216,7 +216,7 @@ int AddrOnStoreEntry(PumpMsg* msg, uintptr_t* data) {
     if (!view) return PUMP_CONTINUE;
     HWND window = msg->window;
     BackRecord record = request->entry;
-    const bool noUndo = request->zero[0] != 0;
+    const bool noUndo = request->zero[0] != 0 || request->noUndo;
     const bool select = request->zero[1] != 0;
     const bool shown = request->zero[2] != 0;
     bool undoSet = false;

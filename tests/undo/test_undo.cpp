@@ -62,7 +62,8 @@ int SectionStores(PumpMsg* msg, uintptr_t* data) {
         UtilRaiseError(1, "The section could not store the entry.");
         return PUMP_FAIL;
     }
-    if (!BookSetUndoWrite(msg->window, request->entry) || !BackRecWrite(request->entry, 1)) return PUMP_FAIL;
+    if (!request->noUndo && !BookSetUndoWrite(msg->window, request->entry)) return PUMP_FAIL;
+    if (!BackRecWrite(request->entry, 1)) return PUMP_FAIL;
     return PUMP_CONTINUE;
 }
 
@@ -219,6 +220,40 @@ TEST_F(UndoTest, DeleteThenUndoStoresAgainAndRedoDeletesAgain) {
         EXPECT_EQ(Stored(), Names({ "keep" })) << "only the latest group comes back";
         ASSERT_TRUE(Barrier());
         ASSERT_TRUE(book.Delete(keep));
+    }
+}
+
+// An entry a section shows comes back through that section's save path, so that the section
+// shows it at once, and with the links the deletion took; Redo deletes it again, links and all.
+TEST_F(UndoTest, ADeletedEntryComesBackThroughItsSectionWithItsLinks) {
+    g_view = &view;
+    BackRecord gone = Add("gone");
+    BackRecord friendly = Add("friend");
+    BackRecord other = Add("other");
+    ASSERT_TRUE(BackLinkCreate(gone, friendly, 1, 1));
+    ASSERT_TRUE(BackLinkCreate(gone, other, 1, 1));
+    ASSERT_TRUE(Barrier());
+    ASSERT_TRUE(RecordAndDelete(gone));
+    EXPECT_FALSE(BackRecHasLinks(friendly, 1)) << "the deletion takes the links with it";
+    const std::string undoText = ItemText();
+    EXPECT_EQ(undoText, "&Undo Diary Deletion\tCtrl+Z") << "the links leave the deletion's text";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "Undo after Redo" : "first Undo");
+        const int storesBefore = section.stores;
+        Choose(CMD_EDIT_UNDO);
+        EXPECT_EQ(Stored(), Names({"friend", "gone", "other"}));
+        EXPECT_EQ(section.stores, storesBefore + 1) << "the section stored the entry it shows";
+        EXPECT_TRUE(BackLinkExists(gone, friendly, 1));
+        EXPECT_TRUE(BackLinkExists(gone, other, 1));
+        EXPECT_TRUE(BackLinkExists(other, gone, 1)) << "seen from both ends";
+        EXPECT_TRUE(Registered(CMD_EDIT_REDO));
+
+        Choose(CMD_EDIT_REDO);
+        EXPECT_EQ(Stored(), Names({"friend", "other"}));
+        EXPECT_FALSE(BackRecHasLinks(friendly, 1));
+        EXPECT_FALSE(BackRecHasLinks(other, 1));
+        EXPECT_TRUE(Registered(CMD_EDIT_UNDO));
     }
 }
 
