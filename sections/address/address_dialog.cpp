@@ -521,7 +521,10 @@ INT_PTR Inner(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         try {
             Init(dialog, dlg);
         } catch (CTesException*) {
-            // The opener reports why the dialog could not run.
+            // The opener reports why the dialog could not run, and takes back the entry's
+            // lock and reference it handed over: the dialog leaves them alone. A record the
+            // dialog made itself is its own to free.
+            if (dlg->request && dlg->record == (BackRecord)dlg->request->entry) dlg->record = 0;
             if (dlg->modal) EndDialog(dialog, -1);
             else DestroyWindow(dialog);
             return FALSE;
@@ -628,7 +631,7 @@ int AddrEntryDialogOpen(PumpMsg* msg, uintptr_t* data) {
         }
         HWND window = UtilCreateDialog(nullptr, "ADDRESS", book, AddrEntryDialogProc, (LPARAM)dlg);
         if (!window || !IsWindow(window)) {
-            // A dialog that ended during its start has already freed its record.
+            // A dialog that ended during its start has freed itself, but not the record.
             if (AddrEntryDialogFindRecord(dlg)) {
                 PumpListUnlink(&g_dialogs, dlg);
                 free(dlg);

@@ -323,9 +323,26 @@ int AddrBindLinkRowOpen(PumpMsg* msg, PumpObject* object, struct PumpObjectAttri
     // Files and web pages are edited on a double click; other entries open in their sections.
     const bool link = Usable(record) && (BackRecIsFileLink(record) || BackRecIsWebLink(record));
     return PumpAddObjectEvent(msg->window, object, PUMP_CHAIN_BEFORE, PUMP_FRONT, WM_LBUTTONDBLCLK,
-                              link ? AddrEditLink : BookOpenEntryOnDoubleClick)
+                              link ? AddrEditLink : AddrOpenLinkedEntry)
                ? PUMP_CONTINUE
                : PUMP_FAIL;
+}
+
+int AddrOpenLinkedEntry(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+    BackRecord record = attr ? (BackRecord)attr->entry : 0;
+    if (!Usable(record)) return PUMP_CONTINUE;
+    // The row's view words name the contact's view, which lays the row out; the entry itself
+    // opens in the section that shows its own table.
+    SectionInstance* own = nullptr;
+    try {
+        own = (SectionInstance*)EntryFindSectionView(msg->window, record);
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
+    if (!own) return PUMP_CONTINUE;
+    struct PumpObjectAttributes opened = *attr;
+    opened.keyData = (uintptr_t)own;
+    return BookOpenEntryOnDoubleClick(msg, object, &opened);
 }
 
 int AddrEditLink(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {

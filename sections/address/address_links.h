@@ -90,6 +90,8 @@ int AddrOnLinkColumnClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAtt
 int AddrLinkHitTest(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrBindLinkRowOpen(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrEditLink(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
+// Double click on a row of any other linked entry: opens it in its own section's dialog.
+int AddrOpenLinkedEntry(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrOpenLink(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrBuildLinkMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int AddrShowLinkMenu(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);

@@ -21,6 +21,7 @@
 #include "sections/address/address.h"
 #include "sections/address/address_cards.h"
 #include "sections/address/address_links.h"
+#include "sections/calls/call_dialog_private.h"
 #include "sections/calls/calls.h"
 #include "sections/notepad/note_page_dialog_res.h"
 #include "sections/notepad/note_private.h"
@@ -465,3 +466,47 @@ TEST_F(LinkPaneTest, ALinkedNotepadPageSavedInItsDialogShowsInThePaneAgain) {
     BackRecClose(page, 0);
     BackRecClose(contact, 0);
 }
+
+namespace {
+
+BOOL CALLBACK FindCallDialog(HWND window, LPARAM out) {
+    if (IsWindowVisible(window) && CallFindDialog(window)) {
+        *(HWND*)out = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND OpenCallDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindCallDialog, (LPARAM)&found);
+    return found;
+}
+
+// A double click on a linked call in the contact's pane opens the call in the Calls section's
+// own dialog, not the contact's; closing it leaves the call as it was, its handle whole.
+TEST_F(LinkPaneTest, ADoubleClickOnALinkedEntryOpensItInItsOwnSectionsDialog) {
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}}));
+    ASSERT_NO_FATAL_FAILURE(AddLinkedCalls("Adams", {{"linked call", 3}}));
+    ASSERT_NO_FATAL_FAILURE(ShowOneCard("Adams"));
+    std::vector<PumpObject*> rows;
+    PaneCollect(Pane(), ADDR_TYPE_LIST_GROUP, &rows);
+    ASSERT_EQ(rows.size(), 1u);
+    BackRecord call = (BackRecord)rows[0]->attributes->entry;
+    BackRecAddRef(call);
+    ClickOn(rows[0], true);
+    HWND dialog = OpenCallDialog();
+    EXPECT_TRUE(dialog) << "the call's own dialog opened";
+    EXPECT_FALSE(AddressDialog()) << "no contact dialog over the call";
+    if (dialog) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
+        PumpPending();
+        EXPECT_FALSE(OpenCallDialog());
+    }
+    EXPECT_EQ(ProgramFieldText(call, CALL_FIELD_NOTE), "linked call") << "the call's handle is still whole";
+    EXPECT_FALSE(BackRecIsLocked(call)) << "the dialog gave the lock back";
+    BackRecClose(call, 0);
+}
+
+}  // namespace
