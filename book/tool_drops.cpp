@@ -5,6 +5,7 @@
 
 #include "book_handlers.h"
 #include "book_input.h"
+#include "undo_private.h"
 
 #include "app_data.h"
 #include "bookfile/bookfile.h"
@@ -150,6 +151,19 @@ int BookToolDragCursor(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* a
     return PUMP_CONTINUE;
 }
 
+namespace {
+
+// The section of a dragged entry object: its key data word when that names a section of the
+// book (it names a view state in the Address cards), else the section that shows its entry.
+const SectionInstance* DraggedSection(HWND window, const struct PumpObjectAttributes* attr) {
+    AppData* data = AppGetData(window);
+    for (SectionInstance* s = data ? data->SectionInstances : nullptr; s; s = s->next)
+        if ((uintptr_t)s == attr->keyData) return s;
+    return attr->entry ? BookUndoFindView(window, (BackRecord)attr->entry) : nullptr;
+}
+
+}  // namespace
+
 int BookPaneClickSelect(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     HWND window = msg->window;
     AppData* data = AppGetData(window);
@@ -165,8 +179,8 @@ int BookPaneClickSelect(PumpMsg* msg, PumpObject* object, struct PumpObjectAttri
     int kind = BookGetSelectionRecordType(window, &type);
     if (kind == 0) return PUMP_CONTINUE;
     if (kind < 0) return PUMP_FAIL;
-    const SectionInstance* section = (const SectionInstance*)attr->keyData;
     try {
+        const SectionInstance* section = DraggedSection(window, attr);
         HCURSOR cursor = BookSelectionDragCursor(window, section ? section->sectionClass : nullptr,
                                                  (GetKeyState(VK_CONTROL) & 0x8000) != 0);
         msg->result = (LRESULT)cursor;

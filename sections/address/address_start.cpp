@@ -25,6 +25,10 @@ namespace {
 
 const UINT IDS_ADDRESS_KIND_NAME = 112;
 const UINT IDS_DEFAULT_SECTION_NAME = 72;
+const UINT kClipboardOverlay = 514;
+const UINT kCardMoveCursor = 48;
+const UINT kFirstCardCursor = 107;
+const UINT kCardCursorStep = 10;
 const char kCallsKey[] = "Software\\Kelva\\Tessarine\\99.1\\Calls";
 const char kCallsAddressValue[] = "Address";
 
@@ -139,7 +143,15 @@ BOOL AddrRegisterSection(HWND window, SectionClass* record) {
     if (!AddrRegisterCardTypes(window)) return FALSE;
     record->resourceModule = UtilGetResourceModule();
     record->nameStringId = IDS_ADDRESS_KIND_NAME;
+    // The second name slot also names the kind's small picture, which lists of links show
+    // beside a contact; the last slot names the clipboard tool's.
+    record->secondStringId = IDS_ADDRESS_KIND_NAME;
+    record->resourceId = kClipboardOverlay;
     record->kindText = AppGetCachedString(IDS_DEFAULT_SECTION_NAME);
+    // The cursors of dragging cards: one moved, then several moved, one and several copied,
+    // and on to the clipboard tool's.
+    record->moveCursorId = kCardMoveCursor;
+    for (UINT i = 0; i < 9; ++i) record->resourceIds[i] = kFirstCardCursor + i * kCardCursorStep;
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)record};
     static const SectionRow kKindRows[] = {
         {PUMP_MSG_SECTIONS_START, PUMP_APPEND, AddrStartSection},

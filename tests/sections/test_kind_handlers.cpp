@@ -255,3 +255,50 @@ TEST_F(KindHandlerTest, AnAddedCalendarIsMadeWithItsDayNotes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tasks and cards are dragged with their kind's cursors: one moved, several moved, one and
+// several copied, each in the library under both cursor sets the preferences offer.
+TEST_F(KindHandlerTest, TasksAndCardsHaveTheirDragCursorsInTheLibrary) {
+    ASSERT_NO_FATAL_FAILURE(StartAll());
+    for (const char* name : {"To Do", "Contacts"}) {
+        SCOPED_TRACE(name);
+        const SectionClass* record = nullptr;
+        for (const SectionClass* r : m_records)
+            if (strcmp(r->name, name) == 0) record = r;
+        ASSERT_TRUE(record);
+        ASSERT_TRUE(record->resourceModule);
+        const UINT ids[] = {record->moveCursorId, record->resourceIds[0], record->resourceIds[1],
+                            record->resourceIds[2]};
+        for (UINT id : ids) {
+            ASSERT_NE(id, 0u) << "every drag has its cursor";
+            for (int set : {0, 1}) {
+                int resource = PrefsCursorResource(set, (int)id);
+                HANDLE cursor = LoadImageA(record->resourceModule, MAKEINTRESOURCEA(resource), IMAGE_CURSOR, 0, 0,
+                                           LR_DEFAULTSIZE | LR_SHARED);
+                EXPECT_TRUE(cursor) << "cursor " << resource << " of kind " << id << " in set " << set;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Lists of links show an entry with the small picture of its kind, found through one of the
+// kind's two picture slots as the link menu and the Links dialog look for it.
+TEST_F(KindHandlerTest, EveryKindNamesASmallPictureForItsEntriesInListsOfLinks) {
+    ASSERT_NO_FATAL_FAILURE(StartAll());
+    for (const SectionClass* record : m_records) {
+        SCOPED_TRACE(record->name);
+        HBITMAP picture = nullptr;
+        for (UINT id : {record->secondStringId, record->resourceId})
+            if (!picture && id) picture = UtilLoadBitmap(record->resourceModule, id, 0);
+        EXPECT_TRUE(picture) << "no picture beside the kind's entries";
+        if (picture) DeleteObject(picture);
+    }
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "book_handlers.h"
+#include "bookfile/bookfile.h"
+#include "section_class.h"
 #include "spread_fixture.h"
 #include "book_input.h"
 #include "tools_column.h"
@@ -183,6 +185,35 @@ TEST(ToolDrops, AnEntryDragStartsWithTheCursorOfTheSelectionOrLeavesTheEditorFir
     SelClear(window, nullptr);
     SelDeselectEntry(window, (uintptr_t)entry);
     BackRecClose(entry, 0);
+}
+
+// An address card's key data word names its view state, not a section: a drag of it takes
+// the cursor of the section that shows its entry, here a task's move cursor.
+TEST(ToolDrops, AnEntryWhoseKeyNamesNoSectionIsDraggedWithTheCursorOfItsEntrysSection) {
+    TesSpreadBook book({{"A", 3}});
+    HWND window = book.Hwnd();
+    SectionClass* cls = book.Pages(0)->sectionClass;
+    ASSERT_TRUE(cls);
+    const SectionClass kept = *cls;
+    cls->resourceModule = UtilGetResourceModule();
+    cls->moveCursorId = 45;
+    HCURSOR taskCursor = PrefsLoadCursor(UtilGetResourceModule(), 45);
+    ASSERT_TRUE(taskCursor) << "the task's move cursor is in the library";
+    static const uintptr_t viewState[64] = {};
+    BackRecord entry = StoredIn(book.Pages(0)->sectionTable);
+    PumpObject object = {};
+    object.attributes = &object.block;
+    object.block.keyData = (uintptr_t)viewState;
+    object.block.entry = (uintptr_t)entry;
+    ASSERT_TRUE(SelAddEntry(window, (uintptr_t)entry, 0));
+    PumpMsg msg = {};
+    msg.window = window;
+    EXPECT_EQ(BookPaneClickSelect(&msg, &object, &object.block), PUMP_CONTINUE);
+    EXPECT_EQ((HCURSOR)msg.result, taskCursor) << "the drag starts with the section's cursor";
+    SelClear(window, nullptr);
+    SelDeselectEntry(window, (uintptr_t)entry);
+    BackRecClose(entry, 0);
+    *cls = kept;
 }
 
 } // namespace
