@@ -259,7 +259,7 @@ TEST_F(KindHandlerTest, AnAddedCalendarIsMadeWithItsDayNotes) {
 namespace {
 
 // Tasks and cards are dragged with their kind's cursors: one moved, several moved, one and
-// several copied, each in the library under both cursor sets the preferences offer.
+// several copied, each in the library under every cursor set the preferences offer.
 TEST_F(KindHandlerTest, TasksAndCardsHaveTheirDragCursorsInTheLibrary) {
     ASSERT_NO_FATAL_FAILURE(StartAll());
     for (const char* name : {"To Do", "Contacts"}) {
@@ -273,7 +273,7 @@ TEST_F(KindHandlerTest, TasksAndCardsHaveTheirDragCursorsInTheLibrary) {
                             record->resourceIds[2]};
         for (UINT id : ids) {
             ASSERT_NE(id, 0u) << "every drag has its cursor";
-            for (int set : {0, 1}) {
+            for (int set : {0, 1, 2}) {
                 int resource = PrefsCursorResource(set, (int)id);
                 HANDLE cursor = LoadImageA(record->resourceModule, MAKEINTRESOURCEA(resource), IMAGE_CURSOR, 0, 0,
                                            LR_DEFAULTSIZE | LR_SHARED);
