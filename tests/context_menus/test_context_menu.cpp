@@ -92,6 +92,46 @@ TEST_F(ContextMenuProgram, AnAppointmentsMenuHoldsItsItemsByIdAndText) {
     EXPECT_EQ(PumpIsCommandRegistered(m_window, 20000), 0) << "the menu's bindings ended with it";
 }
 
+// The two link items of an entry's menu read as the main menu's items they copy, and the
+// Links item stands once, at the menu's end, for a linked appointment.
+TEST_F(ContextMenuProgram, AnAppointmentsLinkItemsReadAsTheirMainMenuItemsAndLinksStandsOnce) {
+    BackRecord appointment = 0;
+    PumpObject* row = ShownAppointment(&appointment);
+    ASSERT_TRUE(row);
+    BackRecord other = AddAppointment("Surgery", 11);
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(BackFileBeginWrite(m_app->BookFile));
+    EXPECT_TRUE(BackLinkCreate(appointment, other, 1, 1));
+    ASSERT_TRUE(BackFileEndWrite(m_app->BookFile, 1));
+    row = ObjectOf(CAL_CLASS_ROW, appointment);
+    ASSERT_TRUE(row);
+    MenuScript script;
+    MenuResult menu = RightClick(row, script);
+    ASSERT_TRUE(menu.shown);
+    const std::string all = DescribeMenu(menu.items);
+    auto plain = [](const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '\t') break;
+            if (c != '&') out += c;
+        }
+        return out;
+    };
+    for (UINT command : {4008u, 4009u}) {
+        char text[128] = "";
+        GetMenuStringA(GetMenu(m_window), command, text, sizeof text, MF_BYCOMMAND);
+        const std::string main = plain(text);
+        const MenuItemSeen* seen = nullptr;
+        for (const MenuItemSeen& item : menu.items)
+            if (item.id == command) seen = &item;
+        ASSERT_TRUE(seen) << command << " in\n" << all;
+        EXPECT_EQ(plain(seen->text), main) << "the copy of " << command << " reads as the main menu's item";
+    }
+    int links = 0;
+    for (const MenuItemSeen& item : menu.items) links += plain(item.text) == ResText(IDS_CTX_LINKS);
+    EXPECT_EQ(links, 1) << all;
+}
+
 // The entry items for entries without a date: the cost code stays, alarm and repeat go; only
 // the blank record that stands for a new entry when nothing has the focus keeps them.
 TEST_F(ContextMenuProgram, AnEntryWithoutADateKeepsTheCostCodeButNoAlarmOrRepeat) {
