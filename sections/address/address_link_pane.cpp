@@ -342,7 +342,9 @@ int AddrOpenLinkedEntry(PumpMsg* msg, PumpObject* object, struct PumpObjectAttri
     if (!own) return PUMP_CONTINUE;
     struct PumpObjectAttributes opened = *attr;
     opened.keyData = (uintptr_t)own;
-    return BookOpenEntryOnDoubleClick(msg, object, &opened);
+    int answer = BookOpenEntryOnDoubleClick(msg, object, &opened);
+    // Opened: the double click is this row's, and the page under the pane makes no new entry.
+    return answer == PUMP_CONTINUE && msg->result == (LRESULT)object ? PUMP_HANDLED : answer;
 }
 
 int AddrEditLink(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
