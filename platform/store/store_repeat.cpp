@@ -425,9 +425,14 @@ BOOL BackRepeatGetRule(INT_PTR context, BackRecord entry, BackRecord* rule, int 
     return BackRepeatOpenRule(context, entry, rule, create, start);
 }
 
-int BackRepeatCreate(HWND window, INT_PTR context, BackRecord entry, BackRecord* rule, const char*,
-                     BackRepeatInstanceProc callback, BackRepeatAskProc, void* callbackContext, int, const TesDateTime*,
-                     int) {
+int BackRepeatCreate(HWND window, INT_PTR context, BackRecord entry, BackRecord* rule, const char* entryKind,
+                     BackRepeatInstanceProc callback, BackRepeatAskProc ask, void* callbackContext, int scope,
+                     const TesDateTime* date, int flags) {
+    // A record of a series already stored is never written out as a second series beside the
+    // first: its change goes to the instances the scope names, as an update's would.
+    if (entry && entry != -1 && InSeries(entry))
+        return BackRepeatUpdate(window, context, entry, rule, entryKind, callback, ask, callbackContext, scope, date,
+                                flags);
     return Guarded(0, [&] {
         ContextOf(context);
         if (!entry || !rule || !*rule || !callback) Fail(1, "a repeat needs an entry, a rule and a callback");

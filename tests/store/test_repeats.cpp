@@ -569,6 +569,46 @@ TEST_F(RepeatTest, ChangingLaterRecordsSplitsTheSeries) {
     for (BackRecord r : {oldRule, rule, fourth, entry}) BackRecClose(r, 0);
 }
 
+// An instance of a stored series handed to the create (an entry dialog's save of one of its
+// instances) changes what the user names in the question and never writes a second series: a
+// daily entry of 2 to 5 March edited on 4 March stays four records.
+TEST_F(RepeatTest, AStoredInstanceGivenToCreateChangesWhatTheUserNamesWithoutCopies) {
+    const struct {
+        int answer;
+        std::vector<std::string> fromFirst, fromEdited;
+    } cases[] = {
+        {101, {"20260302", "20260303", "20260305"}, {"20260304"}},
+        {102, {}, {"20260302", "20260303", "20260304", "20260305"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        RuleSpec spec;
+        spec.kind = 0;
+        spec.start = Date(2026, 3, 2);
+        spec.end = Date(2026, 3, 5);
+        const long before = CountRecords();
+        BackRecord entry = 0;
+        ASSERT_EQ(Expand(spec, &entry).size(), 4u);
+        BackRecord third = Nth(entry, 2);
+        BackRecord rule = 0;
+        ASSERT_TRUE(BackRepeatOpenRule(m_context, third, &rule, 0, nullptr));
+        ASSERT_GT(rule, 0);
+        g_askAnswer = c.answer;
+        g_asked = 0;
+        EXPECT_EQ(BackRepeatCreate(nullptr, m_context, third, &rule, "Appointment", StoreInstance, AskScope, &m_calls,
+                                   -1, nullptr, 0), 1)
+            << UtilGetErrorCode();
+        EXPECT_EQ(g_asked, 1) << "the user was asked which instances the change is for";
+        EXPECT_EQ(CountRecords(), before + 4) << "no copies beside the stored series";
+        EXPECT_EQ(Chain(third), c.fromEdited);
+        if (!c.fromFirst.empty()) {
+            EXPECT_EQ(Chain(entry), c.fromFirst);
+        }
+        for (BackRecord r : {rule, third, entry}) BackRecClose(r, 0);
+        UtilClearError();
+    }
+}
+
 TEST_F(RepeatTest, WholeSeriesIsMadeAgainFromItsFirstRecord) {
     RuleSpec spec;
     spec.kind = 0;
