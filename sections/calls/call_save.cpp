@@ -222,12 +222,11 @@ bool GetDate(BackRecord r, int field, TesDateTime* out) {
 // The repeat path: the rule was changed from a date other than its own.
 int SaveFromDate(CallDialogState* s, CallSaveContext* c, const TesDateTime& start) {
     HWND book = s->book;
-    auto rule = (BackRecord)s->rule;
     TesDateTime ruleDate{}, kept{};
-    if (!GetDate(rule, kRuleDate, &ruleDate)) return 0;
+    if (!GetDate(s->rule, kRuleDate, &ruleDate)) return 0;
     int order = UtilCompareDates(&s->repeatDate, &ruleDate);
     if (order == 0) return -1;
-    GetDate(rule, kRuleKeep, &kept);
+    GetDate(s->rule, kRuleKeep, &kept);
     if (order > 0) {
         BackRecord at = FollowToEnd(s->callRecord, kLinkPrevious);
         if (!at) return 0;
@@ -256,8 +255,9 @@ int SaveFromDate(CallDialogState* s, CallSaveContext* c, const TesDateTime& star
         }
         int result = RepeatCreateInstances(book, s->callRecord, &s->rule, AppGetCachedString(70), CallSaveInstance, c, -1,
                                            &start);
+        // The store may close the rule and hand back another: the dialog keeps what it hands back.
         if (result == 1)
-            result = BackRepeatUpdate(book, FileGetRepeatContext(book), at, &rule, "Appointment", CallSaveInstance,
+            result = BackRepeatUpdate(book, FileGetRepeatContext(book), at, &s->rule, "Appointment", CallSaveInstance,
                                       nullptr, c, kSplitScope, &s->repeatDate, 0);
         BackRecClose(at, 0);
         return result;
@@ -270,11 +270,11 @@ int SaveFromDate(CallDialogState* s, CallSaveContext* c, const TesDateTime& star
                                        &start);
     if (result == 1) {
         s->repeatDate.hour = kept.hour, s->repeatDate.minute = kept.minute;
-        if (!BackFieldSet(rule, kRuleKeep, &s->repeatDate, 1) || !BackRecWrite(rule, 0)) result = 0;
+        if (!BackFieldSet(s->rule, kRuleKeep, &s->repeatDate, 1) || !BackRecWrite(s->rule, 0)) result = 0;
         if (result == 1)
             result = RepeatCreateInstances(book, last, &s->rule, AppGetCachedString(70), CallSaveInstance, c, kLaterScope,
                                            &start);
-        if (!BackFieldSet(rule, kRuleKeep, &kept, 1) || !BackRecWrite(rule, 0)) result = 0;
+        if (!BackFieldSet(s->rule, kRuleKeep, &kept, 1) || !BackRecWrite(s->rule, 0)) result = 0;
     }
     BackRecClose(last, 0);
     return result;
