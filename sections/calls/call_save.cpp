@@ -28,7 +28,7 @@
 namespace {
 
 const int kLinkExists = 84;
-const DWORD kLinkNext = 0x80, kLinkPrevious = 0x100;
+const DWORD kLinkNext = 0x80, kLinkPrevious = 0x100, kLinkRule = 0x200;
 const int kTurnMode = 8200;
 const int kRuleDate = 7, kRuleKeep = 6;
 const int kLaterScope = 55, kSplitScope = 104;
@@ -280,6 +280,17 @@ int SaveFromDate(CallDialogState* s, CallSaveContext* c, const TesDateTime& star
     return result;
 }
 
+// A call of a stored series changes the instances the user names (scope -1 asks), never a second
+// series beside the first; the store's error stays pending for the dialog to report.
+int UpdateStoredSeries(HWND book, BackRecord call, INT_PTR* rule, const char* kind, CallSaveContext* c, int scope,
+                       const TesDateTime* date) {
+    int result = BackRepeatUpdate(book, FileGetRepeatContext(book), call, rule, kind, CallSaveInstance, RepeatAskScope,
+                                  c, scope, date, 0);
+    // A repeating call's change ends the pending Undo, whatever the store answered.
+    if (!RaiseBarrier(book)) return 0;
+    return result;
+}
+
 // Through the repeat services when the call repeats (a fresh handle stands for a stored call's
 // own rule); a call without a rule is the one instance, saved straight away.
 int SaveThroughRepeats(HWND book, BackRecord call, INT_PTR* rule, const char* kind, CallSaveContext* c, int scope,
@@ -295,7 +306,8 @@ int SaveThroughRepeats(HWND book, BackRecord call, INT_PTR* rule, const char* ki
         opened = Usable(*used);
     }
     if (Usable(*used)) {
-        int result = RepeatCreateInstances(book, call, used, kind, CallSaveInstance, c, scope, date);
+        int result = CallInStoredSeries(call) ? UpdateStoredSeries(book, call, used, kind, c, scope, date)
+                                          : RepeatCreateInstances(book, call, used, kind, CallSaveInstance, c, scope, date);
         if (opened && Usable(*used)) RepeatFreeRule(book, call, used);
         return result;
     }
@@ -543,6 +555,11 @@ BOOL CallLinkRecords(HWND window, INT_PTR callHandle, INT_PTR otherHandle, int n
     if (callBegun) BackTableEndWrite(callTable, ok ? 1 : 0);
     if (!ok && !UtilIsErrorPending()) UtilRaiseError(1, "The call and the contact could not be linked.");
     return ok ? TRUE : FALSE;
+}
+
+BOOL CallInStoredSeries(BackRecord call) {
+    return BackRecIsStored(call) && (BackRecHasLinks(call, kLinkNext) || BackRecHasLinks(call, kLinkPrevious) ||
+                                     BackRecHasLinks(call, kLinkRule));
 }
 
 BOOL CallDeleteInstance(HWND window, SectionInstance* section, BackRecord record, BOOL noUndo) {

@@ -452,6 +452,9 @@ struct CallSaveContext {
 // delete, 2 make an instance, 3 save without links (delete while the context is removing). The record to go on with, -1 failed.
 INT_PTR CallSaveInstance(int operation, int mode, HWND window, const TesDateTime* start, const TesDateTime* end,
                          INT_PTR record, INT_PTR rule, void* context, INT_PTR word1, INT_PTR word2, INT_PTR word3);
+// Whether the call is one of a repeating series the book already holds: a change to it goes to
+// the instances the user names, never out as a second series.
+BOOL CallInStoredSeries(BackRecord call);
 // Deletes one call: its Undo step, lock, delete, deselection and refreshes; 5359 on failure.
 BOOL CallDeleteInstance(HWND window, SectionInstance* section, BackRecord record, BOOL noUndo);
 // Marks the page table stale from the page holding the call (its index place, or position

@@ -112,7 +112,11 @@ int ThroughRepeats(HWND window, BackRecord call, INT_PTR* rule, CallSaveContext*
         return result;
     }
     if (Usable(*used)) {
-        const int result = RepeatCreateInstances(window, call, used, noun, CallSaveInstance, context, scope, nullptr);
+        // A call of a stored series changes the instances the scope names (-1 asks the user);
+        // only a call not yet in one is written out as a new series.
+        const int result = CallInStoredSeries(call)
+                               ? RepeatUpdateInstances(window, call, used, noun, CallSaveInstance, context, scope, nullptr)
+                               : RepeatCreateInstances(window, call, used, noun, CallSaveInstance, context, scope, nullptr);
         if (opened && Usable(*used)) RepeatFreeRule(window, call, used);
         return result;
     }

@@ -87,7 +87,54 @@ protected:
     }
 };
 
+std::vector<std::pair<int, std::string>> Pairs(const std::vector<Stored>& stored) {
+    std::vector<std::pair<int, std::string>> out;
+    for (const Stored& s : stored) out.push_back({s.day, s.note});
+    return out;
+}
+
 }  // namespace
+
+struct ScopeCase {
+    int answer;  // the radio button chosen in the question
+    std::vector<std::pair<int, std::string>> book;
+};
+const char kDaily[] = "Daily stand-up";
+const char kMoved[] = "Moved to room 4";
+
+class CallRepeatScopes : public CallRepeats, public testing::WithParamInterface<ScopeCase> {};
+
+// The note of 4 March's instance edited, OK: the question's answer names the instances changed;
+// the series stays four records, one a day.
+TEST_P(CallRepeatScopes, OkOnAnEditedInstanceChangesTheInstancesTheUserNamesAndMakesNoCopies) {
+    const ScopeCase& c = GetParam();
+    AddDailySeries();
+    BackRecord fourth = OnDay(4);
+    ASSERT_GT(fourth, 0);
+    CallDialogState* s = Open(fourth);
+    ASSERT_TRUE(s);
+    Type(s, IDC_CALL_NOTES, kMoved);
+    TesScriptedDialogs questions;
+    bool asked = false;
+    questions.Answer(IDOK, [&](HWND d) {
+        asked = GetDlgItem(d, 101) && GetDlgItem(d, 102) && GetDlgItem(d, 105);
+        CheckRadioButton(d, 101, 105, c.answer);
+    });
+    const size_t boxes = m_boxes->Count();
+    Click(s, IDOK);
+    PumpPendingMessages();
+    EXPECT_TRUE(asked) << "the save asked which instances";
+    EXPECT_EQ(m_boxes->Count(), boxes) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
+    EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
+    EXPECT_EQ(Pairs(Book()), c.book);
+    EXPECT_TRUE(Free(fourth)) << "the closed dialog holds the call no more";
+    BackRecClose(fourth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThisOrAll, CallRepeatScopes,
+    testing::Values(ScopeCase{101, {{2, kDaily}, {3, kDaily}, {4, kMoved}, {5, kDaily}}},
+                    ScopeCase{102, {{2, kMoved}, {3, kMoved}, {4, kMoved}, {5, kMoved}}}));
 
 // The rule's end moved from 5 to 3 March in the dialog of 5 March's instance: the save splits
 // the series and the store hands the dialog another rule; the dialog gives that one back, so the

@@ -3,6 +3,10 @@
 // same callback; a stored task changed in place keeps its completed status.
 #include "task_program.h"
 
+#include <algorithm>
+
+#include "dialogs.h"
+
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 
@@ -67,6 +71,55 @@ TEST_F(TaskSave, ARepeatingTaskIsWrittenWithItsInstancesEachWithItsOwnDatesAndSt
 
     EXPECT_EQ(m_boxes->Count(), 0u);
     BackRecClose(task, 0);
+}
+
+// One instance of a stored daily task edited in its dialog, OK, "this one" in the question that
+// follows: that instance changes, the series stays three tasks, one a day.
+TEST_F(TaskSave, OkOnAnEditedInstanceChangesItAloneAndMakesNoCopies) {
+    TesDateTime start = TesTaskDay(2025, 6, 17, 8, 0), due = TesTaskDay(2025, 6, 17, 18, 0);
+    BackRecord task = NewTask("Feed the cat", start, due);
+    int32_t on = 1;
+    ASSERT_TRUE(BackFieldSet(task, TODO_FIELD_REPEAT, &on, 1));
+    INT_PTR rule = 0;
+    ASSERT_TRUE(RepeatOpenRule(Hwnd(), task, &rule, 1, &start));
+    TesDateTime last = TesTaskDay(2025, 6, 19);
+    ASSERT_TRUE(BackFieldSet(rule, 7, &last, 1));
+    INT_PTR alarm = 0;
+    TodoSaveRequest request = Request(task, &alarm);
+    ASSERT_EQ(TodoSaveThroughRepeats(Hwnd(), task, &rule, &request, BACK_REPEAT_THIS, &start, FALSE), 1)
+        << UtilGetErrorCode();
+    RepeatFreeRule(Hwnd(), task, &rule);
+    BackRecClose(task, 0);
+    ASSERT_EQ(TaskCount(), 3);
+    BackRecord middle = 0;
+    for (BackRecord r : Tasks()) {
+        if (!middle && Date(r, TODO_FIELD_START).day == 18) middle = r;
+        else BackRecClose(r, 0);
+    }
+    ASSERT_GT(middle, 0);
+    TodoTaskDialogState* s = Open(middle);
+    ASSERT_TRUE(s);
+    Type(s, IDC_TASK_TEXT, "Feed the cat twice");
+    TesScriptedDialogs questions;
+    bool asked = false;
+    questions.Answer(IDOK, [&](HWND d) {
+        asked = GetDlgItem(d, 101) && GetDlgItem(d, 105);
+        CheckRadioButton(d, 101, 105, 101);
+    });
+    Click(s, IDOK);
+    PumpPendingMessages();
+    EXPECT_TRUE(asked) << "the save asked which instances";
+    EXPECT_EQ(OpenDialogs(), 0) << (m_boxes->Count() ? m_boxes->Shown().back() : std::string());
+    std::vector<std::pair<int, std::string>> book;
+    for (BackRecord r : Tasks()) {
+        const char* text = BackFieldGetText(r, TODO_FIELD_SUBJECT, 0);
+        book.push_back({Date(r, TODO_FIELD_START).day, text ? text : ""});
+        BackRecClose(r, 0);
+    }
+    std::sort(book.begin(), book.end());
+    EXPECT_EQ(book, (std::vector<std::pair<int, std::string>>{
+                        {17, "Feed the cat"}, {18, "Feed the cat twice"}, {19, "Feed the cat"}}));
+    BackRecClose(middle, 0);
 }
 
 TEST_F(TaskSave, DeletingAStoredTaskThroughTheRequestRemovesItFromTheBook) {

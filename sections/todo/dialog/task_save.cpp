@@ -16,6 +16,7 @@
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
+#include "render/settings.h"
 #include "sections/address/address.h"
 #include "sections/sect_options.h"
 #include "task_dialog_private.h"
@@ -29,7 +30,7 @@ using namespace todo_dlg;
 
 namespace {
 
-const DWORD kLinkNext = 0x80, kLinkPrevious = 0x100;
+const DWORD kLinkNext = 0x80, kLinkPrevious = 0x100, kLinkRule = 0x200;
 // Our repeat store keeps a rule's first date in field 6 and its last in field 7.
 const int kRuleStart = 6, kRuleEnd = 7;
 const int kLaterScope = 55, kSplitScope = 104;
@@ -251,6 +252,28 @@ int TodoTaskDlgSave(TodoTaskDialogState* s) {
     return TodoTaskLinkMadeAppointments(s) && AfterSave(s) ? 1 : 0;
 }
 
+namespace {
+
+// Whether the task is one of a repeating series the book already holds.
+bool InStoredSeries(BackRecord task) {
+    return BackRecIsStored(task) && (BackRecHasLinks(task, kLinkNext) || BackRecHasLinks(task, kLinkPrevious) ||
+                                     BackRecHasLinks(task, kLinkRule));
+}
+
+// A task of a stored series changes the instances the user names (scope -1 asks), never a
+// second series beside the first; the store's error stays pending for the caller to report.
+int UpdateStoredSeries(HWND window, BackRecord task, INT_PTR* rule, const char* noun, TodoSaveRequest* request,
+                       int scope, const TesDateTime* date) {
+    HWND book = BookGetWindow(window);
+    int result = BackRepeatUpdate(window, book ? FileGetRepeatContext(book) : 0, task, rule, noun, TodoSaveEntryCallback,
+                                  RepeatAskScope, request, scope, date, 0);
+    // A repeating task's change ends the pending Undo, whatever the store answered.
+    if (!RaiseChangeBarrier(book ? book : window)) return 0;
+    return result;
+}
+
+}  // namespace
+
 int TodoSaveThroughRepeats(HWND window, BackRecord task, INT_PTR* rule, TodoSaveRequest* request, int scope,
                            const TesDateTime* date, BOOL remove) {
     const char* noun = AppGetCachedString(IDS_TODO_NOUN);
@@ -263,8 +286,9 @@ int TodoSaveThroughRepeats(HWND window, BackRecord task, INT_PTR* rule, TodoSave
         opened = Usable(*used);
     }
     if (Usable(*used)) {
-        int result = remove ? RepeatRemoveInstances(window, task, used, noun, TodoSaveEntryCallback, request, scope, date)
-                            : RepeatCreateInstances(window, task, used, noun, TodoSaveEntryCallback, request, scope, date);
+        int result = remove                ? RepeatRemoveInstances(window, task, used, noun, TodoSaveEntryCallback, request, scope, date)
+                     : InStoredSeries(task) ? UpdateStoredSeries(window, task, used, noun, request, scope, date)
+                                            : RepeatCreateInstances(window, task, used, noun, TodoSaveEntryCallback, request, scope, date);
         if (opened && Usable(*used)) RepeatFreeRule(window, task, used);
         return result;
     }
