@@ -122,6 +122,20 @@ void SetDuration(CallDialogState* s, int minutes) {
     SetDlgItemInt(CallPage(s, 1), IDC_CALL_DURATION, (UINT)minutes, FALSE);
 }
 
+// The call's place in the section's order, -1 when it has none: a call the book's filter hides
+// (127) is on no page but opens all the same, from its links for one.
+long PlaceOfCall(CallDialogState* s) {
+    CallViewState* view = CallGetState(s->section);
+    if (!view) return -1;
+    UtilTrap hidden(127);
+    long at = BackRecGetPos(s->callRecord, view->sortField);
+    if (hidden.Hits()) {
+        UtilClearError();
+        return -1;
+    }
+    return at > 0 ? at - 1 : -1;
+}
+
 void LoadStoredCall(CallDialogState* s) {
     HWND dialog = s->window;
     BackRecord r = s->callRecord;
@@ -289,8 +303,7 @@ void Init(HWND dialog, CallDialogState* s) {
             CallShowItem(s, IDC_CALL_FOLLOW_UP, FALSE);
             caption = s->linkedMode ? IDS_CALL_LINKED_CAPTION : IDS_CALL_NEW_CAPTION;
         }
-        CallViewState* view = CallGetState(s->section);
-        s->position = s->newRecord || !view ? -1 : BackRecGetPos(s->callRecord, view->sortField) - 1;
+        s->position = s->newRecord ? -1 : PlaceOfCall(s);
         UtilSelectTabPage(tabs, 1);
     } else {
         Need(CallResetDialogForNew(s, TRUE), "new call");

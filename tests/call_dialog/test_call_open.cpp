@@ -221,3 +221,42 @@ TEST_F(CallOpen, ACallAboutAnotherCallOpensLinkedWithItsLinkBoxTicked) {
     BackRecClose(copy, 0);
     BackRecClose(earlier, 0);
 }
+
+// A call the book's filter hides is on no page, but its links still open it: the dialog opens
+// with its fields and no place in the section's order, and its OK stores the edit.
+TEST_F(CallOpen, ACallTheBooksFilterHidesOpensAllTheSame) {
+    BackTable table = Calls()->sectionTable;
+    ASSERT_TRUE(BackTableBeginWrite(table));
+    BackRecord call = BackRecCreate(table);
+    ASSERT_TRUE(CallEnsureDateTime(m_window, call));
+    const TesDateTime start = TesAt(2025, 6, 17, 9, 30), end = TesAt(2025, 6, 17, 9, 55);
+    ASSERT_TRUE(BackFieldSet(call, CALL_FIELD_START, &start, 1) && BackFieldSet(call, CALL_FIELD_END, &end, 1));
+    ASSERT_TRUE(BackFieldSetText(call, CALL_FIELD_NUMBER, 0, "555 0100", -1));
+    ASSERT_TRUE(BackFieldSetText(call, CALL_FIELD_NOTE, 0, "About the order", -1));
+    ASSERT_TRUE(BackRecWrite(call, 1));
+    ASSERT_TRUE(BackTableEndWrite(table, 1));
+    // The book shows only the calls to another number.
+    char name[128] = "";
+    ASSERT_TRUE(BackTableGetName(table, name, sizeof name));
+    const std::string tables = std::string(name) + '\0' + '\0';
+    char shown[] = "555 0000";
+    FilterCondition condition{CALL_FIELD_NUMBER, BACK_FILTER_EQUAL, 0, shown, 0, 0};
+    FilterDescriptor filter{&condition, 1, tables.c_str()};
+    ASSERT_TRUE(BackFileSetFilter(m_window, m_app->BookFile, &filter));
+    CallDialogState* s = Open(call);
+    ASSERT_TRUE(s) << "the hidden call's dialog opened";
+    EXPECT_EQ(Text(s, IDC_CALL_NOTES), "About the order");
+    EXPECT_EQ(s->position, -1) << "no place in the section's order";
+    EXPECT_FALSE(UtilIsErrorPending());
+    Type(s, IDC_CALL_NOTES, "Order confirmed");
+    Click(s, IDOK);
+    PumpPendingMessages();
+    EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
+    UtilClearError();
+    ASSERT_TRUE(BackFileSetFilter(m_window, m_app->BookFile, nullptr));
+    std::vector<BackRecord> calls = CallRecords();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(FieldText(calls[0], CALL_FIELD_NOTE), "Order confirmed");
+    for (BackRecord r : calls) BackRecClose(r, 0);
+    BackRecClose(call, 0);
+}
