@@ -443,6 +443,8 @@ LONG SimTranslateAddress(DWORD device, const char* number, void* block) {
 // "hangup:<ms>" for a far end that hangs up; anything else stays connected).
 BOOL SimDial(HWND, DWORD device, DWORD address, const char* dialable) {
     if (device >= kSimLines || !dialable) return FALSE;
+    // A service that refuses to make the call, as one whose line is taken does.
+    if (SimSwitch("Simulate Dial Fails", 0)) return FALSE;
     WriteText("Last Dialled", dialable);
     WriteNumber("Last Address", address);
     WriteNumber("Dial Count", SimSwitch("Dial Count", 0) + 1);

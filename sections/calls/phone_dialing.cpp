@@ -40,9 +40,24 @@ HWND RootOwner(HWND window) {
     return window;
 }
 
+// A call the telephone service refuses never rang: its message is shown over the dialog, which
+// then ends as a call that ended, so that nothing is logged as connected.
+void EndRefused(DialingState* d) {
+    try {
+        if (!UtilIsErrorPending()) UtilRaiseError(86, "The telephone service did not place the call.");
+    } catch (CTesException*) {
+    }
+    if (d->window) UtilReportError(d->window, UtilGetError(), -1);
+    UtilClearError();
+    d->callEnded = TRUE;
+    if (d->window) EndDialog(d->window, PHONE_CALL_HUNG_UP);
+}
+
 BOOL Dial(DialingState* d) {
     int address = AppReadSettingInt(PHONE_KEY, "Default Address", 0, UTIL_PROFILE_ANY);
-    return UtilTapiDial(d->dialling, d->device, (DWORD)address, d->dialable, d->displayable);
+    if (UtilTapiDial(d->dialling, d->device, (DWORD)address, d->dialable, d->displayable)) return TRUE;
+    EndRefused(d);
+    return FALSE;
 }
 
 // 5527: the dialog is on screen; the call is placed now.

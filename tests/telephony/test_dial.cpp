@@ -475,3 +475,33 @@ TEST_F(DialTest, ThePickerListsContactsInCompanyOrderFindsATypedPrefixAndAChosen
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(numbers[1].substr(numbers[1].size() - 11), " - 555-0202");
 }
+
+// A call the telephone service refuses never rang: DIALING shows the service's refusal and ends
+// by itself, a click on Talk after it changes nothing, and no call is handed over to be logged.
+TEST_F(DialTest, ACallTheServiceRefusesIsReportedAndNothingIsLogged) {
+    TelephonyTest::Simulate();
+    TelephonyTest::Set("Simulate Dial Fails", 1);
+    FocusContact({{0, "555 0100"}});
+    TesScriptedDialogs dialogs;
+    TesScriptedMessageBoxes boxes;
+    bool dialOpenAfter = false, dialingOpen = true;
+    dialogs.Answer(kNoButton, [&](HWND d) {
+        ShowWindow(d, SW_SHOW);
+        CheckDlgButton(d, 222, BST_UNCHECKED);
+        Click(d, IDOK);
+        dialOpenAfter = IsWindowVisible(d) != FALSE;
+        Click(d, IDCANCEL);
+    });
+    dialogs.Answer(104, [&](HWND d) {
+        ShowWindow(d, SW_SHOW);
+        Pump(250);
+        dialingOpen = IsWindowVisible(d) != FALSE;
+    });
+    EXPECT_EQ(DialEntry(), 2) << "the user could only cancel the dial dialog";
+    EXPECT_FALSE(dialingOpen) << "DIALING ended when the service refused";
+    EXPECT_TRUE(dialOpenAfter) << "the dial dialog stays for another try";
+    EXPECT_TRUE(m_dialled.kinds.empty()) << "nothing handed over to be logged";
+    ASSERT_EQ(boxes.Count(), 1u) << "the refusal was shown";
+    EXPECT_NE(boxes.Shown()[0].find("did not place the call"), std::string::npos) << boxes.Shown()[0];
+    TearDownRecords();
+}
