@@ -13,6 +13,7 @@
 #include "app_data.h"
 #include "areacode_private.h"
 #include "areacode_res.h"
+#include "book/book.h"
 #include "bookfile/section_instance.h"
 #include "pump.h"
 #include "tsutil.h"
@@ -255,10 +256,41 @@ std::string Header(ChangeState* c) {
     return text;
 }
 
-// Rewrites one number and stores its entry; its log line follows at once, so a change stored
-// is a change logged even when a later one fails.
-void ChangeOne(ChangeState* c, Match* m, int index) {
+// Holds an entry locked for the change; the lock goes with the guard.
+struct EntryLock {
+    BackRecord entry = 0;
+    ~EntryLock() {
+        if (entry && BackRecIsLocked(entry)) BackRecUnlock(entry);
+    }
+};
+
+// The entry locked as the book holds it now: the lock reloads what was stored since the search.
+// An entry open elsewhere (in its dialog, or by another user) is refused, and so is the change.
+void LockEntry(ChangeState* c, Match* m, EntryLock* lock) {
+    int refusal = 0;
+    if (BookLockEntry(c->settings->book, m->entry, &refusal)) {
+        lock->entry = m->entry;
+        return;
+    }
+    if (!UtilIsErrorPending()) {
+        std::string name;
+        for (int field : {F_FIRST, F_MIDDLE, F_LAST}) {
+            std::string part = FieldText(m->entry, field, 0);
+            if (!part.empty()) name += (name.empty() ? "" : " ") + part;
+        }
+        UtilRaiseError(86, ("The entry of " + name + " is open elsewhere; its number was not changed.").c_str());
+    }
+    throw UtilGetError();
+}
+
+// Rewrites one number of its entry, locked and reloaded, and stores the entry; its log line
+// follows at once, so a change stored is a change logged even when a later one fails. False
+// when the number no longer has the old area code: it is left as it is.
+bool ChangeOne(ChangeState* c, Match* m, int index) {
+    EntryLock lock;
+    LockEntry(c, m, &lock);
     std::string current = FieldText(m->entry, F_PHONE, m->slot);
+    if (!AreaCodeMatches(current, c->format, c->settings->oldCode)) return false;
     m->before = current;
     m->after = AreaCodeRewrite(current, c->format, c->settings->oldCode, c->newCode);
     if (!BackFieldSetText(m->entry, F_PHONE, m->slot, m->after.c_str(), (int)m->after.size()) ||
@@ -273,6 +305,7 @@ void ChangeOne(ChangeState* c, Match* m, int index) {
                                        LoadText(kPhoneLabel0 + (UINT)m->slot).c_str(), m->before.c_str(),
                                        m->after.c_str()});
     Write(c, text);
+    return true;
 }
 
 void WriteCount(ChangeState* c, int written) {
@@ -301,10 +334,10 @@ void ChangeSelected(ChangeState* c) {
             row.iItem = item;
             SendMessageA(list, LVM_GETITEMA, 0, (LPARAM)&row);
             auto* m = (Match*)row.lParam;
+            // A refused or failed change leaves its match listed and selected for another try.
+            if (ChangeOne(c, m, written)) ++written;
             c->matches.erase(std::remove(c->matches.begin(), c->matches.end(), m), c->matches.end());
             c->changed.push_back(m);
-            ChangeOne(c, m, written);
-            ++written;
             SendMessageA(list, LVM_DELETEITEM, (WPARAM)item, 0);
         }
     } catch (CTesException*) {

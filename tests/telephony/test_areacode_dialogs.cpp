@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -353,4 +354,72 @@ TEST_F(AreaCodeTest, TheDefaultFormatStaysChosenInTheOptionsWhenAFormatBeforeItI
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(settings, IDOK)));
     AreaCodeReadCountry(33, &names, &formats, &id, &def);
     EXPECT_EQ(def, "AAA-XXX");
+}
+
+// Entries change between the search and Change: each is locked and read again as the book holds
+// it, so an edit made meanwhile stays; a number no longer under the old code is left as it is;
+// an entry open elsewhere (its dialog holds it) is refused with a message and stays listed.
+TEST_F(AreaCodeTest, ChangeWritesEachEntryAsTheBookHoldsItNowAndRefusesOneOpenElsewhere) {
+    BackRecord alpha = Person("Alpha", "(555) 123-4567");
+    BackRecord gamma = Person("Gamma", "(555) 765-4321");
+    BackRecord beta = Person("Beta", "(555) 222-3333");
+    for (BackRecord r : {alpha, gamma, beta})
+        if (BackRecIsLocked(r)) BackRecUnlock(r);
+    HWND result = Search("555", "212");
+    ASSERT_TRUE(result);
+    HWND list = GetDlgItem(result, IDC_AC_MATCHES);
+    ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
+    ASSERT_EQ(AcCell(list, 0, 1), "Jo  Alpha");
+    ASSERT_EQ(AcCell(list, 1, 1), "Jo  Gamma");
+    ASSERT_EQ(AcCell(list, 2, 1), "Jo  Beta");
+    // After the search: Alpha gets another first name and a second phone, Gamma another code,
+    // each stored and let go as a closed dialog does; Beta's dialog is open and holds it.
+    ASSERT_EQ(BackRecLock(alpha), 1);
+    ASSERT_TRUE(BackFieldSetText(alpha, ADDR_F_FIRST_NAME, 0, "Joanna", -1));
+    ASSERT_TRUE(BackFieldSetText(alpha, ADDR_F_PHONE, 1, "(555) 000-1111", -1));
+    ASSERT_TRUE(BackRecWrite(alpha, 1));
+    BackRecUnlock(alpha);
+    ASSERT_EQ(BackRecLock(gamma), 1);
+    ASSERT_TRUE(BackFieldSetText(gamma, ADDR_F_PHONE, 0, "(777) 765-4321", -1));
+    ASSERT_TRUE(BackRecWrite(gamma, 1));
+    BackRecUnlock(gamma);
+    ASSERT_EQ(BackRecLock(beta), 1);
+
+    AcClick(result, IDC_AC_SELECT_ALL);
+    TesScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    boxes.Answer(IDCANCEL);  // Beta's lock refused: give up on it
+    AcClick(result, IDOK);
+    ASSERT_GE(boxes.Count(), 2u) << "the question, then Beta's refusal";
+    EXPECT_NE(boxes.Shown().back().find("Beta"), std::string::npos) << boxes.Shown().back();
+    ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1) << "Beta stays listed";
+    EXPECT_EQ(AcCell(list, 0, 1), "Jo  Beta");
+    BackRecUnlock(beta);
+
+    struct Held {
+        std::string first, phone0, phone1;
+    };
+    std::map<std::string, Held> stored;
+    for (BackRecord r = BackRecOpenAt(m_contacts->sectionTable, 0, BACK_POS_FIRST); r > 0;
+         r = BackRecOpenAt(m_contacts->sectionTable, 0, BACK_POS_NEXT)) {
+        // Each text is copied before the next is read: the store hands them in one buffer.
+        auto text = [&](int field, int item) {
+            const char* t = BackFieldGetText(r, field, item);
+            return std::string(t ? t : "");
+        };
+        const std::string last = text(ADDR_F_LAST_NAME, 0), first = text(ADDR_F_FIRST_NAME, 0);
+        const std::string phone0 = text(ADDR_F_PHONE, 0), phone1 = text(ADDR_F_PHONE, 1);
+        if (!last.empty()) stored[last] = {first, phone0, phone1};
+        BackRecClose(r, 0);
+    }
+    EXPECT_EQ(stored["Alpha"].first, "Joanna") << "the edit made after the search stays";
+    EXPECT_EQ(stored["Alpha"].phone0, "(212) 123-4567");
+    EXPECT_EQ(stored["Alpha"].phone1, "(555) 000-1111") << "the phone added after the search stays";
+    EXPECT_EQ(stored["Gamma"].phone0, "(777) 765-4321") << "a number no longer under 555 is left alone";
+    EXPECT_EQ(stored["Beta"].phone0, "(555) 222-3333") << "the entry open elsewhere is not written";
+    std::vector<std::string> lines = AcLines(m_log);
+    ASSERT_EQ(lines.size(), 5u) << "date, book, codes, Alpha's number, the count";
+    EXPECT_EQ(lines[3], "Joanna  Alpha, Business: (555) 123-4567 changed to (212) 123-4567");
+    EXPECT_EQ(lines[4], "1 numbers changed");
+    for (BackRecord r : {alpha, gamma, beta}) BackRecClose(r, 0);
 }
