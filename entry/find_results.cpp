@@ -42,6 +42,21 @@ std::set<EntryKey> g_listed;
 
 EntryKey KeyOf(BackRecord entry) { return {BackRecGetTable(entry), BackRecGetId(entry)}; }
 
+// The section's one-line description of an entry (the entry-text request's kind 2), as long
+// as a result row shows; false when the section failed to give it.
+bool SectionDescription(HWND book, SectionInstance* section, INT_PTR entry, std::string* out) {
+    char text[129] = "";
+    EntryTextRequest request = {};
+    request.view = (EntrySectionView*)section;
+    request.record = entry;
+    request.text = text;
+    request.size = (int)sizeof text;
+    request.format = 2;
+    if (!PumpRaiseEventEvent(book, PUMP_MSG_ENTRY_TEXT, 0, (LPARAM)&request, nullptr, nullptr)) return false;
+    *out = text;
+    return true;
+}
+
 // The kind's small bitmap: the class names it in one of two slots, depending on the kind.
 HBITMAP LoadKindBitmap(const SectionClass* kind) {
     if (!kind) return nullptr;
@@ -280,7 +295,13 @@ BOOL FindAddResult(HWND dialog, const char* text, INT_PTR entry) {
     }
     TesDateTime today = {};
     UtilGetNow(&today);
-    const FindHitTexts texts = FindDescribeHit(type, entry, text, today, FormatListDate, LoadText(IDS_FIND_NO_DATE));
+    FindHitTexts texts = FindDescribeHit(type, entry, text, today, FormatListDate, LoadText(IDS_FIND_NO_DATE));
+    // A call reads as its description (names, company, time), not as the one field that matched.
+    if (type == SECTION_TYPE_CALLS && section) {
+        std::string described;
+        if (!SectionDescription(book, section, entry, &described)) return FALSE;
+        if (!described.empty()) texts.keyText = texts.shownText = described;
+    }
     auto* result = new FindResult();
     result->entry = entry;
     result->sortText = (texts.kindLabel ? LoadText(texts.kindLabel) : std::string()) + sectionName + texts.keyText;

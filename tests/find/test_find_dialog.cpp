@@ -324,3 +324,30 @@ TEST_F(FindDialog, TheBookClosingTakesTheListedEntriesAway) {
 }
 
 }  // namespace
+
+// A call's hit reads as the call the user knows it by: its names, company and time, not only
+// the one field that matched.
+TEST_F(FindDialog, ACallsHitShowsItsNamesCompanyAndTime) {
+    SectionInstance* calls = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s && !calls; s = s->next)
+        if (!s->leafWord && s->sectionTable > 0 && s->type == 1792) calls = s;
+    ASSERT_TRUE(calls) << "the new book has a Calls section";
+    BackRecord call = BackRecCreate(calls->sectionTable);
+    ASSERT_GT(call, 0);
+    const TesDateTime start = TesAt(2025, 6, 20, 9, 30), end = TesAt(2025, 6, 20, 9, 45);
+    EXPECT_TRUE(BackFieldSet(call, 7, &start, 1) && BackFieldSet(call, 8, &end, 1));
+    for (auto f : {std::make_pair(19, "Anna"), std::make_pair(20, "Berg"), std::make_pair(21, "Acme"),
+                   std::make_pair(18, "555 0100")})
+        EXPECT_TRUE(BackFieldSet(call, f.first, f.second, -1));
+    ASSERT_TRUE(BackRecWrite(call, 1)) << UtilGetErrorCode();
+    BackRecClose(call, 0);
+    ASSERT_TRUE(OpenFind());
+    Options("berg", false, true);
+    Click(FIND_FIND_ALL);
+    const std::vector<std::string> texts = Column(1);
+    ASSERT_EQ(texts.size(), 1u);
+    char when[64] = "";
+    UtilFormatDate(&start, nullptr, when, 0x22, (int)sizeof when);
+    EXPECT_EQ(texts[0], std::string("Anna Berg - Acme - ") + when);
+    EXPECT_NE(std::string(when).find("20"), std::string::npos) << "the time names the call's day: " << when;
+}
