@@ -70,6 +70,7 @@ bool DaysBetween(const TesDateTime& from, const TesDateTime& to, int* days) {
 // Where one 6233 request's rows go.
 struct RowSink {
     HWND window;
+    SectionInstance* section;
     CalShowThruDayRequest* request;
     const ElementTemplate* rows;
 };
@@ -91,8 +92,12 @@ int AppendRow(void* user, BackRecord record, int) {
     a.rect = list->rect;
     a.rect.top = a.rect.bottom = list->rect.bottom;
     a.entry = (uintptr_t)record;
-    a.keyData = list->keyData;
-    a.selectionValue = list->selectionValue;
+    // The row is this section's entry on another section's page: the book's handlers (opening
+    // on a double click, dragging) take its section from the key data word, the painters from
+    // the section word, and this section's handlers find their state in the third kind word.
+    a.keyData = (uintptr_t)sink->section;
+    a.selectionValue = (uintptr_t)sink->section;
+    a.kindData[2] = (uintptr_t)AnnGetState(sink->section);
     a.kindWord = (uintptr_t)sink->rows;
     PumpObject* row = PumpAppendChildObject(sink->window, sink->request->list, &a, nullptr, BookPaintFocusFrame);
     if (!row) return -1;
@@ -249,7 +254,7 @@ int AnnOnShowThroughDraw(PumpMsg* msg, uintptr_t* data) {
         return PUMP_CONTINUE;
     if (!request->list || !request->listAttr) return PUMP_CONTINUE;
     try {
-        RowSink sink{msg->window, request, RowsFor(request)};
+        RowSink sink{msg->window, own, request, RowsFor(request)};
         const TesDateTime day = DayOf(request->day);
         if (state->dayLists) {
             int index = 0;

@@ -266,8 +266,23 @@ TEST_F(AnnWalkTest, AnOverlappingRangeAddsNoEntryTwice) {
 
 TEST_F(AnnWalkTest, RowsComeFromTheCacheOrFromTheWalkAndARangeOverTheYearsEndIsWalked) {
     AnnSectionState* state = AnnGetState(m_section);
-    DayList day(m_book.Hwnd(), m_section);
+    // The list is a Calendar page's: its words are the Calendar's section and state.
+    SectionInstance calendar{};
+    int calendarState = 0;
+    DayList day(m_book.Hwnd(), &calendar);
     ASSERT_TRUE(day.list);
+    day.list->attributes->keyData = (uintptr_t)&calendarState;
+    // A row is the Anniversary's entry wherever it shows: the book's opener and drag take its
+    // section from the key word, its painters from the section word, and the section's
+    // handlers find their state in the state word.
+    auto expectOwnWords = [&]() {
+        for (PumpObject* c = day.list->firstChild; c; c = c->next) {
+            EXPECT_EQ(c->attributes->flags & 0x2600000u, 0x2600000u);
+            EXPECT_EQ(c->attributes->keyData, (uintptr_t)m_section);
+            EXPECT_EQ(c->attributes->selectionValue, (uintptr_t)m_section);
+            EXPECT_EQ(c->attributes->kindData[2], (uintptr_t)state);
+        }
+    };
 
     // From 28 December to 3 January: no cache, each date walked.
     CalShowThruRequest prepare{};
@@ -293,7 +308,7 @@ TEST_F(AnnWalkTest, RowsComeFromTheCacheOrFromTheWalkAndARangeOverTheYearsEndIsW
         day.list->attributes->rect.bottom = day.list->attributes->rect.top;
         CalShowThruDayRequest request{};
         request.source = m_section;
-        request.viewing = m_section;
+        request.viewing = &calendar;
         request.list = day.list;
         request.listAttr = day.list->attributes;
         request.day = c.date;
@@ -301,6 +316,7 @@ TEST_F(AnnWalkTest, RowsComeFromTheCacheOrFromTheWalkAndARangeOverTheYearsEndIsW
         request.kind = c.kind;
         EXPECT_EQ(m_book.Raise(CAL_MSG_SHOWTHRU_ADD_ROWS, (LPARAM)&request), PUMP_CONTINUE);
         EXPECT_EQ(day.Rows(), c.rows) << c.mode << "/" << c.kind;
+        expectOwnWords();
     }
 
     // Within one year the rows come from the cache.
@@ -319,10 +335,7 @@ TEST_F(AnnWalkTest, RowsComeFromTheCacheOrFromTheWalkAndARangeOverTheYearsEndIsW
     request.mode = 16;
     EXPECT_EQ(m_book.Raise(CAL_MSG_SHOWTHRU_ADD_ROWS, (LPARAM)&request), PUMP_CONTINUE);
     EXPECT_EQ(day.Rows(), V({"July older", "July yearly", "July one-off"}));
-    for (PumpObject* c = day.list->firstChild; c; c = c->next) {
-        EXPECT_EQ(c->attributes->flags & 0x2600000u, 0x2600000u);
-        EXPECT_EQ(c->attributes->selectionValue, day.list->attributes->selectionValue);
-    }
+    expectOwnWords();
     PumpRemoveObjectChildren(m_book.Hwnd(), day.list);
     uintptr_t words[2] = {(uintptr_t)m_section, (uintptr_t)m_section};
     ASSERT_EQ(m_book.Raise(CAL_MSG_SHOWTHRU_RELEASE, (LPARAM)words), PUMP_CONTINUE);

@@ -1888,3 +1888,46 @@ TEST_F(AnnInProgram, TheEntryDialogFollowsItsEntryAndAddStartsAnotherAfterSaving
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+// An anniversary shown through on a Calendar day page is the Anniversary's own entry: a double
+// click on its row opens the anniversary's dialog (not an appointment's over its record), and
+// OK there stores the change and lets the entry go.
+TEST_F(AnnInProgram, ADoubleClickOnAnAnniversaryOnACalendarPageOpensItsOwnDialogWhoseOkStoresIt) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("ThroughOpen.TS6"));
+    ASSERT_TRUE(ann);
+    Add(ann, "Born today", TesAt(1990, 12, 16), true);
+    SectionInstance* calendar = nullptr;
+    for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+        if (s->type == 256 && !s->leafWord) calendar = s;
+    ASSERT_TRUE(calendar);
+    EdgeTabGoToDate today{calendar, TesAt(2026, 12, 16), 1};
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_GO_TO_DATE, 0, (LPARAM)&today, nullptr, nullptr), PUMP_FAIL);
+    PumpPendingMessages();
+    ASSERT_TRUE(BookRefreshSectionPage(m_window, calendar, -1));
+    PumpPendingMessages();
+    RowFind find{ann->sectionTable, {}};
+    PumpWalkObjectChildren(m_window, PumpFindWindow(m_window)->record->root, CollectRows, &find);
+    ASSERT_EQ(find.rows.size(), 1u) << "the anniversary shows on the day page";
+    const RECT shown = find.rows[0]->attributes->rect;
+    DoubleClickAt(m_window, Middle(shown));
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog) << "the anniversary's own dialog opens";
+    char subject[64] = "";
+    GetDlgItemTextA(dialog, 102, subject, sizeof subject);
+    EXPECT_STREQ(subject, "Born today");
+    SetDlgItemTextA(dialog, 102, "Born today, renamed");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
+    SendMessageA(dialog, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dialog, IDOK));
+    PumpPendingMessages();
+    EXPECT_FALSE(IsWindow(dialog)) << "OK stores the entry and closes the dialog";
+    BackRecord renamed = FindEntry(ann, "Born today, renamed");
+    ASSERT_GT(renamed, 0) << "the change is stored";
+    EXPECT_EQ(BackRecLock(renamed), 1) << "the dialog let the entry go";
+    BackRecUnlock(renamed);
+    BackRecClose(renamed, 0);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
