@@ -263,6 +263,23 @@ int Save(EntryDialog* d) {
     return result;
 }
 
+// Saves; a save that failed says why and leaves nothing pending for a later, unrelated
+// report. A save the user stopped in the repeat service says nothing. Either way the dialog
+// stays open with what the user typed.
+bool Saved(EntryDialog* d) {
+    const int result = Save(d);
+    if (result == 1) return true;
+    if (result == 0) {
+        try {
+            if (!UtilIsErrorPending()) UtilRaiseError(1, "The anniversary could not be saved.");
+        } catch (CTesException*) {
+        }
+        if (CTesException* e = UtilGetError()) UtilReportError(d->window, e, -1);
+    }
+    UtilClearError();
+    return false;
+}
+
 void Close(EntryDialog* d) {
     if (d->linkTarget) EntryReleaseTempRecord(d->book, (PumpObject*)(uintptr_t)d->linkTarget);
     if (Usable(d->rule)) RepeatFreeRule(d->book, d->record, &d->rule);
@@ -305,10 +322,10 @@ void OnCommand(EntryDialog* d, WORD id, WORD code) {
     }
     case IDC_ANNEV_COST: CostRunCostDialog(dialog, d->record); return;
     case IDOK:
-        if (Save(d) == 1) DestroyWindow(dialog);
+        if (Saved(d)) DestroyWindow(dialog);
         return;
     case IDC_ANNEV_ANOTHER:
-        if (Save(d) == 1) {
+        if (Saved(d)) {
             char close[64] = "";
             LoadStringA(UtilGetResourceModule(), IDS_ANNEV_CLOSE, close, sizeof close);
             SetDlgItemTextA(dialog, IDCANCEL, close);

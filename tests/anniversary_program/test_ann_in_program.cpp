@@ -1931,3 +1931,40 @@ TEST_F(AnnInProgram, ADoubleClickOnAnAnniversaryOnACalendarPageOpensItsOwnDialog
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
     AppShutdown(GetModuleHandleA(nullptr), m_window);
 }
+
+// OK with the date box emptied cannot store the entry: the dialog says why and stays open,
+// and nothing is left pending for a later, unrelated report.
+TEST_F(AnnInProgram, OkWithTheDateEmptiedSaysWhyAndKeepsTheDialogOpen) {
+    TesFixedClock clock(TesAt(2026, 12, 16, 10));
+    TesTempDir dir;
+    TesScriptedMessageBoxes boxes;
+    SectionInstance* ann = StartNewBook(dir.File("NoDate.TS6"));
+    ASSERT_TRUE(ann);
+    SectionOpenEntryRequest open{};
+    open.section = ann;
+    ASSERT_NE(PumpRaiseEventEvent(m_window, PUMP_MSG_OPEN_ENTRY, 0, (LPARAM)&open, nullptr, nullptr), PUMP_FAIL);
+    PumpPendingMessages();
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog);
+    SetDlgItemTextA(dialog, 102, "Dateless");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, EN_CHANGE), (LPARAM)GetDlgItem(dialog, 102));
+    // The date typed away, as the keyboard leaves the box.
+    SetWindowTextA(DateOf(dialog), "");
+    SendMessageA(DateOf(dialog), EM_SETMODIFY, TRUE, 0);
+    TesDateTime left{};
+    ASSERT_EQ(SendMessageA(DateOf(dialog), UTIL_DATE_GET, 0, (LPARAM)&left) == UTIL_CTL_FAIL || !UtilIsValidDate(&left),
+              true)
+        << "the date box holds no date";
+    for (int id : {IDOK, 108}) {
+        SCOPED_TRACE(id);
+        const size_t before = boxes.Shown().size();
+        SendMessageA(dialog, WM_COMMAND, id, (LPARAM)GetDlgItem(dialog, id));
+        PumpPendingMessages();
+        EXPECT_TRUE(IsWindow(dialog)) << "the dialog stays open";
+        EXPECT_EQ(boxes.Shown().size(), before + 1) << "the failure is reported";
+        EXPECT_FALSE(UtilIsErrorPending()) << "and not left pending";
+    }
+    EXPECT_EQ(FindEntry(ann, "Dateless"), 0) << "nothing stored";
+    CloseEntryDialog();
+    AppShutdown(GetModuleHandleA(nullptr), m_window);
+}
