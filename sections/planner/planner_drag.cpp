@@ -785,25 +785,34 @@ int PlanOnCellResizeClip(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*
     return PUMP_CONTINUE;
 }
 
+namespace {
+
+// The book keeps the press's height while an edge is dragged sideways: when the pointer is
+// on another month row, the message goes again at the pointer's height and that row's day
+// answers. True when it answered; the message then carries its answer and point.
+bool AnsweredAtPointerHeight(PumpMsg* msg, UINT message) {
+    if (msg->wParam == 2) return false;
+    POINT cursor;
+    GetCursorPos(&cursor);
+    ScreenToClient(msg->window, &cursor);
+    if (cursor.y == msg->pt.y) return false;
+    POINT at = {msg->pt.x, cursor.y};
+    PumpMsg again = PumpMsg();
+    if (PumpRaiseEventEvent(msg->window, message, 2 | msg->wParam, msg->lParam, &at, &again) != PUMP_HANDLED ||
+        !again.result)
+        return false;
+    msg->result = again.result;
+    msg->pt = at;
+    return true;
+}
+
+}  // namespace
+
 int PlanOnCellResizeMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
     auto* rec = (BookResizeRecord*)msg->lParam;
     HWND window = msg->window;
     try {
-        POINT cursor;
-        GetCursorPos(&cursor);
-        ScreenToClient(window, &cursor);
-        if (cursor.y != msg->pt.y && msg->wParam != 2) {
-            // The book keeps the press's height: the row under the pointer answers instead.
-            POINT at = {msg->pt.x, cursor.y};
-            PumpMsg again = PumpMsg();
-            if (PumpRaiseEventEvent(window, PUMP_MSG_RESIZE_TRACK, 2 | msg->wParam, msg->lParam, &at, &again) ==
-                    PUMP_HANDLED &&
-                again.result) {
-                msg->result = again.result;
-                msg->pt = at;
-                return PUMP_HANDLED;
-            }
-        }
+        if (AnsweredAtPointerHeight(msg, PUMP_MSG_RESIZE_TRACK)) return PUMP_HANDLED;
         if ((msg->wParam & 1) && !StartResize(window, object, rec)) return PUMP_FAIL;
         if (!g_resize.active) return PUMP_CONTINUE;
         if (object != g_resize.lastCell) {
@@ -819,6 +828,11 @@ int PlanOnCellResizeMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttr
 
 int PlanOnContainerResizeMove(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
     if (msg->result || !g_resize.active) return PUMP_CONTINUE;
+    try {
+        if (AnsweredAtPointerHeight(msg, PUMP_MSG_RESIZE_TRACK)) return PUMP_HANDLED;
+    } catch (CTesException*) {
+        return PUMP_FAIL;
+    }
     PumpObject* cell = NearestCell(object, msg->pt);
     if (!cell) return PUMP_CONTINUE;
     if (cell != g_resize.lastCell) {
@@ -855,6 +869,12 @@ int PlanOnCellResizeEnd(PumpMsg* msg, PumpObject* object, struct PumpObjectAttri
 
 int PlanOnContainerResizeEnd(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes*) {
     if (msg->result || !g_resize.active) return PUMP_CONTINUE;
+    try {
+        if (AnsweredAtPointerHeight(msg, PUMP_MSG_RESIZE_END)) return PUMP_CONTINUE;
+    } catch (CTesException*) {
+        EndResize();
+        return PUMP_FAIL;
+    }
     PumpObject* cell = NearestCell(object, msg->pt);
     if (!cell) {
         EndResize();

@@ -3,6 +3,8 @@
 // end edge dragged to another day stretches it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "clock.h"
 #include "message_boxes.h"
 #include "plan_program.h"
@@ -241,4 +243,55 @@ TEST_F(PlanDrag, HoveringADayShowsItsDateAndItsBarsInTheStatusLine) {
     moved.pt = {(other->attributes->rect.left + other->attributes->rect.right) / 2, other->attributes->rect.bottom - 3};
     PumpEventCountedRaise(m_window, PUMP_MSG_MOUSE_MOVE, MK_LBUTTON, 0, other, &moved);
     EXPECT_EQ(std::string((const char*)status[0]->attributes->kindWords[0]), expected);
+}
+
+namespace {
+
+std::vector<std::string> g_statusTexts;
+
+int HearStatusText(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes*) {
+    if (const char* text = (const char*)msg->lParam) g_statusTexts.push_back(text);
+    return PUMP_CONTINUE;
+}
+
+}  // namespace
+
+// The end edge dragged down onto a day of the next month row ends the event on that day, not
+// on the last day of the row it was pressed in; the status line names the range on the way.
+TEST_F(PlanDrag, ABarsEndDraggedOntoAnotherMonthRowEndsTheEventOnThatRowsDay) {
+    TesFixedClock clock(TesAt(2024, 5, 1, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord event = AddEvent(TesAt(2024, 4, 26, 9), TesAt(2024, 4, 29, 17), 2, 4, 1, "Into May");
+    BackRecClose(event, 0);
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    std::vector<PumpObject*> bars = Objects(PLAN_OBJ_BAR);
+    ASSERT_EQ(bars.size(), 1u);
+    ASSERT_EQ(Objects(PLAN_OBJ_STATUS).size(), 1u);
+    const RECT bar = bars[0]->attributes->rect;
+    // 31 May lies right of April's last day: at the press's height there is no April day.
+    const RECT may31 = Cell(TesAt(2024, 5, 31))->attributes->rect;
+    ASSERT_GT(may31.left, Cell(TesAt(2024, 4, 30))->attributes->rect.right);
+    const POINT from = {bar.right - 1, (bar.top + bar.bottom) / 2};
+    const POINT to = MidPoint(may31);
+    // The texts the status line is sent (the pointer's own moves send the hovered day's).
+    g_statusTexts.clear();
+    PumpObjectEvent* heard =
+        PumpAddObjectTypeEvent(m_window, PLAN_OBJ_STATUS, PUMP_FRONT, PLAN_MSG_STATUS_TEXT, HearStatusText);
+    ASSERT_TRUE(heard);
+    Post(WM_MOUSEMOVE, 0, from);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, {from.x + 5, from.y});
+    Post(WM_MOUSEMOVE, MK_LBUTTON, to);
+    Post(WM_LBUTTONUP, 0, to);
+    PumpRemoveObjectTypeEvent(m_window, PLAN_OBJ_STATUS, heard);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"2024-04-26 09:00 - 2024-05-31 23:59 kind 4 row 2"}));
+    const TesDateTime first = TesAt(2024, 4, 26), last = TesAt(2024, 5, 31);
+    char a[64] = "", b[64] = "";
+    UtilFormatDate(&first, nullptr, a, UTIL_DATE_SHORT, sizeof a);
+    UtilFormatDate(&last, nullptr, b, UTIL_DATE_SHORT, sizeof b);
+    const std::string range = std::string(PlanKindLabel(m_state, 4)) + ": " + a + " to " + b;
+    EXPECT_NE(std::find(g_statusTexts.begin(), g_statusTexts.end(), range), g_statusTexts.end())
+        << "the status line named the range " << range;
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
 }
