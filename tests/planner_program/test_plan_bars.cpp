@@ -291,12 +291,11 @@ TEST_F(PlanInProgram, AKeyEntrysHoverCountsItsKindsDaysRoundingEachBarToWholeCol
         const char* text = (const char*)status[0]->attributes->kindWords[0];
         return std::string(text ? text : "");
     };
-    char format[256] = "", expected[512] = "";
-    LoadStringA(UtilGetResourceModule(), 3623, format, sizeof format);
-    UtilFormatText(expected, sizeof expected, format, 4, PlanKindLabel(m_state, 7));
-    EXPECT_EQ(hover(entry7), expected) << "three days and one";
-    LoadStringA(UtilGetResourceModule(), 3624, format, sizeof format);
-    UtilFormatText(expected, sizeof expected, format, 1, PlanKindLabel(m_state, 9));
-    EXPECT_EQ(hover(entry9), expected) << "exactly one day";
+    EXPECT_EQ(hover(entry7), std::string(PlanKindLabel(m_state, 7)) + ": 4 days on these pages") << "three days and one";
+    EXPECT_EQ(hover(entry9), std::string(PlanKindLabel(m_state, 9)) + ": 1 day on these pages") << "exactly one day";
+    // The armed kind's entry tells how to draw instead.
+    m_state->armedKind = 7;
+    EXPECT_EQ(hover(entry7), "Drag across the days to draw this kind; click it again to stop");
+    m_state->armedKind = -1;
     for (BackRecord r : {a, b, c}) BackRecClose(r, 0);
 }
