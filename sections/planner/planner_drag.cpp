@@ -11,6 +11,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
+#include "book/tools_column.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
@@ -421,6 +422,9 @@ int OnBarMoveMouse(PumpMsg* msg, uintptr_t*) {
             g_move.haveList = false;
             return PUMP_CONTINUE;
         }
+        // Over the days the move is the Planner's alone: a target the book's drag took on
+        // the way (a tool, another page) lets go, so the release drops the bar nowhere else.
+        PumpRaiseEventEvent(window, PUMP_MSG_DROP_LEAVE, 0, 0, nullptr, nullptr);
         SetCursor(PrefsLoadCursor(UtilGetResourceModule(), CtrlHeld() ? kCopyCursor : kMoveCursor));
         TrackBarMove(window, cell, pt);
         return PUMP_HANDLED;
@@ -753,10 +757,17 @@ int PlanOnBarPress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes
             EndMove(window);
             return PUMP_FAIL;
         }
-        group.End(TRUE);
         SetCursor(PrefsLoadCursor(UtilGetResourceModule(), g_move.copy ? kCopyCursor : kMoveCursor));
-        // The Planner runs the move itself: the book starts no drag of its own.
-        msg->result = 0;
+        // The Planner runs the move over its days itself; the book's drag of the selection
+        // takes the bar where the days are not, to the Trash or the clipboard tool.
+        const SectionClass* cls = g_move.section ? g_move.section->sectionClass : nullptr;
+        HCURSOR drag = BookSelectionDragCursor(window, cls, g_move.copy ? TRUE : FALSE);
+        if (!drag) {
+            EndMove(window);
+            return PUMP_FAIL;
+        }
+        group.End(TRUE);
+        msg->result = (LRESULT)drag;
         return PUMP_HANDLED;
     } catch (CTesException*) {
         EndMove(window);

@@ -8,6 +8,7 @@
 #include "clock.h"
 #include "message_boxes.h"
 #include "plan_program.h"
+#include "book/tools_column.h"
 #include "start_fixture.h"
 
 namespace {
@@ -294,4 +295,30 @@ TEST_F(PlanDrag, ABarsEndDraggedOntoAnotherMonthRowEndsTheEventOnThatRowsDay) {
     EXPECT_NE(std::find(g_statusTexts.begin(), g_statusTexts.end(), range), g_statusTexts.end())
         << "the status line named the range " << range;
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "shown: " << text;
+}
+
+// A bar is an entry the book can drag as well: pressed and dragged off the days onto the
+// Trash, its event is deleted.
+TEST_F(PlanDrag, ABarDraggedOntoTheTrashIsDeleted) {
+    TesFixedClock clock(TesAt(2024, 5, 1, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    BackRecord event = AddEvent(TesAt(2024, 5, 6, 14), TesAt(2024, 5, 8, 14), 2, 4, 1, "Bin me");
+    BackRecClose(event, 0);
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    std::vector<PumpObject*> bars = Objects(PLAN_OBJ_BAR);
+    ASSERT_EQ(bars.size(), 1u);
+    PumpObject* trash = PumpGetObjectFromID(m_window, TOOLS_TRASH_ID);
+    ASSERT_TRUE(trash);
+    const RECT bar = bars[0]->attributes->rect;
+    const POINT from = {(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+    const POINT to = MidPoint(trash->attributes->rect);
+    Post(WM_MOUSEMOVE, 0, from);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, {from.x + 6, from.y});
+    Post(WM_MOUSEMOVE, MK_LBUTTON, {(from.x + to.x) / 2, (from.y + to.y) / 2});
+    Post(WM_MOUSEMOVE, MK_LBUTTON, to);
+    Post(WM_LBUTTONUP, 0, to);
+    EXPECT_EQ(Events(), (std::vector<std::string>{})) << "the event went to the Trash";
+    EXPECT_EQ(GetCapture(), nullptr) << "the book let go of the mouse";
 }
