@@ -295,7 +295,9 @@ static PumpObject* AddBar(HWND window, SectionInstance* section, PumpObject* gri
     a.type = PLAN_OBJ_BAR;
     a.id = (UINT)PlanKindOf(keyId);
     a.entry = (uintptr_t)record;
-    a.flags = PUMP_ATTR_SELECTABLE | PUMP_ATTR_FOCUSABLE;
+    // Made owning nothing, so that a segment refused at its making gives back no reference;
+    // the placing hands the record to the first one made.
+    a.flags = PUMP_ATTR_SELECTABLE | PUMP_ATTR_FOCUSABLE | PLAN_BAR_NOT_OWNER;
     a.rect = r;
     a.key = nullptr;
     a.kindData[2] = (uintptr_t)state;
@@ -306,6 +308,14 @@ static PumpObject* AddBar(HWND window, SectionInstance* section, PumpObject* gri
 }
 
 int PlanPlaceEvent(HWND window, SectionInstance* section, PumpObject* bars, PumpObject* grid, BackRecord record) {
+    // The reference given is the first segment's to keep; on every way out before one is
+    // made (an event off the spread, a field missing, a segment that fails) it goes back.
+    struct Handed {
+        BackRecord record;
+        ~Handed() {
+            if (record > 0) BackRecClose(record, 0);
+        }
+    } handed{record};
     TesDateTime first{}, last{}, s{}, e{};
     if (!PlanPageRange(grid, &first, &last)) return 0;
     if (!ReadDate(record, PLAN_F_START, &s) || !ReadDate(record, PLAN_F_END, &e)) return 0;
@@ -326,9 +336,9 @@ int PlanPlaceEvent(HWND window, SectionInstance* section, PumpObject* bars, Pump
             // The first segment made owns the record; it starts here when the event does.
             if (!owned) {
                 owned = true;
+                handed.record = 0;
+                bar->attributes->flags &= ~(DWORD)PLAN_BAR_NOT_OWNER;
                 if (startsHere && UtilCompareDates(&day, &a) == 0) bar->attributes->flags |= 0x802;
-            } else {
-                bar->attributes->flags |= PLAN_BAR_NOT_OWNER;
             }
             lastMade = bar;
         }
@@ -336,8 +346,7 @@ int PlanPlaceEvent(HWND window, SectionInstance* section, PumpObject* bars, Pump
         if (!UtilAddToDateTime(&day, 0, 1, 0, 0, 0, 0, 0)) return 0;
     }
     if (!lastMade) {
-        BackRecClose(record, 0);  // no segment holds it
-        return 1;
+        return 1;  // no segment holds it: it went back
     }
     if (endsHere) lastMade->attributes->flags |= 0x404;
     return AddBarIcons(window, lastMade);

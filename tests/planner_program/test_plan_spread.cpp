@@ -62,3 +62,43 @@ TEST_F(PlanInProgram, AQuarterSpreadShowsItsMonthRowsDaysKeyAndBarsCutPerMonth) 
     BackRecClose(across, 0);
     BackRecClose(odd, 0);
 }
+
+// Placing an event takes the one reference it is handed: a segment on the spread keeps it,
+// and an event that makes no segment (off the spread) gives it back at once, so the record
+// does not outlive the spread.
+TEST_F(PlanInProgram, PlacingAnEventKeepsTheReferenceItIsHandedOnlyInASegment) {
+    TesFixedClock clock(TesAt(2024, 5, 10, 9));
+    TesScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start(PLAN_VIEW_QUARTER));
+    ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
+    std::vector<PumpObject*> grids = Objects(PLAN_OBJ_GRID), layers = Objects(PLAN_OBJ_BARS_LAYER);
+    ASSERT_EQ(grids.size(), 1u);
+    ASSERT_EQ(layers.size(), 1u);
+    const struct {
+        const char* what;
+        TesDateTime start, end;
+        bool kept;
+    } kCases[] = {
+        {"after the spread", TesAt(2024, 7, 2), TesAt(2024, 7, 5), false},
+        {"before the spread", TesAt(2024, 3, 1), TesAt(2024, 3, 3), false},
+        {"on the spread", TesAt(2024, 5, 6), TesAt(2024, 5, 8), true},
+    };
+    const int16_t row = 2, kind = 4;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        BackRecord r = BackRecCreate(m_planner->sectionTable);
+        ASSERT_GT(r, 0);
+        EXPECT_TRUE(BackFieldSet(r, PLAN_F_START, &c.start, 1));
+        EXPECT_TRUE(BackFieldSet(r, PLAN_F_END, &c.end, 1));
+        EXPECT_TRUE(BackFieldSet(r, PLAN_F_ROW, &row, 1));
+        EXPECT_TRUE(BackFieldSet(r, PLAN_F_KEY_ID, &kind, 1));
+        BackRecAddRef(r);  // the one handed to the placing; the test keeps the other
+        EXPECT_EQ(PlanPlaceEvent(m_window, m_planner, layers[0], grids[0], r), 1);
+        UtilClearError();
+        BackRecClose(r, 0);
+        UtilTrap stale(1);
+        BackFieldGet(r, PLAN_F_START, nullptr);
+        EXPECT_EQ(stale.Hits() == 0, c.kept) << "the record is held only by a segment made for it";
+        UtilClearError();
+    }
+}
