@@ -588,9 +588,10 @@ int PlanOnShowThroughEntry(PumpMsg* msg, uintptr_t* data) {
         TesDateTime w1 = w0;
         UtilAddToDateTime(&w1, 0, 0, 0, 0, context->windowLength, 0, 0);
         if (UtilCompareDates(&s, &e) != 0) {
+            // The last day may lie past the spread (no cell): the first day is marked all the same.
             TesDateTime midnight = e;
             midnight.hour = midnight.minute = midnight.second = midnight.hundredths = 0;
-            if (!AddTimeMark(msg->window, *context, midnight, e)) return PUMP_CONTINUE;
+            AddTimeMark(msg->window, *context, midnight, e);
         }
         if (UtilCompareDateTimes(&s, &w0) < 0) s = w0;
         if (UtilCompareDateTimes(&e, &w1) > 0) e = w1;

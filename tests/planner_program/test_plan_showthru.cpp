@@ -114,11 +114,13 @@ TEST_F(PlanInProgram, ACalendarShownThroughMarksItsAppointmentsInTheWorkingDayOf
     while (plannerHead && !plannerHead->leafWord) plannerHead = plannerHead->prev;
     ASSERT_TRUE(plannerHead);
     ASSERT_TRUE(ShowThruWriteRow(m_window, plannerHead, leaf->storedId, 1));
-    // 09:00 to 10:00 on 7 May, and one from 8 May 16:00 to 9 May 11:00.
+    // 09:00 to 10:00 on 7 May, one from 8 May 16:00 to 9 May 11:00, and one from the spread's
+    // last day, 30 June 16:00, to 1 July 11:00, past the spread.
     BackTable table = calendar->sectionTable;
     ASSERT_TRUE(BackTableBeginWrite(table));
-    const TesDateTime times[2][2] = {{TesAt(2024, 5, 7, 9), TesAt(2024, 5, 7, 10)},
-                                     {TesAt(2024, 5, 8, 16), TesAt(2024, 5, 9, 11)}};
+    const TesDateTime times[3][2] = {{TesAt(2024, 5, 7, 9), TesAt(2024, 5, 7, 10)},
+                                     {TesAt(2024, 5, 8, 16), TesAt(2024, 5, 9, 11)},
+                                     {TesAt(2024, 6, 30, 16), TesAt(2024, 7, 1, 11)}};
     for (const auto& t : times) {
         BackRecord r = BackRecCreate(table);
         ASSERT_GT(r, 0);
@@ -130,14 +132,22 @@ TEST_F(PlanInProgram, ACalendarShownThroughMarksItsAppointmentsInTheWorkingDayOf
     ASSERT_TRUE(BackTableEndWrite(table, 1));
     ASSERT_EQ(GoTo(TesAt(2024, 5, 1), 1), PUMP_HANDLED);
     std::vector<PumpObject*> marks = Objects(PLAN_OBJ_TIME_MARK);
-    ASSERT_EQ(marks.size(), 3u) << "one on 7 May, the evening of 8 May and the morning of 9 May";
-    const RECT may7 = Cell(TesAt(2024, 5, 7))->attributes->rect;
-    RECT expected{};
-    ASSERT_TRUE(PlanTimeMarkRect(may7, TesAt(2024, 5, 7, 9), TesAt(2024, 5, 7, 10), 8 * 60, 10 * 60, &expected));
-    int onMay7 = 0;
-    for (PumpObject* m : marks)
-        if (EqualRect(&m->attributes->rect, &expected)) ++onMay7;
-    EXPECT_EQ(onMay7, 1);
+    ASSERT_EQ(marks.size(), 4u) << "one on 7 May, the evening of 8 May, the morning of 9 May, the evening of 30 June";
+    const struct {
+        TesDateTime day, from, to;
+    } kMarked[] = {
+        {TesAt(2024, 5, 7), TesAt(2024, 5, 7, 9), TesAt(2024, 5, 7, 10)},
+        {TesAt(2024, 6, 30), TesAt(2024, 6, 30, 16), TesAt(2024, 6, 30, 18)},
+    };
+    for (const auto& k : kMarked) {
+        SCOPED_TRACE(k.day.day);
+        RECT expected{};
+        ASSERT_TRUE(PlanTimeMarkRect(Cell(k.day)->attributes->rect, k.from, k.to, 8 * 60, 10 * 60, &expected));
+        int marked = 0;
+        for (PumpObject* m : marks)
+            if (EqualRect(&m->attributes->rect, &expected)) ++marked;
+        EXPECT_EQ(marked, 1);
+    }
 }
 
 namespace {
