@@ -110,10 +110,10 @@ long UrlLayTabPages(UrlTabNode* head, int mode, int cardsPerPage) {
     }
     case PAGING_TAB_PAGES:
         for (UrlTabNode* node = head; node; node = node->next) {
-            if (node->letter[0]) {
-                long pages = CeilDiv(node->count, c);
-                node->pages = pages > 1 ? pages : 1;
-            }
+            long pages = CeilDiv(node->count, c);
+            // The header tab is not paged here: a page figure kept from another mode would
+            // put a blank page before the first letter.
+            node->pages = !node->letter[0] ? 0 : pages > 1 ? pages : 1;
             total += node->pages;
         }
         return total;

@@ -25,7 +25,7 @@ TEST(UrlPaging, EachModeGivesItsTabsTheirPages) {
         {0, 5, {3, 4, 0}, {0, 0, 1, 0}, 2},
         {0, 5, {0, 0}, {0, 0, 0}, 1},
         {0, 2, {4, 1, 1}, {0, 2, 0, 1}, 3},
-        // One page at least for each lettered tab; the header's is left as it was.
+        // One page at least for each lettered tab; the header takes none.
         {1, 5, {3, 12, 0}, {0, 1, 3, 1}, 5},
         // Odd header, even lettered tabs, two for an empty one.
         {2, 5, {3, 12, 0}, {1, 2, 4, 2}, 9},
@@ -39,6 +39,21 @@ TEST(UrlPaging, EachModeGivesItsTabsTheirPages) {
         EXPECT_EQ(UrlLayTabPages(&tabs.nodes[0], c.mode, c.cards), c.total);
         for (size_t i = 0; i < c.pages.size(); ++i) EXPECT_EQ(tabs.nodes[i].pages, c.pages[i]) << "tab " << i;
     }
+}
+
+// The paging option changed back from an odd header to a page per tab: the header, which
+// holds no cards, takes no page again, and the first page shows the first letter's cards.
+TEST(UrlPaging, ModeOneAfterModeTwoPutsNoBlankPageBeforeTheFirstLetter) {
+    TesUrlTabs tabs({3, 12, 0}, 2, 5);
+    ASSERT_EQ(UrlLayTabPages(&tabs.nodes[0], 2, 5), 9);
+    ASSERT_EQ(tabs.nodes[0].pages, 1) << "mode 2 gives the header a page";
+    tabs.state.options.paging = 1;
+    const long total = UrlLayTabPages(&tabs.nodes[0], 1, 5);
+    EXPECT_EQ(total, 5);
+    EXPECT_EQ(tabs.nodes[0].pages, 0);
+    tabs.section.pageCount = total + (total & 1);
+    EXPECT_EQ(UrlFirstPositionOfPage(&tabs.state, 1), tabs.nodes[1].position + 1) << "page 1 starts at A's first card";
+    EXPECT_EQ(UrlTabLookup(&tabs.state, 1), &tabs.nodes[1]);
 }
 
 TEST(UrlPaging, AnUnknownModeRaisesError1) {
