@@ -441,6 +441,10 @@ BOOL UrlSaveCard(HWND dialog, BOOL noUndo) {
         return FALSE;
     }
     if (!BackTableEndWrite(table, 1)) return FALSE;
+    // The card is stored from here on: should a later step fail, the dialog that stays open
+    // holds a stored card, and OK writes it again instead of making it anew or asking about
+    // its own address as another card's.
+    d->newCard = FALSE;
     // Links need both ends stored: the contact and a page captured here are linked now.
     if (!UrlUpdateContactLink(d) || !UrlStoreAttachedPage(d)) return FALSE;
     // The card is linked to the entries it was made for while the box stays ticked.
@@ -477,10 +481,6 @@ bool Store(UrlCardDialog* d) {
     if (!UrlResolveContact(d, 1)) return false;
     const bool created = d->newCard;
     if (!UrlSaveCard(d->dialog, FALSE)) return false;
-    // The card is stored from here on: should a later step fail, the dialog that stays open
-    // holds a stored card, and OK writes it again instead of making it anew or asking about
-    // its own address as another card's.
-    d->newCard = FALSE;
     // The keys moved the tab counts already: the pages are counted again (the book asks for
     // the count it lacks) and shown.
     d->section->pageCount = -1;

@@ -690,6 +690,60 @@ TEST_F(UrlCardLinksTest, AStoreThatFailsAfterWritingTheCardStoresThatCardAgainOn
     DestroyWindow(asking);
 }
 
+// The card is linked to the entry it was made for after the card is written: when that link
+// fails (the entry was deleted meanwhile), the dialog stays open on a stored card, and OK
+// writes that card again without asking about its own address as another card's.
+TEST_F(UrlCardLinksTest, ALinkThatFailsAfterWritingTheCardLeavesTheDialogOnThatCard) {
+    HWND w = book.Hwnd();
+    BackRecord pat = Person("Pat", "Gone");
+    ASSERT_GT(pat, 0);
+    // Pat's entry on a page, selected in a selection of its own, which the card is made for.
+    struct PumpObjectAttributes a = {};
+    a.type = 14;
+    a.entry = (uintptr_t)pat;
+    a.rect = {0, 0, 10, 10};
+    PumpObject* shown = PumpAppendChildObject(w, PumpFindWindow(w)->record->root, &a, nullptr, nullptr);
+    ASSERT_TRUE(shown);
+    PumpSelectionPart* part = PumpAddSelectionPart(w);
+    ASSERT_TRUE(part);
+    ASSERT_TRUE(SelAddObject(w, shown, part));
+    OpenEntryRequest request{};
+    request.linkCaption = "Link to Pat Gone";
+    request.linkEntry = (uintptr_t)part;
+    HWND dialog = Open(0, &request);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(SendMessageA(Item(dialog, 1056), BM_GETCHECK, 0, 0), BST_CHECKED) << "the link box is ticked";
+    Type(dialog, 1000, "Linked late");
+    Type(dialog, 1001, "http://late.example/");
+    // Someone deletes Pat before OK.
+    ASSERT_TRUE(BackTableBeginWrite(people));
+    ASSERT_EQ(BackRecLock(pat), 1);
+    ASSERT_TRUE(BackRecDelete(pat)) << UtilGetErrorCode();
+    ASSERT_TRUE(BackTableEndWrite(people, 1));
+    {
+        TesScriptedMessageBoxes boxes;
+        Click(dialog, IDOK);
+        EXPECT_EQ(boxes.Count(), 1u) << "the failed link is reported";
+    }
+    ASSERT_EQ(UrlFindCardDialog(section), dialog) << "the failed step leaves the dialog open";
+    BackRecord card = ByTitle("Linked late");
+    ASSERT_GT(card, 0) << "the card was written before the link failed";
+    const long cards = BackIndexGetCount(table, URL_F_TITLE_INDEX);
+    Tick(dialog, 1056, false);
+    {
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL);
+        Click(dialog, IDOK);
+        EXPECT_EQ(boxes.Count(), 0u) << "no question about the card's own address";
+    }
+    EXPECT_EQ(UrlFindCardDialog(section), nullptr) << UtilGetErrorCode();
+    EXPECT_EQ(BackIndexGetCount(table, URL_F_TITLE_INDEX), cards) << "the same card, not a second one";
+    if (HWND open = UrlFindCardDialog(section)) Click(open, IDCANCEL);
+    PumpRemoveObject(w, shown);
+    BackRecClose(card, 0);
+    BackRecClose(pat, 0);
+}
+
 // A card made for another dialog's entry has no capture box, page button, first custom field
 // or custom labels button, and the link box and the stored-date text close up over the gap.
 TEST_F(UrlCardLinksTest, ACardMadeForAnotherEntryHidesItsPageAndCustomControlsAndClosesUp) {
