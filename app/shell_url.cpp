@@ -9,6 +9,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 namespace {
 
 const char kHttpCommandKey[] = "http\\shell\\open\\command";
@@ -43,6 +45,54 @@ void TrimPlaceholderQuote(char* command) {
     if (quotes % 2 && n && command[n - 1] == '"') {
         command[--n] = 0;
         while (n && command[n - 1] == ' ') command[--n] = 0;
+    }
+}
+
+// A browser command can start and end at once with a failure (a launcher that finds no
+// browser to hand the address to): the started command is watched for a while, and one that
+// ends with a failure is said as one that would not start, so an address never fails silently.
+const UINT kWatchEvery = 200;  // milliseconds
+const int kWatchTimes = 75;    // 15 seconds in all
+
+struct WatchedBrowser {
+    UINT_PTR timer;
+    HANDLE process;
+    int left;
+};
+std::vector<WatchedBrowser> g_watched;
+
+void CALLBACK CheckBrowser(HWND, UINT, UINT_PTR timer, DWORD) {
+    for (auto it = g_watched.begin(); it != g_watched.end(); ++it) {
+        if (it->timer != timer) continue;
+        DWORD code = STILL_ACTIVE;
+        const bool ended = GetExitCodeProcess(it->process, &code) && code != STILL_ACTIVE;
+        if (!ended && --it->left > 0) return;
+        // Done with before the box, whose own message loop runs this timer's turns.
+        KillTimer(nullptr, timer);
+        CloseHandle(it->process);
+        g_watched.erase(it);
+        if (ended && code != 0) {
+            try {
+                UtilMessageBox(nullptr, nullptr, nullptr, IDS_BROWSER_NOT_STARTED, MB_ICONEXCLAMATION);
+            } catch (CTesException*) {
+                UtilClearError();
+            }
+        }
+        return;
+    }
+}
+
+void WatchBrowser(HANDLE process) {
+    const UINT_PTR timer = SetTimer(nullptr, 0, kWatchEvery, CheckBrowser);
+    if (!timer) {
+        CloseHandle(process);
+        return;
+    }
+    try {
+        g_watched.push_back(WatchedBrowser{timer, process, kWatchTimes});
+    } catch (...) {
+        KillTimer(nullptr, timer);
+        CloseHandle(process);
     }
 }
 
@@ -101,7 +151,7 @@ BOOL AppOpenUrl(HWND, const char* url) {
     if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
                        &start, &process)) {
         CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        WatchBrowser(process.hProcess);
     } else {
         UtilMessageBox(nullptr, nullptr, nullptr, IDS_BROWSER_NOT_STARTED, MB_ICONEXCLAMATION);
     }

@@ -560,7 +560,16 @@ void Command(UrlCardDialog* d, int id, int code) {
         return;
     case IDC_URL_GO: {
         std::string address = ControlText(d, IDC_URL_ADDRESS);
-        if (!address.empty()) AppOpenUrl(d->book, address.c_str());
+        bool opened = true;
+        try {
+            opened = address.empty() || AppOpenUrl(d->book, address.c_str());
+        } catch (CTesException*) {
+            opened = false;
+        }
+        if (!opened) {
+            Report(d->dialog);
+            UtilClearError();
+        }
         return;
     }
     case IDC_URL_NEED_OTHER: EnableOtherRows(d); return;

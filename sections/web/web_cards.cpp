@@ -982,6 +982,21 @@ void OpenLinkedEntry(HWND window, BackRecord record) {
     UtilClearError();
 }
 
+// The globe's address in the browser; an address that cannot be opened (no browser
+// registered) says why instead of doing nothing.
+void OpenAddress(HWND window, const std::string& address) {
+    if (address.empty()) return;
+    bool opened = false;
+    try {
+        opened = AppOpenUrl(window, address.c_str()) != FALSE;
+    } catch (CTesException*) {
+        opened = false;
+    }
+    if (opened) return;
+    if (CTesException* e = UtilGetError()) UtilReportError(window, e, -1);
+    UtilClearError();
+}
+
 }  // namespace
 
 int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
@@ -1006,11 +1021,9 @@ int UrlOnCardFieldActivated(PumpMsg* msg, PumpObject* object, struct PumpObjectA
             if (row->format == 0x200001 && !WebShowEntryPage(window, record)) return PUMP_FAIL;
             if (row->format == 0x400001) OpenLinkedEntry(window, record);
             break;
-        case URL_F_ADDRESS: {
-            const std::string address = FieldText(record, URL_F_ADDRESS);
-            if (!address.empty()) AppOpenUrl(window, address.c_str());
+        case URL_F_ADDRESS:
+            OpenAddress(window, FieldText(record, URL_F_ADDRESS));
             break;
-        }
         default: break;
         }
         return PUMP_HANDLED;

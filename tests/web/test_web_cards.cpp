@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "message_boxes.h"
 #include "pixels.h"
 #include "render/elements.h"
 #include "render/stock.h"
@@ -690,6 +691,51 @@ TEST(UrlCards, TheWebMarkAndThePageMarkHandTheirAddressesToTheSystemsBrowser) {
     EXPECT_EQ(seen, (std::vector<std::string>{"http://127.0.0.1:9/rates", "http://www.example.com/x"}));
     PumpRemoveObject(p.book.Hwnd(), card);
     BackRecClose(page, 0);
+    BackRecClose(r, 0);
+}
+
+// The web mark with no browser to start says so: with no http open command registered, and
+// with a browser command that starts but ends at once with a failure (a launcher that finds
+// no browser), the user is told, once, and nothing is left pending.
+TEST(UrlCards, TheWebMarkWithNoBrowserToStartSaysSo) {
+    CardPage p;
+    ASSERT_TRUE(p.page);
+    p.state->options.viewMode = URL_VIEW_ONE_CARD;
+    BackRecord r = p.Card("Nowhere", false, 0);
+    PumpObject* card = UrlAddCard(p.book.Hwnd(), r, 1, p.state, p.page, &p.rect, 5, FALSE);
+    ASSERT_TRUE(card);
+    PumpObject* mark = nullptr;
+    std::function<void(PumpObject*)> walk = [&](PumpObject* o) {
+        for (PumpObject* c = o->firstChild; c && !mark; c = c->next) {
+            const ElementTemplate* row = RenderGetObjectRow(c->attributes);
+            if (row && row->paint == UrlPaintCardIcon && row->fieldId == URL_F_ADDRESS) mark = c;
+            else walk(c);
+        }
+    };
+    walk(card);
+    ASSERT_TRUE(mark);
+    for (bool registered : {false, true}) {
+        SCOPED_TRACE(registered ? "a browser that fails at once" : "no browser registered");
+        RecorderAsBrowser recorder;
+        if (registered) SetEnvironmentVariableA("TES_RECORDER_OUT", nullptr);  // the recorder then fails
+        else RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command");
+        TesScriptedMessageBoxes boxes;
+        PumpMsg msg{};
+        msg.window = p.book.Hwnd();
+        msg.message = PUMP_MSG_LBUTTON_FORWARD;
+        UtilClearError();
+        UrlOnCardFieldActivated(&msg, mark, mark->attributes);
+        // A browser that ran is told of while the program waits for input.
+        for (int i = 0; i < 100 && boxes.Count() == 0; ++i) {
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+            Sleep(50);
+        }
+        EXPECT_EQ(boxes.Count(), 1u) << "the user is told";
+        EXPECT_FALSE(UtilIsErrorPending());
+        UtilClearError();
+    }
+    PumpRemoveObject(p.book.Hwnd(), card);
     BackRecClose(r, 0);
 }
 
