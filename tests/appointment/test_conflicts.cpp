@@ -200,29 +200,37 @@ TEST_F(TesConflictBook, TodayShowsTodaysWorkingDayWithItsBusyTimes) {
     Existing(TesAt(2026, 6, 10, 13, 0), TesAt(2026, 6, 10, 14, 0), 0, "Today's meeting");
     TesScriptedDialogs dialogs;
     TesDateTime shown{};
-    int busyHour = -1, freeHour = -1;
+    int busyHour = -1, freeHour = -1, busyAfterLength = -1;
+    TesDateTime shownAfterLength{};
     dialogs.Answer(IDOK, [&](HWND dialog) {
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CONFLICT_TODAY, BN_CLICKED), 0);
         HWND span = SpanOf(dialog);
         SendMessageA(span, UTIL_TRACK_GET_SHOWN, 0, (LPARAM)&shown);
         // The answer comes before the dialog first shows itself: it is shown for the look.
         ShowWindow(dialog, SW_SHOWNOACTIVATE);
-        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        RECT client{};
-        GetClientRect(span, &client);
-        TesCanvas canvas(client.right, client.bottom);
-        HDC dc = GetDC(span);
-        BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-        ReleaseDC(span, dc);
-        GdiFlush();
-        // An hour of an eight-hour ruler from 09:00, in its lower half, an edge pixel left out.
-        const int width = client.right - 4;
-        auto hour = [&](int from) {
+        // The grey-text pixels of an hour of an eight-hour ruler from 09:00, in its lower half,
+        // an edge pixel left out.
+        auto hatchedIn = [&](int from) {
+            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            RECT client{};
+            GetClientRect(span, &client);
+            TesCanvas canvas(client.right, client.bottom);
+            HDC dc = GetDC(span);
+            BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+            ReleaseDC(span, dc);
+            GdiFlush();
+            const int width = client.right - 4;
             const int left = 2 + (from - 9) * width / 8 + 2, right = 2 + (from - 8) * width / 8 - 2;
             return canvas.CountColour(GetSysColor(COLOR_GRAYTEXT), {left, client.bottom / 2 + 1, right, client.bottom - 3});
         };
-        busyHour = hour(13);
-        freeHour = hour(10);
+        busyHour = hatchedIn(13);
+        freeHour = hatchedIn(10);
+        // A new length keeps the appointment on its own day and the ruler on today: today's
+        // busy times stay on it.
+        SetDlgItemTextA(dialog, IDC_CONFLICT_DURATION, "90");
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CONFLICT_DURATION, EN_CHANGE), (LPARAM)GetDlgItem(dialog, IDC_CONFLICT_DURATION));
+        SendMessageA(span, UTIL_TRACK_GET_SHOWN, 0, (LPARAM)&shownAfterLength);
+        busyAfterLength = hatchedIn(13);
         TesDateTime free = TesAt(2026, 6, 4, 14, 0);
         SendMessageA(span, UTIL_TRACK_MOVE_START, 0, (LPARAM)&free);
     });
@@ -233,6 +241,9 @@ TEST_F(TesConflictBook, TodayShowsTodaysWorkingDayWithItsBusyTimes) {
     EXPECT_EQ(Hm(shown), "09:00") << "from the workday start";
     EXPECT_GT(busyHour, 10) << "13:00 to 14:00 is hatched on today's ruler";
     EXPECT_EQ(freeHour, 0) << "10:00 to 11:00 is free";
+    EXPECT_EQ(shownAfterLength.year * 10000 + shownAfterLength.month * 100 + shownAfterLength.day, 20260610)
+        << "the ruler still shows today";
+    EXPECT_GT(busyAfterLength, 10) << "after a new length, today's 13:00 to 14:00 is still hatched on today's ruler";
 }
 
 TEST_F(TesConflictBook, AReceivedMeetingsOkProposesTheNewTimeOnlyWhenTheStartMoves) {

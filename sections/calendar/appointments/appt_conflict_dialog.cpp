@@ -86,9 +86,13 @@ bool UpdateBusyTimes(CalConflictDialogState* s, bool first) {
         LoadStringA(UtilGetResourceModule(), IDS_APPT_CONFLICT_PROPOSE, text, sizeof text);
         SetDlgItemTextA(s->dialog, IDOK, text);
     }
-    if (first || !SameDay(*s->start, s->busyDay)) {
-        if (!CalFillBusyTimes(s->spanControl, s->entry, s->start)) return false;
-        s->busyDay = *s->start;
+    // The busy times are those of the day the ruler shows: after Today that is today, while a
+    // new length leaves the appointment on its own day.
+    TesDateTime shownDay = *s->start;
+    if (!first && !Ask(s->spanControl, UTIL_TRACK_GET_SHOWN, 0, (LPARAM)&shownDay)) return false;
+    if (first || !SameDay(shownDay, s->busyDay)) {
+        if (!CalFillBusyTimes(s->spanControl, s->entry, &shownDay)) return false;
+        s->busyDay = shownDay;
     }
     s->shownStart = *s->start;
     return true;
