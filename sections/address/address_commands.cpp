@@ -83,6 +83,15 @@ int AddrOnWindowSize(PumpMsg* msg, uintptr_t* data) {
     return PUMP_CONTINUE;
 }
 
+namespace {
+
+void RebuildShownEdgeTabs(HWND window, SectionInstance* instance) {
+    if (BookGetLeftSection(window) == instance) BookShowTodayTabs(window, 0);
+    if (BookGetRightSection(window) == instance) BookShowTodayTabs(window, 1);
+}
+
+}  // namespace
+
 int AddrOnPageCount(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* instance = Own(data);
     if ((SectionInstance*)msg->lParam != instance) return PUMP_CONTINUE;
@@ -91,6 +100,9 @@ int AddrOnPageCount(PumpMsg* msg, uintptr_t* data) {
     UtilBeginWait();
     try {
         int counted = AddrRecountPages(msg->window, view);
+        // The letters' counts changed with the pages: the edge strips on show draw each
+        // letter with entries dark again, whatever page the book is at.
+        if (counted > 0) RebuildShownEdgeTabs(msg->window, instance);
         UtilEndWait();
         return counted > 0 ? PUMP_HANDLED : counted < 0 ? PUMP_CONTINUE : PUMP_FAIL;
     } catch (CTesException*) {

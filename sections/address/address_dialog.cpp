@@ -363,7 +363,9 @@ void Save(AddrEntryDialog* dlg, bool another) {
     Need(PumpRaiseEventEvent(dlg->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr) != PUMP_FAIL, "5359");
     UtilWaitScope busy;
     Write(dlg);
+    // The letter counts are recounted from the store: the saved entry files under its tab.
     dlg->section->pageCount = -1;
+    AddrMarkTabListsStale(view);
     Need(PumpRaiseEventEvent(dlg->book, PUMP_MSG_PAGE_COUNT, 0, (LPARAM)dlg->section, nullptr, nullptr) != PUMP_FAIL,
          "5436");
     bool tolerated = false;
