@@ -37,5 +37,8 @@
 #define IDC_LV_NAME_EDIT 1041
 #define IDC_LV_HELP 2000
 
+// A typed date cell that is no date.
+#define IDS_LISTVIEW_NOT_A_DATE 15105
+
 #define IDI_LIST_COLUMN_UP 21
 #define IDI_LIST_COLUMN_DOWN 22

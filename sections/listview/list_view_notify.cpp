@@ -2,13 +2,16 @@
 // edited, a changed cell written back to its record, and column moves and widths that make
 // the view dirty.
 #include "list_view.h"
+#include "list_view_dialogs_res.h"
 
 #include "book.h"
+#include "book/entry_open_res.h"
 #include "book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "pump.h"
 #include "pump_msgs.h"
 #include "report_list.h"
+#include "util_dialog.h"
 #include "util_error.h"
 
 namespace {
@@ -24,6 +27,18 @@ void ReportPending(AddrListView* view) {
     if (!UtilIsErrorPending()) return;
     UtilReportError(view->book, UtilGetError(), 0);
     UtilClearError();
+}
+
+// A date cell whose text is no date keeps what it had; the user hears why.
+void TellNotADate(AddrListView* view, const std::string& typed) {
+    UtilMessageBox(view->book, nullptr, nullptr, IDS_LISTVIEW_NOT_A_DATE, MB_OK | MB_ICONEXCLAMATION, typed.c_str());
+}
+
+// Writes one typed cell; a date that does not parse is refused and told.
+BOOL WriteTypedCell(AddrListView* view, const AddrListColumnDef& def, BackRecord record, const std::string& typed) {
+    if (AddrListViewWriteCell(def, record, typed)) return TRUE;
+    if (def.kind == LISTVIEW_KIND_DATE && !UtilIsErrorPending()) TellNotADate(view, typed);
+    return FALSE;
 }
 
 BackRecord RecordOfRow(AddrListView* view, int row) {
@@ -66,7 +81,7 @@ void NewRowMade(AddrListView* view, int row) {
             const std::string text = list->GetCellText(row, c).c_str();
             if (!def || text.empty()) continue;
             // A cell the field refuses (a date that does not parse) is left unset and shown empty.
-            if (!AddrListViewWriteCell(*def, record, text)) list->SetCellText(row, c, "");
+            if (!WriteTypedCell(view, *def, record, text)) list->SetCellText(row, c, "");
             else list->SetCellText(row, c, AddrListViewCellText(*def, record).c_str());
         }
         if (view->commit) {
@@ -186,8 +201,26 @@ BOOL AddrListViewCommitCell(AddrListView* view, int row, int display) {
     BackRecord record = data->record;
     const std::string typed = list->GetCellText(row, display).c_str();
     const std::string before = AddrListViewCellText(*def, record);
+    // The row's own record locked: the entry's dialog opened from this row holds it, and the
+    // edit would write under the dialog and take its lock away.
+    if (BackRecIsLocked(record)) {
+        UtilMessageBox(view->book, nullptr, nullptr, IDS_ENTRY_OPEN_HERE, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
     BackRecAddRef(record);
-    if (BackRecLock(record) != 1) {
+    // The entry's own lock as every edit takes it: an entry open in its dialog or elsewhere
+    // is refused with a word to the user, and the record is read again before the change.
+    int lockResult = 0;
+    bool locked = false;
+    try {
+        locked = BookLockEntry(view->book, record, &lockResult) != 0;
+    } catch (CTesException*) {
+        locked = false;
+    }
+    if (!locked) {
+        // A retry the user cancelled has been answered already.
+        if (UtilGetErrorCode() == 10) UtilClearError();
+        ReportPending(view);
         BackRecClose(record, 0);
         return FALSE;
     }
@@ -199,7 +232,7 @@ BOOL AddrListViewCommitCell(AddrListView* view, int row, int display) {
     try {
         if (PumpRaiseEventEvent(view->book, PUMP_MSG_UNDO_BARRIER, 0, 0, nullptr, nullptr) != PUMP_FAIL) {
             // A value the field cannot take (a date that does not parse) is refused, not replaced.
-            if (AddrListViewWriteCell(*def, record, typed)) {
+            if (WriteTypedCell(view, *def, record, typed)) {
                 if (view->commit) {
                     stored = view->commit(view->book, record, view->commitContext, 0, def->field) != 0;
                 } else {
