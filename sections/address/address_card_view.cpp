@@ -307,6 +307,7 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     const PumpFocusState* focus = list ? PumpGetFocusState(window) : nullptr;
     const uintptr_t current = focus ? focus->focusEntry : 0;
     bool ended = false;  // a letter's tab record ends the page
+    bool heldGroup = false;  // a group the list leaves out stood on the page
     for (long at = first; taken < view->pageSize && !ended; ++at) {
         BackRecord record = BackRecOpenAt(table, view->sortIndex, at);
         if (!record || record == -1) break;
@@ -346,7 +347,10 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
             }
         }
         if (mode == 5) {
-            if (AddrIsGroupEntry(record)) continue;
+            if (AddrIsGroupEntry(record)) {
+                heldGroup = true;
+                continue;
+            }
             const int row = AddrListViewAddRow(list, record);
             if (row >= 0 && current && PumpSameEntry(current, (uintptr_t)record) && AddrListSelectRecord(list, record))
                 SetFocus(list->report->GetSafeHwnd());
@@ -371,8 +375,10 @@ BOOL AddrBuildCardPage(HWND window, PumpObject* page, SectionInstance* section, 
     if (list) {
         // A page without rows shows no list, except in a section with nothing to list: its
         // empty list stands on its first page, whose new-entry row takes the first contact.
-        if (list->report &&
-            (list->report->DataRowCount() > 0 || (position == 0 && ListsNothing(table, view->sortIndex)))) {
+        // A page whose entries are all groups is a page of the section all the same: its list
+        // stands there empty, with the new-entry row.
+        if (list->report && (list->report->DataRowCount() > 0 || heldGroup ||
+                             (position == 0 && ListsNothing(table, view->sortIndex)))) {
             AddrListViewFitColumns(list);
             AddrListViewShow(list);
         } else {
