@@ -124,6 +124,41 @@ TEST_F(LookupTest, CorrectedLinesBecomeThePartsAndCancelCreatesNothing) {
     EXPECT_TRUE(Stored().empty());
 }
 
+// Add and Edit whose entry dialog the user cancels: no failure is reported, nothing is
+// created, and the contact-not-found dialog ends as for its own Cancel. The directory search,
+// which the program does not have, is offered grey.
+TEST(ContactNotFound, CancelInTheEntryDialogOfAddAndEditIsNoFailure) {
+    AddrTestBook book(false);
+    ASSERT_TRUE(book.Opened());
+    NotFoundOutputs out(0, "");
+    TesScriptedDialogs dialogs;
+    TesScriptedMessageBoxes boxes;
+    bool directoryEnabled = true, stillShown = true;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        directoryEnabled = IsWindowEnabled(GetDlgItem(d, 105)) != FALSE;
+        // On show as its loop shows it: a dialog that ends is hidden.
+        ShowWindow(d, SW_SHOW);
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), (LPARAM)GetDlgItem(d, 103));
+        stillShown = IsWindowVisible(d) != FALSE;
+    });
+    std::string entryDialog;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        char caption[128] = "";
+        GetWindowTextA(d, caption, sizeof caption);
+        entryDialog = caption;
+    });
+    EXPECT_TRUE(AddrContactNotFoundDialog(book.Hwnd(), 1, nullptr, &out.request, "Ann Other"));
+    EXPECT_FALSE(entryDialog.empty()) << "Add and Edit opened the entry dialog";
+    EXPECT_EQ(dialogs.Count(), 2u);
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+    EXPECT_FALSE(stillShown) << "the cancelled Add and Edit ends the dialog as its Cancel does";
+    EXPECT_EQ(out.created, 0);
+    std::vector<BackRecord> contacts = book.Contacts();
+    EXPECT_TRUE(contacts.empty()) << "nothing was created";
+    for (BackRecord r : contacts) BackRecClose(r, 0);
+    EXPECT_FALSE(directoryEnabled) << "Search Directory is grey";
+}
+
 TEST_F(LookupTest, WithoutAnAddressSectionTheDialogCancelsAtOnce) {
     m_window.Data()->SectionInstances = nullptr;
     NotFoundOutputs out(1, "555");
@@ -308,4 +343,85 @@ TEST(SimilarAddresses, AnEntryEqualToAnyLineAlreadyOfferedIsLeftOutWhereverThatL
         }
         EXPECT_EQ(offered, expected) << c.name;
     }
+}
+
+// A contact (last name; per business page 0, 2, 3 its company and address, nullptr for a page
+// not in use) written as the entry dialog writes it.
+struct PagedContact {
+    const char* last;
+    const char* company[3];
+    const char* address[3];
+};
+
+// The entry with companies on two business pages is offered under the one that starts with the
+// typed text, with that page's address; an entry filed by its name, whose first page's company
+// does not start with the text, is passed over without ending the walk.
+TEST(SimilarAddresses, EachIndexPlaceIsJudgedByTheCompanyItIsFiledUnder) {
+    AddrTestBook book(false);
+    ASSERT_TRUE(book.Opened());
+    const PagedContact contacts[] = {
+        {"Zimmer", {"Zeta Works", "Acme", nullptr}, {"9 Zed St", "1 Main St", nullptr}},
+        {"Young", {"Acorn", nullptr, nullptr}, {"2 Oak Rd", nullptr, nullptr}},
+        {"Xavier", {"Academy", nullptr, nullptr}, {"3 School Ln", nullptr, nullptr}},
+        // No business page in use: filed by name (before every "Ac" company), its first page's
+        // company comes after the typed text.
+        {"Abbott", {nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr}},
+    };
+    const int kPages[3] = {0, 2, 3};
+    for (const PagedContact& c : contacts) {
+        BackRecord r = BackRecCreate(book.Addresses()->sectionTable);
+        ASSERT_GT(r, 0);
+        short tabs[7] = {0, 1, 0, 0, 0, 0, 1};
+        for (int k = 0; k < 3; ++k) {
+            if (!c.company[k]) continue;
+            tabs[kPages[k]] = 1;
+            EXPECT_TRUE(BackFieldSetText(r, ADDR_F_COMPANY, kPages[k], c.company[k], -1));
+            EXPECT_TRUE(BackFieldSetText(r, ADDR_F_ADDRESS, kPages[k], c.address[k], -1));
+        }
+        if (!c.company[0]) {
+            EXPECT_TRUE(BackFieldSetText(r, ADDR_F_COMPANY, 0, "Bolt", -1));
+        }
+        const short selector = 0;
+        EXPECT_TRUE(BackFieldSet(r, ADDR_F_CURRENT_ADDRESS, &selector, 1));
+        EXPECT_TRUE(BackFieldSet(r, ADDR_F_VISIBLE_TABS, tabs, (int)sizeof tabs));
+        EXPECT_TRUE(BackFieldSet(r, ADDR_F_LAST_NAME, c.last, -1));
+        EXPECT_TRUE(AddrComputeDerivedFields(&book.View(), r));
+        EXPECT_TRUE(BackRecWrite(r, 1));
+        BackRecClose(r, 0);
+    }
+    TesScriptedDialogs dialogs;
+    std::vector<std::string> offered;
+    std::string company, address;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        AddrEntryDialog* entry = AddrEntryDialogFind(d);
+        HWND page = entry ? AddrEntryPageWindow(entry, 0) : nullptr;
+        ASSERT_NE(page, nullptr);
+        SetDlgItemTextA(page, 1102, "ac");
+        SendMessageA(d, WM_COMMAND, 4000, 0);
+        char text[256] = "";
+        GetDlgItemTextA(page, 1102, text, sizeof text);
+        company = text;
+        GetDlgItemTextA(page, 1103, text, sizeof text);
+        address = text;
+    });
+    dialogs.Answer(IDOK, [&](HWND d) {
+        HWND list = GetDlgItem(d, 152);
+        const int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            char text[256] = "", shown[256] = "";
+            SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+            SendMessageA(list, LB_SETCURSEL, (WPARAM)i, 0);
+            SendMessageA(d, WM_COMMAND, MAKEWPARAM(152, LBN_SELCHANGE), (LPARAM)list);
+            GetDlgItemTextA(d, 1103, shown, sizeof shown);
+            offered.push_back(std::string(text) + " @ " + shown);
+        }
+        SendMessageA(list, LB_SETCURSEL, (WPARAM)SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)"Acme"), 0);
+    });
+    TesScriptedMessageBoxes boxes;
+    int modalResult = 0;
+    book.Open(0, 1, &modalResult);
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string>{"Academy @ 3 School Ln", "Acme @ 1 Main St", "Acorn @ 2 Oak Rd"}));
+    EXPECT_EQ(company, "Acme") << "the chosen line's company";
+    EXPECT_EQ(address, "1 Main St") << "the address of the page it is on";
 }
