@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
+#include "bookfile/bookfile_handlers.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "pump.h"
@@ -129,12 +130,29 @@ std::string Text(BackRecord r, int field, int item) {
     return text ? text : "";
 }
 
-// 1 created and saved, 2 the user cancelled, 0 a failure.
+enum Outcome { OUTCOME_FAILED = 0, OUTCOME_SAVED = 1, OUTCOME_CANCELLED = 2, OUTCOME_BUSY = 3 };
+
+// The section's dialog is open already, so it opens no other entry: the user is told which.
+void TellBusy(NotFoundDialog* d, const NotFoundSection& chosen) {
+    UtilMessageBox(d->dialog, nullptr, nullptr, IDS_NOTFOUND_SECTION_BUSY, MB_OK | MB_ICONINFORMATION,
+                   chosen.name.c_str());
+}
+
+// Whether the section's entry dialog ended by Cancel: it answered, nothing is pending, and
+// its modal word does not say saved.
+bool DialogCancelled(int answer, int modalWord) {
+    return answer != 0 && answer != 2 && modalWord != 3 && !UtilIsErrorPending();
+}
+
 int Create(NotFoundDialog* d, bool open) {
     ReadParts(d);
     LRESULT chosen = SendDlgItemMessageA(d->dialog, IDC_NOTFOUND_SECTIONS, CB_GETCURSEL, 0, 0);
-    if (chosen == CB_ERR || (size_t)chosen >= d->sections.size()) return 0;
+    if (chosen == CB_ERR || (size_t)chosen >= d->sections.size()) return OUTCOME_FAILED;
     SectionInstance* section = d->sections[(size_t)chosen].section;
+    if (open && SectSectionIsBusy(d->book, section)) {
+        TellBusy(d, d->sections[(size_t)chosen]);
+        return OUTCOME_BUSY;
+    }
     const bool home = IsDlgButtonChecked(d->dialog, IDC_NOTFOUND_HOME) == BST_CHECKED;
     const int value = home ? 3 : 0;
     BackRecord r = BackRecCreate(section->sectionTable);
@@ -175,6 +193,7 @@ int Create(NotFoundDialog* d, bool open) {
         // released the record already, so the extra one is what stays valid for the release.
         if (answer == 2) BackRecClose(r, 0);
         saved = answer != 0 && answer != 2 && request.modal == 3;
+        if (DialogCancelled(answer, request.modal)) return OUTCOME_CANCELLED;
     } else {
         EntryCommitRequest request = {};
         request.entry = r;
@@ -202,7 +221,9 @@ int Create(NotFoundDialog* d, bool open) {
 
 void OnCreate(NotFoundDialog* d, bool open) {
     int outcome = Create(d, open);
-    if (outcome == 0) {
+    // Told already; the user chooses again.
+    if (outcome == OUTCOME_BUSY) return;
+    if (outcome == OUTCOME_FAILED) {
         if (!UtilIsErrorPending()) UtilRaiseError(1, "The contact could not be added.");
         UtilReportError(d->dialog, UtilGetError(), -1);
         UtilClearError();
@@ -245,10 +266,6 @@ void OnCommand(NotFoundDialog* d, int id, int code) {
         break;
     case IDC_NOTFOUND_CREATE_OPEN: OnCreate(d, true); break;
     case IDC_NOTFOUND_CREATE: OnCreate(d, false); break;
-    case IDC_NOTFOUND_DIRECTORY:
-        // The directory search comes with the directory services.
-        UtilRaiseError(1, "Searching a directory is not available yet.");
-        break;
     case IDC_NOTFOUND_PARTS:
         if (code == EN_CHANGE) ReadParts(d);
         if (code == EN_KILLFOCUS) ShowParts(d);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "book/book_handlers.h"
+#include "bookfile/section_instance.h"
+#include "dialogs.h"
 #include "message_boxes.h"
 #include "program_book.h"
 #include "sections/address/address.h"
@@ -83,4 +85,47 @@ TEST_F(AddressProgramTest, ADoubleClickWhileTheSectionsDialogIsOpenOpensNothing)
     SendMessageA(opened, WM_COMMAND, IDCANCEL, 0);
     PumpPending();
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+}
+
+// A name no contact has, met while the Address section's dialog is open: Add and Edit says
+// the section is busy and the dialog stays for another choice.
+TEST_F(AddressProgramTest, AddAndEditWhileTheSectionsDialogIsOpenSaysSoAndStays) {
+    TesScriptedMessageBoxes boxes;
+    StartWithNewBook();
+    SectionInstance* section = Addresses();
+    ASSERT_TRUE(section);
+    SectionInstance* head = section->prev;
+    while (head && !head->leafWord) head = head->prev;
+    auto* leaf = head ? (SectionLeafData*)head->ownerData : nullptr;
+    ASSERT_TRUE(leaf);
+    SendMessageA(m_window, WM_COMMAND, leaf->newEntryCommand, 0);
+    PumpPending();
+    HWND open = AddressDialog();
+    ASSERT_TRUE(open) << "the section's dialog is open";
+
+    char parts[7][ADDR_NOT_FOUND_PART_SIZE] = {};
+    int created = -1;
+    AddrNotFoundRequest request = {};
+    request.created = &created;
+    for (int p = 0; p < 7; ++p) request.parts[p] = parts[p];
+    TesScriptedDialogs dialogs;
+    bool stayed = false;
+    size_t told = 0;
+    dialogs.Answer(IDCANCEL, [&](HWND d) {
+        // On show as its loop shows it: a dialog that ends is hidden.
+        ShowWindow(d, SW_SHOW);
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), (LPARAM)GetDlgItem(d, 103));
+        stayed = IsWindowVisible(d) != FALSE;
+        told = boxes.Count();
+    });
+    AddrContactNotFoundDialog(m_window, 1, nullptr, &request, "Ann Other");
+    EXPECT_TRUE(stayed) << "the dialog stays after Add and Edit was refused";
+    ASSERT_EQ(told, 1u) << "the busy section is reported";
+    const char* name = BackFieldGetText(section->sectionRecord, SECTIONS_FIELD_TABLE_NAME, 0);
+    ASSERT_TRUE(name && *name);
+    EXPECT_NE(boxes.Shown()[0].find(name), std::string::npos) << "it names the section: " << boxes.Shown()[0];
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(AddressDialog(), open) << "the open dialog is left as it was";
+    SendMessageA(open, WM_COMMAND, IDCANCEL, 0);
+    PumpPending();
 }
