@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book/book_handlers.h"
+#include "book/goto_res.h"
 #include "bookfile/section_instance.h"
 #include "startup.h"
 #include "tsutil.h"
@@ -23,6 +24,7 @@ namespace {
 
 const UINT IDS_EMPTY_CATEGORY = 1511;
 const UINT IDS_NO_NAME = 6929;
+const UINT IDS_EMAIL_SORT = 40435;
 const UINT IDS_ROW_FIRST_NAME = 18013, IDS_ROW_OTHERS = 18019;
 const int kTurnMode = 8200;
 const UINT_PTR kNamesSubclass = 0x4e4c;
@@ -231,6 +233,27 @@ std::vector<long> ContactPositions(BackTable table, int index) {
     return positions;
 }
 
+// The Go To dialog's label names what its list is ordered by: the sort order's field label,
+// "E-mail" for the e-mail order, the custom field's label for the custom order.
+std::string GoToLabel(AddrViewState* view) {
+    static const int kSortFieldLabel[] = {3, 1, 8, 5};
+    const int order = view->options.sortOrder;
+    std::string label;
+    if (order >= 0 && order < 4) {
+        const char* field = AddrLabelNth(view->fieldLabels, kSortFieldLabel[order]);
+        label = StripMnemonics(field ? field : "");
+    }
+    else if (order == 4) label = StripMnemonics(Load(IDS_EMAIL_SORT));
+    else label = AddrCustomSortLabelText(view);
+    return label.empty() ? label : label + ":";
+}
+
+void SetGoToLabel(HWND focus, AddrViewState* view) {
+    HWND dialog = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
+    const std::string label = GoToLabel(view);
+    if (dialog && !label.empty()) SetDlgItemTextA(dialog, IDC_GOTO_LABEL, label.c_str());
+}
+
 BOOL TurnToContact(HWND window, SectionInstance* section, AddrViewState* view, BackRecord record) {
     const int page = AddrEntryPage(view, record);
     if (page < 0) return FALSE;
@@ -258,6 +281,7 @@ int AddrOnJumpSetup(PumpMsg* msg, uintptr_t* data) {
             if (!UtilIsErrorPending()) UtilRaiseError(1, "UtilListFill");
             return PUMP_FAIL;
         }
+        SetGoToLabel(list, view);
         return PUMP_CONTINUE;
     } catch (CTesException*) {
         return PUMP_FAIL;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "book/book_handlers.h"
+#include "book/goto_res.h"
+#include "dialogs.h"
 #include "message_boxes.h"
 #include "program_book.h"
 #include "sections/address/address.h"
@@ -98,3 +100,31 @@ TEST_F(GoToContactTest, UnderTheCategoryOrderTheEmptyCategorysTextFindsTheFirstE
 }
 
 }  // namespace
+
+// The Go To dialog over the Address section names what its list is ordered by.
+TEST_F(AddressProgramTest, GoToNamesTheSortOrderOverItsNameList) {
+    TesScriptedMessageBoxes boxes;
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}, {"Baker", "Bob"}}));
+    ASSERT_TRUE(TurnToEntry("Adams"));
+    const struct {
+        int sortOrder;
+        const char* label;
+    } cases[] = {{0, "Last name:"}, {1, "First name:"}, {2, "Company:"}, {3, "Categories:"}, {4, "E-mail:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SendMessageA(m_window, WM_COMMAND, 3060 + c.sortOrder, 0);
+        PumpPending();
+        ASSERT_EQ(AddrGetViewState(Addresses())->options.sortOrder, c.sortOrder);
+        SendMessageA(m_window, WM_COMMAND, 2015, 0);
+        PumpPending();
+        HWND dialog = TesFindShownWindow("Go To");
+        ASSERT_TRUE(dialog) << UtilGetErrorCode();
+        char label[64] = "";
+        GetDlgItemTextA(dialog, IDC_GOTO_LABEL, label, sizeof label);
+        EXPECT_STREQ(label, c.label);
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        PumpPending();
+    }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+}
