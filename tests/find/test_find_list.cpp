@@ -122,6 +122,39 @@ TEST_F(FindList, RowPicturesStandOnTheButtonHighlightColour) {
     EXPECT_LT(seeThrough, canvas.Width() * canvas.Height() / 4) << "the picture is drawn whole, not see-through";
 }
 
+// Each hit shows its section's picture: an appointment's and a contact's rows alike.
+TEST_F(FindList, EachHitShowsItsSectionsPicture) {
+    AddAppointment(TesAt(2025, 6, 2, 9, 0), "Lunch with Baker");
+    AddContact("Baker", "Ann", "Acme");
+    ASSERT_TRUE(OpenFind());
+    Options("baker", false, true);
+    Click(FIND_FIND_ALL);
+    HWND list = ResultList();
+    ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    const COLORREF background = RGB(0, 0, 128);
+    SendMessageA(list, LVM_SETBKCOLOR, 0, background);
+    SendMessageA(list, LVM_SETTEXTBKCOLOR, 0, background);
+    LVITEMA none = {};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&none);
+    SetWindowPos(m_find, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    PumpPending();
+    const std::vector<std::string> sections = Column(0);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(sections[(size_t)row]);
+        RECT icon = {LVIR_ICON, 0, 0, 0};
+        ASSERT_TRUE(SendMessageA(list, LVM_GETITEMRECT, (WPARAM)row, (LPARAM)&icon));
+        TesCanvas canvas(icon.right - icon.left, icon.bottom - icon.top);
+        HDC dc = GetDC(list);
+        BitBlt(canvas.Dc(), 0, 0, canvas.Width(), canvas.Height(), dc, icon.left, icon.top, SRCCOPY);
+        ReleaseDC(list, dc);
+        const RECT all = {0, 0, canvas.Width(), canvas.Height()};
+        const int area = canvas.Width() * canvas.Height();
+        EXPECT_LT(canvas.CountColour(background, all), area / 2) << "a picture stands where the row's icon goes";
+    }
+}
+
 // What the test's own keyboard hook saw of the F3 releases: how many, and the active window
 // each met. Installed after Find's, it runs first and hands every key on to Find's.
 struct F3Seen {
