@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "message_boxes.h"
 #include "pump.h"
 #include "sections/address/address_group_private.h"
+#include "sections/address/address_dialog_res.h"
 #include "sections/address/address_group_res.h"
 #include "sections/address/address_handlers.h"
 
@@ -267,4 +269,29 @@ TEST_F(AddrGroupDialogTest, ANameNoContactHasIsOfferedAsANewContactAndKeptAsType
     EXPECT_EQ(AddrTestBook::Text(groups[0], ADDR_F_GROUP_MEMBERS, 0), "Bea Wu");
     EXPECT_EQ(AddrTestBook::Text(groups[0], ADDR_F_GROUP_MEMBERS, 1), "x@y");
     AddrReleaseRecords(groups);
+}
+
+// The categories of the address and group dialogs show as a list of several rows, so that no
+// category looks chosen merely for being the one row on show.
+TEST_F(AddrGroupDialogTest, TheCategoriesOfTheAddressAndGroupDialogsShowSeveralRows) {
+    struct Case {
+        const char* name;
+        std::function<HWND()> open;
+        int field;
+    } const cases[] = {
+        {"group", [&] { return NewGroup(); }, IDC_GROUP_CATEGORIES},
+        {"address",
+         [&] {
+             EXPECT_EQ(book.Open(), PUMP_HANDLED);
+             return book.Dialog();
+         },
+         IDC_ADDR_CATEGORIES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND dialog = c.open();
+        ASSERT_TRUE(dialog);
+        EXPECT_GE(TesListRowsShown(GetDlgItem(dialog, c.field)), 2);
+        DestroyWindow(dialog);
+    }
 }

@@ -421,3 +421,9 @@ TEST_F(TesAppointmentDialog, ARepeatLinkThatLeadsToNoRecordFailsAndKeepsTheDialo
     DestroyWindow(s->dialog);
     EXPECT_TRUE(DropLinks(m_book->Path(), kNext, kPrevious));
 }
+
+TEST_F(TesAppointmentDialog, TheCategoriesShowSeveralRows) {
+    CalApptDialogState* s = OpenNew();
+    ASSERT_TRUE(s);
+    EXPECT_GE(TesListRowsShown(GetDlgItem(s->dialog, 108)), 2) << "one row would look like a chosen category";
+}

@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "util_controls.h"
+
 namespace {
 
 TesScriptedDialogs* g_currentDialogs = nullptr;
@@ -125,4 +127,19 @@ HWND TesFindShownWindow(const char* caption) {
     CaptionSearch search = {caption, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), MatchCaption, (LPARAM)&search);
     return search.found;
+}
+
+int TesListRowsShown(HWND field) {
+    HWND list = field;
+    char cls[32] = "";
+    GetClassNameA(list, cls, sizeof cls);
+    if (lstrcmpiA(cls, "ListBox") != 0) {
+        // A field control holds its list as its inner window.
+        list = (HWND)SendMessageA(field, UTIL_FIELD_INNER, 0, 0);
+        if (!list || !IsWindow(list)) return 0;
+    }
+    const LRESULT row = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+    RECT client = {};
+    if (row <= 0 || row == LB_ERR || !GetClientRect(list, &client)) return 0;
+    return (int)((client.bottom - client.top) / row);
 }

@@ -45,3 +45,6 @@ private:
 HWND TesFindDialogWith(std::initializer_list<int> controls);
 // The thread's window on show with that caption, or none.
 HWND TesFindShownWindow(const char* caption);
+// Rows a dialog's list field (the inner list box of a category field, or a list box itself)
+// shows whole; 0 when it is no list.
+int TesListRowsShown(HWND field);
