@@ -128,3 +128,25 @@ TEST_F(AddressProgramTest, GoToNamesTheSortOrderOverItsNameList) {
     }
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }
+
+// With the Address section on show the View menu lists its sort orders, each sorting the
+// section when chosen.
+TEST_F(AddressProgramTest, TheViewMenuListsTheSortOrdersOfTheAddressSection) {
+    TesScriptedMessageBoxes boxes;
+    StartWithNewBook();
+    ASSERT_TRUE(AddContacts({{"Adams", "Ann"}}));
+    ASSERT_TRUE(TurnToEntry("Adams"));
+    HMENU view = GetSubMenu(GetMenu(m_window), 2);
+    ASSERT_TRUE(view);
+    const char* const kOrders[] = {"Last name", "First name", "Company", "Category", "E-mail"};
+    for (int order = 0; order < 5; ++order) {
+        SCOPED_TRACE(kOrders[order]);
+        char text[128] = "";
+        ASSERT_GT(GetMenuStringA(view, 3060 + order, text, sizeof text, MF_BYCOMMAND), 0) << "the item is there";
+        std::string shown;
+        for (const char* c = text; *c; ++c)
+            if (*c != '&') shown += *c;
+        EXPECT_NE(shown.find(kOrders[order]), std::string::npos) << shown;
+    }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+}
