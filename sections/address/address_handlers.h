@@ -83,6 +83,9 @@ int AddrOnJumpKind(PumpMsg* msg, uintptr_t* data);
 // Find's walk over the section's contacts (5466).
 int AddrOnFind(PumpMsg* msg, uintptr_t* data);
 int AddrOnContextMenu(PumpMsg* msg, uintptr_t* data);
+// The menu bar about to open: New Group is offered only while a writable Address section is
+// the current one.
+int AddrOnInitMenu(PumpMsg* msg, uintptr_t* data);
 int AddrOnImportStart(PumpMsg* msg, uintptr_t* data);
 int AddrOnImportEnd(PumpMsg* msg, uintptr_t* data);
 int AddrOnConvertEntry(PumpMsg* msg, uintptr_t* data);

@@ -220,3 +220,15 @@ int AddrOnContextMenu(PumpMsg* msg, uintptr_t* data) {
         return PUMP_FAIL;
     }
 }
+
+int AddrOnInitMenu(PumpMsg* msg, uintptr_t*) {
+    HMENU bar = GetMenu(msg->window);
+    if (!bar) return PUMP_CONTINUE;
+    // A group is a group of contacts: in another section the item would open the Address
+    // section's dialog over a page that has no contacts.
+    SectionInstance* current = BookGetCurrentSection(msg->window);
+    const bool offered = current && current->type == ADDR_TABLE_TYPE && current->sectionTable > 0 &&
+                         BackTableGetRights(current->sectionTable) > 2;
+    EnableMenuItem(bar, ADDR_CMD_NEW_GROUP, MF_BYCOMMAND | (offered ? MF_ENABLED : MF_GRAYED));
+    return PUMP_CONTINUE;
+}

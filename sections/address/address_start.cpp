@@ -70,6 +70,7 @@ const SectionRow kSectionRows[] = {
     {PUMP_MSG_SECTION_ITEMS, PUMP_APPEND, AddrOnSectionItems},
     {PUMP_MSG_FILE_OPENED, PUMP_APPEND, AddrOnListViewReload},
     {PUMP_MSG_SECTION_OPTIONS, PUMP_APPEND, AddrOptionsCommand},
+    {WM_INITMENU, PUMP_APPEND, AddrOnInitMenu},
 };
 
 // Handlers bound while a page of the section is on show, ended by 5431.

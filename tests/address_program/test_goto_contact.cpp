@@ -150,3 +150,28 @@ TEST_F(AddressProgramTest, TheViewMenuListsTheSortOrdersOfTheAddressSection) {
     }
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }
+
+// New Group is an Address command: the Entry menu offers it while an Address section is the
+// current one and greys it in the other sections.
+TEST_F(AddressProgramTest, NewGroupIsOfferedOnlyInTheAddressSection) {
+    TesScriptedMessageBoxes boxes;
+    StartWithNewBook();
+    SectionInstance* address = Addresses();
+    ASSERT_TRUE(address);
+    std::vector<SectionInstance*> others;
+    for (SectionInstance* s = m_app->SectionInstances; s; s = s->next)
+        if (!s->leafWord && s->sectionTable > 0 && s->type != ADDR_TABLE_TYPE && !s->parent) others.push_back(s);
+    ASSERT_FALSE(others.empty());
+    auto offered = [&](SectionInstance* section) {
+        EXPECT_TRUE(BookTurnTo(m_window, 8, section, 0, 1)) << UtilGetErrorCode();
+        PumpPending();
+        HMENU bar = GetMenu(m_window);
+        SendMessageA(m_window, WM_INITMENU, (WPARAM)bar, 0);
+        return !(GetMenuState(bar, 4011, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    };
+    for (SectionInstance* other : others) {
+        EXPECT_FALSE(offered(other)) << "section type " << other->type;
+        EXPECT_TRUE(offered(address)) << "and again in the Address section";
+    }
+    for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
+}
