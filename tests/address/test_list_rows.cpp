@@ -230,7 +230,14 @@ TEST_F(ListNotify, ADateCellRefusesTextThatIsNoDateAndShowsTheStoredDateAgain) {
     const std::string shown = m_list->report->GetCellText(0, 2).c_str();
     ASSERT_FALSE(shown.empty());
     m_list->report->SetCellText(0, 2, "abc");
-    EXPECT_EQ(Changed(0, 2), 0);
+    {
+        // The user is told why the cell went back.
+        TesScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_EQ(Changed(0, 2), 0);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Shown()[0].find("abc"), std::string::npos) << boxes.Shown()[0];
+    }
     EXPECT_EQ(std::string(m_list->report->GetCellText(0, 2).c_str()), shown);
     const TesDateTime* now = (const TesDateTime*)BackFieldGet(r, ADDR_F_BIRTHDAY, nullptr);
     ASSERT_NE(now, nullptr);
