@@ -244,7 +244,10 @@ int BookInsertSectionTextItems(HWND window, HMENU submenu, int* position, BOOL n
         if (numbered && !LoadText(formatId, format, sizeof format)) return 0;
         char text[kItemMax];
         ItemText(text, more, numbered, *number + 1, format);
+        const int before = *position;
         if (!BookAskSectionItems(window, submenu, position, text)) return 0;
+        // A section that put "More..." in took its number: the next list counts on from it.
+        if (numbered && *position > before) ++*number;
     }
     if (!InsertItem(submenu, *position, MF_SEPARATOR, 0, nullptr)) return 0;
     ++*position;

@@ -3,6 +3,7 @@
 // row's contact, and a text no contact begins with to the first contact of its letter.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,19 @@ TEST_F(AddressProgramTest, TheViewMenuListsTheSortOrdersOfTheAddressSection) {
             if (*c != '&') shown += *c;
         EXPECT_NE(shown.find(kOrders[order]), std::string::npos) << shown;
     }
+    // Each numbered item has a number of its own, "More..." too.
+    std::map<int, std::string> numbers;
+    for (int i = 0; i < GetMenuItemCount(view); ++i) {
+        char text[128] = "";
+        GetMenuStringA(view, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        const char* c = text[0] == '&' ? text + 1 : text;
+        char* end = nullptr;
+        const long n = strtol(c, &end, 10);
+        if (end == c || *end != ' ') continue;
+        EXPECT_FALSE(numbers.count((int)n)) << "number " << n << ": \"" << numbers[(int)n] << "\" and \"" << text << "\"";
+        numbers[(int)n] = text;
+    }
+    EXPECT_GE(numbers.size(), 5u);
     for (const std::string& text : boxes.Shown()) ADD_FAILURE() << "message shown: " << text;
 }
 
