@@ -86,6 +86,7 @@ const MessageRow kMessages[] = {
     { WM_LBUTTONDOWN, nullptr, PUMP_FRONT, BookForwardMouseMessage, IN_ALL_MODES, DATA_WORD,
       PUMP_MSG_LBUTTON_FORWARD },
     ROW(WM_INITMENU, ClipboardUpdateEditMenu),
+    ROW(WM_INITMENU, BookIconBarGreyToggles),
     ROW(WM_SETFOCUS, ClipboardRestoreFocus),
     ROW(PUMP_MSG_FILE_OPENED, AppOnFileOpened),
     ROW(PUMP_MSG_FILE_OPENED, ConflictRegisterHandler),

@@ -18,6 +18,8 @@ int BookToggleFullScreen(PumpMsg* msg, uintptr_t* data);
 int BookToggleMenuOption(PumpMsg* msg, uintptr_t* data);
 int BookIconBarResetButtons(PumpMsg* msg, uintptr_t* data);
 int BookIconBarUpdateButtons(PumpMsg* msg, uintptr_t* data);
+// WM_INITMENU: greys Hide Icon Bar while the bars are hidden and Show Icon Bar while shown.
+int BookIconBarGreyToggles(PumpMsg* msg, uintptr_t* data);
 int BookIconBarConfigure(PumpMsg* msg, uintptr_t* data);
 int BookLaunchCommand(PumpMsg* msg, uintptr_t* data);
 int BookShowAbout(PumpMsg* msg, uintptr_t* data);

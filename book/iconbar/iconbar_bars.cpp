@@ -22,6 +22,8 @@ const UINT kButtonPressed = 1094;
 const UINT kButtonReleased = 1095;
 const DWORD kShownFlags = 0x20 | 0x20000 | 0x2000;
 const DWORD kLeftAlone = 0x200;
+const UINT kHideAllCommand = 3006;
+const UINT kShowAllCommand = 3007;
 
 IconBarEntry g_bars[ICON_BAR_MAX_BARS];
 BOOL g_updating;
@@ -112,6 +114,18 @@ int BookIconBarUpdateButtons(PumpMsg* msg, uintptr_t*) {
     if (answer == PUMP_FAIL) return PUMP_FAIL;
     if (done) BookIconBarRelayout(msg->window);
     return done ? PUMP_CONTINUE : PUMP_HANDLED;
+}
+
+int BookIconBarGreyToggles(PumpMsg* msg, uintptr_t*) {
+    AppData* data = AppGetData(msg->window);
+    HMENU bar = GetMenu(msg->window);
+    if (!data || !bar || (HMENU)msg->wParam != bar) return PUMP_CONTINUE;
+    // The View menu offers the one of Hide and Show that would change something.
+    const UINT shown = data->IconBarShown ? MF_ENABLED : MF_GRAYED;
+    const UINT hidden = data->IconBarShown ? MF_GRAYED : MF_ENABLED;
+    EnableMenuItem(bar, kHideAllCommand, MF_BYCOMMAND | shown);
+    EnableMenuItem(bar, kShowAllCommand, MF_BYCOMMAND | hidden);
+    return PUMP_CONTINUE;
 }
 
 BOOL BookIconBarUpdating(void) { return g_updating; }

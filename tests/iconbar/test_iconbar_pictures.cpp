@@ -604,6 +604,25 @@ TEST_F(IconBarOnScreen, HiddenBarsGiveTheBookTheirRoomAtOnceAndStayHiddenUntilSh
     EXPECT_EQ(RootTop(), height);
 }
 
+// The View menu offers Hide Icon Bar while the bars show and Show Icon Bar while hidden.
+TEST_F(IconBarOnScreen, TheViewMenuOffersOnlyTheIconBarToggleThatChangesSomething) {
+    Start();
+    HMENU bar = GetMenu(m_window);
+    auto offered = [&](UINT command) {
+        SendMessageA(m_window, WM_INITMENU, (WPARAM)bar, 0);
+        return !(GetMenuState(bar, command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    };
+    ASSERT_TRUE(IsWindowVisible(m_bar));
+    EXPECT_TRUE(offered(CMD_VIEW_HIDE_ICON_BAR));
+    EXPECT_FALSE(offered(CMD_VIEW_SHOW_ICON_BAR));
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_HIDE_ICON_BAR, 0), 0);
+    EXPECT_FALSE(offered(CMD_VIEW_HIDE_ICON_BAR));
+    EXPECT_TRUE(offered(CMD_VIEW_SHOW_ICON_BAR));
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(CMD_VIEW_SHOW_ICON_BAR, 0), 0);
+    EXPECT_TRUE(offered(CMD_VIEW_HIDE_ICON_BAR));
+    EXPECT_FALSE(offered(CMD_VIEW_SHOW_ICON_BAR));
+}
+
 TEST_F(IconBarOnScreen, ProgramEndingWhileAnObjectIsActiveInPlaceKeepsTheBarsForTheNextStart) {
     Start();
     ASSERT_TRUE(IsWindowVisible(m_bar));
