@@ -60,6 +60,24 @@ void Move(HWND window, const RECT& r) {
         UtilRaiseError(5, "SetWindowPos");
 }
 
+// Under Wine the pointer of a display is held to the screen while a window that covers the
+// screen is in front and was clicked, and asking to free it (ClipCursor with no rectangle)
+// is taken as asking for that hold again. Held for a moment to a rectangle one pixel short
+// of the screen, one that keeps the pointer where it is, it is then let go: otherwise no
+// click reaches any window after full screen ends. Elsewhere the two calls just free it.
+void FreePointer() {
+    RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+    screen.right = screen.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    screen.bottom = screen.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    POINT pointer = {screen.left, screen.top};
+    GetCursorPos(&pointer);
+    RECT shorter = screen;
+    if (pointer.x < screen.right - 1) --shorter.right;
+    else ++shorter.left;
+    ClipCursor(&shorter);
+    ClipCursor(nullptr);
+}
+
 void Enter(HWND window, AppData* data) {
     CheckMenuItem(GetMenu(window), CMD_VIEW_FULL_SCREEN, MF_BYCOMMAND | MF_CHECKED);
     if (!PumpAddTransientEventEvent(window, WM_INITMENU, PUMP_APPEND, nullptr, GreySizeAndMove, nullptr,
@@ -85,6 +103,7 @@ void Leave(HWND window, AppData* data) {
     data->DateTrackerAllowed = TRUE;
     SwitchIconBar(window, data->SavedIconBarShown != 0);
     Move(window, data->SavedWindowRect);
+    FreePointer();
     data->FullScreen = FALSE;
 }
 
