@@ -152,8 +152,10 @@ int BookTabClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* 
 int BookTabSetClick(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {
     return Guarded([&]() -> int {
         const int side = EdgeTabSideOf(attr);
+        // A page turned as the page keys turn it: the right page of the spread comes after
+        // the right page, so a two-page view keeps its pairs.
         if (EdgeTabInBinder(attr->rect, side, msg->pt.x, AppGetSystemValue(27)))
-            return Turn(msg->window, side ? 0x1000 : 0x1001, nullptr, 0, 0);
+            return Turn(msg->window, side ? 0x1000 : 0x1001, nullptr, 0, 1);
         auto* data = (EdgeTabSetData*)attr->kindWord;
         if (!data || !data->valid || !data->shownSection) return PUMP_HANDLED;
         return side ? Turn(msg->window, 8, data->shownSection, 0, 1) : Turn(msg->window, 8, data->shownSection, 1, 0);

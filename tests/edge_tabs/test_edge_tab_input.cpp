@@ -162,8 +162,8 @@ TEST(EdgeTabInput, TheBareStripTurnsAPageNearTheBinderAndToItsSectionFurtherOut)
     // Further out, without brushes there is no section yet: nothing happens.
     EXPECT_EQ(Raise(book.Hwnd(), book.Strip(0), PUMP_MSG_BUTTON_CLICK, left.left, 100), PUMP_HANDLED);
     ASSERT_EQ(book.turns.size(), 2u);
-    EXPECT_EQ(book.turns[0], (TesTurn{0x1001, nullptr, 0, 0}));
-    EXPECT_EQ(book.turns[1], (TesTurn{0x1000, nullptr, 0, 0}));
+    EXPECT_EQ(book.turns[0], (TesTurn{0x1001, nullptr, 0, 1}));
+    EXPECT_EQ(book.turns[1], (TesTurn{0x1000, nullptr, 0, 1})) << "the next page lands on the right, as Page Down turns";
     // Once prepared: the left strip turns to its own section's divider, the right one to the next.
     for (int side : {0, 1}) {
         auto* data = (EdgeTabSetData*)PumpObjectAttributes(book.Strip(side))->kindWord;

@@ -5,6 +5,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
+#include "book/edge_tabs.h"
 #include "bookfile/section_instance.h"
 #include "clock.h"
 #include "message_boxes.h"
@@ -61,6 +62,23 @@ protected:
         int result = PumpSendObjectEvent(m_window, tab, &msg, 0);
         PumpPendingMessages();
         return result;
+    }
+    // A click of the left button at a point of the book window, as the pointer gives it.
+    void Click(POINT at) {
+        POINT screen = at;
+        ClientToScreen(m_window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP})
+            PostMessageA(m_window, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(at.x, at.y));
+        PumpPendingMessages();
+    }
+    void Key(WPARAM key) {
+        SendMessageA(m_window, WM_KEYDOWN, key, 0);
+        PumpPendingMessages();
+    }
+    RECT RectOf(UINT id) {
+        PumpObject* object = PumpGetObjectFromID(m_window, id);
+        return object ? PumpObjectAttributes(object)->rect : RECT{0, 0, 0, 0};
     }
     int IndexOf(int format, const TesDateTime& date) {
         const int32_t none[2] = {0, 0};
@@ -180,4 +198,70 @@ TEST_F(CalendarProgram, TheYearViewCommandTurnsToTheCompanionYearPageAndRemember
     ASSERT_TRUE(m_calendar->prev);
     EXPECT_EQ(m_app->LeftSection, m_calendar->prev) << "the year view stands before its calendar";
     EXPECT_EQ(m_app->LeftPage, 2 * 2025 - 3600);
+}
+
+TEST_F(CalendarProgram, AClickOnAnEdgeStripNextToThePageTurnsAWholeWeekAsThePageKeysDo) {
+    ClickTab();
+    const int left = m_app->LeftPage;
+    ASSERT_EQ(m_app->RightPage, left + 1) << "the week spread";
+    const struct {
+        UINT strip;
+        bool rightStrip;
+        WPARAM key;
+        int leftAfter;
+    } rows[] = {
+        {EDGE_RIGHT_TAB_SET_ID, true, VK_NEXT, left + 2},   // the next week: Monday on the left
+        {EDGE_LEFT_TAB_SET_ID, false, VK_PRIOR, left - 2},  // the week before
+    };
+    const int binder = AppGetSystemValue(27);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rightStrip ? "right strip" : "left strip");
+        auto backToToday = [&] {
+            ASSERT_TRUE(BookTurnTo(m_window, 0x1008, m_calendar, left, 0));
+            PumpPendingMessages();
+            ASSERT_EQ(m_app->LeftPage, left);
+            ASSERT_EQ(m_app->RightPage, left + 1);
+        };
+        backToToday();
+        Key(row.key);
+        const int keyLeft = m_app->LeftPage, keyRight = m_app->RightPage;
+        EXPECT_EQ(keyLeft, row.leftAfter);
+        EXPECT_EQ(keyRight, row.leftAfter + 1);
+        backToToday();
+        // Within the binder's width of the page, halfway down.
+        const RECT strip = RectOf(row.strip);
+        ASSERT_LT(strip.left, strip.right);
+        const POINT at = {row.rightStrip ? strip.left + binder / 2 : strip.right - 1 - binder / 2,
+                          (strip.top + strip.bottom) / 2};
+        Click(at);
+        EXPECT_EQ(m_app->LeftSection, m_calendar);
+        EXPECT_EQ(m_app->LeftPage, keyLeft);
+        EXPECT_EQ(m_app->RightSection, m_calendar);
+        EXPECT_EQ(m_app->RightPage, keyRight);
+    }
+}
+
+static int g_foldsOut = 0;
+static int CountFoldOut(PumpMsg* msg, uintptr_t*) {
+    if (msg->wParam == 2) ++g_foldsOut;
+    return PUMP_CONTINUE;
+}
+
+TEST_F(CalendarProgram, AClickOnThePageCornerFoldsThePageAndTurnsNothing) {
+    ClickTab();
+    const int left = m_app->LeftPage, right = m_app->RightPage;
+    g_foldsOut = 0;
+    ASSERT_TRUE(PumpAddEventEvent(m_window, PUMP_MSG_PAGE_MODE, PUMP_FRONT, nullptr, CountFoldOut, nullptr));
+    // The corner stands on the page's edge strip as well: the click is the corner's alone.
+    PumpObject* corner = m_app->PageCornerObject;
+    ASSERT_TRUE(corner);
+    const RECT r = PumpObjectAttributes(corner)->rect, strip = RectOf(EDGE_RIGHT_TAB_SET_ID);
+    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ASSERT_TRUE(PtInRect(&strip, centre));
+    Click(centre);
+    EXPECT_EQ(g_foldsOut, 1) << "the right page folds out over the spread";
+    EXPECT_EQ(m_app->LeftSection, m_calendar);
+    EXPECT_EQ(m_app->LeftPage, left);
+    EXPECT_EQ(m_app->RightSection, m_calendar);
+    EXPECT_EQ(m_app->RightPage, right);
 }
