@@ -108,7 +108,9 @@ int BookPageCornerClick(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* 
         data->RelayoutRunning = TRUE;
         const BookPageCornerKind* corner = BookPageCornerByKind(attr->kindWords[1]);
         if (!corner) UtilRaiseError(1, "Unknown page corner kind.");
-        return BookFoldPage(msg->window, corner->clickMode) ? PUMP_CONTINUE : PUMP_FAIL;
+        // The click is the corner's: passed on, it would reach the edge strip under the corner,
+        // which would turn the page, or the corner the fold puts in its place.
+        return BookFoldPage(msg->window, corner->clickMode) ? PUMP_HANDLED : PUMP_FAIL;
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
