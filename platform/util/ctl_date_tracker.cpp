@@ -76,8 +76,9 @@ TesDateTime CellDay(const DateTracker* t, int index) {
     TesDateTime first = FirstOfMonth(t);
     int weekday = 0;
     UtilGetDayOfWeek(&first, &weekday, 0);
-    int lead = UtilDayColumn(weekday, UtilGetFirstDayOfWeek()) - 1;
-    if (lead < 0) lead += 7;
+    // The 1st stands in its weekday's column (counted from 0): the cells before it are days
+    // of the month before.
+    const int lead = UtilDayColumn(weekday, UtilGetFirstDayOfWeek());
     TesDateTime d = first;
     UtilAddDays(&d, index - lead);
     return d;
@@ -170,6 +171,14 @@ void ShowMonth(HWND window, DateTracker* t, int year, int month) {
     InvalidateRect(window, nullptr, TRUE);
 }
 
+void PickToday(HWND window, DateTracker* t) {
+    TesDateTime today;
+    if (!UtilGetNow(&today)) return;
+    today.hour = today.minute = today.second = today.hundredths = 0;
+    t->date = today;
+    ShowMonth(window, t, today.year, today.month);
+}
+
 // The zone and index under a point; false outside every part.
 bool HitTest(const DateTracker* t, POINT p, int* zone, int* index) {
     for (int z = UTIL_DTRACK_ZONE_PREV; z <= UTIL_DTRACK_ZONE_GOTO; ++z) {
@@ -198,7 +207,10 @@ void Click(HWND window, DateTracker* t, POINT p, bool right) {
     case UTIL_DTRACK_ZONE_PREV: ShowMonth(window, t, t->year, t->month - 1); return;
     case UTIL_DTRACK_ZONE_NEXT: ShowMonth(window, t, t->year, t->month + 1); return;
     case UTIL_DTRACK_ZONE_TODAY:
-        if (!right) UtilControlNotify(window, UTIL_DTRACK_TODAY);
+        if (right) return;
+        // Today is the day picked now: the day picked before is no longer marked.
+        PickToday(window, t);
+        UtilControlNotify(window, UTIL_DTRACK_TODAY);
         return;
     case UTIL_DTRACK_ZONE_GOTO:
         if (!right) UtilControlNotify(window, UTIL_DTRACK_GOTO);

@@ -35,8 +35,7 @@ int CellOf(const TesDateTime& day) {
     first.day = 1;
     int weekday = 0;
     UtilGetDayOfWeek(&first, &weekday, 0);
-    int lead = (UtilDayColumn(weekday, UtilGetFirstDayOfWeek()) - 1 + 7) % 7;
-    return lead + day.day - 1;
+    return UtilDayColumn(weekday, UtilGetFirstDayOfWeek()) + day.day - 1;
 }
 
 TEST(DateTracker, SizesItselfToItsFont) {
@@ -93,6 +92,36 @@ TEST(DateTracker, ClickingADayPicksItAndTheButtonsAreTold) {
     TesDateTime none;
     UtilClearDateTime(&none);
     EXPECT_EQ(SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&none), UTIL_CTL_FAIL);
+}
+
+TEST(DateTracker, EveryDayStandsUnderItsWeekdaysHeadingAndTodayPicksToday) {
+    TesControlHost host;
+    HWND t = host.Make(UTIL_CLASS_DATE_TRACKER, kDateTrackerId, 0, 10, 10, 0, 0);
+    const int firstDay = UtilGetFirstDayOfWeek();
+    // Months that start on each weekday, one of them a leap February.
+    const TesDateTime months[] = {TesDate(2026, 12, 1), TesDate(2026, 2, 1), TesDate(2026, 3, 1), TesDate(2026, 4, 1),
+                                  TesDate(2026, 5, 1), TesDate(2026, 6, 1), TesDate(2026, 8, 1), TesDate(2024, 2, 1)};
+    for (const TesDateTime& month : months) {
+        SCOPED_TRACE(TesDateText(month));
+        ASSERT_EQ(SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&month), 0);
+        // Each cell of the first two weeks picks a day of the weekday its column heads.
+        for (int cell = 0; cell < 14; ++cell) {
+            Click(t, Centre(t, UTIL_DTRACK_ZONE_DAY, cell));
+            TesDateTime picked = Shown(t);
+            int weekday = -1;
+            UtilGetDayOfWeek(&picked, &weekday, 0);
+            EXPECT_EQ(weekday, (firstDay + cell % 7) % 7) << "cell " << cell << " picked " << TesDateText(picked);
+            if (picked.month != month.month) {
+                ASSERT_EQ(SendMessageA(t, UTIL_DATE_SET, 0, (LPARAM)&month), 0);
+            }
+        }
+    }
+    // After Today the picked day is today's, not the one picked before.
+    Click(t, Centre(t, UTIL_DTRACK_ZONE_TODAY, 0));
+    TesDateTime now;
+    ASSERT_TRUE(UtilGetNow(&now));
+    now.hour = now.minute = now.second = now.hundredths = 0;
+    EXPECT_EQ(TesDateText(Shown(t)), TesDateText(now));
 }
 
 TEST(DateTracker, PaintsWithTheColoursItIsGiven) {

@@ -222,7 +222,7 @@ TEST(DateField, ADroppedMonthPicksADayIntoTheField) {
     TesDateTime first = TesDate(2026, 12, 1);
     int weekday = 0;
     UtilGetDayOfWeek(&first, &weekday, 0);
-    int cell = (UtilDayColumn(weekday, UtilGetFirstDayOfWeek()) - 1 + 7) % 7 + 23;
+    int cell = UtilDayColumn(weekday, UtilGetFirstDayOfWeek()) + 23;
     RECT r;
     ASSERT_TRUE(UtilDateTrackerPartRect(month, UTIL_DTRACK_ZONE_DAY, cell, &r));
     host.Clear();
