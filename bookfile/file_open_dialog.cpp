@@ -55,6 +55,8 @@ UINT_PTR CALLBACK OpenHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             return FALSE;
         case WM_NOTIFY: {
             auto* note = (OFNOTIFYA*)lParam;
+            // The common dialog opens over the book, as the program's own dialogs do.
+            if (note->hdr.code == CDN_INITDONE) UtilPlaceOverOwner(GetParent(dialog));
             if (note->hdr.code == CDN_FILEOK && note->lpOFN) {
                 OPENFILENAMEA* ofn = note->lpOFN;
                 if (FileDefaultExtension(ofn->lpstrFilter, (int)ofn->nFilterIndex).empty()) {

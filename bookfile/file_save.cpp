@@ -90,7 +90,11 @@ UINT_PTR CALLBACK SaveAsHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         }
         case WM_NOTIFY:
             if (EntryListFind(g_saveAsDialogs, (uintptr_t)dialog)) {
-                if (((NMHDR*)lParam)->code == CDN_INITDONE) PlaceDetails(dialog);
+                if (((NMHDR*)lParam)->code == CDN_INITDONE) {
+                    PlaceDetails(dialog);
+                    // Over the book, as the program's own dialogs open.
+                    UtilPlaceOverOwner(GetParent(dialog));
+                }
                 return TRUE;
             }
             UtilRaiseError(1, "the Save As dialog has no instance");

@@ -93,11 +93,40 @@ INT_PTR UtilDialogBoxOwned(HWND owner, HMODULE module, const char* templateName,
     return UtilDialogBox(module, templateName, owner, proc, 0);
 }
 
+POINT UtilCentredPosition(RECT target, SIZE box, RECT screen) {
+    POINT at = {target.left + (target.right - target.left - box.cx) / 2,
+                target.top + (target.bottom - target.top - box.cy) / 2};
+    if (at.x > screen.right - box.cx) at.x = screen.right - box.cx;
+    if (at.x < screen.left) at.x = screen.left;
+    if (at.y > screen.bottom - box.cy) at.y = screen.bottom - box.cy;
+    if (at.y < screen.top) at.y = screen.top;
+    return at;
+}
+
+void UtilPlaceOverOwner(HWND dialog) {
+    if (!dialog || (GetWindowLongA(dialog, GWL_STYLE) & WS_CHILD)) return;
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    if (!top) return;
+    RECT target, box;
+    if (!GetClientRect(top, &target) || !GetWindowRect(dialog, &box)) return;
+    MapWindowPoints(top, nullptr, (POINT*)&target, 2);
+    // The work area of the owner's monitor, so the box is not put under a task bar.
+    MONITORINFO monitor = {sizeof monitor};
+    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfoA(MonitorFromWindow(top, MONITOR_DEFAULTTONEAREST), &monitor)) screen = monitor.rcWork;
+    const POINT at = UtilCentredPosition(target, SIZE{box.right - box.left, box.bottom - box.top}, screen);
+    SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR UtilOuterDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam, DLGPROC inner) {
     if (t_inDefault) {
         t_inDefault = false;
         return 0;
     }
+    // Every dialog opens over the window it belongs to; its own set-up may then move it (to
+    // where the user left it last, say).
+    if (msg == WM_INITDIALOG) UtilPlaceOverOwner(dialog);
     // A help request sent from another thread or process points into memory that is not ours.
     if (msg == UtilGetHelpMessage() && msg && (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK))) return 0;
     HWND owner = GetWindow(dialog, GW_OWNER);

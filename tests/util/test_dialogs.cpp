@@ -138,6 +138,56 @@ TEST_F(DialogTest, DialogOpensByNameAndAnswersTheButtonsEndCode) {
     EXPECT_TRUE(g_messages.empty());
 }
 
+TEST_F(DialogTest, ADialogOpensOverTheMiddleOfItsOwnerAndStaysOnTheScreen) {
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    struct Row {
+        RECT owner;     // where the owning window stands
+        bool clamped;   // the middle would put part of the dialog off the screen
+    } rows[] = {
+        {{300, 200, 900, 700}, false},
+        {{40, 30, 640, 480}, false},
+        {{cx - 120, cy - 90, cx + 500, cy + 400}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.owner.left) + "," + std::to_string(row.owner.top));
+        HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, row.owner.left, row.owner.top,
+                                     row.owner.right - row.owner.left, row.owner.bottom - row.owner.top, nullptr,
+                                     nullptr, nullptr, nullptr);
+        ASSERT_TRUE(owner);
+        RECT client;
+        GetClientRect(owner, &client);
+        MapWindowPoints(owner, nullptr, (POINT*)&client, 2);
+        RECT box = {};
+        m_script = DialogScript();
+        m_script.steps = {[&](HWND d) {
+            GetWindowRect(d, &box);
+            Click(d, IDOK);
+        }};
+        EXPECT_EQ(UtilDialogBox(TestTemplates(), "TESTDLG", owner, TestOuter, 0), 1);
+        DestroyWindow(owner);
+        ASSERT_GT(box.right - box.left, 0);
+        if (!row.clamped) {
+            EXPECT_LE(abs((box.left + box.right) / 2 - (client.left + client.right) / 2), 1);
+            EXPECT_LE(abs((box.top + box.bottom) / 2 - (client.top + client.bottom) / 2), 1);
+        }
+        RECT work;
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_GE(box.left, work.left);
+        EXPECT_GE(box.top, work.top);
+        EXPECT_LE(box.right, work.right);
+        EXPECT_LE(box.bottom, work.bottom);
+    }
+    // Without an owner the dialog stays at its template's place.
+    RECT alone = {};
+    m_script = DialogScript();
+    m_script.steps = {[&](HWND d) {
+        GetWindowRect(d, &alone);
+        Click(d, IDOK);
+    }};
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(alone.left, 0) << alone.left << "," << alone.top;
+}
+
 TEST_F(DialogTest, MissingTemplateFailsWithoutAWindow) {
     EXPECT_EQ(UtilDialogBox(TestTemplates(), "NO_SUCH_TEMPLATE", nullptr, TestOuter, 0), -1);
     EXPECT_EQ(UtilCreateDialog(TestTemplates(), "NO_SUCH_TEMPLATE", nullptr, TestOuter, 0), nullptr);

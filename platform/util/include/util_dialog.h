@@ -23,10 +23,19 @@ TESUTIL_API INT_PTR UtilDialogBoxOwned(HWND owner, HMODULE module, const char* t
 
 // The outer half of the dialog procedure pair. Each dialog's outer procedure is
 //   INT_PTR CALLBACK XOuter(HWND d, UINT m, WPARAM w, LPARAM l) { return UtilOuterDialogProc(d, m, w, l, XInner); }
-// It gives a clicked control the focus, shows help on command 99, runs the inner
+// It places a new dialog over its owner, gives a clicked control the focus, shows help on
+// command 99, runs the inner
 // procedure, reports and clears an error that escapes it (the dialog stays open),
 // repaints the owner after 1 and 2 and turns the inner answer into the message result.
 TESUTIL_API INT_PTR UtilOuterDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam, DLGPROC inner);
+// Puts a top-level dialog over the middle of its owner's window (the owner's client area),
+// kept on the screen; a dialog without an owner, or a child dialog, stays where it is. The
+// outer procedure does it for every dialog before its own set-up, which may place it
+// elsewhere; a common dialog's hook calls it for the common dialog.
+TESUTIL_API void UtilPlaceOverOwner(HWND dialog);
+// The top-left corner of a box of the given size centred over the target and kept inside
+// the screen rectangle.
+TESUTIL_API POINT UtilCentredPosition(RECT target, SIZE box, RECT screen);
 // The inner procedure's default: Close on the system menu becomes Cancel,
 // WM_ENTERIDLE goes to the owner, the rest to the system's default dialog procedure
 // (the nested call that causes is recognised and ignored by the outer procedure).
