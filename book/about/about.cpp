@@ -25,7 +25,6 @@ const char kUpdatesKey[] = "Software\\Kelva\\Tessarine\\99.1\\Settings\\Updates"
 // The OK button's own procedure, shared by every About box of the process.
 WNDPROC g_okProcedure = nullptr;
 BookAboutServiceTest g_serviceTest = BackServiceAvailable;
-BookAboutServiceTest g_featureTest = BackFeatureAvailable;
 
 struct SummaryRow {
     int item;
@@ -123,7 +122,9 @@ void FillInstallPage(HWND dialog) {
     bool haveFolder = false;
     HWND book = BookOf(dialog);
     AppData* app = book ? AppGetData(book) : nullptr;
-    if (g_featureTest(1) && app && app->StoreSession) {
+    // The folder the store keeps its data in, whether or not it also offers a browser of
+    // its own: the page names the real place rather than none.
+    if (app && app->StoreSession) {
         if (BackDirCache cache = BackDirCacheOpen(app->StoreSession)) {
             haveFolder = BackDataDirGet(cache, folder, MAX_PATH) && folder[0];
             BackDirCacheClose(cache);
@@ -222,12 +223,6 @@ INT_PTR CALLBACK AboutOuter(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 BookAboutServiceTest BookAboutSetServiceTest(BookAboutServiceTest test) {
     BookAboutServiceTest old = g_serviceTest;
     g_serviceTest = test ? test : BackServiceAvailable;
-    return old;
-}
-
-BookAboutServiceTest BookAboutSetFeatureTest(BookAboutServiceTest test) {
-    BookAboutServiceTest old = g_featureTest;
-    g_featureTest = test ? test : BackFeatureAvailable;
     return old;
 }
 

@@ -9,6 +9,3 @@ INT_PTR BookRunAbout(HWND owner);
 // their own in its place. Answers the previous one.
 typedef BOOL (*BookAboutServiceTest)(int service);
 BookAboutServiceTest BookAboutSetServiceTest(BookAboutServiceTest test);
-// Likewise the store's feature test (BackFeatureAvailable): this store offers no feature 1,
-// so only a test's answer shows the data folder on the installation page.
-BookAboutServiceTest BookAboutSetFeatureTest(BookAboutServiceTest test);

@@ -58,7 +58,6 @@ void SetMachineText(const char* name, const char* value) {
 }
 
 BOOL SharedStore(int service) { return service == 6; }
-BOOL StoreBrowsesFiles(int feature) { return feature == 1; }
 
 }  // namespace
 
@@ -182,7 +181,7 @@ TEST(AboutBox, CtrlRShowsTheInstallationPageAndPlainKeysChangeNothing) {
     EXPECT_EQ(cut[15].rfind("Updates: Agenda,Backup,C", 0), 0u);
 }
 
-TEST(AboutBox, CtrlRWithAStoreOfferingFeatureOneShowsItsDataFolder) {
+TEST(AboutBox, CtrlRNamesTheStoresDataFolderOfTheOpenBook) {
     TesFileWindow window;
     BackSession session = 0;
     ASSERT_NE(BackSessionOpen(window.Hwnd(), &session), 0);
@@ -194,24 +193,20 @@ TEST(AboutBox, CtrlRWithAStoreOfferingFeatureOneShowsItsDataFolder) {
     BackDirCacheClose(cache);
     ASSERT_NE(folder[0], 0);
     TesScriptedDialogs dialogs;
-    std::vector<std::string> offered, none;
+    std::vector<std::string> shown;
     dialogs.Answer(IDOK, [&](HWND d) {
         PressOnOk(d, 'R', true);
-        none = Texts(d);
-        BookAboutSetFeatureTest(StoreBrowsesFiles);
-        PressOnOk(d, 'R', true);
-        offered = Texts(d);
-        BookAboutSetFeatureTest(nullptr);
+        shown = Texts(d);
     });
     EXPECT_EQ(BookRunAbout(window.Hwnd()), 1);
     window.Data()->StoreSession = 0;
     BackSessionClose(session);
-    ASSERT_EQ(offered.size(), 16u);
-    EXPECT_EQ(none[2], "Data folder: " + TesString(6929));             // this store: no feature 1
-    EXPECT_EQ(offered[2], std::string("Data folder: ") + folder);      // 102 = 6903 with the folder
-    EXPECT_EQ(offered[3], "Installed for this computer");
-    EXPECT_EQ(offered[0], "");
-    EXPECT_EQ(offered[1], "");
+    ASSERT_EQ(shown.size(), 16u);
+    EXPECT_EQ(shown[2], std::string("Data folder: ") + folder) << "the real folder, not " << TesString(6929);
+    EXPECT_NE(shown[2], "Data folder: " + TesString(6929));
+    EXPECT_EQ(shown[3], "Installed for this computer");
+    EXPECT_EQ(shown[0], "");
+    EXPECT_EQ(shown[1], "");
 }
 
 TEST(AboutBox, CtrlSShowsTheOpenBooksSummaryAndNothingWithoutABook) {
