@@ -197,6 +197,11 @@ int Jump(HWND dialog, GoToInstance* instance) {
     default: UtilRaiseError(1, "Unexpected case"); return 0;
     }
     if (!PumpRaiseEventEvent(instance->book, PUMP_MSG_JUMP, 0, (LPARAM)&jump, nullptr, nullptr)) return 0;
+    // The date tool bar marks the day gone to, not the day it marked before.
+    if (instance->kind == 3) {
+        AppData* app = AppGetData(instance->book);
+        if (app && app->DateTrackerWindow) SendMessageA(app->DateTrackerWindow, UTIL_DATE_SET, 0, (LPARAM)&jump.date);
+    }
     SetForegroundWindow(dialog);
     return 1;
 }

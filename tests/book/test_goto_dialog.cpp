@@ -279,6 +279,32 @@ TEST(GoToDialog, JumpsWithTheKeyOfTheKindAndADateLosesItsTime) {
     EXPECT_FALSE(IsWindow(dialog)) << "OK closes after a jump";
 }
 
+TEST(GoToDialog, TheDateToolBarMarksTheDayGoneTo) {
+    GoToBook b;
+    b.Kinds(3, 3, 3);
+    HWND tracker = CreateWindowExA(0, UTIL_CLASS_DATE_TRACKER, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, b.book.Hwnd(),
+                                   (HMENU)39012, nullptr, nullptr);
+    ASSERT_NE(tracker, nullptr);
+    TesDateTime before = {};
+    UtilSetDateTime(&before, 2026, 12, 18, 0, 0, 0, 0);
+    SendMessageA(tracker, UTIL_DATE_SET, 0, (LPARAM)&before);
+    b.book.Data()->DateTrackerWindow = tracker;
+    b.Open();
+    HWND dialog = GoToBook::Dialog();
+    ASSERT_NE(dialog, nullptr);
+    HWND date = (HWND)SendDlgItemMessageA(dialog, 104, UTIL_FIELD_INNER, 0, 0);
+    TesDateTime chosen = {};
+    UtilSetDateTime(&chosen, 2027, 3, 9, 10, 0, 0, 0);
+    SendMessageA(date, UTIL_DATE_SET, 0, (LPARAM)&chosen);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(b.sections.jumps.size(), 1u);
+    TesDateTime marked = {};
+    ASSERT_EQ(SendMessageA(tracker, UTIL_DATE_GET, 0, (LPARAM)&marked), 0);
+    EXPECT_EQ(marked.year * 10000 + marked.month * 100 + marked.day, 20270309) << "not the day marked before";
+    b.book.Data()->DateTrackerWindow = nullptr;
+    DestroyWindow(tracker);
+}
+
 TEST(GoToDialog, NumbersAndChoicesJumpAndOkStaysOpenWhenTheJumpFails) {
     GoToBook b;
     b.Kinds(2, 4, 0);
