@@ -108,7 +108,7 @@ TEST(DateToolBar, AClickOnADayReachesTheBookThroughTheControlTable) {
     TesDateTime first = D(2026, 12, 1);
     int weekday = 0;
     UtilGetDayOfWeek(&first, &weekday, 0);
-    int cell = (UtilDayColumn(weekday, UtilGetFirstDayOfWeek()) - 1 + 7) % 7 + 20;  // the 21st
+    int cell = UtilDayColumn(weekday, UtilGetFirstDayOfWeek()) + 20;  // the 21st
     RECT r;
     ASSERT_TRUE(UtilDateTrackerPartRect(b.tracker, UTIL_DTRACK_ZONE_DAY, cell, &r));
     SendMessageA(b.tracker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 3, r.top + 3));
