@@ -297,11 +297,25 @@ BOOL AddrPaintCategoryIcon(HWND window, HDC dc, PumpObject*, struct PumpObjectAt
 
 namespace {
 
-// Sets the font of every row a container's children come from; the rows are shared by all cards.
+// Whether a row's font word names a font: the picture rows (the link marker, the confidential
+// mark, bitmaps and pictures) keep their bitmap's number there.
+bool RowDrawsText(const ElementTemplate* row) {
+    switch (row->kind) {
+    case 2: case 9: case 10: case 12: case 13: case 19: return false;
+    case 0: {
+        const int format = row->subKind & 0xFF;
+        return format != 5 && format != 9 && !(format == 6 && row->fieldId == 5);
+    }
+    default: return true;
+    }
+}
+
+// Sets the font of every text row a container's children come from; the rows are shared by
+// all cards.
 BOOL SetChildFonts(PumpObject* object, int font) {
     for (PumpObject* child = object ? object->firstChild : nullptr; child; child = child->next) {
         ElementTemplate* row = (ElementTemplate*)RenderGetObjectRow(child->attributes);
-        if (row && row->font != font) row->font = font;
+        if (row && row->font != font && RowDrawsText(row)) row->font = font;
     }
     return TRUE;
 }
