@@ -428,3 +428,54 @@ TEST_F(LinkMenuTest, SelectedCellsAreGreyWithWhiteTextOthersSilverWithBlackText)
 }
 
 } // namespace
+
+namespace {
+
+RECT g_menuRect = {};
+
+VOID CALLBACK MeasureShownMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND shown = FindWindowA("#32768", nullptr);
+    if (shown && IsWindowVisible(shown)) GetWindowRect(shown, &g_menuRect);
+    EndMenu();
+}
+
+// Leaves the menu to the system as the program does, only looking at where it stands.
+void TrackAsShown(HWND, HMENU menu) {
+    if (!menu) return;
+    ++g_shown;
+    SetTimer(nullptr, 0, 100, MeasureShownMenu);
+}
+
+}  // namespace
+
+TEST_F(LinkMenuTest, AMarkerAtTheScreensRightEdgeDropsItsMenuWhollyOnTheScreen) {
+    Linked(a, "A linked entry with a rather long description to make the menu wide");
+    Linked(a, "Another linked entry with a long description as well");
+    HWND w = window.Hwnd();
+    HMONITOR monitor = MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info = {sizeof info};
+    ASSERT_TRUE(GetMonitorInfoA(monitor, &info));
+    RECT client;
+    GetClientRect(w, &client);
+    RECT frame;
+    GetWindowRect(w, &frame);
+    // The window's right edge on the work area's: the marker stands at its client's right.
+    SetWindowPos(w, nullptr, info.rcWork.right - (frame.right - frame.left), info.rcWork.top + 100, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    struct PumpObjectAttributes attr = {};
+    attr.type = kMarkerType;
+    attr.id = kMarkerId;
+    attr.entry = (uintptr_t)a;
+    attr.rect = {client.right - 20, 10, client.right - 4, 26};
+    PumpObject* marker = PumpAppendChildObject(w, nullptr, &attr, nullptr, nullptr);
+    ASSERT_TRUE(marker);
+    LinkMenuSetTrackHook(TrackAsShown);
+    g_menuRect = {};
+    Click(marker);
+    ASSERT_EQ(g_shown, 1);
+    ASSERT_FALSE(IsRectEmpty(&g_menuRect)) << "the menu was shown";
+    EXPECT_GT(g_menuRect.right - g_menuRect.left, 100) << "the menu holds its rows";
+    EXPECT_LE(g_menuRect.right, info.rcWork.right) << g_menuRect.left << ".." << g_menuRect.right;
+    EXPECT_GE(g_menuRect.left, info.rcWork.left);
+}
