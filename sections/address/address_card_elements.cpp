@@ -329,6 +329,11 @@ BOOL AddrUseSmallFont(HWND, HDC, PumpObject* object, struct PumpObjectAttributes
 
 int AddrSlotHasValue(HWND, const ElementTemplate* row, struct PumpObjectAttributes* parent) {
     if (!Entry(parent)) return 0;
+    // The card measured for a page (the view gives it no height yet) has no values, yet every
+    // card of the page takes its height: its lines keep room for the dial and mail buttons,
+    // taller than the text beside them, so that a card with numbers and addresses fits.
+    const AddrViewState* view = AddrElementView(parent);
+    if (row->attributes.type == ADDR_TYPE_ACTION_BUTTON && view && view->cardHeight <= 0) return 1;
     return SlotHasValue(parent, row->fieldId, (int)row->attributes.id) ? 1 : 0;
 }
 

@@ -93,6 +93,7 @@ BackRecord TesCardBook::Add(const TesContact& c) {
         BackFieldSet(r, ADDR_F_VISIBLE_TABS, c.visibleTabs.data(), (int)(c.visibleTabs.size() * sizeof(short)));
     for (size_t page = 0; page < c.tabNames.size(); ++page)
         BackFieldSetText(r, ADDR_F_TAB_NAMES, (int)page, c.tabNames[page], -1);
+    for (const TesContact::Item& item : c.items) BackFieldSetText(r, item.field, item.item, item.text, -1);
     int32_t group = c.group ? 1 : 0;
     BackFieldSet(r, ADDR_F_IS_GROUP, &group, 1);
     EXPECT_TRUE(ConvComputeAddressIndexFields(m_alphabet, r, 0));

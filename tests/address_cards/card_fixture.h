@@ -26,6 +26,12 @@ struct TesContact {
     std::vector<short> visibleTabs;  // pages 0..6; empty = none stored
     std::vector<const char*> tabNames;  // the entry's own names of pages 0..6; empty = none
     bool group = false;
+    struct Item {
+        int field;
+        int item;
+        const char* text;
+    };
+    std::vector<Item> items;  // texts of list fields by item number: telephones, e-mails
 };
 
 class TesCardBook {

@@ -3,7 +3,11 @@
 // offers, tabs wider than the card, clicking a page tab, and how the tabs look.
 #include <gtest/gtest.h>
 
+#include <limits.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "card_fixture.h"
 #include "framework_window.h"
@@ -304,6 +308,62 @@ TEST(CardMeasure, MeasuringLeavesNoCardAndAPageHoldsAtLeastOne) {
             EXPECT_LE(book.View().pageSize * (book.View().cardHeight + 5), row.height)
                 << "the cards of a page fit on it, each as tall as its rows";
         }
+    }
+}
+
+// The lowest edge that any element under the object reaches.
+int LowestElement(PumpObject* object) {
+    int lowest = INT_MIN;
+    for (PumpObject* child = object->firstChild; child; child = child->next) {
+        const RECT& r = child->attributes->rect;
+        if (!IsRectEmpty(&r)) lowest = std::max(lowest, (int)r.bottom);
+        lowest = std::max(lowest, LowestElement(child));
+    }
+    return lowest;
+}
+
+TEST(CardMeasure, TheTelephoneAndEmailRowsOfACardWithValuesStayInsideItsFace) {
+    // Every card of a page is as tall as the measured one, so the measure leaves room for the
+    // taller lines of numbers and addresses that carry their dial and mail buttons.
+    const char* fields = AddrDefaultVisibleFields(0);
+    auto phone = [&](int slot, const char* text) {
+        return TesContact::Item{ADDR_F_PHONE, AddrSlotItem(fields, ADDR_F_PHONE, slot), text};
+    };
+    auto mail = [&](int slot, const char* text) {
+        return TesContact::Item{ADDR_F_EMAIL, AddrSlotItem(fields, ADDR_F_EMAIL, slot), text};
+    };
+    struct Row {
+        int mode;
+        const char* what;
+        std::vector<TesContact::Item> items;
+        size_t buttons;
+    } rows[] = {
+        {2, "medium, fax and e-mail", {phone(1, "555 0199"), mail(0, "lewis@example.org")}, 2},
+        {2, "medium, every line", {phone(0, "555 0100"), phone(1, "555 0199"), mail(0, "lewis@example.org")}, 3},
+        {3, "small, fax and e-mail", {phone(1, "555 0199"), mail(0, "lewis@example.org")}, 2},
+        {3, "small, every line",
+         {phone(0, "555 0100"), phone(1, "555 0199"), phone(2, "555 0123"), mail(0, "lewis@example.org")}, 4},
+    };
+    for (const Row& row : rows) {
+        TesCardBook book(row.mode, 400, 600);
+        book.View().pageSize = 0;
+        ASSERT_TRUE(AddrMeasureCardLayout(book.Hwnd(), &book.View())) << row.what;
+        TesContact c;
+        c.last = "Lewis";
+        c.items = row.items;
+        BackRecord r = book.Add(c);
+        PumpObject* card = book.Card(r);
+        ASSERT_NE(card, nullptr) << row.what;
+        PumpObject* face = PumpGetChildObjectFromID(book.Hwnd(), card, ADDR_ID_CARD_FACE);
+        ASSERT_NE(face, nullptr) << row.what;
+        const RECT inside = face->attributes->rect;
+        std::vector<PumpObject*> buttons = book.OfType(face, ADDR_TYPE_ACTION_BUTTON);
+        EXPECT_EQ(buttons.size(), row.buttons) << row.what;
+        for (PumpObject* button : buttons)
+            EXPECT_LT(button->attributes->rect.bottom, inside.bottom) << row.what << ": a button cut by the card's edge";
+        EXPECT_LT(LowestElement(face), inside.bottom) << row.what << ": the last line runs over the card's frame";
+        PumpRemoveObject(book.Hwnd(), card);
+        BackRecClose(r, 0);
     }
 }
 
