@@ -245,7 +245,7 @@ TEST(GoToDialog, JumpsWithTheKeyOfTheKindAndADateLosesItsTime) {
     EXPECT_EQ(b.sections.jumps[0].listData, 4242u);
     EXPECT_TRUE(IsWindow(dialog)) << "Go stays open";
 
-    // Kind 3: the date with its hour, minute and second cleared.
+    // Kind 3: the date with its time cleared to the hundredth: date keys hold hundredths.
     GoToBook::Choose(dialog, 1);
     HWND date = (HWND)SendDlgItemMessageA(dialog, 104, UTIL_FIELD_INNER, 0, 0);
     TesDateTime chosen = {};
@@ -255,8 +255,7 @@ TEST(GoToDialog, JumpsWithTheKeyOfTheKindAndADateLosesItsTime) {
     ASSERT_EQ(b.sections.jumps.size(), 2u);
     const TesDateTime& d = b.sections.jumps[1].date;
     EXPECT_EQ(d.year * 10000 + d.month * 100 + d.day, 20261231);
-    EXPECT_EQ(d.hour + d.minute + d.second, 0);
-    EXPECT_EQ(d.hundredths, 7) << "the hundredths are left";
+    EXPECT_EQ(d.hour + d.minute + d.second + d.hundredths, 0) << "the day's start";
 
     // Kind 6: the name typed and the row of the list it stands for.
     GoToBook::Choose(dialog, 2);
