@@ -57,7 +57,7 @@ std::vector<ExpectedMessage> Messages(uintptr_t pendingName) {
         { 0, "OLEUI_MSG_DIALOGEXIT", { { AppOleDialogExit, 0 } }, false },
         { 0, "OLEUI_MSG_HELP", { { AppOleDialogHelp, 0 } }, false },
         { WM_LBUTTONDOWN, nullptr, { { BookForwardMouseMessage, 5372 } }, false },
-        { WM_INITMENU, nullptr, { { ClipboardUpdateEditMenu, 0 } }, false },
+        { WM_INITMENU, nullptr, { { ClipboardUpdateEditMenu, 0 }, { BookIconBarGreyToggles, 0 } }, false },
         { WM_SETFOCUS, nullptr, { { ClipboardRestoreFocus, 0 } }, false },
         { 5339, nullptr,
           { { AppOnFileOpened, 0 }, { ConflictRegisterHandler, 0 }, { CatOnFileOpened, 0 }, { CostOnFileOpened, 0 },
