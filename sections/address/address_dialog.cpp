@@ -661,19 +661,7 @@ bool AddrEntryDialogFindRecord(AddrEntryDialog* wanted) {
     return false;
 }
 
-void AddrCentreDialog(HWND dialog) {
-    RECT box;
-    GetWindowRect(dialog, &box);
-    SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    RECT target = {0, 0, screen.cx, screen.cy};
-    if (HWND parent = GetParent(dialog)) {
-        HWND top = GetAncestor(parent, GA_ROOT);
-        GetClientRect(top, &target);
-        MapWindowPoints(top, nullptr, (POINT*)&target, 2);
-    }
-    POINT at = AddrCentrePosition(target, SIZE{box.right - box.left, box.bottom - box.top}, screen);
-    SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void AddrCentreDialog(HWND dialog) { UtilPlaceOverOwner(dialog); }
 
 BOOL AddrSetDlgItemFromField(HWND dialog, int control, BackRecord record, int field) {
     const char* text = (const char*)BackFieldGet(record, field, nullptr);

@@ -176,17 +176,6 @@ int AddrRecordPageOfDialogPage(int dialogPage) {
     return dialogPage >= 0 && dialogPage < 7 ? kRecordPage[dialogPage] : 0;
 }
 
-POINT AddrCentrePosition(const RECT& target, SIZE dialog, SIZE screen) {
-    POINT at;
-    at.x = target.left + (target.right - target.left - dialog.cx) / 2;
-    at.y = target.top + (target.bottom - target.top - dialog.cy) / 2;
-    if (at.x >= screen.cx - dialog.cx) at.x = screen.cx - dialog.cx;
-    if (at.x <= 0) at.x = 0;
-    if (at.y >= screen.cy - dialog.cy) at.y = screen.cy - dialog.cy;
-    if (at.y <= 0) at.y = 0;
-    return at;
-}
-
 bool AddrIsNoDate(const TesDateTime& date) {
     for (int marker = 1; marker <= 2; ++marker)
         if (date.year == marker && date.month == marker && date.day == marker && date.hour == marker &&

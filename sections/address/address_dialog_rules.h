@@ -64,8 +64,6 @@ int AddrRecordPageOfDialogPage(int dialogPage);
 
 // ---- placement ----
 
-// Top-left corner of a dialog of the given size centred on target and kept on the screen.
-POINT AddrCentrePosition(const RECT& target, SIZE dialog, SIZE screen);
 
 // ---- birthdays and anniversaries ----
 

@@ -185,25 +185,6 @@ TEST(AddrPages, NameSlotsAndRecordPages) {
     }
 }
 
-TEST(AddrPlacement, CentredOnTheTargetAndKeptOnTheScreen) {
-    struct Row {
-        RECT target;
-        SIZE dialog;
-        POINT at;
-    } rows[] = {
-        {{0, 0, 1024, 768}, {400, 300}, {312, 234}},
-        {{100, 50, 601, 451}, {201, 101}, {250, 200}},
-        {{900, 700, 1300, 900}, {400, 300}, {624, 468}},  // would leave the screen right and below
-        {{-500, -300, 100, 100}, {400, 300}, {0, 0}},      // would leave it left and above
-        {{0, 0, 1024, 768}, {1200, 900}, {0, 0}},          // larger than the screen
-    };
-    for (const Row& row : rows) {
-        POINT at = AddrCentrePosition(row.target, row.dialog, SIZE{1024, 768});
-        EXPECT_EQ(at.x, row.at.x);
-        EXPECT_EQ(at.y, row.at.y);
-    }
-}
-
 TEST(AddrAnniversary, MarkersAreNoDateAndTheKeyPacksMonthDayYear) {
     TesDateTime none = {1, 1, 1, 1, 1, 1, 1};
     TesDateTime today = {2, 2, 2, 2, 2, 2, 2};
