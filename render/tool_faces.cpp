@@ -96,6 +96,21 @@ struct ToolLook {
     COLORREF labelColour;
 };
 
+// A black label over a dark desk (the brick, say) cannot be read: over a desk darker than
+// the middle it is drawn white instead.
+COLORREF LabelColourOver(HDC dc, const RECT& box, COLORREF wanted) {
+    if (wanted != RGB(0, 0, 0)) return wanted;
+    long sum = 0, count = 0;
+    for (int y = box.top; y < box.bottom; y += 2)
+        for (int x = box.left; x < box.right; x += 2) {
+            const COLORREF c = GetPixel(dc, x, y);
+            if (c == CLR_INVALID) continue;
+            sum += (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100;
+            ++count;
+        }
+    return count && sum / count < 110 ? RGB(255, 255, 255) : wanted;
+}
+
 BOOL BuildToolFace(HWND window, HDC dc, struct PumpObjectAttributes* attr, const ToolLook& look) {
     int width = attr->rect.right - attr->rect.left;
     int height = attr->rect.bottom - attr->rect.top;
@@ -140,8 +155,10 @@ BOOL BuildToolFace(HWND window, HDC dc, struct PumpObjectAttributes* attr, const
         HFONT font = (HFONT)BookGetStockObject(window, 68, 0);
         DcSelect selectFont(work.Get(), font);
         SetBkMode(work.Get(), TRANSPARENT);
-        SetTextColor(work.Get(), look.labelColour);
         RECT at = {left + look.labelAt.x, look.labelAt.y, width, height};
+        RECT box = at;
+        DrawTextA(work.Get(), label, -1, &box, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+        SetTextColor(work.Get(), LabelColourOver(work.Get(), box, look.labelColour));
         DrawTextA(work.Get(), label, -1, &at, DT_SINGLELINE | DT_NOPREFIX);
         LocalFree(label);
     } else {

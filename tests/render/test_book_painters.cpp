@@ -600,3 +600,65 @@ TEST(ClipboardTool, OwnEntriesOfKindZeroRaise86AndKindMinusOneDrawNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A bitmap of one colour, as the piece of desk a tool keeps under itself.
+HBITMAP PlainDesk(HWND window, int width, int height, COLORREF colour) {
+    HDC screen = GetDC(window);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all = {0, 0, width, height};
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return bitmap;
+}
+
+int Luminance(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
+
+}  // namespace
+
+// The tool's name stands out from the desk under it: black over a light desk, white over a
+// dark one such as the brick.
+TEST(ToolFaces, TheToolsLabelStandsOutFromTheDeskUnderIt) {
+    TesRenderWindow book;
+    HWND window = book.Hwnd();
+    const struct {
+        const char* what;
+        COLORREF desk;
+        bool lightText;
+    } cases[] = {
+        {"light desk", RGB(230, 225, 210), false},
+        {"dark brick", RGB(110, 40, 30), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PumpObject* tool = AddObject(window, nullptr, 0x80000121u, {0, 0, 140, 40});
+        ASSERT_NE(tool, nullptr);
+        struct PumpObjectAttributes* attr = PumpObjectAttributes(tool);
+        attr->cursor = (uintptr_t)PlainDesk(window, 140, 40, c.desk);
+        TesCanvas canvas(140, 40, RGB(1, 2, 3));
+        ASSERT_TRUE(RenderPaintClipboardTool(window, canvas.Dc(), tool, attr));
+        // The label's letters: pixels right of the picture that differ from the desk.
+        int letters = 0, contrasting = 0;
+        int w = 0, h = 0;
+        BitmapPixels((HBITMAP)BookGetStockObject(window, 89, 0), &w, &h);
+        const int labelLeft = (140 - w / 3) / 2 + 26;
+        for (int y = 7; y < 22; ++y)
+            for (int x = labelLeft; x < 140; ++x) {
+                const COLORREF p = canvas.Pixel(x, y);
+                if (p == c.desk) continue;
+                ++letters;
+                if (c.lightText ? Luminance(p) > Luminance(c.desk) + 80 : Luminance(p) < Luminance(c.desk) - 80)
+                    ++contrasting;
+            }
+        EXPECT_GT(letters, 20) << "the label is drawn";
+        EXPECT_GT(contrasting, letters / 3) << contrasting << " of " << letters;
+        PumpRemoveObject(window, tool);
+    }
+}
