@@ -3,6 +3,7 @@
 // strip, and marking the tab of the date or letter on show.
 #include "edge_tabs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -430,6 +431,35 @@ int EdgeTabSectionTabLength(int nameWidth, int band, int overlapPercent) {
     if (overlapPercent <= 0 || overlapPercent >= 50) return plain;
     const int clear = (nameWidth * 100 + (100 - 2 * overlapPercent) - 1) / (100 - 2 * overlapPercent) + 1;
     return clear > plain ? clear : plain;
+}
+
+int EdgeTabRunLength(const int* lengths, int count, int overlapPercent) {
+    int top = 0, bottom = 0;
+    for (int i = 0; i < count; ++i) {
+        bottom = top + lengths[i];
+        top = overlapPercent > 0 ? bottom - overlapPercent * lengths[i] / 100 : bottom;
+    }
+    return bottom;
+}
+
+void EdgeTabFitSectionTabs(int* lengths, int count, int edge, int overlapPercent, int least) {
+    if (count <= 0 || edge <= 0 || EdgeTabRunLength(lengths, count, overlapPercent) <= edge) return;
+    const std::vector<int> natural(lengths, lengths + count);
+    auto capAt = [&](int cap) {
+        for (int i = 0; i < count; ++i) lengths[i] = natural[(size_t)i] < cap ? natural[(size_t)i] : cap;
+        return EdgeTabRunLength(lengths, count, overlapPercent) <= edge;
+    };
+    // The longest tabs give way first, down to one common length: short names stay whole
+    // for as long as the long ones can make room. The run grows with the cap, so the
+    // largest cap that fits is found by halving.
+    int low = least, high = *std::max_element(natural.begin(), natural.end());
+    if (!capAt(low)) return; // even a line each does not fit: left to wrap
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (capAt(mid)) low = mid;
+        else high = mid - 1;
+    }
+    capAt(low);
 }
 
 // ---- Nodes ----

@@ -108,6 +108,14 @@ SIZE EdgeTabMeasureText(SIZE text, SIZE zero, BOOL vertical);
 // A section tab's length for a name: the band's margin plus the name's width, longer when
 // the next tab overlaps it by overlapPercent, so that the centred name stays clear of it.
 int EdgeTabSectionTabLength(int nameWidth, int band, int overlapPercent);
+// Where the tabs' run down an edge ends, from its top: each tab starts at the previous one's
+// end, or overlapPercent of its length above it.
+int EdgeTabRunLength(const int* lengths, int count, int overlapPercent);
+// Fits section tabs of these lengths to an edge this long: when their run would pass the
+// edge's end the longest are cut to one common length until it does not, but not below least
+// (a tab already shorter keeps its length). When even that does not fit, every tab is cut
+// to least and the run is left to wrap back to the top.
+void EdgeTabFitSectionTabs(int* lengths, int count, int edge, int overlapPercent, int least);
 // The letter tab a key's first character marks: "#" for what sorts before the letters (below
 // "A", and the signs between "Z" and "a"), "Z" past "z", else the letter in upper case.
 char EdgeTabLetterOf(char first);

@@ -3,6 +3,8 @@
 // its section, and builds its divider page while it is on show.
 #include "section_leaf.h"
 
+#include <vector>
+
 #include "app_data.h"
 #include "book_handlers.h"
 #include "book/edge_tabs.h"
@@ -56,6 +58,40 @@ int TabLength(HWND window, AppData* app, SectionInstance* leaf) {
     SelectObject(dc, old);
     ReleaseDC(window, dc);
     return EdgeTabSectionTabLength(extent.cx, app->EdgePatternHeight, BookValue(app, 6) ? (int)BookValue(app, 7) : 0);
+}
+
+// The shortest a tab gets to fit the edge: its band's margin and a line of the tab font.
+int TabLeast(HWND window, AppData* app) {
+    const DWORD width = BookValue(app, 8);
+    HGDIOBJ font = BookGetStockObject(window, width == 1 || width == 2 ? 58 : 54, 0);
+    TEXTMETRICA metrics{};
+    HDC dc = GetDC(window);
+    if (!dc) UtilRaiseError(6, "GetDC");
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    GetTextMetricsA(dc, &metrics);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return app->EdgePatternHeight + (int)metrics.tmHeight;
+}
+
+// The leaf's tab length once every tab of the book is fitted to an edge this long, so that
+// no tab has to start again at the top over the others while shorter ones would all show.
+int FittedTabLength(HWND window, AppData* app, SectionInstance* leaf, int edge) {
+    std::vector<int> lengths;
+    int at = -1;
+    for (SectionInstance* walk = app->SectionInstances; walk; walk = walk->next) {
+        if (walk->type != SECTION_TYPE_DIVIDER_LEAF || !StateOf(walk)) continue;
+        const void* flags = BackFieldGet(walk->sectionRecord, SECTIONS_FIELD_FLAGS, nullptr);
+        if (flags && (*(const DWORD*)flags & SECTION_FLAG_HIDDEN)) continue;
+        if (walk == leaf) at = (int)lengths.size();
+        const int length = TabLength(window, app, walk);
+        if (length < 0) return -1;
+        lengths.push_back(length);
+    }
+    if (at < 0) return TabLength(window, app, leaf);
+    const int overlap = BookValue(app, 6) ? (int)BookValue(app, 7) : 0;
+    EdgeTabFitSectionTabs(lengths.data(), (int)lengths.size(), edge, overlap, TabLeast(window, app));
+    return lengths[(size_t)at];
 }
 
 PumpObject* PlaceTab(HWND window, PumpObject* edge, UINT id, const RECT& rect, SectionInstance* leaf,
@@ -217,9 +253,9 @@ int SectTabCreateLeftTab(PumpMsg* msg, uintptr_t* data) {
     PumpObject* edge = PumpGetObjectFromID(window, kLeftEdgeId);
     if (!edge) return PUMP_CONTINUE;
     try {
-        const int length = TabLength(window, app, leaf);
-        if (length < 0) return PUMP_FAIL;
         const RECT& e = PumpObjectAttributes(edge)->rect;
+        const int length = FittedTabLength(window, app, leaf, (int)(e.bottom - e.top));
+        if (length < 0) return PUMP_FAIL;
         RECT rect = e;
         if (msg->wParam) rect.top = (LONG)msg->wParam;
         rect.bottom = rect.top + length;

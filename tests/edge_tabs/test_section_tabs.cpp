@@ -1,8 +1,10 @@
 // The divider leaves' tabs on the binder edges: stacked in book order after each section
-// list, wrapped at the edge's bottom, sized to the name or fixed, overlapped by the book's
+// list, shortened alike to fit the edge or else wrapped at its bottom, sized to the name or fixed, overlapped by the book's
 // share, twinned on the right edge, moved to the left edge once the book turned past them,
 // and the divider page's builders while a leaf is on show.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "edge_tab_fixture.h"
 #include "entry/entry.h"
@@ -57,10 +59,11 @@ struct EdgeBook {
     }
 };
 
-TEST(SectionTabs, FixedLengthTabsFollowEachOtherAndStartAgainAtTheTop) {
+TEST(SectionTabs, FixedLengthTabsFollowEachOtherShortenedAlikeToFitTheEdge) {
     EdgeBook e(3);
     e.Layout();
-    const RECT expected[] = {{0, 0, 10, 60}, {0, 60, 10, 120}, {0, 0, 10, 60}};
+    // Three tabs of 60 on an edge of 150: each gives up a sixth.
+    const RECT expected[] = {{0, 0, 10, 50}, {0, 50, 10, 100}, {0, 100, 10, 150}};
     for (int i = 0; i < 3; ++i) {
         SectionLeafData* state = e.State(i);
         EXPECT_EQ(state->newEntryCommand, 4100u + i);
@@ -101,6 +104,43 @@ TEST(SectionTabs, FixedLengthTabsFollowEachOtherAndStartAgainAtTheTop) {
     PumpRemoveObject(e.book.Hwnd(), e.State(0)->rightTab);
     EXPECT_EQ(e.State(0)->rightTab, nullptr);
     EXPECT_NE(e.State(0)->leftTab, nullptr);
+}
+
+TEST(SectionTabs, TabsTooShortToShowALineStartAgainAtTheTop) {
+    EdgeBook e(3);
+    // An edge of 60 would leave each of the three a third, too little for its name: they keep
+    // a line's length and the one that passes the bottom starts again at the top.
+    PumpObjectAttributes(e.book.LeftEdge())->rect.bottom = 60;
+    e.Layout();
+    const RECT first = e.Tab(0, false), second = e.Tab(1, false), third = e.Tab(2, false);
+    EXPECT_EQ(first.top, 0);
+    EXPECT_GT(first.bottom, 20) << "longer than a third of the edge";
+    EXPECT_LT(first.bottom, 60) << "shorter than the tab's own length";
+    EXPECT_EQ(second.top, first.bottom);
+    EXPECT_EQ(second.bottom - second.top, first.bottom - first.top);
+    EXPECT_TRUE(EqualRect(&third, &first)) << third.top << ".." << third.bottom;
+}
+
+TEST(SectionTabs, TabsThatWouldPassTheEdgesEndGiveWayLongestFirstButNotBelowALine) {
+    const struct {
+        std::vector<int> lengths;
+        int edge, overlap, least;
+        std::vector<int> fitted;
+    } rows[] = {
+        {{60, 60, 60}, 200, 0, 26, {60, 60, 60}},        // they fit: as they are
+        {{60, 60, 60}, 150, 0, 26, {50, 50, 50}},        // alike: a sixth off each
+        {{40, 100, 60}, 160, 0, 26, {40, 60, 60}},       // the short one stays whole
+        {{100, 50, 50}, 100, 0, 26, {33, 33, 33}},       // all cut to one length
+        {{20, 60, 60}, 70, 0, 26, {20, 26, 26}},         // no fit above a line: a line each, and
+        {{60, 60, 60}, 60, 0, 26, {26, 26, 26}},         // the caller wraps
+        {{100, 100, 100}, 200, 25, 26, {80, 80, 80}},    // with a quarter's overlap the run is 250 before
+        {{100, 100, 100}, 0, 0, 26, {100, 100, 100}},    // no edge: nothing to fit
+    };
+    for (const auto& row : rows) {
+        std::vector<int> lengths = row.lengths;
+        EdgeTabFitSectionTabs(lengths.data(), (int)lengths.size(), row.edge, row.overlap, row.least);
+        EXPECT_EQ(lengths, row.fitted) << "edge " << row.edge << " overlap " << row.overlap;
+    }
 }
 
 TEST(SectionTabs, NamedTabsTakeTheirNamesLengthAndOverlapByTheBooksShare) {

@@ -108,6 +108,25 @@ std::vector<POINT> FindPicture(const TesCanvas& canvas, const std::vector<COLORR
     return found;
 }
 
+// Each section's tab wears its colour where it stands: the edge pattern's white, most of the
+// tab, takes the section's colour, unless a later tab covers it.
+void ExpectEachTabWearsItsColour(AppData* app, const TesCanvas& canvas, const RECT& client) {
+    std::vector<SectionInstance*> leaves = Leaves(app);
+    ASSERT_FALSE(leaves.empty());
+    for (SectionInstance* leaf : leaves) {
+        auto* state = (SectionLeafData*)leaf->ownerData;
+        ASSERT_TRUE(state);
+        PumpObject* tab = Hidden(state->rightTab) ? state->leftTab : state->rightTab;
+        ASSERT_FALSE(Hidden(tab)) << Describe(app, leaf);
+        COLORREF colour = SectionColour(leaf);
+        RECT r = PumpObjectAttributes(tab)->rect;
+        IntersectRect(&r, &r, &client);
+        const int area = (r.right - r.left) * (r.bottom - r.top);
+        EXPECT_GT(canvas.CountColour(colour, r), area / 4)
+            << Describe(app, leaf) << " colour " << std::hex << colour << " in its tab";
+    }
+}
+
 class BookOnScreen : public testing::Test {
 protected:
     void SetUp() override {
@@ -333,21 +352,26 @@ TEST_F(BookOnScreen, TheWindowPaintsTheDeskTheSixRingsAndEachSectionsTabColour) 
         EXPECT_GT(rings[i].y, rings[i - 1].y);
     }
 
-    // Each section's tab wears its colour where it stands.
-    std::vector<SectionInstance*> leaves = Leaves(app);
-    ASSERT_FALSE(leaves.empty());
-    for (SectionInstance* leaf : leaves) {
+    ExpectEachTabWearsItsColour(app, canvas, client);
+}
+
+TEST_F(BookOnScreen, AtTheFirstStartsSmallWindowEverySectionsTabShowsOnTheEdge) {
+    // The size a first start without a saved placement gets on this screen.
+    SetWindowPos(m_window, nullptr, 0, 0, 632, 453, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    PumpPendingMessages();
+    RECT client;
+    GetClientRect(m_window, &client);
+    TesCanvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    PaintInto(canvas);
+    ExpectEachTabWearsItsColour(m_app, canvas, client);
+    // Each stands within its edge, so a click can reach it.
+    for (SectionInstance* leaf : Leaves(m_app)) {
         auto* state = (SectionLeafData*)leaf->ownerData;
-        ASSERT_TRUE(state);
         PumpObject* tab = Hidden(state->rightTab) ? state->leftTab : state->rightTab;
-        ASSERT_FALSE(Hidden(tab)) << Describe(app, leaf);
-        COLORREF colour = SectionColour(leaf);
-        RECT r = PumpObjectAttributes(tab)->rect;
-        IntersectRect(&r, &r, &client);
-        // The edge pattern's white, most of the tab, takes the section's colour.
-        const int area = (r.right - r.left) * (r.bottom - r.top);
-        EXPECT_GT(canvas.CountColour(colour, r), area / 4)
-            << Describe(app, leaf) << " colour " << std::hex << colour << " in its tab";
+        const RECT r = PumpObjectAttributes(tab)->rect;
+        const RECT edge = PumpObjectAttributes(tab->parent)->rect;
+        EXPECT_GE(r.top, edge.top) << Describe(m_app, leaf);
+        EXPECT_LE(r.bottom, edge.bottom) << Describe(m_app, leaf);
     }
 }
 
