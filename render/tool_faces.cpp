@@ -96,19 +96,27 @@ struct ToolLook {
     COLORREF labelColour;
 };
 
-// A black label over a dark desk (the brick, say) cannot be read: over a desk darker than
-// the middle it is drawn white instead.
-COLORREF LabelColourOver(HDC dc, const RECT& box, COLORREF wanted) {
-    if (wanted != RGB(0, 0, 0)) return wanted;
+int Lightness(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
+
+// The label's colour over the desk that the box covers (read from the desk alone, without
+// the tool's picture). A black label over a desk darker than the middle (a dark brick) is
+// drawn white; a label about as light as the desk under it (the pocket text colour over the
+// tan brick) gives way to black or white, whichever the desk shows better.
+COLORREF LabelColourOver(HDC desk, const RECT& box, COLORREF wanted) {
     long sum = 0, count = 0;
     for (int y = box.top; y < box.bottom; y += 2)
         for (int x = box.left; x < box.right; x += 2) {
-            const COLORREF c = GetPixel(dc, x, y);
+            const COLORREF c = GetPixel(desk, x, y);
             if (c == CLR_INVALID) continue;
-            sum += (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100;
+            sum += Lightness(c);
             ++count;
         }
-    return count && sum / count < 110 ? RGB(255, 255, 255) : wanted;
+    if (!count) return wanted;
+    const int under = (int)(sum / count);
+    if ((wanted & 0x00FFFFFFu) == RGB(0, 0, 0)) return under < 110 ? RGB(255, 255, 255) : wanted;
+    const int apart = Lightness(wanted) - under;
+    if (apart > -40 && apart < 40) return under < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    return wanted;
 }
 
 BOOL BuildToolFace(HWND window, HDC dc, struct PumpObjectAttributes* attr, const ToolLook& look) {
@@ -158,7 +166,12 @@ BOOL BuildToolFace(HWND window, HDC dc, struct PumpObjectAttributes* attr, const
         RECT at = {left + look.labelAt.x, look.labelAt.y, width, height};
         RECT box = at;
         DrawTextA(work.Get(), label, -1, &box, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-        SetTextColor(work.Get(), LabelColourOver(work.Get(), box, look.labelColour));
+        COLORREF colour = look.labelColour;
+        if (attr->cursor) {
+            DcSelect selectDesk(source.Get(), (HGDIOBJ)attr->cursor);
+            colour = LabelColourOver(source.Get(), box, colour);
+        }
+        SetTextColor(work.Get(), colour);
         DrawTextA(work.Get(), label, -1, &at, DT_SINGLELINE | DT_NOPREFIX);
         LocalFree(label);
     } else {

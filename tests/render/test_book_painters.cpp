@@ -624,41 +624,53 @@ int Luminance(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetB
 }  // namespace
 
 // The tool's name stands out from the desk under it: black over a light desk, white over a
-// dark one such as the brick.
+// dark one such as a dark brick; and the resting label's own colour (the book's pocket text)
+// gives way to black or white where the desk is as light as it, as the tan brick is.
 TEST(ToolFaces, TheToolsLabelStandsOutFromTheDeskUnderIt) {
     TesRenderWindow book;
     HWND window = book.Hwnd();
+    AppData* app = AppGetData(window);
+    ASSERT_TRUE(app);
+    const COLORREF pocketText = RGB(127, 194, 188);
+    app->BookColours[22] = PALETTERGB(127, 194, 188);
     const struct {
         const char* what;
         COLORREF desk;
-        bool lightText;
+        bool resting;  // drawn in the pocket text colour
+        int lighterBy; // how the letters stand from the desk: +80 lighter, -80 darker, 0 as chosen
     } cases[] = {
-        {"light desk", RGB(230, 225, 210), false},
-        {"dark brick", RGB(110, 40, 30), true},
+        {"light desk", RGB(230, 225, 210), false, -80},
+        {"dark brick", RGB(110, 40, 30), false, 80},
+        {"resting over the pale blue desk", RGB(221, 230, 240), true, 0},
+        {"resting over the tan brick", RGB(205, 167, 115), true, -80},
     };
+    int w = 0, h = 0;
+    BitmapPixels((HBITMAP)BookGetStockObject(window, 89, 0), &w, &h);
+    const int frame = w / 3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PumpObject* tool = AddObject(window, nullptr, 0x80000121u, {0, 0, 140, 40});
         ASSERT_NE(tool, nullptr);
         struct PumpObjectAttributes* attr = PumpObjectAttributes(tool);
+        if (c.resting) attr->flags |= 0x400;
         attr->cursor = (uintptr_t)PlainDesk(window, 140, 40, c.desk);
         TesCanvas canvas(140, 40, RGB(1, 2, 3));
         ASSERT_TRUE(RenderPaintClipboardTool(window, canvas.Dc(), tool, attr));
         // The label's letters: pixels right of the picture that differ from the desk.
-        int letters = 0, contrasting = 0;
-        int w = 0, h = 0;
-        BitmapPixels((HBITMAP)BookGetStockObject(window, 89, 0), &w, &h);
-        const int labelLeft = (140 - w / 3) / 2 + 26;
+        int letters = 0, standing = 0;
         for (int y = 7; y < 22; ++y)
-            for (int x = labelLeft; x < 140; ++x) {
+            for (int x = (140 - frame) / 2 + frame; x < 140; ++x) {
                 const COLORREF p = canvas.Pixel(x, y);
                 if (p == c.desk) continue;
                 ++letters;
-                if (c.lightText ? Luminance(p) > Luminance(c.desk) + 80 : Luminance(p) < Luminance(c.desk) - 80)
-                    ++contrasting;
+                if (c.lighterBy > 0 ? Luminance(p) > Luminance(c.desk) + c.lighterBy
+                    : c.lighterBy < 0 ? Luminance(p) < Luminance(c.desk) + c.lighterBy
+                                      : p == pocketText)
+                    ++standing;
             }
         EXPECT_GT(letters, 20) << "the label is drawn";
-        EXPECT_GT(contrasting, letters / 3) << contrasting << " of " << letters;
+        EXPECT_GT(standing, letters / 3) << standing << " of " << letters;
         PumpRemoveObject(window, tool);
     }
 }
+
