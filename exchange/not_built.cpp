@@ -1,11 +1,14 @@
-// Data exchange services that opening and attaching a book call, not built yet: conversion
-// says it is not available, DDE topics are not offered, and the import and export commands
-// are not registered.
+// The data exchange services that opening, attaching and closing a book and the program's
+// shut-down call, while conversion, DDE topics, import, export, merge and archive are not
+// written yet: converting says it is not available, no DDE topic is offered, the import and
+// export commands are not registered, and no database library is ever loaded.
 #include "exchange.h"
 #include "exchange_handlers.h"
 
 #include "pump.h"
 #include "tsutil.h"
+
+// ---- opening a book
 
 int ConvOpenFile(HWND, BackSession, BackDirCache, PumpMsg*, VIRTUALFILE*, DWORD, const char*, int, int) {
     TES_NOT_YET_BUILT("ConvOpenFile");
@@ -29,6 +32,8 @@ BOOL DdeRemoveFileTopic(HWND, const VIRTUALFILE*) {
     return FALSE;
 }
 
+// ---- import, export, merge and archive on the book window
+
 BOOL ImpAttachToBookWindow(HWND) {
     TES_NOT_YET_BUILT("ImpAttachToBookWindow");
     return TRUE; // registers nothing: the import and export commands stay greyed
@@ -47,4 +52,11 @@ int MergeRunDialog(PumpMsg*, uintptr_t*) {
 int ArchRunDialog(PumpMsg*, uintptr_t*) {
     TES_NOT_YET_BUILT("ArchRunDialog");
     return PUMP_CONTINUE;
+}
+
+// ---- the program's shut-down
+
+void AppFreeOdbcLibraries(void) {
+    TES_NOT_YET_BUILT("AppFreeOdbcLibraries");
+    // No import or export has loaded a database library yet: nothing to free.
 }

@@ -1,5 +1,6 @@
-// The print engine's handlers that the book window binds, until the print engine is built:
-// none handles anything, and the set-up's clean-up frees the block it was given.
+// The print engine's handlers that the book window binds, while printing is not written yet:
+// none handles anything, so the rest of each chain still runs, and the print set-up's
+// clean-up frees the block it was given, as the set-up it stands for would.
 #include "print.h"
 
 #include "util_base.h"

@@ -1,5 +1,6 @@
-// Handlers that the book window's tables register and that are not built yet: each
-// answers "not handled", so the rest of its chain still runs.
+// The field block's handlers that the book window's tables register for its creation and
+// its end, while field blocks are not drawn yet: each answers "not handled", so the rest of
+// its chain still runs.
 #include "render_handlers.h"
 
 #include "util_base.h"

@@ -1,5 +1,6 @@
-// Handlers of the Calls section whose work comes with its print layouts: each answers "not
-// handled", so the rest of its chain still runs.
+// The Calls section's handlers of printing, which it binds with its other section handlers
+// while its print layouts are not written yet: each answers "not handled", so the rest of its
+// chain still runs.
 #include "calls_private.h"
 
 #include "util_base.h"
