@@ -208,6 +208,9 @@ BOOL PrefsGetIconBarFolder(HWND window, char* buffer) {
     return TRUE;
 }
 
+// Whether page turns animate, for the whole process: off until the preferences are applied.
+int TurnAnimation = 0;
+
 int PrefsApplyDisplaySettings(HWND window) {
     AppData* app = AppGetData(window);
     if (!app) return UtilRaiseError(1, "PrefsApplyDisplaySettings"), 0;
