@@ -60,7 +60,7 @@ int CallOpenNew(HWND window, SectionInstance* section, int callKind, BackRecord 
     return raised == PUMP_HANDLED ? 2 : 1;
 }
 
-int CallOnNewCall(PumpMsg* msg, uintptr_t* data) {
+int CallNewCallCommand(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* section = Own(data);
     if (!CallGetState(section)) return PUMP_CONTINUE;
     try {
@@ -70,7 +70,7 @@ int CallOnNewCall(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
-int CallOnDialRequest(PumpMsg* msg, uintptr_t* data) {
+int CallDialShiftNewCall(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* section = Own(data);
     if (!CallGetState(section) || GetKeyState(VK_SHIFT) >= 0) return PUMP_CONTINUE;
     // Only the section on the pages in view takes the Dial command.
@@ -84,7 +84,7 @@ int CallOnDialRequest(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
-int CallOnDialDone(PumpMsg* msg, uintptr_t* data) {
+int CallLogDialledCall(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* section = Own(data);
     if (!CallGetState(section) || !msg->lParam) return PUMP_CONTINUE;
     try {
@@ -96,7 +96,7 @@ int CallOnDialDone(PumpMsg* msg, uintptr_t* data) {
     }
 }
 
-int CallOnDialField(PumpMsg* msg, uintptr_t* data) {
+int CallAnswerNumberField(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* section = Own(data);
     auto call = (BackRecord)msg->lParam;
     if (!CallGetState(section) || !Usable(call) || BackRecGetTable(call) != section->sectionTable) return PUMP_CONTINUE;
@@ -106,7 +106,7 @@ int CallOnDialField(PumpMsg* msg, uintptr_t* data) {
     return PUMP_CONTINUE;
 }
 
-int CallOnDialFill(PumpMsg* msg, uintptr_t* data) {
+int CallFillDialDialog(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* section = Own(data);
     auto* request = (EntryNumbersRequest*)msg->lParam;
     if (!CallGetState(section) || !request || (SectionInstance*)request->sectionView != section) return PUMP_CONTINUE;
@@ -217,7 +217,7 @@ int CallToggleCompletedSelection(HWND window, BOOL wasChecked) {
 namespace {
 
 // Word 1 the call.
-int FollowUpCommand(PumpMsg* msg, uintptr_t* data) {
+int CallFollowUpCommand(PumpMsg* msg, uintptr_t* data) {
     try {
         return CallFollowUp(msg->window, Own(data), (BackRecord)data[1]);
     } catch (CTesException*) {
@@ -226,7 +226,7 @@ int FollowUpCommand(PumpMsg* msg, uintptr_t* data) {
 }
 
 // Words 1 the menu, 2 the item.
-int CompletedCommand(PumpMsg* msg, uintptr_t* data) {
+int CallToggleCompletedCommand(PumpMsg* msg, uintptr_t* data) {
     const UINT state = GetMenuState((HMENU)data[1], (UINT)data[2], MF_BYCOMMAND);
     try {
         return CallToggleCompletedSelection(msg->window, state != (UINT)-1 && (state & MF_CHECKED));
@@ -258,7 +258,7 @@ bool AddItem(HWND window, SectionInstance* section, ContextMenuBuild* build, UIN
 
 }  // namespace
 
-int CallOnEntryMenu(PumpMsg* msg, uintptr_t* data) {
+int CallContextMenuItems(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* section = Own(data);
     auto* request = (EntryMenuRequest*)msg->lParam;
     if (!CallGetState(section) || !request || request->section != section || !request->build || !request->build->menu)
@@ -273,10 +273,10 @@ int CallOnEntryMenu(PumpMsg* msg, uintptr_t* data) {
                              BackRecGetAccess(call) >= kMinWriteAccess;
         BOOL completed = FALSE;
         CallIsCompleted(call, &completed);
-        ok = AddItem(window, section, request->build, IDS_FOLLOW_UP, kHelpFollowUp, 0, enabled, FollowUpCommand,
+        ok = AddItem(window, section, request->build, IDS_FOLLOW_UP, kHelpFollowUp, 0, enabled, CallFollowUpCommand,
                      (uintptr_t)call) &&
              AddItem(window, section, request->build, IDS_COMPLETED, kHelpCompleted, completed ? MF_CHECKED : 0, enabled,
-                     CompletedCommand, 0);
+                     CallToggleCompletedCommand, 0);
     } catch (CTesException*) {
         ok = false;
     }

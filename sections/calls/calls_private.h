@@ -35,13 +35,13 @@ int CallPrintFrames(PumpMsg* msg, uintptr_t* data);            // 6045
 int CallPrintFramePages(PumpMsg* msg, uintptr_t* data);        // 6047
 int CallPrintRange(PumpMsg* msg, uintptr_t* data);             // 6239
 
-// Commands, dialling and the context menu: "not handled" until the call dialog comes.
-int CallOnDialField(PumpMsg* msg, uintptr_t* data);      // 5520
-int CallOnDialFill(PumpMsg* msg, uintptr_t* data);       // 5514
-int CallOnDialRequest(PumpMsg* msg, uintptr_t* data);    // 5481
-int CallOnDialDone(PumpMsg* msg, uintptr_t* data);       // 5482
-int CallOnNewCall(PumpMsg* msg, uintptr_t* data);        // command 6004
-int CallOnEntryMenu(PumpMsg* msg, uintptr_t* data);      // 5491
+// Commands, dialling and the context menu.
+int CallAnswerNumberField(PumpMsg* msg, uintptr_t* data);  // 5520
+int CallFillDialDialog(PumpMsg* msg, uintptr_t* data);     // 5514
+int CallDialShiftNewCall(PumpMsg* msg, uintptr_t* data);   // 5481
+int CallLogDialledCall(PumpMsg* msg, uintptr_t* data);     // 5482
+int CallNewCallCommand(PumpMsg* msg, uintptr_t* data);     // command 6004
+int CallContextMenuItems(PumpMsg* msg, uintptr_t* data);   // 5491
 // Calls shown in other sections: likewise.
 int CallOnShowThruPlace(PumpMsg* msg, uintptr_t* data);    // 6233
 int CallOnShowThruDay(PumpMsg* msg, uintptr_t* data);      // 6246

@@ -296,10 +296,10 @@ TEST_F(CallEntryServices, AFollowUpOpensAnOpenCallDatedNowAndNewCallOpensOneDial
     uintptr_t words[PUMP_CALLER_WORDS] = {(uintptr_t)m_calls};
     PumpMsg command = PumpMsg();
     command.window = m_window;
-    EXPECT_EQ(CallOnNewCall(&command, words), PUMP_HANDLED) << UtilGetErrorCode();
+    EXPECT_EQ(CallNewCallCommand(&command, words), PUMP_HANDLED) << UtilGetErrorCode();
     PumpPending();
     EXPECT_EQ(OpenCallDialogs(), 1);
-    EXPECT_EQ(CallOnNewCall(&command, words), PUMP_HANDLED);
+    EXPECT_EQ(CallNewCallCommand(&command, words), PUMP_HANDLED);
     PumpPending();
     EXPECT_EQ(OpenCallDialogs(), 1);
     CloseCallDialogs();
