@@ -93,7 +93,7 @@ int CountCollect(PumpMsg* msg, uintptr_t*) {
 // The day cells and the task rows under a page body.
 void Count(PumpObject* under, BackTable tasks, int* cells, int* rows) {
     for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
-        if (c->attributes->type == CAL_CLASS_DAY) ++*cells;
+        if (c->attributes->type == CalDayObject) ++*cells;
         if (c->attributes->type == CAL_CLASS_ROW && BackRecGetTable((BackRecord)c->attributes->entry) == tasks) ++*rows;
         Count(c, tasks, cells, rows);
     }

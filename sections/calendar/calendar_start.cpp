@@ -63,10 +63,10 @@ static const MessageRow kClassMessages[] = {
 
 // Object classes of calendar pages, class by class in registration order.
 static const ObjectRow kObjectClasses[] = {
-    {366, PUMP_MSG_BUTTON_CLICK, AppObjectAnswerHandled},
-    {366, WM_LBUTTONDBLCLK, CalNewOnHeaderDoubleClick},
-    {368, PUMP_MSG_BUTTON_CLICK, AppObjectAnswerHandled},
-    {368, WM_LBUTTONDBLCLK, CalNewOnHeaderDoubleClick},
+    {CalMonthDayHeader, PUMP_MSG_BUTTON_CLICK, AppObjectAnswerHandled},
+    {CalMonthDayHeader, WM_LBUTTONDBLCLK, CalNewOnHeaderDoubleClick},
+    {CalDayHeader, PUMP_MSG_BUTTON_CLICK, AppObjectAnswerHandled},
+    {CalDayHeader, WM_LBUTTONDBLCLK, CalNewOnHeaderDoubleClick},
     // Day and week views with a time grid.
     {374, PUMP_MSG_OBJECT_CREATED, CalDayViewCreate},
     {374, PUMP_MSG_OBJECT_DESTROYED, CalDayViewDestroy},
@@ -113,8 +113,8 @@ static const ObjectRow kObjectClasses[] = {
     {CAL_CLASS_COLUMN_HEADING, PUMP_MSG_DRAG_BEGIN, CalColumnHeadingDragStart},
     {CAL_CLASS_GRID_ITEM, PUMP_MSG_DRAG_BEGIN, CalItemDragStart},
     {CAL_CLASS_GRID_ITEM_ALT, PUMP_MSG_DRAG_BEGIN, CalItemDragStart},
-    {CAL_CLASS_HEADING_BUTTON, PUMP_MSG_BUTTON_CLICK, CalHeadingFinishEdit},
-    {CAL_CLASS_HEADING_BUTTON, PUMP_MSG_OBJECT_CREATED, CalHeadingDateKey},
+    {CalHeadingButton, PUMP_MSG_BUTTON_CLICK, CalHeadingFinishEdit},
+    {CalHeadingButton, PUMP_MSG_OBJECT_CREATED, CalHeadingDateKey},
     {CAL_CLASS_COLUMN_HEADING, PUMP_MSG_OBJECT_CREATED, CalColumnDateKey},
     {CAL_CLASS_HEADER_STRIP, PUMP_MSG_QUERY_CURSOR, CalHeaderBandCursor},
     {CAL_CLASS_HEADER_STRIP, PUMP_MSG_BUTTON_CLICK, CalHeaderBandClick},
@@ -131,12 +131,12 @@ static const ObjectRow kObjectClasses[] = {
     {CAL_CLASS_BOTTOM_BAR, PUMP_MSG_QUERY_CURSOR, CalGripCursorBottom},
     {CAL_CLASS_BOTTOM_BAR, WM_LBUTTONDOWN, CalGripPressBottom},
     {CAL_CLASS_BOTTOM_BAR, WM_RBUTTONDOWN, CalGripPressBottom},
-    {CAL_CLASS_DAY, PUMP_MSG_MENU_TARGET, CalDayEditableChild},
+    {CalDayObject, PUMP_MSG_MENU_TARGET, CalDayEditableChild},
     // Keyboard moves between the objects of a page.
-    {CAL_CLASS_MONTH_DAY_HEADER, PUMP_MSG_NAVIGATE, CalNavHeaderNavigate},
-    {CAL_CLASS_DAY_HEADER, PUMP_MSG_NAVIGATE, CalNavHeaderNavigate},
+    {CalMonthDayHeader, PUMP_MSG_NAVIGATE, CalNavHeaderNavigate},
+    {CalDayHeader, PUMP_MSG_NAVIGATE, CalNavHeaderNavigate},
     {CAL_CLASS_ROW, PUMP_MSG_NAVIGATE, CalNavRowNavigate},
-    {CAL_CLASS_HEADING_BUTTON, PUMP_MSG_NAVIGATE, CalNavHeadingButtonNavigate},
+    {CalHeadingButton, PUMP_MSG_NAVIGATE, CalNavHeadingButtonNavigate},
     {CAL_CLASS_COLUMN_HEADING, PUMP_MSG_NAVIGATE, CalNavColumnNavigate},
     {CAL_CLASS_TIME_SLOT, PUMP_MSG_NAVIGATE, CalNavSlotNavigate},
     {CAL_CLASS_GRID_ITEM, PUMP_MSG_NAVIGATE, CalNavItemNavigate},

@@ -43,7 +43,7 @@ std::vector<PumpObject*> Brackets(PumpObject* day) {
 
 PumpObject* BodyOf(PumpObject* day) {
     for (PumpObject* c = day->firstChild; c; c = c->next)
-        if (c->attributes->type == CAL_CLASS_DAY_BODY) return c;
+        if (c->attributes->type == CalDayBody) return c;
     return nullptr;
 }
 
@@ -167,7 +167,7 @@ TEST_F(CalendarOnScreen, TodaysHeaderStandsOutInItsOwnColourWithAWhiteNumber) {
     for (UINT n = 0; n < 3; ++n) {
         PumpObject* day = DayOf(0, CAL_ID_DAY + n);
         ASSERT_TRUE(day);
-        PumpObject* header = Find(day, CAL_CLASS_DAY_HEADER, CAL_ID_DAY);
+        PumpObject* header = Find(day, CalDayHeader, CAL_ID_DAY);
         ASSERT_TRUE(header && header->parent);
         const RECT& line = header->parent->attributes->rect;
         bool isToday = n == 2;  // Wednesday the 18th

@@ -56,7 +56,7 @@ TEST_F(CalendarOnScreen, EveryDayOfBothPagesOfAWeekTakesItsOwnDate) {
             for (int n = 0; n < days; ++n) {
                 PumpObject* day = DayOf(side, CAL_ID_DAY + (UINT)n);
                 ASSERT_TRUE(day) << "side " << side << " day " << n;
-                PumpObject* header = Find(day, CAL_CLASS_DAY_HEADER, CAL_ID_DAY);
+                PumpObject* header = Find(day, CalDayHeader, CAL_ID_DAY);
                 ASSERT_TRUE(header);
                 TesDateTime expected = side ? m_state->rightDate : m_state->leftDate, shown = {};
                 ASSERT_TRUE(UtilAddDays(&expected, n));

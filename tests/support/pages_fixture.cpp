@@ -90,7 +90,7 @@ void Collect(PumpObject* under, UINT type, std::vector<PumpObject*>* out) {
 
 PumpObject* CalendarOnScreen::Find(PumpObject* under, UINT type, UINT id) const { return Search(under, type, id); }
 
-PumpObject* CalendarOnScreen::DayOf(int side, UINT id) const { return Search(Area(side), CAL_CLASS_DAY, id); }
+PumpObject* CalendarOnScreen::DayOf(int side, UINT id) const { return Search(Area(side), CalDayObject, id); }
 
 std::vector<PumpObject*> CalendarOnScreen::Rows(PumpObject* day) const {
     std::vector<PumpObject*> rows;
@@ -105,8 +105,8 @@ std::string CalendarOnScreen::Subject(PumpObject* row) const {
 
 PumpObject* CalDayListOf(PumpObject* day) {
     for (PumpObject* c = day->firstChild; c; c = c->next)
-        if (c->attributes->type == CAL_CLASS_DAY_BODY)
+        if (c->attributes->type == CalDayBody)
             for (PumpObject* l = c->firstChild; l; l = l->next)
-                if (l->attributes->type == CAL_CLASS_ENTRY_LIST || l->attributes->type == CAL_CLASS_SLOT_LIST) return l;
+                if (l->attributes->type == CalEntryList || l->attributes->type == CalSlotList) return l;
     return nullptr;
 }

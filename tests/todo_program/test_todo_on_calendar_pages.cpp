@@ -66,7 +66,7 @@ protected:
         for (int side = 0; side < 2; ++side)
             for (UINT n = 0; n < 8; ++n) {
                 PumpObject* day = DayOf(side, CAL_ID_DAY + n);
-                PumpObject* header = day ? Find(day, CAL_CLASS_DAY_HEADER, CAL_ID_DAY) : nullptr;
+                PumpObject* header = day ? Find(day, CalDayHeader, CAL_ID_DAY) : nullptr;
                 TesDateTime shown{};
                 if (header && CalGetViewDate(m_window, header, &shown) && shown.month == 6 && shown.day == date) return day;
             }

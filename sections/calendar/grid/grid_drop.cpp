@@ -95,7 +95,7 @@ bool TargetDay(HWND window, PumpObject* object, POINT pt, TesDateTime* day) {
     if (!UtilIsValidDate(day)) return false;
     int days = 0;
     for (PumpObject* a = object; a; a = a->parent)
-        if (a->attributes->type == CAL_CLASS_DAY) {
+        if (a->attributes->type == CalDayObject) {
             days = CalObjectDayIndex(a->attributes);
             break;
         }
@@ -552,7 +552,7 @@ int CalDayDropEntries(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
         const bool copy = KeyDown(VK_CONTROL);
         int result = DropSelection(window, target, copy, place, 0);
         // Views without a grid are built again; the grids follow each save in place.
-        if (result != PUMP_FAIL && attr->type == CAL_CLASS_DAY) AppQueueRefresh(window, target, 0);
+        if (result != PUMP_FAIL && attr->type == CalDayObject) AppQueueRefresh(window, target, 0);
         return result;
     });
 }

@@ -94,7 +94,7 @@ bool DayAtColumn(HWND window, PumpObject* object, int column, TesDateTime* day) 
     if (!UtilIsValidDate(day)) return false;
     int days = 0;
     for (PumpObject* a = object; a; a = a->parent)
-        if (a->attributes->type == CAL_CLASS_DAY) {
+        if (a->attributes->type == CalDayObject) {
             days = CalObjectDayIndex(a->attributes);
             break;
         }
@@ -453,22 +453,22 @@ BOOL CalRegisterDropHandlers(HWND window) {
         {CAL_CLASS_TIME_GRID, PUMP_MSG_DROP_HIGHLIGHT, CalGridNewEntryFeedback},
         {CAL_CLASS_HEADER_STRIP, PUMP_MSG_DROP_QUERY, CalGridAcceptEntries},
         {CAL_CLASS_HEADER_STRIP, PUMP_MSG_DROP, CalGridDropEntries},
-        {CAL_CLASS_DAY, PUMP_MSG_DROP_QUERY, CalDayAcceptEntries},
+        {CalDayObject, PUMP_MSG_DROP_QUERY, CalDayAcceptEntries},
         {CAL_CLASS_GRID_CONTAINER, PUMP_MSG_DROP_QUERY, CalDayAcceptEntries},
         {CAL_CLASS_TOP_BAR, PUMP_MSG_DROP_QUERY, CalDayAcceptEntries},
         {CAL_CLASS_BOTTOM_BAR, PUMP_MSG_DROP_QUERY, CalDayAcceptEntries},
-        {CAL_CLASS_DAY, PUMP_MSG_DROP, CalDayDropEntries},
+        {CalDayObject, PUMP_MSG_DROP, CalDayDropEntries},
         {CAL_CLASS_GRID_CONTAINER, PUMP_MSG_DROP, CalDayDropEntries},
         {CAL_CLASS_HEADER_STRIP, PUMP_MSG_DROP_HIGHLIGHT, CalHeaderStripDragTarget},
         {CAL_CLASS_TOP_BAR, PUMP_MSG_DROP_HIGHLIGHT, CalBarDragHover},
         {CAL_CLASS_BOTTOM_BAR, PUMP_MSG_DROP_HIGHLIGHT, CalBarDragHover},
-        {CAL_CLASS_DAY, PUMP_MSG_ITEM_DROP_QUERY, CalAcceptObject},
+        {CalDayObject, PUMP_MSG_ITEM_DROP_QUERY, CalAcceptObject},
         {CAL_CLASS_GRID_CONTAINER, PUMP_MSG_ITEM_DROP_QUERY, CalAcceptObject},
         {CAL_CLASS_TOP_BAR, PUMP_MSG_ITEM_DROP_QUERY, CalAcceptObject},
         {CAL_CLASS_BOTTOM_BAR, PUMP_MSG_ITEM_DROP_QUERY, CalAcceptObject},
         {CAL_CLASS_HEADER_STRIP, PUMP_MSG_ITEM_DROP_QUERY, CalAcceptObject},
         {CAL_CLASS_TIME_GRID, PUMP_MSG_ITEM_DROP_QUERY, CalAcceptObject},
-        {CAL_CLASS_DAY, PUMP_MSG_ITEM_DROP, CalDayDropObject},
+        {CalDayObject, PUMP_MSG_ITEM_DROP, CalDayDropObject},
         {CAL_CLASS_GRID_CONTAINER, PUMP_MSG_ITEM_DROP, CalDayDropObject},
         {CAL_CLASS_TIME_GRID, PUMP_MSG_ITEM_DROP, CalGridDropObject},
         {CAL_CLASS_HEADER_STRIP, PUMP_MSG_ITEM_DROP, CalGridDropObject},

@@ -265,18 +265,18 @@ PumpObject* CalGridHeadingAtX(HWND window, const CalDayViewState* state, int x) 
 PumpObject* CalGridHeadingButton(HWND window, int side) {
     if (!SideShows(window, side)) return nullptr;
     PumpObject* page = PumpGetObjectFromID(window, side == CAL_GRID_LEFT ? CAL_PART_LEFT_PAGE : CAL_PART_RIGHT_PAGE);
-    if (PumpObject* button = FindOfType(page, CAL_CLASS_HEADING_BUTTON)) return button;
+    if (PumpObject* button = FindOfType(page, CalHeadingButton)) return button;
     // The heading may stand in the header part rather than under the page.
     PumpObject* header =
         PumpGetObjectFromID(window, side == CAL_GRID_LEFT ? CAL_PART_LEFT_HEADER : CAL_PART_RIGHT_HEADER);
-    if (Live(header) && header->attributes->type == CAL_CLASS_HEADING_BUTTON) return header;
-    return FindOfType(header, CAL_CLASS_HEADING_BUTTON);
+    if (Live(header) && header->attributes->type == CalHeadingButton) return header;
+    return FindOfType(header, CalHeadingButton);
 }
 
 PumpObject* CalGridDayOfObject(PumpObject* object) {
     for (PumpObject* a = object; a; a = a->parent) {
         UINT type = a->attributes->type;
-        if (type == CAL_CLASS_DAY || type == CAL_CLASS_GRID_CONTAINER) return a;
+        if (type == CalDayObject || type == CAL_CLASS_GRID_CONTAINER) return a;
     }
     return nullptr;
 }

@@ -17,19 +17,19 @@ struct SectionInstance;
 
 // Object classes of the Calendar's template pages.
 enum : UINT {
-    CAL_CLASS_DAY_BODY = 358,
-    CAL_CLASS_ENTRY_LIST = 359,
-    CAL_CLASS_MONTH_LEFT = 360,
-    CAL_CLASS_MONTH_RIGHT = 361,
-    CAL_CLASS_SLOT_LIST = 363,
-    CAL_CLASS_DAY = 364,
-    CAL_CLASS_MONTH_DAY_HEADER = 366,
+    CalDayBody = 358,
+    CalEntryList = 359,
+    CalMonthPageLeft = 360,
+    CalMonthPageRight = 361,
+    CalSlotList = 363,
+    CalDayObject = 364,
+    CalMonthDayHeader = 366,
     CAL_CLASS_ROW = 367,
-    CAL_CLASS_DAY_HEADER = 368,
+    CalDayHeader = 368,
     CAL_CLASS_GRID_CONTAINER = 374,
-    CAL_CLASS_HEADING_BUTTON = 377,
+    CalHeadingButton = 377,
     CAL_CLASS_PANE = 380,
-    CAL_CLASS_CATEGORY_LIST = 388,
+    CalCategoryList = 388,
 };
 
 // Object ids: day n of a page (n its day index; in a month 7 x row + column), a day's

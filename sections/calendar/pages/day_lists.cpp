@@ -148,7 +148,7 @@ bool ListDay(HWND window, PumpObject* list, TesDateTime* day) {
 
 PumpObject* BodyOf(PumpObject* list) {
     PumpObject* body = list->parent;
-    return body && body->attributes->type == CAL_CLASS_DAY_BODY ? body : nullptr;
+    return body && body->attributes->type == CalDayBody ? body : nullptr;
 }
 
 int FormatOf(CalendarState* state) { return state->options.displayMode; }

@@ -52,7 +52,7 @@ template <typename F> int Guarded(F body) {
 PumpObject* FindDay(PumpObject* under, UINT id) {
     for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
         if (PumpIsObjectRemoved(c)) continue;
-        if (c->attributes->type == CAL_CLASS_DAY && c->attributes->id == id) return c;
+        if (c->attributes->type == CalDayObject && c->attributes->id == id) return c;
         if (PumpObject* found = FindDay(c, id)) return found;
     }
     return nullptr;
@@ -64,20 +64,20 @@ PumpObject* AreaOf(HWND window, int side) {
 
 PumpObject* DayAbove(PumpObject* object) {
     for (PumpObject* a = object; a; a = a->parent)
-        if (a->attributes->type == CAL_CLASS_DAY) return a;
+        if (a->attributes->type == CalDayObject) return a;
     return nullptr;
 }
 
 bool IsHeader(PumpObject* o) {
     UINT t = o->attributes->type;
-    return (t == CAL_CLASS_DAY_HEADER || t == CAL_CLASS_MONTH_DAY_HEADER) && o->attributes->id == CAL_ID_DAY;
+    return (t == CalDayHeader || t == CalMonthDayHeader) && o->attributes->id == CAL_ID_DAY;
 }
 
 PumpObject* HeaderUnder(PumpObject* under) {
     for (PumpObject* c = under ? under->firstChild : nullptr; c; c = c->next) {
         if (PumpIsObjectRemoved(c)) continue;
         if (IsHeader(c)) return c;
-        if (c->attributes->type == CAL_CLASS_DAY) continue;
+        if (c->attributes->type == CalDayObject) continue;
         if (PumpObject* found = HeaderUnder(c)) return found;
     }
     return nullptr;
@@ -86,7 +86,7 @@ PumpObject* HeaderUnder(PumpObject* under) {
 // The day's list: the first child of its body.
 PumpObject* ListOf(PumpObject* day) {
     for (PumpObject* c = day ? day->firstChild : nullptr; c; c = c->next)
-        if (c->attributes->id == CAL_ID_DAY_BODY && c->attributes->type == CAL_CLASS_DAY_BODY)
+        if (c->attributes->id == CAL_ID_DAY_BODY && c->attributes->type == CalDayBody)
             return c->firstChild;
     return nullptr;
 }

@@ -85,7 +85,7 @@ const ElementTemplate kCategoryItem[] = {
 };
 const ElementTemplate kCategories[] = {
     Label(3, IDS_CAL_CATEGORIES, CalEntryRowFilter).Kind(ELEM_KIND_PAINT, 0x406),
-    Row(3).Kind(0).Type(CAL_CLASS_CATEGORY_LIST).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kCategoryItem),
+    Row(3).Kind(0).Type(CalCategoryList).Flags(0x2001000).At(100, 0).Size(kLineWide).Rows(kCategoryItem),
     kEnd,
 };
 // Not const: the row filter writes the calendar's Show Lines into the subject row before
@@ -440,7 +440,7 @@ BOOL CalGetViewDate(HWND window, PumpObject* object, TesDateTime* out) {
     for (PumpObject* a = object; a; a = a->parent) {
         struct PumpObjectAttributes* attr = a->attributes;
         if (attr->flags & CAL_ATTR_LEFT) left = true;
-        if (attr->type != CAL_CLASS_DAY) continue;
+        if (attr->type != CalDayObject) continue;
         CalendarState* state = StateOfAttr(attr);
         if (!state) return FALSE;
         *out = left ? state->leftDate : state->rightDate;

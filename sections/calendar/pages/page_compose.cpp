@@ -145,7 +145,7 @@ int BuildPageBody(HWND window, SectionInstance* section, CalendarState* state, i
 // The day object above an object, or none.
 PumpObject* DayObjectOf(PumpObject* object) {
     for (PumpObject* a = object; a; a = a->parent)
-        if (a->attributes->type == CAL_CLASS_DAY) return a;
+        if (a->attributes->type == CalDayObject) return a;
     return nullptr;
 }
 
@@ -153,7 +153,7 @@ PumpObject* DayObjectOf(PumpObject* object) {
 PumpObject* AppendList(HWND window, PumpObject* body, LONG right) {
     struct PumpObjectAttributes a = *PumpObjectAttributes(body);
     PumpObject* day = DayObjectOf(body);
-    a.type = (day && (day->attributes->flags & CAL_ATTR_SLOT_LIST)) ? CAL_CLASS_SLOT_LIST : CAL_CLASS_ENTRY_LIST;
+    a.type = (day && (day->attributes->flags & CAL_ATTR_SLOT_LIST)) ? CalSlotList : CalEntryList;
     a.id = 0;
     a.rect.right = right;
     a.kindWord = 0;
@@ -360,7 +360,7 @@ int CalSlotListCommit(PumpMsg* msg, uintptr_t* data) {
 int CalRowScrollIntoView(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     PumpObject* list = object->parent;
     PumpObject* body = list ? list->parent : nullptr;
-    if (!body || body->attributes->type != CAL_CLASS_DAY_BODY) return PUMP_CONTINUE;
+    if (!body || body->attributes->type != CalDayBody) return PUMP_CONTINUE;
     const RECT& row = attr->rect;
     const RECT& b = body->attributes->rect;
     bool above = row.bottom < b.top + 1, below = row.top > b.bottom, across = row.top < b.top && row.bottom > b.bottom;
@@ -462,7 +462,7 @@ int BuildMonth(HWND window, PumpObject* page, struct PumpObjectAttributes* attr,
             else r.bottom = r.top + rowHeight / 2;
         }
         struct PumpObjectAttributes d = {};
-        d.type = CAL_CLASS_DAY;
+        d.type = CalDayObject;
         d.id = cell.id;
         d.flags = 0x2000000;
         d.rect = r;
@@ -489,7 +489,7 @@ int CalMonthPageCreate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttrib
 int CalMonthPageColumns(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     CalendarState* state = StateOf(attr);
     if (!state) return PUMP_FAIL;
-    bool left = attr->type == CAL_CLASS_MONTH_LEFT;
+    bool left = attr->type == CalMonthPageLeft;
     const TesDateTime* date = left ? &state->leftDate : &state->rightDate;
     bool whole = state->monthLayout[0] || state->monthLayout[1];
     return Guarded([&] {
@@ -506,22 +506,22 @@ BOOL CalRegisterPageClasses(HWND window) {
         PumpObjectHandlerProc handler;
     };
     static const Row kRows[] = {
-        {CAL_CLASS_DAY, PUMP_MSG_OBJECT_CREATED, CalDayObjectCreate},
-        {CAL_CLASS_DAY_BODY, PUMP_MSG_OBJECT_CREATED, CalDayBodyCreate},
-        {CAL_CLASS_DAY_BODY, PUMP_MSG_OBJECT_DESTROYED, CalDayBodyDestroy},
-        {CAL_CLASS_DAY_BODY, PUMP_MSG_SCROLL_AREA, CalDayBodyScroll},
-        {CAL_CLASS_ENTRY_LIST, PUMP_MSG_OBJECT_CREATED, CalEntryListCreate},
-        {CAL_CLASS_SLOT_LIST, PUMP_MSG_OBJECT_CREATED, CalSlotListCreate},
-        {CAL_CLASS_MONTH_LEFT, PUMP_MSG_OBJECT_CREATED, CalMonthPageCreate},
-        {CAL_CLASS_MONTH_RIGHT, PUMP_MSG_OBJECT_CREATED, CalMonthPageColumns},
-        {CAL_CLASS_MONTH_DAY_HEADER, PUMP_MSG_OBJECT_CREATED, CalDayHeaderName},
-        {CAL_CLASS_MONTH_DAY_HEADER, PUMP_MSG_OBJECT_CREATED, RenderObjectSetup},
-        {CAL_CLASS_DAY_HEADER, PUMP_MSG_OBJECT_CREATED, CalDayHeaderName},
-        {CAL_CLASS_DAY_HEADER, PUMP_MSG_OBJECT_CREATED, RenderBuildChildrenOnCreate},
-        {CAL_CLASS_DAY_HEADER, PUMP_MSG_MEASURE, RenderRelayoutChildren},
-        {CAL_CLASS_DAY_HEADER, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
-        {CAL_CLASS_HEADING_BUTTON, PUMP_MSG_OBJECT_CREATED, RenderObjectSetup},
-        {CAL_CLASS_CATEGORY_LIST, PUMP_MSG_OBJECT_CREATED, CalCategoryListCreate},
+        {CalDayObject, PUMP_MSG_OBJECT_CREATED, CalDayObjectCreate},
+        {CalDayBody, PUMP_MSG_OBJECT_CREATED, CalDayBodyCreate},
+        {CalDayBody, PUMP_MSG_OBJECT_DESTROYED, CalDayBodyDestroy},
+        {CalDayBody, PUMP_MSG_SCROLL_AREA, CalDayBodyScroll},
+        {CalEntryList, PUMP_MSG_OBJECT_CREATED, CalEntryListCreate},
+        {CalSlotList, PUMP_MSG_OBJECT_CREATED, CalSlotListCreate},
+        {CalMonthPageLeft, PUMP_MSG_OBJECT_CREATED, CalMonthPageCreate},
+        {CalMonthPageRight, PUMP_MSG_OBJECT_CREATED, CalMonthPageColumns},
+        {CalMonthDayHeader, PUMP_MSG_OBJECT_CREATED, CalDayHeaderName},
+        {CalMonthDayHeader, PUMP_MSG_OBJECT_CREATED, RenderObjectSetup},
+        {CalDayHeader, PUMP_MSG_OBJECT_CREATED, CalDayHeaderName},
+        {CalDayHeader, PUMP_MSG_OBJECT_CREATED, RenderBuildChildrenOnCreate},
+        {CalDayHeader, PUMP_MSG_MEASURE, RenderRelayoutChildren},
+        {CalDayHeader, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},
+        {CalHeadingButton, PUMP_MSG_OBJECT_CREATED, RenderObjectSetup},
+        {CalCategoryList, PUMP_MSG_OBJECT_CREATED, CalCategoryListCreate},
         {CAL_CLASS_ROW, PUMP_MSG_OBJECT_CREATED, RenderBuildChildrenOnCreate},
         {CAL_CLASS_ROW, PUMP_MSG_MEASURE, RenderRelayoutChildren},
         {CAL_CLASS_ROW, PUMP_MSG_OBJECT_DESTROYED, RenderReleaseRow},

@@ -55,12 +55,12 @@ const ElementTemplate kRightLabels[] = {
     kEnd,
 };
 const ElementTemplate kLeftDayHeader[] = {
-    Row().Type(CAL_CLASS_DAY_HEADER).Id(CAL_ID_DAY).Flags(0x82400001).Size(kMeasured).Paint(CalPaintHeaderColours)
+    Row().Type(CalDayHeader).Id(CAL_ID_DAY).Flags(0x82400001).Size(kMeasured).Paint(CalPaintHeaderColours)
         .Data(BookPaintFocusFrame).Rows(kLeftLabels),
     kEnd,
 };
 const ElementTemplate kRightDayHeader[] = {
-    Row().Type(CAL_CLASS_DAY_HEADER).Id(CAL_ID_DAY).Flags(0x82400002).Place(ELEM_PLACE_RIGHT).Size(kMeasured)
+    Row().Type(CalDayHeader).Id(CAL_ID_DAY).Flags(0x82400002).Place(ELEM_PLACE_RIGHT).Size(kMeasured)
         .Paint(CalPaintHeaderColours).Data(BookPaintFocusFrame).Rows(kRightLabels),
     kEnd,
 };
@@ -75,7 +75,7 @@ Row Separator() {
         .Size(ELEM_SIZE_X_PERCENT | ELEM_SIZE_WIDTH_PERCENT).Font(2);
 }
 Row Body(DWORD flags) {
-    return Row().Type(CAL_CLASS_DAY_BODY).Id(CAL_ID_DAY_BODY).Flags(flags).Place(ELEM_PLACE_NEW_LINE)
+    return Row().Type(CalDayBody).Id(CAL_ID_DAY_BODY).Flags(flags).Place(ELEM_PLACE_NEW_LINE)
         .At(0, 0, 100, 100).Size(ELEM_SIZE_WIDTH_PERCENT | ELEM_SIZE_HEIGHT_OF_LINE);
 }
 
@@ -87,12 +87,12 @@ const ElementTemplate kRightLastDayCell[] = {HeaderLine(false), Body(0x2000002),
 // ---- Month cells
 
 const ElementTemplate kLeftMonthDayHeader[] = {
-    Row().Type(CAL_CLASS_MONTH_DAY_HEADER).Id(CAL_ID_DAY).Flags(0x82400041).Place(ELEM_PLACE_CENTRE_H)
+    Row().Type(CalMonthDayHeader).Id(CAL_ID_DAY).Flags(0x82400041).Place(ELEM_PLACE_CENTRE_H)
         .Size(kMeasured).Font(57).Text(0x25).Paint(CalPaintMonthDayNumber).Data(BookPaintFocusFrame),
     kEnd,
 };
 const ElementTemplate kRightMonthDayHeader[] = {
-    Row().Type(CAL_CLASS_MONTH_DAY_HEADER).Id(CAL_ID_DAY).Flags(0x82400042).Place(ELEM_PLACE_CENTRE_H)
+    Row().Type(CalMonthDayHeader).Id(CAL_ID_DAY).Flags(0x82400042).Place(ELEM_PLACE_CENTRE_H)
         .Size(kMeasured).Font(57).Text(0x25).Paint(CalPaintMonthDayNumber).Data(BookPaintFocusFrame),
     kEnd,
 };
@@ -105,7 +105,7 @@ Row MonthHeaderLine(bool left) {
 // ---- Body tables
 
 Row Day(int n, int y, int height, const ElementTemplate* cell, bool newLine) {
-    return Row().Type(CAL_CLASS_DAY).Id(CAL_ID_DAY + (UINT)n).Flags(0x2000000).DayIndex(n).At(0, y, 100, height)
+    return Row().Type(CalDayObject).Id(CAL_ID_DAY + (UINT)n).Flags(0x2000000).DayIndex(n).At(0, y, 100, height)
         .Place(newLine ? ELEM_PLACE_NEW_LINE : 0)
         .Size(ELEM_SIZE_NO_FLOW | ELEM_SIZE_HEIGHT_OF_LINE | ELEM_SIZE_Y_OF_LINE | ELEM_SIZE_WIDTH_PERCENT)
         .Rows(cell);
@@ -135,8 +135,8 @@ Row MonthPage(UINT type) {
     return Row().Type(type).Flags(0x2000000).At(0, 0, 100, 100).Place(ELEM_PLACE_NEW_LINE)
         .Size(ELEM_SIZE_WIDTH_PERCENT | ELEM_SIZE_HEIGHT_OF_LINE);
 }
-const ElementTemplate kMonthLeft[] = {MonthPage(CAL_CLASS_MONTH_LEFT), kEnd};
-const ElementTemplate kMonthRight[] = {MonthPage(CAL_CLASS_MONTH_RIGHT), kEnd};
+const ElementTemplate kMonthLeft[] = {MonthPage(CalMonthPageLeft), kEnd};
+const ElementTemplate kMonthRight[] = {MonthPage(CalMonthPageRight), kEnd};
 
 // ---- Headings
 
@@ -153,7 +153,7 @@ Row Title(bool right) {
         .Size(ELEM_SIZE_WIDTH_OF_LINE | ELEM_SIZE_HEIGHT_PERCENT).Font(56).Text(0x861).Paint(CalPaintPageTitle);
 }
 Row HeadingButton(bool right) {
-    return Title(right).Type(CAL_CLASS_HEADING_BUTTON).Flags(right ? 0x80400000 : 0x80400001)
+    return Title(right).Type(CalHeadingButton).Flags(right ? 0x80400000 : 0x80400001)
         .Paint(CalPaintHeadingButton).Data(BookPaintFocusFrame);
 }
 const ElementTemplate kTitleLeft[] = {HeadingBitmap(false, false), Title(false), kEnd};
