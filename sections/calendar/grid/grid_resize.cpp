@@ -119,10 +119,10 @@ bool OverBar(CalDayViewState* state, POINT pt, PumpObject** bar) {
     return false;
 }
 
-int EdgeTimer(PumpMsg* msg, uintptr_t* data);
+int CalResizeTimer(PumpMsg* msg, uintptr_t* data);
 
 // Starts or stops the autoscroll of a resize resting on a bar; true while over one.
-bool AutoScrollCheck(EdgeTrack* t, POINT pt) {
+bool CalResizeAutoScrollCheck(EdgeTrack* t, POINT pt) {
     CalDayViewState* state = t->state;
     PumpObject* bar = nullptr;
     if (KeyDown(VK_LBUTTON) && OverBar(state, pt, &bar)) {
@@ -165,7 +165,7 @@ void AutoScrollStep(EdgeTrack* t, bool up) {
     }
 }
 
-int EdgeTimer(PumpMsg* msg, uintptr_t* data) {
+int CalResizeTimer(PumpMsg* msg, uintptr_t* data) {
     auto* t = (EdgeTrack*)data[0];
     if (!t || t->ended || msg->wParam != CAL_TIMER_AUTOSCROLL) return PUMP_CONTINUE;
     POINT pt;
@@ -180,7 +180,7 @@ int EdgeStep(PumpMsg* msg, uintptr_t* data) {
     auto* t = (EdgeTrack*)data[0];
     if (!t || t->ended) return PUMP_CONTINUE;
     return CalGuarded([&]() -> int {
-        if (!AutoScrollCheck(t, msg->pt)) StepTo(t, msg->pt.y);
+        if (!CalResizeAutoScrollCheck(t, msg->pt)) StepTo(t, msg->pt.y);
         return PUMP_HANDLED;
     });
 }
@@ -218,7 +218,7 @@ EdgeWrites WritesOf(EdgeTrack* t, long first, long last) {
 }
 
 // Writes the box's times into the entry; false when the store refused the change.
-bool Commit(EdgeTrack* t) {
+bool CalCommitResize(EdgeTrack* t) {
     HWND window = t->window;
     BackRecord entry = t->entry;
     long first = 0, last = 0;
@@ -301,7 +301,7 @@ int EdgeEnd(PumpMsg* msg, uintptr_t* data) {
         StepTo(t, to);
         CalDrawTrackingOutline(window, t->dc, state, &state->trackRect, 1, nullptr, FALSE);
         if (!ctrl) SnapMovedEdge(t);
-        return Commit(t);
+        return CalCommitResize(t);
     });
     ReleaseCapture();
     state->viewFlags &= (WORD)~kResizing;
@@ -415,7 +415,7 @@ int CalItemEdgePress(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribut
             PumpHandlerProc handler;
         };
         const Registration kHandlers[] = {
-            {PUMP_MSG_MOUSE_MOVE, EdgeStep}, {WM_TIMER, EdgeTimer}, {PUMP_MSG_LBUTTON_UP, EdgeEnd}};
+            {PUMP_MSG_MOUSE_MOVE, EdgeStep}, {WM_TIMER, CalResizeTimer}, {PUMP_MSG_LBUTTON_UP, EdgeEnd}};
         for (const Registration& r : kHandlers) {
             ++t->holders;
             if (!PumpAddTransientEventEvent(window, r.message, PUMP_FRONT, words, r.handler, FreeTrack,
