@@ -34,9 +34,9 @@ const int kTurnToSaved = 0x2008;
 const int kMaxLength = 999;
 const UINT kEntryNoun = 75;
 
-struct EventDialog {
-    EventDialog* prev;
-    EventDialog* next;
+struct PlanEventDialog {
+    PlanEventDialog* prev;
+    PlanEventDialog* next;
     HWND window;
     HWND startControl;
     HWND endControl;
@@ -53,28 +53,28 @@ struct EventDialog {
     HWND book;
 };
 
-EventDialog* g_dialogs;
+PlanEventDialog* g_dialogs;
 
 bool Usable(BackRecord record) { return record != 0 && record != -1; }
 
-EventDialog* Find(HWND window) {
-    for (EventDialog* d = g_dialogs; d; d = d->next)
+PlanEventDialog* Find(HWND window) {
+    for (PlanEventDialog* d = g_dialogs; d; d = d->next)
         if (d->window == window) return d;
     return nullptr;
 }
 
-bool Listed(const EventDialog* d) {
-    for (EventDialog* walk = g_dialogs; walk; walk = walk->next)
+bool Listed(const PlanEventDialog* d) {
+    for (PlanEventDialog* walk = g_dialogs; walk; walk = walk->next)
         if (walk == d) return true;
     return false;
 }
 
-void Link(EventDialog* d) {
+void Link(PlanEventDialog* d) {
     if (Listed(d)) {
         UtilRaiseError(69, "EVENT");
         return;
     }
-    EventDialog** tail = &g_dialogs;
+    PlanEventDialog** tail = &g_dialogs;
     while (*tail) {
         d->prev = *tail;
         tail = &(*tail)->next;
@@ -82,7 +82,7 @@ void Link(EventDialog* d) {
     *tail = d;
 }
 
-void Unlink(EventDialog* d) {
+void Unlink(PlanEventDialog* d) {
     if (!Listed(d)) {
         UtilRaiseError(69, "EVENT");
         return;
@@ -100,7 +100,7 @@ int32_t GetInt(BackRecord record, int field) {
     return value ? *(const int32_t*)value : 0;
 }
 
-int View(const EventDialog* d) {
+int View(const PlanEventDialog* d) {
     const PlanSectionState* state = PlanGetState(d->section);
     return state ? state->view : PLAN_VIEW_YEAR;
 }
@@ -130,7 +130,7 @@ int WholeDays(const TesDateTime& a, const TesDateTime& b) {
 }
 
 // Length from the dates: the days from the earlier to the later, both counted.
-void LengthFromDates(EventDialog* d) {
+void LengthFromDates(PlanEventDialog* d) {
     TesDateTime start{}, end{};
     if (!ControlDate(d->startControl, &start) || !ControlDate(d->endControl, &end)) return;
     int days = WholeDays(start, end);
@@ -140,7 +140,7 @@ void LengthFromDates(EventDialog* d) {
     d->busy = FALSE;
 }
 
-void EndFromLength(EventDialog* d) {
+void EndFromLength(PlanEventDialog* d) {
     TesDateTime start{};
     const int length = Number(d->window, IDC_PLEV_LENGTH);
     if (length < 1 || !ControlDate(d->startControl, &start)) return;
@@ -156,7 +156,7 @@ void SelectKind(HWND dialog, int kind) {
     SendDlgItemMessageA(dialog, IDC_PLEV_KIND, CB_SETCURSEL, (WPARAM)PlanKindOf(kind), 0);
 }
 
-bool StartNew(EventDialog* d) {
+bool StartNew(PlanEventDialog* d) {
     HWND dialog = d->window;
     SetDlgItemTextA(dialog, IDC_PLEV_SUBJECT, "");
     SendDlgItemMessageA(dialog, IDC_PLEV_CATEGORIES, UTIL_FIELD_SET_TEXT, 0, (LPARAM) "");
@@ -184,7 +184,7 @@ bool StartNew(EventDialog* d) {
     return true;
 }
 
-bool LoadRecord(EventDialog* d) {
+bool LoadRecord(PlanEventDialog* d) {
     HWND dialog = d->window;
     BackRecord r = d->record;
     const void* start = BackFieldGet(r, PLAN_F_START, nullptr);
@@ -222,7 +222,7 @@ std::string LoadText(UINT id) {
     return text;
 }
 
-bool Init(HWND dialog, EventDialog* d) {
+bool Init(HWND dialog, PlanEventDialog* d) {
     d->window = dialog;
     // Over the book like the other entry dialogs, not at its owner's corner.
     AddrCentreDialog(dialog);
@@ -292,7 +292,7 @@ bool SetDateIfChanged(BackRecord r, int field, const TesDateTime& value) {
     return BackFieldSet(r, field, &value, 1) != FALSE;
 }
 
-bool StoreCategories(EventDialog* d) {
+bool StoreCategories(PlanEventDialog* d) {
     HWND categories = GetDlgItem(d->window, IDC_PLEV_CATEGORIES);
     const LRESULT length = SendMessageA(categories, UTIL_FIELD_TEXT_LENGTH, 0, 0);
     if (length == UTIL_CTL_FAIL) return false;
@@ -324,7 +324,7 @@ int PlanRowFromView(int row, int view) { return view == PLAN_VIEW_YEAR ? 2 * row
 
 namespace {
 
-bool WriteFields(EventDialog* d) {
+bool PlanEventWriteFields(PlanEventDialog* d) {
     HWND dialog = d->window;
     BackRecord r = d->record;
     // 1
@@ -370,7 +370,7 @@ bool WriteFields(EventDialog* d) {
 }
 
 // 0 failure, 1 done, 2 cancelled by the user.
-int Commit(EventDialog* d) {
+int PlanEventCommit(PlanEventDialog* d) {
     UtilWaitScope busy;
     BackTable table = d->section->sectionTable;
     if (!BackTableBeginWrite(table)) return 0;
@@ -409,7 +409,7 @@ int Commit(EventDialog* d) {
     return result;
 }
 
-void Close(EventDialog* d) {
+void Close(PlanEventDialog* d) {
     if (d->linkTarget) EntryReleaseTempRecord(d->book, (PumpObject*)(uintptr_t)d->linkTarget);
     if (Usable(d->rule)) RepeatFreeRule(d->book, d->record, &d->rule);
     if (Usable(d->alarm)) AlarmFreeHandle(d->book, nullptr, (BackRecord*)&d->alarm);
@@ -426,7 +426,7 @@ void Close(EventDialog* d) {
     LocalFree(d);
 }
 
-void RunAlarm(EventDialog* d) {
+void RunAlarm(PlanEventDialog* d) {
     TesDateTime date{};
     ControlDate(d->startControl, &date);
     const auto* start = (const TesDateTime*)BackFieldGet(d->record, PLAN_F_START, nullptr);
@@ -440,7 +440,7 @@ void RunAlarm(EventDialog* d) {
     AlarmEditEntryAlarm(d->window, d->record, &d->alarm, &date, dayStart, hours, 5);
 }
 
-void OnCommand(EventDialog* d, WORD id, WORD code) {
+void OnCommand(PlanEventDialog* d, WORD id, WORD code) {
     HWND dialog = d->window;
     switch (id) {
     case IDC_PLEV_LENGTH:
@@ -459,14 +459,14 @@ void OnCommand(EventDialog* d, WORD id, WORD code) {
     }
     case IDC_PLEV_COST: CostRunCostDialog(dialog, d->record); return;
     case IDOK: {
-        if (!WriteFields(d)) break;
-        const int result = Commit(d);
+        if (!PlanEventWriteFields(d)) break;
+        const int result = PlanEventCommit(d);
         if (result == 1) DestroyWindow(dialog);
         if (result == 0) break;
         return;
     }
     case IDC_PLEV_ADD: {
-        if (!WriteFields(d) || Commit(d) != 1) break;
+        if (!PlanEventWriteFields(d) || PlanEventCommit(d) != 1) break;
         SetDlgItemTextA(dialog, IDCANCEL, LoadText(IDS_PLEV_CLOSE).c_str());
         // The saved event is the book's now: the dialog goes on with a fresh one.
         BackRecClose(d->record, 0);
@@ -486,7 +486,7 @@ void OnCommand(EventDialog* d, WORD id, WORD code) {
     }
 }
 
-void DrawKind(const DRAWITEMSTRUCT* item, EventDialog* d) {
+void DrawKind(const DRAWITEMSTRUCT* item, PlanEventDialog* d) {
     if (item->itemID == (UINT)-1) return;
     const int kind = PlanKindOf((int)item->itemData);
     const COLORREF colour = PlanKindColour(kind);
@@ -514,13 +514,13 @@ void MeasureKind(HWND dialog, MEASUREITEMSTRUCT* item) {
     item->itemHeight = (UINT)(metrics.tmHeight + metrics.tmExternalLeading);
 }
 
-INT_PTR InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR PlanEventDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == UtilGetHelpMessage()) {
-        EventDialog* d = Find(dialog);
+        PlanEventDialog* d = Find(dialog);
         const bool stored = d && Usable(d->record) && BackRecIsStored(d->record);
         return UtilAnswerDialogHelp(dialog, lParam, stored ? HELP_ID_PLEV_STORED : HELP_ID_PLEV_NEW);
     }
-    EventDialog* d = message == WM_INITDIALOG ? (EventDialog*)lParam : Find(dialog);
+    PlanEventDialog* d = message == WM_INITDIALOG ? (PlanEventDialog*)lParam : Find(dialog);
     switch (message) {
     case WM_INITDIALOG: {
         bool ok;
@@ -573,7 +573,7 @@ INT_PTR InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR CALLBACK Outer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    return UtilOuterDialogProc(dialog, message, wParam, lParam, (DLGPROC)InnerProc);
+    return UtilOuterDialogProc(dialog, message, wParam, lParam, (DLGPROC)PlanEventDialogProc);
 }
 
 // A new event's record from what has the focus: a focused event's start, or a day cell's day.
@@ -618,9 +618,9 @@ int PlanOnEditEntry(PumpMsg* msg, uintptr_t* data) {
     auto* request = (SectionOpenEntryRequest*)msg->lParam;
     if (!PlanGetState(section) || !request || request->section != section) return PUMP_CONTINUE;
     try {
-        auto* d = (EventDialog*)LocalAlloc(LPTR, sizeof(EventDialog));
+        auto* d = (PlanEventDialog*)LocalAlloc(LPTR, sizeof(PlanEventDialog));
         if (!d) {
-            UtilRaiseError(3, (int)sizeof(EventDialog));
+            UtilRaiseError(3, (int)sizeof(PlanEventDialog));
             return PUMP_FAIL;
         }
         Link(d);
