@@ -446,7 +446,7 @@ int FreeCardTab(PumpMsg*, PumpObject*, struct PumpObjectAttributes* attr) {
     return PUMP_CONTINUE;
 }
 
-int OnCardTabClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
+int UrlOnCardTabClick(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr) {
     auto* data = (CardTabData*)attr->kindWord;
     if (!data) return PUMP_CONTINUE;
     try {
@@ -1055,7 +1055,7 @@ BOOL UrlRegisterCardTypes(HWND window) {
         PumpObjectHandlerProc handler;
     };
     static const Row kRows[] = {
-        {URL_TYPE_CARD_TAB, PUMP_FRONT, WM_LBUTTONDOWN, OnCardTabClick},
+        {URL_TYPE_CARD_TAB, PUMP_FRONT, WM_LBUTTONDOWN, UrlOnCardTabClick},
         {URL_TYPE_CARD_TAB, PUMP_APPEND, PUMP_MSG_OBJECT_DESTROYED, FreeCardTab},
         {URL_TYPE_CARD_FIELD, PUMP_FRONT, PUMP_MSG_LBUTTON_FORWARD, UrlOnCardFieldActivated},
         {URL_TYPE_CARD_FIELD, PUMP_APPEND, PUMP_MSG_QUERY_CURSOR, BookObjectSetDefaultCursor},

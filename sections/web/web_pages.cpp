@@ -68,7 +68,7 @@ std::string HeadingOf(UrlSectionState* state, BackRecord record, long position) 
     return s;
 }
 
-BOOL PaintHeading(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
+BOOL UrlPaintPageHeading(HWND window, HDC dc, PumpObject*, struct PumpObjectAttributes* attr) {
     auto* state = (UrlSectionState*)attr->keyData;
     auto* section = (SectionInstance*)attr->kindWords[0];
     const long page = (long)attr->kindData[0];
@@ -155,11 +155,11 @@ int BuildSide(PumpMsg* msg, uintptr_t* data, bool right) {
     }
 }
 
-int OnBuildLeftPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, false); }
-int OnBuildRightPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, true); }
+int UrlBuildLeftPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, false); }
+int UrlBuildRightPage(PumpMsg* msg, uintptr_t* data) { return BuildSide(msg, data, true); }
 
 // 5461: the letters of the sort index's tabs along the book's edge, grey where no card is.
-int OnEdgeTabs(PumpMsg* msg, uintptr_t* data) {
+int UrlListEdgeTabs(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* section = Own(data);
     auto* request = (EdgeTabRequest*)msg->lParam;
     UrlSectionState* state = UrlGetState(section);
@@ -195,7 +195,7 @@ int OnEdgeTabs(PumpMsg* msg, uintptr_t* data) {
 }
 
 // 5462: a letter tab along the edge turns to the page of its divider.
-int OnEdgeTabClick(PumpMsg* msg, uintptr_t* data) {
+int UrlOnEdgeTabClick(PumpMsg* msg, uintptr_t* data) {
     SectionInstance* section = Own(data);
     auto* node = (EdgeTabNode*)msg->lParam;
     UrlSectionState* state = UrlGetState(section);
@@ -236,15 +236,15 @@ struct PageBinding {
 // Page scope; every binding ends when the sections on show change (5431).
 static const PageBinding kPageBindings[] = {
     {PUMP_MSG_SECTIONS_LEAVING, PUMP_APPEND, UrlOnPageLeft},
-    {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, OnBuildLeftPage},
-    {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, OnBuildRightPage},
+    {PUMP_MSG_BUILD_LEFT_PAGE, PUMP_FRONT, UrlBuildLeftPage},
+    {PUMP_MSG_BUILD_RIGHT_PAGE, PUMP_FRONT, UrlBuildRightPage},
     {PUMP_MSG_LEFT_FOOTER_RECT, PUMP_APPEND, UrlLayoutLeftPanes},
     {PUMP_MSG_RIGHT_FOOTER_RECT, PUMP_APPEND, UrlLayoutRightPanes},
     {PUMP_MSG_LEFT_FOOTER_STATE, PUMP_APPEND, UrlRemoveLeftPanes},
     {PUMP_MSG_RIGHT_FOOTER_STATE, PUMP_APPEND, UrlRemoveRightPanes},
     {PUMP_MSG_FILL_TOOL_AREA, PUMP_APPEND, AnswerOne},
-    {PUMP_MSG_EDGE_TABS, PUMP_FRONT, OnEdgeTabs},
-    {PUMP_MSG_TAB_CLICKED, PUMP_FRONT, OnEdgeTabClick},
+    {PUMP_MSG_EDGE_TABS, PUMP_FRONT, UrlListEdgeTabs},
+    {PUMP_MSG_TAB_CLICKED, PUMP_FRONT, UrlOnEdgeTabClick},
 };
 struct CardPageCommand {
     UINT command;
@@ -269,7 +269,7 @@ BOOL UrlBuildPage(HWND window, PumpObject* content, SectionInstance* section, lo
     long first = UrlFirstPositionOfPage(state, page + 1);
     if (first < 0) return FALSE;
     if (PumpObject* heading = PumpGetObjectFromID(window, kHeading[right ? 1 : 0])) {
-        PumpSetObjectPaint(window, heading, PaintHeading);
+        PumpSetObjectPaint(window, heading, UrlPaintPageHeading);
         heading->attributes->kindData[0] = (uintptr_t)(page + 1);
         heading->attributes->kindData[1] = right ? 1 : 0;
         heading->attributes->keyData = (uintptr_t)state;

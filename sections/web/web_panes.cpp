@@ -34,7 +34,7 @@ std::string Load(UINT id) {
 PumpObject** Slots(UrlSectionState* state, int side) { return side == 0 ? state->leftObjects : state->rightObjects; }
 
 // A bar object that dies takes its slot with it, whichever side holds it.
-int ForgetPane(PumpMsg*, PumpObject* object, struct PumpObjectAttributes* attr) {
+int CallForgetRecent(PumpMsg*, PumpObject* object, struct PumpObjectAttributes* attr) {
     UrlSectionState* state = UrlGetState((SectionInstance*)attr->selectionValue);
     if (!state) return PUMP_CONTINUE;
     for (int side = 0; side < 2; ++side)
@@ -115,7 +115,7 @@ int LayOut(PumpMsg* msg, uintptr_t* data, int side) {
         panes[3].size.fraction = 1.0;
         panes[3].create = NoteMakeMenuItem;
         panes[3].object = &slots[3];
-        return BookLayoutBarPanes(msg->window, section, inner, strip, ForgetPane, panes, 4);
+        return BookLayoutBarPanes(msg->window, section, inner, strip, CallForgetRecent, panes, 4);
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
