@@ -20,7 +20,7 @@ void MailShutdown(HWND) {
     TES_NOT_YET_BUILT("MailShutdown");
 }
 
-// The address entry dialog's mail command: no message starts.
+// An address's e-mail command, on its card or in its dialog: no message starts.
 BOOL MailComposeTo(HWND, const char*) {
     TES_NOT_YET_BUILT("MailComposeTo");
     return FALSE;
@@ -35,7 +35,8 @@ BOOL NoticeRegisterHandlers(HWND, SectionInstance*) {
     return TRUE;
 }
 
-// The appointment dialog's Meeting button: scheduling a meeting is not available.
+// The appointment dialog's Meeting button and the calendar's meeting command: scheduling a
+// meeting is not available.
 int SchedRunMeetingDialog(HWND, SectionInstance*, INT_PTR, TesDateTime*, TesDateTime*, char*, SchedMeetingDetails*,
                           char** out) {
     TES_NOT_YET_BUILT("SchedRunMeetingDialog");
