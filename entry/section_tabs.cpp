@@ -60,19 +60,9 @@ int TabLength(HWND window, AppData* app, SectionInstance* leaf) {
     return EdgeTabSectionTabLength(extent.cx, app->EdgePatternHeight, BookValue(app, 6) ? (int)BookValue(app, 7) : 0);
 }
 
-// The shortest a tab gets to fit the edge: its band's margin and a line of the tab font.
-int TabLeast(HWND window, AppData* app) {
-    const DWORD width = BookValue(app, 8);
-    HGDIOBJ font = BookGetStockObject(window, width == 1 || width == 2 ? 58 : 54, 0);
-    TEXTMETRICA metrics{};
-    HDC dc = GetDC(window);
-    if (!dc) UtilRaiseError(6, "GetDC");
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    GetTextMetricsA(dc, &metrics);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(window, dc);
-    return app->EdgePatternHeight + (int)metrics.tmHeight;
-}
+// The shortest a tab gets to fit the edge: its band's two ends. A tab cut below a line of
+// its name still takes a click, where one that starts again at the top would hide another.
+int TabLeast(AppData* app) { return app->EdgePatternHeight > 0 ? app->EdgePatternHeight : 1; }
 
 // The leaf's tab length once every tab of the book is fitted to an edge this long, so that
 // no tab has to start again at the top over the others while shorter ones would all show.
@@ -90,7 +80,7 @@ int FittedTabLength(HWND window, AppData* app, SectionInstance* leaf, int edge) 
     }
     if (at < 0) return TabLength(window, app, leaf);
     const int overlap = BookValue(app, 6) ? (int)BookValue(app, 7) : 0;
-    EdgeTabFitSectionTabs(lengths.data(), (int)lengths.size(), edge, overlap, TabLeast(window, app));
+    EdgeTabFitSectionTabs(lengths.data(), (int)lengths.size(), edge, overlap, TabLeast(app));
     return lengths[(size_t)at];
 }
 

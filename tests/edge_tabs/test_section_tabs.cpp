@@ -106,19 +106,28 @@ TEST(SectionTabs, FixedLengthTabsFollowEachOtherShortenedAlikeToFitTheEdge) {
     EXPECT_NE(e.State(0)->leftTab, nullptr);
 }
 
-TEST(SectionTabs, TabsTooShortToShowALineStartAgainAtTheTop) {
-    EdgeBook e(3);
-    // An edge of 60 would leave each of the three a third, too little for its name: they keep
-    // a line's length and the one that passes the bottom starts again at the top.
-    PumpObjectAttributes(e.book.LeftEdge())->rect.bottom = 60;
-    e.Layout();
-    const RECT first = e.Tab(0, false), second = e.Tab(1, false), third = e.Tab(2, false);
-    EXPECT_EQ(first.top, 0);
-    EXPECT_GT(first.bottom, 20) << "longer than a third of the edge";
-    EXPECT_LT(first.bottom, 60) << "shorter than the tab's own length";
-    EXPECT_EQ(second.top, first.bottom);
-    EXPECT_EQ(second.bottom - second.top, first.bottom - first.top);
-    EXPECT_TRUE(EqualRect(&third, &first)) << third.top << ".." << third.bottom;
+TEST(SectionTabs, TabsTooShortForALineOfTheirNamesStillEachKeepAPlaceOfTheirOwn) {
+    // Three fixed tabs of 60 with bands of 10. An edge of 60 leaves each a third, too little
+    // for a line of its name but more than its band: they are cut alike and none covers
+    // another, so each still takes its click. Only on an edge of 25, where not even their
+    // bands fit, does the third start again at the top.
+    const struct {
+        LONG edge;
+        RECT tabs[3];
+    } rows[] = {
+        {60, {{0, 0, 10, 20}, {0, 20, 10, 40}, {0, 40, 10, 60}}},
+        {25, {{0, 0, 10, 10}, {0, 10, 10, 20}, {0, 0, 10, 10}}},
+    };
+    for (const auto& row : rows) {
+        EdgeBook e(3);
+        PumpObjectAttributes(e.book.LeftEdge())->rect.bottom = row.edge;
+        e.Layout();
+        for (int i = 0; i < 3; ++i) {
+            const RECT tab = e.Tab(i, false);
+            EXPECT_TRUE(EqualRect(&tab, &row.tabs[i]))
+                << "edge " << row.edge << " tab " << i << ": " << tab.top << ".." << tab.bottom;
+        }
+    }
 }
 
 TEST(SectionTabs, TabsThatWouldPassTheEdgesEndGiveWayLongestFirstButNotBelowALine) {
