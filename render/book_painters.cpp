@@ -312,7 +312,12 @@ BOOL PaintSectionTabFace(HWND window, HDC dc, PumpObject* object, struct PumpObj
         text.left += 1;
     else
         text.right -= 1;
-    UtilDrawTextEx(dc, name, &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER, left ? 0 : 1);
+    // A tab cut shorter than its name (a small window, many sections) shows the name's
+    // beginning, which tells the sections apart better than its middle would.
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, name, lstrlenA(name), &extent);
+    const UINT along = extent.cx <= text.bottom - text.top ? DT_VCENTER : 0;
+    UtilDrawTextEx(dc, name, &text, DT_SINGLELINE | DT_CENTER | along, left ? 0 : 1);
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldColour);
     (void)object;

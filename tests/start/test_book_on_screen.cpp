@@ -375,6 +375,65 @@ TEST_F(BookOnScreen, AtTheFirstStartsSmallWindowEverySectionsTabShowsOnTheEdge) 
     }
 }
 
+// Ink pixels of each row of the rectangle.
+std::vector<int> InkRows(const TesCanvas& canvas, const RECT& r, COLORREF ink) {
+    std::vector<int> rows;
+    for (int y = r.top; y < r.bottom; ++y) {
+        int n = 0;
+        for (int x = r.left; x < r.right; ++x) n += canvas.Pixel(x, y) == ink;
+        rows.push_back(n);
+    }
+    return rows;
+}
+
+TEST_F(BookOnScreen, ATabCutShorterThanItsNameShowsTheNamesBeginning) {
+    SetWindowPos(m_window, nullptr, 0, 0, 632, 453, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    PumpPendingMessages();
+    RECT client;
+    GetClientRect(m_window, &client);
+    const int band = m_app->EdgePatternHeight;
+    HGDIOBJ font = BookGetStockObject(m_window, 58, 0);
+    ASSERT_TRUE(font);
+    int cut = 0;
+    for (SectionInstance* leaf : Leaves(m_app)) {
+        auto* state = (SectionLeafData*)leaf->ownerData;
+        if (!state || Hidden(state->rightTab)) continue;
+        const char* name = (const char*)BackFieldGet(leaf->sectionRecord, SECTIONS_FIELD_TABLE_NAME, nullptr);
+        ASSERT_TRUE(name);
+        SCOPED_TRACE(name);
+        struct PumpObjectAttributes* attr = PumpObjectAttributes(state->rightTab);
+        const RECT tab = attr->rect;
+        const RECT room = {tab.left, tab.top + band / 2, tab.right, tab.bottom - band / 2};
+        TesCanvas shown(client.right, client.bottom, RGB(1, 2, 3));
+        HGDIOBJ old = SelectObject(shown.Dc(), font);
+        SIZE extent = {};
+        GetTextExtentPoint32A(shown.Dc(), name, lstrlenA(name), &extent);
+        SelectObject(shown.Dc(), old);
+        if (extent.cx <= room.bottom - room.top) continue;
+        ++cut;
+        ASSERT_TRUE(RenderPaintSectionTabRight(m_window, shown.Dc(), state->rightTab, attr));
+        const void* value = BackFieldGet(leaf->sectionRecord, SECTIONS_FIELD_TEXT_COLOUR, nullptr);
+        const COLORREF ink = value ? *(const COLORREF*)value & 0x00FFFFFF : RGB(0, 0, 0);
+        // The name alone, drawn downwards from the top of the tab's room.
+        TesCanvas whole(client.right, client.bottom, RGB(1, 2, 3));
+        old = SelectObject(whole.Dc(), font);
+        SetBkMode(whole.Dc(), TRANSPARENT);
+        SetTextColor(whole.Dc(), ink);
+        RECT from = {room.left, room.top, room.right, room.top + extent.cx + 8};
+        UtilDrawTextEx(whole.Dc(), name, &from, DT_SINGLELINE | DT_CENTER, 1);
+        SelectObject(whole.Dc(), old);
+        const std::vector<int> a = InkRows(shown, room, ink), b = InkRows(whole, room, ink);
+        int apart = 0, total = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            apart += a[i] > b[i] ? a[i] - b[i] : b[i] - a[i];
+            total += b[i];
+        }
+        ASSERT_GT(total, 0) << "the name's beginning has ink in the tab's room";
+        EXPECT_LE(apart, total / 10) << "ink rows of the tab against the name's beginning: " << apart << " of " << total;
+    }
+    EXPECT_GT(cut, 0) << "at this size some tab is shorter than its name";
+}
+
 // What the window itself shows after a full repaint, read back from its DC.
 void ShowOnScreen(HWND window, TesCanvas& canvas) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
