@@ -104,8 +104,12 @@ int Lightness(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetB
 // tan brick) gives way to black or white, whichever the desk shows better.
 COLORREF LabelColourOver(HDC desk, const RECT& box, COLORREF wanted) {
     long sum = 0, count = 0;
-    for (int y = box.top; y < box.bottom; y += 2)
-        for (int x = box.left; x < box.right; x += 2) {
+    // Every other pixel, or fewer over a large picture: about a thousand samples at most.
+    const long area = (long)(box.right - box.left) * (box.bottom - box.top);
+    int step = 2;
+    while (area / ((long)step * step) > 1000) ++step;
+    for (int y = box.top; y < box.bottom; y += step)
+        for (int x = box.left; x < box.right; x += step) {
             const COLORREF c = GetPixel(desk, x, y);
             if (c == CLR_INVALID) continue;
             sum += Lightness(c);
@@ -117,6 +121,22 @@ COLORREF LabelColourOver(HDC desk, const RECT& box, COLORREF wanted) {
     const int apart = Lightness(wanted) - under;
     if (apart > -40 && apart < 40) return under < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
     return wanted;
+}
+
+// The labels' colour over the desk: judged over the whole desk picture where the desk has
+// one, so that every tool's name wears the same colour on it, else over the plain desk under
+// this tool's name.
+COLORREF LabelColourOnDesk(HWND window, HDC scratch, struct PumpObjectAttributes* attr, const RECT& box,
+                           COLORREF wanted) {
+    PumpObject* area = PumpGetObjectFromID(window, kBookArea);
+    if (auto picture = (HBITMAP)(area ? PumpObjectAttributes(area)->cursor : 0)) {
+        const SIZE size = BitmapSize(picture);
+        DcSelect selectPicture(scratch, picture);
+        return LabelColourOver(scratch, {0, 0, size.cx, size.cy}, wanted);
+    }
+    if (!attr->cursor) return wanted;
+    DcSelect selectDesk(scratch, (HGDIOBJ)attr->cursor);
+    return LabelColourOver(scratch, box, wanted);
 }
 
 BOOL BuildToolFace(HWND window, HDC dc, struct PumpObjectAttributes* attr, const ToolLook& look) {
@@ -166,12 +186,7 @@ BOOL BuildToolFace(HWND window, HDC dc, struct PumpObjectAttributes* attr, const
         RECT at = {left + look.labelAt.x, look.labelAt.y, width, height};
         RECT box = at;
         DrawTextA(work.Get(), label, -1, &box, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-        COLORREF colour = look.labelColour;
-        if (attr->cursor) {
-            DcSelect selectDesk(source.Get(), (HGDIOBJ)attr->cursor);
-            colour = LabelColourOver(source.Get(), box, colour);
-        }
-        SetTextColor(work.Get(), colour);
+        SetTextColor(work.Get(), LabelColourOnDesk(window, source.Get(), attr, box, look.labelColour));
         DrawTextA(work.Get(), label, -1, &at, DT_SINGLELINE | DT_NOPREFIX);
         LocalFree(label);
     } else {

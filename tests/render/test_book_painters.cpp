@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "render_window.h"
@@ -674,3 +675,71 @@ TEST(ToolFaces, TheToolsLabelStandsOutFromTheDeskUnderIt) {
     }
 }
 
+
+namespace {
+
+// A desk picture of two bands: the tan of the brick over a dark brown.
+HBITMAP TwoBandPicture(HWND window, COLORREF top, COLORREF bottom) {
+    HBITMAP picture = PlainDesk(window, 64, 64, top);
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, picture);
+    HBRUSH brush = CreateSolidBrush(bottom);
+    RECT lower = {0, 32, 64, 64};
+    FillRect(memory, &lower, brush);
+    DeleteObject(brush);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return picture;
+}
+
+// The colour most of a label's letters wear: the commonest pixel right of the picture that
+// is not the desk's.
+COLORREF LabelInk(const TesCanvas& canvas, int from, COLORREF desk) {
+    std::map<COLORREF, int> seen;
+    for (int y = 7; y < 22; ++y)
+        for (int x = from; x < 140; ++x)
+            if (canvas.Pixel(x, y) != desk) ++seen[canvas.Pixel(x, y)];
+    COLORREF best = CLR_INVALID;
+    int most = 0;
+    for (const auto& [colour, n] : seen)
+        if (n > most) best = colour, most = n;
+    return best;
+}
+
+}  // namespace
+
+// On a desk picture whose light and dark parts fall under different tools, the tools' names
+// still wear one colour: the desk is judged as a whole, not by the spot under each name.
+TEST(ToolFaces, EveryToolsNameOnOneDeskPictureWearsOneColour) {
+    TesRenderWindow book;
+    HWND window = book.Hwnd();
+    AppData* app = AppGetData(window);
+    ASSERT_TRUE(app);
+    app->BookColours[22] = PALETTERGB(127, 194, 188);
+    const COLORREF tan = RGB(205, 167, 115), brown = RGB(60, 40, 30);
+    PumpObject* area = AddObject(window, nullptr, 0x80000200u, {0, 0, 400, 300});
+    ASSERT_NE(area, nullptr);
+    PumpObjectAttributes(area)->cursor = (uintptr_t)TwoBandPicture(window, tan, brown);
+    int w = 0, h = 0;
+    BitmapPixels((HBITMAP)BookGetStockObject(window, 89, 0), &w, &h);
+    const int from = (140 - w / 3) / 2 + w / 3;
+    std::vector<COLORREF> inks;
+    for (COLORREF under : {tan, brown}) {
+        PumpObject* tool = AddObject(window, nullptr, 0x80000121u, {0, 0, 140, 40});
+        ASSERT_NE(tool, nullptr);
+        struct PumpObjectAttributes* attr = PumpObjectAttributes(tool);
+        attr->flags |= 0x400;
+        attr->cursor = (uintptr_t)PlainDesk(window, 140, 40, under);
+        TesCanvas canvas(140, 40, RGB(1, 2, 3));
+        ASSERT_TRUE(RenderPaintClipboardTool(window, canvas.Dc(), tool, attr));
+        inks.push_back(LabelInk(canvas, from, under));
+        EXPECT_NE(inks.back(), CLR_INVALID) << "the name is drawn";
+        PumpRemoveObject(window, tool);
+    }
+    EXPECT_EQ(inks[0], inks[1]) << std::hex << inks[0] << " over the tan, " << inks[1] << " over the brown";
+    DeleteObject((HGDIOBJ)PumpObjectAttributes(area)->cursor);
+    PumpObjectAttributes(area)->cursor = 0;
+    PumpRemoveObject(window, area);
+}
