@@ -17,7 +17,10 @@ int BookFocusObject(HWND window, PumpObject* object) { return BookSetFocusObject
 
 int BookSelectEntry(HWND window, BackRecord entry) {
     try {
-        if (PumpObject* shown = PumpFindObjectByEntry(window, (uintptr_t)entry, PUMP_ATTR_FOCUSABLE, 0))
+        // A keyed object that carries the entry (a group heading showing its first entry) is no
+        // object of the entry: focused, it would leave the entry unselected.
+        if (PumpObject* shown =
+                PumpFindObjectByEntry(window, (uintptr_t)entry, PUMP_ATTR_FOCUSABLE, PUMP_ATTR_KEY_FOCUS))
             return BookFocusObject(window, shown);
         // Not on the pages: the record itself is the focus, selected in the view of its table.
         if (!PumpSetFocusObjectEx(window, (uintptr_t)entry)) return 0;

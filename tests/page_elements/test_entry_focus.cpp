@@ -1,6 +1,7 @@
 // Giving the focus from code: only focusable objects take it, through the book's focus
-// rule; an entry shown on the pages is focused there, one that is not becomes the focus
-// record and is selected in its section's view.
+// rule; an entry shown on the pages is focused and selected on the object that stands for it
+// (not on a keyed one that only shows it), one that is not becomes the focus record and is
+// selected in its section's view.
 #include "page_fixture.h"
 
 #include "book_handlers.h"
@@ -46,10 +47,17 @@ TEST_F(EntryFocusTest, AnEntryOnThePagesIsFocusedThereElseItBecomesTheFocusRecor
     BackRecord shown = NewEntry();
     BackRecord hidden = NewEntry();
     Add(0, shown);  // not focusable: passed over
-    PumpObject* bearer = Add(PUMP_ATTR_FOCUSABLE, shown);
+    // Focusable but not selectable, so keyed: it shows the entry (as a group heading shows its
+    // first entry) without standing for it, and is passed over.
+    PumpObject* keyed = Add(PUMP_ATTR_FOCUSABLE, shown);
+    ASSERT_NE(keyed, nullptr);
+    ASSERT_NE(keyed->attributes->flags & PUMP_ATTR_KEY_FOCUS, 0u);
+    PumpObject* bearer = Add(PUMP_ATTR_FOCUSABLE | PUMP_ATTR_SELECTABLE, shown);
     ASSERT_NE(bearer, nullptr);
     EXPECT_NE(BookSelectEntry(Hwnd(), shown), 0);
     EXPECT_EQ(Focused(), bearer) << "the focusable object of the shown entry takes the focus";
+    EXPECT_TRUE(SelIsEntrySelected(Hwnd(), (uintptr_t)shown)) << "and the entry is the selection";
+    SelClear(Hwnd(), nullptr);
 
     EXPECT_NE(BookSelectEntry(Hwnd(), hidden), 0);
     EXPECT_EQ(Focused(), nullptr) << "no object on the pages shows the other entry";
