@@ -306,6 +306,12 @@ int SaveThroughRepeats(HWND book, BackRecord call, INT_PTR* rule, const char* ki
         opened = Usable(*used);
     }
     if (Usable(*used)) {
+        // Saved with a rule, the call repeats: its instances are copies of it, and only a call
+        // marked so asks, when it is changed later, which instances the change is for.
+        if (!StoreInt(call, CALL_FIELD_REPEAT, 1)) {
+            if (opened) RepeatFreeRule(book, call, used);
+            return 0;
+        }
         int result = CallInStoredSeries(call) ? UpdateStoredSeries(book, call, used, kind, c, scope, date)
                                           : RepeatCreateInstances(book, call, used, kind, CallSaveInstance, c, scope, date);
         if (opened && Usable(*used)) RepeatFreeRule(book, call, used);

@@ -9,6 +9,7 @@
 
 #include "bookfile/bookfile_handlers.h"
 #include "entry/entry.h"
+#include "entry/repeating_res.h"
 #include "test_dates.h"
 
 namespace {
@@ -163,4 +164,54 @@ TEST_F(CallRepeats, ASaveThatSplitsTheSeriesLeavesTheCallAndTheSectionFree) {
     CallDialogState* next = Open(fifth);
     EXPECT_TRUE(next) << "the section takes its next dialog";
     BackRecClose(fifth, 0);
+}
+
+// A daily call over four days made in the dialog, its Repeat button's rule counted in days: every
+// instance is stored as repeating, so that OK on one instance changed later asks which instances
+// the change is for, and the answer "this one" changes that instance alone.
+TEST_F(CallRepeats, ASeriesMadeInTheDialogRepeatsAndItsInstanceAsksOnOk) {
+    CallDialogState* made = Open();
+    ASSERT_TRUE(made);
+    Type(made, IDC_CALL_NOTES, kDaily);
+    Type(made, IDC_CALL_NUMBER, "555 0100");
+    {
+        TesScriptedDialogs rule;
+        // The kind the dialog opens with repeats every day; four of them from the call's day.
+        rule.Answer(IDOK, [](HWND d) { SetDlgItemInt(d, IDC_REPEAT_COUNT, 4, FALSE); });
+        Click(made, IDC_CALL_REPEAT);
+        ASSERT_EQ(rule.Count(), 1u) << "the repeat dialog ran";
+    }
+    ASSERT_GT(made->rule, 0) << "the dialog holds the rule chosen";
+    Click(made, IDOK);
+    PumpPendingMessages();
+    ASSERT_EQ(OpenDialogs(), 0) << "saved and closed";
+    ASSERT_EQ(CallCount(), 4) << "one call a day";
+    for (BackRecord r : CallRecords()) {
+        EXPECT_EQ(FieldInt(r, CALL_FIELD_REPEAT), 1) << "every instance repeats";
+        BackRecClose(r, 0);
+    }
+
+    BackRecord third = 0;
+    for (BackRecord r : CallRecords()) {
+        const auto* start = (const TesDateTime*)BackFieldGet(r, CALL_FIELD_START, nullptr);
+        if (!third && start && start->day == 20) third = r;
+        else BackRecClose(r, 0);
+    }
+    ASSERT_GT(third, 0) << "the instance of 20 June";
+    CallDialogState* s = Open(third);
+    ASSERT_TRUE(s);
+    Type(s, IDC_CALL_NOTES, kMoved);
+    TesScriptedDialogs questions;
+    bool asked = false;
+    questions.Answer(IDOK, [&](HWND d) {
+        asked = GetDlgItem(d, 101) && GetDlgItem(d, 102);
+        CheckRadioButton(d, 101, 105, 101);
+    });
+    Click(s, IDOK);
+    PumpPendingMessages();
+    EXPECT_TRUE(asked) << "OK on an instance asks which instances";
+    EXPECT_EQ(OpenDialogs(), 0) << "saved and closed";
+    EXPECT_EQ(Pairs(Book()), (std::vector<std::pair<int, std::string>>{
+                                 {18, kDaily}, {19, kDaily}, {20, kMoved}, {21, kDaily}}));
+    BackRecClose(third, 0);
 }
