@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app_data.h"
 #include "bench.h"
 #include "bench_book_file.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "book/book_handlers.h"
 #include "bookfile.h"
 #include "bookfile_handlers.h"

@@ -3,7 +3,7 @@
 // whichever section is on show.
 #include "entry_handlers.h"
 
-#include "app/section_class.h"
+#include "section_class.h"
 #include "app_data.h"
 #include "book/book_input.h"
 #include "book/tools_column.h"

@@ -12,7 +12,7 @@
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/section_list.h"
-#include "app/app_data.h"
+#include "app_data.h"
 #include "sections/notepad/notepad.h"
 #include "entry_handlers.h"
 #include "tsutil.h"

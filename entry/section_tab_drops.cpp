@@ -3,7 +3,7 @@
 // from another program is imported into the tab's section.
 #include "entry_handlers.h"
 
-#include "app/section_class.h"
+#include "section_class.h"
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"

@@ -3,7 +3,7 @@
 #include "about.h"
 #include "about_res.h"
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "render/settings.h"

@@ -9,7 +9,7 @@
 
 #include "book/book.h"
 #include "book/book_handlers.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "section_instance.h"

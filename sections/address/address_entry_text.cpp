@@ -11,7 +11,7 @@
 #include "address_formats.h"
 #include "address_private.h"
 #include "address_text.h"
-#include "app/section_class.h"
+#include "section_class.h"
 #include "app/startup.h"
 #include "entry/entry.h"
 #include "exchange/calobj/calobj.h"

@@ -5,7 +5,7 @@
 #include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "address_cards.h"
 #include "address_formats.h"
 #include "entry/entry.h"

@@ -9,7 +9,7 @@
 
 #include "address_handlers.h"
 #include "address_lookup_res.h"
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/startup.h"
 #include "book/book.h"
 #include "book/book_handlers.h"

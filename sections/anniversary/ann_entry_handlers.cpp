@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "ann_private.h"
-#include "app/app_data.h"
-#include "app/refresh.h"
+#include "app_data.h"
+#include "refresh.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"

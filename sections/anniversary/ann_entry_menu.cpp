@@ -5,7 +5,7 @@
 
 #include "anniversary_res.h"
 #include "ann_private.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "book/book.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"

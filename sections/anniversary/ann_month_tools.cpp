@@ -4,7 +4,7 @@
 #include "ann_private.h"
 
 #include "app_data.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "bookfile/bookfile.h"
 #include "book/book_input.h"

@@ -9,8 +9,8 @@
 
 #include "ann_options_res.h"
 #include "ann_private.h"
-#include "app/app_data.h"
-#include "app/refresh.h"
+#include "app_data.h"
+#include "refresh.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "pump.h"

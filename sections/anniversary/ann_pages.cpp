@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ann_private.h"
-#include "app/app_data.h"
+#include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"

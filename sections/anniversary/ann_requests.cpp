@@ -5,7 +5,7 @@
 #include "anniversary_res.h"
 #include "ann_private.h"
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app/startup_res.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "ann_private.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "book/book.h"
 #include "bookfile/bookfile_handlers.h"

@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "appointments/appointments.h"
 #include "appointments/appt_fields.h"
 #include "book/book.h"

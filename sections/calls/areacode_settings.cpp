@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "app/app_handlers.h"
-#include "app/section_class.h"
+#include "section_class.h"
 #include "app/startup.h"
 #include "areacode_private.h"
 #include "areacode_res.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/app_data.h"
-#include "app/framework/pump_msgs.h"
+#include "app_data.h"
+#include "pump_msgs.h"
 #include "app/startup.h"
 #include "book/book.h"
 #include "book/book_handlers.h"

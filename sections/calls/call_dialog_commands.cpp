@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/app_data.h"
-#include "app/framework/pump_msgs.h"
-#include "app/refresh.h"
+#include "app_data.h"
+#include "pump_msgs.h"
+#include "refresh.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/cost_codes.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/app_handlers.h"
 #include "app/startup.h"
 #include "book/book.h"

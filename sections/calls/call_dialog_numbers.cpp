@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/startup.h"
 #include "app/app_handlers.h"
 #include "bookfile/section_instance.h"

@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/startup.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/app_data.h"
-#include "app/framework/pump_msgs.h"
-#include "app/refresh.h"
+#include "app_data.h"
+#include "pump_msgs.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "app/startup_res.h"
 #include "book/book.h"

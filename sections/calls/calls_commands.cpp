@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/app_handlers.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "book/book.h"
 #include "book/book_handlers.h"

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "app/app_data.h"
-#include "app/refresh.h"
+#include "app_data.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"

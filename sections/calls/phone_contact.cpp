@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/app_handlers.h"
 #include "app/startup.h"
 #include "bookfile/section_instance.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "phone_private.h"
 #include "pump.h"
 #include "render/settings.h"

@@ -4,7 +4,7 @@
 
 #include <stdlib.h>
 
-#include "app/section_class.h"
+#include "section_class.h"
 #include "bookfile/section_instance.h"
 #include "calls_handlers.h"
 #include "pump.h"

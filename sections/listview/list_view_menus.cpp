@@ -3,7 +3,7 @@
 // columns, widths and sort when the list goes or another view is chosen.
 #include "list_view.h"
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/startup.h"
 #include "pump_group.h"
 #include "render/menu_buttons.h"

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/startup.h"
 #include "tsutil.h"
 

@@ -12,7 +12,7 @@
 #include "notepad.h"
 #include "note_page_view.h"
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"

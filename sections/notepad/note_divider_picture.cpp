@@ -10,7 +10,7 @@
 #include "note_dialogs_res.h"
 #include "note_private.h"
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/app_handlers.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"

@@ -2,7 +2,7 @@
 // a stored page the user may change and greyed otherwise.
 #include "note_private.h"
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

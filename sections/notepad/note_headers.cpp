@@ -7,7 +7,7 @@
 #include "note_private.h"
 #include "note_contents.h"
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/section_bars.h"
 #include "bookfile/section_instance.h"

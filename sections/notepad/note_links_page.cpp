@@ -7,7 +7,7 @@
 #include "note_page_view.h"
 #include "note_page_view_res.h"
 
-#include "app/section_class.h"
+#include "section_class.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "book/page_elements.h"

@@ -8,7 +8,7 @@
 
 #include "note_private.h"
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"

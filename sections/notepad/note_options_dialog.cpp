@@ -8,7 +8,7 @@
 #include "note_options_res.h"
 #include "note_private.h"
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/app_handlers.h"
 #include "bookfile/section_instance.h"
 #include "render/stock.h"

@@ -13,8 +13,8 @@
 #include "note_private.h"
 #include "note_web.h"
 
-#include "app/app_data.h"
-#include "app/refresh.h"
+#include "app_data.h"
+#include "refresh.h"
 #include "app/app_handlers.h"
 #include "app/startup.h"
 #include "book/book.h"

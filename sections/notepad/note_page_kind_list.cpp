@@ -5,7 +5,7 @@
 #include "note_page_dialog_res.h"
 #include "note_private.h"
 
-#include "app/section_class.h"
+#include "section_class.h"
 #include "util_draw.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "note_page_view.h"
 #include "note_contents.h"
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "pump_group.h"

@@ -7,7 +7,7 @@
 
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "book/book_handlers.h"
 #include "app/startup_res.h"
 #include "note_requests_res.h"

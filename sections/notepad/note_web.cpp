@@ -12,7 +12,7 @@
 #include "note_private.h"
 #include "note_page_view.h"
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/app_handlers.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"

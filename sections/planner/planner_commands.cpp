@@ -3,8 +3,8 @@
 // and the print dialog's preview pictures and layout buttons.
 #include <string.h>
 
-#include "app/app_data.h"
-#include "app/refresh.h"
+#include "app_data.h"
+#include "refresh.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/cost_codes.h"

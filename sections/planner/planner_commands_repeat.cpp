@@ -4,7 +4,7 @@
 // pending Undo (5359), so that no Undo refers to a half-finished change.
 #include <string.h>
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "book/book.h"
 #include "book/book_handlers.h"

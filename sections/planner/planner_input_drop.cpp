@@ -4,7 +4,7 @@
 
 #include "planner.h"
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "app_data.h"
 #include "book/book.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/app_data.h"
-#include "app/refresh.h"
+#include "app_data.h"
+#include "refresh.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"

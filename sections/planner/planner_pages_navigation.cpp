@@ -9,7 +9,7 @@
 
 #include "planner.h"
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"

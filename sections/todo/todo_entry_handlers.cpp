@@ -4,8 +4,8 @@
 // series, and both mark the section's pages stale.
 #include "todo.h"
 
-#include "app/app_data.h"
-#include "app/refresh.h"
+#include "app_data.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "app/startup_res.h"
 #include "book/book_handlers.h"

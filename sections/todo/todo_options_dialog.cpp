@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/app_handlers.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "render/stock.h"

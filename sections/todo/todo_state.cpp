@@ -3,7 +3,7 @@
 // and kept in step with the window, the file and the day by the section-scope handlers.
 #include "todo.h"
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "tsutil.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app_handlers.h"
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/startup.h"
 #include "book/book.h"
 #include "book/book_handlers.h"

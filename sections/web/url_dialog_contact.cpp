@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/app_handlers.h"
 #include "app/startup.h"
 #include "bookfile/section_instance.h"

@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"

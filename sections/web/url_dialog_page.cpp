@@ -9,9 +9,9 @@
 
 #include <new>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/app_handlers.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "net/web_container.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/startup.h"
 #include "book/book.h"
 #include "book/book_handlers.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "book/page_elements.h"
 #include "entry/entry.h"
 #include "message_boxes.h"

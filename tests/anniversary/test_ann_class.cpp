@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ann_fixture.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "bookfile/show_thru.h"
 #include "clock.h"
 #include "section_class.h"

@@ -1,7 +1,7 @@
 // The calendar book and the fake in-tray of the appointment tests.
 #include "appt_fixture.h"
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "sections/calendar/appointments/appt_fields.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/framework/pump_msgs.h"
+#include "pump_msgs.h"
 #include "bookfile/cost_codes.h"
 #include "clock.h"
 #include "entry/entry.h"

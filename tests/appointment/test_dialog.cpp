@@ -5,7 +5,7 @@
 
 #include "dialogs.h"
 
-#include "app/framework/pump_msgs.h"
+#include "pump_msgs.h"
 #include "book/book_handlers.h"
 #include "clock.h"
 #include "message_boxes.h"

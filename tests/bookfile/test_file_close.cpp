@@ -1,7 +1,7 @@
 // Closing a book: the untitled book's file goes, every per-book handler goes with the
 // closed message, queued refreshes are dropped and the save question is asked only when
 // the close may ask it.
-#include "app/refresh.h"
+#include "refresh.h"
 #include "bookfile/bookfile_res.h"
 #include "file_fixture.h"
 #include "render/settings.h"

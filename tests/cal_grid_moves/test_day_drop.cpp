@@ -12,7 +12,7 @@
 #include "book/tools_column_res.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/section_list.h"
-#include "app/section_class.h"
+#include "section_class.h"
 #include "dialogs.h"
 #include "entry/entry.h"
 #include "entry/repeating_res.h"

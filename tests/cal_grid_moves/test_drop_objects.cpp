@@ -12,7 +12,7 @@
 
 #include "book/book_handlers.h"
 #include "book/book_input.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "book/tools_column.h"
 #include "entry/entry.h"
 #include "sections/calendar/appointments/appointments.h"

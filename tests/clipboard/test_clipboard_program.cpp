@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/section_class.h"
+#include "section_class.h"
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/tools_column.h"

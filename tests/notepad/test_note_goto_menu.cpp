@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "book/book_handlers.h"
 #include "book/goto_res.h"
 #include "dialogs.h"

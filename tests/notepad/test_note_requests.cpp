@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "book/book_handlers.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

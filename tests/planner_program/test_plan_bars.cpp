@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/framework/pump_private.h"
+#include "pump_private.h"
 #include "book/edge_tabs.h"
 #include "clock.h"
 #include "message_boxes.h"

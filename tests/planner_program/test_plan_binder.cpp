@@ -3,7 +3,7 @@
 // themselves, and a section gone before its state was made frees nothing.
 #include <gtest/gtest.h>
 
-#include "app/framework/pump_private.h"
+#include "pump_private.h"
 #include "book/edge_tabs.h"
 #include "clock.h"
 #include "message_boxes.h"

@@ -2,7 +2,7 @@
 // day cache of a range that keeps events running on past it and widens without losing days.
 #include <gtest/gtest.h>
 
-#include "app/framework/pump_private.h"
+#include "pump_private.h"
 #include "book/edge_tabs.h"
 #include "clock.h"
 #include "message_boxes.h"

@@ -3,7 +3,7 @@
 // PARAGRAPH and TABS dialogs take measurements in the user's units within their bounds.
 #include <string>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "dialogs.h"
 #include "message_boxes.h"
 #include "mrv_richedit.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "dialogs.h"
 #include "message_boxes.h"
 #include "mrv_richedit.h"

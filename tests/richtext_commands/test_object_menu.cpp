@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "dialogs.h"
 #include "book/book.h"
 #include "book/book_widget.h"

@@ -13,7 +13,7 @@
 #include "app_handlers.h"
 #include "message_boxes.h"
 #include "shell_res.h"
-#include "shell_url.h"
+#include "url_open.h"
 #include "temp_dir.h"
 #include "test_book_window.h"
 #include "tsutil.h"

@@ -9,7 +9,7 @@
 #include "entry/alarms.h"
 #include "entry/alarms_res.h"
 #include "entry/entry_handlers.h"
-#include "app/framework/pump.h"
+#include "pump.h"
 #include "entry/entry.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string.h>
 
-#include "app/framework/pump_msgs.h"
+#include "pump_msgs.h"
 #include "entry/alarms.h"
 #include "entry/entry_handlers.h"
 #include "render/render.h"

@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/framework/pump_msgs.h"
+#include "pump_msgs.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "render/command_line_book.h"

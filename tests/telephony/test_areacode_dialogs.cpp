@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../address/address_fixture.h"
-#include "app/section_class.h"
+#include "section_class.h"
 #include "message_boxes.h"
 #include "sections/calls/areacode_private.h"
 #include "sections/calls/areacode_res.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "clock.h"
 #include "file_fixture.h"
 #include "sections/todo/todo_res.h"

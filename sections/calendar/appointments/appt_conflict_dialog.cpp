@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/framework/pump_msgs.h"
+#include "pump_msgs.h"
 #include "appointments_res.h"
 #include "appt_fields.h"
 #include "book/book_handlers.h"

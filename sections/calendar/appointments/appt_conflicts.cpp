@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "app/query_by_date.h"
+#include "query_by_date.h"
 #include "appt_fields.h"
 #include "bookfile/section_instance.h"
 #include "sections/calendar/calendar.h"

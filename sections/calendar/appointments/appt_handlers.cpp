@@ -3,7 +3,7 @@
 // calendar instance, whose section instance is the caller data.
 #include "appointments.h"
 
-#include "app/framework/pump_msgs.h"
+#include "pump_msgs.h"
 #include "app/startup.h"
 #include "appt_fields.h"
 #include "bookfile/cost_codes.h"

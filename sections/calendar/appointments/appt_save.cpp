@@ -2,7 +2,7 @@
 // occurrence or deleted, and the writers, the deleter and the refresh it leads to.
 #include "appointments.h"
 
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "app/startup_res.h"
 #include "appt_fields.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "bookfile/bookfile.h"
 #include "book/book.h"

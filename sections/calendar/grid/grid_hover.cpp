@@ -1,6 +1,6 @@
 // Hover enlargement: an appointment whose text is cut off grows to show it all when the
 // pointer rests on it for two seconds, and shrinks back when the pointer leaves it.
-#include "app/app_data.h"
+#include "app_data.h"
 #include "book/book_handlers.h"
 #include "grid_paint_private.h"
 #include "render/elements.h"

@@ -1,7 +1,7 @@
 // The appointment layer and its mask, and composing the layers onto the window through one
 // temporary bitmap, so that the grid never shows half painted; also the outlines of
 // resizes and column drags, drawn over a fresh composition instead of XOR-ed.
-#include "app/app_data.h"
+#include "app_data.h"
 #include "grid_paint_private.h"
 
 using namespace calpaint;

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/query_by_date.h"
+#include "query_by_date.h"
 #include "bookfile/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"

@@ -2,9 +2,9 @@
 // Ctrl; the book's clipboard tool dropped there pastes the clipboard's entries into it.
 #include "grid_panes.h"
 
-#include "app/section_class.h"
+#include "section_class.h"
 #include "app/startup.h"
-#include "app/refresh.h"
+#include "refresh.h"
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"

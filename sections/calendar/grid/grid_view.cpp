@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/section_class.h"
+#include "section_class.h"
 #include "app_data.h"
 #include "startup.h"
 #include "book/book_handlers.h"

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/query_by_date.h"
+#include "query_by_date.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "bookfile/section_instance.h"

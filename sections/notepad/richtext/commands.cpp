@@ -6,7 +6,7 @@
 #include <commdlg.h>
 #include <oledlg.h>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/startup.h"
 #include "mrv_richedit.h"
 #include "tsutil.h"

@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/startup.h"
 #include "mrv_richedit.h"
 #include "render/stock.h"

@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/startup.h"
 #include "mrv_richedit.h"
 #include "rovuvo.h"

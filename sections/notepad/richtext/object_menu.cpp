@@ -4,7 +4,7 @@
 
 #include <oledlg.h>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "entry/entry.h"
 #include "mrv_richedit.h"
 #include "tsutil.h"

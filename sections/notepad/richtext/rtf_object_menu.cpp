@@ -7,7 +7,7 @@
 #include <oledlg.h>
 #include <stdlib.h>
 
-#include "app/app_data.h"
+#include "app_data.h"
 #include "app/startup.h"
 #include "mrv_richedit.h"
 #include "tsutil.h"

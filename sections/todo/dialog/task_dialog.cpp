@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/framework/pump_msgs.h"
+#include "pump_msgs.h"
 #include "app/startup.h"
 #include "app/startup_res.h"
 #include "app_data.h"

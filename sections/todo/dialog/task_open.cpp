@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/framework/pump_msgs.h"
-#include "app/refresh.h"
+#include "pump_msgs.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "app_data.h"
 #include "book/book.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/framework/pump_msgs.h"
-#include "app/refresh.h"
+#include "pump_msgs.h"
+#include "refresh.h"
 #include "app/startup.h"
 #include "app/startup_res.h"
 #include "book/book.h"

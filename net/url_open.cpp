@@ -1,7 +1,7 @@
 // Web addresses open in the browser that the system's http open command names. The
 // program's own browser window has no engine yet, so the "UseDefaultBrowser" choice of it
 // is not offered: every address goes to the system's browser.
-#include "shell_url.h"
+#include "url_open.h"
 
 #include "app_handlers.h"
 #include "shell_res.h"
