@@ -2,6 +2,7 @@
 // book refresh command and the OLE dialogs' registered messages.
 #pragma once
 
+#include "modeless.h"
 #include "pump.h"
 
 int AppOleDialogEntry(PumpMsg* msg, uintptr_t* data);
@@ -19,11 +20,6 @@ int AppWebLinkCommand(PumpMsg* msg, uintptr_t* data);
 int AppSupportPageCommand(PumpMsg* msg, uintptr_t* data);
 int AppFtpSiteCommand(PumpMsg* msg, uintptr_t* data);
 
-// ---- The message loop's services (modeless windows) ----
-// The handler of message 5437: closes the modeless windows when asked.
-int AppCloseModelessQuery(PumpMsg* msg, uintptr_t* data);
-// One loop step for a message taken by GetMessage or PeekMessage.
-LRESULT AppDispatchMessage(HWND window, MSG* message);
 // Grows a drop-down combo box (control id of dialog, or of window when dialog is none) so
 // that its list shows every item and one empty row, at most half a screen of rows. Only
 // system combo boxes are changed.

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "app_state.h"
 #include "pump.h"
 
 // Data exchange server of the window.
@@ -34,7 +35,3 @@ BOOL AppStoreRestrictSections(void);
 BOOL AppStoreSetMessageDispatcher(LRESULT (*dispatch)(HWND, MSG*));
 // The store's per-window set-up; FALSE when the store refused it.
 BOOL AppStoreWindowInit(HWND window, int reserved);
-
-#define APP_SETTINGS_KEY "Software\\Kelva\\Tessarine\\99.1\\Settings"
-#define APP_USERSETUP_KEY "Software\\Kelva\\Tessarine\\99.1\\UserSetup"
-#define APP_EXTENSION_KEY "Software\\Kelva\\Tessarine\\Extension"

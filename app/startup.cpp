@@ -15,8 +15,6 @@
 #include "tsutil.h"
 #include "util_bitmap_size.h"
 
-AppState g_App;
-
 namespace {
 
 AppStartupFaultHook g_faultHook = nullptr;
@@ -35,12 +33,6 @@ BOOL RequestQueueDefault(int size) {
     typedef BOOL(WINAPI * SetQueueProc)(int);
     SetQueueProc proc = (SetQueueProc)(void*)GetProcAddress(GetModuleHandleA("user32.dll"), "SetMessageQueue");
     return proc ? proc(size) : TRUE;
-}
-
-AppCachedString* FindCached(UINT id) {
-    for (AppCachedString& s : g_App.CachedStrings)
-        if (s.id == id) return &s;
-    return nullptr;
 }
 
 void LoadCached(int index) {
@@ -141,35 +133,6 @@ void AppStartupTrace(const char* action) {
 int AppStartupReadStoreMode(void) { return g_storeModeSource ? g_storeModeSource() : BackGetStoreMode(); }
 
 BOOL AppStartupRequestQueue(int size) { return g_queueSizer ? g_queueSizer(size) : RequestQueueDefault(size); }
-
-char* AppLoadString(HMODULE module, UINT id) {
-    char buf[512];
-    int len = LoadStringA(module, id, buf, sizeof buf);
-    if (len <= 0) {
-        UtilRaiseError(41, id);
-        return nullptr;
-    }
-    char* text = (char*)LocalAlloc(LPTR, (SIZE_T)len + 1);
-    if (!text) {
-        UtilRaiseError(3, (unsigned)(len + 1));
-        return nullptr;
-    }
-    memcpy(text, buf, (size_t)len);
-    return text;
-}
-
-const char* AppGetCachedString(UINT id) {
-    AppCachedString* s = FindCached(id);
-    return s ? s->text : nullptr;
-}
-
-void AppFreeCachedString(UINT id) {
-    AppCachedString* s = FindCached(id);
-    if (s && s->text) {
-        LocalFree(s->text);
-        s->text = nullptr;
-    }
-}
 
 int AppStartup(HINSTANCE program, HINSTANCE prev, const char* cmdLine, int show, HWND* mainWindow) {
     int step = 0;

@@ -16,7 +16,7 @@ namespace {
 
 // Clipboard formats in registration order (indexes of AppClipboardFormat).
 const char* const kClipboardFormats[APP_CLIPBOARD_FORMATS] = {
-    "Kelva Tessarine 6.0",
+    APP_OWN_CLIPBOARD_FORMAT,
     "Csv",
     "Rich Text Format",
     "Wk1",
@@ -87,11 +87,6 @@ HACCEL LoadTable(UINT id) {
 UINT RegisterMessage(const char* name) { return RegisterWindowMessageA(name); }
 
 }  // namespace
-
-UINT AppOwnClipboardFormat(void) {
-    UINT format = g_App.ClipboardFormats[APP_CF_ENTRIES];
-    return format ? format : RegisterClipboardFormatA(kClipboardFormats[APP_CF_ENTRIES]);
-}
 
 int AppLanguageDiffers(const char* cmdLine, const char* installedDefault) {
     char chosen[3];

@@ -19,8 +19,6 @@ void AppStartupTrace(const char* action);
 int AppStartupReadStoreMode(void);
 BOOL AppStartupRequestQueue(int size);
 
-// Frees one cached string by id and clears its pointer.
-void AppFreeCachedString(UINT id);
 // The hook list: add the main thread's record, and take it away again.
 AppHookRecord* AppHookRecordAdd(void);
 void AppHookRecordRemove(AppHookRecord* record);

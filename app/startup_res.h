@@ -19,7 +19,5 @@
 #define IDS_COUNTRY_LIST_COUNT      31999
 #define IDS_START_CONTEXT           13997  // text in book_window.rc: start-up and the deferred start share it
 #define IDS_BOOK_FILES_VALUE        27110
-#define IDS_CLOSE_EDITORS_QUERY     10100
-#define IDS_EDITOR_HAS_DIALOG       10101
 #define IDS_NO_MINIMIZE_WITH_EDITORS 10111
 #define IDS_STORE_SESSION_LOST      24056

@@ -11,7 +11,7 @@
 #include "bookfile/section_instance.h"
 #include "render/render.h"
 #include "render/stock.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "pump_group.h"
 

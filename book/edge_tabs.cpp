@@ -15,7 +15,7 @@
 #include "bookfile/section_instance.h"
 #include "render/settings.h"
 #include "render/stock.h"
-#include "startup.h"
+#include "app_state.h"
 #include "turn_trace.h"
 
 namespace {

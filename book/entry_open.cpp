@@ -12,7 +12,7 @@
 #include "render.h"
 #include "rovuvo.h"
 #include "settings.h"
-#include "startup.h"
+#include "modeless.h"
 #include "tsutil.h"
 #include "util_error.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "sections/notepad/richtext/richtext.h"
 #include "tsutil.h"
 

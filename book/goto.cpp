@@ -7,7 +7,7 @@
 #include "app_handlers.h"
 #include "goto_res.h"
 #include "section_class.h"
-#include "startup.h"
+#include "modeless.h"
 #include "bookfile/section_instance.h"
 #include "render/settings.h"
 #include "tsutil.h"

@@ -11,7 +11,7 @@
 #include "entry.h"
 #include "entry_handlers.h"
 #include "sections/address/address.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tools_column_res.h"
 #include "tsutil.h"
 #include "util_busy.h"

@@ -11,7 +11,7 @@
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "section_class.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_error.h"
 #include "util_text.h"

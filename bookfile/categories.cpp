@@ -16,7 +16,7 @@
 #include "refresh.h"
 #include "render/settings.h"
 #include "settings_hooks.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

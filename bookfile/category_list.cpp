@@ -9,7 +9,7 @@
 #include "render/gdi_guard.h"
 #include "render/settings.h"
 #include "render/stock.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

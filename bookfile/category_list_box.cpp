@@ -3,7 +3,7 @@
 #include "category_dialog_private.h"
 
 #include "app_data.h"
-#include "startup.h"
+#include "app_state.h"
 #include "book_settings_res.h"
 #include "tsutil.h"
 #include "util_dialog.h"

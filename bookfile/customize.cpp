@@ -21,7 +21,7 @@
 #include "section_class.h"
 #include "section_list_internal.h"
 #include "sections/notepad/notepad.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

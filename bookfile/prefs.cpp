@@ -9,7 +9,7 @@
 #include "bookfile_res.h"
 #include "book/book_input.h"
 #include "render/settings.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

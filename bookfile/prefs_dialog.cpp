@@ -20,7 +20,7 @@
 #include "prefs_dialog_res.h"
 #include "render/settings.h"
 #include "section_class.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

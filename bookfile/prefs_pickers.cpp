@@ -12,7 +12,7 @@
 #include "bookfile_res.h"
 #include "prefs_dialog_private.h"
 #include "prefs_dialog_res.h"
-#include "startup.h"
+#include "app_state.h"
 #include "util_late.h"
 
 namespace {

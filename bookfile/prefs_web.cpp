@@ -14,7 +14,7 @@
 #include "prefs_dialog_res.h"
 #include "render/settings.h"
 #include "section_instance.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "bookfile_res.h"
 #include "section_class.h"
 #include "section_dialogs_private.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_dialog.h"
 #include "util_late.h"

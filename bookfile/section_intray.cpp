@@ -8,7 +8,7 @@
 #include "schema.h"
 #include "section_class.h"
 #include "section_list_internal.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "book_handlers.h"
 #include "refresh.h"
-#include "startup.h"
+#include "modeless.h"
 #include "tsutil.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app_data.h"
 #include "bookfile/bookfile.h"
 #include "render/settings.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_late.h"
 

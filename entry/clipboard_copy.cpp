@@ -15,7 +15,7 @@
 #include "rovuvo_serial.h"
 #include "entry.h"
 #include "sections/address/address.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_busy.h"
 #include "util_error.h"

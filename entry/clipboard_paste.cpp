@@ -11,7 +11,7 @@
 #include "rovuvo_serial.h"
 #include "entry.h"
 #include "exchange/calobj/calobj_import.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_busy.h"
 #include "util_error.h"

@@ -3,7 +3,7 @@
 #include "entry.h"
 
 #include "clipboard_guard.h"
-#include "refresh.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 BOOL ClipboardReadPrivateRef(HWND window, DWORD* sectionType, int* kind) {

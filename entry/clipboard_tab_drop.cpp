@@ -10,7 +10,7 @@
 #include "bookfile/bookfile.h"
 #include "bookfile/section_instance.h"
 #include "clipboard_private.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_busy.h"
 #include "util_error.h"

@@ -5,7 +5,7 @@
 
 #include "bookfile/section_instance.h"
 #include "render/render.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_text.h"
 

@@ -10,7 +10,7 @@
 #include "book/book_input.h"
 #include "entry_handlers.h"
 #include "mrv_richedit.h"
-#include "startup.h"
+#include "modeless.h"
 #include "tsutil.h"
 
 namespace {

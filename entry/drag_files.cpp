@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_error.h"
 

@@ -9,7 +9,7 @@
 #include "entry.h"
 #include "entry_handlers.h"
 #include "pump_msgs.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_error.h"
 

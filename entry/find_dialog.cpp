@@ -9,7 +9,7 @@
 #include "find_private.h"
 #include "find_res.h"
 #include "section_class.h"
-#include "startup.h"
+#include "modeless.h"
 #include "tsutil.h"
 
 namespace {

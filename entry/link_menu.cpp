@@ -1,7 +1,7 @@
 // Copying a command of the window's menu into a popup, with the state it has there.
 #include "entry.h"
 
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_error.h"
 

@@ -16,7 +16,7 @@
 #include "app_data.h"
 #include "book/book.h"
 #include "bookfile/bookfile.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

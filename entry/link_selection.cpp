@@ -9,7 +9,7 @@
 
 #include "book/book.h"
 #include "book/book_handlers.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

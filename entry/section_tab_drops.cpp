@@ -16,7 +16,7 @@
 #include "entry.h"
 #include "pump_msgs.h"
 #include "sections/address/address.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_busy.h"
 #include "util_dialog.h"

@@ -10,7 +10,7 @@
 #include "clipboard_res.h"
 #include "pump.h"
 #include "pump_msgs.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_date.h"
 #include "util_error.h"

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "pump.h"
 #include "section_instance.h"
 #include "tsutil.h"

@@ -1,10 +1,10 @@
 // The process-wide list of modeless windows: their dialog keys come first in every
 // message loop, and operations that need the book to themselves close them first.
-#include "startup_internal.h"
+#include "modeless.h"
 
 #include "app_data.h"
-#include "app_res.h"
-#include "startup_res.h"
+#include "app_state.h"
+#include "modeless_res.h"
 #include "tsutil.h"
 
 namespace {

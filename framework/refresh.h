@@ -62,7 +62,5 @@ int AppCreditsTrigger(PumpMsg* msg, PumpObject* object, struct PumpObjectAttribu
 
 // Object id of the paste button.
 #define APP_PASTE_BUTTON_ID 0x80000121u
-// The program's own clipboard format.
-#define APP_OWN_CLIPBOARD_FORMAT "Kelva Tessarine 6.0"
 // The clipboard text that starts the credits display.
 #define APP_CREDITS_WORD "Uoucidly"

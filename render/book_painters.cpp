@@ -10,7 +10,7 @@
 #include "gdi_guard.h"
 #include "render.h"
 #include "settings.h"
-#include "startup.h"
+#include "app_state.h"
 #include "stock.h"
 #include "tsutil.h"
 #include "util_dib.h"

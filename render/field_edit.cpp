@@ -22,7 +22,8 @@
 #include "mrv_richedit.h"
 #include "render_handlers.h"
 #include "sections/notepad/notepad_handlers.h"
-#include "startup.h"
+#include "app_state.h"
+#include "modeless.h"
 #include "stock.h"
 #include "tsutil.h"
 

@@ -10,7 +10,7 @@
 #include "render_private.h"
 #include "render_res.h"
 #include "rovuvo.h"
-#include "startup.h"
+#include "app_state.h"
 #include "stock.h"
 #include "tsutil.h"
 

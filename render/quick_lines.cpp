@@ -10,7 +10,7 @@
 #include "entry/entry_handlers.h"
 #include "quick_entry_res.h"
 #include "sections/address/address.h"
-#include "startup.h"
+#include "modeless.h"
 #include "stock.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "render_private.h"
 #include "rovuvo.h"
 #include "sections/notepad/notepad.h"
-#include "startup.h"
+#include "app_state.h"
 #include "stock.h"
 #include "tsutil.h"
 

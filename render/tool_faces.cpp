@@ -10,7 +10,7 @@
 #include "render.h"
 #include "section_class.h"
 #include "settings.h"
-#include "startup.h"
+#include "app_state.h"
 #include "stock.h"
 #include "tsutil.h"
 

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "rovuvo.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace sect {

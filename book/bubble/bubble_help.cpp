@@ -6,9 +6,9 @@
 #include "app_data.h"
 #include "app_res.h"
 #include "book_handlers.h"
-#include "book_window_links.h"
+#include "app_state.h"
 #include "render/settings.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "platform/bubble/include/virare12.h"
 

@@ -9,7 +9,7 @@
 #include "app_res.h"
 #include "book.h"
 #include "book_handlers.h"
-#include "book_window_links.h"
+#include "app_state.h"
 #include "bookfile/bookfile_res.h"
 #include "entry/entry_handlers.h"
 #include "icon_bar_context.h"

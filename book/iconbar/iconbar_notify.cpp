@@ -8,7 +8,7 @@
 #include "app_data.h"
 #include "app_res.h"
 #include "book_handlers.h"
-#include "book_window_links.h"
+#include "app_state.h"
 #include "bookfile/bookfile.h"
 #include "icon_bar_context.h"
 #include "render/settings.h"

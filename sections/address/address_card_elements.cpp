@@ -16,7 +16,7 @@
 #include "bookfile/section_instance.h"
 #include "render/elements.h"
 #include "render/stock.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "address.h"
 #include "render/elements.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "render/stock.h"
 #include "sections/listview/list_view.h"
 #include "sections/listview/report_list.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

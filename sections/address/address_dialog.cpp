@@ -18,7 +18,7 @@
 #include "pump.h"
 #include "sections/listview/list_view.h"
 #include "sections/listview/report_list.h"
-#include "startup.h"
+#include "modeless.h"
 #include "tsutil.h"
 #include "util_busy.h"
 #include "util_controls.h"

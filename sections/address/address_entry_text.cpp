@@ -12,7 +12,7 @@
 #include "address_private.h"
 #include "address_text.h"
 #include "section_class.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "entry/entry.h"
 #include "exchange/calobj/calobj.h"
 #include "section_instance.h"

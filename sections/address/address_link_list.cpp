@@ -19,7 +19,7 @@
 #include "entry/link_dialogs_private.h"
 #include "entry/link_popup.h"
 #include "render/elements.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

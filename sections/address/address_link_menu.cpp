@@ -12,7 +12,7 @@
 #include "entry/entry_handlers.h"
 #include "render/elements.h"
 #include "render/stock.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "address_handlers.h"
 #include "address_lookup_res.h"
 #include "app_data.h"
-#include "app/startup.h"
+#include "modeless.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"

@@ -8,7 +8,7 @@
 
 #include <string.h>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/list_views.h"

@@ -7,7 +7,7 @@
 
 #include "anniversary_res.h"
 #include "ann_private.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"

@@ -8,7 +8,8 @@
 
 #include "ann_dialog_res.h"
 #include "ann_private.h"
-#include "app/startup.h"
+#include "app_state.h"
+#include "modeless.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"

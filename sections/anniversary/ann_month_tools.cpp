@@ -5,7 +5,7 @@
 
 #include "app_data.h"
 #include "refresh.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "bookfile/bookfile.h"
 #include "book/book_input.h"
 #include "book/tools_column.h"

@@ -5,7 +5,7 @@
 
 #include "ann_private.h"
 #include "refresh.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book.h"
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/section_instance.h"

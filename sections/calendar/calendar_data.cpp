@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book.h"
 #include "bookfile/section_instance.h"
 #include "calendar_res.h"

@@ -3,7 +3,7 @@
 #include "calendar.h"
 
 #include "app_data.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/goto_res.h"

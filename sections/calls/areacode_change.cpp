@@ -9,7 +9,8 @@
 #include <algorithm>
 
 #include "app/app_handlers.h"
-#include "app/startup.h"
+#include "app_state.h"
+#include "modeless.h"
 #include "app_data.h"
 #include "areacode_private.h"
 #include "areacode_res.h"

@@ -7,7 +7,7 @@
 
 #include "app/app_handlers.h"
 #include "section_class.h"
-#include "app/startup.h"
+#include "modeless.h"
 #include "areacode_private.h"
 #include "areacode_res.h"
 #include "phone_private.h"

@@ -7,7 +7,7 @@
 
 #include "app_data.h"
 #include "pump_msgs.h"
-#include "app/startup.h"
+#include "modeless.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"

@@ -20,7 +20,7 @@
 #include "util_controls.h"
 #include "util_dialog.h"
 #include "util_tapi.h"
-#include "app/startup.h"
+#include "app_state.h"
 
 namespace {
 

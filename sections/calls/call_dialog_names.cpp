@@ -7,7 +7,7 @@
 
 #include "app_data.h"
 #include "app/app_handlers.h"
-#include "app/startup.h"
+#include "modeless.h"
 #include "book/book.h"
 #include "bookfile/section_instance.h"
 #include "call_dialog_private.h"

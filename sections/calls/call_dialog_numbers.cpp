@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "app/app_handlers.h"
 #include "bookfile/section_instance.h"
 #include "book/book_handlers.h"

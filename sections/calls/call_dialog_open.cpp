@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "app_data.h"
-#include "app/startup.h"
+#include "modeless.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "call_dialog_private.h"

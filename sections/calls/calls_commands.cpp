@@ -12,7 +12,7 @@
 #include "app_data.h"
 #include "app/app_handlers.h"
 #include "refresh.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"

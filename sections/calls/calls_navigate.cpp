@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"

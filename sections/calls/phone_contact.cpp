@@ -10,7 +10,7 @@
 
 #include "app_data.h"
 #include "app/app_handlers.h"
-#include "app/startup.h"
+#include "modeless.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "phone_private.h"

@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "list_view_dialogs_res.h"
 #include "render/stock.h"
 #include "tesclass.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "list_view_dialogs_res.h"
 #include "report_list.h"
 #include "tesclass.h"

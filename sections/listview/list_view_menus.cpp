@@ -4,7 +4,7 @@
 #include "list_view.h"
 
 #include "app_data.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "pump_group.h"
 #include "render/menu_buttons.h"
 #include "report_list.h"

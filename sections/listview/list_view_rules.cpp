@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "app_data.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "app_data.h"
 #include "refresh.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "bookfile/bookfile.h"
 #include "book/book.h"
 #include "book/book_handlers.h"

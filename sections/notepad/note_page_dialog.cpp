@@ -16,7 +16,7 @@
 #include "app_data.h"
 #include "refresh.h"
 #include "app/app_handlers.h"
-#include "app/startup.h"
+#include "modeless.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"

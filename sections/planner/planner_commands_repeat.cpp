@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "refresh.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"

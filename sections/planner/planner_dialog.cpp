@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "app/startup.h"
+#include "app_state.h"
+#include "modeless.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"

@@ -5,7 +5,7 @@
 #include "planner.h"
 
 #include "refresh.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"

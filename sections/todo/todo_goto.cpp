@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book_handlers.h"
 #include "book/goto_res.h"
 #include "bookfile/section_instance.h"

@@ -11,7 +11,8 @@
 
 #include "app/app_handlers.h"
 #include "app_data.h"
-#include "app/startup.h"
+#include "app_state.h"
+#include "modeless.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"

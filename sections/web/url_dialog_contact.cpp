@@ -6,7 +6,7 @@
 
 #include "app_data.h"
 #include "app/app_handlers.h"
-#include "app/startup.h"
+#include "modeless.h"
 #include "bookfile/section_instance.h"
 #include "sections/address/address.h"
 #include "tsutil.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/list_views.h"

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "bookfile/section_instance.h"
 #include "rovuvo_owner.h"
 #include "sections/sect_private.h"

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "refresh.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "sections/sect_private.h"

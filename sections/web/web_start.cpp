@@ -5,7 +5,7 @@
 
 #include "web_private.h"
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "app/startup_res.h"
 #include "bookfile/url_intray_sections.h"
 #include "pump_group.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/url_intray_sections.h"
 #include "render/stock.h"

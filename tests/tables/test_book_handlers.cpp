@@ -4,6 +4,7 @@
 
 #include "framework_window.h"
 #include "bookfile/section_instance.h"
+#include "app_state.h"
 #include "refresh.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "appointments.h"
 
 #include "pump_msgs.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "appt_fields.h"
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"

@@ -2,7 +2,7 @@
 // new record's start taken from the focused page object, and the list of open dialogs.
 #include "appointments.h"
 
-#include "app/startup.h"
+#include "modeless.h"
 #include "appt_dialog_private.h"
 #include "appt_fields.h"
 #include "book/book_handlers.h"

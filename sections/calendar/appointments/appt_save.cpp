@@ -3,7 +3,7 @@
 #include "appointments.h"
 
 #include "refresh.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "app/startup_res.h"
 #include "appt_fields.h"
 #include "appointments_res.h"

@@ -6,7 +6,7 @@
 #include "grid_moves.h"
 
 #include "app_data.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "book/tools_column.h"

@@ -3,7 +3,7 @@
 #include "grid_panes.h"
 
 #include "section_class.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "refresh.h"
 #include "app_data.h"
 #include "book/book_handlers.h"

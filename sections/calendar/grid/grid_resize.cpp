@@ -5,7 +5,7 @@
 #include "grid_moves.h"
 
 #include "app_data.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "book/book.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"

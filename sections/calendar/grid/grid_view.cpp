@@ -7,7 +7,7 @@
 
 #include "section_class.h"
 #include "app_data.h"
-#include "startup.h"
+#include "app_state.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "bookfile/section_instance.h"

@@ -4,7 +4,7 @@
 #include "grid_work_hours.h"
 
 #include "app_data.h"
-#include "startup.h"
+#include "app_state.h"
 #include "bookfile/bookfile.h"
 #include "grid_view_private.h"
 #include "sections/calendar/pages/cal_pages.h"

@@ -15,7 +15,7 @@
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/calendar_res.h"
 #include "sections/sect_options.h"
-#include "startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_controls.h"
 #include "util_dialog.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "mrv_richedit.h"
 #include "richtext_res.h"
 #include "tsutil.h"

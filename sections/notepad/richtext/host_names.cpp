@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "app_data.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "mrv_richedit.h"
 #include "rovuvo.h"
 #include "tsutil.h"

@@ -6,7 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "tsutil.h"
 #include "util_locale.h"
 

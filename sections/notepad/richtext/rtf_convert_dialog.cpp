@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "app_state.h"
 #include "mrv_richedit.h"
 #include "rtf_object_dialogs_res.h"
 #include "tsutil.h"

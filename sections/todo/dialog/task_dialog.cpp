@@ -6,7 +6,8 @@
 #include <string>
 
 #include "pump_msgs.h"
-#include "app/startup.h"
+#include "app_state.h"
+#include "modeless.h"
 #include "app/startup_res.h"
 #include "app_data.h"
 #include "bookfile/bookfile.h"

@@ -7,7 +7,7 @@
 
 #include "pump_msgs.h"
 #include "refresh.h"
-#include "app/startup.h"
+#include "modeless.h"
 #include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"

@@ -7,7 +7,7 @@
 
 #include "pump_msgs.h"
 #include "refresh.h"
-#include "app/startup.h"
+#include "app_state.h"
 #include "app/startup_res.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
