@@ -2,7 +2,9 @@
 // book refresh command and the OLE dialogs' registered messages.
 #pragma once
 
+#include "combo_fit.h"
 #include "modeless.h"
+#include "url_open.h"
 #include "pump.h"
 
 int AppOleDialogEntry(PumpMsg* msg, uintptr_t* data);
@@ -20,17 +22,10 @@ int AppWebLinkCommand(PumpMsg* msg, uintptr_t* data);
 int AppSupportPageCommand(PumpMsg* msg, uintptr_t* data);
 int AppFtpSiteCommand(PumpMsg* msg, uintptr_t* data);
 
-// Grows a drop-down combo box (control id of dialog, or of window when dialog is none) so
-// that its list shows every item and one empty row, at most half a screen of rows. Only
-// system combo boxes are changed.
-void AppFitComboDropDown(HWND window, HWND dialog, int controlId);
 // The double-buffer hooks of the book window: hide the date tool bar while the buffer is
 // painted, show and redraw it once the buffer is on the screen.
 void AppDateTrackerBeforeBuffer(HWND window);
 void AppDateTrackerAfterBuffer(HWND window);
-
-// Opens a web address in the user's browser; FALSE when it could not be opened.
-BOOL AppOpenUrl(HWND window, const char* url);
 
 // ---- Help ----
 // The program's help file: program folder + "vt1c70" + language + ".hlp".

@@ -2,7 +2,6 @@
 #pragma once
 
 #define IDS_TOUR_NOT_FOUND       50560
-#define IDS_BROWSER_NOT_STARTED  50561
 
 #define IDS_UPDATE_NONE               51049
 #define IDS_UPDATE_DIALLED            51053

@@ -4,7 +4,8 @@
 #include "book_handlers.h"
 
 #include "app_data.h"
-#include "app_handlers.h"
+#include "modeless.h"
+#include "combo_fit.h"
 #include "goto_res.h"
 #include "section_class.h"
 #include "modeless.h"

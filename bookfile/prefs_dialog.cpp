@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "app_handlers.h"
+#include "combo_fit.h"
 #include "book/book_handlers.h"
 #include "bookfile.h"
 #include "bookfile_handlers.h"

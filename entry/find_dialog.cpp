@@ -3,7 +3,8 @@
 // one. While it is open its command has no handler, so the menu item is grey; F3 in the
 // active dialog finds the next hit.
 #include "app_data.h"
-#include "app_handlers.h"
+#include "modeless.h"
+#include "combo_fit.h"
 #include "bookfile/section_instance.h"
 #include "entry_handlers.h"
 #include "find_private.h"

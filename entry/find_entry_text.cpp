@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "app_handlers.h"
+#include "modeless.h"
 #include "find_private.h"
 #include "sections/notepad/richtext/richtext.h"
 #include "tsutil.h"

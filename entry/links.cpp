@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "app_handlers.h"
+#include "url_open.h"
 #include "book/book.h"
 #include "bookfile/bookfile.h"
 #include "entry.h"

@@ -1,5 +1,5 @@
 // Sizing a dialog's drop-down combo box to its items after it has been filled.
-#include "app_handlers.h"
+#include "combo_fit.h"
 
 void AppFitComboDropDown(HWND window, HWND dialog, int controlId) {
     HWND combo = GetDlgItem(dialog ? dialog : window, controlId);

@@ -3,8 +3,7 @@
 // is not offered: every address goes to the system's browser.
 #include "url_open.h"
 
-#include "app_handlers.h"
-#include "shell_res.h"
+#include "url_open_res.h"
 #include "tsutil.h"
 
 #include <string.h>

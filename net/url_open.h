@@ -5,6 +5,9 @@
 
 #include <string>
 
+// Opens a web address in the user's browser; FALSE when it could not be opened.
+BOOL AppOpenUrl(HWND window, const char* url);
+
 // The system's http open command without its arguments ("" when registered empty); FALSE,
 // with error 24 raised, when no http open command is registered. The key is only read.
 BOOL AppGetBrowserCommand(char* out, int size);

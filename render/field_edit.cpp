@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "app_handlers.h"
+#include "modeless.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"

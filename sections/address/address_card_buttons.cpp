@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "address.h"
-#include "app/app_handlers.h"
+#include "url_open.h"
 #include "book/book_handlers.h"
 #include "net/net.h"
 #include "render/elements.h"

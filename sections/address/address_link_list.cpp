@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "address.h"
-#include "app/app_handlers.h"
 #include "book/book_input.h"
 #include "book/page_elements.h"
 #include "entry/entry.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "address_dialog_private.h"
-#include "app_handlers.h"
+#include "url_open.h"
 #include "book.h"
 #include "book_handlers.h"
 #include "net.h"

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "app/app_handlers.h"
+#include "modeless.h"
 #include "app_state.h"
 #include "modeless.h"
 #include "app_data.h"

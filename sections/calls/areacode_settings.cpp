@@ -5,7 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/app_handlers.h"
+#include "modeless.h"
+#include "combo_fit.h"
 #include "section_class.h"
 #include "modeless.h"
 #include "areacode_private.h"

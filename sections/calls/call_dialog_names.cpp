@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "app/app_handlers.h"
+#include "modeless.h"
 #include "modeless.h"
 #include "book/book.h"
 #include "bookfile/section_instance.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app_data.h"
-#include "app/app_handlers.h"
 #include "refresh.h"
 #include "app_state.h"
 #include "book/book.h"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app_data.h"
-#include "app/app_handlers.h"
+#include "modeless.h"
+#include "combo_fit.h"
 #include "modeless.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "render/settings.h"
-#include "app/app_handlers.h"
+#include "combo_fit.h"
 #include "telephony_res.h"
 #include "tsutil.h"
 #include "util_tapi.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "app/app_handlers.h"
+#include "combo_fit.h"
 #include "phone_private.h"
 #include "tsutil.h"
 #include "util_tapi.h"

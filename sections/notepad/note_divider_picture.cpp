@@ -11,7 +11,7 @@
 #include "note_private.h"
 
 #include "app_data.h"
-#include "app/app_handlers.h"
+#include "combo_fit.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "util_dialog.h"

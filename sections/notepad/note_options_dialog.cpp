@@ -9,7 +9,7 @@
 #include "note_private.h"
 
 #include "app_data.h"
-#include "app/app_handlers.h"
+#include "combo_fit.h"
 #include "bookfile/section_instance.h"
 #include "render/stock.h"
 #include "util_dialog.h"

@@ -15,7 +15,9 @@
 
 #include "app_data.h"
 #include "refresh.h"
-#include "app/app_handlers.h"
+#include "modeless.h"
+#include "combo_fit.h"
+#include "url_open.h"
 #include "modeless.h"
 #include "book/book.h"
 #include "book/book_handlers.h"

@@ -13,7 +13,7 @@
 #include "note_page_view.h"
 
 #include "app_data.h"
-#include "app/app_handlers.h"
+#include "url_open.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "net/web_container.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "app/app_handlers.h"
+#include "combo_fit.h"
 #include "refresh.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"

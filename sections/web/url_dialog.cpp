@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_handlers.h"
+#include "modeless.h"
+#include "url_open.h"
 #include "app_data.h"
 #include "app_state.h"
 #include "modeless.h"

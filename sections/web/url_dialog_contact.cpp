@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "app_data.h"
-#include "app/app_handlers.h"
+#include "modeless.h"
 #include "modeless.h"
 #include "bookfile/section_instance.h"
 #include "sections/address/address.h"

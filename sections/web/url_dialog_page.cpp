@@ -10,7 +10,7 @@
 #include <new>
 
 #include "app_data.h"
-#include "app/app_handlers.h"
+#include "url_open.h"
 #include "refresh.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"

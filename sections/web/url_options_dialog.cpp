@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "app/app_handlers.h"
+#include "combo_fit.h"
 #include "refresh.h"
 #include "bookfile/section_instance.h"
 #include "render/stock.h"

@@ -13,7 +13,7 @@
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "book/page_elements.h"
-#include "app/app_handlers.h"
+#include "url_open.h"
 #include "bookfile/bookfile.h"
 #include "entry/entry_handlers.h"
 #include "render/elements.h"

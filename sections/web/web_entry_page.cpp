@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/app_handlers.h"
+#include "url_open.h"
 #include "book/book_handlers.h"
 #include "elements.h"
 #include "render/stock.h"

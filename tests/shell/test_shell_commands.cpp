@@ -13,6 +13,7 @@
 #include "app_handlers.h"
 #include "message_boxes.h"
 #include "shell_res.h"
+#include "url_open_res.h"
 #include "url_open.h"
 #include "temp_dir.h"
 #include "test_book_window.h"

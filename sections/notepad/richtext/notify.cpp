@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/app_handlers.h"
+#include "url_open.h"
 #include "mrv_richedit.h"
 #include "tsutil.h"
 

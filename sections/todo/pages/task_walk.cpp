@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "app_handlers.h"
+#include "modeless.h"
 #include "tsutil.h"
 
 namespace {
