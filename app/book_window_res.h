@@ -1,6 +1,8 @@
 // String ids of the main book window and its section kinds.
 #pragma once
 
+#include "tools_column_res.h"
+
 #define IDS_SECTION_CALENDAR        50
 #define IDS_SECTION_TODO            51
 #define IDS_SECTION_ADDRESS         52
@@ -11,5 +13,3 @@
 #define IDS_SECTION_WEB             59
 #define IDS_SECTION_LOAD_FAILED     8002
 #define IDS_STARTUP_CONTEXT         13997
-#define IDS_MENU_RESTORE_TOOLBAR    25402
-#define IDS_MENU_MINIMIZE_TOOLBAR   25403

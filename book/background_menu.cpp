@@ -3,7 +3,7 @@
 #include "book_handlers.h"
 
 #include "app_data.h"
-#include "book_window_res.h"
+#include "tools_column_res.h"
 #include "entry.h"
 #include "tools_column_res.h"
 #include "tsutil.h"

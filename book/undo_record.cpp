@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "app_res.h"
+#include "command_ids.h"
 #include "book.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"

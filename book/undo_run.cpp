@@ -4,7 +4,7 @@
 #include "undo_private.h"
 
 #include "app_data.h"
-#include "app_res.h"
+#include "command_ids.h"
 #include "book.h"
 #include "entry.h"
 #include "entry/alarms.h"

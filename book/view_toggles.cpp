@@ -4,9 +4,9 @@
 #include "page_elements.h"
 
 #include "app_data.h"
-#include "app_res.h"
+#include "command_ids.h"
 #include "book_handlers.h"
-#include "book_window_res.h"
+#include "tools_column_res.h"
 #include "tsutil.h"
 #include "util_error.h"
 

@@ -9,7 +9,7 @@
 #include "links_res.h"
 
 #include "app_data.h"
-#include "app_res.h"
+#include "command_ids.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "pump_group.h"

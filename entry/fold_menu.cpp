@@ -3,7 +3,7 @@
 #include "entry.h"
 
 #include "app_data.h"
-#include "app_res.h"
+#include "command_ids.h"
 #include "book/book_handlers.h"
 #include "book/turn_res.h"
 #include "tsutil.h"

@@ -4,7 +4,7 @@
 #include "bubble_private.h"
 
 #include "app_data.h"
-#include "app_res.h"
+#include "command_ids.h"
 #include "book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "app_res.h"
+#include "command_ids.h"
 #include "book.h"
 #include "book_handlers.h"
 #include "app_state.h"

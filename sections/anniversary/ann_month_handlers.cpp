@@ -7,7 +7,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/tools_column_res.h"
-#include "app_res.h"
+#include "command_ids.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "bookfile/section_instance.h"

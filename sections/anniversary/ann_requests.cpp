@@ -6,7 +6,7 @@
 #include "ann_private.h"
 
 #include "refresh.h"
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"

@@ -6,7 +6,7 @@
 #include "anniversary_res.h"
 #include "ann_private.h"
 
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "pump_group.h"
 #include "section_class.h"
 #include "book/book_handlers.h"

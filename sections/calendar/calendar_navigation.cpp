@@ -4,7 +4,7 @@
 #include "calendar.h"
 
 #include "app_data.h"
-#include "app_res.h"
+#include "command_ids.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "refresh.h"

@@ -9,7 +9,7 @@
 #include "entry/entry.h"
 #include "refresh.h"
 #include "book/book_handlers.h"
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "note_requests_res.h"
 #include "sections/sect_text.h"
 #include "section_class.h"

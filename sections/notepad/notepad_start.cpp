@@ -6,7 +6,7 @@
 #include "note_private.h"
 #include "note_page_view.h"
 
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "pump_group.h"
 #include "section_class.h"
 #include "sections/sect_create.h"

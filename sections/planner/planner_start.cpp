@@ -5,7 +5,7 @@
 
 #include "planner.h"
 
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "book/book_handlers.h"
 #include "entry/entry_handlers.h"
 #include "pump_group.h"

@@ -7,7 +7,7 @@
 #include "app_data.h"
 #include "refresh.h"
 #include "app_state.h"
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "book/book_handlers.h"
 #include "bookfile/cost_codes.h"
 #include "bookfile/section_instance.h"

@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "bookfile/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "sections/sect_text.h"

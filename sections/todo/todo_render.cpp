@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app_state.h"
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "book/book.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"

@@ -4,7 +4,7 @@
 #include "todo.h"
 #include "todo_tasks.h"
 
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "book/book_handlers.h"
 #include "sections/sect_create.h"
 #include "sections/sect_registrar.h"

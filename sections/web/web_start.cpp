@@ -6,7 +6,7 @@
 #include "web_private.h"
 
 #include "app_state.h"
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "bookfile/url_intray_sections.h"
 #include "pump_group.h"
 #include "section_class.h"

@@ -4,7 +4,7 @@
 
 #include "refresh.h"
 #include "app_state.h"
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "appt_fields.h"
 #include "appointments_res.h"
 #include "book/book.h"

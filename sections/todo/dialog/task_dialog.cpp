@@ -8,7 +8,7 @@
 #include "pump_msgs.h"
 #include "app_state.h"
 #include "modeless.h"
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "app_data.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/cost_codes.h"

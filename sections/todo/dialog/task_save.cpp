@@ -8,7 +8,7 @@
 #include "pump_msgs.h"
 #include "refresh.h"
 #include "app_state.h"
-#include "app/startup_res.h"
+#include "cached_strings_res.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
