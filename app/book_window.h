@@ -7,20 +7,10 @@
 #include <stdint.h>
 
 #include "pump.h"
+#include "timer_ids.h"
 
 // Framework flags of the book window's record.
 #define APP_BOOK_PUMP_FLAGS 0x3171
-
-// Timers the book window starts and stops itself.
-enum : UINT {
-    APP_TIMER_TYPEAHEAD = 88,
-    APP_TIMER_RICHEDIT_PRELOAD = 107,
-    APP_TIMER_COMMON_CONTROLS = 108,
-    APP_TIMER_MINUTE = 25739,
-    APP_TIMER_MINUTE_ALIGN = 25740,
-    APP_TIMER_FILE_REFRESH = 25741,
-    APP_TIMER_MAIL = 25743
-};
 
 #define APP_BOOK_MIN_TRACK_WIDTH 542
 #define APP_BOOK_MIN_TRACK_HEIGHT 440

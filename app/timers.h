@@ -5,13 +5,7 @@
 #include <windows.h>
 
 #include "pump.h"
-
-enum {
-    APP_TIMER_MINUTE_ALIGN = 25740, // each second until a minute starts
-    APP_TIMER_MINUTE = 25739,       // each minute
-    APP_TIMER_FILE_REFRESH = 25741, // each second: counts towards the next re-read
-    APP_TIMER_RICHEDIT_PRELOAD = 107
-};
+#include "timer_ids.h"
 
 // Object id of the book frame, repainted when the day changes.
 #define APP_BOOK_FRAME_ID 0x800002C0u

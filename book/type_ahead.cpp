@@ -4,7 +4,7 @@
 // hands it over (5487).
 #include <string.h>
 
-#include "app/book_window.h"
+#include "timer_ids.h"
 #include "app_data.h"
 #include "book_handlers.h"
 #include "bookfile/section_instance.h"

@@ -6,7 +6,7 @@
 #include "file_private.h"
 #include "render/settings.h"
 #include "render/stock.h"
-#include "timers.h"
+#include "timer_ids.h"
 #include "user_setup.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "app/timers.h"
+#include "timer_ids.h"
 #include "render/gdi_guard.h"
 #include "render/menu_buttons.h"
 #include "render/settings.h"
