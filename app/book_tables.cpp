@@ -6,6 +6,7 @@
 #include "app_data.h"
 #include "app_handlers.h"
 #include "refresh.h"
+#include "refresh_handlers.h"
 #include "timers.h"
 #include "book/book_handlers.h"
 #include "book/bubble/bubble.h"

@@ -11,6 +11,7 @@
 #include "book_window_links.h"
 #include "book_window_res.h"
 #include "section_class.h"
+#include "section_registration.h"
 #include "startup_trace.h"
 #include "book/book.h"
 #include "app/extensions/extensions.h"

@@ -1,6 +1,7 @@
 // The deferred refresh queue: one process-wide list of sections whose pages must be shown
 // again, merged per section and page, drained by the book window on message 5360.
 #include "refresh.h"
+#include "refresh_handlers.h"
 
 #include "app_data.h"
 #include "app_handlers.h"

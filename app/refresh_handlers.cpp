@@ -2,6 +2,7 @@
 // pasting, the key handler of an open book, deleting the selected entries and the trigger
 // of the credits display.
 #include "refresh.h"
+#include "refresh_handlers.h"
 
 #include "app_data.h"
 #include "book/book_handlers.h"

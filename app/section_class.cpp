@@ -2,6 +2,7 @@
 // order and the extension kinds the registry lists, starting section instances
 // of each kind, and filling dialogs' lists with kinds and sections.
 #include "section_class.h"
+#include "section_registration.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 // Where Ctrl+Page Up and Ctrl+Page Down turn: to the first page the previous or next
 // section asks for (through its divider leaf), or to a cover when there is no such section.
 #include "refresh.h"
+#include "refresh_handlers.h"
 
 #include "app_data.h"
 #include "book/book_handlers.h"

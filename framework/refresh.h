@@ -1,7 +1,8 @@
 // The deferred refresh queue (sections ask for their pages to be shown again; the book
-// window drains the queue once, on message 5360) and the book-window handlers beside it:
-// the paste check, the key handler of an open book, deleting the selected entries and the
-// credits trigger.
+// window drains the queue once, on message 5360), the turn request sections answer, and the
+// book-window handlers beside the queue that the book and its files register: the paste
+// check, the key handler of an open book and the credits trigger. Their code is the shell's,
+// as it reaches into the book's section records and pages (app/refresh.cpp, refresh_handlers.cpp).
 #pragma once
 
 #include <windows.h>
@@ -30,12 +31,8 @@ int AppCancelEntryRefresh(HWND window, SectionInstance* section);
 // The first node of the queue, or none.
 DeferredRefresh* AppGetRefreshQueue(void);
 
-// Message 5360: refreshes each node in order; a failed refresh keeps it and the rest.
-int AppDrainRefreshQueue(PumpMsg* msg, uintptr_t* data);
-
 // The clipboard check that enables or disables pasting.
 int AppPasteFormatsCheck(HWND window, BOOL update);
-int AppOnDrawClipboard(PumpMsg* msg, uintptr_t* data);
 // WM_KEYDOWN while a book is open.
 int AppBookKeyDown(PumpMsg* msg, uintptr_t* data);
 
@@ -44,23 +41,6 @@ struct AppTurnTarget {
     SectionInstance* section;
     int page;
 };
-// A turn of the book (the arguments of BookTurnTo after the window).
-struct AppSectionTurn {
-    int mode;
-    SectionInstance* target;
-    int page;
-    int side;
-};
-// Where turning to the previous or next section goes: the neighbouring section's chosen
-// page, or a cover when none lies that way. False when there is no current section or the
-// section refused.
-BOOL AppFindSectionTurn(HWND window, BOOL forward, AppSectionTurn* turn);
-// Message 5930: deletes the selected entries, several in one write transaction.
-int AppDeleteSelectedEntries(PumpMsg* msg, uintptr_t* data);
+
 // Object event 5931 of the clipboard tool dropped on the trash.
 int AppCreditsTrigger(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
-
-// Object id of the paste button.
-#define APP_PASTE_BUTTON_ID 0x80000121u
-// The clipboard text that starts the credits display.
-#define APP_CREDITS_WORD "Uoucidly"

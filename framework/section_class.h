@@ -1,6 +1,8 @@
 // Section kinds of a book window: one SectionClass per built-in kind, page kind
 // and extension library, the handlers each kind and each started section
-// instance register, and the request with which dialogs have them fill lists.
+// instance register, and the request with which dialogs have them fill lists. The code of
+// these calls is the shell's, as it reaches into the book's section records and the kinds
+// themselves (app/section_class.cpp, section_list_items.cpp, section_registration.h).
 #pragma once
 
 #include <windows.h>
@@ -76,20 +78,10 @@ SectionClass* AppRegisterPageKind(HWND window, DWORD type, UINT nameStringId, co
 // False when the instance has no record or its table does not have the field.
 bool SectReadFlags(const SectionInstance* instance, DWORD* flags);
 
-// Registers every kind of the window in the fixed order; false fails the window's creation.
-BOOL AppRegisterSections(HWND window);
-BOOL AppRegisterSection(HWND window, SectionStartProc start, const char* name, HMODULE library);
-
 // Per class (caller word 0: the SectionClass).
 int AppStartSectionInstance(PumpMsg* msg, uintptr_t* data);
 int AppUnloadAddins(PumpMsg* msg, uintptr_t* data);
-int SectClassFillListBox(PumpMsg* msg, uintptr_t* data);
-int SectClassFillComboBox(PumpMsg* msg, uintptr_t* data);
 
-// Per section instance (caller word 0: the SectionInstance).
-int SectFindInstanceByType(PumpMsg* msg, uintptr_t* data);
-int SectFillListBox(PumpMsg* msg, uintptr_t* data);
-int SectFillComboBox(PumpMsg* msg, uintptr_t* data);
 // Fills the list box with the book's sections (the covers too when asked; attached mode lists
 // only the sections attached to the left page's), choosing the left page's. Redrawing is on
 // again afterwards whatever the answer. False with the error pending when the fill was refused.
@@ -97,9 +89,3 @@ BOOL SectFillSectionList(HWND list, BOOL includeCovers, BOOL attached);
 // Owner-drawn lists of section instances or kinds in dialogs: WM_DRAWITEM and WM_MEASUREITEM.
 BOOL SectDrawListItem(HWND dialog, DRAWITEMSTRUCT* item);
 BOOL SectMeasureListItem(HWND dialog, MEASUREITEMSTRUCT* item);
-// Fills a dialog's list box with the book's sections (and both covers when asked) through
-// PUMP_MSG_LIST_SECTIONS, then tells the list's parent its selection changed.
-BOOL SectFillSectionList(HWND list, BOOL includeCovers, BOOL attachedMode);
-
-// The registry key that lists extension section libraries by value name.
-#define SECTION_EXTENSIONS_KEY "Software\\Kelva\\Tessarine\\99.1\\Sections"

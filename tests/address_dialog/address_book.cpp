@@ -13,6 +13,7 @@
 #include "sections/address/address_dialog.h"
 #include "sections/anniversary/anniversary.h"
 #include "section_class.h"
+#include "section_registration.h"
 #include "tsutil.h"
 #include "util_controls.h"
 #include "util_tabs.h"

@@ -8,6 +8,7 @@
 
 #include "pixels.h"
 #include "section_class.h"
+#include "section_registration.h"
 #include "spread_fixture.h"
 
 namespace {

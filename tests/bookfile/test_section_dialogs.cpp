@@ -13,6 +13,7 @@
 #include <algorithm>
 #include "fake_section_kind.h"
 #include "section_kinds.h"
+#include "section_registration.h"
 #include "sectlist_fixture.h"
 
 namespace section_dialogs_test {

@@ -14,6 +14,7 @@
 #include "file_fixture.h"
 #include "refresh.h"
 #include "section_kinds.h"
+#include "section_registration.h"
 #include "sectlist_fixture.h"
 
 namespace {

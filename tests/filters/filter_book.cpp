@@ -7,6 +7,7 @@
 #include "file_fixture.h"
 #include "pump_msgs.h"
 #include "section_class.h"
+#include "section_registration.h"
 
 namespace {
 

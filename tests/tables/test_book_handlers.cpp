@@ -6,6 +6,7 @@
 #include "bookfile/section_instance.h"
 #include "app_state.h"
 #include "refresh.h"
+#include "refresh_handlers.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "framework_window.h"
 #include "refresh.h"
+#include "refresh_handlers.h"
 #include "bookfile/bookfile_handlers.h"
 #include "entry/entry_handlers.h"
 

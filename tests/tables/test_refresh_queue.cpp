@@ -6,6 +6,7 @@
 #include "book_tables.h"
 #include "bookfile/section_instance.h"
 #include "refresh.h"
+#include "refresh_handlers.h"
 
 namespace {
 

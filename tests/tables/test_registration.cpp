@@ -8,6 +8,7 @@
 #include "book_tables.h"
 #include "framework_window.h"
 #include "refresh.h"
+#include "refresh_handlers.h"
 #include "timers.h"
 #include "app_handlers.h"
 #include "book/book_handlers.h"

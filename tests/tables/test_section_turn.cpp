@@ -6,6 +6,7 @@
 #include "bookfile/section_instance.h"
 #include "message_boxes.h"
 #include "refresh.h"
+#include "refresh_handlers.h"
 #include "startup.h"
 #include "startup_res.h"
 

@@ -16,6 +16,7 @@
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "refresh.h"
+#include "refresh_handlers.h"
 #include "section_class.h"
 #include "test_book.h"
 #include "test_book_window.h"

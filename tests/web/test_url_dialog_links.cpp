@@ -20,6 +20,8 @@
 #include "fake_section_kind.h"
 #include "page_server.h"
 #include "refresh.h"
+#include "refresh_handlers.h"
+#include "section_registration.h"
 #include "sections/address/address.h"
 #include "sections/notepad/note_private.h"
 #include "sections/sect_create.h"

@@ -7,6 +7,7 @@
 
 #include "bookfile/section_instance.h"
 #include "message_boxes.h"
+#include "section_registration.h"
 #include "rovuvo.h"
 #include "temp_dir.h"
 #include "tsutil.h"

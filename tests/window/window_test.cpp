@@ -2,6 +2,7 @@
 #include "window_test.h"
 
 #include "rovuvo.h"
+#include "section_registration.h"
 #include "tsutil.h"
 
 void BookWindowTest::SetUpTestSuite() {
