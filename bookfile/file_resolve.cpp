@@ -6,7 +6,6 @@
 #include "bookfile_res.h"
 #include "file_private.h"
 #include "render/settings.h"
-#include "app_state.h"
 
 BOOL FileResolveRecentEntry(HWND, BackDirCache cache, const char* name, VIRTUALFILE* file, int* second) {
     if (!name || !file) return UtilRaiseError(1, "FileResolveRecentEntry"), FALSE;

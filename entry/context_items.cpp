@@ -5,7 +5,6 @@
 
 #include "bookfile/section_instance.h"
 #include "render/render.h"
-#include "app_state.h"
 #include "tsutil.h"
 #include "util_text.h"
 

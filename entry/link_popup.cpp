@@ -16,7 +16,6 @@
 #include "app_data.h"
 #include "book/book.h"
 #include "bookfile/bookfile.h"
-#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry_handlers.h"
-#include "app_state.h"
 #include "tsutil.h"
 
 namespace {

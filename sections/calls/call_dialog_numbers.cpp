@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app_data.h"
-#include "app_state.h"
 #include "combo_fit.h"
 #include "bookfile/section_instance.h"
 #include "book/book_handlers.h"

@@ -3,7 +3,6 @@
 // from another section, and the field access import and export see the table through.
 #include <string.h>
 
-#include "app_state.h"
 #include "bookfile/section_instance.h"
 #include "entry/entry.h"
 #include "exchange/field_access.h"

@@ -3,7 +3,6 @@
 // (bound when it becomes a shown section, until the shown sections change).
 #include "todo.h"
 
-#include "app_state.h"
 #include "bookfile/section_instance.h"
 #include "section_class.h"
 #include "tsutil.h"

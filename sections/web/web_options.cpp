@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include "refresh.h"
-#include "app_state.h"
 #include "book/book_handlers.h"
 #include "bookfile/section_instance.h"
 #include "sections/sect_private.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "pump_msgs.h"
-#include "app_state.h"
 #include "appointments_res.h"
 #include "appt_fields.h"
 #include "book/book_handlers.h"

@@ -7,7 +7,6 @@
 #include <oledlg.h>
 
 #include "app_data.h"
-#include "app_state.h"
 #include "mrv_richedit.h"
 #include "tsutil.h"
 #include "util_late.h"

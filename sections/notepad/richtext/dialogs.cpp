@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "app_state.h"
 #include "mrv_richedit.h"
 #include "richtext_res.h"
 #include "tsutil.h"

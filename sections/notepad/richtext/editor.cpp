@@ -6,7 +6,6 @@
 #include <new>
 
 #include "app_data.h"
-#include "app_state.h"
 #include "mrv_richedit.h"
 #include "render/stock.h"
 #include "rovuvo.h"

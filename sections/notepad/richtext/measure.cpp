@@ -6,7 +6,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app_state.h"
 #include "tsutil.h"
 #include "util_locale.h"
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
 #include "mrv_richedit.h"
 #include "rtf_object_dialogs_res.h"
 #include "tsutil.h"

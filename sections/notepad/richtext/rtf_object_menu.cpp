@@ -8,7 +8,6 @@
 #include <stdlib.h>
 
 #include "app_data.h"
-#include "app_state.h"
 #include "mrv_richedit.h"
 #include "tsutil.h"
 #include "util_late.h"

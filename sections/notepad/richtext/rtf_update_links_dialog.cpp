@@ -4,7 +4,6 @@
 
 #include <stdio.h>
 
-#include "app_state.h"
 #include "rtf_object_dialogs_res.h"
 #include "tsutil.h"
 
