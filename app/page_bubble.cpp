@@ -2,7 +2,7 @@
 #include "app_data.h"
 #include "book/book.h"
 #include "book/window_helpers_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "app_data.h"
 #include "app_handlers.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "section_class.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"

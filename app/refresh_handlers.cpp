@@ -7,7 +7,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/clipboard_guard.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

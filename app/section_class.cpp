@@ -8,7 +8,7 @@
 
 #include "app_data.h"
 #include "book_window_links.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "net/net.h"
 #include "render/render.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "render/stock.h"
 #include "section_class.h"

@@ -3,7 +3,7 @@
 // exit and read by the OLE help message and by F1.
 #include "app_data.h"
 #include "app_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "tsutil.h"
 #include "vlhlpn31.h"

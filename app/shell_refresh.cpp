@@ -5,7 +5,7 @@
 #include "app_handlers.h"
 #include "refresh.h"
 #include "startup.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/customize.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "schema.h"
 #include "sections/address/address.h"
 #include "sections/address/address_handlers.h"

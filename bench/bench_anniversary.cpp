@@ -16,7 +16,7 @@
 #include "bench_turn_trace.h"
 #include "bench_book_file.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/anniversary/ann_private.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "startup.h"

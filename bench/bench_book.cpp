@@ -17,7 +17,7 @@
 #include "bench_turn_trace.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/elements.h"
 #include "render/settings.h"
 #include "startup.h"

@@ -10,7 +10,7 @@
 #include "app_data.h"
 #include "bench.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "schema.h"
 #include "sections/address/address.h"

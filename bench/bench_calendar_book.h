@@ -7,7 +7,7 @@
 #include "app_data.h"
 #include "bench.h"
 #include "bench_book_file.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"
 

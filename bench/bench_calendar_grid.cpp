@@ -14,7 +14,7 @@
 #include "bench_book_file.h"
 #include "bench_calendar_book.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/grid/cal_grid.h"
 #include "startup.h"

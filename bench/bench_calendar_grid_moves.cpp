@@ -17,7 +17,7 @@
 #include "bench_calendar_book.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/grid/cal_grid.h"
 #include "sections/calendar/grid/grid_moves.h"

@@ -18,7 +18,7 @@
 #include "bench_calendar_book.h"
 #include "bench_turn_trace.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "sections/calendar/calendar.h"
 #include "startup.h"

@@ -16,7 +16,7 @@
 #include "bench_calendar_book.h"
 #include "bench_turn_trace.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/grid/grid_panes.h"
 #include "sections/todo/todo.h"

@@ -11,7 +11,7 @@
 #include "bench.h"
 #include "bench_book_file.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/address/address.h"
 #include "sections/calls/call_dialog_private.h"
 #include "startup.h"

@@ -13,7 +13,7 @@
 #include "bench.h"
 #include "bench_book_file.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/section_list.h"
 #include "sections/calls/calls.h"
 #include "startup.h"

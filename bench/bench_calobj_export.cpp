@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calobj.h"
 #include "calobj_libical.h"
 #include "rovuvo.h"

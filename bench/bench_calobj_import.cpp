@@ -15,7 +15,7 @@
 
 #include "app_data.h"
 #include "bench.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calobj.h"
 #include "calobj_import.h"
 #include "calobj_libical.h"

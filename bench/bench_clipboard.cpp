@@ -14,7 +14,7 @@
 #include "bench_book_file.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "startup.h"
 #include "tsutil.h"

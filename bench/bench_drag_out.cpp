@@ -13,7 +13,7 @@
 #include "bench_book_file.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "book/book_widget.h"
 #include "entry/entry_dragdrop.h"
 #include "entry/entry_handlers.h"

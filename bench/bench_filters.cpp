@@ -11,7 +11,7 @@
 #include "bench_book_file.h"
 #include "book/book_handlers.h"
 #include "bookfile/filters.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "schema.h"
 #include "sections/address/address.h"
 #include "startup.h"

@@ -12,7 +12,7 @@
 #include "bench.h"
 #include "bench_book_file.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/section_list.h"
 #include "sections/address/address.h"
 #include "sections/address/address_cards.h"

@@ -11,7 +11,7 @@
 #include "app_data.h"
 #include "bench.h"
 #include "bench_book_file.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/notepad/note_private.h"
 #include "startup.h"
 #include "tsutil.h"

@@ -18,7 +18,7 @@
 #include "bench_rich_text.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "mrv_richedit.h"
 #include "sections/notepad/note_page_view.h"
 #include "sections/notepad/note_private.h"

@@ -14,7 +14,7 @@
 #include "book/book.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "startup.h"
 #include "tsutil.h"

@@ -12,7 +12,7 @@
 #include "app_data.h"
 #include "bench.h"
 #include "bench_book_file.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/find_private.h"
 #include "sections/todo/todo.h"

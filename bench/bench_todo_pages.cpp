@@ -15,7 +15,7 @@
 #include "bench_book_file.h"
 #include "bench_turn_trace.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "sections/todo/todo.h"
 #include "startup.h"

@@ -16,7 +16,7 @@
 #include "bench.h"
 #include "bench_book_file.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "sections/todo/todo.h"

@@ -14,7 +14,7 @@
 #include "bench_url_cards.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/web/web_private.h"
 #include "startup.h"
 #include "tsutil.h"

@@ -11,7 +11,7 @@
 #include "bench.h"
 #include "bench_book_file.h"
 #include "bench_url_cards.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "sections/web/web_private.h"
 #include "startup.h"

@@ -8,7 +8,7 @@
 #include "app_data.h"
 #include "book.h"
 #include "book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/render.h"
 #include "render/stock.h"
 #include "app_state.h"

@@ -4,7 +4,7 @@
 #include "app_data.h"
 #include "book.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "cover_pages.h"
 #include "covers_res.h"
 #include "section_class.h"

@@ -6,7 +6,7 @@
 #include "edge_tabs.h"
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "section_class.h"
 #include "stock.h"
 #include "util_draw.h"

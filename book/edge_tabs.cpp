@@ -12,7 +12,7 @@
 #include "app_data.h"
 #include "book_handlers.h"
 #include "edge_tabs_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "render/stock.h"
 #include "app_state.h"

@@ -7,7 +7,7 @@
 #include "book.h"
 #include "book_handlers.h"
 #include "book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry_open_res.h"
 #include "render.h"
 #include "rovuvo.h"

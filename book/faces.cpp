@@ -2,7 +2,7 @@
 // the section's row, placed and scaled by the row's details word, or a texture, or nothing.
 #include "app_data.h"
 #include "book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/element_template.h"
 #include "render/gdi_guard.h"
 #include "render/render.h"

@@ -9,7 +9,7 @@
 #include "goto_res.h"
 #include "section_class.h"
 #include "modeless.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "tsutil.h"
 

@@ -7,7 +7,7 @@
 #include "book_handlers.h"
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tools_column_res.h"
 #include "tsutil.h"
 

@@ -10,7 +10,7 @@
 
 #include "app_data.h"
 #include "book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry.h"
 #include "layout_private.h"
 #include "render.h"

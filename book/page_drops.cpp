@@ -7,7 +7,7 @@
 
 #include "app_data.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry.h"
 #include "entry_handlers.h"
 #include "sections/address/address.h"

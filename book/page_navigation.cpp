@@ -3,7 +3,7 @@
 #include "book_handlers.h"
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "util_error.h"
 
 namespace {

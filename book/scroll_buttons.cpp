@@ -8,7 +8,7 @@
 
 #include "book_handlers.h"
 #include "book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "element_template.h"
 #include "rovuvo.h"
 #include "stock.h"

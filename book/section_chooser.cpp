@@ -6,7 +6,7 @@
 #include "app_data.h"
 #include "section_chooser_res.h"
 #include "section_class.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "edge_tabs.h"
 #include "util_date.h"
 #include "util_dialog.h"

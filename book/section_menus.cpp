@@ -8,7 +8,7 @@
 #include "book_handlers.h"
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry.h"
 #include "section_menus_res.h"
 #include "util_error.h"

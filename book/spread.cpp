@@ -3,7 +3,7 @@
 #include "book_handlers.h"
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "section_class.h"
 #include "book_internal.h"

@@ -9,7 +9,7 @@
 
 #include "app_data.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "section_class.h"
 #include "tsutil.h"
 #include "util_busy.h"

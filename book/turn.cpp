@@ -9,7 +9,7 @@
 #include "book.h"
 #include "book_internal.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry.h"
 #include "refresh.h"
 #include "turn_res.h"

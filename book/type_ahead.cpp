@@ -7,7 +7,7 @@
 #include "timer_ids.h"
 #include "app_data.h"
 #include "book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "app_data.h"
 #include "command_ids.h"
 #include "book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "section_class.h"
 #include "app_state.h"

@@ -10,7 +10,7 @@
 #include "book.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/cost_codes.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry.h"
 #include "entry_handlers.h"
 #include "refresh.h"

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"

@@ -7,7 +7,7 @@
 #include "alarms.h"
 #include "alarms_res.h"
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry.h"
 #include "entry_handlers.h"
 #include "sections/calendar/calendar.h"

@@ -5,7 +5,7 @@
 
 #include "app_data.h"
 #include "bookfile/bookfile_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clipboard_guard.h"
 #include "clipboard_private.h"
 #include "rovuvo_serial.h"

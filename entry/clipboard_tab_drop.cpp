@@ -8,7 +8,7 @@
 #include "book/book_input.h"
 #include "book/tools_column.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clipboard_private.h"
 #include "app_state.h"
 #include "tsutil.h"

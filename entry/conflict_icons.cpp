@@ -7,7 +7,7 @@
 #include "entry.h"
 #include "entry_handlers.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "section_class.h"
 #include "tsutil.h"
 #include "util_draw.h"

@@ -10,7 +10,7 @@
 #include "bookfile/bookfile.h"
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/cost_codes.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/section_list.h"
 #include "app_data.h"
 #include "sections/notepad/notepad.h"

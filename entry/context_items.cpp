@@ -3,7 +3,7 @@
 // the life of the one menu.
 #include "entry.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/render.h"
 #include "tsutil.h"
 #include "util_text.h"

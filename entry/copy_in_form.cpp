@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clipboard_res.h"
 #include "entry.h"
 #include "pump.h"

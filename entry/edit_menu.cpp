@@ -8,7 +8,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry_handlers.h"
 #include "sections/address/address.h"
 #include "sections/calls/calls_handlers.h"

@@ -4,7 +4,7 @@
 #include "entry.h"
 
 #include "entry_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clipboard_private.h"
 #include "tsutil.h"
 #include "util_error.h"

@@ -5,7 +5,7 @@
 #include "app_data.h"
 #include "modeless.h"
 #include "combo_fit.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry_handlers.h"
 #include "find_private.h"
 #include "find_res.h"

@@ -7,7 +7,7 @@
 #include "link_popup.h"
 #include "links_res.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/stock.h"
 #include "section_class.h"
 #include "tsutil.h"

@@ -11,7 +11,7 @@
 #include "book/book_handlers.h"
 #include "book/tools_column.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 
 namespace {

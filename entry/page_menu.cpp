@@ -5,7 +5,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "context_menus_res.h"
 #include "entry_handlers.h"
 #include "tsutil.h"

@@ -4,7 +4,7 @@
 
 #include "app_data.h"
 #include "book/window_helpers_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "period_caption_res.h"
 #include "render/settings.h"
 #include "sections/calendar/calendar.h"

@@ -11,7 +11,7 @@
 #include "book/tools_column_res.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/bookfile_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clipboard_private.h"
 #include "entry.h"
 #include "pump_msgs.h"

@@ -1,7 +1,7 @@
 // Which open section shows an entry: the section instance whose table (or secondary table) is
 // the entry's table, or, for an entry of another book, the first section of the same kind.
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry_handlers.h"
 
 #include "section_walk.h"

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 
 // Walks the book's instances, a head standing for the instance that holds its tables, and
 // answers the first one match accepts. Each instance is compared once, so a head that names an

@@ -6,7 +6,7 @@
 
 #include "app_data.h"
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "gdi_guard.h"
 #include "render.h"
 #include "settings.h"

@@ -15,7 +15,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "elements.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

@@ -1,5 +1,5 @@
 // The divider leaf a page instance belongs to: its section's head, found towards the front.
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render.h"
 
 SectionInstance* PageGetEntryObject(HWND, SectionInstance* instance) {

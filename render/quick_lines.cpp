@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "quick_entry_res.h"
 #include "sections/address/address.h"

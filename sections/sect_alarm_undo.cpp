@@ -1,7 +1,7 @@
 // The alarm record that follows an entry re-stored by Undo in the groupware store.
 #include "sect_alarm_undo.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/alarms.h"
 #include "tsutil.h"
 

@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump.h"
 #include "rovuvo.h"
 

@@ -1,6 +1,6 @@
 #include "sect_showthru_list.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 
 BOOL SectAddToShowThruList(HWND list, SectionInstance* section) {

@@ -5,7 +5,7 @@
 
 #include "app_data.h"
 #include "refresh.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "platform/iconbar/include/radadi90.h"
 #include "tsutil.h"
 

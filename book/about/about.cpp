@@ -5,7 +5,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "res_pictures.h"
 #include "rovuvo.h"

@@ -6,7 +6,7 @@
 #include "app_data.h"
 #include "command_ids.h"
 #include "book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "tsutil.h"
 

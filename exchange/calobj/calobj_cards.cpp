@@ -2,7 +2,7 @@
 // into the slots the Address section keeps them in.
 #include "calobj_import_private.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calobj_fields.h"
 #include "sections/address/address.h"
 #include "tsutil.h"

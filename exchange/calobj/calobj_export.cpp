@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "exchange.h"
 #include "pump.h"

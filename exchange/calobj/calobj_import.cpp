@@ -8,7 +8,7 @@
 #include "app_data.h"
 #include "refresh.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calobj_fields.h"
 #include "calobj_import_private.h"
 #include "exchange.h"

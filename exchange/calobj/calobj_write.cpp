@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "rovuvo_calwrite.h"
 #include "rovuvo_record_ref.h"
 #include "sections/address/address_formats.h"

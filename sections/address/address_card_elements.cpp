@@ -13,7 +13,7 @@
 #include "address_formats.h"
 #include "book/page_elements.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/elements.h"
 #include "render/stock.h"
 #include "app_state.h"

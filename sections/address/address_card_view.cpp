@@ -15,7 +15,7 @@
 #include "address_links.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/elements.h"
 #include "render/gdi_guard.h"
 #include "render/settings.h"

@@ -6,7 +6,7 @@
 
 #include "address_dialog_private.h"
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "exchange.h"
 #include "entry_handlers.h"
 #include "pump.h"

@@ -12,7 +12,7 @@
 #include "book.h"
 #include "book_handlers.h"
 #include "bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry.h"
 #include "entry/entry_handlers.h"
 #include "pump.h"

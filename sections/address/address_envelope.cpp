@@ -7,7 +7,7 @@
 
 #include "address.h"
 #include "address_formats_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump.h"
 #include "render/settings.h"
 #include "tsutil.h"

@@ -13,7 +13,7 @@
 
 #include "book/book_handlers.h"
 #include "book/goto_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "app_state.h"
 #include "tsutil.h"
 #include "util_controls.h"

@@ -13,7 +13,7 @@
 #include "book.h"
 #include "book_handlers.h"
 #include "bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump.h"
 #include "app_state.h"
 #include "modeless.h"

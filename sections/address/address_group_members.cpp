@@ -14,7 +14,7 @@
 #include "book.h"
 #include "bookfile.h"
 #include "bookfile/bookfile_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump.h"
 #include "app_state.h"
 #include "modeless.h"

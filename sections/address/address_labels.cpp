@@ -3,7 +3,7 @@
 #include "address_formats.h"
 
 #include "address.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 
 void AddrStripMnemonics(const char* label, char* out, int size) {
     if (!out || size <= 0) return;

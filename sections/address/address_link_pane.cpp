@@ -12,7 +12,7 @@
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "book/page_elements.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "render/elements.h"

@@ -14,7 +14,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "pump.h"
 #include "pump_msgs.h"

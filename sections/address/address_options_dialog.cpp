@@ -17,7 +17,7 @@
 #include "address_options_dialog_res.h"
 #include "app_data.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "render/stock.h"
 #include "tsutil.h"

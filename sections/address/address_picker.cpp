@@ -10,7 +10,7 @@
 
 #include "address_formats.h"
 #include "address_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump.h"
 #include "sections/calls/calls.h"
 #include "tsutil.h"

@@ -9,7 +9,7 @@
 
 #include "address_dialog_private.h"
 #include "address_lookup_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump.h"
 #include "tsutil.h"
 #include "util_dialog.h"

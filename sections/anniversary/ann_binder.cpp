@@ -2,7 +2,7 @@
 // open, bound when its section starts and removed when the section leaves the book (5334).
 #include "ann_private.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump_group.h"
 #include "section_class.h"
 #include "sections/calendar/pages/cal_pages.h"

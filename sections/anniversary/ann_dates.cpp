@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "ann_private.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "ann_private.h"
 #include "refresh.h"
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 

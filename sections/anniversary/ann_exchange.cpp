@@ -4,7 +4,7 @@
 // the anniversary's date.
 #include "ann_private.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/sect_exchange.h"
 
 namespace {

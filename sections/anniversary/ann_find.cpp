@@ -1,7 +1,7 @@
 // Find in an Anniversary section: its entries along the view's index (by date in the date
 // views, by sign or category in the lists), from the page shown round to it again.
 #include "ann_private.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 
 namespace {

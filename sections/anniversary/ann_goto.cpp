@@ -7,7 +7,7 @@
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "book/goto_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "util_controls.h"
 
 namespace {

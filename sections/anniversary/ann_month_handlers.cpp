@@ -10,7 +10,7 @@
 #include "command_ids.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 
 namespace {
 

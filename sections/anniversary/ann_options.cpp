@@ -12,7 +12,7 @@
 #include "app_data.h"
 #include "refresh.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump.h"
 #include "render/stock.h"
 #include "sections/sect_options.h"

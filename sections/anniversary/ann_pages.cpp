@@ -14,7 +14,7 @@
 #include "book/book_input.h"
 #include "book/edge_tabs.h"
 #include "book/page_elements.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "exchange/exchange.h"
 #include "pump_group.h"
 #include "render/elements.h"

@@ -8,7 +8,7 @@
 #include "refresh.h"
 #include "cached_strings_res.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "sections/sect_showthru_list.h"
 #include "sections/sect_text.h"

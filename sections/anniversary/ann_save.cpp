@@ -8,7 +8,7 @@
 #include "app_state.h"
 #include "book/book.h"
 #include "bookfile/bookfile_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "ann_private.h"
 #include "book/book.h"
 #include "book/book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/elements.h"
 #include "sections/calendar/pages/cal_pages.h"
 

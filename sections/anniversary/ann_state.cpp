@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "ann_private.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/sect_options.h"
 #include "sections/sect_private.h"
 

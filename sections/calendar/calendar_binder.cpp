@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "section_class.h"
 #include "tsutil.h"

@@ -5,7 +5,7 @@
 
 #include "appointments/appointments.h"
 #include "appointments/appt_fields.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "tsutil.h"
 #include "util_error.h"

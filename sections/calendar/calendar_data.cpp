@@ -11,7 +11,7 @@
 
 #include "app_state.h"
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calendar_res.h"
 #include "entry/entry.h"
 #include "exchange/calobj/calobj.h"

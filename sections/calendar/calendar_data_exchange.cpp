@@ -10,7 +10,7 @@
 
 #include "appointments/appointments.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/sect_exchange.h"
 #include "tsutil.h"
 

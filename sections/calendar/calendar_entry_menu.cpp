@@ -8,7 +8,7 @@
 #include "appointments/appointments.h"
 #include "appointments/appt_fields.h"
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calendar_res.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

@@ -9,7 +9,7 @@
 #include "appointments/appointments.h"
 #include "appointments/appt_fields.h"
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "net/net.h"

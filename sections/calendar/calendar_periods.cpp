@@ -3,7 +3,7 @@
 // then the same for a calendar instance in its current format.
 #include "calendar.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 
 namespace {

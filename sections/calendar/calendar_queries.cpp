@@ -7,7 +7,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/goto_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calendar_res.h"
 #include "tsutil.h"
 

@@ -3,7 +3,7 @@
 // appointments of a date range.
 #include "calendar.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "tsutil.h"
 

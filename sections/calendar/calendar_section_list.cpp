@@ -3,7 +3,7 @@
 // included one, and which column of a view shows a section or an entry table.
 #include "calendar.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "section_class.h"
 #include "tsutil.h"
 

@@ -2,7 +2,7 @@
 // forms, the view format names, and the extra View items of the formats that show several columns.
 #include "calendar.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calendar_res.h"
 #include "sections/sect_text.h"
 #include "tsutil.h"

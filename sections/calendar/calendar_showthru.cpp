@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "pages/cal_pages.h"
 #include "sections/sect_showthru_list.h"

@@ -2,7 +2,7 @@
 // goes (5455), and found from the instance by everyone who reads its view or page dates.
 #include "calendar.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 
 namespace {

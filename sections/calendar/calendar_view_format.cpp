@@ -11,7 +11,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calendar_res.h"
 #include "render/menu_buttons.h"
 #include "tsutil.h"

@@ -15,7 +15,7 @@
 #include "areacode_private.h"
 #include "areacode_res.h"
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump.h"
 #include "tsutil.h"
 #include "util_busy.h"

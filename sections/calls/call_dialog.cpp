@@ -11,7 +11,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "call_dialog_private.h"
 #include "entry/alarms.h"
 #include "entry/entry.h"

@@ -9,7 +9,7 @@
 #include "modeless.h"
 #include "modeless.h"
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "call_dialog_private.h"
 #include "entry/entry_handlers.h"
 #include "sections/address/address.h"

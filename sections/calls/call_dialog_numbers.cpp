@@ -8,7 +8,7 @@
 
 #include "app_data.h"
 #include "combo_fit.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "book/book_handlers.h"
 #include "call_dialog_private.h"
 #include "entry/entry_handlers.h"

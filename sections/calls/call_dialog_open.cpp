@@ -6,7 +6,7 @@
 #include "app_data.h"
 #include "modeless.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "call_dialog_private.h"
 #include "tsutil.h"
 #include "util_dialog.h"

@@ -2,7 +2,7 @@
 // until the section goes.
 #include "calls.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calls_private.h"
 #include "section_class.h"
 #include "tsutil.h"

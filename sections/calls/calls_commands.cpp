@@ -14,7 +14,7 @@
 #include "app_state.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "phone.h"

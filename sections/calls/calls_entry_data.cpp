@@ -9,7 +9,7 @@
 
 #include "app_state.h"
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calls_private.h"
 #include "calls_res.h"
 #include "entry/entry.h"

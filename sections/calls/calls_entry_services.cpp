@@ -14,7 +14,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/cost_codes.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/alarms.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

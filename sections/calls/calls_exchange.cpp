@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/sect_exchange.h"
 #include "tsutil.h"
 

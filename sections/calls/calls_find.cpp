@@ -3,7 +3,7 @@
 // the kind of key the Go To dialog asks a Calls section for (5485), by its sort field.
 #include "calls.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calls_private.h"
 #include "entry/entry.h"
 #include "tsutil.h"

@@ -9,7 +9,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/section_bars.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calls_res.h"
 #include "entry/entry.h"
 #include "sections/notepad/notepad.h"

@@ -12,7 +12,7 @@
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "book/goto_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calls_private.h"
 #include "calls_res.h"
 #include "exchange/exchange.h"

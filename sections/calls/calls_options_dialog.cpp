@@ -8,7 +8,7 @@
 #include <string>
 
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calls_options_res.h"
 #include "calls_private.h"
 #include "pump.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "book/book_handlers.h"
 #include "calls_private.h"
 #include "elements.h"

@@ -3,7 +3,7 @@
 // layout frame takes its style.
 #include "calls.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calls_res.h"
 #include "sections/sect_text.h"
 #include "tsutil.h"

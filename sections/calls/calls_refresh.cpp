@@ -4,7 +4,7 @@
 #include "calls.h"
 
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calls_private.h"
 #include "tsutil.h"
 

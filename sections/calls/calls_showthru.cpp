@@ -13,7 +13,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/sect_options.h"
 #include "sections/sect_private.h"
 #include "tsutil.h"

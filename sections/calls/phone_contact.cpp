@@ -12,7 +12,7 @@
 #include "modeless.h"
 #include "combo_fit.h"
 #include "modeless.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "phone_private.h"
 #include "pump.h"

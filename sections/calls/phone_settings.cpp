@@ -5,7 +5,7 @@
 #include <stdlib.h>
 
 #include "section_class.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "calls_handlers.h"
 #include "pump.h"
 #include "pump_msgs.h"

@@ -4,7 +4,7 @@
 #include "list_view.h"
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump_msgs.h"
 #include "util_error.h"
 

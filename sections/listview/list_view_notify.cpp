@@ -7,7 +7,7 @@
 #include "book.h"
 #include "book/entry_open_res.h"
 #include "book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump.h"
 #include "pump_msgs.h"
 #include "report_list.h"

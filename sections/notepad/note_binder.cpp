@@ -4,7 +4,7 @@
 #include "note_page_view.h"
 #include "note_web.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump_group.h"
 #include "section_class.h"
 

@@ -4,7 +4,7 @@
 #include "note_private.h"
 #include "note_contents.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "note_page_view.h"
 
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump_group.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "app_data.h"
 #include "combo_fit.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "util_dialog.h"
 #include "util_draw.h"
 #include "util_late.h"

@@ -3,7 +3,7 @@
 #include "note_private.h"
 
 #include "refresh.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "note_requests_res.h"

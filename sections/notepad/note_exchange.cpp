@@ -9,7 +9,7 @@
 #include "note_private.h"
 
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "mrv_richedit.h"
 #include "notepad_handlers.h"
 #include "pump_group.h"

@@ -2,7 +2,7 @@
 // again, each page's title, categories and rich text read as plain text.
 #include "note_private.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "book/book_handlers.h"
 #include "book/goto_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "note_requests_res.h"
 #include "render/render_res.h"
 #include "util_controls.h"

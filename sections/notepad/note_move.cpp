@@ -11,7 +11,7 @@
 #include "refresh.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "sections/sect_private.h"
 

@@ -10,7 +10,7 @@
 
 #include "app_data.h"
 #include "combo_fit.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/stock.h"
 #include "util_dialog.h"
 

@@ -6,7 +6,7 @@
 #include "note_private.h"
 
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/sect_private.h"
 #include "util_dialog.h"
 #include "util_tabs.h"

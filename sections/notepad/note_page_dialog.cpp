@@ -23,7 +23,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/cost_codes.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "net/web_container.h"

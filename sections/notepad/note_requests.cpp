@@ -5,7 +5,7 @@
 
 #include "note_private.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "refresh.h"
 #include "book/book_handlers.h"

@@ -2,7 +2,7 @@
 // read from the book, freed when the instance goes (5455) with the blocks it built.
 #include "note_private.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 
 namespace {
 

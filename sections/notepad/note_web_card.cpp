@@ -9,7 +9,7 @@
 
 #include "entry/entry_handlers.h"
 #include "exchange/exchange.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "planner.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "render/element_template.h"
 #include "render/gdi_guard.h"

@@ -13,7 +13,7 @@
 #include "book/book_input.h"
 #include "book/tools_column.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "pump_group.h"
 #include "render/gdi_guard.h"

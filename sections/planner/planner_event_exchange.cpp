@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "planner.h"
 #include "pump_group.h"
 #include "sections/sect_exchange.h"

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "bookfile/filters.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "planner.h"
 
 int PlanOnKindLabel(PumpMsg* msg, uintptr_t*) {

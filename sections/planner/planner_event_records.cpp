@@ -3,7 +3,7 @@
 // from another section, and the field access import and export see the table through.
 #include <string.h>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "exchange/field_access.h"
 #include "planner.h"

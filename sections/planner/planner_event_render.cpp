@@ -7,7 +7,7 @@
 
 #include "app_state.h"
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "exchange/calobj/calobj.h"
 #include "planner.h"

@@ -13,7 +13,7 @@
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "book/book_input.h"
 #include "book/tools_column.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "exchange/calobj/calobj_import.h"

@@ -7,7 +7,7 @@
 #include "planner.h"
 
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/element_template.h"
 #include "render/gdi_guard.h"
 #include "render/menu_buttons.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "planner.h"
 #include "sections/sect_options.h"
 #include "sections/sect_private.h"

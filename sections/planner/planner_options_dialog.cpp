@@ -10,7 +10,7 @@
 #include "app_data.h"
 #include "refresh.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "planner.h"
 #include "planner_options_res.h"

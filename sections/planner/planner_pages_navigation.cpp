@@ -16,7 +16,7 @@
 #include "book/edge_tabs.h"
 #include "book/goto_res.h"
 #include "book/section_bars.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "exchange/exchange.h"
 #include "pump_group.h"

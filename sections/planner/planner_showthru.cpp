@@ -8,7 +8,7 @@
 #include "planner.h"
 
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/elements.h"
 #include "render/gdi_guard.h"
 #include "render/render_handlers.h"

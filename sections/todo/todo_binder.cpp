@@ -3,7 +3,7 @@
 // (bound when it becomes a shown section, until the shown sections change).
 #include "todo.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "section_class.h"
 #include "tsutil.h"
 #include "pump_group.h"

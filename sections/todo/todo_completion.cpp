@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "todo_tasks_res.h"

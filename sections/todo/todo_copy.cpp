@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "tsutil.h"
 

@@ -10,7 +10,7 @@
 #include "cached_strings_res.h"
 #include "book/book_handlers.h"
 #include "bookfile/cost_codes.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/alarms.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

@@ -11,7 +11,7 @@
 #include "app_state.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/cost_codes.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump_group.h"
 #include "sections/sect_exchange.h"
 #include "todo_res.h"

@@ -9,7 +9,7 @@
 #include "app_state.h"
 #include "book/book_handlers.h"
 #include "book/goto_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "exchange/exchange.h"
 #include "pages/todo_pages.h"

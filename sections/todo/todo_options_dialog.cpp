@@ -12,7 +12,7 @@
 #include "combo_fit.h"
 #include "refresh.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/stock.h"
 #include "todo_tasks_res.h"
 #include "tsutil.h"

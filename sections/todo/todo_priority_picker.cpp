@@ -11,7 +11,7 @@
 #include <string>
 
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "elements.h"
 #include "app_data.h"

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "cached_strings_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "sections/sect_text.h"
 #include "todo_res.h"

@@ -11,7 +11,7 @@
 #include "app_data.h"
 #include "book/book.h"
 #include "book/book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "elements.h"
 #include "pages/todo_pages.h"
 #include "render/stock.h"

@@ -4,7 +4,7 @@
 #include "todo.h"
 #include "todo_tasks.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "sections/address/address.h"
 #include "sections/address/address_dialog.h"

@@ -7,7 +7,7 @@
 #include "app_data.h"
 #include "modeless.h"
 #include "modeless.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/address/address.h"
 #include "tsutil.h"
 #include "url_dialog_res.h"

@@ -12,7 +12,7 @@
 #include "app_data.h"
 #include "url_open.h"
 #include "refresh.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "net/web_container.h"
 #include "sections/notepad/note_private.h"

@@ -12,7 +12,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/list_views.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/listview/list_view.h"
 #include "sections/listview/report_list.h"
 #include "sections/sect_private.h"

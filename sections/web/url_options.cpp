@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "app_state.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "rovuvo_owner.h"
 #include "sections/sect_private.h"
 #include "tsutil.h"

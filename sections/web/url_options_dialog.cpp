@@ -11,7 +11,7 @@
 #include "app_data.h"
 #include "combo_fit.h"
 #include "refresh.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/stock.h"
 #include "tsutil.h"
 #include "url_options_res.h"

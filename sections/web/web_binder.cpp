@@ -3,7 +3,7 @@
 // a table without them gets before its first page is counted.
 #include "web_private.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "schema.h"
 #include "pump_group.h"
 #include "section_class.h"

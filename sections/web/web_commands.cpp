@@ -8,7 +8,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/sect_exchange.h"
 #include "sections/sect_text.h"
 #include "tsutil.h"

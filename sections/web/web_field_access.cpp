@@ -3,7 +3,7 @@
 // letter-tab dividers an export run leaves out.
 #include "web_private.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "exchange/field_access.h"
 #include "pump_group.h"
 #include "tsutil.h"

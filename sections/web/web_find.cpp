@@ -3,7 +3,7 @@
 // fields; the letter-tab dividers are no cards and are passed over.
 #include "web_private.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 #include "url_listview.h"
 #include "web_res.h"

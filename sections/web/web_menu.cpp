@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "tsutil.h"
 #include "web_res.h"

@@ -7,7 +7,7 @@
 
 #include "refresh.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/sect_private.h"
 #include "tsutil.h"
 

@@ -9,7 +9,7 @@
 
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump_group.h"
 #include "render/stock.h"
 #include "tsutil.h"

@@ -3,7 +3,7 @@
 // many cards a page holds.
 #include "web_private.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "book/book_handlers.h"
 #include "render/stock.h"
 #include "tsutil.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app_state.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/url_intray_sections.h"
 #include "render/stock.h"
 #include "sections/sect_private.h"

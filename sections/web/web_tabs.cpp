@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 
 namespace {

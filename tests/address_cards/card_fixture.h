@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render_window.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "rovuvo.h"
 #include "sections/address/address.h"
 #include "sections/address/address_cards.h"

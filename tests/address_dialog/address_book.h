@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "file_fixture.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "fake_section_kind.h"
 #include "rovuvo.h"
 #include "sections/address/address.h"

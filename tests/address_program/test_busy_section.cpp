@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "dialogs.h"
 #include "message_boxes.h"
 #include "program_book.h"

@@ -16,7 +16,7 @@
 #include "book/edge_tabs.h"
 #include "book/page_elements.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clock.h"
 #include "dialogs.h"
 #include "entry/alarms.h"

@@ -9,7 +9,7 @@
 
 #include "app_data.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clock.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

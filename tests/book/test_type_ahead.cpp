@@ -9,7 +9,7 @@
 
 #include "app/book_window.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clock.h"
 #include "test_book_window.h"
 #include "test_dates.h"

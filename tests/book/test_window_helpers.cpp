@@ -10,7 +10,7 @@
 
 #include "book/book.h"
 #include "book/window_helpers_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "sections/calendar/calendar.h"
 #include "test_book.h"

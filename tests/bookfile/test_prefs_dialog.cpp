@@ -15,7 +15,7 @@
 #include "bookfile/bookfile_handlers.h"
 #include "bookfile/language.h"
 #include "bookfile/prefs_dialog_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "dialogs.h"
 #include "file_fixture.h"
 #include "pixels.h"

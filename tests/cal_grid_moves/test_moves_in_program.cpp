@@ -9,7 +9,7 @@
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clock.h"
 #include "message_boxes.h"
 #include "render/command_line_book.h"

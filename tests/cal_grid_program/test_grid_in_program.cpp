@@ -11,7 +11,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clock.h"
 #include "framework_window.h"
 #include "message_boxes.h"

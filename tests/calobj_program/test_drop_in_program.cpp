@@ -13,7 +13,7 @@
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_dragdrop.h"
 #include "message_boxes.h"
 #include "render/command_line_book.h"

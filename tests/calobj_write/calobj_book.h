@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "rovuvo.h"
 #include "temp_dir.h"
 

@@ -17,7 +17,7 @@
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "entry/clipboard_private.h"

@@ -11,7 +11,7 @@
 
 #include "app_data.h"
 #include "bookfile/bookfile_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/section_list.h"
 #include "clock.h"
 #include "dialogs.h"

@@ -14,7 +14,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/book_widget.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_dragdrop.h"
 #include "message_boxes.h"

@@ -15,7 +15,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/tools_column.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/clipboard_private.h"
 #include "entry/entry.h"
 #include "entry/entry_dragdrop.h"

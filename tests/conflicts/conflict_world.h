@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/conflicts.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

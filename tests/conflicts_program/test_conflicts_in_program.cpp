@@ -13,7 +13,7 @@
 #include "app_res.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "dialogs.h"
 #include "entry/conflicts.h"
 #include "entry/conflicts_res.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "rovuvo.h"
 #include "temp_dir.h"
 #include "test_book_window.h"

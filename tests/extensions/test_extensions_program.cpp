@@ -11,7 +11,7 @@
 #include "app/extensions/extensions.h"
 #include "ext_fixture.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "message_boxes.h"
 #include "refresh.h"
 #include "startup.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "fake_section_kind.h"
 #include "render/element_template.h"
 #include "test_book.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "rovuvo.h"
 
 struct FilterBookLine {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clock.h"
 #include "entry/find_private.h"
 #include "message_boxes.h"

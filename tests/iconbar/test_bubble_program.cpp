@@ -11,7 +11,7 @@
 #include "book/bubble/bubble_private.h"
 #include "book_handlers.h"
 #include "book_window_links.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/address/address.h"
 #include "sections/calendar/calendar.h"
 #include "render/settings.h"

@@ -21,7 +21,7 @@
 #include "icon_bar_context.h"
 #include "message_boxes.h"
 #include "book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 #include "start_fixture.h"
 #include "startup.h"

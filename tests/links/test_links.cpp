@@ -8,7 +8,7 @@
 #include "app_data.h"
 #include "app_res.h"
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "section_class.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

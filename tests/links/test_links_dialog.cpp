@@ -11,7 +11,7 @@
 
 #include "app_data.h"
 #include "app_res.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "dialogs.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/period_caption_res.h"
 #include "book/window_helpers_res.h"

@@ -2,7 +2,7 @@
 
 #include "app_data.h"
 #include "entry/section_leaf.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/notepad/note_page_dialog_res.h"
 #include "sections/notepad/note_private.h"
 #include "start_fixture.h"

@@ -13,7 +13,7 @@
 #include "book/book_handlers.h"
 #include "book/goto_res.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "dialogs.h"
 #include "entry/entry.h"
 #include "message_boxes.h"

@@ -16,7 +16,7 @@
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "dialogs.h"
 #include "entry/entry.h"
 #include "message_boxes.h"

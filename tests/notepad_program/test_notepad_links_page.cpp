@@ -13,7 +13,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/page_elements.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "message_boxes.h"
 #include "note_program.h"
 #include "pixels.h"

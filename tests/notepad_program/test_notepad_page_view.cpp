@@ -13,7 +13,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "dialogs.h"
 #include "message_boxes.h"
 #include "mrv_richedit.h"

@@ -18,7 +18,7 @@
 #include "book/book_input.h"
 #include "entry/entry_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "message_boxes.h"
 #include "net/web_container.h"
 #include "note_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "book_input.h"
 #include "element_template.h"
 #include "stock.h"

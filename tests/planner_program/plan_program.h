@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/planner/planner.h"
 #include "temp_dir.h"
 #include "test_dates.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "render_window.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pixels.h"
 #include "render/render.h"
 #include "render/render_handlers.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/render.h"
 
 TEST(PageEntryObject, TheNearestLeafTowardsTheFrontAndNoneForCoversOrBeforeTheFirstLeaf) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "render_window.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "dialogs.h"
 #include "entry/entry_handlers.h"
 #include "pixels.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "rovuvo.h"
 #include "schema.h"
 #include "temp_dir.h"

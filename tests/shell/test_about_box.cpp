@@ -15,7 +15,7 @@
 #include "temp_dir.h"
 #include "tsutil.h"
 #include "book/about/about.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "book/about/about_res.h"
 
 namespace {

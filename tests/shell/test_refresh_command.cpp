@@ -12,7 +12,7 @@
 #include "startup.h"
 #include "temp_dir.h"
 #include "tsutil.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "test_book_window.h"
 #include "tsutil.h"
 #include "vlhlpn31.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/settings.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "book/book_handlers.h"
 #include "book/book_internal.h"
 #include "book/edge_tabs.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "message_boxes.h"
 #include "pixels.h"
 #include "pump.h"

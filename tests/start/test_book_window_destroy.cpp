@@ -11,7 +11,7 @@
 #include "app_data.h"
 #include "bookfile/bookfile.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "message_boxes.h"
 #include "render/command_line_book.h"
 #include "render/settings.h"

@@ -6,7 +6,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clock.h"
 #include "message_boxes.h"
 #include "pump.h"

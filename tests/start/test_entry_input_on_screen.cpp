@@ -12,7 +12,7 @@
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "message_boxes.h"
 #include "pump.h"
 #include "start_fixture.h"

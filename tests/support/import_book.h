@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "file_fixture.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "exchange/calobj/calobj_import.h"
 #include "fake_section_kind.h"
 #include "rovuvo.h"

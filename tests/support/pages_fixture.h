@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "clock.h"
 #include "message_boxes.h"
 #include "pump.h"

@@ -3,7 +3,7 @@
 #include "tables_fixture.h"
 
 #include "framework_window.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "app_state.h"
 #include "refresh.h"
 #include "refresh_handlers.h"

@@ -4,7 +4,7 @@
 
 #include "framework_window.h"
 #include "book_tables.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "refresh.h"
 #include "refresh_handlers.h"
 

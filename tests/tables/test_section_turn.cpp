@@ -3,7 +3,7 @@
 #include "tables_fixture.h"
 
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "message_boxes.h"
 #include "refresh.h"
 #include "refresh_handlers.h"

@@ -13,7 +13,7 @@
 #include "entry/entry.h"
 #include "entry/find_private.h"
 #include "exchange/exchange.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/todo/todo_res.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/todo/todo.h"
 
 // The book's own To Do section (not one shown through another's page), or none.

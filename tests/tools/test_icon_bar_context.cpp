@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "icon_bar_context.h"
 #include "test_book_window.h"
 

@@ -3,7 +3,7 @@
 
 #include "app_data.h"
 #include "book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry.h"
 #include "entry_handlers.h"
 #include "bookfile/bookfile.h"

@@ -13,7 +13,7 @@
 #include "book/book.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "refresh.h"
 #include "refresh_handlers.h"

@@ -11,7 +11,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/bookfile_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "message_boxes.h"
 #include "render/settings.h"
 #include "sections/web/web_private.h"

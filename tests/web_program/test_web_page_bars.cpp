@@ -16,7 +16,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "message_boxes.h"
 #include "pixels.h"

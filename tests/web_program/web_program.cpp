@@ -5,7 +5,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/web/web_private.h"
 #include "start_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "message_boxes.h"
 #include "section_registration.h"
 #include "rovuvo.h"

@@ -11,7 +11,7 @@
 #include "book/book.h"
 #include "bookfile/bookfile.h"
 #include "entry/entry.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "net/net.h"
 #include "render/render.h"
 #include "sections/address/address.h"

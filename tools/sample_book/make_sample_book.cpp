@@ -30,7 +30,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/customize.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/section_list.h"
 #include "bookfile/user_setup.h"
 #include "entry/entry_dragdrop.h"

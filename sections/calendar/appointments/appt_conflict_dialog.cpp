@@ -11,7 +11,7 @@
 #include "appointments_res.h"
 #include "appt_fields.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/stock.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"

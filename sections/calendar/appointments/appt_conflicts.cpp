@@ -7,7 +7,7 @@
 
 #include "query_by_date.h"
 #include "appt_fields.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"
 #include "util_controls.h"

@@ -15,7 +15,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/cost_codes.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/alarms.h"
 #include "entry/entry.h"
 #include "net/net.h"

@@ -12,7 +12,7 @@
 #include "appt_fields.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/alarms.h"
 #include "entry/entry.h"
 #include "sections/address/address.h"

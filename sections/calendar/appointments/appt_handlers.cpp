@@ -7,7 +7,7 @@
 #include "app_state.h"
 #include "appt_fields.h"
 #include "bookfile/cost_codes.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/alarms.h"
 #include "entry/entry_handlers.h"

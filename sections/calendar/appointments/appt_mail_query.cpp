@@ -3,7 +3,7 @@
 #include "appointments.h"
 
 #include "appt_fields.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "appointments_res.h"
 #include "appt_fields.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"
 #include "util_dialog.h"

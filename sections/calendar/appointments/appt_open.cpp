@@ -6,7 +6,7 @@
 #include "appt_dialog_private.h"
 #include "appt_fields.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_handlers.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"

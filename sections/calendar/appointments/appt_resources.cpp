@@ -8,7 +8,7 @@
 #include <string>
 
 #include "appt_fields.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 #include "util_error.h"
 

@@ -9,7 +9,7 @@
 #include "appointments_res.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"

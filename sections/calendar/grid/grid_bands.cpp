@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "book/book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "render/elements.h"
 #include "render/stock.h"

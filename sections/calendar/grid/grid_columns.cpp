@@ -9,7 +9,7 @@
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"
 #include "section_class.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/section_list.h"
 #include "grid_view_private.h"
 #include "sections/sect_options.h"

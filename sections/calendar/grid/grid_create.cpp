@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "book/book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/gdi_guard.h"
 #include "render/stock.h"
 

@@ -15,7 +15,7 @@
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "book/tools_column.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "grid_columns.h"

@@ -12,7 +12,7 @@
 #include "book/tools_column.h"
 #include "section_class.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "exchange/calobj/calobj_import.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"

@@ -9,7 +9,7 @@
 
 #include "book/book_handlers.h"
 #include "book/book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/section_list.h"
 #include "cal_grid_res.h"
 #include "render/gdi_guard.h"

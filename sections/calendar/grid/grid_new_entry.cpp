@@ -5,7 +5,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "tsutil.h"

@@ -4,7 +4,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "exchange/exchange.h"
 #include "grid_view_private.h"

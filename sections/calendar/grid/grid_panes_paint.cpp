@@ -9,7 +9,7 @@
 #include "book/book_input.h"
 #include "elements.h"
 #include "exchange/exchange.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/stock.h"
 #include "sections/todo/todo.h"
 #include "tsutil.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "grid_place_private.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"

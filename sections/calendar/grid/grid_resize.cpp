@@ -9,7 +9,7 @@
 #include "book/book.h"
 #include "book/book_input.h"
 #include "bookfile/bookfile.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry_fields.h"
 #include "entry/entry_handlers.h"
 #include "grid_view_private.h"

@@ -2,7 +2,7 @@
 // the view's format and scale, and the colour table its painters share.
 #include "cal_grid.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/pages/cal_pages.h"
 

@@ -4,7 +4,7 @@
 #include "grid_view_private.h"
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 
 namespace {
 

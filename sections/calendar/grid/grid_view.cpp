@@ -10,7 +10,7 @@
 #include "app_state.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "render/stock.h"
 #include "sections/sect_options.h"

@@ -4,7 +4,7 @@
 #include "cal_grid.h"
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/field_edit.h"
 #include "render/stock.h"
 #include "sections/calendar/appointments/appointments.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "cal_options_res.h"
 #include "render/stock.h"
 #include "sections/calendar/calendar.h"

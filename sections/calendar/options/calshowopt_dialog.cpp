@@ -4,7 +4,7 @@
 
 #include <stdlib.h>
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "cal_options_res.h"
 #include "sections/calendar/calendar.h"

@@ -12,7 +12,7 @@
 #include "query_by_date.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "elements.h"
 #include "render/stock.h"

@@ -5,7 +5,7 @@
 
 #include "app_data.h"
 #include "book/book.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/grid/cal_grid.h"
 #include "tsutil.h"

@@ -10,7 +10,7 @@
 #include "app_data.h"
 #include "book/book.h"
 #include "print/print.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "cal_pages_res.h"
 #include "elements.h"
 #include "render/gdi_guard.h"

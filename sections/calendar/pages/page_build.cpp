@@ -7,7 +7,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calendar/grid/grid_panes.h"
 #include "tsutil.h"

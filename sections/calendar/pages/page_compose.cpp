@@ -9,7 +9,7 @@
 #include "book/book_handlers.h"
 #include "book/book_input.h"
 #include "book/page_elements.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "bookfile/show_thru.h"
 #include "elements.h"
 #include "entry/entry_handlers.h"

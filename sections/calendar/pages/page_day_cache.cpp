@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "query_by_date.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"
 

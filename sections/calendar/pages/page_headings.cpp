@@ -8,7 +8,7 @@
 #include "book/book.h"
 #include "book/book_handlers.h"
 #include "book/section_bars.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "sections/calendar/calendar.h"
 #include "sections/notepad/notepad.h"

@@ -9,7 +9,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "cal_pages_res.h"
 #include "elements.h"
 #include "render/gdi_guard.h"

@@ -3,7 +3,7 @@
 #include "year_private.h"
 
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/calendar/calendar.h"
 #include "tsutil.h"
 

@@ -4,7 +4,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/entry.h"
 #include "render/menu_buttons.h"
 #include "sections/calendar/pages/cal_pages.h"

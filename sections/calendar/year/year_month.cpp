@@ -6,7 +6,7 @@
 #include <stdlib.h>
 
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/gdi_guard.h"
 #include "render/stock.h"
 #include "sections/calendar/calendar.h"

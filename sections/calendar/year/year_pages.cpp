@@ -6,7 +6,7 @@
 
 #include "app_data.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "render/gdi_guard.h"
 #include "render/settings.h"
 #include "render/stock.h"

@@ -8,7 +8,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "book/edge_tabs.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "pump_group.h"
 #include "sections/calendar/calendar.h"
 #include "section_class.h"

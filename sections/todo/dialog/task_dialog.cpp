@@ -12,7 +12,7 @@
 #include "app_data.h"
 #include "bookfile/bookfile.h"
 #include "bookfile/cost_codes.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "entry/alarms.h"
 #include "entry/entry.h"
 #include "render/render.h"

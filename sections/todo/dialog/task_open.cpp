@@ -11,7 +11,7 @@
 #include "app_data.h"
 #include "book/book.h"
 #include "book/book_handlers.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "task_dialog_private.h"
 #include "todo_dialog_res.h"
 #include "tsutil.h"

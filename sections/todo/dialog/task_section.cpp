@@ -1,6 +1,6 @@
 // The section as the task dialog sees it: the options it follows, the status it stores, and
 // the page table that a written or deleted task makes stale.
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "task_dialog_private.h"
 
 DWORD TodoTaskSectionOptions(SectionInstance* section) {

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "sections/todo/todo.h"
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "tsutil.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "todo_pages.h"
 
-#include "bookfile/section_instance.h"
+#include "framework/section_instance.h"
 #include "sections/todo/todo.h"
 
 // The value of a task's view-order field; the item a categories position stands for.
