@@ -6,6 +6,9 @@
 #include "rovuvo.h"
 #include "tsutil.h"
 
+#include "framework/section_view.h"
+#include "render/current_section.h"
+
 int BookOnRelayout(PumpMsg* msg, uintptr_t* data);
 int BookResetObjectTree(PumpMsg* msg, uintptr_t* data);
 int BookForwardMouseMessage(PumpMsg* msg, uintptr_t* data);
@@ -88,9 +91,6 @@ struct PageBuildRequest {
     PumpObject* footerStrip;
     BOOL skipOnce;            // set by a section: its next build of this side keeps the page
 };
-
-// The section instance on show that has the user's attention, or none.
-SectionInstance* BookGetCurrentSection(HWND window);
 
 // Commands that several sections on show bind at once (the View menu's section items,
 // 3050-3069) belong to one section: the one whose menu button sent the command, else the
@@ -277,33 +277,6 @@ struct SectionItemsRequest {
 };
 // The section chooser's turn: covers to themselves, any other leaf's section where 5456 says.
 int BookChooserTurnTo(HWND window, SectionInstance* chosen);
-// What 5439 carries: the section, and the entry to open or 0 for a new one.
-struct SectionOpenEntryRequest {
-    SectionInstance* section;
-    uintptr_t entry;
-    // What an entry dialog reads beyond them (all zero for a plain open): the dialog's owner,
-    // days added to a focused time slot's date, the link box's caption and entry, flags
-    // (bit 0: take no start from the focused object), a first subject, the section and
-    // window told after the save, and a start for a new entry when it is a valid date.
-    HWND owner;
-    int dayOffset;
-    const char* linkCaption;
-    uintptr_t linkEntry;
-    DWORD flags;
-    const char* initialSubject;
-    SectionInstance* notifySection;
-    HWND notifyWindow;
-    TesDateTime defaultStart;
-    // Read by the Address dialog besides: 1 modal (the dialog's end code comes back here,
-    // 16-bit), and the entries to link to the saved entry when the link box is checked.
-    int32_t modal;
-    struct PumpObject* tempEntries;
-    // Read by the call dialog besides: its start kind, and with an entry the entry to link
-    // the call to, without one the dialling details to prefill from.
-    int32_t callKind;
-    uintptr_t callLink;
-};
-typedef SectionOpenEntryRequest OpenEntryRequest;
 // What 5490 carries: the popup being built, the next free command id, and the message
 // that ends the popup's command bindings.
 struct PopupMenuRequest {

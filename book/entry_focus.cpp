@@ -3,7 +3,7 @@
 #include "book_handlers.h"
 #include "book_input.h"
 
-#include "entry/entry_handlers.h"
+#include "framework/section_view.h"
 #include "tsutil.h"
 #include "util_error.h"
 

@@ -9,7 +9,7 @@
 #include "bookfile/bookfile.h"
 #include "framework/section_instance.h"
 #include "entry.h"
-#include "entry_handlers.h"
+#include "framework/section_view.h"
 #include "sections/address/address.h"
 #include "app_state.h"
 #include "tools_column_res.h"

@@ -3,7 +3,7 @@
 // key gets the focus.
 #include "book_handlers.h"
 
-#include "entry/entry_handlers.h"
+#include "framework/section_view.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "command_ids.h"
 #include "book.h"
 #include "framework/section_instance.h"
-#include "entry/entry_handlers.h"
+#include "framework/section_view.h"
 #include "section_class.h"
 #include "app_state.h"
 #include "tsutil.h"

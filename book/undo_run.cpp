@@ -8,7 +8,7 @@
 #include "book.h"
 #include "entry.h"
 #include "entry/alarms.h"
-#include "entry/entry_handlers.h"
+#include "framework/section_view.h"
 #include "tsutil.h"
 #include "util_error.h"
 

@@ -12,7 +12,7 @@
 #include "bookfile/cost_codes.h"
 #include "framework/section_instance.h"
 #include "entry.h"
-#include "entry_handlers.h"
+#include "framework/section_view.h"
 #include "refresh.h"
 #include "sections/calendar/calendar.h"
 #include "util_dialog.h"

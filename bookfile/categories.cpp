@@ -11,7 +11,7 @@
 
 #include "app_data.h"
 #include "categories_private.h"
-#include "entry/entry_handlers.h"
+#include "framework/section_view.h"
 #include "exchange/schema/include/schema.h"
 #include "refresh.h"
 #include "render/settings.h"

@@ -11,7 +11,7 @@
 #include "book/book.h"
 #include "book_settings_res.h"
 #include "categories_private.h"
-#include "entry/entry_handlers.h"
+#include "framework/section_view.h"
 #include "refresh.h"
 #include "render/settings.h"
 #include "tsutil.h"

@@ -8,7 +8,7 @@
 #include "book_settings_res.h"
 #include "bookfile.h"
 #include "category_dialog_private.h"
-#include "entry/entry_handlers.h"
+#include "framework/section_view.h"
 #include "render/settings.h"
 #include "section_instance.h"
 #include "tsutil.h"

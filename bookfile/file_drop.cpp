@@ -8,7 +8,7 @@
 #include <string>
 
 #include "refresh.h"
-#include "book/book_handlers.h"
+#include "render/current_section.h"
 #include "bookfile.h"
 #include "bookfile_handlers.h"
 #include "exchange/calobj/calobj_import.h"

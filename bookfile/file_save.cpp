@@ -11,7 +11,7 @@
 #include "bookfile_handlers.h"
 #include "bookfile_res.h"
 #include "book/book_handlers.h"
-#include "entry/entry_handlers.h"
+#include "entry_lists.h"
 #include "file_private.h"
 #include "util_late.h"
 

@@ -4,7 +4,8 @@
 #include "bookfile_handlers.h"
 
 #include "app_data.h"
-#include "book/book_handlers.h"
+#include "framework/section_view.h"
+#include "render/current_section.h"
 #include "render/render.h"
 #include "section_instance.h"
 #include "tsutil.h"

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include "app_data.h"
-#include "book/book_handlers.h"
 #include "section_list.h"
 
 // Raises an error and leaves the operation, also while a trap keeps the raise from throwing.

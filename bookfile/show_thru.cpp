@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "entry/entry_handlers.h"
+#include "framework/section_view.h"
 #include "exchange/schema/include/schema.h"
 #include "refresh.h"
 #include "section_class.h"

@@ -9,6 +9,8 @@
 #include "rovuvo.h"
 #include "util_base.h"
 
+#include "framework/section_view.h"
+
 // Registers the divider leaf kind (its class record and handlers); 0 fails the window's creation.
 BOOL SectTabInitClass(HWND window);
 // Handler of PUMP_MSG_PAGES_CHANGED registered per section instance: a divider shows its tab
@@ -79,16 +81,6 @@ struct LinkTargetArgs {
 };
 static_assert(sizeof(LinkTargetArgs) == PUMP_CALLER_WORDS * sizeof(uintptr_t), "five caller words");
 
-// What PUMP_MSG_ENTRY_TEXT (5453) carries: a record's one-line description.
-struct EntryTextRequest {
-    struct EntrySectionView* view; // the section view that shows the record, or none
-    INT_PTR record;
-    char* text;
-    int size;                      // characters, the terminating zero included
-    uintptr_t format;              // read as 16 bits: 2 for link lists
-    uintptr_t reserved[3];
-    TesDateTime when;
-};
 // What Find hands the sections with PUMP_MSG_FIND (5466) and PUMP_MSG_FIND_OTHER (5469).
 struct FindRequest {
     int32_t pass;                  // 0 at the start; the sections move it on

@@ -9,6 +9,8 @@
 #include "mrv.h"
 #include "pump.h"
 
+#include "framework/drop_request.h"
+
 class CTesDragSource : public CMrvDragSource {
 public:
     // Registers the source's handler of a drag leaving the window; Registered() says
@@ -58,15 +60,6 @@ void DragForgetFiles(void);
 // The current "FileName" file, empty when none.
 const char* DragNamedFilePath(void);
 
-// What a drop hands to the object under the point (event 13771's lParam).
-struct EntryDropRequest {
-    class EntryDropTarget* target;
-    DWORD mediumKind;  // TYMED_*
-    HGLOBAL handle;
-    IUnknown* release; // the medium's release interface, or none
-    uintptr_t words[2];
-    UINT format;       // the clipboard format the data came in
-};
 
 class EntryDropTarget : public CMrvDropTarget {
 public:

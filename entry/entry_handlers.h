@@ -5,6 +5,9 @@
 #include "pump.h"
 #include "rovuvo.h"
 
+#include "bookfile/entry_lists.h"
+#include "framework/section_view.h"
+
 struct SectionInstance;
 
 // PUMP_MSG_INSERT_ENTRY (5465), one pasted record: the record of the node {previous, next,
@@ -77,52 +80,6 @@ int EntryToggleFlagCommand(PumpMsg* msg, uintptr_t* data);
 int LinkShowLinksCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int LinkMenuUpdate(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 int ConflictShowCommand(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
-
-// ---- Services the book window's deletion calls ----
-struct EntrySectionView; // the section view an entry is shown in
-
-// The section instance whose table or secondary table is the entry's table; none when no open
-// section shows it. Raises nothing.
-EntrySectionView* EntryFindSectionView(HWND window, BackRecord entry);
-// The first section instance with a table of the entry's table type (an entry of another book
-// finds the section of its kind, for its texts and icons); none when there is none.
-EntrySectionView* EntryFindSectionViewByType(HWND window, BackRecord entry);
-
-// ---- Doubly linked lists of the link dialogs and the refresh queue: a node starts with the
-// previous and next node and its key; a list is a pointer to its first node.
-// A zero-filled node of size bytes appended with its key; none after error 3.
-void* EntryListAdd(void* headPtr, size_t size, uintptr_t key);
-// Inserts after the predecessor, or after the last node when none (an empty list just takes the
-// node). 1, or 0 after error 69 when the node would follow itself.
-int EntryListInsertAfter(void* headPtr, void* after, void* node);
-// The first node with the key; a key of none finds nothing.
-void* EntryListFind(void* first, uintptr_t key);
-// Takes the node out (1), or 0 after error 69 when it is in no list.
-int EntryListUnlink(void* headPtr, void* node);
-// Unlinks the node and frees it.
-int EntryListRemove(void* headPtr, void* node);
-
-// What message 5442 carries: the section deletes the entry of this view.
-struct EntryDeleteRequest {
-    EntrySectionView* view;
-    BackRecord entry;
-    BOOL repeatFlag;      // the whole series is meant
-    uintptr_t passOn;
-};
-
-// What message 5474 carries: the section stores the entry. current is 1 when the entry
-// is the focus entry of the current section.
-struct EntryCommitRequest {
-    BackRecord entry;
-    uintptr_t zero[3];
-    uintptr_t current;
-    // What the Calendar's store reads beyond them: link each written entry to linkTarget,
-    // register no Undo, a word passed on, and whether the whole series is meant.
-    BackRecord linkTarget;
-    BOOL noUndo;
-    uintptr_t passOn;
-    BOOL repeatFlag;
-};
 
 // ---- Entry services that a book registers while it is open ----
 int LinkToolCommand(PumpMsg* msg, uintptr_t* data);

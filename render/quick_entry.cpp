@@ -8,7 +8,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "framework/section_instance.h"
-#include "entry/entry_handlers.h"
+#include "framework/section_view.h"
 #include "sections/address/address.h"
 #include "sections/calendar/calendar.h"
 #include "sections/calls/calls.h"

@@ -7,7 +7,6 @@
 
 #include "app_data.h"
 #include "framework/section_instance.h"
-#include "entry/entry_handlers.h"
 #include "quick_entry_res.h"
 #include "sections/address/address.h"
 #include "modeless.h"

@@ -7,7 +7,7 @@
 #include "command_ids.h"
 #include "book_handlers.h"
 #include "framework/section_instance.h"
-#include "entry/entry_handlers.h"
+#include "framework/section_view.h"
 #include "tsutil.h"
 
 namespace {

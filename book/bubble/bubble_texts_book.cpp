@@ -8,7 +8,7 @@
 #include "app_data.h"
 #include "book_handlers.h"
 #include "framework/section_instance.h"
-#include "entry/entry_handlers.h"
+#include "framework/section_view.h"
 #include "tsutil.h"
 
 namespace {

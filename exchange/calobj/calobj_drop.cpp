@@ -7,10 +7,9 @@
 #include <string.h>
 
 #include "app_data.h"
-#include "book_handlers.h"
+#include "render/current_section.h"
 #include "framework/section_instance.h"
-#include "entry_dragdrop.h"
-#include "entry_handlers.h"
+#include "framework/drop_request.h"
 #include "tsutil.h"
 #include "util_late.h"
 #include "util_dialog.h"

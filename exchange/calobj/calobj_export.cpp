@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/section_instance.h"
-#include "entry/entry.h"
+#include "framework/section_view.h"
 #include "exchange.h"
 #include "pump.h"
 #include "pump_msgs.h"

@@ -2,7 +2,7 @@
 // the entry's table, or, for an entry of another book, the first section of the same kind.
 #include "app_data.h"
 #include "framework/section_instance.h"
-#include "entry_handlers.h"
+#include "framework/section_view.h"
 
 #include "section_walk.h"
 

@@ -1,6 +1,6 @@
 // The section the user is in: what the left page shows, read through its divider leaf,
 // or the right page's instance when the left page is empty or shows the front cover.
-#include "book_handlers.h"
+#include "current_section.h"
 
 #include "app_data.h"
 #include "framework/section_instance.h"

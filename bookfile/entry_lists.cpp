@@ -1,6 +1,8 @@
 // The doubly linked lists of the link dialogs' running instances and of the deferred refresh
 // queue: nodes start with the previous and next node, the third word is the node's key.
-#include "entry_handlers.h"
+#include "entry_lists.h"
+
+#include "pump.h"
 
 #include "util_error.h"
 

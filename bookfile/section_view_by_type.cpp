@@ -1,6 +1,6 @@
 // The open section of an entry's kind, for an entry of another book or one not yet stored.
 // Kept apart from the look-up by table, which tests stand in for alone.
-#include "entry_handlers.h"
+#include "framework/section_view.h"
 #include "section_walk.h"
 
 EntrySectionView* EntryFindSectionViewByType(HWND window, BackRecord entry) {
