@@ -181,7 +181,5 @@ BOOL BookPaintTextElement(HWND window, HDC dc, PumpObject* object, struct PumpOb
 BOOL BookPaintStruckText(HWND window, HDC dc, PumpObject* object, struct PumpObjectAttributes* attr);
 // The entry's start (7) and end (8) differ and the end is not at midnight.
 BOOL BookEntryHasTimeOfDay(BackRecord record);
-// The entry's start (7) and end (8) fall on different dates and the end is not at 00:00:00.
-BOOL CalEntryRunsPastMidnight(BackRecord record);
 // The stock bitmap of a status icon id for the text size (2 large); 0 for an unknown id.
 int BookIconStockIndex(int icon, int textSize);

@@ -1,7 +1,6 @@
 // Row filters that the Calendar's screen rows and its print layouts share.
 #include "print.h"
 
-#include "book/book.h"
 #include "element_template.h"
 
 int CalMultiDayFilter(HWND, const ElementTemplate*, struct PumpObjectAttributes* attr) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "pump.h"
+#include "rovuvo.h"
 
 // The printer set-up (command 1015, events 6043 and 6060); its caller data's first word is
 // a block of two handles, the device mode and the device names, which the clean-up frees.
@@ -15,6 +16,8 @@ int PrintAttachBookCommands(PumpMsg* msg, uintptr_t* data);
 int PrintFrameStyleNames(PumpMsg* msg, uintptr_t* data);
 int PrintFrameStyleNamesFree(PumpMsg* msg, uintptr_t* data);
 int PrintFrameStyleQuery(PumpMsg* msg, uintptr_t* data);
+// The entry's start (7) and end (8) fall on different dates and the end is not at 00:00:00.
+BOOL CalEntryRunsPastMidnight(BackRecord record);
 // Row filter of the Calendar's detail rows of an entry that runs over days: 1 when the
 // entry runs past midnight, else 0 (the row is skipped).
 struct ElementTemplate;

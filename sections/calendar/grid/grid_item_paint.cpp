@@ -5,6 +5,7 @@
 
 #include "book/book.h"
 #include "grid_paint_private.h"
+#include "print/print.h"
 #include "render/elements.h"
 #include "render/stock.h"
 

@@ -1,5 +1,5 @@
 // Whether an entry runs on into a later day than the one it starts on.
-#include "book.h"
+#include "print.h"
 
 #include <string.h>
 
