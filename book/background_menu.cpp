@@ -4,8 +4,6 @@
 
 #include "app_data.h"
 #include "tools_column_res.h"
-#include "entry.h"
-#include "tools_column_res.h"
 #include "tsutil.h"
 #include "util_error.h"
 

@@ -218,6 +218,10 @@ BOOL BookRememberPosition(AppData* data, SectionInstance* section, int page, int
 int BookTurnBack(HWND window);
 
 // ---- Page building and window layout ----
+// The object's attribute flags gain set and lose clear.
+void EntrySetItemFlags(HWND window, PumpObject* object, DWORD set, DWORD clear);
+// The whole part of value, plus 1 when its fraction is one half or more.
+int EntryRoundHalfUp(double value);
 int BookFillFooterStrips(HWND window);
 BOOL BookFoldPage(HWND window, int mode);
 int BookOnFoldRequest(PumpMsg* msg, uintptr_t* data);
@@ -288,6 +292,10 @@ struct PopupMenuRequest {
 int BookTurnToSectionDialog(PumpMsg* msg, uintptr_t* data);
 int BookChooseSectionsDialog(PumpMsg* msg, uintptr_t* data);
 int BookTodayChooserCommand(PumpMsg* msg, uintptr_t* data);
+// Appends the window menu's command to the popup with that item's state and the string's
+// text. Without force, a command missing from the window's menu or greyed there is left
+// out and skipped becomes 1. Error 5 when appending fails.
+BOOL LinkMenuCopyItem(HMENU popup, HMENU windowMenu, UINT command, UINT stringId, BOOL* skipped, BOOL force);
 // Menu helpers of the sections: take back or add their own items of a menu bar popup.
 int BookRemoveMenuItems(HWND window, int submenu, UINT id, BOOL withSeparator);
 int BookInsertMenuItems(HWND window, int submenu, const char* text, const char* delimiters, UINT firstId,

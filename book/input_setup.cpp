@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "bookfile.h"
-#include "sections/notepad/notepad_handlers.h"
 #include "tsutil.h"
 
 namespace {
@@ -56,7 +55,9 @@ int StartTickStep(HWND window) {
     return 0;
 }
 
-int RichTextStep(HWND window) { return NotepadStubTrue(window); }
+// The rich text installs its handlers when its class starts, so its step of the input set-up
+// has nothing to add.
+int RichTextStep(HWND) { return 1; }
 
 #define MSG(f, n, where, fn) { f, ROW_MESSAGE, n, where, fn, nullptr, 0, 0, nullptr, nullptr }
 #define FORWARD(n, event) { 0, ROW_MESSAGE, n, PUMP_APPEND, BookForwardMouseMessage, nullptr, event, 0, nullptr, nullptr }

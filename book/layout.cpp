@@ -11,7 +11,6 @@
 #include "app_data.h"
 #include "book.h"
 #include "framework/section_instance.h"
-#include "entry.h"
 #include "layout_private.h"
 #include "render.h"
 #include "util_bitmap_size.h"

@@ -18,10 +18,6 @@ BOOL SectTabInitClass(HWND window);
 int SectTabUpdateSides(PumpMsg* msg, uintptr_t* data);
 
 struct AppData;
-// The object's attribute flags gain set and lose clear.
-void EntrySetItemFlags(HWND window, PumpObject* object, DWORD set, DWORD clear);
-// The whole part of value, plus 1 when its fraction is one half or more.
-int EntryRoundHalfUp(double value);
 // Handler of 5490 on the page objects: the page's context menu.
 int EntryPageMenuHandler(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
 // The section's menu of the menu bar when no entry has the focus: the current section's entry
@@ -275,10 +271,6 @@ void EntryCopyRequestRelease(EntryCopyRequest* request);
 int RepeatChangeSelected(HWND window, const char* caption, int reserved, const char* text);
 // Command 4001 while bound to the current section: a new entry there; 2 when handled.
 int LinkModeNotify(PumpMsg* msg, uintptr_t* data);
-// Appends the window menu's command to the popup with that item's state and the string's
-// text. Without force, a command missing from the window's menu or greyed there is left
-// out and skipped becomes 1. Error 5 when appending fails.
-BOOL LinkMenuCopyItem(HMENU popup, HMENU windowMenu, UINT command, UINT stringId, BOOL* skipped, BOOL force);
 // The alarm dialog of an entry: 0 failure, 2 cancelled, else the choice is in scratch;
 // storing the choice into the entry.
 int AlarmEditEntryAlarm(HWND window, INT_PTR entry, INT_PTR* scratch, const void* dates, int a, int b, int c);

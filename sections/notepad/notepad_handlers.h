@@ -5,8 +5,6 @@
 
 // Loads the rich-edit library ahead of its first use; FALSE on failure.
 BOOL RtfLoadRichEditLibrary(void);
-// The rich text's share of a framework window's input set-up: it installs nothing; 1.
-int NotepadStubTrue(HWND window);
 
 // A record field in a rich-text editor: loads it (rich text when it starts with "{\\rtf",
 // else plain text) and saves it when the editor's text was modified; FALSE on failure.

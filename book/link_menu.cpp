@@ -1,5 +1,5 @@
 // Copying a command of the window's menu into a popup, with the state it has there.
-#include "entry.h"
+#include "book_handlers.h"
 
 #include "app_state.h"
 #include "tsutil.h"

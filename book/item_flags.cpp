@@ -1,6 +1,6 @@
 // Small helpers the page layouts use on the objects they make: item flags and the
 // rounding of fractional widths.
-#include "entry.h"
+#include "book_handlers.h"
 
 #include <math.h>
 
