@@ -21,6 +21,8 @@ int CostOnNewFile(PumpMsg* msg, uintptr_t* data);
 int FilterOnNewFile(PumpMsg* msg, uintptr_t* data);
 int UserSetupOnNewFile(PumpMsg* msg, uintptr_t* data);
 int ListViewOnNewFile(PumpMsg* msg, uintptr_t* data);
+// A new book gets its alarm store.
+int AlarmCreateReminderOnNewFile(PumpMsg* msg, uintptr_t* data);
 // A palette realised anew (changed: the entries that moved): the painters rebuild what they
 // keep of the desk and the window repaints at once. Nothing when none moved.
 void AppTakeNewPalette(HWND window, int changed);

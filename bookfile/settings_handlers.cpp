@@ -4,7 +4,6 @@
 #include "bookfile_handlers.h"
 #include "file_private.h"
 #include "section_list_internal.h"
-#include "entry/entry_handlers.h"
 #include "settings_hooks.h"
 
 namespace {

@@ -34,7 +34,6 @@ int EntryInsertTimeText(PumpMsg* msg, uintptr_t* data);
 int TextFieldClass(HWND window);
 int ConflictRegisterHandler(PumpMsg* msg, uintptr_t* data);
 int AlarmTimerHandler(PumpMsg* msg, uintptr_t* data);
-int AlarmCreateReminderOnNewFile(PumpMsg* msg, uintptr_t* data);
 int EntryShowContextMenu(PumpMsg* msg, uintptr_t* data);
 int EntryOpenRecordCommand(PumpMsg* msg, uintptr_t* data);
 int ClipboardCheckOwnFormats(PumpMsg* msg, uintptr_t* data);

@@ -1,8 +1,8 @@
 // The in-tray kind's start: its class record, unlisted, since nobody adds an in-tray by hand,
 // and the handler that gives a calendar its in-tray row, in one registration group.
-#include "net.h"
+#include "net/net.h"
 
-#include "bookfile/url_intray_sections.h"
+#include "url_intray_sections.h"
 #include "pump_group.h"
 #include "section_class.h"
 #include "tsutil.h"
