@@ -8,7 +8,7 @@
 #include "book/book_handlers.h"
 #include "bookfile/bookfile_handlers.h"
 #include "framework/section_instance.h"
-#include "entry/clipboard_guard.h"
+#include "render/clipboard_guard.h"
 #include "entry/entry.h"
 #include "entry/entry_handlers.h"
 #include "render/render.h"

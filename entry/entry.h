@@ -10,6 +10,7 @@
 #include "util_base.h"
 
 #include "framework/section_view.h"
+#include "render/clipboard_formats.h"
 
 // Registers the divider leaf kind (its class record and handlers); 0 fails the window's creation.
 BOOL SectTabInitClass(HWND window);
@@ -134,12 +135,6 @@ BOOL FindTextMatches(const char* text, const char* pattern, BOOL wholeWords);
 
 // Updates the fold menu item (command 3002) for the page mode; 1 on success.
 int LinkSetModeMenuText(HWND window, AppData* data);
-// The section type and kind of the program's own entry format on the clipboard. Opens the
-// clipboard: error 17 when another program holds it, 1 when the format is missing or short.
-BOOL ClipboardReadPrivateRef(HWND window, DWORD* sectionType, int* kind);
-// Whether the clipboard offers each of count formats (held[i]; a format of 0 is never held),
-// asked of the system at once; answers how many formats the clipboard offers in all.
-int ClipboardFormatsHeld(const UINT* formats, BOOL* held, int count);
 
 struct SectionInstance;
 // A context menu being built: its handle, the command id its next own item takes, and the

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app_data.h"
-#include "entry/entry.h"
+#include "clipboard_formats.h"
 #include "gdi_guard.h"
 #include "render.h"
 #include "section_class.h"

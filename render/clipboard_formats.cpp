@@ -2,7 +2,7 @@
 // question about a format makes the window system bring its picture of the clipboard up to
 // date first, which can mean a round trip to another process; the clipboard tool and the
 // paste button ask about up to eight formats on every clipboard change.
-#include "entry.h"
+#include "clipboard_formats.h"
 
 namespace {
 

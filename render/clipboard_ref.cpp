@@ -1,6 +1,6 @@
 // Reads which section and kind of entry the program's own clipboard format holds. The
 // block is written by any program that registers the format's name, so its size is checked.
-#include "entry.h"
+#include "clipboard_formats.h"
 
 #include "clipboard_guard.h"
 #include "app_state.h"
