@@ -5,7 +5,7 @@
 
 #include <stdio.h>
 
-#include "book/turn_trace.h"
+#include "render/turn_trace.h"
 
 // Prints one line: the parts per turn over `turns` turns that took `total` ms in all.
 inline void BenchPrintTurnTrace(const char* what, const BookTraceTotals& t, int turns, double total) {
