@@ -3,7 +3,7 @@
 // with a text that says so, and the dialogs raise "not available".
 #include "update.h"
 
-#include "render/settings.h"
+#include "settings_store.h"
 #include "tsutil.h"
 
 namespace {

@@ -1,25 +1,16 @@
-// Settings wrappers that announce every write, layout measures taken from the
-// system and the resource library's bitmaps, the program folder, finding the book
-// window, measuring owner-drawn list items, the main window's placement, opening
-// the book named on the command line, and copies of the store's file name objects.
+// Layout measures taken from the system and the resource library's bitmaps, the program
+// folder, finding the book window, measuring owner-drawn list items, the main window's
+// placement, opening the book named on the command line and copies of the store's file name
+// objects. The settings wrappers every floor uses live in the framework (settings_store.h).
 #pragma once
 
 #include <windows.h>
 
 #include "pump.h"
 #include "rovuvo.h"
+#include "settings_store.h"
 
-#define APP_KEY_SETTINGS "Software\\Kelva\\Tessarine\\99.1\\Settings"
-#define APP_KEY_USER_SETUP "Software\\Kelva\\Tessarine\\99.1\\UserSetup"
 #define APP_BOOK_WINDOW_CLASS "PkBook"
-
-// The flag goes to the utility library unchanged (it says where the setting lives).
-int AppReadSettingInt(const char* key, const char* name, int def, int flag);
-int AppReadSettingString(const char* key, const char* name, const char* def, char* buffer, int size, int flag);
-// Writes, then raises PUMP_MSG_SETTING_CHANGED on window with lParam = key (also
-// when the write failed, so that readers look again). Answers the write's result.
-BOOL AppWriteSettingInt(HWND window, const char* key, const char* name, int value, int flag);
-BOOL AppWriteSettingString(HWND window, const char* key, const char* name, const char* text, int flag);
 
 #define APP_SYSTEM_VALUES 30
 // Layout measure 0..28, computed on first request and kept for the process.
