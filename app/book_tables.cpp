@@ -12,6 +12,7 @@
 #include "book/bubble/bubble.h"
 #include "bookfile/book_record.h"
 #include "bookfile/bookfile_handlers.h"
+#include "bookfile/command_line_book.h"
 #include "bookfile/cost_codes.h"
 #include "entry/entry_handlers.h"
 #include "exchange/exchange_handlers.h"

@@ -17,6 +17,3 @@ int RenderNoOp(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* at
 int RenderFieldEdit(HWND window, PumpObject* object, int mode);
 // A text field's forwarded left-button press: opens the in-place editor there.
 int FieldEditClicked(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* attr);
-
-// The handler of message 5353: opens the book named on the command line.
-int AppOpenCommandLineFile(PumpMsg* msg, uintptr_t* data);

@@ -1,7 +1,7 @@
 // Layout measures taken from the system and the resource library's bitmaps, the program
 // folder, finding the book window, measuring owner-drawn list items, the main window's
-// placement, opening the book named on the command line and copies of the store's file name
-// objects. The settings wrappers every floor uses live in the framework (settings_store.h).
+// placement and copies of the store's file name objects. The settings wrappers every floor
+// uses live in the framework (settings_store.h).
 #pragma once
 
 #include <windows.h>
@@ -30,9 +30,6 @@ void BookGetDialogFontMetrics(HWND window, MEASUREITEMSTRUCT* item);
 int AppGetWindowPlacement(DWORD* style, BOOL* maximized, int* x, int* y, int* width, int* height);
 int AppSaveWindowPlacement(HWND window);
 
-// Handler of PUMP_MSG_OPEN_COMMAND_LINE: lParam is the command line.
-int AppOpenCommandLineFile(PumpMsg* msg, uintptr_t* data);
-int AppOpenBookByName(PumpMsg* msg, uintptr_t* data, const char* name, BOOL noFolder);
-
+// Copies and releases of the store's file name objects.
 void AppCopyVirtualFile(VIRTUALFILE* destination, const VIRTUALFILE* source);
 void AppFreeVirtualFile(VIRTUALFILE* file);

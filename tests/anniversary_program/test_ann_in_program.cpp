@@ -26,7 +26,7 @@
 #include "sections/sect_options.h"
 #include "message_boxes.h"
 #include "pixels.h"
-#include "render/command_line_book.h"
+#include "bookfile/command_line_book.h"
 #include "render/elements.h"
 #include "render/menu_buttons.h"
 #include "book/book_input.h"

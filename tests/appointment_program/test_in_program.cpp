@@ -17,7 +17,7 @@
 #include "clock.h"
 #include "entry/alarms.h"
 #include "message_boxes.h"
-#include "render/command_line_book.h"
+#include "bookfile/command_line_book.h"
 #include "render/settings.h"
 #include "section_class.h"
 #include "sections/calendar/appointments/appointments.h"

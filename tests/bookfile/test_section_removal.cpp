@@ -11,6 +11,7 @@
 #include "app_data.h"
 #include "book/book_handlers.h"
 #include "bookfile/bookfile.h"
+#include "bookfile/command_line_book.h"
 #include "fake_section_kind.h"
 #include "file_fixture.h"
 #include "framework_window.h"

@@ -12,7 +12,7 @@
 #include "framework/section_instance.h"
 #include "clock.h"
 #include "message_boxes.h"
-#include "render/command_line_book.h"
+#include "bookfile/command_line_book.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/appointments/appt_fields.h"
 #include "sections/calendar/calendar.h"

@@ -15,7 +15,7 @@
 #include "clock.h"
 #include "framework_window.h"
 #include "message_boxes.h"
-#include "render/command_line_book.h"
+#include "bookfile/command_line_book.h"
 #include "render/settings.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/appointments/appt_fields.h"

@@ -16,7 +16,7 @@
 #include "framework/section_instance.h"
 #include "entry/entry_dragdrop.h"
 #include "message_boxes.h"
-#include "render/command_line_book.h"
+#include "bookfile/command_line_book.h"
 #include "render/settings.h"
 #include "start_fixture.h"
 #include "startup.h"

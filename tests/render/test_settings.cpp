@@ -6,7 +6,7 @@
 
 #include "render_window.h"
 #include "message_boxes.h"
-#include "render/command_line_book.h"
+#include "bookfile/command_line_book.h"
 #include "render/settings.h"
 #include "settings_keys.h"
 #include "tsutil.h"

@@ -10,7 +10,7 @@
 #include "bookfile/bookfile.h"
 #include "bookfile/section_list.h"
 #include "message_boxes.h"
-#include "render/command_line_book.h"
+#include "bookfile/command_line_book.h"
 #include "book/book_handlers.h"
 #include "sections/todo/todo.h"
 #include "render/settings.h"

@@ -13,7 +13,7 @@
 #include "book/book_handlers.h"
 #include "framework/section_instance.h"
 #include "message_boxes.h"
-#include "render/command_line_book.h"
+#include "bookfile/command_line_book.h"
 #include "render/settings.h"
 #include "sections/calendar/appointments/appointments.h"
 #include "sections/calendar/appointments/appt_fields.h"

@@ -5,6 +5,7 @@
 
 #include "app_data.h"
 #include "bookfile/bookfile.h"
+#include "bookfile/command_line_book.h"
 #include "render/settings.h"
 #include "tsutil.h"
 

@@ -14,6 +14,7 @@
 #include "book/book_handlers.h"
 #include "book/bubble/bubble.h"
 #include "bookfile/bookfile_handlers.h"
+#include "bookfile/command_line_book.h"
 #include "entry/entry_handlers.h"
 #include "exchange/exchange_handlers.h"
 #include "net/net_handlers.h"

@@ -10,7 +10,7 @@
 #include "pump_msgs.h"
 #include "book/book_handlers.h"
 #include "book/book_input.h"
-#include "render/command_line_book.h"
+#include "bookfile/command_line_book.h"
 #include "render/render_handlers.h"
 #include "sections/todo/pages/todo_pages.h"
 #include "start_fixture.h"

@@ -13,7 +13,7 @@
 #include "bookfile/show_thru.h"
 #include "clock.h"
 #include "message_boxes.h"
-#include "render/command_line_book.h"
+#include "bookfile/command_line_book.h"
 #include "render/settings.h"
 #include "sections/todo/todo.h"
 #include "start_fixture.h"

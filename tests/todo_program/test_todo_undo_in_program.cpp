@@ -12,7 +12,7 @@
 #include "framework/section_instance.h"
 #include "clock.h"
 #include "message_boxes.h"
-#include "render/command_line_book.h"
+#include "bookfile/command_line_book.h"
 #include "sections/todo/dialog/task_dialog_private.h"
 #include "sections/todo/dialog/todo_dialog_res.h"
 #include "sections/todo/todo.h"
