@@ -10,7 +10,7 @@
 #include "bookfile/section_list.h"
 #include "book/tools_column.h"
 #include "entry/entry_handlers.h"
-#include "render/quick_entry.h"
+#include "sections/calendar/grid/quick_entry.h"
 #include "sections/calls/calls.h"
 #include "sections/todo/todo.h"
 #include "message_boxes.h"

@@ -13,7 +13,7 @@
 #include "dialogs.h"
 #include "entry/entry_handlers.h"
 #include "pixels.h"
-#include "render/quick_entry.h"
+#include "sections/calendar/grid/quick_entry.h"
 #include "rovuvo.h"
 #include "schema.h"
 #include "sections/calendar/calendar.h"

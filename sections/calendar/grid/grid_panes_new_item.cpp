@@ -8,7 +8,7 @@
 #include "bookfile/show_thru.h"
 #include "exchange/exchange.h"
 #include "grid_view_private.h"
-#include "render/quick_entry.h"
+#include "sections/calendar/grid/quick_entry.h"
 #include "sections/calendar/pages/cal_pages.h"
 #include "tsutil.h"
 
