@@ -7,7 +7,7 @@
 #include "bookfile/bookfile.h"
 #include "framework/section_instance.h"
 #include "render/settings.h"
-#include "sections/calendar/calendar.h"
+#include "framework/calendar_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app_data.h"
 #include "framework/section_instance.h"
-#include "sections/calendar/calendar.h"
+#include "framework/calendar_state.h"
 #include "section_class.h"
 #include "book_internal.h"
 #include "util_error.h"

@@ -8,7 +8,7 @@
 #include "app_data.h"
 #include "framework/section_instance.h"
 #include "render/settings.h"
-#include "sections/calendar/calendar.h"
+#include "framework/calendar_state.h"
 #include "tsutil.h"
 #include "window_helpers_res.h"
 

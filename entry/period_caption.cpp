@@ -7,7 +7,7 @@
 #include "framework/section_instance.h"
 #include "period_caption_res.h"
 #include "render/settings.h"
-#include "sections/calendar/calendar.h"
+#include "framework/calendar_state.h"
 #include "tsutil.h"
 
 namespace {

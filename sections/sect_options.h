@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "framework/calendar_state.h"
 #include "rovuvo.h"
 
 struct SectionInstance;
@@ -35,29 +36,6 @@ BOOL SectEnsureCallsOptions(BackFile file);
 BOOL SectEnsureKindOptions(BackFile file, DWORD sectionType);
 
 // ---- the Calendar's option set
-
-#define CAL_MINIMIZED_FLAGS 20
-
-// One calendar section's options as its views read them. Each value mirrors a field of
-// its "CalendarOptions" row (field number in brackets).
-struct CalOptionSet {
-    uintptr_t leading;              // the Calendar's own word; never touched here
-    int16_t displayMode;            // (4)
-    int32_t viewOptions;            // (5)
-    int16_t showLines;              // (6)
-    int16_t weekStart;              // (7)
-    int16_t workDayStart;           // (8) minutes after midnight
-    int16_t workDayEnd;             // (9)
-    int16_t dayStart[7];            // per-day hours, filled in groupware-hosted mode only
-    int16_t dayEnd[7];
-    int32_t dayUsesWorkDay[7];      // 1: the day has no hours of its own
-    uint16_t timeSlot;              // (10) minutes, 1 to 60
-    int16_t defaultDuration;        // (11) minutes
-    int32_t showIcons;              // (12)
-    int32_t preferences;            // (13)
-    int16_t showThru[7];            // (14), (15), (16), (18), (19), (20), (21)
-    BOOL minimized[CAL_MINIMIZED_FLAGS];  // (17)
-};
 
 // The calendar profile the store hands over in groupware-hosted mode.
 struct CalProfileBlock {

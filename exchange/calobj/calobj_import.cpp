@@ -14,7 +14,7 @@
 #include "exchange.h"
 #include "rovuvo_calwrite.h"
 #include "entry.h"
-#include "sections/calendar/calendar.h"
+#include "framework/calendar_state.h"
 #include "sections/sect_options.h"
 #include "tsutil.h"
 #include "util_date.h"
