@@ -8,7 +8,7 @@
 
 #include "bookfile.h"
 #include "bookfile_handlers.h"
-#include "book/book.h"
+#include "book_read.h"
 #include "book/book_handlers.h"
 #include "entry/entry_handlers.h"
 #include "exchange/exchange.h"

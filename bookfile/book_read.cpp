@@ -1,6 +1,7 @@
 // One read of the open book across a run of work: see BookRead.
+#include "book_read.h"
+
 #include "app_data.h"
-#include "book.h"
 #include "tsutil.h"
 
 BookRead::BookRead(HWND w) : window(w) {
