@@ -8,6 +8,7 @@
 #include "pump.h"
 #include "rovuvo.h"
 #include "bookfile/book_read.h"
+#include "bookfile/entry_lock.h"
 
 // Page kinds registered at creation; 0 fails the window's creation.
 BOOL BookRegisterDividerPages(HWND window);
@@ -91,8 +92,6 @@ BOOL BookSetUndoWrite(HWND window, INT_PTR record);
 BOOL BookSetUndoDelete(HWND window, INT_PTR record);
 BOOL BookSetUndoLink(HWND window, INT_PTR first, INT_PTR second, DWORD kind, int flag);
 BOOL BookSetUndoUnlink(HWND window, INT_PTR first, INT_PTR second, DWORD kind, int flag);
-// Locks an entry for editing; 1 when the record may be edited.
-int BookLockEntry(HWND window, INT_PTR record, int* lockResult);
 
 // The print commands of the section menus.
 BOOL PrintAttachBookHandlers(HWND window);

@@ -8,7 +8,6 @@
 #include "book_handlers.h"
 #include "book_input.h"
 #include "framework/section_instance.h"
-#include "entry_open_res.h"
 #include "render.h"
 #include "rovuvo.h"
 #include "settings.h"
@@ -23,8 +22,6 @@ const UINT kRightBody = 0x80000223;
 const int kTurnToFrontCover = 6;
 const int kTurnToBackCover = 7;
 const int kTurnNoFocus = 0x1000;
-
-enum { LOCK_FAILED = 0, LOCK_TAKEN = 1, LOCK_ELSEWHERE = 2, LOCK_OPEN_HERE = 3 };
 
 void ReportAndClear(HWND window) {
     if (CTesException* e = UtilGetError()) UtilReportError(window, e, -1);
@@ -97,26 +94,6 @@ int OpenEntry(PumpMsg* msg, PumpObject* object, struct PumpObjectAttributes* att
     return opened == PUMP_HANDLED ? PUMP_CONTINUE : PUMP_FAIL;
 }
 
-int LockLoop(HWND window, BackRecord record, int* last) {
-    for (;;) {
-        *last = BackRecLock(record);
-        switch (*last) {
-        case LOCK_TAKEN: return 1;
-        case LOCK_ELSEWHERE:
-            if (UtilMessageBox(window, nullptr, nullptr, IDS_ENTRY_IN_USE, MB_RETRYCANCEL | MB_ICONEXCLAMATION) ==
-                IDRETRY)
-                continue;
-            UtilRaiseError(10);
-            return 0;
-        case LOCK_OPEN_HERE:
-            if (!AppActivateModeless(window, (uintptr_t)record))
-                UtilMessageBox(window, nullptr, nullptr, IDS_ENTRY_OPEN_HERE, MB_ICONINFORMATION);
-            return 0;
-        default: return 0;
-        }
-    }
-}
-
 // The section a double click on a page area makes an entry in: a divider leaf's section
 // for a page that shows one, else the one the user is in.
 SectionInstance* AreaSection(HWND window, const struct PumpObjectAttributes* attr) {
@@ -140,23 +117,6 @@ int BookOpenEntryOnDoubleClick(PumpMsg* msg, PumpObject* object, struct PumpObje
     } catch (CTesException*) {
         return PUMP_FAIL;
     }
-}
-
-int BookLockEntry(HWND window, INT_PTR entry, int* lockResult) {
-    auto record = (BackRecord)entry;
-    // A record gone from the store meanwhile is refused, not an error of its own.
-    UtilTrap trap(85);
-    if (!BackRecIsStored(record)) return 1;
-    int last = LOCK_FAILED;
-    int ok = 0;
-    try {
-        ok = LockLoop(window, record, &last);
-    } catch (CTesException*) {
-        if (lockResult) *lockResult = last;
-        throw;
-    }
-    if (!ok && lockResult) *lockResult = last;
-    return ok;
 }
 
 int BookPageAreaDoubleClick(PumpMsg* msg, PumpObject*, struct PumpObjectAttributes* attr) {

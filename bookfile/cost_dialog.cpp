@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "book/book.h"
+#include "entry_lock.h"
 #include "book_settings_res.h"
 #include "categories_private.h"
 #include "framework/section_view.h"

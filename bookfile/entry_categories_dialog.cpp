@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "app_data.h"
-#include "book/book.h"
+#include "entry_lock.h"
 #include "book_settings_res.h"
 #include "bookfile.h"
 #include "category_dialog_private.h"

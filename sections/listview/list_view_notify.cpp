@@ -5,7 +5,7 @@
 #include "list_view_dialogs_res.h"
 
 #include "book.h"
-#include "book/entry_open_res.h"
+#include "bookfile/entry_open_res.h"
 #include "book_handlers.h"
 #include "framework/section_instance.h"
 #include "pump.h"
