@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "framework/date_turn_requests.h"
 #include "pump.h"
 #include "tsutil.h"
 
@@ -70,19 +71,6 @@ struct EdgeTabRequest {
     TesDateTime lastDate;
     TesDateTime baseDate;
     EdgeTabNode* tabs;
-    int page;
-};
-
-// 5444 when a date tab is clicked.
-struct EdgeTabGoToDate {
-    SectionInstance* section;
-    TesDateTime date;
-    int flag;
-};
-
-// 5456: the section fills in where to open it.
-struct EdgeTabTurnTarget {
-    SectionInstance* section;
     int page;
 };
 

@@ -3,7 +3,7 @@
 #include "bookfile_handlers.h"
 
 #include "app_data.h"
-#include "book/edge_tabs.h"
+#include "framework/date_turn_requests.h"
 #include "render/render.h"
 #include "rovuvo_owner.h"
 #include "tsutil.h"
