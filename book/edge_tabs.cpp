@@ -453,7 +453,7 @@ void EdgeTabFitSectionTabs(int* lengths, int count, int edge, int overlapPercent
     // for as long as the long ones can make room. The run grows with the cap, so the
     // largest cap that fits is found by halving.
     int low = least, high = *std::max_element(natural.begin(), natural.end());
-    if (!capAt(low)) return; // even a line each does not fit: left to wrap
+    if (!capAt(low)) return; // not even the least each fits: left to wrap
     while (low < high) {
         const int mid = low + (high - low + 1) / 2;
         if (capAt(mid)) low = mid;
